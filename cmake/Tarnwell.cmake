@@ -1,0 +1,71 @@
+# Shared compile settings and the helpers that each folder's CMakeLists uses.
+
+add_library(tarnwell_options INTERFACE)
+target_compile_options(tarnwell_options INTERFACE
+  -Wall -Wextra -Wno-unused-parameter
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-deprecated-enum-enum-conversion>)
+target_compile_definitions(tarnwell_options INTERFACE
+  QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
+
+if(TARNWELL_SANITIZE)
+  set(_san -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # Qt is built without UBSan's vptr metadata; the check only gives false alarms there.
+  list(APPEND _san -fno-sanitize=vptr)
+  target_compile_options(tarnwell_options INTERFACE ${_san})
+  target_link_options(tarnwell_options INTERFACE ${_san})
+endif()
+
+if(TARNWELL_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "TARNWELL_FUZZ needs clang")
+  endif()
+  # Library code carries coverage counters so the fuzzers can steer; tests simply ignore them.
+  target_compile_options(tarnwell_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
+# tarnwell_module(NAME [DEPS dep...])
+# Builds the sources of the current folder (recursively) into the static library
+# tarnwell_NAME. Folders may depend on each other in both directions (the engine
+# and the answer language call each other); CMake repeats static libraries on
+# the link line for such cycles.
+function(tarnwell_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(tarnwell_${name} STATIC ${_src})
+  target_include_directories(tarnwell_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(tarnwell_${name} PUBLIC tarnwell_options ${M_DEPS})
+  target_precompile_headers(tarnwell_${name} REUSE_FROM tarnwell_pch)
+  set_target_properties(tarnwell_${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
+endfunction()
+
+# tarnwell_test(NAME [DEPS dep...])
+# One GoogleTest executable from the .cpp files of the current folder; its main
+# makes a QApplication (offscreen in test runs) before running the tests.
+function(tarnwell_test name)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${name} ${_src})
+  target_link_libraries(test_${name} PRIVATE tarnwell_test_support ${T_DEPS})
+  # Qt Test defines a per-folder macro, so each test program has its own header.
+  target_precompile_headers(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/pch/pch.h <gtest/gtest.h>)
+  add_test(NAME ${name} COMMAND test_${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "TARNWELL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;TARNWELL_DATA=${PROJECT_SOURCE_DIR}/data")
+endfunction()
+
+# tarnwell_fuzzer(NAME SOURCE DEPS dep...)
+function(tarnwell_fuzzer name)
+  cmake_parse_arguments(F "" "" "DEPS" ${ARGN})
+  add_executable(fuzz_${name} fuzz_${name}.cpp)
+  target_link_libraries(fuzz_${name} PRIVATE tarnwell_options ${F_DEPS})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+if(CCACHE_PROGRAM AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(tarnwell_options INTERFACE -Xclang -fno-pch-timestamp)
+endif()
+
+# Every library sees the same Qt modules so that one precompiled header serves all.
+target_link_libraries(tarnwell_options INTERFACE
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network)

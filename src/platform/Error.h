@@ -1,0 +1,33 @@
+// The one exception base of the system. Every failure the program raises carries
+// its user-facing message text; the classes below stand for the run-time errors
+// of the original platform (conversion, range, integer overflow and the
+// floating-point traps) so callers can tell them apart where it matters.
+#pragma once
+
+#include <QString>
+#include <QByteArray>
+#include <exception>
+
+class TarnwellError : public std::exception {
+public:
+    explicit TarnwellError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    const QString &message() const noexcept { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// A text that is not a number, a date or another expected form.
+class ConvertError : public TarnwellError { using TarnwellError::TarnwellError; };
+// An index or a value outside the range its type or container allows.
+class RangeError : public TarnwellError { using TarnwellError::TarnwellError; };
+// Integer arithmetic that does not fit its type.
+class IntOverflowError : public TarnwellError { using TarnwellError::TarnwellError; };
+// Floating-point division by zero.
+class ZeroDivideError : public TarnwellError { using TarnwellError::TarnwellError; };
+// Floating-point invalid operation (0/0, sqrt of a negative, inf - inf).
+class InvalidOpError : public TarnwellError { using TarnwellError::TarnwellError; };
+// Floating-point overflow.
+class FloatOverflowError : public TarnwellError { using TarnwellError::TarnwellError; };

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the tests and fuzzers with AddressSanitizer and
+# UndefinedBehaviorSanitizer, runs the fuzzers briefly on their seed corpora and
+# then every test headless.
+#   FUZZ_SECONDS=N   seconds per fuzz target (default 5; 0 skips fuzzing)
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$PWD
+
+./scripts/setup
+
+export CC=clang CXX=clang++
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+build=$root/build-test
+
+cmake -S . -B "$build" -G Ninja -Wno-dev \
+  -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" \
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
+  -DTARNWELL_SANITIZE=ON -DTARNWELL_FUZZ=ON -DTARNWELL_TESTS=ON -DTARNWELL_BENCH=ON >/dev/null
+cmake --build "$build"
+
+# Headless runs with a private runtime folder.
+export QT_QPA_PLATFORM=offscreen
+XDG_RUNTIME_DIR=$(mktemp -d /tmp/tarnwell-xdg.XXXXXX)
+chmod 700 "$XDG_RUNTIME_DIR"
+export XDG_RUNTIME_DIR
+scratch=$(mktemp -d /tmp/tarnwell-test.XXXXXX)
+trap 'rm -rf "$XDG_RUNTIME_DIR" "$scratch"' EXIT
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+status=0
+seconds=${FUZZ_SECONDS:-5}
+if [ "$seconds" != 0 ]; then
+  for fuzzer in "$build"/fuzz/fuzz_*; do
+    [ -x "$fuzzer" ] || continue
+    name=${fuzzer##*/fuzz_}
+    corpus=$scratch/corpus-$name
+    mkdir -p "$corpus"
+    if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$corpus/"; fi
+    dict=()
+    [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
+    if "$fuzzer" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+         -malloc_limit_mb=1024 -artifact_prefix="$scratch/" "$corpus" >"$scratch/$name.log" 2>&1; then
+      echo "fuzz $name: ok ($(grep -c . "$corpus"/* 2>/dev/null | wc -l) inputs)"
+    else
+      echo "fuzz $name: FAILED"; tail -n 60 "$scratch/$name.log"
+      for a in "$scratch"/crash-* "$scratch"/leak-* "$scratch"/timeout-* "$scratch"/oom-*; do
+        [ -f "$a" ] && { echo "input ($a):"; od -c "$a" | head -n 20; }
+      done
+      status=1
+    fi
+  done
+fi
+
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 || status=1
+exit $status
