@@ -1,0 +1,4 @@
+#include "utils/KivMath.h"
+
+#include "platform/Error.h"
+#include "utils/RandomSource.h"
