@@ -29,7 +29,8 @@ double SignificantEpsilon(double X);
 
 // X rounded to a multiple of 10^N, halves away from zero; a quotient just
 // below a half through representation noise still rounds up. N = -2 rounds to
-// hundredths. A quotient beyond the 64-bit integers raises RangeError.
+// hundredths. A quotient that is already whole is kept; non-finite X raises
+// InvalidOpError, a power of ten beyond the doubles FloatOverflowError.
 double RoundToPower10(double X, int N);
 
 // X truncated toward zero to a multiple of 10^N.

@@ -41,8 +41,11 @@ struct TNumberMask {
 TNumberMask ParseNumberMask(const QString &Mask);
 
 // X shown by the mask. Numbers are rounded half away from zero at the last
-// shown digit after NudgeForRounding; integer places that the number does not
-// fill are padded with blanks on the left (stored texts rely on that padding).
+// shown digit after NudgeForRounding (left out where the nudge would reach the
+// shown digits: more than about 14 significant digits shown, or |X| < 1e-10 in
+// exponent form); at most 18 decimals are shown. Integer places that the
+// number does not fill are padded with blanks on the left (stored texts rely
+// on that padding). Infinities show as "INF" / "-INF", NaN as "NAN".
 QString FormatNumberRec(const TNumberMask &Mask, TCurrencyType Currency, double X);
 
 // ParseNumberMask then FormatNumberRec.
@@ -78,7 +81,8 @@ QString EscapeMarkupText(const QString &S);
 QString Dequote(const QString &S);
 
 // Percent-encodes every byte except digits and ASCII letters, blanks as "%20".
-// The bytes are the text's Windows-1252 codes, as the servers expect.
+// The bytes are the text's Windows-1252 codes, as the servers expect; a
+// character without such a code is sent as its UTF-8 bytes.
 QString UrlEncode(const QString &S);
 
 // Address with the query parameter Name set to Value: an existing parameter of
