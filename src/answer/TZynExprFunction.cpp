@@ -71,12 +71,17 @@ bool isFinite(Complex Z)
     return std::isfinite(Z.real()) && std::isfinite(Z.imag());
 }
 
+bool isNaN(Complex Z)
+{
+    return std::isnan(Z.real()) || std::isnan(Z.imag());
+}
+
 // The result of a function that overflows for large arguments (exp, sinh,
 // cosh): infinity out of a finite argument is an overflow.
 Complex checkGrowth(Complex R, Complex Z)
 {
-    if (std::isnan(R.real()) || std::isnan(R.imag())) {
-        if (isFinite(Z))
+    if (isNaN(R)) {
+        if (!isNaN(Z))
             RaiseFloatInvalidOp();
     } else if (!isFinite(R) && isFinite(Z)) {
         RaiseFloatOverflow();
@@ -88,8 +93,8 @@ Complex checkGrowth(Complex R, Complex Z)
 // infinity out of a finite argument is a division by zero.
 Complex checkPole(Complex R, Complex Z)
 {
-    if (std::isnan(R.real()) || std::isnan(R.imag())) {
-        if (isFinite(Z))
+    if (isNaN(R)) {
+        if (!isNaN(Z))
             RaiseFloatInvalidOp();
     } else if (!isFinite(R) && isFinite(Z)) {
         RaiseFloatZeroDivide();
