@@ -85,13 +85,13 @@ public:
     bool isNumeric() const;
 
     // Direct access; the type must match (checked by assertion).
-    int64_t intValue() const { return m_int; }
-    double doubleValue() const { return m_double; }
-    bool boolValue() const { return m_bool; }
-    const QString &stringValue() const { return m_string; }
-    std::complex<double> complexValue() const { return {m_complex[0], m_complex[1]}; }
-    const TZynData &zynData() const { return m_zyn; }
-    const TZynOrderedPairData &pairData() const { return *m_pair; }
+    int64_t intValue() const { Q_ASSERT(m_type == Type::Integer); return m_int; }
+    double doubleValue() const { Q_ASSERT(m_type == Type::Double); return m_double; }
+    bool boolValue() const { Q_ASSERT(m_type == Type::Boolean); return m_bool; }
+    const QString &stringValue() const { Q_ASSERT(m_type == Type::String); return m_string; }
+    std::complex<double> complexValue() const { Q_ASSERT(m_type == Type::Complex); return {m_complex[0], m_complex[1]}; }
+    const TZynData &zynData() const { Q_ASSERT(m_type == Type::ZynData); return m_zyn; }
+    const TZynOrderedPairData &pairData() const { Q_ASSERT(m_type == Type::OrderedPair); return *m_pair; }
 
     // The elements of an array; raises VariantCastError for any other value.
     const VariantArray &AsArray() const;
