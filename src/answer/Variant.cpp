@@ -1,0 +1,636 @@
+#include "answer/Variant.h"
+
+#include "answer/TZynOrderedPairData.h"
+#include "answer/TZynOrderedPairVariantType.h"
+#include "answer/TZynVariantType.h"
+#include "platform/FloatChecks.h"
+#include "platform/FloatText.h"
+
+#include <cmath>
+#include <limits>
+
+VariantInvalidOpError::VariantInvalidOpError()
+    : TarnwellError(QStringLiteral("Invalid variant operation"))
+{
+}
+
+VariantCastError::VariantCastError(const QString &FromType, const QString &ToType)
+    : ConvertError(QStringLiteral("Could not convert variant of type (%1) into type (%2)").arg(FromType, ToType))
+{
+}
+
+// ---------------------------------------------------------------------------
+// Storage
+
+Variant::Variant(const Variant &Other) : m_type(Type::Empty), m_int(0)
+{
+    copyFrom(Other);
+}
+
+Variant::Variant(Variant &&Other) noexcept : m_type(Type::Empty), m_int(0)
+{
+    moveFrom(std::move(Other));
+}
+
+Variant &Variant::operator=(const Variant &Other)
+{
+    if (this != &Other) {
+        Variant copy(Other);
+        clear();
+        moveFrom(std::move(copy));
+    }
+    return *this;
+}
+
+Variant &Variant::operator=(Variant &&Other) noexcept
+{
+    if (this != &Other) {
+        clear();
+        moveFrom(std::move(Other));
+    }
+    return *this;
+}
+
+void Variant::clear() noexcept
+{
+    switch (m_type) {
+    case Type::String: m_string.~QString(); break;
+    case Type::ZynData: m_zyn.~TZynData(); break;
+    case Type::Array: m_array.~shared_ptr(); break;
+    case Type::OrderedPair: m_pair.~shared_ptr(); break;
+    default: break;
+    }
+    m_type = Type::Empty;
+    m_int = 0;
+}
+
+void Variant::copyFrom(const Variant &Other)
+{
+    switch (Other.m_type) {
+    case Type::String: new (&m_string) QString(Other.m_string); break;
+    case Type::ZynData: new (&m_zyn) TZynData(Other.m_zyn); break;
+    case Type::Array: new (&m_array) std::shared_ptr<const VariantArray>(Other.m_array); break;
+    case Type::OrderedPair: new (&m_pair) std::shared_ptr<const TZynOrderedPairData>(Other.m_pair); break;
+    case Type::Complex: m_complex[0] = Other.m_complex[0]; m_complex[1] = Other.m_complex[1]; break;
+    default: m_int = Other.m_int; break; // the widest of the plain members
+    }
+    m_type = Other.m_type;
+}
+
+void Variant::moveFrom(Variant &&Other) noexcept
+{
+    switch (Other.m_type) {
+    case Type::String: new (&m_string) QString(std::move(Other.m_string)); break;
+    case Type::ZynData: new (&m_zyn) TZynData(std::move(Other.m_zyn)); break;
+    case Type::Array: new (&m_array) std::shared_ptr<const VariantArray>(std::move(Other.m_array)); break;
+    case Type::OrderedPair: new (&m_pair) std::shared_ptr<const TZynOrderedPairData>(std::move(Other.m_pair)); break;
+    case Type::Complex: m_complex[0] = Other.m_complex[0]; m_complex[1] = Other.m_complex[1]; break;
+    default: m_int = Other.m_int; break;
+    }
+    m_type = Other.m_type;
+    Other.clear();
+}
+
+Variant Variant::FromArray(VariantArray Items)
+{
+    Variant v;
+    new (&v.m_array) std::shared_ptr<const VariantArray>(std::make_shared<const VariantArray>(std::move(Items)));
+    v.m_type = Type::Array;
+    return v;
+}
+
+Variant Variant::FromOrderedPair(const Variant &X, const Variant &Y)
+{
+    Variant v;
+    new (&v.m_pair) std::shared_ptr<const TZynOrderedPairData>(
+        std::make_shared<const TZynOrderedPairData>(TZynOrderedPairData{X, Y}));
+    v.m_type = Type::OrderedPair;
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// Conversions
+
+QString Variant::TypeName(Type T)
+{
+    switch (T) {
+    case Type::Empty: return QStringLiteral("Empty");
+    case Type::Null: return QStringLiteral("Null");
+    case Type::Integer: return QStringLiteral("Int64");
+    case Type::Double: return QStringLiteral("Double");
+    case Type::Boolean: return QStringLiteral("Boolean");
+    case Type::String: return QStringLiteral("String");
+    case Type::Complex: return QStringLiteral("Complex");
+    case Type::Array: return QStringLiteral("Array");
+    case Type::ZynData: return QStringLiteral("ZynData");
+    case Type::OrderedPair: return QStringLiteral("OrderedPair");
+    }
+    return QString();
+}
+
+bool Variant::isNumeric() const
+{
+    switch (m_type) {
+    case Type::Integer:
+    case Type::Double:
+    case Type::Boolean:
+    case Type::Complex:
+    case Type::ZynData:
+        return true;
+    default:
+        return false;
+    }
+}
+
+const VariantArray &Variant::AsArray() const
+{
+    if (m_type != Type::Array)
+        throw VariantCastError(TypeName(m_type), TypeName(Type::Array));
+    return *m_array;
+}
+
+int Variant::ArrayHigh() const
+{
+    return int(AsArray().size()) - 1;
+}
+
+double Variant::ToDouble() const
+{
+    switch (m_type) {
+    case Type::Empty: return 0;
+    case Type::Integer: return double(m_int);
+    case Type::Double: return m_double;
+    case Type::Boolean: return m_bool ? -1 : 0;
+    case Type::String: {
+        double v = 0;
+        if (!TryStrToFloat(m_string, v))
+            throw VariantCastError(TypeName(m_type), TypeName(Type::Double));
+        return v;
+    }
+    case Type::Complex:
+        if (m_complex[1] == 0)
+            return m_complex[0];
+        break;
+    case Type::ZynData: return m_zyn.Number;
+    default: break;
+    }
+    throw VariantCastError(TypeName(m_type), TypeName(Type::Double));
+}
+
+namespace {
+
+int64_t roundToInt64(double X)
+{
+    if (!std::isfinite(X) || std::fabs(X) >= 9.2e18)
+        throw RangeError(QStringLiteral("%1 is outside the range of integers").arg(FloatToStr(X)));
+    return int64_t(std::nearbyint(X));
+}
+
+} // namespace
+
+int64_t Variant::ToInt64() const
+{
+    switch (m_type) {
+    case Type::Empty: return 0;
+    case Type::Integer: return m_int;
+    case Type::Boolean: return m_bool ? -1 : 0;
+    default: return roundToInt64(ToDouble());
+    }
+}
+
+int32_t Variant::ToInt32() const
+{
+    const int64_t v = ToInt64();
+    if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+        throw RangeError(QStringLiteral("%1 is outside the range of 32-bit integers").arg(v));
+    return int32_t(v);
+}
+
+bool Variant::ToBool() const
+{
+    switch (m_type) {
+    case Type::Empty: return false;
+    case Type::Integer: return m_int != 0;
+    case Type::Double: return m_double != 0;
+    case Type::Boolean: return m_bool;
+    case Type::String: {
+        const QString t = m_string.trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
+            return true;
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return false;
+        double v = 0;
+        if (!TryStrToFloat(m_string, v))
+            throw VariantCastError(TypeName(m_type), TypeName(Type::Boolean));
+        return v != 0;
+    }
+    case Type::ZynData: return m_zyn.Number != 0;
+    case Type::Complex:
+        if (m_complex[1] == 0)
+            return m_complex[0] != 0;
+        break;
+    default: break;
+    }
+    throw VariantCastError(TypeName(m_type), TypeName(Type::Boolean));
+}
+
+namespace {
+
+QString complexText(double Re, double Im)
+{
+    QString s = FloatToStr(Re);
+    if (Im < 0 || (Im == 0 && std::signbit(Im)))
+        s += QLatin1String(" - ") + FloatToStr(-Im);
+    else
+        s += QLatin1String(" + ") + FloatToStr(Im);
+    return s + QLatin1Char('i');
+}
+
+} // namespace
+
+QString Variant::ToString() const
+{
+    switch (m_type) {
+    case Type::Empty: return QString();
+    case Type::Integer: return QString::number(m_int);
+    case Type::Double: return FloatToStr(m_double);
+    case Type::Boolean: return m_bool ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::String: return m_string;
+    case Type::Complex: return complexText(m_complex[0], m_complex[1]);
+    case Type::ZynData: return m_zyn.Formatted();
+    case Type::OrderedPair: return TZynOrderedPairVariantType::Text(*this);
+    default: break;
+    }
+    throw VariantCastError(TypeName(m_type), TypeName(Type::String));
+}
+
+std::complex<double> Variant::ToComplex() const
+{
+    switch (m_type) {
+    case Type::Complex: return complexValue();
+    case Type::Array:
+    case Type::OrderedPair:
+    case Type::Null:
+        throw VariantCastError(TypeName(m_type), TypeName(Type::Complex));
+    default:
+        return {ToDouble(), 0.0};
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Arithmetic
+
+namespace {
+
+using Type = Variant::Type;
+
+// Integers, Booleans and Empty compute in 64-bit integers.
+bool isIntegral(const Variant &V)
+{
+    return V.type() == Type::Integer || V.type() == Type::Boolean || V.type() == Type::Empty;
+}
+
+[[noreturn]] void raiseIntOverflow()
+{
+    throw IntOverflowError(QStringLiteral("Integer overflow"));
+}
+
+[[noreturn]] void raiseIntDivByZero()
+{
+    throw ZeroDivideError(QStringLiteral("Division by zero"));
+}
+
+std::complex<double> checkedComplex(std::complex<double> R, std::complex<double> A, std::complex<double> B)
+{
+    const bool inputsFinite = std::isfinite(A.real()) && std::isfinite(A.imag())
+                              && std::isfinite(B.real()) && std::isfinite(B.imag());
+    if (std::isnan(R.real()) || std::isnan(R.imag())) {
+        if (!std::isnan(A.real()) && !std::isnan(A.imag()) && !std::isnan(B.real()) && !std::isnan(B.imag()))
+            RaiseFloatInvalidOp();
+    } else if ((std::isinf(R.real()) || std::isinf(R.imag())) && inputsFinite) {
+        RaiseFloatOverflow();
+    }
+    return R;
+}
+
+std::complex<double> complexDivide(std::complex<double> A, std::complex<double> B)
+{
+    if (B == std::complex<double>(0, 0)) {
+        if (A == std::complex<double>(0, 0))
+            RaiseFloatInvalidOp();
+        RaiseFloatZeroDivide();
+    }
+    return checkedComplex(A / B, A, B);
+}
+
+Variant complexOp(const Variant &L, const Variant &R, VariantOp Op)
+{
+    const std::complex<double> a = L.ToComplex();
+    const std::complex<double> b = R.ToComplex();
+    switch (Op) {
+    case VariantOp::Add: return checkedComplex(a + b, a, b);
+    case VariantOp::Subtract: return checkedComplex(a - b, a, b);
+    case VariantOp::Multiply: return checkedComplex(a * b, a, b);
+    case VariantOp::Divide: return complexDivide(a, b);
+    default: throw VariantInvalidOpError();
+    }
+}
+
+Variant integerOp(int64_t a, int64_t b, VariantOp Op)
+{
+    int64_t r = 0;
+    switch (Op) {
+    case VariantOp::Add:
+        if (__builtin_add_overflow(a, b, &r))
+            raiseIntOverflow();
+        return r;
+    case VariantOp::Subtract:
+        if (__builtin_sub_overflow(a, b, &r))
+            raiseIntOverflow();
+        return r;
+    case VariantOp::Multiply:
+        if (__builtin_mul_overflow(a, b, &r))
+            raiseIntOverflow();
+        return r;
+    case VariantOp::Divide:
+        return CheckedDivide(double(a), double(b));
+    case VariantOp::IntDivide:
+        if (b == 0)
+            raiseIntDivByZero();
+        if (a == std::numeric_limits<int64_t>::min() && b == -1)
+            raiseIntOverflow();
+        return a / b;
+    case VariantOp::Modulus:
+        if (b == 0)
+            raiseIntDivByZero();
+        if (b == -1)
+            return int64_t(0);
+        return a % b;
+    case VariantOp::And: return a & b;
+    case VariantOp::Or: return a | b;
+    case VariantOp::Xor: return a ^ b;
+    }
+    throw VariantInvalidOpError();
+}
+
+Variant doubleOp(double a, double b, VariantOp Op)
+{
+    switch (Op) {
+    case VariantOp::Add: return CheckFloatResult(a + b, a, b);
+    case VariantOp::Subtract: return CheckFloatResult(a - b, a, b);
+    case VariantOp::Multiply: return CheckFloatResult(a * b, a, b);
+    case VariantOp::Divide: return CheckedDivide(a, b);
+    default: throw VariantInvalidOpError();
+    }
+}
+
+// Booleans, and strings that spell one, take part in logic as Booleans.
+bool asLogical(const Variant &V, bool &B)
+{
+    if (V.type() == Type::Boolean) {
+        B = V.boolValue();
+        return true;
+    }
+    if (V.type() == Type::String) {
+        const QString t = V.stringValue().trimmed();
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+            B = true;
+            return true;
+        }
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
+            B = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+Variant logicOp(const Variant &L, const Variant &R, VariantOp Op)
+{
+    bool a = false, b = false;
+    const bool la = asLogical(L, a);
+    const bool lb = asLogical(R, b);
+    if (la && lb) {
+        switch (Op) {
+        case VariantOp::And: return a && b;
+        case VariantOp::Or: return a || b;
+        default: return a != b;
+        }
+    }
+    const int64_t x = la ? (a ? -1 : 0) : L.ToInt64();
+    const int64_t y = lb ? (b ? -1 : 0) : R.ToInt64();
+    return integerOp(x, y, Op);
+}
+
+Variant plainBinaryOp(const Variant &L, const Variant &R, VariantOp Op)
+{
+    if (L.isNull() || R.isNull())
+        return Variant::Null();
+    if (L.isArray() || R.isArray() || L.isOrderedPair() || R.isOrderedPair())
+        throw VariantInvalidOpError();
+
+    if (Op == VariantOp::And || Op == VariantOp::Or || Op == VariantOp::Xor) {
+        if (L.isComplex() || R.isComplex())
+            throw VariantInvalidOpError();
+        return logicOp(L, R, Op);
+    }
+    if (Op == VariantOp::Add
+        && ((L.isString() && (R.isString() || R.isEmpty())) || (L.isEmpty() && R.isString())))
+        return L.ToString() + R.ToString();
+    if (L.isComplex() || R.isComplex())
+        return complexOp(L, R, Op);
+    if (Op == VariantOp::IntDivide || Op == VariantOp::Modulus)
+        return integerOp(L.ToInt64(), R.ToInt64(), Op);
+    if (isIntegral(L) && isIntegral(R))
+        return integerOp(L.ToInt64(), R.ToInt64(), Op);
+    return doubleOp(L.ToDouble(), R.ToDouble(), Op);
+}
+
+// Three-way comparison of two values of the plain types; complex values and
+// arrays have no order.
+bool plainCompare(const Variant &L, const Variant &R, VariantRel Rel)
+{
+    if (L.isNull() || R.isNull()) {
+        const bool same = L.isNull() && R.isNull();
+        if (Rel == VariantRel::EQ)
+            return same;
+        if (Rel == VariantRel::NE)
+            return !same;
+        return false;
+    }
+    if (L.isArray() || R.isArray() || L.isOrderedPair() || R.isOrderedPair())
+        throw VariantInvalidOpError();
+
+    int c = 0;
+    if ((L.isString() || L.isEmpty()) && (R.isString() || R.isEmpty()) && !(L.isEmpty() && R.isEmpty())) {
+        c = QString::compare(L.ToString(), R.ToString(), Qt::CaseSensitive);
+    } else if (L.isComplex() || R.isComplex()) {
+        if (Rel != VariantRel::EQ && Rel != VariantRel::NE)
+            throw VariantInvalidOpError();
+        c = L.ToComplex() == R.ToComplex() ? 0 : 1;
+    } else if (isIntegral(L) && isIntegral(R)) {
+        const int64_t a = L.ToInt64(), b = R.ToInt64();
+        c = a < b ? -1 : (a > b ? 1 : 0);
+    } else {
+        const double a = L.ToDouble(), b = R.ToDouble();
+        c = a < b ? -1 : (a > b ? 1 : 0);
+    }
+    switch (Rel) {
+    case VariantRel::EQ: return c == 0;
+    case VariantRel::NE: return c != 0;
+    case VariantRel::LT: return c < 0;
+    case VariantRel::LE: return c <= 0;
+    case VariantRel::GT: return c > 0;
+    case VariantRel::GE: return c >= 0;
+    }
+    return false;
+}
+
+} // namespace
+
+Variant VarBinaryOp(const Variant &Left, const Variant &Right, VariantOp Op)
+{
+    if (Left.isNull() || Right.isNull())
+        return Variant::Null();
+    if (Left.isZynData()) {
+        const Variant r = TZynVariantType::PromoteRight(Right);
+        if (r.isComplex())
+            return complexOp(Left, r, Op);
+        return TZynVariantType::BinaryOp(Left, r, Op);
+    }
+    if (Left.isOrderedPair())
+        return TZynOrderedPairVariantType::BinaryOp(
+            Left, TZynOrderedPairVariantType::PromoteRight(Right, Op, false), Op);
+    if (Right.isZynData()) {
+        const Variant l = TZynVariantType::PromoteLeft(Left, Op, false);
+        if (l.isComplex())
+            return complexOp(l, Right, Op);
+        return TZynVariantType::BinaryOp(l, Right, Op);
+    }
+    if (Right.isOrderedPair())
+        return TZynOrderedPairVariantType::BinaryOp(
+            TZynOrderedPairVariantType::PromoteLeft(Left, Op, false), Right, Op);
+    return plainBinaryOp(Left, Right, Op);
+}
+
+Variant VarNegate(const Variant &V)
+{
+    switch (V.type()) {
+    case Type::Null: return V;
+    case Type::Empty: return int64_t(0);
+    case Type::Integer:
+        if (V.intValue() == std::numeric_limits<int64_t>::min())
+            raiseIntOverflow();
+        return -V.intValue();
+    case Type::Boolean: return int64_t(V.boolValue() ? 1 : 0);
+    case Type::Double: return -V.doubleValue();
+    case Type::String: return -V.ToDouble();
+    case Type::Complex: return -V.complexValue();
+    case Type::ZynData: return TZynVariantType::Negate(V);
+    default: throw VariantInvalidOpError();
+    }
+}
+
+Variant VarNot(const Variant &V)
+{
+    bool b = false;
+    if (asLogical(V, b))
+        return !b;
+    switch (V.type()) {
+    case Type::Null: return V;
+    case Type::Empty:
+    case Type::Integer:
+    case Type::Double:
+    case Type::String:
+        return ~V.ToInt64();
+    default:
+        throw VariantInvalidOpError();
+    }
+}
+
+bool VarCompare(const Variant &Left, const Variant &Right, VariantRel Rel)
+{
+    if (Left.isNull() || Right.isNull())
+        return plainCompare(Left, Right, Rel);
+    if (Left.isZynData()) {
+        const Variant r = TZynVariantType::PromoteRight(Right);
+        if (r.isComplex())
+            return plainCompare(Variant(Left.ToComplex()), r, Rel);
+        return TZynVariantType::Compare(Left, r, Rel);
+    }
+    if (Left.isOrderedPair())
+        return TZynOrderedPairVariantType::Compare(
+            Left, TZynOrderedPairVariantType::PromoteRight(Right, VariantOp::Add, true), Rel);
+    if (Right.isZynData()) {
+        const Variant l = TZynVariantType::PromoteLeft(Left, VariantOp::Add, true);
+        if (l.isComplex())
+            return plainCompare(l, Variant(Right.ToComplex()), Rel);
+        return TZynVariantType::Compare(l, Right, Rel);
+    }
+    if (Right.isOrderedPair())
+        return TZynOrderedPairVariantType::Compare(
+            TZynOrderedPairVariantType::PromoteLeft(Left, VariantOp::Add, true), Right, Rel);
+    return plainCompare(Left, Right, Rel);
+}
+
+// ---------------------------------------------------------------------------
+// Complex power and simplification
+
+namespace {
+
+bool isWholeNumber(double X)
+{
+    return std::isfinite(X) && X == std::trunc(X);
+}
+
+std::complex<double> integerPower(std::complex<double> Base, int64_t N)
+{
+    const bool invert = N < 0;
+    uint64_t n = invert ? uint64_t(-(N + 1)) + 1 : uint64_t(N);
+    std::complex<double> result(1, 0), b = Base;
+    while (n) {
+        if (n & 1)
+            result = checkedComplex(result * b, result, b);
+        n >>= 1;
+        if (n)
+            b = checkedComplex(b * b, b, b);
+    }
+    return invert ? complexDivide(std::complex<double>(1, 0), result) : result;
+}
+
+} // namespace
+
+Variant VarComplexPower(const Variant &Left, const Variant &Right)
+{
+    const std::complex<double> a = Left.ToComplex();
+    const std::complex<double> b = Right.ToComplex();
+    if (b == std::complex<double>(0, 0))
+        return std::complex<double>(1, 0);
+    if (a == std::complex<double>(0, 0)) {
+        if (b.real() > 0)
+            return std::complex<double>(0, 0);
+        RaiseFloatZeroDivide();
+    }
+    if (a.imag() == 0 && b.imag() == 0) {
+        const double x = a.real(), y = b.real();
+        if (x > 0 || isWholeNumber(y))
+            return std::complex<double>(CheckFloatResult(std::pow(x, y), x, y), 0);
+        // A negative base with a fractional exponent: the principal value
+        // |x|^y * e^(i*pi*y).
+        const double m = CheckFloatResult(std::pow(-x, y), x, y);
+        return std::complex<double>(m * std::cos(M_PI * y), m * std::sin(M_PI * y));
+    }
+    if (b.imag() == 0 && isWholeNumber(b.real()) && std::fabs(b.real()) <= 1024)
+        return integerPower(a, int64_t(b.real()));
+    return checkedComplex(std::exp(b * std::log(a)), a, b);
+}
+
+Variant VarSimplify(Variant V)
+{
+    if (V.isComplex()) {
+        const std::complex<double> c = V.complexValue();
+        if (std::fabs(c.imag()) <= 1e-12)
+            return c.real();
+    }
+    return V;
+}

@@ -1,0 +1,153 @@
+// The value of every answer-language expression: empty, null, integer,
+// double, Boolean, string, complex number, array (nestable, indices from 0),
+// formatted number (a number with the text it was written in) and ordered
+// pair.
+//
+// Values are small and copied by value: scalars and complex numbers live
+// inline, strings share their data, arrays and pairs share an immutable
+// payload, so evaluating a tree does not allocate per value.
+//
+// Arithmetic follows the rules the stored problems were written against:
+// integers, doubles, Booleans and strings mix (a string is read as a number,
+// "+" of two strings concatenates, True counts as -1), integer results that
+// leave 64 bits raise IntOverflowError, and floating-point faults raise
+// ZeroDivideError, InvalidOpError or FloatOverflowError instead of giving
+// infinity or NaN. Formatted numbers and ordered pairs follow their own
+// operation tables (TZynVariantType, TZynOrderedPairVariantType).
+#pragma once
+
+#include "answer/TZynData.h"
+#include "platform/Error.h"
+
+#include <QString>
+#include <complex>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Variant;
+using VariantArray = std::vector<Variant>;
+struct TZynOrderedPairData;
+
+// An operation that the value types do not support ("Invalid variant operation").
+class VariantInvalidOpError : public TarnwellError {
+public:
+    VariantInvalidOpError();
+};
+
+// A value that cannot become the type asked for
+// ("Could not convert variant of type (String) into type (Double)").
+class VariantCastError : public ConvertError {
+public:
+    VariantCastError(const QString &FromType, const QString &ToType);
+};
+
+enum class VariantOp : uint8_t { Add, Subtract, Multiply, Divide, IntDivide, Modulus, And, Or, Xor };
+enum class VariantRel : uint8_t { EQ, NE, LT, LE, GT, GE };
+
+class Variant {
+public:
+    enum class Type : uint8_t {
+        Empty, Null, Integer, Double, Boolean, String, Complex, Array, ZynData, OrderedPair
+    };
+
+    Variant() noexcept : m_type(Type::Empty), m_int(0) {}
+    Variant(int V) noexcept : m_type(Type::Integer), m_int(V) {}
+    Variant(int64_t V) noexcept : m_type(Type::Integer), m_int(V) {}
+    Variant(long long V) noexcept : m_type(Type::Integer), m_int(int64_t(V)) {}
+    Variant(double V) noexcept : m_type(Type::Double), m_double(V) {}
+    Variant(bool V) noexcept : m_type(Type::Boolean), m_bool(V) {}
+    Variant(const QString &V) : m_type(Type::String) { new (&m_string) QString(V); }
+    Variant(QString &&V) noexcept : m_type(Type::String) { new (&m_string) QString(std::move(V)); }
+    Variant(std::complex<double> V) noexcept : m_type(Type::Complex) { m_complex[0] = V.real(); m_complex[1] = V.imag(); }
+    Variant(const char *) = delete;
+    explicit Variant(const TZynData &V) : m_type(Type::ZynData) { new (&m_zyn) TZynData(V); }
+
+    Variant(const Variant &Other);
+    Variant(Variant &&Other) noexcept;
+    Variant &operator=(const Variant &Other);
+    Variant &operator=(Variant &&Other) noexcept;
+    ~Variant() { clear(); }
+
+    static Variant Null() { Variant v; v.m_type = Type::Null; return v; }
+    static Variant FromArray(VariantArray Items);
+    static Variant FromOrderedPair(const Variant &X, const Variant &Y);
+
+    Type type() const { return m_type; }
+    bool isEmpty() const { return m_type == Type::Empty; }
+    bool isNull() const { return m_type == Type::Null; }
+    bool isArray() const { return m_type == Type::Array; }
+    bool isString() const { return m_type == Type::String; }
+    bool isComplex() const { return m_type == Type::Complex; }
+    bool isZynData() const { return m_type == Type::ZynData; }
+    bool isOrderedPair() const { return m_type == Type::OrderedPair; }
+    // Integer, Double, Boolean, Complex or ZynData.
+    bool isNumeric() const;
+
+    // Direct access; the type must match (checked by assertion).
+    int64_t intValue() const { Q_ASSERT(m_type == Type::Integer); return m_int; }
+    double doubleValue() const { Q_ASSERT(m_type == Type::Double); return m_double; }
+    bool boolValue() const { Q_ASSERT(m_type == Type::Boolean); return m_bool; }
+    const QString &stringValue() const { Q_ASSERT(m_type == Type::String); return m_string; }
+    std::complex<double> complexValue() const { Q_ASSERT(m_type == Type::Complex); return {m_complex[0], m_complex[1]}; }
+    const TZynData &zynData() const { Q_ASSERT(m_type == Type::ZynData); return m_zyn; }
+    const TZynOrderedPairData &pairData() const { Q_ASSERT(m_type == Type::OrderedPair); return *m_pair; }
+
+    // The elements of an array; raises VariantCastError for any other value.
+    const VariantArray &AsArray() const;
+    // The last index of an array (-1 when empty); raises for any other value.
+    int ArrayHigh() const;
+
+    // Conversions as the platform makes them; each raises VariantCastError
+    // (or the text's conversion error) when the value has no such form.
+    double ToDouble() const;
+    // Rounded to the nearest integer, ties to even, as the platform converts.
+    int64_t ToInt64() const;
+    // As ToInt64, within the 32-bit integers (RangeError outside).
+    int32_t ToInt32() const;
+    bool ToBool() const;
+    QString ToString() const;
+    std::complex<double> ToComplex() const;
+
+    // The type's name in messages ("Double", "String", "OrderedPair" ...).
+    static QString TypeName(Type T);
+
+private:
+    void clear() noexcept;
+    void copyFrom(const Variant &Other);
+    void moveFrom(Variant &&Other) noexcept;
+
+    Type m_type;
+    union {
+        int64_t m_int;
+        double m_double;
+        bool m_bool;
+        double m_complex[2];
+        QString m_string;
+        TZynData m_zyn;
+        std::shared_ptr<const VariantArray> m_array;
+        std::shared_ptr<const TZynOrderedPairData> m_pair;
+    };
+};
+
+// Binary operation by the rules above.
+Variant VarBinaryOp(const Variant &Left, const Variant &Right, VariantOp Op);
+Variant VarNegate(const Variant &V);
+Variant VarNot(const Variant &V);
+// Comparison by the requested relation.
+bool VarCompare(const Variant &Left, const Variant &Right, VariantRel Rel);
+// Variant equality (VarCompare with EQ).
+inline bool VarEquals(const Variant &Left, const Variant &Right) { return VarCompare(Left, Right, VariantRel::EQ); }
+
+// The complex power Left^Right (principal value); both operands are taken as
+// complex numbers, real operands keep the accuracy of the real power.
+Variant VarComplexPower(const Variant &Left, const Variant &Right);
+// A complex value whose imaginary part is within 1e-12 of zero becomes a
+// double; every other value is returned unchanged.
+Variant VarSimplify(Variant V);
+
+inline Variant operator+(const Variant &A, const Variant &B) { return VarBinaryOp(A, B, VariantOp::Add); }
+inline Variant operator-(const Variant &A, const Variant &B) { return VarBinaryOp(A, B, VariantOp::Subtract); }
+inline Variant operator*(const Variant &A, const Variant &B) { return VarBinaryOp(A, B, VariantOp::Multiply); }
+inline Variant operator/(const Variant &A, const Variant &B) { return VarBinaryOp(A, B, VariantOp::Divide); }
+inline Variant operator-(const Variant &A) { return VarNegate(A); }

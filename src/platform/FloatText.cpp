@@ -1,0 +1,111 @@
+#include "platform/FloatText.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+QString FloatToStr(double X)
+{
+    if (std::isnan(X))
+        return QStringLiteral("NAN");
+    if (std::isinf(X))
+        return X > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (X == 0)
+        return QStringLiteral("0");
+
+    // 15 significant digits in the shape d.ddddddddddddddde±x.
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, X, std::chars_format::scientific, 14);
+    *res.ptr = 0;
+    const char *p = buf;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[16];
+    int count = 0;
+    for (; *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    const int exp10 = std::atoi(p + 1); // X = d.ddd * 10^exp10
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
+
+    QString out;
+    out.reserve(24);
+    if (negative)
+        out += QLatin1Char('-');
+    // The decimal exponent E of the form 0.ddd * 10^E decides the notation.
+    const int e = exp10 + 1;
+    if (e > 15 || e < -3) {
+        out += QLatin1Char(digits[0]);
+        if (count > 1) {
+            out += QLatin1Char('.');
+            out += QLatin1String(digits + 1, count - 1);
+        }
+        out += QLatin1Char('E');
+        out += QString::number(exp10);
+    } else if (e <= 0) {
+        out += QLatin1String("0.");
+        out += QString(-e, QLatin1Char('0'));
+        out += QLatin1String(digits, count);
+    } else {
+        for (int i = 0; i < std::max(e, count); ++i) {
+            if (i == e)
+                out += QLatin1Char('.');
+            out += QLatin1Char(i < count ? digits[i] : '0');
+        }
+    }
+    return out;
+}
+
+bool TryStrToFloat(const QString &S, double &Value)
+{
+    const QString t = S.trimmed();
+    if (t.isEmpty() || t.size() > 400)
+        return false;
+    QByteArray bytes;
+    bytes.reserve(t.size());
+    int i = 0;
+    const int n = int(t.size());
+    auto at = [&](int k) { return k < n ? t.at(k).unicode() : char16_t(0); };
+    auto isDigit = [](char16_t c) { return c >= '0' && c <= '9'; };
+    if (at(i) == '+' || at(i) == '-') {
+        if (at(i) == '-')
+            bytes += '-';
+        ++i;
+    }
+    int mantissaDigits = 0;
+    while (isDigit(at(i))) {
+        bytes += char(at(i++));
+        ++mantissaDigits;
+    }
+    if (at(i) == '.') {
+        bytes += '.';
+        ++i;
+        while (isDigit(at(i))) {
+            bytes += char(at(i++));
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (at(i) == 'e' || at(i) == 'E') {
+        bytes += 'e';
+        ++i;
+        if (at(i) == '+' || at(i) == '-')
+            bytes += char(at(i++));
+        if (!isDigit(at(i)))
+            return false;
+        while (isDigit(at(i)))
+            bytes += char(at(i++));
+    }
+    if (i != n)
+        return false;
+    double v = 0;
+    const char *first = bytes.constData();
+    auto res = std::from_chars(first, first + bytes.size(), v);
+    if (res.ec != std::errc() || res.ptr != first + bytes.size())
+        return false;
+    Value = v;
+    return true;
+}
