@@ -320,3 +320,23 @@ TEST(Document, ControlsNeedAContainer)
     placeholder->SetName(QStringLiteral("c"));
     EXPECT_FALSE(placeholder->Failed());
 }
+
+TEST(Document, ControlNodesMovingBetweenDocuments)
+{
+    auto first = fakeDocument();
+    auto second = fakeDocument();
+    auto *box = static_cast<TKivEqRow *>(first->Add(TKivEqRow::CreateBox()));
+    auto *node = static_cast<TKivEqObject *>(box->Add(std::make_unique<TKivEqObject>(QStringLiteral("a"))));
+    EXPECT_EQ(first->GetControlCount(), 1);
+    // The box carries the node to the other document; once the box dissolves
+    // there, the node is listed there alone.
+    second->Add(first->Remove(box));
+    second->GetMetrics();
+    EXPECT_EQ(node->Parent(), second.get());
+    EXPECT_EQ(first->GetControlCount(), 0);
+    EXPECT_EQ(second->GetControlCount(), 1);
+    second.reset();
+    EXPECT_EQ(first->GetControlCount(), 0);
+    first->Add(std::make_unique<TKivEqObject>(QStringLiteral("b")));
+    EXPECT_EQ(first->GetControlCount(), 1);
+}

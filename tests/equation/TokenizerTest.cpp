@@ -214,3 +214,43 @@ TEST(Tokenizer, RowsRetokenizeTheirTextWhenMeasured)
     EXPECT_EQ(doc->GetCount(), 2);
     EXPECT_EQ(doc->LastChild()->GetDebugText(), L("TKivEqText: +sinx(text)"));
 }
+
+TEST(Tokenizer, NumberRunsWriteTheirNumberForms)
+{
+    struct Case {
+        const char *typed;
+        unsigned options; // 1 comma numbers, 2 dollar numbers, 4 neg parens, 8 SI comma, 16 SI decimal, 32 functions
+        const char *markup;
+    };
+    const Case cases[] = {
+        {"1,234.5", 1, "@CNUM{1234.5}"},
+        {"1,234.5", 0, "1,234.5"},
+        {"$12", 3, "@CURR{12}"},
+        {"$1,200", 3, "@CNUM{$1200}"},
+        {"(12)", 5, "@NEGP{12}"},
+        {"1 234,5", 1 | 8 | 16, "@CNUM{1234.5}"},
+        {"3,5", 1 | 8 | 16, "3,5"}, // only the number forms swap the decimal comma
+        {"logx", 32, "log x"},
+        {"LOGX", 32, "LOG X"},
+        {"logy", 32, "logy"},
+        {"logx", 0, "logx"},
+    };
+    for (const Case &c : cases) {
+        auto doc = fakeDocument();
+        doc->SetAllowCommaNumbers(c.options & 1);
+        doc->SetAllowDollarNumbers(c.options & 2);
+        doc->SetAllowNegParens(c.options & 4);
+        doc->SetSIComma(c.options & 8);
+        doc->SetSICommaDecimal(c.options & 16);
+        doc->SetInterpretFunctions(c.options & 32);
+        CaretDriver editor(*doc);
+        editor.Type(L(c.typed));
+        EXPECT_EQ(doc->GetText(), L(c.markup)) << c.typed << " " << c.options;
+    }
+    // A tree written before it was measured has no kinds yet: plain text.
+    auto doc = fakeDocument();
+    doc->Add(text("1,234"));
+    EXPECT_EQ(doc->GetText(), L("1,234"));
+    doc->GetMetrics();
+    EXPECT_EQ(doc->GetText(), L("@CNUM{1234}"));
+}
