@@ -1,0 +1,169 @@
+#include "platform/XmlParser.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <QHash>
+#include <QList>
+#include <mutex>
+
+namespace {
+
+// The state of the parse running on this thread; libxml2's entity loader is
+// process-wide, so it finds the caller's resolver here.
+struct ParseState {
+    const QByteArray *data = nullptr;
+    const XmlParser::ResourceResolver *resolver = nullptr;
+    const XmlParser::IssueHandler *issues = nullptr;
+    bool resourceFailed = false;
+    QString firstFatal;
+    QHash<QString, QByteArray> resources;
+    QList<qsizetype> lineStarts; // of the document, built on the first issue
+};
+
+thread_local ParseState *t_state = nullptr;
+
+QString sourceLine(const QByteArray &data, QList<qsizetype> &starts, int line)
+{
+    if (starts.isEmpty()) {
+        starts.append(0);
+        for (qsizetype i = 0; i < data.size(); ++i)
+            if (data[i] == '\n')
+                starts.append(i + 1);
+    }
+    if (line < 1 || line > starts.size())
+        return {};
+    const qsizetype begin = starts[line - 1];
+    qsizetype end = line < starts.size() ? starts[line] - 1 : data.size();
+    if (end > begin && data[end - 1] == '\r')
+        --end;
+    return QString::fromUtf8(data.constData() + begin, end - begin);
+}
+
+void onError(void *, xmlErrorPtr error)
+{
+    ParseState *state = t_state;
+    if (!state || !error)
+        return;
+    const bool validity = error->domain == XML_FROM_VALID;
+    // Without its DTD a document is simply not validated: the missing
+    // declarations and "no DTD" are no news to anybody.
+    if (error->code == XML_ERR_NO_DTD || error->code == XML_DTD_NO_DTD)
+        return;
+    if (validity && state->resourceFailed)
+        return;
+    if (error->domain == XML_FROM_IO && state->resourceFailed)
+        return;
+
+    XmlParseIssue issue;
+    issue.validity = validity;
+    issue.severity = error->level == XML_ERR_WARNING ? XmlParseIssue::Severity::Warning
+                   : error->level == XML_ERR_FATAL   ? XmlParseIssue::Severity::Fatal
+                                                     : XmlParseIssue::Severity::Error;
+    issue.message = QString::fromUtf8(error->message ? error->message : "").trimmed();
+    issue.line = error->line;
+    issue.column = error->int2;
+    if (!error->file) {
+        issue.sourceText = sourceLine(*state->data, state->lineStarts, error->line);
+    } else {
+        const auto it = state->resources.constFind(QString::fromUtf8(error->file));
+        if (it != state->resources.constEnd()) {
+            QList<qsizetype> starts;
+            issue.sourceText = sourceLine(*it, starts, error->line);
+        }
+    }
+    if (issue.severity == XmlParseIssue::Severity::Fatal && state->firstFatal.isEmpty())
+        state->firstFatal = issue.message;
+    if (state->issues && *state->issues)
+        (*state->issues)(issue);
+}
+
+xmlParserInputPtr loadEntity(const char *url, const char *id, xmlParserCtxtPtr ctxt)
+{
+    ParseState *state = t_state;
+    if (!state || !state->resolver || !*state->resolver || !ctxt)
+        return nullptr;
+    const QString systemId = QString::fromUtf8(url ? url : (id ? id : ""));
+    QByteArray content;
+    if (!(*state->resolver)(systemId, content)) {
+        state->resourceFailed = true;
+        return nullptr;
+    }
+    state->resources.insert(systemId, content);
+    xmlParserInputBufferPtr buffer =
+        xmlParserInputBufferCreateMem(content.constData(), int(content.size()), XML_CHAR_ENCODING_NONE);
+    if (!buffer)
+        return nullptr;
+    xmlParserInputPtr input = xmlNewIOInputStream(ctxt, buffer, XML_CHAR_ENCODING_NONE);
+    if (!input) {
+        xmlFreeParserInputBuffer(buffer);
+        return nullptr;
+    }
+    input->filename = reinterpret_cast<char *>(xmlStrdup(reinterpret_cast<const xmlChar *>(systemId.toUtf8().constData())));
+    return input;
+}
+
+void setUpLibxml()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(loadEntity);
+    });
+}
+
+class StateScope {
+public:
+    explicit StateScope(ParseState *state) : m_previous(t_state) { t_state = state; }
+    ~StateScope() { t_state = m_previous; }
+    StateScope(const StateScope &) = delete;
+    StateScope &operator=(const StateScope &) = delete;
+
+private:
+    ParseState *m_previous;
+};
+
+} // namespace
+
+XmlDocument XmlParser::parse(const QByteArray &data)
+{
+    setUpLibxml();
+    if (data.size() > MaxInputSize)
+        throw XmlParseError(QStringLiteral("The XML text is too large (%1 bytes).").arg(data.size()));
+    if (data.isEmpty())
+        throw XmlParseError(QStringLiteral("Document is empty"));
+
+    ParseState state;
+    state.data = &data;
+    state.resolver = &m_resolver;
+    state.issues = &m_issues;
+    StateScope scope(&state);
+
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(data.constData(), int(data.size()));
+    if (!ctxt)
+        throw XmlParseError(QStringLiteral("The XML parser could not be created."));
+    int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
+    if (m_validating && m_resolver)
+        options |= XML_PARSE_DTDLOAD | XML_PARSE_DTDVALID;
+    xmlCtxtUseOptions(ctxt, options);
+    ctxt->sax->serror = onError;
+    // Older entry points report through these; everything goes through onError.
+    ctxt->vctxt.error = nullptr;
+    ctxt->vctxt.warning = nullptr;
+
+    xmlParseDocument(ctxt);
+    xmlDocPtr doc = ctxt->myDoc;
+    ctxt->myDoc = nullptr;
+    const bool wellFormed = ctxt->wellFormed != 0;
+    xmlFreeParserCtxt(ctxt);
+
+    XmlDocument result(doc);
+    if (!wellFormed || !doc) {
+        QString message = state.firstFatal;
+        if (message.isEmpty())
+            message = QStringLiteral("The XML text is not well-formed.");
+        throw XmlParseError(message);
+    }
+    return result;
+}
