@@ -171,6 +171,11 @@ void TZynProblem::SetStaticInitialValueIndex(int N)
     }
 }
 
+QWidget *TZynProblem::Panel() const
+{
+    return FPanel.data();
+}
+
 void TZynProblem::SetPanel(QWidget *Panel)
 {
     FPanel = Panel;

@@ -176,7 +176,7 @@ public:
     void SetUsingInitialValues(TZynUsingInitialValues Value) { FUsingInitialValues = Value; }
 
     // The panel that shows the problem; forgotten when the panel is destroyed.
-    QWidget *Panel() const { return FPanel.data(); }
+    QWidget *Panel() const;
     void SetPanel(QWidget *Panel);
 
     // --- Services of other subsystems (not owned; set by the host) --------

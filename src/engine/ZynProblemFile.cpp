@@ -33,9 +33,15 @@ void TZynProblem::LoadFromStream(QIODevice &Stream)
     Messages.clear();
     FReportedDtds.clear();
 
-    const QByteArray data = Stream.read(MaxDocumentSize + 1);
-    if (data.size() > MaxDocumentSize)
-        AddError(QStringLiteral("The problem document is larger than %1 MB.").arg(MaxDocumentSize / (1024 * 1024)));
+    QByteArray data;
+    for (;;) {
+        const QByteArray chunk = Stream.read(1024 * 1024);
+        if (chunk.isEmpty())
+            break;
+        data += chunk;
+        if (data.size() > MaxDocumentSize)
+            AddError(QStringLiteral("The problem document is larger than %1 MB.").arg(MaxDocumentSize / (1024 * 1024)));
+    }
 
     XmlParser parser;
     parser.setValidating(true);

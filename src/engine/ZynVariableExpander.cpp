@@ -45,15 +45,12 @@ QString TZynVariableExpander::Expand(const QString &Text, unsigned Flags)
     return Pass(Text);
 }
 
-std::optional<QString> TZynVariableExpander::FindUnguarded(const QString &Name) const
+bool TZynVariableExpander::IsGuarded(const QString &Name) const
 {
-    const std::optional<QString> found = FObjects.FindObjectName(Name);
-    if (!found)
-        return std::nullopt;
     for (const QString &g : FGuard)
-        if (g.compare(*found, Qt::CaseInsensitive) == 0)
-            return std::nullopt;
-    return found;
+        if (g.compare(Name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 TZynVariableExpander::Match TZynVariableExpander::LongestRun(
@@ -136,13 +133,17 @@ QString TZynVariableExpander::Pass(const QString &Text)
             while (end < n && Text[end] != QLatin1Char('.') && Text[end] != QLatin1Char('\\')
                    && Text[end] != QLatin1Char(']'))
                 ++end;
-            if (const std::optional<QString> found = FindUnguarded(Text.mid(start + 1, end - start - 1))) {
+            if (const std::optional<QString> found = FObjects.FindObjectName(Text.mid(start + 1, end - start - 1))) {
                 name.Name = *found;
                 name.End = end;
             }
         } else {
-            name = LongestRun(Text, start, [this](const QString &s) { return FindUnguarded(s); });
+            name = LongestRun(Text, start, [this](const QString &s) { return FObjects.FindObjectName(s); });
         }
+        // A name being expanded stays as written; a shorter object name
+        // inside it does not count.
+        if (name.End >= 0 && IsGuarded(name.Name))
+            name.End = -1;
         if (name.End < 0) {
             Append(result, QStringLiteral("~"));
             i = start;

@@ -2,7 +2,9 @@
 // objects: "~name", "~[name]", each optionally followed by "." and a property
 // ("~S1.output", "~[S1.output]"). Values are expanded again; a reference to an
 // object that is being expanded stays as it is, so a value that refers to
-// itself expands once.
+// itself expands once. The name of a reference is the longest object name the
+// text starts with; when that object is being expanded the reference stays
+// whole, even if a shorter name would match another object.
 #pragma once
 
 #include "engine/ZynObjectAccess.h"
@@ -23,7 +25,7 @@ public:
     // references nested deeper than MaxDepth.
     QString Expand(const QString &Text, unsigned Flags);
 
-    static constexpr qsizetype MaxResultLength = 4 * 1024 * 1024;
+    static constexpr qsizetype MaxResultLength = 1024 * 1024;
     static constexpr int MaxDepth = 100;
 
 private:
@@ -35,7 +37,7 @@ private:
     QString Pass(const QString &Text);
     // Longest run of letters, digits and "_" from From that Accept takes.
     Match LongestRun(const QString &Text, qsizetype From, const std::function<std::optional<QString>(const QString &)> &Accept) const;
-    std::optional<QString> FindUnguarded(const QString &Name) const;
+    bool IsGuarded(const QString &Name) const;
     QString ValueOf(const QString &Name, const QString &Property);
     void Append(QString &Result, const QString &Text) const;
 
