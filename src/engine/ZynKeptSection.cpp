@@ -1,30 +1,37 @@
 #include "engine/ZynKeptSection.h"
 
+#include "engine/ZynProblem.h"
+
 TZynKeptSection::TZynKeptSection(TZynElement *Owner, QString SectionName)
     : TZynElement(Owner), FSectionName(std::move(SectionName))
 {
 }
 
+TZynKeptSection::~TZynKeptSection() = default;
+
 void TZynKeptSection::LoadFromXML(const XmlNode &Element)
 {
-    // A document may hold the section more than once; the children of every
-    // occurrence are kept, in order.
-    XmlNode kept = FKept.documentElement();
-    if (!kept)
-        kept = FKept.createDocumentElement(FSectionName);
-    for (const XmlAttribute &a : Element.attributes())
-        kept.setAttribute(a.name, a.value);
-    for (XmlNode n = Element.firstChild(); n; n = n.nextSibling())
-        kept.appendCopy(n);
+    TZynProblem *problem = GetProblem();
+    std::shared_ptr<const XmlDocument> source = problem ? problem->SourceDocument() : nullptr;
+    if (source && Element.documentHandle() == source->handle()) {
+        FSource = std::move(source);
+        FKept.append(Element);
+        return;
+    }
+    if (!FCopies) {
+        FCopies = std::make_unique<XmlDocument>();
+        FCopies->createDocumentElement(QStringLiteral("kept"));
+    }
+    XmlNode holder = FCopies->documentElement();
+    FKept.append(holder.appendCopy(Element));
 }
 
 void TZynKeptSection::SaveToXML(XmlNode &Element)
 {
-    const XmlNode kept = FKept.documentElement();
-    if (!kept)
-        return;
-    for (const XmlAttribute &a : kept.attributes())
-        Element.setAttribute(a.name, a.value);
-    for (XmlNode n = kept.firstChild(); n; n = n.nextSibling())
-        Element.appendCopy(n);
+    for (const XmlNode &kept : std::as_const(FKept)) {
+        for (const XmlAttribute &a : kept.attributes())
+            Element.setAttribute(a.name, a.value);
+        for (XmlNode n = kept.firstChild(); n; n = n.nextSibling())
+            Element.appendCopy(n);
+    }
 }

@@ -35,13 +35,15 @@ QString TZynObjectManager::GetVariableValueText(const QString &)
 QStringList TZynObjectManager::GetObjectKinds() const
 {
     QStringList kinds;
-    for (const XmlNode &e : KeptElement().childElements()) {
+    for (const XmlNode &section : KeptElements()) {
+        for (const XmlNode &e : section.childElements()) {
         const QString kind = e.name();
         const bool known = std::any_of(kinds.cbegin(), kinds.cend(), [&](const QString &k) {
             return k.compare(kind, Qt::CaseInsensitive) == 0;
         });
         if (!known)
             kinds.append(kind);
+        }
     }
     std::sort(kinds.begin(), kinds.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;

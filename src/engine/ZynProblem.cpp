@@ -8,6 +8,7 @@
 #include "engine/ZynWindowManager.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/Prompt.h"
+#include "platform/XmlDocument.h"
 
 #include <QWidget>
 
@@ -87,6 +88,7 @@ void TZynProblem::FreeParts()
     LayoutManager.reset();
     WindowManager.reset();
     ObjectManager.reset();
+    FSourceDocument.reset();
     FMetaData.clear();
     FElements.clear();
     Messages.clear();

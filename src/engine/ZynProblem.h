@@ -254,6 +254,9 @@ public:
     // other style of its kind has.
     void MakeStyleNamesUnique(RichStyleSheet *Sheet = nullptr);
 
+    // The document of the last load; the parts may keep nodes of it.
+    std::shared_ptr<const XmlDocument> SourceDocument() const { return FSourceDocument; }
+
     // Problem documents larger than this are refused.
     static constexpr qint64 MaxDocumentSize = 64 * 1024 * 1024;
 
@@ -302,6 +305,7 @@ private:
     QStringList FLog;
     std::unique_ptr<RichStyleSheet> FStyleSheet;
     std::unique_ptr<TZynToolWindow> FToolWindow;
+    std::shared_ptr<const XmlDocument> FSourceDocument;
     QPointer<QWidget> FPanel;
     bool FRefreshing = false;
     int FTotalAnswerPoints = 0;

@@ -47,9 +47,9 @@ void TZynProblem::LoadFromStream(QIODevice &Stream)
     parser.setValidating(true);
     parser.setResolver([this](const QString &systemId, QByteArray &content) { return ResolveDtd(systemId, content); });
     parser.setIssueHandler([this](const XmlParseIssue &issue) { ValidationError(issue); });
-    XmlDocument document = parser.parse(data);
+    FSourceDocument = std::make_shared<const XmlDocument>(parser.parse(data));
 
-    const XmlNode root = document.documentElement();
+    const XmlNode root = FSourceDocument->documentElement();
     if (root && root.nameIs("zyn"))
         LoadFromXML(root);
     else

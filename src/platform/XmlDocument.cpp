@@ -157,6 +157,11 @@ QString XmlNode::text() const
     return result;
 }
 
+_xmlDoc *XmlNode::documentHandle() const
+{
+    return m_node ? m_node->doc : nullptr;
+}
+
 int XmlNode::line() const
 {
     return m_node ? int(xmlGetLineNo(m_node)) : 0;

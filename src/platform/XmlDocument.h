@@ -75,6 +75,8 @@ public:
     QString toXml() const { return QString::fromUtf8(toXmlUtf8()); }
 
     _xmlNode *handle() const { return m_node; }
+    // The libxml2 document the node belongs to.
+    _xmlDoc *documentHandle() const;
 
 private:
     _xmlAttr *findAttribute(const QByteArray &utf8Name) const;

@@ -354,3 +354,16 @@ TEST_F(ProblemFile, CarriageReturnsInKeptTextSurviveSaveAndReload)
     EXPECT_EQ(windows.text(), QStringLiteral("a\r\nb\rc"));
     EXPECT_FALSE(once.contains("\r\r\n"));
 }
+
+TEST_F(ProblemFile, SectionsOfAnotherDocumentAreCopied)
+{
+    {
+        XmlDocument other = XmlParser().parse("<zyn><objects><var name=\"V1\" type=\"int\"/></objects>"
+                                              "<controller><display step=\"S1\"/></controller></zyn>");
+        problem.LoadFromXML(other.documentElement());
+    }
+    const QByteArray written = saveProblem(problem);
+    EXPECT_TRUE(written.contains("<objects><var name=\"V1\" type=\"int\"/></objects>"));
+    EXPECT_TRUE(written.contains("<controller><display step=\"S1\"/></controller>"));
+    EXPECT_TRUE(written.contains("<meta name=\"objects\" value=\"var\"/>"));
+}
