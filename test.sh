@@ -36,7 +36,8 @@ status=0
 seconds=${FUZZ_SECONDS:-5}
 if [ "$seconds" != 0 ]; then
   for fuzzer in "$build"/fuzz/fuzz_*; do
-    [ -x "$fuzzer" ] || continue
+    # Only the fuzzer programs: CMake puts helper folders (automoc) beside them.
+    [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
     name=${fuzzer##*/fuzz_}
     corpus=$scratch/corpus-$name
     mkdir -p "$corpus"

@@ -1,5 +1,7 @@
 #include "utils/KivStrUtils.h"
 #include <QLocale>
+
+#include "support/TestSupport.h"
 #include <gtest/gtest.h>
 
 TEST(UseUSFormatSettings, NumbersUseThePointWhateverTheLocale)
