@@ -17,7 +17,7 @@ int differences(const RichTextStyle &a, const RichTextStyle &b)
 {
     int d = 0;
     d += a.FontName.compare(b.FontName, Qt::CaseInsensitive) != 0 ? 4 : 0;
-    d += a.Size != b.Size ? 4 : 0;
+    d += std::min(std::abs(a.Size - b.Size), 20); // nearer sizes are closer
     d += a.Bold != b.Bold;
     d += a.Italic != b.Italic;
     d += a.Underline != b.Underline;
