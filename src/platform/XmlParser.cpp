@@ -4,7 +4,9 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <QFile>
 #include <QHash>
+#include <QIODevice>
 #include <QList>
 #include <mutex>
 
@@ -128,6 +130,38 @@ private:
 
 XmlDocument XmlParser::parse(const QByteArray &data)
 {
+    return parseBytes(data, false);
+}
+
+XmlDocument XmlParser::parse(QIODevice &stream)
+{
+    QByteArray data;
+    for (;;) {
+        const QByteArray chunk = stream.read(1024 * 1024);
+        if (chunk.isEmpty())
+            break;
+        data += chunk;
+        if (data.size() > MaxInputSize)
+            throw XmlParseError(QStringLiteral("The XML text is too large (more than %1 bytes).").arg(MaxInputSize));
+    }
+    return parseBytes(data, false);
+}
+
+XmlDocument XmlParser::parseFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw XmlParseError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    return parse(file);
+}
+
+XmlDocument XmlParser::parseText(const QString &text)
+{
+    return parseBytes(text.toUtf8(), true);
+}
+
+XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEncoding)
+{
     setUpLibxml();
     if (data.size() > MaxInputSize)
         throw XmlParseError(QStringLiteral("The XML text is too large (%1 bytes).").arg(data.size()));
@@ -146,6 +180,8 @@ XmlDocument XmlParser::parse(const QByteArray &data)
     int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
     if (m_validating && m_resolver)
         options |= XML_PARSE_DTDLOAD | XML_PARSE_DTDVALID;
+    if (ignoreDeclaredEncoding)
+        options |= XML_PARSE_IGNORE_ENC;
     xmlCtxtUseOptions(ctxt, options);
     ctxt->sax->serror = onError;
     // Older entry points report through these; everything goes through onError.

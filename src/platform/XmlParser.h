@@ -15,6 +15,8 @@
 #include <QString>
 #include <functional>
 
+class QIODevice;
+
 struct XmlParseIssue {
     enum class Severity { Warning, Error, Fatal };
     Severity severity = Severity::Error;
@@ -48,11 +50,19 @@ public:
     // Raises XmlParseError when the text is not well-formed (after reporting
     // the parser's errors to the issue handler).
     XmlDocument parse(const QByteArray &data);
+    // The rest of a stream (at most MaxInputSize bytes; more is refused).
+    XmlDocument parse(QIODevice &stream);
+    // A file; one that cannot be read raises XmlParseError naming it.
+    XmlDocument parseFile(const QString &fileName);
+    // Text already decoded: an encoding named by its declaration is ignored.
+    XmlDocument parseText(const QString &text);
 
     // Texts larger than this are refused before parsing.
     static constexpr qsizetype MaxInputSize = 256 * 1024 * 1024;
 
 private:
+    XmlDocument parseBytes(const QByteArray &data, bool ignoreDeclaredEncoding);
+
     bool m_validating = false;
     ResourceResolver m_resolver;
     IssueHandler m_issues;

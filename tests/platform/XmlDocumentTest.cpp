@@ -1,3 +1,4 @@
+#include "platform/DataFolder.h"
 #include "platform/DtdResolver.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlParser.h"
@@ -5,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -205,4 +207,36 @@ TEST(XmlParser, KeepsEntityExpansionBounded)
         EXPECT_LT(doc.documentElement().attribute(QStringLiteral("a")).size(), 10 * 1000 * 1000);
     } catch (const XmlParseError &) {
     }
+}
+
+TEST(XmlParser, ReadsStreamsFilesAndDecodedText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/a.xml");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a t=\"\xE9\"/>");
+    }
+    XmlParser parser;
+    EXPECT_EQ(parser.parseFile(path).documentElement().attribute(QStringLiteral("t")), QStringLiteral("\u00e9"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(parser.parse(f).documentElement().attribute(QStringLiteral("t")), QStringLiteral("\u00e9"));
+    EXPECT_THROW(parser.parseFile(dir.path() + QStringLiteral("/missing.xml")), XmlParseError);
+
+    // Decoded text keeps its characters whatever its declaration says.
+    const XmlDocument doc = parser.parseText(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a t=\"\u20ac\u00e9\"/>"));
+    EXPECT_EQ(doc.documentElement().attribute(QStringLiteral("t")), QStringLiteral("\u20ac\u00e9"));
+}
+
+TEST(DataFolder, EnvironmentFirst)
+{
+    const QByteArray saved = qgetenv("TARNWELL_DATA");
+    qputenv("TARNWELL_DATA", "/some/where/");
+    EXPECT_EQ(DataFolder(), QStringLiteral("/some/where"));
+    qunsetenv("TARNWELL_DATA");
+    EXPECT_TRUE(QFileInfo(DataFolder() + QStringLiteral("/zyn.dtd")).isFile()) << DataFolder().toStdString();
+    if (!saved.isEmpty())
+        qputenv("TARNWELL_DATA", saved);
 }
