@@ -255,13 +255,38 @@ XmlNode XmlNode::appendComment(const QString &text)
     return XmlNode(xmlAddChild(m_node, child));
 }
 
+namespace {
+
+// Removes the entity references below a copied node that its new document
+// cannot resolve; written out they would make the document unreadable.
+void dropUnresolvedReferences(xmlNode *node)
+{
+    for (xmlNode *child = node->children; child;) {
+        xmlNode *next = child->next;
+        if (child->type == XML_ENTITY_REF_NODE) {
+            if (!xmlGetDocEntity(child->doc, child->name)) {
+                xmlUnlinkNode(child);
+                xmlFreeNode(child);
+            }
+        } else if (child->type == XML_ELEMENT_NODE) {
+            dropUnresolvedReferences(child);
+        }
+        child = next;
+    }
+}
+
+} // namespace
+
 XmlNode XmlNode::appendCopy(const XmlNode &node)
 {
     if (!m_node || !node.m_node)
         return XmlNode();
+    if (node.m_node->type == XML_ENTITY_REF_NODE && !xmlGetDocEntity(m_node->doc, node.m_node->name))
+        return XmlNode();
     xmlNode *copy = xmlDocCopyNode(node.m_node, m_node->doc, 1);
     if (!copy)
         return XmlNode();
+    dropUnresolvedReferences(copy);
     return XmlNode(xmlAddChild(m_node, copy));
 }
 

@@ -81,18 +81,21 @@ void onError(void *, xmlErrorPtr error)
         (*state->issues)(issue);
 }
 
-xmlParserInputPtr loadEntity(const char *url, const char *id, xmlParserCtxtPtr ctxt)
+// The external subset (the DTD) comes only through the caller's resolver.
+xmlParserInputPtr resolveSubset(void *ctx, const xmlChar *publicId, const xmlChar *systemId)
 {
     ParseState *state = t_state;
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
     if (!state || !state->resolver || !*state->resolver || !ctxt)
         return nullptr;
-    const QString systemId = QString::fromUtf8(url ? url : (id ? id : ""));
+    const char *id = reinterpret_cast<const char *>(systemId ? systemId : publicId);
+    const QString name = QString::fromUtf8(id ? id : "");
     QByteArray content;
-    if (!(*state->resolver)(systemId, content)) {
+    if (!(*state->resolver)(name, content)) {
         state->resourceFailed = true;
         return nullptr;
     }
-    state->resources.insert(systemId, content);
+    state->resources.insert(name, content);
     xmlParserInputBufferPtr buffer =
         xmlParserInputBufferCreateMem(content.constData(), int(content.size()), XML_CHAR_ENCODING_NONE);
     if (!buffer)
@@ -102,8 +105,16 @@ xmlParserInputPtr loadEntity(const char *url, const char *id, xmlParserCtxtPtr c
         xmlFreeParserInputBuffer(buffer);
         return nullptr;
     }
-    input->filename = reinterpret_cast<char *>(xmlStrdup(reinterpret_cast<const xmlChar *>(systemId.toUtf8().constData())));
+    input->filename = reinterpret_cast<char *>(xmlStrdup(reinterpret_cast<const xmlChar *>(name.toUtf8().constData())));
     return input;
+}
+
+// Every other external resource (external entities, parameter entities named
+// in a DTD) is refused: a document never makes the reader open a file or an
+// address.
+xmlParserInputPtr refuseEntity(const char *, const char *, xmlParserCtxtPtr)
+{
+    return nullptr;
 }
 
 void setUpLibxml()
@@ -111,7 +122,7 @@ void setUpLibxml()
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
-        xmlSetExternalEntityLoader(loadEntity);
+        xmlSetExternalEntityLoader(refuseEntity);
     });
 }
 
@@ -177,13 +188,17 @@ XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEnc
     xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(data.constData(), int(data.size()));
     if (!ctxt)
         throw XmlParseError(QStringLiteral("The XML parser could not be created."));
-    int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES;
+    // Internal entities are replaced by their text (within libxml2's limits
+    // on expansion), so the tree holds no references a writer could not
+    // resolve; external ones are never loaded.
+    int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOENT;
     if (m_validating && m_resolver)
         options |= XML_PARSE_DTDLOAD | XML_PARSE_DTDVALID;
     if (ignoreDeclaredEncoding)
         options |= XML_PARSE_IGNORE_ENC;
     xmlCtxtUseOptions(ctxt, options);
     ctxt->sax->serror = onError;
+    ctxt->sax->resolveEntity = resolveSubset;
     // Older entry points report through these; everything goes through onError.
     ctxt->vctxt.error = nullptr;
     ctxt->vctxt.warning = nullptr;

@@ -1,11 +1,12 @@
 // Reads XML text into an XmlDocument with libxml2, optionally validating it
 // against the DTD the document names.
 //
-// Safety: nothing is ever fetched from the network, external entities are not
-// substituted into the document, and libxml2's limits on entity expansion, name
-// length and nesting depth stay on. An external resource (the DTD) is loaded
-// only through the resolver the caller gives; without one nothing outside the
-// text is read.
+// Safety: nothing is ever fetched from the network, external entities are
+// never loaded (a reference to one stays a reference), internal entities are
+// replaced by their text within libxml2's limits on entity expansion, and the
+// limits on name length and nesting depth stay on. The DTD is loaded only
+// through the resolver the caller gives; without one nothing outside the text
+// is read.
 #pragma once
 
 #include "platform/Error.h"

@@ -367,3 +367,21 @@ TEST_F(ProblemFile, SectionsOfAnotherDocumentAreCopied)
     EXPECT_TRUE(written.contains("<controller><display step=\"S1\"/></controller>"));
     EXPECT_TRUE(written.contains("<meta name=\"objects\" value=\"var\"/>"));
 }
+
+TEST_F(ProblemFile, EntitiesOfTheDocumentAreWrittenAsTheirText)
+{
+    loadProblem(problem, "<?xml version=\"1.0\"?><!DOCTYPE zyn [<!ENTITY price \"<b>$5</b> &amp; more\">"
+                         "<!ENTITY unit \"dollars &#38;amp; cents\"><!ENTITY outside SYSTEM \"elsewhere.txt\">]>"
+                         "<zyn><meta name=\"m\" value=\"&unit;\"/><objects><var name=\"V\">&price;&outside;</var>"
+                         "</objects></zyn>");
+    EXPECT_EQ(problem.MetaValue(QStringLiteral("m")), QStringLiteral("dollars & cents"));
+    const QByteArray written = saveProblem(problem);
+    EXPECT_TRUE(written.contains("<var name=\"V\"><b>$5</b> &amp; more</var>")) << written.constData();
+    // The written document reads back as it is.
+    TZynProblem again;
+    loadProblem(again, written);
+    const QByteArray second = saveProblem(again);
+    loadProblem(again, second);
+    EXPECT_EQ(saveProblem(again), second);
+    EXPECT_TRUE(second.contains("<var name=\"V\"><b>$5</b> &amp; more</var>"));
+}

@@ -180,7 +180,21 @@ TEST(XmlParser, NeverSubstitutesOrFetchesExternalEntities)
         XmlDocument doc = parser.parse(text);
         EXPECT_FALSE(doc.documentElement().text().contains(QStringLiteral("SECRET")));
     }
-    // A resolver is asked only for the file name inside its folder.
+    // A resolver is asked for the DTD only, never for an entity.
+    {
+        QStringList asked;
+        XmlParser parser;
+        parser.setValidating(true);
+        parser.setResolver([&asked](const QString &id, QByteArray &) {
+            asked.append(id);
+            return false;
+        });
+        XmlDocument doc = parser.parse("<!DOCTYPE r SYSTEM \"t.dtd\" [<!ENTITY e SYSTEM \"file://" + secret.toUtf8()
+                                       + "\">]><r>&e;</r>");
+        EXPECT_EQ(asked, QStringList{QStringLiteral("t.dtd")});
+        EXPECT_FALSE(doc.documentElement().text().contains(QStringLiteral("SECRET")));
+    }
+    // The resolver finds only the file name inside its folder.
     DtdResolver resolver(dir.path() + QStringLiteral("/data"));
     EXPECT_EQ(resolver.pathFor(QStringLiteral("file://") + secret), dir.path() + QStringLiteral("/data/secret.txt"));
     EXPECT_EQ(resolver.pathFor(QStringLiteral("..\\..\\x.dtd")), dir.path() + QStringLiteral("/data/x.dtd"));
@@ -239,4 +253,19 @@ TEST(DataFolder, EnvironmentFirst)
     EXPECT_TRUE(QFileInfo(DataFolder() + QStringLiteral("/zyn.dtd")).isFile()) << DataFolder().toStdString();
     if (!saved.isEmpty())
         qputenv("TARNWELL_DATA", saved);
+}
+
+TEST(XmlParser, EntitiesAreTextInTheTreeAndUnresolvedOnesAreNotCopied)
+{
+    XmlParser parser;
+    parser.setValidating(true);
+    parser.setResolver([](const QString &, QByteArray &) { return false; });
+    XmlDocument doc = parser.parse("<!DOCTYPE r SYSTEM \"missing.dtd\" [<!ENTITY e \"<b>E</b>\">]>"
+                                   "<r a=\"&#65;\">&e;<c>&unknown;x</c></r>");
+    XmlDocument target;
+    XmlNode root = target.createDocumentElement(QStringLiteral("t"));
+    for (XmlNode n = doc.documentElement().firstChild(); n; n = n.nextSibling())
+        root.appendCopy(n);
+    EXPECT_EQ(root.toXml(), QStringLiteral("<t><b>E</b><c>x</c></t>"));
+    EXPECT_NO_THROW(XmlParser().parse(target.toXml()));
 }
