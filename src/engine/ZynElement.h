@@ -4,6 +4,10 @@
 // problem), a name that is unique within its problem, reads and writes its XML
 // element, and takes part in the document-wide operations that the problem
 // broadcasts to every manager.
+//
+// Elements are owned down the tree from the problem (managers, their windows,
+// steps...), so none outlives its problem; a named element leaves the
+// problem's name registry when it is destroyed.
 #pragma once
 
 #include "platform/Error.h"

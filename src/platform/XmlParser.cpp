@@ -2,6 +2,7 @@
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
+#include <libxml/globals.h>
 #include <libxml/xmlerror.h>
 
 #include <QFile>
@@ -126,15 +127,29 @@ void setUpLibxml()
     });
 }
 
+// The parse's state for the time of one parse. Errors libxml2 raises outside
+// the parser context (encoding conversion, for one) go to the same handler
+// instead of standard error.
 class StateScope {
 public:
-    explicit StateScope(ParseState *state) : m_previous(t_state) { t_state = state; }
-    ~StateScope() { t_state = m_previous; }
+    explicit StateScope(ParseState *state)
+        : m_previous(t_state), m_handler(xmlStructuredError), m_context(xmlStructuredErrorContext)
+    {
+        t_state = state;
+        xmlSetStructuredErrorFunc(nullptr, onError);
+    }
+    ~StateScope()
+    {
+        xmlSetStructuredErrorFunc(m_context, m_handler);
+        t_state = m_previous;
+    }
     StateScope(const StateScope &) = delete;
     StateScope &operator=(const StateScope &) = delete;
 
 private:
     ParseState *m_previous;
+    xmlStructuredErrorFunc m_handler;
+    void *m_context;
 };
 
 } // namespace

@@ -269,3 +269,16 @@ TEST(XmlParser, EntitiesAreTextInTheTreeAndUnresolvedOnesAreNotCopied)
     EXPECT_EQ(root.toXml(), QStringLiteral("<t><b>E</b><c>x</c></t>"));
     EXPECT_NO_THROW(XmlParser().parse(target.toXml()));
 }
+
+TEST(XmlParser, EncodingErrorsAreReportedNotPrinted)
+{
+    QList<XmlParseIssue> issues;
+    testing::internal::CaptureStderr();
+    try {
+        parse("<?xml version=\"1.0\" encoding=\"EUC-JP\"?><a>\xff\xff\xff\xff</a>", &issues);
+    } catch (const XmlParseError &) {
+    }
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, std::string());
+    EXPECT_FALSE(issues.isEmpty());
+}
