@@ -1,0 +1,48 @@
+// Problem documents on arbitrary bytes: loading (parsing, validation against the
+// DTD, the sections, meta data, tool buttons and styles), then writing the
+// problem back and reading that again. A bad document may only end in a clear
+// error; everything else is a message line.
+#include "engine/ZynProblem.h"
+#include "platform/Error.h"
+#include "platform/XmlDocument.h"
+
+#include <QBuffer>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+bool load(TZynProblem &problem, const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        problem.LoadFromStream(buffer);
+        return true;
+    } catch (const TarnwellError &) {
+        return false;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > 256 * 1024)
+        return 0;
+    TZynProblem problem;
+    if (!load(problem, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
+        return 0;
+
+    XmlDocument written;
+    XmlNode root = written.createDocumentElement(QStringLiteral("zyn"));
+    problem.SaveToXML(root);
+    const QByteArray text = written.toXml();
+    TZynProblem again;
+    if (!load(again, text))
+        __builtin_trap(); // what the problem writes it must read back
+    problem.ExpandText(QStringLiteral("~a ~[b.c]"));
+    return 0;
+}

@@ -1,0 +1,148 @@
+// The small XML tree under the rich-text XML: elements with attributes and
+// character data, parsed from a document text and written back as lines.
+//
+// It reads the subset of XML that rich-text documents use and never raises:
+// what it cannot read it skips, and an unterminated construct ends the parse
+// with the elements made so far. Its escaping is part of the stored format:
+//
+// - Character data of most elements is "8-bit" text: written, every
+//   character below 32 or from 128 up becomes a decimal reference of its
+//   Windows-1252 code ("&#233;"), so the output is plain ASCII; read, a
+//   reference below 256 is such a code and a larger one the Unicode
+//   character of that number.
+// - Elements named in UnicodeTags ("utext") hold Unicode text (TextW when
+//   parsed): references are UTF-16 code units; every unit below 32 or from
+//   128 up is written as a reference.
+// - Read, CR LF, LF and TAB become spaces first; then "&lt;", "&gt;",
+//   "&apos;", "&amp;", decimal references and, in attribute values,
+//   "&quot;" are decoded in one pass, so "&amp;#65;" stays the text "&#65;".
+//   Any other "&" stays as it is.
+//
+// Elements nested deeper than kMaxLevel end the parse (DepthExceeded()), so
+// that no walk over a tree can run out of stack.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QByteArray;
+class QIODevice;
+class TXMLTag;
+class TXMLTree;
+
+class TXMLAttr {
+public:
+    TXMLAttr(const QString &Name, const QString &Value) : Name(Name), Value(Value) {}
+    QString Name;
+    QString Value; // decoded
+};
+
+// The attributes of an element in document order; duplicates are kept and
+// lookups find the first.
+class TXMLAttrList {
+public:
+    int Count() const { return int(m_items.size()); }
+    TXMLAttr *GetItem(int Index) const { return m_items.at(std::size_t(Index)).get(); }
+    TXMLAttr *Add(const QString &Name, const QString &Value);
+    // The first attribute of that name (letter case ignored), or none.
+    TXMLAttr *Find(const QString &Name) const;
+    void Clear() { m_items.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TXMLAttr>> m_items;
+};
+
+class TXMLTagList {
+public:
+    int Count() const { return int(m_items.size()); }
+    TXMLTag *GetItem(int Index) const { return m_items.at(std::size_t(Index)).get(); }
+    // Makes an element from the inside of a start tag (name and attributes)
+    // and appends it.
+    TXMLTag *Add(const QString &TagText, TXMLTag *Parent, TXMLTree *Tree);
+    // Appends an element made elsewhere (for copies).
+    TXMLTag *Append(std::unique_ptr<TXMLTag> Tag);
+    // The first child of that name (letter case ignored), or none.
+    TXMLTag *Find(const QString &Name) const;
+    void Clear() { m_items.clear(); }
+
+private:
+    std::vector<std::unique_ptr<TXMLTag>> m_items;
+};
+
+class TXMLTag {
+public:
+    // An element from the inside of a start tag: the name runs to the first
+    // white space, then name="value" pairs follow (single or double quotes).
+    TXMLTag(const QString &TagText, TXMLTree *Tree, TXMLTag *Parent);
+    virtual ~TXMLTag();
+    TXMLTag(const TXMLTag &) = delete;
+    TXMLTag &operator=(const TXMLTag &) = delete;
+
+    QString Name;
+    QString Text;  // 8-bit character data, decoded
+    QString TextW; // Unicode character data of Unicode elements, decoded
+    int Level;     // the tree -1, the root element 0, children one more
+    bool CData = false; // the character data came from a CDATA section
+    // Text is Unicode character data and is written as such.
+    bool Unicode = false;
+    TXMLTagList Items;
+    TXMLAttrList Attributes;
+    TXMLTag *Parent;
+    TXMLTree *Tree;
+
+    // Appends the element's lines: "<name a="v">text</name>", or the start
+    // line, the children's lines and "</name>", or "<name a="v" />" when the
+    // element has neither text nor children. With Indent each line starts
+    // with one TAB per level. An element parsed as Unicode writes its TextW.
+    void WriteTo(QStringList &Lines, bool Indent) const;
+
+    // A deep copy placed under Parent in Tree (levels follow the new place).
+    std::unique_ptr<TXMLTag> Clone(TXMLTree *Tree, TXMLTag *Parent) const;
+
+protected:
+    TXMLTag(TXMLTree *Tree); // the tree itself
+};
+
+class TXMLTree : public TXMLTag {
+public:
+    // Deepest element level the parser builds.
+    static constexpr int kMaxLevel = 200;
+
+    explicit TXMLTree(const QString &Encoding, const QStringList &UnicodeTags = {});
+
+    QString Encoding;        // written in the declaration; a parsed declaration replaces it
+    QStringList UnicodeTags; // elements whose character data is Unicode
+    QString BaseFilePath;    // folder of picture files (used by the rich-text routines)
+
+    bool IsUnicodeTag(const QString &Name) const;
+
+    // Replaces the tree's content by the elements of a document text.
+    void Parse(const QString &Text);
+    // Reads the bytes of a document: UTF-8 when they are valid UTF-8 (a
+    // byte-order mark is dropped), else Windows-1252.
+    void LoadFromBytes(const QByteArray &Bytes);
+    // Reads from the device's current position to its end.
+    void LoadFromStream(QIODevice &Stream);
+    // True when the last parse stopped at an element nested too deeply.
+    bool DepthExceeded() const { return m_depthExceeded; }
+
+    // The root element's lines (Lines is cleared first).
+    void SaveToStrings(QStringList &Lines, bool Indent) const;
+    // The declaration line and the root element's lines, each ended by CR LF.
+    QByteArray SaveToBytes(bool Indent) const;
+    void SaveToStream(QIODevice &Stream, bool Indent) const;
+
+private:
+    bool m_depthExceeded = false;
+};
+
+// The escaping routines of the tree (see the header comment).
+QString DecodeXMLText(const QString &S);
+QString DecodeXMLAttr(const QString &S);
+QString DecodeXMLTextW(const QString &S);
+QString EncodeXMLText(const QString &S);
+QString EncodeXMLAttr(const QString &S);
+QString EncodeXMLChars(const QString &S);
+QString EncodeXMLTextW(const QString &S);

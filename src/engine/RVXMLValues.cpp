@@ -1,0 +1,170 @@
+#include "engine/RVXMLValues.h"
+
+#include "engine/RVXMLRoutines.h"
+#include "platform/Error.h"
+#include "platform/FontCharset.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace rvxml {
+
+std::optional<int> toInt(const QString &text)
+{
+    QString t = text.trimmed();
+    bool negative = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        negative = t.startsWith(QLatin1Char('-'));
+        t.remove(0, 1);
+    }
+    if (t.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    qint64 value = 0;
+    if (t.startsWith(QLatin1Char('$'))) {
+        const QString digits = t.mid(1);
+        if (digits.isEmpty() || digits.size() > 8)
+            return std::nullopt;
+        value = qint64(digits.toUInt(&ok, 16));
+        if (ok)
+            value = qint64(std::int32_t(std::uint32_t(value))); // $FFFFFFFF is -1
+    } else {
+        for (const QChar c : std::as_const(t))
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+        value = t.toLongLong(&ok, 10);
+    }
+    if (!ok)
+        return std::nullopt;
+    if (negative)
+        value = -value;
+    if (value < INT32_MIN || value > INT32_MAX)
+        return std::nullopt;
+    return int(value);
+}
+
+int intOr(const QString &text, int current)
+{
+    return toInt(text).value_or(current);
+}
+
+int intStrict(const QString &text)
+{
+    if (const auto v = toInt(text))
+        return *v;
+    throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
+int byteStrict(const QString &text)
+{
+    const int v = intStrict(text);
+    if (v < 0 || v > 255)
+        throw RangeError(QStringLiteral("Range check error"));
+    return v;
+}
+
+std::optional<bool> toBool(const QString &text)
+{
+    if (text == QLatin1String("1"))
+        return true;
+    if (text == QLatin1String("0"))
+        return false;
+    return std::nullopt;
+}
+
+TColor colorStrict(const QString &text)
+{
+    if (const auto c = StringToColor(text))
+        return *c;
+    throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+}
+
+std::optional<int> charset(const QString &text)
+{
+    if (const auto c = IdentToCharset(text.trimmed()))
+        return c;
+    if (toInt(text))
+        return byteStrict(text);
+    return std::nullopt;
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+int indexOfName(const QString &text, std::initializer_list<const char *> names, bool exact)
+{
+    int i = 0;
+    for (const char *name : names) {
+        if (text.compare(QLatin1String(name), exact ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0)
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
+QString nameAt(std::initializer_list<const char *> names, int index)
+{
+    if (index < 0 || std::size_t(index) >= names.size())
+        return QString();
+    return QLatin1String(names.begin()[index]);
+}
+
+QByteArray hexToBytes(const QString &text)
+{
+    if (text.size() % 2 != 0)
+        throw RichPictureError(QStringLiteral("Picture data is not hexadecimal"));
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool hex = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+        if (!hex)
+            throw RichPictureError(QStringLiteral("Picture data is not hexadecimal"));
+    }
+    return QByteArray::fromHex(text.toLatin1());
+}
+
+QString bytesToHex(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex().toUpper());
+}
+
+QString confinedFilePath(const QString &baseFolder, const QString &name)
+{
+    const QString refused = QStringLiteral("The picture file \"%1\" lies outside the document's folder").arg(name);
+    if (baseFolder.isEmpty())
+        throw ERichViewXMLError(QStringLiteral("The picture file \"%1\" cannot be used: the document has no folder").arg(name));
+    QString n = name.trimmed();
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (n.isEmpty() || n.startsWith(QLatin1Char('/')) || (n.size() > 1 && n.at(1) == QLatin1Char(':')))
+        throw ERichViewXMLError(refused);
+    for (const QString &part : n.split(QLatin1Char('/')))
+        if (part == QLatin1String(".."))
+            throw ERichViewXMLError(refused);
+    const QString path = QDir(baseFolder).filePath(n);
+    // A link inside the folder must not lead out of it either.
+    const QString base = QFileInfo(baseFolder).canonicalFilePath();
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (!real.isEmpty() && !base.isEmpty() && !real.startsWith(base + QLatin1Char('/')))
+        throw ERichViewXMLError(refused);
+    return path;
+}
+
+QByteArray fileBytes(const QString &baseFolder, const QString &name)
+{
+    const QString path = confinedFilePath(baseFolder, name);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ERichViewXMLError(QStringLiteral("Cannot open picture file %1: %2").arg(path, file.errorString()));
+    if (file.size() > RichPicture::kMaxFileBytes)
+        throw RichPictureError(QStringLiteral("Picture file %1 is too large").arg(path));
+    return file.read(RichPicture::kMaxFileBytes + 1);
+}
+
+RichPicture pictureFromFile(const QString &baseFolder, const QString &name, RichPixelBudget &budget)
+{
+    return RichPicture::fromFile(confinedFilePath(baseFolder, name), budget);
+}
+
+} // namespace rvxml

@@ -1,0 +1,187 @@
+#include "engine/ZynAttrReaders.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool isBlankOrControl(QChar c)
+{
+    return c.unicode() <= 32;
+}
+
+QString trimControl(const QString &text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && isBlankOrControl(text[begin]))
+        ++begin;
+    while (end > begin && isBlankOrControl(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+int hexValue(QChar c)
+{
+    if (isDigit(c))
+        return c.unicode() - '0';
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        return c.unicode() - 'a' + 10;
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+        return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+std::optional<int> TextToInt(const QString &Text)
+{
+    qsizetype i = 0;
+    const qsizetype n = Text.size();
+    while (i < n && Text[i] == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < n && (Text[i] == QLatin1Char('-') || Text[i] == QLatin1Char('+'))) {
+        negative = Text[i] == QLatin1Char('-');
+        ++i;
+    }
+    if (i < n && Text[i] == QLatin1Char('$')) {
+        // Hexadecimal covers the full 32 bits: "$80000005" is a system colour.
+        ++i;
+        if (i == n)
+            return std::nullopt;
+        quint64 value = 0;
+        for (; i < n; ++i) {
+            const int h = hexValue(Text[i]);
+            if (h < 0)
+                return std::nullopt;
+            value = value * 16 + unsigned(h);
+            if (value > 0xFFFFFFFFull)
+                return std::nullopt;
+        }
+        const auto bits = std::int32_t(std::uint32_t(value));
+        if (negative) {
+            if (bits == std::numeric_limits<std::int32_t>::min())
+                return std::nullopt;
+            return -bits;
+        }
+        return bits;
+    }
+    if (i == n)
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < n; ++i) {
+        if (!isDigit(Text[i]))
+            return std::nullopt;
+        value = value * 10 + (Text[i].unicode() - '0');
+        if (value > qint64(std::numeric_limits<int>::max()) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return int(value);
+}
+
+bool AttrToBool(const QString &Text, bool Default)
+{
+    const QString t = trimControl(Text);
+    if (t.isEmpty())
+        return Default;
+    for (const char *word : {"yes", "true", "on", "1"})
+        if (t.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+int AttrToInt(const QString &Text, int Default)
+{
+    if (trimControl(Text).isEmpty())
+        return Default;
+    return TextToInt(Text).value_or(Default);
+}
+
+double AttrToFloat(const QString &Text, double Default)
+{
+    if (trimControl(Text).isEmpty())
+        return Default;
+    // Exactly: blanks, sign, digits with an optional point, optional exponent,
+    // blanks. At least one digit in the mantissa.
+    const QString t = Text.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        ++i;
+    int digits = 0;
+    while (i < n && isDigit(t[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && t[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && isDigit(t[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return Default;
+    if (i < n && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+            ++i;
+        int expDigits = 0;
+        while (i < n && isDigit(t[i])) {
+            ++i;
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return Default;
+    }
+    if (i != n)
+        return Default;
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return Default;
+    return value;
+}
+
+int AttrToIntPercent(const QString &Text, int Default)
+{
+    QString t = Text;
+    if (t.endsWith(QLatin1Char('%')))
+        t.chop(1);
+    return AttrToInt(t, Default);
+}
+
+int AttrToIndex(const QString &Text, const QStringList &Names, int Default)
+{
+    for (qsizetype i = 0; i < Names.size(); ++i)
+        if (Names[i].compare(Text, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return Default;
+}
+
+QString AttrToStr(const QString &Text, const QString &Default)
+{
+    return Text.isEmpty() ? Default : Text;
+}
+
+TColor AttrToColor(const QString &Text, TColor Default)
+{
+    if (Text.isEmpty())
+        return Default;
+    if (const auto v = TextToInt(Text))
+        return TColor(*v);
+    // Only a colour name remains; StringToColor would also read loose numbers.
+    if (!Text.isEmpty() && Text[0].isLetter() && Text == Text.trimmed())
+        if (const auto c = StringToColor(Text))
+            return *c;
+    return Default;
+}

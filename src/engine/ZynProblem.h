@@ -1,0 +1,321 @@
+// The problem document: the root of the element tree and the one object
+// through which the host panel drives a problem. It owns the managers of the
+// document's sections, the element name registry, the meta data, tool buttons
+// and text styles, the run state of the tutoring flow, the settings the host
+// gives it, and the callbacks through which it reports to the host.
+//
+// Reading and writing the document is in ZynProblemFile.cpp, the services it
+// offers to elements and objects (attribute readers aside) in
+// ZynProblemServices.cpp.
+#pragma once
+
+#include "engine/ZynElement.h"
+#include "engine/ZynProblemTypes.h"
+#include "platform/Color.h"
+#include "utils/KivStrUtils.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <bitset>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QIODevice;
+class QObject;
+class QWidget;
+class Prompt;
+class RichStyleSheet;
+class TRandomSource;
+class TXMLFormat;
+class TZynAnswerLanguage;
+class TZynController;
+class TZynEquationNotation;
+class TZynGraphToolWindows;
+class TZynLayoutManager;
+class TZynNamedObject;
+class TZynObjectAccess;
+class TZynObjectManager;
+class TZynStep;
+class TZynToolWindow;
+class TZynWindowManager;
+class XmlDocument;
+class XmlNode;
+struct XmlParseIssue;
+
+// One hint already paid for: its name and the points charged.
+struct TZynSocPointInfo {
+    QString HintName;
+    int Points = 0;
+};
+
+class TZynProblem : public TZynElement {
+public:
+    // Names compare ignoring case.
+    struct CaseInsensitiveLess {
+        bool operator()(const QString &a, const QString &b) const
+        {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        }
+    };
+
+    TZynProblem();
+    ~TZynProblem() override;
+
+    // --- Parts of the document (made by CreateParts, owned) ----------------
+    std::unique_ptr<TZynWindowManager> WindowManager;
+    std::unique_ptr<TZynLayoutManager> LayoutManager;
+    std::unique_ptr<TZynController> Controller;
+    std::unique_ptr<TZynObjectManager> ObjectManager;
+
+    // Name=value lines of the "meta" elements.
+    const QStringList &MetaData() const { return FMetaData; }
+    // The value of a meta line (names compare ignoring case); empty when absent.
+    QString MetaValue(const QString &Name) const;
+    // Sets a meta line; an empty value removes it.
+    void SetMetaValue(const QString &Name, const QString &Value);
+    // Equation-palette buttons.
+    const QStringList &ToolButtonList() const { return FToolButtonList; }
+    static const QStringList &DefaultToolButtons();
+
+    // The problem's own copy of the host's style sheet (never null).
+    RichStyleSheet &StyleSheet() const { return *FStyleSheet; }
+    // Replaces the style sheet by a copy of Style.
+    void AssignStyleSheet(const RichStyleSheet &Style);
+
+    // Load and validation messages: lines beginning "[Error] ", "[Warning] ",
+    // "[Validate Error] ", "[Unknown Element]" or "[Unknown Node] ".
+    QStringList Messages;
+    // Debug lines (DebugLog).
+    const QStringList &Log() const { return FLog; }
+
+    // --- Run state --------------------------------------------------------
+    QString Version;
+    TZynStep *CurrentStep = nullptr;
+    int Tries = 0;
+    TZynProblemState State = notstarted;
+    bool Answered = false;
+    bool AllCorrect = true;
+    bool Attempted = false;
+    QString SavedStep;
+    TZynProblemState SavedState = notstarted;
+    int SavedTries = 0;
+    bool ReviewLoaded = false;
+    int SocMaxPoints = 0;
+    QString SocLastSolStep;
+    bool RenderAllSocratic = false;
+    bool Replaying = false;
+    TVersion AtVersion;
+    // The author version is at least 4.0.0.0.
+    bool NewMarkup = true;
+    bool Busy = false;
+    bool AnswersShown = false;
+    std::bitset<QuestionTypeCount> QuestionTypes;
+    bool Unroll = false;
+    bool FrameSeparators = false;
+    int SeparatorWidth = 1;
+    int MarkerGap = 6;
+
+    // Socratic bookkeeping.
+    std::map<QString, int, CaseInsensitiveLess> HintCharges;
+    // The socratic choices in the order made; nothing until the first is made.
+    std::optional<QStringList> SocraticChoices;
+    std::vector<TZynSocPointInfo> ShownHints;
+
+    // --- Settings the host gives ------------------------------------------
+    TColor ActiveBorderColor;
+    TColor ActiveAccountingColor = 0;
+    TColor InActiveBorderColor = 0xC0C0C0;
+    bool ShowInactiveBorder = true;
+    QPointer<QWidget> InputMarker;
+    TColor AnsweredColor;
+    TColor WrongColor;
+    TColor RightColor = 0;
+    bool ItalicVariables = false;
+    TZynProblemType ProblemType = zynExercise;
+    bool ShowToolButtons = false;
+    bool TestMode = false;
+    bool HomeworkMode = false;
+    bool ReviewMode = false;
+    bool IsAlgorithmic = false;
+    bool Printing = false;
+    int RecalcTries = 0;
+    bool Initting = false;
+    QString MathServer;
+    QPointer<QObject> AXControl;
+    QString BookRef;
+    QString SourceId;
+    QString ExerciseId;
+    bool HoldStep = false;
+    QString Correlation;
+    QString PrintQuestionHeader;
+    int MaxPoints = 100;
+    double PointMultiplier = 1.0;
+    TCurrencyType CurrencyType = currDollar;
+    bool RandomInitialValues = true;
+    bool AggressiveRecording = false;
+    QString PlayerVersion;
+    bool SICommaFormatting = false;
+    QChar SICommaChar = QLatin1Char(' ');
+    bool SICommaDecimal = false;
+    int InitialValueIndex = -1;
+    // The writer of review data; the host's, not owned.
+    TXMLFormat *ReviewFormat = nullptr;
+
+    QString MathClientSource() const;
+    bool Refreshing() const { return FRefreshing; }
+    int TotalAnswerPoints() const { return FTotalAnswerPoints; }
+    int StaticInitialValueIndex() const { return FStaticInitialValueIndex; }
+    void SetStaticInitialValueIndex(int N);
+    TZynUsingInitialValues UsingInitialValues() const { return FUsingInitialValues; }
+    void SetUsingInitialValues(TZynUsingInitialValues Value) { FUsingInitialValues = Value; }
+
+    // The panel that shows the problem; forgotten when the panel is destroyed.
+    QWidget *Panel() const;
+    void SetPanel(QWidget *Panel);
+
+    // --- Services of other subsystems (not owned; set by the host) --------
+    // Boxes a load or a service would show; without one the text goes to the log.
+    void SetPrompt(Prompt *P) { FPrompt = P; }
+    Prompt *GetPrompt() const { return FPrompt; }
+    void SetAnswerLanguage(TZynAnswerLanguage *A) { FAnswerLanguage = A; }
+    void SetEquationNotation(TZynEquationNotation *E) { FEquationNotation = E; }
+    void SetGraphToolWindows(TZynGraphToolWindows *W) { FGraphToolWindows = W; }
+    // The random generator (initial value sets); the program's default one
+    // unless set.
+    void SetRandomSource(TRandomSource *R) { FRandom = R; }
+
+    // --- Callbacks to the host (each called only when assigned) -----------
+    std::function<void(TZynProblem *)> OnChange;
+    std::function<void(QWidget *Sender)> OnCheckAnswer;
+    std::function<void(int, int)> OnUndoChanged;
+    std::function<bool(TZynProblem *, int Status)> OnRecord;
+    std::function<void(TZynProblem *, const QString &StepName)> OnDetourRequest;
+    std::function<void(const QString &Name, QWidget *Control)> OnEditObject;
+    std::function<void(TZynProblem *)> OnGraphHelp;
+    std::function<void(TZynProblem *, const QString &LinkName, const QString &LinkText)> OnLinkClicked;
+
+    void DoChange();
+    void RequestCheckAnswer(QWidget *Sender);
+    void DoUndoChanged(int A, int B);
+    void DoDetour(const QString &StepName);
+    void DoEditObject(const QString &Name, QWidget *Control);
+    void DoGraphHelp();
+    void DoLinkClicked(const QString &LinkName, const QString &LinkText);
+
+    // --- Element tree -----------------------------------------------------
+    void CreateParts();
+    void FreeParts();
+    // The problem before a load: every part new, meta data, tool buttons,
+    // question types and imported styles back to their defaults, saved and
+    // socratic state cleared. The host's settings and callbacks stay.
+    void Clear();
+    // Registers NewName for Element (see TZynElement::SetName).
+    void RenameElement(TZynElement *Element, const QString &NewName);
+    TZynElement *FindElement(const QString &Name) const;
+    // Called by an element that goes away while the problem lives.
+    void UnregisterElement(TZynElement *Element);
+
+    void RenameReferences(const QString &OldName, const QString &NewName) override;
+    void RemoveStepReference(const QString &StepName) override;
+    void Refresh() override;
+    void RenameObject(const QString &OldName, const QString &NewName) override;
+    void ImportExercise(TZynProblem *Exercise) override;
+
+    QStringList GetObjectKinds() const;
+    // Question types: codes and labels of QuestionTypeInfos().
+    QStringList GetQuestionTypes() const;
+    QString GetQuestionTypeText() const;
+    void SetQuestionTypeText(const QString &Text);
+
+    void AddSocStepReview(const QString &Name);
+    void AddSocPoint(const QString &Name, int Points);
+    void ClearSocPoints();
+    void ResetSocPoints();
+    void SetHintCharge(const QString &Group, int Points);
+    int GetHintCharge(const QString &Group) const;
+
+    // --- The document file ------------------------------------------------
+    void LoadFromFile(const QString &FileName);
+    void LoadFromStream(QIODevice &Stream);
+    void LoadFromXML(const XmlNode &Root) override;
+    void SaveToXML(XmlNode &Root) override;
+    // The content of the DTD a document names: only a bare file name inside the
+    // player's data folder. A DTD that cannot be opened is reported once per
+    // load ("Error opening DTD file: %s\r\n%s") and the load goes on without it.
+    bool ResolveDtd(const QString &SystemId, QByteArray &Content);
+    void RemoveImportedStyles();
+    // Gives every style of the sheet (the problem's own without one) a name no
+    // other style of its kind has.
+    void MakeStyleNamesUnique(RichStyleSheet *Sheet = nullptr);
+
+    // The document of the last load; the parts may keep nodes of it.
+    std::shared_ptr<const XmlDocument> SourceDocument() const { return FSourceDocument; }
+
+    // Problem documents larger than this are refused.
+    static constexpr qint64 MaxDocumentSize = 64 * 1024 * 1024;
+
+    // --- Services ----------------------------------------------------------
+    QString ExpandText(const QString &Text);
+    // Flags: 1 answer fields stand for the response, 2 non-math variables in
+    // parentheses (and no "eq" form), 4 math variables left as they are, 8 a
+    // value holding "@CNUM" replaced by the variable's value, 16 symbolic
+    // variables stand for their "eq" property.
+    QString ExpandVariables(const QString &Text, unsigned Flags);
+    QString ExpressionToMarkup(const QString &Text);
+    QString VariableToMarkup(const QString &Name);
+    QString FormatNumber(const QString &Mask, double X) const;
+    QString FormatNumberRec(const TNumberMask &Mask, double X) const;
+    double ParseNumber(const QString &Text) const;
+    QString GetListSeparator() const;
+    void DebugLog(const QString &Message, bool BlankFirst = false);
+    void ReportUnknownNode(const XmlNode &Node);
+    bool CanTakeInput() const;
+    void AnswerChanged();
+    void AddTotalAnswerPoints(int N);
+    double GetEarnedPoints() const;
+    int GetInitialValueIndex(int Count);
+    // The single tool-window slot: a window of the other kind is closed first.
+    void ShowGraphInteractions(TZynNamedObject *Graph, QWidget *Control);
+    void ShowDataGrapher(TZynNamedObject *Graph, QWidget *Control);
+    // The open graph tool window, if any.
+    TZynToolWindow *ToolWindow() const { return FToolWindow.get(); }
+    void FreeToolWindow();
+
+    // What the services ask of the objects: the object manager.
+    TZynObjectAccess &Objects() const;
+
+private:
+    void LoadMeta(const XmlNode &Element);
+    void LoadToolButtons(const XmlNode &Element);
+    void LoadStyles(const XmlNode &Element);
+    void SaveMeta(XmlNode &Root);
+    void SaveStyles(XmlNode &Element);
+    void ReportPromptMessage(const QString &Text);
+    void ShowToolWindow(int Kind, TZynNamedObject *Graph, QWidget *Control);
+
+    QHash<QString, TZynElement *> FElements;
+    QStringList FMetaData;
+    QStringList FToolButtonList;
+    QStringList FLog;
+    std::unique_ptr<RichStyleSheet> FStyleSheet;
+    std::unique_ptr<TZynToolWindow> FToolWindow;
+    std::shared_ptr<const XmlDocument> FSourceDocument;
+    QPointer<QWidget> FPanel;
+    bool FRefreshing = false;
+    int FTotalAnswerPoints = 0;
+    int FStaticInitialValueIndex = -1;
+    TZynUsingInitialValues FUsingInitialValues = zynRandomValues;
+    Prompt *FPrompt = nullptr;
+    TZynAnswerLanguage *FAnswerLanguage = nullptr;
+    TZynEquationNotation *FEquationNotation = nullptr;
+    TZynGraphToolWindows *FGraphToolWindows = nullptr;
+    TRandomSource *FRandom = nullptr;
+    // System ids of DTDs already reported missing during the current load.
+    QStringList FReportedDtds;
+};

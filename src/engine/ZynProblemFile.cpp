@@ -1,0 +1,185 @@
+// Reading and writing the problem document: the root "zyn", its attributes,
+// meta data and tool buttons, and the hand-over of the sections to the
+// managers. The styles are in ZynProblemStyles.cpp.
+#include "engine/ZynProblem.h"
+
+#include "engine/ZynAttrReaders.h"
+#include "engine/ZynCommaText.h"
+#include "engine/ZynController.h"
+#include "engine/ZynLayoutManager.h"
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynWindowManager.h"
+#include "platform/DataFolder.h"
+#include "platform/DtdResolver.h"
+#include "platform/XmlParser.h"
+
+#include <QFile>
+#include <QIODevice>
+
+void TZynProblem::LoadFromFile(const QString &FileName)
+{
+    ReviewLoaded = false;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TarnwellError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    LoadFromStream(file);
+}
+
+void TZynProblem::LoadFromStream(QIODevice &Stream)
+{
+    Clear();
+    ReviewLoaded = false;
+    FUsingInitialValues = zynRandomValues;
+    Messages.clear();
+    FReportedDtds.clear();
+
+    QByteArray data;
+    for (;;) {
+        const QByteArray chunk = Stream.read(1024 * 1024);
+        if (chunk.isEmpty())
+            break;
+        data += chunk;
+        if (data.size() > MaxDocumentSize)
+            AddError(QStringLiteral("The problem document is larger than %1 MB.").arg(MaxDocumentSize / (1024 * 1024)));
+    }
+
+    XmlParser parser;
+    parser.setValidating(true);
+    parser.setResolver([this](const QString &systemId, QByteArray &content) { return ResolveDtd(systemId, content); });
+    parser.setIssueHandler([this](const XmlParseIssue &issue) { ValidationError(issue); });
+    FSourceDocument = std::make_shared<const XmlDocument>(parser.parse(data));
+
+    const XmlNode root = FSourceDocument->documentElement();
+    if (root && root.nameIs("zyn"))
+        LoadFromXML(root);
+    else
+        AddError(QStringLiteral("ZYN is not a valid format"));
+}
+
+bool TZynProblem::ResolveDtd(const QString &SystemId, QByteArray &Content)
+{
+    const DtdResolver resolver(DataFolder());
+    QString path, error;
+    if (resolver.resolve(SystemId, Content, path, error))
+        return true;
+    if (!FReportedDtds.contains(SystemId)) {
+        FReportedDtds.append(SystemId);
+        ReportPromptMessage(QStringLiteral("Error opening DTD file: %1\r\n%2").arg(path, error));
+    }
+    return false;
+}
+
+void TZynProblem::LoadFromXML(const XmlNode &Root)
+{
+    Version = Root.attribute(QStringLiteral("version"));
+    CurrencyType = TCurrencyType(AttrToIndex(Root.attribute(QStringLiteral("currency")), CurrencyNames(), currDollar));
+    Unroll = AttrToBool(Root.attribute(QStringLiteral("unroll")), false);
+
+    for (XmlNode n = Root.firstChild(); n; n = n.nextSibling()) {
+        if (n.nameIs("windows"))
+            WindowManager->LoadFromXML(n);
+        else if (n.nameIs("layout"))
+            LayoutManager->LoadFromXML(n);
+        else if (n.nameIs("controller"))
+            Controller->LoadFromXML(n);
+        else if (n.nameIs("objects"))
+            ObjectManager->LoadFromXML(n);
+        else if (n.nameIs("meta"))
+            LoadMeta(n);
+        else if (n.nameIs("toolbuttons"))
+            LoadToolButtons(n);
+        else if (n.nameIs("styles"))
+            LoadStyles(n);
+        else
+            ReportUnknownNode(n);
+    }
+}
+
+void TZynProblem::LoadMeta(const XmlNode &Element)
+{
+    const QString name = Element.attribute(QStringLiteral("name"));
+    const QString value = Element.attribute(QStringLiteral("value"));
+    if (name.isEmpty() || value.isEmpty())
+        return;
+    auto is = [&name](const char *word) { return name.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
+
+    if (is("problemtype")) {
+        ProblemType = TZynProblemType(AttrToIndex(value, ProblemTypeNames(), zynExercise));
+        return;
+    }
+    SetMetaValue(name, value);
+    if (is("atversion")) {
+        AtVersion = ParseVersion(value);
+        NewMarkup = CompareVersions(AtVersion, TVersion{4, 0, 0, 0}) >= 0;
+    } else if (is("qtype")) {
+        SetQuestionTypeText(value);
+    } else if (is("useiv")) {
+        // The line stays as written; only a usable index is put to use.
+        const std::optional<int> index = TextToInt(value);
+        if (!index) {
+            AddWarning(QStringLiteral("Meta data \"useiv\" is not an integer: \"%1\". It is not used.").arg(value));
+        } else if (*index < 0) {
+            AddWarning(QStringLiteral("Meta data \"useiv\" is not a set of initial values: %1. It is not used.").arg(*index));
+        } else {
+            FStaticInitialValueIndex = *index;
+            FUsingInitialValues = zynCustomInitialValues;
+        }
+    }
+}
+
+void TZynProblem::LoadToolButtons(const XmlNode &Element)
+{
+    // "show" is read by nobody: the host decides whether the buttons show.
+    if (Element.hasAttribute(QStringLiteral("names")))
+        FToolButtonList = FromCommaText(Element.attribute(QStringLiteral("names")));
+}
+
+void TZynProblem::SaveToXML(XmlNode &Root)
+{
+    Root.setAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+    if (CurrencyType != currDollar)
+        Root.setAttribute(QStringLiteral("currency"), CurrencyNames().value(CurrencyType));
+    if (Unroll)
+        Root.setAttribute(QStringLiteral("unroll"), QStringLiteral("1"));
+
+    SaveMeta(Root);
+
+    XmlNode toolButtons = Root.appendElement(QStringLiteral("toolbuttons"));
+    toolButtons.setAttribute(QStringLiteral("names"), ToCommaText(FToolButtonList));
+    XmlNode styles = Root.appendElement(QStringLiteral("styles"));
+    SaveStyles(styles);
+    XmlNode objects = Root.appendElement(QStringLiteral("objects"));
+    ObjectManager->SaveToXML(objects);
+    XmlNode windows = Root.appendElement(QStringLiteral("windows"));
+    WindowManager->SaveToXML(windows);
+    XmlNode layout = Root.appendElement(QStringLiteral("layout"));
+    LayoutManager->SaveToXML(layout);
+    XmlNode controller = Root.appendElement(QStringLiteral("controller"));
+    Controller->SaveToXML(controller);
+}
+
+void TZynProblem::SaveMeta(XmlNode &Root)
+{
+    // Popup steps write their "url." lines again when asked below.
+    for (qsizetype i = FMetaData.size() - 1; i >= 0; --i) {
+        const QString &line = FMetaData[i];
+        if (line.contains(QLatin1Char('=')) && line.left(4).compare(QLatin1String("url."), Qt::CaseInsensitive) == 0)
+            FMetaData.removeAt(i);
+    }
+    SetMetaValue(QStringLiteral("problemtype"), ProblemTypeNames().value(ProblemType));
+    if (ProblemType == zynSocraticEx)
+        SetMetaValue(QStringLiteral("notest"), QStringLiteral("yes"));
+    SetMetaValue(QStringLiteral("objects"), ToCommaText(GetObjectKinds()));
+    SetMetaValue(QStringLiteral("currency"), CurrencyNames().value(CurrencyType));
+    SetMetaValue(QStringLiteral("qtype"), GetQuestionTypeText());
+    Objects().UpdateMetaAll();
+
+    for (const QString &line : std::as_const(FMetaData)) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        QString value = eq < 0 ? QString() : line.mid(eq + 1);
+        value.remove(QLatin1Char('\r'));
+        XmlNode meta = Root.appendElement(QStringLiteral("meta"));
+        meta.setAttribute(QStringLiteral("name"), eq < 0 ? line : line.left(eq));
+        meta.setAttribute(QStringLiteral("value"), value);
+    }
+}

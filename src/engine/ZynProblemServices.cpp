@@ -1,0 +1,172 @@
+// The services the problem offers its elements and objects: variable
+// expansion, math values as equation markup, number formatting, the debug
+// log, reports of unrecognised XML, and small questions about the run.
+#include "engine/ZynProblem.h"
+
+#include "engine/ZynAnswerLanguage.h"
+#include "engine/ZynGraphToolWindows.h"
+#include "engine/ZynMathText.h"
+#include "engine/ZynObjectAccess.h"
+#include "engine/ZynVariableExpander.h"
+#include "platform/XmlDocument.h"
+#include "utils/RandomSource.h"
+
+#include <QTime>
+
+QString TZynProblem::ExpandText(const QString &Text)
+{
+    return ExpandVariables(Text, 0);
+}
+
+QString TZynProblem::ExpandVariables(const QString &Text, unsigned Flags)
+{
+    TZynVariableExpander expander(
+        Objects(), [this](const QString &text) { return ExpressionToMarkup(text); }, NewMarkup);
+    return expander.Expand(Text, Flags);
+}
+
+QString TZynProblem::ExpressionToMarkup(const QString &Text)
+{
+    const QString expression = MathTextToExpression(Text, FEquationNotation);
+    if (!FAnswerLanguage)
+        throw TarnwellError(
+            QStringLiteral("There is no answer language to write \"%1\" as equation markup.").arg(expression));
+    return RelationsToEntities(FAnswerLanguage->MathTextToMarkup(*this, expression));
+}
+
+QString TZynProblem::VariableToMarkup(const QString &Name)
+{
+    QString text = Name;
+    try {
+        // Name, or name "." property, as the object manager reads references.
+        const qsizetype dot = Name.indexOf(QLatin1Char('.'));
+        const QString objectName = dot > 0 ? Name.left(dot) : Name;
+        const QString property = dot > 0 ? Name.mid(dot + 1) : QString();
+        const std::optional<QString> object = Objects().FindObjectName(objectName);
+        std::optional<QString> propertyText;
+        if (object)
+            propertyText = Objects().GetPropertyText(*object, property);
+        if (!propertyText)
+            throw TarnwellError(QStringLiteral("Variable <%1> does not exist.").arg(objectName));
+        text = *propertyText;
+        if (!FAnswerLanguage)
+            throw TarnwellError(QStringLiteral("There is no answer language to read the expression."));
+        return FAnswerLanguage->ExpressionToMarkup(*this, text);
+    } catch (const TarnwellError &e) {
+        throw TarnwellError(QStringLiteral("Error parsing: %1\r\n%2").arg(text, e.message()));
+    }
+}
+
+QString TZynProblem::FormatNumber(const QString &Mask, double X) const
+{
+    return FormatNumberRec(ParseNumberMask(Mask), X);
+}
+
+QString TZynProblem::FormatNumberRec(const TNumberMask &Mask, double X) const
+{
+    TNumberMask mask = Mask;
+    mask.SIComma = SICommaFormatting;
+    mask.SICommaChar = SICommaChar;
+    mask.SICommaDecimal = SICommaDecimal;
+    return ::FormatNumberRec(mask, CurrencyType, X);
+}
+
+double TZynProblem::ParseNumber(const QString &Text) const
+{
+    return ParseNumberText(Text, CurrencyType);
+}
+
+QString TZynProblem::GetListSeparator() const
+{
+    return SICommaFormatting ? QString(SICommaChar) : QStringLiteral(",");
+}
+
+void TZynProblem::DebugLog(const QString &Message, bool BlankFirst)
+{
+    if (BlankFirst)
+        FLog.append(QString());
+    if (Message.isEmpty())
+        FLog.append(QString());
+    else
+        FLog.append(QTime::currentTime().toString(QStringLiteral("h:mm:ss AP")) + QLatin1Char('\t') + Message);
+}
+
+void TZynProblem::ReportUnknownNode(const XmlNode &Node)
+{
+    switch (Node.kind()) {
+    case XmlNodeKind::Comment:
+    case XmlNodeKind::Text:
+    case XmlNodeKind::CData:
+        return;
+    case XmlNodeKind::Element:
+        Messages.append(QStringLiteral("[Unknown Element]"));
+        Messages.append(Node.toXml());
+        return;
+    default:
+        Messages.append(QStringLiteral("[Unknown Node] ") + Node.toXml());
+    }
+}
+
+bool TZynProblem::CanTakeInput() const
+{
+    if (ReviewMode)
+        return false;
+    return !(FRefreshing && HomeworkMode);
+}
+
+void TZynProblem::AnswerChanged()
+{
+    if (Printing)
+        return;
+    if (!Answered && Objects().AnyAnswered())
+        Answered = true;
+    DoChange();
+}
+
+void TZynProblem::AddTotalAnswerPoints(int N)
+{
+    if (!Printing)
+        FTotalAnswerPoints += N;
+}
+
+double TZynProblem::GetEarnedPoints() const
+{
+    return Objects().GetEarnedPoints();
+}
+
+int TZynProblem::GetInitialValueIndex(int Count)
+{
+    // No sets to choose from: nothing is chosen, and a later call with sets
+    // still chooses.
+    if (InitialValueIndex == -1 && Count > 0) {
+        TRandomSource &random = FRandom ? *FRandom : DefaultRandomSource();
+        InitialValueIndex = random.Random(Count);
+    }
+    return InitialValueIndex;
+}
+
+void TZynProblem::ShowGraphInteractions(TZynNamedObject *Graph, QWidget *Control)
+{
+    ShowToolWindow(int(TZynToolWindowKind::GraphInteractions), Graph, Control);
+}
+
+void TZynProblem::ShowDataGrapher(TZynNamedObject *Graph, QWidget *Control)
+{
+    ShowToolWindow(int(TZynToolWindowKind::DataGrapher), Graph, Control);
+}
+
+void TZynProblem::ShowToolWindow(int Kind, TZynNamedObject *Graph, QWidget *Control)
+{
+    const auto kind = TZynToolWindowKind(Kind);
+    if (FToolWindow && FToolWindow->Kind() != kind)
+        FToolWindow.reset();
+    if (!FToolWindow) {
+        if (!FGraphToolWindows)
+            throw TarnwellError(QStringLiteral("The graph tool windows are not available."));
+        FToolWindow = FGraphToolWindows->Create(kind);
+        if (!FToolWindow)
+            throw TarnwellError(QStringLiteral("The graph tool window could not be made."));
+    }
+    FToolWindow->SetGraph(Graph, Control);
+    FToolWindow->Show();
+}

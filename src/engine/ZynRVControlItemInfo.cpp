@@ -1,0 +1,65 @@
+#include "engine/ZynRVControlItemInfo.h"
+
+#include "platform/RichItemKinds.h"
+#include "platform/RichStyleSheet.h"
+
+#include <QRegularExpression>
+
+TZynRVControlItemInfo::TZynRVControlItemInfo(int TextStyleNo, RichVAlign VAlign,
+                                             std::unique_ptr<RichControl> Control)
+    : FTextStyleNo(TextStyleNo)
+{
+    this->VAlign = VAlign;
+    this->Control = std::move(Control);
+    ApplyTextStyle();
+}
+
+void TZynRVControlItemInfo::SetTextStyleNo(int Value)
+{
+    if (Value == FTextStyleNo)
+        return;
+    FTextStyleNo = Value;
+    ApplyTextStyle();
+}
+
+void TZynRVControlItemInfo::ApplyTextStyle()
+{
+    const RichStyleSheet *sheet = styleSheet();
+    if (!Control || !sheet || FTextStyleNo < 0 || std::size_t(FTextStyleNo) >= sheet->TextStyles.size())
+        return;
+    Control->applyFont(sheet->TextStyles[std::size_t(FTextStyleNo)]);
+}
+
+void TZynRVControlItemInfo::markStylesInUse(RichStyleUsage &usage) const
+{
+    RichControlItem::markStylesInUse(usage);
+    usage.markText(FTextStyleNo);
+}
+
+void TZynRVControlItemInfo::renumberStyles(const RichStyleRenumbering &renumbering)
+{
+    RichControlItem::renumberStyles(renumbering);
+    FTextStyleNo = std::max(0, RichStyleRenumbering::map(renumbering.Text, FTextStyleNo));
+    ApplyTextStyle();
+}
+
+void TZynRVControlItemInfo::Register()
+{
+    RichItemKinds::registerKind(StyleNo, QStringLiteral("TZynRVControlItemInfo"),
+                                [] { return std::make_unique<TZynRVControlItemInfo>(); });
+}
+
+QString ControlNameFromData(const QString &Data)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (const QString &line : Data.split(lineBreak)) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0 || line.left(eq).compare(QLatin1String("name"), Qt::CaseInsensitive) != 0)
+            continue;
+        QString value = line.mid(eq + 1);
+        if (value.size() >= 2 && value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))
+            value = value.mid(1, value.size() - 2);
+        return value;
+    }
+    return QString();
+}

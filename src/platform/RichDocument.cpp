@@ -1,0 +1,33 @@
+#include "platform/RichDocument.h"
+
+#include "platform/RichStyleSheet.h"
+
+#include <stdexcept>
+
+RichDocument::RichDocument(std::shared_ptr<RichStyleSheet> styleSheet)
+{
+    setStyleSheet(std::move(styleSheet));
+}
+
+RichDocument::~RichDocument()
+{
+    // Items may still ask for the style sheet while they go.
+    clear();
+}
+
+void RichDocument::setStyleSheet(std::shared_ptr<RichStyleSheet> styleSheet)
+{
+    if (!styleSheet)
+        throw std::invalid_argument("RichDocument: no style sheet");
+    m_styleSheet = std::move(styleSheet);
+    for (int i = 0; i < count(); ++i)
+        item(i)->inserted();
+}
+
+void RichDocument::deleteUnusedStyles()
+{
+    RichStyleUsage usage = m_styleSheet->emptyUsage();
+    markStylesInUse(usage);
+    const RichStyleRenumbering renumbering = m_styleSheet->deleteUnusedStyles(usage);
+    renumberStyles(renumbering);
+}

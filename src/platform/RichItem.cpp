@@ -1,0 +1,19 @@
+#include "platform/RichItem.h"
+
+#include "platform/RichItemList.h"
+#include "platform/RichStyleSheet.h"
+
+RichStyleSheet *RichItem::styleSheet() const
+{
+    return m_owner.list ? m_owner.list->styleSheet() : nullptr;
+}
+
+void RichItem::markStylesInUse(RichStyleUsage &usage) const
+{
+    usage.markPara(ParaNo);
+}
+
+void RichItem::renumberStyles(const RichStyleRenumbering &renumbering)
+{
+    ParaNo = std::max(0, RichStyleRenumbering::map(renumbering.Para, ParaNo));
+}

@@ -1,0 +1,148 @@
+#include "platform/RichPicture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace {
+
+struct PictureClass {
+    const char *name;
+    const char *format;    // Qt reader format
+    const char *extension; // default file extension
+};
+
+constexpr PictureClass kClasses[] = {
+    {"TBitmap", "bmp", "bmp"},  {"TIcon", "ico", "ico"},     {"TJPEGImage", "jpeg", "jpg"},
+    {"TGIFImage", "gif", "gif"}, {"TPngImage", "png", "png"},
+};
+
+const PictureClass *findClass(const QString &name)
+{
+    for (const PictureClass &c : kClasses)
+        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+void RichPixelBudget::take(qint64 pixels)
+{
+    if (pixels > m_remaining)
+        throw RichPictureError(QStringLiteral("The pictures of this document are too large"));
+    m_remaining -= pixels;
+}
+
+bool RichPicture::isKnownClass(const QString &className)
+{
+    return findClass(className) != nullptr;
+}
+
+QString RichPicture::classForExtension(const QString &extension)
+{
+    const QString ext = extension.toLower();
+    if (ext == QLatin1String("bmp"))
+        return QStringLiteral("TBitmap");
+    if (ext == QLatin1String("ico"))
+        return QStringLiteral("TIcon");
+    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
+        return QStringLiteral("TJPEGImage");
+    if (ext == QLatin1String("gif"))
+        return QStringLiteral("TGIFImage");
+    if (ext == QLatin1String("png"))
+        return QStringLiteral("TPngImage");
+    return QString();
+}
+
+RichPicture RichPicture::fromData(const QString &className, const QByteArray &data,
+                                  RichPixelBudget &budget)
+{
+    const PictureClass *cls = findClass(className);
+    if (!cls)
+        throw RichPictureError(QStringLiteral("Unknown picture class %1").arg(className));
+    const QByteArray format(cls->format);
+    if (!QImageReader::supportedImageFormats().contains(format))
+        throw RichPictureError(QStringLiteral("Pictures of class %1 cannot be read here").arg(className));
+
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    const QString invalid = QStringLiteral("%1 picture data is not valid").arg(QLatin1String(cls->name));
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        throw RichPictureError(invalid);
+    if (size.width() > kMaxSide || size.height() > kMaxSide
+        || qint64(size.width()) * size.height() > kMaxPixels)
+        throw RichPictureError(QStringLiteral("%1 picture of %2 x %3 pixels is too large")
+                                   .arg(QLatin1String(cls->name))
+                                   .arg(size.width())
+                                   .arg(size.height()));
+    budget.take(qint64(size.width()) * size.height());
+    QImage image;
+    if (!reader.read(&image) || image.isNull() || image.width() > kMaxSide
+        || image.height() > kMaxSide)
+        throw RichPictureError(invalid);
+
+    RichPicture picture;
+    picture.m_class = QLatin1String(cls->name);
+    picture.m_data = data;
+    picture.m_image = std::move(image);
+    return picture;
+}
+
+RichPicture RichPicture::fromFile(const QString &path, RichPixelBudget &budget)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : path.mid(dot + 1);
+    const QString cls = classForExtension(ext);
+    if (cls.isEmpty())
+        throw RichPictureError(QStringLiteral("Unknown picture file extension (.%1)").arg(ext));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw RichPictureError(QStringLiteral("Cannot open picture file %1: %2").arg(path, file.errorString()));
+    if (file.size() > kMaxFileBytes)
+        throw RichPictureError(QStringLiteral("Picture file %1 is too large").arg(path));
+    const QByteArray data = file.read(kMaxFileBytes + 1);
+    return fromData(cls, data, budget);
+}
+
+RichPicture RichPicture::fromImage(const QImage &image)
+{
+    RichPicture picture;
+    if (image.isNull())
+        return picture;
+    picture.m_class = QStringLiteral("TBitmap");
+    picture.m_image = image;
+    picture.m_data = EncodeBitmapFile(image);
+    return picture;
+}
+
+QString RichPicture::defaultExtension() const
+{
+    const PictureClass *cls = findClass(m_class);
+    return cls ? QLatin1String(cls->extension) : QString();
+}
+
+QByteArray EncodeBitmapFile(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "bmp");
+    // Transparent pixels keep their colour: alpha is set opaque by hand, since
+    // a format conversion could blend them.
+    QImage opaque = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < opaque.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(opaque.scanLine(y));
+        for (int x = 0; x < opaque.width(); ++x)
+            line[x] |= 0xFF000000u;
+    }
+    if (!writer.write(opaque.convertToFormat(QImage::Format_RGB888)))
+        throw RichPictureError(QStringLiteral("The bitmap cannot be written: %1").arg(writer.errorString()));
+    return bytes;
+}

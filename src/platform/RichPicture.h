@@ -1,0 +1,79 @@
+// A picture held by rich text: its class name (the kind of picture: "TBitmap",
+// "TIcon", "TJPEGImage", "TGIFImage", "TPngImage"), the bytes of its file form
+// as stored and the decoded image.
+//
+// Pictures arrive in documents from outside, so they are decoded only through
+// Qt's readers of these five formats, each named explicitly (content never
+// chooses the codec), with a cap on the size of one picture and a pixel budget
+// shared by everything one load decodes. Metafiles are never decoded: their
+// class is simply not known here.
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+// A picture that cannot be read or written.
+class RichPictureError : public TarnwellError { using TarnwellError::TarnwellError; };
+
+// The pixels that one load may still decode; each picture takes its share and
+// a picture beyond what is left fails with RichPictureError.
+class RichPixelBudget {
+public:
+    static constexpr qint64 kDefaultPixels = 48LL * 1024 * 1024;
+    explicit RichPixelBudget(qint64 pixels = kDefaultPixels) : m_remaining(pixels) {}
+    void take(qint64 pixels);
+    qint64 remaining() const { return m_remaining; }
+
+private:
+    qint64 m_remaining;
+};
+
+class RichPicture {
+public:
+    // Limits of a single picture.
+    static constexpr int kMaxSide = 16384;
+    static constexpr qint64 kMaxPixels = 16LL * 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = 32LL * 1024 * 1024;
+
+    RichPicture() = default;
+
+    // True for the picture classes that can be read here.
+    static bool isKnownClass(const QString &className);
+    // The class a picture file of this extension (without the dot) is read
+    // as, or an empty text.
+    static QString classForExtension(const QString &extension);
+
+    // Decodes the stored bytes of a picture of the given class; raises
+    // RichPictureError for an unknown class, bytes the class cannot read or a
+    // picture beyond the limits.
+    static RichPicture fromData(const QString &className, const QByteArray &data,
+                                RichPixelBudget &budget);
+    // Reads a picture file; the extension decides the class.
+    static RichPicture fromFile(const QString &path, RichPixelBudget &budget);
+    // A bitmap ("TBitmap") holding the image; its stored form is a BMP file.
+    static RichPicture fromImage(const QImage &image);
+
+    bool isEmpty() const { return m_image.isNull(); }
+    const QString &className() const { return m_class; }
+    // The extension a file of this picture gets ("bmp", "jpg" ...).
+    QString defaultExtension() const;
+    // The stored form: the picture's file as it was read (or made).
+    const QByteArray &data() const { return m_data; }
+    const QImage &image() const { return m_image; }
+
+    bool operator==(const RichPicture &other) const
+    {
+        return m_class == other.m_class && m_data == other.m_data;
+    }
+
+private:
+    QString m_class;
+    QByteArray m_data;
+    QImage m_image;
+};
+
+// The BMP file of an image (24 bits per pixel; alpha is dropped, colours kept).
+QByteArray EncodeBitmapFile(const QImage &image);

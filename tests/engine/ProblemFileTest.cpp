@@ -1,0 +1,387 @@
+#include "EngineTestSupport.h"
+#include "engine/ZynObjectManager.h"
+#include "platform/XmlParser.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray doc(const QByteArray &body, const QByteArray &root = "zyn", const QByteArray &rootAttributes = "")
+{
+    return "<?xml version=\"1.0\"?>\n<!DOCTYPE " + root + " SYSTEM \"zyn.dtd\">\n<" + root + rootAttributes + ">"
+         + body + "</" + root + ">";
+}
+
+// The problem's "styles" section as written, or "" when there is none.
+QString savedSection(TZynProblem &p, const char *name)
+{
+    XmlDocument out = XmlParser().parse(saveProblem(p));
+    for (const XmlNode &e : out.documentElement().childElements())
+        if (e.nameIs(name))
+            return e.toXml();
+    return {};
+}
+
+class ProblemFile : public ::testing::Test {
+protected:
+    ProblemFile()
+    {
+        problem.AssignStyleSheet(hostStyleSheet());
+        problem.SetPrompt(&prompt);
+    }
+    TZynProblem problem;
+    RecordingPrompt prompt;
+};
+
+} // namespace
+
+TEST_F(ProblemFile, ExampleLoadsCleanlyAndRoundTrips)
+{
+    problem.LoadFromFile(examplePath(QStringLiteral("price-elasticity.xml")));
+    EXPECT_TRUE(problem.Messages.isEmpty()) << problem.Messages.join('\n').toStdString();
+    EXPECT_TRUE(prompt.texts.isEmpty());
+    EXPECT_EQ(problem.Version, QStringLiteral("1.0"));
+    EXPECT_EQ(problem.MetaValue(QStringLiteral("title")), QStringLiteral("Price elasticity of demand"));
+    EXPECT_EQ(problem.AtVersion.Major, 4);
+    EXPECT_EQ(problem.AtVersion.Minor, 1);
+    EXPECT_TRUE(problem.NewMarkup);
+    EXPECT_TRUE(problem.QuestionTypes.test(1));
+    ASSERT_EQ(problem.StyleSheet().TextStyles.size(), 3u);
+    EXPECT_TRUE(problem.StyleSheet().TextStyles[2].Bold);
+    EXPECT_FALSE(problem.StyleSheet().TextStyles[2].Standard);
+    EXPECT_EQ(problem.StyleSheet().ParaStyles[2].Alignment, RichAlignment::Center);
+    EXPECT_EQ(problem.StyleSheet().ParaStyles[2].SpaceAfter, 6);
+    EXPECT_EQ(problem.GetObjectKinds(), (QStringList{"field", "var"}));
+
+    // Written, read and written again: the same document. ("problemtype" is
+    // not kept when read, so it moves to the end of the meta data once.)
+    const QByteArray first = saveProblem(problem);
+    TZynProblem again;
+    again.AssignStyleSheet(hostStyleSheet());
+    loadProblem(again, first);
+    EXPECT_TRUE(again.Messages.isEmpty()) << again.Messages.join('\n').toStdString();
+    const QByteArray second = saveProblem(again);
+    loadProblem(again, second);
+    EXPECT_EQ(saveProblem(again), second);
+    QStringList firstMeta = problem.MetaData(), secondMeta = again.MetaData();
+    firstMeta.sort();
+    secondMeta.sort();
+    EXPECT_EQ(firstMeta, secondMeta);
+
+    // Every section survives: the written document holds the same objects,
+    // steps, layout and controller as the file.
+    const XmlDocument original = XmlParser().parse(readFile(examplePath(QStringLiteral("price-elasticity.xml"))));
+    const XmlDocument written = XmlParser().parse(first);
+    for (const char *section : {"objects", "windows", "layout", "controller"}) {
+        QString a, b;
+        for (const XmlNode &e : original.documentElement().childElements())
+            if (e.nameIs(section))
+                a = e.toXml();
+        for (const XmlNode &e : written.documentElement().childElements())
+            if (e.nameIs(section))
+                b = e.toXml();
+        EXPECT_EQ(a, b) << section;
+    }
+    EXPECT_TRUE(first.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<zyn version=\"1.0\">"));
+}
+
+TEST_F(ProblemFile, RootElement)
+{
+    loadProblem(problem, "<ZYN version=\"2\"/>");
+    EXPECT_EQ(problem.Version, QStringLiteral("2"));
+    EXPECT_TRUE(problem.Messages.isEmpty());
+
+    for (const QByteArray &text : {QByteArray("<zynx/>"), QByteArray("<?xml version=\"1.0\"?><!-- only --><kivxreviewdata/>")}) {
+        try {
+            loadProblem(problem, text);
+            FAIL() << text.constData();
+        } catch (const TZynParseException &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("ZYN is not a valid format"));
+        }
+        EXPECT_EQ(problem.Messages, QStringList{QStringLiteral("[Error] ZYN is not a valid format")});
+    }
+}
+
+TEST_F(ProblemFile, UnreadableDocumentsRaiseAfterReportingTheParsersMessages)
+{
+    EXPECT_THROW(loadProblem(problem, "<zyn><meta></zyn>"), XmlParseError);
+    ASSERT_GE(problem.Messages.size(), 2);
+    EXPECT_TRUE(problem.Messages[0].startsWith(QStringLiteral("[Validate Error] ")));
+    EXPECT_EQ(problem.Messages[1], QStringLiteral("<zyn><meta></zyn>"));
+
+    EXPECT_THROW(loadProblem(problem, ""), XmlParseError);
+    EXPECT_THROW(problem.LoadFromFile(QStringLiteral("/nonexistent/problem.xml")), TarnwellError);
+}
+
+TEST_F(ProblemFile, RootAttributes)
+{
+    struct Case { const char *attributes; TCurrencyType currency; bool unroll; const char *written; };
+    const Case cases[] = {
+        {" currency=\"Euro\" unroll=\" yes\"", currEuro, true, "<zyn version=\"1.0\" currency=\"euro\" unroll=\"1\">"},
+        {" currency=\"pesos\"", currDollar, false, "<zyn version=\"1.0\">"},
+        {" currency=\"dollar\" unroll=\"0\"", currDollar, false, "<zyn version=\"1.0\">"},
+        {" currency=\"YEN\"", currYen, false, "<zyn version=\"1.0\" currency=\"yen\">"},
+    };
+    for (const Case &c : cases) {
+        loadProblem(problem, doc("", "zyn", c.attributes));
+        EXPECT_EQ(problem.CurrencyType, c.currency) << c.attributes;
+        EXPECT_EQ(problem.Unroll, c.unroll) << c.attributes;
+        EXPECT_TRUE(saveProblem(problem).contains(c.written)) << c.attributes;
+    }
+}
+
+TEST_F(ProblemFile, MetaData)
+{
+    loadProblem(problem, doc("<meta name=\"problemtype\" value=\"Socratic\"/>"
+                             "<meta name=\"comment\" value=\"two&#13;&#10;lines\"/>"
+                             "<meta name=\"empty\" value=\"\"/><meta value=\"nameless\"/>"
+                             "<meta name=\"atversion\" value=\"3.9.9\"/>"
+                             "<meta name=\"url.help\" value=\"http://example.invalid/\"/>"
+                             "<meta name=\"qtype\" value=\"MC,Essay\"/>"));
+    EXPECT_EQ(problem.ProblemType, zynSocraticEx);
+    EXPECT_EQ(problem.MetaValue(QStringLiteral("problemtype")), QString()) << "not kept until the document is saved";
+    EXPECT_EQ(problem.MetaData().size(), 4);
+    EXPECT_FALSE(problem.NewMarkup);
+    EXPECT_EQ(problem.AtVersion.Minor, 9);
+    EXPECT_EQ(problem.GetQuestionTypeText(), QStringLiteral("MC,Essay"));
+
+    const QString meta = QString::fromUtf8(saveProblem(problem));
+    EXPECT_TRUE(meta.contains(QStringLiteral("<meta name=\"comment\" value=\"two&#10;lines\"/>"))) << "no carriage returns";
+    EXPECT_TRUE(meta.contains(QStringLiteral("<meta name=\"problemtype\" value=\"socratic\"/>")));
+    EXPECT_TRUE(meta.contains(QStringLiteral("<meta name=\"notest\" value=\"yes\"/>")));
+    EXPECT_TRUE(meta.contains(QStringLiteral("<meta name=\"currency\" value=\"dollar\"/>")));
+    EXPECT_TRUE(meta.contains(QStringLiteral("<meta name=\"qtype\" value=\"MC,Essay\"/>")));
+    EXPECT_FALSE(meta.contains(QStringLiteral("url.help"))) << "url lines are written by their objects";
+    EXPECT_FALSE(meta.contains(QStringLiteral("nameless")));
+    EXPECT_FALSE(meta.contains(QStringLiteral("name=\"empty\"")));
+
+    // A reused problem forgets the socratic type with the next document.
+    loadProblem(problem, doc(""));
+    EXPECT_EQ(problem.ProblemType, zynExercise);
+    EXPECT_TRUE(problem.NewMarkup);
+}
+
+TEST_F(ProblemFile, InitialValueSetOfTheMetaData)
+{
+    struct Case { const char *value; int index; TZynUsingInitialValues using_; bool warned; };
+    const Case cases[] = {
+        {"2", 2, zynCustomInitialValues, false},
+        {"two", -1, zynRandomValues, true},
+        {"-3", -1, zynRandomValues, true},
+    };
+    for (const Case &c : cases) {
+        loadProblem(problem, doc(QByteArray("<meta name=\"useiv\" value=\"") + c.value + "\"/><layout/>"));
+        EXPECT_EQ(problem.StaticInitialValueIndex(), c.index) << c.value;
+        EXPECT_EQ(problem.UsingInitialValues(), c.using_) << c.value;
+        EXPECT_EQ(problem.Messages.size(), c.warned ? 1 : 0) << c.value;
+        if (c.warned)
+            EXPECT_TRUE(problem.Messages.value(0).startsWith(QStringLiteral("[Warning] "))) << c.value;
+        EXPECT_EQ(problem.MetaValue(QStringLiteral("useiv")), QString::fromLatin1(c.value)) << "kept as written";
+        EXPECT_TRUE(saveProblem(problem).contains("<layout/>")) << "the load went on";
+    }
+}
+
+TEST_F(ProblemFile, ToolButtons)
+{
+    loadProblem(problem, doc("<toolbuttons names=\"over, sqrt\" show=\"1\"/>"));
+    EXPECT_EQ(problem.ToolButtonList(), (QStringList{"over", "sqrt"}));
+    EXPECT_TRUE(saveProblem(problem).contains("<toolbuttons names=\"over,sqrt\"/>"));
+    loadProblem(problem, doc("<toolbuttons show=\"1\"/>"));
+    EXPECT_EQ(problem.ToolButtonList(), TZynProblem::DefaultToolButtons());
+}
+
+TEST_F(ProblemFile, StylesAreReadAsDifferencesFromTheirBase)
+{
+    // Without a DTD: the unknown child of "styles" is simply passed over.
+    loadProblem(problem, QByteArray("<zyn><styles>"
+                             "<font name=\"Normal\" base=\"Normal\" fontname=\"Arial\" bold=\"1\" color=\"clRed\" size=\"12\"/>"
+                             "<font name=\"Normal\" base=\"normal\" italic=\" yes\" charset=\"SYMBOL_CHARSET\"/>"
+                             "<font name=\"Orphan\" base=\"Nothing\"/>"
+                             "<para name=\"Tabs\" base=\"Normal\" nowrap=\"1\"><tab position=\"10\" align=\"right\" leader=\".\"/>"
+                             "<tab position=\"20\"/></para>"
+                             "<para name=\"Wide\" base=\"Center\" leftindent=\"5\" keepwithnext=\"1\" linespacingtype=\"absolute\" "
+                             "borderstyle=\"double\" borderleftvisible=\"0\"/>"
+                             "<other/>"
+                             "</styles></zyn>"));
+    EXPECT_TRUE(problem.Messages.isEmpty()) << problem.Messages.join('\n').toStdString();
+    const RichStyleSheet &sheet = problem.StyleSheet();
+    ASSERT_EQ(sheet.TextStyles.size(), 5u);
+    const RichTextStyle &bold = sheet.TextStyles[2];
+    EXPECT_FALSE(bold.Standard);
+    EXPECT_TRUE(bold.Bold);
+    EXPECT_EQ(bold.Color, clRed);
+    EXPECT_EQ(bold.Size, 12);
+    EXPECT_TRUE(sheet.TextStyles[3].Italic);
+    EXPECT_EQ(sheet.TextStyles[3].Charset, SYMBOL_CHARSET);
+    EXPECT_TRUE(sheet.TextStyles[4].Standard) << "a style whose base names no style stays standard";
+
+    ASSERT_EQ(sheet.ParaStyles.size(), 4u);
+    ASSERT_EQ(sheet.ParaStyles[2].Tabs.size(), 2u) << "the last tab child is kept too";
+    EXPECT_EQ(sheet.ParaStyles[2].Tabs[0].Align, RichTabAlign::Right);
+    EXPECT_EQ(sheet.ParaStyles[2].Tabs[1].Position, 20);
+    const RichParaStyle &wide = sheet.ParaStyles[3];
+    EXPECT_EQ(wide.Alignment, RichAlignment::Center) << "copied from its base";
+    EXPECT_EQ(wide.LeftIndent, 5);
+    EXPECT_TRUE(wide.KeepWithNext);
+    EXPECT_EQ(wide.LineSpacingType, RichLineSpacingType::SpaceBetween);
+    EXPECT_EQ(wide.Border.Style, RichBorderStyle::Double);
+    EXPECT_FALSE(wide.Border.VisibleBorders.Left);
+
+    // Written back: duplicate names made unique, only the differences, no
+    // standard styles.
+    EXPECT_EQ(savedSection(problem, "styles"),
+              QStringLiteral("<styles>"
+                             "<font name=\"Normal.1\" base=\"Normal\" color=\"clRed\" size=\"12\" bold=\"1\"/>"
+                             "<font name=\"Normal.2\" base=\"Normal\" charset=\"SYMBOL_CHARSET\" italic=\"1\"/>"
+                             "<para name=\"Normal.1\" base=\"Normal\" nowrap=\"1\">"
+                             "<tab position=\"10\" align=\"right\" leader=\".\"/><tab position=\"20\"/></para>"
+                             "<para name=\"Normal.2\" base=\"Normal\" align=\"center\" borderstyle=\"double\" "
+                             "borderleftvisible=\"0\" linespacingtype=\"absolute\" leftindent=\"5\" keepwithnext=\"1\"/>"
+                             "</styles>"));
+
+    // Styles of the previous document are gone before the next one adds its own.
+    loadProblem(problem, doc("<styles><font name=\"Normal.1\" base=\"Normal\" underline=\"1\"/>"
+                             "<font name=\"Sym\" base=\"Symbols\" size=\"14\"/>"
+                             "<para name=\"Normal.1\" base=\"Normal\" nowrap=\"1\"/></styles>"));
+    EXPECT_EQ(problem.StyleSheet().TextStyles.size(), 5u) << "the orphan stays: it is a standard style";
+    EXPECT_EQ(savedSection(problem, "styles"),
+              QStringLiteral("<styles><font name=\"Normal.1\" base=\"Normal\" underline=\"1\"/>"
+                             "<font name=\"Symbols.1\" base=\"Symbols\" size=\"14\"/>"
+                             "<para name=\"Normal.1\" base=\"Normal\" nowrap=\"1\"/></styles>"));
+}
+
+TEST_F(ProblemFile, ABadTabPositionIsReportedNotFatal)
+{
+    loadProblem(problem, doc("<styles><para name=\"P\" base=\"Normal\"><tab position=\"ten\"/></para></styles><layout/>"));
+    ASSERT_EQ(problem.Messages.size(), 1);
+    EXPECT_TRUE(problem.Messages[0].startsWith(QStringLiteral("[Warning] Tab position \"ten\"")));
+    EXPECT_EQ(problem.StyleSheet().ParaStyles.back().Tabs.at(0).Position, 0);
+    EXPECT_TRUE(saveProblem(problem).contains("<layout/>"));
+}
+
+TEST_F(ProblemFile, ImportedStylesGoAtTheNextLoad)
+{
+    RichStyleSheet sheet = hostStyleSheet();
+    RichTextStyle imported;
+    imported.StyleName = QStringLiteral("EX_Normal");
+    sheet.TextStyles.push_back(imported);
+    RichTextStyle ex;
+    ex.StyleName = QStringLiteral("ex_kept");
+    sheet.TextStyles.push_back(ex);
+    problem.AssignStyleSheet(sheet);
+    loadProblem(problem, doc(""));
+    ASSERT_EQ(problem.StyleSheet().TextStyles.size(), 3u);
+    EXPECT_EQ(problem.StyleSheet().TextStyles[2].StyleName, QStringLiteral("ex_kept")) << "the prefix is case-sensitive";
+}
+
+TEST_F(ProblemFile, MakeStyleNamesUnique)
+{
+    RichStyleSheet sheet = hostStyleSheet();
+    auto add = [&sheet](const char *name, const char *font, bool standard) {
+        RichTextStyle s;
+        s.StyleName = QString::fromLatin1(name);
+        s.FontName = QString::fromLatin1(font);
+        s.Standard = standard;
+        sheet.TextStyles.push_back(s);
+    };
+    add("Normal.1", "Arial", false);   // keeps its name: still free
+    add("Normal", "Arial", false);     // becomes Normal.2
+    add("dir\\Normal.7", "ARIAL", false); // stripped name is the base's: kept
+    add("Greek", "symbol", false);     // based on the Symbol style
+    add("Normal", "Arial", true);      // a second standard "Normal" is renamed too
+    problem.MakeStyleNamesUnique(&sheet);
+    QStringList names;
+    QList<int> bases;
+    for (const RichTextStyle &s : sheet.TextStyles) {
+        names << s.StyleName;
+        bases << s.BaseStyleNo;
+    }
+    EXPECT_EQ(names, (QStringList{"Normal", "Symbols", "Normal.1", "Normal.2", "dir\\Normal.7", "Symbols.1", "Normal.3"}));
+    EXPECT_EQ(bases, (QList<int>{-1, -1, 0, 0, 0, 1, 0}));
+}
+
+TEST_F(ProblemFile, ValidationErrorsAreReportedAndTheLoadGoesOn)
+{
+    loadProblem(problem, doc("\n<meta name=\"a\" value=\"1\" colour=\"red\"/>\n<surprise/>\n<layout/>"));
+    ASSERT_GE(problem.Messages.size(), 4);
+    EXPECT_TRUE(problem.Messages[0].startsWith(QStringLiteral("[Validate Error] ")));
+    EXPECT_EQ(problem.Messages[1], QStringLiteral("<meta name=\"a\" value=\"1\" colour=\"red\"/>"));
+    EXPECT_TRUE(problem.Messages.contains(QStringLiteral("[Unknown Element]")));
+    EXPECT_TRUE(problem.Messages.contains(QStringLiteral("<surprise/>")));
+    EXPECT_EQ(problem.MetaValue(QStringLiteral("a")), QStringLiteral("1"));
+    EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+TEST_F(ProblemFile, UnknownNodesOfTheRoot)
+{
+    loadProblem(problem, "<zyn><!-- a comment -->text<?app data?><odd a=\"1\"><x/></odd></zyn>");
+    EXPECT_EQ(problem.Messages,
+              (QStringList{"[Unknown Node] <?app data?>", "[Unknown Element]", "<odd a=\"1\"><x/></odd>"}));
+}
+
+TEST_F(ProblemFile, AMissingDtdIsReportedOnceAndTheLoadGoesOn)
+{
+    loadProblem(problem, "<?xml version=\"1.0\"?><!DOCTYPE zyn SYSTEM \"http://example.invalid/x/nothere.dtd\">"
+                         "<zyn><anything/><meta name=\"a\" value=\"b\"/></zyn>");
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_EQ(prompt.kinds[0], PromptKind::Error);
+    EXPECT_TRUE(prompt.texts[0].startsWith(QStringLiteral("Error opening DTD file: ")));
+    EXPECT_TRUE(prompt.texts[0].contains(QStringLiteral("/nothere.dtd\r\n")));
+    EXPECT_EQ(problem.Messages, (QStringList{"[Unknown Element]", "<anything/>"})) << "no validation without the DTD";
+    EXPECT_EQ(problem.MetaValue(QStringLiteral("a")), QStringLiteral("b"));
+
+    // Without a prompt the report goes to the log.
+    TZynProblem quiet;
+    loadProblem(quiet, "<!DOCTYPE zyn SYSTEM \"nothere.dtd\"><zyn/>");
+    ASSERT_EQ(quiet.Log().size(), 1);
+    EXPECT_TRUE(quiet.Log()[0].contains(QStringLiteral("Error opening DTD file: ")));
+}
+
+TEST_F(ProblemFile, CarriageReturnsInKeptTextSurviveSaveAndReload)
+{
+    loadProblem(problem, doc("<windows><window name=\"W\"><step name=\"S\"><rvxml><document>"
+                             "<text>a&#13;&#10;b&#13;c</text></document></rvxml></step></window></windows>"));
+    const QByteArray once = saveProblem(problem);
+    TZynProblem again;
+    loadProblem(again, once);
+    const XmlDocument written = XmlParser().parse(saveProblem(again));
+    XmlNode windows;
+    for (const XmlNode &e : written.documentElement().childElements())
+        if (e.nameIs("windows"))
+            windows = e;
+    ASSERT_TRUE(windows);
+    EXPECT_EQ(windows.text(), QStringLiteral("a\r\nb\rc"));
+    EXPECT_FALSE(once.contains("\r\r\n"));
+}
+
+TEST_F(ProblemFile, SectionsOfAnotherDocumentAreCopied)
+{
+    {
+        XmlDocument other = XmlParser().parse("<zyn><objects><var name=\"V1\" type=\"int\"/></objects>"
+                                              "<controller><display step=\"S1\"/></controller></zyn>");
+        problem.LoadFromXML(other.documentElement());
+    }
+    const QByteArray written = saveProblem(problem);
+    EXPECT_TRUE(written.contains("<objects><var name=\"V1\" type=\"int\"/></objects>"));
+    EXPECT_TRUE(written.contains("<controller><display step=\"S1\"/></controller>"));
+    EXPECT_TRUE(written.contains("<meta name=\"objects\" value=\"var\"/>"));
+}
+
+TEST_F(ProblemFile, EntitiesOfTheDocumentAreWrittenAsTheirText)
+{
+    loadProblem(problem, "<?xml version=\"1.0\"?><!DOCTYPE zyn [<!ENTITY price \"<b>$5</b> &amp; more\">"
+                         "<!ENTITY unit \"dollars &#38;amp; cents\"><!ENTITY outside SYSTEM \"elsewhere.txt\">]>"
+                         "<zyn><meta name=\"m\" value=\"&unit;\"/><objects><var name=\"V\">&price;&outside;</var>"
+                         "</objects></zyn>");
+    EXPECT_EQ(problem.MetaValue(QStringLiteral("m")), QStringLiteral("dollars & cents"));
+    const QByteArray written = saveProblem(problem);
+    EXPECT_TRUE(written.contains("<var name=\"V\"><b>$5</b> &amp; more</var>")) << written.constData();
+    // The written document reads back as it is.
+    TZynProblem again;
+    loadProblem(again, written);
+    const QByteArray second = saveProblem(again);
+    loadProblem(again, second);
+    EXPECT_EQ(saveProblem(again), second);
+    EXPECT_TRUE(second.contains("<var name=\"V\"><b>$5</b> &amp; more</var>"));
+}

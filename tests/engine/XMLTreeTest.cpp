@@ -1,0 +1,312 @@
+#include "engine/RVXMLBase.h"
+#include "engine/RVUtils.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList lines(const TXMLTag &tag, bool indent = false)
+{
+    QStringList out;
+    tag.WriteTo(out, indent);
+    return out;
+}
+
+TEST(XMLTree, ParsesElementsAttributesTextAndLevels)
+{
+    TXMLTree tree(QStringLiteral("UTF-8"), {QStringLiteral("utext")});
+    tree.Parse(QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n"
+                              "<rvxml><document stringtags=\"0\">\r\n"
+                              "<text textstyle=\"Bold\" hint=\"a &quot;b&quot; &lt;c&gt;\">Hi &amp; bye</text>\r\n"
+                              "<utext>caf&#233;&#8364;</utext>\r\n"
+                              "<break />\r\n"
+                              "</document></rvxml>"));
+    EXPECT_EQ(tree.Encoding, QStringLiteral("windows-1252"));
+    EXPECT_EQ(tree.Level, -1);
+    ASSERT_EQ(tree.Items.Count(), 1);
+    const TXMLTag *root = tree.Items.GetItem(0);
+    EXPECT_EQ(root->Name, QStringLiteral("rvxml"));
+    EXPECT_EQ(root->Level, 0);
+    EXPECT_EQ(root->Parent, &tree);
+    const TXMLTag *doc = root->Items.Find(QStringLiteral("DOCUMENT"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->Level, 1);
+    ASSERT_EQ(doc->Items.Count(), 3);
+    const TXMLTag *text = doc->Items.GetItem(0);
+    EXPECT_EQ(text->Level, 2);
+    EXPECT_EQ(text->Text, QStringLiteral("Hi & bye"));
+    EXPECT_EQ(text->Attributes.Find(QStringLiteral("HINT"))->Value, QStringLiteral("a \"b\" <c>"));
+    const TXMLTag *utext = doc->Items.GetItem(1);
+    EXPECT_TRUE(utext->Text.isEmpty());
+    EXPECT_EQ(utext->TextW, QStringLiteral("caf\u00E9\u20AC"));
+    EXPECT_EQ(doc->Items.GetItem(2)->Name, QStringLiteral("break"));
+    EXPECT_EQ(doc->Items.GetItem(2)->Items.Count(), 0);
+    EXPECT_FALSE(tree.DepthExceeded());
+}
+
+TEST(XMLTree, MixedContentKeepsOnlyTheLastPiece)
+{
+    TXMLTree tree(QStringLiteral("UTF-8"));
+    tree.Parse(QStringLiteral("<a>first<b/>second</a>"));
+    const TXMLTag *a = tree.Items.GetItem(0);
+    EXPECT_EQ(a->Text, QStringLiteral("second"));
+    ASSERT_EQ(a->Items.Count(), 1);
+    EXPECT_EQ(a->Items.GetItem(0)->Name, QStringLiteral("b"));
+}
+
+// Well-formed XML that a naive scanner misreads is read as XML means it.
+TEST(XMLTree, ReadsQuotesWhitespaceAndAngleBracketsInAttributes)
+{
+    TXMLTree tree(QStringLiteral("UTF-8"));
+    tree.Parse(QStringLiteral("<r><a x='one' y=\"two\"/><b\tp=\"1\"\r\n q=\"2\">t</b><c v=\"x>y\" w=\"z\">in</c></r>"));
+    const TXMLTag *r = tree.Items.GetItem(0);
+    ASSERT_EQ(r->Items.Count(), 3);
+    const TXMLTag *a = r->Items.GetItem(0);
+    ASSERT_EQ(a->Attributes.Count(), 2);
+    EXPECT_EQ(a->Attributes.Find(QStringLiteral("x"))->Value, QStringLiteral("one"));
+    EXPECT_EQ(a->Attributes.Find(QStringLiteral("y"))->Value, QStringLiteral("two"));
+    const TXMLTag *b = r->Items.GetItem(1);
+    EXPECT_EQ(b->Name, QStringLiteral("b"));
+    EXPECT_EQ(b->Attributes.Find(QStringLiteral("q"))->Value, QStringLiteral("2"));
+    const TXMLTag *c = r->Items.GetItem(2);
+    EXPECT_EQ(c->Attributes.Find(QStringLiteral("v"))->Value, QStringLiteral("x>y"));
+    EXPECT_EQ(c->Attributes.Find(QStringLiteral("w"))->Value, QStringLiteral("z"));
+    EXPECT_EQ(c->Text, QStringLiteral("in"));
+}
+
+TEST(XMLTree, DuplicateAttributesAreKeptAndLookupFindsTheFirst)
+{
+    TXMLTree tree(QStringLiteral("UTF-8"));
+    tree.Parse(QStringLiteral("<a k=\"1\" K=\"2\"/>"));
+    const TXMLTag *a = tree.Items.GetItem(0);
+    EXPECT_EQ(a->Attributes.Count(), 2);
+    EXPECT_EQ(a->Attributes.Find(QStringLiteral("k"))->Value, QStringLiteral("1"));
+}
+
+TEST(XMLTree, StructuralOddities)
+{
+    struct Case {
+        const char *text;
+        const char *expected; // the tree written back (root lines joined by |)
+    };
+    const Case cases[] = {
+        // A DOCTYPE is taken as a start tag that holds the rest.
+        {"<!DOCTYPE rvxml><rvxml><document/></rvxml>", "<!DOCTYPE>|<rvxml>|<document />|</rvxml>|</!DOCTYPE>"},
+        // End tags are not matched by name.
+        {"<a><b></x>t</a>", "<a>t|<b />|</a>"},
+        // An end tag beyond the root ends parsing.
+        {"<a/></a></b><c/>", "<a />"},
+        // Unterminated constructs end parsing, keeping what was made.
+        {"<a><b/><![CDATA[never closed", "<a>|<b />|</a>"},
+        {"<a><b/><!-- never closed", "<a>|<b />|</a>"},
+        {"<a><b/><?pi never closed", "<a>|<b />|</a>"},
+        {"<a><b/><c attr=\"x", "<a>|<b />|</a>"},
+        {"<a><b/><c", "<a>|<b />|</a>"},
+        // Comments and instructions are skipped; CDATA is taken as it is.
+        {"<a><!-- c --><?pi x?><![CDATA[<&amp;>]]></a>", "<a>&lt;&amp;amp;&gt;</a>"},
+    };
+    for (const Case &c : cases) {
+        TXMLTree tree(QStringLiteral("UTF-8"));
+        tree.Parse(QString::fromUtf8(c.text));
+        QStringList out;
+        tree.SaveToStrings(out, false);
+        EXPECT_EQ(out.join(QLatin1Char('|')), QString::fromUtf8(c.expected)) << c.text;
+    }
+}
+
+TEST(XMLTree, CDataIsMarkedAndUndecoded)
+{
+    TXMLTree tree(QStringLiteral("UTF-8"), {QStringLiteral("utext")});
+    tree.Parse(QStringLiteral("<r><text><![CDATA[a &lt; b]]></text><utext><![CDATA[x&#65;]]></utext></r>"));
+    const TXMLTag *r = tree.Items.GetItem(0);
+    EXPECT_TRUE(r->Items.GetItem(0)->CData);
+    EXPECT_EQ(r->Items.GetItem(0)->Text, QStringLiteral("a &lt; b"));
+    // Unicode elements keep CDATA text where their readers look for it.
+    EXPECT_EQ(r->Items.GetItem(1)->TextW, QStringLiteral("x&#65;"));
+}
+
+TEST(XMLTree, DecodesCharacterData)
+{
+    struct Case {
+        const char *raw;
+        const char16_t *text8;   // 8-bit character data
+        const char16_t *unicode; // Unicode character data
+    };
+    const Case cases[] = {
+        // Raw white space reads as blanks; escaped white space survives.
+        {"a\tb\r\nc\nd", u"a b c d", u"a b c d"},
+        {"a&#9;b&#13;&#10;c", u"a\tb\r\nc", u"a\tb\r\nc"},
+        // An escaped ampersand before "#65;" is text, not a reference.
+        {"&amp;#65;", u"&#65;", u"&#65;"},
+        {"&#38;amp;", u"&amp;", u"&amp;"},
+        {"&#65;", u"A", u"A"},
+        // 8-bit references are Windows-1252 codes; Unicode ones code units.
+        {"&#233;&#128;", u"\u00E9\u20AC", u"\u00E9\u0080"},
+        {"&#8364;", u"\u20AC", u"\u20AC"},
+        {"&#128512;", u"\U0001F600", u"\U0001F600"},
+        // "&quot;" is not decoded in character data.
+        {"&quot;&apos;&lt;&gt;", u"&quot;'<>", u"&quot;'<>"},
+        // Anything else after "&" stays as it is, the rest of the text too.
+        {"a &# b &#x41; &copy; &#12", u"a &# b &#x41; &copy; &#12", u"a &# b &#x41; &copy; &#12"},
+    };
+    for (const Case &c : cases) {
+        const QString raw = QString::fromUtf8(c.raw);
+        EXPECT_EQ(DecodeXMLText(raw), QString::fromUtf16(c.text8)) << c.raw;
+        EXPECT_EQ(DecodeXMLTextW(raw), QString::fromUtf16(c.unicode)) << c.raw;
+    }
+    EXPECT_EQ(DecodeXMLAttr(QStringLiteral("&quot;x&quot;")), QStringLiteral("\"x\""));
+}
+
+TEST(XMLTree, EncodesCharacterDataAsAscii)
+{
+    EXPECT_EQ(EncodeXMLText(QStringLiteral("a<b>&c\r\n\u00E9\u20AC")),
+              QStringLiteral("a&lt;b&gt;&amp;c&#13;&#10;&#233;&#128;"));
+    EXPECT_EQ(EncodeXMLText(QStringLiteral("\u03B1\"'")), QStringLiteral("&#945;\"'"));
+    EXPECT_EQ(EncodeXMLAttr(QStringLiteral("\"<x>\"")), QStringLiteral("&quot;&lt;x&gt;&quot;"));
+    // Unicode data: code units below 32 or from 128 up are references.
+    EXPECT_EQ(EncodeXMLTextW(QStringLiteral("\t\u00E9\u0080\u20AC<&")),
+              QStringLiteral("&#9;&#233;&#128;&#8364;&lt;&amp;"));
+    EXPECT_EQ(EncodeXMLTextW(QStringLiteral("\U0001F600")), QStringLiteral("&#55357;&#56832;"));
+}
+
+TEST(XMLTree, EveryCharacterSurvivesWritingAndReading)
+{
+    QString all;
+    for (char16_t u = 1; u < 0xD800; u += (u < 600 ? 1 : 97))
+        all += QChar(u);
+    all += QStringLiteral("\U0001F600");
+    // Characters that Windows-1252 lacks below 256 (C1 controls) have no 8-bit form.
+    QString eightBit;
+    for (const QChar c : all)
+        if (c.unicode() < 0x80 || c.unicode() > 0x9F)
+            eightBit += c;
+
+    TXMLTree tree(QStringLiteral("UTF-8"), {QStringLiteral("utext")});
+    TXMLTag *root = tree.Items.Add(QStringLiteral("r"), &tree, &tree);
+    TXMLTag *text = root->Items.Add(QStringLiteral("text"), root, &tree);
+    text->Text = eightBit;
+    text->Attributes.Add(QStringLiteral("hint"), eightBit);
+    TXMLTag *utext = root->Items.Add(QStringLiteral("utext"), root, &tree);
+    utext->Text = all;
+    utext->Unicode = true;
+    const QByteArray bytes = tree.SaveToBytes(false);
+    for (const char b : bytes)
+        ASSERT_LT(static_cast<unsigned char>(b), 128u) << "written text must be plain ASCII";
+
+    TXMLTree back(QStringLiteral("UTF-8"), {QStringLiteral("utext")});
+    back.LoadFromBytes(bytes);
+    const TXMLTag *r = back.Items.GetItem(0);
+    EXPECT_EQ(r->Items.GetItem(0)->Text, eightBit);
+    EXPECT_EQ(r->Items.GetItem(0)->Attributes.Find(QStringLiteral("hint"))->Value, eightBit);
+    EXPECT_EQ(r->Items.GetItem(1)->TextW, all);
+}
+
+TEST(XMLTree, AnElementParsedAsUnicodeIsWrittenWithItsText)
+{
+    TXMLTree tree(QStringLiteral("UTF-8"), {QStringLiteral("utext")});
+    tree.Parse(QStringLiteral("<rvxml><utext>x&#8364;\u00E9</utext></rvxml>"));
+    QStringList out;
+    tree.SaveToStrings(out, false);
+    EXPECT_EQ(out, QStringList({QStringLiteral("<rvxml>"), QStringLiteral("<utext>x&#8364;&#233;</utext>"),
+                                QStringLiteral("</rvxml>")}));
+}
+
+TEST(XMLTree, WritesLinesWithAttributesInOrderAndEmptyElementsClosed)
+{
+    TXMLTree tree(QStringLiteral("UTF-8"));
+    TXMLTag *root = tree.Items.Add(QStringLiteral("rvxml"), &tree, &tree);
+    TXMLTag *doc = root->Items.Add(QStringLiteral("document"), root, &tree);
+    doc->Attributes.Add(QStringLiteral("stringtags"), QStringLiteral("0"));
+    doc->Attributes.Add(QStringLiteral("b"), QStringLiteral("2"));
+    doc->Attributes.Add(QStringLiteral("a"), QStringLiteral("1 & \"q\""));
+    TXMLTag *text = doc->Items.Add(QStringLiteral("text"), doc, &tree);
+    text->Text = QStringLiteral("x < y");
+    doc->Items.Add(QStringLiteral("break"), doc, &tree);
+    TXMLTag *table = doc->Items.Add(QStringLiteral("table"), doc, &tree);
+    table->Text = QStringLiteral("t");
+    table->Items.Add(QStringLiteral("row"), table, &tree);
+
+    EXPECT_EQ(lines(*root), QStringList({
+                                QStringLiteral("<rvxml>"),
+                                QStringLiteral("<document stringtags=\"0\" b=\"2\" a=\"1 &amp; &quot;q&quot;\">"),
+                                QStringLiteral("<text>x &lt; y</text>"),
+                                QStringLiteral("<break />"),
+                                QStringLiteral("<table>t"),
+                                QStringLiteral("<row />"),
+                                QStringLiteral("</table>"),
+                                QStringLiteral("</document>"),
+                                QStringLiteral("</rvxml>"),
+                            }));
+    EXPECT_EQ(lines(*root, true), QStringList({
+                                      QStringLiteral("<rvxml>"),
+                                      QStringLiteral("\t<document stringtags=\"0\" b=\"2\" a=\"1 &amp; &quot;q&quot;\">"),
+                                      QStringLiteral("\t\t<text>x &lt; y</text>"),
+                                      QStringLiteral("\t\t<break />"),
+                                      QStringLiteral("\t\t<table>t"),
+                                      QStringLiteral("\t\t\t<row />"),
+                                      QStringLiteral("\t\t</table>"),
+                                      QStringLiteral("\t</document>"),
+                                      QStringLiteral("</rvxml>"),
+                                  }));
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    TXMLTree small(QStringLiteral("UTF-8"));
+    small.Items.Add(QStringLiteral("rvxml"), &small, &small);
+    small.SaveToStream(buffer, false);
+    EXPECT_EQ(buffer.data(), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<rvxml />\r\n"));
+}
+
+TEST(XMLTree, BytesAreUtf8WhenValidElseWindows1252)
+{
+    TXMLTree tree(QStringLiteral("UTF-8"), {QStringLiteral("utext")});
+    tree.LoadFromBytes(QByteArray("\xEF\xBB\xBF<r>caf\xC3\xA9</r>"));
+    EXPECT_EQ(tree.Items.GetItem(0)->Name, QStringLiteral("r"));
+    EXPECT_EQ(tree.Items.GetItem(0)->Text, QStringLiteral("caf\u00E9"));
+    // Older writers put raw bytes of 128-255 into Unicode data.
+    tree.LoadFromBytes(QByteArray("<utext>caf\xE9 \x80</utext>"));
+    EXPECT_EQ(tree.Items.GetItem(0)->TextW, QStringLiteral("caf\u00E9 \u20AC"));
+}
+
+TEST(XMLTree, DeepNestingStopsTheParse)
+{
+    QString deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += QStringLiteral("<a>");
+    TXMLTree tree(QStringLiteral("UTF-8"));
+    tree.Parse(deep);
+    EXPECT_TRUE(tree.DepthExceeded());
+    int depth = 0;
+    for (const TXMLTag *t = &tree; t->Items.Count() > 0; t = t->Items.GetItem(0))
+        ++depth;
+    EXPECT_EQ(depth, TXMLTree::kMaxLevel + 1);
+    // Writing the whole tree does not run out of stack.
+    QStringList out;
+    tree.SaveToStrings(out, true);
+    EXPECT_EQ(out.size(), 2 * TXMLTree::kMaxLevel + 1);
+}
+
+TEST(XMLTree, CloneCopiesDeeplyAtTheNewLevel)
+{
+    TXMLTree tree(QStringLiteral("UTF-8"));
+    tree.Parse(QStringLiteral("<meta a=\"1\"><x>y</x></meta>"));
+    TXMLTree other(QStringLiteral("UTF-8"));
+    TXMLTag *root = other.Items.Add(QStringLiteral("rvxml"), &other, &other);
+    TXMLTag *copy = root->Items.Append(tree.Items.GetItem(0)->Clone(&other, root));
+    tree.Parse(QString());
+    EXPECT_EQ(copy->Level, 1);
+    EXPECT_EQ(copy->Items.GetItem(0)->Level, 2);
+    EXPECT_EQ(copy->Items.GetItem(0)->Text, QStringLiteral("y"));
+    EXPECT_EQ(copy->Attributes.Find(QStringLiteral("a"))->Value, QStringLiteral("1"));
+}
+
+TEST(XMLTree, EscapeRichXmlTextSplitsLinesIntoTextElements)
+{
+    EXPECT_EQ(EscapeRichXmlText(QStringLiteral("a < b\r\nc & d")),
+              QStringLiteral("a &lt; b</text><text>c &amp; d"));
+    EXPECT_EQ(EscapeRichXmlText(QStringLiteral("\u00E9\n")), QStringLiteral("&#233;&#10;"));
+}
+
+} // namespace

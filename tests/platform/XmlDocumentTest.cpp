@@ -1,0 +1,284 @@
+#include "platform/DataFolder.h"
+#include "platform/DtdResolver.h"
+#include "platform/XmlDocument.h"
+#include "platform/XmlParser.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+XmlDocument parse(const QByteArray &text, QList<XmlParseIssue> *issues = nullptr)
+{
+    XmlParser parser;
+    if (issues)
+        parser.setIssueHandler([issues](const XmlParseIssue &i) { issues->append(i); });
+    return parser.parse(text);
+}
+
+// A folder holding one small DTD, for the validating parser.
+class DtdFolder {
+public:
+    DtdFolder()
+    {
+        QFile f(dir.path() + QStringLiteral("/t.dtd"));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<!ELEMENT r (a*)>\n<!ELEMENT a EMPTY>\n<!ATTLIST a x CDATA #IMPLIED>\n");
+    }
+    XmlParser::ResourceResolver resolver(QStringList *asked = nullptr)
+    {
+        return [this, asked](const QString &id, QByteArray &content) {
+            if (asked)
+                asked->append(id);
+            QString path, error;
+            return DtdResolver(dir.path()).resolve(id, content, path, error);
+        };
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST(XmlDocument, ReadsNodeKindsChildrenAndAttributes)
+{
+    XmlDocument doc = parse("<?xml version=\"1.0\"?>\n"
+                            "<Root a=\"1\" b=\"x &amp; y\"><!-- c --><?pi data?>text<![CDATA[<raw>]]><Child/></Root>");
+    const XmlNode root = doc.documentElement();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root.name(), QStringLiteral("Root"));
+    EXPECT_TRUE(root.nameIs("root"));
+    EXPECT_FALSE(root.nameIs("roo"));
+    EXPECT_EQ(root.attribute(QStringLiteral("b")), QStringLiteral("x & y"));
+    EXPECT_TRUE(root.hasAttribute(QStringLiteral("a")));
+    EXPECT_FALSE(root.hasAttribute(QStringLiteral("A"))) << "attribute names are exact";
+    EXPECT_EQ(root.attribute(QStringLiteral("missing")), QString());
+
+    const QList<XmlNode> children = root.childNodes();
+    ASSERT_EQ(children.size(), 5);
+    EXPECT_EQ(children[0].kind(), XmlNodeKind::Comment);
+    EXPECT_EQ(children[1].kind(), XmlNodeKind::ProcessingInstruction);
+    EXPECT_EQ(children[1].name(), QStringLiteral("pi"));
+    EXPECT_EQ(children[2].kind(), XmlNodeKind::Text);
+    EXPECT_EQ(children[2].text(), QStringLiteral("text"));
+    EXPECT_EQ(children[3].kind(), XmlNodeKind::CData);
+    EXPECT_EQ(children[3].text(), QStringLiteral("<raw>"));
+    EXPECT_EQ(children[4].kind(), XmlNodeKind::Element);
+    EXPECT_EQ(root.childElements().size(), 1);
+    EXPECT_EQ(children[4].toXml(), QStringLiteral("<Child/>"));
+}
+
+TEST(XmlDocument, BuildsAndSerializesWithCrLfAndEscapedCarriageReturns)
+{
+    XmlDocument doc;
+    XmlNode root = doc.createDocumentElement(QStringLiteral("zyn"));
+    root.setAttribute(QStringLiteral("v"), QStringLiteral("a\"b<\r\n\u00e9"));
+    XmlNode child = root.appendElement(QStringLiteral("t"));
+    child.appendText(QStringLiteral("one\r\ntwo & \u20ac"));
+    root.setAttribute(QStringLiteral("v2"), QStringLiteral("x"));
+    root.setAttribute(QStringLiteral("v"), QStringLiteral("replaced"));
+
+    const QByteArray xml = doc.toXml();
+    EXPECT_EQ(xml, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                              "<zyn v=\"replaced\" v2=\"x\"><t>one&#13;\r\ntwo &amp; \xE2\x82\xAC</t></zyn>\r\n"));
+
+    // A carriage return in text or attribute comes back as itself, not as a
+    // doubled line break.
+    root.setAttribute(QStringLiteral("v"), QStringLiteral("a\r\nb"));
+    XmlDocument again = parse(doc.toXml());
+    EXPECT_EQ(again.documentElement().attribute(QStringLiteral("v")), QStringLiteral("a\r\nb"));
+    EXPECT_EQ(again.documentElement().firstChild().text(), QStringLiteral("one\r\ntwo & \u20ac"));
+}
+
+TEST(XmlDocument, CopiesNodesBetweenDocuments)
+{
+    XmlDocument source = parse("<a><b x=\"1\"><c/>t</b><!--k--></a>");
+    XmlDocument target;
+    XmlNode root = target.createDocumentElement(QStringLiteral("r"));
+    for (XmlNode n = source.documentElement().firstChild(); n; n = n.nextSibling())
+        root.appendCopy(n);
+    EXPECT_EQ(root.toXml(), QStringLiteral("<r><b x=\"1\"><c/>t</b><!--k--></r>"));
+}
+
+TEST(XmlParser, RefusesTextThatIsNotWellFormedAndReportsWhy)
+{
+    const char *bad[] = {"", "<a>", "<a></b>", "no xml", "<a x=1/>", "<a/><b/>"};
+    for (const char *text : bad) {
+        QList<XmlParseIssue> issues;
+        EXPECT_THROW(parse(text, &issues), XmlParseError) << text;
+        if (*text)
+            EXPECT_FALSE(issues.isEmpty()) << text;
+    }
+    QList<XmlParseIssue> issues;
+    try {
+        parse("<a>\n<b>\n</a>", &issues);
+        FAIL();
+    } catch (const XmlParseError &e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    ASSERT_FALSE(issues.isEmpty());
+    EXPECT_EQ(issues[0].severity, XmlParseIssue::Severity::Fatal);
+    EXPECT_EQ(issues[0].line, 3);
+    EXPECT_EQ(issues[0].sourceText, QStringLiteral("</a>"));
+}
+
+TEST(XmlParser, ValidatesAgainstTheResolvedDtdAndGoesOn)
+{
+    DtdFolder folder;
+    XmlParser parser;
+    parser.setValidating(true);
+    QStringList asked;
+    parser.setResolver(folder.resolver(&asked));
+    QList<XmlParseIssue> issues;
+    parser.setIssueHandler([&](const XmlParseIssue &i) { issues.append(i); });
+    XmlDocument doc = parser.parse("<!DOCTYPE r SYSTEM \"http://example.invalid/dtds/t.dtd\">\n"
+                                   "<r>\n<a x=\"1\"/>\n<b/>\n<a y=\"2\"/>\n</r>");
+    EXPECT_EQ(asked, QStringList{QStringLiteral("http://example.invalid/dtds/t.dtd")});
+    ASSERT_TRUE(doc.documentElement());
+    ASSERT_GE(issues.size(), 2);
+    for (const XmlParseIssue &i : issues)
+        EXPECT_TRUE(i.validity) << i.message.toStdString();
+    EXPECT_EQ(issues[0].line, 4);
+    EXPECT_EQ(issues[0].sourceText, QStringLiteral("<b/>"));
+    EXPECT_TRUE(std::any_of(issues.cbegin(), issues.cend(), [](const XmlParseIssue &i) { return i.line == 5; }));
+}
+
+TEST(XmlParser, AMissingDtdOnlyMeansNoValidation)
+{
+    XmlParser parser;
+    parser.setValidating(true);
+    parser.setResolver([](const QString &, QByteArray &) { return false; });
+    QList<XmlParseIssue> issues;
+    parser.setIssueHandler([&](const XmlParseIssue &i) { issues.append(i); });
+    XmlDocument doc = parser.parse("<!DOCTYPE r SYSTEM \"nothere.dtd\"><r><anything/></r>");
+    EXPECT_TRUE(doc.documentElement());
+    EXPECT_TRUE(issues.isEmpty()) << issues.value(0).message.toStdString();
+
+    // Without a DOCTYPE there is nothing to validate against.
+    XmlDocument plain = parser.parse("<r><x/></r>");
+    EXPECT_TRUE(issues.isEmpty());
+}
+
+TEST(XmlParser, NeverSubstitutesOrFetchesExternalEntities)
+{
+    QTemporaryDir dir;
+    const QString secret = dir.path() + QStringLiteral("/secret.txt");
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("SECRET");
+    }
+    const QByteArray text = "<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + secret.toUtf8() + "\">]><r>&e;</r>";
+
+    // Without a resolver nothing outside the text is read, validating or not.
+    for (bool validating : {false, true}) {
+        XmlParser parser;
+        parser.setValidating(validating);
+        XmlDocument doc = parser.parse(text);
+        EXPECT_FALSE(doc.documentElement().text().contains(QStringLiteral("SECRET")));
+    }
+    // A resolver is asked for the DTD only, never for an entity.
+    {
+        QStringList asked;
+        XmlParser parser;
+        parser.setValidating(true);
+        parser.setResolver([&asked](const QString &id, QByteArray &) {
+            asked.append(id);
+            return false;
+        });
+        XmlDocument doc = parser.parse("<!DOCTYPE r SYSTEM \"t.dtd\" [<!ENTITY e SYSTEM \"file://" + secret.toUtf8()
+                                       + "\">]><r>&e;</r>");
+        EXPECT_EQ(asked, QStringList{QStringLiteral("t.dtd")});
+        EXPECT_FALSE(doc.documentElement().text().contains(QStringLiteral("SECRET")));
+    }
+    // The resolver finds only the file name inside its folder.
+    DtdResolver resolver(dir.path() + QStringLiteral("/data"));
+    EXPECT_EQ(resolver.pathFor(QStringLiteral("file://") + secret), dir.path() + QStringLiteral("/data/secret.txt"));
+    EXPECT_EQ(resolver.pathFor(QStringLiteral("..\\..\\x.dtd")), dir.path() + QStringLiteral("/data/x.dtd"));
+    EXPECT_EQ(resolver.pathFor(QStringLiteral("C:zyn.dtd")), dir.path() + QStringLiteral("/data/zyn.dtd"));
+    EXPECT_EQ(resolver.pathFor(QStringLiteral("/etc/..")), QString());
+    QByteArray content;
+    QString path, error;
+    EXPECT_FALSE(resolver.resolve(QStringLiteral("file://") + secret, content, path, error));
+    EXPECT_TRUE(content.isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(XmlParser, KeepsEntityExpansionBounded)
+{
+    // The classic exponential entity: libxml2's limits stop it, whatever the
+    // outcome, without running out of memory.
+    QByteArray text = "<!DOCTYPE r [<!ENTITY a0 \"xxxxxxxxxxxxxxxxxxxxxxxx\">";
+    for (int i = 1; i < 12; ++i)
+        text += "<!ENTITY a" + QByteArray::number(i) + " \"" + QByteArray("&a" + QByteArray::number(i - 1) + ";").repeated(10) + "\">";
+    text += "]><r a=\"&a11;\">&a11;</r>";
+    XmlParser parser;
+    try {
+        XmlDocument doc = parser.parse(text);
+        EXPECT_LT(doc.documentElement().attribute(QStringLiteral("a")).size(), 10 * 1000 * 1000);
+    } catch (const XmlParseError &) {
+    }
+}
+
+TEST(XmlParser, ReadsStreamsFilesAndDecodedText)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/a.xml");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a t=\"\xE9\"/>");
+    }
+    XmlParser parser;
+    EXPECT_EQ(parser.parseFile(path).documentElement().attribute(QStringLiteral("t")), QStringLiteral("\u00e9"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(parser.parse(f).documentElement().attribute(QStringLiteral("t")), QStringLiteral("\u00e9"));
+    EXPECT_THROW(parser.parseFile(dir.path() + QStringLiteral("/missing.xml")), XmlParseError);
+
+    // Decoded text keeps its characters whatever its declaration says.
+    const XmlDocument doc = parser.parseText(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a t=\"\u20ac\u00e9\"/>"));
+    EXPECT_EQ(doc.documentElement().attribute(QStringLiteral("t")), QStringLiteral("\u20ac\u00e9"));
+}
+
+TEST(DataFolder, EnvironmentFirst)
+{
+    const QByteArray saved = qgetenv("TARNWELL_DATA");
+    qputenv("TARNWELL_DATA", "/some/where/");
+    EXPECT_EQ(DataFolder(), QStringLiteral("/some/where"));
+    qunsetenv("TARNWELL_DATA");
+    EXPECT_TRUE(QFileInfo(DataFolder() + QStringLiteral("/zyn.dtd")).isFile()) << DataFolder().toStdString();
+    if (!saved.isEmpty())
+        qputenv("TARNWELL_DATA", saved);
+}
+
+TEST(XmlParser, EntitiesAreTextInTheTreeAndUnresolvedOnesAreNotCopied)
+{
+    XmlParser parser;
+    parser.setValidating(true);
+    parser.setResolver([](const QString &, QByteArray &) { return false; });
+    XmlDocument doc = parser.parse("<!DOCTYPE r SYSTEM \"missing.dtd\" [<!ENTITY e \"<b>E</b>\">]>"
+                                   "<r a=\"&#65;\">&e;<c>&unknown;x</c></r>");
+    XmlDocument target;
+    XmlNode root = target.createDocumentElement(QStringLiteral("t"));
+    for (XmlNode n = doc.documentElement().firstChild(); n; n = n.nextSibling())
+        root.appendCopy(n);
+    EXPECT_EQ(root.toXml(), QStringLiteral("<t><b>E</b><c>x</c></t>"));
+    EXPECT_NO_THROW(XmlParser().parse(target.toXml()));
+}
+
+TEST(XmlParser, EncodingErrorsAreReportedNotPrinted)
+{
+    QList<XmlParseIssue> issues;
+    testing::internal::CaptureStderr();
+    try {
+        parse("<?xml version=\"1.0\" encoding=\"EUC-JP\"?><a>\xff\xff\xff\xff</a>", &issues);
+    } catch (const XmlParseError &) {
+    }
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, std::string());
+    EXPECT_FALSE(issues.isEmpty());
+}
