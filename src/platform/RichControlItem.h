@@ -14,8 +14,9 @@ class QWidget;
 struct RichTextStyle;
 
 // What a control that prints itself gets: the canvas of the page, the place
-// of the item on it (in the canvas's units), the scale from screen pixels to
-// those units and whether the page is a preview.
+// of the item on it in screen pixels (the canvas's painter already scales
+// them to the device), that scale (device pixels per screen pixel) and
+// whether the page is a preview.
 struct RichControlPrint {
     Canvas &Target;
     QRect Place;
