@@ -1,0 +1,269 @@
+#include "equation/KivEqDocument.h"
+#include "equation/KivEqChar.h"
+#include "equation/KivEqObject.h"
+#include "equation/KivEqOp.h"
+#include "equation/KivEqParen.h"
+#include "equation/KivEqText.h"
+#include "equation/KivEqUtils.h"
+#include "platform/Error.h"
+#include "platform/Win1252.h"
+#include "utils/KivStrUtils.h"
+
+#include <QWidget>
+
+namespace {
+
+const char *const kDefaultFunctions[] = {
+    "abs", "sin", "cos", "tan", "arcsin", "arccos", "arctan", "sinh", "cosh", "tanh",
+    "arcsinh", "arccosh", "arctanh", "ln", "log", "exp", "e", "i", "sec", "csc",
+    "cot", "arcsec", "arccsc", "arccot", "csch", "sech", "coth", "arccoth", "arcsech", "arccsch",
+};
+
+// Adds a name to a list kept sorted without case, ignoring duplicates.
+void addSorted(QStringList &list, const QString &name)
+{
+    auto less = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+    auto it = std::lower_bound(list.begin(), list.end(), name, less);
+    if (it != list.end() && it->compare(name, Qt::CaseInsensitive) == 0)
+        return;
+    list.insert(it, name);
+}
+
+} // namespace
+
+TKivEqDocument::TKivEqDocument()
+{
+    FSelfDocument = this;
+    FFont = std::make_unique<Font>(KivEqDefaultFont());
+    for (const char *name : kDefaultFunctions)
+        addSorted(FFunctionList, QLatin1String(name));
+}
+
+TKivEqDocument::~TKivEqDocument()
+{
+    for (TKivEqObject *object : FControls)
+        object->FListedIn = nullptr;
+    FControls.clear();
+    FreeChildren();
+}
+
+// ---- text ----
+
+void TKivEqDocument::SetText(const QString &text)
+{
+    if (FLastTextValid && text == FLastText)
+        return;
+    Clear();
+    FLastText = text;
+    // Until the whole text has been read the document does not show it, so a
+    // failed read is tried (and reported) again the next time.
+    FLastTextValid = false;
+    ReadMarkup(text);
+    FLastTextValid = true;
+}
+
+void TKivEqDocument::ReadMarkup(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    throw TarnwellError(QStringLiteral("No equation markup reader is available."));
+}
+
+void TKivEqDocument::RaiseParseError(const QString &message, int column) const
+{
+    throw TarnwellError(QStringLiteral("Error in expression: %1\r\n%2 near column %3")
+                            .arg(FLastText, message, QString::number(column - 1)));
+}
+
+void TKivEqDocument::Clear()
+{
+    TKivEqRow::Clear();
+    for (TKivEqObject *object : FControls)
+        object->FListedIn = nullptr;
+    FControls.clear();
+    FLastText.clear();
+    FLastTextValid = true;
+}
+
+// ---- appearance ----
+
+void TKivEqDocument::Paint(Canvas &canvas)
+{
+    CanvasStateSaver saver(canvas);
+    canvas.SetFont(GetFont());
+    canvas.SetPenColor(GetFont().Color);
+    TKivEqRow::Paint(canvas);
+}
+
+TextMetrics TKivEqDocument::GetTextMetrics() const
+{
+    return GetFontMetrics();
+}
+
+FontMetrics &TKivEqDocument::GetFontMetricsSource() const
+{
+    return FFontMetrics ? *FFontMetrics : screenFontMetrics();
+}
+
+void TKivEqDocument::SetFontMetricsSource(FontMetrics *metrics)
+{
+    if (metrics == FFontMetrics)
+        return;
+    FFontMetrics = metrics;
+    Invalidate();
+}
+
+void TKivEqDocument::SetItalicizeVariables(bool value)
+{
+    if (value == FItalicizeVariables)
+        return;
+    FItalicizeVariables = value;
+    Invalidate();
+}
+
+void TKivEqDocument::SetUseSymbolFont(bool value)
+{
+    if (value == FUseSymbolFont)
+        return;
+    FUseSymbolFont = value;
+    Invalidate();
+}
+
+void TKivEqDocument::SetColorize(bool value)
+{
+    if (value == FColorize)
+        return;
+    FColorize = value;
+    Invalidate();
+}
+
+void TKivEqDocument::SetInterpretFunctions(bool value)
+{
+    if (value == FInterpretFunctions)
+        return;
+    FInterpretFunctions = value;
+    Invalidate();
+}
+
+void TKivEqDocument::SetFunctionList(const QStringList &list)
+{
+    QStringList names;
+    for (const QString &name : list)
+        addSorted(names, name);
+    FFunctionList = names;
+}
+
+QChar TKivEqDocument::GetCommaChar() const
+{
+    return FSIComma && FAllowCommaNumbers ? FSICommaChar : QLatin1Char(',');
+}
+
+// ---- editing ----
+
+std::unique_ptr<TKivEqNode> TKivEqDocument::CreateNodeForChar(unsigned char ch) const
+{
+    int op = 0;
+    if (TypedOperator(ch, op))
+        return std::make_unique<TKivEqOp>(op);
+    // With negatives in parentheses the brackets are part of the number text.
+    if (FAllowNegParens && (ch == '(' || ch == ')'))
+        return std::make_unique<TKivEqText>(QString(QLatin1Char(char(ch))));
+    if (IsBracketChar(QChar(ch)))
+        return std::make_unique<TKivEqParen>(ch);
+    if (ch == ' ') {
+        if (GetCommaChar() == QLatin1Char(' '))
+            return std::make_unique<TKivEqText>(QStringLiteral(" "));
+        return std::make_unique<TKivEqChar>(ch);
+    }
+    if (IsTypingRunChar(ch))
+        return std::make_unique<TKivEqText>(QString(win1252::toUnicode(ch)));
+    if (ch >= '!' && ch <= '~')
+        return std::make_unique<TKivEqChar>(ch);
+    return nullptr;
+}
+
+QString TKivEqDocument::FormatNumber(const QString &mask, double x) const
+{
+    TNumberMask m = ParseNumberMask(mask);
+    m.SIComma = FSIComma;
+    m.SICommaChar = FSICommaChar;
+    m.SICommaDecimal = FSICommaDecimal;
+    return FormatNumberRec(m, currDollar, x);
+}
+
+// ---- embedded controls ----
+
+QWidget *TKivEqDocument::Container() const
+{
+    return static_cast<QWidget *>(FContainer.data());
+}
+
+void TKivEqDocument::SetContainer(QWidget *container)
+{
+    FContainer = container;
+}
+
+void TKivEqDocument::ListControl(TKivEqObject *object)
+{
+    UnlistControl(object);
+    FControls.push_back(object);
+    object->FListedIn = this;
+}
+
+void TKivEqDocument::UnlistControl(TKivEqObject *object)
+{
+    auto it = std::find(FControls.begin(), FControls.end(), object);
+    if (it != FControls.end())
+        FControls.erase(it);
+    if (object->FListedIn == this)
+        object->FListedIn = nullptr;
+}
+
+QWidget *TKivEqDocument::GetControl(int index)
+{
+    if (index < 0 || index >= GetControlCount())
+        throw RangeError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return FControls[size_t(index)]->GetControl();
+}
+
+void TKivEqDocument::SetControlOffset(QWidget *control, int offset)
+{
+    if (TKivEqObject *object = FindObjectByControl(control))
+        object->SetOffset(offset);
+}
+
+TKivEqObject *TKivEqDocument::FindObjectByControl(QWidget *control)
+{
+    // Controls are made on demand; asking for them may call the host, so the
+    // list is walked by index.
+    for (size_t i = 0; i < FControls.size(); ++i) {
+        TKivEqObject *object = FControls[i];
+        if (object->GetControl() == control && control)
+            return object;
+    }
+    return nullptr;
+}
+
+QWidget *TKivEqDocument::CreateControl(const QString &name)
+{
+    if (!FOnCreateControl)
+        return nullptr;
+    if (!FContainer)
+        throw TarnwellError(QStringLiteral("EqDocument needs a container to create a control."));
+    return FOnCreateControl(*this, name);
+}
+
+std::unique_ptr<TKivEqNode> TKivEqDocument::Clone() const
+{
+    auto copy = std::make_unique<TKivEqDocument>();
+    copy->FEditable = FEditable;
+    copy->FEmptyBoxPen = FEmptyBoxPen;
+    copy->FEmptyBoxBrush = FEmptyBoxBrush;
+    copy->FFunctionList = FFunctionList;
+    copy->FItalicizeVariables = FItalicizeVariables;
+    copy->FFontMetrics = FFontMetrics;
+    *copy->FFont = *FFont;
+    for (const auto &child : FChildren)
+        copy->Add(child->Clone());
+    return copy;
+}

@@ -1,0 +1,359 @@
+#include "equation/KivEqRow.h"
+#include "equation/KivEqComposite.h"
+#include "equation/KivEqDocument.h"
+#include "equation/KivEqParen.h"
+#include "equation/KivEqSubScript.h"
+#include "equation/KivEqText.h"
+#include "equation/KivEqUtils.h"
+#include "platform/Canvas.h"
+
+TKivEqRow::TKivEqRow() : TKivEqRow(0) {}
+
+TKivEqRow::TKivEqRow(int inset) : FInset(inset) {}
+
+std::unique_ptr<TKivEqRow> TKivEqRow::CreateBox()
+{
+    return std::unique_ptr<TKivEqRow>(new TKivEqRow(15));
+}
+
+// ---- measuring ----
+
+TKivEqRow::RowFont TKivEqRow::MeasureRowFont() const
+{
+    RowFont rf;
+    FontMetrics &source = MetricsSource();
+    rf.metrics = source.Metrics(GetFont());
+    rf.em = EmWidth(source, GetFont());
+    rf.a0 = rf.metrics.Ascent - rf.metrics.InternalLeading;
+    return rf;
+}
+
+int TKivEqRow::ChildTop(TKivEqNode *child, int prev, int &down)
+{
+    if (dynamic_cast<TKivEqSubScript *>(child)) {
+        // The subscript's top lies a third of the previous item's top above
+        // the baseline.
+        const int top = prev / 3;
+        down = child->GetHeight() - top;
+        return top;
+    }
+    if (dynamic_cast<TKivEqSuperScript *>(child)) {
+        down = 0;
+        if (child->GetDescent() > prev / 3)
+            return EqCheckedAdd(EqCheckedAdd(prev / 3, child->GetDescent()), child->GetAscent());
+        return EqCheckedAdd(child->GetAscent(), (2 * prev) / 3);
+    }
+    down = child->GetDescent();
+    return child->GetAscent();
+}
+
+TKivEqMetrics TKivEqRow::CalcMetrics()
+{
+    if (!FChildren.empty() && GetDocument())
+        Normalize();
+    const RowFont rf = MeasureRowFont();
+    TKivEqMetrics m;
+    m.Em = rf.em;
+    if (FChildren.empty()) {
+        m.Ascent = rf.a0;
+        m.Descent = rf.metrics.Descent;
+        m.Width = EqCheckedAdd(ScalePercent(FInset, rf.em), (2 * rf.em) / 3);
+    } else {
+        int prev = rf.a0;
+        int maxAscent = 0;
+        int maxDescent = FParent ? 0 : rf.metrics.Descent;
+        int width = 0;
+        for (auto &child : FChildren) {
+            int down = 0;
+            const int top = ChildTop(child.get(), prev, down);
+            maxAscent = std::max(maxAscent, top);
+            maxDescent = std::max(maxDescent, down);
+            width = EqCheckedAdd(width, child->GetWidth());
+            prev = top;
+        }
+        m.Ascent = maxAscent;
+        m.Descent = maxDescent;
+        m.Width = width;
+    }
+    BuildCaretOffsets();
+    return m;
+}
+
+void TKivEqRow::Layout()
+{
+    if (FChildren.empty())
+        return;
+    const RowFont rf = MeasureRowFont();
+    int x = ScalePercent(FInset, GetEm());
+    int prev = rf.a0;
+    const int ascent = GetAscent();
+    for (auto &child : FChildren) {
+        int down = 0;
+        const int top = ChildTop(child.get(), prev, down);
+        child->SetPosition(x, ascent - top);
+        x = EqCheckedAdd(x, child->GetWidth());
+        prev = top;
+    }
+}
+
+void TKivEqRow::Draw(Canvas &canvas)
+{
+    if (!FChildren.empty() || !FParent)
+        return;
+    CanvasStateSaver saver(canvas);
+    if (const TKivEqDocument *doc = GetDocument()) {
+        canvas.SetPen(doc->EmptyBoxPen());
+        canvas.SetBrush(doc->EmptyBoxBrush());
+    } else {
+        canvas.SetPen(Pen());
+        canvas.SetBrush(Brush());
+    }
+    canvas.Rectangle(ScalePercent(FInset, GetEm()), 0, GetWidth(), GetHeight());
+}
+
+void TKivEqRow::Invalidate()
+{
+    TKivEqList::Invalidate();
+    FOffsets.clear();
+}
+
+void TKivEqRow::Changed()
+{
+    if (FMeasuring)
+        return;
+    FOffsets.clear();
+    TKivEqList::Changed();
+}
+
+// ---- clean-up before measuring ----
+
+void TKivEqRow::Normalize()
+{
+    FlattenRows();
+    if (!FNormalizing)
+        MergeTexts();
+    Retokenize();
+    MatchBrackets();
+}
+
+void TKivEqRow::FlattenRows()
+{
+    for (int i = 0; i < GetCount();) {
+        auto *row = dynamic_cast<TKivEqRow *>(GetChild(i));
+        if (!row || row->GetCount() == 0) {
+            ++i;
+            continue;
+        }
+        // A box or nested row that got content dissolves into this row; its
+        // children are looked at again, so nesting goes in one pass.
+        std::unique_ptr<TKivEqNode> owned = RemoveAt(i);
+        TKivEqOwnedNodes children;
+        while (row->GetCount() > 0)
+            children.push_back(row->RemoveAt(0));
+        int k = i;
+        for (auto &child : children)
+            InsertAt(std::move(child), k++);
+    }
+}
+
+void TKivEqRow::MergeTexts()
+{
+    for (int i = 1; i < GetCount();) {
+        auto *prev = dynamic_cast<TKivEqText *>(GetChild(i - 1));
+        auto *cur = dynamic_cast<TKivEqText *>(GetChild(i));
+        if (prev && cur) {
+            prev->Append(*cur);
+            RemoveAt(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void TKivEqRow::Retokenize()
+{
+    const TKivEqDocument *doc = GetDocument();
+    if (!doc)
+        return;
+    TKivEqTextParser parser;
+    parser.AllowCommaNumbers = doc->AllowCommaNumbers();
+    parser.AllowDollarNumbers = doc->AllowDollarNumbers();
+    parser.AllowNegParens = doc->AllowNegParens();
+    parser.CurrencyType = doc->CurrencyType();
+    parser.OnVarExists = doc->OnVarExists();
+    parser.SIComma = doc->SIComma();
+    parser.SICommaChar = doc->SICommaChar();
+    parser.SICommaDecimal = doc->SICommaDecimal();
+    parser.InterpretFunctions = doc->InterpretFunctions();
+    if (doc->InterpretFunctions())
+        parser.SetFunctionList(&doc->FunctionList());
+    for (int i = 0; i < GetCount();) {
+        auto *text = dynamic_cast<TKivEqText *>(GetChild(i));
+        if (!text) {
+            ++i;
+            continue;
+        }
+        const int before = GetCount();
+        text->Retokenize(parser);
+        // The runs split off are tokens already.
+        i += 1 + (GetCount() - before);
+    }
+}
+
+void TKivEqRow::MatchBrackets()
+{
+    std::vector<TKivEqParen *> open;
+    for (auto &child : FChildren) {
+        if (auto *paren = dynamic_cast<TKivEqParen *>(child.get())) {
+            paren->SetPartner(nullptr);
+            paren->SetContentAscent(0);
+            paren->SetContentDescent(0);
+            if (paren->IsOpenBracket()) {
+                open.push_back(paren);
+            } else if (paren->IsCloseBracket()) {
+                while (!open.empty()) {
+                    TKivEqParen *candidate = open.back();
+                    open.pop_back();
+                    if (TKivEqParen::BracketsMatch(*candidate, *paren)) {
+                        paren->SetContentAscent(candidate->ContentAscent());
+                        paren->SetContentDescent(candidate->ContentDescent());
+                        paren->SetPartner(candidate);
+                        break;
+                    }
+                }
+            }
+            continue;
+        }
+        const int ascent = child->GetAscent();
+        const int descent = child->GetDescent();
+        for (TKivEqParen *paren : open) {
+            paren->SetContentAscent(std::max(paren->ContentAscent(), ascent));
+            paren->SetContentDescent(std::max(paren->ContentDescent(), descent));
+        }
+    }
+}
+
+void TKivEqRow::BuildCaretOffsets()
+{
+    std::vector<int> offsets(FChildren.size() + 1, 0);
+    for (size_t i = 0; i < FChildren.size(); ++i) {
+        FChildren[i]->GetMetrics();
+        offsets[i + 1] = EqCheckedAdd(offsets[i], FChildren[i]->CaretCount());
+    }
+    FOffsets = std::move(offsets);
+}
+
+// ---- caret offsets ----
+
+int TKivEqRow::GetCaretOffset(int index)
+{
+    if (FOffsets.empty())
+        GetMetrics();
+    if (FOffsets.empty())
+        BuildCaretOffsets();
+    if (index < 0)
+        return 0;
+    return FOffsets[size_t(std::min(index, int(FOffsets.size()) - 1))];
+}
+
+int TKivEqRow::CaretCount()
+{
+    if (FChildren.empty())
+        return 1;
+    return GetCaretOffset(GetCount());
+}
+
+int TKivEqRow::ChildAt(int pos)
+{
+    if (FChildren.empty())
+        return -1;
+    GetCaretOffset(0); // measures when needed
+    const int count = GetCount();
+    auto steps = [this](int j) { return FOffsets[size_t(j) + 1] - FOffsets[size_t(j)]; };
+    if (FFindHint >= count || FFindHint < 0)
+        FFindHint = 0;
+    const int h = FFindHint;
+    if (pos < FOffsets[size_t(h)]) {
+        for (int j = h - 1; j >= 0; --j) {
+            if (FOffsets[size_t(j)] <= pos && steps(j) > 0) {
+                FFindHint = j;
+                break;
+            }
+        }
+    } else {
+        for (int j = h; j < count && FOffsets[size_t(j)] <= pos; ++j) {
+            if (steps(j) > 0)
+                FFindHint = j;
+        }
+    }
+    return FFindHint;
+}
+
+// ---- simple virtual operations ----
+
+TKivEqRow *TKivEqRow::LastRow()
+{
+    return this;
+}
+
+TKivEqRow *TKivEqRow::FirstRow()
+{
+    return this;
+}
+
+bool TKivEqRow::IsNumber() const
+{
+    return FChildren.size() == 1 && dynamic_cast<const TKivEqText *>(FChildren[0].get())
+        && FChildren[0]->IsNumber();
+}
+
+bool TKivEqRow::IsInteger() const
+{
+    return FChildren.size() == 1 && dynamic_cast<const TKivEqText *>(FChildren[0].get())
+        && FChildren[0]->IsInteger();
+}
+
+bool TKivEqRow::IsComplete() const
+{
+    return !FChildren.empty() && TKivEqList::IsComplete();
+}
+
+void TKivEqRow::GetInsertCaret(TKivEqRow *&row, int &pos)
+{
+    row = this;
+    pos = 0;
+}
+
+std::unique_ptr<TKivEqNode> TKivEqRow::Clone() const
+{
+    std::unique_ptr<TKivEqRow> copy(new TKivEqRow(FInset));
+    for (const auto &child : FChildren)
+        copy->Add(child->Clone());
+    return copy;
+}
+
+void TKivEqRow::WriteMathML(QStringList &lines, int indent) const
+{
+    const QString pad(indent, QLatin1Char(' '));
+    lines.append(pad + QStringLiteral("<mrow>"));
+    for (const auto &child : FChildren)
+        child->WriteMathML(lines, indent + 1);
+    lines.append(pad + QStringLiteral("</mrow>"));
+}
+
+QString TKivEqRow::GetText() const
+{
+    QString text;
+    const TKivEqText *prevText = nullptr;
+    for (const auto &child : FChildren) {
+        const auto *run = dynamic_cast<const TKivEqText *>(child.get());
+        // "log x" keeps its blank, or it would read back as the name "logx".
+        if (prevText && run && prevText->Kind() == tkFunction
+            && prevText->GetText().compare(QLatin1String("log"), Qt::CaseInsensitive) == 0
+            && run->Kind() == tkText && run->Text().compare(QLatin1String("x"), Qt::CaseInsensitive) == 0)
+            text += QLatin1Char(' ');
+        text += child->GetText();
+        prevText = run;
+    }
+    return text;
+}

@@ -1,0 +1,247 @@
+#include "equation/KivEqTextParser.h"
+#include "platform/Win1252.h"
+
+#include <algorithm>
+#include <cmath>
+
+QString EqTokenKindName(std::uint8_t kind)
+{
+    static const char *const kNames[] = {"none", "text", "integer", "float", "function", "comma", "variable"};
+    return kind < std::size(kNames) ? QString::fromLatin1(kNames[kind]) : QString::number(kind);
+}
+
+QChar EqCurrencyChar(TKivEqCurrency currency)
+{
+    switch (currency) {
+    case ecPound: return win1252::toUnicode(163);
+    case ecEuro: return win1252::toUnicode(128);
+    case ecYen: return win1252::toUnicode(165);
+    case ecDollar: break;
+    }
+    return QLatin1Char('$');
+}
+
+namespace {
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+} // namespace
+
+TKivEqTextParser::TKivEqTextParser() = default;
+
+void TKivEqTextParser::SetFunctionList(const QStringList *list)
+{
+    FHasFunctions = list != nullptr;
+    FFunctionList = list ? *list : QStringList();
+    std::stable_sort(FFunctionList.begin(), FFunctionList.end(),
+                     [this](const QString &a, const QString &b) { return CompareNames(a, b) < 0; });
+}
+
+void TKivEqTextParser::SetText(const QString &text)
+{
+    FText = text;
+    FPosition = 1;
+    FToken.clear();
+}
+
+QChar TKivEqTextParser::CommaChar() const
+{
+    return SIComma ? SICommaChar : QLatin1Char(',');
+}
+
+QChar TKivEqTextParser::DecimalChar() const
+{
+    return SICommaDecimal ? QLatin1Char(',') : QLatin1Char('.');
+}
+
+int TKivEqTextParser::CompareNames(const QString &a, const QString &b) const
+{
+    return a.compare(b, CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
+}
+
+std::uint8_t TKivEqTextParser::NextToken()
+{
+    if (!HasMore())
+        return tkNone;
+    const QChar c = At(FPosition);
+    std::uint8_t result = tkNone;
+    if (isDigit(c) || (c == QLatin1Char('.') && AllowLeadingPoint)
+        || (c == EqCurrencyChar(CurrencyType) && AllowDollarNumbers)
+        || (c == QLatin1Char('-') && AllowLeadingMinus)
+        || ((c == QLatin1Char('(') || c == QLatin1Char(')')) && AllowNegParens)) {
+        result = ScanNumber();
+    } else if (c == CommaChar()) {
+        FToken = c;
+        ++FPosition;
+        return tkComma;
+    } else if (c == QLatin1Char('~') && OnVarExists) {
+        result = ScanVariable();
+    } else {
+        result = ScanFunction();
+    }
+    if (result == tkNone) {
+        FToken = c;
+        ++FPosition;
+        result = tkText;
+    }
+    return result;
+}
+
+std::uint8_t TKivEqTextParser::ScanNumber()
+{
+    FToken.clear();
+    QString digits;
+    FValue = 0;
+    bool currency = false, grouped = false, point = false, minus = false, digit = false;
+    int parens = 0;
+    const QChar currencyChar = EqCurrencyChar(CurrencyType);
+    const QChar commaChar = CommaChar();
+    const QChar decimalChar = DecimalChar();
+    const int length = int(FText.size());
+    while (FPosition <= length) {
+        const QChar c = At(FPosition);
+        if (c == currencyChar && AllowDollarNumbers && !currency && !grouped) {
+            currency = true;
+            FToken += c;
+            ++FPosition;
+        } else if (c == commaChar) {
+            // A grouping separator must be followed by exactly one group of
+            // three digits.
+            const bool groupFollows = FPosition + 3 <= length && isDigit(At(FPosition + 1))
+                && isDigit(At(FPosition + 2)) && isDigit(At(FPosition + 3));
+            if (!(AllowCommaNumbers && !point && digit && (grouped || digits.size() <= 3) && groupFollows))
+                break;
+            const QString group = FText.mid(FPosition, 3);
+            FToken += c;
+            FToken += group;
+            digits += group;
+            FPosition += 4;
+            grouped = true;
+        } else if (c == decimalChar) {
+            if (point)
+                break;
+            grouped = false;
+            point = true;
+            FToken += c;
+            digits += QLatin1Char('.');
+            ++FPosition;
+        } else if (isDigit(c)) {
+            if (grouped)
+                break;
+            digit = true;
+            FToken += c;
+            digits += c;
+            ++FPosition;
+        } else if (c == QLatin1Char(')') && AllowNegParens) {
+            if (parens != 1)
+                break;
+            parens = 2;
+            FToken += c;
+            ++FPosition;
+            break;
+        } else if (grouped) {
+            break;
+        } else if (c == QLatin1Char('-') && AllowLeadingMinus) {
+            if (minus || digit || point || parens > 0)
+                break;
+            minus = true;
+            FToken += c;
+            ++FPosition;
+        } else if (c == QLatin1Char('(') && AllowNegParens) {
+            if (parens > 0 || minus || digit || point)
+                break;
+            parens = 1;
+            FToken += c;
+            ++FPosition;
+        } else {
+            break;
+        }
+    }
+    if (FToken.isEmpty())
+        return tkNone;
+    FLastHadDigit = digit;
+    FLastParens = parens;
+    FLastConverted = false;
+    if (!digits.isEmpty()) {
+        bool ok = false;
+        const double v = digits.toDouble(&ok);
+        if (ok && std::isfinite(v)) {
+            FValue = (minus || parens == 2) ? -v : v;
+            FLastConverted = true;
+        }
+    }
+    return point ? tkFloat : tkInteger;
+}
+
+std::uint8_t TKivEqTextParser::ScanFunction()
+{
+    if (!FHasFunctions)
+        return tkNone;
+    const int length = int(FText.size());
+    const qsizetype n = FFunctionList.size();
+    qsizetype p = 0;
+    int best = 0;
+    for (int l = 1; FPosition + l - 1 <= length; ++l) {
+        const QString next = FText.mid(FPosition - 1, l);
+        while (p < n && (FFunctionList[p].size() < l || CompareNames(FFunctionList[p].left(l), next) < 0))
+            ++p;
+        if (p >= n)
+            break;
+        const QString &entry = FFunctionList[p];
+        if (CompareNames(entry.left(l), next) > 0)
+            break;
+        if (entry.size() == l) {
+            // "e" and "i" are names only in lower case; E and I stay letters.
+            const bool caseBound = entry == QLatin1String("e") || entry == QLatin1String("i");
+            if (!caseBound || entry == next)
+                best = l;
+        }
+    }
+    if (best == 0)
+        return tkNone;
+    FToken = FText.mid(FPosition - 1, best);
+    FPosition += best;
+    return tkFunction;
+}
+
+std::uint8_t TKivEqTextParser::ScanVariable()
+{
+    ++FPosition; // past "~"
+    int count = 0;
+    if (OnVarExists(*this, FText, FPosition, count)) {
+        // A callback that answers a length beyond the text gets the rest.
+        const int rest = int(FText.size()) - FPosition + 1;
+        count = std::clamp(count, 0, std::max(0, rest));
+        FToken = QLatin1Char('~') + FText.mid(FPosition - 1, count);
+        FPosition += count;
+        return tkVariable;
+    }
+    --FPosition;
+    return tkNone;
+}
+
+bool TryParseEqNumber(const QString &text, double &value, TKivEqCurrency currency, unsigned flags)
+{
+    TKivEqTextParser parser;
+    parser.CurrencyType = currency;
+    parser.AllowCommaNumbers = (flags & enfAllowCommaNumbers) != 0;
+    parser.AllowDollarNumbers = (flags & enfAllowDollarNumbers) != 0;
+    parser.AllowLeadingMinus = (flags & enfAllowLeadingMinus) != 0;
+    parser.AllowNegParens = (flags & enfAllowNegParens) != 0;
+    parser.SIComma = (flags & enfSIComma) != 0;
+    parser.SICommaDecimal = (flags & enfSICommaDecimal) != 0;
+    parser.AllowLeadingPoint = (flags & enfAllowLeadingPoint) != 0;
+    parser.SetText(text);
+    const std::uint8_t kind = parser.NextToken();
+    if (kind != tkInteger && kind != tkFloat)
+        return false;
+    if (parser.HasMore())
+        return false;
+    // A sign, a currency sign or a bracket alone is no number, and "(12" is
+    // not 12.
+    if (!parser.LastNumberHadDigit() || !parser.LastNumberConverted() || parser.LastNumberParens() == 1)
+        return false;
+    value = parser.Value();
+    return true;
+}
