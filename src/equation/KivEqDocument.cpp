@@ -208,6 +208,9 @@ void TKivEqDocument::SetContainer(QWidget *container)
 
 void TKivEqDocument::ListControl(TKivEqObject *object)
 {
+    // A node listed by another document (it moved here) leaves that list.
+    if (object->FListedIn && object->FListedIn != this)
+        object->FListedIn->UnlistControl(object);
     UnlistControl(object);
     FControls.push_back(object);
     object->FListedIn = this;

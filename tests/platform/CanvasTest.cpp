@@ -1,0 +1,207 @@
+#include "platform/Canvas.h"
+#include "platform/FontMetrics.h"
+#include "support/TestSupport.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A white image with a canvas over it.
+struct Surface {
+    explicit Surface(int w = 40, int h = 40) : image(w, h, QImage::Format_ARGB32)
+    {
+        image.fill(Qt::white);
+    }
+    QImage image;
+
+    bool ink(int x, int y) const { return image.pixelColor(x, y) != QColor(Qt::white); }
+    QColor at(int x, int y) const { return image.pixelColor(x, y); }
+    // Bounding box of everything not white.
+    QRect inkBox(QRect area = QRect()) const
+    {
+        if (area.isNull())
+            area = image.rect();
+        QRect box;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (ink(x, y))
+                    box = box.united(QRect(x, y, 1, 1));
+        return box;
+    }
+};
+
+} // namespace
+
+TEST(Canvas, LinesLeaveOutTheirLastPixel)
+{
+    Surface s;
+    {
+        QPainter p(&s.image);
+        Canvas c(p);
+        c.MoveTo(2, 5);
+        c.LineTo(10, 5);
+        c.MoveTo(20, 2);
+        c.LineTo(20, 9);
+        c.MoveTo(30, 30);
+        c.LineTo(35, 35);
+    }
+    for (int x = 2; x < 10; ++x)
+        EXPECT_TRUE(s.ink(x, 5)) << x;
+    EXPECT_FALSE(s.ink(10, 5));
+    EXPECT_FALSE(s.ink(1, 5));
+    EXPECT_TRUE(s.ink(20, 8));
+    EXPECT_FALSE(s.ink(20, 9));
+    EXPECT_TRUE(s.ink(34, 34));
+    EXPECT_FALSE(s.ink(35, 35));
+    EXPECT_EQ(s.at(2, 5), QColor(Qt::black));
+}
+
+TEST(Canvas, PolylineJoinsWithoutItsEndPoint)
+{
+    Surface s;
+    {
+        QPainter p(&s.image);
+        Canvas c(p);
+        c.SetPenColor(clRed);
+        c.Polyline({QPoint(5, 5), QPoint(15, 5), QPoint(15, 15)});
+    }
+    EXPECT_EQ(s.at(5, 5), QColor(Qt::red));
+    EXPECT_TRUE(s.ink(15, 5)); // the corner is drawn by the second segment
+    EXPECT_TRUE(s.ink(15, 14));
+    EXPECT_FALSE(s.ink(15, 15));
+}
+
+TEST(Canvas, RectanglesAndEllipsesExcludeRightAndBottom)
+{
+    Surface s;
+    {
+        QPainter p(&s.image);
+        Canvas c(p);
+        c.SetBrush(Brush{clYellow, BrushStyle::Solid});
+        c.Rectangle(2, 2, 10, 8);
+        c.SetBrushStyle(BrushStyle::Clear);
+        c.Ellipse(20, 20, 30, 30);
+        c.SetBrush(Brush{clBlue, BrushStyle::Solid});
+        c.FillRect(2, 20, 6, 24);
+    }
+    EXPECT_EQ(s.at(2, 2), QColor(Qt::black));
+    EXPECT_EQ(s.at(9, 7), QColor(Qt::black));
+    EXPECT_EQ(s.at(5, 5), QColor(Qt::yellow));
+    EXPECT_FALSE(s.ink(10, 5));
+    EXPECT_FALSE(s.ink(5, 8));
+    const QRect ellipse = s.inkBox(QRect(15, 15, 25, 25));
+    EXPECT_EQ(ellipse, QRect(20, 20, 10, 10));
+    EXPECT_FALSE(s.ink(25, 25)); // a clear brush leaves the inside alone
+    EXPECT_EQ(s.at(5, 23), QColor(Qt::blue));
+    EXPECT_FALSE(s.ink(6, 23));
+    EXPECT_FALSE(s.ink(5, 24));
+}
+
+TEST(Canvas, ArcsRunCounterClockwiseFromStartToEnd)
+{
+    // The quarter from the top (start) to the left (end) of a circle: ink in
+    // the upper-left only.
+    Surface s;
+    {
+        QPainter p(&s.image);
+        Canvas c(p);
+        c.Arc(0, 0, 21, 21, 10, 0, 0, 10);
+    }
+    const QRect box = s.inkBox();
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_LE(box.right(), 11);
+    EXPECT_LE(box.bottom(), 11);
+    EXPECT_LE(box.left(), 1);
+    EXPECT_LE(box.top(), 1);
+    // The reverse direction covers the other three quarters.
+    Surface r;
+    {
+        QPainter p(&r.image);
+        Canvas c(p);
+        c.Arc(0, 0, 21, 21, 0, 10, 10, 0);
+    }
+    EXPECT_GE(r.inkBox().right(), 19);
+    EXPECT_GE(r.inkBox().bottom(), 19);
+}
+
+TEST(Canvas, TextOutPlacesTheTopLeftOfTheCell)
+{
+    Surface s(120, 60);
+    Font font(QStringLiteral("Times New Roman"), 20);
+    const TextMetrics m = screenFontMetrics().Metrics(font);
+    {
+        QPainter p(&s.image);
+        Canvas c(p);
+        c.SetFont(font);
+        c.SetBrushStyle(BrushStyle::Clear);
+        c.TextOut(10, 10, QStringLiteral("HH"));
+    }
+    const QRect box = s.inkBox();
+    ASSERT_FALSE(box.isEmpty());
+    // Capitals start below the internal leading and stand on the baseline.
+    EXPECT_GE(box.top(), 10 + m.InternalLeading - 2);
+    EXPECT_LE(box.top(), 10 + m.InternalLeading + 6);
+    EXPECT_LE(box.bottom(), 10 + m.Ascent);
+    EXPECT_GE(box.bottom(), 10 + m.Ascent - 2);
+    EXPECT_GE(box.left(), 10);
+    EXPECT_LE(box.right(), 10 + screenFontMetrics().TextWidth(font, QStringLiteral("HH")));
+}
+
+TEST(Canvas, SolidBrushFillsTheTextCell)
+{
+    Surface s(120, 60);
+    const Font font(QStringLiteral("Arial"), 12, 0, clBlue);
+    {
+        QPainter p(&s.image);
+        Canvas c(p);
+        c.SetFont(font);
+        c.SetBrush(Brush{clYellow, BrushStyle::Solid});
+        c.TextOut(5, 5, QStringLiteral("."));
+    }
+    EXPECT_EQ(s.at(5, 5), QColor(Qt::yellow));
+    EXPECT_FALSE(s.ink(4, 5));
+}
+
+TEST(Canvas, OriginMovesAndStateComesBackAfterFailure)
+{
+    Surface s;
+    QPainter p(&s.image);
+    Canvas c(p);
+    c.SetPen(Pen{clGreen, 1, PenStyle::Solid});
+    {
+        CanvasOriginMove move(c, 10, 20);
+        c.MoveTo(0, 0);
+        c.LineTo(3, 0);
+        EXPECT_EQ(c.Origin(), QPoint(10, 20));
+    }
+    EXPECT_EQ(c.Origin(), QPoint(0, 0));
+    try {
+        CanvasStateSaver saver(c);
+        c.SetPen(Pen{clRed, 3, PenStyle::Dash});
+        c.SetBrush(Brush{clBlack, BrushStyle::Clear});
+        c.SetFont(Font(QStringLiteral("Symbol"), 40));
+        throw std::runtime_error("drawing failed");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(c.GetPen(), (Pen{clGreen, 1, PenStyle::Solid}));
+    EXPECT_EQ(c.GetBrush(), Brush());
+    EXPECT_EQ(c.GetFont(), Font());
+    p.end();
+    EXPECT_EQ(s.at(10, 20), QColor(0, 128, 0));
+    EXPECT_TRUE(s.ink(12, 20));
+    EXPECT_FALSE(s.ink(13, 20));
+    EXPECT_FALSE(s.ink(0, 0));
+}
+
+TEST(Canvas, TextWidthUsesTheGivenMetrics)
+{
+    Surface s;
+    QPainter p(&s.image);
+    FakeFontMetrics fake;
+    Canvas c(p, fake);
+    c.SetFont(Font(QStringLiteral("Arial"), 20));
+    EXPECT_EQ(c.TextWidth(QStringLiteral("abc")), 30);
+    EXPECT_EQ(c.TextExtent(QStringLiteral("ab")), QSize(20, 25));
+}
