@@ -132,6 +132,75 @@ QString TKivEqParser::ErrorMessage(int code, const QString &data) const
     return QStringLiteral("error %1").arg(code);
 }
 
+bool TKivEqParser::IsReadableNumberForm(const QString &form)
+{
+    TKivEqParserScanner scanner(form);
+    std::vector<TKivEqSymbol> symbols;
+    for (;;) {
+        symbols.push_back(scanner.Get());
+        if (symbols.back().Kind == esEOF)
+            break;
+    }
+    size_t k = 0;
+    auto kind = [&](size_t i) { return i < symbols.size() ? symbols[i].Kind : int(esEOF); };
+    // digits: a text run continued by operator characters and text runs.
+    auto digits = [&](QString &text) {
+        if (kind(k) != esText)
+            return false;
+        text += scanner.Lexeme(symbols[k++]);
+        while (kind(k) == esOperator) {
+            text += scanner.Lexeme(symbols[k++]);
+            if (kind(k) != esText)
+                return false;
+            text += scanner.Lexeme(symbols[k++]);
+        }
+        return true;
+    };
+    auto number = [&](QString &text) {
+        if (kind(k) == esLParen) {
+            ++k;
+            if (!digits(text) || kind(k) != esRParen)
+                return false;
+            ++k;
+            return true;
+        }
+        return digits(text);
+    };
+    const int keyword = kind(k++);
+    if (kind(k++) != esLBrace)
+        return false;
+    QString text;
+    switch (keyword) {
+    case esCNum: {
+        if (kind(k) == esMinus)
+            ++k;
+        if (kind(k) == esDollar)
+            ++k;
+        double value = 0;
+        if (!number(text) || !parseDecimal(text.trimmed(), value))
+            return false;
+        break;
+    }
+    case esCurr:
+        if (kind(k) == esText || kind(k) == esMinus || kind(k) == esLParen) {
+            if (kind(k) == esMinus)
+                ++k;
+            if (!number(text))
+                return false;
+        }
+        break;
+    case esNegP:
+        if (kind(k) == esMinus)
+            ++k;
+        if (!digits(text))
+            return false;
+        break;
+    default:
+        return false;
+    }
+    return kind(k) == esRBrace && kind(k + 1) == esEOF;
+}
+
 // ---- symbols ----
 
 void TKivEqParser::Get()
@@ -708,9 +777,14 @@ void TKivEqParser::EqNum2(TKivEqList &list)
     QString mask = QStringLiteral("#,###");
     if (point >= 0)
         mask += QLatin1Char('.') + QString(digits.size() - point - 1, QLatin1Char('#'));
+    QString number = FDocument->FormatNumber(mask, value);
+    // A number that ends in its decimal point (typed halfway) keeps the point,
+    // which the mask would drop.
+    if (digits.endsWith(QLatin1Char('.')))
+        number += FDocument->SICommaDecimal() ? QLatin1Char(',') : QLatin1Char('.');
     if (parens)
         nodes.push_back(std::make_unique<TKivEqParen>('('));
-    nodes.push_back(std::make_unique<TKivEqText>(FDocument->FormatNumber(mask, value)));
+    nodes.push_back(std::make_unique<TKivEqText>(number));
     if (parens)
         nodes.push_back(std::make_unique<TKivEqParen>(')'));
     list.AppendNodes(std::move(nodes));

@@ -82,6 +82,12 @@ public:
 
     static QString Version() { return QStringLiteral("0.0.0.166"); }
 
+    // Whether a number form ("@CNUM{...}", "@CURR{...}", "@NEGP{...}")
+    // reads back without error. The typed-number tokenizer accepts shapes
+    // these forms cannot carry (a currency sign between digits, an unclosed
+    // parenthesis); such numbers are written as plain text instead.
+    static bool IsReadableNumberForm(const QString &form);
+
 private:
     // ---- symbols ----
     void Get();

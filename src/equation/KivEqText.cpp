@@ -1,6 +1,7 @@
 #include "equation/KivEqText.h"
 #include "equation/KivEqDocument.h"
 #include "equation/KivEqList.h"
+#include "equation/KivEqParser.h"
 #include "equation/KivEqUtils.h"
 #include "platform/Canvas.h"
 
@@ -249,5 +250,8 @@ QString TKivEqText::GetText() const
     }
     if (doc->SICommaDecimal())
         form.replace(QLatin1Char(','), QLatin1Char('.'));
+    // Shapes the number forms cannot carry stay plain text.
+    if (!TKivEqParser::IsReadableNumberForm(form))
+        return EscapeText(FText);
     return form;
 }
