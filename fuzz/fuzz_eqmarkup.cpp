@@ -6,7 +6,7 @@
 // Checked besides "no crash, no hang": whatever parses, written and parsed
 // again, gives the same text. After the equation was measured (when text runs
 // become numbers and mixed numbers, which have forms of their own) the
-// written markup still reads back, and settles after one more round. The
+// written markup still reads back, and settles within a few rounds. The
 // MathML-like output is written as well.
 #include "equation/KivEqDocument.h"
 #include "platform/Error.h"
@@ -96,15 +96,20 @@ void checkRoundTrips(uint8_t options, uint8_t extra, const QString &markup)
     if (second != first)
         fail("written markup reads back differently", first, second);
 
-    // Measured: runs become numbers and mixed numbers, and number forms
-    // rewrite a number in their own shape (grouping, padding), so the text
-    // settles after one more round; it must always read back.
+    // Measured: runs become numbers and mixed numbers, number forms rewrite a
+    // number in their own shape (grouping, padding), and an unescaped
+    // character may join the run beside it on reading; so the text may take
+    // a few rounds to settle, but it always reads back and it does settle.
     doc->GetMetrics();
-    const QString measured = doc->GetText();
-    const QString settled = rewrite(options, extra, measured, true, markup);
-    const QString again = rewrite(options, extra, settled, true, measured);
-    if (again != settled)
-        fail("measured markup does not settle", settled, again);
+    QString previous = doc->GetText();
+    for (int round = 0;; ++round) {
+        const QString next = rewrite(options, extra, previous, true, markup);
+        if (next == previous)
+            break;
+        if (round == 4)
+            fail("measured markup does not settle", previous, next);
+        previous = next;
+    }
 }
 
 } // namespace

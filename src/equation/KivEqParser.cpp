@@ -143,6 +143,7 @@ bool TKivEqParser::IsReadableNumberForm(const QString &form)
     }
     size_t k = 0;
     auto kind = [&](size_t i) { return i < symbols.size() ? symbols[i].Kind : int(esEOF); };
+    const int keyword = kind(k++);
     // digits: a text run continued by operator characters and text runs.
     auto digits = [&](QString &text) {
         if (kind(k) != esText)
@@ -159,6 +160,8 @@ bool TKivEqParser::IsReadableNumberForm(const QString &form)
     auto number = [&](QString &text) {
         if (kind(k) == esLParen) {
             ++k;
+            if (keyword == esCNum && kind(k) == esDollar)
+                ++k;
             if (!digits(text) || kind(k) != esRParen)
                 return false;
             ++k;
@@ -166,7 +169,6 @@ bool TKivEqParser::IsReadableNumberForm(const QString &form)
         }
         return digits(text);
     };
-    const int keyword = kind(k++);
     if (kind(k++) != esLBrace)
         return false;
     QString text;
@@ -453,6 +455,15 @@ void TKivEqParser::StructureArgs(TKivEqList &structure, int first, int count)
         EqList(*composite.Arg(first + i));
     }
     Expect(esRBrace);
+}
+
+QString TKivEqParser::WithDocumentDecimal(QString digits) const
+{
+    // Markup writes the decimal point as "."; a document with the decimal
+    // comma shows ",".
+    if (FDocument->SICommaDecimal())
+        digits.replace(QLatin1Char('.'), QLatin1Char(','));
+    return digits;
 }
 
 QString TKivEqParser::KeywordName() const
@@ -757,9 +768,16 @@ void TKivEqParser::EqNum2(TKivEqList &list)
         nodes.push_back(std::make_unique<TKivEqText>(LexString()));
     }
     QString digits;
+    QString innerCurrency;
     bool parens = false;
     if (FLookahead.Kind == esLParen) {
         Get();
+        // The sign may stand inside the parentheses too, as the typed number
+        // "($1,234)" has it.
+        if (FLookahead.Kind == esDollar) {
+            Get();
+            innerCurrency = LexString();
+        }
         digits = Digits();
         Expect(esRParen);
         parens = true;
@@ -782,11 +800,18 @@ void TKivEqParser::EqNum2(TKivEqList &list)
     // which the mask would drop.
     if (digits.endsWith(QLatin1Char('.')))
         number += FDocument->SICommaDecimal() ? QLatin1Char(',') : QLatin1Char('.');
-    if (parens)
-        nodes.push_back(std::make_unique<TKivEqParen>('('));
-    nodes.push_back(std::make_unique<TKivEqText>(number));
-    if (parens)
-        nodes.push_back(std::make_unique<TKivEqParen>(')'));
+    if (parens && FDocument->AllowNegParens()) {
+        // Where parentheses make numbers negative they belong to the number.
+        nodes.push_back(std::make_unique<TKivEqText>(QLatin1Char('(') + innerCurrency + number + QLatin1Char(')')));
+    } else {
+        if (parens)
+            nodes.push_back(std::make_unique<TKivEqParen>('('));
+        if (!innerCurrency.isEmpty())
+            nodes.push_back(std::make_unique<TKivEqText>(innerCurrency));
+        nodes.push_back(std::make_unique<TKivEqText>(number));
+        if (parens)
+            nodes.push_back(std::make_unique<TKivEqParen>(')'));
+    }
     list.AppendNodes(std::move(nodes));
 }
 
@@ -813,6 +838,7 @@ void TKivEqParser::EqNum3(TKivEqList &list)
         }
     }
     Expect(esRBrace);
+    number = WithDocumentDecimal(number);
     // The sign is always the document's currency, whatever the markup held.
     nodes.push_back(std::make_unique<TKivEqText>(QString(EqCurrencyChar(FDocument->CurrencyType()))));
     nodes.push_back(std::make_unique<TKivEqText>(number));
@@ -837,7 +863,7 @@ void TKivEqParser::EqNegParens(TKivEqList &list)
         digits += LexString();
     }
     Expect(esRBrace);
-    digits = digits.trimmed();
+    digits = WithDocumentDecimal(digits.trimmed());
     TKivEqOwnedNodes nodes;
     if (minus) {
         // A negated negative shows as a plain number.

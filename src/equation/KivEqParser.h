@@ -137,6 +137,8 @@ private:
     void StructureArgs(TKivEqList &structure, int first, int count);
     // digits: a text run continued by operator characters and text runs.
     QString Digits();
+    // Number text of CURR and NEGP in the document's decimal mark.
+    QString WithDocumentDecimal(QString digits) const;
     // The keyword just read, without "@".
     QString KeywordName() const;
 

@@ -1,6 +1,7 @@
 #include "MarkupTestSupport.h"
 #include "equation/KivEqChar.h"
 #include "equation/KivEqDivide.h"
+#include "equation/KivEqParser.h"
 #include "equation/KivEqRow.h"
 #include "support/TestSupport.h"
 
@@ -227,4 +228,73 @@ TEST(MarkupWriter, EmptyArgumentsWriteNothing)
     EXPECT_EQ(doc->GetText(), QStringLiteral("@DIV{;}"));
     TKivEqRow row;
     EXPECT_EQ(row.GetText(), QString());
+}
+
+TEST(MarkupWriter, NumbersKeepTheirValueThroughTheForms)
+{
+    // A number typed up to its decimal point keeps the point.
+    auto doc = markupDocument();
+    checkRoundTrips(*doc, {{"1,234.", "@CNUM{1234.}"}}, true);
+    doc->Clear();
+    EXPECT_EQ(parseDescribe(*doc, QStringLiteral("@CNUM{1234.}")), QStringLiteral("'1,234.'"));
+
+    // With the decimal comma, CURR and NEGP read the markup's "." back as the
+    // document's ",", so 41,5 stays 41,5 and does not become 41 and ",5".
+    doc = markupDocument();
+    doc->SetSIComma(true);
+    doc->SetSICommaDecimal(true);
+    doc->SetAllowDollarNumbers(true);
+    doc->SetAllowNegParens(true);
+    checkRoundTrips(*doc, {{"@CURR{41.5}", "@CURR{41.5}"}, {"@NEGP{41.5}", "@NEGP{41.5}"}}, true);
+    doc->Clear();
+    EXPECT_EQ(parseDescribe(*doc, QStringLiteral("@CURR{41.5}")), QStringLiteral("'$' '41,5'"));
+
+    // Where parentheses make numbers negative, the parentheses of CNUM are
+    // part of the number too.
+    doc = markupDocument();
+    doc->SetAllowDollarNumbers(true);
+    doc->SetAllowNegParens(true);
+    checkRoundTrips(*doc, {{"@CNUM{$(1234)}", "@CNUM{$(1234)}"}, {"@CNUM{($1234)}", "@CNUM{($1234)}"}}, true);
+    doc->Clear();
+    EXPECT_EQ(parseDescribe(*doc, QStringLiteral("@CNUM{$(1234)}")), QStringLiteral("'$' '(1,234)'"));
+    doc->Clear();
+    EXPECT_EQ(parseDescribe(*doc, QStringLiteral("@CNUM{($1234)}")), QStringLiteral("'($1,234)'"));
+}
+
+TEST(MarkupWriter, NumbersTheFormsCannotCarryStayPlainText)
+{
+    // The typed-number tokenizer takes a currency sign between digits and an
+    // unclosed parenthesis; the number forms have no place for either.
+    const struct {
+        const char *typed;
+        const char *markup;
+    } cases[] = {
+        {"1$4,234", "1$4,234"},
+        {"(1,234", "(1,234"},
+        {"($1,234)", "@CNUM{($1234)}"},
+        {"$1,234", "@CNUM{$1234}"},
+        {"(12)", "@NEGP{12}"},
+        {"()", "()"},
+    };
+    for (const auto &c : cases) {
+        auto doc = markupDocument();
+        doc->SetAllowDollarNumbers(true);
+        doc->SetAllowNegParens(true);
+        doc->Add(std::make_unique<TKivEqText>(QString::fromLatin1(c.typed)));
+        doc->GetMetrics();
+        EXPECT_EQ(doc->GetText(), QString::fromLatin1(c.markup)) << c.typed;
+        auto again = markupDocument();
+        EXPECT_NO_THROW(again->SetText(doc->GetText())) << c.typed;
+    }
+    const struct {
+        const char *form;
+        bool readable;
+    } forms[] = {
+        {"@CNUM{1234.5}", true}, {"@CNUM{-$(12)}", true}, {"@CNUM{($12)}", true}, {"@CURR{($12)}", false}, {"@CNUM{1e+3}", true}, {"@CNUM{1$4}", false},
+        {"@CNUM{(12}", false}, {"@CNUM{abc}", false}, {"@CNUM{12}x", false}, {"@CURR{}", true},
+        {"@CURR{-(5)}", true}, {"@CURR{(5}", false}, {"@NEGP{-5}", true}, {"@NEGP{}", false},
+        {"@NEGP{1,000}", true}, {"@DIV{1;2}", false},
+    };
+    for (const auto &f : forms)
+        EXPECT_EQ(TKivEqParser::IsReadableNumberForm(QString::fromLatin1(f.form)), f.readable) << f.form;
 }
