@@ -259,6 +259,10 @@ void TKivEqParser::ParseEqMarkup()
     FScanner.Reset();
     FToken = TKivEqSymbol();
     FLookahead = FScanner.Get();
+    // Far beyond any equation a person writes; rows lay out long texts in
+    // time that grows faster than their length.
+    if (FScanner.SourceLength() > KivEqMaxMarkupLength)
+        Fail(QStringLiteral("Equation markup is too long"), FLookahead);
     EqList(*FDocument);
     if (FLookahead.Kind != esEOF)
         SynErr(epeTrailingText);

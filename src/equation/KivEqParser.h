@@ -12,10 +12,11 @@
 // Conversion errors raise their own messages directly ("Argument of CNUM must
 // be a number", "Invalid parameter for number of points in @SIZE.").
 //
-// Limits, so that no input can exhaust the stack or the memory: nesting deeper
-// than KivEqMaxNesting, a matrix of more than KivEqMaxMatrixCells cells (rows
-// times the longest row, as the markup writes it) and a CHECK whose two lists
-// differ in length are refused with an error of their own.
+// Limits, so that no input can exhaust the stack, the memory or the time of
+// laying it out: a text longer than KivEqMaxMarkupLength, nesting deeper than
+// KivEqMaxNesting and a matrix of more than KivEqMaxMatrixCells cells (rows
+// times the longest row, as the markup writes it) are refused with an error
+// of their own, as is a CHECK whose two lists differ in length.
 #pragma once
 
 #include "equation/KivEqParserScanner.h"
@@ -28,6 +29,7 @@ class TKivEqDocument;
 class TKivEqList;
 class TKivEqRow;
 
+constexpr int KivEqMaxMarkupLength = 32768;
 constexpr int KivEqMaxNesting = 64;
 constexpr int KivEqMaxMatrixCells = 10000;
 

@@ -113,6 +113,7 @@ public:
     void Reset();
     // The next symbol; the end-of-text symbol again and again at the end.
     TKivEqSymbol Get();
+    int SourceLength() const { return int(FSource.size()); }
     // The raw text of a symbol (case kept).
     QString Lexeme(const TKivEqSymbol &symbol) const;
 

@@ -160,16 +160,38 @@ void TKivEqRow::FlattenRows()
 
 void TKivEqRow::MergeTexts()
 {
-    for (int i = 1; i < GetCount();) {
-        auto *prev = dynamic_cast<TKivEqText *>(GetChild(i - 1));
-        auto *cur = dynamic_cast<TKivEqText *>(GetChild(i));
-        if (prev && cur) {
-            prev->Append(*cur);
-            RemoveAt(i);
-        } else {
-            ++i;
+    // One pass: each run that follows another joins the first run of its
+    // group, and the joined runs leave the row together (joining pair by
+    // pair takes time that grows with the square of a long text).
+    std::vector<bool> joined;
+    TKivEqText *first = nullptr;
+    QString text;
+    bool grew = false;
+    auto finish = [&] {
+        if (first && grew)
+            first->SetText(text);
+        first = nullptr;
+        grew = false;
+    };
+    for (int i = 0; i < GetCount(); ++i) {
+        auto *run = dynamic_cast<TKivEqText *>(GetChild(i));
+        if (run && first) {
+            if (joined.empty())
+                joined.assign(size_t(GetCount()), false);
+            joined[size_t(i)] = true;
+            text += run->Text();
+            grew = true;
+            continue;
+        }
+        finish();
+        if (run) {
+            first = run;
+            text = run->Text();
         }
     }
+    finish();
+    if (!joined.empty())
+        RemoveMarked(joined);
 }
 
 void TKivEqRow::Retokenize()

@@ -270,12 +270,17 @@ TEST(MarkupParser, MalformedConstructsAndLimits)
         {QStringLiteral("y+NUM( )"), QStringLiteral("Argument of NUM( is empty"), 3},
         {deep, QStringLiteral("Equation nested too deeply"), KivEqMaxNesting + 1},
         {wide, QStringLiteral("Matrix has too many cells"), 1},
+        {QString(KivEqMaxMarkupLength + 1, QLatin1Char('x')), QStringLiteral("Equation markup is too long"), 1},
     };
     for (const auto &c : cases) {
         auto doc = markupDocument();
         EXPECT_EQ(parseError(*doc, c.markup), formatted(c.markup, c.message, c.column)) << c.markup;
     }
-    // A matrix at the limit still reads.
+    // Texts and matrices at the limits still read.
+    {
+        auto doc = markupDocument();
+        EXPECT_EQ(parseError(*doc, QString(KivEqMaxMarkupLength, QLatin1Char('x'))), QString());
+    }
     QString square = QStringLiteral("@MAT{");
     for (int r = 0; r < 100; ++r)
         square += (r ? QStringLiteral(";{") : QStringLiteral("{")) + QString(99, QLatin1Char(';')) + QLatin1Char('}');
