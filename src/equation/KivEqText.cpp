@@ -216,9 +216,9 @@ QString TKivEqText::EscapeText(const QString &text)
     out.reserve(text.size());
     for (QChar ch : text) {
         switch (ch.unicode()) {
-        // ";" and "_" too: a run read from an unknown entity or an old number
-        // form may hold them, and unescaped they would end an argument or
-        // open a subscript on reading.
+        // ";" and "_" too: a run read from an unknown entity holds ";", runs
+        // that hosts make may hold either, and unescaped they would end an
+        // argument or open a subscript on reading.
         case '&': case '@': case '\\': case '^': case '{': case '}': case ';': case '_':
             out += QLatin1Char('\\');
             break;
