@@ -59,7 +59,7 @@ void TZynProblem::SaveSymbolItem(const RichItem &Item, TXMLTag &Node) const
     Node.Text = symbol->GetText();
     const int style = symbol->GetTextStyleNo();
     const RichStyleSheet *sheet = Item.styleSheet();
-    if (style != 0 && sheet && style > 0 && std::size_t(style) < sheet->TextStyles.size())
+    if (style > 0 && sheet && std::size_t(style) < sheet->TextStyles.size())
         Node.Attributes.Add(QStringLiteral("textstyle"), sheet->TextStyles[std::size_t(style)].StyleName);
 }
 
