@@ -41,7 +41,9 @@ class TZynLayoutManager;
 class TZynNamedObject;
 class TZynObjectAccess;
 class TZynObjectManager;
+class TZynPopupMessages;
 class TZynStep;
+class Variant;
 class TZynToolWindow;
 class TZynWindowManager;
 class XmlDocument;
@@ -184,6 +186,10 @@ public:
     void SetPrompt(Prompt *P) { FPrompt = P; }
     Prompt *GetPrompt() const { return FPrompt; }
     void SetAnswerLanguage(TZynAnswerLanguage *A) { FAnswerLanguage = A; }
+    TZynAnswerLanguage *AnswerLanguage() const { return FAnswerLanguage; }
+    // The feedback popup that messages are shown in.
+    void SetPopupMessages(TZynPopupMessages *P) { FPopupMessages = P; }
+    TZynPopupMessages *PopupMessages() const { return FPopupMessages; }
     void SetEquationNotation(TZynEquationNotation *E) { FEquationNotation = E; }
     void SetGraphToolWindows(TZynGraphToolWindows *W) { FGraphToolWindows = W; }
     // The random generator (initial value sets); the program's default one
@@ -289,6 +295,17 @@ public:
 
     // What the services ask of the objects: the object manager.
     TZynObjectAccess &Objects() const;
+    // The object of that name (text from the first "." on ignored); null when none.
+    TZynNamedObject *FindObject(const QString &Name) const;
+    // A new object of the named one's kind under an automatic name, assigned
+    // from it; null when there is none or its kind is not copied.
+    TZynNamedObject *CopyObject(const QString &Name);
+    // The value of an object or of one of its properties ("S1", "S1.output");
+    // unless Raw, a math variable's value as equation markup. A missing object
+    // raises "Variable <%s> does not exist.".
+    Variant GetVariableValue(const QString &Name, bool Raw = false);
+    // The property's text as a string value.
+    Variant GetVariableVariant(const QString &Name);
 
 private:
     void LoadMeta(const XmlNode &Element);
@@ -313,6 +330,7 @@ private:
     TZynUsingInitialValues FUsingInitialValues = zynRandomValues;
     Prompt *FPrompt = nullptr;
     TZynAnswerLanguage *FAnswerLanguage = nullptr;
+    TZynPopupMessages *FPopupMessages = nullptr;
     TZynEquationNotation *FEquationNotation = nullptr;
     TZynGraphToolWindows *FGraphToolWindows = nullptr;
     TRandomSource *FRandom = nullptr;

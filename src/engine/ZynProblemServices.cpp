@@ -3,10 +3,12 @@
 // log, reports of unrecognised XML, and small questions about the run.
 #include "engine/ZynProblem.h"
 
+#include "answer/Variant.h"
 #include "engine/ZynAnswerLanguage.h"
 #include "engine/ZynGraphToolWindows.h"
 #include "engine/ZynMathText.h"
 #include "engine/ZynObjectAccess.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynVariableExpander.h"
 #include "platform/XmlDocument.h"
 #include "utils/RandomSource.h"
@@ -169,4 +171,24 @@ void TZynProblem::ShowToolWindow(int Kind, TZynNamedObject *Graph, QWidget *Cont
     }
     FToolWindow->SetGraph(Graph, Control);
     FToolWindow->Show();
+}
+
+TZynNamedObject *TZynProblem::FindObject(const QString &Name) const
+{
+    return ObjectManager->FindObject(Name);
+}
+
+TZynNamedObject *TZynProblem::CopyObject(const QString &Name)
+{
+    return ObjectManager->CopyObject(Name);
+}
+
+Variant TZynProblem::GetVariableValue(const QString &Name, bool Raw)
+{
+    return ObjectManager->GetReferenceValue(Name, Raw);
+}
+
+Variant TZynProblem::GetVariableVariant(const QString &Name)
+{
+    return ObjectManager->GetReferenceVariant(Name);
 }

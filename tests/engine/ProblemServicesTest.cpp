@@ -1,4 +1,5 @@
 #include "EngineTestSupport.h"
+#include "answer/Variant.h"
 #include "engine/ZynAnswerLanguage.h"
 #include "engine/ZynEquationNotation.h"
 #include "engine/ZynGraphToolWindows.h"
@@ -37,6 +38,7 @@ public:
             throw TarnwellError(QStringLiteral("Error unexpected symbol near column 3"));
         return QStringLiteral("{") + Text + QStringLiteral("}");
     }
+    Variant Evaluate(TZynProblem &, const QString &Text) override { return Variant(Text); }
 };
 
 class FakeToolWindow : public TZynToolWindow {
@@ -105,11 +107,13 @@ TEST(ProblemServices, ExpressionAndVariableMarkupGoThroughTheAnswerLanguage)
     }
 }
 
-TEST(ProblemServices, ExpansionWithoutObjectsLeavesTheText)
+TEST(ProblemServices, ObjectsWithoutValuesOfTheirOwnStayReferences)
 {
+    // Kinds that give no value text of their own stand for their reference,
+    // which is not expanded again; names nobody has stay as written.
     TZynProblem p;
     loadProblem(p, readFile(examplePath(QStringLiteral("price-elasticity.xml"))));
-    EXPECT_EQ(p.ExpandText(QStringLiteral("from ~P1 to ~[P2]")), QStringLiteral("from ~P1 to ~[P2]"));
+    EXPECT_EQ(p.ExpandText(QStringLiteral("from ~p1 to ~[P2] or ~P9")), QStringLiteral("from ~P1 to ~P2 or ~P9"));
 }
 
 TEST(ProblemServices, NumbersFollowTheProblemsCurrencyAndSeparators)
