@@ -1,13 +1,17 @@
 // Problem documents on arbitrary bytes: loading (parsing, validation against the
-// DTD, the sections, meta data, tool buttons and styles), then writing the
-// problem back and reading that again. A bad document may only end in a clear
+// DTD, the sections, meta data, tool buttons, styles and the objects), then
+// the objects copied, evaluated and asked for their review data, and the
+// problem written back and read again. A bad document may only end in a clear
 // error; everything else is a message line.
+#include "engine/ZynNamedObject.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "platform/Error.h"
 #include "platform/XmlDocument.h"
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -35,6 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TZynProblem problem;
     if (!load(problem, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
         return 0;
+
+    // Copies go through each object's own element; they must read back.
+    TZynObjectManager &objects = *problem.ObjectManager;
+    const int count = std::min(objects.GetObjectCount(), 64);
+    for (int i = 0; i < count; ++i)
+        objects.CopyObject(objects.GetObject(i)->Name());
+    objects.EvaluateVariables();
+    XmlDocument review;
+    XmlNode reviewRoot = review.createDocumentElement(QStringLiteral("kivxreviewdata"));
+    objects.SaveReviewData(reviewRoot);
+    objects.LoadReviewData(reviewRoot);
 
     XmlDocument written;
     XmlNode root = written.createDocumentElement(QStringLiteral("zyn"));

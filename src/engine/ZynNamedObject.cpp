@@ -48,6 +48,8 @@ void TZynNamedObject::SetName(const QString &NewName)
         FOwner->ValidateRename(this, FName, NewName);
     const QString oldName = FName;
     FName = NewName;
+    if (FOwner)
+        FOwner->NameChanged(this, oldName, NewName);
     if (!oldName.isEmpty() && FProblem && FProblem->ObjectManager)
         FProblem->RenameObject(oldName, NewName);
 }

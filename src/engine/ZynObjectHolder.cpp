@@ -16,6 +16,7 @@ TZynObjectHolder::~TZynObjectHolder()
 {
     // No control destroyed with its object reaches a manager that is going.
     FWatcher.reset();
+    FNames.clear();
     while (!FObjects.empty())
         FObjects.pop_back();
 }
@@ -34,6 +35,8 @@ TZynNamedObject *TZynObjectHolder::Insert(std::unique_ptr<TZynNamedObject> Objec
         return nullptr;
     ValidateRename(Object.get(), QString(), Object->Name());
     Object->FOwner = this;
+    if (!Object->Name().isEmpty())
+        FNames.insert(Object->Name().toCaseFolded(), Object.get());
     FObjects.push_back(std::move(Object));
     return FObjects.back().get();
 }
@@ -46,6 +49,8 @@ std::unique_ptr<TZynNamedObject> TZynObjectHolder::Extract(TZynNamedObject *Obje
     std::unique_ptr<TZynNamedObject> taken = std::move(FObjects[std::size_t(i)]);
     FObjects.erase(FObjects.begin() + i);
     taken->FOwner = nullptr;
+    if (!taken->Name().isEmpty())
+        FNames.remove(taken->Name().toCaseFolded());
     return taken;
 }
 
@@ -71,10 +76,18 @@ TZynNamedObject *TZynObjectHolder::FindComponent(const QString &Name) const
 {
     if (Name.isEmpty())
         return nullptr;
-    for (const auto &o : FObjects)
-        if (o->Name().compare(Name, Qt::CaseInsensitive) == 0)
-            return o.get();
-    return nullptr;
+    return FNames.value(Name.toCaseFolded(), nullptr);
+}
+
+void TZynObjectHolder::NameChanged(TZynNamedObject *Object, const QString &OldName, const QString &NewName)
+{
+    if (!OldName.isEmpty()) {
+        const auto it = FNames.find(OldName.toCaseFolded());
+        if (it != FNames.end() && it.value() == Object)
+            FNames.erase(it);
+    }
+    if (!NewName.isEmpty())
+        FNames.insert(NewName.toCaseFolded(), Object);
 }
 
 void TZynObjectHolder::ValidateRename(const TZynNamedObject *Object, const QString &CurName,

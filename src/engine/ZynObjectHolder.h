@@ -4,6 +4,7 @@
 // manager drops their records the moment a control is destroyed.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     // NewName (a name that differs from the current one only in case is the
     // object's own).
     void ValidateRename(const TZynNamedObject *Object, const QString &CurName, const QString &NewName) const;
+    // A held object took a new name (after ValidateRename).
+    void NameChanged(TZynNamedObject *Object, const QString &OldName, const QString &NewName);
 
     // Tells the manager when the control is destroyed. Watching stops when the
     // holder goes.
@@ -51,6 +54,8 @@ public:
 private:
     TZynObjectManager *FManager;
     std::vector<std::unique_ptr<TZynNamedObject>> FObjects;
+    // The named objects by case-folded name.
+    QHash<QString, TZynNamedObject *> FNames;
     // Context of the watch connections: they end with it.
     std::unique_ptr<QObject> FWatcher;
 };

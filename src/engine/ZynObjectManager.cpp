@@ -396,7 +396,7 @@ void TZynObjectManager::SaveReviewData(XmlNode &Parent)
 {
     for (int i = 0; i < GetObjectCount(); ++i) {
         TZynNamedObject *object = GetObject(i);
-        const qsizetype before = Parent.childNodes().size();
+        const XmlNode before = Parent.lastChild();
         try {
             XmlNode data = object->SaveReviewData(Parent);
             if (data)
@@ -404,10 +404,10 @@ void TZynObjectManager::SaveReviewData(XmlNode &Parent)
         } catch (const TarnwellError &e) {
             // Whatever the object wrote before it failed goes; the failure is
             // reported, so the data is not missing unnoticed.
-            const QList<XmlNode> children = Parent.childNodes();
-            for (qsizetype c = children.size() - 1; c >= before; --c) {
-                XmlNode n = children[c];
+            for (XmlNode n = before ? before.nextSibling() : Parent.firstChild(); n;) {
+                XmlNode next = n.nextSibling();
                 n.remove();
+                n = next;
             }
             if (TZynProblem *p = GetProblem())
                 p->DebugLog(QStringLiteral("Error writing review data of object <%1>: %2").arg(object->Name(), e.message()));
