@@ -20,7 +20,6 @@
 #include "answer/TZynVariantType.h"
 #include "utils/KivStrUtils.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -152,21 +151,20 @@ void trigKinds(int Sym, uint8_t &Kind, uint8_t &Inverse)
     }
 }
 
-// One-letter names share their text, so the letters of a formula cost no
-// allocation each.
+// One-letter names point into static text (copies of such a string share it
+// without counting references), so the letters of a formula cost nothing
+// each.
 QString letterName(QChar C)
 {
-    static const auto table = [] {
-        std::array<QString, 128> t;
-        for (int c = 'A'; c <= 'Z'; ++c) {
-            t[size_t(c)] = QString(QChar(c));
-            t[size_t(c + 32)] = QString(QChar(c + 32));
-        }
-        return t;
-    }();
+    static const char16_t letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     const char16_t u = C.unicode();
-    if (u < 128 && !table[u].isNull())
-        return table[u];
+    const char16_t *p = nullptr;
+    if (u >= 'A' && u <= 'Z')
+        p = letters + (u - 'A');
+    else if (u >= 'a' && u <= 'z')
+        p = letters + 26 + (u - 'a');
+    if (p)
+        return QString::fromRawData(reinterpret_cast<const QChar *>(p), 1);
     return QString(C);
 }
 
@@ -857,7 +855,7 @@ TZynExprParser::Built TZynExprParser::NegParenNumberLiteral()
 // ---------------------------------------------------------------------------
 // References
 
-TZynExprParser::Built TZynExprParser::SymbolicNode(QString Name)
+TZynExprParser::Built TZynExprParser::SymbolicNode(QString &&Name)
 {
     auto node = std::make_unique<TZynExprSymbolicVar>(Problem, Name);
     node->SetValueHandler(Handlers.OnSymbolicValue);
