@@ -25,7 +25,7 @@ public:
         return FormatNumberMask(Mask, currDollar, X);
     }
     QString GetListSeparator() const override { return QStringLiteral(","); }
-    bool SICommaDecimal() const override { return false; }
+    bool GetSICommaDecimal() const override { return false; }
     QString ExpandVariables(const QString &Text, unsigned Flags) override
     {
         QString s = Text;

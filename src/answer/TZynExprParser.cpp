@@ -775,7 +775,7 @@ TZynExprParser::Built TZynExprParser::FormattedLiteral(Variant Number, bool Nega
     const QString separator = Problem ? Problem->GetListSeparator() : QStringLiteral(",");
     if (!separator.isEmpty())
         source.remove(separator);
-    if (Problem && Problem->SICommaDecimal()) {
+    if (Problem && Problem->GetSICommaDecimal()) {
         const qsizetype comma = source.indexOf(QLatin1Char(','));
         if (comma >= 0)
             source[comma] = QLatin1Char('.');

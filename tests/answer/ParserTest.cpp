@@ -162,6 +162,15 @@ TEST(Parser, ConstantsAndSymbols)
 
     // Letters that begin no complete word are symbols ("area" is a, r, e, a).
     EXPECT_EQ(tree("area"), QStringLiteral("Multiply[Multiply[Multiply[a,r],2.71828182845905],a]"));
+    // The base parser's scanner leaves such letters unread.
+    TZynExprParser base;
+    base.SetSource(QStringLiteral("area"));
+    try {
+        base.Execute();
+        FAIL();
+    } catch (const TZynSyntaxError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("invalid Expression"));
+    }
 }
 
 TEST(Parser, EntityOperatorsKeepTheirText)

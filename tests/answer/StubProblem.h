@@ -65,7 +65,7 @@ public:
         return FormatNumberRec(m, currDollar, X);
     }
     QString GetListSeparator() const override { return SIComma ? QString(SICommaChar) : QStringLiteral(","); }
-    bool SICommaDecimal() const override { return SIDecimal; }
+    bool GetSICommaDecimal() const override { return SIDecimal; }
 
     QString ExpandVariables(const QString &Text, unsigned Flags) override
     {
