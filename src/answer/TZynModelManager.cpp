@@ -1,7 +1,10 @@
 #include "answer/TZynModelManager.h"
 
+#include "answer/ProblemContext.h"
 #include "answer/TZynModelDef.h"
+#include "answer/TZynModelDefExpr.h"
 #include "answer/ZynFinanceModels.h"
+#include "answer/ZynFormulaModels.h"
 #include "answer/ZynMarketModels.h"
 #include "answer/ZynStatisticsModels.h"
 
@@ -14,10 +17,37 @@ QString indexKey(const QString &Name)
 
 } // namespace
 
-TZynModelManager::TZynModelManager(ProblemContext *Problem)
-    : m_problem(Problem)
+TZynModelManager::TZynModelManager(ProblemContext *Problem, TShowError ShowError)
+    : m_problem(Problem), m_showError(std::move(ShowError))
 {
+    RegisterFormulaModels();
     RegisterNativeModels();
+}
+
+void TZynModelManager::RegisterFormulaModels()
+{
+    std::vector<TZynModelDefExpr *> formulas;
+    for (const TZynFormulaModelText &text : FormulaModelTexts()) {
+        auto model = std::make_unique<TZynModelDefExpr>(text.Name, text.Params, text.Formula);
+        formulas.push_back(model.get());
+        Register(std::move(model));
+    }
+    for (TZynModelDefExpr *model : formulas)
+        CheckFormulaModel(*model);
+}
+
+void TZynModelManager::CheckFormulaModel(TZynModelDefExpr &Model)
+{
+    try {
+        Model.Compile();
+    } catch (const TarnwellError &) {
+        const QString text = QStringLiteral("Error model definition %1 - %2").arg(Model.Name(), Model.ErrorText());
+        if (m_problem)
+            m_problem->DebugLog(text);
+        if (m_showError)
+            m_showError(text);
+    }
+    Model.DropTree();
 }
 
 TZynModelManager::~TZynModelManager() = default;

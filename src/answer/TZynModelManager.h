@@ -8,16 +8,25 @@
 
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
 class ProblemContext;
 class TZynModelDef;
+class TZynModelDefExpr;
 
 class TZynModelManager {
 public:
-    // The library of Problem (may be null) with every built-in model.
-    explicit TZynModelManager(ProblemContext *Problem = nullptr);
+    // Shows an error in a box; the problem routes it to its prompt.
+    using TShowError = std::function<void(const QString &Text)>;
+
+    // The library of Problem (may be null) with every built-in model. Each
+    // formula model is compiled once as a check; one that fails stays
+    // registered (answering 0) and is reported as
+    // "Error model definition %s - %s" through ShowError and the problem's
+    // log.
+    explicit TZynModelManager(ProblemContext *Problem = nullptr, TShowError ShowError = {});
     ~TZynModelManager();
     TZynModelManager(const TZynModelManager &) = delete;
     TZynModelManager &operator=(const TZynModelManager &) = delete;
@@ -25,6 +34,9 @@ public:
     // Appends Model to the library under its name; a name that is taken
     // raises.
     void Register(std::unique_ptr<TZynModelDef> Model);
+    // The registration check of a formula model: compiles it, reports a
+    // failure (as above) and discards the compiled tree again.
+    void CheckFormulaModel(TZynModelDefExpr &Model);
 
     // The model called Name (a leading "$" is ignored, so is letter case), or
     // null.
@@ -44,9 +56,11 @@ public:
     ProblemContext *Problem() const { return m_problem; }
 
 private:
+    void RegisterFormulaModels();
     void RegisterNativeModels();
 
     ProblemContext *m_problem;
+    TShowError m_showError;
     std::vector<std::unique_ptr<TZynModelDef>> m_models;  // Models
     QHash<QString, TZynModelDef *> m_nameIndex;           // NameIndex: folded name to model
 };
