@@ -1,7 +1,9 @@
 // The model library of a problem: owns every model, finds one by name
 // (letter case ignored) and calls it. The library is the same for every
 // problem: the formula models first, then the native ones, each under a
-// fixed name; the problem document has no element for models.
+// fixed name; the problem document has no element for models, so the
+// library is neither read nor written. The problem owns one for its lifetime
+// and answers its GetModelArity and CallModel through it.
 #pragma once
 
 #include "answer/Variant.h"

@@ -62,15 +62,14 @@ TEST_F(FormulaModels, WorkedValues)
         {"$Expenditure(100, 10,20,30,5,40, 0.8,0.25,0.1)", 83}, // 65 - 32 + (0.6-0.1)*100
         {"$QuotaDemand(2, 10, 1, 1, 2)", 4},                    // 10/2 - 2/2
     };
-    for (const auto &c : cases)
+    QStringList covered;
+    for (const auto &c : cases) {
         EXPECT_NEAR(eval(QLatin1String(c.call)).ToDouble(), c.expected, 1e-12) << c.call;
-}
-
-TEST_F(FormulaModels, EveryFormulaModelHasAWorkedValue)
-{
-    // The table above covers the whole library; a model added without a
-    // value shows up here.
-    EXPECT_EQ(FormulaModelTexts().size(), 20u);
+        covered << QString::fromLatin1(c.call).section(QLatin1Char('('), 0, 0).mid(1);
+    }
+    // Every formula model of the library has its value above.
+    for (const TZynFormulaModelText &text : FormulaModelTexts())
+        EXPECT_TRUE(covered.contains(text.Name)) << text.Name.toStdString();
 }
 
 TEST_F(FormulaModels, BareLetterAndTildeNameTheSameParameter)
