@@ -3,6 +3,7 @@
 #include "equation/KivEqObject.h"
 #include "equation/KivEqOp.h"
 #include "equation/KivEqParen.h"
+#include "equation/KivEqParser.h"
 #include "equation/KivEqText.h"
 #include "equation/KivEqUtils.h"
 #include "platform/Error.h"
@@ -64,9 +65,11 @@ void TKivEqDocument::SetText(const QString &text)
 
 void TKivEqDocument::ReadMarkup(const QString &text)
 {
-    if (text.isEmpty())
-        return;
-    throw TarnwellError(QStringLiteral("No equation markup reader is available."));
+    TKivEqParser parser;
+    parser.SetDocument(this);
+    parser.SetSource(text);
+    parser.SetOnError([this](const TKivEqParseError &error) { RaiseParseError(error.Message, error.Col); });
+    parser.ParseEqMarkup();
 }
 
 void TKivEqDocument::RaiseParseError(const QString &message, int column) const

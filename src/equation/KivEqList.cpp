@@ -249,6 +249,33 @@ std::unique_ptr<TKivEqNode> TKivEqList::RemoveAt(int index)
     return owned;
 }
 
+TKivEqOwnedNodes TKivEqList::RemoveMarked(const std::vector<bool> &marked)
+{
+    TKivEqOwnedNodes removed;
+    size_t kept = 0;
+    for (size_t i = 0; i < FChildren.size(); ++i) {
+        if (i < marked.size() && marked[i]) {
+            TKivEqNode *n = FChildren[i].get();
+            if (auto *object = dynamic_cast<TKivEqObject *>(n)) {
+                if (TKivEqDocument *doc = GetDocument())
+                    doc->UnlistControl(object);
+            }
+            n->FParent = nullptr;
+            removed.push_back(std::move(FChildren[i]));
+        } else {
+            if (kept != i)
+                FChildren[kept] = std::move(FChildren[i]);
+            ++kept;
+        }
+    }
+    FChildren.resize(kept);
+    if (!removed.empty()) {
+        ChildrenChanged();
+        Changed();
+    }
+    return removed;
+}
+
 std::unique_ptr<TKivEqNode> TKivEqList::Remove(TKivEqNode *node)
 {
     const int i = IndexOf(node);

@@ -61,6 +61,9 @@ protected:
 
     // Called whenever a child enters or leaves the list.
     virtual void ChildrenChanged() {}
+    // Detaches every child whose entry in `marked` is true, in one pass (for
+    // clean-ups that drop many children at once); returns them.
+    TKivEqOwnedNodes RemoveMarked(const std::vector<bool> &marked);
 
     std::vector<std::unique_ptr<TKivEqNode>> FChildren;
 

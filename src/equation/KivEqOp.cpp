@@ -163,5 +163,8 @@ void TKivEqOp::WriteMathML(QStringList &lines, int indent) const
 
 QString TKivEqOp::GetText() const
 {
+    // A bare "^" would open a superscript when read back.
+    if (FOpIndex == 7)
+        return QStringLiteral("\\^");
     return QLatin1String(kOperators[FOpIndex].Entity);
 }

@@ -1,7 +1,9 @@
 #include "equation/KivEqRow.h"
 #include "equation/KivEqComposite.h"
+#include "equation/KivEqDivide.h"
 #include "equation/KivEqDocument.h"
 #include "equation/KivEqParen.h"
+#include "equation/KivEqParserScanner.h"
 #include "equation/KivEqSubScript.h"
 #include "equation/KivEqText.h"
 #include "equation/KivEqUtils.h"
@@ -158,16 +160,38 @@ void TKivEqRow::FlattenRows()
 
 void TKivEqRow::MergeTexts()
 {
-    for (int i = 1; i < GetCount();) {
-        auto *prev = dynamic_cast<TKivEqText *>(GetChild(i - 1));
-        auto *cur = dynamic_cast<TKivEqText *>(GetChild(i));
-        if (prev && cur) {
-            prev->Append(*cur);
-            RemoveAt(i);
-        } else {
-            ++i;
+    // One pass: each run that follows another joins the first run of its
+    // group, and the joined runs leave the row together (joining pair by
+    // pair takes time that grows with the square of a long text).
+    std::vector<bool> joined;
+    TKivEqText *first = nullptr;
+    QString text;
+    bool grew = false;
+    auto finish = [&] {
+        if (first && grew)
+            first->SetText(text);
+        first = nullptr;
+        grew = false;
+    };
+    for (int i = 0; i < GetCount(); ++i) {
+        auto *run = dynamic_cast<TKivEqText *>(GetChild(i));
+        if (run && first) {
+            if (joined.empty())
+                joined.assign(size_t(GetCount()), false);
+            joined[size_t(i)] = true;
+            text += run->Text();
+            grew = true;
+            continue;
+        }
+        finish();
+        if (run) {
+            first = run;
+            text = run->Text();
         }
     }
+    finish();
+    if (!joined.empty())
+        RemoveMarked(joined);
 }
 
 void TKivEqRow::Retokenize()
@@ -341,18 +365,82 @@ void TKivEqRow::WriteMathML(QStringList &lines, int indent) const
     lines.append(pad + QStringLiteral("</mrow>"));
 }
 
+namespace {
+
+// Whether the markup so far ends in "NUM" that begins a symbol: followed by
+// "(" it would read back as the legacy number form.
+bool endsInNumKeyword(const QString &text)
+{
+    const qsizetype n = text.size();
+    if (n < 3 || text.right(3).compare(QLatin1String("NUM"), Qt::CaseInsensitive) != 0)
+        return false;
+    auto escapedAt = [&](qsizetype k) {
+        qsizetype slashes = 0;
+        while (k - 1 - slashes >= 0 && text.at(k - 1 - slashes) == QLatin1Char('\\'))
+            ++slashes;
+        return slashes % 2 == 1;
+    };
+    const qsizetype k = n - 3;
+    if (k == 0)
+        return true;
+    if (escapedAt(k))
+        return false;
+    // After a text character the "N" continues that run, unless the character
+    // is itself an escape.
+    return !EqMarkupTextChar(text.at(k - 1)) || escapedAt(k - 1);
+}
+
+// A text run whose trimmed text is empty or a blank character: skipped
+// between the whole number and the fraction of a mixed number.
+bool isBlankItem(const TKivEqNode *node)
+{
+    if (const auto *run = dynamic_cast<const TKivEqText *>(node))
+        return run->Text().trimmed().isEmpty();
+    if (const auto *ch = dynamic_cast<const TKivEqChar *>(node))
+        return ch->Ch() == ' ' && !dynamic_cast<const TKivEqParen *>(node);
+    return false;
+}
+
+} // namespace
+
 QString TKivEqRow::GetText() const
 {
+    const TKivEqDocument *doc = GetDocument();
+    const bool mixedNumbers = !(doc && doc->Authoring());
     QString text;
     const TKivEqText *prevText = nullptr;
-    for (const auto &child : FChildren) {
-        const auto *run = dynamic_cast<const TKivEqText *>(child.get());
+    const size_t count = FChildren.size();
+    for (size_t i = 0; i < count; ++i) {
+        const TKivEqNode *child = FChildren[i].get();
+        // An integer followed (across blanks) by a fraction of two integers
+        // is written as one mixed number.
+        if (mixedNumbers && i + 1 < count && child->IsInteger()) {
+            size_t j = i + 1;
+            while (j < count && isBlankItem(FChildren[j].get()))
+                ++j;
+            const auto *fraction = j < count ? dynamic_cast<const TKivEqDivide *>(FChildren[j].get()) : nullptr;
+            if (fraction && fraction->GetCount() == 2 && fraction->GetChild(0)->IsInteger()
+                && fraction->GetChild(1)->IsInteger()) {
+                text += QStringLiteral("@MNUM{") + child->GetText() + QLatin1Char(';')
+                    + fraction->GetChild(0)->GetText() + QLatin1Char(';') + fraction->GetChild(1)->GetText()
+                    + QLatin1Char('}');
+                i = j;
+                prevText = nullptr;
+                continue;
+            }
+        }
+        const auto *run = dynamic_cast<const TKivEqText *>(child);
         // "log x" keeps its blank, or it would read back as the name "logx".
         if (prevText && run && prevText->Kind() == tkFunction
             && prevText->GetText().compare(QLatin1String("log"), Qt::CaseInsensitive) == 0
             && run->Kind() == tkText && run->Text().compare(QLatin1String("x"), Qt::CaseInsensitive) == 0)
             text += QLatin1Char(' ');
-        text += child->GetText();
+        const QString markup = child->GetText();
+        // "NUM" followed by "(" would read back as the legacy number form;
+        // escaping the "N" keeps the characters.
+        if (markup.startsWith(QLatin1Char('(')) && endsInNumKeyword(text))
+            text.insert(text.size() - 3, QLatin1Char('\\'));
+        text += markup;
         prevText = run;
     }
     return text;

@@ -1,6 +1,7 @@
 #include "equation/KivEqText.h"
 #include "equation/KivEqDocument.h"
 #include "equation/KivEqList.h"
+#include "equation/KivEqParser.h"
 #include "equation/KivEqUtils.h"
 #include "platform/Canvas.h"
 
@@ -215,7 +216,10 @@ QString TKivEqText::EscapeText(const QString &text)
     out.reserve(text.size());
     for (QChar ch : text) {
         switch (ch.unicode()) {
-        case '&': case '@': case '\\': case '^': case '{': case '}':
+        // ";" and "_" too: a run read from an unknown entity holds ";", runs
+        // that hosts make may hold either, and unescaped they would end an
+        // argument or open a subscript on reading.
+        case '&': case '@': case '\\': case '^': case '{': case '}': case ';': case '_':
             out += QLatin1Char('\\');
             break;
         default:
@@ -246,5 +250,8 @@ QString TKivEqText::GetText() const
     }
     if (doc->SICommaDecimal())
         form.replace(QLatin1Char(','), QLatin1Char('.'));
+    // Shapes the number forms cannot carry stay plain text.
+    if (!TKivEqParser::IsReadableNumberForm(form))
+        return EscapeText(FText);
     return form;
 }

@@ -43,7 +43,7 @@ public:
     // True when the text reaches below the baseline: a character below "."
     // or above "z" in the code page, or one of Q g j p q y.
     static bool HasDescender(const QString &text);
-    // Text with "\" before each of & @ \ ^ { } (markup escaping of runs).
+    // Text with "\" before each of & @ \ ^ { } ; _ (markup escaping of runs).
     static QString EscapeText(const QString &text);
 
 protected:

@@ -26,6 +26,36 @@ bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
+
+// Up to 15 digits with at most one "." convert exactly as an integer below
+// 2^53 divided by an exact power of ten: the same double the general
+// conversion gives, at a fraction of its cost (rows convert every number
+// each time they are measured).
+bool shortDecimal(const QString &digits, double &value)
+{
+    static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    long long mantissa = 0;
+    int count = 0, decimals = 0;
+    bool point = false;
+    for (QChar c : digits) {
+        if (c == QLatin1Char('.')) {
+            if (point)
+                return false;
+            point = true;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9') || ++count > 15)
+            return false;
+        mantissa = mantissa * 10 + (c.unicode() - '0');
+        if (point)
+            ++decimals;
+    }
+    if (count == 0)
+        return false;
+    value = double(mantissa) / kPowers[decimals];
+    return true;
+}
 } // namespace
 
 TKivEqTextParser::TKivEqTextParser() = default;
@@ -165,7 +195,11 @@ std::uint8_t TKivEqTextParser::ScanNumber()
     FLastConverted = false;
     if (!digits.isEmpty()) {
         bool ok = false;
-        const double v = digits.toDouble(&ok);
+        double v = 0;
+        if (!shortDecimal(digits, v))
+            v = digits.toDouble(&ok);
+        else
+            ok = true;
         if (ok && std::isfinite(v)) {
             FValue = (minus || parens == 2) ? -v : v;
             FLastConverted = true;

@@ -83,15 +83,28 @@ constexpr qsizetype kMaxCachedFonts = 256;
 struct QtFontMetrics::Impl {
     QHash<FontKey, std::shared_ptr<MeasuredFont>> fonts;
 
+    // The font asked for last: a layout asks for the same font many times
+    // in a row.
+    FontKey lastKey{QString(), -1, 0};
+    MeasuredFont *last = nullptr;
+
     MeasuredFont &get(const Font &font)
     {
-        const FontKey key{font.Name.toLower(), font.PixelHeight(),
-                          font.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut)};
+        // The name is taken as written: a face spelt in another case only
+        // gets an entry of its own.
+        const FontKey key{font.Name, font.PixelHeight(), font.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut)};
+        if (last && key == lastKey)
+            return *last;
         auto it = fonts.find(key);
-        if (it != fonts.end())
-            return **it;
-        if (fonts.size() >= kMaxCachedFonts)
+        if (it != fonts.end()) {
+            lastKey = key;
+            last = it->get();
+            return *last;
+        }
+        if (fonts.size() >= kMaxCachedFonts) {
             fonts.clear();
+            last = nullptr;
+        }
         auto m = std::make_shared<MeasuredFont>(toQFont(font));
         const QFontMetrics &qm = m->metrics;
         m->text.Ascent = qm.ascent();
@@ -100,6 +113,8 @@ struct QtFontMetrics::Impl {
         m->text.InternalLeading = std::max(0, m->text.Height - font.PixelHeight());
         m->text.ExternalLeading = std::max(0, qm.leading());
         fonts.insert(key, m);
+        lastKey = key;
+        last = m.get();
         return *m;
     }
 };

@@ -389,8 +389,6 @@ QString FormatNumberRec(const TNumberMask &Mask, TCurrencyType Currency, double 
     QString s;
     if (Mask.Comma) {
         s = FormatFixedText(FixedNudge(X, Mask.Decimals), Mask.Decimals, true);
-        if (Mask.SIComma)
-            s.replace(QLatin1Char(','), Mask.SICommaChar);
         s = TrimMaskZeros(s, Mask);
     } else if (Mask.Exponent) {
         const int a = Mask.IntDigits - (X < 0 ? 1 : 0);
@@ -431,10 +429,16 @@ QString FormatNumberRec(const TNumberMask &Mask, TCurrencyType Currency, double 
         }
     }
 
-    if (Mask.SICommaDecimal) {
-        const qsizetype p = s.indexOf(QLatin1Char('.'));
-        if (p >= 0)
-            s[p] = QLatin1Char(',');
+    // The SI characters go in last and in one pass, so that a grouping "."
+    // is never taken for the decimal point (by the trimming, the padding or
+    // the decimal comma) and a decimal "," never for a grouping comma.
+    if (Mask.SIComma || Mask.SICommaDecimal) {
+        for (QChar &ch : s) {
+            if (ch == QLatin1Char(',') && Mask.SIComma)
+                ch = Mask.SICommaChar;
+            else if (ch == QLatin1Char('.') && Mask.SICommaDecimal)
+                ch = QLatin1Char(',');
+        }
     }
     return s;
 }

@@ -142,12 +142,14 @@ TEST(Document, BadMarkupRaisesEveryTime)
     EXPECT_EQ(doc.GetText(), QStringLiteral("x"));
 }
 
-TEST(Document, WithoutAReaderMarkupIsRefused)
+TEST(Document, ReadsMarkupWithTheMarkupParser)
 {
     TKivEqDocument doc;
-    EXPECT_THROW(doc.SetText(QStringLiteral("x")), TarnwellError);
-    EXPECT_THROW(doc.SetText(QStringLiteral("x")), TarnwellError);
+    doc.SetText(QStringLiteral("x@DIV{1;2}"));
+    EXPECT_EQ(doc.GetCount(), 2);
+    EXPECT_EQ(doc.GetText(), QStringLiteral("x@DIV{1;2}"));
     doc.SetText(QString());
+    EXPECT_EQ(doc.GetCount(), 0);
 }
 
 TEST(Document, AppearanceOptionsRemeasureOnlyWhenChanged)

@@ -64,7 +64,8 @@ TEST(Editing, TypedTextIsTokenised)
         {"3x+y", "3x+y", 4},
         {"1,2345", "@CNUM{1234}5", 2},
         {"a b", "a b", 3},
-        {"2^x", "2^x", 3},
+        // The operator "^" is escaped, or it would read back as a superscript.
+        {"2^x", "2\\^x", 3},
         {"x!|", "x!|", 3},
         {"a&b", "a\\&b", 3},
     };

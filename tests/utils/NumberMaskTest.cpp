@@ -112,6 +112,16 @@ TEST(FormatNumberRec, SIGroupingAndDecimalComma)
     EXPECT_EQ(FormatNumberRec(m, currDollar, 1234.5), QStringLiteral("1 234,50"));
     m.SICommaChar = QChar(0x2009); // thin space
     EXPECT_EQ(FormatNumberRec(m, currDollar, 1234567.5), QStringLiteral("1\u2009234\u2009567,50"));
+    // A grouping "." is not the decimal point: neither trimmed, nor padded
+    // as one, nor turned into the decimal comma.
+    m.SICommaChar = QLatin1Char('.');
+    EXPECT_EQ(FormatNumberRec(m, currDollar, 1234.5), QStringLiteral("1.234,50"));
+    TNumberMask whole = ParseNumberMask(QStringLiteral("#,###.--"));
+    whole.SIComma = true;
+    whole.SICommaChar = QLatin1Char('.');
+    EXPECT_EQ(FormatNumberRec(whole, currDollar, 1000), QStringLiteral("1.000"));
+    EXPECT_EQ(FormatNumberRec(whole, currDollar, 234155), QStringLiteral("234.155"));
+    EXPECT_EQ(FormatNumberRec(whole, currDollar, 5), QStringLiteral("   5"));
 }
 
 TEST(FormatNumberRec, CurrencyCharacters)

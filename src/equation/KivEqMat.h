@@ -1,0 +1,69 @@
+// A grid of cells: a plain or augmented matrix, or a table ruled by rows, by
+// columns, framed or cross-ruled, each with its cells centred, left- or
+// right-aligned in their columns.
+//
+// The arguments are the cells in row-major order; RowStarts holds the index
+// of the first cell of every row. Rows may differ in length: the column count
+// is the length of the longest row, and a cell that a shorter row lacks is
+// simply absent. The markup lists every row with the full column count, an
+// absent cell written as nothing between its separators.
+#pragma once
+
+#include "equation/KivEqStack.h"
+
+#include <vector>
+
+// Kinds 1 to 18: six families, each centred, left and right.
+enum TKivEqMatKind : int {
+    emMat = 1, emMatL, emMatR, emAugment, emAugmentL, emAugmentR, emRow, emRowL, emRowR,
+    emColumn, emColumnL, emColumnR, emTab, emTabL, emTabR, emTable, emTableL, emTableR,
+};
+
+enum class TKivEqCellStart { ContinuesRow, StartsRow };
+
+class TKivEqMat : public TKivEqStack {
+public:
+    // Three rows of two empty cells, kind 1.
+    TKivEqMat();
+    // rows x columns empty cells; raises RangeError for a kind outside 1..18
+    // or a negative size.
+    TKivEqMat(int rows, int columns, int kind);
+
+    int Kind() const { return FKind; }
+    // The kind of a keyword (any case), -1 for none.
+    static int KindOfName(const QString &keyword);
+
+    const std::vector<int> &RowStarts() const { return FRowStarts; }
+    int RowCount() const { return int(FRowStarts.size()); }
+    // The number of cells of a row (0 outside the grid).
+    int RowLength(int row) const;
+    // The length of the longest row.
+    int ColCount() const;
+    // The cell, or none when the row lacks it.
+    TKivEqRow *Cell(int row, int column) const;
+    // Appends an empty cell, starting a new row when asked (or when there is
+    // no row yet); returns it.
+    TKivEqRow *AddCell(TKivEqCellStart start);
+
+    QString GetName() const override;
+    TKivEqMetrics CalcMetrics() override;
+    void Layout() override;
+    void Draw(Canvas &canvas) override {}
+    std::unique_ptr<TKivEqNode> Clone() const override;
+    void WriteMathML(QStringList &lines, int indent) const override;
+    QString GetText() const override;
+    // The cell of the same column in the row above / below; none at the edge
+    // of the grid or where that row lacks the column.
+    TKivEqRow *ArgAbove(int index) override;
+    TKivEqRow *ArgBelow(int index) override;
+
+protected:
+    const char *ClassName() const override { return "TKivEqMat"; }
+
+private:
+    // The row and column of argument `index`; false when it is in no row.
+    bool CellPosition(int index, int &row, int &column) const;
+
+    int FKind = emMat;
+    std::vector<int> FRowStarts;
+};
