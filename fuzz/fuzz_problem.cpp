@@ -3,6 +3,8 @@
 // the objects copied, evaluated and asked for their review data, and the
 // problem written back and read again. A bad document may only end in a clear
 // error; everything else is a message line.
+#include "engine/ZynInputObject.h"
+#include "engine/ZynMessage.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
@@ -46,6 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < count; ++i)
         objects.CopyObject(objects.GetObject(i)->Name());
     objects.EvaluateVariables();
+    // Solutions and message conditions are evaluated in the problem.
+    for (int i = 0; i < count; ++i) {
+        auto *input = dynamic_cast<TZynInputObject *>(objects.GetObject(i));
+        if (!input)
+            continue;
+        try {
+            input->GetSolutionValuesText();
+        } catch (const TarnwellError &) {
+        }
+        for (int m = 0; m < input->GetMsgWrongCount(); ++m)
+            input->GetMsgWrong(m)->ConditionHolds();
+    }
     XmlDocument review;
     XmlNode reviewRoot = review.createDocumentElement(QStringLiteral("kivxreviewdata"));
     objects.SaveReviewData(reviewRoot);
@@ -58,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TZynProblem again;
     if (!load(again, text))
         __builtin_trap(); // what the problem writes it must read back
-    problem.ExpandText(QStringLiteral("~a ~[b.c]"));
+    try {
+        problem.ExpandText(QStringLiteral("~a ~[b.c]"));
+    } catch (const TarnwellError &) {
+    }
     return 0;
 }
