@@ -1,64 +1,543 @@
 #include "engine/ZynObjectManager.h"
 
+#include "answer/TZynConstraintException.h"
+#include "answer/Variant.h"
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynNamedObject.h"
+#include "engine/ZynObjectFactory.h"
+#include "engine/ZynObjectHolder.h"
+#include "engine/ZynProblem.h"
+#include "platform/XmlDocument.h"
+
+#include <QImage>
+#include <QWidget>
 #include <algorithm>
 
+namespace {
+
+bool isKind(const TZynNamedObject *object, const char *typeName)
+{
+    return object && object->TypeName.compare(QLatin1String(typeName), Qt::CaseInsensitive) == 0;
+}
+
+// Object name and property of a reference: split at the first ".".
+std::pair<QString, QString> splitReference(const QString &reference)
+{
+    const qsizetype dot = reference.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return {reference, QString()};
+    return {reference.left(dot), reference.mid(dot + 1)};
+}
+
+} // namespace
+
 TZynObjectManager::TZynObjectManager(TZynElement *Owner)
-    : TZynKeptSection(Owner, QStringLiteral("objects"))
+    : TZynElement(Owner), FHolder(std::make_unique<TZynObjectHolder>(this))
 {
 }
 
-std::optional<QString> TZynObjectManager::FindObjectName(const QString &) const
+TZynObjectManager::~TZynObjectManager()
 {
+    // The records first: destroying the objects destroys their controls.
+    FControlInfos.clear();
+    FSavedSocratic.reset();
+    FHolder.reset();
+}
+
+// --- Element operations ----------------------------------------------------
+
+void TZynObjectManager::Reset()
+{
+    FControlInfos.clear();
+    FSavedSocratic.reset();
+    FGroups.clear();
+    for (int i = 0; i < GetObjectCount(); ++i)
+        GetObject(i)->Reset();
+}
+
+void TZynObjectManager::LoadFromXML(const XmlNode &Element)
+{
+    TZynProblem *problem = GetProblem();
+    for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
+        if (!n.isElement())
+            continue;
+        const TZynObjectKind *kind = FindObjectKind(n.name());
+        if (!kind)
+            continue;
+        TZynNamedObject *object = FHolder->Insert(kind->Create(FHolder.get()));
+        object->SetKind(kind);
+        try {
+            object->SetProblem(problem);
+            object->SetName(n.attribute(QStringLiteral("name")));
+            object->LoadFromXML(n);
+        } catch (const TarnwellError &e) {
+            AddWarning(e.message());
+            FHolder->Remove(object);
+        }
+    }
+}
+
+void TZynObjectManager::SaveToXML(XmlNode &Element)
+{
+    for (int i = 0; i < GetObjectCount(); ++i) {
+        TZynNamedObject *object = GetObject(i);
+        XmlNode child = Element.appendElement(object->ElementName());
+        child.setAttribute(QStringLiteral("name"), object->Name());
+        object->SaveToXML(child);
+    }
+}
+
+void TZynObjectManager::ImportExercise(TZynProblem *Exercise)
+{
+    for (int i = 0; i < GetObjectCount(); ++i) {
+        TZynNamedObject *object = GetObject(i);
+        if (!object->Common)
+            continue;
+        try {
+            object->ImportExercise(Exercise);
+        } catch (const TarnwellError &e) {
+            if (TZynProblem *p = GetProblem()) {
+                p->DebugLog(QStringLiteral("Error loading variable ~") + object->Name() + QStringLiteral(" from exercise"));
+                p->DebugLog(QStringLiteral(" ") + e.message());
+            }
+        }
+    }
+}
+
+void TZynObjectManager::RenameObject(const QString &OldName, const QString &NewName)
+{
+    struct PairGuard {
+        TZynObjectManager *m;
+        ~PairGuard()
+        {
+            m->FRenameOld.clear();
+            m->FRenameNew.clear();
+        }
+    } guard{this};
+    FRenameOld = OldName;
+    FRenameNew = NewName;
+    for (int i = 0; i < GetObjectCount(); ++i)
+        GetObject(i)->RenameObjectReferences(OldName, NewName);
+}
+
+void TZynObjectManager::RenameReferences(const QString &OldName, const QString &NewName)
+{
+    for (int i = 0; i < GetObjectCount(); ++i)
+        GetObject(i)->RenameStepReferences(OldName, NewName);
+}
+
+void TZynObjectManager::Refresh()
+{
+    // Refreshing may re-create controls, which adds and drops records: each
+    // record of the list as it stood is refreshed once, if it still exists.
+    std::vector<TZynControlInfo *> snapshot;
+    snapshot.reserve(FControlInfos.size());
+    for (const auto &info : FControlInfos)
+        snapshot.push_back(info.get());
+    for (TZynControlInfo *info : snapshot) {
+        const bool alive = std::any_of(FControlInfos.cbegin(), FControlInfos.cend(),
+                                       [info](const auto &i) { return i.get() == info; });
+        if (alive && info->Object)
+            info->Object->RefreshControl(*info);
+    }
+}
+
+// --- Objects -------------------------------------------------------------------
+
+int TZynObjectManager::GetObjectCount() const
+{
+    return FHolder->Count();
+}
+
+TZynNamedObject *TZynObjectManager::GetObject(int Index) const
+{
+    return FHolder->Object(Index);
+}
+
+TZynNamedObject *TZynObjectManager::FindObject(const QString &Name) const
+{
+    const qsizetype dot = Name.indexOf(QLatin1Char('.'));
+    return FHolder->FindComponent(dot > 0 ? Name.left(dot) : Name);
+}
+
+TZynNamedObject *TZynObjectManager::CreateObjectByKind(const QString &ElementName, const QString &Name,
+                                                       TZynNamedObject *Before)
+{
+    const TZynObjectKind *kind = FindObjectKind(ElementName);
+    if (!kind)
+        throw TarnwellError(QStringLiteral("There is no kind of object called %1.").arg(ElementName));
+    return CreateObjectByKind(*kind, Name, Before);
+}
+
+TZynNamedObject *TZynObjectManager::CreateObjectByKind(const TZynObjectKind &Kind, const QString &Name,
+                                                       TZynNamedObject *Before)
+{
+    if (!Kind.Prefix)
+        throw TarnwellError(
+            QStringLiteral("Objects of kind %1 are not created by kind.").arg(QLatin1String(Kind.ElementName)));
+    TZynNamedObject *object = FHolder->Insert(Kind.Create(FHolder.get()));
+    object->SetKind(&Kind);
+    try {
+        object->SetProblem(GetProblem());
+        object->SetName(Name.isEmpty() ? MakeUniqueName(QLatin1String(Kind.Prefix)) : Name);
+    } catch (...) {
+        FHolder->Remove(object);
+        throw;
+    }
+    const int before = FHolder->IndexOf(Before);
+    FHolder->Move(object, before >= 0 ? before : FHolder->Count() - 1);
+    return object;
+}
+
+TZynNamedObject *TZynObjectManager::CopyObject(const QString &Name)
+{
+    TZynNamedObject *source = FindObject(Name);
+    if (!source || !source->Kind() || !source->Kind()->Copyable)
+        return nullptr;
+    TZynNamedObject *copy = CreateObjectByKind(*source->Kind());
+    copy->Assign(*source);
+    return copy;
+}
+
+QString TZynObjectManager::MakeUniqueName(const QString &Prefix) const
+{
+    // Each object takes at most one number, so this ends. Names hold no ".",
+    // so the whole candidate is the name looked for.
+    for (int n = 1;; ++n) {
+        const QString name = Prefix + QString::number(n);
+        if (!FHolder->FindComponent(name))
+            return name;
+    }
+}
+
+TZynNamedObject *TZynObjectManager::ImportExerciseObject(TZynNamedObject *Source)
+{
+    if (!Source || !Source->Kind() || !Source->Kind()->Importable || !Source->Kind()->Prefix)
+        return nullptr;
+    const QString name = MakeUniqueName(Source->Name() + QStringLiteral("_EX_"));
+    TZynNamedObject *copy = CreateObjectByKind(*Source->Kind(), name);
+    copy->Assign(*Source);
+    copy->ExerciseName = Source->Name();
+    copy->Common = true;
+    return copy;
+}
+
+double TZynObjectManager::GetEarnedPoints() const
+{
+    double sum = 0;
+    for (int i = 0; i < GetObjectCount(); ++i)
+        sum += GetObject(i)->Score;
+    return sum;
+}
+
+bool TZynObjectManager::HasEssay() const
+{
+    for (int i = 0; i < GetObjectCount(); ++i)
+        if (isKind(GetObject(i), "essay"))
+            return true;
+    return false;
+}
+
+bool TZynObjectManager::HasAccountingTable() const
+{
+    for (int i = 0; i < GetObjectCount(); ++i)
+        if (isKind(GetObject(i), "acctable"))
+            return true;
+    return false;
+}
+
+TZynNamedObject *TZynObjectManager::GetFirstEssay() const
+{
+    for (const auto &info : FControlInfos)
+        if (isKind(info->Object, "essay"))
+            return info->Object;
+    return nullptr;
+}
+
+void TZynObjectManager::UpdateMetaAll()
+{
+    for (int i = 0; i < GetObjectCount(); ++i)
+        GetObject(i)->UpdateMeta();
+}
+
+void TZynObjectManager::NotifyChoiceClick(TZynNamedObject *Choice, QWidget *Control)
+{
+    if (TZynProblem *p = GetProblem(); p && Choice)
+        p->DoEditObject(Choice->Name(), Control);
+}
+
+QImage TZynObjectManager::CreatePrintImageFor(QWidget *Control)
+{
+    TZynControlInfo *info = FindControlInfo(Control);
+    if (!info || !info->Object)
+        return {};
+    return info->Object->CreatePrintImage(*info);
+}
+
+// --- Values and properties ------------------------------------------------------
+
+void TZynObjectManager::ClearValues()
+{
+    FGroups.clear();
+    for (int i = 0; i < GetObjectCount(); ++i)
+        GetObject(i)->ClearValue();
+}
+
+void TZynObjectManager::ResetRandoms()
+{
+    for (int i = 0; i < GetObjectCount(); ++i)
+        GetObject(i)->ResetRandom();
+}
+
+void TZynObjectManager::ResetAttempts()
+{
+    FSavedSocratic.reset();
+    for (int i = 0; i < GetObjectCount(); ++i)
+        GetObject(i)->ResetAttempt();
+}
+
+void TZynObjectManager::RecalcArrays()
+{
+    for (int i = 0; i < GetObjectCount(); ++i)
+        if (isKind(GetObject(i), "array"))
+            GetObject(i)->ClearValue();
+}
+
+void TZynObjectManager::EvaluateVariables()
+{
+    // Floating-point faults raise wherever the values are computed (the value
+    // types check them), so nothing here switches a mode on or off.
+    TZynProblem *problem = GetProblem();
+    int localTries = 0;
+    int &tries = problem ? problem->RecalcTries : localTries;
+    ClearValues();
+    tries = 0;
+    bool stop = false;
+    QStringList errors;
+    for (;;) {
+        errors.clear();
+        for (int i = 0; i < GetObjectCount(); ++i) {
+            TZynNamedObject *object = GetObject(i);
+            try {
+                object->Evaluate();
+            } catch (const TZynConstraintFatalException &e) {
+                stop = true;
+                errors.append(QStringLiteral("Error in variable <%1>: %2").arg(object->Name(), e.message()));
+            } catch (const TarnwellError &e) {
+                errors.append(QStringLiteral("Error in variable <%1>: %2").arg(object->Name(), e.message()));
+            }
+        }
+        ++tries;
+        if (errors.isEmpty())
+            return;
+        // The last round, or a constraint that can never hold: the failures are
+        // the author's to see.
+        if (tries >= MaxEvaluationRounds || stop) {
+            if (problem)
+                for (const QString &line : std::as_const(errors))
+                    problem->DebugLog(line);
+            if (tries >= MaxEvaluationRounds)
+                return;
+        }
+        ClearValues();
+        if (stop)
+            return;
+    }
+}
+
+TZynGroupInfo *TZynObjectManager::FindGroup(const QString &Id) const
+{
+    for (const auto &g : FGroups)
+        if (g->GroupId.compare(Id, Qt::CaseInsensitive) == 0)
+            return g.get();
+    return nullptr;
+}
+
+void TZynObjectManager::AddGroup(const TZynGroupInfo &Group)
+{
+    FGroups.push_back(std::make_unique<TZynGroupInfo>(Group));
+}
+
+Variant TZynObjectManager::GetReferenceValue(const QString &Reference, bool Raw)
+{
+    const auto [objectName, property] = splitReference(Reference);
+    TZynNamedObject *object = FHolder->FindComponent(objectName);
+    if (!object)
+        throw TarnwellError(QStringLiteral("Variable <%1> does not exist.").arg(objectName));
+    Variant value = object->GetProperty(property);
+    if (object->ReferenceKind() == TZynReferenceKind::MathVariable && !Raw) {
+        if (TZynProblem *p = GetProblem())
+            value = Variant(p->ExpressionToMarkup(value.ToString()));
+    }
+    return value;
+}
+
+Variant TZynObjectManager::GetReferenceVariant(const QString &Reference)
+{
+    const auto [objectName, property] = splitReference(Reference);
+    TZynNamedObject *object = FHolder->FindComponent(objectName);
+    if (!object)
+        throw TarnwellError(QStringLiteral("Variable <%1> does not exist.").arg(objectName));
+    return object->GetPropertyVariant(property);
+}
+
+QString TZynObjectManager::GetReferenceText(const QString &Reference)
+{
+    const auto [objectName, property] = splitReference(Reference);
+    TZynNamedObject *object = FHolder->FindComponent(objectName);
+    if (!object)
+        throw TarnwellError(QStringLiteral("Variable <%1> does not exist.").arg(objectName));
+    return object->GetPropertyText(property);
+}
+
+// --- Review data --------------------------------------------------------------
+
+void TZynObjectManager::SaveReviewData(XmlNode &Parent)
+{
+    for (int i = 0; i < GetObjectCount(); ++i) {
+        TZynNamedObject *object = GetObject(i);
+        const XmlNode before = Parent.lastChild();
+        try {
+            XmlNode data = object->SaveReviewData(Parent);
+            if (data)
+                data.setAttribute(QStringLiteral("name"), object->Name());
+        } catch (const TarnwellError &e) {
+            // Whatever the object wrote before it failed goes; the failure is
+            // reported, so the data is not missing unnoticed.
+            for (XmlNode n = before ? before.nextSibling() : Parent.firstChild(); n;) {
+                XmlNode next = n.nextSibling();
+                n.remove();
+                n = next;
+            }
+            if (TZynProblem *p = GetProblem())
+                p->DebugLog(QStringLiteral("Error writing review data of object <%1>: %2").arg(object->Name(), e.message()));
+        }
+    }
+}
+
+void TZynObjectManager::LoadReviewData(const XmlNode &Element)
+{
+    ClearValues();
+    for (const XmlNode &child : Element.childElements()) {
+        const QString name = child.attribute(QStringLiteral("name"));
+        if (name.isEmpty())
+            continue;
+        TZynNamedObject *object = FindObject(name);
+        if (!object)
+            continue;
+        try {
+            object->LoadReviewData(child);
+        } catch (const TarnwellError &e) {
+            if (TZynProblem *p = GetProblem())
+                p->DebugLog(QStringLiteral("Error reading review data of object <%1>: %2").arg(object->Name(), e.message()));
+        }
+    }
+}
+
+// --- Control records ---------------------------------------------------------------
+
+TZynControlInfo *TZynObjectManager::FindControlInfo(const QWidget *Control) const
+{
+    if (!Control)
+        return nullptr;
+    for (const auto &info : FControlInfos)
+        if (info->Control.data() == Control)
+            return info.get();
+    return nullptr;
+}
+
+TZynControlInfo *TZynObjectManager::AddControlInfo(std::unique_ptr<TZynControlInfo> Info)
+{
+    if (!Info)
+        return nullptr;
+    FHolder->WatchControl(Info->Control.data());
+    FControlInfos.push_back(std::move(Info));
+    return FControlInfos.back().get();
+}
+
+std::vector<std::unique_ptr<TZynControlInfo>> &TZynObjectManager::MakeSavedSocraticInfos()
+{
+    if (!FSavedSocratic)
+        FSavedSocratic = std::make_unique<std::vector<std::unique_ptr<TZynControlInfo>>>();
+    return *FSavedSocratic;
+}
+
+void TZynObjectManager::ControlDestroyed(QObject *Control)
+{
+    // The QPointer of a record is already null when its control is being
+    // destroyed; such records go too.
+    auto gone = [Control](const std::unique_ptr<TZynControlInfo> &info) {
+        return info->Control.isNull() || static_cast<QObject *>(info->Control.data()) == Control;
+    };
+    std::erase_if(FControlInfos, gone);
+    if (FSavedSocratic)
+        std::erase_if(*FSavedSocratic, gone);
+}
+
+bool TZynObjectManager::AllAnswered() const
+{
+    for (const auto &info : FControlInfos)
+        if (info->Object && info->Object->IsGraded(*info) && info->Object->IsEmpty(*info))
+            return false;
+    return true;
+}
+
+bool TZynObjectManager::AnyAnswered() const
+{
+    for (const auto &info : FControlInfos)
+        if (info->Object && info->Object->IsGraded(*info) && !info->Object->IsEmpty(*info))
+            return true;
+    return false;
+}
+
+// --- TZynObjectAccess ----------------------------------------------------------
+
+std::optional<QString> TZynObjectManager::FindObjectName(const QString &Name) const
+{
+    if (const TZynNamedObject *object = FHolder->FindComponent(Name))
+        return object->Name();
     return std::nullopt;
 }
 
-TZynReferenceKind TZynObjectManager::ReferenceKind(const QString &) const
+TZynReferenceKind TZynObjectManager::ReferenceKind(const QString &Object) const
 {
-    return TZynReferenceKind::Other;
+    const TZynNamedObject *object = FHolder->FindComponent(Object);
+    return object ? object->ReferenceKind() : TZynReferenceKind::Other;
 }
 
-bool TZynObjectManager::HasProperty(const QString &, const QString &Property) const
+bool TZynObjectManager::HasProperty(const QString &Object, const QString &Property) const
 {
-    return Property.isEmpty();
+    TZynNamedObject *object = FHolder->FindComponent(Object);
+    return object ? object->HasProperty(Property) : Property.isEmpty();
 }
 
-std::optional<QString> TZynObjectManager::GetPropertyText(const QString &, const QString &)
+std::optional<QString> TZynObjectManager::GetPropertyText(const QString &Object, const QString &Property)
 {
-    return std::nullopt;
+    TZynNamedObject *object = FHolder->FindComponent(Object);
+    if (!object)
+        return std::nullopt;
+    return object->GetPropertyText(Property);
 }
 
-QString TZynObjectManager::GetVariableValueText(const QString &)
+QString TZynObjectManager::GetVariableValueText(const QString &Object)
 {
-    return {};
+    TZynNamedObject *object = FHolder->FindComponent(Object);
+    return object ? object->GetProperty(QString()).ToString() : QString();
 }
 
 QStringList TZynObjectManager::GetObjectKinds() const
 {
     QStringList kinds;
-    for (const XmlNode &section : KeptElements()) {
-        for (const XmlNode &e : section.childElements()) {
-        const QString kind = e.name();
+    for (int i = 0; i < GetObjectCount(); ++i) {
+        const QString kind = GetObject(i)->ElementName();
         const bool known = std::any_of(kinds.cbegin(), kinds.cend(), [&](const QString &k) {
             return k.compare(kind, Qt::CaseInsensitive) == 0;
         });
         if (!known)
             kinds.append(kind);
-        }
     }
     std::sort(kinds.begin(), kinds.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     return kinds;
-}
-
-void TZynObjectManager::UpdateMetaAll() {}
-
-bool TZynObjectManager::AnyAnswered() const
-{
-    return false;
-}
-
-double TZynObjectManager::GetEarnedPoints() const
-{
-    return 0;
 }

@@ -1,23 +1,173 @@
-// The "objects" section of a problem document: the problem's named objects.
-// The section is kept as read and written back unchanged; its objects are not
-// built, so no object can be found by name and none takes part in the run.
+// The "objects" section of a problem document: the registry of the problem's
+// named objects. It owns every object through its holder, makes objects from
+// their element names (the factory) and writes them back, creates objects of a
+// kind under automatic names, copies objects and imports those of an
+// exercise, finds objects by name, answers property references for the answer
+// language and the problem's services, runs the evaluation rounds that give
+// the objects their values, drives the per-object review data, and keeps the
+// records of the object controls placed in rich text.
 #pragma once
 
-#include "engine/ZynKeptSection.h"
+#include "engine/ZynElement.h"
 #include "engine/ZynObjectAccess.h"
 
-class TZynObjectManager : public TZynKeptSection, public TZynObjectAccess {
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QImage;
+class QObject;
+class QWidget;
+class TZynControlInfo;
+class TZynNamedObject;
+class TZynObjectHolder;
+class Variant;
+struct TZynObjectKind;
+
+// One choice of a variable group for the current evaluation: the variables of
+// a group use the same chosen index.
+struct TZynGroupInfo {
+    QString GroupId;
+    int Index = 0;
+    int Count = 0;
+};
+
+class TZynObjectManager : public TZynElement, public TZynObjectAccess {
 public:
     explicit TZynObjectManager(TZynElement *Owner);
+    ~TZynObjectManager() override;
 
+    // --- Element operations -------------------------------------------------
+    // Drops the control records, the saved socratic records and the groups,
+    // then resets every object.
+    void Reset() override;
+    // The factory: every child element whose name is a kind becomes an object
+    // (in document order); other elements and nodes are skipped. An object
+    // that fails to take its name or to read its element is reported as
+    // "[Warning] " + the message and left out.
+    void LoadFromXML(const XmlNode &Element) override;
+    // Every object as a child element named as its kind, "name" first.
+    void SaveToXML(XmlNode &Element) override;
+    // Every common object takes over state of the exercise; a failure is
+    // logged and the others go on.
+    void ImportExercise(TZynProblem *Exercise) override;
+    // Every object renames its references to the object OldName.
+    void RenameObject(const QString &OldName, const QString &NewName) override;
+    // A step was renamed: every object renames it in its messages.
+    void RenameReferences(const QString &OldName, const QString &NewName) override;
+    // RefreshControl for every record that has an object, each record of the
+    // list as it was at the start once (refreshing may re-create controls).
+    void Refresh() override;
+
+    // --- Objects -------------------------------------------------------------
+    TZynObjectHolder &Holder() const { return *FHolder; }
+    int GetObjectCount() const;
+    TZynNamedObject *GetObject(int Index) const;
+    // The object named as the text before the first "." (the whole text when
+    // it starts with "."), ignoring case; null when none.
+    TZynNamedObject *FindObject(const QString &Name) const;
+    // Creation by kind: a new object of the kind named ElementName, with the
+    // manager's problem, named Name or, when Name is empty, automatically;
+    // placed before Before or at the end. Raises for a kind without creation
+    // by kind and when the name is refused (the object is then not kept).
+    TZynNamedObject *CreateObjectByKind(const QString &ElementName, const QString &Name = {},
+                                        TZynNamedObject *Before = nullptr);
+    TZynNamedObject *CreateObjectByKind(const TZynObjectKind &Kind, const QString &Name = {},
+                                        TZynNamedObject *Before = nullptr);
+    // A copy of the named object under an automatic name at the end; null for a
+    // missing object and for kinds that are not copied.
+    TZynNamedObject *CopyObject(const QString &Name);
+    // Prefix + the smallest number from 1 that no object uses.
+    QString MakeUniqueName(const QString &Prefix) const;
+    // The copy of an object of the exercise problem, named after it with
+    // "_EX_" and a number, common, remembering the exercise name; null without
+    // a source and for kinds that are not imported.
+    TZynNamedObject *ImportExerciseObject(TZynNamedObject *Source);
+
+    double GetEarnedPoints() const override;
+    bool HasEssay() const;
+    bool HasAccountingTable() const;
+    // The object of the first control record that shows an essay.
+    TZynNamedObject *GetFirstEssay() const;
+    void UpdateMetaAll() override;
+    // A multiple choice was clicked.
+    void NotifyChoiceClick(TZynNamedObject *Choice, QWidget *Control);
+    // The print picture of a placed control (null when it has no record).
+    QImage CreatePrintImageFor(QWidget *Control);
+
+    // --- Values and properties ----------------------------------------------
+    // Empties the groups, then every object forgets its computed values.
+    void ClearValues();
+    void ResetRandoms();
+    // Empties the saved socratic records; every object unlocks for a new attempt.
+    void ResetAttempts();
+    // Array objects compute again.
+    void RecalcArrays();
+    // The evaluation rounds: every object evaluates, in order; a round in which
+    // some object failed forgets all values and starts again, up to
+    // MaxEvaluationRounds rounds, after which the failures of the last round
+    // are logged, one line per failing object. A fatal constraint error ends
+    // the rounds at once; its round's failures are logged too.
+    void EvaluateVariables();
+    static constexpr int MaxEvaluationRounds = 50;
+
+    TZynGroupInfo *FindGroup(const QString &Id) const;
+    void AddGroup(const TZynGroupInfo &Group);
+
+    // A property reference: an object name, optionally "." and a property.
+    // A missing object raises "Variable <%s> does not exist.". Unless Raw, the
+    // value of a math variable is turned into equation markup.
+    Variant GetReferenceValue(const QString &Reference, bool Raw);
+    Variant GetReferenceVariant(const QString &Reference);
+    QString GetReferenceText(const QString &Reference);
+
+    // --- Review data --------------------------------------------------------
+    // Each object's element, named, appended to Parent in object order. An
+    // object whose writer fails is logged and left out.
+    void SaveReviewData(XmlNode &Parent);
+    // Forgets computed values, then gives each child with a "name" to the
+    // object of that name. An object whose reader fails is logged; the others
+    // go on.
+    void LoadReviewData(const XmlNode &Element);
+
+    // --- Control records -----------------------------------------------------
+    int GetControlInfoCount() const { return int(FControlInfos.size()); }
+    TZynControlInfo *GetControlInfo(int Index) const { return FControlInfos.at(std::size_t(Index)).get(); }
+    TZynControlInfo *FindControlInfo(const QWidget *Control) const;
+    // Appends a record; its control is watched so that the record goes when
+    // the control is destroyed.
+    TZynControlInfo *AddControlInfo(std::unique_ptr<TZynControlInfo> Info);
+    // Copies of graded records kept while a socratic hint chain shows further
+    // steps; null until first made.
+    std::vector<std::unique_ptr<TZynControlInfo>> *SavedSocraticInfos() const { return FSavedSocratic.get(); }
+    std::vector<std::unique_ptr<TZynControlInfo>> &MakeSavedSocraticInfos();
+    // Drops every record (in both lists) whose control is Control.
+    void ControlDestroyed(QObject *Control);
+    // No graded record is empty / some graded record holds an answer.
+    bool AllAnswered() const;
+    bool AnyAnswered() const override;
+
+    // Set only while an object rename is passed to the objects.
+    const QString &RenameOld() const { return FRenameOld; }
+    const QString &RenameNew() const { return FRenameNew; }
+    // Set only while a guided solution imports text of its exercise.
+    TZynProblem *ExerciseProblem = nullptr;
+
+    // --- What the problem's services ask (TZynObjectAccess) -----------------
     std::optional<QString> FindObjectName(const QString &Name) const override;
     TZynReferenceKind ReferenceKind(const QString &Object) const override;
     bool HasProperty(const QString &Object, const QString &Property) const override;
     std::optional<QString> GetPropertyText(const QString &Object, const QString &Property) override;
     QString GetVariableValueText(const QString &Object) override;
-    // The element names of the kept objects.
+    // "figure" for a figure, else the type name.
     QStringList GetObjectKinds() const override;
-    void UpdateMetaAll() override;
-    bool AnyAnswered() const override;
-    double GetEarnedPoints() const override;
+
+private:
+    std::unique_ptr<TZynObjectHolder> FHolder;
+    std::vector<std::unique_ptr<TZynControlInfo>> FControlInfos;
+    std::unique_ptr<std::vector<std::unique_ptr<TZynControlInfo>>> FSavedSocratic;
+    std::vector<std::unique_ptr<TZynGroupInfo>> FGroups;
+    QString FRenameOld;
+    QString FRenameNew;
 };

@@ -3,10 +3,16 @@
 // log, reports of unrecognised XML, and small questions about the run.
 #include "engine/ZynProblem.h"
 
+#include "answer/MathServerClient.h"
+#include "answer/TZynModelManager.h"
+#include "answer/Variant.h"
 #include "engine/ZynAnswerLanguage.h"
 #include "engine/ZynGraphToolWindows.h"
 #include "engine/ZynMathText.h"
+#include "engine/ZynNamedObject.h"
+#include "engine/ZynObjectHolder.h"
 #include "engine/ZynObjectAccess.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynVariableExpander.h"
 #include "platform/XmlDocument.h"
 #include "utils/RandomSource.h"
@@ -169,4 +175,47 @@ void TZynProblem::ShowToolWindow(int Kind, TZynNamedObject *Graph, QWidget *Cont
     }
     FToolWindow->SetGraph(Graph, Control);
     FToolWindow->Show();
+}
+
+TZynNamedObject *TZynProblem::FindObject(const QString &Name) const
+{
+    return ObjectManager->FindObject(Name);
+}
+
+TZynNamedObject *TZynProblem::CopyObject(const QString &Name)
+{
+    return ObjectManager->CopyObject(Name);
+}
+
+Variant TZynProblem::GetVariableValue(const QString &Name, bool Raw)
+{
+    return ObjectManager->GetReferenceValue(Name, Raw);
+}
+
+Variant TZynProblem::GetVariableVariant(const QString &Name)
+{
+    return ObjectManager->GetReferenceVariant(Name);
+}
+
+uint8_t TZynProblem::AnswerFieldKind(const QString &ObjectName)
+{
+    const TZynNamedObject *object = ObjectManager->Holder().FindComponent(ObjectName);
+    return object ? object->AnswerFieldKind() : 0;
+}
+
+int TZynProblem::GetModelArity(const QString &Name)
+{
+    return ModelManager ? ModelManager->GetModelArgCount(Name) : 0;
+}
+
+Variant TZynProblem::CallModel(const QString &Name, const Variant &Args)
+{
+    if (!ModelManager)
+        throw TarnwellError(QStringLiteral("Model %1 does not exist.").arg(Name));
+    return ModelManager->CallModel(Name, Args);
+}
+
+std::unique_ptr<MathServerClient> TZynProblem::CreateMathClient()
+{
+    return nullptr;
 }

@@ -120,6 +120,13 @@ XmlNode XmlNode::firstChild() const
     return XmlNode(m_node->children);
 }
 
+XmlNode XmlNode::lastChild() const
+{
+    if (!m_node || m_node->type == XML_ENTITY_REF_NODE)
+        return XmlNode();
+    return XmlNode(m_node->last);
+}
+
 XmlNode XmlNode::nextSibling() const
 {
     return XmlNode(m_node ? m_node->next : nullptr);

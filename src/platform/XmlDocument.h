@@ -41,6 +41,7 @@ public:
 
     XmlNode parent() const;
     XmlNode firstChild() const;
+    XmlNode lastChild() const;
     XmlNode nextSibling() const;
     bool hasChildNodes() const;
     QList<XmlNode> childNodes() const;

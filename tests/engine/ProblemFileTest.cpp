@@ -70,19 +70,26 @@ TEST_F(ProblemFile, ExampleLoadsCleanlyAndRoundTrips)
     EXPECT_EQ(firstMeta, secondMeta);
 
     // Every section survives: the written document holds the same objects,
-    // steps, layout and controller as the file.
+    // steps, layout and controller as the file. (The objects are written one by
+    // one, without the blanks that stood between them.)
     const XmlDocument original = XmlParser().parse(readFile(examplePath(QStringLiteral("price-elasticity.xml"))));
     const XmlDocument written = XmlParser().parse(first);
-    for (const char *section : {"objects", "windows", "layout", "controller"}) {
-        QString a, b;
-        for (const XmlNode &e : original.documentElement().childElements())
-            if (e.nameIs(section))
-                a = e.toXml();
-        for (const XmlNode &e : written.documentElement().childElements())
-            if (e.nameIs(section))
-                b = e.toXml();
-        EXPECT_EQ(a, b) << section;
-    }
+    auto section = [](const XmlDocument &d, const char *name) {
+        QStringList parts;
+        for (const XmlNode &e : d.documentElement().childElements()) {
+            if (!e.nameIs(name))
+                continue;
+            if (e.nameIs("objects"))
+                for (const XmlNode &o : e.childElements())
+                    parts.append(o.toXml());
+            else
+                parts.append(e.toXml());
+        }
+        return parts;
+    };
+    for (const char *name : {"objects", "windows", "layout", "controller"})
+        EXPECT_EQ(section(original, name), section(written, name)) << name;
+    EXPECT_EQ(section(written, "objects").size(), 5);
     EXPECT_TRUE(first.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<zyn version=\"1.0\">"));
 }
 

@@ -105,11 +105,13 @@ TEST(ProblemServices, ExpressionAndVariableMarkupGoThroughTheAnswerLanguage)
     }
 }
 
-TEST(ProblemServices, ExpansionWithoutObjectsLeavesTheText)
+TEST(ProblemServices, ObjectsWithoutValuesOfTheirOwnStayReferences)
 {
+    // Kinds that give no value text of their own stand for their reference,
+    // which is not expanded again; names nobody has stay as written.
     TZynProblem p;
     loadProblem(p, readFile(examplePath(QStringLiteral("price-elasticity.xml"))));
-    EXPECT_EQ(p.ExpandText(QStringLiteral("from ~P1 to ~[P2]")), QStringLiteral("from ~P1 to ~[P2]"));
+    EXPECT_EQ(p.ExpandText(QStringLiteral("from ~p1 to ~[P2] or ~P9")), QStringLiteral("from ~P1 to ~P2 or ~P9"));
 }
 
 TEST(ProblemServices, NumbersFollowTheProblemsCurrencyAndSeparators)

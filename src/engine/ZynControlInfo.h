@@ -1,0 +1,46 @@
+// The record of one object control placed in rich text: which control shows
+// which face of which object, in which step and view. The object manager keeps
+// one per control it made; the step check, focus movement and the binding of
+// controls to their items work on these records.
+//
+// The record does not own its control (the object does); the manager drops the
+// record as soon as the control is destroyed, and the QPointer fields turn null
+// if anything outlives that.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QWidget;
+class TZynNamedObject;
+class TZynStep;
+
+class TZynControlInfo {
+public:
+    TZynControlInfo(QWidget *Control, TZynNamedObject *Object, TZynStep *Step, QString Kind, int Width, int Height);
+    ~TZynControlInfo();
+
+    // A record with the same control, object, step, kind and size; its check
+    // text, view and error text start empty.
+    std::unique_ptr<TZynControlInfo> Copy() const;
+
+    // The control in the rich text (an object's control or an error label).
+    QPointer<QWidget> Control;
+    // The object shown; null for a missing object.
+    TZynNamedObject *Object = nullptr;
+    // The problem's current step when the control was made.
+    TZynStep *Step = nullptr;
+    // The face: empty for the live input, "output", "response", or a word a
+    // kind understands.
+    QString Kind;
+    // Size from the control's data; 0 = not given.
+    int Width = 0;
+    int Height = 0;
+    // Explanation left by the last check.
+    QString CheckText;
+    // The rich view that holds the control.
+    QPointer<QWidget> View;
+    // Message of the error that replaced the control by an error label.
+    QString ErrorText;
+};

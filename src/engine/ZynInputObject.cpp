@@ -1,0 +1,305 @@
+#include "engine/ZynInputObject.h"
+
+#include "answer/TZynSolution.h"
+#include "answer/Variant.h"
+#include "engine/ZynAttrReaders.h"
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynMessage.h"
+#include "engine/ZynProblem.h"
+#include "platform/XmlDocument.h"
+
+TZynInputObject::TZynInputObject(TZynObjectHolder *Owner) : TZynNamedObject(Owner) {}
+
+TZynInputObject::~TZynInputObject() = default;
+
+void TZynInputObject::SetProblem(TZynProblem *Problem)
+{
+    TZynNamedObject::SetProblem(Problem);
+    // Messages made before the object had its problem evaluate in it too.
+    for (const auto &m : FMsgWrongList)
+        m->SetProblem(Problem);
+    if (FMsgRight)
+        FMsgRight->SetProblem(Problem);
+    if (FDefMsgWrong)
+        FDefMsgWrong->SetProblem(Problem);
+    for (const auto &solution : FSolutions)
+        solution->SetProblem(Problem);
+}
+
+QString TZynInputObject::GetOutputMarkup()
+{
+    return QStringLiteral("<control br=\"0\" data=\"name='") + Name() + QStringLiteral(".output'\"/>");
+}
+
+QString TZynInputObject::GetResponseMarkup()
+{
+    return QStringLiteral("<control br=\"0\" data=\"name='") + Name() + QStringLiteral(".response'\"/>");
+}
+
+void TZynInputObject::RenameStepReferences(const QString &OldName, const QString &NewName)
+{
+    if (FMsgRight)
+        FMsgRight->RenameStep(OldName, NewName);
+    if (FDefMsgWrong)
+        FDefMsgWrong->RenameStep(OldName, NewName);
+    for (const auto &m : FMsgWrongList)
+        m->RenameStep(OldName, NewName);
+}
+
+bool TZynInputObject::IsInputChild(const XmlNode &Node)
+{
+    return Node.isElement()
+        && (Node.nameIs("solution") || Node.nameIs("msgright") || Node.nameIs("defmsgwrong") || Node.nameIs("msgwrong"));
+}
+
+void TZynInputObject::LoadFromXML(const XmlNode &Element)
+{
+    TZynNamedObject::LoadFromXML(Element);
+    FMaxTries = AttrToIntPercent(Element.attribute(QStringLiteral("maxtries")), 0);
+    TZynProblem *problem = Problem();
+    const auto reportUnknown = [problem](const XmlNode &node) {
+        if (problem)
+            problem->ReportUnknownNode(node);
+    };
+    for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
+        if (!n.isElement()) {
+            reportUnknown(n);
+        } else if (n.nameIs("solution")) {
+            auto solution = std::make_unique<TZynSolution>(problem);
+            solution->LoadFromXML(n, reportUnknown);
+            FSolutions.push_back(std::move(solution));
+        } else if (n.nameIs("msgright")) {
+            GetMsgRight()->LoadFromXML(n);
+        } else if (n.nameIs("defmsgwrong")) {
+            GetDefMsgWrong()->LoadFromXML(n);
+        } else if (n.nameIs("msgwrong")) {
+            std::unique_ptr<TZynMessage> message = CreateMessage();
+            message->LoadFromXML(n);
+            if (!message->IsEmpty())
+                FMsgWrongList.push_back(std::move(message));
+        }
+    }
+}
+
+void TZynInputObject::SaveToXML(XmlNode &Element)
+{
+    TZynNamedObject::SaveToXML(Element);
+    if (FMaxTries > 0)
+        Element.setAttribute(QStringLiteral("maxtries"), QString::number(FMaxTries));
+    for (const auto &s : FSolutions) {
+        XmlNode solution = Element.appendElement(QStringLiteral("solution"));
+        s->SaveToXML(solution);
+    }
+    if (GetMsgRight()->GetStepCount() > 0) {
+        XmlNode e = Element.appendElement(QStringLiteral("msgright"));
+        FMsgRight->SaveToXML(e);
+    }
+    if (GetDefMsgWrong()->GetStepCount() > 0) {
+        XmlNode e = Element.appendElement(QStringLiteral("defmsgwrong"));
+        FDefMsgWrong->SaveToXML(e);
+    }
+    for (const auto &m : FMsgWrongList) {
+        XmlNode e = Element.appendElement(QStringLiteral("msgwrong"));
+        m->SaveToXML(e);
+    }
+}
+
+void TZynInputObject::Clear()
+{
+    TZynNamedObject::Clear();
+    FSolutions.clear();
+    FMsgWrongList.clear();
+    FMsgRight.reset();
+    FDefMsgWrong.reset();
+    SetEmpty(true);
+}
+
+void TZynInputObject::Reset()
+{
+    FFinished = false;
+    FCorrect = false;
+    FChecked = false;
+    FEmpty = true;
+}
+
+void TZynInputObject::ResetAttempt()
+{
+    FFinished = false;
+    FChecked = false;
+}
+
+int TZynInputObject::GetMaxTries()
+{
+    return FMaxTries > 0 ? FMaxTries : GetDefaultMaxTries();
+}
+
+bool TZynInputObject::IsGraded(TZynControlInfo &Info)
+{
+    return Info.Kind.isEmpty() && !IsFinished();
+}
+
+int TZynInputObject::CheckAnswer(TZynControlInfo &)
+{
+    FChecked = true;
+    return zynRight;
+}
+
+void TZynInputObject::ShowCorrectAnswer(TZynControlInfo &)
+{
+    FCorrect = false;
+    FFinished = true;
+    FChecked = true;
+}
+
+void TZynInputObject::ClearResponse(TZynControlInfo &)
+{
+    FCorrect = false;
+    FFinished = false;
+    FChecked = false;
+}
+
+void TZynInputObject::ClearMarks(TZynControlInfo &)
+{
+    FCorrect = false;
+    FFinished = false;
+    FChecked = false;
+}
+
+int TZynInputObject::ShowMessage(TZynMessage &Message, bool Final)
+{
+    return Message.Show(Final);
+}
+
+bool TZynInputObject::ShowWrongMessage(TZynControlInfo &, bool Final, int &Result)
+{
+    Result = 0;
+    for (const auto &m : FMsgWrongList) {
+        if (m->ConditionHolds()) {
+            Result = ShowMessage(*m, Final);
+            return true;
+        }
+    }
+    if (FDefMsgWrong && FDefMsgWrong->GetStepCount() > 0) {
+        Result = ShowMessage(*FDefMsgWrong, Final);
+        return true;
+    }
+    return false;
+}
+
+bool TZynInputObject::ShowDefaultWrongMessage(TZynControlInfo &, bool Final, int &Result)
+{
+    Result = 0;
+    if (FDefMsgWrong && FDefMsgWrong->GetStepCount() > 0) {
+        Result = ShowMessage(*FDefMsgWrong, Final);
+        return true;
+    }
+    return false;
+}
+
+bool TZynInputObject::ShowRightMessage(TZynControlInfo &)
+{
+    if (FMsgRight && FMsgRight->GetStepCount() > 0) {
+        ShowMessage(*FMsgRight, true);
+        return true;
+    }
+    return false;
+}
+
+bool TZynInputObject::HasProperty(const QString &Name)
+{
+    if (Name.isEmpty())
+        return true;
+    for (const char *p : {"response", "output", "correct", "incorrect"})
+        if (Name.compare(QLatin1String(p), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+Variant TZynInputObject::GetProperty(const QString &Name)
+{
+    auto is = [&Name](const char *p) { return Name.compare(QLatin1String(p), Qt::CaseInsensitive) == 0; };
+    if (Name.isEmpty() || is("response"))
+        return GetResponse();
+    if (is("output"))
+        return GetOutput();
+    if (is("correct"))
+        return Variant(FCorrect);
+    if (is("incorrect"))
+        return Variant(!FCorrect);
+    return TZynNamedObject::GetProperty(Name);
+}
+
+QString TZynInputObject::GetPropertyText(const QString &Name)
+{
+    if (Name.isEmpty())
+        return GetProperty(QStringLiteral("output")).ToString();
+    return GetProperty(Name).ToString();
+}
+
+Variant TZynInputObject::GetResponse()
+{
+    RaiseNotAProperty(QStringLiteral("response"));
+}
+
+Variant TZynInputObject::GetOutput()
+{
+    RaiseNotAProperty(QStringLiteral("output"));
+}
+
+std::unique_ptr<TZynMessage> TZynInputObject::CreateMessage()
+{
+    return std::make_unique<TZynMessage>(Problem());
+}
+
+QString TZynInputObject::GetSolutionsText()
+{
+    QStringList texts;
+    for (const auto &s : FSolutions)
+        texts.append(s->Text());
+    return texts.join(QStringLiteral("\r\n"));
+}
+
+QString TZynInputObject::GetSolutionValuesText()
+{
+    QStringList texts;
+    for (const auto &s : FSolutions)
+        texts.append(s->Evaluate().ToString());
+    return texts.join(QStringLiteral("\r\n"));
+}
+
+void TZynInputObject::AddSolution(std::unique_ptr<TZynSolution> Solution)
+{
+    if (Solution)
+        FSolutions.push_back(std::move(Solution));
+}
+
+TZynMessage *TZynInputObject::GetMsgRight()
+{
+    if (!FMsgRight) {
+        FMsgRight = CreateMessage();
+        FMsgRight->CorrectKind = true;
+    }
+    return FMsgRight.get();
+}
+
+TZynMessage *TZynInputObject::GetDefMsgWrong()
+{
+    if (!FDefMsgWrong)
+        FDefMsgWrong = CreateMessage();
+    return FDefMsgWrong.get();
+}
+
+void TZynInputObject::AddMsgWrong(std::unique_ptr<TZynMessage> Message)
+{
+    if (Message)
+        FMsgWrongList.push_back(std::move(Message));
+}
+
+void TZynInputObject::SetEmpty(bool Value)
+{
+    if (Value == FEmpty)
+        return;
+    FEmpty = Value;
+    if (TZynProblem *problem = Problem())
+        problem->AnswerChanged();
+}

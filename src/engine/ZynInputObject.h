@@ -1,0 +1,114 @@
+// The base of the answer objects that carry their own solutions and feedback
+// messages: fill-in, accounting table, essay, SD grapher, xy cursor and
+// number-line cursor. It gives them a common element content ("maxtries",
+// "solution", "msgright", "defmsgwrong", "msgwrong"), the per-attempt state
+// (finished, empty, correct, checked), the message logic of the step check and
+// the properties "response", "output", "correct" and "incorrect". Each kind
+// adds its control, its check and its response and output values.
+#pragma once
+
+#include "engine/ZynNamedObject.h"
+
+#include <memory>
+#include <vector>
+
+class TZynMessage;
+class TZynSolution;
+
+class TZynInputObject : public TZynNamedObject {
+public:
+    explicit TZynInputObject(TZynObjectHolder *Owner);
+    ~TZynInputObject() override;
+
+    // --- Overrides of the base ---------------------------------------------
+    void SetProblem(TZynProblem *Problem) override;
+    // <control br="0" data="name='S1.output'"/> for an object S1.
+    QString GetOutputMarkup() override;
+    // <control br="0" data="name='S1.response'"/>.
+    QString GetResponseMarkup() override;
+    void RenameStepReferences(const QString &OldName, const QString &NewName) override;
+    bool IsCorrect() override { return FCorrect; }
+    bool IsFinished() override { return FFinished; }
+    void LoadFromXML(const XmlNode &Element) override;
+    // Base attributes, "maxtries" when above 0, the solutions, "msgright" and
+    // "defmsgwrong" when they have steps, every "msgwrong".
+    void SaveToXML(XmlNode &Element) override;
+    void Clear() override;
+    void Reset() override;
+    void ResetAttempt() override;
+    int GetMaxTries() override;
+    // The live input (empty kind) of an object that is not finished.
+    bool IsGraded(TZynControlInfo &Info) override;
+    bool IsEmpty(TZynControlInfo &Info) override { return FEmpty; }
+    // Marks the object checked; kinds call this first and compute their code.
+    int CheckAnswer(TZynControlInfo &Info) override;
+    void ShowCorrectAnswer(TZynControlInfo &Info) override;
+    void ClearResponse(TZynControlInfo &Info) override;
+    void ClearMarks(TZynControlInfo &Info) override;
+    bool ShowWrongMessage(TZynControlInfo &Info, bool Final, int &Result) override;
+    bool ShowDefaultWrongMessage(TZynControlInfo &Info, bool Final, int &Result) override;
+    bool ShowRightMessage(TZynControlInfo &Info) override;
+    void Finish(TZynControlInfo &Info) override { FFinished = true; }
+    bool HasProperty(const QString &Name) override;
+    // The empty name and "response": GetResponse; "output": GetOutput;
+    // "correct", "incorrect": Booleans. Names ignore case.
+    Variant GetProperty(const QString &Name) override;
+    // The empty name gives the text of "output"; a name, that property's text.
+    QString GetPropertyText(const QString &Name) override;
+
+    // --- New virtual operations --------------------------------------------
+    // The student's answer / the correct answer. A kind that shows neither
+    // (the essay, the SD grapher) has no such property: the base raises the
+    // property error.
+    virtual Variant GetResponse();
+    virtual Variant GetOutput();
+    // A new message of the object's problem (kinds with their own message class
+    // override).
+    virtual std::unique_ptr<TZynMessage> CreateMessage();
+    // The solutions' texts, joined by CR LF.
+    virtual QString GetSolutionsText();
+    // The solutions' values as text, joined by CR LF; an evaluation error is
+    // passed on.
+    virtual QString GetSolutionValuesText();
+
+    // --- Other operations --------------------------------------------------
+    int GetSolutionCount() const { return int(FSolutions.size()); }
+    TZynSolution *GetSolution(int Index) const { return FSolutions.at(std::size_t(Index)).get(); }
+    void AddSolution(std::unique_ptr<TZynSolution> Solution);
+    // Made on first use (the right message with the correct-answer kind).
+    TZynMessage *GetMsgRight();
+    TZynMessage *GetDefMsgWrong();
+    int GetMsgWrongCount() const { return int(FMsgWrongList.size()); }
+    TZynMessage *GetMsgWrong(int Index) const { return FMsgWrongList.at(std::size_t(Index)).get(); }
+    void AddMsgWrong(std::unique_ptr<TZynMessage> Message);
+    // Whether the right and default-wrong messages have been made.
+    bool HasMsgRight() const { return bool(FMsgRight); }
+    bool HasDefMsgWrong() const { return bool(FDefMsgWrong); }
+
+    // A change of the empty state tells the problem that the answers changed.
+    void SetEmpty(bool Value);
+    bool Empty() const { return FEmpty; }
+    bool Checked() const { return FChecked; }
+    int MaxTries() const { return FMaxTries; }
+    void SetMaxTries(int Value) { FMaxTries = Value; }
+
+protected:
+    // An element of the input objects' content: "solution", "msgright",
+    // "defmsgwrong" or "msgwrong".
+    static bool IsInputChild(const XmlNode &Node);
+
+    bool FFinished = false;
+    bool FEmpty = true;
+    bool FCorrect = false;
+    bool FChecked = false;
+
+private:
+    // Shows a message (modal when Final) and gives its result.
+    static int ShowMessage(TZynMessage &Message, bool Final);
+
+    std::vector<std::unique_ptr<TZynSolution>> FSolutions;
+    std::vector<std::unique_ptr<TZynMessage>> FMsgWrongList;
+    std::unique_ptr<TZynMessage> FMsgRight;
+    std::unique_ptr<TZynMessage> FDefMsgWrong;
+    int FMaxTries = 0;
+};

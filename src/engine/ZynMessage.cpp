@@ -1,0 +1,92 @@
+#include "engine/ZynMessage.h"
+
+#include "answer/Variant.h"
+#include "engine/ZynAttrReaders.h"
+#include "engine/ZynCommaText.h"
+#include "engine/ZynPopupMessages.h"
+#include "engine/ZynProblem.h"
+#include "platform/XmlDocument.h"
+
+TZynMessage::TZynMessage(TZynProblem *Problem) : FProblem(Problem), FCondition(Problem)
+{
+    FCondition.EmptyAsZero = true;
+}
+
+void TZynMessage::SetProblem(TZynProblem *Problem)
+{
+    FProblem = Problem;
+    FCondition.SetProblem(Problem);
+}
+
+void TZynMessage::Assign(const TZynMessage &Source)
+{
+    SetProblem(Source.FProblem);
+    FSteps = Source.FSteps;
+    FCondition.SetText(Source.FCondition.Text());
+    Cw = Source.Cw;
+    Ch = Source.Ch;
+}
+
+QString TZynMessage::GetStepsCommaText() const
+{
+    return ToCommaText(FSteps);
+}
+
+void TZynMessage::RenameStep(const QString &OldName, const QString &NewName)
+{
+    for (QString &step : FSteps)
+        if (step.compare(OldName, Qt::CaseInsensitive) == 0)
+            step = NewName;
+}
+
+bool TZynMessage::IsEmpty() const
+{
+    return FSteps.isEmpty() && FCondition.Text().trimmed().isEmpty();
+}
+
+bool TZynMessage::ConditionHolds()
+{
+    if (FCondition.Text().isEmpty())
+        return true;
+    try {
+        return FCondition.Evaluate().ToBool();
+    } catch (const TarnwellError &) {
+        return false;
+    }
+}
+
+void TZynMessage::LoadFromXML(const XmlNode &Element)
+{
+    FSteps.clear();
+    Cw = AttrToInt(Element.attribute(QStringLiteral("cw")), 70);
+    for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
+        if (!n.isElement()) {
+            if (FProblem)
+                FProblem->ReportUnknownNode(n);
+        } else if (n.nameIs("display")) {
+            FSteps.append(n.attribute(QStringLiteral("step")));
+        } else if (n.nameIs("expr")) {
+            FCondition.SetText(n.text());
+        }
+    }
+    Ch = AttrToInt(Element.attribute(QStringLiteral("ch")), 0);
+}
+
+void TZynMessage::SaveToXML(XmlNode &Element) const
+{
+    Element.setAttribute(QStringLiteral("cw"), QString::number(Cw));
+    Element.setAttribute(QStringLiteral("ch"), QString::number(Ch));
+    if (!FCondition.Text().isEmpty())
+        Element.appendElement(QStringLiteral("expr")).appendText(FCondition.Text());
+    for (const QString &step : FSteps)
+        Element.appendElement(QStringLiteral("display")).setAttribute(QStringLiteral("step"), step);
+}
+
+int TZynMessage::Show(bool Modal)
+{
+    TZynPopupMessages *popups = FProblem ? FProblem->PopupMessages() : nullptr;
+    if (!popups)
+        throw TarnwellError(QStringLiteral("The feedback window is not available."));
+    const int result = popups->ShowMessage(*this, Modal);
+    return Modal ? result : 0;
+}

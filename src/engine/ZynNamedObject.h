@@ -1,0 +1,238 @@
+// The base of every problem object: answer fields, variables, multiple
+// choices, graphs, figures, popup steps... Each child element of a problem's
+// "objects" section becomes one named object, made by the object manager's
+// factory from the element's name and owned by the manager's object holder.
+//
+// The base holds what every object shares (name, comments, type name, points,
+// score, shared-with-exercise state, problem) and declares the virtual
+// operations through which the engine drives an object without knowing its
+// kind: reading and writing its element, evaluation, its on-page controls,
+// answer checking and feedback, review data, properties read through
+// references ("S1.output"), renaming and printing. The base behaviour of each
+// operation is that of a kind that does not override it.
+//
+// Names: unique among the objects of one problem ignoring case, and when not
+// empty a valid identifier (a letter or "_", then letters, digits or "_"). An
+// object without a name cannot be found by name.
+#pragma once
+
+#include "engine/ZynObjectAccess.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class QIODevice;
+class QImage;
+class QWidget;
+class TZynControlInfo;
+class TZynObjectHolder;
+class TZynObjectManager;
+class TZynProblem;
+class Variant;
+class XmlNode;
+struct TZynObjectKind;
+struct XmlParseIssue;
+
+// Result codes of CheckAnswer.
+enum TZynCheckResult : int {
+    zynRight = 0,            // right
+    zynNothingEntered = 1,   // nothing entered
+    zynIncomplete = 2,       // empty boxes remain
+    zynUnreadable = 3,       // cannot be read (mismatched parentheses)
+    zynWrongForm = 4,        // equal to a correct answer, not in the required form
+    zynWrong = 5,            // wrong
+    zynWrongExplained = 6,   // wrong, explained in the record's check text
+    zynWrongDefault = 7,     // wrong, explained by the default wrong message or the check text
+    zynNotGraded = 8,        // not machine-graded (essay)
+};
+
+class TZynNamedObject {
+public:
+    // An empty, unnamed object; Owner is the holder that will own it (null for
+    // a temporary object outside any problem).
+    explicit TZynNamedObject(TZynObjectHolder *Owner);
+    // Destroys the controls the object made.
+    virtual ~TZynNamedObject();
+    TZynNamedObject(const TZynNamedObject &) = delete;
+    TZynNamedObject &operator=(const TZynNamedObject &) = delete;
+
+    // --- Fields ------------------------------------------------------------
+    // The "comments" attribute.
+    QString Comments;
+    // The element name of the kind, set by each kind's constructor.
+    QString TypeName;
+    // Shared with the exercise when a guided solution imports it ("common").
+    bool Common = false;
+    // Name of the exercise object this one was imported from (empty otherwise).
+    QString ExerciseName;
+    // The "points" attribute; 0 = not set.
+    int Points = 0;
+    // Points earned at the last check.
+    double Score = 0;
+    // Lines reported while the object read a document of its own
+    // (LoadFromStream); nothing before the first such load.
+    const std::optional<QStringList> &Messages() const { return FMessages; }
+
+    TZynProblem *Problem() const { return FProblem; }
+    TZynObjectHolder *Owner() const { return FOwner; }
+    // The factory entry the object was made by (null for one made outside the
+    // object manager).
+    const TZynObjectKind *Kind() const { return FKind; }
+    void SetKind(const TZynObjectKind *Kind) { FKind = Kind; }
+    // The name of the object's element: TypeName, except for kinds written
+    // under another name (the figure).
+    virtual QString ElementName() const { return TypeName; }
+
+    // --- Name ---------------------------------------------------------------
+    const QString &Name() const { return FName; }
+    // Raises "''%s'' is not a valid component name" for a name that is not an
+    // identifier and "A component named %s already exists" for the name of
+    // another object of the holder; the old name then stays. When the text of
+    // the name changed (also only in case) and the old name was not empty, the
+    // problem renames the references to the object.
+    void SetName(const QString &NewName);
+    static bool IsValidName(const QString &Name);
+
+    // --- Non-virtual operations --------------------------------------------
+    // Points when set (above 0), else GetDefaultPoints.
+    int GetPoints();
+    // Tries by the problem's type: exercise 3, guided solution 2, sample
+    // problem 3, socratic exercise 2 (3 without a problem).
+    int GetDefaultMaxTries() const;
+    TZynObjectManager *GetObjectManager() const;
+    // CreateControl, and the object owns the control it made.
+    QWidget *CreateControlFor(QWidget *View, const QStringList &Params, const QString &Kind);
+    // The object as an XML document of its own whose root is its element.
+    void SaveToStream(QIODevice &Stream);
+    // Clear, then the document read as the object's element. A root of another
+    // name adds "[Error] Root element is not a <type>" to Messages and raises
+    // TZynParseException; the parser's issues are reported by DoValidationError.
+    void LoadFromStream(QIODevice &Stream);
+    // Copies an object of the same kind through its element; an object of
+    // another kind changes nothing. Takes the source's problem when it has none.
+    void Assign(TZynNamedObject &Source);
+
+    // --- Virtual operations ------------------------------------------------
+    // Whether Assign takes Source: an object of the same class and type name.
+    virtual bool CanAssignFrom(const TZynNamedObject &Source) const;
+    // How variable expansion treats references to the object.
+    virtual TZynReferenceKind ReferenceKind() const { return TZynReferenceKind::Other; }
+    // For the answer language: 1 for an answer field checked as text, 2 for
+    // any other answer field, 0 for every other kind.
+    virtual uint8_t AnswerFieldKind() const { return 0; }
+
+    // The object gave the final feedback that the answer is still not correct.
+    virtual bool ShowFinalWrongMessage() { return false; }
+    // The text that stands for the object's value in texts: "~" + Name.
+    virtual QString GetValueText();
+    // The XML parser's issues during LoadFromStream: "[Validate Error] " with
+    // the message, then the source text, into Messages.
+    virtual void DoValidationError(const XmlParseIssue &Error);
+    virtual void SetProblem(TZynProblem *Problem);
+    // Rich-text markup showing the correct answer / the student's answer.
+    virtual QString GetOutputMarkup() { return {}; }
+    virtual QString GetResponseMarkup() { return {}; }
+    // A step got a new name.
+    virtual void RenameStepReferences(const QString &OldName, const QString &NewName) {}
+    virtual bool IsCorrect() { return true; }
+    virtual bool IsFinished() { return false; }
+    // Forget drawn values so that they are drawn again.
+    virtual void ResetRandom() {}
+    virtual int GetDefaultPoints() { return 1; }
+    // Reads "comments", "common" and "points"; kinds read theirs after.
+    virtual void LoadFromXML(const XmlNode &Element);
+    // Writes "comments" (carriage returns removed, trimmed, when not empty),
+    // "common" ("1" when set) and "points" (when not 0); kinds write theirs after.
+    virtual void SaveToXML(XmlNode &Element);
+    // A line or a block of the older figure description.
+    virtual void LoadFromText(const QString &Text) {}
+    virtual void LoadFromLines(const QStringList &Lines, int Start) {}
+    // Refreshes a placed control; Shift is the vertical shift of its item.
+    virtual void UpdateControl(QWidget *View, QWidget *Control, int &Shift) { Shift = 0; }
+    // Puts the object's entries into the problem's meta data.
+    virtual void UpdateMeta() {}
+    // Computes the values from the expressions; errors go to the manager's
+    // evaluation rounds.
+    virtual void Evaluate() {}
+    // Forgets computed values (fixed ones stay).
+    virtual void ClearValue() {}
+    // Drops the content before a load.
+    virtual void Clear() {}
+    // Back to the unanswered state.
+    virtual void Reset() {}
+    // Unlocks for a new attempt when the problem is displayed again.
+    virtual void ResetAttempt() {}
+    // The on-page control for a face (empty kind: the live input, "output",
+    // "response"); Params are the control's name=value lines. None in the base.
+    virtual QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) { return nullptr; }
+    virtual int GetMaxTries() { return GetDefaultMaxTries(); }
+    virtual bool IsGraded(TZynControlInfo &Info) { return false; }
+    virtual bool IsEmpty(TZynControlInfo &Info) { return true; }
+    // Checks the response; sets Score and may set the record's check text.
+    virtual int CheckAnswer(TZynControlInfo &Info) { return zynRight; }
+    virtual void StoreResponse(TZynControlInfo &Info) {}
+    virtual void ShowCorrectAnswer(TZynControlInfo &Info) {}
+    virtual void ClearResponse(TZynControlInfo &Info) {}
+    virtual void ClearMarks(TZynControlInfo &Info) { ClearResponse(Info); }
+    virtual void RefreshControl(TZynControlInfo &Info) {}
+    // Shows the object's own wrong message (modal when Final); Result is the
+    // popup's result. True when one was shown.
+    virtual bool ShowWrongMessage(TZynControlInfo &Info, bool Final, int &Result)
+    {
+        Result = 0;
+        return false;
+    }
+    virtual bool ShowDefaultWrongMessage(TZynControlInfo &Info, bool Final, int &Result)
+    {
+        Result = 0;
+        return false;
+    }
+    virtual bool ShowRightMessage(TZynControlInfo &Info) { return false; }
+    // Locks the control after the final check.
+    virtual void Finish(TZynControlInfo &Info) {}
+    // A common object takes over state of the exercise problem.
+    virtual void ImportExercise(TZynProblem *Exercise) {}
+    // Appends the object's review-data element to Parent and returns it, or
+    // returns a null node when the object has none. The manager names it.
+    virtual XmlNode SaveReviewData(XmlNode &Parent);
+    virtual void LoadReviewData(const XmlNode &Element) {}
+    // An object got a new name.
+    virtual void RenameObjectReferences(const QString &OldName, const QString &NewName) {}
+    // True only for the empty name.
+    virtual bool HasProperty(const QString &Name) { return Name.isEmpty(); }
+    // The empty name: GetValueText as a string; any other raises "%s is not a
+    // property of object %s.".
+    virtual Variant GetProperty(const QString &Name);
+    virtual QString GetPropertyText(const QString &Name);
+    virtual Variant GetPropertyVariant(const QString &Name);
+    // The record's control.
+    virtual QWidget *GetFocusControl(TZynControlInfo &Info);
+    // Where the input marker points inside the control: half its height.
+    virtual void GetFocusOffset(QWidget *Control, int &Y, bool &Known);
+    // The object only shows values and takes no answer.
+    virtual bool IsOutputObject() { return false; }
+    // A picture of the record's control for printing (null without a control).
+    virtual QImage CreatePrintImage(TZynControlInfo &Info);
+    virtual void FinishForNextStep(TZynControlInfo &Info) { Finish(Info); }
+    virtual void AddTexts(QStringList &List) {}
+
+    // Raises the base's error for a property the object does not have.
+    [[noreturn]] void RaiseNotAProperty(const QString &Name) const;
+
+protected:
+    // The base attributes as SaveToXML writes them, in order.
+    QList<QPair<QString, QString>> BaseAttributes() const;
+
+private:
+    friend class TZynObjectHolder;
+    QString FName;
+    TZynObjectHolder *FOwner = nullptr;
+    TZynProblem *FProblem = nullptr;
+    const TZynObjectKind *FKind = nullptr;
+    std::optional<QStringList> FMessages;
+    std::vector<QPointer<QWidget>> FControls;
+};

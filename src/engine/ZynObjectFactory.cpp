@@ -1,0 +1,67 @@
+#include "engine/ZynObjectFactory.h"
+
+#include "engine/ZynKeptObject.h"
+
+#include <QString>
+
+namespace {
+
+using Creator = std::function<std::unique_ptr<TZynNamedObject>(TZynObjectHolder *)>;
+
+// A placeholder keeping the element of a kind that is not built yet.
+Creator kept(const char *typeName, const char *elementName = nullptr)
+{
+    const QString type = QLatin1String(typeName);
+    const QString element = elementName ? QLatin1String(elementName) : type;
+    return [type, element](TZynObjectHolder *owner) { return std::make_unique<TZynKeptObject>(owner, type, element); };
+}
+
+Creator keptInput(const char *typeName)
+{
+    const QString type = QLatin1String(typeName);
+    return [type](TZynObjectHolder *owner) { return std::make_unique<TZynKeptInputObject>(owner, type); };
+}
+
+std::vector<TZynObjectKind> makeKinds()
+{
+    //        element       type          prefix  copy   import input  class
+    return {
+        {"field",      "field",      "S",   true,  true,  false, kept("field")},
+        {"multchoice", "multchoice", "M",   true,  true,  false, kept("multchoice")},
+        {"var",        "var",        "V",   true,  true,  false, kept("var")},
+        {"formula",    "formula",    "F",   true,  true,  false, kept("formula")},
+        {"mathimage",  "mathimage",  "M",   true,  true,  false, kept("mathimage")},
+        {"figure",     "",           "FIG", true,  true,  false, kept("", "figure")},
+        {"fillin",     "fillin",     "FL",  true,  true,  true,  keptInput("fillin")},
+        {"acctable",   "acctable",   "AT",  true,  true,  true,  keptInput("acctable")},
+        {"collection", "collection", "COL", true,  true,  false, kept("collection")},
+        {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  keptInput("sdgrapher")},
+        {"xygraph",    "xygraph",    "X",   true,  true,  false, kept("xygraph")},
+        {"numberline", "NumberLine", "X",   true,  true,  false, kept("NumberLine")},
+        {"timeline",   "Timeline",   nullptr, false, false, false, kept("Timeline")},
+        {"barchart",   "BarChart",   "B",   true,  true,  false, kept("BarChart")},
+        {"piechart",   "piechart",   "P",   true,  true,  false, kept("piechart")},
+        {"xycursor",   "xycursor",   "XC",  true,  true,  true,  keptInput("xycursor")},
+        {"array",      "array",      "A",   true,  true,  false, kept("array")},
+        {"nlcursor",   "nlcursor",   "NC",  true,  true,  true,  keptInput("nlcursor")},
+        {"essay",      "essay",      "ES",  true,  true,  true,  keptInput("essay")},
+        {"popupstep",  "popupstep",  "PS",  true,  true,  false, kept("popupstep")},
+        {"detourlink", "detourlink", "DL",  true,  true,  false, kept("detourlink")},
+    };
+}
+
+} // namespace
+
+const std::vector<TZynObjectKind> &ObjectKinds()
+{
+    static const std::vector<TZynObjectKind> kinds = makeKinds();
+    return kinds;
+}
+
+const TZynObjectKind *FindObjectKind(const QString &ElementName)
+{
+    for (const TZynObjectKind &kind : ObjectKinds())
+        if (ElementName.compare(QLatin1String(kind.ElementName), Qt::CaseInsensitive) == 0)
+            return &kind;
+    return nullptr;
+}

@@ -1,0 +1,538 @@
+#include "ObjectTestSupport.h"
+#include "answer/MathServerClient.h"
+#include "answer/TZynConstraintException.h"
+#include "answer/TZynExpression.h"
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynInputObject.h"
+#include "engine/ZynObjectFactory.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// An object of a test kind whose operations do what a test tells them.
+class Probe : public TZynNamedObject {
+public:
+    explicit Probe(TZynObjectHolder *Owner) : TZynNamedObject(Owner) { TypeName = QStringLiteral("probe"); }
+
+    void Evaluate() override
+    {
+        ++evaluations;
+        if (onEvaluate)
+            onEvaluate(evaluations);
+    }
+    void ClearValue() override { ++clears; }
+    void Reset() override { ++resets; }
+    XmlNode SaveReviewData(XmlNode &Parent) override { return onSave ? onSave(Parent) : XmlNode(); }
+    void LoadReviewData(const XmlNode &Element) override
+    {
+        loaded.append(Element.attribute(QStringLiteral("value")));
+        if (Element.hasAttribute(QStringLiteral("bad")))
+            throw TarnwellError(QStringLiteral("bad data"));
+    }
+    void RefreshControl(TZynControlInfo &Info) override
+    {
+        ++refreshes;
+        if (onRefresh)
+            onRefresh(Info);
+    }
+    void RenameObjectReferences(const QString &, const QString &) override
+    {
+        TZynObjectManager *m = GetObjectManager();
+        seenPairs.append(m->RenameOld() + QStringLiteral(">") + m->RenameNew());
+        if (failRename)
+            throw TarnwellError(QStringLiteral("cannot rename"));
+    }
+    void ImportExercise(TZynProblem *) override
+    {
+        ++imports;
+        if (failImport)
+            throw TarnwellError(QStringLiteral("no such variable"));
+    }
+    TZynReferenceKind ReferenceKind() const override { return kind; }
+    Variant GetProperty(const QString &Name) override
+    {
+        if (!value.isEmpty() && Name.isEmpty())
+            return Variant(value);
+        return TZynNamedObject::GetProperty(Name);
+    }
+
+    std::function<void(int)> onEvaluate;
+    std::function<XmlNode(XmlNode &)> onSave;
+    std::function<void(TZynControlInfo &)> onRefresh;
+    int evaluations = 0, clears = 0, resets = 0, refreshes = 0, imports = 0;
+    QStringList loaded, seenPairs;
+    bool failRename = false, failImport = false;
+    TZynReferenceKind kind = TZynReferenceKind::Other;
+    QString value;
+};
+
+QStringList objectNames(const TZynProblem &p)
+{
+    QStringList names;
+    for (int i = 0; i < p.ObjectManager->GetObjectCount(); ++i)
+        names.append(p.ObjectManager->GetObject(i)->Name());
+    return names;
+}
+
+QByteArray objectsDoc(const QByteArray &objects)
+{
+    return "<zyn><objects>" + objects + "</objects></zyn>";
+}
+
+// The "objects" section of the problem as written.
+QString writtenObjects(TZynProblem &p)
+{
+    XmlDocument doc;
+    XmlNode e = doc.createDocumentElement(QStringLiteral("objects"));
+    p.ObjectManager->SaveToXML(e);
+    return e.toXml();
+}
+
+} // namespace
+
+TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
+{
+    struct Case {
+        const char *element; // as a document may write it
+        const char *typeName;
+        const char *written;
+        bool input;
+    };
+    const Case cases[] = {
+        {"field", "field", "field", false},          {"MultChoice", "multchoice", "multchoice", false},
+        {"VAR", "var", "var", false},                {"formula", "formula", "formula", false},
+        {"mathimage", "mathimage", "mathimage", false}, {"Figure", "", "figure", false},
+        {"fillin", "fillin", "fillin", true},        {"acctable", "acctable", "acctable", true},
+        {"collection", "collection", "collection", false}, {"sdgrapher", "sdgrapher", "sdgrapher", true},
+        {"xygraph", "xygraph", "xygraph", false},    {"numberline", "NumberLine", "NumberLine", false},
+        {"TIMELINE", "Timeline", "Timeline", false}, {"barChart", "BarChart", "BarChart", false},
+        {"piechart", "piechart", "piechart", false}, {"xycursor", "xycursor", "xycursor", true},
+        {"array", "array", "array", false},          {"nlcursor", "nlcursor", "nlcursor", true},
+        {"essay", "essay", "essay", true},           {"popupstep", "popupstep", "popupstep", false},
+        {"detourlink", "detourlink", "detourlink", false},
+    };
+    EXPECT_EQ(ObjectKinds().size(), std::size(cases));
+    QByteArray objects;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        objects += QByteArray("<") + cases[i].element + " name='O" + QByteArray::number(qulonglong(i)) + "'/>";
+
+    TZynProblem p;
+    loadProblem(p, objectsDoc(objects));
+    EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+    ASSERT_EQ(p.ObjectManager->GetObjectCount(), int(std::size(cases)));
+    QString expected = QStringLiteral("<objects>");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        TZynNamedObject *o = p.ObjectManager->GetObject(int(i));
+        EXPECT_EQ(o->TypeName, QLatin1String(cases[i].typeName)) << cases[i].element;
+        EXPECT_EQ(o->ElementName(), QLatin1String(cases[i].written)) << cases[i].element;
+        EXPECT_EQ(dynamic_cast<TZynInputObject *>(o) != nullptr, cases[i].input) << cases[i].element;
+        EXPECT_EQ(o->Problem(), &p);
+        expected += QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
+    }
+    expected += QStringLiteral("</objects>");
+    EXPECT_EQ(writtenObjects(p), expected);
+    EXPECT_EQ(p.GetObjectKinds().size(), int(std::size(cases)));
+    EXPECT_EQ(p.GetObjectKinds().first(), QStringLiteral("acctable"));
+    EXPECT_TRUE(p.GetObjectKinds().contains(QStringLiteral("figure")));
+
+    // What is written reads back as the same objects.
+    TZynProblem again;
+    loadProblem(again, saveProblem(p));
+    EXPECT_EQ(writtenObjects(again), expected);
+}
+
+TEST(ObjectManager, OtherElementsAndNodesAreSkippedWithoutAMessage)
+{
+    TZynProblem p;
+    loadProblem(p, objectsDoc("<!-- note --> text <gadget name='G'/><?pi x?><var name='V1'/>"));
+    EXPECT_EQ(objectNames(p), QStringList{QStringLiteral("V1")});
+    EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+}
+
+TEST(ObjectManager, AnObjectThatCannotTakeItsNameIsLeftOutWithAWarning)
+{
+    TZynProblem p;
+    loadProblem(p, objectsDoc("<var name='s1'/><field name='S1'/><var name='1x'/><formula/><essay name='E'/>"));
+    EXPECT_EQ(objectNames(p), (QStringList{"s1", "", "E"}));
+    EXPECT_EQ(p.Messages, (QStringList{"[Warning] A component named S1 already exists",
+                                       "[Warning] ''1x'' is not a valid component name"}));
+    EXPECT_EQ(p.FindObject(QStringLiteral("S1"))->TypeName, QStringLiteral("var"));
+}
+
+TEST(ObjectManager, FindObjectReadsTheNameBeforeTheFirstDot)
+{
+    TZynProblem p;
+    loadProblem(p, objectsDoc("<field name='S1'/><var name='x'/>"));
+    TZynNamedObject *s1 = p.FindObject(QStringLiteral("S1"));
+    const std::pair<const char *, TZynNamedObject *> cases[] = {
+        {"S1.output", s1}, {"s1", s1}, {"S1.", s1}, {"s1.a.b", s1}, {".x", nullptr}, {"", nullptr}, {"S2", nullptr}};
+    for (const auto &[name, object] : cases)
+        EXPECT_EQ(p.FindObject(QLatin1String(name)), object) << name;
+}
+
+TEST(ObjectManager, AutomaticNamesTakeTheSmallestFreeNumber)
+{
+    TZynProblem p;
+    loadProblem(p, objectsDoc("<var name='v1'/><var name='V3'/><mathimage name='M1'/><xygraph name='X1'/>"));
+    TZynObjectManager &m = *p.ObjectManager;
+    EXPECT_EQ(m.MakeUniqueName(QStringLiteral("V")), QStringLiteral("V2"));
+    EXPECT_EQ(m.MakeUniqueName(QStringLiteral("Q")), QStringLiteral("Q1"));
+
+    // Kinds that share a prefix never take the same number.
+    EXPECT_EQ(m.CreateObjectByKind(QStringLiteral("multchoice"))->Name(), QStringLiteral("M2"));
+    EXPECT_EQ(m.CreateObjectByKind(QStringLiteral("NumberLine"))->Name(), QStringLiteral("X2"));
+    TZynNamedObject *v2 = m.CreateObjectByKind(QStringLiteral("var"));
+    EXPECT_EQ(v2->Name(), QStringLiteral("V2"));
+    EXPECT_EQ(v2->Problem(), &p);
+    EXPECT_EQ(v2->TypeName, QStringLiteral("var"));
+
+    // A given name, and a place before another object.
+    TZynNamedObject *first = m.CreateObjectByKind(QStringLiteral("field"), QStringLiteral("Answer"), m.GetObject(0));
+    EXPECT_EQ(m.GetObject(0), first);
+    EXPECT_EQ(objectNames(p), (QStringList{"Answer", "v1", "V3", "M1", "X1", "M2", "X2", "V2"}));
+
+    // A refused name keeps no object; the timeline has no creation by kind.
+    EXPECT_THROW(m.CreateObjectByKind(QStringLiteral("var"), QStringLiteral("V1")), TarnwellError);
+    EXPECT_THROW(m.CreateObjectByKind(QStringLiteral("timeline")), TarnwellError);
+    EXPECT_THROW(m.CreateObjectByKind(QStringLiteral("gadget")), TarnwellError);
+    EXPECT_EQ(m.GetObjectCount(), 8);
+}
+
+TEST(ObjectManager, CopiesCarryWhatTheKindWrites)
+{
+    TZynProblem p;
+    loadProblem(p, objectsDoc("<fillin name='FL1' comments='c' maxtries='2' blanks='3'>"
+                              "<solution><expr>4</expr></solution><msgwrong><display step='H'/></msgwrong>"
+                              "<blank width='5'/></fillin>"
+                              "<sdgrapher name='G'/><timeline name='T'/>"));
+    TZynNamedObject *copy = p.CopyObject(QStringLiteral("fl1"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), QStringLiteral("FL2"));
+    EXPECT_EQ(p.ObjectManager->GetObject(p.ObjectManager->GetObjectCount() - 1), copy);
+    QString original = writtenElement(*p.FindObject(QStringLiteral("FL1")));
+    original.replace(QStringLiteral("FL1"), QStringLiteral("FL2"));
+    EXPECT_EQ(writtenElement(*copy), original);
+    EXPECT_EQ(dynamic_cast<TZynInputObject &>(*copy).GetSolutionCount(), 1);
+
+    EXPECT_EQ(p.CopyObject(QStringLiteral("G")), nullptr);
+    EXPECT_EQ(p.CopyObject(QStringLiteral("T")), nullptr);
+    EXPECT_EQ(p.CopyObject(QStringLiteral("missing")), nullptr);
+    EXPECT_EQ(p.ObjectManager->GetObjectCount(), 4);
+}
+
+TEST(ObjectManager, ImportedExerciseObjectsAreNumberedCommonCopies)
+{
+    TZynProblem exercise;
+    loadProblem(exercise, objectsDoc("<var name='P' type='real' points='2'><constraint/></var><timeline name='T'/>"));
+    TZynProblem guided;
+    loadProblem(guided, objectsDoc("<var name='V1'/>"));
+    TZynObjectManager &m = *guided.ObjectManager;
+    TZynNamedObject *p = exercise.FindObject(QStringLiteral("P"));
+
+    TZynNamedObject *first = m.ImportExerciseObject(p);
+    TZynNamedObject *second = m.ImportExerciseObject(p);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->Name(), QStringLiteral("P_EX_1"));
+    EXPECT_EQ(second->Name(), QStringLiteral("P_EX_2"));
+    for (TZynNamedObject *o : {first, second}) {
+        EXPECT_TRUE(o->Common);
+        EXPECT_EQ(o->ExerciseName, QStringLiteral("P"));
+        EXPECT_EQ(o->Problem(), &guided);
+        EXPECT_EQ(o->Points, 2);
+    }
+    EXPECT_EQ(writtenElement(*first),
+              QStringLiteral("<var name=\"P_EX_1\" type=\"real\" points=\"2\" common=\"1\"><constraint/></var>"));
+    EXPECT_EQ(m.ImportExerciseObject(exercise.FindObject(QStringLiteral("T"))), nullptr);
+    EXPECT_EQ(m.ImportExerciseObject(nullptr), nullptr);
+    EXPECT_EQ(objectNames(guided), (QStringList{"V1", "P_EX_1", "P_EX_2"}));
+}
+
+TEST(ObjectManager, EvaluationRoundsEndAfterFiftyWithOneLinePerFailingObject)
+{
+    TZynProblem p;
+    Probe *a = addObject<Probe>(p, QStringLiteral("A"));
+    Probe *good = addObject<Probe>(p, QStringLiteral("Good"));
+    Probe *b = addObject<Probe>(p, QStringLiteral("B"));
+    a->onEvaluate = [](int) { throw TZynConstraintException(QStringLiteral("out of range")); };
+    b->onEvaluate = [](int) { throw ConvertError(QStringLiteral("not a number")); };
+
+    p.ObjectManager->EvaluateVariables();
+    EXPECT_EQ(p.RecalcTries, 50);
+    EXPECT_EQ(good->evaluations, 50);
+    EXPECT_EQ(good->clears, 50); // before the first round and after each failed one but the last
+    ASSERT_EQ(p.Log().size(), 2);
+    EXPECT_TRUE(p.Log()[0].endsWith(QStringLiteral("\tError in variable <A>: out of range")));
+    EXPECT_TRUE(p.Log()[1].endsWith(QStringLiteral("\tError in variable <B>: not a number")));
+}
+
+TEST(ObjectManager, AFailingRoundIsDrawnAgainUntilEveryObjectSucceeds)
+{
+    TZynProblem p;
+    Probe *a = addObject<Probe>(p, QStringLiteral("A"));
+    a->onEvaluate = [](int n) {
+        if (n < 4)
+            throw TarnwellError(QStringLiteral("try again"));
+    };
+    p.ObjectManager->EvaluateVariables();
+    EXPECT_EQ(p.RecalcTries, 4);
+    EXPECT_EQ(a->clears, 4);
+    EXPECT_TRUE(p.Log().isEmpty());
+
+    // An error that is not the system's own is passed on.
+    a->onEvaluate = [](int) { throw std::runtime_error("broken"); };
+    EXPECT_THROW(p.ObjectManager->EvaluateVariables(), std::runtime_error);
+}
+
+TEST(ObjectManager, AFatalConstraintEndsTheRoundsAndIsLogged)
+{
+    TZynProblem p;
+    Probe *a = addObject<Probe>(p, QStringLiteral("A"));
+    Probe *b = addObject<Probe>(p, QStringLiteral("B"));
+    a->onEvaluate = [](int) { throw TZynConstraintFatalException(QStringLiteral("the constraints never hold")); };
+    p.ObjectManager->EvaluateVariables();
+    EXPECT_EQ(p.RecalcTries, 1);
+    EXPECT_EQ(b->evaluations, 1);
+    EXPECT_EQ(b->clears, 2); // the values of the failed round are forgotten
+    ASSERT_EQ(p.Log().size(), 1);
+    EXPECT_TRUE(p.Log()[0].endsWith(QStringLiteral("\tError in variable <A>: the constraints never hold")));
+}
+
+TEST(ObjectManager, PropertyReferences)
+{
+    TZynProblem p;
+    BraceAnswerLanguage language;
+    p.SetAnswerLanguage(&language);
+    addObject<Probe>(p, QStringLiteral("T1"));
+    Probe *m = addObject<Probe>(p, QStringLiteral("M"));
+    m->kind = TZynReferenceKind::MathVariable;
+    m->value = QStringLiteral("Sqrt[x]");
+    TZynObjectManager &om = *p.ObjectManager;
+
+    EXPECT_EQ(om.GetReferenceValue(QStringLiteral("t1"), false).ToString(), QStringLiteral("~T1"));
+    EXPECT_EQ(p.GetVariableValue(QStringLiteral("M")).ToString(), QStringLiteral("{Sqrt(x)}"));
+    EXPECT_EQ(p.GetVariableValue(QStringLiteral("M"), true).ToString(), QStringLiteral("Sqrt[x]"));
+    EXPECT_EQ(om.GetReferenceText(QStringLiteral("M")), QStringLiteral("Sqrt[x]"));
+    EXPECT_EQ(p.GetVariableVariant(QStringLiteral("T1")).ToString(), QStringLiteral("~T1"));
+    for (const char *reference : {"Nope", "Nope.output"}) {
+        try {
+            om.GetReferenceValue(QLatin1String(reference), false);
+            ADD_FAILURE() << reference;
+        } catch (const TarnwellError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Variable <Nope> does not exist."));
+        }
+    }
+    try {
+        om.GetReferenceVariant(QStringLiteral("T1.width"));
+        FAIL();
+    } catch (const TarnwellError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("width is not a property of object T1."));
+    }
+    EXPECT_EQ(p.ExpandText(QStringLiteral("~M and ~t1")), QStringLiteral("{Sqrt(x)} and ~T1"));
+}
+
+TEST(ObjectManager, ReviewDataOfEachObjectIsNamedAndAFailingWriterIsReported)
+{
+    TZynProblem p;
+    Probe *a = addObject<Probe>(p, QStringLiteral("A"));
+    addObject<Probe>(p, QStringLiteral("B")); // writes none
+    Probe *c = addObject<Probe>(p, QStringLiteral("C"));
+    Probe *d = addObject<Probe>(p, QStringLiteral("D"));
+    auto writer = [](const char *value) {
+        return [value](XmlNode &parent) {
+            XmlNode e = parent.appendElement(QStringLiteral("data"));
+            e.setAttribute(QStringLiteral("value"), QLatin1String(value));
+            return e;
+        };
+    };
+    a->onSave = writer("1");
+    d->onSave = writer("4");
+    c->onSave = [](XmlNode &parent) -> XmlNode {
+        parent.appendElement(QStringLiteral("data")).setAttribute(QStringLiteral("value"), QStringLiteral("half"));
+        throw RangeError(QStringLiteral("Index out of range"));
+    };
+
+    XmlDocument doc;
+    XmlNode root = doc.createDocumentElement(QStringLiteral("kivxreviewdata"));
+    p.ObjectManager->SaveReviewData(root);
+    EXPECT_EQ(root.toXml(), QStringLiteral("<kivxreviewdata><data value=\"1\" name=\"A\"/>"
+                                           "<data value=\"4\" name=\"D\"/></kivxreviewdata>"));
+    ASSERT_EQ(p.Log().size(), 1);
+    EXPECT_TRUE(p.Log()[0].endsWith(QStringLiteral("\tError writing review data of object <C>: Index out of range")));
+}
+
+TEST(ObjectManager, ReviewDataIsReadByTheObjectsItNames)
+{
+    TZynProblem p;
+    Probe *a = addObject<Probe>(p, QStringLiteral("A"));
+    Probe *b = addObject<Probe>(p, QStringLiteral("B"));
+    Probe *c = addObject<Probe>(p, QStringLiteral("C"));
+    const XmlDocument doc = parseXml("<kivxreviewdata><data name='b' value='2' bad='1'/><data value='x'/>"
+                                     "<data name='Z' value='z'/><data name='a.response' value='1'/>"
+                                     "<data name='C' value='3'/></kivxreviewdata>");
+    p.ObjectManager->LoadReviewData(doc.documentElement());
+    for (Probe *o : {a, b, c})
+        EXPECT_EQ(o->clears, 1) << "computed values are forgotten first";
+    EXPECT_EQ(a->loaded, QStringList{"1"});
+    EXPECT_EQ(b->loaded, QStringList{"2"});
+    EXPECT_EQ(c->loaded, QStringList{"3"});
+    ASSERT_EQ(p.Log().size(), 1);
+    EXPECT_TRUE(p.Log()[0].endsWith(QStringLiteral("\tError reading review data of object <B>: bad data")));
+}
+
+TEST(ObjectManager, RecordsOfADestroyedControlGoFromBothLists)
+{
+    TZynProblem p;
+    Probe *a = addObject<Probe>(p, QStringLiteral("A"));
+    TZynObjectManager &m = *p.ObjectManager;
+    auto *kept = new QWidget;
+    auto *gone = new QWidget;
+    m.AddControlInfo(std::make_unique<TZynControlInfo>(kept, a, nullptr, QString(), 0, 0));
+    m.AddControlInfo(std::make_unique<TZynControlInfo>(gone, a, nullptr, QStringLiteral("output"), 120, 0));
+    m.MakeSavedSocraticInfos().push_back(m.FindControlInfo(gone)->Copy());
+    EXPECT_EQ(m.FindControlInfo(gone)->Width, 120);
+    EXPECT_EQ(m.SavedSocraticInfos()->front()->Kind, QStringLiteral("output"));
+
+    delete gone;
+    EXPECT_EQ(m.GetControlInfoCount(), 1);
+    EXPECT_EQ(m.FindControlInfo(kept)->Control.data(), kept);
+    EXPECT_TRUE(m.SavedSocraticInfos()->empty());
+
+    // Reset drops the records (not the controls) and resets every object.
+    m.Reset();
+    EXPECT_EQ(m.GetControlInfoCount(), 0);
+    EXPECT_EQ(m.SavedSocraticInfos(), nullptr);
+    EXPECT_EQ(a->resets, 1);
+    delete kept;
+}
+
+TEST(ObjectManager, RefreshVisitsEachRecordOnceWhileControlsAreMadeAgain)
+{
+    TZynProblem p;
+    Probe *a = addObject<Probe>(p, QStringLiteral("A"));
+    TZynObjectManager &m = *p.ObjectManager;
+    std::vector<std::unique_ptr<QWidget>> controls;
+    auto place = [&](const QString &kind) {
+        controls.push_back(std::make_unique<QWidget>());
+        m.AddControlInfo(std::make_unique<TZynControlInfo>(controls.back().get(), a, nullptr, kind, 0, 0));
+    };
+    place(QString());
+    place(QStringLiteral("output"));
+    QWidget label; // stands for a missing object: nothing to refresh
+    m.AddControlInfo(std::make_unique<TZynControlInfo>(&label, nullptr, nullptr, QString(), 0, 0));
+    // Refreshing makes each control again: the old one goes (and its record
+    // with it), a new one comes.
+    a->onRefresh = [&](TZynControlInfo &info) {
+        const QString kind = info.Kind;
+        const QWidget *old = info.Control.data();
+        for (auto &c : controls)
+            if (c.get() == old)
+                c.reset();
+        place(kind);
+    };
+    p.Refresh();
+    EXPECT_EQ(a->refreshes, 2);
+    ASSERT_EQ(m.GetControlInfoCount(), 3);
+    EXPECT_EQ(m.GetControlInfo(0)->Control.data(), &label);
+    EXPECT_EQ(m.GetControlInfo(2)->Kind, QStringLiteral("output"));
+}
+
+TEST(ObjectManager, RenamesPassThroughEveryObject)
+{
+    TZynProblem p;
+    Probe *a = addObject<Probe>(p, QStringLiteral("A"));
+    Probe *b = addObject<Probe>(p, QStringLiteral("B"));
+    a->SetName(QStringLiteral("A2"));
+    EXPECT_EQ(b->seenPairs, QStringList{"A>A2"});
+    EXPECT_EQ(p.ObjectManager->RenameOld(), QString());
+
+    // The pair is cleared also when an object fails.
+    a->failRename = true;
+    EXPECT_THROW(p.ObjectManager->RenameObject(QStringLiteral("X"), QStringLiteral("Y")), TarnwellError);
+    EXPECT_EQ(p.ObjectManager->RenameOld(), QString());
+    EXPECT_EQ(p.ObjectManager->RenameNew(), QString());
+}
+
+TEST(ObjectManager, CommonObjectsImportTheExerciseAndFailuresAreLogged)
+{
+    TZynProblem exercise, guided;
+    Probe *a = addObject<Probe>(guided, QStringLiteral("A"));
+    Probe *b = addObject<Probe>(guided, QStringLiteral("B"));
+    Probe *c = addObject<Probe>(guided, QStringLiteral("C"));
+    a->Common = b->Common = true;
+    a->failImport = true;
+    guided.ImportExercise(&exercise);
+    EXPECT_EQ(a->imports, 1);
+    EXPECT_EQ(b->imports, 1);
+    EXPECT_EQ(c->imports, 0);
+    ASSERT_EQ(guided.Log().size(), 2);
+    EXPECT_TRUE(guided.Log()[0].endsWith(QStringLiteral("\tError loading variable ~A from exercise")));
+    EXPECT_TRUE(guided.Log()[1].endsWith(QStringLiteral("\t no such variable")));
+}
+
+TEST(ObjectManager, QuestionsAboutTheObjects)
+{
+    TZynProblem p;
+    loadProblem(p, objectsDoc("<var name='V' points='3'/><acctable name='AT1'/>"));
+    TZynObjectManager &m = *p.ObjectManager;
+    EXPECT_FALSE(m.HasEssay());
+    EXPECT_TRUE(m.HasAccountingTable());
+    m.CreateObjectByKind(QStringLiteral("essay"));
+    EXPECT_TRUE(m.HasEssay());
+    EXPECT_EQ(m.GetFirstEssay(), nullptr); // no essay is placed in the text
+
+    m.GetObject(0)->Score = 1.5;
+    m.GetObject(1)->Score = 2;
+    EXPECT_EQ(p.GetEarnedPoints(), 3.5);
+    EXPECT_EQ(m.GetObject(0)->GetPoints(), 3);
+    EXPECT_EQ(m.GetObject(1)->GetPoints(), 1);
+
+    QString edited;
+    p.OnEditObject = [&](const QString &name, QWidget *) { edited = name; };
+    m.NotifyChoiceClick(m.GetObject(0), nullptr);
+    EXPECT_EQ(edited, QStringLiteral("V"));
+}
+
+TEST(ObjectManager, ADocumentWithEveryKindIsValidAndWrittenBackAsRead)
+{
+    TZynProblem p;
+    p.LoadFromFile(fixturePath(QStringLiteral("objects/every-kind.xml")));
+    EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+    EXPECT_EQ(p.ObjectManager->GetObjectCount(), 21);
+
+    // Written, the document is still valid and reads back to the same objects.
+    const QByteArray first = saveProblem(p);
+    QByteArray withDtd = first;
+    withDtd.insert(withDtd.indexOf("<zyn"), "<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\r\n");
+    TZynProblem again;
+    loadProblem(again, withDtd);
+    EXPECT_TRUE(again.Messages.isEmpty()) << again.Messages.join('\n').toStdString();
+    EXPECT_EQ(writtenObjects(again), writtenObjects(p));
+    EXPECT_TRUE(writtenObjects(p).contains(QStringLiteral("<var name=\"P\" type=\"int\" format=\"#\" comments=\"price\">")));
+}
+
+TEST(ObjectManager, ExpressionsOfTheProblemReachItsObjectsAndModels)
+{
+    TZynProblem p;
+    Probe *price = addObject<Probe>(p, QStringLiteral("price"));
+    price->value = QStringLiteral("12");
+    TZynExpression e(&p, QStringLiteral("~Price*2 + $Sum(1,2,3)"));
+    EXPECT_EQ(e.Evaluate().ToDouble(), 30);
+
+    TZynExpression expanded = TZynExpression::CreateExpanded(&p);
+    expanded.SetText(QStringLiteral("~price+1"));
+    EXPECT_EQ(expanded.Evaluate().ToDouble(), 13);
+
+    TZynExpression missing(&p, QStringLiteral("~nothing+1"));
+    try {
+        missing.Evaluate();
+        FAIL();
+    } catch (const TarnwellError &err) {
+        EXPECT_TRUE(err.message().contains(QStringLiteral("Variable <nothing> does not exist."))) << err.message().toStdString();
+    }
+    EXPECT_EQ(p.AnswerFieldKind(QStringLiteral("price")), 0);
+    EXPECT_EQ(p.GetModelArity(QStringLiteral("$nothing")), 0);
+    EXPECT_EQ(p.CreateMathClient(), nullptr);
+}
