@@ -6,11 +6,13 @@
 #include "engine/RVXMLBase.h"
 #include "engine/RVUtils.h"
 #include "engine/RichViewXML.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynRVSymbolItemInfo.h"
 #include "equation/KivEqSymbolW.h"
 #include "platform/RichDocument.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/RichView.h"
+#include "platform/RichWidgetControl.h"
 #include "platform/Win1252.h"
 
 namespace {
@@ -29,6 +31,36 @@ QString symbolEntity(const QString &text)
 }
 
 } // namespace
+
+QWidget *TZynProblem::CreateObjectControl(RichView &View, const QString &Name, const QString &Parameters)
+{
+    if (!ObjectManager)
+        return nullptr;
+    QString name = Name;
+    return ObjectManager->CreateObjectControl(&View, name, Parameters);
+}
+
+void TZynProblem::BindControls(RichView &View, QWidget *Control)
+{
+    if (ObjectManager)
+        ObjectManager->BindControl(&View, Control);
+}
+
+// The reader as the problem sets it up for a view: controls of objects and
+// symbols.
+static void setUpReader(TZynProblem &Problem, TRichViewXML &Reader, RichView &View)
+{
+    Reader.RichView = &View.document();
+    Reader.OnLoadControl = [&Problem, &View](QString &Name, const QString &Data) -> std::unique_ptr<RichControl> {
+        if (!Problem.ObjectManager)
+            return nullptr;
+        QWidget *control = Problem.ObjectManager->CreateObjectControl(&View, Name, Data);
+        return control ? std::make_unique<RichWidgetControl>(control) : nullptr;
+    };
+    Reader.OnUnknownTag = [&Problem](const TXMLTag &Tag, RichItemList &Data, int, QString &ItemText) {
+        return Problem.LoadSymbolTag(Tag, Data, ItemText);
+    };
+}
 
 std::unique_ptr<RichItem> TZynProblem::LoadSymbolTag(const TXMLTag &Tag, RichItemList &Data, QString &Text) const
 {
@@ -67,10 +99,7 @@ int TZynProblem::LoadStepText(RichView &View, const QString &Text, bool Format, 
 {
     RichDocument &doc = View.document();
     TRichViewXML reader;
-    reader.RichView = &doc;
-    reader.OnUnknownTag = [this](const TXMLTag &Tag, RichItemList &Data, int, QString &ItemText) {
-        return LoadSymbolTag(Tag, Data, ItemText);
-    };
+    setUpReader(*this, reader, View);
     int start = doc.count();
     // An editing view holds one text at a time.
     if (!View.isReadOnly()) {
@@ -88,6 +117,7 @@ int TZynProblem::LoadStepText(RichView &View, const QString &Text, bool Format, 
         first->BR = false;
         first->ParaNo = doc.item(start - 1)->ParaNo;
     }
+    BindControls(View);
     if (Format)
         View.format();
     return start;
@@ -97,12 +127,10 @@ void TZynProblem::LoadRichText(RichView &View, const QString &Text)
 {
     if (!Text.isEmpty()) {
         TRichViewXML reader;
-        reader.RichView = &View.document();
-        reader.OnUnknownTag = [this](const TXMLTag &Tag, RichItemList &Data, int, QString &ItemText) {
-            return LoadSymbolTag(Tag, Data, ItemText);
-        };
+        setUpReader(*this, reader, View);
         reader.LoadFromString(Text);
     }
+    BindControls(View);
     View.format();
 }
 
@@ -115,6 +143,9 @@ QString TZynProblem::SaveRichText(RichView &View)
     writer.SaveStyles = false;
     writer.SaveStyleNames = true;
     writer.UseStyleNames = true;
+    writer.OnSaveControl = [this](const QString &, RichControl *Control) {
+        return ObjectManager ? ObjectManager->ControlToText(Control ? Control->widget() : nullptr) : QString();
+    };
     writer.OnUnknownItem = [this](const RichItemList &, int, const RichItem &Item, TXMLTag &Node) {
         SaveSymbolItem(Item, Node);
     };
