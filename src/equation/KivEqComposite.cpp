@@ -1,4 +1,5 @@
 #include "equation/KivEqComposite.h"
+#include "equation/KivEqDocument.h"
 #include "equation/KivEqRow.h"
 #include "platform/Error.h"
 
@@ -145,4 +146,28 @@ void TKivEqComposite::WriteArgsMathML(QStringList &lines, int indent) const
 {
     for (const auto &arg : FChildren)
         arg->WriteMathML(lines, indent + 1);
+}
+
+TKivEqNode *TKivEqComposite::OptArg(int index) const
+{
+    return index >= 0 && index < GetCount() ? FChildren[size_t(index)].get() : nullptr;
+}
+
+TKivEqBox TKivEqComposite::ArgBox(int index)
+{
+    TKivEqBox box;
+    if (TKivEqNode *arg = OptArg(index)) {
+        if (const TKivEqMetrics *m = arg->GetMetrics()) {
+            box.Ascent = m->Ascent;
+            box.Descent = m->Descent;
+            box.Width = m->Width;
+        }
+    }
+    return box;
+}
+
+bool TKivEqComposite::HidesIncomplete() const
+{
+    const TKivEqDocument *doc = GetDocument();
+    return !(doc && doc->Editable()) && !IsComplete();
 }
