@@ -5,7 +5,7 @@
 
 TKivEqRow *TKivEqComposite::Arg(int index) const
 {
-    auto *row = dynamic_cast<TKivEqRow *>(GetChild(index));
+    auto *row = EqAsRow(GetChild(index));
     if (!row)
         throw RangeError(QStringLiteral("Structure argument %1 is not a row").arg(index));
     return row;
