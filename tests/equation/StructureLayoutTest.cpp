@@ -368,3 +368,33 @@ TEST(StructureLayout, StretchyBrackets)
         {"@BRACE{@DIV{1;2}}", {35, 15, 32}, 10, {{6, 0}}},
     });
 }
+
+TEST(StructureLayout, ClicksOnTheRadicalPickTheRoot)
+{
+    // Square root: the first half em (5) is the sign; beyond it the nearest
+    // argument on that height.
+    Parsed square = parse("@RT{x}");
+    TKivEqNode *root = square.node;
+    EXPECT_EQ(root->NodeAt(2, 10), root);
+    EXPECT_EQ(root->NodeAt(6, 10), square.arg(0));
+    EXPECT_EQ(root->NodeAt(40, 10), nullptr);
+    // With an index: everything left of the index (x < 2).
+    Parsed indexed = parse("@RT{x;3}");
+    EXPECT_EQ(indexed.node->NodeAt(1, 15), indexed.node);
+    EXPECT_EQ(indexed.node->NodeAt(5, 18), indexed.arg(0));
+    EXPECT_EQ(indexed.node->NodeAt(3, 2), indexed.arg(1));
+}
+
+TEST(StructureLayout, UpAndDownInACheckTableFollowTopEdges)
+{
+    // Two pairs; the cells of a pair share their top, so Up from the right
+    // cell of the second pair takes the earlier of the two cells above: the
+    // left one.
+    Parsed p = parse("@CHECK{x=2;{1;2};{3;4}}");
+    auto *check = static_cast<TKivEqCheck *>(p.node);
+    ASSERT_EQ(check->PairCount(), 2);
+    EXPECT_EQ(check->ArgAbove(4), check->Arg(1));
+    EXPECT_EQ(check->ArgBelow(1), check->Arg(2));
+    EXPECT_EQ(check->ArgAbove(1), check->Arg(0));
+    EXPECT_EQ(check->ArgBelow(2), nullptr);
+}

@@ -185,6 +185,12 @@ TEST(StructureRender, LongDivisionBracketEvenForTinyFonts)
                             r.bounds.height());
         EXPECT_GT(inkIn(r.image, between), 0);
     }
+    // An empty dividend still gets its bracket.
+    auto empty = realDocument("@LDiv{;12}");
+    auto *ldiv = static_cast<TKivEqLDiv *>(empty->GetChild(0));
+    const Rendered r = render(*empty);
+    const QRect divisor = absBox(ldiv->Arg(1), r.bounds.topLeft());
+    EXPECT_GT(inkIn(r.image, QRect(divisor.right() + 1, r.bounds.top(), ldiv->PercentOfEm(30), r.bounds.height())), 3);
 }
 
 TEST(StructureRender, DecorationsDrawTheirShapes)
