@@ -116,6 +116,13 @@ RichItemSize TZynRVSymbolItemInfo::measure(FontMetrics &metrics)
 {
     if (!FDocument)
         ApplyTextStyle();
+    // Lines are formatted in screen pixels (printing scales them), so a
+    // document last drawn on a printer is laid out for the screen again.
+    Font font = FDocument->GetFont();
+    if (font.PixelsPerInch != Font::kScreenPixelsPerInch) {
+        font.PixelsPerInch = Font::kScreenPixelsPerInch;
+        FDocument->SetFont(font);
+    }
     LayOut(metrics);
     return RichItemSize{FWidth, FHeight, FDescent};
 }

@@ -6,8 +6,9 @@
 // style, measuring): markup the equation reader refuses shows "!!ERROR"
 // instead, while the item keeps its markup and writes it back unchanged.
 // Measuring happens when the rich view asks for the item's size, with the
-// view's font metrics; drawing lays the equation out again only when the
-// canvas measures differently (another resolution, other metrics).
+// view's font metrics and in screen pixels; drawing lays the equation out
+// again only when the canvas measures differently (a printer's resolution,
+// other metrics).
 //
 // In rich-text XML the item is the element "zynsym": its text is the markup,
 // and the attribute "textstyle" names the text style when it is not style 0.

@@ -263,4 +263,7 @@ TEST(ZynRVSymbolItemInfo, ACanvasOfAnotherResolutionLaysItOutAgain)
     EXPECT_EQ(item->Document()->GetFont().Size, 10);
     EXPECT_GT(item->Width(), 5 * screen.Width);
     EXPECT_LT(item->Width(), 8 * screen.Width);
+    // Formatting lines for the screen again measures in screen pixels.
+    EXPECT_EQ(item->measure(screenFontMetrics()), screen);
+    EXPECT_EQ(item->Document()->GetFont().PixelsPerInch, 96);
 }
