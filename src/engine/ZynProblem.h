@@ -347,7 +347,7 @@ public:
     std::unique_ptr<RichItem> LoadSymbolTag(const TXMLTag &Tag, RichItemList &Data, QString &Text) const;
     // The writer's handler of items it does not know: a symbol item becomes
     // "zynsym" with its markup and, unless it is 0, its text style by name.
-    void SaveSymbolItem(const RichItem &Item, TXMLTag &Node) const;
+    void SaveSymbolItem(const RichItemList &Data, const RichItem &Item, TXMLTag &Node) const;
     // The control of the named object (object name, optionally "." and a
     // kind) for a view, with name=value parameters; used by printing and by
     // the formula object. Null when the object has none.

@@ -4,7 +4,6 @@
 #include "engine/ZynProblem.h"
 
 #include "engine/RVXMLBase.h"
-#include "engine/RVUtils.h"
 #include "engine/RichViewXML.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynRVSymbolItemInfo.h"
@@ -64,35 +63,25 @@ static void setUpReader(TZynProblem &Problem, TRichViewXML &Reader, RichView &Vi
 
 std::unique_ptr<RichItem> TZynProblem::LoadSymbolTag(const TXMLTag &Tag, RichItemList &Data, QString &Text) const
 {
-    QString markup;
-    if (Tag.Name.compare(QLatin1String("symbol"), Qt::CaseInsensitive) == 0)
-        markup = symbolEntity(Tag.Text);
-    else if (Tag.Name.compare(QLatin1String("zynsym"), Qt::CaseInsensitive) == 0)
-        markup = Tag.Text;
+    if (Tag.Name.compare(QLatin1String("symbol"), Qt::CaseInsensitive) != 0)
+        return TZynRVSymbolItemInfo::ReadXmlTag(Tag, Data, Text);
+    // The older element holds one Symbol-font character: read as the
+    // entity of that symbol, its text style found as for "zynsym" (style 0
+    // for a name the sheet lacks).
+    const QString markup = symbolEntity(Tag.Text);
     if (markup.isEmpty())
         return nullptr;
-    // A style name the sheet does not hold gives style 0, never a number
-    // beyond the sheet.
     int style = 0;
-    if (const TXMLAttr *attr = Tag.Attributes.Find(QStringLiteral("textstyle"))) {
-        const RichStyleSheet *sheet = Data.styleSheet();
-        style = std::max(0, sheet ? FindTextStyleByName(*sheet, attr->Value) : 0);
-    }
+    if (const TXMLAttr *attr = Tag.Attributes.Find(QStringLiteral("textstyle")))
+        if (const RichStyleSheet *sheet = Data.styleSheet())
+            style = std::max(0, sheet->findTextStyle(attr->Value));
     Text = markup;
     return std::make_unique<TZynRVSymbolItemInfo>(markup, style);
 }
 
-void TZynProblem::SaveSymbolItem(const RichItem &Item, TXMLTag &Node) const
+void TZynProblem::SaveSymbolItem(const RichItemList &Data, const RichItem &Item, TXMLTag &Node) const
 {
-    const auto *symbol = dynamic_cast<const TZynRVSymbolItemInfo *>(&Item);
-    if (!symbol)
-        return;
-    Node.Name = QStringLiteral("zynsym");
-    Node.Text = symbol->GetText();
-    const int style = symbol->GetTextStyleNo();
-    const RichStyleSheet *sheet = Item.styleSheet();
-    if (style > 0 && sheet && std::size_t(style) < sheet->TextStyles.size())
-        Node.Attributes.Add(QStringLiteral("textstyle"), sheet->TextStyles[std::size_t(style)].StyleName);
+    TZynRVSymbolItemInfo::WriteXmlTag(Data, Item, Node);
 }
 
 int TZynProblem::LoadStepText(RichView &View, const QString &Text, bool Format, TZynNewLineMode Mode)
@@ -146,8 +135,8 @@ QString TZynProblem::SaveRichText(RichView &View)
     writer.OnSaveControl = [this](const QString &, RichControl *Control) {
         return ObjectManager ? ObjectManager->ControlToText(Control ? Control->widget() : nullptr) : QString();
     };
-    writer.OnUnknownItem = [this](const RichItemList &, int, const RichItem &Item, TXMLTag &Node) {
-        SaveSymbolItem(Item, Node);
+    writer.OnUnknownItem = [this](const RichItemList &Data, int, const RichItem &Item, TXMLTag &Node) {
+        SaveSymbolItem(Data, Item, Node);
     };
     return writer.SaveToString();
 }

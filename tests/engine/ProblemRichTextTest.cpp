@@ -217,8 +217,8 @@ TEST_F(ProblemRichTextTest, TextSymbolAndControlsShareOneBaseline)
     // The symbol's own baseline is the line's: its box ends its descent below.
     const auto *symbol = static_cast<TZynRVSymbolItemInfo *>(doc().item(1));
     const RichBox &symbolBox = *root.firstBoxOf(1);
-    EXPECT_EQ(symbolBox.Content.bottom() + 1, baseline + symbol->GetDescent());
-    EXPECT_EQ(symbolBox.Content.height(), symbol->GetHeight());
+    EXPECT_EQ(symbolBox.Content.bottom() + 1, baseline + symbol->Descent());
+    EXPECT_EQ(symbolBox.Content.height(), symbol->Height());
     // Left to right: text, symbol, text, field, text, field.
     EXPECT_LT(symbolBox.Content.right(), answer->geometry().left());
     EXPECT_LT(answer->geometry().right(), output->geometry().left());
