@@ -1,11 +1,38 @@
 #include "answer/ArrayHelpers.h"
 
+#include <algorithm>
+
+namespace {
+
+// The values an array holds at all depths, counting up to Limit + 1 at most.
+int64_t countValues(const Variant &V, int64_t Limit)
+{
+    if (!V.isArray())
+        return 1;
+    int64_t n = 0;
+    for (const Variant &e : V.AsArray()) {
+        n += countValues(e, Limit - n);
+        if (n > Limit)
+            break;
+    }
+    return std::max<int64_t>(n, 1);
+}
+
+} // namespace
+
 Variant FillArray(int Count, const Variant &Start, double Step)
 {
     if (Count < 0)
         throw RangeError(QStringLiteral("An array can not have %1 elements").arg(Count));
     if (Count > kMaxArrayElements)
         throw RangeError(QStringLiteral("An array of %1 elements is too large (at most %2)")
+                             .arg(Count)
+                             .arg(kMaxArrayElements));
+    // Each element built from an array start is a new array of its own: the
+    // values of all of them count against the limit.
+    if (Step > 0 && Start.isArray() && Count > 0
+        && countValues(Start, kMaxArrayElements) > kMaxArrayElements / Count)
+        throw RangeError(QStringLiteral("An array of %1 arrays of that size is too large (at most %2 values)")
                              .arg(Count)
                              .arg(kMaxArrayElements));
     VariantArray items;

@@ -2,6 +2,7 @@
 // so numbers, symbols and operators are put together directly.
 #pragma once
 
+#include "StubProblem.h"
 #include "answer/ProblemContext.h"
 #include "answer/TZynExprBinary.h"
 #include "answer/TZynExprFunction.h"
@@ -121,7 +122,7 @@ inline QString errorOf(const std::function<void()> &F)
 
 // A problem that formats with the pound sign and SI grouping, so a test can
 // tell its formatting from the default.
-class PoundProblem : public ProblemContext {
+class PoundProblem : public StubProblem {
 public:
     QString FormatNumber(const QString &Mask, double X) const override
     {

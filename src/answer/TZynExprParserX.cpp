@@ -1,0 +1,6 @@
+#include "answer/TZynExprParserX.h"
+
+TZynExprParserX::TZynExprParserX()
+{
+    UseSplittingScanner();
+}

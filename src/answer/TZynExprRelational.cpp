@@ -1,0 +1,225 @@
+#include "answer/TZynExprRelational.h"
+
+#include "utils/KivStrUtils.h"
+
+TZynExprRelational::TZynExprRelational(ProblemContext *Problem, bool Equivalence, TZynExprPtr Left,
+                                       TZynExprPtr Right, uint8_t Op)
+    : m_problem(Problem), m_equivalence(Equivalence), m_left(std::move(Left)), m_right(std::move(Right)), m_op(Op)
+{
+}
+
+QString TZynExprRelational::OperatorName(uint8_t Op)
+{
+    static const char *const names[] = {"GT", "GE", "LT", "LE", "EQ", "NE", "CONTAINS", "ONLY"};
+    return Op <= opOnly ? QLatin1String(names[Op]) : QString();
+}
+
+QString TZynExprRelational::OperatorText(uint8_t Op)
+{
+    static const char *const texts[] = {">", ">=", "<", "<=", "=", "<>", " CONTAINS ", " ONLY "};
+    return Op <= opOnly ? QLatin1String(texts[Op]) : QString();
+}
+
+// ---------------------------------------------------------------------------
+// Evaluation
+
+namespace {
+
+// Every string, also inside arrays, as escaped markup text, so that two
+// spellings of the same characters compare equal.
+Variant escapeStrings(const Variant &V)
+{
+    if (V.isString())
+        return EscapeMarkupText(V.stringValue());
+    if (!V.isArray())
+        return V;
+    VariantArray items;
+    items.reserve(V.AsArray().size());
+    for (const Variant &e : V.AsArray())
+        items.push_back(escapeStrings(e));
+    return Variant::FromArray(std::move(items));
+}
+
+// A string, or an array whose items all consist only of strings (an empty
+// array counts).
+bool onlyStrings(const Variant &V)
+{
+    if (V.isString())
+        return true;
+    if (!V.isArray())
+        return false;
+    for (const Variant &e : V.AsArray())
+        if (!onlyStrings(e))
+            return false;
+    return true;
+}
+
+// Every value, also inside arrays, as upper-case text; a value without a
+// text form stays as it is.
+Variant upperText(const Variant &V)
+{
+    if (V.isArray()) {
+        VariantArray items;
+        items.reserve(V.AsArray().size());
+        for (const Variant &e : V.AsArray())
+            items.push_back(upperText(e));
+        return Variant::FromArray(std::move(items));
+    }
+    try {
+        return V.ToString().toUpper();
+    } catch (const TarnwellError &) {
+        return V;
+    }
+}
+
+Variant unwrapSingle(const Variant &V)
+{
+    if (V.isArray() && V.AsArray().size() == 1)
+        return V.AsArray().front();
+    return V;
+}
+
+} // namespace
+
+bool TZynExprRelational::Equal(const Variant &A, const Variant &B, uint8_t K) const
+{
+    switch (K) {
+    case 0: return VarEquals(A, B);
+    case 1: return A.ToString().compare(B.ToString(), Qt::CaseInsensitive) == 0;
+    default:
+        // Comparing with an answer field of any other rule is a full answer
+        // check, which only a problem's answer checker can make.
+        throw TarnwellError(QStringLiteral("An answer field can not be compared here: no answer checker is available."));
+    }
+}
+
+bool TZynExprRelational::MatchLists(const Variant &L, const Variant &R, uint8_t K) const
+{
+    if (!L.isArray() || !R.isArray())
+        throw TarnwellError(m_op == opOnly ? QStringLiteral("Need a list on each side of an ONLY operator.")
+                                           : QStringLiteral("Need a list on each side of a CONTAINS operator."));
+    // Each left item is used at most once.
+    std::vector<QString> pool;
+    pool.reserve(L.AsArray().size());
+    for (const Variant &e : L.AsArray())
+        pool.push_back(e.ToString());
+    for (const Variant &item : R.AsArray()) {
+        auto it = pool.begin();
+        for (; it != pool.end(); ++it)
+            if (Equal(Variant(*it), item, K))
+                break;
+        if (it == pool.end())
+            return false;
+        pool.erase(it);
+    }
+    return m_op == opContains || pool.empty();
+}
+
+Variant TZynExprRelational::Evaluate() const
+{
+    if (m_equivalence && m_op == opEQ)
+        return VarSimplify(VarBinaryOp(m_left->Evaluate(), m_right->Evaluate(), VariantOp::Subtract));
+
+    uint8_t k = 0;
+    Variant l, r;
+    if ((m_op == opEQ || m_op == opNE || m_op == opContains || m_op == opOnly)
+        && (k = m_left->GetFieldKind()) != 0) {
+        l = m_left->GetValueText();
+        r = m_right->GetValueText();
+    } else {
+        l = m_left->Evaluate();
+        r = m_right->Evaluate();
+    }
+    l = escapeStrings(l);
+    r = escapeStrings(r);
+    if (onlyStrings(l) || onlyStrings(r)) {
+        l = upperText(l);
+        r = upperText(r);
+    }
+    if (m_op != opContains && m_op != opOnly) {
+        l = unwrapSingle(l);
+        r = unwrapSingle(r);
+    }
+    switch (m_op) {
+    case opGT: return VarCompare(l, r, VariantRel::GT);
+    case opGE: return VarCompare(l, r, VariantRel::GE);
+    case opLT: return VarCompare(l, r, VariantRel::LT);
+    case opLE: return VarCompare(l, r, VariantRel::LE);
+    case opEQ: return Equal(l, r, k);
+    case opNE: return !Equal(l, r, k);
+    case opContains:
+    case opOnly: return MatchLists(l, r, k);
+    default: throw TarnwellError(QStringLiteral("invalid relational operation"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Tree
+
+QString TZynExprRelational::GetTreeText() const
+{
+    return OperatorName(m_op) + QLatin1Char('[') + m_left->GetTreeText() + QLatin1Char(',')
+           + m_right->GetTreeText() + QLatin1Char(']');
+}
+
+int TZynExprRelational::GetChildCount() const
+{
+    return 2;
+}
+
+TZynExpr *TZynExprRelational::GetChild(int Index) const
+{
+    if (Index == 0)
+        return m_left.get();
+    if (Index == 1)
+        return m_right.get();
+    RaiseIndexOutOfBounds();
+}
+
+void TZynExprRelational::SetChild(int Index, TZynExprPtr Child)
+{
+    if (Index == 0)
+        m_left = std::move(Child);
+    else if (Index == 1)
+        m_right = std::move(Child);
+    else
+        RaiseIndexOutOfBounds();
+}
+
+bool TZynExprRelational::IsEquation() const
+{
+    return m_equivalence && m_op == opEQ;
+}
+
+bool TZynExprRelational::Equals(const TZynExpr *Other) const
+{
+    if (!Other || !Other->Is(TZynExprClass::Relational))
+        return false;
+    const auto *o = static_cast<const TZynExprRelational *>(Other);
+    return o->m_op == m_op && o->m_left->Equals(m_left.get()) && o->m_right->Equals(m_right.get());
+}
+
+bool TZynExprRelational::IsSimilar(TZynExpr *Other, bool MatchConstants)
+{
+    if (!Other || !Other->Is(TZynExprClass::Relational))
+        return false;
+    auto *o = static_cast<TZynExprRelational *>(Other);
+    return o->m_op == m_op && o->m_left->IsSimilar(m_left.get(), MatchConstants)
+           && o->m_right->IsSimilar(m_right.get(), MatchConstants);
+}
+
+std::unique_ptr<TZynExpr> TZynExprRelational::Clone() const
+{
+    return std::make_unique<TZynExprRelational>(m_problem, false, m_left->Clone(), m_right->Clone(), m_op);
+}
+
+std::unique_ptr<TZynExpr> TZynExprRelational::Canonicalize() const
+{
+    return std::make_unique<TZynExprRelational>(m_problem, false, m_left->Canonicalize(), m_right->Canonicalize(),
+                                                m_op);
+}
+
+QString TZynExprRelational::GetMarkup(bool KeepRefs) const
+{
+    return m_left->GetMarkup(KeepRefs) + OperatorText(m_op) + m_right->GetMarkup(KeepRefs);
+}
