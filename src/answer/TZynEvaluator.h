@@ -26,6 +26,7 @@
 
 class ProblemContext;
 class TRandomSource;
+class TZynTrialProgram;
 
 // A free symbol of the correct answer and its value in the current trial.
 class TZynEvalSymVar {
@@ -139,6 +140,10 @@ private:
     // The checks of rules 4, 8, 9 and 10 once the values matched, then the
     // digit grouping.
     void CheckValueRules(const TZynExpr *A, const TZynExpr *R) const;
+    // One trial by compiled programs: true when the values match (the
+    // first trial of an equation may turn the sign); false when the trial
+    // must be made by the nodes.
+    bool FastTrialMatches(const TZynTrialProgram &A, const TZynTrialProgram &R, bool Equation);
 
     ProblemContext *m_problem;
     QStringList m_answers;

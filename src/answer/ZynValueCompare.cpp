@@ -8,6 +8,7 @@
 #include "answer/TZynEvaluator.h"
 #include "answer/TZynExprBinary.h"
 #include "answer/TZynOrderedPairData.h"
+#include "answer/TZynTrialProgram.h"
 #include "answer/ZynEvalExceptions.h"
 #include "utils/KivMath.h"
 #include "utils/KivStrUtils.h"
@@ -297,6 +298,20 @@ void TZynEvaluator::SetTrialValues()
     }
 }
 
+bool TZynEvaluator::FastTrialMatches(const TZynTrialProgram &A, const TZynTrialProgram &R, bool Equation)
+{
+    double va = 0, vr = 0;
+    if (!R.Run(m_symbols, vr) || !A.Run(m_symbols, va))
+        return false;
+    if (ZynValuesMatch(Variant(vr * m_trialFactor), Variant(va)))
+        return true;
+    if (m_trialNumber == 0 && m_trialFactor == 1 && Equation && ZynValuesMatch(Variant(-vr), Variant(va))) {
+        m_trialFactor = -1;
+        return true;
+    }
+    return false;
+}
+
 int TZynEvaluator::CheckMonteCarlo(const TZynExpr *A, const TZynExpr *R)
 {
     struct TrialScope {
@@ -308,8 +323,29 @@ int TZynEvaluator::CheckMonteCarlo(const TZynExpr *A, const TZynExpr *R)
     m_trialFactor = 1;
     int failures = 0;
     int trialsLeft = 8;
+
+    // Trials of plain real arithmetic under a rule that looks only at the
+    // values run as compiled programs. Only matching trials are decided
+    // there: every other trial (a mismatch, a fault) is made again by the
+    // nodes, which log and raise as a trial does.
+    TZynTrialProgram programA, programR;
+    if (Rule <= arText && CommaNumber != cnRequired) {
+        const auto lookup = [this](const QString &Name) {
+            const TZynEvalSymVar *s = FindSymbol(Name);
+            return s ? int(s - m_symbols.data()) : -1;
+        };
+        if (!programA.Compile(A, lookup) || !programR.Compile(R, lookup))
+            programA = TZynTrialProgram();
+    }
+    const bool equation = A->IsEquation();
+
     while (trialsLeft > 0) {
         SetTrialValues();
+        if (programA.IsCompiled() && FastTrialMatches(programA, programR, equation)) {
+            --trialsLeft;
+            ++m_trialNumber;
+            continue;
+        }
         int r;
         try {
             r = CompareValues(A, R, Format);

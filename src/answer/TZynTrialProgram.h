@@ -1,0 +1,56 @@
+// A tree of plain real arithmetic compiled into a short program over
+// doubles, for the random trials of an answer check: eight trials evaluate
+// the same two trees with new symbol values, and a program does in a few
+// nanoseconds what a walk over the nodes with variant values does in
+// hundreds.
+//
+// The program covers number literals, free symbols, + - * / and powers,
+// negation, equations read for an equivalence check (left minus right) and
+// REDUCE; Compile refuses any other tree. Run gives up, instead of raising,
+// wherever the nodes would leave finite real arithmetic (a division by zero,
+// an overflow, a complex power of a negative base, an integer result that
+// is no longer exact): the caller then evaluates the tree itself, which
+// raises or gives the exact value. Where Run succeeds its value is the
+// tree's value.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TZynEvalSymVar;
+class TZynExpr;
+
+class TZynTrialProgram {
+public:
+    // The index of a symbol's value, or -1 when the symbol is unknown.
+    using SymbolLookup = std::function<int(const QString &Name)>;
+
+    // Builds the program of Tree; false when the tree has a node or value
+    // outside the program's arithmetic.
+    bool Compile(const TZynExpr *Tree, const SymbolLookup &Lookup);
+    bool IsCompiled() const { return !m_code.empty(); }
+
+    // The value with the symbols' current values; false when the
+    // computation leaves finite real arithmetic.
+    bool Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result) const;
+
+private:
+    enum class Op : uint8_t { Const, Symbol, Add, Sub, Mul, Div, Pow, Neg, IntAdd, IntSub, IntMul };
+    struct Instr {
+        Op Code;
+        int Symbol = 0;
+        double Value = 0;
+    };
+    // Appends the code of Node; Integral tells whether its value is an
+    // integer (as the value types keep integers apart from doubles).
+    bool Emit(const TZynExpr *Node, const SymbolLookup &Lookup, bool &Integral, int Depth);
+
+    // The deepest operand stack a program may need.
+    static constexpr int kMaxStack = 32;
+
+    std::vector<Instr> m_code;
+    int m_stack = 0;
+    int m_maxStack = 0;
+};
