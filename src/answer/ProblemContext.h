@@ -44,7 +44,7 @@ public:
     // is on.
     virtual QString GetListSeparator() const = 0;
     // SI numbers are written with a decimal comma.
-    virtual bool SICommaDecimal() const = 0;
+    virtual bool GetSICommaDecimal() const = 0;
 
     // --- Variables and objects ----------------------------------------------
     // Text with every "~name" reference replaced by the value of the object

@@ -20,7 +20,6 @@
 #include "answer/TZynVariantType.h"
 #include "utils/KivStrUtils.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
@@ -30,9 +29,10 @@ using namespace ZynTok;
 
 namespace {
 
-// The deepest nesting of rules a parse may enter (about 250 levels of
-// parentheses).
-constexpr int kMaxRuleDepth = 3000;
+// The deepest nesting a parse may enter, counted at the rules that every
+// recursion passes through (OrExpression, Expression, Signed, Factor and a
+// mixed number's parts): about 250 levels of parentheses.
+constexpr int kMaxRuleDepth = 1000;
 
 // A set of token numbers.
 class TokenSet {
@@ -151,21 +151,20 @@ void trigKinds(int Sym, uint8_t &Kind, uint8_t &Inverse)
     }
 }
 
-// One-letter names share their text, so the letters of a formula cost no
-// allocation each.
+// One-letter names point into static text (copies of such a string share it
+// without counting references), so the letters of a formula cost nothing
+// each.
 QString letterName(QChar C)
 {
-    static const auto table = [] {
-        std::array<QString, 128> t;
-        for (int c = 'A'; c <= 'Z'; ++c) {
-            t[size_t(c)] = QString(QChar(c));
-            t[size_t(c + 32)] = QString(QChar(c + 32));
-        }
-        return t;
-    }();
+    static const char16_t letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     const char16_t u = C.unicode();
-    if (u < 128 && !table[u].isNull())
-        return table[u];
+    const char16_t *p = nullptr;
+    if (u >= 'A' && u <= 'Z')
+        p = letters + (u - 'A');
+    else if (u >= 'a' && u <= 'z')
+        p = letters + 26 + (u - 'a');
+    if (p)
+        return QString::fromRawData(reinterpret_cast<const QChar *>(p), 1);
     return QString(C);
 }
 
@@ -346,7 +345,6 @@ TZynExprParser::Built TZynExprParser::OrExpression()
 
 TZynExprParser::Built TZynExprParser::AndExpression()
 {
-    DepthGuard guard(*this);
     Built l = NotExpression();
     while (La() == And) {
         Get();
@@ -359,7 +357,6 @@ TZynExprParser::Built TZynExprParser::AndExpression()
 
 TZynExprParser::Built TZynExprParser::NotExpression()
 {
-    DepthGuard guard(*this);
     int nots = 0;
     while (La() == Not) {
         Get();
@@ -373,7 +370,6 @@ TZynExprParser::Built TZynExprParser::NotExpression()
 
 TZynExprParser::Built TZynExprParser::Relation()
 {
-    DepthGuard guard(*this);
     Built l = Expression();
     if (kRelOps.Has(La())) {
         const uint8_t op = RelOp();
@@ -414,7 +410,6 @@ TZynExprParser::Built TZynExprParser::Expression()
 
 TZynExprParser::Built TZynExprParser::List()
 {
-    DepthGuard guard(*this);
     Expect(LBracket);
     auto list = std::make_unique<TZynExprList>();
     Built item = Expression();
@@ -432,7 +427,6 @@ TZynExprParser::Built TZynExprParser::List()
 
 TZynExprParser::Built TZynExprParser::Sum()
 {
-    DepthGuard guard(*this);
     Built l = Term();
     while (La() == Plus || La() == Minus) {
         const uint8_t op = AddOp();
@@ -457,7 +451,6 @@ uint8_t TZynExprParser::AddOp()
 
 TZynExprParser::Built TZynExprParser::Term()
 {
-    DepthGuard guard(*this);
     Built l = Signed();
     while (kTermLoop.Has(La())) {
         uint8_t op = TZynExprBinary::opMultiply;
@@ -518,7 +511,6 @@ TZynExprParser::Built TZynExprParser::Exponent()
 
 TZynExprParser::Built TZynExprParser::FactorPower()
 {
-    DepthGuard guard(*this);
     if (kFactorStart.Has(La())) {
         Built f = Factor();
         if (La() == Bang) {
@@ -542,6 +534,13 @@ TZynExprParser::Built TZynExprParser::Factor()
 {
     DepthGuard guard(*this);
     switch (La()) {
+    // The commonest leaves, straight to the node their rules build.
+    case Integer:
+    case Float:
+        Get();
+        return {std::make_unique<TZynExprLiteral>(NumberToken()), 1};
+    case Symbolic:
+        return SymbolicVariable();
     case LParen:
     case LBracketEntity:
     case LBraceEntity:
@@ -562,7 +561,6 @@ TZynExprParser::Built TZynExprParser::Factor()
 
 TZynExprParser::Built TZynExprParser::ParenExpression()
 {
-    DepthGuard guard(*this);
     switch (La()) {
     case LParen: {
         // No node for the parentheses: grouping is the shape of the tree.
@@ -596,7 +594,6 @@ TZynExprParser::Built TZynExprParser::ParenExpression()
 
 TZynExprParser::Built TZynExprParser::FactorNoParen()
 {
-    DepthGuard guard(*this);
     using F = TZynExprFunction;
     if (kLiteralStart.Has(La()))
         return Literal();
@@ -641,7 +638,6 @@ TZynExprParser::Built TZynExprParser::FactorNoParen()
 
 TZynExprParser::Built TZynExprParser::Literal()
 {
-    DepthGuard guard(*this);
     if (kNumberLiteralVarStart.Has(La()))
         return NumberLiteralVar();
     if (La() == String) {
@@ -664,12 +660,12 @@ TZynExprParser::Built TZynExprParser::BooleanLiteral()
 
 TZynExprParser::Built TZynExprParser::NumberLiteralVar()
 {
-    DepthGuard guard(*this);
     if (kNumberLiteralStart.Has(La()))
         return NumberLiteral();
     if (La() == Variable)
         return VariableReference();
     if (La() == MNum) {
+        DepthGuard guard(*this);
         Get();
         Built whole = NumberLiteralVar();
         Expect(Semicolon);
@@ -693,18 +689,22 @@ Variant TZynExprParser::NumberToken()
         text.chop(1);
     bool point = false;
     if (isPlainNumber(text, point)) {
+        // A whole number typed without leading zeros reads back the same from
+        // its value, so its text need not be kept; up to 15 digits it is
+        // exact.
+        if (!point && text.size() <= 15 && (text.size() == 1 || text[0] != QLatin1Char('0'))) {
+            int64_t n = 0;
+            for (QChar c : text)
+                n = n * 10 + (c.unicode() - '0');
+            TZynData data;
+            data.SetNumber(double(n));
+            return Variant(data);
+        }
         char buffer[32];
         for (qsizetype i = 0; i < text.size(); ++i)
             buffer[i] = char(text[i].unicode());
         double value = 0;
         std::from_chars(buffer, buffer + text.size(), value);
-        // A whole number typed without leading zeros reads back the same from
-        // its value, so its text need not be kept.
-        if (!point && text.size() <= 15 && (text.size() == 1 || text[0] != QLatin1Char('0'))) {
-            TZynData data;
-            data.SetNumber(value);
-            return Variant(data);
-        }
         return VarZynDataCreate(text.toString(), value);
     }
     const QString s = text.toString();
@@ -718,7 +718,6 @@ QString TZynExprParser::StringToken()
 
 TZynExprParser::Built TZynExprParser::NumberLiteral()
 {
-    DepthGuard guard(*this);
     switch (La()) {
     case Integer:
     case Float:
@@ -776,7 +775,7 @@ TZynExprParser::Built TZynExprParser::FormattedLiteral(Variant Number, bool Nega
     const QString separator = Problem ? Problem->GetListSeparator() : QStringLiteral(",");
     if (!separator.isEmpty())
         source.remove(separator);
-    if (Problem && Problem->SICommaDecimal()) {
+    if (Problem && Problem->GetSICommaDecimal()) {
         const qsizetype comma = source.indexOf(QLatin1Char(','));
         if (comma >= 0)
             source[comma] = QLatin1Char('.');
@@ -788,7 +787,6 @@ TZynExprParser::Built TZynExprParser::FormattedLiteral(Variant Number, bool Nega
 
 TZynExprParser::Built TZynExprParser::CommaNumberLiteral1()
 {
-    DepthGuard guard(*this);
     Expect(CNum);
     const bool negate = La() == Minus;
     if (negate)
@@ -817,7 +815,6 @@ TZynExprParser::Built TZynExprParser::CommaNumberLiteral1()
 
 TZynExprParser::Built TZynExprParser::CurrencyNumberLiteral()
 {
-    DepthGuard guard(*this);
     Expect(Curr);
     const bool negate = La() == Minus;
     if (negate)
@@ -843,7 +840,6 @@ TZynExprParser::Built TZynExprParser::CurrencyNumberLiteral()
 
 TZynExprParser::Built TZynExprParser::NegParenNumberLiteral()
 {
-    DepthGuard guard(*this);
     Expect(NegP);
     const bool negate = La() == Minus;
     if (negate)
@@ -859,7 +855,7 @@ TZynExprParser::Built TZynExprParser::NegParenNumberLiteral()
 // ---------------------------------------------------------------------------
 // References
 
-TZynExprParser::Built TZynExprParser::SymbolicNode(QString Name)
+TZynExprParser::Built TZynExprParser::SymbolicNode(QString &&Name)
 {
     auto node = std::make_unique<TZynExprSymbolicVar>(Problem, Name);
     node->SetValueHandler(Handlers.OnSymbolicValue);
@@ -881,7 +877,6 @@ TZynExprParser::Built TZynExprParser::VariableReference()
 
 TZynExprParser::Built TZynExprParser::SymbolicVariable()
 {
-    DepthGuard guard(*this);
     const int sym = La();
     switch (sym) {
     case Symbolic:
@@ -909,7 +904,6 @@ TZynExprParser::Built TZynExprParser::SymbolicVariable()
 
 TZynExprParser::Built TZynExprParser::ObjectReference()
 {
-    DepthGuard guard(*this);
     Expect(Object);
     auto node = std::make_unique<TZynExprObject>(TokenText());
     node->SetValueHandler(Handlers.OnObjectValue);
@@ -937,7 +931,6 @@ TZynExprParser::Built TZynExprParser::ObjectReference()
 
 TZynExprParser::Built TZynExprParser::FunctionExpr()
 {
-    DepthGuard guard(*this);
     const int sym = La();
     switch (sym) {
     case Model: return ModelCall();
@@ -1167,7 +1160,6 @@ TZynExprParser::Built TZynExprParser::ArgumentChain()
     // The argument of a function written without parentheses: factors side
     // by side and powers, up to the next operator, function name or closing
     // mark ("sin 2x^2" is sin((2x)^2)).
-    DepthGuard guard(*this);
     Built chain = Factor();
     while (kChainLoop.Has(La())) {
         if (La() == Caret || La() == Sup) {

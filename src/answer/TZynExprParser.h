@@ -163,7 +163,7 @@ private:
     // Helpers of the rules.
     Variant NumberToken();
     QString StringToken();
-    Built SymbolicNode(QString Name);
+    Built SymbolicNode(QString &&Name);
     Built FormattedLiteral(Variant Number, bool Negate, bool Parens, bool Currency, int Group);
 
     TZynExprParserScanner m_baseScanner;

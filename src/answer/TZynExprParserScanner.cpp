@@ -114,7 +114,7 @@ void TZynExprParserScanner::SetSource(const QString &Source)
 {
     m_source = Source;
     m_codes.clear();
-    m_codes.reserve(size_t(Source.size()));
+    m_codes.reserve(Source.size());
     for (QChar ch : Source) {
         const char16_t u = ch.unicode();
         int code;

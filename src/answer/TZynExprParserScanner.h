@@ -22,6 +22,7 @@
 #pragma once
 
 #include <QString>
+#include <QVarLengthArray>
 #include <cstdint>
 #include <vector>
 
@@ -98,7 +99,7 @@ protected:
     virtual void Scan(TZynToken &T, int Pos) const;
 
     // The upper-cased Windows-1252 code at Pos; 0 at and past the end.
-    int Ch(int Pos) const { return Pos < int(m_codes.size()) ? m_codes[size_t(Pos)] : 0; }
+    int Ch(int Pos) const { return Pos < int(m_codes.size()) ? m_codes[Pos] : 0; }
 
 private:
     void ScanWord(TZynToken &T, int Pos) const;
@@ -110,8 +111,9 @@ private:
     void CountLinesTo(int Pos);
 
     QString m_source;
-    // Upper-cased codes of the text up to its end mark (a zero code, Ctrl-Z).
-    std::vector<uint8_t> m_codes;
+    // Upper-cased codes of the text up to its end mark (a zero code, Ctrl-Z);
+    // held inline for the short texts that are the rule.
+    QVarLengthArray<uint8_t, 256> m_codes;
     TZynToken m_token;
     TZynToken m_lookAhead;
     int m_next = 0;        // where the next token starts (before blanks)

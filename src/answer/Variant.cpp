@@ -22,16 +22,6 @@ VariantCastError::VariantCastError(const QString &FromType, const QString &ToTyp
 // ---------------------------------------------------------------------------
 // Storage
 
-Variant::Variant(const Variant &Other) : m_type(Type::Empty), m_int(0)
-{
-    copyFrom(Other);
-}
-
-Variant::Variant(Variant &&Other) noexcept : m_type(Type::Empty), m_int(0)
-{
-    moveFrom(std::move(Other));
-}
-
 Variant &Variant::operator=(const Variant &Other)
 {
     if (this != &Other) {
@@ -488,10 +478,33 @@ bool plainCompare(const Variant &L, const Variant &R, VariantRel Rel)
 
 } // namespace
 
+namespace {
+
+// A formatted number or a plain number: the operands whose arithmetic with a
+// formatted number is plain double arithmetic on their numbers.
+bool isNumberLike(const Variant &V)
+{
+    return V.isZynData() || V.type() == Type::Double || V.type() == Type::Integer;
+}
+
+} // namespace
+
 Variant VarBinaryOp(const Variant &Left, const Variant &Right, VariantOp Op)
 {
     if (Left.isNull() || Right.isNull())
         return Variant::Null();
+    // The common case of the formatted-number rules, without building the
+    // promoted operand: the four operations give a plain double.
+    if ((Left.isZynData() || Right.isZynData()) && isNumberLike(Left) && isNumberLike(Right)) {
+        const double a = Left.ToDouble(), b = Right.ToDouble();
+        switch (Op) {
+        case VariantOp::Add: return CheckFloatResult(a + b, a, b);
+        case VariantOp::Subtract: return CheckFloatResult(a - b, a, b);
+        case VariantOp::Multiply: return CheckFloatResult(a * b, a, b);
+        case VariantOp::Divide: return CheckedDivide(a, b);
+        default: break;
+        }
+    }
     if (Left.isZynData()) {
         const Variant r = TZynVariantType::PromoteRight(Right);
         if (r.isComplex())
@@ -613,6 +626,9 @@ Variant VarComplexPower(const Variant &Left, const Variant &Right)
     }
     if (a.imag() == 0 && b.imag() == 0) {
         const double x = a.real(), y = b.real();
+        // A square is the product itself, the correctly rounded result.
+        if (y == 2)
+            return std::complex<double>(CheckFloatResult(x * x, x, y), 0);
         if (x > 0 || isWholeNumber(y))
             return std::complex<double>(CheckFloatResult(std::pow(x, y), x, y), 0);
         // A negative base with a fractional exponent: the principal value

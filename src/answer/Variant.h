@@ -21,6 +21,7 @@
 
 #include <QString>
 #include <complex>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -63,11 +64,35 @@ public:
     Variant(const char *) = delete;
     explicit Variant(const TZynData &V) : m_type(Type::ZynData) { new (&m_zyn) TZynData(V); }
 
-    Variant(const Variant &Other);
-    Variant(Variant &&Other) noexcept;
+    // Values without a payload (numbers, Booleans, complex numbers) are
+    // copied and dropped inline: evaluating a tree copies many of them.
+    Variant(const Variant &Other)
+    {
+        if (hasPayload(Other.m_type)) {
+            m_type = Type::Empty;
+            m_int = 0;
+            copyFrom(Other);
+        } else {
+            copyPlain(Other);
+        }
+    }
+    Variant(Variant &&Other) noexcept
+    {
+        if (hasPayload(Other.m_type)) {
+            m_type = Type::Empty;
+            m_int = 0;
+            moveFrom(std::move(Other));
+        } else {
+            copyPlain(Other);
+        }
+    }
     Variant &operator=(const Variant &Other);
     Variant &operator=(Variant &&Other) noexcept;
-    ~Variant() { clear(); }
+    ~Variant()
+    {
+        if (hasPayload(m_type))
+            clear();
+    }
 
     static Variant Null() { Variant v; v.m_type = Type::Null; return v; }
     static Variant FromArray(VariantArray Items);
@@ -113,6 +138,12 @@ public:
     static QString TypeName(Type T);
 
 private:
+    static constexpr bool hasPayload(Type T) { return T == Type::String || T >= Type::Array; }
+    void copyPlain(const Variant &Other) noexcept
+    {
+        m_type = Other.m_type;
+        std::memcpy(static_cast<void *>(m_complex), Other.m_complex, sizeof m_complex);
+    }
     void clear() noexcept;
     void copyFrom(const Variant &Other);
     void moveFrom(Variant &&Other) noexcept;

@@ -1,5 +1,6 @@
-// Hand-built expression trees for the tests: the parser does not exist here,
-// so numbers, symbols and operators are put together directly.
+// Hand-built expression trees for the tests of the node classes themselves:
+// numbers, symbols and operators put together directly, apart from the
+// parser.
 #pragma once
 
 #include "StubProblem.h"

@@ -162,6 +162,15 @@ TEST(Parser, ConstantsAndSymbols)
 
     // Letters that begin no complete word are symbols ("area" is a, r, e, a).
     EXPECT_EQ(tree("area"), QStringLiteral("Multiply[Multiply[Multiply[a,r],2.71828182845905],a]"));
+    // The base parser's scanner leaves such letters unread.
+    TZynExprParser base;
+    base.SetSource(QStringLiteral("area"));
+    try {
+        base.Execute();
+        FAIL();
+    } catch (const TZynSyntaxError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("invalid Expression"));
+    }
 }
 
 TEST(Parser, EntityOperatorsKeepTheirText)
@@ -292,7 +301,13 @@ TEST(Parser, DeepTextsAreRefusedNotOverflowed)
     EXPECT_TRUE(refused(QStringLiteral("@RT{").repeated(5000) + QLatin1Char('x') + QString(5000, QLatin1Char('}'))));
     // Ordinary depth is fine, also a long flat list.
     EXPECT_FALSE(refused(QString(50, QLatin1Char('(')) + QLatin1Char('1') + QString(50, QLatin1Char(')'))));
-    EXPECT_EQ(parse(QStringLiteral("1+").repeated(500) + QLatin1Char('1'))->Evaluate().ToDouble(), 501);
+    // The deepest trees allowed can still be walked.
+    TZynExprPtr deep = parse(QStringLiteral("x-").repeated(TZynExprParser::kMaxTreeDepth - 2) + QLatin1Char('1'));
+    EXPECT_EQ(parse(deep->GetMarkup(true))->GetMarkup(true), deep->GetMarkup(true));
+    EXPECT_TRUE(deep->Clone()->Equals(deep.get()));
+    EXPECT_EQ(parse(QStringLiteral("1+").repeated(998) + QLatin1Char('1'))->Evaluate().ToDouble(), 999);
+    const QString nested = QStringLiteral("sin(").repeated(240) + QLatin1Char('x') + QString(240, QLatin1Char(')'));
+    EXPECT_EQ(parse(nested)->GetTreeText().count(QLatin1String("sin[")), 240);
     QString list = QStringLiteral("[0");
     for (int i = 1; i < 20000; ++i)
         list += QLatin1Char(',') + QString::number(i);

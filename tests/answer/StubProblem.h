@@ -76,7 +76,7 @@ public:
     TRandomSource &RandomSource() override { return Random ? *Random : ProblemContext::RandomSource(); }
     bool DebugLogWanted() const override { return LogWanted; }
     QString GetListSeparator() const override { return SIComma ? QString(SICommaChar) : QStringLiteral(","); }
-    bool SICommaDecimal() const override { return SIDecimal; }
+    bool GetSICommaDecimal() const override { return SIDecimal; }
 
     QString ExpandVariables(const QString &Text, unsigned Flags) override
     {

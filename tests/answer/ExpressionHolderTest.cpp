@@ -1,0 +1,138 @@
+// The expression holder: when it parses (and when it keeps its tree), blank
+// texts, expansion, and the two error messages.
+#include "ExprBuilders.h"
+#include "StubProblem.h"
+#include "answer/TZynExprObject.h"
+#include "answer/TZynExpression.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace exprtest;
+
+TEST(ExpressionHolder, SameTextKeepsTheTree)
+{
+    TZynExpression e(nullptr, QStringLiteral("2x+1"));
+    const TZynExpr *first = e.Tree();
+    ASSERT_NE(first, nullptr);
+    e.SetText(QStringLiteral("2x+1"));
+    EXPECT_EQ(e.Tree(), first);
+    // A text that differs only in letter case is a new text.
+    e.SetText(QStringLiteral("2X+1"));
+    EXPECT_EQ(e.ParsedText(), QString());
+    EXPECT_EQ(e.Tree()->GetTreeText(), QStringLiteral("Add[Multiply[2,X],1]"));
+    EXPECT_EQ(e.ParsedText(), QStringLiteral("2X+1"));
+}
+
+TEST(ExpressionHolder, ExpandedTextIsParsedAgainOnlyWhenItChanges)
+{
+    StubProblem p;
+    p.SetVar(QStringLiteral("a"), Variant(2));
+    TZynExpression e = TZynExpression::CreateExpanded(&p);
+    e.SetText(QStringLiteral("~a+1"));
+    EXPECT_EQ(e.Evaluate().ToDouble(), 3);
+    const TZynExpr *tree = e.Tree();
+    EXPECT_EQ(e.Evaluate().ToDouble(), 3);
+    EXPECT_EQ(e.Tree(), tree);
+
+    p.SetVar(QStringLiteral("a"), Variant(5));
+    EXPECT_EQ(e.Evaluate().ToDouble(), 6);
+    EXPECT_EQ(e.ParsedText(), QStringLiteral("5+1"));
+
+    // An expansion that changes only in letter case keeps the tree.
+    p.SetVarText(QStringLiteral("b"), Variant(QStringLiteral("x")), QStringLiteral("x"));
+    e.SetText(QStringLiteral("~b+1"));
+    const TZynExpr *lower = e.Tree();
+    p.SetVarText(QStringLiteral("b"), Variant(QStringLiteral("X")), QStringLiteral("X"));
+    EXPECT_EQ(e.Tree(), lower);
+    EXPECT_EQ(e.ParsedText(), QStringLiteral("x+1"));
+
+    // Parenthesised values reach the expansion.
+    e.ParenthesiseValues = true;
+    p.SetVar(QStringLiteral("a"), Variant(-2));
+    e.SetText(QStringLiteral("~a^2"));
+    EXPECT_EQ(e.Evaluate().ToDouble(), 4);
+}
+
+TEST(ExpressionHolder, BlankTexts)
+{
+    TZynExpression zero(nullptr, QStringLiteral("  \t"));
+    zero.EmptyAsZero = true;
+    EXPECT_TRUE(zero.IsEmpty());
+    const Variant v = zero.Evaluate();
+    EXPECT_EQ(v.type(), Variant::Type::Integer);
+    EXPECT_EQ(v.intValue(), 0);
+
+    TZynExpression blank(nullptr, QStringLiteral("   "));
+    EXPECT_EQ(errorOf([&] { blank.Evaluate(); }),
+              QStringLiteral("Error in expression:    \r\ninvalid Expression near column 4"));
+}
+
+TEST(ExpressionHolder, ParseErrorsNameTheTextAndColumn)
+{
+    StubProblem p;
+    p.SetVar(QStringLiteral("a"), Variant(2));
+    TZynExpression e(&p, QStringLiteral("5 +"));
+    EXPECT_EQ(errorOf([&] { e.Parse(); }), QStringLiteral("Error in expression: 5 +\r\ninvalid FactorPower near column 4"));
+    // A failed parse leaves no tree: the next use tries again.
+    EXPECT_EQ(errorOf([&] { e.Evaluate(); }), QStringLiteral("Error in expression: 5 +\r\ninvalid FactorPower near column 4"));
+    // The message names the text as written, before expansion; a "%" in it
+    // stays as it is.
+    TZynExpression x = TZynExpression::CreateExpanded(&p);
+    x.SetText(QStringLiteral("~a %1"));
+    EXPECT_EQ(errorOf([&] { x.Evaluate(); }),
+              QStringLiteral("Error in expression: ~a %1\r\nText after end of valid expression near column 3"));
+}
+
+TEST(ExpressionHolder, EvaluationErrorsNameTheText)
+{
+    TZynExpression e(nullptr, QStringLiteral("1/0"));
+    const QString message = errorOf([&] { e.Evaluate(); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Error evaluating expression: 1/0\r\n"))) << message.toStdString();
+    EXPECT_GT(message.size(), QStringLiteral("Error evaluating expression: 1/0\r\n").size());
+
+    TZynExpression markup(nullptr, QStringLiteral("~price"));
+    EXPECT_EQ(errorOf([&] { markup.GetMarkup(); }),
+              QStringLiteral("Error evaluating expression: ~price\r\nZynProblem object not set for variable price"));
+    EXPECT_EQ(errorOf([&] { markup.GetValueText(); }),
+              QStringLiteral("Error evaluating expression: ~price\r\nObject or variable <price> not found."));
+}
+
+TEST(ExpressionHolder, AssignTakesTheTextAndDropsTheTree)
+{
+    StubProblem p;
+    TZynExpression a(&p, QStringLiteral("1+1"));
+    EXPECT_EQ(a.Evaluate().ToDouble(), 2);
+    TZynExpression b(nullptr, QStringLiteral("5"));
+    b.EmptyAsZero = true;
+    b.Expand = true;
+    a.Assign(b);
+    EXPECT_EQ(a.Evaluate().ToDouble(), 5);
+    EXPECT_EQ(a.Problem(), nullptr);
+    EXPECT_TRUE(a.EmptyAsZero);
+    EXPECT_TRUE(a.Expand);
+}
+
+TEST(ExpressionHolder, HandlersReachTheNodes)
+{
+    TZynExpression e(nullptr, QStringLiteral("@g.y(2) + t"));
+    e.OnSymbolicValue = [](const TZynExprSymbolicVar &, const QString &) { return Variant(1.0); };
+    int checks = 0;
+    e.SetOnObjectCheck([&](const TZynExprObject &, const QString &, const QString &, int) { ++checks; });
+    e.SetOnObjectValue([](const TZynExprObject &, const QString &, const QString &, const Variant &Args) {
+        return Variant(Args.AsArray().front().ToDouble() * 10);
+    });
+    EXPECT_EQ(e.Evaluate().ToDouble(), 21);
+    EXPECT_EQ(checks, 1);
+    // A new object handler drops the tree, so the next use checks again.
+    e.SetOnObjectValue([](const TZynExprObject &, const QString &, const QString &, const Variant &) {
+        return Variant(0.0);
+    });
+    EXPECT_EQ(e.Evaluate().ToDouble(), 1);
+    EXPECT_EQ(checks, 2);
+
+    // Function powers reach the parser.
+    TZynExpression f(nullptr, QStringLiteral("x^2"));
+    f.FunctionPowers = true;
+    EXPECT_EQ(f.GetMarkup(), QStringLiteral("x@SUP{2}"));
+}
