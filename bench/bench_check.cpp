@@ -24,7 +24,7 @@ public:
         return FormatNumberMask(Mask, currDollar, X);
     }
     QString GetListSeparator() const override { return QStringLiteral(","); }
-    bool SICommaDecimal() const override { return false; }
+    bool GetSICommaDecimal() const override { return false; }
     QString ExpandVariables(const QString &Text, unsigned) override { return Text; }
     Variant GetVariableValue(const QString &Name, bool) override { throw TarnwellError(Name); }
     Variant GetVariableVariant(const QString &Name) override { throw TarnwellError(Name); }

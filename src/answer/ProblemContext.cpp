@@ -10,14 +10,14 @@ QString FormatNumberFor(const ProblemContext *Problem, const QString &Mask, doub
     return FormatNumberMask(Mask, currDollar, X);
 }
 
-TCurrencyType ProblemContext::CurrencyType() const
+TCurrencyType ProblemContext::GetCurrencyType() const
 {
     return currDollar;
 }
 
 double ProblemContext::ParseNumber(const QString &Text) const
 {
-    return ParseNumberText(Text, CurrencyType());
+    return ParseNumberText(Text, GetCurrencyType());
 }
 
 TRandomSource &ProblemContext::RandomSource()

@@ -84,10 +84,10 @@ public:
 
     // --- Answer checks --------------------------------------------------------
     // The currency of the problem's numbers. Default: the dollar.
-    virtual TCurrencyType CurrencyType() const;
+    virtual TCurrencyType GetCurrencyType() const;
     // Numbers are grouped with the SI character (GetListSeparator) instead
     // of ",". Default: off.
-    virtual bool SICommaFormatting() const { return false; }
+    virtual bool GetSICommaFormatting() const { return false; }
     // A displayed number read back (grouping, currency sign, "(...)"
     // negatives) under the problem's currency; raises ConvertError for text
     // that is no number.

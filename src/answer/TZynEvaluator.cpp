@@ -353,16 +353,16 @@ void TZynEvaluator::CheckNumericForm(const TZynExpr *R, const QString &Mask)
         return;
 
     const TNumberMask mask = ParseNumberMask(Mask);
-    const TCurrencyType currency = m_problem ? m_problem->CurrencyType() : currDollar;
+    const TCurrencyType currency = m_problem ? m_problem->GetCurrencyType() : currDollar;
     if (mask.NegParens) {
         unsigned flags = enfAllowLeadingMinus | enfAllowNegParens;
         if (mask.Comma)
             flags |= enfAllowCommaNumbers;
         if (mask.Currency)
             flags |= enfAllowDollarNumbers;
-        if (m_problem && m_problem->SICommaFormatting())
+        if (m_problem && m_problem->GetSICommaFormatting())
             flags |= enfSIComma;
-        if (m_problem && m_problem->SICommaDecimal())
+        if (m_problem && m_problem->GetSICommaDecimal())
             flags |= enfSICommaDecimal;
         double value = 0;
         if (!TryParseEqNumber(R->Evaluate().ToString(), value, TKivEqCurrency(currency), flags))

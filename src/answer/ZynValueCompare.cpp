@@ -278,7 +278,7 @@ void TZynEvaluator::CheckValueRules(const TZynExpr *A, const TZynExpr *R) const
     }
 
     if (CommaNumber == cnRequired && !R->HasDigitGrouping()) {
-        const bool si = m_problem && m_problem->SICommaFormatting();
+        const bool si = m_problem && m_problem->GetSICommaFormatting();
         const QString separator = m_problem ? m_problem->GetListSeparator() : QStringLiteral(",");
         throw TZynBadFormException(QStringLiteral("numbers equal to or greater than 1000 need to be specified with ")
                                    + (si ? QStringLiteral("spaces") : QStringLiteral("commas"))

@@ -70,8 +70,8 @@ public:
         m.SICommaDecimal = SIDecimal;
         return FormatNumberRec(m, CurrencyKind, X);
     }
-    TCurrencyType CurrencyType() const override { return CurrencyKind; }
-    bool SICommaFormatting() const override { return SIComma; }
+    TCurrencyType GetCurrencyType() const override { return CurrencyKind; }
+    bool GetSICommaFormatting() const override { return SIComma; }
     double ParseNumber(const QString &Text) const override { return ParseNumberText(Text, CurrencyKind); }
     TRandomSource &RandomSource() override { return Random ? *Random : ProblemContext::RandomSource(); }
     bool DebugLogWanted() const override { return LogWanted; }
