@@ -13,22 +13,40 @@ namespace {
 // Integers beyond this are no longer exact in a double.
 constexpr double kExactIntegers = 9007199254740992.0; // 2^53
 
+// A^N for a whole N by repeated squaring: within a few units in the last
+// place of pow, which the tolerant comparison of values does not see, and
+// many times faster for the squares and cubes of typical answers.
+double wholePower(double A, double N)
+{
+    uint64_t n = uint64_t(std::fabs(N));
+    double result = 1, base = A;
+    while (n) {
+        if (n & 1)
+            result *= base;
+        n >>= 1;
+        if (n)
+            base *= base;
+    }
+    return N < 0 ? 1 / result : result;
+}
+
 } // namespace
 
-bool TZynTrialProgram::Compile(const TZynExpr *Tree, const SymbolLookup &Lookup)
+bool TZynTrialProgram::Compile(const TZynExpr *Tree, const std::vector<TZynEvalSymVar> &Symbols)
 {
     m_code.clear();
+    m_code.reserve(16);
     m_stack = 0;
     m_maxStack = 0;
     bool integral = false;
-    if (!Emit(Tree, Lookup, integral, 0) || m_maxStack > kMaxStack) {
+    if (!Emit(Tree, Symbols, integral, 0) || m_maxStack > kMaxStack) {
         m_code.clear();
         return false;
     }
     return true;
 }
 
-bool TZynTrialProgram::Emit(const TZynExpr *Node, const SymbolLookup &Lookup, bool &Integral, int Depth)
+bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, bool &Integral, int Depth)
 {
     // Deep trees are left to the nodes; the program is for typical answers.
     if (Depth > 64)
@@ -61,8 +79,12 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const SymbolLookup &Lookup, bo
         const auto *s = static_cast<const TZynExprSymbolicVar *>(Node);
         if (!s->ValueHandler())
             return false;
-        const int index = Lookup(s->Name());
-        if (index < 0)
+        int index = 0;
+        const int count = int(Symbols.size());
+        while (index < count && Symbols[size_t(index)].Name != s->Name()
+               && Symbols[size_t(index)].Name.compare(s->Name(), Qt::CaseInsensitive) != 0)
+            ++index;
+        if (index == count)
             return false;
         push({Op::Symbol, index, 0});
         Integral = false;
@@ -70,13 +92,13 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const SymbolLookup &Lookup, bo
     }
     case TZynExprClass::Unary: {
         const auto *u = static_cast<const TZynExprUnary *>(Node);
-        if (u->Op() != TZynExprUnary::opNegate || !Emit(u->Operand(), Lookup, Integral, Depth + 1))
+        if (u->Op() != TZynExprUnary::opNegate || !Emit(u->Operand(), Symbols, Integral, Depth + 1))
             return false;
         m_code.push_back({Op::Neg});
         return true;
     }
     case TZynExprClass::Reduce:
-        return Emit(Node->GetChild(0), Lookup, Integral, Depth + 1);
+        return Emit(Node->GetChild(0), Symbols, Integral, Depth + 1);
     case TZynExprClass::Relational:
     case TZynExprClass::Binary: {
         uint8_t op;
@@ -91,7 +113,7 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const SymbolLookup &Lookup, bo
                 return false;
         }
         bool li = false, ri = false;
-        if (!Emit(Node->GetChild(0), Lookup, li, Depth + 1) || !Emit(Node->GetChild(1), Lookup, ri, Depth + 1))
+        if (!Emit(Node->GetChild(0), Symbols, li, Depth + 1) || !Emit(Node->GetChild(1), Symbols, ri, Depth + 1))
             return false;
         const bool ints = li && ri;
         Op code;
@@ -147,7 +169,9 @@ bool TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &R
                 if (!(b > 0))
                     return false;
                 r = 0;
-            } else if (a > 0 || b == std::trunc(b)) {
+            } else if (b == std::trunc(b) && std::fabs(b) <= 64) {
+                r = wholePower(a, b);
+            } else if (a > 0) {
                 r = std::pow(a, b);
             } else {
                 return false; // a complex value

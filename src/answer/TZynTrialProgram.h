@@ -16,7 +16,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class TZynEvalSymVar;
@@ -24,12 +23,10 @@ class TZynExpr;
 
 class TZynTrialProgram {
 public:
-    // The index of a symbol's value, or -1 when the symbol is unknown.
-    using SymbolLookup = std::function<int(const QString &Name)>;
-
-    // Builds the program of Tree; false when the tree has a node or value
-    // outside the program's arithmetic.
-    bool Compile(const TZynExpr *Tree, const SymbolLookup &Lookup);
+    // Builds the program of Tree over the values of Symbols (names compare
+    // without regard to case); false when the tree has a node or value
+    // outside the program's arithmetic or a symbol that is not in the list.
+    bool Compile(const TZynExpr *Tree, const std::vector<TZynEvalSymVar> &Symbols);
     bool IsCompiled() const { return !m_code.empty(); }
 
     // The value with the symbols' current values; false when the
@@ -45,7 +42,7 @@ private:
     };
     // Appends the code of Node; Integral tells whether its value is an
     // integer (as the value types keep integers apart from doubles).
-    bool Emit(const TZynExpr *Node, const SymbolLookup &Lookup, bool &Integral, int Depth);
+    bool Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, bool &Integral, int Depth);
 
     // The deepest operand stack a program may need.
     static constexpr int kMaxStack = 32;

@@ -111,6 +111,11 @@ bool isReducedNumber(const TZynExpr *C)
 
 } // namespace
 
+bool ZynNumbersMatch(double A, double B)
+{
+    return closeEnough(A, B, std::max(std::fabs(A), std::fabs(B)));
+}
+
 bool ZynValuesMatch(const Variant &A, const Variant &B)
 {
     if (A.isArray() && B.isArray()) {
@@ -303,9 +308,9 @@ bool TZynEvaluator::FastTrialMatches(const TZynTrialProgram &A, const TZynTrialP
     double va = 0, vr = 0;
     if (!R.Run(m_symbols, vr) || !A.Run(m_symbols, va))
         return false;
-    if (ZynValuesMatch(Variant(vr * m_trialFactor), Variant(va)))
+    if (ZynNumbersMatch(vr * m_trialFactor, va))
         return true;
-    if (m_trialNumber == 0 && m_trialFactor == 1 && Equation && ZynValuesMatch(Variant(-vr), Variant(va))) {
+    if (m_trialNumber == 0 && m_trialFactor == 1 && Equation && ZynNumbersMatch(-vr, va)) {
         m_trialFactor = -1;
         return true;
     }
@@ -330,11 +335,7 @@ int TZynEvaluator::CheckMonteCarlo(const TZynExpr *A, const TZynExpr *R)
     // nodes, which log and raise as a trial does.
     TZynTrialProgram programA, programR;
     if (Rule <= arText && CommaNumber != cnRequired) {
-        const auto lookup = [this](const QString &Name) {
-            const TZynEvalSymVar *s = FindSymbol(Name);
-            return s ? int(s - m_symbols.data()) : -1;
-        };
-        if (!programA.Compile(A, lookup) || !programR.Compile(R, lookup))
+        if (!programA.Compile(A, m_symbols) || !programR.Compile(R, m_symbols))
             programA = TZynTrialProgram();
     }
     const bool equation = A->IsEquation();

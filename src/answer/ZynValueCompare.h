@@ -11,3 +11,6 @@
 #include "answer/Variant.h"
 
 bool ZynValuesMatch(const Variant &A, const Variant &B);
+
+// The same equality for two real numbers.
+bool ZynNumbersMatch(double A, double B);
