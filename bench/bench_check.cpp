@@ -63,6 +63,22 @@ void runCheck(benchmark::State &State, TZynAnswerRule Rule, const char *Answer, 
     }
 }
 
+// Only the two parses of the one-symbol check, to show what of a check is
+// the reading of the texts.
+void BM_ParseBothTexts(benchmark::State &State)
+{
+    BenchProblem problem;
+    const QString answer = QStringLiteral("x^2-1");
+    const QString response = QStringLiteral("(x-1)(x+1)");
+    for (auto _ : State) {
+        TZynEvaluator e(&problem);
+        TZynExprPtr a = e.ParseAnswer(answer, false);
+        TZynExprPtr r = e.ParseAnswer(response, true);
+        benchmark::DoNotOptimize(a.get());
+        benchmark::DoNotOptimize(r.get());
+    }
+}
+
 void BM_AnyFormOneSymbol(benchmark::State &State)
 {
     runCheck(State, arAnyForm, "x^2-1", "", "(x-1)(x+1)");
@@ -94,6 +110,7 @@ void BM_SimilarForm(benchmark::State &State)
 
 } // namespace
 
+BENCHMARK(BM_ParseBothTexts)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AnyFormOneSymbol)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AnyFormTwoSymbols)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AnyFormEquation)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -34,15 +34,22 @@ double wholePower(double A, double N)
 
 bool TZynTrialProgram::Compile(const TZynExpr *Tree, const std::vector<TZynEvalSymVar> &Symbols)
 {
-    m_code.clear();
-    m_code.reserve(16);
+    m_size = 0;
     m_stack = 0;
     m_maxStack = 0;
     bool integral = false;
     if (!Emit(Tree, Symbols, integral, 0) || m_maxStack > kMaxStack) {
-        m_code.clear();
+        m_size = 0;
         return false;
     }
+    return true;
+}
+
+bool TZynTrialProgram::Append(Instr I)
+{
+    if (m_size == kMaxCode)
+        return false;
+    m_code[m_size++] = I;
     return true;
 }
 
@@ -52,8 +59,8 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
     if (Depth > 64)
         return false;
     const auto push = [this](Instr I) {
-        m_code.push_back(I);
         m_maxStack = std::max(m_maxStack, ++m_stack);
+        return Append(I);
     };
     switch (Node->ExprClass()) {
     case TZynExprClass::Literal: {
@@ -72,8 +79,7 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
         }
         if (!std::isfinite(x))
             return false;
-        push({Op::Const, 0, x});
-        return true;
+        return push({Op::Const, 0, x});
     }
     case TZynExprClass::SymbolicVar: {
         const auto *s = static_cast<const TZynExprSymbolicVar *>(Node);
@@ -86,16 +92,14 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
             ++index;
         if (index == count)
             return false;
-        push({Op::Symbol, index, 0});
         Integral = false;
-        return true;
+        return push({Op::Symbol, index, 0});
     }
     case TZynExprClass::Unary: {
         const auto *u = static_cast<const TZynExprUnary *>(Node);
         if (u->Op() != TZynExprUnary::opNegate || !Emit(u->Operand(), Symbols, Integral, Depth + 1))
             return false;
-        m_code.push_back({Op::Neg});
-        return true;
+        return Append({Op::Neg});
     }
     case TZynExprClass::Reduce:
         return Emit(Node->GetChild(0), Symbols, Integral, Depth + 1);
@@ -124,10 +128,9 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
         case TZynExprBinary::opDivide: code = Op::Div; break;
         default: code = Op::Pow; break;
         }
-        m_code.push_back({code});
         --m_stack;
         Integral = code == Op::IntAdd || code == Op::IntSub || code == Op::IntMul;
-        return true;
+        return Append({code});
     }
     default:
         return false;
@@ -136,11 +139,12 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
 
 bool TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result) const
 {
-    if (m_code.empty())
+    if (m_size == 0)
         return false;
     double stack[kMaxStack];
     int top = -1;
-    for (const Instr &i : m_code) {
+    for (int n = 0; n < m_size; ++n) {
+        const Instr &i = m_code[n];
         switch (i.Code) {
         case Op::Const: stack[++top] = i.Value; continue;
         case Op::Symbol: stack[++top] = Symbols[size_t(i.Symbol)].Value; continue;

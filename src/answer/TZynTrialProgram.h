@@ -27,7 +27,7 @@ public:
     // without regard to case); false when the tree has a node or value
     // outside the program's arithmetic or a symbol that is not in the list.
     bool Compile(const TZynExpr *Tree, const std::vector<TZynEvalSymVar> &Symbols);
-    bool IsCompiled() const { return !m_code.empty(); }
+    bool IsCompiled() const { return m_size > 0; }
 
     // The value with the symbols' current values; false when the
     // computation leaves finite real arithmetic.
@@ -44,10 +44,15 @@ private:
     // integer (as the value types keep integers apart from doubles).
     bool Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, bool &Integral, int Depth);
 
-    // The deepest operand stack a program may need.
-    static constexpr int kMaxStack = 32;
+    bool Append(Instr I);
 
-    std::vector<Instr> m_code;
+    // The deepest operand stack and the longest program (the programs live
+    // inline: a check makes two for eight trials).
+    static constexpr int kMaxStack = 32;
+    static constexpr int kMaxCode = 64;
+
+    Instr m_code[kMaxCode];
+    int m_size = 0;
     int m_stack = 0;
     int m_maxStack = 0;
 };
