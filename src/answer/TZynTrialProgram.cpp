@@ -99,7 +99,7 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
         const auto *u = static_cast<const TZynExprUnary *>(Node);
         if (u->Op() != TZynExprUnary::opNegate || !Emit(u->Operand(), Symbols, Integral, Depth + 1))
             return false;
-        return Append({Op::Neg});
+        return Append({Op::Neg, 0, 0});
     }
     case TZynExprClass::Reduce:
         return Emit(Node->GetChild(0), Symbols, Integral, Depth + 1);
@@ -130,7 +130,7 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
         }
         --m_stack;
         Integral = code == Op::IntAdd || code == Op::IntSub || code == Op::IntMul;
-        return Append({code});
+        return Append({code, 0, 0});
     }
     default:
         return false;

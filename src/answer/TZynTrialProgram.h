@@ -35,10 +35,11 @@ public:
 
 private:
     enum class Op : uint8_t { Const, Symbol, Add, Sub, Mul, Div, Pow, Neg, IntAdd, IntSub, IntMul };
+    // Left uninitialised in the inline array until Compile writes it.
     struct Instr {
         Op Code;
-        int Symbol = 0;
-        double Value = 0;
+        int Symbol;
+        double Value;
     };
     // Appends the code of Node; Integral tells whether its value is an
     // integer (as the value types keep integers apart from doubles).
