@@ -291,7 +291,10 @@ public:
     QString VariableToMarkup(const QString &Name) override;
     QString FormatNumber(const QString &Mask, double X) const override;
     QString FormatNumberRec(const TNumberMask &Mask, double X) const;
-    double ParseNumber(const QString &Text) const;
+    double ParseNumber(const QString &Text) const override;
+    TCurrencyType GetCurrencyType() const override { return CurrencyType; }
+    bool GetSICommaFormatting() const override { return SICommaFormatting; }
+    TRandomSource &RandomSource() override;
     QString GetListSeparator() const override;
     bool GetSICommaDecimal() const override { return SICommaDecimal; }
     void DebugLog(const QString &Message, bool BlankFirst = false) override;

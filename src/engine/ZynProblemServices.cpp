@@ -140,13 +140,17 @@ double TZynProblem::GetEarnedPoints() const
     return Objects().GetEarnedPoints();
 }
 
+TRandomSource &TZynProblem::RandomSource()
+{
+    return FRandom ? *FRandom : DefaultRandomSource();
+}
+
 int TZynProblem::GetInitialValueIndex(int Count)
 {
     // No sets to choose from: nothing is chosen, and a later call with sets
     // still chooses.
     if (InitialValueIndex == -1 && Count > 0) {
-        TRandomSource &random = FRandom ? *FRandom : DefaultRandomSource();
-        InitialValueIndex = random.Random(Count);
+        InitialValueIndex = RandomSource().Random(Count);
     }
     return InitialValueIndex;
 }
