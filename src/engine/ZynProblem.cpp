@@ -43,7 +43,7 @@ TZynProblem::TZynProblem()
       ActiveBorderColor(rgb(51, 102, 204)),
       AnsweredColor(rgb(217, 226, 241)),
       WrongColor(rgb(191, 35, 36)),
-      FStyleSheet(std::make_unique<RichStyleSheet>())
+      FStyleSheet(std::make_shared<RichStyleSheet>())
 {
     FProblem = this;
     CreateParts();
@@ -149,7 +149,7 @@ void TZynProblem::SetMetaValue(const QString &Name, const QString &Value)
 
 void TZynProblem::AssignStyleSheet(const RichStyleSheet &Style)
 {
-    FStyleSheet = std::make_unique<RichStyleSheet>(Style);
+    FStyleSheet = std::make_shared<RichStyleSheet>(Style);
 }
 
 QString TZynProblem::MathClientSource() const

@@ -30,7 +30,10 @@ class QIODevice;
 class QObject;
 class QWidget;
 class Prompt;
+class RichItem;
+class RichItemList;
 class RichStyleSheet;
+class RichView;
 class TRandomSource;
 class TXMLFormat;
 class TZynAnswerLanguage;
@@ -46,6 +49,7 @@ class TZynStep;
 class Variant;
 class TZynToolWindow;
 class TZynWindowManager;
+class TXMLTag;
 class XmlDocument;
 class XmlNode;
 struct XmlParseIssue;
@@ -85,8 +89,10 @@ public:
     const QStringList &ToolButtonList() const { return FToolButtonList; }
     static const QStringList &DefaultToolButtons();
 
-    // The problem's own copy of the host's style sheet (never null).
+    // The problem's own copy of the host's style sheet (never null). Views
+    // share it; one that outlives a replacement keeps the sheet it had.
     RichStyleSheet &StyleSheet() const { return *FStyleSheet; }
+    const std::shared_ptr<RichStyleSheet> &SharedStyleSheet() const { return FStyleSheet; }
     // Replaces the style sheet by a copy of Style.
     void AssignStyleSheet(const RichStyleSheet &Style);
 
@@ -307,6 +313,24 @@ public:
     // The property's text as a string value.
     Variant GetVariableVariant(const QString &Name);
 
+    // --- Rich text (ZynProblemRichText.cpp) ---------------------------------
+    // Appends a step's rich text to a view by the newline mode (an editable
+    // view is emptied first) and returns the number of items the view held
+    // before the text.
+    int LoadStepText(RichView &View, const QString &Text, bool Format, TZynNewLineMode Mode);
+    // Loads a rich text (when not empty) into a view, binds its controls and
+    // formats the view.
+    void LoadRichText(RichView &View, const QString &Text);
+    // The view's content as rich-text XML, styles written by name.
+    QString SaveRichText(RichView &View);
+    // The reader's handler of tags it does not know: "zynsym" (equation
+    // markup) and the older "symbol" (one Symbol-font character) become
+    // symbol items; any other tag, or one without text, gives nothing.
+    std::unique_ptr<RichItem> LoadSymbolTag(const TXMLTag &Tag, RichItemList &Data, QString &Text) const;
+    // The writer's handler of items it does not know: a symbol item becomes
+    // "zynsym" with its markup and, unless it is 0, its text style by name.
+    void SaveSymbolItem(const RichItem &Item, TXMLTag &Node) const;
+
 private:
     void LoadMeta(const XmlNode &Element);
     void LoadToolButtons(const XmlNode &Element);
@@ -320,7 +344,7 @@ private:
     QStringList FMetaData;
     QStringList FToolButtonList;
     QStringList FLog;
-    std::unique_ptr<RichStyleSheet> FStyleSheet;
+    std::shared_ptr<RichStyleSheet> FStyleSheet;
     std::unique_ptr<TZynToolWindow> FToolWindow;
     std::shared_ptr<const XmlDocument> FSourceDocument;
     QPointer<QWidget> FPanel;

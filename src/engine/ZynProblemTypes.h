@@ -9,6 +9,10 @@ enum TZynProblemType : int { zynExercise, zynGuidedSolution, zynSampleProblem, z
 
 enum TZynProblemState : int { notstarted, waitinginput, paused, complete, waitinghint };
 
+// How a step's text joins the text a view already holds: after an empty
+// paragraph, in a new paragraph, or continuing the last paragraph.
+enum TZynNewLineMode : int { addblank, nextline, sameline };
+
 // How variables get their first values.
 enum TZynUsingInitialValues : int {
     zynRandomValues,

@@ -30,6 +30,31 @@ void TZynRVControlItemInfo::ApplyTextStyle()
     Control->applyFont(sheet->TextStyles[std::size_t(FTextStyleNo)]);
 }
 
+int TZynRVControlItemInfo::descent() const
+{
+    const int own = RichControlItem::descent();
+    const std::optional<int> reported = Control ? Control->descent() : std::nullopt;
+    return own + reported.value_or(0);
+}
+
+bool TZynRVControlItemInfo::printAsPicture() const
+{
+    return !(Control && Control->printsItself());
+}
+
+void TZynRVControlItemInfo::print(const RichControlPrint &print)
+{
+    if (Control)
+        Control->printControl(print);
+}
+
+bool TZynRVControlItemInfo::isJump() const
+{
+    const RichStyleSheet *sheet = styleSheet();
+    return sheet && FTextStyleNo >= 0 && std::size_t(FTextStyleNo) < sheet->TextStyles.size()
+           && sheet->TextStyles[std::size_t(FTextStyleNo)].Jump;
+}
+
 void TZynRVControlItemInfo::markStylesInUse(RichStyleUsage &usage) const
 {
     RichControlItem::markStylesInUse(usage);

@@ -30,6 +30,14 @@ public:
     void markStylesInUse(RichStyleUsage &usage) const override;
     void renumberStyles(const RichStyleRenumbering &renumbering) override;
     void inserted() override { ApplyTextStyle(); }
+    // How far the control reaches below the baseline: the plain control
+    // item's descent plus what the control reports about itself.
+    int descent() const override;
+    // Printed as a picture of the control unless the control prints itself.
+    bool printAsPicture() const override;
+    void print(const RichControlPrint &print) override;
+    // A link when its text style is a jump style.
+    bool isJump() const override;
 
     // Registers the kind with the rich-text item registry (at start-up).
     static void Register();

@@ -9,4 +9,5 @@ public:
 
     int styleNo() const override { return RichItemKind::Hotspot; }
     std::unique_ptr<RichItem> clone() const override { return cloneRichItem(*this); }
+    bool isJump() const override { return true; }
 };

@@ -52,6 +52,9 @@ public:
     virtual void renumberStyles(const RichStyleRenumbering &renumbering);
     // Called after the item was put into a list (and after its table was).
     virtual void inserted() {}
+    // Whether the item is a hyperlink (its text style is a jump style, or
+    // the kind always is one).
+    virtual bool isJump() const { return false; }
 
     // The list that holds the item, or none.
     RichItemList *owner() const { return m_owner.list; }

@@ -16,6 +16,7 @@ RichItem *RichItemList::insert(int index, std::unique_ptr<RichItem> item)
     RichItem *raw = item.get();
     raw->m_owner.list = this;
     m_items.insert(m_items.begin() + index, std::move(item));
+    touch();
     raw->inserted();
     return raw;
 }
@@ -25,6 +26,7 @@ std::unique_ptr<RichItem> RichItemList::take(int index)
     std::unique_ptr<RichItem> item = std::move(m_items.at(std::size_t(index)));
     m_items.erase(m_items.begin() + index);
     item->m_owner.list = nullptr;
+    touch();
     return item;
 }
 
@@ -34,11 +36,19 @@ void RichItemList::deleteItems(int first, int count)
         return;
     const int last = std::min(this->count(), first + count);
     m_items.erase(m_items.begin() + first, m_items.begin() + last);
+    touch();
 }
 
 void RichItemList::clear()
 {
     m_items.clear();
+    touch();
+}
+
+void RichItemList::touch() const
+{
+    for (const RichItemList *list = this; list; list = list->parentList())
+        ++list->m_revision;
 }
 
 RichTextItem *RichItemList::addText(const QString &text, int textStyleNo, int paraNo)

@@ -46,6 +46,13 @@ public:
     // The style sheet of the document this list belongs to, or none.
     RichStyleSheet *styleSheet() const;
 
+    // A number that changes whenever items are put in or taken out, here or
+    // in a list inside (table cells): views compare it to know that their
+    // layout no longer fits.
+    quint64 revision() const { return m_revision; }
+    // Counts a change of this list and of the lists that hold it.
+    void touch() const;
+
 protected:
     // Where a list that is no document finds its style sheet (the list that
     // holds its table), and the sheet a document has.
@@ -54,4 +61,5 @@ protected:
 
 private:
     std::vector<std::unique_ptr<RichItem>> m_items;
+    mutable quint64 m_revision = 0;
 };

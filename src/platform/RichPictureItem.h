@@ -26,4 +26,5 @@ public:
 
     int styleNo() const override { return Hot ? RichItemKind::HotPicture : RichItemKind::Picture; }
     std::unique_ptr<RichItem> clone() const override { return cloneRichItem(*this); }
+    bool isJump() const override { return Hot; }
 };

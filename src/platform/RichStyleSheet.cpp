@@ -134,6 +134,27 @@ RichStyleSheet::RichStyleSheet()
     ensureBaseStyles();
 }
 
+const RichTextStyle &RichStyleSheet::textStyleAt(int no) const
+{
+    static const RichTextStyle fallback;
+    if (no >= 0 && std::size_t(no) < TextStyles.size())
+        return TextStyles[std::size_t(no)];
+    return TextStyles.empty() ? fallback : TextStyles.front();
+}
+
+const RichParaStyle &RichStyleSheet::paraStyleAt(int no) const
+{
+    static const RichParaStyle fallback;
+    if (no >= 0 && std::size_t(no) < ParaStyles.size())
+        return ParaStyles[std::size_t(no)];
+    return ParaStyles.empty() ? fallback : ParaStyles.front();
+}
+
+const RichListStyle *RichStyleSheet::listStyleAt(int no) const
+{
+    return no >= 0 && std::size_t(no) < ListStyles.size() ? &ListStyles[std::size_t(no)] : nullptr;
+}
+
 int RichStyleSheet::findTextStyle(const QString &name) const { return findByName(TextStyles, name); }
 int RichStyleSheet::findParaStyle(const QString &name) const { return findByName(ParaStyles, name); }
 int RichStyleSheet::findListStyle(const QString &name) const { return findByName(ListStyles, name); }

@@ -54,6 +54,13 @@ public:
     TColor InactiveSelColor = clHighlight;
     TColor InactiveSelTextColor = clHighlightText;
 
+    // The style of a number, or style 0 for a number the sheet does not hold
+    // (so that a stale number never reads beyond the sheet).
+    const RichTextStyle &textStyleAt(int no) const;
+    const RichParaStyle &paraStyleAt(int no) const;
+    // The list style of a number, or none.
+    const RichListStyle *listStyleAt(int no) const;
+
     // Index of the first style of that name (letter case ignored), or -1.
     int findTextStyle(const QString &name) const;
     int findParaStyle(const QString &name) const;

@@ -64,6 +64,8 @@ bool RichTableItem::mergeCells(int row, int col, int colSpan, int rowSpan)
         }
     target->m_rowSpan = lastRow - row + 1;
     target->m_colSpan = lastCol - col + 1;
+    if (const RichItemList *list = owner())
+        list->touch();
     return true;
 }
 

@@ -12,4 +12,5 @@ public:
     std::unique_ptr<RichItem> clone() const override { return cloneRichItem(*this); }
     void markStylesInUse(RichStyleUsage &usage) const override;
     void renumberStyles(const RichStyleRenumbering &renumbering) override;
+    bool isJump() const override;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Color.h"
+#include "platform/Font.h"
 #include "platform/FontCharset.h"
 
 #include <QString>
@@ -57,3 +58,7 @@ struct RichTextStyle {
 
     bool operator==(const RichTextStyle &) const = default;
 };
+
+// The font text of a style is drawn in: face, size (kept within what can be
+// drawn), bold, italic, underline, strike-out and colour.
+Font textStyleFont(const RichTextStyle &style);

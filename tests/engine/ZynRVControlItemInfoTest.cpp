@@ -1,12 +1,36 @@
 #include "RichTextTestSupport.h"
 
 #include "engine/RVUtils.h"
+#include "platform/FontMetrics.h"
+#include "platform/RichFormatter.h"
 #include "platform/RichItemKinds.h"
+#include "platform/RichPagination.h"
 #include "platform/RichTableItem.h"
+#include "platform/RichWidgetControl.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A control widget that may know its descent and may print itself.
+class AnswerWidget : public QWidget, public RichEmbeddedWidget {
+public:
+    AnswerWidget(std::optional<int> descent, bool printsItself) : m_descent(descent), m_prints(printsItself)
+    {
+        resize(30, 20);
+    }
+    std::optional<int> baselineDescent() const override { return m_descent; }
+    bool printsItself() const override { return m_prints; }
+    void printControl(const RichControlPrint &print) override { Printed.push_back(print.Place); }
+    std::vector<QRect> Printed;
+
+private:
+    std::optional<int> m_descent;
+    bool m_prints;
+};
 
 TZynRVControlItemInfo *addControl(RichItemList &list, const QString &name, int textStyle = 0)
 {
@@ -157,6 +181,68 @@ TEST(ZynRVControlItemInfo, HelpersAroundControls)
     const auto sheet = makeTestSheet();
     EXPECT_EQ(FindTextStyleByName(*sheet, QStringLiteral("bold")), 1);
     EXPECT_EQ(FindTextStyleByName(*sheet, QStringLiteral("none")), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ZynRVControlItemInfo, AControlThatKnowsItsDescentSitsThatMuchLower)
+{
+    RichDocument doc(makeTestSheet());
+    doc.Properties.LeftMargin = doc.Properties.TopMargin = 0;
+    doc.addText(QStringLiteral("x"), 0, 0);
+    for (std::optional<int> descent : {std::optional<int>(4), std::optional<int>()}) {
+        auto *item = static_cast<TZynRVControlItemInfo *>(doc.append(std::make_unique<TZynRVControlItemInfo>(
+            0, RichVAlign::Baseline, std::make_unique<RichWidgetControl>(new AnswerWidget(descent, false)))));
+        item->SameAsPrev = true;
+    }
+    EXPECT_EQ(static_cast<TZynRVControlItemInfo *>(doc.item(1))->descent(), 4);
+    EXPECT_EQ(static_cast<TZynRVControlItemInfo *>(doc.item(2))->descent(), 0);
+    FakeFontMetrics metrics;
+    RichFormatter formatter(metrics, *doc.sharedStyleSheet());
+    auto layout = formatter.formatDocument(doc, 300);
+    const RichListLayout &root = *layout->Root;
+    const QRect lowered = root.firstBoxOf(1)->Content;
+    const QRect plain = root.firstBoxOf(2)->Content;
+    EXPECT_EQ(lowered.top(), plain.top() + 4);
+    EXPECT_EQ(plain.bottom() + 1, root.Lines[0].Baseline);
+}
+
+TEST(ZynRVControlItemInfo, ControlsThatPrintThemselvesAreAskedToPrint)
+{
+    RichDocument doc(makeTestSheet());
+    doc.Properties.LeftMargin = doc.Properties.TopMargin = 0;
+    auto *self = new AnswerWidget(std::nullopt, true);
+    auto *picture = new AnswerWidget(std::nullopt, false);
+    doc.append(std::make_unique<TZynRVControlItemInfo>(0, RichVAlign::Baseline,
+                                                       std::make_unique<RichWidgetControl>(self)));
+    doc.append(std::make_unique<TZynRVControlItemInfo>(0, RichVAlign::Baseline,
+                                                       std::make_unique<RichWidgetControl>(picture)))
+        ->SameAsPrev = true;
+    EXPECT_FALSE(static_cast<TZynRVControlItemInfo *>(doc.item(0))->printAsPicture());
+    EXPECT_TRUE(static_cast<TZynRVControlItemInfo *>(doc.item(1))->printAsPicture());
+    FakeFontMetrics metrics;
+    RichPagination pages(doc, metrics);
+    pages.initialize(400, 192);
+    pages.paginate(1000);
+    QImage page(400, 200, QImage::Format_ARGB32);
+    QPainter painter(&page);
+    pages.drawSlice(painter, 0, QPoint(0, 0));
+    ASSERT_EQ(self->Printed.size(), 1u);
+    EXPECT_EQ(self->Printed[0], QRect(1, 1, 30, 20)); // in screen pixels, scaled by the painter
+    EXPECT_TRUE(picture->Printed.empty());
+}
+
+TEST(ZynRVControlItemInfo, LinksFollowTheJumpFlagOfTheTextStyle)
+{
+    auto sheet = makeTestSheet();
+    sheet->TextStyles[1].Jump = true;
+    RichDocument doc(sheet);
+    TZynRVControlItemInfo *item = addControl(doc, QStringLiteral("S1"), 1);
+    EXPECT_TRUE(item->isJump());
+    item->SetTextStyleNo(0);
+    EXPECT_FALSE(item->isJump());
 }
 
 } // namespace

@@ -1,0 +1,478 @@
+#include "platform/RichView.h"
+
+#include "platform/Canvas.h"
+#include "platform/FontMetrics.h"
+#include "platform/RichControlItem.h"
+#include "platform/RichDocument.h"
+#include "platform/RichFormatter.h"
+#include "platform/RichStyleSheet.h"
+#include "platform/RichTextItem.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+RichView::RichView(std::shared_ptr<RichStyleSheet> styleSheet, QWidget *parent)
+    : QAbstractScrollArea(parent),
+      m_sheet(styleSheet ? std::move(styleSheet) : std::make_shared<RichStyleSheet>()),
+      m_document(std::make_unique<RichDocument>(m_sheet))
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    viewport()->setCursor(Qt::ArrowCursor);
+    format();
+}
+
+RichView::~RichView()
+{
+    // The document goes first: its controls' widgets are children of the
+    // viewport and must not outlive the items that hold them.
+    m_layout.reset();
+    m_document.reset();
+}
+
+RichStyleSheet &RichView::richStyleSheet() const
+{
+    return *m_sheet;
+}
+
+void RichView::setRichStyleSheet(std::shared_ptr<RichStyleSheet> styleSheet)
+{
+    m_sheet = styleSheet ? std::move(styleSheet) : std::make_shared<RichStyleSheet>();
+    m_document->setStyleSheet(m_sheet);
+    format();
+}
+
+void RichView::setLayoutMetrics(FontMetrics *metrics)
+{
+    m_metrics = metrics;
+    format();
+}
+
+FontMetrics &RichView::layoutMetrics() const
+{
+    return m_metrics ? *m_metrics : screenFontMetrics();
+}
+
+// ---- layout ----
+
+void RichView::format()
+{
+    if (m_formatting)
+        return;
+    m_formatting = true;
+    m_hover = nullptr;
+    m_pressedLink = nullptr;
+    const RichDocumentProperties &p = m_document->Properties;
+    setVerticalScrollBarPolicy(p.VScrollBarVisible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(p.HScrollBarVisible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    // Showing or hiding a scroll bar changes the client width; a few rounds
+    // settle it (the text only grows taller as the width shrinks).
+    for (int round = 0; round < 3; ++round) {
+        const int width = viewport()->width();
+        RichFormatter formatter(layoutMetrics(), *m_sheet);
+        m_layout = formatter.formatDocument(*m_document, width);
+        m_layoutRevision = m_document->revision();
+        updateScrollBars();
+        if (viewport()->width() == width)
+            break;
+    }
+    // A selection that no longer fits the items is dropped.
+    if (!m_selection.isEmpty()
+        && (m_selection.End.ItemNo >= m_document->count() || m_selection.Start.List != m_document.get()))
+        m_selection = RichSelection();
+    placeControls();
+    viewport()->update();
+    m_formatting = false;
+    Q_EMIT formattedChanged();
+}
+
+void RichView::ensureFormatted()
+{
+    if (!m_layout || m_layoutRevision != m_document->revision())
+        format();
+}
+
+const RichFormattedDocument &RichView::formatted()
+{
+    ensureFormatted();
+    return *m_layout;
+}
+
+int RichView::documentHeight()
+{
+    return formatted().Height;
+}
+
+int RichView::documentWidth()
+{
+    return formatted().Width;
+}
+
+void RichView::clear()
+{
+    m_selection = RichSelection();
+    m_document->clear();
+    format();
+}
+
+void RichView::updateScrollBars()
+{
+    const QSize client = viewport()->size();
+    QScrollBar *v = verticalScrollBar();
+    v->setRange(0, std::max(0, m_layout->Height - client.height()));
+    v->setPageStep(std::max(1, client.height()));
+    v->setSingleStep(smallStep());
+    QScrollBar *h = horizontalScrollBar();
+    h->setRange(0, std::max(0, m_layout->Width - client.width()));
+    h->setPageStep(std::max(1, client.width()));
+    h->setSingleStep(smallStep());
+}
+
+QPoint RichView::scrollOffset() const
+{
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void RichView::placeControls()
+{
+    if (!m_layout)
+        return;
+    const QPoint offset = scrollOffset();
+    forEachRichBox(*m_layout->Root, [&](const RichListLayout &list, const RichBox &box) {
+        if (box.Kind != RichBoxKind::Rect || box.ItemNo >= list.List->count())
+            return;
+        auto *item = dynamic_cast<RichControlItem *>(list.List->item(box.ItemNo));
+        QWidget *w = item && item->Control ? item->Control->widget() : nullptr;
+        if (!w)
+            return;
+        const bool adopted = w->parentWidget() != viewport();
+        if (adopted) {
+            w->setParent(viewport());
+            w->installEventFilter(this);
+        }
+        w->setGeometry(box.Content.translated(-offset));
+        if (adopted)
+            w->show();
+    });
+}
+
+void RichView::scheduleFormat()
+{
+    if (m_formatScheduled)
+        return;
+    m_formatScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_formatScheduled = false;
+            format();
+        },
+        Qt::QueuedConnection);
+}
+
+bool RichView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A control that changes its size changes the lines around it.
+    if (event->type() == QEvent::Resize && !m_formatting && watched->parent() == viewport())
+        scheduleFormat();
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+// ---- scrolling ----
+
+int RichView::smallStep() const
+{
+    return std::max(1, m_document->Properties.VSmallStep);
+}
+
+void RichView::setSmallStep(int pixels)
+{
+    m_document->Properties.VSmallStep = std::max(1, pixels);
+    verticalScrollBar()->setSingleStep(smallStep());
+    horizontalScrollBar()->setSingleStep(smallStep());
+}
+
+void RichView::setVScrollBarVisible(bool visible)
+{
+    m_document->Properties.VScrollBarVisible = visible;
+    format();
+}
+
+void RichView::setHScrollBarVisible(bool visible)
+{
+    m_document->Properties.HScrollBarVisible = visible;
+    format();
+}
+
+int RichView::verticalPosition() const
+{
+    return verticalScrollBar()->value();
+}
+
+void RichView::scrollTo(int y)
+{
+    ensureFormatted();
+    verticalScrollBar()->setValue(y);
+}
+
+QRect RichView::itemRect(int itemNo)
+{
+    ensureFormatted();
+    const RichListLayout &root = *m_layout->Root;
+    const RichBox *box = root.firstBoxOf(itemNo);
+    if (!box)
+        return {};
+    const RichLine &line = root.Lines[std::size_t(box->Line)];
+    return QRect(box->Left, line.Top, box->Width, line.Height);
+}
+
+void RichView::scrollToItem(int itemNo)
+{
+    ensureFormatted();
+    const RichListLayout &root = *m_layout->Root;
+    if (const RichBox *box = root.firstBoxOf(itemNo))
+        scrollTo(root.Lines[std::size_t(box->Line)].Top);
+}
+
+bool RichView::canScrollHorizontally()
+{
+    return documentWidth() > viewport()->width();
+}
+
+void RichView::scrollContentsBy(int dx, int dy)
+{
+    (void)dx;
+    (void)dy;
+    placeControls();
+    viewport()->update();
+}
+
+void RichView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (!m_layout || m_layout->ClientWidth != viewport()->width())
+        format();
+    else
+        updateScrollBars();
+}
+
+// ---- modes ----
+
+void RichView::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    viewport()->setCursor(readOnly ? Qt::ArrowCursor : Qt::IBeamCursor);
+}
+
+// ---- painting ----
+
+void RichView::paintEvent(QPaintEvent *event)
+{
+    ensureFormatted();
+    QPainter painter(viewport());
+    const QPoint offset = scrollOffset();
+    const RichDocumentProperties &p = m_document->Properties;
+    const QColor back = toQColor(p.Color).isValid() ? toQColor(p.Color) : QColor(Qt::white);
+    painter.fillRect(event->rect(), back);
+    const QImage &picture = p.BackgroundBitmap.image();
+    if (!picture.isNull()) {
+        const QRect client = viewport()->rect();
+        switch (p.BackgroundStyle) {
+        case RichDocBackgroundStyle::Color: break;
+        case RichDocBackgroundStyle::Stretch: painter.drawImage(client, picture); break;
+        case RichDocBackgroundStyle::Tile:
+            painter.drawTiledPixmap(client, QPixmap::fromImage(picture), offset);
+            break;
+        case RichDocBackgroundStyle::FixedTile:
+            painter.drawTiledPixmap(client, QPixmap::fromImage(picture));
+            break;
+        case RichDocBackgroundStyle::Center:
+            painter.drawImage(client.center() - QPoint(picture.width() / 2, picture.height() / 2), picture);
+            break;
+        }
+    }
+    Canvas canvas(painter, layoutMetrics());
+    canvas.SetOrigin(-offset);
+    RichPaintOptions options;
+    options.Clip = event->rect().translated(offset);
+    options.Hover = m_hover;
+    options.Selection = m_selection;
+    options.Focused = hasFocus();
+    RichPainter(canvas, *m_sheet, layoutMetrics()).paint(*m_layout->Root, options);
+}
+
+void RichView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (hasSelection())
+        viewport()->update();
+}
+
+void RichView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    if (hasSelection())
+        viewport()->update();
+}
+
+// ---- positions and links ----
+
+RichHit RichView::hitTest(QPoint viewportPoint)
+{
+    ensureFormatted();
+    return richHitTest(*m_layout->Root, layoutMetrics(), *m_sheet, viewportPoint + scrollOffset());
+}
+
+RichPosition RichView::documentPosition(QPoint viewportPoint)
+{
+    ensureFormatted();
+    RichHit hit = richHitTest(*m_layout->Root, layoutMetrics(), *m_sheet, viewportPoint + scrollOffset(), false);
+    return hit.Position;
+}
+
+QString RichView::linkTarget(const RichItem &item)
+{
+    if (!item.Tag.isEmpty())
+        return item.Tag;
+    return item.TagNumber != 0 ? QString::number(item.TagNumber) : QString();
+}
+
+void RichView::setHover(const RichItem *item)
+{
+    if (item == m_hover)
+        return;
+    m_hover = item;
+    viewport()->setCursor(item ? Qt::PointingHandCursor : (m_readOnly ? Qt::ArrowCursor : Qt::IBeamCursor));
+    viewport()->update();
+}
+
+void RichView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    const RichHit hit = hitTest(event->position().toPoint());
+    const RichItem *item = hit.Box ? hit.Position.List->item(hit.Position.ItemNo) : nullptr;
+    if (item && item->isJump()) {
+        m_pressedLink = item;
+        return;
+    }
+    m_pressedLink = nullptr;
+    if (!m_document->Properties.AllowSelection)
+        return;
+    m_selecting = true;
+    m_anchor = documentPosition(event->position().toPoint());
+    deselect();
+}
+
+void RichView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint at = event->position().toPoint();
+    const RichHit hit = hitTest(at);
+    const RichItem *item = hit.Box ? hit.Position.List->item(hit.Position.ItemNo) : nullptr;
+    setHover(item && item->isJump() ? item : nullptr);
+    if (m_selecting && (event->buttons() & Qt::LeftButton) && m_anchor.isValid())
+        setSelection(m_anchor, documentPosition(at));
+}
+
+void RichView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseReleaseEvent(event);
+        return;
+    }
+    m_selecting = false;
+    const RichItem *pressed = m_pressedLink;
+    m_pressedLink = nullptr;
+    if (!pressed)
+        return;
+    const RichHit hit = hitTest(event->position().toPoint());
+    const RichItem *item = hit.Box ? hit.Position.List->item(hit.Position.ItemNo) : nullptr;
+    if (item == pressed)
+        Q_EMIT linkClicked(linkTarget(*item), item->Text);
+}
+
+void RichView::leaveEvent(QEvent *event)
+{
+    QAbstractScrollArea::leaveEvent(event);
+    setHover(nullptr);
+}
+
+void RichView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy) && hasSelection()) {
+        QApplication::clipboard()->setText(selectedText());
+        return;
+    }
+    if (event->matches(QKeySequence::SelectAll) && m_document->Properties.AllowSelection) {
+        selectAll();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+// ---- selection ----
+
+namespace {
+
+int itemLength(const RichItem &item)
+{
+    return dynamic_cast<const RichTextItem *>(&item) ? int(item.Text.size()) : 1;
+}
+
+} // namespace
+
+void RichView::setSelection(const RichPosition &from, const RichPosition &to)
+{
+    RichSelection s;
+    if (from.List == m_document.get() && to.List == m_document.get() && from.ItemNo >= 0 && to.ItemNo >= 0
+        && from.ItemNo < m_document->count() && to.ItemNo < m_document->count()) {
+        const bool ordered = from.ItemNo < to.ItemNo || (from.ItemNo == to.ItemNo && from.Offset <= to.Offset);
+        s.Start = ordered ? from : to;
+        s.End = ordered ? to : from;
+    }
+    if (s.Start == m_selection.Start && s.End == m_selection.End)
+        return;
+    m_selection = s;
+    viewport()->update();
+}
+
+void RichView::selectAll()
+{
+    if (m_document->isEmpty())
+        return;
+    const int last = m_document->count() - 1;
+    setSelection(RichPosition{m_document.get(), 0, 0},
+                 RichPosition{m_document.get(), last, itemLength(*m_document->item(last))});
+}
+
+void RichView::deselect()
+{
+    setSelection(RichPosition(), RichPosition());
+}
+
+QString RichView::selectedText() const
+{
+    QString text;
+    if (m_selection.isEmpty())
+        return text;
+    for (int i = m_selection.Start.ItemNo; i <= m_selection.End.ItemNo && i < m_document->count(); ++i) {
+        const RichItem &item = *m_document->item(i);
+        if (i > m_selection.Start.ItemNo && !item.SameAsPrev)
+            text += QStringLiteral("\r\n");
+        if (!dynamic_cast<const RichTextItem *>(&item))
+            continue;
+        int from = 0, to = 0;
+        m_selection.rangeOf(m_document.get(), i, int(item.Text.size()), from, to);
+        text += item.Text.mid(from, to - from);
+    }
+    return text;
+}

@@ -1,0 +1,133 @@
+// The rich view: a scrolling widget that shows a rich-text document. It owns
+// its document, lays it out for its client width (word wrap), paints it, puts
+// the widget of every control item in place as a child standing on the text
+// baseline, follows the mouse over hyperlinks (hand cursor, hover colours)
+// and reports clicks on them, and lets the user select text.
+//
+// Like the component it stands in for, the view lays out when told to
+// (format()); a view whose document changed in structure formats again by
+// itself before it paints or answers a position, so it never reads items that
+// are gone. The margins, the scroll step, the scroll bars and the background
+// come from the document's properties.
+#pragma once
+
+#include "platform/RichLayout.h"
+#include "platform/RichPainter.h"
+
+#include <QAbstractScrollArea>
+#include <memory>
+
+class FontMetrics;
+class RichDocument;
+class RichItem;
+class RichStyleSheet;
+
+class RichView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit RichView(std::shared_ptr<RichStyleSheet> styleSheet, QWidget *parent = nullptr);
+    ~RichView() override;
+
+    RichDocument &document() const { return *m_document; }
+    RichStyleSheet &richStyleSheet() const;
+    // The sheet is shared with whoever else holds it; the view formats again.
+    void setRichStyleSheet(std::shared_ptr<RichStyleSheet> styleSheet);
+    // Where layout measures text (tests give a fixed fake font); none: the
+    // screen's metrics.
+    void setLayoutMetrics(FontMetrics *metrics);
+    FontMetrics &layoutMetrics() const;
+
+    // ---- layout ----
+    // Lays the document out for the current client width, places the control
+    // widgets and updates the scroll bars.
+    void format();
+    // The last layout (formatting first when the document changed since).
+    const RichFormattedDocument &formatted();
+    int documentHeight();
+    int documentWidth();
+    // Empties the document (its controls are destroyed with their items) and
+    // formats.
+    void clear();
+
+    // ---- scrolling ----
+    // Pixels per small scroll step (the document's VSmallStep).
+    int smallStep() const;
+    void setSmallStep(int pixels);
+    void setVScrollBarVisible(bool visible);
+    void setHScrollBarVisible(bool visible);
+    int verticalPosition() const;
+    void scrollTo(int y);
+    // Scrolls so that the top of the item's first line is at the top.
+    void scrollToItem(int itemNo);
+    // Where the first piece of a top-level item stands (document
+    // coordinates); an empty rectangle for an item without a box.
+    QRect itemRect(int itemNo);
+    // Whether the document is wider than the client area.
+    bool canScrollHorizontally();
+
+    // ---- modes ----
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+
+    // ---- selection (of the document's own items) ----
+    bool hasSelection() const { return !m_selection.isEmpty(); }
+    const RichSelection &selection() const { return m_selection; }
+    void setSelection(const RichPosition &from, const RichPosition &to);
+    void selectAll();
+    void deselect();
+    // The selected text: the selected parts of text items, paragraphs and
+    // lines separated by CR LF.
+    QString selectedText() const;
+
+    // ---- positions ----
+    // What lies under a point of the viewport.
+    RichHit hitTest(QPoint viewportPoint);
+    // The link target of an item: its text tag, else its number tag when
+    // not 0, else nothing.
+    static QString linkTarget(const RichItem &item);
+    // The hyperlink item under the mouse, or none.
+    const RichItem *hoverItem() const { return m_hover; }
+
+Q_SIGNALS:
+    // A hyperlink was clicked: its target and the item's text.
+    void linkClicked(const QString &target, const QString &text);
+    // The view was formatted (the document height may have changed).
+    void formattedChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ensureFormatted();
+    void placeControls();
+    void updateScrollBars();
+    void setHover(const RichItem *item);
+    QPoint scrollOffset() const;
+    RichPosition documentPosition(QPoint viewportPoint);
+    void scheduleFormat();
+
+    std::shared_ptr<RichStyleSheet> m_sheet;
+    std::unique_ptr<RichDocument> m_document;
+    std::unique_ptr<RichFormattedDocument> m_layout;
+    quint64 m_layoutRevision = 0;
+    FontMetrics *m_metrics = nullptr;
+    bool m_readOnly = true;
+    bool m_formatting = false;
+    bool m_formatScheduled = false;
+    const RichItem *m_hover = nullptr;
+    const RichItem *m_pressedLink = nullptr;
+    bool m_selecting = false;
+    RichPosition m_anchor;
+    RichSelection m_selection;
+};
