@@ -5,6 +5,7 @@
 #include "engine/ZynGraphToolWindows.h"
 #include "engine/ZynLayoutManager.h"
 #include "engine/ZynObjectManager.h"
+#include "engine/ZynPopupForm.h"
 #include "engine/ZynWindowManager.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/Prompt.h"
@@ -51,6 +52,8 @@ TZynProblem::TZynProblem()
 
 TZynProblem::~TZynProblem()
 {
+    // An open popup refers to the problem; it goes first.
+    delete FPopupMessage.data();
     FreeParts();
 }
 
@@ -83,6 +86,7 @@ void TZynProblem::FreeParts()
 {
     // The run state points into the parts; it goes with them.
     CurrentStep = nullptr;
+    ClosePopup();
     FToolWindow.reset();
     Controller.reset();
     LayoutManager.reset();
