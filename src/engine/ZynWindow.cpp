@@ -28,6 +28,9 @@ TZynStep *TZynWindow::GetStep(int Index) const
 
 int TZynWindow::IndexOfStep(const QString &Name) const
 {
+    // A step without a name cannot be found by name.
+    if (Name.isEmpty())
+        return -1;
     for (int i = 0; i < GetStepCount(); ++i)
         if (FSteps[std::size_t(i)]->Name().compare(Name, Qt::CaseInsensitive) == 0)
             return i;

@@ -20,7 +20,8 @@ public:
 
     int GetStepCount() const { return int(FSteps.size()); }
     TZynStep *GetStep(int Index) const;
-    // The first step of that name (ignoring case), else -1.
+    // The first step of that name (ignoring case), else -1 (also for an
+    // empty name).
     int IndexOfStep(const QString &Name) const;
     // Moves a step within the list; the others shift.
     void MoveStep(int FromIndex, int ToIndex);
