@@ -13,8 +13,17 @@
 #include "platform/RichView.h"
 
 #include <QCoreApplication>
+#include <QRect>
 #include <QWidget>
 #include <memory>
+
+// Lets GoogleTest print rectangles in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QRect &r, std::ostream *os)
+{
+    *os << "(" << r.left() << ", " << r.top() << ", " << r.width() << " x " << r.height() << ")";
+}
+QT_END_NAMESPACE
 
 // A step whose text is its own name, so that frames show which steps they hold.
 inline QByteArray namedStep(const QByteArray &name, const QByteArray &attributes = "", const QByteArray &children = "")
