@@ -4,8 +4,6 @@
 // shared pictures.
 #include "FlowTestSupport.h"
 
-#include "answer/TZynExpression.h"
-#include "engine/ZynAnswerLanguage.h"
 #include "engine/ZynController.h"
 #include "engine/ZynHintConfirmation.h"
 #include "engine/ZynMessage.h"
@@ -21,14 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Conditions evaluated by the answer language itself, with no objects to refer to.
-class ExpressionLanguage : public TZynAnswerLanguage {
-public:
-    QString MathTextToMarkup(TZynProblem &, const QString &Text) override { return Text; }
-    QString ExpressionToMarkup(TZynProblem &, const QString &Text) override { return Text; }
-    Variant Evaluate(TZynProblem &, const QString &Text) override { return TZynExpression(nullptr, Text).Evaluate(); }
-};
 
 // A guided solution whose step S1 (in window W) has a detour; steps P1 to P3
 // are pages, with texts long enough to wrap.
