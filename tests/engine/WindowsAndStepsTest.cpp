@@ -6,9 +6,12 @@
 #include "engine/ZynDetour.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynObjectManager.h"
+#include "engine/ZynRichViewEdit.h"
 #include "engine/ZynStep.h"
 #include "engine/ZynWindow.h"
 #include "engine/ZynWindowManager.h"
+#include "platform/RichControlItem.h"
+#include "platform/RichDocument.h"
 #include "platform/XmlParser.h"
 
 #include <gtest/gtest.h>
@@ -343,4 +346,46 @@ TEST(WindowsAndSteps, GuidedSolutionsImportExerciseTextsWithTheirStyles)
     // Imported styles stay once, whichever number of steps bring them.
     guided.ImportExercise(&exercise);
     EXPECT_EQ(guided.StyleSheet().TextStyles.size(), 3u);
+}
+
+TEST(WindowsAndSteps, AStepShownForEditingFollowsItsView)
+{
+    TZynProblem p;
+    p.AssignStyleSheet(hostStyleSheet());
+    loadProblem(p, flowDocument("exercise",
+                                "<window name=\"W\"><step name=\"S\"><rvxml><document><text>Price</text>"
+                                "</document></rvxml></step></window>",
+                                "", ""));
+    TZynStep &step = *p.FindStep(QStringLiteral("S"));
+    TZynRichViewEdit view(p.SharedStyleSheet());
+    EXPECT_TRUE(view.smallStep() == 1 && !view.isReadOnly());
+    p.LoadStepText(view, step.Content, true, addblank);
+    auto control = std::make_unique<RichControlItem>();
+    control->Text = QStringLiteral("Old");
+    RichControlItem *item = control.get();
+    view.document().insert(view.document().count(), std::move(control));
+
+    // Without a view attached a renamed object changes nothing of the step;
+    // with one, the controls in the view follow the new name.
+    step.RenameObject(QStringLiteral("Old"), QStringLiteral("New"));
+    EXPECT_EQ(item->Text, QStringLiteral("Old"));
+    step.SetView(&view);
+    EXPECT_EQ(step.View(), &view);
+    step.RenameObject(QStringLiteral("old"), QStringLiteral("New"));
+    EXPECT_EQ(item->Text, QStringLiteral("New"));
+
+    // Written, the step's text is the view's.
+    view.document().deleteItems(view.document().count() - 1, 1);
+    view.document().addText(QStringLiteral(" more"), 0, 0);
+    const QString written = savedWindows(p);
+    EXPECT_TRUE(written.contains(QStringLiteral("<text> more</text>"))) << written.toStdString();
+    EXPECT_TRUE(step.Content.contains(QStringLiteral(" more")));
+    step.SetView(nullptr);
+    EXPECT_EQ(step.View(), nullptr);
+
+    // The pasting mark is set only while a paste runs.
+    bool during = false;
+    view.Paste([&] { during = view.Pasting(); });
+    EXPECT_TRUE(during);
+    EXPECT_FALSE(view.Pasting());
 }
