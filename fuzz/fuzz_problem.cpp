@@ -2,11 +2,13 @@
 // DTD, the sections, meta data, tool buttons, styles and the objects), then
 // the objects copied, evaluated and asked for their review data, the tutoring
 // flow advanced and detours opened (without a panel to show steps in), print
-// widths asked, and the problem written back and read again. A bad document may only end in a clear
-// error; everything else is a message line.
+// widths asked, and the problem written back and read again. A bad document
+// may only end in a clear error; everything else is a message line.
 #include "engine/ZynController.h"
 #include "engine/ZynFrame.h"
+#include "engine/ZynInputObject.h"
 #include "engine/ZynLayoutManager.h"
+#include "engine/ZynMessage.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
@@ -53,6 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < count; ++i)
         objects.CopyObject(objects.GetObject(i)->Name());
     objects.EvaluateVariables();
+    // Solutions and message conditions are evaluated in the problem.
+    for (int i = 0; i < count; ++i) {
+        auto *input = dynamic_cast<TZynInputObject *>(objects.GetObject(i));
+        if (!input)
+            continue;
+        try {
+            input->GetSolutionValuesText();
+        } catch (const TarnwellError &) {
+        }
+        for (int m = 0; m < input->GetMsgWrongCount(); ++m)
+            input->GetMsgWrong(m)->ConditionHolds();
+    }
     XmlDocument review;
     XmlNode reviewRoot = review.createDocumentElement(QStringLiteral("kivxreviewdata"));
     objects.SaveReviewData(reviewRoot);
@@ -89,6 +103,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TZynProblem again;
     if (!load(again, text))
         __builtin_trap(); // what the problem writes it must read back
-    problem.ExpandText(QStringLiteral("~a ~[b.c]"));
+    try {
+        problem.ExpandText(QStringLiteral("~a ~[b.c]"));
+    } catch (const TarnwellError &) {
+    }
     return 0;
 }

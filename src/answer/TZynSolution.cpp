@@ -4,20 +4,21 @@
 
 void TZynSolution::LoadFromXML(const XmlNode &Element, const std::function<void(const XmlNode &)> &ReportUnknownNode)
 {
-    FText.clear();
+    QString text;
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
         if (n.isElement()) {
             if (n.nameIs("expr"))
-                FText = n.text();
+                text = n.text();
         } else if (ReportUnknownNode) {
             ReportUnknownNode(n);
         }
     }
+    SetText(text);
 }
 
 void TZynSolution::SaveToXML(XmlNode &Element) const
 {
     XmlNode expr = Element.appendElement(QStringLiteral("expr"));
-    if (!FText.isEmpty())
-        expr.appendText(FText);
+    if (!Text().isEmpty())
+        expr.appendText(Text());
 }

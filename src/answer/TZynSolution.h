@@ -1,23 +1,18 @@
-// A correct answer of an answer object: the text of an answer-language
-// expression, read from and written to its "solution" element, which holds the
-// text in an "expr" child.
-//
-// The solution keeps only its text for now; evaluation goes through the
-// problem, which parses the text when asked (GetSolutionValuesText).
+// A correct answer of an answer object: an expression of the answer language
+// (the holder of TZynExpression) that reads and writes its own "solution"
+// element, which holds the text in an "expr" child.
 #pragma once
 
-#include <QString>
+#include "answer/TZynExpression.h"
+
 #include <functional>
 
 class XmlNode;
 
-class TZynSolution {
+class TZynSolution : public TZynExpression {
 public:
-    TZynSolution() = default;
-    explicit TZynSolution(QString Text) : FText(std::move(Text)) {}
-
-    const QString &GetText() const { return FText; }
-    void SetText(const QString &Text) { FText = Text; }
+    explicit TZynSolution(ProblemContext *Problem = nullptr) : TZynExpression(Problem) {}
+    TZynSolution(ProblemContext *Problem, const QString &Text) : TZynExpression(Problem, Text) {}
 
     // The text of the "expr" child (the last one when there are several; empty
     // without one). Other child elements are ignored; child nodes that are not
@@ -25,7 +20,4 @@ public:
     void LoadFromXML(const XmlNode &Element, const std::function<void(const XmlNode &)> &ReportUnknownNode);
     // An "expr" child holding the text.
     void SaveToXML(XmlNode &Element) const;
-
-private:
-    QString FText;
 };

@@ -1,13 +1,10 @@
 // What the problem's services ask of the answer language: turning expression
-// texts into equation markup, and evaluating the texts the engine holds
-// (message conditions, solutions). The answer language supplies the
-// implementation.
+// texts into equation markup. The answer language supplies the implementation.
 #pragma once
 
 #include <QString>
 
 class TZynProblem;
-class Variant;
 
 class TZynAnswerLanguage {
 public:
@@ -19,8 +16,4 @@ public:
     // Text parsed as an answer-language expression and written as equation
     // markup. A syntax error raises "Error %s near column %d".
     virtual QString ExpressionToMarkup(TZynProblem &Problem, const QString &Text) = 0;
-    // The value of Text parsed as an answer-language expression of the problem
-    // ("~" references are reference nodes, not expanded first). Parse and
-    // evaluation errors raise.
-    virtual Variant Evaluate(TZynProblem &Problem, const QString &Text) = 0;
 };

@@ -2,7 +2,6 @@
 
 #include "answer/TZynSolution.h"
 #include "answer/Variant.h"
-#include "engine/ZynAnswerLanguage.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynMessage.h"
@@ -23,6 +22,8 @@ void TZynInputObject::SetProblem(TZynProblem *Problem)
         FMsgRight->SetProblem(Problem);
     if (FDefMsgWrong)
         FDefMsgWrong->SetProblem(Problem);
+    for (const auto &solution : FSolutions)
+        solution->SetProblem(Problem);
 }
 
 QString TZynInputObject::GetOutputMarkup()
@@ -64,7 +65,7 @@ void TZynInputObject::LoadFromXML(const XmlNode &Element)
         if (!n.isElement()) {
             reportUnknown(n);
         } else if (n.nameIs("solution")) {
-            auto solution = std::make_unique<TZynSolution>();
+            auto solution = std::make_unique<TZynSolution>(problem);
             solution->LoadFromXML(n, reportUnknown);
             FSolutions.push_back(std::move(solution));
         } else if (n.nameIs("msgright")) {
@@ -254,19 +255,15 @@ QString TZynInputObject::GetSolutionsText()
 {
     QStringList texts;
     for (const auto &s : FSolutions)
-        texts.append(s->GetText());
+        texts.append(s->Text());
     return texts.join(QStringLiteral("\r\n"));
 }
 
 QString TZynInputObject::GetSolutionValuesText()
 {
     QStringList texts;
-    for (const auto &s : FSolutions) {
-        TZynProblem *problem = Problem();
-        if (!problem || !problem->AnswerLanguage())
-            throw TarnwellError(QStringLiteral("There is no answer language to evaluate \"%1\".").arg(s->GetText()));
-        texts.append(problem->AnswerLanguage()->Evaluate(*problem, s->GetText()).ToString());
-    }
+    for (const auto &s : FSolutions)
+        texts.append(s->Evaluate().ToString());
     return texts.join(QStringLiteral("\r\n"));
 }
 

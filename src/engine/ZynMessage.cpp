@@ -1,7 +1,6 @@
 #include "engine/ZynMessage.h"
 
 #include "answer/Variant.h"
-#include "engine/ZynAnswerLanguage.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynCommaText.h"
 #include "engine/ZynPopupMsg.h"
@@ -10,13 +9,22 @@
 #include "platform/RichView.h"
 #include "platform/XmlDocument.h"
 
-TZynMessage::TZynMessage(TZynProblem *Problem) : FProblem(Problem) {}
+TZynMessage::TZynMessage(TZynProblem *Problem) : FProblem(Problem), FCondition(Problem)
+{
+    FCondition.EmptyAsZero = true;
+}
+
+void TZynMessage::SetProblem(TZynProblem *Problem)
+{
+    FProblem = Problem;
+    FCondition.SetProblem(Problem);
+}
 
 void TZynMessage::Assign(const TZynMessage &Source)
 {
-    FProblem = Source.FProblem;
+    SetProblem(Source.FProblem);
     FSteps = Source.FSteps;
-    FCondition = Source.FCondition;
+    FCondition.SetText(Source.FCondition.Text());
     Cw = Source.Cw;
     Ch = Source.Ch;
 }
@@ -35,19 +43,15 @@ void TZynMessage::RenameStep(const QString &OldName, const QString &NewName)
 
 bool TZynMessage::IsEmpty() const
 {
-    return FSteps.isEmpty() && FCondition.trimmed().isEmpty();
+    return FSteps.isEmpty() && FCondition.Text().trimmed().isEmpty();
 }
 
-bool TZynMessage::ConditionHolds() const
+bool TZynMessage::ConditionHolds()
 {
-    if (FCondition.isEmpty())
+    if (FCondition.Text().isEmpty())
         return true;
-    if (FCondition.trimmed().isEmpty())
-        return false; // reads as 0
-    if (!FProblem || !FProblem->AnswerLanguage())
-        return false;
     try {
-        return FProblem->AnswerLanguage()->Evaluate(*FProblem, FCondition).ToBool();
+        return FCondition.Evaluate().ToBool();
     } catch (const TarnwellError &) {
         return false;
     }
@@ -64,7 +68,7 @@ void TZynMessage::LoadFromXML(const XmlNode &Element)
         } else if (n.nameIs("display")) {
             FSteps.append(n.attribute(QStringLiteral("step")));
         } else if (n.nameIs("expr")) {
-            FCondition = n.text();
+            FCondition.SetText(n.text());
         }
     }
     Ch = AttrToInt(Element.attribute(QStringLiteral("ch")), 0);
@@ -74,13 +78,13 @@ void TZynMessage::SaveToXML(XmlNode &Element) const
 {
     Element.setAttribute(QStringLiteral("cw"), QString::number(Cw));
     Element.setAttribute(QStringLiteral("ch"), QString::number(Ch));
-    if (!FCondition.isEmpty())
-        Element.appendElement(QStringLiteral("expr")).appendText(FCondition);
+    if (!FCondition.Text().isEmpty())
+        Element.appendElement(QStringLiteral("expr")).appendText(FCondition.Text());
     for (const QString &step : FSteps)
         Element.appendElement(QStringLiteral("display")).setAttribute(QStringLiteral("step"), step);
 }
 
-bool TZynMessage::Applies() const
+bool TZynMessage::Applies()
 {
     return !FSteps.isEmpty() && ConditionHolds();
 }

@@ -5,6 +5,8 @@
 // "msgright", "defmsgwrong", ...); the content is the same everywhere.
 #pragma once
 
+#include "answer/TZynExpression.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +19,8 @@ public:
     explicit TZynMessage(TZynProblem *Problem);
 
     TZynProblem *GetProblem() const { return FProblem; }
-    void SetProblem(TZynProblem *Problem) { FProblem = Problem; }
+    // The problem of the message and of its condition.
+    void SetProblem(TZynProblem *Problem);
 
     // Copies the problem, steps, condition text and size; the correct-answer
     // kind stays this message's own.
@@ -32,14 +35,14 @@ public:
     // Every step name equal to OldName (ignoring case) becomes NewName.
     void RenameStep(const QString &OldName, const QString &NewName);
 
-    const QString &GetConditionText() const { return FCondition; }
-    void SetConditionText(const QString &Text) { FCondition = Text; }
+    const QString &GetConditionText() const { return FCondition.Text(); }
+    void SetConditionText(const QString &Text) { FCondition.SetText(Text); }
     // No steps, and a condition that is empty after trimming.
     bool IsEmpty() const;
-    // An empty condition holds. Any other is evaluated by the problem's answer
-    // language (a text of blanks reads as 0) and taken as a Boolean; an error
-    // anywhere on the way makes it false.
-    bool ConditionHolds() const;
+    // An empty condition holds. Any other is evaluated in the problem (without
+    // "~" expansion; a text of blanks reads as 0) and taken as a Boolean; an
+    // error anywhere on the way makes it false.
+    bool ConditionHolds();
 
     // Width of the popup in characters (70 unless given) and its height in
     // lines (0: from the content).
@@ -56,7 +59,7 @@ public:
 
     // The message has steps to show and its condition holds. A message
     // without steps never applies.
-    bool Applies() const;
+    bool Applies();
 
     // Shows the message's steps page by page in the problem's feedback popup
     // (closing the open one); modal: waits and returns the popup's result
@@ -71,5 +74,5 @@ public:
 private:
     TZynProblem *FProblem = nullptr;
     QStringList FSteps;
-    QString FCondition;
+    TZynExpression FCondition;
 };

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -120,6 +121,9 @@ public:
     virtual bool CanAssignFrom(const TZynNamedObject &Source) const;
     // How variable expansion treats references to the object.
     virtual TZynReferenceKind ReferenceKind() const { return TZynReferenceKind::Other; }
+    // For the answer language: 1 for an answer field checked as text, 2 for
+    // any other answer field, 0 for every other kind.
+    virtual uint8_t AnswerFieldKind() const { return 0; }
 
     // The object gave the final feedback that the answer is still not correct.
     virtual bool ShowFinalWrongMessage() { return false; }

@@ -1,5 +1,7 @@
 #include "engine/ZynProblem.h"
 
+#include "answer/MathServerClient.h"
+#include "answer/TZynModelManager.h"
 #include "engine/ZynCommaText.h"
 #include "engine/ZynController.h"
 #include "engine/ZynGraphToolWindows.h"
@@ -71,6 +73,7 @@ void TZynProblem::CreateParts()
     LayoutManager = std::make_unique<TZynLayoutManager>(this);
     Controller = std::make_unique<TZynController>(this);
     ObjectManager = std::make_unique<TZynObjectManager>(this);
+    ModelManager = std::make_unique<TZynModelManager>(this, [this](const QString &text) { ReportPromptMessage(text); });
     FElements.clear();
     FMetaData.clear();
     Answered = false;
@@ -92,6 +95,7 @@ void TZynProblem::FreeParts()
     LayoutManager.reset();
     WindowManager.reset();
     ObjectManager.reset();
+    ModelManager.reset();
     FSourceDocument.reset();
     FMetaData.clear();
     FElements.clear();

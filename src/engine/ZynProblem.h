@@ -1,14 +1,17 @@
 // The problem document: the root of the element tree and the one object
 // through which the host panel drives a problem. It owns the managers of the
-// document's sections, the element name registry, the meta data, tool buttons
-// and text styles, the run state of the tutoring flow, the settings the host
-// gives it, and the callbacks through which it reports to the host.
+// document's sections and the model library, the element name registry, the
+// meta data, tool buttons and text styles, the run state of the tutoring flow,
+// the settings the host gives it, and the callbacks through which it reports
+// to the host. Expressions of the answer language reach the problem's
+// variables, objects and models through it (ProblemContext).
 //
 // Reading and writing the document is in ZynProblemFile.cpp, the services it
 // offers to elements and objects (attribute readers aside) in
 // ZynProblemServices.cpp.
 #pragma once
 
+#include "answer/ProblemContext.h"
 #include "engine/ZynElement.h"
 #include "engine/ZynProblemTypes.h"
 #include "platform/Color.h"
@@ -42,6 +45,7 @@ class TZynController;
 class TZynEquationNotation;
 class TZynGraphToolWindows;
 class TZynLayoutManager;
+class TZynModelManager;
 class TZynNamedObject;
 class TZynObjectAccess;
 class TZynObjectManager;
@@ -62,7 +66,7 @@ struct TZynSocPointInfo {
     int Points = 0;
 };
 
-class TZynProblem : public TZynElement {
+class TZynProblem : public TZynElement, public ProblemContext {
 public:
     // Names compare ignoring case.
     struct CaseInsensitiveLess {
@@ -80,6 +84,8 @@ public:
     std::unique_ptr<TZynLayoutManager> LayoutManager;
     std::unique_ptr<TZynController> Controller;
     std::unique_ptr<TZynObjectManager> ObjectManager;
+    // The model library (the same built-in models for every problem).
+    std::unique_ptr<TZynModelManager> ModelManager;
 
     // Name=value lines of the "meta" elements.
     const QStringList &MetaData() const { return FMetaData; }
@@ -281,14 +287,15 @@ public:
     // parentheses (and no "eq" form), 4 math variables left as they are, 8 a
     // value holding "@CNUM" replaced by the variable's value, 16 symbolic
     // variables stand for their "eq" property.
-    QString ExpandVariables(const QString &Text, unsigned Flags);
+    QString ExpandVariables(const QString &Text, unsigned Flags) override;
     QString ExpressionToMarkup(const QString &Text);
-    QString VariableToMarkup(const QString &Name);
-    QString FormatNumber(const QString &Mask, double X) const;
+    QString VariableToMarkup(const QString &Name) override;
+    QString FormatNumber(const QString &Mask, double X) const override;
     QString FormatNumberRec(const TNumberMask &Mask, double X) const;
     double ParseNumber(const QString &Text) const;
-    QString GetListSeparator() const;
-    void DebugLog(const QString &Message, bool BlankFirst = false);
+    QString GetListSeparator() const override;
+    bool GetSICommaDecimal() const override { return SICommaDecimal; }
+    void DebugLog(const QString &Message, bool BlankFirst = false) override;
     void ReportUnknownNode(const XmlNode &Node);
     bool CanTakeInput() const;
     void AnswerChanged();
@@ -312,9 +319,18 @@ public:
     // The value of an object or of one of its properties ("S1", "S1.output");
     // unless Raw, a math variable's value as equation markup. A missing object
     // raises "Variable <%s> does not exist.".
-    Variant GetVariableValue(const QString &Name, bool Raw = false);
+    Variant GetVariableValue(const QString &Name, bool Raw = false) override;
     // The property's text as a string value.
-    Variant GetVariableVariant(const QString &Name);
+    Variant GetVariableVariant(const QString &Name) override;
+    // 1 for an answer field checked as text, 2 for any other answer field,
+    // else 0 (also for a name no object has).
+    uint8_t AnswerFieldKind(const QString &ObjectName) override;
+    // The model library's argument count and call.
+    int GetModelArity(const QString &Name) override;
+    Variant CallModel(const QString &Name, const Variant &Args) override;
+    // The player gives the problem its way to the math server; until then
+    // there is none.
+    std::unique_ptr<MathServerClient> CreateMathClient() override;
 
     // --- Steps and detours (ZynProblemSteps.cpp) -----------------------------
     // The step of that name, or null (also for an element of another kind).

@@ -3,10 +3,14 @@
 // log, reports of unrecognised XML, and small questions about the run.
 #include "engine/ZynProblem.h"
 
+#include "answer/MathServerClient.h"
+#include "answer/TZynModelManager.h"
 #include "answer/Variant.h"
 #include "engine/ZynAnswerLanguage.h"
 #include "engine/ZynGraphToolWindows.h"
 #include "engine/ZynMathText.h"
+#include "engine/ZynNamedObject.h"
+#include "engine/ZynObjectHolder.h"
 #include "engine/ZynObjectAccess.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynVariableExpander.h"
@@ -191,4 +195,27 @@ Variant TZynProblem::GetVariableValue(const QString &Name, bool Raw)
 Variant TZynProblem::GetVariableVariant(const QString &Name)
 {
     return ObjectManager->GetReferenceVariant(Name);
+}
+
+uint8_t TZynProblem::AnswerFieldKind(const QString &ObjectName)
+{
+    const TZynNamedObject *object = ObjectManager->Holder().FindComponent(ObjectName);
+    return object ? object->AnswerFieldKind() : 0;
+}
+
+int TZynProblem::GetModelArity(const QString &Name)
+{
+    return ModelManager ? ModelManager->GetModelArgCount(Name) : 0;
+}
+
+Variant TZynProblem::CallModel(const QString &Name, const Variant &Args)
+{
+    if (!ModelManager)
+        throw TarnwellError(QStringLiteral("Model %1 does not exist.").arg(Name));
+    return ModelManager->CallModel(Name, Args);
+}
+
+std::unique_ptr<MathServerClient> TZynProblem::CreateMathClient()
+{
+    return nullptr;
 }

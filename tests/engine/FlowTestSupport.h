@@ -4,8 +4,6 @@
 #pragma once
 
 #include "EngineTestSupport.h"
-#include "answer/TZynExpression.h"
-#include "engine/ZynAnswerLanguage.h"
 #include "engine/ZynController.h"
 #include "engine/ZynFramePanel.h"
 #include "engine/ZynFrame.h"
@@ -26,14 +24,6 @@ inline void PrintTo(const QRect &r, std::ostream *os)
     *os << "(" << r.left() << ", " << r.top() << ", " << r.width() << " x " << r.height() << ")";
 }
 QT_END_NAMESPACE
-
-// Conditions evaluated by the answer language itself, with no objects to refer to.
-class ExpressionLanguage : public TZynAnswerLanguage {
-public:
-    QString MathTextToMarkup(TZynProblem &, const QString &Text) override { return Text; }
-    QString ExpressionToMarkup(TZynProblem &, const QString &Text) override { return Text; }
-    Variant Evaluate(TZynProblem &, const QString &Text) override { return TZynExpression(nullptr, Text).Evaluate(); }
-};
 
 // A step whose text is its own name, so that frames show which steps they hold.
 inline QByteArray namedStep(const QByteArray &name, const QByteArray &attributes = "", const QByteArray &children = "")
@@ -58,7 +48,6 @@ public:
         problem.AssignStyleSheet(hostStyleSheet());
         problem.SetFontMetrics(&metrics);
         problem.SetPrompt(&prompt);
-        problem.SetAnswerLanguage(&language);
         host.resize(600, 400);
     }
     ~ShownProblem() { flush(); }
@@ -86,7 +75,6 @@ public:
 
     FakeFontMetrics metrics;
     RecordingPrompt prompt;
-    ExpressionLanguage language;
     QWidget host;
     TZynProblem problem;
 };

@@ -39,8 +39,8 @@ const QByteArray fillIn =
     "<fillin name='FL1' width='40' maxtries='2' comments='blank' case='no'>\n"
     "  <blank size='5'/>\n"
     "  <solution><expr>~a+1</expr><other/></solution>\n"
-    "  <msgwrong><expr>c1</expr><display step='W1'/></msgwrong>\n"
-    "  <MsgWrong cw='50' ch='4'><expr>c2</expr></MsgWrong>\n"
+    "  <msgwrong><expr>1 &gt; 2</expr><display step='W1'/></msgwrong>\n"
+    "  <MsgWrong cw='50' ch='4'><expr>2 &gt; 1</expr></MsgWrong>\n"
     "  <msgwrong cw='20'/>\n"
     "  <solution><expr>2</expr></solution>\n"
     "  <defmsgwrong><display step='D1'/><display step='D2'/></defmsgwrong>\n"
@@ -58,12 +58,12 @@ TEST(InputObject, SolutionsAndMessagesAreReadAndWrittenInTheirOrder)
     EXPECT_EQ(f.MaxTries(), 2);
     EXPECT_EQ(f.GetMaxTries(), 2);
     ASSERT_EQ(f.GetSolutionCount(), 2);
-    EXPECT_EQ(f.GetSolution(0)->GetText(), QStringLiteral("~a+1"));
+    EXPECT_EQ(f.GetSolution(0)->Text(), QStringLiteral("~a+1"));
     EXPECT_EQ(f.GetSolutionsText(), QStringLiteral("~a+1\r\n2"));
     // The empty "msgwrong" is dropped; one with a condition and no steps stays.
     ASSERT_EQ(f.GetMsgWrongCount(), 2);
     EXPECT_EQ(f.GetMsgWrong(0)->Steps(), QStringList{"W1"});
-    EXPECT_EQ(f.GetMsgWrong(1)->GetConditionText(), QStringLiteral("c2"));
+    EXPECT_EQ(f.GetMsgWrong(1)->GetConditionText(), QStringLiteral("2 > 1"));
     EXPECT_EQ(f.GetMsgWrong(1)->Cw, 50);
     EXPECT_EQ(f.GetMsgWrong(1)->Ch, 4);
     EXPECT_EQ(f.GetMsgRight()->Cw, 70);
@@ -78,8 +78,8 @@ TEST(InputObject, SolutionsAndMessagesAreReadAndWrittenInTheirOrder)
         "<solution><expr>~a+1</expr></solution><solution><expr>2</expr></solution>"
         "<msgright cw=\"70\" ch=\"0\"><display step=\"R1\"/></msgright>"
         "<defmsgwrong cw=\"70\" ch=\"0\"><display step=\"D1\"/><display step=\"D2\"/></defmsgwrong>"
-        "<msgwrong cw=\"70\" ch=\"0\"><expr>c1</expr><display step=\"W1\"/></msgwrong>"
-        "<msgwrong cw=\"50\" ch=\"4\"><expr>c2</expr></msgwrong>"
+        "<msgwrong cw=\"70\" ch=\"0\"><expr>1 &gt; 2</expr><display step=\"W1\"/></msgwrong>"
+        "<msgwrong cw=\"50\" ch=\"4\"><expr>2 &gt; 1</expr></msgwrong>"
         "<blank size=\"5\"/><!-- kept --><label>Total</label></fillin>");
     EXPECT_EQ(writtenElement(f), expected);
 
@@ -230,12 +230,8 @@ TEST(InputObject, AnsweredQuestionsFollowTheGradedRecords)
 TEST(InputObject, WrongAndRightMessagesAreShownByTheirConditions)
 {
     TZynProblem p;
-    TableAnswerLanguage language;
     RecordingPopups popups;
     popups.result = 123;
-    p.SetAnswerLanguage(&language);
-    language.values.insert(QStringLiteral("c1"), Variant(false));
-    language.values.insert(QStringLiteral("c2"), Variant(true));
     loadProblem(p, fillIn);
     TZynInputObject &f = input(p, "FL1");
     TZynControlInfo live(nullptr, &f, nullptr, QString(), 0, 0);
@@ -245,30 +241,30 @@ TEST(InputObject, WrongAndRightMessagesAreShownByTheirConditions)
     EXPECT_THROW(f.ShowWrongMessage(live, true, result), TarnwellError);
     p.SetPrompt(&popups);
 
-    // The first message that applies: c1 is false; c2 holds, but its message
-    // has no steps to show, so the default message is shown.
+    // The first message that applies: 1 > 2 does not hold; 2 > 1 does, but
+    // its message has no steps to show, so the default message is shown.
     EXPECT_TRUE(f.ShowWrongMessage(live, true, result));
     EXPECT_EQ(result, 123);
     EXPECT_EQ(popups.shown, QStringList{"D1,D2 modal"});
     EXPECT_TRUE(f.ShowWrongMessage(live, false, result));
     EXPECT_EQ(result, 0) << "a popup that is not waited for gives no result";
 
-    // No condition holds (an error counts as false): the default message.
-    language.values.remove(QStringLiteral("c2"));
+    // No condition holds (one that cannot be read counts as false): the
+    // default message.
+    f.GetMsgWrong(1)->SetConditionText(QStringLiteral("2 >"));
     popups.shown.clear();
     EXPECT_TRUE(f.ShowWrongMessage(live, false, result));
     EXPECT_TRUE(f.ShowDefaultWrongMessage(live, true, result));
     EXPECT_TRUE(f.ShowRightMessage(live));
     EXPECT_EQ(popups.shown, (QStringList{"D1,D2 modeless", "D1,D2 modal", "R1 modal"}));
 
-    // Nothing to show.
+    // Nothing to show: a condition of blanks reads as 0.
     Cursor *c = addObject<Cursor>(p, QStringLiteral("XC1"));
     c->AddMsgWrong(std::make_unique<TZynMessage>(&p));
-    c->GetMsgWrong(0)->SetConditionText(QStringLiteral("   ")); // blanks read as 0
-    const qsizetype evaluations = language.evaluated.size();
+    c->GetMsgWrong(0)->SetConditionText(QStringLiteral("   "));
+    EXPECT_FALSE(c->GetMsgWrong(0)->ConditionHolds());
     EXPECT_FALSE(c->ShowWrongMessage(live, true, result));
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(language.evaluated.size(), evaluations);
     EXPECT_FALSE(c->ShowDefaultWrongMessage(live, true, result));
     EXPECT_FALSE(c->ShowRightMessage(live));
 }
@@ -286,17 +282,15 @@ TEST(InputObject, StepRenamesReachEveryMessage)
     EXPECT_EQ(t.GetMsgWrong(0)->Steps(), (QStringList{"S2", "Intro"}));
 }
 
-TEST(InputObject, SolutionValuesAreEvaluatedByTheProblem)
+TEST(InputObject, SolutionValuesAreEvaluatedInTheProblem)
 {
     TZynProblem p;
-    TableAnswerLanguage language;
-    p.SetAnswerLanguage(&language);
-    language.values.insert(QStringLiteral("~a+1"), Variant(5));
-    language.values.insert(QStringLiteral("2"), Variant(2.5));
-    loadProblem(p, fillIn);
-    EXPECT_EQ(input(p, "FL1").GetSolutionValuesText(), QStringLiteral("5\r\n2.5"));
-    language.values.remove(QStringLiteral("2"));
-    EXPECT_THROW(input(p, "FL1").GetSolutionValuesText(), TarnwellError);
+    loadProblem(p, "<zyn><objects><xycursor name='XC1'><solution><expr>2*3</expr></solution>"
+                   "<solution><expr>5/2</expr></solution></xycursor>"
+                   "<nlcursor name='NC1'><solution><expr>1/0</expr></solution></nlcursor></objects></zyn>");
+    EXPECT_EQ(input(p, "XC1").GetSolutionsText(), QStringLiteral("2*3\r\n5/2"));
+    EXPECT_EQ(input(p, "XC1").GetSolutionValuesText(), QStringLiteral("6\r\n2.5"));
+    EXPECT_THROW(input(p, "NC1").GetSolutionValuesText(), TarnwellError);
 }
 
 TEST(Message, ElementAndSteps)

@@ -1,5 +1,7 @@
 #include "ObjectTestSupport.h"
+#include "answer/MathServerClient.h"
 #include "answer/TZynConstraintException.h"
+#include "answer/TZynExpression.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynInputObject.h"
 #include "engine/ZynObjectFactory.h"
@@ -301,9 +303,9 @@ TEST(ObjectManager, AFatalConstraintEndsTheRoundsAndIsLogged)
 TEST(ObjectManager, PropertyReferences)
 {
     TZynProblem p;
-    TableAnswerLanguage language;
+    BraceAnswerLanguage language;
     p.SetAnswerLanguage(&language);
-    Probe *t = addObject<Probe>(p, QStringLiteral("T1"));
+    addObject<Probe>(p, QStringLiteral("T1"));
     Probe *m = addObject<Probe>(p, QStringLiteral("M"));
     m->kind = TZynReferenceKind::MathVariable;
     m->value = QStringLiteral("Sqrt[x]");
@@ -509,4 +511,28 @@ TEST(ObjectManager, ADocumentWithEveryKindIsValidAndWrittenBackAsRead)
     EXPECT_TRUE(again.Messages.isEmpty()) << again.Messages.join('\n').toStdString();
     EXPECT_EQ(writtenObjects(again), writtenObjects(p));
     EXPECT_TRUE(writtenObjects(p).contains(QStringLiteral("<var name=\"P\" type=\"int\" format=\"#\" comments=\"price\">")));
+}
+
+TEST(ObjectManager, ExpressionsOfTheProblemReachItsObjectsAndModels)
+{
+    TZynProblem p;
+    Probe *price = addObject<Probe>(p, QStringLiteral("price"));
+    price->value = QStringLiteral("12");
+    TZynExpression e(&p, QStringLiteral("~Price*2 + $Sum(1,2,3)"));
+    EXPECT_EQ(e.Evaluate().ToDouble(), 30);
+
+    TZynExpression expanded = TZynExpression::CreateExpanded(&p);
+    expanded.SetText(QStringLiteral("~price+1"));
+    EXPECT_EQ(expanded.Evaluate().ToDouble(), 13);
+
+    TZynExpression missing(&p, QStringLiteral("~nothing+1"));
+    try {
+        missing.Evaluate();
+        FAIL();
+    } catch (const TarnwellError &err) {
+        EXPECT_TRUE(err.message().contains(QStringLiteral("Variable <nothing> does not exist."))) << err.message().toStdString();
+    }
+    EXPECT_EQ(p.AnswerFieldKind(QStringLiteral("price")), 0);
+    EXPECT_EQ(p.GetModelArity(QStringLiteral("$nothing")), 0);
+    EXPECT_EQ(p.CreateMathClient(), nullptr);
 }

@@ -1,6 +1,6 @@
 // Helpers of the named-object tests: objects of test kinds added to a
-// problem's manager, an answer language that evaluates a few fixed texts, and
-// a prompt that records the feedback popups it was asked to show.
+// problem's manager, a stand-in markup writer, and a prompt that records the
+// feedback popups it was asked to show.
 #pragma once
 
 #include "EngineTestSupport.h"
@@ -13,7 +13,6 @@
 #include "engine/ZynPopupMsg.h"
 #include "platform/XmlParser.h"
 
-#include <QMap>
 
 // An object of a test kind, owned by the problem's manager, with its problem
 // and name.
@@ -29,21 +28,11 @@ T *addObject(TZynProblem &problem, const QString &name, Args &&...args)
     return raw;
 }
 
-// Evaluates texts from a table; any other text fails as a parse error would.
-class TableAnswerLanguage : public TZynAnswerLanguage {
+// Writes the texts it is given in braces, as a stand-in for the markup writer.
+class BraceAnswerLanguage : public TZynAnswerLanguage {
 public:
     QString MathTextToMarkup(TZynProblem &, const QString &Text) override { return QStringLiteral("{") + Text + QStringLiteral("}"); }
     QString ExpressionToMarkup(TZynProblem &, const QString &Text) override { return QStringLiteral("{") + Text + QStringLiteral("}"); }
-    Variant Evaluate(TZynProblem &, const QString &Text) override
-    {
-        evaluated.append(Text);
-        const auto it = values.constFind(Text);
-        if (it == values.constEnd())
-            throw TarnwellError(QStringLiteral("Error in expression: ") + Text);
-        return *it;
-    }
-    QMap<QString, Variant> values;
-    QStringList evaluated;
 };
 
 // Records each feedback popup of a message (its steps, and whether modal) and

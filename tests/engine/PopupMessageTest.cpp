@@ -58,11 +58,9 @@ protected:
 
 } // namespace
 
-TEST(MessageCondition, EvaluatedByTheAnswerLanguage)
+TEST(MessageCondition, EvaluatedInTheProblem)
 {
     TZynProblem p;
-    ExpressionLanguage language;
-    p.SetAnswerLanguage(&language);
     struct Case {
         const char *condition;
         bool holds;
@@ -87,11 +85,6 @@ TEST(MessageCondition, EvaluatedByTheAnswerLanguage)
         m.AddStep(QStringLiteral("S"));
         EXPECT_EQ(m.Applies(), c.holds) << c.condition;
     }
-    // Without an answer language only the empty condition holds.
-    TZynProblem bare;
-    TZynMessage m(&bare);
-    m.SetConditionText(QStringLiteral("1 < 2"));
-    EXPECT_FALSE(m.ConditionHolds());
 }
 
 TEST_F(PopupTest, ContinueDoneAndEnterPageThroughTheSteps)

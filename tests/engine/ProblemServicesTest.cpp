@@ -1,5 +1,4 @@
 #include "EngineTestSupport.h"
-#include "answer/Variant.h"
 #include "engine/ZynAnswerLanguage.h"
 #include "engine/ZynEquationNotation.h"
 #include "engine/ZynGraphToolWindows.h"
@@ -38,7 +37,6 @@ public:
             throw TarnwellError(QStringLiteral("Error unexpected symbol near column 3"));
         return QStringLiteral("{") + Text + QStringLiteral("}");
     }
-    Variant Evaluate(TZynProblem &, const QString &Text) override { return Variant(Text); }
 };
 
 class FakeToolWindow : public TZynToolWindow {
