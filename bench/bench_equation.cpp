@@ -1,10 +1,8 @@
 // Reading and laying out typical formulas: each iteration reads the markup of
-// one formula into a document and lays the equation out, once with the fixed
-// fake font of the tests and once with real font metrics (Qt, 96 dpi).
-//
-// Structures without their own geometry yet stand in with their arguments in
-// a row; rows, text runs, symbols and the structure tree are measured for
-// real.
+// one formula into a document and lays the equation out (every structure with
+// its own geometry), once with the fixed fake font of the tests and once with
+// real font metrics (Qt, 96 dpi, measured text cached). Layout alone and
+// reading alone are measured for comparison.
 #include "equation/KivEqDocument.h"
 #include "platform/FontMetrics.h"
 
@@ -61,6 +59,23 @@ void BM_RealFont(benchmark::State &state)
     readAndLayOut(state, metrics);
 }
 
+// Laying out again a formula read once: every node measures afresh (the
+// font metrics keep what they measured).
+void BM_RealFontLayoutOnly(benchmark::State &state)
+{
+    ensureApplication();
+    static QtFontMetrics metrics;
+    TKivEqDocument doc;
+    doc.SetFontMetricsSource(&metrics);
+    doc.SetText(QString::fromLatin1(kFormulas[state.range(0)]));
+    for (auto _ : state) {
+        doc.Invalidate();
+        doc.EnsureLayout();
+        benchmark::DoNotOptimize(doc.GetWidth());
+    }
+    state.SetLabel(kFormulas[state.range(0)]);
+}
+
 // Reading alone, for comparison.
 void BM_ReadOnly(benchmark::State &state)
 {
@@ -78,4 +93,5 @@ void BM_ReadOnly(benchmark::State &state)
 
 BENCHMARK(BM_FakeFont)->DenseRange(0, kFormulaCount - 1);
 BENCHMARK(BM_RealFont)->DenseRange(0, kFormulaCount - 1);
+BENCHMARK(BM_RealFontLayoutOnly)->DenseRange(0, kFormulaCount - 1);
 BENCHMARK(BM_ReadOnly)->DenseRange(0, kFormulaCount - 1);

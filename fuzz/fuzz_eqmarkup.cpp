@@ -48,6 +48,7 @@ std::unique_ptr<TKivEqDocument> makeDocument(uint8_t options, uint8_t extra)
     doc->SetSICommaDecimal(options & 16);
     doc->SetAllowCommaNumbers(!(options & 32));
     doc->SetInterpretFunctions(options & 64);
+    doc->SetEditable(options & 128);
     doc->SetCurrencyType(TKivEqCurrency(extra & 3));
     static const char kCommaChars[] = {' ', '.', '\'', ','};
     doc->SetSICommaChar(QLatin1Char(kCommaChars[(extra >> 2) & 3]));
@@ -100,7 +101,8 @@ void checkRoundTrips(uint8_t options, uint8_t extra, const QString &markup)
     // number in their own shape (grouping, padding), and an unescaped
     // character may join the run beside it on reading; so the text may take
     // a few rounds to settle, but it always reads back and it does settle.
-    doc->GetMetrics();
+    // Every structure lays itself out, whatever sizes its arguments have.
+    doc->EnsureLayout();
     QString previous = doc->GetText();
     for (int round = 0;; ++round) {
         const QString next = rewrite(options, extra, previous, true, markup);

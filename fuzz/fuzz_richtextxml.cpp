@@ -1,9 +1,11 @@
 // The rich-text XML reader on arbitrary documents, with the hooks a problem
-// sets. A document that loads must write out and load again, and its second
+// sets (symbols are equation symbol items, measured after loading). A document that loads must write out and load again, and its second
 // writing must equal the first.
 #include "engine/RVXMLBase.h"
 #include "engine/RichViewXML.h"
+#include "engine/ZynRVSymbolItemInfo.h"
 #include "platform/Error.h"
+#include "platform/FontMetrics.h"
 #include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"
 #include "platform/RichPrintSettings.h"
@@ -40,11 +42,11 @@ void setUp(TRichViewXML &xml, RichDocument &doc, RichPrintSettings &print)
         return std::make_unique<FuzzControl>();
     };
     xml.OnSaveControl = [](const QString &name, RichControl *) { return QStringLiteral("name='%1'").arg(name); };
-    xml.OnUnknownTag = [](const TXMLTag &node, RichItemList &, int, QString &text) -> std::unique_ptr<RichItem> {
-        if (node.Name.compare(QLatin1String("zynsym"), Qt::CaseInsensitive) != 0)
-            return nullptr;
-        text = node.Text;
-        return std::make_unique<RichTextItem>(0);
+    xml.OnUnknownTag = [](const TXMLTag &node, RichItemList &data, int, QString &text) -> std::unique_ptr<RichItem> {
+        return TZynRVSymbolItemInfo::ReadXmlTag(node, data, text);
+    };
+    xml.OnUnknownItem = [](const RichItemList &data, int, const RichItem &item, TXMLTag &node) {
+        TZynRVSymbolItemInfo::WriteXmlTag(data, item, node);
     };
 }
 
@@ -66,6 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const TarnwellError &) {
         return 0; // a clear error is the expected outcome of bad input
     }
+    // Symbols measure their equations (with the fixed fake font: fuzzers have
+    // no fonts of their own).
+    static FakeFontMetrics fake;
+    for (int i = 0; i < doc.count(); ++i)
+        if (auto *symbol = dynamic_cast<TZynRVSymbolItemInfo *>(doc.item(i)))
+            symbol->measure(fake);
     // The free metadata is copied as it came; it is not part of the round trip.
     xml.Meta().Items.Clear();
     xml.Meta().Attributes.Clear();

@@ -753,8 +753,10 @@ private:
         item->ParaNo = resolvePara(para, d);
         if (textStyle == -1)
             textStyle = resolveText({-1, false}, d);
+        // A control whose stored style the sheet does not hold takes the
+        // first style rather than losing the control.
         if (textStyle < 0 || std::size_t(textStyle) >= m_sheet.TextStyles.size())
-            throw RangeError(QStringLiteral("List index out of bounds (%1)").arg(textStyle));
+            textStyle = 0;
 
         if (!m_opt.OnLoadControl)
             return nullptr;

@@ -1,5 +1,8 @@
 #include "engine/ZynControlInfo.h"
 
+#include "engine/ZynNamedObject.h"
+#include "engine/ZynProblem.h"
+
 #include <QWidget>
 
 TZynControlInfo::TZynControlInfo(QWidget *Control, TZynNamedObject *Object, TZynStep *Step, QString Kind, int Width,
@@ -13,4 +16,29 @@ TZynControlInfo::~TZynControlInfo() = default;
 std::unique_ptr<TZynControlInfo> TZynControlInfo::Copy() const
 {
     return std::make_unique<TZynControlInfo>(Control.data(), Object, Step, Kind, Width, Height);
+}
+
+bool TZynControlInfo::CanFocus()
+{
+    if (!Object)
+        return false;
+    QWidget *focus = Object->GetFocusControl(*this);
+    if (!focus || !focus->isEnabled() || !focus->isVisible() || focus->focusPolicy() == Qt::NoFocus)
+        return false;
+    if (!Object->IsGraded(*this))
+        return false;
+    TZynProblem *problem = Object->Problem();
+    QWidget *panel = problem ? problem->Panel() : nullptr;
+    return !panel || panel->isVisible();
+}
+
+bool TZynControlInfo::IsFocused()
+{
+    return CanFocus() && Object->GetFocusControl(*this)->hasFocus();
+}
+
+void TZynControlInfo::SetFocus()
+{
+    if (CanFocus())
+        Object->GetFocusControl(*this)->setFocus();
 }

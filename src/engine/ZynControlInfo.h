@@ -25,6 +25,15 @@ public:
     // text, view and error text start empty.
     std::unique_ptr<TZynControlInfo> Copy() const;
 
+    // The record has an object whose focus control is enabled, visible and
+    // takes the focus, the object grades this record, and the problem's
+    // panel (when it has one) is visible.
+    bool CanFocus();
+    // CanFocus and the focus control has the focus.
+    bool IsFocused();
+    // Gives the focus control the focus when CanFocus.
+    void SetFocus();
+
     // The control in the rich text (an object's control or an error label).
     QPointer<QWidget> Control;
     // The object shown; null for a missing object.

@@ -6,6 +6,7 @@
 #include "engine/ZynObjectHolder.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
+#include "platform/RichControlItem.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlParser.h"
 
@@ -20,6 +21,14 @@ TZynNamedObject::~TZynNamedObject()
 {
     for (const QPointer<QWidget> &control : FControls)
         delete control.data();
+}
+
+void TZynNamedObject::SetupItem(QWidget *View, RichControlItem &Item)
+{
+    int shift = 0;
+    UpdateControl(View, Item.Control ? Item.Control->widget() : nullptr, shift);
+    Item.VShift = shift;
+    Item.VShiftAbs = true;
 }
 
 bool TZynNamedObject::IsValidName(const QString &Name)

@@ -28,6 +28,7 @@
 class QIODevice;
 class QImage;
 class QWidget;
+class RichControlItem;
 class TZynControlInfo;
 class TZynObjectHolder;
 class TZynObjectManager;
@@ -151,6 +152,10 @@ public:
     // A line or a block of the older figure description.
     virtual void LoadFromText(const QString &Text) {}
     virtual void LoadFromLines(const QStringList &Lines, int Start) {}
+    // Lays out the rich-text item of one of the object's controls in its
+    // view: UpdateControl, then the item is shifted by the shift it gives,
+    // in pixels.
+    virtual void SetupItem(QWidget *View, RichControlItem &Item);
     // Refreshes a placed control; Shift is the vertical shift of its item.
     virtual void UpdateControl(QWidget *View, QWidget *Control, int &Shift) { Shift = 0; }
     // Puts the object's entries into the problem's meta data.

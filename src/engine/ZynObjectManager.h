@@ -19,6 +19,7 @@
 class QImage;
 class QObject;
 class QWidget;
+class RichView;
 class TZynControlInfo;
 class TZynNamedObject;
 class TZynObjectHolder;
@@ -147,6 +148,34 @@ public:
     // No graded record is empty / some graded record holds an answer.
     bool AllAnswered() const;
     bool AnyAnswered() const override;
+
+    // --- Controls in rich text (ZynObjectControls.cpp) ----------------------
+    // The control of a control item in a view. Name is the item's name (when
+    // empty, the "name" line of Data, quotes removed): an object name,
+    // optionally "." and a kind ("output", "response"). Makes the object's
+    // control and its record; a control that fails becomes an error label
+    // (with a record); a missing object gives null outside preview (no
+    // record) and a red "not found" label in preview. Importing an exercise
+    // object sets Name to the copy's reference.
+    QWidget *CreateObjectControl(RichView *View, QString &Name, const QString &Data);
+    // The data text written for a control: CR LF "width=" and CR LF
+    // "height=" lines for the sizes its record holds.
+    QString ControlToText(QWidget *Control) const;
+    // Binds the controls of a view's items (or only Control) to their objects:
+    // an error label whose object now exists is replaced by the real control,
+    // and each object lays its item out (SetupItem, errors ignored). A given
+    // control that no item holds is refreshed by its object instead.
+    void BindControl(RichView *View, QWidget *Control);
+    // BindControl for the placed controls of SD graphers and cursors.
+    void RebindCursorControls();
+    // Focuses the control of the next graded record after Control's, round.
+    void FocusNextInput(QWidget *Control);
+    // The focused record's focus control and where its input marker points.
+    void GetFocusInfo(QWidget *&Control, int &Y, bool &Known);
+    QWidget *GetFocusedInputControl();
+    // Splits a control reference: the kind is what follows the last "." of
+    // the part after the last ":" or "\", the object name what precedes it.
+    static void SplitControlReference(const QString &Reference, QString &Object, QString &Kind);
 
     // Set only while an object rename is passed to the objects.
     const QString &RenameOld() const { return FRenameOld; }

@@ -158,6 +158,8 @@ public:
     bool TestMode = false;
     bool HomeworkMode = false;
     bool ReviewMode = false;
+    // Previewing a test item: missing objects show as error labels.
+    bool Preview = false;
     bool IsAlgorithmic = false;
     bool Printing = false;
     int RecalcTries = 0;
@@ -389,7 +391,13 @@ public:
     std::unique_ptr<RichItem> LoadSymbolTag(const TXMLTag &Tag, RichItemList &Data, QString &Text) const;
     // The writer's handler of items it does not know: a symbol item becomes
     // "zynsym" with its markup and, unless it is 0, its text style by name.
-    void SaveSymbolItem(const RichItem &Item, TXMLTag &Node) const;
+    void SaveSymbolItem(const RichItemList &Data, const RichItem &Item, TXMLTag &Node) const;
+    // The control of the named object (object name, optionally "." and a
+    // kind) for a view, with name=value parameters; used by printing and by
+    // the formula object. Null when the object has none.
+    QWidget *CreateObjectControl(RichView &View, const QString &Name, const QString &Parameters);
+    // Binds the controls placed in a view (all, or only Control) to their objects.
+    void BindControls(RichView &View, QWidget *Control = nullptr);
 
 private:
     void LoadMeta(const XmlNode &Element);

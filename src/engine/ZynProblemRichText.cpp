@@ -4,13 +4,14 @@
 #include "engine/ZynProblem.h"
 
 #include "engine/RVXMLBase.h"
-#include "engine/RVUtils.h"
 #include "engine/RichViewXML.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynRVSymbolItemInfo.h"
 #include "equation/KivEqSymbolW.h"
 #include "platform/RichDocument.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/RichView.h"
+#include "platform/RichWidgetControl.h"
 #include "platform/Win1252.h"
 
 namespace {
@@ -30,47 +31,64 @@ QString symbolEntity(const QString &text)
 
 } // namespace
 
+QWidget *TZynProblem::CreateObjectControl(RichView &View, const QString &Name, const QString &Parameters)
+{
+    if (!ObjectManager)
+        return nullptr;
+    QString name = Name;
+    return ObjectManager->CreateObjectControl(&View, name, Parameters);
+}
+
+void TZynProblem::BindControls(RichView &View, QWidget *Control)
+{
+    if (ObjectManager)
+        ObjectManager->BindControl(&View, Control);
+}
+
+// The reader as the problem sets it up for a view: controls of objects and
+// symbols.
+static void setUpReader(TZynProblem &Problem, TRichViewXML &Reader, RichView &View)
+{
+    Reader.RichView = &View.document();
+    Reader.OnLoadControl = [&Problem, &View](QString &Name, const QString &Data) -> std::unique_ptr<RichControl> {
+        if (!Problem.ObjectManager)
+            return nullptr;
+        QWidget *control = Problem.ObjectManager->CreateObjectControl(&View, Name, Data);
+        return control ? std::make_unique<RichWidgetControl>(control) : nullptr;
+    };
+    Reader.OnUnknownTag = [&Problem](const TXMLTag &Tag, RichItemList &Data, int, QString &ItemText) {
+        return Problem.LoadSymbolTag(Tag, Data, ItemText);
+    };
+}
+
 std::unique_ptr<RichItem> TZynProblem::LoadSymbolTag(const TXMLTag &Tag, RichItemList &Data, QString &Text) const
 {
-    QString markup;
-    if (Tag.Name.compare(QLatin1String("symbol"), Qt::CaseInsensitive) == 0)
-        markup = symbolEntity(Tag.Text);
-    else if (Tag.Name.compare(QLatin1String("zynsym"), Qt::CaseInsensitive) == 0)
-        markup = Tag.Text;
+    if (Tag.Name.compare(QLatin1String("symbol"), Qt::CaseInsensitive) != 0)
+        return TZynRVSymbolItemInfo::ReadXmlTag(Tag, Data, Text);
+    // The older element holds one Symbol-font character: read as the
+    // entity of that symbol, its text style found as for "zynsym" (style 0
+    // for a name the sheet lacks).
+    const QString markup = symbolEntity(Tag.Text);
     if (markup.isEmpty())
         return nullptr;
-    // A style name the sheet does not hold gives style 0, never a number
-    // beyond the sheet.
     int style = 0;
-    if (const TXMLAttr *attr = Tag.Attributes.Find(QStringLiteral("textstyle"))) {
-        const RichStyleSheet *sheet = Data.styleSheet();
-        style = std::max(0, sheet ? FindTextStyleByName(*sheet, attr->Value) : 0);
-    }
+    if (const TXMLAttr *attr = Tag.Attributes.Find(QStringLiteral("textstyle")))
+        if (const RichStyleSheet *sheet = Data.styleSheet())
+            style = std::max(0, sheet->findTextStyle(attr->Value));
     Text = markup;
     return std::make_unique<TZynRVSymbolItemInfo>(markup, style);
 }
 
-void TZynProblem::SaveSymbolItem(const RichItem &Item, TXMLTag &Node) const
+void TZynProblem::SaveSymbolItem(const RichItemList &Data, const RichItem &Item, TXMLTag &Node) const
 {
-    const auto *symbol = dynamic_cast<const TZynRVSymbolItemInfo *>(&Item);
-    if (!symbol)
-        return;
-    Node.Name = QStringLiteral("zynsym");
-    Node.Text = symbol->GetText();
-    const int style = symbol->GetTextStyleNo();
-    const RichStyleSheet *sheet = Item.styleSheet();
-    if (style != 0 && sheet && style > 0 && std::size_t(style) < sheet->TextStyles.size())
-        Node.Attributes.Add(QStringLiteral("textstyle"), sheet->TextStyles[std::size_t(style)].StyleName);
+    TZynRVSymbolItemInfo::WriteXmlTag(Data, Item, Node);
 }
 
 int TZynProblem::LoadStepText(RichView &View, const QString &Text, bool Format, TZynNewLineMode Mode)
 {
     RichDocument &doc = View.document();
     TRichViewXML reader;
-    reader.RichView = &doc;
-    reader.OnUnknownTag = [this](const TXMLTag &Tag, RichItemList &Data, int, QString &ItemText) {
-        return LoadSymbolTag(Tag, Data, ItemText);
-    };
+    setUpReader(*this, reader, View);
     int start = doc.count();
     // An editing view holds one text at a time.
     if (!View.isReadOnly()) {
@@ -88,6 +106,7 @@ int TZynProblem::LoadStepText(RichView &View, const QString &Text, bool Format, 
         first->BR = false;
         first->ParaNo = doc.item(start - 1)->ParaNo;
     }
+    BindControls(View);
     if (Format)
         View.format();
     return start;
@@ -97,12 +116,10 @@ void TZynProblem::LoadRichText(RichView &View, const QString &Text)
 {
     if (!Text.isEmpty()) {
         TRichViewXML reader;
-        reader.RichView = &View.document();
-        reader.OnUnknownTag = [this](const TXMLTag &Tag, RichItemList &Data, int, QString &ItemText) {
-            return LoadSymbolTag(Tag, Data, ItemText);
-        };
+        setUpReader(*this, reader, View);
         reader.LoadFromString(Text);
     }
+    BindControls(View);
     View.format();
 }
 
@@ -115,8 +132,11 @@ QString TZynProblem::SaveRichText(RichView &View)
     writer.SaveStyles = false;
     writer.SaveStyleNames = true;
     writer.UseStyleNames = true;
-    writer.OnUnknownItem = [this](const RichItemList &, int, const RichItem &Item, TXMLTag &Node) {
-        SaveSymbolItem(Item, Node);
+    writer.OnSaveControl = [this](const QString &, RichControl *Control) {
+        return ObjectManager ? ObjectManager->ControlToText(Control ? Control->widget() : nullptr) : QString();
+    };
+    writer.OnUnknownItem = [this](const RichItemList &Data, int, const RichItem &Item, TXMLTag &Node) {
+        SaveSymbolItem(Data, Item, Node);
     };
     return writer.SaveToString();
 }

@@ -1,27 +1,59 @@
 #include "engine/ZynRVSymbolItemInfo.h"
 
+#include "engine/RVXMLBase.h"
 #include "equation/KivEqDocument.h"
 #include "platform/Canvas.h"
 #include "platform/Error.h"
+#include "platform/FontMetrics.h"
 #include "platform/RichItemKinds.h"
+#include "platform/RichItemList.h"
 #include "platform/RichStyleSheet.h"
 
-TZynRVSymbolItemInfo::TZynRVSymbolItemInfo()
+namespace {
+
+const QString &errorMarkup()
 {
-    VAlign = RichVAlign::Baseline;
+    static const QString text = QStringLiteral("!!ERROR");
+    return text;
 }
 
-TZynRVSymbolItemInfo::TZynRVSymbolItemInfo(const QString &Markup, int TextStyleNo)
-    : FTextStyleNo(TextStyleNo), FText(Markup)
+Font fontOfStyle(const RichTextStyle &style, int pixelsPerInch)
 {
-    // The text style is applied once the item is in a document (inserted),
-    // where its style sheet is.
-    VAlign = RichVAlign::Baseline;
+    unsigned flags = 0;
+    if (style.Bold)
+        flags |= fsBold;
+    if (style.Italic)
+        flags |= fsItalic;
+    if (style.Underline)
+        flags |= fsUnderline;
+    if (style.StrikeOut)
+        flags |= fsStrikeOut;
+    Font font(style.FontName, style.Size, flags, style.Color);
+    font.PixelsPerInch = pixelsPerInch;
+    return font;
+}
+
+// Gives the document a font unless it has that font already (a new font
+// lays the whole equation out again).
+void setFont(TKivEqDocument &doc, const Font &font)
+{
+    if (!(doc.GetFont() == font))
+        doc.SetFont(font);
+}
+
+} // namespace
+
+TZynRVSymbolItemInfo::TZynRVSymbolItemInfo() = default;
+
+TZynRVSymbolItemInfo::TZynRVSymbolItemInfo(const QString &Markup, int TextStyleNo)
+    : FText(Markup), FTextStyleNo(TextStyleNo)
+{
+    Text = Markup;
 }
 
 TZynRVSymbolItemInfo::TZynRVSymbolItemInfo(const TZynRVSymbolItemInfo &Other)
-    : RichCustomItem(Other), FWidth(Other.FWidth), FHeight(Other.FHeight), FDescent(Other.FDescent),
-      FTextStyleNo(Other.FTextStyleNo), FText(Other.FText)
+    : RichCustomItem(Other), FText(Other.FText), FTextStyleNo(Other.FTextStyleNo), FWidth(Other.FWidth),
+      FHeight(Other.FHeight), FDescent(Other.FDescent)
 {
 }
 
@@ -32,6 +64,7 @@ void TZynRVSymbolItemInfo::SetText(const QString &Markup)
     if (Markup == FText)
         return;
     FText = Markup;
+    Text = Markup;
     FDocument.reset();
     ApplyTextStyle();
 }
@@ -46,55 +79,51 @@ void TZynRVSymbolItemInfo::SetTextStyleNo(int Value)
 
 void TZynRVSymbolItemInfo::MakeDocument()
 {
-    FDocument = std::make_unique<TKivEqDocument>();
-    FDocument->SetInterpretFunctions(true);
+    auto doc = std::make_unique<TKivEqDocument>();
+    doc->SetInterpretFunctions(true);
     try {
-        FDocument->SetText(FText);
+        doc->SetText(FText);
     } catch (const TarnwellError &) {
-        // A broken symbol shows that it is broken; its markup stays as it was.
-        FDocument->SetText(QStringLiteral("!!ERROR"));
+        // A broken symbol shows that it is broken; the markup is kept.
+        doc->Clear();
+        doc->SetText(errorMarkup());
     }
-}
-
-TKivEqDocument &TZynRVSymbolItemInfo::Document()
-{
-    if (!FDocument)
-        MakeDocument();
-    return *FDocument;
-}
-
-const RichTextStyle *TZynRVSymbolItemInfo::TextStyle() const
-{
-    const RichStyleSheet *sheet = styleSheet();
-    return sheet ? &sheet->textStyleAt(FTextStyleNo) : nullptr;
-}
-
-void TZynRVSymbolItemInfo::LayOut(FontMetrics *metrics)
-{
-    TKivEqDocument &doc = Document();
-    doc.SetFontMetricsSource(metrics);
-    // Sizes are screen pixels; drawing on a canvas of another resolution
-    // lays the equation out again for that canvas (see draw).
-    Font font = doc.GetFont();
-    if (const RichTextStyle *style = TextStyle())
-        font = textStyleFont(*style);
-    font.PixelsPerInch = Font::kScreenPixelsPerInch;
-    if (!(font == doc.GetFont()))
-        doc.SetFont(font);
-    doc.EnsureLayout();
-    FWidth = doc.GetWidth();
-    FHeight = doc.GetHeight();
-    FDescent = doc.GetDescent();
+    FDocument = std::move(doc);
 }
 
 void TZynRVSymbolItemInfo::ApplyTextStyle()
 {
-    LayOut(nullptr);
+    if (!FDocument)
+        MakeDocument();
+    const RichStyleSheet *sheet = styleSheet();
+    if (!sheet || sheet->TextStyles.empty())
+        return;
+    const bool known = FTextStyleNo >= 0 && std::size_t(FTextStyleNo) < sheet->TextStyles.size();
+    const RichTextStyle &style = sheet->TextStyles[known ? std::size_t(FTextStyleNo) : 0];
+    setFont(*FDocument, fontOfStyle(style, FDocument->GetFont().PixelsPerInch));
+}
+
+void TZynRVSymbolItemInfo::LayOut(FontMetrics &metrics)
+{
+    FDocument->SetFontMetricsSource(&metrics);
+    FDocument->EnsureLayout();
+    FWidth = FDocument->GetWidth();
+    FHeight = FDocument->GetHeight();
+    FDescent = FDocument->GetDescent();
 }
 
 RichItemSize TZynRVSymbolItemInfo::measure(FontMetrics &metrics)
 {
-    LayOut(&metrics);
+    if (!FDocument)
+        ApplyTextStyle();
+    // Lines are formatted in screen pixels (printing scales them), so a
+    // document last drawn on a printer is laid out for the screen again.
+    Font font = FDocument->GetFont();
+    if (font.PixelsPerInch != Font::kScreenPixelsPerInch) {
+        font.PixelsPerInch = Font::kScreenPixelsPerInch;
+        FDocument->SetFont(font);
+    }
+    LayOut(metrics);
     return RichItemSize{FWidth, FHeight, FDescent};
 }
 
@@ -102,33 +131,35 @@ void TZynRVSymbolItemInfo::draw(Canvas &canvas, int x, int y, bool selected)
 {
     if (!FDocument)
         return;
-    TKivEqDocument &doc = *FDocument;
-    doc.SetFontMetricsSource(&canvas.Metrics());
-    // A canvas of another resolution (a printer's) gets the equation laid
-    // out for it, at the same point size.
-    if (doc.GetFont().PixelsPerInch != canvas.GetFont().PixelsPerInch) {
-        Font font = doc.GetFont();
-        font.PixelsPerInch = canvas.GetFont().PixelsPerInch;
-        doc.SetFont(font);
+    // A canvas of another resolution (a printer) gets the equation laid out
+    // again at the same point size.
+    Font font = FDocument->GetFont();
+    const int pixelsPerInch = canvas.GetFont().PixelsPerInch;
+    if (font.PixelsPerInch != pixelsPerInch) {
+        font.PixelsPerInch = pixelsPerInch;
+        FDocument->SetFont(font);
     }
     CanvasOriginMove move(canvas, x, y);
     CanvasStateSaver saver(canvas);
-    const TColor color = doc.GetFont().Color;
+    if (!selected) {
+        LayOut(canvas.Metrics());
+        FDocument->Paint(canvas);
+        return;
+    }
     const RichStyleSheet *sheet = styleSheet();
-    if (selected && sheet) {
-        canvas.SetBrush(Brush{sheet->SelColor, BrushStyle::Solid});
-        Font font = doc.GetFont();
-        font.Color = sheet->SelTextColor;
-        doc.SetFont(font);
-        canvas.FillRect(0, 0, FWidth, FHeight);
+    Font shown = font;
+    shown.Color = sheet ? sheet->SelTextColor : clHighlightText;
+    FDocument->SetFont(shown);
+    LayOut(canvas.Metrics());
+    canvas.SetBrush(Brush{sheet ? sheet->SelColor : clHighlight, BrushStyle::Solid});
+    canvas.FillRect(0, 0, FWidth, FHeight);
+    try {
+        FDocument->Paint(canvas);
+    } catch (...) {
+        FDocument->SetFont(font);
+        throw;
     }
-    canvas.SetBrushStyle(BrushStyle::Clear);
-    doc.Paint(canvas);
-    if (selected && sheet) {
-        Font font = doc.GetFont();
-        font.Color = color;
-        doc.SetFont(font);
-    }
+    FDocument->SetFont(font);
 }
 
 bool TZynRVSymbolItemInfo::isJump() const
@@ -155,4 +186,31 @@ void TZynRVSymbolItemInfo::Register()
 {
     RichItemKinds::registerKind(StyleNo, QStringLiteral("TZynRVSymbolItemInfo"),
                                 [] { return std::make_unique<TZynRVSymbolItemInfo>(); });
+}
+
+std::unique_ptr<TZynRVSymbolItemInfo> TZynRVSymbolItemInfo::ReadXmlTag(const TXMLTag &Node, RichItemList &Data,
+                                                                       QString &Text)
+{
+    if (Node.Name.compare(QLatin1String("zynsym"), Qt::CaseInsensitive) != 0 || Node.Text.isEmpty())
+        return nullptr;
+    int styleNo = 0;
+    if (const TXMLAttr *attr = Node.Attributes.Find(QStringLiteral("textstyle"))) {
+        if (const RichStyleSheet *sheet = Data.styleSheet())
+            styleNo = std::max(0, sheet->findTextStyle(attr->Value));
+    }
+    Text = Node.Text;
+    return std::make_unique<TZynRVSymbolItemInfo>(Node.Text, styleNo);
+}
+
+void TZynRVSymbolItemInfo::WriteXmlTag(const RichItemList &Data, const RichItem &Item, TXMLTag &Node)
+{
+    const auto *symbol = dynamic_cast<const TZynRVSymbolItemInfo *>(&Item);
+    if (!symbol)
+        return;
+    Node.Name = QStringLiteral("zynsym");
+    Node.Text = symbol->GetText();
+    const RichStyleSheet *sheet = Data.styleSheet();
+    const int no = symbol->GetTextStyleNo();
+    if (no != 0 && sheet && no > 0 && std::size_t(no) < sheet->TextStyles.size())
+        Node.Attributes.Add(QStringLiteral("textstyle"), sheet->TextStyles[std::size_t(no)].StyleName);
 }

@@ -1,8 +1,10 @@
 #include "equation/KivEqBigger.h"
-#include "equation/KivEqInlineArgs.h"
 #include "equation/KivEqMathML.h"
 #include "equation/KivEqRow.h"
+#include "equation/KivEqUtils.h"
+#include "platform/Canvas.h"
 #include "platform/Error.h"
+#include "platform/FontMetrics.h"
 
 #include <algorithm>
 
@@ -31,12 +33,20 @@ void TKivEqBigger::SetPointsFromText(const QString &text)
 
 TKivEqMetrics TKivEqBigger::CalcMetrics()
 {
-    return EqInlineArgsMetrics(*this);
+    ChangeFontSize(FPoints);
+    const TKivEqBox box = ArgBox(0);
+    TKivEqMetrics m;
+    m.Ascent = box.Ascent;
+    m.Descent = box.Descent;
+    m.Width = box.Width;
+    m.Em = EmWidth(MetricsSource(), GetFont());
+    return m;
 }
 
 void TKivEqBigger::Layout()
 {
-    EqInlineArgsLayout(*this);
+    if (TKivEqNode *box = OptArg(0))
+        box->SetPosition(0, 0);
 }
 
 std::unique_ptr<TKivEqNode> TKivEqBigger::Clone() const

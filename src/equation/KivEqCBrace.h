@@ -26,7 +26,7 @@ public:
     QString GetName() const override;
     TKivEqMetrics CalcMetrics() override;
     void Layout() override;
-    void Draw(Canvas &canvas) override {}
+    void Draw(Canvas &canvas) override;
     std::unique_ptr<TKivEqNode> Clone() const override;
     void WriteMathML(QStringList &lines, int indent) const override;
 
@@ -35,4 +35,6 @@ protected:
 
 private:
     int FKind;
+    // The width b of one delimiter, kept from measuring.
+    int FDelimiterWidth = 4;
 };

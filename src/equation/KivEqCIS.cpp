@@ -1,8 +1,12 @@
 #include "equation/KivEqCIS.h"
-#include "equation/KivEqInlineArgs.h"
 #include "equation/KivEqKindNames.h"
 #include "equation/KivEqMathML.h"
 #include "equation/KivEqRow.h"
+#include "equation/KivEqUtils.h"
+#include "platform/Canvas.h"
+#include "platform/FontMetrics.h"
+
+#include <algorithm>
 
 TKivEqCIS::TKivEqCIS(int kind) : FKind(kind)
 {
@@ -18,12 +22,35 @@ QString TKivEqCIS::GetName() const
 
 TKivEqMetrics TKivEqCIS::CalcMetrics()
 {
-    return EqInlineArgsMetrics(*this);
+    const int em = EmWidth(MetricsSource(), GetFont());
+    auto p = [em](int percent) { return ScalePercent(percent, em); };
+    const TKivEqBox right = ArgBox(RightIndex());
+    const TKivEqBox left = ArgBox(LeftIndex());
+    const int below = std::max(3, p(10));
+    const int extra = FKind == ecisCIS ? std::max(5, p(10)) : 1;
+    TKivEqMetrics m;
+    m.Ascent = std::max(right.Ascent, left.Ascent);
+    m.Descent = EqCheckedAdd(std::max(right.Descent, left.Descent), below);
+    m.Width = EqCheckedAdd(EqCheckedAdd(right.Width, left.Width), 2 * p(20) + extra);
+    m.Em = em;
+    return m;
 }
 
 void TKivEqCIS::Layout()
 {
-    EqInlineArgsLayout(*this);
+    const int ascent = GetAscent();
+    if (TKivEqNode *right = OptArg(RightIndex()))
+        right->SetPosition(GetWidth() - right->GetWidth(), ascent - right->GetAscent());
+    if (TKivEqNode *left = OptArg(LeftIndex()))
+        left->SetPosition(0, ascent - left->GetAscent());
+}
+
+void TKivEqCIS::Draw(Canvas &canvas)
+{
+    const int slant = FKind == ecisCIS ? std::max(5, PercentOfEm(10)) : 0;
+    const int x = ArgBox(LeftIndex()).Width + PercentOfEm(20);
+    const int bottom = GetHeight() - 1;
+    canvas.Polyline({QPoint(x + slant, 0), QPoint(x, bottom), QPoint(GetWidth(), bottom)});
 }
 
 std::unique_ptr<TKivEqNode> TKivEqCIS::Clone() const

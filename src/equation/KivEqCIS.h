@@ -17,7 +17,7 @@ public:
     QString GetName() const override;
     TKivEqMetrics CalcMetrics() override;
     void Layout() override;
-    void Draw(Canvas &canvas) override {}
+    void Draw(Canvas &canvas) override;
     std::unique_ptr<TKivEqNode> Clone() const override;
     void WriteMathML(QStringList &lines, int indent) const override;
 
@@ -26,4 +26,7 @@ protected:
 
 private:
     int FKind = ecisCIS;
+    // The box in (or right of) the corner, and the one left of it.
+    int RightIndex() const { return FKind == ecisCIS ? 1 : 0; }
+    int LeftIndex() const { return FKind == ecisCIS ? 0 : 1; }
 };

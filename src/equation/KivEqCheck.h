@@ -16,7 +16,7 @@ public:
     QString GetName() const override { return QStringLiteral("CHECK"); }
     TKivEqMetrics CalcMetrics() override;
     void Layout() override;
-    void Draw(Canvas &canvas) override {}
+    void Draw(Canvas &canvas) override;
     std::unique_ptr<TKivEqNode> Clone() const override;
     void WriteMathML(QStringList &lines, int indent) const override;
     // "@CHECK{" header ";{" left cells "};{" right cells "}}", the cells of
@@ -25,4 +25,11 @@ public:
 
 protected:
     const char *ClassName() const override { return "TKivEqCheck"; }
+
+private:
+    // Kept from measuring: the left and right column widths and the header's
+    // offset.
+    int FLeftWidth = 0;
+    int FRightWidth = 0;
+    int FHeaderX = 0;
 };

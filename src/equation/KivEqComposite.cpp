@@ -1,10 +1,11 @@
 #include "equation/KivEqComposite.h"
+#include "equation/KivEqDocument.h"
 #include "equation/KivEqRow.h"
 #include "platform/Error.h"
 
 TKivEqRow *TKivEqComposite::Arg(int index) const
 {
-    auto *row = dynamic_cast<TKivEqRow *>(GetChild(index));
+    auto *row = EqAsRow(GetChild(index));
     if (!row)
         throw RangeError(QStringLiteral("Structure argument %1 is not a row").arg(index));
     return row;
@@ -145,4 +146,28 @@ void TKivEqComposite::WriteArgsMathML(QStringList &lines, int indent) const
 {
     for (const auto &arg : FChildren)
         arg->WriteMathML(lines, indent + 1);
+}
+
+TKivEqNode *TKivEqComposite::OptArg(int index) const
+{
+    return index >= 0 && index < GetCount() ? FChildren[size_t(index)].get() : nullptr;
+}
+
+TKivEqBox TKivEqComposite::ArgBox(int index)
+{
+    TKivEqBox box;
+    if (TKivEqNode *arg = OptArg(index)) {
+        if (const TKivEqMetrics *m = arg->GetMetrics()) {
+            box.Ascent = m->Ascent;
+            box.Descent = m->Descent;
+            box.Width = m->Width;
+        }
+    }
+    return box;
+}
+
+bool TKivEqComposite::HidesIncomplete() const
+{
+    const TKivEqDocument *doc = GetDocument();
+    return !(doc && doc->Editable()) && !IsComplete();
 }

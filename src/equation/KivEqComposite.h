@@ -7,6 +7,14 @@
 
 #include "equation/KivEqList.h"
 
+// The measured box of one argument: zero for an argument the structure lacks.
+struct TKivEqBox {
+    int Ascent = 0;
+    int Descent = 0;
+    int Width = 0;
+    int Height() const { return Ascent + Descent; }
+};
+
 class TKivEqComposite : public TKivEqList {
 public:
     // The markup keyword without "@" ("DIV", "RT", ...).
@@ -29,6 +37,13 @@ public:
 
 protected:
     const char *ClassName() const override { return "TKivEqComposite"; }
+    // The argument at `index`, none beyond the last.
+    TKivEqNode *OptArg(int index) const;
+    // The measured box of argument `index` (measuring it when needed).
+    TKivEqBox ArgBox(int index);
+    // Outside an editable document a structure with an empty or incomplete
+    // argument hides: it takes no room and draws nothing.
+    bool HidesIncomplete() const;
     // Copies this structure's argument rows into `target` (for Clone).
     void CloneArgsInto(TKivEqComposite &target) const;
     // The argument lines of the MathML-like form, one level deeper.

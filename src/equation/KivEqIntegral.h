@@ -4,6 +4,7 @@
 // "&contourintegral;" with a small circle on the sign).
 #pragma once
 
+#include "equation/KivEqLimitSign.h"
 #include "equation/KivEqStack.h"
 
 enum class TKivEqIntegralForm { Plain, Bare, BareContour };
@@ -20,7 +21,7 @@ public:
     QString GetName() const override { return QStringLiteral("INTEGRAL"); }
     TKivEqMetrics CalcMetrics() override;
     void Layout() override;
-    void Draw(Canvas &canvas) override {}
+    void Draw(Canvas &canvas) override;
     std::unique_ptr<TKivEqNode> Clone() const override;
     void WriteMathML(QStringList &lines, int indent) const override;
     QString GetText() const override;
@@ -31,4 +32,7 @@ protected:
 private:
     bool FNoLimits = false;
     bool FContour = false;
+    // Limit boxes: exactly two arguments; any other count draws the bare sign.
+    bool HasLimits() const { return GetCount() == 2; }
+    TKivEqSignGlyph FSign;
 };

@@ -1,7 +1,11 @@
 #include "equation/KivEqItalic.h"
-#include "equation/KivEqInlineArgs.h"
 #include "equation/KivEqMathML.h"
 #include "equation/KivEqRow.h"
+#include "equation/KivEqUtils.h"
+#include "platform/Canvas.h"
+#include "platform/FontMetrics.h"
+
+#include <algorithm>
 
 namespace {
 // The element names of the styles; only bold and italic are ever made.
@@ -20,12 +24,22 @@ QString TKivEqItalic::GetName() const
 
 TKivEqMetrics TKivEqItalic::CalcMetrics()
 {
-    return EqInlineArgsMetrics(*this);
+    // Everything inside inherits the styled font; nested styles add up.
+    InheritFont();
+    FFont->Style |= FStyle == etsBold ? fsBold : fsItalic;
+    const TKivEqBox box = ArgBox(0);
+    TKivEqMetrics m;
+    m.Ascent = box.Ascent;
+    m.Descent = box.Descent;
+    m.Width = box.Width;
+    m.Em = EqFontHeight(GetFontMetrics());
+    return m;
 }
 
 void TKivEqItalic::Layout()
 {
-    EqInlineArgsLayout(*this);
+    if (TKivEqNode *box = OptArg(0))
+        box->SetPosition(0, 0);
 }
 
 std::unique_ptr<TKivEqNode> TKivEqItalic::Clone() const

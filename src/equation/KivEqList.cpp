@@ -168,7 +168,7 @@ TKivEqNode *TKivEqList::InsertAt(std::unique_ptr<TKivEqNode> node, int index)
     n->FParent = this;
     n->FDetached = false;
     ChildrenChanged();
-    if (auto *object = dynamic_cast<TKivEqObject *>(n)) {
+    if (auto *object = EqAsObject(n)) {
         if (TKivEqDocument *doc = GetDocument())
             doc->ListControl(object);
     }
@@ -237,7 +237,7 @@ std::unique_ptr<TKivEqNode> TKivEqList::RemoveAt(int index)
     if (index < 0 || index >= GetCount())
         throw RangeError(QStringLiteral("List index out of bounds (%1)").arg(index));
     TKivEqNode *n = FChildren[size_t(index)].get();
-    if (auto *object = dynamic_cast<TKivEqObject *>(n)) {
+    if (auto *object = EqAsObject(n)) {
         if (TKivEqDocument *doc = GetDocument())
             doc->UnlistControl(object);
     }
@@ -256,7 +256,7 @@ TKivEqOwnedNodes TKivEqList::RemoveMarked(const std::vector<bool> &marked)
     for (size_t i = 0; i < FChildren.size(); ++i) {
         if (i < marked.size() && marked[i]) {
             TKivEqNode *n = FChildren[i].get();
-            if (auto *object = dynamic_cast<TKivEqObject *>(n)) {
+            if (auto *object = EqAsObject(n)) {
                 if (TKivEqDocument *doc = GetDocument())
                     doc->UnlistControl(object);
             }

@@ -48,10 +48,23 @@ public:
     QString GetName() const override;
     TKivEqMetrics CalcMetrics() override;
     void Layout() override;
-    void Draw(Canvas &canvas) override {}
+    void Draw(Canvas &canvas) override;
     std::unique_ptr<TKivEqNode> Clone() const override;
     void WriteMathML(QStringList &lines, int indent) const override;
     QString GetText() const override;
+    // Measures of the grid with a gap g added around each cell: a column's
+    // width (its widest cell + 2g); the parts of a row above and below the
+    // matrix's baseline (each + g); a row's height; and their sums over
+    // columns or rows 0 to `last` (0 for a negative index). Valid once the
+    // matrix is measured.
+    int ColumnWidth(int column, int gap) const;
+    int RowAscentPart(int row, int gap) const;
+    int RowDescentPart(int row, int gap) const;
+    int RowHeight(int row, int gap) const;
+    int ColumnsWidth(int last, int gap) const;
+    int RowsAscent(int last, int gap) const;
+    int RowsDescent(int last, int gap) const;
+
     // The cell of the same column in the row above / below; none at the edge
     // of the grid or where that row lacks the column.
     TKivEqRow *ArgAbove(int index) override;
@@ -64,6 +77,13 @@ private:
     // The row and column of argument `index`; false when it is in no row.
     bool CellPosition(int index, int &row, int &column) const;
 
+    // Takes the measures of the cells that the grid measures are built from.
+    void MeasureGrid();
+
     int FKind = emMat;
     std::vector<int> FRowStarts;
+    // Kept from measuring: the widest cell of each column; the highest
+    // ascent, deepest descent and tallest cell of each row; the gap.
+    std::vector<int> FColWidest, FRowAscent, FRowDescent, FRowTallest;
+    int FGap = 0;
 };

@@ -17,7 +17,11 @@ public:
     QString GetName() const override { return QStringLiteral("MNUM"); }
     TKivEqMetrics CalcMetrics() override;
     void Layout() override;
-    void Draw(Canvas &canvas) override {}
+    void Draw(Canvas &canvas) override;
+    // Nothing outside an editable document while an argument is incomplete.
+    void Paint(Canvas &canvas) override;
+    // In authoring mode on a light grey ground.
+    void DrawChildren(Canvas &canvas) override;
     std::unique_ptr<TKivEqNode> Clone() const override;
     void WriteMathML(QStringList &lines, int indent) const override;
 
@@ -26,4 +30,5 @@ protected:
 
 private:
     int FAxis = 0;
+    bool FHidden = false;
 };

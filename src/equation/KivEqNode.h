@@ -29,6 +29,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -38,6 +39,19 @@ class TKivEqList;
 class TKivEqRow;
 class TKivEqDocument;
 class TKivEqNode;
+
+// Class tests that measuring and editing make over and over (is this child a
+// row, a text run, a bracket, a script?). Each class sets its trait in its
+// constructors, so a test reads one byte where a dynamic_cast would walk the
+// class tree comparing type names.
+enum TKivEqNodeTrait : std::uint8_t {
+    entRow = 1,
+    entText = 2,
+    entParen = 4,
+    entObject = 8,
+    entSuperScript = 16, // subscripts too: a subscript is a lowered superscript
+    entSubScript = 32,
+};
 
 // References to nodes owned elsewhere.
 using TKivEqNodeList = std::vector<TKivEqNode *>;
@@ -131,6 +145,8 @@ public:
     // Where this node measures text: its document's metrics, else the screen's.
     FontMetrics &MetricsSource() const;
 
+    bool HasTrait(TKivEqNodeTrait trait) const { return (FTraits & trait) != 0; }
+
     // Left and Top as the parent's layout set them, without laying out.
     int Left() const { return FLeft; }
     int Top() const { return FTop; }
@@ -158,6 +174,7 @@ protected:
     // Set only in a document, to itself.
     TKivEqDocument *FSelfDocument = nullptr;
     bool FLaidOut = false;
+    std::uint8_t FTraits = 0;
 
     friend class TKivEqList;
 };

@@ -7,6 +7,7 @@
 
 TKivEqObject::TKivEqObject(const QString &name)
 {
+    FTraits |= entObject;
     SetName(name);
 }
 

@@ -58,3 +58,10 @@ private:
     // The document whose control list holds this node.
     TKivEqDocument *FListedIn = nullptr;
 };
+
+// The node as an embedded control, or none (without a dynamic_cast).
+inline TKivEqObject *EqAsObject(TKivEqNode *node)
+{
+    return node && node->HasTrait(entObject) ? static_cast<TKivEqObject *>(node) : nullptr;
+}
+

@@ -1,8 +1,12 @@
 #include "equation/KivEqOverUnder.h"
-#include "equation/KivEqInlineArgs.h"
 #include "equation/KivEqKindNames.h"
 #include "equation/KivEqMathML.h"
 #include "equation/KivEqRow.h"
+#include "equation/KivEqUtils.h"
+#include "platform/Canvas.h"
+#include "platform/FontMetrics.h"
+
+#include <algorithm>
 
 namespace {
 constexpr const char *kNames[] = {"OVERUNDER", "OVER", "UNDER"};
@@ -29,14 +33,47 @@ QString TKivEqOverUnder::GetName() const
     return QLatin1String(kNames[FKind - eouOverUnder]);
 }
 
+int TKivEqOverUnder::OverIndex() const
+{
+    return FKind == eouUnder ? -1 : 1;
+}
+
+int TKivEqOverUnder::UnderIndex() const
+{
+    switch (FKind) {
+    case eouOverUnder: return 2;
+    case eouUnder: return 1;
+    default: return -1;
+    }
+}
+
 TKivEqMetrics TKivEqOverUnder::CalcMetrics()
 {
-    return EqInlineArgsMetrics(*this);
+    for (int i : {OverIndex(), UnderIndex()})
+        if (TKivEqNode *limit = OptArg(i))
+            limit->MakeScriptFont();
+    const TKivEqBox body = ArgBox(0);
+    const TKivEqBox over = ArgBox(OverIndex());
+    const TKivEqBox under = ArgBox(UnderIndex());
+    const int h = EqFontHeight(GetFontMetrics());
+    const int gap = ScalePercent(10, h);
+    TKivEqMetrics m;
+    m.Ascent = EqCheckedAdd(EqCheckedAdd(gap, body.Ascent), over.Height());
+    m.Descent = EqCheckedAdd(EqCheckedAdd(gap, body.Descent), under.Height());
+    m.Width = std::max({over.Width, under.Width, body.Width});
+    m.Em = h;
+    return m;
 }
 
 void TKivEqOverUnder::Layout()
 {
-    EqInlineArgsLayout(*this);
+    const int width = GetWidth();
+    if (TKivEqNode *over = OptArg(OverIndex()))
+        over->SetPosition((width - over->GetWidth()) / 2, 0);
+    if (TKivEqNode *body = OptArg(0))
+        body->SetPosition((width - body->GetWidth()) / 2, GetAscent() - body->GetAscent());
+    if (TKivEqNode *under = OptArg(UnderIndex()))
+        under->SetPosition((width - under->GetWidth()) / 2, GetHeight() - under->GetHeight());
 }
 
 std::unique_ptr<TKivEqNode> TKivEqOverUnder::Clone() const

@@ -30,4 +30,7 @@ protected:
 
 private:
     int FKind = eouOverUnder;
+    // The argument index of the over and the under box; -1 when the kind lacks it.
+    int OverIndex() const;
+    int UnderIndex() const;
 };

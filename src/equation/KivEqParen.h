@@ -9,7 +9,7 @@
 
 class TKivEqParen : public TKivEqChar {
 public:
-    explicit TKivEqParen(unsigned char ch) : TKivEqChar(ch) {}
+    explicit TKivEqParen(unsigned char ch) : TKivEqChar(ch) { FTraits |= entParen; }
     ~TKivEqParen() override;
 
     int ContentAscent() const { return FContentAscent; }
@@ -47,3 +47,10 @@ private:
     // measurement and by the partner when it dies.
     TKivEqParen *FPartner = nullptr;
 };
+
+// The node as a bracket, or none (without a dynamic_cast).
+inline TKivEqParen *EqAsParen(TKivEqNode *node)
+{
+    return node && node->HasTrait(entParen) ? static_cast<TKivEqParen *>(node) : nullptr;
+}
+

@@ -1,8 +1,13 @@
 #include "equation/KivEqPrime.h"
-#include "equation/KivEqInlineArgs.h"
 #include "equation/KivEqKindNames.h"
 #include "equation/KivEqMathML.h"
 #include "equation/KivEqRow.h"
+#include "equation/KivEqUtils.h"
+#include "platform/Canvas.h"
+#include "platform/FontMetrics.h"
+#include "platform/Win1252.h"
+
+#include <algorithm>
 
 namespace {
 constexpr const char *kNames[] = {
@@ -29,14 +34,42 @@ QString TKivEqPrime::GetName() const
     return QLatin1String(kNames[FKind]);
 }
 
+QString TKivEqPrime::Marks() const
+{
+    // Code 162 of the Symbol font is the prime.
+    return QString(FKind + 1, win1252::toUnicode(162));
+}
+
 TKivEqMetrics TKivEqPrime::CalcMetrics()
 {
-    return EqInlineArgsMetrics(*this);
+    FontMetrics &source = MetricsSource();
+    const Font &font = GetFont();
+    Font symbol = font;
+    symbol.Name = QStringLiteral("Symbol");
+    FSymbolLeading = source.Metrics(symbol).InternalLeading;
+    const TKivEqBox box = ArgBox(0);
+    TKivEqMetrics m;
+    m.Ascent = box.Ascent;
+    m.Descent = box.Descent;
+    m.Width = EqCheckedAdd(box.Width, source.TextWidth(symbol, Marks()));
+    m.Em = EmWidth(source, font);
+    return m;
 }
 
 void TKivEqPrime::Layout()
 {
-    EqInlineArgsLayout(*this);
+    if (TKivEqNode *box = OptArg(0))
+        box->SetPosition(0, 0);
+}
+
+void TKivEqPrime::Draw(Canvas &canvas)
+{
+    CanvasStateSaver saver(canvas);
+    Font symbol = GetFont();
+    symbol.Name = QStringLiteral("Symbol");
+    canvas.SetFont(symbol);
+    // The marks rise above the structure's top by the font's internal leading.
+    canvas.TextOut(ArgBox(0).Width, -FSymbolLeading, Marks());
 }
 
 std::unique_ptr<TKivEqNode> TKivEqPrime::Clone() const

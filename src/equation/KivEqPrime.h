@@ -21,7 +21,7 @@ public:
     QString GetName() const override;
     TKivEqMetrics CalcMetrics() override;
     void Layout() override;
-    void Draw(Canvas &canvas) override {}
+    void Draw(Canvas &canvas) override;
     std::unique_ptr<TKivEqNode> Clone() const override;
     void WriteMathML(QStringList &lines, int indent) const override;
 
@@ -30,4 +30,8 @@ protected:
 
 private:
     std::uint8_t FKind;
+    // The marks as 8-bit Symbol-font text.
+    QString Marks() const;
+    // Internal leading of the Symbol font, kept from measuring.
+    int FSymbolLeading = 0;
 };

@@ -9,9 +9,14 @@
 #include "equation/KivEqUtils.h"
 #include "platform/Canvas.h"
 
+#include <optional>
+
 TKivEqRow::TKivEqRow() : TKivEqRow(0) {}
 
-TKivEqRow::TKivEqRow(int inset) : FInset(inset) {}
+TKivEqRow::TKivEqRow(int inset) : FInset(inset)
+{
+    FTraits |= entRow;
+}
 
 std::unique_ptr<TKivEqRow> TKivEqRow::CreateBox()
 {
@@ -32,14 +37,14 @@ TKivEqRow::RowFont TKivEqRow::MeasureRowFont() const
 
 int TKivEqRow::ChildTop(TKivEqNode *child, int prev, int &down)
 {
-    if (dynamic_cast<TKivEqSubScript *>(child)) {
+    if (child->HasTrait(entSubScript)) {
         // The subscript's top lies a third of the previous item's top above
         // the baseline.
         const int top = prev / 3;
         down = child->GetHeight() - top;
         return top;
     }
-    if (dynamic_cast<TKivEqSuperScript *>(child)) {
+    if (child->HasTrait(entSuperScript)) {
         down = 0;
         if (child->GetDescent() > prev / 3)
             return EqCheckedAdd(EqCheckedAdd(prev / 3, child->GetDescent()), child->GetAscent());
@@ -141,7 +146,7 @@ void TKivEqRow::Normalize()
 void TKivEqRow::FlattenRows()
 {
     for (int i = 0; i < GetCount();) {
-        auto *row = dynamic_cast<TKivEqRow *>(GetChild(i));
+        auto *row = EqAsRow(GetChild(i));
         if (!row || row->GetCount() == 0) {
             ++i;
             continue;
@@ -174,7 +179,7 @@ void TKivEqRow::MergeTexts()
         grew = false;
     };
     for (int i = 0; i < GetCount(); ++i) {
-        auto *run = dynamic_cast<TKivEqText *>(GetChild(i));
+        auto *run = EqAsText(GetChild(i));
         if (run && first) {
             if (joined.empty())
                 joined.assign(size_t(GetCount()), false);
@@ -199,26 +204,30 @@ void TKivEqRow::Retokenize()
     const TKivEqDocument *doc = GetDocument();
     if (!doc)
         return;
-    TKivEqTextParser parser;
-    parser.AllowCommaNumbers = doc->AllowCommaNumbers();
-    parser.AllowDollarNumbers = doc->AllowDollarNumbers();
-    parser.AllowNegParens = doc->AllowNegParens();
-    parser.CurrencyType = doc->CurrencyType();
-    parser.OnVarExists = doc->OnVarExists();
-    parser.SIComma = doc->SIComma();
-    parser.SICommaChar = doc->SICommaChar();
-    parser.SICommaDecimal = doc->SICommaDecimal();
-    parser.InterpretFunctions = doc->InterpretFunctions();
-    if (doc->InterpretFunctions())
-        parser.SetFunctionList(&doc->FunctionList());
+    // The tokenizer is set up only for a row that holds text.
+    std::optional<TKivEqTextParser> parser;
     for (int i = 0; i < GetCount();) {
-        auto *text = dynamic_cast<TKivEqText *>(GetChild(i));
+        auto *text = EqAsText(GetChild(i));
         if (!text) {
             ++i;
             continue;
         }
+        if (!parser) {
+            parser.emplace();
+            parser->AllowCommaNumbers = doc->AllowCommaNumbers();
+            parser->AllowDollarNumbers = doc->AllowDollarNumbers();
+            parser->AllowNegParens = doc->AllowNegParens();
+            parser->CurrencyType = doc->CurrencyType();
+            parser->OnVarExists = doc->OnVarExists();
+            parser->SIComma = doc->SIComma();
+            parser->SICommaChar = doc->SICommaChar();
+            parser->SICommaDecimal = doc->SICommaDecimal();
+            parser->InterpretFunctions = doc->InterpretFunctions();
+            if (doc->InterpretFunctions())
+                parser->SetFunctionList(&doc->FunctionList());
+        }
         const int before = GetCount();
-        text->Retokenize(parser);
+        text->Retokenize(*parser);
         // The runs split off are tokens already.
         i += 1 + (GetCount() - before);
     }
@@ -228,7 +237,7 @@ void TKivEqRow::MatchBrackets()
 {
     std::vector<TKivEqParen *> open;
     for (auto &child : FChildren) {
-        if (auto *paren = dynamic_cast<TKivEqParen *>(child.get())) {
+        if (auto *paren = EqAsParen(child.get())) {
             paren->SetPartner(nullptr);
             paren->SetContentAscent(0);
             paren->SetContentDescent(0);

@@ -117,3 +117,10 @@ protected:
     int FInset = 0;
     bool FNormalizing = false;
 };
+
+// The node as a row, or none (without a dynamic_cast; see TKivEqNodeTrait).
+inline TKivEqRow *EqAsRow(TKivEqNode *node)
+{
+    return node && node->HasTrait(entRow) ? static_cast<TKivEqRow *>(node) : nullptr;
+}
+

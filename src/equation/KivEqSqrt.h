@@ -22,7 +22,10 @@ public:
     QString GetName() const override { return QStringLiteral("RT"); }
     TKivEqMetrics CalcMetrics() override;
     void Layout() override;
-    void Draw(Canvas &canvas) override {}
+    void Draw(Canvas &canvas) override;
+    // A point on the radical sign (left of the index, or in the first half
+    // em of a square root) picks the root itself.
+    TKivEqNode *NodeAt(int x, int y) override;
     TKivEqRow *FirstRow() override;
     TKivEqRow *LastRow() override;
     void CaretExitLeft(TKivEqNode *child, TKivEqCaretEvent &event) override;

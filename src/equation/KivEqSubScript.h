@@ -5,8 +5,11 @@
 
 class TKivEqSubScript : public TKivEqSuperScript {
 public:
-    TKivEqSubScript() = default;
-    explicit TKivEqSubScript(std::unique_ptr<TKivEqRow> arg) : TKivEqSuperScript(std::move(arg)) {}
+    TKivEqSubScript() { FTraits |= entSubScript; }
+    explicit TKivEqSubScript(std::unique_ptr<TKivEqRow> arg) : TKivEqSuperScript(std::move(arg))
+    {
+        FTraits |= entSubScript;
+    }
 
     QString GetName() const override { return QStringLiteral("Sub"); }
     std::unique_ptr<TKivEqNode> Clone() const override;

@@ -3,6 +3,7 @@
 // or the bare sign written as the entity "&sum;".
 #pragma once
 
+#include "equation/KivEqLimitSign.h"
 #include "equation/KivEqStack.h"
 
 enum class TKivEqSumForm { Plain, Bare };
@@ -18,7 +19,7 @@ public:
     QString GetName() const override { return QStringLiteral("SUM"); }
     TKivEqMetrics CalcMetrics() override;
     void Layout() override;
-    void Draw(Canvas &canvas) override {}
+    void Draw(Canvas &canvas) override;
     std::unique_ptr<TKivEqNode> Clone() const override;
     void WriteMathML(QStringList &lines, int indent) const override;
     QString GetText() const override;
@@ -28,4 +29,7 @@ protected:
 
 private:
     bool FNoLimits = false;
+    // Limit boxes: exactly two arguments; any other count draws the bare sign.
+    bool HasLimits() const { return GetCount() == 2; }
+    TKivEqSignGlyph FSign;
 };

@@ -4,11 +4,13 @@
 
 TKivEqSuperScript::TKivEqSuperScript()
 {
+    FTraits |= entSuperScript;
     AddArg(std::make_unique<TKivEqRow>());
 }
 
 TKivEqSuperScript::TKivEqSuperScript(std::unique_ptr<TKivEqRow> arg)
 {
+    FTraits |= entSuperScript;
     AddArg(arg ? std::move(arg) : std::make_unique<TKivEqRow>());
 }
 

@@ -5,7 +5,10 @@
 #include "equation/KivEqUtils.h"
 #include "platform/Canvas.h"
 
-TKivEqText::TKivEqText(QString text, std::uint8_t kind) : FText(std::move(text)), FKind(kind) {}
+TKivEqText::TKivEqText(QString text, std::uint8_t kind) : FText(std::move(text)), FKind(kind)
+{
+    FTraits |= entText;
+}
 
 void TKivEqText::SetText(const QString &text)
 {

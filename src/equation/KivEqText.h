@@ -55,3 +55,10 @@ private:
     int FPad = 0;
     int FLeading = 0;
 };
+
+// The node as a text run, or none (without a dynamic_cast).
+inline TKivEqText *EqAsText(TKivEqNode *node)
+{
+    return node && node->HasTrait(entText) ? static_cast<TKivEqText *>(node) : nullptr;
+}
+

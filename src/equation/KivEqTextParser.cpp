@@ -64,8 +64,10 @@ void TKivEqTextParser::SetFunctionList(const QStringList *list)
 {
     FHasFunctions = list != nullptr;
     FFunctionList = list ? *list : QStringList();
-    std::stable_sort(FFunctionList.begin(), FFunctionList.end(),
-                     [this](const QString &a, const QString &b) { return CompareNames(a, b) < 0; });
+    // Documents keep their list sorted already; sorting would copy it.
+    auto before = [this](const QString &a, const QString &b) { return CompareNames(a, b) < 0; };
+    if (!std::is_sorted(FFunctionList.cbegin(), FFunctionList.cend(), before))
+        std::stable_sort(FFunctionList.begin(), FFunctionList.end(), before);
 }
 
 void TKivEqTextParser::SetText(const QString &text)

@@ -1,8 +1,10 @@
 #include "equation/KivEqUtils.h"
+#include "platform/Canvas.h"
 #include "platform/Error.h"
 #include "platform/FontMetrics.h"
 #include "platform/Win1252.h"
 
+#include <cmath>
 #include <limits>
 
 const Font &KivEqDefaultFont()
@@ -29,6 +31,30 @@ int EmWidth(FontMetrics &metrics, const Font &font)
 int MetricsHeight(const TKivEqMetrics &metrics)
 {
     return metrics.Ascent + metrics.Descent;
+}
+
+int EqFontHeight(const TextMetrics &metrics)
+{
+    return EqCheckedAdd(metrics.Ascent, metrics.Descent);
+}
+
+int EqHalfRounded(int value)
+{
+    return int(std::nearbyint(value * 0.5));
+}
+
+int EqOneAndAHalf(int points)
+{
+    const double scaled = std::nearbyint(points * 1.5);
+    if (scaled > std::numeric_limits<int>::max() || scaled < std::numeric_limits<int>::min())
+        throw IntOverflowError(QStringLiteral("Integer overflow"));
+    return int(scaled);
+}
+
+void EqLine(Canvas &canvas, int x1, int y1, int x2, int y2)
+{
+    canvas.MoveTo(x1, y1);
+    canvas.LineTo(x2, y2);
 }
 
 unsigned char EqCharCode(QChar ch)

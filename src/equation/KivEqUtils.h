@@ -10,7 +10,9 @@
 #include <QSize>
 #include <QString>
 
+class Canvas;
 class FontMetrics;
+struct TextMetrics;
 
 // The font of equations that no host gave a font: Times New Roman, 20 points.
 const Font &KivEqDefaultFont();
@@ -22,6 +24,13 @@ QSize TextExtentW(FontMetrics &metrics, const Font &font, const QString &text);
 // The width of "m": the em that spacing constants are percentages of.
 int EmWidth(FontMetrics &metrics, const Font &font);
 int MetricsHeight(const TKivEqMetrics &metrics);
+// The font height of text metrics: ascent plus descent.
+int EqFontHeight(const TextMetrics &metrics);
+// Half a pixel length, rounded to the nearest integer with halves to even
+// (the fraction axis, the baseline shift of even matrices).
+int EqHalfRounded(int value);
+// A size in points times 1.5, rounded with halves to even (the sum's sign).
+int EqOneAndAHalf(int points);
 
 // The Windows-1252 code of a character, 0 for characters outside the code page.
 unsigned char EqCharCode(QChar ch);
@@ -37,6 +46,9 @@ bool IsTypingRunChar(QChar ch);
 // wrapping.
 int EqCheckedAdd(int a, int b);
 int EqCheckedMul(int a, int b);
+
+// A line from (x1, y1) up to, not including, (x2, y2) in the canvas pen.
+void EqLine(Canvas &canvas, int x1, int y1, int x2, int y2);
 
 // The union of two rectangles, ignoring an empty one (as GDI's UnionRect).
 QRect EqUnionRect(const QRect &a, const QRect &b);

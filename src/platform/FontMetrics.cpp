@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
+#include <array>
 
 QString displayText(const Font &font, const QString &text, bool eightBit)
 {
@@ -68,54 +69,98 @@ size_t qHash(const FontKey &k, size_t seed = 0)
 }
 
 struct MeasuredFont {
-    explicit MeasuredFont(const QFont &f) : metrics(f) {}
+    explicit MeasuredFont(const QFont &f, bool symbol) : metrics(f), symbol(symbol) { ascii.fill(-1); }
     QFontMetrics metrics;
     TextMetrics text;
+    // Text in the Symbol face is drawn as the characters its codes show.
+    bool symbol;
+    // Widths of single ASCII characters (most text that equations measure
+    // is one character: a digit, a letter, "m" for the em), -1 until known;
+    // longer texts in a hash.
+    std::array<int, 128> ascii;
     QHash<QString, int> widths;
 };
 
 // Text widths per font are kept until this many accumulate, then dropped.
 constexpr qsizetype kMaxCachedWidths = 4096;
 constexpr qsizetype kMaxCachedFonts = 256;
+// Fonts looked up last, tried before the table: a layout switches between a
+// few fonts (the text's, the scripts', the Symbol face) many times.
+constexpr size_t kRecentFonts = 4;
+
+unsigned styleKey(const Font &font)
+{
+    return font.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut);
+}
 
 } // namespace
 
 struct QtFontMetrics::Impl {
     QHash<FontKey, std::shared_ptr<MeasuredFont>> fonts;
 
-    // The font asked for last: a layout asks for the same font many times
-    // in a row.
-    FontKey lastKey{QString(), -1, 0};
-    MeasuredFont *last = nullptr;
+    struct Recent {
+        QString name;
+        int size = 0;
+        int pixelsPerInch = 0;
+        unsigned style = 0;
+        MeasuredFont *font = nullptr;
+    };
+    std::array<Recent, kRecentFonts> recent;
+    size_t nextRecent = 0;
 
     MeasuredFont &get(const Font &font)
     {
         // The name is taken as written: a face spelt in another case only
         // gets an entry of its own.
-        const FontKey key{font.Name, font.PixelHeight(), font.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut)};
-        if (last && key == lastKey)
-            return *last;
+        const unsigned style = styleKey(font);
+        for (const Recent &r : recent) {
+            if (r.font && r.size == font.Size && r.pixelsPerInch == font.PixelsPerInch && r.style == style
+                && r.name == font.Name)
+                return *r.font;
+        }
+        const FontKey key{font.Name, font.PixelHeight(), style};
+        MeasuredFont *found = nullptr;
         auto it = fonts.find(key);
         if (it != fonts.end()) {
-            lastKey = key;
-            last = it->get();
-            return *last;
+            found = it->get();
+        } else {
+            if (fonts.size() >= kMaxCachedFonts) {
+                fonts.clear();
+                recent.fill(Recent());
+            }
+            auto m = std::make_shared<MeasuredFont>(toQFont(font), font.IsSymbolFont());
+            const QFontMetrics &qm = m->metrics;
+            m->text.Ascent = qm.ascent();
+            m->text.Descent = qm.descent();
+            m->text.Height = m->text.Ascent + m->text.Descent;
+            m->text.InternalLeading = std::max(0, m->text.Height - font.PixelHeight());
+            m->text.ExternalLeading = std::max(0, qm.leading());
+            fonts.insert(key, m);
+            found = m.get();
         }
-        if (fonts.size() >= kMaxCachedFonts) {
-            fonts.clear();
-            last = nullptr;
+        recent[nextRecent] = Recent{font.Name, font.Size, font.PixelsPerInch, style, found};
+        nextRecent = (nextRecent + 1) % kRecentFonts;
+        return *found;
+    }
+
+    static int width(MeasuredFont &m, const QString &shown)
+    {
+        if (shown.isEmpty())
+            return 0;
+        if (shown.size() == 1 && shown.at(0).unicode() < 128) {
+            int &w = m.ascii[shown.at(0).unicode()];
+            if (w < 0)
+                w = m.metrics.horizontalAdvance(shown);
+            return w;
         }
-        auto m = std::make_shared<MeasuredFont>(toQFont(font));
-        const QFontMetrics &qm = m->metrics;
-        m->text.Ascent = qm.ascent();
-        m->text.Descent = qm.descent();
-        m->text.Height = m->text.Ascent + m->text.Descent;
-        m->text.InternalLeading = std::max(0, m->text.Height - font.PixelHeight());
-        m->text.ExternalLeading = std::max(0, qm.leading());
-        fonts.insert(key, m);
-        lastKey = key;
-        last = m.get();
-        return *m;
+        auto it = m.widths.constFind(shown);
+        if (it != m.widths.constEnd())
+            return *it;
+        if (m.widths.size() >= kMaxCachedWidths)
+            m.widths.clear();
+        const int w = m.metrics.horizontalAdvance(shown);
+        m.widths.insert(shown, w);
+        return w;
     }
 };
 
@@ -129,22 +174,17 @@ TextMetrics QtFontMetrics::Metrics(const Font &font)
 
 int QtFontMetrics::TextWidth(const Font &font, const QString &text)
 {
-    return TextWidthW(font, displayText(font, text, true));
+    if (text.isEmpty())
+        return 0;
+    MeasuredFont &m = m_impl->get(font);
+    return Impl::width(m, m.symbol ? symbolFontText(text) : text);
 }
 
 int QtFontMetrics::TextWidthW(const Font &font, const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    MeasuredFont &m = m_impl->get(font);
-    auto it = m.widths.constFind(text);
-    if (it != m.widths.constEnd())
-        return *it;
-    if (m.widths.size() >= kMaxCachedWidths)
-        m.widths.clear();
-    const int w = m.metrics.horizontalAdvance(text);
-    m.widths.insert(text, w);
-    return w;
+    return Impl::width(m_impl->get(font), text);
 }
 
 FontMetrics &screenFontMetrics()

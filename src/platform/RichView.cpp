@@ -16,6 +16,11 @@
 #include <QPainter>
 #include <QScrollBar>
 
+namespace {
+// The view that adopted a control widget (a dynamic property of the widget).
+constexpr const char *kAdoptedBy = "richViewAdoptedBy";
+} // namespace
+
 RichView::RichView(std::shared_ptr<RichStyleSheet> styleSheet, QWidget *parent)
     : QAbstractScrollArea(parent),
       m_sheet(styleSheet ? std::move(styleSheet) : std::make_shared<RichStyleSheet>()),
@@ -152,13 +157,17 @@ void RichView::placeControls()
         QWidget *w = item && item->Control ? item->Control->widget() : nullptr;
         if (!w)
             return;
-        const bool adopted = w->parentWidget() != viewport();
-        if (adopted) {
-            w->setParent(viewport());
+        // A widget new to the view becomes its child and is shown; later the
+        // view only moves it (its owner may hide it).
+        const bool adopt = w->parentWidget() != viewport() || w->property(kAdoptedBy).value<QObject *>() != this;
+        if (adopt) {
+            if (w->parentWidget() != viewport())
+                w->setParent(viewport());
+            w->setProperty(kAdoptedBy, QVariant::fromValue<QObject *>(this));
             w->installEventFilter(this);
         }
         w->setGeometry(box.Content.translated(-offset));
-        if (adopted)
+        if (adopt)
             w->show();
     });
 }

@@ -3,12 +3,17 @@
 #include "EngineTestSupport.h"
 
 #include "engine/RVXMLBase.h"
+#include "engine/ZynRVControlItemInfo.h"
 #include "engine/ZynRVSymbolItemInfo.h"
 #include "platform/FontMetrics.h"
 #include "platform/RichDocument.h"
 #include "platform/RichTextItem.h"
 #include "platform/RichView.h"
+#include "platform/RichWidgetControl.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -160,6 +165,70 @@ TEST_F(ProblemRichTextTest, SavingMakesDuplicateStyleNamesUniqueFirst)
     const QString name = problem.StyleSheet().TextStyles[2].StyleName;
     EXPECT_NE(name, QStringLiteral("Symbols"));
     EXPECT_TRUE(xml.contains(QStringLiteral("textstyle=\"%1\"").arg(name))) << xml.toStdString();
+}
+
+// A control that knows where its text baseline is, painted in one colour.
+class FieldWidget : public QWidget, public RichEmbeddedWidget {
+public:
+    FieldWidget(QSize size, std::optional<int> descent, QColor color) : m_descent(descent)
+    {
+        resize(size);
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Window);
+        QPalette p = palette();
+        p.setColor(QPalette::Window, color);
+        setPalette(p);
+    }
+    std::optional<int> baselineDescent() const override { return m_descent; }
+
+private:
+    std::optional<int> m_descent;
+};
+
+TEST_F(ProblemRichTextTest, TextSymbolAndControlsShareOneBaseline)
+{
+    view->document().Properties.LeftMargin = 8;
+    view->document().Properties.TopMargin = 4;
+    view->resize(400, 200);
+    view->show();
+    QApplication::processEvents();
+    problem.LoadStepText(*view,
+                         rvxml(QStringLiteral("<text>Price of </text><zynsym br=\"0\">&amp;alpha;</zynsym>"
+                                              "<text br=\"0\"> is </text>")),
+                         false, nextline);
+    auto addField = [&](std::optional<int> descent, QColor color) {
+        auto *w = new FieldWidget(QSize(40, 20), descent, color);
+        auto *item = static_cast<TZynRVControlItemInfo *>(doc().append(std::make_unique<TZynRVControlItemInfo>(
+            0, RichVAlign::Baseline, std::make_unique<RichWidgetControl>(w))));
+        item->SameAsPrev = true;
+        return w;
+    };
+    QWidget *answer = addField(4, Qt::red);
+    doc().addText(QStringLiteral(" or "), 0, -1);
+    QWidget *output = addField(std::nullopt, Qt::blue);
+    view->format();
+
+    const RichListLayout &root = *view->formatted().Root;
+    ASSERT_EQ(root.Lines.size(), 1u);
+    const int baseline = root.Lines[0].Baseline;
+    // The answer field reaches 4 below the baseline, the output field stands on it.
+    EXPECT_EQ(answer->geometry().bottom() + 1, baseline + 4);
+    EXPECT_EQ(output->geometry().bottom() + 1, baseline);
+    // The symbol's own baseline is the line's: its box ends its descent below.
+    const auto *symbol = static_cast<TZynRVSymbolItemInfo *>(doc().item(1));
+    const RichBox &symbolBox = *root.firstBoxOf(1);
+    EXPECT_EQ(symbolBox.Content.bottom() + 1, baseline + symbol->Descent());
+    EXPECT_EQ(symbolBox.Content.height(), symbol->Height());
+    // Left to right: text, symbol, text, field, text, field.
+    EXPECT_LT(symbolBox.Content.right(), answer->geometry().left());
+    EXPECT_LT(answer->geometry().right(), output->geometry().left());
+
+    QImage image(view->size(), QImage::Format_ARGB32);
+    image.fill(Qt::gray);
+    view->render(&image);
+    EXPECT_EQ(QColor(image.pixel(answer->geometry().center())), QColor(Qt::red));
+    EXPECT_EQ(QColor(image.pixel(output->geometry().center())), QColor(Qt::blue));
+    EXPECT_EQ(QColor(image.pixel(390, 190)), QColor(Qt::white));
 }
 
 } // namespace

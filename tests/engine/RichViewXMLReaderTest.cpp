@@ -243,7 +243,6 @@ TEST_F(RichXmlReader, ErrorsStopTheLoadAndKeepWhatCameBefore)
         {"<break color=\"notacolour\"/>", "'notacolour' is not a valid integer value"},
         {"<bullet img=\"x\"/>", "'x' is not a valid integer value"},
         {"<bullet img=\"0\"/>", "List index out of bounds (0)"},
-        {"<control textstyleno=\"44\">c</control>", "List index out of bounds (44)"},
     };
     for (const Case &c : cases) {
         RichDocument d(sheet);

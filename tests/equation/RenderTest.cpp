@@ -1,69 +1,11 @@
+#include "EqRenderSupport.h"
 #include "EqTestSupport.h"
 #include "equation/KivEqObject.h"
 #include "equation/KivEqSymbolW.h"
 #include "platform/Canvas.h"
 #include "support/TestSupport.h"
 
-#include <QImage>
-#include <QPainter>
 #include <gtest/gtest.h>
-
-namespace {
-
-// Paints a document (measured with the screen's real fonts) at (margin,
-// margin) on a white image.
-struct Rendered {
-    QImage image;
-    QRect bounds; // the document's box on the image
-};
-
-Rendered render(TKivEqDocument &doc, int margin = 10)
-{
-    doc.EnsureLayout();
-    Rendered r;
-    r.bounds = QRect(margin, margin, doc.GetWidth(), doc.GetHeight());
-    r.image = QImage(doc.GetWidth() + 2 * margin, doc.GetHeight() + 2 * margin, QImage::Format_ARGB32);
-    r.image.fill(Qt::white);
-    QPainter painter(&r.image);
-    Canvas canvas(painter);
-    canvas.SetBrushStyle(BrushStyle::Clear);
-    CanvasOriginMove move(canvas, margin, margin);
-    doc.Paint(canvas);
-    return r;
-}
-
-bool isInk(const QColor &c)
-{
-    return c.red() < 200 || c.green() < 200 || c.blue() < 200;
-}
-
-int inkIn(const QImage &image, const QRect &area, std::function<bool(const QColor &)> test = isInk)
-{
-    int count = 0;
-    const QRect a = area.intersected(image.rect());
-    for (int y = a.top(); y <= a.bottom(); ++y)
-        for (int x = a.left(); x <= a.right(); ++x)
-            if (test(image.pixelColor(x, y)))
-                ++count;
-    return count;
-}
-
-QRect inkBox(const QImage &image)
-{
-    QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (isInk(image.pixelColor(x, y)))
-                box = box.united(QRect(x, y, 1, 1));
-    return box;
-}
-
-QRect absBox(TKivEqNode *node, QPoint offset)
-{
-    return QRect(node->GetAbsolutePos() + offset, QSize(node->GetWidth(), node->GetHeight()));
-}
-
-} // namespace
 
 TEST(Render, RowDrawsEachItemInItsBox)
 {

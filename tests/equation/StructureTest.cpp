@@ -234,13 +234,3 @@ TEST(Structures, SizePointsStayInRange)
     EXPECT_THROW(size.SetPointsFromText(QString()), ConvertError);
     EXPECT_EQ(size.Points(), 7);
 }
-
-TEST(Structures, StandInGeometryKeepsArgumentsOnOneBaseline)
-{
-    // Until each structure measures itself, its arguments stand side by side.
-    auto doc = markupDocument();
-    doc->SetText(QStringLiteral("@DIV{ab;c}&integral;"));
-    EXPECT_EQ(doc->GetChild(0)->GetWidth(), 30); // three characters of the fake font
-    EXPECT_EQ(doc->GetChild(0)->GetAscent(), 16);
-    EXPECT_GT(doc->GetChild(1)->GetWidth(), 0);
-}

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 TEST(FontMetrics, FakeFontGivesFixedNumbers)
@@ -90,4 +91,28 @@ TEST(FontMetrics, HugeSizesStayBounded)
     EXPECT_LE(huge.PixelHeight(), 4000);
     huge.Size = std::numeric_limits<int>::min();
     EXPECT_GE(huge.PixelHeight(), -4000);
+}
+
+TEST(FontMetrics, CachedMeasuresStayTheFontsOwn)
+{
+    // More fonts than the recently-used shortcut holds, asked in turns: each
+    // keeps its own numbers, single characters and longer texts alike, and
+    // they are what Qt measures.
+    QtFontMetrics qt;
+    std::vector<Font> fonts;
+    for (int size : {8, 12, 20, 30, 44})
+        fonts.emplace_back(QStringLiteral("Times New Roman"), size);
+    fonts.emplace_back(QStringLiteral("Times New Roman"), 20, fsBold);
+    Font printer(QStringLiteral("Times New Roman"), 20);
+    printer.PixelsPerInch = 600;
+    fonts.push_back(printer);
+    for (int round = 0; round < 3; ++round) {
+        for (const Font &font : fonts) {
+            const QFontMetrics direct(toQFont(font));
+            EXPECT_EQ(qt.TextWidth(font, QStringLiteral("m")), direct.horizontalAdvance(QStringLiteral("m")));
+            EXPECT_EQ(qt.TextWidth(font, QStringLiteral("x+1")), direct.horizontalAdvance(QStringLiteral("x+1")));
+            EXPECT_EQ(qt.Metrics(font).Ascent, direct.ascent());
+        }
+    }
+    EXPECT_GT(qt.Metrics(printer).Ascent, 5 * qt.Metrics(fonts[2]).Ascent);
 }

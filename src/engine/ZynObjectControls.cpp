@@ -1,0 +1,286 @@
+// The object manager's side of embedded controls: making the control of a
+// control item (or an error label in its place) with its record, writing a
+// control's data text, binding placed controls to their objects, and moving
+// the focus between graded controls.
+#include "engine/ZynObjectManager.h"
+
+#include "engine/ZynAttrReaders.h"
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynErrLabel.h"
+#include "engine/ZynNamedObject.h"
+#include "engine/ZynProblem.h"
+#include "engine/ZynRVControlItemInfo.h"
+#include "platform/Error.h"
+#include "platform/Prompt.h"
+#include "platform/RichDocument.h"
+#include "platform/RichStyleSheet.h"
+#include "platform/RichTableItem.h"
+#include "platform/RichView.h"
+#include "platform/RichWidgetControl.h"
+
+#include <QRegularExpression>
+#include <functional>
+
+namespace {
+
+// The name=value lines of a control's data.
+QStringList dataLines(const QString &Data)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = Data.split(lineBreak);
+    lines.removeAll(QString());
+    return lines;
+}
+
+// The value of a name=value line (name ignoring case), or nothing.
+std::optional<QString> dataValue(const QStringList &Lines, const QString &Name)
+{
+    for (const QString &line : Lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && line.left(eq).compare(Name, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return std::nullopt;
+}
+
+QString errorText(const std::exception &e)
+{
+    if (const auto *t = dynamic_cast<const TarnwellError *>(&e))
+        return t->message();
+    return QString::fromUtf8(e.what());
+}
+
+// Walks the control items of a list in order, table cells row by row and
+// column by column; the visitor returns false to end the whole walk.
+bool walkControls(RichItemList &List, const std::function<bool(RichControlItem &)> &Visit)
+{
+    for (int i = 0; i < List.count(); ++i) {
+        RichItem *item = List.item(i);
+        if (auto *table = dynamic_cast<RichTableItem *>(item)) {
+            for (int r = 0; r < table->rowCount(); ++r)
+                for (int c = 0; c < table->colCount(); ++c)
+                    if (RichTableCell *cell = table->cell(r, c))
+                        if (!walkControls(*cell, Visit))
+                            return false;
+        } else if (auto *control = dynamic_cast<RichControlItem *>(item)) {
+            if (!Visit(*control))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void TZynObjectManager::SplitControlReference(const QString &Reference, QString &Object, QString &Kind)
+{
+    const qsizetype slash = std::max(Reference.lastIndexOf(QLatin1Char(':')), Reference.lastIndexOf(QLatin1Char('\\')));
+    const QString name = Reference.mid(slash + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    Object = dot < 0 ? name : name.left(dot);
+    Kind = dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+QWidget *TZynObjectManager::CreateObjectControl(RichView *View, QString &Name, const QString &Data)
+{
+    TZynProblem *problem = GetProblem();
+    const bool preview = problem && problem->Preview;
+    const QStringList params = dataLines(Data);
+    const QString reference = !Name.isEmpty() ? Name : ControlNameFromData(Data);
+    QString objectName, kind;
+    SplitControlReference(reference, objectName, kind);
+    if (!FRenameOld.isEmpty() && objectName.compare(FRenameOld, Qt::CaseInsensitive) == 0)
+        objectName = FRenameNew;
+    TZynNamedObject *object = FindObject(objectName);
+
+    QWidget *control = nullptr;
+    bool failed = false;
+    QString error;
+    try {
+        // A guided solution that shows text of its exercise shows copies of
+        // the exercise's objects, unless its own object is a common one.
+        if (ExerciseProblem && ExerciseProblem->ObjectManager && (!object || !object->Common)) {
+            TZynNamedObject *source = ExerciseProblem->ObjectManager->FindObject(objectName);
+            if (TZynNamedObject *copy = source ? ImportExerciseObject(source) : nullptr) {
+                object = copy;
+                Name = copy->Name() + (kind.isEmpty() ? QString() : QLatin1Char('.') + kind);
+            }
+        }
+        if (!object) {
+            if (!preview)
+                return nullptr;
+            throw TarnwellError(QStringLiteral("Object ") + objectName + QStringLiteral(" does not exist in this problem"));
+        }
+        control = object->CreateControlFor(View, params, kind);
+    } catch (const std::exception &e) {
+        failed = true;
+        error = errorText(e);
+    }
+    if (failed) {
+        auto *label = new TErrLabel(object ? QStringLiteral("!ERROR: ") + Name : Name + QStringLiteral(" not found"),
+                                    objectName);
+        label->setAutoFillBackground(true);
+        label->setBackgroundRole(QPalette::Window);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, toQColor(object ? clWhite : clRed));
+        if (View) {
+            const RichTextStyle &style = View->richStyleSheet().textStyleAt(0);
+            const QColor color = toQColor(style.Color);
+            if (color.isValid())
+                palette.setColor(QPalette::WindowText, color);
+            label->setFont(toQFont(Font(style.FontName, std::clamp(style.Size, 1, 2000))));
+        }
+        label->setPalette(palette);
+        if (!preview)
+            label->setCursor(Qt::PointingHandCursor);
+        label->adjustSize();
+        control = label;
+    }
+    if (!control)
+        return nullptr; // the object has no control for this face
+
+    // Sizes from the data; a value that is no integer is reported and ignored.
+    auto size = [&](const QString &line) {
+        const std::optional<QString> value = dataValue(params, line);
+        if (!value)
+            return 0;
+        if (const std::optional<int> n = TextToInt(*value))
+            return *n;
+        const QString message = QStringLiteral("Error reading attribute %1: value is not an integer.").arg(line);
+        if (Prompt *prompt = problem ? problem->GetPrompt() : nullptr)
+            prompt->ShowMessage(PromptKind::Error, message);
+        else if (problem)
+            problem->DebugLog(message);
+        return 0;
+    };
+    const int width = size(QStringLiteral("width"));
+    const int height = size(QStringLiteral("height"));
+    if (width > 0 || height > 0)
+        control->resize(width > 0 ? width : control->width(), height > 0 ? height : control->height());
+
+    auto info = std::make_unique<TZynControlInfo>(control, object, problem ? problem->CurrentStep : nullptr, kind,
+                                                  width, height);
+    info->View = View;
+    info->ErrorText = error;
+    AddControlInfo(std::move(info));
+    return control;
+}
+
+QString TZynObjectManager::ControlToText(QWidget *Control) const
+{
+    QString text;
+    if (const TZynControlInfo *info = FindControlInfo(Control)) {
+        if (info->Width != 0)
+            text += QStringLiteral("\r\nwidth=") + QString::number(info->Width);
+        if (info->Height != 0)
+            text += QStringLiteral("\r\nheight=") + QString::number(info->Height);
+    }
+    return text;
+}
+
+void TZynObjectManager::BindControl(RichView *View, QWidget *Control)
+{
+    if (!View)
+        return;
+    bool found = false;
+    walkControls(View->document(), [&](RichControlItem &item) {
+        QWidget *widget = item.Control ? item.Control->widget() : nullptr;
+        if (!widget || (Control && widget != Control))
+            return true;
+        found = true;
+        // An error label for an object that exists now gives way to the
+        // object's control.
+        auto *label = qobject_cast<TErrLabel *>(widget);
+        const TZynControlInfo *labelInfo = label ? FindControlInfo(label) : nullptr;
+        if (label && labelInfo && !labelInfo->Object && FindObject(label->KeptName())) {
+            QString name = label->KeptName();
+            if (QWidget *fresh = CreateObjectControl(View, name, QString())) {
+                const bool shown = label->isVisible();
+                fresh->setParent(label->parentWidget());
+                if (shown)
+                    fresh->show();
+                // The label's record goes before the label does.
+                ControlDestroyed(label);
+                item.Control = std::make_unique<RichWidgetControl>(fresh);
+                if (auto *zynItem = dynamic_cast<TZynRVControlItemInfo *>(&item))
+                    zynItem->ApplyTextStyle();
+                widget = fresh;
+            }
+        }
+        if (TZynControlInfo *info = FindControlInfo(widget); info && info->Object) {
+            try {
+                info->Object->SetupItem(View, item);
+            } catch (const std::exception &) {
+                // Laying out one item must not stop the others.
+            }
+        }
+        return Control == nullptr;
+    });
+    if (Control && !found) {
+        if (TZynControlInfo *info = FindControlInfo(Control); info && info->Object) {
+            int shift = 0;
+            info->Object->UpdateControl(View, Control, shift);
+        }
+    }
+}
+
+void TZynObjectManager::RebindCursorControls()
+{
+    std::vector<std::pair<QPointer<QWidget>, QPointer<RichView>>> controls;
+    for (const auto &info : FControlInfos) {
+        if (!info->Object || !info->View || !info->Control)
+            continue;
+        const QString &type = info->Object->TypeName;
+        if (type.compare(QLatin1String("sdgrapher"), Qt::CaseInsensitive) == 0
+            || type.compare(QLatin1String("xycursor"), Qt::CaseInsensitive) == 0
+            || type.compare(QLatin1String("nlcursor"), Qt::CaseInsensitive) == 0)
+            controls.emplace_back(info->Control, qobject_cast<RichView *>(info->View.data()));
+    }
+    for (const auto &[control, view] : controls)
+        if (control && view)
+            BindControl(view, control);
+}
+
+void TZynObjectManager::FocusNextInput(QWidget *Control)
+{
+    const int count = GetControlInfoCount();
+    int at = -1;
+    for (int i = 0; i < count; ++i)
+        if (FControlInfos[std::size_t(i)]->Control.data() == Control && Control) {
+            at = i;
+            break;
+        }
+    if (at < 0)
+        return;
+    for (int k = 1; k < count; ++k) {
+        TZynControlInfo &info = *FControlInfos[std::size_t((at + k) % count)];
+        if (info.Object && info.Object->IsGraded(info)) {
+            if (info.Control)
+                info.Control->setFocus();
+            return;
+        }
+    }
+}
+
+void TZynObjectManager::GetFocusInfo(QWidget *&Control, int &Y, bool &Known)
+{
+    Control = nullptr;
+    Y = 0;
+    Known = false;
+    for (const auto &info : FControlInfos) {
+        if (!info->IsFocused())
+            continue;
+        Control = info->Object->GetFocusControl(*info);
+        if (Control)
+            info->Object->GetFocusOffset(Control, Y, Known);
+        return;
+    }
+}
+
+QWidget *TZynObjectManager::GetFocusedInputControl()
+{
+    for (const auto &info : FControlInfos)
+        if (info->IsFocused())
+            return info->Object->GetFocusControl(*info);
+    return nullptr;
+}
