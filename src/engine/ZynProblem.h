@@ -345,7 +345,7 @@ public:
     // input, or does not exist ("Step with name "%s" does not exist" is shown).
     // A step whose window no frame shows raises "Could not find window for
     // step <%s>.". An empty name adds Text to the current step's panel.
-    virtual bool ShowStep(const QString &StepName, const QString &Text, bool FirstLine);
+    bool ShowStep(const QString &StepName, const QString &Text, bool FirstLine);
     // Opens the detour of a step in a guided solution: the text the step's
     // panel showed last gives way to the detour's steps, shown up to the
     // first that stops the flow. Always true.

@@ -316,3 +316,16 @@ TEST(Layout, TheActiveFrameIsMarked)
     EXPECT_EQ(right->BorderColor(), p.InActiveBorderColor);
     EXPECT_EQ(left->BorderColor(), p.InActiveBorderColor);
 }
+
+TEST(Layout, LinksInAFrameReachTheProblem)
+{
+    ShownProblem shown;
+    shown.load(flowDocument("exercise", "<window name=\"A\"/>", "<layout type=\"full\"><frame window=\"A\"/></layout>", ""));
+    QStringList clicked;
+    shown.problem.OnLinkClicked = [&clicked](TZynProblem *, const QString &Link, const QString &Text) {
+        clicked.append(Link + QLatin1Char('|') + Text);
+    };
+    Q_EMIT shown.problem.LayoutManager->GetFrame(0)->FramePanel()->View().linkClicked(QStringLiteral("glossary"),
+                                                                                      QStringLiteral("elasticity"));
+    EXPECT_EQ(clicked, QStringList{"glossary|elasticity"});
+}
