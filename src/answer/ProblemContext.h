@@ -14,6 +14,8 @@
 #include <memory>
 
 class MathServerClient;
+class TRandomSource;
+enum TCurrencyType : int;
 
 class ProblemContext {
 public:
@@ -76,6 +78,23 @@ public:
     virtual std::unique_ptr<MathServerClient> CreateMathClient() = 0;
     // A line for the problem's debug log.
     virtual void DebugLog(const QString &Message, bool BlankFirst = false) = 0;
+    // Whether anyone reads the debug log. Lines that cost time to build (tree
+    // texts of every check) are built only when this holds.
+    virtual bool DebugLogWanted() const { return true; }
+
+    // --- Answer checks --------------------------------------------------------
+    // The currency of the problem's numbers. Default: the dollar.
+    virtual TCurrencyType GetCurrencyType() const;
+    // Numbers are grouped with the SI character (GetListSeparator) instead
+    // of ",". Default: off.
+    virtual bool GetSICommaFormatting() const { return false; }
+    // A displayed number read back (grouping, currency sign, "(...)"
+    // negatives) under the problem's currency; raises ConvertError for text
+    // that is no number.
+    virtual double ParseNumber(const QString &Text) const;
+    // The generator of the random trials of answer checks. Default: the
+    // program's generator.
+    virtual TRandomSource &RandomSource();
 };
 
 // X shown with Mask by the problem, or, without one, with the dollar as

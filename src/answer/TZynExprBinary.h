@@ -49,6 +49,10 @@ public:
     bool IsProductOfNumbers() const override;
     bool HasDigitGrouping() const override;
     bool Equals(const TZynExpr *Other) const override;
+    // Sums and products compare their flattened terms and factors as
+    // multisets (after merging factors -1 into one sign); every other
+    // operator compares its operands in order.
+    bool IsSimilar(TZynExpr *Other, bool MatchConstants) override;
     bool IsSimpleTerm() const override;
     bool IsEquation() const override;
     const TZynExpr *FindDivision() const override;
@@ -56,6 +60,9 @@ public:
     // Same operator and OpText over copies of the operands; FunctionPower is
     // not copied.
     std::unique_ptr<TZynExpr> Clone() const override;
+    // Subtraction becomes a sum with a factor -1, division a product with a
+    // power (-1)*1 (or a negated exponent), and a factor 1 disappears.
+    std::unique_ptr<TZynExpr> Canonicalize() const override;
     std::unique_ptr<TZynExpr> FoldNumbers(const ProblemContext *Problem, const QString &Format) const override;
     QString GetMarkup(bool KeepRefs) const override;
 

@@ -1,5 +1,7 @@
 #include "answer/TZynExprRelational.h"
 
+#include "answer/ProblemContext.h"
+#include "answer/TZynEvaluator.h"
 #include "utils/KivStrUtils.h"
 
 TZynExprRelational::TZynExprRelational(ProblemContext *Problem, bool Equivalence, TZynExprPtr Left,
@@ -87,9 +89,22 @@ bool TZynExprRelational::Equal(const Variant &A, const Variant &B, uint8_t K) co
     case 0: return VarEquals(A, B);
     case 1: return A.ToString().compare(B.ToString(), Qt::CaseInsensitive) == 0;
     default:
-        // Comparing with an answer field of any other rule is a full answer
-        // check, which only a problem's answer checker can make.
-        throw TarnwellError(QStringLiteral("An answer field can not be compared here: no answer checker is available."));
+        // An answer field of any other rule: a full answer check of the
+        // left text as the response against the right text as the answer.
+        try {
+            TZynEvaluator evaluator(m_problem);
+            evaluator.Rule = arAnyForm;
+            evaluator.OrderedPairs = true;
+            evaluator.Response = A.ToString();
+            evaluator.AddAnswer(B.ToString());
+            return evaluator.Check() == TZynEvaluator::resCorrect;
+        } catch (const std::exception &e) {
+            if (m_problem) {
+                const auto *t = dynamic_cast<const TarnwellError *>(&e);
+                m_problem->DebugLog(QStringLiteral("Error in equals:") + (t ? t->message() : QString::fromUtf8(e.what())));
+            }
+            return false;
+        }
     }
 }
 

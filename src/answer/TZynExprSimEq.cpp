@@ -1,5 +1,7 @@
 #include "answer/TZynExprSimEq.h"
 
+#include "answer/ProblemContext.h"
+#include "answer/TZynEvaluator.h"
 #include "answer/ZynAnswerRule.h"
 
 TZynExprSimEq::TZynExprSimEq(ProblemContext *Problem, QString ResponseText, QString CorrectText,
@@ -28,10 +30,15 @@ QString TZynExprSimEq::InvalidRuleMessage(const QString &RuleName)
 
 Variant TZynExprSimEq::Evaluate() const
 {
-    // The check is the answer checker's; until a problem brings one, saying
-    // so is better than an answer that is silently false.
-    throw TarnwellError(QStringLiteral("SYMEQ cannot check \"%1\": no answer checker is available.")
-                            .arg(m_responseText));
+    // Answer fields named in the texts stand for what the student typed.
+    const auto expand = [this](const QString &Text) {
+        return m_problem ? m_problem->ExpandVariables(Text, ProblemContext::evResponses) : Text;
+    };
+    TZynEvaluator evaluator(m_problem);
+    evaluator.Rule = TZynAnswerRule(m_rule);
+    evaluator.Response = expand(m_responseText);
+    evaluator.AddAnswer(expand(m_correctText));
+    return evaluator.Check() == TZynEvaluator::resCorrect;
 }
 
 QString TZynExprSimEq::GetTreeText() const

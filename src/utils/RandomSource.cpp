@@ -42,13 +42,12 @@ int TMersenneRandomSource::Random(int Range)
 
 double TMersenneRandomSource::RandomReal()
 {
-    // generate_canonical may return exactly 1.0 through rounding on some
-    // libraries; the interval promised is half-open.
-    for (;;) {
-        double r = std::generate_canonical<double, 53>(m_engine->gen);
-        if (r < 1.0)
-            return r;
-    }
+    // 53 random bits from two draws (27 and 26 bits), scaled into [0, 1):
+    // never 1.0, and without the logarithm that std::generate_canonical
+    // computes on every call (answer checks draw many values).
+    const uint64_t high = m_engine->gen() >> 5;
+    const uint64_t low = m_engine->gen() >> 6;
+    return double(high * 67108864u + low) * (1.0 / 9007199254740992.0);
 }
 
 TRandomSource &DefaultRandomSource()

@@ -7,6 +7,7 @@
 #include "answer/MathServerClient.h"
 #include "answer/ProblemContext.h"
 #include "utils/KivStrUtils.h"
+#include "utils/RandomSource.h"
 
 #include <QHash>
 #include <QStringList>
@@ -44,6 +45,11 @@ public:
     QHash<QString, QString> MathAnswers;
     bool HasMathServer = true;
     QString Currency = QStringLiteral("$");
+    TCurrencyType CurrencyKind = currDollar;
+    // The generator of answer checks' trials; null for the program's.
+    TRandomSource *Random = nullptr;
+    // Whether the debug log is read (costly lines are built only then).
+    bool LogWanted = true;
     bool SIComma = false;
     QChar SICommaChar = QLatin1Char(' ');
     bool SIDecimal = false;
@@ -62,8 +68,13 @@ public:
         m.SIComma = SIComma;
         m.SICommaChar = SICommaChar;
         m.SICommaDecimal = SIDecimal;
-        return FormatNumberRec(m, currDollar, X);
+        return FormatNumberRec(m, CurrencyKind, X);
     }
+    TCurrencyType GetCurrencyType() const override { return CurrencyKind; }
+    bool GetSICommaFormatting() const override { return SIComma; }
+    double ParseNumber(const QString &Text) const override { return ParseNumberText(Text, CurrencyKind); }
+    TRandomSource &RandomSource() override { return Random ? *Random : ProblemContext::RandomSource(); }
+    bool DebugLogWanted() const override { return LogWanted; }
     QString GetListSeparator() const override { return SIComma ? QString(SICommaChar) : QStringLiteral(","); }
     bool GetSICommaDecimal() const override { return SIDecimal; }
 

@@ -1,0 +1,370 @@
+// The value side of the evaluator: the comparison of a response's value with
+// a correct answer's, the checks that rules make on the numbers of a
+// response once the values agree, and the random trials for answers with
+// free symbols.
+#include "answer/ZynValueCompare.h"
+
+#include "answer/ProblemContext.h"
+#include "answer/TZynEvaluator.h"
+#include "answer/TZynExprBinary.h"
+#include "answer/TZynOrderedPairData.h"
+#include "answer/TZynTrialProgram.h"
+#include "answer/ZynEvalExceptions.h"
+#include "utils/KivMath.h"
+#include "utils/KivStrUtils.h"
+#include "utils/RandomSource.h"
+
+#include <cmath>
+#include <complex>
+
+namespace {
+
+// Relative and absolute tolerance of value equality.
+constexpr double kRelativeTolerance = 1e-9;
+constexpr double kAbsoluteTolerance = 1e-12;
+
+// The value as a real number, for the number kinds that hold one.
+bool realValue(const Variant &V, double &X)
+{
+    switch (V.type()) {
+    case Variant::Type::Integer: X = double(V.intValue()); return true;
+    case Variant::Type::Double: X = V.doubleValue(); return true;
+    case Variant::Type::ZynData: X = V.zynData().Number; return true;
+    default: return false;
+    }
+}
+
+bool numberKind(const Variant &V)
+{
+    switch (V.type()) {
+    case Variant::Type::Integer:
+    case Variant::Type::Double:
+    case Variant::Type::ZynData:
+    case Variant::Type::Complex:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool closeEnough(double A, double B, double Scale)
+{
+    if (!std::isfinite(A) || !std::isfinite(B))
+        return A == B;
+    return FloatEquals(A, B, std::max(kAbsoluteTolerance, kRelativeTolerance * Scale));
+}
+
+QString messageOf(const std::exception &E)
+{
+    if (const auto *t = dynamic_cast<const TarnwellError *>(&E))
+        return t->message();
+    return QString::fromUtf8(E.what());
+}
+
+// The operand of a leading unary operator, or the node itself.
+const TZynExpr *withoutUnary(const TZynExpr *Node)
+{
+    return Node->Is(TZynExprClass::Unary) ? Node->GetChild(0) : Node;
+}
+
+bool isDivision(const TZynExpr *Node)
+{
+    return TZynExprBinary::IsBinaryOp(Node, TZynExprBinary::opDivide);
+}
+
+double numberOf(const TZynExpr *Node)
+{
+    return Node->Evaluate().ToDouble();
+}
+
+bool isWhole(double X)
+{
+    return std::fabs(X - std::trunc(X)) <= 1e-6;
+}
+
+const QString kNumDenMessage = QStringLiteral(
+    "please check the numerator and denominator of your fraction.  It is not in the required form.");
+const QString kReducedMessage = QStringLiteral("make sure your answer is simplified and entered in a fully-reduced form.");
+
+// A response component that rule reducednum accepts: a number, a fully
+// reduced fraction of integers, or a proper mixed number in lowest terms.
+bool isReducedNumber(const TZynExpr *C)
+{
+    if (C->Is(TZynExprClass::Literal))
+        return true;
+    if (isDivision(C)) {
+        const TZynExpr *n = C->GetChild(0);
+        const TZynExpr *d = C->GetChild(1);
+        return n->IsInteger() && d->IsInteger() && std::fabs(numberOf(d)) != 1 && Gcd(numberOf(n), numberOf(d)) == 1;
+    }
+    if (C->Is(TZynExprClass::MixedNum)) {
+        const TZynExpr *w = C->GetChild(0);
+        const TZynExpr *n = C->GetChild(1);
+        const TZynExpr *d = C->GetChild(2);
+        if (!w->IsInteger() || !n->IsInteger() || !d->IsInteger())
+            return false;
+        const double num = numberOf(n), den = numberOf(d);
+        return den != 1 && Gcd(num, den) == 1 && den > num && den > 0 && num > 0;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ZynNumbersMatch(double A, double B)
+{
+    return closeEnough(A, B, std::max(std::fabs(A), std::fabs(B)));
+}
+
+bool ZynValuesMatch(const Variant &A, const Variant &B)
+{
+    if (A.isArray() && B.isArray()) {
+        const VariantArray &a = A.AsArray();
+        const VariantArray &b = B.AsArray();
+        if (a.size() != b.size())
+            return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (!ZynValuesMatch(a[i], b[i]))
+                return false;
+        return true;
+    }
+    if (A.isOrderedPair() && B.isOrderedPair())
+        return ZynValuesMatch(A.pairData().Item1, B.pairData().Item1)
+               && ZynValuesMatch(A.pairData().Item2, B.pairData().Item2);
+    if (!numberKind(A) || !numberKind(B))
+        return VarEquals(A, B);
+    if (A.type() == Variant::Type::Integer && B.type() == Variant::Type::Integer)
+        return A.intValue() == B.intValue();
+    double a, b;
+    if (realValue(A, a) && realValue(B, b))
+        return closeEnough(a, b, std::max(std::fabs(a), std::fabs(b)));
+    const std::complex<double> ca = A.ToComplex();
+    const std::complex<double> cb = B.ToComplex();
+    const double scale = std::max(std::abs(ca), std::abs(cb));
+    return closeEnough(ca.real(), cb.real(), scale) && closeEnough(ca.imag(), cb.imag(), scale);
+}
+
+// ---------------------------------------------------------------------------
+// The evaluator's value comparison
+
+void TZynEvaluator::LogFailure(const QString &First, const TZynExpr *A, const TZynExpr *R, const Variant &Va,
+                               const Variant &Vr) const
+{
+    if (!LogWanted())
+        return;
+    const auto text = [](const Variant &V) {
+        try {
+            return V.ToString();
+        } catch (const TarnwellError &) {
+            return Variant::TypeName(V.type());
+        }
+    };
+    m_problem->DebugLog(First);
+    m_problem->DebugLog(QStringLiteral("v1 Type: %1,  v2 Type: %2").arg(int(Vr.type())).arg(int(Va.type())));
+    m_problem->DebugLog(QStringLiteral("Correct  Expr: ") + A->GetTreeText() + QStringLiteral("  {") + text(Va)
+                        + QLatin1Char('}'));
+    m_problem->DebugLog(QStringLiteral("Response Expr: ") + R->GetTreeText() + QStringLiteral("  {") + text(Vr)
+                        + QLatin1Char('}'));
+}
+
+int TZynEvaluator::CompareValues(const TZynExpr *A, const TZynExpr *R, const QString &Mask)
+{
+    Variant vr, va;
+    try {
+        vr = R->Evaluate();
+        va = A->Evaluate();
+    } catch (const std::exception &e) {
+        throw TZynTryAgainException(messageOf(e));
+    }
+
+    try {
+        // The answer is compared at the precision of its mask.
+        if (Rule == arNumeric && !Mask.trimmed().isEmpty()) {
+            const QString shown = FormatNumberFor(m_problem, Mask, va.ToDouble());
+            va = m_problem ? m_problem->ParseNumber(shown) : ParseNumberText(shown, currDollar);
+        }
+
+        for (;;) {
+            if (Rule >= arReducedNum && Rule <= arNoDecimalEquiv && std::fabs(Tolerance) > 1e-12) {
+                if (!(std::fabs(vr.ToDouble() - va.ToDouble()) <= Tolerance + 1e-10))
+                    return resIncorrect;
+                break;
+            }
+            double x, y;
+            if (realValue(vr, x) && realValue(va, y) && std::isinf(x) && std::isinf(y) && (x > 0) == (y > 0))
+                break;
+            if (m_trialMode) {
+                const Variant p = VarBinaryOp(vr, Variant(m_trialFactor), VariantOp::Multiply);
+                if (ZynValuesMatch(p, va))
+                    break;
+                // An equation may have been written with its sides swapped
+                // (its value is left minus right): the first trial decides
+                // the sign for all.
+                if (m_trialNumber == 0 && m_trialFactor == 1 && A->IsEquation()) {
+                    m_trialFactor = -1;
+                    continue;
+                }
+                LogFailure(QStringLiteral("***Failed Monte Carlo Check***"), A, R, va, vr);
+                return resIncorrect;
+            }
+            if (ZynValuesMatch(vr, va))
+                break;
+            LogFailure(QStringLiteral("***Failed Check Expression***"), A, R, va, vr);
+            return resIncorrect;
+        }
+
+        CheckValueRules(A, R);
+        return resCorrect;
+    } catch (const TZynBadFormException &) {
+        throw;
+    } catch (const std::exception &e) {
+        Log(QStringLiteral("Exception Occured while doing monte carlo"));
+        Log(messageOf(e));
+        return resIncorrect;
+    }
+}
+
+void TZynEvaluator::CheckValueRules(const TZynExpr *A, const TZynExpr *R) const
+{
+    // The two parts of ordered pairs are checked one by one.
+    const TZynExpr *as[2] = {A, nullptr};
+    const TZynExpr *rs[2] = {R, nullptr};
+    int count = 1;
+    if (OrderedPairs && A->Is(TZynExprClass::OrderedPair) && R->Is(TZynExprClass::OrderedPair)) {
+        as[0] = A->GetChild(0);
+        as[1] = A->GetChild(1);
+        rs[0] = R->GetChild(0);
+        rs[1] = R->GetChild(1);
+        count = 2;
+    }
+
+    for (int i = 0; i < count; ++i) {
+        switch (Rule) {
+        case arNoEvalFrac: {
+            const TZynExpr *a = withoutUnary(as[i]);
+            const TZynExpr *r = withoutUnary(rs[i]);
+            if (!isDivision(a))
+                break;
+            if (!isDivision(r))
+                throw TZynBadFormException(QStringLiteral("your answer must be a fraction."));
+            // Signs do not count: -6/8 may be written 6/-8.
+            const auto sameSize = [](const TZynExpr *p, const TZynExpr *q) {
+                const double x = std::fabs(numberOf(p)), y = std::fabs(numberOf(q));
+                return ZynValuesMatch(Variant(x), Variant(y));
+            };
+            if (!sameSize(a->GetChild(0), r->GetChild(0)) || !sameSize(a->GetChild(1), r->GetChild(1)))
+                throw TZynBadFormException(kNumDenMessage);
+            break;
+        }
+        case arNoReduceFrac: {
+            const TZynExpr *a = as[i]->FindDivision();
+            const TZynExpr *r = rs[i]->FindDivision();
+            if (!a || !r)
+                break;
+            if (!ZynValuesMatch(a->GetChild(0)->Evaluate(), r->GetChild(0)->Evaluate())
+                || !ZynValuesMatch(a->GetChild(1)->Evaluate(), r->GetChild(1)->Evaluate()))
+                throw TZynBadFormException(kNumDenMessage);
+            break;
+        }
+        case arNoDecimalEquiv:
+            if (isWhole(numberOf(as[i])) && isWhole(numberOf(rs[i])))
+                break;
+            if (!as[i]->FindDivision() || !rs[i]->FindDivision())
+                throw TZynBadFormException(
+                    QStringLiteral("your answer must be in the form of a whole number, an integer, or fraction."));
+            break;
+        case arReducedNum:
+            if (!isReducedNumber(withoutUnary(rs[i])))
+                throw TZynBadFormException(kReducedMessage);
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (CommaNumber == cnRequired && !R->HasDigitGrouping()) {
+        const bool si = m_problem && m_problem->GetSICommaFormatting();
+        const QString separator = m_problem ? m_problem->GetListSeparator() : QStringLiteral(",");
+        throw TZynBadFormException(QStringLiteral("numbers equal to or greater than 1000 need to be specified with ")
+                                   + (si ? QStringLiteral("spaces") : QStringLiteral("commas"))
+                                   + QStringLiteral(" (for example, 1") + separator + QStringLiteral("000)."));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Random trials
+
+void TZynEvaluator::SetTrialValues()
+{
+    // Never near 0 (no division by zero in 1/x) and never large.
+    for (TZynEvalSymVar &s : m_symbols) {
+        const double x = 2 * Random->RandomReal();
+        s.Value = x >= 1 ? x : x - 2;
+    }
+}
+
+bool TZynEvaluator::FastTrialMatches(const TZynTrialProgram &A, const TZynTrialProgram &R, bool Equation)
+{
+    double va = 0, vr = 0;
+    if (!R.Run(m_symbols, vr) || !A.Run(m_symbols, va))
+        return false;
+    if (ZynNumbersMatch(vr * m_trialFactor, va))
+        return true;
+    if (m_trialNumber == 0 && m_trialFactor == 1 && Equation && ZynNumbersMatch(-vr, va)) {
+        m_trialFactor = -1;
+        return true;
+    }
+    return false;
+}
+
+int TZynEvaluator::CheckMonteCarlo(const TZynExpr *A, const TZynExpr *R)
+{
+    struct TrialScope {
+        explicit TrialScope(bool &Mode) : m(Mode) { m = true; }
+        ~TrialScope() { m = false; }
+        bool &m;
+    } scope(m_trialMode);
+    m_trialNumber = 0;
+    m_trialFactor = 1;
+    int failures = 0;
+    int trialsLeft = 8;
+
+    // Trials of plain real arithmetic under a rule that looks only at the
+    // values run as compiled programs. Only matching trials are decided
+    // there: every other trial (a mismatch, a fault) is made again by the
+    // nodes, which log and raise as a trial does.
+    TZynTrialProgram programA, programR;
+    if (Rule <= arText && CommaNumber != cnRequired) {
+        if (!programA.Compile(A, m_symbols) || !programR.Compile(R, m_symbols))
+            programA = TZynTrialProgram();
+    }
+    const bool equation = A->IsEquation();
+
+    while (trialsLeft > 0) {
+        SetTrialValues();
+        if (programA.IsCompiled() && FastTrialMatches(programA, programR, equation)) {
+            --trialsLeft;
+            ++m_trialNumber;
+            continue;
+        }
+        int r;
+        try {
+            r = CompareValues(A, R, Format);
+        } catch (const TZynTryAgainException &) {
+            // Values at which a tree cannot be evaluated (the root of a
+            // negative number) do not use up a trial.
+            ++failures;
+            Log(QStringLiteral("**Monte Carlo exception occurred.  Trying again."));
+            if (failures > 20) {
+                Log(QStringLiteral("**Monte Carlo errors exceeded limit"));
+                return resIncorrect;
+            }
+            continue;
+        }
+        if (r != resCorrect)
+            return r;
+        --trialsLeft;
+        ++m_trialNumber;
+    }
+    return resCorrect;
+}

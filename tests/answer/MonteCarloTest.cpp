@@ -1,0 +1,233 @@
+// Value comparison and random trials: the tolerant equality of values, the
+// trial values, equations whose sides were swapped, trials that cannot be
+// evaluated and the limit on them, and errors inside the comparison.
+#include "StubProblem.h"
+#include "answer/TZynEvaluator.h"
+#include "answer/ZynValueCompare.h"
+#include "utils/RandomSource.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace exprtest;
+
+namespace {
+
+// Hands out a fixed sequence of reals, from the start again at its end.
+class ScriptedRandom : public TRandomSource {
+public:
+    explicit ScriptedRandom(std::vector<double> Values) : m_values(std::move(Values)) {}
+    int Random(int) override { return 0; }
+    double RandomReal() override { return m_values[Calls++ % m_values.size()]; }
+    size_t Calls = 0;
+
+private:
+    std::vector<double> m_values;
+};
+
+int logCount(const StubProblem &P, const QString &Line)
+{
+    return int(P.Log.count(Line));
+}
+
+} // namespace
+
+TEST(ValueCompare, TolerantEquality)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        Variant A, B;
+        bool Match;
+    };
+    const Case cases[] = {
+        {Variant(0.1 + 0.2), Variant(0.3), true},
+        {Variant(1.0), Variant(1.0 + 5e-10), true},
+        {Variant(1.0), Variant(1.0 + 2e-9), false},
+        {Variant(1e6), Variant(1e6 + 1e-4), true},
+        {Variant(1e-13), Variant(0.0), true},   // below the absolute floor
+        {Variant(1e-11), Variant(0.0), false},
+        {Variant(3), Variant(3.0), true},
+        {Variant(int64_t(1) << 62), Variant((int64_t(1) << 62) + 1), false},
+        {Variant(inf), Variant(inf), true},
+        {Variant(-inf), Variant(-inf), true},
+        {Variant(inf), Variant(-inf), false},
+        {Variant(inf), Variant(1e308), false},
+        {Variant(std::complex<double>(1, 2)), Variant(std::complex<double>(1, 2 + 1e-12)), true},
+        {Variant(std::complex<double>(1, 2)), Variant(std::complex<double>(1, 2.1)), false},
+        {Variant(std::complex<double>(2, 0)), Variant(2.0), true},
+        {Variant::FromArray({Variant(1), Variant(0.1 + 0.2)}), Variant::FromArray({Variant(1), Variant(0.3)}), true},
+        {Variant::FromArray({Variant(1)}), Variant::FromArray({Variant(1), Variant(2)}), false},
+        {Variant::FromOrderedPair(Variant(0.1 + 0.2), Variant(2)), Variant::FromOrderedPair(Variant(0.3), Variant(2)),
+         true},
+        {Variant::FromOrderedPair(Variant(1), Variant(2)), Variant::FromOrderedPair(Variant(2), Variant(1)), false},
+        {Variant(QStringLiteral("abc")), Variant(QStringLiteral("abc")), true},
+        {Variant(QStringLiteral("abc")), Variant(QStringLiteral("ABC")), false},
+        {Variant(true), Variant(true), true},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ZynValuesMatch(c.A, c.B), c.Match) << qPrintable(c.A.ToString()) << " / " << qPrintable(c.B.ToString());
+        EXPECT_EQ(ZynValuesMatch(c.B, c.A), c.Match) << qPrintable(c.B.ToString()) << " / " << qPrintable(c.A.ToString());
+    }
+}
+
+TEST(MonteCarlo, TrialValuesAvoidZeroAndLargeValues)
+{
+    ScriptedRandom random({0.0, 0.25, 0.4999, 0.5, 0.75, 0.9999});
+    TZynEvaluator e(nullptr);
+    e.Random = &random;
+    for (const char *name : {"a", "b", "c", "d", "e", "f"})
+        e.RegisterSymbol(QString::fromUtf8(name));
+    e.RegisterSymbol(QStringLiteral("A")); // the same symbol
+    ASSERT_EQ(e.Symbols().size(), 6u);
+    e.SetTrialValues();
+    const double expected[] = {-2, -1.5, 0.9998 - 2, 1, 1.5, 1.9998};
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_NEAR(e.Symbols()[i].Value, expected[i], 1e-12) << i;
+    EXPECT_EQ(e.GetSymbolValue(QStringLiteral("B")).ToDouble(), -1.5);
+    EXPECT_THROW(e.GetSymbolValue(QStringLiteral("z")), TarnwellError);
+}
+
+// Algebraically equal texts are judged equal whatever the trial values.
+TEST(MonteCarlo, EquivalentFormsMatchInEveryRun)
+{
+    const char *const pairs[][2] = {
+        {"x^2-1", "(x-1)(x+1)"},
+        {"(x+y)^2", "x^2+2xy+y^2"},
+        {"(sin(x))^2+(cos(x))^2", "1"},
+        {"x/3+y/7", "(7x+3y)/21"},
+        {"e^(2x)", "(e^x)^2"},
+    };
+    StubProblem problem;
+    for (uint32_t seed = 1; seed <= 200; ++seed) {
+        TMersenneRandomSource random(seed);
+        problem.Random = &random;
+        for (const auto &p : pairs) {
+            TZynEvaluator e(&problem);
+            e.Response = QString::fromUtf8(p[1]);
+            e.AddAnswer(QString::fromUtf8(p[0]));
+            ASSERT_EQ(e.Check(), 0) << p[0] << " <- " << p[1] << " seed " << seed;
+        }
+    }
+}
+
+TEST(MonteCarlo, EquationsMayBeWrittenEitherWayRound)
+{
+    StubProblem problem;
+    TMersenneRandomSource random(7);
+    problem.Random = &random;
+    struct Case {
+        const char *Answer, *Response;
+        int Code;
+        double Factor;
+    };
+    const Case cases[] = {
+        {"y=2x", "y=2x", 0, 1},
+        {"y=2x", "2x=y", 0, -1},
+        {"y=2x", "y-2x=0", 0, 1},
+        {"y=2x", "2y=4x", 2, -1},
+    };
+    for (const Case &c : cases) {
+        TZynEvaluator e(&problem);
+        e.Response = QString::fromUtf8(c.Response);
+        e.AddAnswer(QString::fromUtf8(c.Answer));
+        EXPECT_EQ(e.Check(), c.Code) << c.Response;
+        EXPECT_EQ(e.TrialFactor(), c.Factor) << c.Response;
+        EXPECT_FALSE(e.TrialMode());
+    }
+
+    // Not an equation: a response of the opposite sign stays wrong, and the
+    // first failed trial ends the check.
+    ScriptedRandom scripted({0.75});
+    problem.Random = &scripted;
+    problem.Log.clear();
+    TZynEvaluator e(&problem);
+    e.Response = QStringLiteral("-x");
+    e.AddAnswer(QStringLiteral("x"));
+    EXPECT_EQ(e.Check(), 2);
+    EXPECT_EQ(scripted.Calls, 1u);
+    EXPECT_EQ(logCount(problem, QStringLiteral("***Failed Monte Carlo Check***")), 1);
+    EXPECT_EQ(e.TrialFactor(), 1);
+}
+
+// Trials at which a tree cannot be evaluated are repeated with new values,
+// up to a limit.
+TEST(MonteCarlo, FailedTrialsAndTheLimit)
+{
+    StubProblem problem;
+    // Defined for positive values only.
+    problem.SetModel(QStringLiteral("F"), 1, [](const Variant &Args) {
+        const double x = Args.AsArray().at(0).ToDouble();
+        if (x < 0)
+            throw InvalidOpError(QStringLiteral("Invalid floating point operation"));
+        return Variant(x);
+    });
+    const auto run = [&](std::vector<double> Script, size_t &Calls) {
+        ScriptedRandom random(std::move(Script));
+        problem.Random = &random;
+        problem.Log.clear();
+        TZynEvaluator e(&problem);
+        e.Response = QStringLiteral("x");
+        e.AddAnswer(QStringLiteral("$F(x)"));
+        const int r = e.Check();
+        Calls = random.Calls;
+        return r;
+    };
+    const QString again = QStringLiteral("**Monte Carlo exception occurred.  Trying again.");
+    const QString limit = QStringLiteral("**Monte Carlo errors exceeded limit");
+
+    // 20 failures, then 8 good trials: correct.
+    std::vector<double> script(20, 0.25);
+    script.insert(script.end(), 8, 0.75);
+    size_t calls = 0;
+    EXPECT_EQ(run(script, calls), 0);
+    EXPECT_EQ(calls, 28u);
+    EXPECT_EQ(logCount(problem, again), 20);
+    EXPECT_EQ(logCount(problem, limit), 0);
+
+    // Failures between good trials count together.
+    std::vector<double> mixed;
+    for (int i = 0; i < 8; ++i) {
+        mixed.insert(mixed.end(), 2, 0.25);
+        mixed.push_back(0.75);
+    }
+    EXPECT_EQ(run(mixed, calls), 0);
+    EXPECT_EQ(logCount(problem, again), 16);
+
+    // The 21st failure ends the check.
+    EXPECT_EQ(run({0.25}, calls), 2);
+    EXPECT_EQ(calls, 21u);
+    EXPECT_EQ(logCount(problem, again), 21);
+    EXPECT_EQ(logCount(problem, limit), 1);
+
+    // A division by zero at every value is no exception to that.
+    ScriptedRandom random({0.1, 0.9});
+    problem.Random = &random;
+    TZynEvaluator e(&problem);
+    e.Response = QStringLiteral("1/(x-x)");
+    e.AddAnswer(QStringLiteral("1/(x-x)"));
+    EXPECT_EQ(e.Check(), 2);
+    EXPECT_EQ(e.Message(), QString());
+}
+
+TEST(MonteCarlo, ErrorsWithoutSymbols)
+{
+    StubProblem problem;
+    // An answer that cannot be evaluated: wrong, without a message.
+    TZynEvaluator e(&problem);
+    e.Response = QStringLiteral("1");
+    e.AddAnswer(QStringLiteral("1/0"));
+    EXPECT_EQ(e.Check(), 2);
+    EXPECT_EQ(e.Message(), QString());
+
+    // Values that cannot be compared: wrong, with two log lines.
+    TZynEvaluator f(&problem);
+    f.Response = QStringLiteral("3");
+    f.AddAnswer(QStringLiteral("[1,2]"));
+    EXPECT_EQ(f.Check(), 2);
+    const qsizetype at = problem.Log.indexOf(QStringLiteral("Exception Occured while doing monte carlo"));
+    ASSERT_GE(at, 0);
+    ASSERT_LT(at + 1, problem.Log.size());
+    EXPECT_FALSE(problem.Log[at + 1].isEmpty());
+}

@@ -1,0 +1,98 @@
+// The compiled trial programs: what they cover, that their values are the
+// nodes' values, and that they give up wherever the nodes would raise or
+// leave real numbers.
+#include "answer/TZynEvaluator.h"
+#include "answer/TZynTrialProgram.h"
+#include "answer/ZynValueCompare.h"
+#include "utils/RandomSource.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Compiled {
+    TZynEvaluator Evaluator{nullptr};
+    TZynExprPtr Tree;
+    TZynTrialProgram Program;
+    bool Ok = false;
+
+    explicit Compiled(const char *Text)
+    {
+        Evaluator.Rule = arAnyForm;
+        Tree = Evaluator.ParseAnswer(QString::fromUtf8(Text), false);
+        Ok = Program.Compile(Tree.get(), Evaluator.Symbols());
+    }
+};
+
+} // namespace
+
+TEST(TrialProgram, CoversPlainArithmeticOnly)
+{
+    const char *const covered[] = {
+        "x^2-1", "(x-1)(x+1)", "-x/3+2.5", "y=2x+1", "x^-2", "2^x", "REDUCE(x/4)", "&pi;*x", "(x+y)^3",
+    };
+    for (const char *text : covered)
+        EXPECT_TRUE(Compiled(text).Ok) << text;
+    const char *const refused[] = {
+        "sqrt(x)", "sin(x)", "[x,1]", "(x,1)", "x>1", "@MNUM{1;2;3}*x", "\"a\"", "true", "MOD(x,2)",
+    };
+    for (const char *text : refused)
+        EXPECT_FALSE(Compiled(text).Ok) << text;
+}
+
+TEST(TrialProgram, ValuesAreTheNodesValues)
+{
+    const char *const texts[] = {
+        "x^2-1", "(x-1)(x+1)", "-x/3+2.5", "y=2x+1", "x^-2", "2^x", "(x+y)^3", "x^y", "1/(x+y)", "x^0.5",
+        "0^x", "x^3-6x^2+11x-6", "-(x-y)/(x*y)",
+    };
+    TMersenneRandomSource random(99);
+    for (const char *text : texts) {
+        Compiled c(text);
+        ASSERT_TRUE(c.Ok) << text;
+        c.Evaluator.Random = &random;
+        int ran = 0;
+        for (int trial = 0; trial < 200; ++trial) {
+            c.Evaluator.SetTrialValues();
+            double fast = 0;
+            bool nodesFailed = false;
+            Variant slow;
+            try {
+                slow = c.Tree->Evaluate();
+            } catch (const TarnwellError &) {
+                nodesFailed = true;
+            }
+            if (!c.Program.Run(c.Evaluator.Symbols(), fast))
+                continue; // the nodes decide
+            ++ran;
+            // Where the program gives a value, the nodes give the same one.
+            ASSERT_FALSE(nodesFailed) << text;
+            ASSERT_TRUE(ZynValuesMatch(Variant(fast), slow)) << text << ": " << fast << " / " << qPrintable(slow.ToString());
+        }
+        EXPECT_GT(ran, 0) << text;
+    }
+}
+
+TEST(TrialProgram, GivesUpWhereTheNodesWouldRaise)
+{
+    TZynEvaluator e(nullptr);
+    e.RegisterSymbol(QStringLiteral("x"));
+    const auto run = [&](const char *Text, double X, double &Result) {
+        e.ClearSymbols();
+        const TZynExprPtr tree = e.ParseAnswer(QString::fromUtf8(Text), false);
+        TZynTrialProgram p;
+        EXPECT_TRUE(p.Compile(tree.get(), e.Symbols())) << Text;
+        if (!e.Symbols().empty())
+            const_cast<TZynEvalSymVar &>(e.Symbols()[0]).Value = X;
+        return p.Run(e.Symbols(), Result);
+    };
+    double r = 0;
+    EXPECT_FALSE(run("1/(x-x)", 1.5, r));   // division by zero
+    EXPECT_FALSE(run("x^0.5", -1.5, r));    // a complex value
+    EXPECT_FALSE(run("0^(x-2)", 1.5, r));   // zero to a negative power
+    EXPECT_FALSE(run("x^1000", 1e10, r));   // overflow
+    EXPECT_TRUE(run("x^0.5", 2.25, r));
+    EXPECT_DOUBLE_EQ(r, 1.5);
+    EXPECT_TRUE(run("x^-2", -2, r));
+    EXPECT_DOUBLE_EQ(r, 0.25);
+}
