@@ -1,13 +1,20 @@
 // Problem documents on arbitrary bytes: loading (parsing, validation against the
 // DTD, the sections, meta data, tool buttons, styles and the objects), then
-// the objects copied, evaluated and asked for their review data, and the
-// problem written back and read again. A bad document may only end in a clear
-// error; everything else is a message line.
+// the objects copied, evaluated and asked for their review data, the tutoring
+// flow advanced and detours opened (without a panel to show steps in), print
+// widths asked, and the problem written back and read again. A bad document
+// may only end in a clear error; everything else is a message line.
+#include "engine/ZynController.h"
+#include "engine/ZynFrame.h"
 #include "engine/ZynInputObject.h"
+#include "engine/ZynLayoutManager.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
+#include "engine/ZynStep.h"
+#include "engine/ZynWindow.h"
+#include "engine/ZynWindowManager.h"
 #include "platform/Error.h"
 #include "platform/XmlDocument.h"
 
@@ -64,6 +71,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     XmlNode reviewRoot = review.createDocumentElement(QStringLiteral("kivxreviewdata"));
     objects.SaveReviewData(reviewRoot);
     objects.LoadReviewData(reviewRoot);
+
+    // The flow: no frame shows any window here, so a step that exists cannot
+    // be shown (a clear error); everything else must hold.
+    for (int i = 0; i < 100; ++i) {
+        try {
+            if (problem.Controller->Advance())
+                break;
+        } catch (const TarnwellError &) {
+            break;
+        }
+    }
+    TZynWindowManager &windows = *problem.WindowManager;
+    for (int w = 0; w < std::min(windows.GetWindowCount(), 16); ++w) {
+        TZynWindow *window = windows.GetWindow(w);
+        for (int s = 0; s < std::min(window->GetStepCount(), 16); ++s) {
+            try {
+                problem.StartDetour(window->GetStep(s)->Name());
+            } catch (const TarnwellError &) {
+            }
+        }
+    }
+    for (int f = 0; f < problem.LayoutManager->GetFrameCount(); ++f)
+        problem.LayoutManager->GetPrintWidth(problem.LayoutManager->GetFrame(f)->WindowName);
+    windows.ReorderSteps();
 
     XmlDocument written;
     XmlNode root = written.createDocumentElement(QStringLiteral("zyn"));

@@ -1,6 +1,6 @@
 // Tarnwell player host: opens a problem document or page in a window.
 #include "HostWindow.h"
-#include "utils/KivStrUtils.h"
+#include "utils/KivApplication.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -12,7 +12,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwell"));
-    UseUSFormatSettings();
+    TKivApplication::Start();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Plays Tarnwell problems."));

@@ -174,7 +174,7 @@ bool TZynInputObject::ShowWrongMessage(TZynControlInfo &, bool Final, int &Resul
 {
     Result = 0;
     for (const auto &m : FMsgWrongList) {
-        if (m->ConditionHolds()) {
+        if (m->Applies()) {
             Result = ShowMessage(*m, Final);
             return true;
         }

@@ -3,8 +3,10 @@
 #include "answer/Variant.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynCommaText.h"
-#include "engine/ZynPopupMessages.h"
+#include "engine/ZynPopupMsg.h"
 #include "engine/ZynProblem.h"
+#include "engine/ZynStep.h"
+#include "platform/RichView.h"
 #include "platform/XmlDocument.h"
 
 TZynMessage::TZynMessage(TZynProblem *Problem) : FProblem(Problem), FCondition(Problem)
@@ -82,11 +84,31 @@ void TZynMessage::SaveToXML(XmlNode &Element) const
         Element.appendElement(QStringLiteral("display")).setAttribute(QStringLiteral("step"), step);
 }
 
+bool TZynMessage::Applies()
+{
+    return !FSteps.isEmpty() && ConditionHolds();
+}
+
 int TZynMessage::Show(bool Modal)
 {
-    TZynPopupMessages *popups = FProblem ? FProblem->PopupMessages() : nullptr;
-    if (!popups)
-        throw TarnwellError(QStringLiteral("The feedback window is not available."));
-    const int result = popups->ShowMessage(*this, Modal);
-    return Modal ? result : 0;
+    // A message without steps has nothing to show.
+    if (FSteps.isEmpty())
+        return 0;
+    if (!FProblem)
+        throw TarnwellError(QStringLiteral("The message belongs to no problem."));
+    FProblem->ClosePopup();
+    TfrmPopupMsg *popup = TfrmPopupMsg::CreateForMessage(FProblem->Panel(), *this, CorrectKind, false, false, false);
+    return FProblem->RunPopup(*popup, Modal);
+}
+
+void TZynMessage::RenderSteps(RichView &View)
+{
+    if (!View.isReadOnly())
+        View.clear();
+    if (!FProblem)
+        return;
+    for (const QString &name : std::as_const(FSteps))
+        if (const TZynStep *step = FProblem->FindStep(name); step && !step->Content.trimmed().isEmpty())
+            FProblem->LoadStepText(View, step->Content, false, step->NewLineMode);
+    View.format();
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+class RichView;
 class TZynProblem;
 class XmlNode;
 
@@ -56,9 +57,19 @@ public:
     // "display" child per step.
     void SaveToXML(XmlNode &Element) const;
 
-    // Shows the message in the problem's feedback popup; modal: returns the
-    // popup's result, else 0. Raises when the problem has no popup to show it in.
+    // The message has steps to show and its condition holds. A message
+    // without steps never applies.
+    bool Applies();
+
+    // Shows the message's steps page by page in the problem's feedback popup
+    // (closing the open one); modal: waits and returns the popup's result
+    // (123 when the student asked for help), else 0. A message without steps
+    // shows nothing and gives 0. Raises when the problem has no prompt to
+    // show the popup through.
     int Show(bool Modal);
+    // The steps' texts one after another in View (an editing view is emptied
+    // first), each joined by its newline mode; missing steps are skipped.
+    void RenderSteps(RichView &View);
 
 private:
     TZynProblem *FProblem = nullptr;

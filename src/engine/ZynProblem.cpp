@@ -7,6 +7,7 @@
 #include "engine/ZynGraphToolWindows.h"
 #include "engine/ZynLayoutManager.h"
 #include "engine/ZynObjectManager.h"
+#include "engine/ZynPopupForm.h"
 #include "engine/ZynWindowManager.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/Prompt.h"
@@ -53,6 +54,8 @@ TZynProblem::TZynProblem()
 
 TZynProblem::~TZynProblem()
 {
+    // An open popup refers to the problem; it goes first.
+    delete FPopupMessage.data();
     FreeParts();
 }
 
@@ -86,6 +89,7 @@ void TZynProblem::FreeParts()
 {
     // The run state points into the parts; it goes with them.
     CurrentStep = nullptr;
+    ClosePopup();
     FToolWindow.reset();
     Controller.reset();
     LayoutManager.reset();

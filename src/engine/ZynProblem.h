@@ -19,6 +19,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -48,7 +49,8 @@ class TZynModelManager;
 class TZynNamedObject;
 class TZynObjectAccess;
 class TZynObjectManager;
-class TZynPopupMessages;
+class FontMetrics;
+class TZynPopupForm;
 class TZynStep;
 class Variant;
 class TZynToolWindow;
@@ -201,9 +203,10 @@ public:
     Prompt *GetPrompt() const { return FPrompt; }
     void SetAnswerLanguage(TZynAnswerLanguage *A) { FAnswerLanguage = A; }
     TZynAnswerLanguage *AnswerLanguage() const { return FAnswerLanguage; }
-    // The feedback popup that messages are shown in.
-    void SetPopupMessages(TZynPopupMessages *P) { FPopupMessages = P; }
-    TZynPopupMessages *PopupMessages() const { return FPopupMessages; }
+    // Where text is measured (popup sizes, the layout's line height, the
+    // frame views); the screen's unless set.
+    void SetFontMetrics(FontMetrics *M) { FFontMetrics = M; }
+    FontMetrics &GetFontMetrics() const;
     void SetEquationNotation(TZynEquationNotation *E) { FEquationNotation = E; }
     void SetGraphToolWindows(TZynGraphToolWindows *W) { FGraphToolWindows = W; }
     // The random generator (initial value sets); the program's default one
@@ -334,6 +337,47 @@ public:
     // there is none.
     std::unique_ptr<MathServerClient> CreateMathClient() override;
 
+    // --- Steps and detours (ZynProblemSteps.cpp) -----------------------------
+    // The step of that name, or null (also for an element of another kind).
+    TZynStep *FindStep(const QString &Name) const;
+    // A step is going away: nothing of the run keeps pointing at it.
+    void ForgetStep(TZynStep *Step);
+    // Shows a step in the frame panel of its window: Text first (when given)
+    // in the step's newline mode, or nextline with FirstLine, then the step's
+    // own text. True when the step stops the flow: it pauses or waits for
+    // input, or does not exist ("Step with name "%s" does not exist" is shown).
+    // A step whose window no frame shows raises "Could not find window for
+    // step <%s>.". An empty name adds Text to the current step's panel.
+    bool ShowStep(const QString &StepName, const QString &Text, bool FirstLine);
+    // Opens the detour of a step in a guided solution: the text the step's
+    // panel showed last gives way to the detour's steps, shown up to the
+    // first that stops the flow. Always true.
+    bool StartDetour(const QString &StepName);
+    // Gives the focus to the input control nearest the top left.
+    void FocusFirstInput();
+
+    // --- Feedback windows (ZynProblemPopups.cpp) ----------------------------
+    // The width of "x" and the line height in the font (name and size) of
+    // text style 0.
+    QSize MeasureCharacter() const;
+    // The open feedback popup, if any; there is at most one.
+    TZynPopupForm *PopupMessage() const;
+    // Closes the open feedback popup, if any.
+    void ClosePopup();
+    // Shows a feedback popup through the prompt, closing the open one first
+    // and recording the new one; modal: waits and returns its result, else 0.
+    // Without a prompt the window is closed and an error raised.
+    int RunPopup(TZynPopupForm &Popup, bool Modal);
+    // A popup of one rich text (the inside of a "document" element), Width
+    // characters wide (70 for 0 or less).
+    int ShowMessage(const QString &RichText, bool Modal, int Width);
+    // "Please try again." as one bold, centred line, 40 characters wide.
+    int ShowTryAgain(bool Modal);
+    // The hint confirmation with the rich text, modally: 1 (OK) or 2 (Cancel).
+    int ConfirmHint(const QString &RichText, int Width);
+    // The "correct" popup over the panel, modally.
+    void ShowCorrectPopup();
+
     // --- Rich text (ZynProblemRichText.cpp) ---------------------------------
     // Appends a step's rich text to a view by the newline mode (an editable
     // view is emptied first) and returns the number of items the view held
@@ -381,7 +425,8 @@ private:
     TZynUsingInitialValues FUsingInitialValues = zynRandomValues;
     Prompt *FPrompt = nullptr;
     TZynAnswerLanguage *FAnswerLanguage = nullptr;
-    TZynPopupMessages *FPopupMessages = nullptr;
+    FontMetrics *FFontMetrics = nullptr;
+    QPointer<TZynPopupForm> FPopupMessage;
     TZynEquationNotation *FEquationNotation = nullptr;
     TZynGraphToolWindows *FGraphToolWindows = nullptr;
     TRandomSource *FRandom = nullptr;

@@ -93,6 +93,8 @@ void TZynProblem::LoadFromXML(const XmlNode &Root)
         else
             ReportUnknownNode(n);
     }
+    // The windows follow the controller's order; steps of detours leave it.
+    WindowManager->ReorderSteps();
 }
 
 void TZynProblem::LoadMeta(const XmlNode &Element)

@@ -1,16 +1,59 @@
 // The one way library code tells the user something that needs an answer or an
-// acknowledgement (a message box in the platform the player was designed on).
-// The user interface supplies the implementation; tests and headless runs give
-// their own, so nothing ever blocks waiting for a person.
+// acknowledgement: message boxes, confirmations, and the modal and modeless
+// windows of the library (feedback popups, confirmations with rich text). The
+// user interface supplies the implementation that shows real dialogs; tests,
+// headless runs and the host's script channel give their own, which answer
+// without a person, so nothing ever blocks waiting for one.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-enum class PromptKind { Error, Warning, Information };
+class QWidget;
+
+enum class PromptKind { Error, Warning, Information, Confirmation };
+
+// The buttons of a question box.
+enum class PromptButtons { Ok, OkCancel, YesNo, RetryCancel };
+
+// The answers; the numbers are the modal results the player has always used.
+enum class PromptAnswer { Ok = 1, Cancel = 2, Retry = 4, Yes = 6, No = 7 };
+
+// A window of the library that waits for the user: what a prompt needs to
+// show it and, without a person, to read and answer it. The window decides
+// what its buttons do; a prompt presses them only through Trigger.
+class PromptWindow {
+public:
+    virtual ~PromptWindow() = default;
+    // The window to show (a dialog when it is run modally).
+    virtual QWidget *Widget() = 0;
+    // A word that says what kind of window it is ("feedback", "hint confirmation").
+    virtual QString Kind() const = 0;
+    // What it shows, as plain text.
+    virtual QString Text() const = 0;
+    // The buttons that can be pressed now, by caption.
+    virtual QStringList Actions() const = 0;
+    // Presses a button (as the Enter key does for Default()); false when no
+    // button of that caption can be pressed now.
+    virtual bool Trigger(const QString &Action) = 0;
+    // The button that Enter presses now.
+    virtual QString Default() const = 0;
+    // Still waiting for an answer.
+    virtual bool IsOpen() const = 0;
+    // The result the window closed with (0 while open).
+    virtual int Result() const = 0;
+};
 
 class Prompt {
 public:
     virtual ~Prompt() = default;
     // A message with an OK button; returns when it has been acknowledged.
-    virtual void ShowMessage(PromptKind kind, const QString &text) = 0;
+    virtual void ShowMessage(PromptKind Kind, const QString &Text) = 0;
+    // A question; returns the button chosen.
+    virtual PromptAnswer Ask(PromptKind Kind, const QString &Text, PromptButtons Buttons) = 0;
+    // Shows the window and waits until it closes; returns its result. A
+    // window left open when this returns is closed by its caller.
+    virtual int RunModal(PromptWindow &Window) = 0;
+    // Shows the window without waiting; it closes itself when answered.
+    virtual void ShowModeless(PromptWindow &Window) = 0;
 };

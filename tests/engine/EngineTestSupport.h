@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <functional>
 #include <QFile>
 
 inline void loadProblem(TZynProblem &problem, const QByteArray &text)
@@ -64,6 +65,10 @@ inline QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
+// A prompt that answers without a person: it records every box and window it
+// is asked to show; questions get the queued answers (Cancel when none is
+// queued), and modal windows are answered by AnswerModal (by default the
+// window's Enter key: its default button, until it closes).
 class RecordingPrompt : public Prompt {
 public:
     void ShowMessage(PromptKind kind, const QString &text) override
@@ -71,6 +76,33 @@ public:
         kinds.append(kind);
         texts.append(text);
     }
+    PromptAnswer Ask(PromptKind kind, const QString &text, PromptButtons) override
+    {
+        kinds.append(kind);
+        texts.append(text);
+        return answers.isEmpty() ? PromptAnswer::Cancel : answers.takeFirst();
+    }
+    int RunModal(PromptWindow &window) override
+    {
+        windows.append(window.Kind() + QStringLiteral(" modal"));
+        if (AnswerModal)
+            return AnswerModal(window);
+        // A window that keeps asking is answered a bounded number of times.
+        for (int i = 0; i < 100 && window.IsOpen(); ++i)
+            window.Trigger(window.Default());
+        return window.Result();
+    }
+    void ShowModeless(PromptWindow &window) override
+    {
+        windows.append(window.Kind() + QStringLiteral(" modeless"));
+        if (OnModeless)
+            OnModeless(window);
+    }
+
     QList<PromptKind> kinds;
     QStringList texts;
+    QList<PromptAnswer> answers;
+    QStringList windows;
+    std::function<int(PromptWindow &)> AnswerModal;
+    std::function<void(PromptWindow &)> OnModeless;
 };

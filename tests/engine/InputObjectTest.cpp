@@ -236,15 +236,16 @@ TEST(InputObject, WrongAndRightMessagesAreShownByTheirConditions)
     TZynInputObject &f = input(p, "FL1");
     TZynControlInfo live(nullptr, &f, nullptr, QString(), 0, 0);
 
-    // Without a popup to show it in, showing fails clearly.
+    // Without a prompt to show it through, showing fails clearly.
     int result = -1;
     EXPECT_THROW(f.ShowWrongMessage(live, true, result), TarnwellError);
-    p.SetPopupMessages(&popups);
+    p.SetPrompt(&popups);
 
-    // The first message whose condition holds: 1 > 2 does not, 2 > 1 does.
+    // The first message that applies: 1 > 2 does not hold; 2 > 1 does, but
+    // its message has no steps to show, so the default message is shown.
     EXPECT_TRUE(f.ShowWrongMessage(live, true, result));
     EXPECT_EQ(result, 123);
-    EXPECT_EQ(popups.shown, QStringList{" modal"});
+    EXPECT_EQ(popups.shown, QStringList{"D1,D2 modal"});
     EXPECT_TRUE(f.ShowWrongMessage(live, false, result));
     EXPECT_EQ(result, 0) << "a popup that is not waited for gives no result";
 

@@ -1,6 +1,6 @@
 // Helpers of the named-object tests: objects of test kinds added to a
-// problem's manager, a stand-in markup writer, and a feedback popup that
-// records what it was asked to show.
+// problem's manager, a stand-in markup writer, and a prompt that records the
+// feedback popups it was asked to show.
 #pragma once
 
 #include "EngineTestSupport.h"
@@ -10,7 +10,7 @@
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectHolder.h"
 #include "engine/ZynObjectManager.h"
-#include "engine/ZynPopupMessages.h"
+#include "engine/ZynPopupMsg.h"
 #include "platform/XmlParser.h"
 
 
@@ -35,17 +35,27 @@ public:
     QString ExpressionToMarkup(TZynProblem &, const QString &Text) override { return QStringLiteral("{") + Text + QStringLiteral("}"); }
 };
 
-// Records each message shown (its steps, and whether modal) and answers with
-// a fixed result.
-class RecordingPopups : public TZynPopupMessages {
+// Records each feedback popup of a message (its steps, and whether modal) and
+// answers modal ones with a fixed result.
+class RecordingPopups : public RecordingPrompt {
 public:
-    int ShowMessage(TZynMessage &Message, bool Modal) override
+    RecordingPopups()
     {
-        shown.append(Message.GetStepsCommaText() + (Modal ? QStringLiteral(" modal") : QStringLiteral(" modeless")));
-        return result;
+        AnswerModal = [this](PromptWindow &window) {
+            shown.append(steps(window) + QStringLiteral(" modal"));
+            return result;
+        };
+        OnModeless = [this](PromptWindow &window) { shown.append(steps(window) + QStringLiteral(" modeless")); };
     }
     QStringList shown;
     int result = 1;
+
+private:
+    static QString steps(PromptWindow &window)
+    {
+        const auto *popup = dynamic_cast<TfrmPopupMsg *>(&window);
+        return popup && popup->Message() ? popup->Message()->GetStepsCommaText() : window.Kind();
+    }
 };
 
 // The first child element of a parsed text's root.

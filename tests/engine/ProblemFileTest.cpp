@@ -2,6 +2,7 @@
 #include "engine/ZynObjectManager.h"
 #include "platform/XmlParser.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -70,8 +71,8 @@ TEST_F(ProblemFile, ExampleLoadsCleanlyAndRoundTrips)
     EXPECT_EQ(firstMeta, secondMeta);
 
     // Every section survives: the written document holds the same objects,
-    // steps, layout and controller as the file. (The objects are written one by
-    // one, without the blanks that stood between them.)
+    // steps, layout and controller as the file (written without the blanks
+    // that stood between their elements).
     const XmlDocument original = XmlParser().parse(readFile(examplePath(QStringLiteral("price-elasticity.xml"))));
     const XmlDocument written = XmlParser().parse(first);
     auto section = [](const XmlDocument &d, const char *name) {
@@ -83,7 +84,7 @@ TEST_F(ProblemFile, ExampleLoadsCleanlyAndRoundTrips)
                 for (const XmlNode &o : e.childElements())
                     parts.append(o.toXml());
             else
-                parts.append(e.toXml());
+                parts.append(e.toXml().replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><")));
         }
         return parts;
     };
@@ -185,7 +186,7 @@ TEST_F(ProblemFile, InitialValueSetOfTheMetaData)
         if (c.warned)
             EXPECT_TRUE(problem.Messages.value(0).startsWith(QStringLiteral("[Warning] "))) << c.value;
         EXPECT_EQ(problem.MetaValue(QStringLiteral("useiv")), QString::fromLatin1(c.value)) << "kept as written";
-        EXPECT_TRUE(saveProblem(problem).contains("<layout/>")) << "the load went on";
+        EXPECT_TRUE(saveProblem(problem).contains("<layout type=\"topbottom\"/>")) << "the load went on";
     }
 }
 
@@ -264,7 +265,7 @@ TEST_F(ProblemFile, ABadTabPositionIsReportedNotFatal)
     ASSERT_EQ(problem.Messages.size(), 1);
     EXPECT_TRUE(problem.Messages[0].startsWith(QStringLiteral("[Warning] Tab position \"ten\"")));
     EXPECT_EQ(problem.StyleSheet().ParaStyles.back().Tabs.at(0).Position, 0);
-    EXPECT_TRUE(saveProblem(problem).contains("<layout/>"));
+    EXPECT_TRUE(saveProblem(problem).contains("<layout type=\"topbottom\"/>"));
 }
 
 TEST_F(ProblemFile, ImportedStylesGoAtTheNextLoad)

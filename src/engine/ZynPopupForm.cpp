@@ -1,0 +1,147 @@
+#include "engine/ZynPopupForm.h"
+
+#include "engine/ZynPictureButton.h"
+#include "platform/RichDocument.h"
+#include "platform/RichItem.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+QRect CentredBounds(const QRect &Owner, const QSize &Size, const QRect &WorkArea)
+{
+    const int left = Owner.left() + (Owner.width() - Size.width()) / 2;
+    int top = Owner.top() + (Owner.height() - Size.height()) / 2;
+    int height = Size.height();
+    if (!WorkArea.isNull()) {
+        if (top < WorkArea.top())
+            top = WorkArea.top();
+        const int bottom = WorkArea.top() + WorkArea.height();
+        if (top + height > bottom)
+            height = std::max(0, bottom - top);
+    }
+    return QRect(left, top, Size.width(), height);
+}
+
+QList<QRect> ButtonRow(int BandWidth, int BandHeight, const QList<QSize> &Buttons, int RowHeight)
+{
+    int total = 0;
+    for (const QSize &size : Buttons)
+        total += size.width();
+    if (!Buttons.isEmpty())
+        total += 10 * int(Buttons.size() - 1);
+    int left = (BandWidth - total) / 2;
+    const int top = (BandHeight - RowHeight) / 2;
+    QList<QRect> places;
+    for (const QSize &size : Buttons) {
+        places.append(QRect(QPoint(left, top), size));
+        left += size.width() + 10;
+    }
+    return places;
+}
+
+QString DocumentPlainText(const RichDocument &Document)
+{
+    QString text;
+    for (int i = 0; i < Document.count(); ++i) {
+        const RichItem *item = Document.item(i);
+        if (i > 0 && (!item->SameAsPrev || item->BR))
+            text += QLatin1Char('\n');
+        text += item->Text;
+    }
+    return text;
+}
+
+TZynPopupForm::TZynPopupForm(QWidget *Owner) : QDialog(Owner, Qt::Tool)
+{
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+}
+
+TZynPopupForm::~TZynPopupForm() = default;
+
+void TZynPopupForm::AddButton(TZynPictureButton *Button)
+{
+    FButtons.append(Button);
+}
+
+bool TZynPopupForm::CanPress(const TZynPictureButton *Button)
+{
+    return Button && !Button->isHidden() && Button->isEnabled();
+}
+
+TZynPictureButton *TZynPopupForm::FindButton(const QString &Action) const
+{
+    for (TZynPictureButton *button : FButtons)
+        if (button->text().compare(Action, Qt::CaseInsensitive) == 0)
+            return button;
+    return nullptr;
+}
+
+QStringList TZynPopupForm::Actions() const
+{
+    QStringList actions;
+    if (FFinished)
+        return actions;
+    for (const TZynPictureButton *button : FButtons)
+        if (CanPress(button))
+            actions.append(button->text());
+    return actions;
+}
+
+bool TZynPopupForm::Trigger(const QString &Action)
+{
+    TZynPictureButton *button = FindButton(Action);
+    if (FFinished || !CanPress(button))
+        return false;
+    button->click();
+    return true;
+}
+
+void TZynPopupForm::Finish(int Result)
+{
+    if (FFinished)
+        return;
+    FFinished = true;
+    FResult = Result;
+    done(Result);
+    if (OnClosed)
+        OnClosed(this);
+    deleteLater();
+}
+
+void TZynPopupForm::CentreOver(QWidget *Owner)
+{
+    if (!Owner)
+        return;
+    const QRect owner(Owner->mapToGlobal(QPoint(0, 0)), Owner->size());
+    const QScreen *screen = Owner->screen() ? Owner->screen() : QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect();
+    setGeometry(CentredBounds(owner, size(), work));
+}
+
+void TZynPopupForm::closeEvent(QCloseEvent *Event)
+{
+    Finish(int(PromptAnswer::Cancel));
+    Event->accept();
+}
+
+void TZynPopupForm::keyPressEvent(QKeyEvent *Event)
+{
+    switch (Event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Trigger(Default());
+        Event->accept();
+        return;
+    case Qt::Key_Escape:
+        Finish(int(PromptAnswer::Cancel));
+        Event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(Event);
+    }
+}

@@ -1,0 +1,135 @@
+// Showing steps in their frames and opening detours: what the controller's
+// display actions and the need-help button ask of the problem.
+#include "engine/ZynProblem.h"
+
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynController.h"
+#include "engine/ZynDetour.h"
+#include "engine/ZynFramePanel.h"
+#include "engine/ZynLayoutManager.h"
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynStep.h"
+#include "engine/ZynWindow.h"
+#include "platform/Prompt.h"
+
+#include <QWidget>
+
+TZynStep *TZynProblem::FindStep(const QString &Name) const
+{
+    return dynamic_cast<TZynStep *>(FindElement(Name));
+}
+
+void TZynProblem::ForgetStep(TZynStep *Step)
+{
+    if (!Step)
+        return;
+    if (CurrentStep == Step)
+        CurrentStep = nullptr;
+    if (Controller)
+        Controller->ForgetStep(Step);
+    if (ObjectManager)
+        for (int i = 0; i < ObjectManager->GetControlInfoCount(); ++i)
+            if (TZynControlInfo *info = ObjectManager->GetControlInfo(i); info->Step == Step)
+                info->Step = nullptr;
+}
+
+bool TZynProblem::ShowStep(const QString &StepName, const QString &Text, bool FirstLine)
+{
+    if (!Replaying) {
+        QWidget *panel = Panel();
+        if (panel && panel->window()->isVisible() && panel->isEnabled() && panel->focusPolicy() != Qt::NoFocus)
+            panel->setFocus();
+    }
+    TZynStep *previous = CurrentStep;
+    TZynStep *step = FindStep(StepName);
+    if (step) {
+        CurrentStep = step;
+        step->HasInput = false;
+        const TZynNewLineMode mode = FirstLine ? nextline : step->NewLineMode;
+        TZynFramePanel *panel = LayoutManager->GetFramePanel(step->GetWindow());
+        if (!panel)
+            throw TarnwellError(QStringLiteral("Could not find window for step <%1>.").arg(StepName));
+        if (step->Clear)
+            panel->ClearView();
+        if (!Text.isEmpty()) {
+            panel->LastShown = panel->LoadText(Text, mode);
+            panel->LoadText(step->Content, nextline);
+        } else {
+            panel->LastShown = panel->LoadText(step->Content, mode);
+        }
+        if (step->HasInput)
+            State = waitinginput;
+        else if (step->Pause)
+            State = paused;
+        return step->Pauses();
+    }
+
+    CurrentStep = previous;
+    if (!StepName.isEmpty()) {
+        ReportPromptMessage(QStringLiteral("Step with name \"%1\" does not exist").arg(StepName));
+        return true;
+    }
+    if (CurrentStep) {
+        CurrentStep->HasInput = false;
+        if (!Text.isEmpty())
+            if (TZynFramePanel *panel = LayoutManager->GetFramePanel(CurrentStep->GetWindow()))
+                panel->LoadText(Text, nextline);
+    }
+    return true;
+}
+
+bool TZynProblem::StartDetour(const QString &StepName)
+{
+    if (ProblemType != zynGuidedSolution)
+        return true;
+    TZynStep *step = FindStep(StepName);
+    if (!step || !step->HasDetour())
+        return true;
+    step->DetourOpened = true;
+    if (TZynFramePanel *panel = LayoutManager->GetFramePanel(step->GetWindow())) {
+        panel->setFocus();
+        panel->DeleteLastShown();
+    }
+    Controller->PushDetour(step);
+
+    TZynDetour *detour = step->GetDetour();
+    bool stopped = false;
+    for (int i = 0; i < detour->GetStepCount() && !stopped; ++i) {
+        stopped = ShowStep(detour->GetStep(i)->Name, QString(), i == 0);
+        detour->Position = i;
+    }
+    if (!stopped)
+        State = paused;
+    DoChange();
+    return true;
+}
+
+void TZynProblem::FocusFirstInput()
+{
+    try {
+        QWidget *best = nullptr;
+        int bestLeft = 32000, bestTop = 32000, bestBottom = 32000;
+        for (int i = 0; i < ObjectManager->GetControlInfoCount(); ++i) {
+            QWidget *control = ObjectManager->GetControlInfo(i)->Control.data();
+            if (!control || !control->isVisible() || !control->isEnabled() || control->focusPolicy() == Qt::NoFocus)
+                continue;
+            const QPoint at = control->mapToGlobal(QPoint(0, 0));
+            const int top = at.y();
+            const int bottom = top + control->height();
+            if (top > bestTop && bottom > bestBottom)
+                continue;
+            if (at.x() < bestLeft) {
+                best = control;
+                bestLeft = at.x();
+                bestTop = top;
+                bestBottom = bottom;
+            }
+        }
+        if (best) {
+            best->setFocus();
+            LayoutManager->HighlightActive(best);
+        }
+    } catch (const std::exception &) {
+        // Focus is a courtesy; failing to give it changes nothing else.
+    }
+}

@@ -1,0 +1,189 @@
+#include "engine/ZynWindowManager.h"
+
+#include "engine/ZynController.h"
+#include "engine/ZynDetour.h"
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynProblem.h"
+#include "engine/ZynStep.h"
+#include "engine/ZynWindow.h"
+#include "platform/RichStyleSheet.h"
+#include "platform/RichView.h"
+#include "platform/XmlDocument.h"
+
+TZynWindowManager::TZynWindowManager(TZynElement *Owner) : TZynElement(Owner)
+{
+    GetProblem();
+}
+
+TZynWindowManager::~TZynWindowManager() = default;
+
+TZynWindow *TZynWindowManager::AddWindow()
+{
+    FWindows.push_back(std::make_unique<TZynWindow>(this));
+    return FWindows.back().get();
+}
+
+TZynWindow *TZynWindowManager::GetWindow(int Index) const
+{
+    return Index >= 0 && Index < GetWindowCount() ? FWindows[std::size_t(Index)].get() : nullptr;
+}
+
+TZynWindow *TZynWindowManager::FindWindow(const QString &Name) const
+{
+    for (const auto &window : FWindows)
+        if (window->Name().compare(Name, Qt::CaseInsensitive) == 0)
+            return window.get();
+    return nullptr;
+}
+
+TZynStep *TZynWindowManager::FindStep(const QString &Name) const
+{
+    for (auto it = FWindows.rbegin(); it != FWindows.rend(); ++it) {
+        const int index = (*it)->IndexOfStep(Name);
+        if (index >= 0)
+            return (*it)->GetStep(index);
+    }
+    return nullptr;
+}
+
+void TZynWindowManager::RemoveStep(TZynStep *Step)
+{
+    if (Step)
+        Step->GetWindow()->RemoveStep(Step);
+}
+
+void TZynWindowManager::ReorderSteps()
+{
+    if (FReordering)
+        return;
+    FReordering = true;
+    struct Guard {
+        bool &flag;
+        ~Guard() { flag = false; }
+    } guard{FReordering};
+
+    TZynProblem *problem = GetProblem();
+    TZynController *controller = problem ? problem->Controller.get() : nullptr;
+    if (!controller)
+        return;
+    for (const auto &window : FWindows) {
+        for (int i = 0; i < window->GetStepCount(); ++i) {
+            TZynStep *step = window->GetStep(i);
+            if (!step->HasDetour())
+                continue;
+            const TZynDetour *detour = step->Detour();
+            for (int d = 0; d < detour->GetStepCount(); ++d)
+                controller->DeleteDisplayActionFor(detour->GetStep(d)->Name);
+        }
+    }
+    QStringList names;
+    controller->GetStepNames(names);
+    for (const auto &window : FWindows)
+        window->ReorderSteps(names);
+}
+
+void TZynWindowManager::LoadFromXML(const XmlNode &Element)
+{
+    for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
+        if (!n.isElement() || !n.nameIs("window"))
+            continue;
+        auto window = std::make_unique<TZynWindow>(this);
+        window->LoadFromXML(n);
+        FWindows.push_back(std::move(window));
+    }
+}
+
+void TZynWindowManager::SaveToXML(XmlNode &Element)
+{
+    for (const auto &window : FWindows) {
+        XmlNode e = Element.appendElement(QStringLiteral("window"));
+        window->SaveToXML(e);
+    }
+}
+
+void TZynWindowManager::ImportExercise(TZynProblem *Exercise)
+{
+    TZynProblem *problem = GetProblem();
+    if (!Exercise || !problem)
+        return;
+    TZynObjectManager &objects = *problem->ObjectManager;
+    TZynProblem *previous = objects.ExerciseProblem;
+    objects.ExerciseProblem = Exercise;
+    struct Restore {
+        TZynObjectManager &objects;
+        TZynProblem *previous;
+        ~Restore() { objects.ExerciseProblem = previous; }
+    } restore{objects, previous};
+
+    for (const auto &window : FWindows)
+        for (int i = 0; i < window->GetStepCount(); ++i)
+            if (TZynStep *step = window->GetStep(i); step->Import)
+                ImportStep(*step, *Exercise);
+}
+
+void TZynWindowManager::ImportStep(TZynStep &Step, TZynProblem &Exercise)
+{
+    TZynProblem *problem = GetProblem();
+    const auto *source = dynamic_cast<const TZynStep *>(Exercise.FindElement(Step.Name()));
+    if (!source) {
+        problem->DebugLog(QStringLiteral("Could not find step <%1> in exercise to import into GS").arg(Step.Name()));
+        return;
+    }
+    Step.Content = source->Content;
+
+    // The text is read with the exercise's styles, which then join this
+    // problem's sheet as standard styles under "EX_" names; written back, the
+    // text refers to them by those names.
+    auto sheet = std::make_shared<RichStyleSheet>(Exercise.StyleSheet());
+    RichView view(sheet);
+    view.setReadOnly(true);
+    problem->LoadRichText(view, Step.Content);
+    RichStyleSheet &own = problem->StyleSheet();
+    for (RichTextStyle &style : sheet->TextStyles) {
+        if (style.Standard)
+            continue;
+        style.StyleName = QStringLiteral("EX_") + style.StyleName;
+        style.Standard = true;
+        if (std::find(own.TextStyles.begin(), own.TextStyles.end(), style) == own.TextStyles.end())
+            own.TextStyles.push_back(style);
+    }
+    for (RichParaStyle &style : sheet->ParaStyles) {
+        if (style.Standard)
+            continue;
+        style.StyleName = QStringLiteral("EX_") + style.StyleName;
+        style.Standard = true;
+        if (std::find(own.ParaStyles.begin(), own.ParaStyles.end(), style) == own.ParaStyles.end())
+            own.ParaStyles.push_back(style);
+    }
+    Step.Content = problem->SaveRichText(view);
+}
+
+void TZynWindowManager::Reset()
+{
+    for (const auto &window : FWindows)
+        window->Reset();
+}
+
+void TZynWindowManager::RenameReferences(const QString &OldName, const QString &NewName)
+{
+    for (const auto &window : FWindows)
+        window->RenameReferences(OldName, NewName);
+}
+
+void TZynWindowManager::RenameObject(const QString &OldName, const QString &NewName)
+{
+    for (const auto &window : FWindows)
+        window->RenameObject(OldName, NewName);
+}
+
+void TZynWindowManager::RemoveStepReference(const QString &StepName)
+{
+    for (const auto &window : FWindows)
+        window->RemoveStepReference(StepName);
+}
+
+void TZynWindowManager::Refresh()
+{
+    for (const auto &window : FWindows)
+        window->Refresh();
+}

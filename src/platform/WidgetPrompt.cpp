@@ -1,0 +1,82 @@
+#include "platform/WidgetPrompt.h"
+
+#include "platform/Error.h"
+
+#include <QDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon boxIcon(PromptKind kind)
+{
+    switch (kind) {
+    case PromptKind::Error:
+        return QMessageBox::Critical;
+    case PromptKind::Warning:
+        return QMessageBox::Warning;
+    case PromptKind::Information:
+        return QMessageBox::Information;
+    case PromptKind::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+WidgetPrompt::WidgetPrompt(QWidget *Parent) : m_parent(Parent) {}
+
+void WidgetPrompt::ShowMessage(PromptKind Kind, const QString &Text)
+{
+    QMessageBox box(boxIcon(Kind), QString(), Text, QMessageBox::Ok, m_parent);
+    box.exec();
+}
+
+PromptAnswer WidgetPrompt::Ask(PromptKind Kind, const QString &Text, PromptButtons Buttons)
+{
+    QMessageBox::StandardButtons buttons;
+    switch (Buttons) {
+    case PromptButtons::Ok:
+        buttons = QMessageBox::Ok;
+        break;
+    case PromptButtons::OkCancel:
+        buttons = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case PromptButtons::YesNo:
+        buttons = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case PromptButtons::RetryCancel:
+        buttons = QMessageBox::Retry | QMessageBox::Cancel;
+        break;
+    }
+    QMessageBox box(boxIcon(Kind), QString(), Text, buttons, m_parent);
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return PromptAnswer::Ok;
+    case QMessageBox::Yes:
+        return PromptAnswer::Yes;
+    case QMessageBox::No:
+        return PromptAnswer::No;
+    case QMessageBox::Retry:
+        return PromptAnswer::Retry;
+    default:
+        return PromptAnswer::Cancel;
+    }
+}
+
+int WidgetPrompt::RunModal(PromptWindow &Window)
+{
+    auto *dialog = qobject_cast<QDialog *>(Window.Widget());
+    if (!dialog)
+        throw TarnwellError(QStringLiteral("A %1 window cannot be shown modally.").arg(Window.Kind()));
+    dialog->exec();
+    return Window.Result();
+}
+
+void WidgetPrompt::ShowModeless(PromptWindow &Window)
+{
+    if (QWidget *widget = Window.Widget()) {
+        widget->show();
+        widget->raise();
+    }
+}

@@ -1,0 +1,67 @@
+// A guided solution played through from its file: the DTD accepts it, the
+// controller shows its steps in two frames, a feedback popup pages through
+// hints, and its need-help button opens the step's detour.
+#include "FlowTestSupport.h"
+
+#include "engine/ZynMessage.h"
+#include "engine/ZynPopupMsg.h"
+#include "engine/ZynStep.h"
+#include "engine/ZynWindow.h"
+#include "engine/ZynWindowManager.h"
+
+#include <QLabel>
+#include <gtest/gtest.h>
+
+TEST(GuidedSolution, PlayedFromItsFile)
+{
+    ShownProblem shown;
+    TZynProblem &p = shown.problem;
+    p.LoadFromFile(fixturePath(QStringLiteral("flow/guided-solution.xml")));
+    // Validated against the DTD without a complaint.
+    EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+    EXPECT_TRUE(shown.prompt.texts.isEmpty()) << "the DTD was found";
+    p.SetPanel(&shown.host);
+    p.LayoutManager->BuildPanels(&shown.host);
+
+    // "Why" belongs to Q1's detour: its action went, and the window lists it
+    // after Q1, one level down.
+    QStringList names;
+    const TZynWindow &main = *p.WindowManager->FindWindow(QStringLiteral("main"));
+    for (int i = 0; i < main.GetStepCount(); ++i)
+        names.append(main.GetStep(i)->Name() + QString::number(main.GetStep(i)->DetourDepth));
+    EXPECT_EQ(names, (QStringList{"Intro0", "Q10", "Why1", "Q20"}));
+
+    shown.next();
+    EXPECT_EQ(shown.frameText(0), QStringLiteral("Intro\nQ1"));
+    EXPECT_EQ(p.State, paused);
+
+    // A wrong answer: the message pages through two hints, then need-help.
+    TZynMessage &wrong = *p.CurrentStep->GetMsgWrong(0);
+    ASSERT_TRUE(wrong.Applies());
+    QStringList seen;
+    shown.prompt.AnswerModal = [&seen](PromptWindow &w) {
+        seen.append(w.Actions().join('+'));
+        w.Trigger(QStringLiteral("Continue"));
+        seen.append(w.Text());
+        w.Trigger(QStringLiteral("Need Help"));
+        return w.Result();
+    };
+    EXPECT_EQ(wrong.Show(true), TfrmPopupMsg::NeedHelpResult);
+    EXPECT_EQ(seen, (QStringList{"Continue+Done+Need Help", "Hint one\nHint two"}));
+    // The detour replaced Q1: Why pauses in Main; How then shows in Help.
+    EXPECT_EQ(shown.frameText(0), QStringLiteral("Intro\nWhy"));
+    shown.next();
+    EXPECT_EQ(shown.frameText(1), QStringLiteral("How"));
+    // Back from the detour, Q2 continues the last line.
+    EXPECT_EQ(shown.frameText(0), QStringLiteral("Intro\nWhy and Q2"));
+    shown.next();
+    EXPECT_EQ(p.State, complete);
+
+    // The correct message uses the correct-answer header and offers no help.
+    shown.prompt.AnswerModal = [](PromptWindow &w) {
+        EXPECT_EQ(w.Actions(), QStringList{"Done"});
+        EXPECT_FALSE(dynamic_cast<TfrmPopupMsg &>(w).Image2->isHidden());
+        return 0;
+    };
+    p.FindStep(QStringLiteral("Q1"))->GetMsgCorrect()->Show(true);
+}
