@@ -43,6 +43,7 @@ TKivEqRow *TKivEqUndo::RowAtPath(TKivEqRow *root, const std::vector<int> &path)
 void TKivEqUndo::RestoreTo(TKivEqEditor &editor)
 {
     TKivEqDocument &doc = editor.EqDocument();
+    std::vector<TKivEqDocument::TKeptControl> kept = doc.TakeControls();
     doc.Clear();
     if (FDocument) {
         TKivEqOwnedNodes moved;
@@ -50,6 +51,7 @@ void TKivEqUndo::RestoreTo(TKivEqEditor &editor)
             moved.push_back(FDocument->RemoveAt(0));
         doc.AppendNodes(std::move(moved));
     }
+    doc.RelistControls(std::move(kept));
     doc.TextEdited();
     doc.Changed();
     FDocument.reset();

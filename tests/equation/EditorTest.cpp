@@ -340,3 +340,30 @@ TEST(EditorRender, FractionWithSuperscriptHasInk)
     // For a person to look at.
     image.save(QDir::current().filePath(QStringLiteral("editor_fraction.png")));
 }
+
+TEST(EditorNested, UndoKeepsNestedEditorsAndTheirContent)
+{
+    TKivEqEditor editor;
+    editor.EqDocument().SetFontMetricsSource(&fakeMetrics());
+    int made = 0;
+    editor.OnCreateEditor = [&](TKivEqEditor &parent, const QString &) {
+        ++made;
+        auto *nested = new TKivEqEditor(&parent);
+        nested->EqDocument().SetFontMetricsSource(&fakeMetrics());
+        return nested;
+    };
+    editor.SetText(QStringLiteral("x+@INPUT{n}"));
+    ASSERT_EQ(editor.EqDocument().GetControlCount(), 1);
+    auto *nested = static_cast<TKivEqEditor *>(editor.EqDocument().GetControl(0));
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->ParentEditor(), &editor);
+    nested->SetText(QStringLiteral("42"));
+
+    editor.InsertSqrt();
+    editor.Undo();
+    EXPECT_EQ(editor.GetText(), QStringLiteral("x+@INPUT{n}"));
+    ASSERT_EQ(editor.EqDocument().GetControlCount(), 1);
+    EXPECT_EQ(editor.EqDocument().GetControl(0), nested);
+    EXPECT_EQ(nested->GetText(), QStringLiteral("42"));
+    EXPECT_EQ(made, 1);
+}
