@@ -2,6 +2,7 @@
 #include "support/TestSupport.h"
 
 #include "equation/KivEqEditor.h"
+#include "equation/KivEqObject.h"
 #include "equation/KivEqSymbolW.h"
 
 #include <QApplication>
@@ -366,4 +367,25 @@ TEST(EditorNested, UndoKeepsNestedEditorsAndTheirContent)
     EXPECT_EQ(editor.EqDocument().GetControl(0), nested);
     EXPECT_EQ(nested->GetText(), QStringLiteral("42"));
     EXPECT_EQ(made, 1);
+}
+
+TEST(EditorNested, FailingNestedEditorShowsThePlaceholderOnce)
+{
+    TKivEqEditor editor;
+    editor.EqDocument().SetFontMetricsSource(&fakeMetrics());
+    int asked = 0;
+    editor.OnCreateEditor = [&](TKivEqEditor &, const QString &) -> TKivEqEditor * {
+        ++asked;
+        throw RangeError(QStringLiteral("no editor"));
+    };
+    editor.SetText(QStringLiteral("@INPUT{n}"));
+    EXPECT_NO_THROW(editor.EqDocument().GetMetrics());
+    QImage image(editor.size(), QImage::Format_RGB32);
+    EXPECT_NO_THROW(editor.render(&image));
+    EXPECT_NO_THROW(editor.render(&image));
+    EXPECT_EQ(asked, 1);
+    auto *object = dynamic_cast<TKivEqObject *>(editor.EqDocument().GetChild(0));
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->Failed());
+    EXPECT_GT(object->GetWidth(), 0);
 }
