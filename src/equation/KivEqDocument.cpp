@@ -273,3 +273,54 @@ std::unique_ptr<TKivEqNode> TKivEqDocument::Clone() const
         copy->Add(child->Clone());
     return copy;
 }
+
+std::vector<TKivEqDocument::TKeptControl> TKivEqDocument::TakeControls()
+{
+    std::vector<TKeptControl> kept;
+    for (TKivEqObject *object : FControls) {
+        if (!object->FControl)
+            continue;
+        kept.push_back({object->FName, object->FControl, object->FOffset});
+        object->FControl = nullptr;
+    }
+    return kept;
+}
+
+namespace {
+
+void collectObjects(TKivEqNode *node, std::vector<TKivEqObject *> &objects, int depth)
+{
+    // The tree's depth is capped where it is read; this guards a broken one.
+    if (!node || depth > 10000)
+        return;
+    if (TKivEqObject *object = EqAsObject(node)) {
+        objects.push_back(object);
+        return;
+    }
+    if (auto *list = dynamic_cast<TKivEqList *>(node)) {
+        for (int i = 0; i < list->GetCount(); ++i)
+            collectObjects(list->GetChild(i), objects, depth + 1);
+    }
+}
+
+} // namespace
+
+void TKivEqDocument::RelistControls(std::vector<TKeptControl> kept)
+{
+    std::vector<TKivEqObject *> objects;
+    for (int i = 0; i < GetCount(); ++i)
+        collectObjects(GetChild(i), objects, 1);
+    for (TKivEqObject *object : objects) {
+        ListControl(object);
+        auto it = std::find_if(kept.begin(), kept.end(),
+                               [&](const TKeptControl &k) { return k.Name == object->FName && k.Control; });
+        if (it != kept.end() && !object->FControl) {
+            object->FControl = it->Control;
+            object->FOffset = it->Offset;
+            object->Changed();
+            kept.erase(it);
+        }
+    }
+    for (TKeptControl &k : kept)
+        delete k.Control.data();
+}

@@ -118,6 +118,19 @@ public:
     // to create a control." when there is a handler but no container.
     QWidget *CreateControl(const QString &name);
 
+    // Undo replaces the whole content: the live controls are taken from the
+    // embedded-control nodes first (so they survive with what the student typed
+    // in them) and handed to the restored nodes of the same name afterwards.
+    struct TKeptControl {
+        QString Name;
+        QPointer<QObject> Control;
+        int Offset = 0;
+    };
+    std::vector<TKeptControl> TakeControls();
+    // Lists every embedded-control node in tree order and gives each a kept
+    // control of its name; controls left over are freed.
+    void RelistControls(std::vector<TKeptControl> kept);
+
     std::unique_ptr<TKivEqNode> Clone() const override;
 
 protected:

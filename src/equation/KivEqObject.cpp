@@ -62,6 +62,19 @@ QWidget *TKivEqObject::GetControl()
     return Control();
 }
 
+QWidget *TKivEqObject::ControlForLayout()
+{
+    try {
+        return GetControl();
+    } catch (const std::exception &) {
+        // Measuring and painting cannot report it: the node shows its
+        // placeholder from now on and the host is not asked again.
+        FFailed = true;
+        FControl = nullptr;
+        return nullptr;
+    }
+}
+
 TKivEqMetrics TKivEqObject::CalcMetrics()
 {
     FontMetrics &source = MetricsSource();
@@ -69,7 +82,7 @@ TKivEqMetrics TKivEqObject::CalcMetrics()
     const int em = EmWidth(source, font);
     TKivEqMetrics m;
     m.Em = em;
-    if (QWidget *control = GetControl()) {
+    if (QWidget *control = ControlForLayout()) {
         m.Ascent = EqCheckedAdd(control->height(), FOffset);
         m.Descent = -FOffset;
         m.Width = control->width();

@@ -47,6 +47,8 @@ protected:
 private:
     friend class TKivEqDocument;
     void FreeControl();
+    // GetControl for measuring: a failure marks the node failed.
+    QWidget *ControlForLayout();
     QWidget *Control() const;
 
     QString FName;

@@ -1,0 +1,40 @@
+// A picture button with four faces (normal, disabled, pressed, mouse-over)
+// taken from an image strip; its caption names it and is never drawn.
+#pragma once
+
+#include <QAbstractButton>
+#include <QImage>
+#include <array>
+
+class TKivImageButton : public QAbstractButton {
+public:
+    enum Face { fNormal = 0, fDisabled = 1, fPressed = 2, fMouseOver = 3 };
+
+    explicit TKivImageButton(QWidget *parent = nullptr);
+
+    // Faces cut from the strip (square faces of the strip's height, or of
+    // `faceWidth` when given); sizes the button to a face.
+    void SetFaces(const QImage &strip, std::array<int, 4> indices, int faceWidth = 0);
+    const QString &Caption() const { return FCaption; }
+    void SetCaption(const QString &caption) { FCaption = caption; }
+    int Tag() const { return FTag; }
+    void SetTag(int tag) { FTag = tag; }
+    bool MouseOverEffect() const { return FMouseOverEffect; }
+    void SetMouseOverEffect(bool on) { FMouseOverEffect = on; }
+    // The face the button shows now.
+    Face CurrentFace() const;
+    const QImage &FaceImage(Face face) const { return FFaces[face]; }
+    QSize sizeHint() const override { return FFaces[0].isNull() ? QSize(27, 27) : FFaces[0].size(); }
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    void leaveEvent(QEvent *e) override;
+
+private:
+    std::array<QImage, 4> FFaces;
+    QString FCaption;
+    int FTag = 0;
+    bool FMouseOverEffect = true;
+    bool FHover = false;
+};

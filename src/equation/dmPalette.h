@@ -1,0 +1,53 @@
+// The shared data of the answer tool palettes: the table of template and
+// symbol buttons (name, faces in the 27 x 27 strip, group, what a click does)
+// and the face strips, which are drawn here rather than loaded.
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+class TKivEqEditor;
+
+enum class TPaletteAction { TypeChar, InsertOperator, InsertSymbol, Template };
+
+struct TPaletteButton {
+    const char *Name;
+    std::array<int, 4> Faces; // normal, disabled, pressed, mouse-over
+    int Group;
+    TPaletteAction Action;
+    int Arg; // character, operator or symbol index
+    void (TKivEqEditor::*Insert)(); // for templates
+    const char *Glyph; // drawn on the faces (UTF-8)
+};
+
+class TdmPalette {
+public:
+    static constexpr int ButtonSize = 27;
+    static constexpr int GroupCount = 9;
+
+    // The one instance, created on first use.
+    static TdmPalette &Instance();
+
+    static const TPaletteButton *Table();
+    static int TableCount();
+    static QStringList DefaultButtons();
+    // The entry of a name (any case), or none.
+    const TPaletteButton *FindButton(const QString &name) const;
+    // Runs the entry's operation on the editor.
+    static void Apply(const TPaletteButton &button, TKivEqEditor &editor);
+
+    // "27x27 Buttons": every face of the table side by side.
+    const QImage &Buttons() const { return FButtons; }
+    // One-button strips of four faces: "more 34x19", "undo 54x19", "help 20x19".
+    const QImage &More() const { return FMore; }
+    const QImage &UndoStrip() const { return FUndo; }
+    const QImage &Help() const { return FHelp; }
+
+private:
+    TdmPalette();
+    QHash<QString, const TPaletteButton *> FDictionary;
+    QImage FButtons, FMore, FUndo, FHelp;
+};
