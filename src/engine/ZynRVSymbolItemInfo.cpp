@@ -8,6 +8,7 @@
 #include "platform/RichItemKinds.h"
 #include "platform/RichItemList.h"
 #include "platform/RichStyleSheet.h"
+#include "platform/RichTextStyle.h"
 
 namespace {
 
@@ -19,16 +20,7 @@ const QString &errorMarkup()
 
 Font fontOfStyle(const RichTextStyle &style, int pixelsPerInch)
 {
-    unsigned flags = 0;
-    if (style.Bold)
-        flags |= fsBold;
-    if (style.Italic)
-        flags |= fsItalic;
-    if (style.Underline)
-        flags |= fsUnderline;
-    if (style.StrikeOut)
-        flags |= fsStrikeOut;
-    Font font(style.FontName, style.Size, flags, style.Color);
+    Font font = textStyleFont(style);
     font.PixelsPerInch = pixelsPerInch;
     return font;
 }
