@@ -11,17 +11,6 @@ namespace {
 
 constexpr int TopHeight = 25;
 constexpr int BottomHeight = 38;
-const QColor BandColor(255, 255, 217);
-
-QWidget *makeBand(QWidget *parent)
-{
-    auto *band = new QWidget(parent);
-    band->setAutoFillBackground(true);
-    QPalette palette = band->palette();
-    palette.setColor(QPalette::Window, BandColor);
-    band->setPalette(palette);
-    return band;
-}
 
 } // namespace
 
@@ -30,8 +19,8 @@ TfrmHintConfirmation::TfrmHintConfirmation(QWidget *Owner, TZynProblem *Problem,
 {
     setWindowTitle(QStringLiteral("Hint confirmation"));
     resize(431, 241);
-    pnlTop = makeBand(this);
-    pnlBottom = makeBand(this);
+    pnlTop = MakeBand(this);
+    pnlBottom = MakeBand(this);
     btnOK = new TZynPictureButton(QStringLiteral("OK"),
                                   TZynPictureButton::ImageFaces(zimModalDone, QStringLiteral("OK"), QSize(97, 25)),
                                   pnlBottom);

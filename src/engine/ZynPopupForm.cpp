@@ -1,5 +1,7 @@
 #include "engine/ZynPopupForm.h"
 
+#include <QPalette>
+
 #include "engine/ZynPictureButton.h"
 #include "platform/RichDocument.h"
 #include "platform/RichItem.h"
@@ -144,4 +146,14 @@ void TZynPopupForm::keyPressEvent(QKeyEvent *Event)
     default:
         QDialog::keyPressEvent(Event);
     }
+}
+
+QWidget *TZynPopupForm::MakeBand(QWidget *Parent)
+{
+    auto *band = new QWidget(Parent);
+    band->setAutoFillBackground(true);
+    QPalette palette = band->palette();
+    palette.setColor(QPalette::Window, QColor(255, 255, 217));
+    band->setPalette(palette);
+    return band;
 }

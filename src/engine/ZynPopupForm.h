@@ -45,6 +45,9 @@ public:
     void CentreOver(QWidget *Owner);
 
 protected:
+    // The light yellow bands above and below the text of the feedback
+    // windows (colour 14286847, as the player has always drawn them).
+    static QWidget *MakeBand(QWidget *Parent);
     // Buttons in the order Actions lists them.
     void AddButton(TZynPictureButton *Button);
     TZynPictureButton *FindButton(const QString &Action) const;

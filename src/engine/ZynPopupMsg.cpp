@@ -15,28 +15,16 @@ namespace {
 constexpr int TopHeight = 51;
 constexpr int NoHeaderHeight = 10;
 constexpr int BottomHeight = 38;
-// The colour of the bands, 14286847 as the player has always written it.
-const QColor BandColor(255, 255, 217);
-
-QWidget *makeBand(QWidget *parent)
-{
-    auto *band = new QWidget(parent);
-    band->setAutoFillBackground(true);
-    QPalette palette = band->palette();
-    palette.setColor(QPalette::Window, BandColor);
-    band->setPalette(palette);
-    return band;
-}
 
 } // namespace
 
 TfrmPopupMsg::TfrmPopupMsg(QWidget *Owner, TZynProblem *Problem) : TZynPopupForm(Owner), FProblem(Problem)
 {
-    pnlTop = makeBand(this);
+    pnlTop = MakeBand(this);
     Image1 = new QLabel(pnlTop);
     Image2 = new QLabel(pnlTop);
     Image3 = new QLabel(pnlTop);
-    pnlBottom = makeBand(this);
+    pnlBottom = MakeBand(this);
     btnContinue = new TZynPictureButton(QStringLiteral("Continue"),
                                         TZynPictureButton::ImageFaces(zimContinue, QStringLiteral("Continue")), pnlBottom);
     btnDone = new TZynPictureButton(QStringLiteral("Done"),
