@@ -105,7 +105,9 @@ constexpr EntityForm kEntityForms[] = {
 
 TZynExprParserScanner::TZynExprParserScanner(const QString &Source)
 {
-    SetSource(Source);
+    // A parser makes its scanners before it has a text: nothing to read yet.
+    if (!Source.isEmpty())
+        SetSource(Source);
 }
 
 TZynExprParserScanner::~TZynExprParserScanner() = default;
