@@ -98,8 +98,10 @@ void TZynEvaluator::Log(const QString &Line) const
 
 const TZynEvalSymVar *TZynEvaluator::FindSymbol(const QString &Name) const
 {
+    // A symbol is nearly always written in one case: the exact comparison
+    // is the cheap one and decides most lookups.
     for (const TZynEvalSymVar &s : m_symbols)
-        if (s.Name.compare(Name, Qt::CaseInsensitive) == 0)
+        if (s.Name == Name || s.Name.compare(Name, Qt::CaseInsensitive) == 0)
             return &s;
     return nullptr;
 }

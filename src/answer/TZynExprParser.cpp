@@ -293,7 +293,9 @@ TZynExprParser::~TZynExprParser() = default;
 
 void TZynExprParser::UseSplittingScanner()
 {
-    m_splitScanner.SetSource(m_scanner->Source());
+    // Callers switch before they set a text; only a text already set moves.
+    if (!m_scanner->Source().isEmpty() || !m_splitScanner.Source().isEmpty())
+        m_splitScanner.SetSource(m_scanner->Source());
     m_scanner = &m_splitScanner;
     m_splitScanner.SetSplitToken(m_splitToken);
 }

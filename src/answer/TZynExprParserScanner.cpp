@@ -105,7 +105,9 @@ constexpr EntityForm kEntityForms[] = {
 
 TZynExprParserScanner::TZynExprParserScanner(const QString &Source)
 {
-    SetSource(Source);
+    // A parser makes its scanners before it has a text: nothing to read yet.
+    if (!Source.isEmpty())
+        SetSource(Source);
 }
 
 TZynExprParserScanner::~TZynExprParserScanner() = default;
@@ -113,8 +115,9 @@ TZynExprParserScanner::~TZynExprParserScanner() = default;
 void TZynExprParserScanner::SetSource(const QString &Source)
 {
     m_source = Source;
-    m_codes.clear();
-    m_codes.reserve(Source.size());
+    // Written in place: the codes are as many as the characters.
+    m_codes.resize(Source.size());
+    uint8_t *out = m_codes.data();
     for (QChar ch : Source) {
         const char16_t u = ch.unicode();
         int code;
@@ -131,7 +134,7 @@ void TZynExprParserScanner::SetSource(const QString &Source)
             code = 0;
         if (code >= 'a' && code <= 'z')
             code -= 'a' - 'A';
-        m_codes.push_back(uint8_t(code));
+        *out++ = uint8_t(code);
     }
     Reset();
 }

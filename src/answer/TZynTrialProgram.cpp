@@ -30,6 +30,26 @@ double wholePower(double A, double N)
     return N < 0 ? 1 / result : result;
 }
 
+// A^B in real numbers; false where the value is not real (a complex power
+// of a negative base, zero to a power that is not positive).
+bool RealPower(double A, double B, double &R)
+{
+    if (B == 0) {
+        R = 1;
+    } else if (A == 0) {
+        if (!(B > 0))
+            return false;
+        R = 0;
+    } else if (B == std::trunc(B) && std::fabs(B) <= 64) {
+        R = wholePower(A, B);
+    } else if (A > 0) {
+        R = std::pow(A, B);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool TZynTrialProgram::Compile(const TZynExpr *Tree, const std::vector<TZynEvalSymVar> &Symbols)
@@ -143,50 +163,37 @@ bool TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &R
         return false;
     double stack[kMaxStack];
     int top = -1;
+    // One dispatch per instruction: a binary operation pops its right
+    // operand and leaves its result in place of the left one.
     for (int n = 0; n < m_size; ++n) {
         const Instr &i = m_code[n];
+        double r;
+        bool exactInteger = false;
         switch (i.Code) {
         case Op::Const: stack[++top] = i.Value; continue;
         case Op::Symbol: stack[++top] = Symbols[size_t(i.Symbol)].Value; continue;
         case Op::Neg: stack[top] = -stack[top]; continue;
-        default: break;
-        }
-        const double b = stack[top--];
-        const double a = stack[top];
-        double r;
-        switch (i.Code) {
-        case Op::Add:
-        case Op::IntAdd: r = a + b; break;
-        case Op::Sub:
-        case Op::IntSub: r = a - b; break;
-        case Op::Mul:
-        case Op::IntMul: r = a * b; break;
+        case Op::IntAdd: exactInteger = true; [[fallthrough]];
+        case Op::Add: r = stack[top - 1] + stack[top]; break;
+        case Op::IntSub: exactInteger = true; [[fallthrough]];
+        case Op::Sub: r = stack[top - 1] - stack[top]; break;
+        case Op::IntMul: exactInteger = true; [[fallthrough]];
+        case Op::Mul: r = stack[top - 1] * stack[top]; break;
         case Op::Div:
-            if (b == 0)
+            if (stack[top] == 0)
                 return false;
-            r = a / b;
+            r = stack[top - 1] / stack[top];
             break;
-        default: // Pow, as the complex power of the value types takes real operands
-            if (b == 0) {
-                r = 1;
-            } else if (a == 0) {
-                if (!(b > 0))
-                    return false;
-                r = 0;
-            } else if (b == std::trunc(b) && std::fabs(b) <= 64) {
-                r = wholePower(a, b);
-            } else if (a > 0) {
-                r = std::pow(a, b);
-            } else {
-                return false; // a complex value
-            }
+        case Op::Pow: // as the complex power of the value types takes real operands
+            if (!RealPower(stack[top - 1], stack[top], r))
+                return false;
             break;
         }
         if (!std::isfinite(r))
             return false;
-        if ((i.Code == Op::IntAdd || i.Code == Op::IntSub || i.Code == Op::IntMul) && std::fabs(r) > kExactIntegers)
+        if (exactInteger && std::fabs(r) > kExactIntegers)
             return false;
-        stack[top] = r;
+        stack[--top] = r;
     }
     Result = stack[0];
     return true;
