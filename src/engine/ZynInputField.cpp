@@ -1,6 +1,10 @@
 #include "engine/ZynInputField.h"
 
 #include "answer/TZynEvaluator.h"
+#include "answer/TZynExprBinary.h"
+#include "answer/TZynExprLiteral.h"
+#include "answer/TZynExprOrderedPair.h"
+#include "answer/TZynExprUnary.h"
 #include "answer/TZynSolution.h"
 #include "answer/Variant.h"
 #include "engine/ZynAttrReaders.h"
@@ -9,7 +13,10 @@
 #include "equation/KivEqDocument.h"
 #include "platform/Error.h"
 #include "platform/XmlDocument.h"
+#include "utils/KivMath.h"
 #include "utils/KivStrUtils.h"
+
+#include <cmath>
 
 namespace {
 
@@ -478,7 +485,10 @@ QString TZynInputField::GetSolutionDisplayText(int Index)
     QString m;
     try {
         TZynExpression expression(problem, t);
-        m = expression.GetMarkup();
+        if (Rule == arReducedNum)
+            m = ReducedDisplay(expression.Tree());
+        if (m.isEmpty())
+            m = expression.GetMarkup();
     } catch (const TarnwellError &e) {
         m = QStringLiteral("Error parsing: ") + t;
         if (problem) {
@@ -511,6 +521,66 @@ QString TZynInputField::GetSolutionDisplayText(int Index)
             problem->DebugLog(QStringLiteral("Error converting solution to formatted value:") + e.message());
         return QStringLiteral("!!ERROR");
     }
+}
+
+QString TZynInputField::FormatReducedValue(double Value)
+{
+    TZynProblem *problem = Problem();
+    const QString format = Format.trimmed();
+    if (!format.isEmpty() && problem)
+        return problem->FormatNumber(format, Value);
+    if (format.isEmpty() && std::fabs(Value - std::nearbyint(Value)) <= 1e-6 && problem)
+        return problem->FormatNumber(QStringLiteral("#"), Value);
+    return QString::number(Value, 'g', 15);
+}
+
+QString TZynInputField::ReducedDisplay(const TZynExpr *Node)
+{
+    if (!Node)
+        return {};
+    if (const auto *pair = dynamic_cast<const TZynExprOrderedPair *>(Node))
+        return QLatin1Char('(') + ReducedDisplay(pair->X()) + QLatin1Char(',') + ReducedDisplay(pair->Y())
+            + QLatin1Char(')');
+    if (const auto *unary = dynamic_cast<const TZynExprUnary *>(Node); unary && unary->Op() == TZynExprUnary::opNegate) {
+        const QString operand = ReducedDisplay(unary->Operand());
+        return operand.isEmpty() ? QString() : QLatin1Char('-') + operand;
+    }
+    if (const auto *literal = dynamic_cast<const TZynExprLiteral *>(Node))
+        return FormatReducedValue(literal->Value().ToDouble());
+    const auto *binary = dynamic_cast<const TZynExprBinary *>(Node);
+    if (!binary || binary->Op() != TZynExprBinary::opDivide || !binary->Left() || !binary->Right()
+        || !binary->Left()->IsNumber() || !binary->Right()->IsNumber())
+        return {};
+    const double n = binary->Left()->Evaluate().ToDouble();
+    const double d = binary->Right()->Evaluate().ToDouble();
+    const double g = Gcd(n, d);
+    QString text = n * d < 0 ? QStringLiteral("-") : QString();
+    const double an = std::fabs(n), ad = std::fabs(d);
+    if (g == 0) {
+        if (ad == 0)
+            throw ZeroDivideError(QStringLiteral("Division by zero"));
+        return text + FormatReducedValue(an / ad);
+    }
+    if (std::fabs(ad / g - 1) <= 1e-6)
+        return text + FormatReducedValue(an / g);
+    return text + QStringLiteral("@DIV{") + FormatReducedValue(an / g) + QLatin1Char(';') + FormatReducedValue(ad / g)
+        + QLatin1Char('}');
+}
+
+bool TZynInputField::ShowFinalWrongMessage()
+{
+    TZynProblem *problem = Problem();
+    if (!problem)
+        return true;
+    const QStringList lines = {
+        QStringLiteral("<text>Sorry, this is still not correct.  The correct answer is </text>"),
+        GetOutputMarkup(),
+        QStringLiteral("<text br=\"0\">. Your answer was </text>"),
+        GetResponseMarkup(),
+        QStringLiteral("<text br=\"0\">.</text>"),
+    };
+    problem->ShowMessage(lines.join(QStringLiteral("\r\n")), true, 0);
+    return true;
 }
 
 QString TZynInputField::GetOutputText(int Index)

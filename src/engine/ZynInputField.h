@@ -20,6 +20,7 @@
 #include <vector>
 
 class TKivEqDocument;
+class TZynExpr;
 class TZynMessage;
 class TZynSolution;
 
@@ -63,6 +64,9 @@ public:
     // --- Overrides ---------------------------------------------------------
     void SetProblem(TZynProblem *Problem) override;
     // 1 for rule text, 2 otherwise.
+    // "Sorry, this is still not correct..." with the correct answer and the
+    // response, shown modally; true.
+    bool ShowFinalWrongMessage() override;
     uint8_t AnswerFieldKind() const override { return Rule == arText ? 1 : 2; }
     QString GetValueText() override { return GetInputText(); }
     // <control br="0" data="name='S1.output'"/> for a field S1.
@@ -138,6 +142,10 @@ private:
     Variant ResponseValue(bool AsValueText);
     // The display text of one solution (empty for an index out of range).
     QString GetSolutionDisplayText(int Index);
+    // Rule reducednum: a fraction of integers shown in lowest terms, ordered
+    // pairs and signs around such; empty for any other node.
+    QString ReducedDisplay(const TZynExpr *Node);
+    QString FormatReducedValue(double Value);
 
     std::vector<std::unique_ptr<TZynSolution>> FSolutions;
     std::vector<std::unique_ptr<TZynMessage>> FMsgWrongList;

@@ -219,3 +219,53 @@ TEST(InputField, MarkupPropertiesAndReviewData)
     EXPECT_EQ(f.Response, QStringLiteral("3,2"));
     EXPECT_FALSE(f.Correct);
 }
+
+TEST(InputField, TheCorrectAnswerIsShownReducedUnderRuleReducednum)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"-6/8", "-@DIV{3;4}"},     {"8/4", "2"},   {"(2/4,6/3)", "(@DIV{1;2},2)"},
+        {"0.5/2", "0.25"},          {"6/-8", "-@DIV{3;4}"}, {"5", "5"},
+    };
+    for (const auto &[solution, shown] : cases) {
+        TZynProblem p;
+        TZynInputField &f = loadField(p, "rule='reducednum'", {solution});
+        EXPECT_EQ(f.GetOutputText(0), QLatin1String(shown)) << solution;
+    }
+    // A solution the reduced display does not cover is shown as written.
+    TZynProblem p;
+    TZynInputField &f = loadField(p, "rule='reducednum'", {"x+1"});
+    EXPECT_FALSE(f.GetOutputText(0).isEmpty());
+}
+
+TEST(InputField, TheCorrectAnswerAsShownUnderOtherRules)
+{
+    struct Case {
+        const char *attributes;
+        const char *solution;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"rule='text'", "\"Paris\"", "Paris"},
+        {"rule='numeric'", "3.5", "3.5"},
+        {"rule='numeric' format='#.##'", "3.5", "3.50"},
+        {"rule='numeric'", "1/4", "0.25"},
+        {"rule='numeric'", "1/0", "!!ERROR"},
+        {"dispans=' about 3 '", "3", "about 3"},
+    };
+    for (const Case &c : cases) {
+        TZynProblem p;
+        TZynInputField &f = loadField(p, c.attributes, {c.solution});
+        EXPECT_EQ(f.GetOutputText(-1), QLatin1String(c.shown)) << c.attributes << " " << c.solution;
+    }
+}
+
+TEST(InputField, TheFinalFeedbackShowsTheCorrectAnswerAndTheResponse)
+{
+    TZynProblem p;
+    RecordingPopups prompt;
+    p.SetPrompt(&prompt);
+    TZynInputField &f = loadField(p, "", {"2"});
+    EXPECT_TRUE(f.ShowFinalWrongMessage());
+    ASSERT_EQ(prompt.shown.size(), 1);
+    EXPECT_TRUE(prompt.shown[0].endsWith(QStringLiteral(" modal"))) << prompt.shown[0].toStdString();
+}
