@@ -269,3 +269,18 @@ TEST(InputField, TheFinalFeedbackShowsTheCorrectAnswerAndTheResponse)
     ASSERT_EQ(prompt.shown.size(), 1);
     EXPECT_TRUE(prompt.shown[0].endsWith(QStringLiteral(" modal"))) << prompt.shown[0].toStdString();
 }
+
+TEST(InputField, APropertyThatReadsItselfIsACircularReference)
+{
+    TZynProblem p;
+    TZynInputField &f = loadField(p, "", {"~S1.output"});
+    try {
+        f.GetProperty(QStringLiteral("output"));
+        ADD_FAILURE() << "no error";
+    } catch (const TarnwellError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Circular reference evalulating field <S1>")))
+            << e.message().toStdString();
+    }
+    // The guard is down again afterwards.
+    EXPECT_EQ(f.GetProperty(QStringLiteral("correct")).ToBool(), false);
+}
