@@ -1,5 +1,6 @@
 #include "engine/ZynObjectFactory.h"
 
+#include "engine/ZynInputField.h"
 #include "engine/ZynKeptObject.h"
 
 #include <QString>
@@ -22,11 +23,16 @@ Creator keptInput(const char *typeName)
     return [type](TZynObjectHolder *owner) { return std::make_unique<TZynKeptInputObject>(owner, type); };
 }
 
+template <class T> Creator make()
+{
+    return [](TZynObjectHolder *owner) { return std::make_unique<T>(owner); };
+}
+
 std::vector<TZynObjectKind> makeKinds()
 {
     //        element       type          prefix  copy   import input  class
     return {
-        {"field",      "field",      "S",   true,  true,  false, kept("field")},
+        {"field",      "field",      "S",   true,  true,  false, make<TZynInputField>()},
         {"multchoice", "multchoice", "M",   true,  true,  false, kept("multchoice")},
         {"var",        "var",        "V",   true,  true,  false, kept("var")},
         {"formula",    "formula",    "F",   true,  true,  false, kept("formula")},

@@ -101,6 +101,11 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         const char *written;
         bool input;
     };
+    // The answer field is built; it is given a solution (a field without
+    // one draws a warning) and writes its own defaults.
+    const QByteArray fieldContent = "<solution><expr>1</expr></solution>";
+    const QString fieldWritten =
+        QStringLiteral("<field name=\"O0\" format=\"\" rule=\"anyform\"><solution><expr>1</expr></solution></field>");
     const Case cases[] = {
         {"field", "field", "field", false},          {"MultChoice", "multchoice", "multchoice", false},
         {"VAR", "var", "var", false},                {"formula", "formula", "formula", false},
@@ -117,7 +122,8 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
     EXPECT_EQ(ObjectKinds().size(), std::size(cases));
     QByteArray objects;
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        objects += QByteArray("<") + cases[i].element + " name='O" + QByteArray::number(qulonglong(i)) + "'/>";
+        objects += QByteArray("<") + cases[i].element + " name='O" + QByteArray::number(qulonglong(i))
+            + (i == 0 ? "'>" + fieldContent + "</field>" : QByteArray("'/>"));
 
     TZynProblem p;
     loadProblem(p, objectsDoc(objects));
@@ -130,7 +136,8 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         EXPECT_EQ(o->ElementName(), QLatin1String(cases[i].written)) << cases[i].element;
         EXPECT_EQ(dynamic_cast<TZynInputObject *>(o) != nullptr, cases[i].input) << cases[i].element;
         EXPECT_EQ(o->Problem(), &p);
-        expected += QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
+        expected += i == 0 ? fieldWritten
+                           : QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
     }
     expected += QStringLiteral("</objects>");
     EXPECT_EQ(writtenObjects(p), expected);
