@@ -12,6 +12,8 @@ root=$PWD
 export CC=clang CXX=clang++
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+# Paths relative to the checkout, so several checkouts of the project share one cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 build=$root/build-test
 
 cmake -S . -B "$build" -G Ninja -Wno-dev \
