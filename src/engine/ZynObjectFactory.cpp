@@ -2,6 +2,7 @@
 
 #include "engine/ZynInputField.h"
 #include "engine/ZynKeptObject.h"
+#include "engine/ZynVariable.h"
 
 #include <QString>
 
@@ -34,7 +35,7 @@ std::vector<TZynObjectKind> makeKinds()
     return {
         {"field",      "field",      "S",   true,  true,  false, make<TZynInputField>()},
         {"multchoice", "multchoice", "M",   true,  true,  false, kept("multchoice")},
-        {"var",        "var",        "V",   true,  true,  false, kept("var")},
+        {"var",        "var",        "V",   true,  true,  false, make<TZynVariable>()},
         {"formula",    "formula",    "F",   true,  true,  false, kept("formula")},
         {"mathimage",  "mathimage",  "M",   true,  true,  false, kept("mathimage")},
         {"figure",     "",           "FIG", true,  true,  false, kept("", "figure")},
