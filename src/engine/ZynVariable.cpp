@@ -18,11 +18,26 @@ bool isBlank(const QString &S)
     return S.trimmed().isEmpty();
 }
 
-// Guards the drawing flag: cleared however the drawing ends.
+// Variables computed inside one another's drawings, on this thread. A chain
+// of references runs one drawing inside the next; a document could make the
+// chain deep enough to exhaust the stack, so it is cut off.
+thread_local int nestedDrawings = 0;
+constexpr int MaxNestedDrawings = 200;
+
+// Guards the drawing flag and the nesting count: restored however the drawing
+// ends.
 struct EvaluatingGuard {
     bool &Flag;
-    explicit EvaluatingGuard(bool &F) : Flag(F) { Flag = true; }
-    ~EvaluatingGuard() { Flag = false; }
+    explicit EvaluatingGuard(bool &F) : Flag(F)
+    {
+        Flag = true;
+        ++nestedDrawings;
+    }
+    ~EvaluatingGuard()
+    {
+        Flag = false;
+        --nestedDrawings;
+    }
 };
 
 } // namespace
@@ -140,6 +155,9 @@ void TZynVariable::ComputeValue()
         return;
     if (FEvaluating)
         throw TarnwellError(QStringLiteral("Circular reference evalulating variable <%1>").arg(Name()));
+    if (nestedDrawings >= MaxNestedDrawings)
+        throw TarnwellError(
+            QStringLiteral("Variable <%1> refers to a chain of more than %2 variables.").arg(Name()).arg(MaxNestedDrawings));
     EvaluatingGuard guard(FEvaluating);
     try {
         switch (VarType) {

@@ -374,6 +374,26 @@ TEST(VariableDraw, CircularReferencesNameTheVariableReachedTwice)
     EXPECT_TRUE(s.p.Log().at(0).contains(QLatin1String("Error in variable <a>: ")));
 }
 
+TEST(VariableDraw, VeryLongChainsOfReferencesAreCutOff)
+{
+    // v0 needs v1, which needs v2, ...: 150 links draw, 1000 end in an error.
+    for (int n : {150, 1000}) {
+        QByteArray objects;
+        for (int i = 0; i < n; ++i)
+            objects += varXml(("v" + QByteArray::number(i)).constData(), "int",
+                              incl({i + 1 < n ? "~v" + QByteArray::number(i + 1) : QByteArray("7")}));
+        SeededProblem s(objects);
+        if (n == 150) {
+            EXPECT_EQ(var(s.p, "v0").GetValue().ToString(), QStringLiteral("7"));
+        } else {
+            EXPECT_TRUE(errorOf([&] { var(s.p, "v0").GetValue(); })
+                            .contains(QLatin1String("refers to a chain of more than 200 variables.")));
+            // Each variable nearer the end than the limit still draws.
+            EXPECT_EQ(var(s.p, "v900").GetValue().ToString(), QStringLiteral("7"));
+        }
+    }
+}
+
 TEST(VariableDraw, VariablesAreDrawnInTheOrderTheyAreNeeded)
 {
     SeededProblem s(varXml("b", "int", limits("~a", "~a")) + varXml("a", "int", limits("3", "7")) +
