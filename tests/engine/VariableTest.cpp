@@ -1,6 +1,7 @@
 #include "EngineTestSupport.h"
 #include "answer/TZynConstraintException.h"
 #include "answer/TZynExpression.h"
+#include "engine/ZynInputField.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynVariable.h"
 #include "utils/RandomSource.h"
@@ -724,4 +725,24 @@ TEST(VariableInitialValues, EntriesAreFormattedCheckedAndConverted)
     EXPECT_DOUBLE_EQ(var(s.p, "s").GetValue().ToDouble(), 5);
     // Initial values still need a constraint.
     EXPECT_EQ(errorOf([&] { var(s.p, "none").GetValue(); }), QStringLiteral("Constraint not set for variable none"));
+}
+
+// --- Answer fields -------------------------------------------------------------------
+
+TEST(VariableFormat, AnswerFieldsNamingAVariableAloneTakeItsFormat)
+{
+    TZynProblem p;
+    loadProblem(p, objectsDoc(varXml("v", "real", incl({"1"})) + varXml("w", "int", incl({"1"}), "format='$#,###'") +
+                              "<field name='S1'><solution><expr>~v</expr></solution><solution><expr>~v+1</expr>"
+                              "</solution><solution><expr>~W</expr></solution><solution><expr>~v.eq</expr></solution>"
+                              "<solution><expr>~nothing</expr></solution></field>"
+                              "<field name='S2' format='#.#'><solution><expr>~v</expr></solution></field>"));
+    auto &s1 = dynamic_cast<TZynInputField &>(*p.FindObject(QStringLiteral("S1")));
+    EXPECT_EQ(s1.GetFormat(0), QStringLiteral("-.###"));
+    EXPECT_EQ(s1.GetFormat(1), QString());
+    EXPECT_EQ(s1.GetFormat(2), QStringLiteral("$#,###"));
+    EXPECT_EQ(s1.GetFormat(3), QString());
+    EXPECT_EQ(s1.GetFormat(4), QString());
+    EXPECT_EQ(s1.GetFormat(5), QString());
+    EXPECT_EQ(dynamic_cast<TZynInputField &>(*p.FindObject(QStringLiteral("S2"))).GetFormat(0), QStringLiteral("#.#"));
 }
