@@ -112,6 +112,9 @@ void TZynVariable::LoadFromXML(const XmlNode &Element)
     Group = Element.attribute(QStringLiteral("group"));
     EmptyExpr = Element.attribute(QStringLiteral("emptyexpr"));
     UseMathServer = AttrToBool(Element.attribute(QStringLiteral("usemma")), false);
+    // Clearing keeps the initial values; the element read now holds them all,
+    // so reading the same element again does not repeat them.
+    InitialValues.Clear();
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
         if (!n.isElement()) {
             if (TZynProblem *p = Problem())

@@ -143,6 +143,38 @@ TEST(Variable, ElementIsReadAndWrittenBack)
     EXPECT_EQ(objects(saveProblem(again)), objects(saved));
 }
 
+TEST(Variable, ReadingAgainReplacesTheContent)
+{
+    TZynProblem p;
+    loadProblem(p, objectsDoc("<var name='v' type='int'><constraint>" + limits("1", "2") +
+                              "</constraint><initvalues><expr>1</expr></initvalues></var>"));
+    TZynVariable &v = var(p, "v");
+    for (int i = 0; i < 2; ++i) {
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        v.SaveToStream(buffer);
+        buffer.seek(0);
+        v.LoadFromStream(buffer);
+    }
+    EXPECT_EQ(v.GetConstraintsText(), QStringLiteral(">=1, <=2\r\nIV[1]"));
+}
+
+TEST(Variable, CommonVariablesTakeTheExercisesValue)
+{
+    SeededProblem exercise(varXml("P", "int", limits("1", "1000000")) + varXml("M", "math", incl({"&quot;x^2&quot;"})));
+    const QString drawn = var(exercise.p, "P").GetValue().ToString();
+    SeededProblem guided("<var name='P' type='int' common='1'><constraint>" + limits("1", "1000000") +
+                         "</constraint></var>" + varXml("Q", "int", incl({"5"})) +
+                         "<var name='M' type='math' common='1'><constraint><incl><expr>1</expr></incl></constraint></var>");
+    guided.p.ObjectManager->ImportExercise(&exercise.p);
+    EXPECT_TRUE(var(guided.p, "P").IsFixed());
+    EXPECT_EQ(var(guided.p, "P").GetValue().ToString(), drawn);
+    EXPECT_FALSE(var(guided.p, "Q").IsFixed());
+    // Math texts come over as they are, not as markup.
+    EXPECT_EQ(var(guided.p, "M").GetValue().ToString(), QStringLiteral("x^2"));
+    EXPECT_TRUE(guided.p.Log().isEmpty()) << guided.p.Log().join('|').toStdString();
+}
+
 TEST(Variable, BadTypesDropTheVariableWithTheirMessages)
 {
     const struct {
