@@ -778,3 +778,19 @@ TEST(VariableFormat, AnswerFieldsNamingAVariableAloneTakeItsFormat)
     EXPECT_EQ(s1.GetFormat(5), QString());
     EXPECT_EQ(dynamic_cast<TZynInputField &>(*p.FindObject(QStringLiteral("S2"))).GetFormat(0), QStringLiteral("#.#"));
 }
+
+TEST(VariableFormat, TheExampleDrawsEveryVariableCleanly)
+{
+    TZynProblem p;
+    TMersenneRandomSource random(7);
+    p.SetRandomSource(&random);
+    p.LoadFromFile(examplePath(QStringLiteral("price-elasticity.xml")));
+    for (int round = 0; round < 20; ++round) {
+        p.ObjectManager->EvaluateVariables();
+        EXPECT_EQ(p.RecalcTries, 1);
+        EXPECT_TRUE(p.Log().isEmpty()) << p.Log().join('|').toStdString();
+        const double p1 = var(p, "P1").GetValue().ToDouble(), p2 = var(p, "P2").GetValue().ToDouble();
+        EXPECT_TRUE(p1 >= 4 && p1 <= 8 && p2 >= 9 && p2 <= 14) << p1 << " " << p2;
+        EXPECT_EQ(var(p, "P1").GetValue().ToString(), QStringLiteral("$%1.00").arg(p1));
+    }
+}
