@@ -400,6 +400,29 @@ TEST(StepCheck, AFieldWithoutSolutionsIsNeverRight)
     }
 }
 
+TEST(StepCheck, TheInstructionCountsTheFields)
+{
+    struct Case {
+        int fields;
+        bool testMode;
+        const char *text;
+    };
+    for (const Case &c : {Case{1, false, "Enter any number or expression in the edit field, then click Check Answer."},
+                          Case{1, true, "Enter any number or expression in the edit field."},
+                          Case{2, false,
+                               "Enter any number or expression in each of the edit fields, then click Check Answer."},
+                          Case{3, true, "Enter any number or expression in each of the edit fields."},
+                          Case{0, false, "Enter your answers, then click Check Answer."},
+                          Case{0, true, "Enter your answers."}}) {
+        QList<FieldSpec> fields;
+        for (int i = 0; i < c.fields; ++i)
+            fields.append({"S" + QByteArray::number(i + 1), "1", ""});
+        CheckedStep step(checkDocument("exercise", fields));
+        step.problem.TestMode = c.testMode;
+        EXPECT_EQ(step.manager().GetInstructionText(), QLatin1String(c.text)) << c.fields << " " << c.testMode;
+    }
+}
+
 // --- The answer field's controls ---------------------------------------------
 
 TEST(AnswerFieldControls, OutputAndResponseViews)
