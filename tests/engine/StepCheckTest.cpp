@@ -400,6 +400,39 @@ TEST(StepCheck, AFieldWithoutSolutionsIsNeverRight)
     }
 }
 
+TEST(StepCheck, StoringClearingAndTheSocraticRecords)
+{
+    CheckedStep step(checkDocument("socratic", {{"A", "1", ""}, {"B", "2", ""}}));
+    step.type("A", QStringLiteral("7"));
+    step.manager().StoreResponses();
+    EXPECT_EQ(step.field("A").Response, QStringLiteral("7"));
+    EXPECT_TRUE(step.field("B").ResponseStored);
+
+    // Moving along a hint chain locks the fields and keeps their records...
+    step.manager().FinishAllForNextStep();
+    EXPECT_TRUE(step.field("A").Finished);
+    EXPECT_TRUE(step.editor("A").ReadOnly());
+    ASSERT_TRUE(step.manager().SavedSocraticInfos());
+    EXPECT_EQ(step.manager().SavedSocraticInfos()->size(), 2u);
+    // ...which come back, unlocked with a fresh count of tries and the answers kept.
+    step.problem.Tries = 2;
+    step.problem.State = waitinghint;
+    step.manager().RestoreSocratic();
+    EXPECT_EQ(step.problem.Tries, 0);
+    EXPECT_EQ(step.problem.State, waitinginput);
+    EXPECT_TRUE(step.problem.CurrentStep->HasInput);
+    EXPECT_TRUE(step.manager().SavedSocraticInfos()->empty());
+    EXPECT_FALSE(step.field("A").Finished);
+    EXPECT_FALSE(step.editor("A").ReadOnly());
+    EXPECT_EQ(step.editor("A").GetText(), QStringLiteral("7"));
+
+    // Clearing empties the editors and the responses.
+    step.manager().ClearResponses();
+    EXPECT_TRUE(step.editor("A").IsEmpty());
+    EXPECT_TRUE(step.field("A").Response.isEmpty());
+    EXPECT_FALSE(step.manager().AnyAnswered());
+}
+
 TEST(StepCheck, TheInstructionCountsTheFields)
 {
     struct Case {
