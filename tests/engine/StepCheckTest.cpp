@@ -491,6 +491,33 @@ TEST(AnswerFieldControls, OutputAndResponseViews)
     EXPECT_TRUE(step.prompt.texts.isEmpty()) << step.prompt.texts.join('\n').toStdString();
 }
 
+TEST(AnswerFieldControls, TheEditorShowsTheCorrectAnswerAndRestoredResponses)
+{
+    {
+        // A correct answer that cannot be shown says so in the editor.
+        CheckedStep step(checkDocument("exercise", {{"S1", "5", "dispans=\"@DIV{1;\""}}));
+        step.field("S1").ShowCorrectAnswer(*step.record("S1"));
+        EXPECT_EQ(step.editor("S1").GetText(), QStringLiteral("!!ERROR PARSING ANSWER"));
+        EXPECT_TRUE(step.editor("S1").ReadOnly());
+    }
+    {
+        // A response from review data is shown when the text is laid out,
+        // without a check; a finished wrong field shows the correct answer.
+        CheckedStep step(checkDocument("exercise", {{"S1", "5", ""}}));
+        TZynInputField &f = step.field("S1");
+        TZynControlInfo &info = *step.record("S1");
+        f.Response = QStringLiteral("x+1");
+        int shift = 0;
+        f.UpdateControl(info.View, info.Control, shift);
+        EXPECT_EQ(step.editor("S1").GetText(), QStringLiteral("x+1"));
+        EXPECT_FALSE(f.Correct);
+        f.Finished = true;
+        f.UpdateControl(info.View, info.Control, shift);
+        EXPECT_EQ(step.editor("S1").GetText(), QStringLiteral("5"));
+        EXPECT_TRUE(step.editor("S1").ReadOnly());
+    }
+}
+
 TEST(AnswerFieldControls, TheEditorReadsNumbersAsTheFieldAllows)
 {
     struct Case {
@@ -571,6 +598,12 @@ TEST(AnswerFieldControls, TheWrongMarkAndTheResponseHint)
         EXPECT_EQ(wrong.Rollover()->eqlResponse->GetText(), QStringLiteral("4"));
         EXPECT_EQ(wrong.Rollover()->lblStatic->text(), QStringLiteral("You answered  "));
         EXPECT_TRUE(wrong.Rollover()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // Laid out around the two parts, the label's baseline on the equation's.
+        const TfrmResponseHint &hint = *wrong.Rollover();
+        EXPECT_EQ(hint.shpBack->geometry(), QRect(1, 1, hint.lblStatic->width() + hint.eqlResponse->width() + 10,
+                                                  hint.eqlResponse->height() + 10));
+        EXPECT_EQ(hint.eqlResponse->pos(), QPoint(hint.lblStatic->x() + hint.lblStatic->width() + 1, 6));
+        EXPECT_EQ(hint.size(), hint.shpBack->size() + QSize(2, 2));
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(&wrong, &leave);
         EXPECT_FALSE(wrong.Rollover()->isVisible());
