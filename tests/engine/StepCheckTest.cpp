@@ -308,11 +308,12 @@ TEST(StepCheck, MessagesOfTheFieldAndOfTheStep)
                              "<step name=\"SW\"><rvxml><document><text>step says</text></document></rvxml></step>"
                              "<step name=\"SF\"><rvxml><document><text>final</text></document></rvxml></step>";
     {
-        // The field's own message first, then the step's.
+        // The field's own message first, then the step's. A message with
+        // nothing to show is no feedback.
         for (const char *condition : {"", "1 &gt; 2"}) {
             QByteArray doc = checkDocument("exercise", {{"S1", "5", ""}}, "<msgwrong><display step=\"SW\"/></msgwrong>",
                                            "", steps);
-            doc.replace("<solution>", "<msgwrong><expr>" + QByteArray(condition)
+            doc.replace("<solution>", "<msgwrong><expr>1</expr></msgwrong><msgwrong><expr>" + QByteArray(condition)
                                           + "</expr><display step=\"FW\"/></msgwrong><solution>");
             CheckedStep step(doc);
             step.type("S1", QStringLiteral("4"));
