@@ -566,6 +566,33 @@ TEST(AnswerFieldControls, EnterChecksOnlyWhenEveryFieldIsAnswered)
     EXPECT_EQ(checks.size(), 1);
 }
 
+TEST(AnswerFieldControls, TheInputMarkerFollowsTheFocusedEditor)
+{
+    CheckedStep step(checkDocument("exercise", {{"A", "1", ""}, {"B", "2", ""}}));
+    auto *marker = new QWidget(&step.host);
+    marker->resize(8, 10);
+    marker->hide();
+    step.problem.InputMarker = marker;
+    step.problem.State = waitinginput;
+    step.host.show();
+    QApplication::setActiveWindow(&step.host);
+    step.editor("B").setFocus();
+    ASSERT_TRUE(step.editor("B").hasFocus());
+    EXPECT_TRUE(marker->isVisible());
+    QWidget *frame = step.editor("B").parentWidget();
+    while (frame && !qobject_cast<TZynFramePanel *>(frame))
+        frame = frame->parentWidget();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(marker->x(), frame->mapTo(&step.host, QPoint(0, 0)).x() - step.problem.MarkerGap);
+    const int middle = step.editor("B").mapTo(&step.host, QPoint(0, step.editor("B").height() / 2)).y();
+    EXPECT_EQ(marker->y(), middle - marker->height() / 2);
+
+    // Not waiting for input: hidden.
+    step.problem.State = paused;
+    step.problem.UpdateInputMarker();
+    EXPECT_FALSE(marker->isVisible());
+}
+
 TEST(AnswerFieldControls, TheWrongMarkAndTheResponseHint)
 {
     for (const char *type : {"exercise", "socratic"}) {
