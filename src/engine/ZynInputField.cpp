@@ -11,6 +11,7 @@
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynProblem.h"
+#include "engine/ZynResponseHint.h"
 #include "engine/ZynVariable.h"
 #include "equation/KivEqDocument.h"
 #include "platform/Error.h"
@@ -235,8 +236,9 @@ TZynMessage *TZynInputField::GetDefMsgWrong()
 bool TZynInputField::ShowWrongMessage(bool Final, int &Result)
 {
     Result = 0;
+    // A message without steps would show nothing: it is no feedback.
     for (const auto &m : FMsgWrongList) {
-        if (m->ConditionHolds()) {
+        if (m->Applies()) {
             Result = m->Show(Final);
             return true;
         }
@@ -369,6 +371,11 @@ int TZynInputField::CheckEditorResponse(const TKivEqDocument &Editor, const QStr
         result = CheckText();
     else
         result = CheckWithEvaluator(Editor);
+    // The author previewing the problem is told why no answer is right.
+    if (result == zynWrong && FSolutions.empty() && problem && problem->Preview) {
+        CheckMessage = QStringLiteral("Answer field %1 has no solutions.").arg(Name());
+        result = zynWrongExplained;
+    }
     Correct = result == zynRight;
     Score = Correct ? GetPoints() : 0;
     return result;
