@@ -1,0 +1,59 @@
+#include "engine/ZynEqControls.h"
+
+#include "engine/ZynProblem.h"
+#include "equation/KivEqDocument.h"
+#include "platform/Error.h"
+#include "platform/RichStyleSheet.h"
+#include "platform/RichView.h"
+
+TZynEqEditor::TZynEqEditor(QWidget *Parent) : TKivEqEditor(Parent) {}
+
+std::optional<int> TZynEqEditor::baselineDescent() const
+{
+    try {
+        return GetDescent();
+    } catch (const TarnwellError &) {
+        return std::nullopt;
+    }
+}
+
+void TZynEqEditor::resizeEvent(QResizeEvent *e)
+{
+    TKivEqEditor::resizeEvent(e);
+    if (OnResize)
+        OnResize(*this);
+}
+
+TZynEqLabel::TZynEqLabel(QWidget *Parent) : TKivEqLabel(Parent) {}
+
+std::optional<int> TZynEqLabel::baselineDescent() const
+{
+    try {
+        return GetDescent();
+    } catch (const TarnwellError &) {
+        return std::nullopt;
+    }
+}
+
+void ApplyProblemSettings(TKivEqDocument &Document, const TZynProblem &Problem)
+{
+    Document.SetCurrencyType(TKivEqCurrency(Problem.CurrencyType));
+    Document.SetSIComma(Problem.SICommaFormatting);
+    Document.SetSICommaChar(Problem.SICommaChar);
+    Document.SetSICommaDecimal(Problem.SICommaDecimal);
+}
+
+Font ViewTextFont(QWidget *View)
+{
+    if (auto *view = qobject_cast<RichView *>(View))
+        return textStyleFont(view->richStyleSheet().textStyleAt(0));
+    return Font(QStringLiteral("Times New Roman"), 20);
+}
+
+RichView *FindRichView(QWidget *Control)
+{
+    for (QWidget *w = Control; w; w = w->parentWidget())
+        if (auto *view = qobject_cast<RichView *>(w))
+            return view;
+    return nullptr;
+}
