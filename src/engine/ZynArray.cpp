@@ -241,4 +241,5 @@ void TZynArray::UpdateControl(QWidget *, QWidget *Control, int &Shift)
             // The label's error state shows the error text set above.
         }
     }
+    label->FitContent();
 }

@@ -35,6 +35,12 @@ std::optional<int> TZynEqLabel::baselineDescent() const
     }
 }
 
+void TZynEqLabel::FitContent()
+{
+    if (AutoSize())
+        resize(GetContentSize());
+}
+
 void ApplyProblemSettings(TKivEqDocument &Document, const TZynProblem &Problem)
 {
     Document.SetCurrencyType(TKivEqCurrency(Problem.CurrencyType));

@@ -38,6 +38,10 @@ public:
     // The word after the object's name in the reference that placed the label.
     QString Kind;
     std::optional<int> baselineDescent() const override;
+    // With AutoSize on, takes the size of its content, also while it has no
+    // parent yet: objects make and fill their labels before the rich view
+    // adopts them, and the view lays the item out at the label's size.
+    void FitContent();
 };
 
 // Currency, SI grouping character and decimal comma of the problem.

@@ -234,6 +234,9 @@ TEST(Array, ALabelShowsTheReferenceThatPlacedIt)
         EXPECT_FALSE(label->isEnabled());
         EXPECT_TRUE(label->GetTransparent());
         EXPECT_TRUE(label->baselineDescent().has_value());
+        // Sized to its text before any view adopts it.
+        EXPECT_EQ(label->size(), label->GetContentSize());
+        EXPECT_GT(label->width(), 1);
     }
     // Other controls are left alone.
     QWidget other;
