@@ -8,7 +8,7 @@
 #include "platform/Error.h"
 #include "platform/XmlDocument.h"
 
-#include <cmath>
+#include <QScopedValueRollback>
 #include <limits>
 
 namespace {
@@ -17,18 +17,6 @@ bool NameIs(const QString &Name, const char *Text)
 {
     return Name.compare(QLatin1String(Text), Qt::CaseInsensitive) == 0;
 }
-
-// Clears the computing flag however the computation ends.
-class TComputingGuard {
-public:
-    explicit TComputingGuard(bool &Flag) : FFlag(Flag) { FFlag = true; }
-    ~TComputingGuard() { FFlag = false; }
-    TComputingGuard(const TComputingGuard &) = delete;
-    TComputingGuard &operator=(const TComputingGuard &) = delete;
-
-private:
-    bool &FFlag;
-};
 
 [[noreturn]] void RaiseOutOfBounds()
 {
@@ -124,7 +112,7 @@ void TZynArray::Compute()
     // that is not finished; it fails instead (and holds NaN).
     if (FComputing)
         throw TarnwellError(QStringLiteral("Circular reference evaluating array <%1>").arg(Name()));
-    TComputingGuard guard(FComputing);
+    const QScopedValueRollback<bool> computing(FComputing, true);
     VariantArray values;
     values.reserve(FData.size());
     for (const auto &item : FData) {
