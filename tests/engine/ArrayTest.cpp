@@ -73,6 +73,8 @@ TEST(Array, ListItemsAreSplicedInPlaceAndReachedByLengthAndIndex)
     EXPECT_EQ(p.ExpandText(QStringLiteral("~A1.length and ~A1.2 of ~A1")), QStringLiteral("4 and 2 of ~A1"));
     EXPECT_EQ(TZynExpression(&p, QStringLiteral("~A1.3 * 10")).Evaluate().ToDouble(), 30);
     EXPECT_EQ(TZynExpression(&p, QStringLiteral("~A1.length")).Evaluate().ToDouble(), 4);
+    // The list functions take the whole list.
+    EXPECT_EQ(TZynExpression(&p, QStringLiteral("max(~A1)")).Evaluate().ToDouble(), 4);
 }
 
 TEST(Array, IndexesOutsideTheValuesOrNotIntegersRaise)
