@@ -123,6 +123,10 @@ TZynEqEditor *TZynFormula::CreateInputControl(QWidget *View, TZynEqEditor &Sende
         view = FindRichView(&Sender);
     if (!problem || !view)
         return nullptr;
+    // A formula's own control is an equation editor too; one in a box would
+    // make its boxes again, without end when a formula names itself.
+    if (dynamic_cast<TZynFormula *>(problem->FindObject(Name)))
+        return nullptr;
     QWidget *control = problem->CreateObjectControl(*view, Name, QString());
     auto *editor = dynamic_cast<TZynEqEditor *>(control);
     if (!editor) {

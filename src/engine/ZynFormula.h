@@ -52,7 +52,8 @@ public:
 
 private:
     // The control of a box: the named object's control when it is an
-    // equation editor; null otherwise.
+    // equation editor; null otherwise, and for formulas (a formula in a box
+    // could hold itself).
     TZynEqEditor *CreateInputControl(QWidget *View, TZynEqEditor &Sender, const QString &Name);
     void EditorResize(TZynEqEditor &Sender);
 };

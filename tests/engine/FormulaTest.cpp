@@ -222,3 +222,16 @@ TEST_F(FormulaTest, InputBoxesHoldTheLiveEditorsOfAnswerObjectsOnTheBaseline)
     EXPECT_TRUE(inner.isNull());
     EXPECT_EQ(problem.ObjectManager->GetControlInfoCount(), 0);
 }
+
+TEST_F(FormulaTest, AFormulaIsNeverPlacedInABox)
+{
+    load("<formula name='F1'><expr>@INPUT{F1} = @INPUT{F2}</expr></formula>"
+         "<formula name='F2'><expr>y = @INPUT{F1}</expr></formula>");
+    auto *editor = dynamic_cast<TZynEqEditor *>(place());
+    ASSERT_TRUE(editor);
+    TKivEqDocument &doc = editor->EqDocument();
+    ASSERT_EQ(doc.GetControlCount(), 2);
+    EXPECT_EQ(doc.GetControl(0), nullptr);
+    EXPECT_EQ(doc.GetControl(1), nullptr);
+    EXPECT_EQ(problem.ObjectManager->GetControlInfoCount(), 1);
+}
