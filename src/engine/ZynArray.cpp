@@ -202,8 +202,7 @@ QWidget *TZynArray::CreateControl(QWidget *View, const QStringList &, const QStr
 {
     auto *label = new TZynEqLabel;
     label->EqDocument().SetInterpretFunctions(false);
-    if (TZynProblem *problem = Problem())
-        ApplyProblemSettings(label->EqDocument(), *problem);
+    ApplyProblemSettings(label->EqDocument(), Problem());
     label->SetEqFont(ViewTextFont(View));
     label->Kind = Kind;
     label->SetAutoSize(true);

@@ -2,9 +2,10 @@
 
 #include "engine/ZynProblem.h"
 #include "equation/KivEqDocument.h"
-#include "platform/Error.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/RichView.h"
+
+#include <exception>
 
 TZynEqEditor::TZynEqEditor(QWidget *Parent) : TKivEqEditor(Parent) {}
 
@@ -12,16 +13,10 @@ std::optional<int> TZynEqEditor::baselineDescent() const
 {
     try {
         return GetDescent();
-    } catch (const TarnwellError &) {
+    } catch (const std::exception &) {
+        // An equation that cannot be laid out sits on the baseline.
         return std::nullopt;
     }
-}
-
-void TZynEqEditor::resizeEvent(QResizeEvent *e)
-{
-    TKivEqEditor::resizeEvent(e);
-    if (OnResize)
-        OnResize(*this);
 }
 
 TZynEqLabel::TZynEqLabel(QWidget *Parent) : TKivEqLabel(Parent) {}
@@ -30,7 +25,7 @@ std::optional<int> TZynEqLabel::baselineDescent() const
 {
     try {
         return GetDescent();
-    } catch (const TarnwellError &) {
+    } catch (const std::exception &) {
         return std::nullopt;
     }
 }
@@ -41,19 +36,21 @@ void TZynEqLabel::FitContent()
         resize(GetContentSize());
 }
 
-void ApplyProblemSettings(TKivEqDocument &Document, const TZynProblem &Problem)
+void ApplyProblemSettings(TKivEqDocument &Document, const TZynProblem *Problem)
 {
-    Document.SetCurrencyType(TKivEqCurrency(Problem.CurrencyType));
-    Document.SetSIComma(Problem.SICommaFormatting);
-    Document.SetSICommaChar(Problem.SICommaChar);
-    Document.SetSICommaDecimal(Problem.SICommaDecimal);
+    if (!Problem)
+        return;
+    Document.SetCurrencyType(static_cast<TKivEqCurrency>(Problem->CurrencyType));
+    Document.SetSIComma(Problem->SICommaFormatting);
+    Document.SetSICommaChar(Problem->SICommaChar);
+    Document.SetSICommaDecimal(Problem->SICommaDecimal);
 }
 
 Font ViewTextFont(QWidget *View)
 {
     if (auto *view = qobject_cast<RichView *>(View))
         return textStyleFont(view->richStyleSheet().textStyleAt(0));
-    return Font(QStringLiteral("Times New Roman"), 20);
+    return Font(QStringLiteral("Times New Roman"), 12);
 }
 
 RichView *FindRichView(QWidget *Control)

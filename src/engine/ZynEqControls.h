@@ -1,7 +1,8 @@
-// The equation controls problem objects place in rich text: an editor and a
-// read-only label that tell the rich view where their baseline lies, so that
-// an equation sits on the line of the text around it. The label also keeps
-// the kind text of the reference that placed it ("output", "length", ...).
+// The equation editor and equation label as they sit in the text of a step:
+// each tells the rich-text item that holds it how far it reaches below the
+// text's baseline, so that the equation's baseline lines up with the line's.
+// The answer field's controls and the formula and array objects build on
+// these two.
 //
 // ApplyProblemSettings gives a document the problem's number settings
 // (currency, SI grouping and decimal comma), which every equation an object
@@ -12,31 +13,31 @@
 #include "equation/KivEqLabel.h"
 #include "platform/RichWidgetControl.h"
 
-#include <functional>
+#include <QString>
 
+class Font;
 class QWidget;
 class RichView;
 class TKivEqDocument;
 class TZynProblem;
-class Font;
 
 class TZynEqEditor : public TKivEqEditor, public RichEmbeddedWidget {
 public:
     explicit TZynEqEditor(QWidget *Parent = nullptr);
+
     // The editor's descent; nothing when it cannot be measured.
     std::optional<int> baselineDescent() const override;
-    // After every change of the editor's size.
-    std::function<void(TZynEqEditor &Sender)> OnResize;
-
-protected:
-    void resizeEvent(QResizeEvent *e) override;
 };
 
 class TZynEqLabel : public TKivEqLabel, public RichEmbeddedWidget {
 public:
     explicit TZynEqLabel(QWidget *Parent = nullptr);
-    // The word after the object's name in the reference that placed the label.
+
+    // The word after the object's name in the reference that placed the
+    // control ("output", "response", a property name); empty by default.
     QString Kind;
+
+    // The label's descent; nothing when it cannot be measured.
     std::optional<int> baselineDescent() const override;
     // With AutoSize on, takes the size of its content, also while it has no
     // parent yet: objects make and fill their labels before the rich view
@@ -44,10 +45,11 @@ public:
     void FitContent();
 };
 
-// Currency, SI grouping character and decimal comma of the problem.
-void ApplyProblemSettings(TKivEqDocument &Document, const TZynProblem &Problem);
-// The font of text style 0 of a rich view's style sheet; the default
-// equation font when View is no rich view.
+// Currency, SI grouping character and decimal comma of the problem (nothing
+// without a problem).
+void ApplyProblemSettings(TKivEqDocument &Document, const TZynProblem *Problem);
+// The font of text style 0 of a rich view's style sheet; Times New Roman 12
+// when View is no rich view.
 Font ViewTextFont(QWidget *View);
 // The rich view that holds a control: the control itself or its nearest
 // ancestor that is one; null when none is.

@@ -29,7 +29,7 @@ void ApplyFormulaLook(TKivEqDocument &Document, TZynProblem *Problem)
     Pen pen = Document.EmptyBoxPen();
     pen.Color = Problem->ActiveBorderColor;
     Document.SetEmptyBoxPen(pen);
-    ApplyProblemSettings(Document, *Problem);
+    ApplyProblemSettings(Document, Problem);
 }
 
 } // namespace
@@ -105,7 +105,7 @@ QWidget *TZynFormula::CreateControl(QWidget *View, const QStringList &, const QS
     editor->SetReadOnly(true);
     ApplyFormulaLook(editor->EqDocument(), problem);
     editor->SetEqFont(font);
-    editor->OnResize = [this](TZynEqEditor &sender) { EditorResize(sender); };
+    editor->OnResize = [this](TKivEqEditor &sender) { EditorResize(sender); };
     const QPointer<QWidget> view = View;
     editor->OnCreateEditor = [this, view](TKivEqEditor &sender, const QString &name) -> TKivEqEditor * {
         return CreateInputControl(view, static_cast<TZynEqEditor &>(sender), name);
@@ -137,10 +137,12 @@ TZynEqEditor *TZynFormula::CreateInputControl(QWidget *View, TZynEqEditor &Sende
     return editor;
 }
 
-void TZynFormula::EditorResize(TZynEqEditor &Sender)
+void TZynFormula::EditorResize(TKivEqEditor &Sender)
 {
     if (RichView *view = FindRichView(&Sender))
         view->format();
+    if (TZynProblem *problem = Problem())
+        problem->UpdateLayout();
 }
 
 void TZynFormula::UpdateControl(QWidget *View, QWidget *Control, int &Shift)

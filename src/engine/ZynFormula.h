@@ -14,6 +14,7 @@
 
 #include "engine/ZynNamedObject.h"
 
+class TKivEqEditor;
 class TZynEqEditor;
 
 class TZynFormula : public TZynNamedObject {
@@ -55,5 +56,5 @@ private:
     // equation editor; null otherwise, and for formulas (a formula in a box
     // could hold itself).
     TZynEqEditor *CreateInputControl(QWidget *View, TZynEqEditor &Sender, const QString &Name);
-    void EditorResize(TZynEqEditor &Sender);
+    void EditorResize(TKivEqEditor &Sender);
 };

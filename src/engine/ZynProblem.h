@@ -51,6 +51,7 @@ class TZynObjectAccess;
 class TZynObjectManager;
 class FontMetrics;
 class TZynPopupForm;
+class TZynSocraticHints;
 class TZynStep;
 class Variant;
 class TZynToolWindow;
@@ -356,6 +357,23 @@ public:
     // Gives the focus to the input control nearest the top left.
     void FocusFirstInput();
 
+    // --- Inputs of the page (ZynProblemInputs.cpp) ---------------------------
+    // No graded input is empty.
+    bool AllAnswered() const;
+    // Focuses the graded input after Control's, round.
+    void FocusNextInput(QWidget *Control);
+    // Places the input marker beside the active input while the problem
+    // waits for input; hides it otherwise.
+    void UpdateInputMarker();
+    // The frames laid out again on the panel, then the input marker.
+    void UpdateLayout();
+    // The socratic hint chain, supplied by the socratic flow (not owned).
+    void SetSocraticHints(TZynSocraticHints *Hints) { FSocraticHints = Hints; }
+    TZynSocraticHints *SocraticHints() const { return FSocraticHints; }
+    // Starts the current step's hint chain; without a socratic flow the
+    // omission is logged and the step simply stays open.
+    void StartStepChain();
+
     // --- Feedback windows (ZynProblemPopups.cpp) ----------------------------
     // The width of "x" and the line height in the font (name and size) of
     // text style 0.
@@ -430,6 +448,7 @@ private:
     TZynEquationNotation *FEquationNotation = nullptr;
     TZynGraphToolWindows *FGraphToolWindows = nullptr;
     TRandomSource *FRandom = nullptr;
+    TZynSocraticHints *FSocraticHints = nullptr;
     // System ids of DTDs already reported missing during the current load.
     QStringList FReportedDtds;
 };
