@@ -5,7 +5,10 @@
 
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynEqControls.h"
+#include "engine/ZynEqEditorField.h"
 #include "engine/ZynFormula.h"
+#include "engine/ZynInputField.h"
+#include "engine/ZynResponseHint.h"
 #include "equation/KivEqDocument.h"
 #include "equation/KivEqObject.h"
 #include "platform/FontMetrics.h"
@@ -234,4 +237,47 @@ TEST_F(FormulaTest, AFormulaIsNeverPlacedInABox)
     EXPECT_EQ(doc.GetControl(0), nullptr);
     EXPECT_EQ(doc.GetControl(1), nullptr);
     EXPECT_EQ(problem.ObjectManager->GetControlInfoCount(), 1);
+}
+
+TEST_F(FormulaTest, AnAnswerFieldInABoxIsCheckedWithTheStep)
+{
+    load("<formula name='F1'><expr>x + 2 = @INPUT{S1} + @INPUT{S2}</expr></formula>"
+         "<field name='S1' rule='numeric' maxtries='3'><solution><expr>5</expr></solution></field>"
+         "<field name='S2' maxtries='3'><solution><expr>2</expr></solution></field>");
+    auto &s1 = dynamic_cast<TZynInputField &>(*problem.FindObject(QStringLiteral("S1")));
+    auto &s2 = dynamic_cast<TZynInputField &>(*problem.FindObject(QStringLiteral("S2")));
+    auto *formula = dynamic_cast<TZynEqEditor *>(place());
+    ASSERT_TRUE(formula);
+    TKivEqDocument &doc = formula->EqDocument();
+    ASSERT_EQ(doc.GetControlCount(), 2);
+    auto *box1 = dynamic_cast<TZynEqEditorField *>(doc.GetControl(0));
+    auto *box2 = dynamic_cast<TZynEqEditorField *>(doc.GetControl(1));
+    ASSERT_TRUE(box1 && box2);
+    EXPECT_EQ(box1->InputField(), &s1);
+    EXPECT_FALSE(box1->ReadOnly());
+    // Both editors sit on the equation's baseline.
+    EXPECT_EQ(doc.FindObjectByControl(box1)->Offset(), -box1->GetDescent());
+    EXPECT_EQ(doc.FindObjectByControl(box2)->Offset(), -box2->GetDescent());
+    TZynObjectManager &manager = *problem.ObjectManager;
+    EXPECT_FALSE(manager.AllAnswered());
+
+    // The student types into the boxes; the step's check takes both.
+    box1->TypeChar('5');
+    box2->TypeChar('3');
+    EXPECT_TRUE(manager.AllAnswered());
+    EXPECT_FALSE(manager.CheckAnswers());
+    EXPECT_EQ(s1.Response, QStringLiteral("5"));
+    EXPECT_TRUE(s1.Correct);
+    EXPECT_EQ(s2.Response, QStringLiteral("3"));
+    EXPECT_FALSE(s2.Correct);
+    EXPECT_FALSE(box2->ReadOnly());
+
+    box2->Clear();
+    box2->TypeChar('2');
+    EXPECT_TRUE(manager.CheckAnswers());
+    EXPECT_TRUE(s1.Correct && s2.Correct);
+    // A right step locks the editors in the formula like any other.
+    EXPECT_TRUE(s1.Finished && s2.Finished);
+    EXPECT_TRUE(box1->ReadOnly());
+    EXPECT_TRUE(box2->ReadOnly());
 }
