@@ -186,7 +186,7 @@ TEST(NamedObject, AssignCopiesThroughTheElementOfTheSameKindOnly)
 
     // Another kind changes nothing.
     f1->Assign(*v1);
-    EXPECT_EQ(writtenElement(*f1), QStringLiteral("<formula name=\"F1\"/>"));
+    EXPECT_EQ(writtenElement(*f1), QStringLiteral("<formula name=\"F1\"><expr/></formula>"));
     Thing thing(nullptr, QStringLiteral("var"));
     Other other(nullptr, QStringLiteral("var"));
     other.Points = 5;

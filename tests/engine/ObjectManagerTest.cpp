@@ -136,8 +136,11 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         EXPECT_EQ(o->ElementName(), QLatin1String(cases[i].written)) << cases[i].element;
         EXPECT_EQ(dynamic_cast<TZynInputObject *>(o) != nullptr, cases[i].input) << cases[i].element;
         EXPECT_EQ(o->Problem(), &p);
+        // A formula always writes its markup element.
+        const bool formula = QLatin1String(cases[i].written) == QLatin1String("formula");
         expected += i == 0   ? fieldWritten
                     : i == 2 ? QStringLiteral("<var name=\"O2\" type=\"int\"/>")
+                    : formula ? QStringLiteral("<formula name=\"O%1\"><expr/></formula>").arg(i)
                              : QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
     }
     expected += QStringLiteral("</objects>");
