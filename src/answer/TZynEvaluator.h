@@ -16,7 +16,9 @@
 // values or send requests by typing. Correct answers keep the whole language.
 #pragma once
 
+#include "answer/TZynAnswerCache.h"
 #include "answer/TZynExpr.h"
+#include "answer/TZynExprHandlers.h"
 #include "answer/ZynAnswerRule.h"
 #include "answer/ZynCommaNumber.h"
 
@@ -128,6 +130,14 @@ public:
     int TrialNumber() const { return m_trialNumber; }
 
 private:
+    // Relations are read as equivalences (an equation is left minus right).
+    bool EquivalenceMode() const { return Rule == arAnyForm || Rule == arSimilarForm; }
+    // ParseAnswer with the value handler of the tree's symbols.
+    TZynExprPtr ParseTree(const QString &Text, bool IsResponse, bool Untrusted, TZynSymbolicValueEvent Values);
+    // The tree of the correct answer Text with its symbols registered: the
+    // problem's kept tree, leased for this check, or a new parse (Owned),
+    // which the problem keeps when it can.
+    const TZynExpr *CorrectAnswer(const QString &Text, TZynExprPtr &Owned, TZynAnswerLease &Lease);
     // The symbol of that name (any case); null when there is none.
     const TZynEvalSymVar *FindSymbol(const QString &Name) const;
     // A debug-log line, when someone reads the log.
@@ -144,11 +154,16 @@ private:
     // first trial of an equation may turn the sign); false when the trial
     // must be made by the nodes.
     bool FastTrialMatches(const TZynTrialProgram &A, const TZynTrialProgram &R, bool Equation);
+    // The trial program of A over the symbols: the kept answer's when A is
+    // its tree, else Own compiled.
+    const TZynTrialProgram &TrialProgramOf(const TZynExpr *A, TZynTrialProgram &Own);
 
     ProblemContext *m_problem;
     QStringList m_answers;
     QStringList m_answerFormats;
     std::vector<TZynEvalSymVar> m_symbols;
+    // The kept answer this check holds (during CheckAnswerAt); null else.
+    TZynCachedAnswer *m_keptAnswer = nullptr;
     QString m_message;
     bool m_trialMode = false;
     double m_trialFactor = 1;
