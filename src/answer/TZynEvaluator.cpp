@@ -75,8 +75,23 @@ TZynEvaluator::~TZynEvaluator() = default;
 
 void TZynEvaluator::AddAnswer(const QString &Text, const QString &Mask)
 {
-    m_answers.append(Text);
-    m_answerFormats.append(Mask);
+    m_answers.append({Text, Mask});
+}
+
+QStringList TZynEvaluator::Answers() const
+{
+    QStringList texts;
+    for (const Answer &a : m_answers)
+        texts.append(a.Text);
+    return texts;
+}
+
+QStringList TZynEvaluator::AnswerFormats() const
+{
+    QStringList masks;
+    for (const Answer &a : m_answers)
+        masks.append(a.Mask);
+    return masks;
 }
 
 // ---------------------------------------------------------------------------
@@ -241,7 +256,7 @@ int TZynEvaluator::CheckAnswerAt(int Index)
     TZynAnswerLease lease;
     const TZynExpr *a = nullptr;
     try {
-        a = CorrectAnswer(m_answers.at(Index), ownedAnswer, lease);
+        a = CorrectAnswer(m_answers.at(Index).Text, ownedAnswer, lease);
         r = ParseAnswer(Response, true);
     } catch (const UntrustedResponseError &e) {
         m_message = e.message();
@@ -261,7 +276,7 @@ int TZynEvaluator::CheckAnswerAt(int Index)
         TZynCachedAnswer *&m;
     } kept(m_keptAnswer, lease.Answer());
     try {
-        return CheckAnswerForm(a, r.get(), m_answerFormats.value(Index));
+        return CheckAnswerForm(a, r.get(), m_answers.at(Index).Mask);
     } catch (const TZynBadFormException &e) {
         m_message = e.message();
         return resBadForm;
@@ -278,8 +293,8 @@ int TZynEvaluator::CheckAllSolutions()
 {
     m_message.clear();
     ClearSymbols();
-    QStringList answers = m_answers;
-    QStringList formats = m_answerFormats;
+    QStringList answers = Answers();
+    QStringList formats = AnswerFormats();
     try {
         // The items' symbols are registered: the answers are compared with
         // the items one by one.

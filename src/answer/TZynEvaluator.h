@@ -24,6 +24,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <vector>
 
 class ProblemContext;
@@ -77,8 +78,8 @@ public:
 
     // Appends a correct answer and its number mask.
     void AddAnswer(const QString &Text, const QString &Mask = QString());
-    const QStringList &Answers() const { return m_answers; }
-    const QStringList &AnswerFormats() const { return m_answerFormats; }
+    QStringList Answers() const;
+    QStringList AnswerFormats() const;
 
     // The result code (above); sets Message. Never raises for anything in
     // the texts.
@@ -159,8 +160,13 @@ private:
     const TZynTrialProgram &TrialProgramOf(const TZynExpr *A, TZynTrialProgram &Own);
 
     ProblemContext *m_problem;
-    QStringList m_answers;
-    QStringList m_answerFormats;
+    // A correct answer and its number mask. A check has one or two, held
+    // inline: an evaluator is made for every check.
+    struct Answer {
+        QString Text;
+        QString Mask;
+    };
+    QVarLengthArray<Answer, 2> m_answers;
     std::vector<TZynEvalSymVar> m_symbols;
     // The kept answer this check holds (during CheckAnswerAt); null else.
     TZynCachedAnswer *m_keptAnswer = nullptr;
