@@ -1,7 +1,8 @@
 // A full answer check of typical responses, from the two texts to the
 // verdict: any form with one and with two free symbols (eight random
 // trials), any form without symbols, numeric with a mask, and a fully
-// reduced fraction. The problem's log is not read, as in a student's run.
+// reduced fraction. The problem's log is not read, as in a student's run, and
+// the problem keeps its parsed answers, so that a check parses the response.
 // Target: a check of one free symbol well under a microsecond.
 #include "answer/MathServerClient.h"
 #include "answer/ProblemContext.h"

@@ -9,7 +9,8 @@
 // problems, a message for the student.
 //
 // An evaluator serves one check: create it, write the settings, AddAnswer
-// for each answer, Check, read Message, free it.
+// for each answer, Check, read Message, free it. A correct answer the
+// problem keeps parsed (TZynAnswerCache) is not parsed again.
 //
 // The response is untrusted input: it may not refer to variables, objects,
 // models, the math server or SYMEQ, so that a student cannot read hidden
