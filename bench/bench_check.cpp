@@ -38,17 +38,19 @@ public:
     void DebugLog(const QString &, bool) override { ++Lines; }
     bool DebugLogWanted() const override { return false; }
     TRandomSource &RandomSource() override { return Random; }
-    TZynAnswerCache *AnswerCache() override { return &Answers; }
+    TZynAnswerCache *AnswerCache() override { return Keep ? &Answers : nullptr; }
 
     TMersenneRandomSource Random{12345};
     TZynAnswerCache Answers;
     int Lines = 0;
+    bool Keep = true;
 };
 
 void runCheck(benchmark::State &State, TZynAnswerRule Rule, const char *Answer, const char *Mask,
-              const char *Response)
+              const char *Response, bool KeepAnswers = true)
 {
     BenchProblem problem;
+    problem.Keep = KeepAnswers;
     const QString answer = QString::fromUtf8(Answer);
     const QString mask = QString::fromUtf8(Mask);
     const QString response = QString::fromUtf8(Response);
@@ -87,6 +89,12 @@ void BM_AnyFormOneSymbol(benchmark::State &State)
 {
     runCheck(State, arAnyForm, "x^2-1", "", "(x-1)(x+1)");
 }
+// The same check with both texts parsed every time (a problem that keeps no
+// parsed answers).
+void BM_AnyFormOneSymbolBothParsed(benchmark::State &State)
+{
+    runCheck(State, arAnyForm, "x^2-1", "", "(x-1)(x+1)", false);
+}
 void BM_AnyFormTwoSymbols(benchmark::State &State)
 {
     runCheck(State, arAnyForm, "(x+y)^2", "", "x^2+2xy+y^2");
@@ -116,6 +124,7 @@ void BM_SimilarForm(benchmark::State &State)
 
 BENCHMARK(BM_ParseBothTexts)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AnyFormOneSymbol)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AnyFormOneSymbolBothParsed)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AnyFormTwoSymbols)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AnyFormEquation)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AnyFormNoSymbols)->Repetitions(5)->ReportAggregatesOnly(true);
