@@ -51,6 +51,7 @@ class TZynObjectAccess;
 class TZynObjectManager;
 class FontMetrics;
 class TZynPopupForm;
+class TZynSocraticHints;
 class TZynStep;
 class Variant;
 class TZynToolWindow;
@@ -404,11 +405,9 @@ public:
     int GetSocraticScore() const;
     // True when a variable draws its value at random.
     bool HasRandomVariables() const;
-    // The input marker beside the active input control (waiting for input
-    // only), the active frame, and the frames laid out again on the panel.
-    void UpdateInputMarker();
+    // Marks the frame of the active input (waiting for input only), then
+    // places the input marker.
     void UpdateActiveInput();
-    void UpdateLayout();
     // Names of the steps whose detours were opened, in the order opened
     // (review data "detours"); replays open them again on the way.
     QStringList OpenedDetours;
@@ -440,6 +439,23 @@ public:
     void ReadReviewData(const XmlNode &Root);
     void SaveSocraticSteps(XmlNode &Root);
     void LoadSocraticSteps(const XmlNode &Element);
+
+    // --- Inputs of the page (ZynProblemInputs.cpp) ---------------------------
+    // No graded input is empty.
+    bool AllAnswered() const;
+    // Focuses the graded input after Control's, round.
+    void FocusNextInput(QWidget *Control);
+    // Places the input marker beside the active input while the problem
+    // waits for input; hides it otherwise.
+    void UpdateInputMarker();
+    // The frames laid out again on the panel, then the input marker.
+    void UpdateLayout();
+    // The socratic hint chain, supplied by the socratic flow (not owned).
+    void SetSocraticHints(TZynSocraticHints *Hints) { FSocraticHints = Hints; }
+    TZynSocraticHints *SocraticHints() const { return FSocraticHints; }
+    // Starts the current step's hint chain; without a socratic flow the
+    // omission is logged and the step simply stays open.
+    void StartStepChain();
 
     // --- Feedback windows (ZynProblemPopups.cpp) ----------------------------
     // The width of "x" and the line height in the font (name and size) of
@@ -529,6 +545,7 @@ private:
     TZynEquationNotation *FEquationNotation = nullptr;
     TZynGraphToolWindows *FGraphToolWindows = nullptr;
     TRandomSource *FRandom = nullptr;
+    TZynSocraticHints *FSocraticHints = nullptr;
     // System ids of DTDs already reported missing during the current load.
     QStringList FReportedDtds;
 };

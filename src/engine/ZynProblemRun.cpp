@@ -408,43 +408,8 @@ bool TZynProblem::HasRandomVariables() const
     return false;
 }
 
-void TZynProblem::UpdateInputMarker()
-{
-    QWidget *marker = InputMarker.data();
-    if (!marker)
-        return;
-    if (State == waitinginput) {
-        QWidget *control = nullptr;
-        int y = 0;
-        bool known = false;
-        ObjectManager->GetFocusInfo(control, y, known);
-        TZynFramePanel *frame = nullptr;
-        for (QWidget *w = control ? control->parentWidget() : nullptr; w && !frame; w = w->parentWidget())
-            frame = qobject_cast<TZynFramePanel *>(w);
-        if (control && known && frame) {
-            QWidget *parent = marker->parentWidget();
-            const QPoint at = control->mapToGlobal(QPoint(0, y));
-            const QPoint frameAt = frame->mapToGlobal(QPoint(0, 0));
-            QPoint place(frameAt.x() - MarkerGap, at.y() - marker->height() / 2);
-            if (parent)
-                place = parent->mapFromGlobal(place);
-            marker->move(place);
-            marker->show();
-            return;
-        }
-    }
-    marker->hide();
-}
-
 void TZynProblem::UpdateActiveInput()
 {
     LayoutManager->HighlightActive(State == waitinginput ? ObjectManager->GetFocusedInputControl() : nullptr);
-    UpdateInputMarker();
-}
-
-void TZynProblem::UpdateLayout()
-{
-    if (QWidget *panel = Panel())
-        LayoutManager->Arrange(panel);
     UpdateInputMarker();
 }
