@@ -86,7 +86,7 @@ void HostWindow::open(const QString &source)
     TZynProblem &p = *m_problem;
     setReviewRules(m_reviewFormat);
     p.ReviewFormat = &m_reviewFormat;
-    p.SetPrompt(m_prompt.get());
+    p.SetPrompt(m_options.prompt ? m_options.prompt : m_prompt.get());
     p.HomeworkMode = m_options.Homework;
     p.OnChange = [this](TZynProblem *) { updateButtons(); };
     p.OnRecord = [this](TZynProblem *, int status) { return record(status); };

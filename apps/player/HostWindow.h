@@ -10,6 +10,7 @@
 #include <memory>
 
 class QLabel;
+class Prompt;
 class QPushButton;
 class TZynProblem;
 class WidgetPrompt;
@@ -20,6 +21,8 @@ struct HostOptions {
     // Where the review data is read from (when the file exists) and written
     // to at every record; empty: nothing is kept.
     QString ReviewDataFile;
+    // Where boxes and feedback windows go; the window's own boxes when null.
+    Prompt *prompt = nullptr;
 };
 
 class HostWindow : public QMainWindow {
