@@ -397,6 +397,8 @@ public:
     // Set when the last record the host was asked to keep failed; cleared
     // by one that succeeds.
     bool RecordFailed = false;
+    // The status-line instruction for the inputs shown.
+    QString GetInstructions();
     // Appends a rich text to the current step's window.
     void ShowStepText(const QString &Text);
     // MaxPoints x PointMultiplier, rounded half to even.

@@ -252,7 +252,7 @@ TEST(ProblemRun, HomeworkReplaysToTheSavedStepGradingOnTheWay)
     EXPECT_EQ(again.shown.frameText(0), QStringLiteral("Intro\nQ1A1\nQ2A2\nQ3A3"));
     EXPECT_TRUE(again.codes.empty()) << "a replay records nothing";
     // The same verdict as the original attempt.
-    EXPECT_EQ(again.problem().SaveReviewDataToString().mid(80), first.problem().SaveReviewDataToString().mid(80));
+    EXPECT_EQ(withoutTime(again.problem().SaveReviewDataToString()), withoutTime(first.problem().SaveReviewDataToString()));
 }
 
 TEST(ProblemRun, HomeworkSavedPausedEndsPausedWithoutLiveInputs)
