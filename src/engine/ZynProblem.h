@@ -425,8 +425,19 @@ public:
         virtual void UpdateSocPoints(TZynProblem &Problem, int Cost) = 0;
         // Replays the stored choices of socratic homework.
         virtual void ReplaySocratic(TZynProblem &Problem) = 0;
+        // Renders the socratic steps reached for printing; the base raises.
+        virtual void RenderSocraticSteps(TZynProblem &Problem, const std::vector<RichView *> &Views, int High);
     };
     std::unique_ptr<SocraticFlow> Socratic;
+
+    // --- Rendering for printing (ZynProblemRender.cpp) ----------------------
+    // Shows a step into View as ShowStep would, without changing the run
+    // state; true when the step stops the flow (or names no step).
+    bool RenderStep(RichView &View, const QString &StepName, const QString &Text);
+    // Every step reached, in display order, into the view of its window's
+    // frame (Views indexed like the frames, up to High): an opened detour's
+    // steps stand in place of their step; the walk ends with CurrentStep.
+    void RenderSteps(const std::vector<RichView *> &Views, int High);
 
     // --- Review data (ZynReviewData.cpp) --------------------------------------
     // The review data document, written with ReviewFormat when given, else
