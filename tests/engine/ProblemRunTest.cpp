@@ -454,3 +454,32 @@ TEST(ProblemRun, RenderStepLeavesTheRunState)
     EXPECT_EQ(DocumentPlainText(view.document()), QStringLiteral("Q2A2\nIntro\nnote"));
     EXPECT_EQ(f.problem().State, waitinginput);
 }
+
+TEST(ProblemRun, InputsClearedUnlockedAndFinished)
+{
+    RunFixture f;
+    f.load(threeQuestions());
+    f.display();
+    f.type(QStringLiteral("A1"), QStringLiteral("4"));
+    EXPECT_TRUE(f.problem().IsAllCorrect());
+    f.problem().Tries = 2;
+    f.problem().FinishInputs();
+    EXPECT_TRUE(f.edit(QStringLiteral("A1"))->isReadOnly());
+    // Unlocked: the answer stays, the tries start again.
+    f.problem().UnlockInputs();
+    EXPECT_EQ(f.problem().Tries, 0);
+    EXPECT_EQ(f.edit(QStringLiteral("A1"))->text(), QStringLiteral("4"));
+    EXPECT_FALSE(f.edit(QStringLiteral("A1"))->isReadOnly());
+    // Cleared: the answer goes.
+    f.problem().Tries = 1;
+    f.problem().ResetInputs();
+    EXPECT_EQ(f.problem().Tries, 0);
+    EXPECT_TRUE(f.edit(QStringLiteral("A1"))->text().isEmpty());
+    EXPECT_FALSE(f.problem().IsAllCorrect());
+    // A new load forgets what review data and detours said.
+    f.problem().SavedDetours = QStringList{QStringLiteral("Q1")};
+    f.problem().OpenedDetours = QStringList{QStringLiteral("Q1")};
+    loadProblem(f.problem(), threeQuestions());
+    EXPECT_TRUE(f.problem().SavedDetours.isEmpty());
+    EXPECT_TRUE(f.problem().OpenedDetours.isEmpty());
+}
