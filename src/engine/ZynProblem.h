@@ -452,6 +452,8 @@ public:
     void ReadReviewData(const XmlNode &Root);
     void SaveSocraticSteps(XmlNode &Root);
     void LoadSocraticSteps(const XmlNode &Element);
+    // Tries read from review data are kept within 0 to this.
+    static constexpr int MaxSavedTries = 1000;
 
     // --- Inputs of the page (ZynProblemInputs.cpp) ---------------------------
     // No graded input is empty.
