@@ -146,6 +146,12 @@ TEST(Examples, CompoundInterestWithNumberMasks)
         EXPECT_EQ(restored.current(), QStringLiteral("Question"));
         EXPECT_EQ(restored.p.Tries, 1);
         EXPECT_EQ(review(restored.p), review(g.p));
+        // The answer is back in the editor, and checked again it gets the
+        // verdict it got.
+        ASSERT_NE(restored.editor(QStringLiteral("FV")), nullptr);
+        EXPECT_EQ(restored.editor(QStringLiteral("FV"))->GetText(), QStringLiteral("1102.503"));
+        EXPECT_FALSE(restored.check());
+        EXPECT_EQ(restored.p.Tries, 2);
     }
     g.editor(QStringLiteral("FV"))->SetText(QString());
     playThrough(g, {{QStringLiteral("FV"), QStringLiteral("1102.50")}, {QStringLiteral("INT"), QStringLiteral("$102.50")}});
