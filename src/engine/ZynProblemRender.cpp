@@ -14,11 +14,6 @@
 
 #include <QSet>
 
-void TZynProblem::SocraticFlow::RenderSocraticSteps(TZynProblem &, const std::vector<RichView *> &, int)
-{
-    throw TarnwellError(QStringLiteral("Socratic exercises cannot be rendered by this player."));
-}
-
 bool TZynProblem::RenderStep(RichView &View, const QString &StepName, const QString &Text)
 {
     TZynStep *step = FindStep(StepName);
@@ -46,10 +41,8 @@ bool TZynProblem::RenderStep(RichView &View, const QString &StepName, const QStr
 
 void TZynProblem::RenderSteps(const std::vector<RichView *> &Views, int High)
 {
-    if (ProblemType == zynSocraticEx) {
-        RequireSocratic().RenderSocraticSteps(*this, Views, High);
-        return;
-    }
+    if (ProblemType == zynSocraticEx)
+        throw TarnwellError(QStringLiteral("Socratic exercises cannot be rendered for printing yet."));
     // The view of the frame that shows a step's window; null when none does.
     auto viewOf = [&](TZynStep *step) -> RichView * {
         const TZynWindow *window = step->GetWindow();
