@@ -425,6 +425,8 @@ public:
         virtual void UpdateSocPoints(TZynProblem &Problem, int Cost) = 0;
         // Replays the stored choices of socratic homework.
         virtual void ReplaySocratic(TZynProblem &Problem) = 0;
+        // Renders the socratic steps reached for printing; the base raises.
+        virtual void RenderSocraticSteps(TZynProblem &Problem, const std::vector<RichView *> &Views, int High);
     };
     std::unique_ptr<SocraticFlow> Socratic;
 
@@ -435,7 +437,6 @@ public:
     // Every step reached, in display order, into the view of its window's
     // frame (Views indexed like the frames, up to High): an opened detour's
     // steps stand in place of their step; the walk ends with CurrentStep.
-    // Socratic exercises are not rendered yet (an error says so).
     void RenderSteps(const std::vector<RichView *> &Views, int High);
 
     // --- Review data (ZynReviewData.cpp) --------------------------------------
