@@ -12,6 +12,7 @@
 #pragma once
 
 #include "answer/ProblemContext.h"
+#include "answer/TZynAnswerCache.h"
 #include "engine/ZynElement.h"
 #include "engine/ZynProblemTypes.h"
 #include "platform/Color.h"
@@ -299,6 +300,7 @@ public:
     TCurrencyType GetCurrencyType() const override { return CurrencyType; }
     bool GetSICommaFormatting() const override { return SICommaFormatting; }
     TRandomSource &RandomSource() override;
+    TZynAnswerCache *AnswerCache() override { return &FAnswerCache; }
     QString GetListSeparator() const override;
     bool GetSICommaDecimal() const override { return SICommaDecimal; }
     void DebugLog(const QString &Message, bool BlankFirst = false) override;
@@ -561,6 +563,7 @@ private:
     TZynGraphToolWindows *FGraphToolWindows = nullptr;
     TRandomSource *FRandom = nullptr;
     TZynSocraticHints *FSocraticHints = nullptr;
+    TZynAnswerCache FAnswerCache;
     // System ids of DTDs already reported missing during the current load.
     QStringList FReportedDtds;
 };
