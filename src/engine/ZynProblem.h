@@ -359,6 +359,104 @@ public:
     // Gives the focus to the input control nearest the top left.
     void FocusFirstInput();
 
+    // --- Running the problem (ZynProblemRun.cpp) -----------------------------
+    // The first display after a load: the frames on Panel, the first steps,
+    // and for homework the replay to where the review data left the student.
+    // A test item whose meta says "notest" (or a socratic one) shows only a
+    // label saying it cannot be a test item.
+    void Display(QWidget *Panel);
+    // Builds the display again on Panel and replays to where the student was.
+    void Redisplay(QWidget *Panel);
+    // Moves on after a pause or a check: through the controller (open
+    // detours first) until a step stops the flow.
+    void NextStep();
+    // Counts a try (none with HoldStep) and checks the step; true when the
+    // step is done (never with HoldStep).
+    bool CheckAnswers();
+    // Every part back to its start, then the first steps again.
+    void Reset() override;
+    void ResetAnswers();
+    void ResetInputs();
+    void UnlockInputs();
+    void StoreAnswers();
+    void FinishInputs();
+    void ResetTries() { Tries = 0; }
+    bool IsAllCorrect();
+    // The result of the step check for the host: 1 all right, -1 nothing
+    // answered, 0 otherwise. True without calling OnRecord when Force is set
+    // or no callback is given; otherwise what the callback returned.
+    bool RecordCheckResult(bool Force);
+    // Homework progress for the host (DoRecord of AllCorrect and Attempted).
+    bool RecordProgress();
+    // Calls OnRecord with 2 for unfinished homework, else 1 or 0 for Flag;
+    // guided solutions and sample problems record nothing. Returns the
+    // callback's result (true when nothing was called).
+    bool DoRecord(bool Flag);
+    // Records when the problem is complete (or at every advance with
+    // AggressiveRecording in homework), outside test, review and refresh.
+    // False when a record was due and the host could not keep it.
+    bool RecordIfDue();
+    // Set when the last record the host was asked to keep failed; cleared
+    // by one that succeeds.
+    bool RecordFailed = false;
+    // The status-line instruction for the inputs shown.
+    QString GetInstructions();
+    // Appends a rich text to the current step's window.
+    void ShowStepText(const QString &Text);
+    // MaxPoints x PointMultiplier, rounded half to even.
+    int GetSocMaxPoints() const;
+    // GetSocMaxPoints less the points of the hints shown, at least 0.
+    int GetSocraticScore() const;
+    // True when a variable draws its value at random.
+    bool HasRandomVariables() const;
+    // Marks the frame of the active input (waiting for input only), then
+    // places the input marker.
+    void UpdateActiveInput();
+    // Names of the steps whose detours were opened, in the order opened
+    // (review data "detours"); replays open them again on the way.
+    QStringList OpenedDetours;
+    QStringList SavedDetours;
+    // The socratic flow (navigation targets, hints, their points and replay)
+    // is given by the socratic hints; until one is given, a socratic problem
+    // is refused when displayed.
+    class SocraticFlow {
+    public:
+        virtual ~SocraticFlow() = default;
+        // The advance of NextStep for a socratic problem with a current step.
+        virtual void NextStep(TZynProblem &Problem) = 0;
+        virtual void UpdateSocPoints(TZynProblem &Problem, int Cost) = 0;
+        // Replays the stored choices of socratic homework.
+        virtual void ReplaySocratic(TZynProblem &Problem) = 0;
+        // Renders the socratic steps reached for printing; the base raises.
+        virtual void RenderSocraticSteps(TZynProblem &Problem, const std::vector<RichView *> &Views, int High);
+    };
+    std::unique_ptr<SocraticFlow> Socratic;
+
+    // --- Rendering for printing (ZynProblemRender.cpp) ----------------------
+    // Shows a step into View as ShowStep would, without changing the run
+    // state; true when the step stops the flow (or names no step).
+    bool RenderStep(RichView &View, const QString &StepName, const QString &Text);
+    // Every step reached, in display order, into the view of its window's
+    // frame (Views indexed like the frames, up to High): an opened detour's
+    // steps stand in place of their step; the walk ends with CurrentStep.
+    void RenderSteps(const std::vector<RichView *> &Views, int High);
+
+    // --- Review data (ZynReviewData.cpp) --------------------------------------
+    // The review data document, written with ReviewFormat when given, else
+    // with the plain serializer. Writing changes nothing in the problem.
+    void SaveReviewData(QIODevice &Stream);
+    QString SaveReviewDataToString();
+    // Reads review data. Text that is not XML adds an "[Error] " line to
+    // Messages and raises; another document adds an "[Error] " line and
+    // reads nothing (ReviewLoaded stays false); empty text reads nothing.
+    void LoadReviewData(QIODevice &Stream);
+    void LoadReviewDataFromFile(const QString &FileName);
+    void ReadReviewData(const XmlNode &Root);
+    void SaveSocraticSteps(XmlNode &Root);
+    void LoadSocraticSteps(const XmlNode &Element);
+    // Tries read from review data are kept within 0 to this.
+    static constexpr int MaxSavedTries = 1000;
+
     // --- Inputs of the page (ZynProblemInputs.cpp) ---------------------------
     // No graded input is empty.
     bool AllAnswered() const;
@@ -423,6 +521,18 @@ public:
     void BindControls(RichView &View, QWidget *Control = nullptr);
 
 private:
+    // The step a homework replay stops at: Saved when the flow reaches it
+    // with the detours given opened, "$$$" for a complete problem, else the
+    // reachable step whose detour holds it; empty (and a warning in
+    // Messages) when the flow cannot reach it at all.
+    QString ReplayTarget(const QString &Saved, const QStringList &Detours);
+    // Grades and advances from the current step until the step named Target
+    // is current ("$$$": until the problem is complete), opening the given
+    // detours again as their steps come up. Stops when nothing moves.
+    void ReplayTo(const QString &Target, const QStringList &Detours, bool MarkAttempted);
+    SocraticFlow &RequireSocratic();
+    bool NoteRecord(bool Ok);
+
     void LoadMeta(const XmlNode &Element);
     void LoadToolButtons(const XmlNode &Element);
     void LoadStyles(const XmlNode &Element);
@@ -439,6 +549,8 @@ private:
     std::unique_ptr<TZynToolWindow> FToolWindow;
     std::shared_ptr<const XmlDocument> FSourceDocument;
     QPointer<QWidget> FPanel;
+    // The label of a problem that cannot be a test item.
+    QPointer<QWidget> FNoTestLabel;
     bool FRefreshing = false;
     int FTotalAnswerPoints = 0;
     int FStaticInitialValueIndex = -1;

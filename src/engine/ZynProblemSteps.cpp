@@ -86,6 +86,7 @@ bool TZynProblem::StartDetour(const QString &StepName)
     if (!step || !step->HasDetour())
         return true;
     step->DetourOpened = true;
+    OpenedDetours.append(step->Name());
     if (TZynFramePanel *panel = LayoutManager->GetFramePanel(step->GetWindow())) {
         panel->setFocus();
         panel->DeleteLastShown();

@@ -80,7 +80,8 @@ public:
     // --- Constraints -----------------------------------------------------------
     int GetConstraintCount() const { return int(Constraints.size()); }
     TZynConstraint *GetConstraint(int Index) const { return Constraints.at(std::size_t(Index)).get(); }
-    bool IsRandom() const;
+    // A constraint draws at random: the problem is algorithmic.
+    bool IsRandom() const override;
     // One line per constraint, then the initial values.
     QString GetConstraintsText() const;
     // The constraints whose conditions hold, merged into one.
