@@ -356,6 +356,18 @@ public:
     // Gives the focus to the input control nearest the top left.
     void FocusFirstInput();
 
+    // --- Socratic points (ZynProblemSocratic.cpp) ----------------------------
+    // MaxPoints times PointMultiplier, rounded half to even.
+    int GetSocMaxPoints() const;
+    // The points the student has left: GetSocMaxPoints less every shown
+    // hint's charge, at least 0.
+    int GetSocraticScore() const;
+    // The points toward the current step's solution step: a cost above 0 is
+    // taken from SocMaxPoints while that step stays the same; a new solution
+    // step starts at its solution hint's points (less its group's charge).
+    // Cost -1 only takes over a new solution step.
+    void UpdateSocPoints(int Cost);
+
     // --- Feedback windows (ZynProblemPopups.cpp) ----------------------------
     // The width of "x" and the line height in the font (name and size) of
     // text style 0.
