@@ -1,7 +1,9 @@
 #include "engine/ZynObjectFactory.h"
 
+#include "engine/ZynDetourLink.h"
 #include "engine/ZynInputField.h"
 #include "engine/ZynKeptObject.h"
+#include "engine/ZynPopupStep.h"
 
 #include <QString>
 
@@ -51,8 +53,8 @@ std::vector<TZynObjectKind> makeKinds()
         {"array",      "array",      "A",   true,  true,  false, kept("array")},
         {"nlcursor",   "nlcursor",   "NC",  true,  true,  true,  keptInput("nlcursor")},
         {"essay",      "essay",      "ES",  true,  true,  true,  keptInput("essay")},
-        {"popupstep",  "popupstep",  "PS",  true,  true,  false, kept("popupstep")},
-        {"detourlink", "detourlink", "DL",  true,  true,  false, kept("detourlink")},
+        {"popupstep",  "popupstep",  "PS",  true,  true,  false, make<TZynPopupStep>()},
+        {"detourlink", "detourlink", "DL",  true,  true,  false, make<TZynDetourLink>()},
     };
 }
 

@@ -102,7 +102,7 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         bool input;
     };
     // The answer field is built; it is given a solution (a field without
-    // one draws a warning) and writes its own defaults.
+    // one draws a warning) and writes its own defaults, as the popup step does.
     const QByteArray fieldContent = "<solution><expr>1</expr></solution>";
     const QString fieldWritten =
         QStringLiteral("<field name=\"O0\" format=\"\" rule=\"anyform\"><solution><expr>1</expr></solution></field>");
@@ -136,8 +136,13 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         EXPECT_EQ(o->ElementName(), QLatin1String(cases[i].written)) << cases[i].element;
         EXPECT_EQ(dynamic_cast<TZynInputObject *>(o) != nullptr, cases[i].input) << cases[i].element;
         EXPECT_EQ(o->Problem(), &p);
-        expected += i == 0 ? fieldWritten
-                           : QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
+        // Built kinds write their own defaults.
+        if (i == 0)
+            expected += fieldWritten;
+        else if (QByteArray(cases[i].element) == "popupstep")
+            expected += QStringLiteral("<popupstep name=\"O%1\" iconindex=\"0\" tooltiptext=\"\" url=\"\"/>").arg(i);
+        else
+            expected += QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
     }
     expected += QStringLiteral("</objects>");
     EXPECT_EQ(writtenObjects(p), expected);
