@@ -367,6 +367,17 @@ public:
     // step starts at its solution hint's points (less its group's charge).
     // Cost -1 only takes over a new solution step.
     void UpdateSocPoints(int Cost);
+    // The socratic part of review data, for a socratic problem only: the
+    // attributes "socmaxpoints", "soclastsolstep" and "socpointmult", then,
+    // when a choice was ever made, "socraticsteps" with one "socstep" per
+    // choice ("navto": a hint's nav or "<nextstep>").
+    void SaveSocraticReview(XmlNode &Root) const;
+    void SaveSocraticSteps(XmlNode &Root) const;
+    // Reads it back: "socpointmult" into PointMultiplier (socratic problems;
+    // 1.0 when it is no number or negative), and every "socraticsteps" child into the
+    // choices (a "<restart>" among them empties what came before).
+    void LoadSocraticReview(const XmlNode &Root);
+    void LoadSocraticSteps(const XmlNode &Element);
 
     // --- Feedback windows (ZynProblemPopups.cpp) ----------------------------
     // The width of "x" and the line height in the font (name and size) of
