@@ -377,3 +377,24 @@ TEST_F(SocraticHint, ReviewDataReadsLeniently)
     exercise.LoadSocraticReview(parseXml("<kivxreviewdata socpointmult=\"0.5\"/>").documentElement());
     EXPECT_EQ(exercise.PointMultiplier, 1.0);
 }
+
+TEST(SocraticExample, LoadsCleanAndIsWrittenBackAsRead)
+{
+    TZynProblem p;
+    p.LoadFromFile(examplePath(QStringLiteral("socratic-multiplication.xml")));
+    EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+    EXPECT_EQ(p.ProblemType, zynSocraticEx);
+    const TZynStepSocratic &question = p.FindStep(QStringLiteral("Question"))->Socratic();
+    EXPECT_EQ(question.GetHintCount(), 3);
+    EXPECT_EQ(question.GetSolutionStep(), p.FindStep(QStringLiteral("Solution")));
+    EXPECT_TRUE(p.FindStep(QStringLiteral("Solution"))->Socratic().IsChainEnd());
+    EXPECT_EQ(question.SolutionHint()->GetText(), QStringLiteral("Show the complete solution"));
+    TZynProblem again;
+    loadProblem(again, saveProblem(p));
+    EXPECT_TRUE(again.Messages.isEmpty()) << again.Messages.join('\n').toStdString();
+    auto objectsOn = [](TZynProblem &problem) {
+        const QString text = QString::fromUtf8(saveProblem(problem));
+        return text.mid(text.indexOf(QStringLiteral("<objects>")));
+    };
+    EXPECT_EQ(objectsOn(again), objectsOn(p));
+}
