@@ -10,6 +10,7 @@
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynProblem.h"
+#include "engine/ZynResponseHint.h"
 #include "equation/KivEqDocument.h"
 #include "platform/Error.h"
 #include "platform/XmlDocument.h"

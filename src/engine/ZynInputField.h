@@ -20,7 +20,10 @@
 #include <vector>
 
 class TKivEqDocument;
+class TKivEqEditor;
+class TZynEqEditorField;
 class TZynExpr;
+class TfrmResponseHint;
 class TZynMessage;
 class TZynSolution;
 
@@ -83,6 +86,32 @@ public:
     int GetMaxTries() override;
     bool ShowWrongMessage(TZynControlInfo &Info, bool Final, int &Result) override;
     bool ShowRightMessage(TZynControlInfo &Info) override;
+
+    // --- The field's controls (ZynInputFieldControls.cpp) ------------------
+    // The live input (empty kind) is an equation editor; any other kind a
+    // label: "output" (the correct answer), "response" (the student's answer).
+    QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
+    void UpdateControl(QWidget *View, QWidget *Control, int &Shift) override;
+    // The live editor of the record.
+    bool IsGraded(TZynControlInfo &Info) override;
+    bool IsEmpty(TZynControlInfo &Info) override;
+    // The response typed into the record's editor checked; 0 for a record
+    // that shows no editor. Leaves the explanation in the record's check text.
+    int CheckAnswer(TZynControlInfo &Info) override;
+    void StoreResponse(TZynControlInfo &Info) override;
+    // Locks the field and shows the correct answer in its editor.
+    void ShowCorrectAnswer(TZynControlInfo &Info) override;
+    void ClearResponse(TZynControlInfo &Info) override;
+    void ClearMarks(TZynControlInfo &Info) override;
+    void Finish(TZynControlInfo &Info) override;
+    // Whether the editor reads "," inside numbers: not when they are
+    // refused, or when the comma separates several solutions or pairs.
+    bool AllowsCommaNumbers() const;
+    // The locked look of a finished field (read-only, answered colour) or
+    // the open look.
+    void ApplyLook(TKivEqEditor &Editor);
+    // The "You answered" hint of the field's editors, made on first use.
+    TfrmResponseHint *GetResponseHint();
     // An element "data" with "value" = Response.
     XmlNode SaveReviewData(XmlNode &Parent) override;
     void LoadReviewData(const XmlNode &Element) override;
@@ -153,4 +182,13 @@ private:
     std::unique_ptr<TZynMessage> FDefMsgWrong;
     // Guards a property that refers to the field itself.
     bool FEvaluating = false;
+    std::unique_ptr<TfrmResponseHint> FRollover;
+
+    // Handlers of the live editor.
+    void EditorKeyPress(TKivEqEditor &Sender, unsigned char &Key);
+    void EditorKeyDown(TKivEqEditor &Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void EditorResize(TKivEqEditor &Sender);
+    // The correct answer in an editor: "No Solution" without solutions,
+    // "!!ERROR PARSING ANSWER" when it cannot be shown.
+    void ShowCorrectInEditor(TKivEqEditor &Editor);
 };

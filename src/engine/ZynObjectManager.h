@@ -149,6 +149,47 @@ public:
     bool AllAnswered() const;
     bool AnyAnswered() const override;
 
+    // --- The step check (ZynStepCheck.cpp) -----------------------------------
+    // Records are used in record order; a record is graded when its object
+    // grades it. The problem has counted the try (Tries) before the check.
+    //
+    // Checks every graded record, shows the one feedback of this attempt
+    // (an object's or the step's message, a built-in sentence, or the final
+    // summary), locks the inputs after the final attempt and tells whether
+    // the step is done. A student who asks for help from the feedback
+    // (NeedHelpResult) leaves the step open: nothing is locked and the
+    // step is not done; the detour itself starts later, from the host.
+    bool CheckAnswers();
+    // The step's final message, or "Sorry, your answer is not correct." with
+    // the correct answers and the student's; the popup's result.
+    int ShowFinalFeedback();
+    // The first msgwrong message of the current step that applies, shown
+    // (modal when Final); true when one was shown.
+    bool ShowStepWrongMessage(bool Final, int &Result);
+    // After a final wrong attempt: unless the student asked for help, every
+    // graded record is locked, showing the correct answer where it was
+    // wrong (not in socratic exercises). AllCorrect becomes false.
+    void FinishAfterFeedback(int PopupResult);
+    // Checks every graded record again: 0 all right (or none), 1 nothing
+    // entered anywhere, 8 something not machine-graded, else 5.
+    int GetCheckResult();
+    // Checks and locks every control without feedback (review and tests).
+    void GradeAll();
+    // AllCorrect set, then GradeAll.
+    void GradeAllComplete();
+    void StoreResponses();
+    void ClearResponses();
+    // Unlocks every record keeping the answers.
+    void ClearMarksAll();
+    // Locks every graded record as after its last try.
+    void FinishInputs();
+    // Locks the graded records for the next step of a socratic chain and
+    // keeps copies of them (socratic exercises).
+    void FinishAllForNextStep();
+    // Brings the kept socratic records back for a new attempt, then the
+    // problem unlocks its inputs.
+    void RestoreSocratic();
+
     // --- Controls in rich text (ZynObjectControls.cpp) ----------------------
     // The control of a control item in a view. Name is the item's name (when
     // empty, the "name" line of Data, quotes removed): an object name,

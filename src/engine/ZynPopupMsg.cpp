@@ -212,9 +212,11 @@ void TfrmPopupMsg::btnDoneClick()
 
 void TfrmPopupMsg::btnNeedHelpClick()
 {
+    // The detour is asked for, not started: the host opens it once the
+    // check that showed this popup has finished.
     const bool modal = isModal();
     if (FProblem)
-        FProblem->StartDetour(FNeedHelpStep);
+        FProblem->DoDetour(FNeedHelpStep);
     Finish(modal ? NeedHelpResult : int(PromptAnswer::Cancel));
 }
 

@@ -51,6 +51,7 @@ class TZynObjectAccess;
 class TZynObjectManager;
 class FontMetrics;
 class TZynPopupForm;
+class TZynSocraticHints;
 class TZynStep;
 class Variant;
 class TZynToolWindow;
@@ -374,10 +375,27 @@ public:
     void SaveSocraticReview(XmlNode &Root) const;
     void SaveSocraticSteps(XmlNode &Root) const;
     // Reads it back: "socpointmult" into PointMultiplier (socratic problems;
-    // 1.0 when it is no number or negative), and every "socraticsteps" child into the
-    // choices (a "<restart>" among them empties what came before).
+    // 1.0 when it is no number or negative), and every "socraticsteps" child
+    // into the choices (a "<restart>" among them empties what came before).
     void LoadSocraticReview(const XmlNode &Root);
     void LoadSocraticSteps(const XmlNode &Element);
+
+    // --- Inputs of the page (ZynProblemInputs.cpp) ---------------------------
+    // No graded input is empty.
+    bool AllAnswered() const;
+    // Focuses the graded input after Control's, round.
+    void FocusNextInput(QWidget *Control);
+    // Places the input marker beside the active input while the problem
+    // waits for input; hides it otherwise.
+    void UpdateInputMarker();
+    // The frames laid out again on the panel, then the input marker.
+    void UpdateLayout();
+    // The socratic hint chain, supplied by the socratic flow (not owned).
+    void SetSocraticHints(TZynSocraticHints *Hints) { FSocraticHints = Hints; }
+    TZynSocraticHints *SocraticHints() const { return FSocraticHints; }
+    // Starts the current step's hint chain; without a socratic flow the
+    // omission is logged and the step simply stays open.
+    void StartStepChain();
 
     // --- Feedback windows (ZynProblemPopups.cpp) ----------------------------
     // The width of "x" and the line height in the font (name and size) of
@@ -453,6 +471,7 @@ private:
     TZynEquationNotation *FEquationNotation = nullptr;
     TZynGraphToolWindows *FGraphToolWindows = nullptr;
     TRandomSource *FRandom = nullptr;
+    TZynSocraticHints *FSocraticHints = nullptr;
     // System ids of DTDs already reported missing during the current load.
     QStringList FReportedDtds;
 };

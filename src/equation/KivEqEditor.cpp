@@ -119,6 +119,13 @@ void TKivEqEditor::SetText(const QString &value)
     FEqDocument->SetText(value);
 }
 
+void TKivEqEditor::SetBevelColors(TColor shadow, TColor light)
+{
+    FBevelShadow = shadow;
+    FBevelLight = light;
+    update();
+}
+
 void TKivEqEditor::Clear()
 {
     SetCaretRow(FEqDocument.get());
@@ -590,6 +597,8 @@ QWidget *TKivEqEditor::CreateNestedEditor(const QString &name)
 void TKivEqEditor::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
+    if (OnResize)
+        OnResize(*this);
     if (FParentEditor) {
         FParentEditor->EqDocument().SetControlOffset(this, -GetDescent());
         FParentEditor->EqDocument().Invalidate();
@@ -623,6 +632,21 @@ void TKivEqEditor::keyPressEvent(QKeyEvent *e)
     if (FReadOnly) {
         e->ignore();
         return;
+    }
+    if (OnKeyDown) {
+        int key = e->key();
+        OnKeyDown(*this, key, e->modifiers());
+        if (key == 0)
+            return;
+    }
+    if (OnKeyPress && !e->text().isEmpty()) {
+        const int code = win1252::fromUnicode(e->text().at(0));
+        if (code >= 0 && code <= 255) {
+            auto key = static_cast<unsigned char>(code);
+            OnKeyPress(*this, key);
+            if (key == 0)
+                return;
+        }
     }
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     // The Ctrl state is read from this key, never remembered from an earlier
@@ -720,6 +744,8 @@ void TKivEqEditor::focusInEvent(QFocusEvent *e)
     QWidget::focusInEvent(e);
     UpdateCaret();
     update();
+    if (OnEnter)
+        OnEnter(*this);
 }
 
 void TKivEqEditor::focusOutEvent(QFocusEvent *e)
@@ -742,12 +768,12 @@ void TKivEqEditor::changeEvent(QEvent *e)
 void TKivEqEditor::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), toQColor(FColor));
     // A lowered bevel: dark on the top and left, light on the bottom and right.
-    painter.setPen(QColor(128, 128, 128));
+    painter.setPen(toQColor(FBevelShadow));
     painter.drawLine(0, 0, width() - 1, 0);
     painter.drawLine(0, 0, 0, height() - 1);
-    painter.setPen(QColor(224, 224, 224));
+    painter.setPen(toQColor(FBevelLight));
     painter.drawLine(1, height() - 1, width() - 1, height() - 1);
     painter.drawLine(width() - 1, 1, width() - 1, height() - 1);
     Canvas canvas(painter, FEqDocument->GetFontMetricsSource());

@@ -25,6 +25,12 @@ class TKivEqUndo;
 class TKivEqEditor;
 using TKivEqCreateEditorEvent = std::function<TKivEqEditor *(TKivEqEditor &sender, const QString &name)>;
 using TKivEqNotifyEvent = std::function<void(TKivEqEditor &sender)>;
+// A typed character (Windows-1252 code) before the editor takes it; setting
+// it to 0 swallows it.
+using TKivEqKeyPressEvent = std::function<void(TKivEqEditor &sender, unsigned char &key)>;
+// A key (Qt key code) before the editor handles it; setting it to 0
+// swallows it.
+using TKivEqKeyDownEvent = std::function<void(TKivEqEditor &sender, int &key, Qt::KeyboardModifiers shift)>;
 
 class TKivEqEditor : public QWidget {
 public:
@@ -53,6 +59,14 @@ public:
     void SetAutoSize(bool value);
     TColor HighlightColor() const { return FHighlightColor; }
     void SetHighlightColor(TColor color) { FHighlightColor = color; update(); }
+    // The background inside the bevel.
+    TColor Color() const { return FColor; }
+    void SetColor(TColor color) { FColor = color; update(); }
+    // The lowered bevel: shadow on the top and left, light on the bottom and
+    // right.
+    TColor BevelShadowColor() const { return FBevelShadow; }
+    TColor BevelLightColor() const { return FBevelLight; }
+    void SetBevelColors(TColor shadow, TColor light);
 
     // ---- caret state ----
     TKivEqRow *CaretRow() const { return FCaretRow; }
@@ -105,6 +119,11 @@ public:
     // ---- events ----
     TKivEqNotifyEvent OnChanged;
     TKivEqNotifyEvent OnUndoChanged;
+    TKivEqKeyPressEvent OnKeyPress;
+    TKivEqKeyDownEvent OnKeyDown;
+    // The editor took the focus / changed its size.
+    TKivEqNotifyEvent OnEnter;
+    TKivEqNotifyEvent OnResize;
     TKivEqCreateEditorEvent OnCreateEditor;
     TKivEqEditor *ParentEditor() const { return FParentEditor; }
 
@@ -145,6 +164,9 @@ private:
     int FCaretHeight = 0;
     int FAnchor = 0;
     TColor FHighlightColor = clHighlight;
+    TColor FColor = clWhite;
+    TColor FBevelShadow = 0x808080;
+    TColor FBevelLight = 0xE0E0E0;
     std::vector<std::unique_ptr<TKivEqUndo>> FUndo;
     bool FReadOnly = false;
     bool FAutoSize = false;

@@ -36,6 +36,8 @@ TEST(GuidedSolution, PlayedFromItsFile)
     EXPECT_EQ(p.State, paused);
 
     // A wrong answer: the message pages through two hints, then need-help.
+    QStringList detours;
+    p.OnDetourRequest = [&detours](TZynProblem *, const QString &step) { detours.append(step); };
     TZynMessage &wrong = *p.CurrentStep->GetMsgWrong(0);
     ASSERT_TRUE(wrong.Applies());
     QStringList seen;
@@ -48,6 +50,9 @@ TEST(GuidedSolution, PlayedFromItsFile)
     };
     EXPECT_EQ(wrong.Show(true), TfrmPopupMsg::NeedHelpResult);
     EXPECT_EQ(seen, (QStringList{"Continue+Done+Need Help", "Hint one\nHint two"}));
+    // The panel opens the detour it was asked for once the popup is done.
+    ASSERT_EQ(detours, QStringList{"Q1"});
+    p.StartDetour(detours.takeFirst());
     // The detour replaced Q1: Why pauses in Main; How then shows in Help.
     EXPECT_EQ(shown.frameText(0), QStringLiteral("Intro\nWhy"));
     shown.next();

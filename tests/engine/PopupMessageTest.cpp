@@ -186,8 +186,11 @@ TEST_F(PopupTest, ButtonsAreCentredInTheirBand)
     one.Show(true);
 }
 
-TEST_F(PopupTest, NeedHelpOpensTheDetour)
+TEST_F(PopupTest, NeedHelpAsksForTheDetourWhichTheHostOpensLater)
 {
+    // The host queues detour requests and opens them from its message loop.
+    QStringList requests;
+    p().OnDetourRequest = [&requests](TZynProblem *, const QString &step) { requests.append(step); };
     TZynMessage m = message(p(), {"P1"});
     shown.prompt.AnswerModal = [](PromptWindow &w) {
         EXPECT_TRUE(w.Trigger(QStringLiteral("Need Help")));
@@ -195,10 +198,13 @@ TEST_F(PopupTest, NeedHelpOpensTheDetour)
         return w.Result();
     };
     EXPECT_EQ(m.Show(true), TfrmPopupMsg::NeedHelpResult);
+    EXPECT_EQ(requests, QStringList{"S1"});
+    EXPECT_EQ(p().Controller->DetourCount(), 0) << "nothing starts inside the popup";
+    p().StartDetour(requests.takeFirst());
     EXPECT_EQ(shown.frameText(0), QStringLiteral("D1")) << "the detour replaced S1's text";
     EXPECT_EQ(p().Controller->DetourCount(), 1);
 
-    // Not waited for, the popup just closes after starting the detour.
+    // Not waited for, the popup just closes after asking for the detour.
     TZynProblem &problem = p();
     ShownProblem::flush();
     problem.Controller->PopDetour();
@@ -209,7 +215,8 @@ TEST_F(PopupTest, NeedHelpOpensTheDetour)
     EXPECT_TRUE(open->Trigger(QStringLiteral("Need Help")));
     EXPECT_EQ(open->Result(), int(PromptAnswer::Cancel));
     EXPECT_EQ(problem.PopupMessage(), nullptr);
-    EXPECT_EQ(problem.Controller->DetourCount(), 1);
+    EXPECT_EQ(requests, QStringList{"S1"});
+    EXPECT_EQ(problem.Controller->DetourCount(), 0);
 }
 
 TEST_F(PopupTest, HeadersFollowTheKindOfMessage)

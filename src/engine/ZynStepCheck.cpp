@@ -1,0 +1,393 @@
+// The object manager's check of a step: every graded control checked through
+// its object, the one feedback of the attempt chosen and shown, the inputs
+// locked after the final attempt; and the other walks over the control
+// records that grading, storing, clearing and unlocking need.
+#include "engine/ZynObjectManager.h"
+
+#include "engine/RVUtils.h"
+#include "engine/ZynAttrReaders.h"
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynHintConfirmation.h"
+#include "engine/ZynInputField.h"
+#include "engine/ZynMessage.h"
+#include "engine/ZynNamedObject.h"
+#include "engine/ZynPopupMsg.h"
+#include "engine/ZynProblem.h"
+#include "engine/ZynStep.h"
+#include "platform/XmlDocument.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int NeedHelp = TfrmPopupMsg::NeedHelpResult;
+
+const QString IncompleteText =
+    QStringLiteral("Your expression is not complete.  Make sure that all blue boxes are filled in.");
+const QString ParenthesesText = QStringLiteral(
+    "Sorry, your answer is not in the correct format.  Please make sure there are no mismatched parentheses in "
+    "your answer.");
+const QString WrongFormText = QStringLiteral(
+    "Although your answer is equal to the correct answer, it is not in the correct form. Be sure to read any "
+    "instructions given in the problem.  If there are no special instructions, ");
+const QString SimplifyText = QStringLiteral("make sure your answer is fully simplified.");
+const QString SelectHintText = QStringLiteral("Your answer is not correct. Please select a hint.");
+const QString TryAgainOrHintText = QStringLiteral("Please try again or select a hint.");
+const QString Separator = QStringLiteral("<text br=\"0\">, </text>");
+
+bool isKind(const TZynNamedObject *Object, const char *TypeName)
+{
+    return Object && Object->TypeName.compare(QLatin1String(TypeName), Qt::CaseInsensitive) == 0;
+}
+
+bool isSocratic(const TZynProblem *Problem)
+{
+    return Problem && Problem->ProblemType == zynSocraticEx;
+}
+
+// The SD grapher's "sampleanswer" flag, read from the element it writes.
+bool showsSampleAnswer(TZynNamedObject &Grapher)
+{
+    XmlDocument document;
+    XmlNode element = document.createDocumentElement(Grapher.ElementName());
+    Grapher.SaveToXML(element);
+    return AttrToBool(element.attribute(QStringLiteral("sampleanswer")), false);
+}
+
+} // namespace
+
+// The graded records now, in record order.
+static std::vector<TZynControlInfo *> gradedRecords(const TZynObjectManager &Manager)
+{
+    std::vector<TZynControlInfo *> graded;
+    for (int i = 0; i < Manager.GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = Manager.GetControlInfo(i);
+        if (info->Object && info->Object->IsGraded(*info))
+            graded.push_back(info);
+    }
+    return graded;
+}
+
+// Feedback windows may place controls of their own (and drop them when they
+// close): a record taken before one was shown is used only while it exists.
+static bool stillListed(const TZynObjectManager &Manager, const TZynControlInfo *Info)
+{
+    for (int i = 0; i < Manager.GetControlInfoCount(); ++i)
+        if (Manager.GetControlInfo(i) == Info)
+            return true;
+    return false;
+}
+
+bool TZynObjectManager::CheckAnswers()
+{
+    TZynProblem *problem = GetProblem();
+    if (!problem)
+        return false;
+    const std::vector<TZynControlInfo *> graded = gradedRecords(*this);
+    int maxTries = 0;
+    for (TZynControlInfo *info : graded)
+        maxTries = std::max(maxTries, info->Object->GetMaxTries());
+    const int n = int(graded.size());
+
+    // Every record is checked: the check also sets each object's state.
+    int code = zynRight;
+    TZynControlInfo *firstWrong = nullptr;
+    for (TZynControlInfo *info : graded) {
+        const int r = info->Object->CheckAnswer(*info);
+        if (r != zynRight && !firstWrong) {
+            firstWrong = info;
+            code = r;
+        }
+    }
+
+    if (code == zynRight) {
+        if (n > 0) {
+            problem->ClosePopup();
+            bool shown = false;
+            for (TZynControlInfo *info : graded)
+                if (stillListed(*this, info) && info->Object->ShowRightMessage(*info)) {
+                    shown = true;
+                    break;
+                }
+            if (!shown) {
+                TZynStep *step = problem->CurrentStep;
+                if (step && step->HasMsgCorrect() && step->GetMsgCorrect()->GetStepCount() > 0)
+                    step->GetMsgCorrect()->Show(true);
+                else
+                    problem->ShowCorrectPopup();
+            }
+        }
+        if (!problem->HoldStep)
+            for (int i = 0; i < GetControlInfoCount(); ++i)
+                if (TZynControlInfo *info = GetControlInfo(i); info->Object)
+                    info->Object->Finish(*info);
+        return true;
+    }
+
+    const bool socratic = isSocratic(problem);
+    const bool final = (maxTries <= 1 || problem->Tries >= maxTries) && !problem->HoldStep;
+
+    if (maxTries > 1 && problem->Tries >= maxTries) {
+        if (socratic) {
+            problem->ShowMessage(RichTextLine(SelectHintText), true, 0);
+            problem->StartStepChain();
+            return false;
+        }
+        const int r = ShowFinalFeedback();
+        FinishAfterFeedback(r);
+        return r != NeedHelp;
+    }
+
+    // The attempt's feedback below; a final one locks the inputs after it,
+    // unless the student asked for help (the step then stays open).
+    bool done = final;
+    auto finishAfter = [&](int r) {
+        if (!final)
+            return;
+        FinishAfterFeedback(r);
+        if (r == NeedHelp)
+            done = false;
+    };
+    // A text in the feedback popup, modal when final.
+    auto showText = [&](const QString &Text) { finishAfter(problem->ShowMessage(RichTextLine(Text), final, 0)); };
+    // What follows the step's messages and the built-in sentences: in a
+    // socratic exercise the hint chain, elsewhere the lock.
+    auto endPart = [&](int r) {
+        if (socratic && final) {
+            problem->StartStepChain();
+            done = false;
+        } else {
+            finishAfter(r);
+        }
+    };
+
+    int r = 0;
+    if (code == zynNothingEntered || code == zynIncomplete) {
+        showText(IncompleteText);
+    } else if (code == zynUnreadable) {
+        // The popup stays open beside the page while the student looks.
+        problem->ShowMessage(RichTextLine(ParenthesesText), false, 0);
+        finishAfter(0);
+    } else if ((code == zynWrongForm || code == zynWrongExplained) && n == 1) {
+        auto *field = dynamic_cast<TZynInputField *>(firstWrong->Object);
+        if ((field && field->ShowWrongMessage(final, r)) || ShowStepWrongMessage(final, r))
+            finishAfter(r);
+        else if (code == zynWrongForm)
+            showText(WrongFormText + (firstWrong->CheckText.isEmpty() ? SimplifyText : firstWrong->CheckText));
+        else
+            showText(firstWrong->CheckText);
+    } else {
+        const bool ownMessage = code == zynWrongDefault
+            ? firstWrong->Object->ShowDefaultWrongMessage(*firstWrong, final, r)
+            : firstWrong->Object->ShowWrongMessage(*firstWrong, final, r);
+        if (ownMessage) {
+            endPart(r);
+        } else if (ShowStepWrongMessage(final, r)) {
+            endPart(r);
+        } else if (code == zynWrongDefault && !firstWrong->CheckText.isEmpty()) {
+            showText(firstWrong->CheckText);
+        } else if (socratic) {
+            endPart(problem->ShowMessage(RichTextLine(maxTries > 1 ? TryAgainOrHintText : SelectHintText), final, 0));
+        } else if (maxTries > 1) {
+            endPart(problem->ShowTryAgain(final));
+        } else {
+            endPart(ShowFinalFeedback());
+        }
+    }
+    return done;
+}
+
+bool TZynObjectManager::ShowStepWrongMessage(bool Final, int &Result)
+{
+    Result = 0;
+    TZynProblem *problem = GetProblem();
+    TZynStep *step = problem ? problem->CurrentStep : nullptr;
+    if (!step)
+        return false;
+    for (int i = 0; i < step->GetMsgWrongCount(); ++i) {
+        TZynMessage *message = step->GetMsgWrong(i);
+        // A message without steps would show nothing: it is no feedback.
+        if (message && message->Applies()) {
+            Result = message->Show(Final);
+            return true;
+        }
+    }
+    return false;
+}
+
+int TZynObjectManager::ShowFinalFeedback()
+{
+    TZynProblem *problem = GetProblem();
+    if (!problem)
+        return 0;
+    TZynStep *step = problem->CurrentStep;
+    if (step && step->HasMsgFinal() && step->GetMsgFinal()->GetStepCount() > 0) {
+        step->GetMsgFinal()->Show(true);
+        return 0;
+    }
+    const std::vector<TZynControlInfo *> graded = gradedRecords(*this);
+    QStringList lines{QStringLiteral("<text>Sorry, your answer is not correct.</text>")};
+    int width = 0;
+    const bool accounting = std::any_of(graded.begin(), graded.end(),
+                                        [](const TZynControlInfo *i) { return isKind(i->Object, "acctable"); });
+    if (accounting) {
+        lines << QStringLiteral("<text/>")
+              << QStringLiteral("<text>You have exceeded the maximum amount of tries.  Incorrect items will be marked "
+                                "with red arrows. You can view your answer by hovering over the incorrect cell.</text>");
+    } else if (graded.size() == 1 && isKind(graded.front()->Object, "sdgrapher")) {
+        TZynNamedObject &grapher = *graded.front()->Object;
+        lines << QStringLiteral("<table rows=\"2\" cols=\"2\" borderhspacing=\"0\" cellpadding=\"0\" "
+                                "cellhspacing=\"0\"><row><cell>")
+              << (showsSampleAnswer(grapher) ? QStringLiteral("<text>A sample correct answer: </text>")
+                                             : QStringLiteral("<text>Correct answer: </text>"))
+              << QStringLiteral("</cell><cell>") << QStringLiteral("<text>Your answer: </text>")
+              << QStringLiteral("</cell></row><row><cell>") << grapher.GetOutputMarkup()
+              << QStringLiteral("</cell><cell>") << grapher.GetResponseMarkup()
+              << QStringLiteral("</cell></row></table>");
+        width = 71;
+    } else {
+        const bool several = graded.size() > 1;
+        lines << (several ? QStringLiteral("<text>Correct answers: </text>")
+                          : QStringLiteral("<text>Correct answer: </text>"));
+        for (std::size_t i = 0; i < graded.size(); ++i) {
+            if (i > 0)
+                lines << Separator;
+            lines << graded[i]->Object->GetOutputMarkup();
+        }
+        lines << (several ? QStringLiteral("<text>Your answers: </text>") : QStringLiteral("<text>Your answer: </text>"));
+        for (std::size_t i = 0; i < graded.size(); ++i) {
+            if (i > 0)
+                lines << Separator;
+            lines << graded[i]->Object->GetResponseMarkup();
+        }
+    }
+    return problem->ShowMessage(lines.join(QStringLiteral("\r\n")), true, width);
+}
+
+void TZynObjectManager::FinishAfterFeedback(int PopupResult)
+{
+    TZynProblem *problem = GetProblem();
+    if (PopupResult != NeedHelp) {
+        const bool socratic = isSocratic(problem);
+        for (TZynControlInfo *info : gradedRecords(*this)) {
+            if (!socratic && !info->Object->IsCorrect())
+                info->Object->ShowCorrectAnswer(*info);
+            info->Object->Finish(*info);
+        }
+        for (int i = 0; i < GetControlInfoCount(); ++i)
+            if (TZynControlInfo *info = GetControlInfo(i); isKind(info->Object, "detourlink"))
+                info->Object->Finish(*info);
+    }
+    if (problem)
+        problem->AllCorrect = false;
+}
+
+int TZynObjectManager::GetCheckResult()
+{
+    bool allRight = true, allEmpty = true, notGraded = false;
+    for (TZynControlInfo *info : gradedRecords(*this)) {
+        const int code = info->Object->CheckAnswer(*info);
+        allRight = allRight && code == zynRight;
+        allEmpty = allEmpty && code == zynNothingEntered;
+        notGraded = notGraded || code == zynNotGraded;
+    }
+    if (allRight)
+        return zynRight;
+    if (allEmpty)
+        return zynNothingEntered;
+    return notGraded ? zynNotGraded : zynWrong;
+}
+
+void TZynObjectManager::GradeAll()
+{
+    TZynProblem *problem = GetProblem();
+    const bool socratic = isSocratic(problem);
+    for (int i = 0; i < GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = GetControlInfo(i);
+        if (!info->Object)
+            continue;
+        if (info->Object->CheckAnswer(*info) != zynRight) {
+            if (!socratic)
+                info->Object->ShowCorrectAnswer(*info);
+            if (problem)
+                problem->AllCorrect = false;
+        }
+        info->Object->Finish(*info);
+    }
+}
+
+void TZynObjectManager::GradeAllComplete()
+{
+    if (TZynProblem *problem = GetProblem())
+        problem->AllCorrect = true;
+    GradeAll();
+}
+
+void TZynObjectManager::StoreResponses()
+{
+    for (TZynControlInfo *info : gradedRecords(*this))
+        info->Object->StoreResponse(*info);
+}
+
+void TZynObjectManager::ClearResponses()
+{
+    for (TZynControlInfo *info : gradedRecords(*this))
+        info->Object->ClearResponse(*info);
+}
+
+void TZynObjectManager::ClearMarksAll()
+{
+    for (int i = 0; i < GetControlInfoCount(); ++i)
+        if (TZynControlInfo *info = GetControlInfo(i); info->Object)
+            info->Object->ClearMarks(*info);
+}
+
+void TZynObjectManager::FinishInputs()
+{
+    for (TZynControlInfo *info : gradedRecords(*this)) {
+        if (!info->Object->IsCorrect())
+            info->Object->ShowCorrectAnswer(*info);
+        info->Object->Finish(*info);
+    }
+    for (int i = 0; i < GetControlInfoCount(); ++i)
+        if (TZynControlInfo *info = GetControlInfo(i); isKind(info->Object, "detourlink"))
+            info->Object->Finish(*info);
+}
+
+void TZynObjectManager::FinishAllForNextStep()
+{
+    std::vector<std::unique_ptr<TZynControlInfo>> &saved = MakeSavedSocraticInfos();
+    saved.clear();
+    const bool socratic = isSocratic(GetProblem());
+    for (TZynControlInfo *info : gradedRecords(*this)) {
+        info->Object->FinishForNextStep(*info);
+        if (socratic)
+            saved.push_back(info->Copy());
+    }
+}
+
+void TZynObjectManager::RestoreSocratic()
+{
+    TZynProblem *problem = GetProblem();
+    std::vector<std::unique_ptr<TZynControlInfo>> *saved = SavedSocraticInfos();
+    if (saved && !saved->empty()) {
+        std::vector<std::unique_ptr<TZynControlInfo>> copies;
+        for (const auto &info : *saved)
+            copies.push_back(info->Copy());
+        saved->clear();
+        FControlInfos.clear();
+        for (auto &copy : copies)
+            AddControlInfo(std::move(copy));
+        if (problem) {
+            problem->State = waitinginput;
+            if (problem->CurrentStep)
+                problem->CurrentStep->HasInput = true;
+        }
+    }
+    // The problem unlocks its inputs: a fresh count of tries, the answers kept.
+    if (problem)
+        problem->Tries = 0;
+    ClearMarksAll();
+    if (problem)
+        problem->DoChange();
+}
