@@ -25,6 +25,9 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 fi
 
+# Without a problem the bundled example is played.
+if [ $# -eq 0 ] || [[ "$1" == -* ]]; then set -- "$root/examples/price-elasticity.xml" "$@"; fi
+
 # A relative problem path means the caller's folder, not ours.
 args=()
 for a in "$@"; do

@@ -1,15 +1,60 @@
 // The host window: plays the role of the web page that embeds the player.
+// Until the player's own problem panel exists it shows one problem in a plain
+// panel with Check Answer and Next buttons and drives it through the calls
+// that panel makes: Display, the check, NextStep and the record callback.
 #pragma once
 
+#include "engine/XMLFormat.h"
+
 #include <QMainWindow>
+#include <memory>
 
 class QLabel;
+class Prompt;
+class QPushButton;
+class TZynProblem;
+class WidgetPrompt;
+
+struct HostOptions {
+    // Homework: review data restores where the student left off.
+    bool Homework = false;
+    // Where the review data is read from (when the file exists) and written
+    // to at every record; empty: nothing is kept.
+    QString ReviewDataFile;
+    // Where boxes and feedback windows go; the window's own boxes when null.
+    Prompt *prompt = nullptr;
+};
 
 class HostWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit HostWindow(const QString &source, QWidget *parent = nullptr);
+    explicit HostWindow(const QString &source, const HostOptions &options = {}, QWidget *parent = nullptr);
+    ~HostWindow() override;
+
+    TZynProblem *problem() const { return m_problem.get(); }
+    QWidget *panel() const { return m_panel; }
+    QPushButton *checkButton() const { return m_check; }
+    QPushButton *nextButton() const { return m_next; }
+    QString statusText() const;
+
+    // What the buttons do.
+    void checkAnswer();
+    void nextStep();
 
 private:
+    void open(const QString &source);
+    bool record(int status);
+    void updateButtons();
+    void showLines(const QStringList &lines);
+
+    HostOptions m_options;
+    std::unique_ptr<TZynProblem> m_problem;
+    std::unique_ptr<WidgetPrompt> m_prompt;
+    TXMLFormat m_reviewFormat;
+    QWidget *m_panel = nullptr;
+    QPushButton *m_check = nullptr;
+    QPushButton *m_next = nullptr;
     QLabel *m_status = nullptr;
+    QLabel *m_saved = nullptr;
+    bool m_playing = false;
 };

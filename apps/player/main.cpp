@@ -23,6 +23,14 @@ int main(int argc, char **argv)
                                  QStringLiteral("Close the window after <ms> milliseconds (for scripted runs)."),
                                  QStringLiteral("ms"));
     parser.addOption(quitAfter);
+    QCommandLineOption homework(QStringLiteral("homework"),
+                                QStringLiteral("Play the problem as a homework item (review data restores it)."));
+    parser.addOption(homework);
+    QCommandLineOption reviewData(QStringLiteral("review-data"),
+                                  QStringLiteral("Read the review data from <file> when it exists and write it "
+                                                 "there whenever the problem records."),
+                                  QStringLiteral("file"));
+    parser.addOption(reviewData);
     parser.process(app);
 
     const QStringList args = parser.positionalArguments();
@@ -36,7 +44,10 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    HostWindow window(source);
+    HostOptions options;
+    options.Homework = parser.isSet(homework);
+    options.ReviewDataFile = parser.value(reviewData);
+    HostWindow window(source, options);
     window.show();
 
     if (parser.isSet(quitAfter)) {

@@ -143,6 +143,8 @@ public:
     virtual bool IsFinished() { return false; }
     // Forget drawn values so that they are drawn again.
     virtual void ResetRandom() {}
+    // A variable whose value is drawn at random (the problem is algorithmic).
+    virtual bool IsRandom() { return false; }
     virtual int GetDefaultPoints() { return 1; }
     // Reads "comments", "common" and "points"; kinds read theirs after.
     virtual void LoadFromXML(const XmlNode &Element);

@@ -3,6 +3,7 @@
 // control's data text, binding placed controls to their objects, and moving
 // the focus between graded controls.
 #include "engine/ZynObjectManager.h"
+#include "engine/ZynStep.h"
 
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynControlInfo.h"
@@ -163,7 +164,10 @@ QWidget *TZynObjectManager::CreateObjectControl(RichView *View, QString &Name, c
                                                   width, height);
     info->View = View;
     info->ErrorText = error;
-    AddControlInfo(std::move(info));
+    TZynControlInfo *record = AddControlInfo(std::move(info));
+    // A step that shows a graded input waits for its answer.
+    if (problem && problem->CurrentStep && object && !problem->CurrentStep->HasInput && object->IsGraded(*record))
+        problem->CurrentStep->HasInput = true;
     return control;
 }
 

@@ -428,8 +428,13 @@ void TZynObjectManager::LoadReviewData(const XmlNode &Element)
         try {
             object->LoadReviewData(child);
         } catch (const TarnwellError &e) {
-            if (TZynProblem *p = GetProblem())
-                p->DebugLog(QStringLiteral("Error reading review data of object <%1>: %2").arg(object->Name(), e.message()));
+            // The object keeps its start state; the reader is told, so the
+            // answer is not lost unnoticed.
+            if (TZynProblem *p = GetProblem()) {
+                const QString text = QStringLiteral("Error reading review data of object <%1>: %2").arg(object->Name(), e.message());
+                p->DebugLog(text);
+                p->Messages.append(QStringLiteral("[Error] ") + text);
+            }
         }
     }
 }
@@ -453,6 +458,11 @@ TZynControlInfo *TZynObjectManager::AddControlInfo(std::unique_ptr<TZynControlIn
     FHolder->WatchControl(Info->Control.data());
     FControlInfos.push_back(std::move(Info));
     return FControlInfos.back().get();
+}
+
+void TZynObjectManager::ClearControlInfos()
+{
+    FControlInfos.clear();
 }
 
 std::vector<std::unique_ptr<TZynControlInfo>> &TZynObjectManager::MakeSavedSocraticInfos()

@@ -143,6 +143,9 @@ public:
     // steps; null until first made.
     std::vector<std::unique_ptr<TZynControlInfo>> *SavedSocraticInfos() const { return FSavedSocratic.get(); }
     std::vector<std::unique_ptr<TZynControlInfo>> &MakeSavedSocraticInfos();
+    // Forgets the control records (the controls stay where they are): when
+    // the flow moves on, only the new step's controls take part.
+    void ClearControlInfos();
     // Drops every record (in both lists) whose control is Control.
     void ControlDestroyed(QObject *Control);
     // No graded record is empty / some graded record holds an answer.

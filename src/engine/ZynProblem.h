@@ -51,7 +51,6 @@ class TZynObjectAccess;
 class TZynObjectManager;
 class FontMetrics;
 class TZynPopupForm;
-class TZynSocraticHints;
 class TZynStep;
 class Variant;
 class TZynToolWindow;
@@ -357,27 +356,102 @@ public:
     // Gives the focus to the input control nearest the top left.
     void FocusFirstInput();
 
-    // --- Socratic points (ZynProblemSocratic.cpp) ----------------------------
-    // MaxPoints times PointMultiplier, rounded half to even.
+    // --- Running the problem (ZynProblemRun.cpp) -----------------------------
+    // The first display after a load: the frames on Panel, the first steps,
+    // and for homework the replay to where the review data left the student.
+    // A test item whose meta says "notest" (or a socratic one) shows only a
+    // label saying it cannot be a test item.
+    void Display(QWidget *Panel);
+    // Builds the display again on Panel and replays to where the student was.
+    void Redisplay(QWidget *Panel);
+    // Moves on after a pause or a check: through the controller (open
+    // detours first) until a step stops the flow.
+    void NextStep();
+    // Counts a try (none with HoldStep) and checks the step; true when the
+    // step is done (never with HoldStep).
+    bool CheckAnswers();
+    // Every part back to its start, then the first steps again.
+    void Reset() override;
+    void ResetAnswers();
+    void ResetInputs();
+    void UnlockInputs();
+    void StoreAnswers();
+    void FinishInputs();
+    void ResetTries() { Tries = 0; }
+    bool IsAllCorrect();
+    // The result of the step check for the host: 1 all right, -1 nothing
+    // answered, 0 otherwise. True without calling OnRecord when Force is set
+    // or no callback is given; otherwise what the callback returned.
+    bool RecordCheckResult(bool Force);
+    // Homework progress for the host (DoRecord of AllCorrect and Attempted).
+    bool RecordProgress();
+    // Calls OnRecord with 2 for unfinished homework, else 1 or 0 for Flag;
+    // guided solutions and sample problems record nothing. Returns the
+    // callback's result (true when nothing was called).
+    bool DoRecord(bool Flag);
+    // Records when the problem is complete (or at every advance with
+    // AggressiveRecording in homework), outside test, review and refresh.
+    // False when a record was due and the host could not keep it.
+    bool RecordIfDue();
+    // Set when the last record the host was asked to keep failed; cleared
+    // by one that succeeds.
+    bool RecordFailed = false;
+    // Appends a rich text to the current step's window.
+    void ShowStepText(const QString &Text);
+    // MaxPoints x PointMultiplier, rounded half to even.
     int GetSocMaxPoints() const;
-    // The points the student has left: GetSocMaxPoints less every shown
-    // hint's charge, at least 0.
+    // GetSocMaxPoints less the points of the hints shown, at least 0.
     int GetSocraticScore() const;
+    // True when a variable draws its value at random.
+    bool HasRandomVariables() const;
+    // Marks the frame of the active input (waiting for input only), then
+    // places the input marker.
+    void UpdateActiveInput();
+    // Names of the steps whose detours were opened, in the order opened
+    // (review data "detours"); replays open them again on the way.
+    QStringList OpenedDetours;
+    QStringList SavedDetours;
+
+    // --- The socratic flow (ZynProblemSocratic.cpp) ----------------------------
+    // A socratic exercise does not follow the controller: each step names the
+    // step that follows it, and a wrong last try leads into hints.
+    //
+    // NextStep of a socratic problem with a current step: "<nextstep>" is
+    // stored for playback, then the navto chain is shown up to the first
+    // step that stops the flow (a repeated name ends it too); the state
+    // becomes waitinginput when that step has input, else complete.
+    void NextSocraticStep();
     // The points toward the current step's solution step: a cost above 0 is
     // taken from SocMaxPoints while that step stays the same; a new solution
     // step starts at its solution hint's points (less its group's charge).
     // Cost -1 only takes over a new solution step.
     void UpdateSocPoints(int Cost);
-    // The socratic part of review data, for a socratic problem only: the
-    // attributes "socmaxpoints", "soclastsolstep" and "socpointmult", then,
-    // when a choice was ever made, "socraticsteps" with one "socstep" per
-    // choice ("navto": a hint's nav or "<nextstep>").
-    void SaveSocraticReview(XmlNode &Root) const;
-    void SaveSocraticSteps(XmlNode &Root) const;
-    // Reads it back: "socpointmult" into PointMultiplier (socratic problems;
-    // 1.0 when it is no number or negative), and every "socraticsteps" child
-    // into the choices (a "<restart>" among them empties what came before).
-    void LoadSocraticReview(const XmlNode &Root);
+    // A link hint's header below the current step's text; the inputs are
+    // unlocked keeping their answers (not while replaying).
+    void ShowHintText(const QString &Text, int Cost);
+    // The chain of steps from StepName, Text before the first: the graded
+    // inputs are locked for the next step first, the chain stops at a step
+    // that stops the flow, an empty navto or a name seen before. With
+    // Complete (the solution hint) a chain that ends at a final step
+    // completes the problem. Empty arguments only lock the inputs and wait
+    // for a hint (the step check's last wrong try).
+    void ShowStepChain(const QString &StepName, int Cost, const QString &Text, bool Complete);
+    // Replays the stored choices of socratic homework after a load or a
+    // rebuild; a choice whose hint is gone is reported and ends the replay.
+    void ReplaySocratic();
+
+    // --- Review data (ZynReviewData.cpp) --------------------------------------
+    // The review data document, written with ReviewFormat when given, else
+    // with the plain serializer. Writing changes nothing in the problem.
+    void SaveReviewData(QIODevice &Stream);
+    QString SaveReviewDataToString();
+    // Reads review data. Text that is not XML adds an "[Error] " line to
+    // Messages and raises; another document adds an "[Error] " line and
+    // reads nothing (ReviewLoaded stays false); empty text reads nothing.
+    void LoadReviewData(QIODevice &Stream);
+    void LoadReviewDataFromFile(const QString &FileName);
+    void ReadReviewData(const XmlNode &Root);
+    void SaveSocraticSteps(XmlNode &Root);
     void LoadSocraticSteps(const XmlNode &Element);
 
     // --- Inputs of the page (ZynProblemInputs.cpp) ---------------------------
@@ -390,11 +464,8 @@ public:
     void UpdateInputMarker();
     // The frames laid out again on the panel, then the input marker.
     void UpdateLayout();
-    // The socratic hint chain, supplied by the socratic flow (not owned).
-    void SetSocraticHints(TZynSocraticHints *Hints) { FSocraticHints = Hints; }
-    TZynSocraticHints *SocraticHints() const { return FSocraticHints; }
-    // Starts the current step's hint chain; without a socratic flow the
-    // omission is logged and the step simply stays open.
+    // Starts the current step's hint chain after a last wrong try: the
+    // graded inputs are locked and the student is to choose a hint.
     void StartStepChain();
 
     // --- Feedback windows (ZynProblemPopups.cpp) ----------------------------
@@ -444,6 +515,17 @@ public:
     void BindControls(RichView &View, QWidget *Control = nullptr);
 
 private:
+    // The step a homework replay stops at: Saved when the flow reaches it
+    // with the detours given opened, "$$$" for a complete problem, else the
+    // reachable step whose detour holds it; empty (and a warning in
+    // Messages) when the flow cannot reach it at all.
+    QString ReplayTarget(const QString &Saved, const QStringList &Detours);
+    // Grades and advances from the current step until the step named Target
+    // is current ("$$$": until the problem is complete), opening the given
+    // detours again as their steps come up. Stops when nothing moves.
+    void ReplayTo(const QString &Target, const QStringList &Detours, bool MarkAttempted);
+    bool NoteRecord(bool Ok);
+
     void LoadMeta(const XmlNode &Element);
     void LoadToolButtons(const XmlNode &Element);
     void LoadStyles(const XmlNode &Element);
@@ -460,6 +542,8 @@ private:
     std::unique_ptr<TZynToolWindow> FToolWindow;
     std::shared_ptr<const XmlDocument> FSourceDocument;
     QPointer<QWidget> FPanel;
+    // The label of a problem that cannot be a test item.
+    QPointer<QWidget> FNoTestLabel;
     bool FRefreshing = false;
     int FTotalAnswerPoints = 0;
     int FStaticInitialValueIndex = -1;
@@ -471,7 +555,6 @@ private:
     TZynEquationNotation *FEquationNotation = nullptr;
     TZynGraphToolWindows *FGraphToolWindows = nullptr;
     TRandomSource *FRandom = nullptr;
-    TZynSocraticHints *FSocraticHints = nullptr;
     // System ids of DTDs already reported missing during the current load.
     QStringList FReportedDtds;
 };

@@ -1,30 +1,32 @@
-// The socratic books of the problem: the points a student has left, the
-// points left toward the solution step of the current step, and their place
-// in review data.
+// The flow of socratic exercises: steps follow their navto targets, a wrong
+// last try leads into hints, a hint's chain of steps is shown below the
+// text, the points toward the current solution step are kept, and stored
+// choices are replayed when homework is opened again.
 #include "engine/ZynProblem.h"
 
+#include "engine/ZynFrame.h"
+#include "engine/ZynFramePanel.h"
+#include "engine/ZynLayoutManager.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynSocraticHint.h"
 #include "engine/ZynStep.h"
 #include "engine/ZynStepSocratic.h"
-#include "engine/ZynAttrReaders.h"
-#include "platform/FloatText.h"
-#include "platform/XmlDocument.h"
+#include "platform/Prompt.h"
 
-#include <algorithm>
-#include <cmath>
+#include <QScopedValueRollback>
+#include <utility>
+#include <QWidget>
 
-int TZynProblem::GetSocMaxPoints() const
+namespace {
+
+const QString NextStepChoice = QStringLiteral("<nextstep>");
+
+bool panelShown(const QWidget *Panel)
 {
-    return int(std::nearbyint(double(MaxPoints) * PointMultiplier));
+    return Panel && Panel->window()->isVisible();
 }
 
-int TZynProblem::GetSocraticScore() const
-{
-    int score = GetSocMaxPoints();
-    for (const TZynSocPointInfo &shown : ShownHints)
-        score -= shown.Points;
-    return std::max(0, score);
-}
+} // namespace
 
 void TZynProblem::UpdateSocPoints(int Cost)
 {
@@ -43,41 +45,129 @@ void TZynProblem::UpdateSocPoints(int Cost)
     SocLastSolStep = solution->Name();
 }
 
-void TZynProblem::SaveSocraticReview(XmlNode &Root) const
+void TZynProblem::NextSocraticStep()
 {
-    if (ProblemType != zynSocraticEx)
+    AddSocStepReview(NextStepChoice);
+    QString navto = CurrentStep->Socratic().NavTo;
+    if (navto.isEmpty()) {
+        State = complete;
         return;
-    Root.setAttribute(QStringLiteral("socmaxpoints"), QString::number(SocMaxPoints));
-    Root.setAttribute(QStringLiteral("soclastsolstep"), SocLastSolStep);
-    Root.setAttribute(QStringLiteral("socpointmult"), FloatToStr(PointMultiplier));
-    SaveSocraticSteps(Root);
-}
-
-void TZynProblem::SaveSocraticSteps(XmlNode &Root) const
-{
-    if (!SocraticChoices)
-        return;
-    XmlNode steps = Root.appendElement(QStringLiteral("socraticsteps"));
-    for (const QString &choice : *SocraticChoices)
-        steps.appendElement(QStringLiteral("socstep")).setAttribute(QStringLiteral("navto"), choice);
-}
-
-void TZynProblem::LoadSocraticReview(const XmlNode &Root)
-{
-    if (ProblemType == zynSocraticEx) {
-        // A negative multiplier would turn every charge into a gift.
-        const double multiplier = AttrToFloat(Root.attribute(QStringLiteral("socpointmult")), 1.0);
-        PointMultiplier = std::isfinite(multiplier) && multiplier >= 0 ? multiplier : 1.0;
     }
-    for (XmlNode n = Root.firstChild(); n; n = n.nextSibling())
-        if (n.isElement() && n.nameIs("socraticsteps"))
-            LoadSocraticSteps(n);
+    // A chain that comes back to a step already shown ends there.
+    QStringList seen{CurrentStep->Name()};
+    bool stopped = false;
+    while (!navto.isEmpty() && !seen.contains(navto, Qt::CaseInsensitive)) {
+        seen.append(navto);
+        stopped = ShowStep(navto, QString(), false);
+        if (stopped)
+            break;
+        navto = CurrentStep ? CurrentStep->Socratic().NavTo : QString();
+    }
+    // A pausing step with more to follow waits for Continue rather than
+    // ending the problem.
+    const bool morePaused = stopped && State == paused && CurrentStep && !CurrentStep->Socratic().NavTo.isEmpty();
+    if (CurrentStep && CurrentStep->HasInput)
+        State = waitinginput;
+    else if (!morePaused)
+        State = complete;
 }
 
-void TZynProblem::LoadSocraticSteps(const XmlNode &Element)
+void TZynProblem::ShowHintText(const QString &Text, int Cost)
 {
-    SocraticChoices.emplace();
-    for (XmlNode n = Element.firstChild(); n; n = n.nextSibling())
-        if (n.isElement() && n.nameIs("socstep"))
-            AddSocStepReview(n.attribute(QStringLiteral("navto")));
+    UpdateSocPoints(Cost);
+    if (!Printing) {
+        Answered = true;
+        Attempted = true;
+    }
+    ShowStepText(Text);
+    if (!Replaying)
+        ObjectManager->RestoreSocratic();
+    for (int i = 0; i < LayoutManager->GetFrameCount(); ++i)
+        if (TZynFramePanel *panel = LayoutManager->GetFrame(i)->FramePanel())
+            BindControls(panel->View());
+}
+
+void TZynProblem::ShowStepChain(const QString &StepName, int Cost, const QString &Text, bool Complete)
+{
+    UpdateSocPoints(Cost);
+    Answered = true;
+    Attempted = true;
+    ObjectManager->FinishAllForNextStep();
+    ObjectManager->ClearControlInfos();
+    ResetTries();
+
+    QStringList seen;
+    QString name = StepName;
+    for (bool first = true;; first = false) {
+        seen.append(name);
+        if (ShowStep(name, first ? Text : QString(), false))
+            break;
+        name = CurrentStep ? CurrentStep->Socratic().NavTo : QString();
+        if (name.isEmpty() || seen.contains(name, Qt::CaseInsensitive))
+            break;
+    }
+    UpdateSocPoints(-1);
+    if (!Replaying) {
+        if (panelShown(Panel()) && !ReviewMode)
+            FocusFirstInput();
+        UpdateActiveInput();
+        UpdateLayout();
+    }
+    if (Complete && CurrentStep && CurrentStep->Socratic().IsChainEnd()) {
+        State = complete;
+        if (!Replaying)
+            RecordIfDue();
+    }
+    if (!Replaying)
+        DoChange();
+}
+
+void TZynProblem::ReplaySocratic()
+{
+    if (SocraticChoices && !SocraticChoices->isEmpty()) {
+        // The choices are recorded again as they are replayed.
+        const QStringList stored = *std::exchange(SocraticChoices, std::nullopt);
+        {
+            const QScopedValueRollback<bool> replaying(Replaying, true);
+            for (const QString &choice : stored) {
+                if (choice == NextStepChoice) {
+                    ObjectManager->GradeAll();
+                    ObjectManager->ClearControlInfos();
+                    NextStep();
+                    continue;
+                }
+                TZynSocraticHint *hint = CurrentStep ? CurrentStep->Socratic().FindHint(choice) : nullptr;
+                if (!hint) {
+                    const QString warning = QStringLiteral(
+                        "The hint you previously selected which was stored for playback can not be found anymore.  "
+                        "Your playback may not be representative of how you left the problem.");
+                    if (Prompt *prompt = GetPrompt())
+                        prompt->ShowMessage(PromptKind::Warning, warning);
+                    else
+                        DebugLog(warning);
+                    break;
+                }
+                hint->Select();
+            }
+        }
+        Answered = true;
+        Attempted = true;
+    } else {
+        Answered = ObjectManager->AnyAnswered();
+    }
+    if (SavedState == paused || SavedState == waitinghint) {
+        ObjectManager->GradeAll();
+        if (SavedState == waitinghint)
+            ObjectManager->FinishAllForNextStep();
+        ObjectManager->ClearControlInfos();
+        State = SavedState;
+        DoChange();
+    }
+    if (State == waitinginput)
+        Tries = SavedTries;
+    if (panelShown(Panel()) && !ReviewMode)
+        FocusFirstInput();
+    UpdateActiveInput();
+    UpdateLayout();
+    DoChange();
 }

@@ -118,6 +118,20 @@ int TZynSocraticHint::Charge()
     return cost;
 }
 
+void TZynSocraticHint::Select()
+{
+    TZynProblem *problem = GetProblem();
+    if (!problem)
+        return;
+    const int cost = Charge();
+    problem->StoreAnswers();
+    const QString header = HeaderText(cost);
+    if (Link)
+        problem->ShowHintText(header, cost);
+    else
+        problem->ShowStepChain(Nav, cost, header, IsSolution());
+}
+
 QString TZynSocraticHint::HeaderText(int Cost) const
 {
     // The summary and the link are escaped, so that a "<" or "&" in them

@@ -63,6 +63,11 @@ public:
     // recorded as shown with its cost and its nav is stored for playback.
     // Returns the cost.
     int Charge();
+    // The student chooses the hint: Charge, every checked input keeps its
+    // answer, then a link hint's header goes below the current step's text
+    // and any other hint shows its chain of steps under the header (the
+    // solution hint may complete the problem).
+    void Select();
     // The header shown above what the hint opens: the summary and the cost in
     // the "HintHeader" styles and, for a link hint, a hyperlink to nav
     // captioned with the summary. A whole rich-text document.

@@ -4,34 +4,27 @@
 #include <cmath>
 #include <cstdlib>
 
-QString FloatToStr(double X)
-{
-    if (std::isnan(X))
-        return QStringLiteral("NAN");
-    if (std::isinf(X))
-        return X > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    if (X == 0)
-        return QStringLiteral("0");
+namespace {
 
-    // 15 significant digits in the shape d.ddddddddddddddde±x.
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, X, std::chars_format::scientific, 14);
-    *res.ptr = 0;
-    const char *p = buf;
+// The text of a number given in scientific form by to_chars ("-d.ddde±x"),
+// trailing zeros of the digits dropped: fixed notation unless the decimal
+// exponent is above 15 or below -4.
+QString ShapeScientific(const char *p)
+{
     const bool negative = *p == '-';
     if (negative)
         ++p;
-    char digits[16];
+    char digits[32];
     int count = 0;
     for (; *p != 'e'; ++p)
-        if (*p != '.')
+        if (*p != '.' && count < int(sizeof digits))
             digits[count++] = *p;
     const int exp10 = std::atoi(p + 1); // X = d.ddd * 10^exp10
     while (count > 1 && digits[count - 1] == '0')
         --count;
 
     QString out;
-    out.reserve(24);
+    out.reserve(28);
     if (negative)
         out += QLatin1Char('-');
     // The decimal exponent E of the form 0.ddd * 10^E decides the notation.
@@ -56,6 +49,42 @@ QString FloatToStr(double X)
         }
     }
     return out;
+}
+
+// The texts of the values that have no digits; null for a finite non-zero X.
+QString SpecialText(double X)
+{
+    if (std::isnan(X))
+        return QStringLiteral("NAN");
+    if (std::isinf(X))
+        return X > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (X == 0)
+        return QStringLiteral("0");
+    return {};
+}
+
+} // namespace
+
+QString FloatToStr(double X)
+{
+    if (QString special = SpecialText(X); !special.isNull())
+        return special;
+    // 15 significant digits in the shape d.ddddddddddddddde±x.
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf - 1, X, std::chars_format::scientific, 14);
+    *res.ptr = 0;
+    return ShapeScientific(buf);
+}
+
+QString FloatToStrExact(double X)
+{
+    if (QString special = SpecialText(X); !special.isNull())
+        return special;
+    // The fewest digits that read back as X (at most 17).
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf - 1, X, std::chars_format::scientific);
+    *res.ptr = 0;
+    return ShapeScientific(buf);
 }
 
 bool TryStrToFloat(const QString &S, double &Value)

@@ -11,6 +11,11 @@
 // "-INF", NaN "NAN".
 QString FloatToStr(double X);
 
+// The same shapes with the fewest significant digits (up to 17) that read
+// back as exactly X, so that a value written out and read again is the same
+// double. Stored state that must replay identically (review data) uses it.
+QString FloatToStrExact(double X);
+
 // Reads a decimal number: optional blanks around it, an optional sign, digits
 // with an optional "." and an optional exponent ("1.5e3", ".5", "2."). False
 // for anything else, and for a value beyond the range of a double.

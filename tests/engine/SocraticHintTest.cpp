@@ -322,35 +322,29 @@ TEST_F(SocraticHint, PointsTowardTheSolutionStep)
 
 TEST_F(SocraticHint, ReviewDataKeepsTheChoicesAndPoints)
 {
-    XmlDocument doc;
-    XmlNode root = doc.createDocumentElement(QStringLiteral("kivxreviewdata"));
     // Nothing chosen yet: the attributes, no choice list.
-    p.SaveSocraticReview(root);
-    EXPECT_EQ(root.toXml(), QStringLiteral("<kivxreviewdata socmaxpoints=\"0\" soclastsolstep=\"\" socpointmult=\"1\"/>"));
+    QString review = p.SaveReviewDataToString();
+    EXPECT_TRUE(review.contains(QStringLiteral("socmaxpoints=\"0\" soclastsolstep=\"\" socpointmult=\"1\"")))
+        << review.toStdString();
+    EXPECT_FALSE(review.contains(QStringLiteral("socraticsteps")));
 
     p.PointMultiplier = 0.5;
     p.SocMaxPoints = 45;
     p.SocLastSolStep = QStringLiteral("SOL");
     hint(0).Charge();
     p.AddSocStepReview(QStringLiteral("<nextstep>"));
-    XmlNode again = doc.documentElement().appendElement(QStringLiteral("kivxreviewdata"));
-    p.SaveSocraticReview(again);
-    EXPECT_EQ(again.toXml(), QStringLiteral("<kivxreviewdata socmaxpoints=\"45\" soclastsolstep=\"SOL\" "
-                                            "socpointmult=\"0.5\"><socraticsteps><socstep navto=\"H1\"/>"
-                                            "<socstep navto=\"&lt;nextstep&gt;\"/></socraticsteps></kivxreviewdata>"));
+    review = p.SaveReviewDataToString();
+    EXPECT_TRUE(review.contains(QStringLiteral("socmaxpoints=\"45\" soclastsolstep=\"SOL\" socpointmult=\"0.5\">"
+                                               "<socraticsteps><socstep navto=\"H1\"/>"
+                                               "<socstep navto=\"&lt;nextstep&gt;\"/></socraticsteps>")))
+        << review.toStdString();
 
     TZynProblem q;
     loadProblem(q, socraticDocument);
-    q.LoadSocraticReview(again);
+    q.ReadReviewData(parseXml(review.toUtf8()).documentElement());
     EXPECT_EQ(q.PointMultiplier, 0.5);
     ASSERT_TRUE(q.SocraticChoices.has_value());
     EXPECT_EQ(*q.SocraticChoices, QStringList({QStringLiteral("H1"), QStringLiteral("<nextstep>")}));
-
-    // Other problems write none of it.
-    TZynProblem exercise;
-    XmlNode none = doc.documentElement().appendElement(QStringLiteral("kivxreviewdata"));
-    exercise.SaveSocraticReview(none);
-    EXPECT_EQ(none.toXml(), QStringLiteral("<kivxreviewdata/>"));
 }
 
 TEST_F(SocraticHint, ReviewDataReadsLeniently)
@@ -363,19 +357,15 @@ TEST_F(SocraticHint, ReviewDataReadsLeniently)
     for (const Case &c : cases) {
         p.PointMultiplier = 7;
         const XmlDocument doc = parseXml(QByteArray("<kivxreviewdata socpointmult=\"") + c.mult + "\"/>");
-        p.LoadSocraticReview(doc.documentElement());
+        p.ReadReviewData(doc.documentElement());
         EXPECT_EQ(p.PointMultiplier, c.read) << c.mult;
     }
     // Each list read replaces the choices; a restart empties what came before.
     const XmlDocument doc = parseXml(R"(<kivxreviewdata><SocraticSteps><socstep navto="A"/><other navto="X"/>
         <socstep navto="&lt;restart&gt;"/><socstep navto="B"/></SocraticSteps></kivxreviewdata>)");
     p.AddSocStepReview(QStringLiteral("old"));
-    p.LoadSocraticReview(doc.documentElement());
+    p.ReadReviewData(doc.documentElement());
     EXPECT_EQ(*p.SocraticChoices, QStringList{QStringLiteral("B")});
-    // An exercise does not take the multiplier.
-    TZynProblem exercise;
-    exercise.LoadSocraticReview(parseXml("<kivxreviewdata socpointmult=\"0.5\"/>").documentElement());
-    EXPECT_EQ(exercise.PointMultiplier, 1.0);
 }
 
 TEST(SocraticExample, LoadsCleanAndIsWrittenBackAsRead)

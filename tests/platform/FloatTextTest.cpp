@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 TEST(FloatToStr, GeneralFormWithFifteenDigits)
 {
@@ -29,6 +31,58 @@ TEST(FloatToStr, GeneralFormWithFifteenDigits)
     };
     for (const auto &c : cases)
         EXPECT_EQ(FloatToStr(c.x), QLatin1String(c.text)) << c.text;
+}
+
+TEST(FloatToStrExact, FewestDigitsThatReadBack)
+{
+    const struct {
+        double x;
+        const char *text;
+    } cases[] = {
+        {0, "0"},
+        {0.1, "0.1"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3, "0.3333333333333333"},
+        {-2.5, "-2.5"},
+        {100, "100"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1E15"},
+        {1234567890123456.0, "1.234567890123456E15"},
+        {0.00001, "1E-5"},
+        {5e-324, "5E-324"},
+        {1.7976931348623157e308, "1.7976931348623157E308"},
+        {HUGE_VAL, "INF"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FloatToStrExact(c.x), QLatin1String(c.text)) << c.text;
+}
+
+// A value that needs more than 15 digits comes back as the same double; the
+// 15-digit text would not.
+TEST(FloatToStrExact, EveryValueReadsBackUnchanged)
+{
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    int differentAt15 = 0;
+    for (int i = 0; i < 20000; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        double x;
+        if (i % 2) {
+            std::memcpy(&x, &state, sizeof x);
+            if (!std::isfinite(x))
+                continue;
+        } else {
+            x = double(state % 1000000007) / 997.0 - 500000.0;
+        }
+        double back = 0;
+        ASSERT_TRUE(TryStrToFloat(FloatToStrExact(x), back)) << FloatToStrExact(x).toStdString();
+        ASSERT_EQ(back, x) << FloatToStrExact(x).toStdString();
+        double at15 = 0;
+        if (TryStrToFloat(FloatToStr(x), at15) && at15 != x)
+            ++differentAt15;
+    }
+    EXPECT_GT(differentAt15, 0) << "the case the exact form is for";
 }
 
 TEST(TryStrToFloat, AcceptsDecimalNumbersOnly)

@@ -1,0 +1,152 @@
+// Review data: the small document that records where a student stands in a
+// problem (state, step, tries, the detours opened, the socratic choices and
+// each object's answer), written after every recorded change and read back
+// before the problem is displayed again.
+#include "engine/ZynProblem.h"
+
+#include "engine/ZynAction.h"
+#include "engine/ZynAttrReaders.h"
+#include "engine/ZynCommaText.h"
+#include "engine/ZynController.h"
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynStep.h"
+#include "engine/XMLFormat.h"
+#include "platform/FloatText.h"
+#include "platform/XmlDocument.h"
+#include "platform/XmlParser.h"
+#include "utils/KivStrUtils.h"
+
+#include <QBuffer>
+#include <cmath>
+#include <QDateTime>
+#include <QFile>
+
+namespace {
+
+const QString ReviewRoot = QStringLiteral("kivxreviewdata");
+
+} // namespace
+
+void TZynProblem::SaveReviewData(QIODevice &Stream)
+{
+    XmlDocument doc;
+    XmlNode root = doc.createDocumentElement(ReviewRoot);
+    root.setAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+    root.setAttribute(QStringLiteral("time"), DateTimeToUtcStamp(QDateTime::currentDateTime()));
+    if (!PlayerVersion.isEmpty())
+        root.setAttribute(QStringLiteral("player"), QStringLiteral("ledra_") + PlayerVersion);
+    if (SICommaFormatting)
+        root.setAttribute(QStringLiteral("usesi"), QStringLiteral("1"));
+    if (!TestMode) {
+        root.setAttribute(QStringLiteral("state"), ProblemStateNames().value(State));
+        if (Attempted)
+            root.setAttribute(QStringLiteral("attempted"), QStringLiteral("1"));
+        if (CurrentStep)
+            root.setAttribute(QStringLiteral("step"), State == complete ? QStringLiteral("$$$") : CurrentStep->Name());
+        if (State == waitinginput)
+            root.setAttribute(QStringLiteral("tries"), QString::number(Tries));
+        // A step saved inside a detour is reached again on replay only when
+        // the detours are opened again on the way.
+        if (!OpenedDetours.isEmpty())
+            root.setAttribute(QStringLiteral("detours"), ToCommaText(OpenedDetours));
+    }
+    if (!SourceId.isEmpty())
+        root.setAttribute(QStringLiteral("srcid"), SourceId);
+    if (ProblemType == zynSocraticEx) {
+        root.setAttribute(QStringLiteral("socmaxpoints"), QString::number(SocMaxPoints));
+        root.setAttribute(QStringLiteral("soclastsolstep"), SocLastSolStep);
+        root.setAttribute(QStringLiteral("socpointmult"), FloatToStrExact(PointMultiplier));
+        SaveSocraticSteps(root);
+    }
+    ObjectManager->SaveReviewData(root);
+
+    QByteArray bytes = ReviewFormat ? ReviewFormat->WriteDocumentToBytes(doc) : doc.toXml();
+    if (Stream.write(bytes) != bytes.size())
+        throw TarnwellError(QStringLiteral("The review data could not be written. %1").arg(Stream.errorString()));
+}
+
+QString TZynProblem::SaveReviewDataToString()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveReviewData(buffer);
+    return QString::fromUtf8(buffer.data());
+}
+
+void TZynProblem::SaveSocraticSteps(XmlNode &Root)
+{
+    if (!SocraticChoices)
+        return;
+    XmlNode steps = Root.appendElement(QStringLiteral("socraticsteps"));
+    for (const QString &choice : *SocraticChoices)
+        steps.appendElement(QStringLiteral("socstep")).setAttribute(QStringLiteral("navto"), choice);
+}
+
+void TZynProblem::LoadSocraticSteps(const XmlNode &Element)
+{
+    SocraticChoices.emplace();
+    for (const XmlNode &child : Element.childElements())
+        if (child.nameIs("socstep"))
+            AddSocStepReview(child.attribute(QStringLiteral("navto")));
+}
+
+void TZynProblem::LoadReviewData(QIODevice &Stream)
+{
+    const QByteArray data = Stream.read(MaxDocumentSize + 1);
+    if (data.size() > MaxDocumentSize)
+        AddError(QStringLiteral("The review data is larger than %1 MB.").arg(MaxDocumentSize / (1024 * 1024)));
+    if (!data.trimmed().isEmpty()) {
+        XmlDocument doc;
+        try {
+            // Untrusted text: no validation and no external resources.
+            doc = XmlParser().parse(data);
+        } catch (const TarnwellError &e) {
+            AddError(QStringLiteral("The review data cannot be read: %1").arg(e.message()));
+        }
+        const XmlNode root = doc.documentElement();
+        if (root && root.name().compare(ReviewRoot, Qt::CaseInsensitive) == 0) {
+            ReadReviewData(root);
+            ReviewLoaded = true;
+        } else {
+            // Not review data: nothing is read, and the caller is told, so the
+            // student's work does not quietly start over.
+            Messages.append(QStringLiteral("[Error] The review data is not a \"kivxreviewdata\" document."));
+        }
+    }
+    if (ProblemType == zynSocraticEx && HomeworkMode && !ReviewLoaded)
+        SetUsingInitialValues(RandomInitialValues ? zynRandomInitialValues : zynDefaultInitialValues);
+}
+
+void TZynProblem::LoadReviewDataFromFile(const QString &FileName)
+{
+    ReviewLoaded = false;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        AddError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    LoadReviewData(file);
+}
+
+void TZynProblem::ReadReviewData(const XmlNode &Root)
+{
+    ObjectManager->LoadReviewData(Root);
+    SavedStep = Root.attribute(QStringLiteral("step"));
+    SavedTries = AttrToInt(Root.attribute(QStringLiteral("tries")), 0);
+    SavedState = TZynProblemState(AttrToIndex(Root.attribute(QStringLiteral("state")), ProblemStateNames(), notstarted));
+    Attempted = AttrToBool(Root.attribute(QStringLiteral("attempted")), false);
+    SavedDetours = FromCommaText(Root.attribute(QStringLiteral("detours")));
+
+    // An unrolled problem shows every step again: the replay goes to the last.
+    if (Unroll && HomeworkMode && SavedState != complete && Controller->GetActionCount() > 0)
+        if (auto *display = dynamic_cast<TZynDisplayAction *>(Controller->GetAction(Controller->GetActionCount() - 1)))
+            SavedStep = display->StepName;
+
+    if (ProblemType == zynSocraticEx) {
+        // A negative multiplier would turn every charge into a gift.
+        const double multiplier = AttrToFloat(Root.attribute(QStringLiteral("socpointmult")), 1.0);
+        PointMultiplier = std::isfinite(multiplier) && multiplier >= 0 ? multiplier : 1.0;
+    }
+
+    for (const XmlNode &child : Root.childElements())
+        if (child.nameIs("socraticsteps"))
+            LoadSocraticSteps(child);
+}

@@ -1,0 +1,140 @@
+// The host window plays a problem through the calls the panel makes: the
+// buttons follow the run state, answers typed into the editors are checked,
+// records write the review data, a failed write is never called saved, and
+// review data that cannot be read stops the problem instead of starting it
+// over.
+#include "HostWindow.h"
+#include "engine/EngineTestSupport.h"
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynEqEditorField.h"
+#include "engine/ZynNamedObject.h"
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynResponseHint.h"
+#include "engine/ZynStep.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void typeInto(TZynProblem &p, const QString &field, const QString &keys)
+{
+    for (int i = 0; i < p.ObjectManager->GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = p.ObjectManager->GetControlInfo(i);
+        if (info->Object && info->Object->Name() == field && info->Kind.isEmpty())
+            if (auto *editor = dynamic_cast<TZynEqEditorField *>(info->Control.data())) {
+                QTest::keyClicks(editor, keys);
+                return;
+            }
+    }
+    ADD_FAILURE() << field.toStdString() << " is not on the page";
+}
+
+QString savedText(HostWindow &w)
+{
+    for (QLabel *label : w.findChildren<QLabel *>())
+        if (label->text().contains(QLatin1String("saved")))
+            return label->text();
+    return {};
+}
+
+QString example(const char *name)
+{
+    return QStringLiteral(TARNWELL_SOURCE_DIR "/examples/") + QLatin1String(name);
+}
+
+} // namespace
+
+TEST(HostWindow, PlaysAProblemAndKeepsItsReviewData)
+{
+    QTemporaryDir dir;
+    RecordingPrompt prompt;
+    HostOptions options;
+    options.Homework = true;
+    options.ReviewDataFile = dir.filePath(QStringLiteral("review.xml"));
+    options.prompt = &prompt;
+    {
+        HostWindow w(example("expand-product.xml"), options);
+        TZynProblem &p = *w.problem();
+        EXPECT_TRUE(w.checkButton()->isEnabled());
+        EXPECT_FALSE(w.nextButton()->isEnabled());
+        typeInto(p, QStringLiteral("P1"), QStringLiteral("x*x+x-6"));
+        QTest::mouseClick(w.checkButton(), Qt::LeftButton);
+        ASSERT_EQ(p.CurrentStep->Name(), QStringLiteral("Sum"));
+        typeInto(p, QStringLiteral("P2"), QStringLiteral("5x"));
+        QTest::mouseClick(w.checkButton(), Qt::LeftButton);
+        EXPECT_EQ(p.State, complete);
+        EXPECT_FALSE(w.checkButton()->isEnabled());
+        EXPECT_EQ(w.statusText(), QStringLiteral("The problem is complete."));
+        EXPECT_EQ(savedText(w), QStringLiteral("Your work was saved."));
+    }
+    const QByteArray kept = readFile(options.ReviewDataFile);
+    EXPECT_TRUE(kept.contains("state=\"complete\" attempted=\"1\" step=\"$$$\"")) << kept.toStdString();
+
+    // Opened again, the problem stands where it was left.
+    HostWindow again(example("expand-product.xml"), options);
+    EXPECT_EQ(again.problem()->State, complete);
+}
+
+TEST(HostWindow, AFailedRecordIsNotCalledSaved)
+{
+    RecordingPrompt prompt;
+    HostOptions options;
+    options.ReviewDataFile = QStringLiteral("/nonexistent/folder/review.xml");
+    options.prompt = &prompt;
+    HostWindow w(example("expand-product.xml"), options);
+    TZynProblem &p = *w.problem();
+    typeInto(p, QStringLiteral("P1"), QStringLiteral("x*x+x-6"));
+    w.checkAnswer();
+    typeInto(p, QStringLiteral("P2"), QStringLiteral("5x"));
+    w.checkAnswer();
+    ASSERT_EQ(p.State, complete);
+    EXPECT_TRUE(savedText(w).startsWith(QStringLiteral("Your work could not be saved"))) << savedText(w).toStdString();
+    EXPECT_TRUE(p.RecordFailed);
+}
+
+TEST(HostWindow, UnreadableReviewDataStopsTheProblem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("review.xml"));
+    for (const QByteArray &bad : {QByteArray("<kivxreviewdata state="), QByteArray("<zyn/>")}) {
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bad);
+        }
+        RecordingPrompt prompt;
+        HostOptions options;
+        options.Homework = true;
+        options.ReviewDataFile = path;
+        options.prompt = &prompt;
+        HostWindow w(example("expand-product.xml"), options);
+        EXPECT_TRUE(w.statusText().startsWith(QStringLiteral("[Error] "))) << w.statusText().toStdString();
+        EXPECT_FALSE(w.checkButton()->isEnabled());
+        EXPECT_EQ(w.problem()->CurrentStep, nullptr) << "not displayed, so nothing overwrites the saved work";
+        EXPECT_EQ(readFile(path), bad);
+    }
+}
+
+TEST(HostWindow, NextFollowsAPause)
+{
+    RecordingPrompt prompt;
+    HostOptions options;
+    options.prompt = &prompt;
+    HostWindow w(example("compound-interest.xml"), options);
+    TZynProblem &p = *w.problem();
+    typeInto(p, QStringLiteral("FV"), QStringLiteral("1102.50"));
+    w.checkAnswer();
+    // "Interest" pauses: the check moves on to it, it waits for its answer.
+    ASSERT_EQ(p.CurrentStep->Name(), QStringLiteral("Interest"));
+    typeInto(p, QStringLiteral("INT"), QStringLiteral("$102.50"));
+    w.checkAnswer();
+    EXPECT_EQ(p.State, paused);
+    EXPECT_TRUE(w.nextButton()->isEnabled());
+    EXPECT_FALSE(w.checkButton()->isEnabled());
+    QTest::mouseClick(w.nextButton(), Qt::LeftButton);
+    EXPECT_EQ(p.State, complete);
+}

@@ -1,0 +1,214 @@
+// The examples played from start to completion, headless, through the calls
+// the host's panel makes: load, display, answers typed into the answer
+// editors with synthetic keys, checks and advances to complete; then the
+// review data is saved, read into a fresh problem, and the restored problem
+// must stand where the original stood and give the same verdicts.
+#include "RunTestSupport.h"
+
+#include "engine/ZynEqEditorField.h"
+#include "engine/ZynInputField.h"
+#include "engine/ZynMessage.h"
+#include "engine/ZynPopupMsg.h"
+#include "engine/ZynResponseHint.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+// A problem of the examples folder on a host panel, with a prompt that
+// records every feedback window and answers it with its default button.
+class Played {
+public:
+    explicit Played(const QString &example, bool homework = true)
+    {
+        p.AssignStyleSheet(hostStyleSheet());
+        p.SetFontMetrics(&metrics);
+        p.SetPrompt(&prompt);
+        p.HomeworkMode = homework;
+        p.OnRecord = [this](TZynProblem *, int code) {
+            codes.push_back(code);
+            return true;
+        };
+        p.OnDetourRequest = [this](TZynProblem *, const QString &step) { detourRequests.append(step); };
+        prompt.AnswerModal = [this](PromptWindow &w) {
+            feedback.append(w.Text());
+            for (int i = 0; i < 100 && w.IsOpen(); ++i)
+                w.Trigger(w.Default());
+            return w.Result();
+        };
+        prompt.OnModeless = [this](PromptWindow &w) { feedback.append(w.Text()); };
+        host.resize(800, 600);
+        p.LoadFromFile(examplePath(example));
+    }
+    ~Played() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // The live editor of a field on the page.
+    TZynEqEditorField *editor(const QString &field)
+    {
+        for (int i = 0; i < p.ObjectManager->GetControlInfoCount(); ++i) {
+            TZynControlInfo *info = p.ObjectManager->GetControlInfo(i);
+            if (info->Object && info->Object->Name() == field && info->Kind.isEmpty())
+                if (auto *e = dynamic_cast<TZynEqEditorField *>(info->Control.data()))
+                    return e;
+        }
+        return nullptr;
+    }
+    // Types the keys into the field's editor as a student would.
+    void type(const QString &field, const QString &keys)
+    {
+        TZynEqEditorField *e = editor(field);
+        ASSERT_NE(e, nullptr) << field.toStdString() << " is not on the page";
+        e->setFocus();
+        QTest::keyClicks(e, keys);
+    }
+    // Check Answer as the panel does it: a done step moves on.
+    bool check()
+    {
+        const bool done = p.CheckAnswers();
+        if (done)
+            p.NextStep();
+        return done;
+    }
+    QString current() const { return p.CurrentStep ? p.CurrentStep->Name() : QString(); }
+    QString response(const QString &field) const
+    {
+        auto *f = dynamic_cast<TZynInputField *>(p.FindObject(field));
+        return f ? f->Response : QStringLiteral("<no field>");
+    }
+
+    FakeFontMetrics metrics;
+    RecordingPrompt prompt;
+    QWidget host;
+    TZynProblem p;
+    std::vector<int> codes;
+    QStringList detourRequests;
+    QStringList feedback;
+};
+
+// Plays to completion with the answers by field; every step must be done
+// at its first check.
+void playThrough(Played &g, const std::map<QString, QString> &answers)
+{
+    for (int guard = 0; guard < 40 && g.p.State != complete; ++guard) {
+        if (g.p.State == paused) {
+            g.p.NextStep();
+            continue;
+        }
+        ASSERT_EQ(g.p.State, waitinginput) << g.current().toStdString();
+        for (int i = 0; i < g.p.ObjectManager->GetControlInfoCount(); ++i) {
+            TZynControlInfo *info = g.p.ObjectManager->GetControlInfo(i);
+            if (!info->Object || !info->Object->IsGraded(*info) || !info->Object->IsEmpty(*info))
+                continue;
+            const auto it = answers.find(info->Object->Name());
+            ASSERT_NE(it, answers.end()) << "no answer for " << info->Object->Name().toStdString();
+            g.type(it->first, it->second);
+        }
+        const QString step = g.current();
+        ASSERT_TRUE(g.check()) << step.toStdString() << ": " << g.feedback.join(" | ").toStdString();
+    }
+    ASSERT_EQ(g.p.State, complete);
+}
+
+// Review data without its time stamp.
+QString review(TZynProblem &p)
+{
+    return withoutTime(p.SaveReviewDataToString());
+}
+
+// The problem restored from the review data of another.
+void restoreInto(Played &fresh, Played &from)
+{
+    loadReview(fresh.p, from.p.SaveReviewDataToString().toUtf8());
+    ASSERT_TRUE(fresh.p.ReviewLoaded);
+    fresh.p.Display(&fresh.host);
+}
+
+} // namespace
+
+TEST(Examples, CompoundInterestWithNumberMasks)
+{
+    Played g(QStringLiteral("compound-interest.xml"));
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    g.p.Display(&g.host);
+    ASSERT_EQ(g.current(), QStringLiteral("Question"));
+
+    // Beyond the cent: the mask's precision is enforced.
+    g.type(QStringLiteral("FV"), QStringLiteral("1102.503"));
+    EXPECT_FALSE(g.check());
+    EXPECT_EQ(g.p.Tries, 1);
+    // A wrong try saved and restored gives the same verdict on the next one.
+    {
+        Played restored(QStringLiteral("compound-interest.xml"));
+        g.p.StoreAnswers();
+        restoreInto(restored, g);
+        EXPECT_EQ(restored.current(), QStringLiteral("Question"));
+        EXPECT_EQ(restored.p.Tries, 1);
+        EXPECT_EQ(review(restored.p), review(g.p));
+    }
+    g.editor(QStringLiteral("FV"))->SetText(QString());
+    playThrough(g, {{QStringLiteral("FV"), QStringLiteral("1102.50")}, {QStringLiteral("INT"), QStringLiteral("$102.50")}});
+    EXPECT_EQ(g.response(QStringLiteral("FV")), QStringLiteral("1102.50"));
+    EXPECT_TRUE(g.p.AllCorrect) << "a wrong try that is not the last one costs nothing";
+    EXPECT_EQ(g.codes, std::vector<int>{1}) << "complete homework is recorded";
+
+    Played restored(QStringLiteral("compound-interest.xml"));
+    restoreInto(restored, g);
+    EXPECT_EQ(restored.p.State, complete);
+    EXPECT_EQ(g.response(QStringLiteral("INT")), QStringLiteral("@CURR{102.50}"));
+    EXPECT_EQ(restored.response(QStringLiteral("INT")), g.response(QStringLiteral("INT")));
+    EXPECT_EQ(review(restored.p), review(g.p));
+    EXPECT_TRUE(restored.codes.empty());
+}
+
+TEST(Examples, AlgebraicAnswersCheckedByRandomTrials)
+{
+    Played g(QStringLiteral("expand-product.xml"));
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    g.p.Display(&g.host);
+    // A form that is not equal is wrong whatever x is.
+    g.type(QStringLiteral("P1"), QStringLiteral("(x+3)(x+2)"));
+    EXPECT_FALSE(g.check());
+    g.editor(QStringLiteral("P1"))->SetText(QString());
+    // Factored or expanded: both are the same polynomial.
+    playThrough(g, {{QStringLiteral("P1"), QStringLiteral("(x+3)(x-2)")}, {QStringLiteral("P2"), QStringLiteral("x*5")}});
+
+    Played restored(QStringLiteral("expand-product.xml"));
+    restoreInto(restored, g);
+    EXPECT_EQ(restored.p.State, complete);
+    EXPECT_EQ(review(restored.p), review(g.p));
+}
+
+TEST(Examples, GuidedSolutionWithADetourAndAConditionalMessage)
+{
+    Played g(QStringLiteral("break-even-guided.xml"));
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    g.p.Display(&g.host);
+    ASSERT_EQ(g.current(), QStringLiteral("Quantity"));
+
+    // Dividing by the price: the step's message for that mistake.
+    g.type(QStringLiteral("BE"), QStringLiteral("200"));
+    EXPECT_FALSE(g.check());
+    EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("You divided the fixed costs by the price")))
+        << g.feedback.join(" | ").toStdString();
+    // Help: the detour replaces the question and works out the margin.
+    g.p.StartDetour(QStringLiteral("Quantity"));
+    EXPECT_EQ(g.current(), QStringLiteral("Margin"));
+
+    // Saved inside the detour and restored: the detour is open again.
+    {
+        Played restored(QStringLiteral("break-even-guided.xml"));
+        restoreInto(restored, g);
+        EXPECT_EQ(restored.current(), QStringLiteral("Margin"));
+        EXPECT_EQ(restored.p.State, waitinginput);
+        EXPECT_EQ(review(restored.p), review(g.p));
+    }
+    playThrough(g, {{QStringLiteral("CM"), QStringLiteral("20")}, {QStringLiteral("PROFIT"), QStringLiteral("6000")}});
+    EXPECT_TRUE(g.codes.empty()) << "guided solutions record nothing";
+
+    Played restored(QStringLiteral("break-even-guided.xml"));
+    restoreInto(restored, g);
+    EXPECT_EQ(restored.p.State, complete);
+    EXPECT_EQ(review(restored.p), review(g.p));
+}
