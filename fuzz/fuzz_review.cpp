@@ -60,7 +60,10 @@ bool loadReview(TZynProblem &problem, const QByteArray &data)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Kept for the whole run and never destroyed: Qt's per-thread font
+    // caches must not outlive it at exit.
+    static QApplication *app = new QApplication(*argc, *argv);
+    (void)app;
     return 0;
 }
 

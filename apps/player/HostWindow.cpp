@@ -185,4 +185,6 @@ void HostWindow::updateButtons()
     m_next->setEnabled(p && p->State == paused);
     if (p && p->State == complete)
         m_status->setText(tr("The problem is complete."));
+    else if (p && p->State == waitinginput)
+        m_status->setText(m_problem->GetInstructions());
 }

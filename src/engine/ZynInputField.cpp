@@ -359,6 +359,11 @@ int TZynInputField::CheckEditorResponse(const TKivEqDocument &Editor, const QStr
         result = CheckText();
     else
         result = CheckWithEvaluator(Editor);
+    // The author previewing the problem is told why no answer is right.
+    if (result == zynWrong && FSolutions.empty() && problem && problem->Preview) {
+        CheckMessage = QStringLiteral("Answer field %1 has no solutions.").arg(Name());
+        result = zynWrongExplained;
+    }
     Correct = result == zynRight;
     Score = Correct ? GetPoints() : 0;
     return result;

@@ -163,6 +163,7 @@ void TZynInputField::UpdateControl(QWidget *, QWidget *Control, int &Shift)
     if (!label)
         return;
     label->EqDocument().SetInterpretFunctions(!NoFunc);
+    label->SetTextMode(false);
     QString text;
     try {
         if (label->Kind.compare(QLatin1String("output"), Qt::CaseInsensitive) == 0) {
@@ -175,6 +176,8 @@ void TZynInputField::UpdateControl(QWidget *, QWidget *Control, int &Shift)
                 text = Finished ? QStringLiteral("nothing") : Name() + QLatin1Char('.') + label->Kind;
             }
         } else {
+            // Shown as written: in markup the underscores would start subscripts.
+            label->SetTextMode(true);
             text = QStringLiteral("INVALID_INPUT_PROPERTY");
         }
         label->SetText(text);

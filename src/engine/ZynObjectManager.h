@@ -192,6 +192,8 @@ public:
     // Brings the kept socratic records back for a new attempt, then the
     // problem unlocks its inputs.
     void RestoreSocratic();
+    // The status-line instruction for the graded inputs of the page.
+    QString GetInstructionText();
 
     // --- Controls in rich text (ZynObjectControls.cpp) ----------------------
     // The control of a control item in a view. Name is the item's name (when

@@ -46,6 +46,10 @@ public:
     TZynPictureButton *btnNeedHelp = nullptr;
     TZynFramePanel *FramePanel = nullptr;
 
+    // The rich text of a popup of one text (empty for a message).
+    const QString &Body() const { return FBody; }
+    // The width in characters.
+    int WidthChars() const { return FWidthChars; }
     // The window's copy of its message; null for a popup of one text.
     const TZynMessage *Message() const { return FMessage.get(); }
     // The page shown last (-1 before the first).

@@ -113,6 +113,9 @@ void TZynProblem::Clear()
     SavedStep.clear();
     SavedState = notstarted;
     SavedTries = 0;
+    SavedDetours.clear();
+    OpenedDetours.clear();
+    RecordFailed = false;
     InitialValueIndex = -1;
     FStaticInitialValueIndex = -1;
     QuestionTypes.reset();

@@ -396,6 +396,8 @@ public:
     // Set when the last record the host was asked to keep failed; cleared
     // by one that succeeds.
     bool RecordFailed = false;
+    // The status-line instruction for the inputs shown.
+    QString GetInstructions();
     // Appends a rich text to the current step's window.
     void ShowStepText(const QString &Text);
     // MaxPoints x PointMultiplier, rounded half to even.
@@ -439,6 +441,22 @@ public:
     // Replays the stored choices of socratic homework after a load or a
     // rebuild; a choice whose hint is gone is reported and ends the replay.
     void ReplaySocratic();
+    // For printing, into a view, without state, focus or records: a link
+    // hint's header, a hint's chain under its header, and every socratic
+    // step reached with the stored choices replayed (the run state is
+    // restored afterwards).
+    void RenderHintText(RichView &View, const QString &Text, int Cost);
+    void RenderStepChain(RichView &View, const QString &StepName, const QString &Text, int Cost);
+    void RenderSocraticSteps(const std::vector<RichView *> &Views, int High);
+
+    // --- Rendering for printing (ZynProblemRender.cpp) ----------------------
+    // Shows a step into View as ShowStep would, without changing the run
+    // state; true when the step stops the flow (or names no step).
+    bool RenderStep(RichView &View, const QString &StepName, const QString &Text);
+    // Every step reached, in display order, into the view of its window's
+    // frame (Views indexed like the frames, up to High): an opened detour's
+    // steps stand in place of their step; the walk ends with CurrentStep.
+    void RenderSteps(const std::vector<RichView *> &Views, int High);
 
     // --- Review data (ZynReviewData.cpp) --------------------------------------
     // The review data document, written with ReviewFormat when given, else
@@ -453,6 +471,8 @@ public:
     void ReadReviewData(const XmlNode &Root);
     void SaveSocraticSteps(XmlNode &Root);
     void LoadSocraticSteps(const XmlNode &Element);
+    // Tries read from review data are kept within 0 to this.
+    static constexpr int MaxSavedTries = 1000;
 
     // --- Inputs of the page (ZynProblemInputs.cpp) ---------------------------
     // No graded input is empty.

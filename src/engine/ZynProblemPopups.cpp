@@ -79,8 +79,8 @@ int TZynProblem::ShowMessage(const QString &RichText, bool Modal, int Width)
 
 int TZynProblem::ShowTryAgain(bool Modal)
 {
-    return ShowMessage(RichTextLine(QStringLiteral("Please try again."), QStringLiteral("Bold"), QStringLiteral("Center")),
-                       Modal, 40);
+    return ShowMessage(QStringLiteral("<text textstyle=\"Bold\" parastyle=\"Center\">Please try again.</text>"), Modal,
+                       40);
 }
 
 int TZynProblem::ConfirmHint(const QString &RichText, int Width)

@@ -364,6 +364,11 @@ bool TZynProblem::RecordIfDue()
     return true;
 }
 
+QString TZynProblem::GetInstructions()
+{
+    return ObjectManager->GetInstructionText();
+}
+
 void TZynProblem::ShowStepText(const QString &Text)
 {
     const bool hadInput = CurrentStep && CurrentStep->HasInput;

@@ -4,6 +4,8 @@
 // choices are replayed when homework is opened again.
 #include "engine/ZynProblem.h"
 
+#include "engine/ZynAction.h"
+#include "engine/ZynController.h"
 #include "engine/ZynFrame.h"
 #include "engine/ZynFramePanel.h"
 #include "engine/ZynLayoutManager.h"
@@ -11,11 +13,14 @@
 #include "engine/ZynSocraticHint.h"
 #include "engine/ZynStep.h"
 #include "engine/ZynStepSocratic.h"
+#include "engine/ZynWindow.h"
 #include "platform/Prompt.h"
+#include "platform/RichView.h"
 
 #include <QScopedValueRollback>
 #include <utility>
 #include <QWidget>
+#include <functional>
 
 namespace {
 
@@ -170,4 +175,89 @@ void TZynProblem::ReplaySocratic()
     UpdateActiveInput();
     UpdateLayout();
     DoChange();
+}
+
+void TZynProblem::RenderHintText(RichView &View, const QString &Text, int Cost)
+{
+    UpdateSocPoints(Cost);
+    LoadStepText(View, Text, true, nextline);
+}
+
+void TZynProblem::RenderStepChain(RichView &View, const QString &StepName, const QString &Text, int Cost)
+{
+    UpdateSocPoints(Cost);
+    QStringList seen;
+    QString name = StepName;
+    for (bool first = true;; first = false) {
+        seen.append(name);
+        if (RenderStep(View, name, first ? Text : QString()))
+            break;
+        name = CurrentStep ? CurrentStep->Socratic().NavTo : QString();
+        if (name.isEmpty() || seen.contains(name, Qt::CaseInsensitive))
+            break;
+    }
+    UpdateSocPoints(-1);
+}
+
+void TZynProblem::RenderSocraticSteps(const std::vector<RichView *> &Views, int High)
+{
+    // Printing changes nothing of the run: what the replay below charges and
+    // records is put back at the end.
+    const QScopedValueRollback<TZynStep *> current(CurrentStep, nullptr);
+    const QScopedValueRollback<TZynProblemState> state(State);
+    const QScopedValueRollback<int> socMaxPoints(SocMaxPoints);
+    const QScopedValueRollback<QString> socLastSolStep(SocLastSolStep);
+    const QScopedValueRollback<std::vector<TZynSocPointInfo>> shownHints(ShownHints);
+    const QScopedValueRollback<std::map<QString, int, CaseInsensitiveLess>> hintCharges(HintCharges);
+    const std::optional<QStringList> stored = SocraticChoices;
+    if (stored && !stored->isEmpty())
+        RenderAllSocratic = false;
+
+    // The view of the frame that shows a step's window; null when none does.
+    auto viewOf = [&](const TZynStep *Step) -> RichView * {
+        const TZynWindow *window = Step ? Step->GetWindow() : nullptr;
+        for (int i = 0; window && i < LayoutManager->GetFrameCount() && i <= High && i < int(Views.size()); ++i)
+            if (LayoutManager->GetFrame(i)->WindowName.compare(window->Name(), Qt::CaseInsensitive) == 0)
+                return Views[std::size_t(i)];
+        return nullptr;
+    };
+    // Renders a step into its window's view; a step no view shows stops nothing.
+    auto render = [&](const QString &Name) {
+        RichView *view = viewOf(FindStep(Name));
+        return view ? RenderStep(*view, Name, QString()) : false;
+    };
+    std::function<void()> pass = [&] {
+        if (!CurrentStep) {
+            for (int i = 0; i < Controller->GetActionCount(); ++i)
+                if (render(Controller->GetAction(i)->GetStepName()))
+                    break;
+            if (RenderAllSocratic && CurrentStep)
+                pass();
+            return;
+        }
+        QStringList seen{CurrentStep->Name()};
+        QString name = CurrentStep->Socratic().NavTo;
+        while (!name.isEmpty() && !seen.contains(name, Qt::CaseInsensitive) && FindStep(name)) {
+            seen.append(name);
+            if (render(name) && !RenderAllSocratic)
+                break;
+            name = CurrentStep->Socratic().NavTo;
+        }
+    };
+
+    pass();
+    SocraticChoices.reset();
+    for (const QString &choice : stored.value_or(QStringList())) {
+        if (choice == NextStepChoice) {
+            AddSocStepReview(choice);
+            pass();
+            continue;
+        }
+        TZynSocraticHint *hint = CurrentStep ? CurrentStep->Socratic().FindHint(choice) : nullptr;
+        RichView *view = viewOf(CurrentStep);
+        if (!hint || !view)
+            break;
+        hint->SelectInto(*view);
+    }
+    SocraticChoices = stored;
 }

@@ -21,6 +21,8 @@
 #include <QDateTime>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 const QString ReviewRoot = QStringLiteral("kivxreviewdata");
@@ -130,7 +132,9 @@ void TZynProblem::ReadReviewData(const XmlNode &Root)
 {
     ObjectManager->LoadReviewData(Root);
     SavedStep = Root.attribute(QStringLiteral("step"));
-    SavedTries = AttrToInt(Root.attribute(QStringLiteral("tries")), 0);
+    // Untrusted: a count that no problem reaches (or a negative one) would
+    // give tries back or overflow the count of the next check.
+    SavedTries = std::clamp(AttrToInt(Root.attribute(QStringLiteral("tries")), 0), 0, MaxSavedTries);
     SavedState = TZynProblemState(AttrToIndex(Root.attribute(QStringLiteral("state")), ProblemStateNames(), notstarted));
     Attempted = AttrToBool(Root.attribute(QStringLiteral("attempted")), false);
     SavedDetours = FromCommaText(Root.attribute(QStringLiteral("detours")));

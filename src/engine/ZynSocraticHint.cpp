@@ -132,6 +132,19 @@ void TZynSocraticHint::Select()
         problem->ShowStepChain(Nav, cost, header, IsSolution());
 }
 
+void TZynSocraticHint::SelectInto(RichView &View)
+{
+    TZynProblem *problem = GetProblem();
+    if (!problem)
+        return;
+    const int cost = Charge();
+    const QString header = HeaderText(cost);
+    if (Link)
+        problem->RenderHintText(View, header, cost);
+    else
+        problem->RenderStepChain(View, Nav, header, cost);
+}
+
 QString TZynSocraticHint::HeaderText(int Cost) const
 {
     // The summary and the link are escaped, so that a "<" or "&" in them

@@ -68,6 +68,9 @@ public:
     // and any other hint shows its chain of steps under the header (the
     // solution hint may complete the problem).
     void Select();
+    // The same choice replayed into View for printing: Charge, then the
+    // link header or the chain rendered into the view.
+    void SelectInto(RichView &View);
     // The header shown above what the hint opens: the summary and the cost in
     // the "HintHeader" styles and, for a link hint, a hyperlink to nav
     // captioned with the summary. A whole rich-text document.

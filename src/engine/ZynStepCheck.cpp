@@ -13,6 +13,7 @@
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynPopupMsg.h"
 #include "engine/ZynProblem.h"
+#include "engine/ZynStatusTexts.h"
 #include "engine/ZynStep.h"
 #include "platform/XmlDocument.h"
 
@@ -390,4 +391,82 @@ void TZynObjectManager::RestoreSocratic()
     ClearMarksAll();
     if (problem)
         problem->DoChange();
+}
+
+QString TZynObjectManager::GetInstructionText()
+{
+    int fields = 0, choices = 0, essays = 0;
+    TZynControlInfo *xyCursor = nullptr, *lineCursor = nullptr, *grapher = nullptr;
+    std::vector<TZynNamedObject *> tables;
+    for (TZynControlInfo *info : gradedRecords(*this)) {
+        TZynNamedObject *object = info->Object;
+        if (dynamic_cast<TZynInputField *>(object))
+            ++fields;
+        else if (isKind(object, "multchoice"))
+            ++choices;
+        else if (isKind(object, "xycursor"))
+            xyCursor = info;
+        else if (isKind(object, "nlcursor"))
+            lineCursor = info;
+        else if (isKind(object, "sdgrapher"))
+            grapher = info;
+        else if (isKind(object, "essay"))
+            ++essays;
+        else if (isKind(object, "acctable"))
+            tables.push_back(object);
+    }
+    auto status = [](TZynControlInfo *Info) {
+        auto *source = dynamic_cast<TZynStatusTextSource *>(Info->Object);
+        return source ? source->GetStatusText(*Info) : QString();
+    };
+    auto tableInstruction = [&tables]() {
+        auto *source = dynamic_cast<TZynAccountingInstructionSource *>(tables.front());
+        if (!source)
+            return QString();
+        return source->GetAccountingTableInstructions(tables.size() == 1 ? nullptr : &tables);
+    };
+    const bool answers = fields > 0 || choices > 0;
+    TZynProblem *problem = GetProblem();
+    if (problem && problem->TestMode) {
+        if (xyCursor && answers)
+            return QStringLiteral("Use the arrow keys to plot your point. Enter your answers.");
+        if (lineCursor && answers)
+            return QStringLiteral("Use the arrow keys to plot your point. Then Enter your answers.");
+        if (xyCursor)
+            return status(xyCursor);
+        if (lineCursor)
+            return status(lineCursor);
+        if (grapher)
+            return status(grapher);
+        if (!tables.empty())
+            return tableInstruction();
+        if (fields == 1 && choices == 0)
+            return QStringLiteral("Enter any number or expression in the edit field.");
+        if (fields >= 2 && choices == 0)
+            return QStringLiteral("Enter any number or expression in each of the edit fields.");
+        if (fields == 0 && choices > 0)
+            return QStringLiteral("Click to select your answer.");
+        if (essays == 1)
+            return QStringLiteral("Enter your answer in the form of an essay.");
+        return QStringLiteral("Enter your answers.");
+    }
+    if (xyCursor && answers)
+        return QStringLiteral("Use the arrow keys to plot your point. Enter your answers, then click Check Answer.");
+    if (lineCursor && answers)
+        return QStringLiteral("Use the arrow keys to plot your point. Enter your answers, then click Check Answer.");
+    if (grapher)
+        return status(grapher);
+    if (xyCursor)
+        return status(xyCursor);
+    if (lineCursor)
+        return status(lineCursor);
+    if (!tables.empty())
+        return tableInstruction();
+    if (fields == 1 && choices == 0)
+        return QStringLiteral("Enter any number or expression in the edit field, then click Check Answer.");
+    if (fields >= 2 && choices == 0)
+        return QStringLiteral("Enter any number or expression in each of the edit fields, then click Check Answer.");
+    if (fields > 0 || choices == 0)
+        return QStringLiteral("Enter your answers, then click Check Answer.");
+    return QStringLiteral("Click to select your answer, then click Check Answer.");
 }

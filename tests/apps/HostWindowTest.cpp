@@ -126,6 +126,10 @@ TEST(HostWindow, NextFollowsAPause)
     options.prompt = &prompt;
     HostWindow w(example("compound-interest.xml"), options);
     TZynProblem &p = *w.problem();
+    // The status line says what to do with the inputs shown.
+    typeInto(p, QStringLiteral("FV"), QStringLiteral("1"));
+    EXPECT_EQ(w.statusText(), QStringLiteral("Enter any number or expression in the edit field, then click Check Answer."));
+    typeInto(p, QStringLiteral("FV"), QStringLiteral("\b"));
     typeInto(p, QStringLiteral("FV"), QStringLiteral("1102.50"));
     w.checkAnswer();
     // "Interest" pauses: the check moves on to it, it waits for its answer.

@@ -252,7 +252,7 @@ TEST(ProblemRun, HomeworkReplaysToTheSavedStepGradingOnTheWay)
     EXPECT_EQ(again.shown.frameText(0), QStringLiteral("Intro\nQ1A1\nQ2A2\nQ3A3"));
     EXPECT_TRUE(again.codes.empty()) << "a replay records nothing";
     // The same verdict as the original attempt.
-    EXPECT_EQ(again.problem().SaveReviewDataToString().mid(80), first.problem().SaveReviewDataToString().mid(80));
+    EXPECT_EQ(withoutTime(again.problem().SaveReviewDataToString()), withoutTime(first.problem().SaveReviewDataToString()));
 }
 
 TEST(ProblemRun, HomeworkSavedPausedEndsPausedWithoutLiveInputs)
@@ -407,4 +407,79 @@ TEST(ProblemRun, SocraticPoints)
     EXPECT_EQ(p.GetSocraticScore(), 1);
     p.AddSocPoint(QStringLiteral("H2"), 4);
     EXPECT_EQ(p.GetSocraticScore(), 0);
+}
+
+TEST(ProblemRun, RenderedForPrintingAsFarAsReached)
+{
+    const struct {
+        bool detour;
+        const char *text;
+    } cases[] = {{false, "Intro\nQ1A1\nQ2A2"}, {true, "Intro\nD1\nD2A3"}};
+    for (const auto &c : cases) {
+        RunFixture f;
+        f.load(guidedWithDetour());
+        f.display();
+        if (c.detour) {
+            f.problem().StartDetour(QStringLiteral("Q1"));
+            f.problem().NextStep();
+            ASSERT_EQ(f.current(), QStringLiteral("D2"));
+        } else {
+            answerAndGoOn(f, QStringLiteral("A1"), QStringLiteral("4"));
+            ASSERT_EQ(f.current(), QStringLiteral("Q2"));
+        }
+        const TZynProblemState state = f.problem().State;
+        RichView view(f.problem().SharedStyleSheet());
+        view.setReadOnly(true);
+        view.setLayoutMetrics(&f.shown.metrics);
+        f.problem().RenderSteps({&view}, 0);
+        EXPECT_EQ(DocumentPlainText(view.document()), QString::fromUtf8(c.text));
+        EXPECT_EQ(f.problem().State, state) << "rendering changes nothing of the run";
+    }
+}
+
+TEST(ProblemRun, RenderStepLeavesTheRunState)
+{
+    RunFixture f;
+    f.load(threeQuestions());
+    f.display();
+    RichView view(f.problem().SharedStyleSheet());
+    view.setReadOnly(true);
+    view.setLayoutMetrics(&f.shown.metrics);
+    TZynStep *q2 = f.problem().FindStep(QStringLiteral("Q2"));
+    EXPECT_TRUE(f.problem().RenderStep(view, QStringLiteral("Q2"), QString())) << "it holds an input";
+    EXPECT_FALSE(q2->HasInput) << "restored";
+    EXPECT_FALSE(f.problem().RenderStep(view, QStringLiteral("Intro"), QString()));
+    EXPECT_TRUE(f.problem().RenderStep(view, QString(), QStringLiteral("<rvxml><document><text>note</text></document></rvxml>")));
+    EXPECT_TRUE(f.problem().RenderStep(view, QStringLiteral("Nowhere"), QString()));
+    EXPECT_EQ(DocumentPlainText(view.document()), QStringLiteral("Q2A2\nIntro\nnote"));
+    EXPECT_EQ(f.problem().State, waitinginput);
+}
+
+TEST(ProblemRun, InputsClearedUnlockedAndFinished)
+{
+    RunFixture f;
+    f.load(threeQuestions());
+    f.display();
+    f.type(QStringLiteral("A1"), QStringLiteral("4"));
+    EXPECT_TRUE(f.problem().IsAllCorrect());
+    f.problem().Tries = 2;
+    f.problem().FinishInputs();
+    EXPECT_TRUE(f.edit(QStringLiteral("A1"))->isReadOnly());
+    // Unlocked: the answer stays, the tries start again.
+    f.problem().UnlockInputs();
+    EXPECT_EQ(f.problem().Tries, 0);
+    EXPECT_EQ(f.edit(QStringLiteral("A1"))->text(), QStringLiteral("4"));
+    EXPECT_FALSE(f.edit(QStringLiteral("A1"))->isReadOnly());
+    // Cleared: the answer goes.
+    f.problem().Tries = 1;
+    f.problem().ResetInputs();
+    EXPECT_EQ(f.problem().Tries, 0);
+    EXPECT_TRUE(f.edit(QStringLiteral("A1"))->text().isEmpty());
+    EXPECT_FALSE(f.problem().IsAllCorrect());
+    // A new load forgets what review data and detours said.
+    f.problem().SavedDetours = QStringList{QStringLiteral("Q1")};
+    f.problem().OpenedDetours = QStringList{QStringLiteral("Q1")};
+    loadProblem(f.problem(), threeQuestions());
+    EXPECT_TRUE(f.problem().SavedDetours.isEmpty());
+    EXPECT_TRUE(f.problem().OpenedDetours.isEmpty());
 }

@@ -129,6 +129,9 @@ TEST(ReviewData, ReadIntoTheSavedStateWithDefaultsForBadValues)
         {R"(<KIVXREVIEWDATA state="WaitingInput" step="$$$" tries=" 2" attempted="yes"/>)", "$$$", waitinginput, 2, true},
         {R"(<kivxreviewdata state="lost" tries="two" attempted="no"/>)", "", notstarted, 0, false},
         {R"(<kivxreviewdata/>)", "", notstarted, 0, false},
+        // Counts no problem reaches are kept within bounds.
+        {R"(<kivxreviewdata tries="2147483647"/>)", "", notstarted, 1000, false},
+        {R"(<kivxreviewdata tries="-4"/>)", "", notstarted, 0, false},
     };
     for (const Case &c : cases) {
         TZynProblem p;

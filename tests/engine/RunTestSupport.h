@@ -58,6 +58,13 @@ public:
             edit->setReadOnly(false);
         }
     }
+    // Unlocked, keeping the answer.
+    void ClearMarks(TZynControlInfo &Info) override
+    {
+        Finished = false;
+        if (auto *edit = qobject_cast<QLineEdit *>(Info.Control.data()))
+            edit->setReadOnly(false);
+    }
     void ResetAttempt() override { Finished = false; }
     bool IsCorrect() override { return Correct; }
     bool IsFinished() override { return Finished; }

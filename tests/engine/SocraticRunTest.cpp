@@ -6,6 +6,8 @@
 
 #include "engine/ZynSocraticHint.h"
 #include "engine/ZynStepSocratic.h"
+#include "platform/RichDocument.h"
+#include "platform/RichView.h"
 
 #include <gtest/gtest.h>
 
@@ -193,4 +195,36 @@ TEST_F(SocraticRun, AStoredHintThatIsGoneStopsTheReplay)
     EXPECT_EQ(run.current(), QStringLiteral("Q1"));
     EXPECT_EQ(p().ShownHints.size(), 1u);
     EXPECT_FALSE(p().Replaying);
+}
+
+TEST_F(SocraticRun, PrintingRendersTheStepsAndHintsReached)
+{
+    missTwice();
+    hint(0).Select();
+    run.type(QStringLiteral("A2"), QStringLiteral("2"));
+    ASSERT_TRUE(p().CheckAnswers());
+    p().NextStep(); // Mid pauses
+    const QString shown = page();
+    const QStringList choices = *p().SocraticChoices;
+    const auto hints = p().ShownHints.size();
+    const int points = p().SocMaxPoints;
+
+    RichView view(p().SharedStyleSheet());
+    p().Printing = true;
+    p().RenderSteps({&view}, 0);
+    p().Printing = false;
+    EXPECT_EQ(DocumentPlainText(view.document()), shown);
+    // The run is where it was.
+    EXPECT_EQ(run.current(), QStringLiteral("Mid"));
+    EXPECT_EQ(p().State, paused);
+    EXPECT_EQ(*p().SocraticChoices, choices);
+    EXPECT_EQ(p().ShownHints.size(), hints);
+    EXPECT_EQ(p().SocMaxPoints, points);
+
+    // Everything past the stops with RenderAllSocratic and no choices.
+    p().SocraticChoices.reset();
+    p().RenderAllSocratic = true;
+    RichView all(p().SharedStyleSheet());
+    p().RenderSteps({&all}, 0);
+    EXPECT_EQ(DocumentPlainText(all.document()), QStringLiteral("Q1A1\nMid\nEnd"));
 }
