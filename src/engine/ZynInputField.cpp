@@ -234,8 +234,9 @@ TZynMessage *TZynInputField::GetDefMsgWrong()
 bool TZynInputField::ShowWrongMessage(bool Final, int &Result)
 {
     Result = 0;
+    // A message without steps would show nothing: it is no feedback.
     for (const auto &m : FMsgWrongList) {
-        if (m->ConditionHolds()) {
+        if (m->Applies()) {
             Result = m->Show(Final);
             return true;
         }

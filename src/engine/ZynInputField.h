@@ -130,8 +130,8 @@ public:
     TZynMessage *GetDefMsgWrong();
     int GetMsgWrongCount() const { return int(FMsgWrongList.size()); }
     TZynMessage *GetMsgWrong(int Index) const { return FMsgWrongList.at(std::size_t(Index)).get(); }
-    // The first msgwrong message whose condition holds is shown (modal when
-    // Final); Result is the popup's result. False when no condition holds.
+    // The first msgwrong message that has steps and whose condition holds is
+    // shown (modal when Final); Result is the popup's result. False when none.
     bool ShowWrongMessage(bool Final, int &Result);
     // The texts of all solutions joined by CR LF; with Expand each passed
     // through the problem's variable expansion (an error keeps the text).

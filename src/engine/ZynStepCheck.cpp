@@ -79,6 +79,20 @@ static bool stillListed(const TZynObjectManager &Manager, const TZynControlInfo 
     return false;
 }
 
+// Locks every graded record as after its last try (a wrong one showing the
+// correct answer when ShowCorrect), and hides the detour links with them.
+static void lockGraded(TZynObjectManager &Manager, bool ShowCorrect)
+{
+    for (TZynControlInfo *info : gradedRecords(Manager)) {
+        if (ShowCorrect && !info->Object->IsCorrect())
+            info->Object->ShowCorrectAnswer(*info);
+        info->Object->Finish(*info);
+    }
+    for (int i = 0; i < Manager.GetControlInfoCount(); ++i)
+        if (TZynControlInfo *info = Manager.GetControlInfo(i); isKind(info->Object, "detourlink"))
+            info->Object->Finish(*info);
+}
+
 bool TZynObjectManager::CheckAnswers()
 {
     TZynProblem *problem = GetProblem();
@@ -268,17 +282,8 @@ int TZynObjectManager::ShowFinalFeedback()
 void TZynObjectManager::FinishAfterFeedback(int PopupResult)
 {
     TZynProblem *problem = GetProblem();
-    if (PopupResult != NeedHelp) {
-        const bool socratic = isSocratic(problem);
-        for (TZynControlInfo *info : gradedRecords(*this)) {
-            if (!socratic && !info->Object->IsCorrect())
-                info->Object->ShowCorrectAnswer(*info);
-            info->Object->Finish(*info);
-        }
-        for (int i = 0; i < GetControlInfoCount(); ++i)
-            if (TZynControlInfo *info = GetControlInfo(i); isKind(info->Object, "detourlink"))
-                info->Object->Finish(*info);
-    }
+    if (PopupResult != NeedHelp)
+        lockGraded(*this, !isSocratic(problem));
     if (problem)
         problem->AllCorrect = false;
 }
@@ -345,14 +350,7 @@ void TZynObjectManager::ClearMarksAll()
 
 void TZynObjectManager::FinishInputs()
 {
-    for (TZynControlInfo *info : gradedRecords(*this)) {
-        if (!info->Object->IsCorrect())
-            info->Object->ShowCorrectAnswer(*info);
-        info->Object->Finish(*info);
-    }
-    for (int i = 0; i < GetControlInfoCount(); ++i)
-        if (TZynControlInfo *info = GetControlInfo(i); isKind(info->Object, "detourlink"))
-            info->Object->Finish(*info);
+    lockGraded(*this, true);
 }
 
 void TZynObjectManager::FinishAllForNextStep()

@@ -291,11 +291,12 @@ TEST(StepCheck, MessagesOfTheFieldAndOfTheStep)
                              "<step name=\"SW\"><rvxml><document><text>step says</text></document></rvxml></step>"
                              "<step name=\"SF\"><rvxml><document><text>final</text></document></rvxml></step>";
     {
-        // The field's own message first, then the step's.
+        // The field's own message first, then the step's. A message with
+        // nothing to show is no feedback.
         for (const char *condition : {"", "1 &gt; 2"}) {
             QByteArray doc = checkDocument("exercise", {{"S1", "5", ""}}, "<msgwrong><display step=\"SW\"/></msgwrong>",
                                            "", steps);
-            doc.replace("<solution>", "<msgwrong><expr>" + QByteArray(condition)
+            doc.replace("<solution>", "<msgwrong><expr>1</expr></msgwrong><msgwrong><expr>" + QByteArray(condition)
                                           + "</expr><display step=\"FW\"/></msgwrong><solution>");
             CheckedStep step(doc);
             step.type("S1", QStringLiteral("4"));
@@ -474,6 +475,33 @@ TEST(AnswerFieldControls, OutputAndResponseViews)
     EXPECT_TRUE(step.prompt.texts.isEmpty()) << step.prompt.texts.join('\n').toStdString();
 }
 
+TEST(AnswerFieldControls, TheEditorShowsTheCorrectAnswerAndRestoredResponses)
+{
+    {
+        // A correct answer that cannot be shown says so in the editor.
+        CheckedStep step(checkDocument("exercise", {{"S1", "5", "dispans=\"@DIV{1;\""}}));
+        step.field("S1").ShowCorrectAnswer(*step.record("S1"));
+        EXPECT_EQ(step.editor("S1").GetText(), QStringLiteral("!!ERROR PARSING ANSWER"));
+        EXPECT_TRUE(step.editor("S1").ReadOnly());
+    }
+    {
+        // A response from review data is shown when the text is laid out,
+        // without a check; a finished wrong field shows the correct answer.
+        CheckedStep step(checkDocument("exercise", {{"S1", "5", ""}}));
+        TZynInputField &f = step.field("S1");
+        TZynControlInfo &info = *step.record("S1");
+        f.Response = QStringLiteral("x+1");
+        int shift = 0;
+        f.UpdateControl(info.View, info.Control, shift);
+        EXPECT_EQ(step.editor("S1").GetText(), QStringLiteral("x+1"));
+        EXPECT_FALSE(f.Correct);
+        f.Finished = true;
+        f.UpdateControl(info.View, info.Control, shift);
+        EXPECT_EQ(step.editor("S1").GetText(), QStringLiteral("5"));
+        EXPECT_TRUE(step.editor("S1").ReadOnly());
+    }
+}
+
 TEST(AnswerFieldControls, TheEditorReadsNumbersAsTheFieldAllows)
 {
     struct Case {
@@ -521,6 +549,33 @@ TEST(AnswerFieldControls, EnterChecksOnlyWhenEveryFieldIsAnswered)
     EXPECT_EQ(checks.size(), 1);
 }
 
+TEST(AnswerFieldControls, TheInputMarkerFollowsTheFocusedEditor)
+{
+    CheckedStep step(checkDocument("exercise", {{"A", "1", ""}, {"B", "2", ""}}));
+    auto *marker = new QWidget(&step.host);
+    marker->resize(8, 10);
+    marker->hide();
+    step.problem.InputMarker = marker;
+    step.problem.State = waitinginput;
+    step.host.show();
+    QApplication::setActiveWindow(&step.host);
+    step.editor("B").setFocus();
+    ASSERT_TRUE(step.editor("B").hasFocus());
+    EXPECT_TRUE(marker->isVisible());
+    QWidget *frame = step.editor("B").parentWidget();
+    while (frame && !qobject_cast<TZynFramePanel *>(frame))
+        frame = frame->parentWidget();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(marker->x(), frame->mapTo(&step.host, QPoint(0, 0)).x() - step.problem.MarkerGap);
+    const int middle = step.editor("B").mapTo(&step.host, QPoint(0, step.editor("B").height() / 2)).y();
+    EXPECT_EQ(marker->y(), middle - marker->height() / 2);
+
+    // Not waiting for input: hidden.
+    step.problem.State = paused;
+    step.problem.UpdateInputMarker();
+    EXPECT_FALSE(marker->isVisible());
+}
+
 TEST(AnswerFieldControls, TheWrongMarkAndTheResponseHint)
 {
     for (const char *type : {"exercise", "socratic"}) {
@@ -554,6 +609,12 @@ TEST(AnswerFieldControls, TheWrongMarkAndTheResponseHint)
         EXPECT_EQ(wrong.Rollover()->eqlResponse->GetText(), QStringLiteral("4"));
         EXPECT_EQ(wrong.Rollover()->lblStatic->text(), QStringLiteral("You answered  "));
         EXPECT_TRUE(wrong.Rollover()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        // Laid out around the two parts, the label's baseline on the equation's.
+        const TfrmResponseHint &hint = *wrong.Rollover();
+        EXPECT_EQ(hint.shpBack->geometry(), QRect(1, 1, hint.lblStatic->width() + hint.eqlResponse->width() + 10,
+                                                  hint.eqlResponse->height() + 10));
+        EXPECT_EQ(hint.eqlResponse->pos(), QPoint(hint.lblStatic->x() + hint.lblStatic->width() + 1, 6));
+        EXPECT_EQ(hint.size(), hint.shpBack->size() + QSize(2, 2));
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(&wrong, &leave);
         EXPECT_FALSE(wrong.Rollover()->isVisible());
