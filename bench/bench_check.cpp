@@ -1,10 +1,12 @@
 // A full answer check of typical responses, from the two texts to the
 // verdict: any form with one and with two free symbols (eight random
 // trials), any form without symbols, numeric with a mask, and a fully
-// reduced fraction. The problem's log is not read, as in a student's run.
+// reduced fraction. The problem's log is not read, as in a student's run, and
+// the problem keeps its parsed answers, so that a check parses the response.
 // Target: a check of one free symbol well under a microsecond.
 #include "answer/MathServerClient.h"
 #include "answer/ProblemContext.h"
+#include "answer/TZynAnswerCache.h"
 #include "answer/TZynEvaluator.h"
 #include "utils/KivStrUtils.h"
 #include "utils/RandomSource.h"
@@ -16,7 +18,7 @@
 namespace {
 
 // A problem without variables, models or a math server whose log nobody
-// reads.
+// reads; it keeps its parsed answers, as a loaded problem does.
 class BenchProblem : public ProblemContext {
 public:
     QString FormatNumber(const QString &Mask, double X) const override
@@ -36,8 +38,10 @@ public:
     void DebugLog(const QString &, bool) override { ++Lines; }
     bool DebugLogWanted() const override { return false; }
     TRandomSource &RandomSource() override { return Random; }
+    TZynAnswerCache *AnswerCache() override { return &Answers; }
 
     TMersenneRandomSource Random{12345};
+    TZynAnswerCache Answers;
     int Lines = 0;
 };
 

@@ -1,10 +1,12 @@
 // Student responses through a full answer check: any text, typed against a
 // few correct answers under every answer rule, with the settings taken from
 // the input's first byte. No response may crash, hang or exhaust memory,
-// every verdict must be one of the five codes, and no response may reach
-// the problem's variables, models, fields or math server.
+// every verdict must be one of the five codes, no response may reach the
+// problem's variables, models, fields or math server, and a problem that
+// keeps its parsed answers gives the verdicts of one that does not.
 #include "answer/MathServerClient.h"
 #include "answer/ProblemContext.h"
+#include "answer/TZynAnswerCache.h"
 #include "answer/TZynEvaluator.h"
 #include "utils/KivStrUtils.h"
 #include "utils/RandomSource.h"
@@ -45,9 +47,12 @@ public:
     std::unique_ptr<MathServerClient> CreateMathClient() override { return nullptr; }
     void DebugLog(const QString &, bool) override {}
     TRandomSource &RandomSource() override { return Random; }
+    TZynAnswerCache *AnswerCache() override { return Keep ? &Answers : nullptr; }
 
     TMersenneRandomSource Random{4242};
     bool SIComma = false;
+    bool Keep = false;
+    TZynAnswerCache Answers;
 };
 
 const char *const kAnswerSets[][2] = {
@@ -66,24 +71,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t flags = data[0];
     const QString response = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
 
-    GuardedProblem problem;
-    problem.SIComma = flags & 64;
+    GuardedProblem plain, keeping;
+    keeping.Keep = true;
+    plain.SIComma = keeping.SIComma = flags & 64;
+    const auto check = [&](GuardedProblem &Problem, int Rule, const char *const *Answers, QString &Message) {
+        TZynEvaluator e(&Problem);
+        e.Rule = TZynAnswerRule(Rule);
+        e.Response = response;
+        e.OrderedPairs = flags & 1;
+        e.AllSolutions = flags & 2;
+        e.CommaNumber = flags & 4 ? cnRequired : cnAllowed;
+        e.EnforceFormatting = flags & 8;
+        e.Tolerance = flags & 16 ? 0.01 : 0;
+        e.Format = flags & 32 ? QStringLiteral("$(#,###.##)") : QString();
+        for (int i = 0; i < 2; ++i)
+            if (Answers[i])
+                e.AddAnswer(QString::fromLatin1(Answers[i]), e.Format);
+        const int r = e.Check();
+        if (r < 0 || r > 4 || (r == 0 && !e.Message().isEmpty()) || e.TrialMode())
+            std::abort();
+        Message = e.Message();
+        return r;
+    };
     for (int rule = 0; rule < ZynAnswerRuleCount; ++rule) {
         for (const auto &answers : kAnswerSets) {
-            TZynEvaluator e(&problem);
-            e.Rule = TZynAnswerRule(rule);
-            e.Response = response;
-            e.OrderedPairs = flags & 1;
-            e.AllSolutions = flags & 2;
-            e.CommaNumber = flags & 4 ? cnRequired : cnAllowed;
-            e.EnforceFormatting = flags & 8;
-            e.Tolerance = flags & 16 ? 0.01 : 0;
-            e.Format = flags & 32 ? QStringLiteral("$(#,###.##)") : QString();
-            for (const char *a : answers)
-                if (a)
-                    e.AddAnswer(QString::fromLatin1(a), e.Format);
-            const int r = e.Check();
-            if (r < 0 || r > 4 || (r == 0 && !e.Message().isEmpty()) || e.TrialMode())
+            QString plainMessage, keptMessage;
+            if (check(plain, rule, answers, plainMessage) != check(keeping, rule, answers, keptMessage)
+                || plainMessage != keptMessage)
                 std::abort();
         }
     }

@@ -4,7 +4,9 @@
 // flow advanced and detours opened (without a panel to show steps in), print
 // widths asked, and the problem written back and read again. A bad document
 // may only end in a clear error; everything else is a message line.
+#include "engine/ZynArray.h"
 #include "engine/ZynController.h"
+#include "engine/ZynFormula.h"
 #include "engine/ZynFrame.h"
 #include "engine/ZynInputObject.h"
 #include "engine/ZynLayoutManager.h"
@@ -68,6 +70,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         for (int m = 0; m < input->GetMsgWrongCount(); ++m)
             input->GetMsgWrong(m)->ConditionHolds();
+    }
+    // Arrays compute their lists and answer their properties; formulas fill
+    // in their values.
+    for (int i = 0; i < count; ++i) {
+        TZynNamedObject *object = objects.GetObject(i);
+        try {
+            if (auto *array = dynamic_cast<TZynArray *>(object)) {
+                array->GetPropertyText(QString());
+                array->GetPropertyText(QStringLiteral("length"));
+                array->GetPropertyText(QStringLiteral("1"));
+            } else if (auto *formula = dynamic_cast<TZynFormula *>(object)) {
+                formula->ExpandedText();
+            }
+        } catch (const TarnwellError &) {
+        }
     }
     XmlDocument review;
     XmlNode reviewRoot = review.createDocumentElement(QStringLiteral("kivxreviewdata"));

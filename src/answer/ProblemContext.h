@@ -15,6 +15,7 @@
 
 class MathServerClient;
 class TRandomSource;
+class TZynAnswerCache;
 enum TCurrencyType : int;
 
 class ProblemContext {
@@ -95,6 +96,9 @@ public:
     // The generator of the random trials of answer checks. Default: the
     // program's generator.
     virtual TRandomSource &RandomSource();
+    // Where the problem keeps parsed correct answers between checks; null
+    // when it keeps none (the default).
+    virtual TZynAnswerCache *AnswerCache() { return nullptr; }
 };
 
 // X shown with Mask by the problem, or, without one, with the dollar as

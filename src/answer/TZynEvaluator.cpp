@@ -75,8 +75,23 @@ TZynEvaluator::~TZynEvaluator() = default;
 
 void TZynEvaluator::AddAnswer(const QString &Text, const QString &Mask)
 {
-    m_answers.append(Text);
-    m_answerFormats.append(Mask);
+    m_answers.append({Text, Mask});
+}
+
+QStringList TZynEvaluator::Answers() const
+{
+    QStringList texts;
+    for (const Answer &a : m_answers)
+        texts.append(a.Text);
+    return texts;
+}
+
+QStringList TZynEvaluator::AnswerFormats() const
+{
+    QStringList masks;
+    for (const Answer &a : m_answers)
+        masks.append(a.Mask);
+    return masks;
 }
 
 // ---------------------------------------------------------------------------
@@ -141,12 +156,20 @@ TZynExprPtr TZynEvaluator::ParseAnswer(const QString &Text, bool IsResponse)
 
 TZynExprPtr TZynEvaluator::ParseAnswer(const QString &Text, bool IsResponse, bool Untrusted)
 {
+    return ParseTree(Text, IsResponse, Untrusted, [this](const TZynExprSymbolicVar &, const QString &Name) {
+        return GetSymbolValue(Name);
+    });
+}
+
+TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool Untrusted,
+                                     TZynSymbolicValueEvent Values)
+{
     QString prepared = Text;
     TZynExprParser::MarkClosingBars(prepared);
     TZynExprParserX parser;
     parser.SetSource(prepared);
     parser.Problem = m_problem;
-    parser.EquivalenceMode = Rule == arAnyForm || Rule == arSimilarForm;
+    parser.EquivalenceMode = EquivalenceMode();
     if (IsResponse)
         parser.Handlers.OnSymbolicVariable = [this](TZynExprSymbolicVar &, const QString &Name) {
             RequireSymbol(Name);
@@ -155,9 +178,7 @@ TZynExprPtr TZynEvaluator::ParseAnswer(const QString &Text, bool IsResponse, boo
         parser.Handlers.OnSymbolicVariable = [this](TZynExprSymbolicVar &, const QString &Name) {
             RegisterSymbol(Name);
         };
-    parser.Handlers.OnSymbolicValue = [this](const TZynExprSymbolicVar &, const QString &Name) {
-        return GetSymbolValue(Name);
-    };
+    parser.Handlers.OnSymbolicValue = std::move(Values);
     try {
         parser.Execute();
     } catch (const TZynSyntaxError &e) {
@@ -173,6 +194,41 @@ TZynExprPtr TZynEvaluator::ParseAnswer(const QString &Text, bool IsResponse, boo
                 Text, QStringLiteral("An answer may not refer to %1.").arg(QLatin1String(what))));
     }
     return tree;
+}
+
+const TZynExpr *TZynEvaluator::CorrectAnswer(const QString &Text, TZynExprPtr &Owned, TZynAnswerLease &Lease)
+{
+    TZynAnswerCache *cache = m_problem ? m_problem->AnswerCache() : nullptr;
+    if (!cache) {
+        Owned = ParseAnswer(Text, false);
+        return Owned.get();
+    }
+    const bool equivalence = EquivalenceMode();
+    Lease = cache->Take(Text, equivalence, this);
+    if (Lease) {
+        for (const QString &name : Lease.Answer()->Symbols)
+            RegisterSymbol(name);
+        return Lease.Answer()->Tree.get();
+    }
+    // A kept tree's symbols read the values of the evaluator that holds it;
+    // a tree that cannot be kept serves this check alone, under the same
+    // lease.
+    auto answer = std::make_shared<TZynCachedAnswer>();
+    const TZynCachedAnswer *slot = answer.get();
+    Lease = TZynAnswerLease(answer, this);
+    answer->Tree = ParseTree(Text, false, false, [slot](const TZynExprSymbolicVar &, const QString &Name) {
+        if (!slot->User)
+            throw TarnwellError(QStringLiteral("Symblic variable <%1> does not exist.").arg(Name));
+        return slot->User->GetSymbolValue(Name);
+    });
+    if (TZynAnswerCache::IsSelfContained(answer->Tree.get())) {
+        answer->Text = Text;
+        answer->Equivalence = equivalence;
+        for (const TZynEvalSymVar &s : m_symbols)
+            answer->Symbols.append(s.Name);
+        cache->Add(answer);
+    }
+    return answer->Tree.get();
 }
 
 // ---------------------------------------------------------------------------
@@ -196,9 +252,11 @@ int TZynEvaluator::CheckAnswerAt(int Index)
 {
     m_message.clear();
     ClearSymbols();
-    TZynExprPtr a, r;
+    TZynExprPtr ownedAnswer, r;
+    TZynAnswerLease lease;
+    const TZynExpr *a = nullptr;
     try {
-        a = ParseAnswer(m_answers.at(Index), false);
+        a = CorrectAnswer(m_answers.at(Index).Text, ownedAnswer, lease);
         r = ParseAnswer(Response, true);
     } catch (const UntrustedResponseError &e) {
         m_message = e.message();
@@ -211,8 +269,14 @@ int TZynEvaluator::CheckAnswerAt(int Index)
         m_message = messageOf(e);
         return resUnreadable;
     }
+    // The kept answer keeps its trial program too.
+    struct KeptAnswerScope {
+        KeptAnswerScope(TZynCachedAnswer *&Slot, TZynCachedAnswer *Answer) : m(Slot) { m = Answer; }
+        ~KeptAnswerScope() { m = nullptr; }
+        TZynCachedAnswer *&m;
+    } kept(m_keptAnswer, lease.Answer());
     try {
-        return CheckAnswerForm(a.get(), r.get(), m_answerFormats.value(Index));
+        return CheckAnswerForm(a, r.get(), m_answers.at(Index).Mask);
     } catch (const TZynBadFormException &e) {
         m_message = e.message();
         return resBadForm;
@@ -229,8 +293,8 @@ int TZynEvaluator::CheckAllSolutions()
 {
     m_message.clear();
     ClearSymbols();
-    QStringList answers = m_answers;
-    QStringList formats = m_answerFormats;
+    QStringList answers = Answers();
+    QStringList formats = AnswerFormats();
     try {
         // The items' symbols are registered: the answers are compared with
         // the items one by one.

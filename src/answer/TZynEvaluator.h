@@ -9,19 +9,23 @@
 // problems, a message for the student.
 //
 // An evaluator serves one check: create it, write the settings, AddAnswer
-// for each answer, Check, read Message, free it.
+// for each answer, Check, read Message, free it. A correct answer the
+// problem keeps parsed (TZynAnswerCache) is not parsed again.
 //
 // The response is untrusted input: it may not refer to variables, objects,
 // models, the math server or SYMEQ, so that a student cannot read hidden
 // values or send requests by typing. Correct answers keep the whole language.
 #pragma once
 
+#include "answer/TZynAnswerCache.h"
 #include "answer/TZynExpr.h"
+#include "answer/TZynExprHandlers.h"
 #include "answer/ZynAnswerRule.h"
 #include "answer/ZynCommaNumber.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <vector>
 
 class ProblemContext;
@@ -75,8 +79,8 @@ public:
 
     // Appends a correct answer and its number mask.
     void AddAnswer(const QString &Text, const QString &Mask = QString());
-    const QStringList &Answers() const { return m_answers; }
-    const QStringList &AnswerFormats() const { return m_answerFormats; }
+    QStringList Answers() const;
+    QStringList AnswerFormats() const;
 
     // The result code (above); sets Message. Never raises for anything in
     // the texts.
@@ -128,6 +132,14 @@ public:
     int TrialNumber() const { return m_trialNumber; }
 
 private:
+    // Relations are read as equivalences (an equation is left minus right).
+    bool EquivalenceMode() const { return Rule == arAnyForm || Rule == arSimilarForm; }
+    // ParseAnswer with the value handler of the tree's symbols.
+    TZynExprPtr ParseTree(const QString &Text, bool IsResponse, bool Untrusted, TZynSymbolicValueEvent Values);
+    // The tree of the correct answer Text with its symbols registered: the
+    // problem's kept tree, leased for this check, or a new parse (Owned),
+    // which the problem keeps when it can.
+    const TZynExpr *CorrectAnswer(const QString &Text, TZynExprPtr &Owned, TZynAnswerLease &Lease);
     // The symbol of that name (any case); null when there is none.
     const TZynEvalSymVar *FindSymbol(const QString &Name) const;
     // A debug-log line, when someone reads the log.
@@ -144,11 +156,21 @@ private:
     // first trial of an equation may turn the sign); false when the trial
     // must be made by the nodes.
     bool FastTrialMatches(const TZynTrialProgram &A, const TZynTrialProgram &R, bool Equation);
+    // The trial program of A over the symbols: the kept answer's when A is
+    // its tree, else Own compiled.
+    const TZynTrialProgram &TrialProgramOf(const TZynExpr *A, TZynTrialProgram &Own);
 
     ProblemContext *m_problem;
-    QStringList m_answers;
-    QStringList m_answerFormats;
+    // A correct answer and its number mask. A check has one or two, held
+    // inline: an evaluator is made for every check.
+    struct Answer {
+        QString Text;
+        QString Mask;
+    };
+    QVarLengthArray<Answer, 2> m_answers;
     std::vector<TZynEvalSymVar> m_symbols;
+    // The kept answer this check holds (during CheckAnswerAt); null else.
+    TZynCachedAnswer *m_keptAnswer = nullptr;
     QString m_message;
     bool m_trialMode = false;
     double m_trialFactor = 1;

@@ -55,6 +55,7 @@ bool RealPower(double A, double B, double &R)
 bool TZynTrialProgram::Compile(const TZynExpr *Tree, const std::vector<TZynEvalSymVar> &Symbols)
 {
     m_size = 0;
+    m_units = 0;
     m_stack = 0;
     m_maxStack = 0;
     bool integral = false;
@@ -67,9 +68,25 @@ bool TZynTrialProgram::Compile(const TZynExpr *Tree, const std::vector<TZynEvalS
 
 bool TZynTrialProgram::Append(Instr I)
 {
-    if (m_size == kMaxCode)
+    if (m_units == kMaxCode)
         return false;
+    ++m_units;
     m_code[m_size++] = I;
+    return true;
+}
+
+bool TZynTrialProgram::AppendBinary(Op Code, int Right)
+{
+    if (m_units == kMaxCode)
+        return false;
+    ++m_units;
+    // A right operand that is one push goes into the operation.
+    Instr &last = m_code[m_size - 1];
+    if (m_size - Right == 1 && (last.Code == Op::Const || last.Code == Op::Symbol)) {
+        last = {Code, last.Code == Op::Const ? Operand::Const : Operand::Symbol, last.Symbol, last.Value};
+        return true;
+    }
+    m_code[m_size++] = {Code, Operand::Stack, 0, 0};
     return true;
 }
 
@@ -99,7 +116,7 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
         }
         if (!std::isfinite(x))
             return false;
-        return push({Op::Const, 0, x});
+        return push({Op::Const, Operand::Stack, 0, x});
     }
     case TZynExprClass::SymbolicVar: {
         const auto *s = static_cast<const TZynExprSymbolicVar *>(Node);
@@ -113,13 +130,13 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
         if (index == count)
             return false;
         Integral = false;
-        return push({Op::Symbol, index, 0});
+        return push({Op::Symbol, Operand::Stack, index, 0});
     }
     case TZynExprClass::Unary: {
         const auto *u = static_cast<const TZynExprUnary *>(Node);
         if (u->Op() != TZynExprUnary::opNegate || !Emit(u->Operand(), Symbols, Integral, Depth + 1))
             return false;
-        return Append({Op::Neg, 0, 0});
+        return Append({Op::Neg, Operand::Stack, 0, 0});
     }
     case TZynExprClass::Reduce:
         return Emit(Node->GetChild(0), Symbols, Integral, Depth + 1);
@@ -137,7 +154,10 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
                 return false;
         }
         bool li = false, ri = false;
-        if (!Emit(Node->GetChild(0), Symbols, li, Depth + 1) || !Emit(Node->GetChild(1), Symbols, ri, Depth + 1))
+        if (!Emit(Node->GetChild(0), Symbols, li, Depth + 1))
+            return false;
+        const int right = m_size;
+        if (!Emit(Node->GetChild(1), Symbols, ri, Depth + 1))
             return false;
         const bool ints = li && ri;
         Op code;
@@ -150,7 +170,7 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
         }
         --m_stack;
         Integral = code == Op::IntAdd || code == Op::IntSub || code == Op::IntMul;
-        return Append({code, 0, 0});
+        return AppendBinary(code, right);
     }
     default:
         return false;
@@ -161,31 +181,41 @@ bool TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &R
 {
     if (m_size == 0)
         return false;
+    const TZynEvalSymVar *symbols = Symbols.data();
     double stack[kMaxStack];
     int top = -1;
-    // One dispatch per instruction: a binary operation pops its right
-    // operand and leaves its result in place of the left one.
-    for (int n = 0; n < m_size; ++n) {
-        const Instr &i = m_code[n];
+    // A binary operation takes its left operand from the top of the stack
+    // and leaves its result there.
+    for (const Instr *i = m_code, *end = m_code + m_size; i != end; ++i) {
+        switch (i->Code) {
+        case Op::Const: stack[++top] = i->Value; continue;
+        case Op::Symbol: stack[++top] = symbols[i->Symbol].Value; continue;
+        case Op::Neg: stack[top] = -stack[top]; continue;
+        default: break;
+        }
+        double right;
+        switch (i->Right) {
+        case Operand::Stack: right = stack[top--]; break;
+        case Operand::Const: right = i->Value; break;
+        default: right = symbols[i->Symbol].Value; break;
+        }
+        const double left = stack[top];
         double r;
         bool exactInteger = false;
-        switch (i.Code) {
-        case Op::Const: stack[++top] = i.Value; continue;
-        case Op::Symbol: stack[++top] = Symbols[size_t(i.Symbol)].Value; continue;
-        case Op::Neg: stack[top] = -stack[top]; continue;
+        switch (i->Code) {
         case Op::IntAdd: exactInteger = true; [[fallthrough]];
-        case Op::Add: r = stack[top - 1] + stack[top]; break;
+        case Op::Add: r = left + right; break;
         case Op::IntSub: exactInteger = true; [[fallthrough]];
-        case Op::Sub: r = stack[top - 1] - stack[top]; break;
+        case Op::Sub: r = left - right; break;
         case Op::IntMul: exactInteger = true; [[fallthrough]];
-        case Op::Mul: r = stack[top - 1] * stack[top]; break;
+        case Op::Mul: r = left * right; break;
         case Op::Div:
-            if (stack[top] == 0)
+            if (right == 0)
                 return false;
-            r = stack[top - 1] / stack[top];
+            r = left / right;
             break;
-        case Op::Pow: // as the complex power of the value types takes real operands
-            if (!RealPower(stack[top - 1], stack[top], r))
+        default: // Op::Pow, as the complex power of the value types takes real operands
+            if (!RealPower(left, right, r))
                 return false;
             break;
         }
@@ -193,7 +223,7 @@ bool TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &R
             return false;
         if (exactInteger && std::fabs(r) > kExactIntegers)
             return false;
-        stack[--top] = r;
+        stack[top] = r;
     }
     Result = stack[0];
     return true;

@@ -35,9 +35,14 @@ public:
 
 private:
     enum class Op : uint8_t { Const, Symbol, Add, Sub, Mul, Div, Pow, Neg, IntAdd, IntSub, IntMul };
+    // Where a binary operation finds its right operand: on the stack, or,
+    // when the operand is a number or a symbol, in the instruction itself
+    // (which saves a push and a pop in "x-1", "x^2", "2*x").
+    enum class Operand : uint8_t { Stack, Const, Symbol };
     // Left uninitialised in the inline array until Compile writes it.
     struct Instr {
         Op Code;
+        Operand Right;
         int Symbol;
         double Value;
     };
@@ -46,6 +51,9 @@ private:
     bool Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, bool &Integral, int Depth);
 
     bool Append(Instr I);
+    // Appends binary operation Code; Right is where its right operand's code
+    // began.
+    bool AppendBinary(Op Code, int Right);
 
     // The deepest operand stack and the longest program (the programs live
     // inline: a check makes two for eight trials).
@@ -54,6 +62,10 @@ private:
 
     Instr m_code[kMaxCode];
     int m_size = 0;
+    // The instructions the program would have without operands in the
+    // instructions: the limit of kMaxCode counts these, so that what is
+    // compiled does not depend on the folding.
+    int m_units = 0;
     int m_stack = 0;
     int m_maxStack = 0;
 };

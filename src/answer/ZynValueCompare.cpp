@@ -317,6 +317,21 @@ bool TZynEvaluator::FastTrialMatches(const TZynTrialProgram &A, const TZynTrialP
     return false;
 }
 
+const TZynTrialProgram &TZynEvaluator::TrialProgramOf(const TZynExpr *A, TZynTrialProgram &Own)
+{
+    // The kept answer's symbols are the first of this check's, in the same
+    // order, so its program reads the right values.
+    if (m_keptAnswer && m_keptAnswer->Tree.get() == A) {
+        if (!m_keptAnswer->ProgramMade) {
+            m_keptAnswer->Program.Compile(A, m_symbols);
+            m_keptAnswer->ProgramMade = true;
+        }
+        return m_keptAnswer->Program;
+    }
+    Own.Compile(A, m_symbols);
+    return Own;
+}
+
 int TZynEvaluator::CheckMonteCarlo(const TZynExpr *A, const TZynExpr *R)
 {
     struct TrialScope {
@@ -333,16 +348,18 @@ int TZynEvaluator::CheckMonteCarlo(const TZynExpr *A, const TZynExpr *R)
     // values run as compiled programs. Only matching trials are decided
     // there: every other trial (a mismatch, a fault) is made again by the
     // nodes, which log and raise as a trial does.
-    TZynTrialProgram programA, programR;
+    TZynTrialProgram ownProgramA, programR;
+    const TZynTrialProgram *programA = nullptr;
     if (Rule <= arText && CommaNumber != cnRequired) {
-        if (!programA.Compile(A, m_symbols) || !programR.Compile(R, m_symbols))
-            programA = TZynTrialProgram();
+        const TZynTrialProgram &a = TrialProgramOf(A, ownProgramA);
+        if (a.IsCompiled() && programR.Compile(R, m_symbols))
+            programA = &a;
     }
     const bool equation = A->IsEquation();
 
     while (trialsLeft > 0) {
         SetTrialValues();
-        if (programA.IsCompiled() && FastTrialMatches(programA, programR, equation)) {
+        if (programA && FastTrialMatches(*programA, programR, equation)) {
             --trialsLeft;
             ++m_trialNumber;
             continue;

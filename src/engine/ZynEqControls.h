@@ -3,6 +3,10 @@
 // text's baseline, so that the equation's baseline lines up with the line's.
 // The answer field's controls and the formula and array objects build on
 // these two.
+//
+// ApplyProblemSettings gives a document the problem's number settings
+// (currency, SI grouping and decimal comma), which every equation an object
+// shows follows.
 #pragma once
 
 #include "equation/KivEqEditor.h"
@@ -10,6 +14,12 @@
 #include "platform/RichWidgetControl.h"
 
 #include <QString>
+
+class Font;
+class QWidget;
+class RichView;
+class TKivEqDocument;
+class TZynProblem;
 
 class TZynEqEditor : public TKivEqEditor, public RichEmbeddedWidget {
 public:
@@ -29,4 +39,18 @@ public:
 
     // The label's descent; nothing when it cannot be measured.
     std::optional<int> baselineDescent() const override;
+    // With AutoSize on, takes the size of its content, also while it has no
+    // parent yet: objects make and fill their labels before the rich view
+    // adopts them, and the view lays the item out at the label's size.
+    void FitContent();
 };
+
+// Currency, SI grouping character and decimal comma of the problem (nothing
+// without a problem).
+void ApplyProblemSettings(TKivEqDocument &Document, const TZynProblem *Problem);
+// The font of text style 0 of a rich view's style sheet; Times New Roman 12
+// when View is no rich view.
+Font ViewTextFont(QWidget *View);
+// The rich view that holds a control: the control itself or its nearest
+// ancestor that is one; null when none is.
+RichView *FindRichView(QWidget *Control);

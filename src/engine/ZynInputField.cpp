@@ -5,12 +5,14 @@
 #include "answer/TZynExprLiteral.h"
 #include "answer/TZynExprOrderedPair.h"
 #include "answer/TZynExprUnary.h"
+#include "answer/TZynExprVariable.h"
 #include "answer/TZynSolution.h"
 #include "answer/Variant.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynResponseHint.h"
+#include "engine/ZynVariable.h"
 #include "equation/KivEqDocument.h"
 #include "platform/Error.h"
 #include "platform/XmlDocument.h"
@@ -308,9 +310,18 @@ QString TZynInputField::GetFormat(int Index)
 {
     if (!Format.isEmpty())
         return Format;
-    // The display format of a solution that names a variable alone needs the
-    // variable object, which the problem does not make yet.
-    Q_UNUSED(Index);
+    // A solution that names a variable alone is shown as the variable shows.
+    if (Index < 0 || Index >= GetSolutionCount())
+        return {};
+    try {
+        const auto *reference = dynamic_cast<const TZynExprVariable *>(FSolutions[std::size_t(Index)]->Tree());
+        if (!reference || !Problem())
+            return {};
+        if (auto *variable = dynamic_cast<TZynVariable *>(Problem()->FindObject(reference->Name())))
+            if (!reference->Name().contains(QLatin1Char('.')))
+                return variable->GetDisplayFormat();
+    } catch (const TarnwellError &) {
+    }
     return {};
 }
 

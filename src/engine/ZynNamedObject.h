@@ -144,7 +144,7 @@ public:
     // Forget drawn values so that they are drawn again.
     virtual void ResetRandom() {}
     // A variable whose value is drawn at random (the problem is algorithmic).
-    virtual bool IsRandom() { return false; }
+    virtual bool IsRandom() const { return false; }
     virtual int GetDefaultPoints() { return 1; }
     // Reads "comments", "common" and "points"; kinds read theirs after.
     virtual void LoadFromXML(const XmlNode &Element);

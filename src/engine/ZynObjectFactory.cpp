@@ -1,9 +1,12 @@
 #include "engine/ZynObjectFactory.h"
 
+#include "engine/ZynArray.h"
 #include "engine/ZynDetourLink.h"
+#include "engine/ZynFormula.h"
 #include "engine/ZynInputField.h"
 #include "engine/ZynKeptObject.h"
 #include "engine/ZynPopupStep.h"
+#include "engine/ZynVariable.h"
 
 #include <QString>
 
@@ -36,8 +39,8 @@ std::vector<TZynObjectKind> makeKinds()
     return {
         {"field",      "field",      "S",   true,  true,  false, make<TZynInputField>()},
         {"multchoice", "multchoice", "M",   true,  true,  false, kept("multchoice")},
-        {"var",        "var",        "V",   true,  true,  false, kept("var")},
-        {"formula",    "formula",    "F",   true,  true,  false, kept("formula")},
+        {"var",        "var",        "V",   true,  true,  false, make<TZynVariable>()},
+        {"formula",    "formula",    "F",   true,  true,  false, make<TZynFormula>()},
         {"mathimage",  "mathimage",  "M",   true,  true,  false, kept("mathimage")},
         {"figure",     "",           "FIG", true,  true,  false, kept("", "figure")},
         {"fillin",     "fillin",     "FL",  true,  true,  true,  keptInput("fillin")},
@@ -50,7 +53,7 @@ std::vector<TZynObjectKind> makeKinds()
         {"barchart",   "BarChart",   "B",   true,  true,  false, kept("BarChart")},
         {"piechart",   "piechart",   "P",   true,  true,  false, kept("piechart")},
         {"xycursor",   "xycursor",   "XC",  true,  true,  true,  keptInput("xycursor")},
-        {"array",      "array",      "A",   true,  true,  false, kept("array")},
+        {"array",      "array",      "A",   true,  true,  false, make<TZynArray>()},
         {"nlcursor",   "nlcursor",   "NC",  true,  true,  true,  keptInput("nlcursor")},
         {"essay",      "essay",      "ES",  true,  true,  true,  keptInput("essay")},
         {"popupstep",  "popupstep",  "PS",  true,  true,  false, make<TZynPopupStep>()},

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "answer/ProblemContext.h"
+#include "answer/TZynAnswerCache.h"
 #include "engine/ZynElement.h"
 #include "engine/ZynProblemTypes.h"
 #include "platform/Color.h"
@@ -298,6 +299,7 @@ public:
     TCurrencyType GetCurrencyType() const override { return CurrencyType; }
     bool GetSICommaFormatting() const override { return SICommaFormatting; }
     TRandomSource &RandomSource() override;
+    TZynAnswerCache *AnswerCache() override { return &FAnswerCache; }
     QString GetListSeparator() const override;
     bool GetSICommaDecimal() const override { return SICommaDecimal; }
     void DebugLog(const QString &Message, bool BlankFirst = false) override;
@@ -575,6 +577,7 @@ private:
     TZynEquationNotation *FEquationNotation = nullptr;
     TZynGraphToolWindows *FGraphToolWindows = nullptr;
     TRandomSource *FRandom = nullptr;
+    TZynAnswerCache FAnswerCache;
     // System ids of DTDs already reported missing during the current load.
     QStringList FReportedDtds;
 };

@@ -96,3 +96,34 @@ TEST(TrialProgram, GivesUpWhereTheNodesWouldRaise)
     EXPECT_TRUE(run("x^-2", -2, r));
     EXPECT_DOUBLE_EQ(r, 0.25);
 }
+
+TEST(TrialProgram, OperandsInTheInstructionKeepValuesAndLimits)
+{
+    // Right operands that are numbers or symbols ride in their operation;
+    // the values stay the nodes' values, integer arithmetic stays exact.
+    const char *const texts[] = {"x*(2+3)-y/2", "2-x", "x/y-y^x", "-(x-1)*(3*4)", "(x+1)^(y-1)", "x-(y-(x-(y-2)))"};
+    TMersenneRandomSource random(5);
+    for (const char *text : texts) {
+        Compiled c(text);
+        ASSERT_TRUE(c.Ok) << text;
+        c.Evaluator.Random = &random;
+        for (int trial = 0; trial < 50; ++trial) {
+            c.Evaluator.SetTrialValues();
+            double fast = 0;
+            if (!c.Program.Run(c.Evaluator.Symbols(), fast))
+                continue;
+            ASSERT_TRUE(ZynValuesMatch(Variant(fast), c.Tree->Evaluate())) << text;
+        }
+    }
+
+    // The length limit counts every number, symbol and operation, folded or
+    // not: a sum of 32 symbols (63 of them) is compiled, one of 33 is not.
+    const auto sumOf = [](int Terms) {
+        QStringList terms;
+        for (int i = 0; i < Terms; ++i)
+            terms.append(QStringLiteral("x"));
+        return terms.join(QLatin1Char('+')).toUtf8();
+    };
+    EXPECT_TRUE(Compiled(sumOf(32).constData()).Ok);
+    EXPECT_FALSE(Compiled(sumOf(33).constData()).Ok);
+}

@@ -148,6 +148,12 @@ TEST(Examples, CompoundInterestWithNumberMasks)
         EXPECT_EQ(restored.current(), QStringLiteral("Question"));
         EXPECT_EQ(restored.p.Tries, 1);
         EXPECT_EQ(review(restored.p), review(g.p));
+        // The answer is back in the editor, and checked again it gets the
+        // verdict it got.
+        ASSERT_NE(restored.editor(QStringLiteral("FV")), nullptr);
+        EXPECT_EQ(restored.editor(QStringLiteral("FV"))->GetText(), QStringLiteral("1102.503"));
+        EXPECT_FALSE(restored.check());
+        EXPECT_EQ(restored.p.Tries, 2);
     }
     g.editor(QStringLiteral("FV"))->SetText(QString());
     playThrough(g, {{QStringLiteral("FV"), QStringLiteral("1102.50")}, {QStringLiteral("INT"), QStringLiteral("$102.50")}});
@@ -213,6 +219,37 @@ TEST(Examples, GuidedSolutionWithADetourAndAConditionalMessage)
     restoreInto(restored, g);
     EXPECT_EQ(restored.p.State, complete);
     EXPECT_EQ(review(restored.p), review(g.p));
+}
+
+TEST(Examples, RandomVariablesComeBackWithTheirValues)
+{
+    Played g(QStringLiteral("price-elasticity.xml"));
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    g.p.Display(&g.host);
+    ASSERT_EQ(g.current(), QStringLiteral("Question"));
+    EXPECT_TRUE(g.p.IsAlgorithmic);
+    auto *s1 = dynamic_cast<TZynInputField *>(g.p.FindObject(QStringLiteral("S1")));
+    ASSERT_NE(s1, nullptr);
+    const QString answer = s1->GetOutputText(-1);
+    ASSERT_FALSE(answer.isEmpty());
+
+    // A wrong try, saved and restored: the same numbers, the same answer,
+    // and the right answer is right there too.
+    g.type(QStringLiteral("S1"), QStringLiteral("99"));
+    EXPECT_FALSE(g.check());
+    g.p.StoreAnswers();
+    Played restored(QStringLiteral("price-elasticity.xml"));
+    restoreInto(restored, g);
+    auto *r1 = dynamic_cast<TZynInputField *>(restored.p.FindObject(QStringLiteral("S1")));
+    EXPECT_EQ(r1->GetOutputText(-1), answer);
+    EXPECT_EQ(review(restored.p), review(g.p));
+    EXPECT_EQ(restored.p.Tries, 1);
+    restored.editor(QStringLiteral("S1"))->SetText(QString());
+    restored.type(QStringLiteral("S1"), answer);
+    EXPECT_TRUE(restored.check()) << answer.toStdString() << ": " << restored.feedback.join(" | ").toStdString();
+
+    g.editor(QStringLiteral("S1"))->SetText(QString());
+    playThrough(g, {{QStringLiteral("S1"), answer}});
 }
 
 TEST(Examples, SocraticExerciseThroughAHintChain)

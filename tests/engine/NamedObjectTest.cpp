@@ -1,5 +1,6 @@
 #include "ObjectTestSupport.h"
 #include "engine/ZynKeptObject.h"
+#include "engine/ZynVariable.h"
 
 #include <QBuffer>
 #include <QWidget>
@@ -176,16 +177,16 @@ TEST(NamedObject, AssignCopiesThroughTheElementOfTheSameKindOnly)
 
     // A free object of the same kind takes the source's problem and content,
     // not its name.
-    TZynKeptObject copy(nullptr, QStringLiteral("var"), QStringLiteral("var"));
+    TZynVariable copy(nullptr);
     copy.Assign(*v1);
     EXPECT_EQ(copy.Problem(), &p);
     EXPECT_EQ(copy.Name(), QString());
     EXPECT_EQ(copy.Points, 4);
-    EXPECT_EQ(writtenElement(copy), QStringLiteral("<var name=\"\" type=\"int\" comments=\"c\" points=\"4\"><constraint/></var>"));
+    EXPECT_EQ(writtenElement(copy), QStringLiteral("<var name=\"\" comments=\"c\" points=\"4\" type=\"int\"><constraint/></var>"));
 
     // Another kind changes nothing.
     f1->Assign(*v1);
-    EXPECT_EQ(writtenElement(*f1), QStringLiteral("<formula name=\"F1\"/>"));
+    EXPECT_EQ(writtenElement(*f1), QStringLiteral("<formula name=\"F1\"><expr/></formula>"));
     Thing thing(nullptr, QStringLiteral("var"));
     Other other(nullptr, QStringLiteral("var"));
     other.Points = 5;

@@ -169,7 +169,7 @@ TEST_F(ObjectControlsTest, DuringARenameTheOldNameFindsTheRenamedObject)
 TEST_F(ObjectControlsTest, ExerciseTextShowsImportedCopies)
 {
     TZynProblem exercise;
-    loadProblem(exercise, "<zyn><objects><var name='P'/></objects></zyn>");
+    loadProblem(exercise, "<zyn><objects><var name='P' type='int'/></objects></zyn>");
     manager().ExerciseProblem = &exercise;
     QString name = QStringLiteral("P.output");
     manager().CreateObjectControl(view.get(), name, QString());

@@ -123,7 +123,7 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
     QByteArray objects;
     for (std::size_t i = 0; i < std::size(cases); ++i)
         objects += QByteArray("<") + cases[i].element + " name='O" + QByteArray::number(qulonglong(i))
-            + (i == 0 ? "'>" + fieldContent + "</field>" : QByteArray("'/>"));
+            + (i == 0 ? "'>" + fieldContent + "</field>" : i == 2 ? QByteArray("' type='int'/>") : QByteArray("'/>"));
 
     TZynProblem p;
     loadProblem(p, objectsDoc(objects));
@@ -136,13 +136,14 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         EXPECT_EQ(o->ElementName(), QLatin1String(cases[i].written)) << cases[i].element;
         EXPECT_EQ(dynamic_cast<TZynInputObject *>(o) != nullptr, cases[i].input) << cases[i].element;
         EXPECT_EQ(o->Problem(), &p);
-        // Built kinds write their own defaults.
-        if (i == 0)
-            expected += fieldWritten;
-        else if (QByteArray(cases[i].element) == "popupstep")
-            expected += QStringLiteral("<popupstep name=\"O%1\" iconindex=\"0\" tooltiptext=\"\" url=\"\"/>").arg(i);
-        else
-            expected += QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
+        // Built kinds write their own defaults; a formula always writes its markup element.
+        const bool formula = QLatin1String(cases[i].written) == QLatin1String("formula");
+        const bool popup = QLatin1String(cases[i].written) == QLatin1String("popupstep");
+        expected += i == 0   ? fieldWritten
+                    : i == 2 ? QStringLiteral("<var name=\"O2\" type=\"int\"/>")
+                    : formula ? QStringLiteral("<formula name=\"O%1\"><expr/></formula>").arg(i)
+                    : popup  ? QStringLiteral("<popupstep name=\"O%1\" iconindex=\"0\" tooltiptext=\"\" url=\"\"/>").arg(i)
+                             : QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
     }
     expected += QStringLiteral("</objects>");
     EXPECT_EQ(writtenObjects(p), expected);
@@ -159,7 +160,7 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
 TEST(ObjectManager, OtherElementsAndNodesAreSkippedWithoutAMessage)
 {
     TZynProblem p;
-    loadProblem(p, objectsDoc("<!-- note --> text <gadget name='G'/><?pi x?><var name='V1'/>"));
+    loadProblem(p, objectsDoc("<!-- note --> text <gadget name='G'/><?pi x?><var name='V1' type='int'/>"));
     EXPECT_EQ(objectNames(p), QStringList{QStringLiteral("V1")});
     EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
 }
@@ -167,7 +168,7 @@ TEST(ObjectManager, OtherElementsAndNodesAreSkippedWithoutAMessage)
 TEST(ObjectManager, AnObjectThatCannotTakeItsNameIsLeftOutWithAWarning)
 {
     TZynProblem p;
-    loadProblem(p, objectsDoc("<var name='s1'/><field name='S1'/><var name='1x'/><formula/><essay name='E'/>"));
+    loadProblem(p, objectsDoc("<var name='s1' type='int'/><field name='S1'/><var name='1x' type='int'/><formula/><essay name='E'/>"));
     EXPECT_EQ(objectNames(p), (QStringList{"s1", "", "E"}));
     EXPECT_EQ(p.Messages, (QStringList{"[Warning] A component named S1 already exists",
                                        "[Warning] ''1x'' is not a valid component name"}));
@@ -188,7 +189,7 @@ TEST(ObjectManager, FindObjectReadsTheNameBeforeTheFirstDot)
 TEST(ObjectManager, AutomaticNamesTakeTheSmallestFreeNumber)
 {
     TZynProblem p;
-    loadProblem(p, objectsDoc("<var name='v1'/><var name='V3'/><mathimage name='M1'/><xygraph name='X1'/>"));
+    loadProblem(p, objectsDoc("<var name='v1' type='int'/><var name='V3' type='int'/><mathimage name='M1'/><xygraph name='X1'/>"));
     TZynObjectManager &m = *p.ObjectManager;
     EXPECT_EQ(m.MakeUniqueName(QStringLiteral("V")), QStringLiteral("V2"));
     EXPECT_EQ(m.MakeUniqueName(QStringLiteral("Q")), QStringLiteral("Q1"));
@@ -240,7 +241,7 @@ TEST(ObjectManager, ImportedExerciseObjectsAreNumberedCommonCopies)
     TZynProblem exercise;
     loadProblem(exercise, objectsDoc("<var name='P' type='real' points='2'><constraint/></var><timeline name='T'/>"));
     TZynProblem guided;
-    loadProblem(guided, objectsDoc("<var name='V1'/>"));
+    loadProblem(guided, objectsDoc("<var name='V1' type='int'/>"));
     TZynObjectManager &m = *guided.ObjectManager;
     TZynNamedObject *p = exercise.FindObject(QStringLiteral("P"));
 
@@ -256,7 +257,7 @@ TEST(ObjectManager, ImportedExerciseObjectsAreNumberedCommonCopies)
         EXPECT_EQ(o->Points, 2);
     }
     EXPECT_EQ(writtenElement(*first),
-              QStringLiteral("<var name=\"P_EX_1\" type=\"real\" points=\"2\" common=\"1\"><constraint/></var>"));
+              QStringLiteral("<var name=\"P_EX_1\" common=\"1\" points=\"2\" type=\"real\"><constraint/></var>"));
     EXPECT_EQ(m.ImportExerciseObject(exercise.FindObject(QStringLiteral("T"))), nullptr);
     EXPECT_EQ(m.ImportExerciseObject(nullptr), nullptr);
     EXPECT_EQ(objectNames(guided), (QStringList{"V1", "P_EX_1", "P_EX_2"}));
@@ -487,7 +488,7 @@ TEST(ObjectManager, CommonObjectsImportTheExerciseAndFailuresAreLogged)
 TEST(ObjectManager, QuestionsAboutTheObjects)
 {
     TZynProblem p;
-    loadProblem(p, objectsDoc("<var name='V' points='3'/><acctable name='AT1'/>"));
+    loadProblem(p, objectsDoc("<var name='V' type='int' points='3'/><acctable name='AT1'/>"));
     TZynObjectManager &m = *p.ObjectManager;
     EXPECT_FALSE(m.HasEssay());
     EXPECT_TRUE(m.HasAccountingTable());
@@ -522,7 +523,7 @@ TEST(ObjectManager, ADocumentWithEveryKindIsValidAndWrittenBackAsRead)
     loadProblem(again, withDtd);
     EXPECT_TRUE(again.Messages.isEmpty()) << again.Messages.join('\n').toStdString();
     EXPECT_EQ(writtenObjects(again), writtenObjects(p));
-    EXPECT_TRUE(writtenObjects(p).contains(QStringLiteral("<var name=\"P\" type=\"int\" format=\"#\" comments=\"price\">")));
+    EXPECT_TRUE(writtenObjects(p).contains(QStringLiteral("<var name=\"P\" comments=\"price\" type=\"int\">")));
 }
 
 TEST(ObjectManager, ExpressionsOfTheProblemReachItsObjectsAndModels)

@@ -82,7 +82,7 @@ TEST_F(ProblemFile, ExampleLoadsCleanlyAndRoundTrips)
                 continue;
             if (e.nameIs("objects"))
                 for (const XmlNode &o : e.childElements())
-                    parts.append(o.toXml());
+                    parts.append(o.toXml().replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><")));
             else
                 parts.append(e.toXml().replace(QRegularExpression(QStringLiteral(">\\s+<")), QStringLiteral("><")));
         }
@@ -380,16 +380,16 @@ TEST_F(ProblemFile, EntitiesOfTheDocumentAreWrittenAsTheirText)
 {
     loadProblem(problem, "<?xml version=\"1.0\"?><!DOCTYPE zyn [<!ENTITY price \"<b>$5</b> &amp; more\">"
                          "<!ENTITY unit \"dollars &#38;amp; cents\"><!ENTITY outside SYSTEM \"elsewhere.txt\">]>"
-                         "<zyn><meta name=\"m\" value=\"&unit;\"/><objects><var name=\"V\">&price;&outside;</var>"
+                         "<zyn><meta name=\"m\" value=\"&unit;\"/><objects><collection name=\"V\">&price;&outside;</collection>"
                          "</objects></zyn>");
     EXPECT_EQ(problem.MetaValue(QStringLiteral("m")), QStringLiteral("dollars & cents"));
     const QByteArray written = saveProblem(problem);
-    EXPECT_TRUE(written.contains("<var name=\"V\"><b>$5</b> &amp; more</var>")) << written.constData();
+    EXPECT_TRUE(written.contains("<collection name=\"V\"><b>$5</b> &amp; more</collection>")) << written.constData();
     // The written document reads back as it is.
     TZynProblem again;
     loadProblem(again, written);
     const QByteArray second = saveProblem(again);
     loadProblem(again, second);
     EXPECT_EQ(saveProblem(again), second);
-    EXPECT_TRUE(second.contains("<var name=\"V\"><b>$5</b> &amp; more</var>"));
+    EXPECT_TRUE(second.contains("<collection name=\"V\"><b>$5</b> &amp; more</collection>"));
 }

@@ -483,3 +483,29 @@ TEST(ProblemRun, InputsClearedUnlockedAndFinished)
     EXPECT_TRUE(f.problem().SavedDetours.isEmpty());
     EXPECT_TRUE(f.problem().OpenedDetours.isEmpty());
 }
+
+TEST(ProblemRun, AlgorithmicWhenAVariableDrawsAtRandom)
+{
+    const struct {
+        const char *objects;
+        bool custom;
+        bool algorithmic;
+    } cases[] = {
+        {"<var name=\"n\" type=\"int\"><constraint><limits><limit type=\"ge\">1</limit><limit type=\"le\">9</limit>"
+         "</limits></constraint></var>", false, true},
+        {"<var name=\"n\" type=\"int\"><constraint><limits><limit type=\"ge\">1</limit><limit type=\"le\">9</limit>"
+         "</limits></constraint></var>", true, false},
+        {"<var name=\"n\" type=\"int\"><constraint><incl><expr>4</expr></incl></constraint></var>", false, false},
+    };
+    for (const auto &c : cases) {
+        RunFixture f;
+        f.load(flowDocument("exercise", "<window name=\"main\">" + namedStep("Intro") + "</window>",
+                            "<objects>" + QByteArray(c.objects) + "</objects><layout type=\"full\"><frame window=\"main\"/></layout>",
+                            "<display step=\"Intro\"/>"),
+               {});
+        if (c.custom)
+            f.problem().SetStaticInitialValueIndex(0);
+        f.display();
+        EXPECT_EQ(f.problem().IsAlgorithmic, c.algorithmic) << c.objects;
+    }
+}

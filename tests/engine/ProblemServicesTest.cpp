@@ -110,8 +110,17 @@ TEST(ProblemServices, ObjectsWithoutValuesOfTheirOwnStayReferences)
     // Kinds that give no value text of their own stand for their reference,
     // which is not expanded again; names nobody has stay as written.
     TZynProblem p;
-    loadProblem(p, readFile(examplePath(QStringLiteral("price-elasticity.xml"))));
+    loadProblem(p, "<zyn><objects><collection name='P1'/><collection name='P2'/></objects></zyn>");
     EXPECT_EQ(p.ExpandText(QStringLiteral("from ~p1 to ~[P2] or ~P9")), QStringLiteral("from ~P1 to ~P2 or ~P9"));
+}
+
+TEST(ProblemServices, VariablesOfTheExampleExpandToTheirValues)
+{
+    TZynProblem p;
+    loadProblem(p, readFile(examplePath(QStringLiteral("price-elasticity.xml"))));
+    const QString text = p.ExpandText(QStringLiteral("~Q1 at ~P1"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^(120|150|180) at @CURR\\{[4-8]\\.00\\}$")).match(text).hasMatch())
+        << text.toStdString();
 }
 
 TEST(ProblemServices, NumbersFollowTheProblemsCurrencyAndSeparators)

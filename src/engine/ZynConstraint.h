@@ -1,0 +1,116 @@
+// The constraints of a problem variable and its preset initial values.
+//
+// A "constraint" element of a variable holds lower and upper limits, an
+// inclusion set, an exclusion set, a prime rule and a relative-prime rule,
+// each guarded by an optional condition. A variable merges its constraints
+// whose conditions hold into one effective constraint each time it draws a
+// value, so conditions and bounds follow the current values of the other
+// variables.
+//
+// Every expression here is an expression of the variable's problem in which a
+// blank text reads as 0 and "~" references are reference nodes (computed on
+// demand), not expanded text.
+#pragma once
+
+#include "answer/TZynExpression.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TZynProblem;
+class XmlNode;
+
+enum TZynLimitType : int { zltGT, zltGE, zltLT, zltLE };
+
+// One bound of a constraint.
+class TZynConstraintLimit {
+public:
+    TZynConstraintLimit(TZynProblem *Problem, TZynLimitType Type, const QString &Text);
+
+    TZynLimitType LimitType;
+    TZynExpression Expression;
+
+    bool IsLower() const { return LimitType == zltGT || LimitType == zltGE; }
+    bool IsUpper() const { return !IsLower(); }
+    // ">", ">=", "<" or "<=".
+    QString Operator() const;
+};
+
+class TZynConstraint {
+public:
+    explicit TZynConstraint(TZynProblem *Problem);
+    ~TZynConstraint();
+    TZynConstraint(const TZynConstraint &) = delete;
+    TZynConstraint &operator=(const TZynConstraint &) = delete;
+
+    std::vector<std::unique_ptr<TZynConstraintLimit>> Limits;
+    std::vector<std::unique_ptr<TZynExpression>> Inclusions;
+    std::vector<std::unique_ptr<TZynExpression>> Exclusions;
+    TZynExpression Condition;
+    bool Prime = false;
+    TZynExpression RelPrime;
+    // The inclusions and exclusions added later are parsed so that references
+    // to math variables give their plain text (the merged constraint of a
+    // math variable).
+    bool Raw = false;
+
+    TZynProblem *Problem() const { return FProblem; }
+    void SetProblem(TZynProblem *Problem);
+
+    // Reads the element; an unknown limit type raises "Invalid type <%s> for
+    // limit constraint", an unknown type of the older "cvalue" form "Invalid
+    // type <%s> for constraint" (both TZynConstraintException).
+    void LoadFromXML(const XmlNode &Element);
+    void SaveToXML(XmlNode &Element) const;
+
+    // True for a blank condition, else the condition's value as a Boolean; an
+    // evaluation error raises "Constraint conditional error: " + its message.
+    bool IsConditionTrue();
+    // Anything but a single inclusion with no limit, relative prime or prime
+    // rule draws at random.
+    bool IsRandom() const;
+    // One line such as «?(~a>1) , >0, =[1,2]».
+    QString GetText() const;
+
+    void AddLimit(TZynLimitType Type, const QString &Text);
+    void AddInclusion(const QString &Text);
+    void AddExclusion(const QString &Text);
+    // Nothing at all to draw from.
+    bool IsEmpty() const;
+
+private:
+    std::unique_ptr<TZynExpression> MakeItem(const QString &Text) const;
+
+    TZynProblem *FProblem = nullptr;
+};
+
+// The preset values of a variable ("initvalues"): one expression per version
+// of the problem.
+class TZynInitialValues {
+public:
+    explicit TZynInitialValues(TZynProblem *Problem = nullptr);
+    ~TZynInitialValues();
+
+    void SetProblem(TZynProblem *Problem);
+    int Count() const { return int(FItems.size()); }
+    // Raises RangeError outside 0 .. Count - 1.
+    TZynExpression &Item(int Index) const;
+    void Add(const QString &Text);
+    void Clear() { FItems.clear(); }
+
+    void LoadFromXML(const XmlNode &Element);
+    // Writes an "initvalues" child of Parent when there is an entry.
+    void SaveToXML(XmlNode &Parent) const;
+    // "IV[" + the entry texts joined by "," + "]".
+    QString GetText() const;
+
+private:
+    TZynProblem *FProblem = nullptr;
+    std::vector<std::unique_ptr<TZynExpression>> FItems;
+};
+
+// An expression of a constraint or initial value: blank reads as 0, no "~"
+// expansion.
+std::unique_ptr<TZynExpression> MakeConstraintExpression(TZynProblem *Problem, const QString &Text,
+                                                         bool Raw = false);
