@@ -14,7 +14,9 @@
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
+#include "engine/ZynSocraticHint.h"
 #include "engine/ZynStep.h"
+#include "engine/ZynStepSocratic.h"
 #include "engine/ZynWindow.h"
 #include "engine/ZynWindowManager.h"
 #include "platform/Error.h"
@@ -109,6 +111,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             }
         }
     }
+    // Socratic hints: prices, the books a choice keeps and the headers.
+    for (int w = 0; w < std::min(windows.GetWindowCount(), 16); ++w) {
+        TZynWindow *window = windows.GetWindow(w);
+        for (int s = 0; s < std::min(window->GetStepCount(), 16); ++s) {
+            TZynStep *step = window->GetStep(s);
+            TZynStepSocratic &socratic = step->Socratic();
+            problem.CurrentStep = step;
+            problem.UpdateSocPoints(-1);
+            for (int h = 0; h < std::min(socratic.GetHintCount(), 16); ++h) {
+                TZynSocraticHint *hint = socratic.GetHint(h);
+                const int cost = hint->Charge();
+                problem.UpdateSocPoints(cost);
+                hint->HeaderText(cost);
+                socratic.FindHint(hint->Nav);
+            }
+            socratic.SolutionHint()->HeaderText(socratic.SolutionHint()->GetCost());
+            socratic.IsChainEnd();
+        }
+    }
+    problem.CurrentStep = nullptr;
     for (int f = 0; f < problem.LayoutManager->GetFrameCount(); ++f)
         problem.LayoutManager->GetPrintWidth(problem.LayoutManager->GetFrame(f)->WindowName);
     windows.ReorderSteps();

@@ -9,6 +9,7 @@
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynErrLabel.h"
 #include "engine/ZynNamedObject.h"
+#include "engine/ZynPopupStep.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynRVControlItemInfo.h"
 #include "platform/Error.h"
@@ -243,6 +244,17 @@ void TZynObjectManager::RebindCursorControls()
     for (const auto &[control, view] : controls)
         if (control && view)
             BindControl(view, control);
+}
+
+void TZynObjectManager::ClosePopupStepPopups()
+{
+    std::vector<QPointer<TZynPopupStepPanel>> panels;
+    for (const auto &info : FControlInfos)
+        if (auto *panel = qobject_cast<TZynPopupStepPanel *>(info->Control.data()))
+            panels.emplace_back(panel);
+    for (const QPointer<TZynPopupStepPanel> &panel : panels)
+        if (panel)
+            panel->ClosePopups();
 }
 
 void TZynObjectManager::FocusNextInput(QWidget *Control)

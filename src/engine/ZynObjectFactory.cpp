@@ -1,9 +1,11 @@
 #include "engine/ZynObjectFactory.h"
 
 #include "engine/ZynArray.h"
+#include "engine/ZynDetourLink.h"
 #include "engine/ZynFormula.h"
 #include "engine/ZynInputField.h"
 #include "engine/ZynKeptObject.h"
+#include "engine/ZynPopupStep.h"
 #include "engine/ZynVariable.h"
 
 #include <QString>
@@ -54,8 +56,8 @@ std::vector<TZynObjectKind> makeKinds()
         {"array",      "array",      "A",   true,  true,  false, make<TZynArray>()},
         {"nlcursor",   "nlcursor",   "NC",  true,  true,  true,  keptInput("nlcursor")},
         {"essay",      "essay",      "ES",  true,  true,  true,  keptInput("essay")},
-        {"popupstep",  "popupstep",  "PS",  true,  true,  false, kept("popupstep")},
-        {"detourlink", "detourlink", "DL",  true,  true,  false, kept("detourlink")},
+        {"popupstep",  "popupstep",  "PS",  true,  true,  false, make<TZynPopupStep>()},
+        {"detourlink", "detourlink", "DL",  true,  true,  false, make<TZynDetourLink>()},
     };
 }
 

@@ -214,6 +214,8 @@ public:
     void BindControl(RichView *View, QWidget *Control);
     // BindControl for the placed controls of SD graphers and cursors.
     void RebindCursorControls();
+    // Every placed popup step closes its click popup and rollover window.
+    void ClosePopupStepPopups();
     // Focuses the control of the next graded record after Control's, round.
     void FocusNextInput(QWidget *Control);
     // The focused record's focus control and where its input marker points.

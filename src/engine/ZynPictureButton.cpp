@@ -17,6 +17,12 @@ TZynPictureButton::FaceSource TZynPictureButton::ImageFaces(int Item, const QStr
     return [Item, Caption, Size](TZynButtonFace Face) { return ZynResources().ButtonFace(Item, Face, Caption, Size); };
 }
 
+void TZynPictureButton::SetFaces(FaceSource Faces)
+{
+    FFaces = std::move(Faces);
+    update();
+}
+
 TZynButtonFace TZynPictureButton::CurrentFace() const
 {
     if (!isEnabled())

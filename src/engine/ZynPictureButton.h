@@ -19,6 +19,8 @@ public:
     // at Size (the item's own size when not given).
     static FaceSource ImageFaces(int Item, const QString &Caption, QSize Size = {});
 
+    // Other pictures; the size stays until the caller changes it.
+    void SetFaces(FaceSource Faces);
     TZynButtonFace CurrentFace() const;
     QSize sizeHint() const override;
 

@@ -52,7 +52,6 @@ class TZynObjectAccess;
 class TZynObjectManager;
 class FontMetrics;
 class TZynPopupForm;
-class TZynSocraticHints;
 class TZynStep;
 class Variant;
 class TZynToolWindow;
@@ -416,21 +415,41 @@ public:
     // (review data "detours"); replays open them again on the way.
     QStringList OpenedDetours;
     QStringList SavedDetours;
-    // The socratic flow (navigation targets, hints, their points and replay)
-    // is given by the socratic hints; until one is given, a socratic problem
-    // is refused when displayed.
-    class SocraticFlow {
-    public:
-        virtual ~SocraticFlow() = default;
-        // The advance of NextStep for a socratic problem with a current step.
-        virtual void NextStep(TZynProblem &Problem) = 0;
-        virtual void UpdateSocPoints(TZynProblem &Problem, int Cost) = 0;
-        // Replays the stored choices of socratic homework.
-        virtual void ReplaySocratic(TZynProblem &Problem) = 0;
-        // Renders the socratic steps reached for printing; the base raises.
-        virtual void RenderSocraticSteps(TZynProblem &Problem, const std::vector<RichView *> &Views, int High);
-    };
-    std::unique_ptr<SocraticFlow> Socratic;
+
+    // --- The socratic flow (ZynProblemSocratic.cpp) ----------------------------
+    // A socratic exercise does not follow the controller: each step names the
+    // step that follows it, and a wrong last try leads into hints.
+    //
+    // NextStep of a socratic problem with a current step: "<nextstep>" is
+    // stored for playback, then the navto chain is shown up to the first
+    // step that stops the flow (a repeated name ends it too); the state
+    // becomes waitinginput when that step has input, else complete.
+    void NextSocraticStep();
+    // The points toward the current step's solution step: a cost above 0 is
+    // taken from SocMaxPoints while that step stays the same; a new solution
+    // step starts at its solution hint's points (less its group's charge).
+    // Cost -1 only takes over a new solution step.
+    void UpdateSocPoints(int Cost);
+    // A link hint's header below the current step's text; the inputs are
+    // unlocked keeping their answers (not while replaying).
+    void ShowHintText(const QString &Text, int Cost);
+    // The chain of steps from StepName, Text before the first: the graded
+    // inputs are locked for the next step first, the chain stops at a step
+    // that stops the flow, an empty navto or a name seen before. With
+    // Complete (the solution hint) a chain that ends at a final step
+    // completes the problem. Empty arguments only lock the inputs and wait
+    // for a hint (the step check's last wrong try).
+    void ShowStepChain(const QString &StepName, int Cost, const QString &Text, bool Complete);
+    // Replays the stored choices of socratic homework after a load or a
+    // rebuild; a choice whose hint is gone is reported and ends the replay.
+    void ReplaySocratic();
+    // For printing, into a view, without state, focus or records: a link
+    // hint's header, a hint's chain under its header, and every socratic
+    // step reached with the stored choices replayed (the run state is
+    // restored afterwards).
+    void RenderHintText(RichView &View, const QString &Text, int Cost);
+    void RenderStepChain(RichView &View, const QString &StepName, const QString &Text, int Cost);
+    void RenderSocraticSteps(const std::vector<RichView *> &Views, int High);
 
     // --- Rendering for printing (ZynProblemRender.cpp) ----------------------
     // Shows a step into View as ShowStep would, without changing the run
@@ -467,11 +486,8 @@ public:
     void UpdateInputMarker();
     // The frames laid out again on the panel, then the input marker.
     void UpdateLayout();
-    // The socratic hint chain, supplied by the socratic flow (not owned).
-    void SetSocraticHints(TZynSocraticHints *Hints) { FSocraticHints = Hints; }
-    TZynSocraticHints *SocraticHints() const { return FSocraticHints; }
-    // Starts the current step's hint chain; without a socratic flow the
-    // omission is logged and the step simply stays open.
+    // Starts the current step's hint chain after a last wrong try: the
+    // graded inputs are locked and the student is to choose a hint.
     void StartStepChain();
 
     // --- Feedback windows (ZynProblemPopups.cpp) ----------------------------
@@ -530,7 +546,6 @@ private:
     // is current ("$$$": until the problem is complete), opening the given
     // detours again as their steps come up. Stops when nothing moves.
     void ReplayTo(const QString &Target, const QStringList &Detours, bool MarkAttempted);
-    SocraticFlow &RequireSocratic();
     bool NoteRecord(bool Ok);
 
     void LoadMeta(const XmlNode &Element);
@@ -562,7 +577,6 @@ private:
     TZynEquationNotation *FEquationNotation = nullptr;
     TZynGraphToolWindows *FGraphToolWindows = nullptr;
     TRandomSource *FRandom = nullptr;
-    TZynSocraticHints *FSocraticHints = nullptr;
     TZynAnswerCache FAnswerCache;
     // System ids of DTDs already reported missing during the current load.
     QStringList FReportedDtds;

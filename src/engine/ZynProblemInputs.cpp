@@ -6,7 +6,6 @@
 #include "engine/ZynFramePanel.h"
 #include "engine/ZynLayoutManager.h"
 #include "engine/ZynObjectManager.h"
-#include "engine/ZynSocraticHints.h"
 
 #include <QWidget>
 
@@ -57,8 +56,5 @@ void TZynProblem::UpdateLayout()
 
 void TZynProblem::StartStepChain()
 {
-    if (FSocraticHints)
-        FSocraticHints->StartStepChain();
-    else
-        DebugLog(QStringLiteral("No socratic hints are available to start the hint chain."));
+    ShowStepChain(QString(), 0, QString(), false);
 }

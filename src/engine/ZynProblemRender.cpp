@@ -14,11 +14,6 @@
 
 #include <QSet>
 
-void TZynProblem::SocraticFlow::RenderSocraticSteps(TZynProblem &, const std::vector<RichView *> &, int)
-{
-    throw TarnwellError(QStringLiteral("Socratic exercises cannot be rendered by this player."));
-}
-
 bool TZynProblem::RenderStep(RichView &View, const QString &StepName, const QString &Text)
 {
     TZynStep *step = FindStep(StepName);
@@ -47,7 +42,7 @@ bool TZynProblem::RenderStep(RichView &View, const QString &StepName, const QStr
 void TZynProblem::RenderSteps(const std::vector<RichView *> &Views, int High)
 {
     if (ProblemType == zynSocraticEx) {
-        RequireSocratic().RenderSocraticSteps(*this, Views, High);
+        RenderSocraticSteps(Views, High);
         return;
     }
     // The view of the frame that shows a step's window; null when none does.

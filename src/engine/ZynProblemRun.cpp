@@ -35,13 +35,6 @@ bool panelShown(const QWidget *panel)
 
 } // namespace
 
-TZynProblem::SocraticFlow &TZynProblem::RequireSocratic()
-{
-    if (!Socratic)
-        throw TarnwellError(QStringLiteral("Socratic exercises cannot be played by this player."));
-    return *Socratic;
-}
-
 void TZynProblem::Display(QWidget *Panel)
 {
     const QScopedValueRollback<bool> initting(Initting, true);
@@ -56,6 +49,7 @@ void TZynProblem::Display(QWidget *Panel)
     State = notstarted;
     OpenedDetours.clear();
 
+    ObjectManager->ClosePopupStepPopups();
     ObjectManager->EvaluateVariables();
     IsAlgorithmic = UsingInitialValues() == zynCustomInitialValues ? false : HasRandomVariables();
 
@@ -71,13 +65,11 @@ void TZynProblem::Display(QWidget *Panel)
         UpdateInputMarker();
         DoChange();
     } else {
-        if (ProblemType == zynSocraticEx)
-            RequireSocratic();
         LayoutManager->BuildPanels(Panel);
         NextStep();
         if (HomeworkMode) {
             if (ProblemType == zynSocraticEx) {
-                RequireSocratic().ReplaySocratic(*this);
+                ReplaySocratic();
             } else if (!SavedStep.isEmpty()) {
                 Answered = ObjectManager->AnyAnswered();
                 AllCorrect = true;
@@ -131,7 +123,7 @@ void TZynProblem::Redisplay(QWidget *Panel)
     if (ProblemType == zynSocraticEx && HomeworkMode) {
         if (state == waitinghint)
             SavedState = waitinghint;
-        RequireSocratic().ReplaySocratic(*this);
+        ReplaySocratic();
     } else if (HomeworkMode) {
         const QString target = state == complete ? QStringLiteral("$$$") : ReplayTarget(stepName, detours);
         ReplayTo(target, detours, false);
@@ -240,7 +232,7 @@ void TZynProblem::NextStep()
     if (State == waitinginput && CurrentStep && CurrentStep->Pause) {
         State = paused;
     } else if (ProblemType == zynSocraticEx && CurrentStep) {
-        RequireSocratic().NextStep(*this);
+        NextSocraticStep();
     } else {
         while (!Controller->Advance()) {
         }
@@ -249,7 +241,7 @@ void TZynProblem::NextStep()
     if (Unroll)
         ObjectManager->RebindCursorControls();
     if (ProblemType == zynSocraticEx && CurrentStep && State != complete)
-        RequireSocratic().UpdateSocPoints(*this, -1);
+        UpdateSocPoints(-1);
     if (ReviewMode && !HomeworkMode) {
         AllCorrect = true;
         ObjectManager->GradeAll();

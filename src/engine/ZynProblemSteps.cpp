@@ -61,6 +61,11 @@ bool TZynProblem::ShowStep(const QString &StepName, const QString &Text, bool Fi
             State = waitinginput;
         else if (step->Pause)
             State = paused;
+        // A socratic step with input of its own: the answers kept for the
+        // hint chain have served.
+        if (ProblemType == zynSocraticEx && step->HasInput)
+            if (auto *saved = ObjectManager->SavedSocraticInfos())
+                saved->clear();
         return step->Pauses();
     }
 

@@ -17,6 +17,7 @@
 #include "utils/KivStrUtils.h"
 
 #include <QBuffer>
+#include <cmath>
 #include <QDateTime>
 #include <QFile>
 
@@ -143,8 +144,11 @@ void TZynProblem::ReadReviewData(const XmlNode &Root)
         if (auto *display = dynamic_cast<TZynDisplayAction *>(Controller->GetAction(Controller->GetActionCount() - 1)))
             SavedStep = display->StepName;
 
-    if (ProblemType == zynSocraticEx)
-        PointMultiplier = AttrToFloat(Root.attribute(QStringLiteral("socpointmult")), 1.0);
+    if (ProblemType == zynSocraticEx) {
+        // A negative multiplier would turn every charge into a gift.
+        const double multiplier = AttrToFloat(Root.attribute(QStringLiteral("socpointmult")), 1.0);
+        PointMultiplier = std::isfinite(multiplier) && multiplier >= 0 ? multiplier : 1.0;
+    }
 
     for (const XmlNode &child : Root.childElements())
         if (child.nameIs("socraticsteps"))

@@ -10,6 +10,8 @@
 #include "engine/ZynMessage.h"
 #include "engine/ZynPopupMsg.h"
 #include "engine/ZynResponseHint.h"
+#include "engine/ZynSocraticHint.h"
+#include "engine/ZynStepSocratic.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -248,4 +250,41 @@ TEST(Examples, RandomVariablesComeBackWithTheirValues)
 
     g.editor(QStringLiteral("S1"))->SetText(QString());
     playThrough(g, {{QStringLiteral("S1"), answer}});
+}
+
+TEST(Examples, SocraticExerciseThroughAHintChain)
+{
+    Played g(QStringLiteral("socratic-multiplication.xml"));
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    g.p.Display(&g.host);
+    ASSERT_EQ(g.current(), QStringLiteral("Question"));
+
+    // Two wrong tries: the student is to choose a hint.
+    g.type(QStringLiteral("A1"), QStringLiteral("62"));
+    EXPECT_FALSE(g.check());
+    EXPECT_FALSE(g.check());
+    EXPECT_EQ(g.feedback.last(), QStringLiteral("Your answer is not correct. Please select a hint."));
+    ASSERT_EQ(g.p.State, waitinghint);
+
+    // Breaking 12 into 10 + 2 (20 points): three smaller questions.
+    TZynSocraticHint *hint = g.p.CurrentStep->Socratic().GetHint(0);
+    EXPECT_EQ(hint->GetCost(), 20);
+    hint->Select();
+    EXPECT_EQ(g.current(), QStringLiteral("Tens"));
+    // The other hint of the group now costs nothing more.
+    EXPECT_EQ(g.p.FindStep(QStringLiteral("Question"))->Socratic().GetHint(1)->GetCost(), 0);
+    playThrough(g, {{QStringLiteral("A2"), QStringLiteral("50")},
+                    {QStringLiteral("A3"), QStringLiteral("10")},
+                    {QStringLiteral("A4"), QStringLiteral("60")}});
+    EXPECT_EQ(g.current(), QStringLiteral("Done"));
+    EXPECT_EQ(g.p.GetSocraticScore(), 80);
+    EXPECT_EQ(g.codes.size(), 1u) << "complete homework is recorded";
+
+    // Restored from its review data: the same page, points and choices.
+    Played restored(QStringLiteral("socratic-multiplication.xml"));
+    restoreInto(restored, g);
+    EXPECT_EQ(restored.p.State, complete);
+    EXPECT_EQ(restored.current(), QStringLiteral("Done"));
+    EXPECT_EQ(restored.p.GetSocraticScore(), 80);
+    EXPECT_EQ(review(restored.p), review(g.p));
 }

@@ -102,7 +102,7 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         bool input;
     };
     // The answer field is built; it is given a solution (a field without
-    // one draws a warning) and writes its own defaults.
+    // one draws a warning) and writes its own defaults, as the popup step does.
     const QByteArray fieldContent = "<solution><expr>1</expr></solution>";
     const QString fieldWritten =
         QStringLiteral("<field name=\"O0\" format=\"\" rule=\"anyform\"><solution><expr>1</expr></solution></field>");
@@ -136,11 +136,13 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         EXPECT_EQ(o->ElementName(), QLatin1String(cases[i].written)) << cases[i].element;
         EXPECT_EQ(dynamic_cast<TZynInputObject *>(o) != nullptr, cases[i].input) << cases[i].element;
         EXPECT_EQ(o->Problem(), &p);
-        // A formula always writes its markup element.
+        // Built kinds write their own defaults; a formula always writes its markup element.
         const bool formula = QLatin1String(cases[i].written) == QLatin1String("formula");
+        const bool popup = QLatin1String(cases[i].written) == QLatin1String("popupstep");
         expected += i == 0   ? fieldWritten
                     : i == 2 ? QStringLiteral("<var name=\"O2\" type=\"int\"/>")
                     : formula ? QStringLiteral("<formula name=\"O%1\"><expr/></formula>").arg(i)
+                    : popup  ? QStringLiteral("<popupstep name=\"O%1\" iconindex=\"0\" tooltiptext=\"\" url=\"\"/>").arg(i)
                              : QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
     }
     expected += QStringLiteral("</objects>");

@@ -10,7 +10,6 @@
 #include "engine/ZynMessage.h"
 #include "engine/ZynPopupMsg.h"
 #include "engine/ZynResponseHint.h"
-#include "engine/ZynSocraticHints.h"
 #include "engine/ZynStep.h"
 #include "equation/KivEqDocument.h"
 
@@ -146,13 +145,6 @@ QString finalSummary(const QStringList &names)
     return QStringLiteral("modal: ") + lines.join(QStringLiteral("\r\n"));
 }
 
-// A socratic flow that only records that the hint chain was asked for.
-class RecordingHints : public TZynSocraticHints {
-public:
-    void StartStepChain() override { ++started; }
-    int started = 0;
-};
-
 } // namespace
 
 TEST(StepCheck, TriesByProblemTypeEndInTheFinalSummary)
@@ -269,36 +261,27 @@ TEST(StepCheck, SocraticExercisesLeadToTheHints)
 {
     {
         CheckedStep step(checkDocument("socratic", {{"S1", "5", ""}}));
-        RecordingHints hints;
-        step.problem.SetSocraticHints(&hints);
         step.type("S1", QStringLiteral("4"));
         EXPECT_FALSE(step.check());
         EXPECT_EQ(step.feedback.last(), QStringLiteral("modeless: <text>Please try again or select a hint.</text>"));
-        EXPECT_EQ(hints.started, 0);
+        EXPECT_FALSE(step.field("S1").Finished);
+        EXPECT_EQ(step.manager().SavedSocraticInfos(), nullptr);
         EXPECT_FALSE(step.check());
         EXPECT_EQ(step.feedback.last(), QStringLiteral("modal: ") + SelectHint);
-        EXPECT_EQ(hints.started, 1);
-        EXPECT_FALSE(step.field("S1").Finished) << "the hint chain locks, not the check";
+        // The hint chain locks the answer and keeps its record for a hint
+        // that lets the student try again.
+        EXPECT_TRUE(step.field("S1").Finished);
+        ASSERT_NE(step.manager().SavedSocraticInfos(), nullptr);
+        EXPECT_EQ(step.manager().SavedSocraticInfos()->size(), 1u);
         EXPECT_FALSE(step.problem.AnswersShown);
     }
     {
         // One try: the sentence is final and the chain starts after it.
         CheckedStep step(checkDocument("socratic", {{"S1", "5", "maxtries=\"1\""}}));
-        RecordingHints hints;
-        step.problem.SetSocraticHints(&hints);
         step.type("S1", QStringLiteral("4"));
         EXPECT_FALSE(step.check());
         EXPECT_EQ(step.feedback, QStringList{QStringLiteral("modal: ") + SelectHint});
-        EXPECT_EQ(hints.started, 1);
-    }
-    {
-        // Without a socratic flow the step stays open, and the log says why.
-        CheckedStep step(checkDocument("socratic", {{"S1", "5", "maxtries=\"1\""}}));
-        step.type("S1", QStringLiteral("4"));
-        EXPECT_FALSE(step.check());
-        ASSERT_FALSE(step.problem.Log().isEmpty());
-        EXPECT_TRUE(step.problem.Log().last().endsWith(
-            QStringLiteral("No socratic hints are available to start the hint chain.")));
+        EXPECT_TRUE(step.field("S1").Finished);
     }
 }
 
