@@ -13,27 +13,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-// The layout the player's panel gives review data.
-void setReviewRules(TXMLFormat &format)
-{
-    format.Indent = 2;
-    format.IndentType = xfSpace;
-    format.RightMargin = 0;
-    TXMLFormatRule &root = format.AddRule();
-    root.SetTagName(QStringLiteral("kivxreviewdata"));
-    root.IndentContents = true;
-    root.LineBreakAfterStart = 1;
-    root.LineBreakBeforeEnd = 1;
-    TXMLFormatRule &data = format.AddRule();
-    data.SetTagName(QStringLiteral("data"));
-    data.IndentContents = true;
-    data.LineBreakBeforeStart = data.LineBreakAfterStart = data.LineBreakBeforeEnd = data.LineBreakAfterEnd = 1;
-}
-
-} // namespace
-
 HostWindow::HostWindow(const QString &source, const HostOptions &options, QWidget *parent)
     : QMainWindow(parent), m_options(options)
 {
@@ -84,7 +63,7 @@ void HostWindow::open(const QString &source)
     m_prompt = std::make_unique<WidgetPrompt>(this);
     m_problem = std::make_unique<TZynProblem>();
     TZynProblem &p = *m_problem;
-    setReviewRules(m_reviewFormat);
+    SetReviewDataRules(m_reviewFormat);
     p.ReviewFormat = &m_reviewFormat;
     p.SetPrompt(m_options.prompt ? m_options.prompt : m_prompt.get());
     p.HomeworkMode = m_options.Homework;

@@ -187,3 +187,19 @@ void TXMLFormat::WriteDocument(QIODevice &Stream, XmlDocument &Document)
 {
     Stream.write(WriteDocumentToBytes(Document));
 }
+
+void SetReviewDataRules(TXMLFormat &Format)
+{
+    Format.Indent = 2;
+    Format.IndentType = xfSpace;
+    Format.RightMargin = 0;
+    TXMLFormatRule &root = Format.AddRule();
+    root.SetTagName(QStringLiteral("kivxreviewdata"));
+    root.IndentContents = true;
+    root.LineBreakAfterStart = 1;
+    root.LineBreakBeforeEnd = 1;
+    TXMLFormatRule &data = Format.AddRule();
+    data.SetTagName(QStringLiteral("data"));
+    data.IndentContents = true;
+    data.LineBreakBeforeStart = data.LineBreakAfterStart = data.LineBreakBeforeEnd = data.LineBreakAfterEnd = 1;
+}

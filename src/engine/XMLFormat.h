@@ -70,3 +70,8 @@ private:
     QHash<QString, std::size_t> FCache;
     int FPendingBreaks = 0;
 };
+
+// The layout the player's panel gives review data: two-space indentation, no
+// right margin, the root "kivxreviewdata" and each "data" element on lines of
+// their own with their contents indented.
+void SetReviewDataRules(TXMLFormat &Format);

@@ -5,6 +5,7 @@
 #include "engine/ZynInputField.h"
 
 #include "engine/ZynControlInfo.h"
+#include "engine/ZynEqControls.h"
 #include "engine/ZynEqEditorField.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynResponseHint.h"
@@ -22,26 +23,6 @@ namespace {
 TKivEqEditor *editorOf(const TZynControlInfo &Info)
 {
     return dynamic_cast<TKivEqEditor *>(Info.Control.data());
-}
-
-// The font of text style 0 of the view's style sheet (the default font
-// without a rich view).
-Font viewFont(QWidget *View)
-{
-    if (auto *view = qobject_cast<RichView *>(View))
-        return textStyleFont(view->richStyleSheet().textStyleAt(0));
-    return Font(QStringLiteral("Times New Roman"), 12);
-}
-
-// The problem's number settings on an equation document.
-void applyNumberSettings(TKivEqDocument &Document, const TZynProblem *Problem)
-{
-    if (!Problem)
-        return;
-    Document.SetCurrencyType(static_cast<TKivEqCurrency>(Problem->CurrencyType));
-    Document.SetSIComma(Problem->SICommaFormatting);
-    Document.SetSICommaChar(Problem->SICommaChar);
-    Document.SetSICommaDecimal(Problem->SICommaDecimal);
 }
 
 bool isSocratic(const TZynProblem *Problem)
@@ -63,10 +44,10 @@ bool TZynInputField::AllowsCommaNumbers() const
 QWidget *TZynInputField::CreateControl(QWidget *View, const QStringList &, const QString &Kind)
 {
     TZynProblem *problem = Problem();
-    const Font font = viewFont(View);
+    const Font font = ViewTextFont(View);
     if (!Kind.isEmpty()) {
         auto *label = new TZynEqLabelField();
-        applyNumberSettings(label->EqDocument(), problem);
+        ApplyProblemSettings(label->EqDocument(), problem);
         label->SetEqFont(font);
         label->Kind = Kind;
         label->setEnabled(false);
@@ -109,7 +90,7 @@ QWidget *TZynInputField::CreateControl(QWidget *View, const QStringList &, const
     document.SetAllowCommaNumbers(AllowsCommaNumbers());
     document.SetAllowDollarNumbers(Rule == arNumeric && mask.Currency);
     document.SetAllowNegParens(Rule == arNumeric && mask.NegParens);
-    applyNumberSettings(document, problem);
+    ApplyProblemSettings(document, problem);
     editor->SetAutoSize(false);
     editor->resize(1, 1);
     ApplyLook(*editor);

@@ -169,18 +169,7 @@ public:
 inline TXMLFormat reviewDataFormat()
 {
     TXMLFormat format;
-    format.Indent = 2;
-    format.IndentType = xfSpace;
-    format.RightMargin = 0;
-    TXMLFormatRule &root = format.AddRule();
-    root.SetTagName(QStringLiteral("kivxreviewdata"));
-    root.IndentContents = true;
-    root.LineBreakAfterStart = 1;
-    root.LineBreakBeforeEnd = 1;
-    TXMLFormatRule &data = format.AddRule();
-    data.SetTagName(QStringLiteral("data"));
-    data.IndentContents = true;
-    data.LineBreakBeforeStart = data.LineBreakAfterStart = data.LineBreakBeforeEnd = data.LineBreakAfterEnd = 1;
+    SetReviewDataRules(format);
     return format;
 }
 
