@@ -16,9 +16,9 @@ constexpr double kExactIntegers = 9007199254740992.0; // 2^53
 // A^N for a whole N by repeated squaring: within a few units in the last
 // place of pow, which the tolerant comparison of values does not see, and
 // many times faster for the squares and cubes of typical answers.
-double wholePower(double A, double N)
+double wholePower(double A, uint64_t N, bool Negative)
 {
-    uint64_t n = uint64_t(std::fabs(N));
+    uint64_t n = N;
     double result = 1, base = A;
     while (n) {
         if (n & 1)
@@ -27,7 +27,12 @@ double wholePower(double A, double N)
         if (n)
             base *= base;
     }
-    return N < 0 ? 1 / result : result;
+    return Negative ? 1 / result : result;
+}
+
+double wholePower(double A, double N)
+{
+    return wholePower(A, uint64_t(std::fabs(N)), N < 0);
 }
 
 // A^B in real numbers; false where the value is not real (a complex power
@@ -83,6 +88,13 @@ bool TZynTrialProgram::AppendBinary(Op Code, int Right)
     // A right operand that is one push goes into the operation.
     Instr &last = m_code[m_size - 1];
     if (m_size - Right == 1 && (last.Code == Op::Const || last.Code == Op::Symbol)) {
+        // A whole exponent goes in as a count of multiplications: the path
+        // of RealPower such a power takes, without its tests.
+        if (Code == Op::Pow && last.Code == Op::Const && last.Value != 0 && last.Value == std::trunc(last.Value)
+            && std::fabs(last.Value) <= 64) {
+            last = {Op::PowWhole, Operand::Const, int(last.Value), last.Value};
+            return true;
+        }
         last = {Code, last.Code == Op::Const ? Operand::Const : Operand::Symbol, last.Symbol, last.Value};
         return true;
     }
@@ -191,6 +203,18 @@ bool TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &R
         case Op::Const: stack[++top] = i->Value; continue;
         case Op::Symbol: stack[++top] = symbols[i->Symbol].Value; continue;
         case Op::Neg: stack[top] = -stack[top]; continue;
+        case Op::PowWhole: {
+            const double left = stack[top];
+            double r = 0;
+            if (left != 0)
+                r = wholePower(left, uint64_t(i->Symbol < 0 ? -i->Symbol : i->Symbol), i->Symbol < 0);
+            else if (i->Symbol < 0)
+                return false;
+            if (!std::isfinite(r))
+                return false;
+            stack[top] = r;
+            continue;
+        }
         default: break;
         }
         double right;
