@@ -196,56 +196,72 @@ bool TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &R
     const TZynEvalSymVar *symbols = Symbols.data();
     double stack[kMaxStack];
     int top = -1;
-    // A binary operation takes its left operand from the top of the stack
-    // and leaves its result there.
+    // A binary operation takes its right operand from the instruction or
+    // the top of the stack, then its left operand from the top of the
+    // stack, and leaves its result there. Every operation has its own case:
+    // one dispatch per instruction.
+    const auto right = [&](const Instr &I) {
+        switch (I.Right) {
+        case Operand::Stack: return stack[top--];
+        case Operand::Const: return I.Value;
+        default: return symbols[I.Symbol].Value;
+        }
+    };
+    // Integer arithmetic gives up where its result is no longer exact.
+    const auto exact = [](double R) { return std::isfinite(R) && std::fabs(R) <= kExactIntegers; };
     for (const Instr *i = m_code, *end = m_code + m_size; i != end; ++i) {
+        double r;
         switch (i->Code) {
         case Op::Const: stack[++top] = i->Value; continue;
         case Op::Symbol: stack[++top] = symbols[i->Symbol].Value; continue;
         case Op::Neg: stack[top] = -stack[top]; continue;
         case Op::PowWhole: {
             const double left = stack[top];
-            double r = 0;
+            r = 0;
             if (left != 0)
                 r = wholePower(left, uint64_t(i->Symbol < 0 ? -i->Symbol : i->Symbol), i->Symbol < 0);
             else if (i->Symbol < 0)
                 return false;
-            if (!std::isfinite(r))
+            break;
+        }
+        case Op::Add: r = right(*i); r = stack[top] + r; break;
+        case Op::Sub: r = right(*i); r = stack[top] - r; break;
+        case Op::Mul: r = right(*i); r = stack[top] * r; break;
+        case Op::IntAdd:
+            r = right(*i);
+            r = stack[top] + r;
+            if (!exact(r))
                 return false;
             stack[top] = r;
             continue;
-        }
-        default: break;
-        }
-        double right;
-        switch (i->Right) {
-        case Operand::Stack: right = stack[top--]; break;
-        case Operand::Const: right = i->Value; break;
-        default: right = symbols[i->Symbol].Value; break;
-        }
-        const double left = stack[top];
-        double r;
-        bool exactInteger = false;
-        switch (i->Code) {
-        case Op::IntAdd: exactInteger = true; [[fallthrough]];
-        case Op::Add: r = left + right; break;
-        case Op::IntSub: exactInteger = true; [[fallthrough]];
-        case Op::Sub: r = left - right; break;
-        case Op::IntMul: exactInteger = true; [[fallthrough]];
-        case Op::Mul: r = left * right; break;
+        case Op::IntSub:
+            r = right(*i);
+            r = stack[top] - r;
+            if (!exact(r))
+                return false;
+            stack[top] = r;
+            continue;
+        case Op::IntMul:
+            r = right(*i);
+            r = stack[top] * r;
+            if (!exact(r))
+                return false;
+            stack[top] = r;
+            continue;
         case Op::Div:
-            if (right == 0)
+            r = right(*i);
+            if (r == 0)
                 return false;
-            r = left / right;
+            r = stack[top] / r;
             break;
-        default: // Op::Pow, as the complex power of the value types takes real operands
-            if (!RealPower(left, right, r))
+        default: { // Op::Pow, as the complex power of the value types takes real operands
+            const double b = right(*i);
+            if (!RealPower(stack[top], b, r))
                 return false;
             break;
+        }
         }
         if (!std::isfinite(r))
-            return false;
-        if (exactInteger && std::fabs(r) > kExactIntegers)
             return false;
         stack[top] = r;
     }
