@@ -3,6 +3,7 @@
 #include "answer/TZynEvaluator.h"
 #include "answer/TZynExprBinary.h"
 #include "answer/TZynExprLiteral.h"
+#include "answer/TZynExprRelational.h"
 #include "answer/TZynExprSymbolicVar.h"
 #include "answer/TZynExprUnary.h"
 
@@ -111,7 +112,8 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
         m_maxStack = std::max(m_maxStack, ++m_stack);
         return Append(I);
     };
-    switch (Node->ExprClass()) {
+    const TZynExprClass kind = Node->ExprClass();
+    switch (kind) {
     case TZynExprClass::Literal: {
         const Variant &v = static_cast<const TZynExprLiteral *>(Node)->Value();
         double x = 0;
@@ -155,21 +157,28 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
     case TZynExprClass::Relational:
     case TZynExprClass::Binary: {
         uint8_t op;
-        if (Node->Is(TZynExprClass::Relational)) {
+        const TZynExpr *leftNode;
+        const TZynExpr *rightNode;
+        if (kind == TZynExprClass::Relational) {
             // An equation of the equivalence check is left minus right.
             if (!Node->IsEquation())
                 return false;
             op = TZynExprBinary::opSubtract;
+            leftNode = static_cast<const TZynExprRelational *>(Node)->Left();
+            rightNode = static_cast<const TZynExprRelational *>(Node)->Right();
         } else {
-            op = static_cast<const TZynExprBinary *>(Node)->Op();
+            const auto *b = static_cast<const TZynExprBinary *>(Node);
+            op = b->Op();
             if (op > TZynExprBinary::opPower)
                 return false;
+            leftNode = b->Left();
+            rightNode = b->Right();
         }
         bool li = false, ri = false;
-        if (!Emit(Node->GetChild(0), Symbols, li, Depth + 1))
+        if (!Emit(leftNode, Symbols, li, Depth + 1))
             return false;
         const int right = m_size;
-        if (!Emit(Node->GetChild(1), Symbols, ri, Depth + 1))
+        if (!Emit(rightNode, Symbols, ri, Depth + 1))
             return false;
         const bool ints = li && ri;
         Op code;
