@@ -19,6 +19,7 @@
 #include "answer/Variant.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -52,6 +53,15 @@ public:
     TZynExpr(const TZynExpr &) = delete;
     TZynExpr &operator=(const TZynExpr &) = delete;
     virtual ~TZynExpr();
+
+    // Nodes come from a small per-thread cache of freed node blocks: a check
+    // builds and frees a few dozen nodes, and a block taken from the cache
+    // costs a fraction of a heap allocation. Ownership is unchanged (nodes
+    // live in unique_ptr). Each block is a heap block of its own, so a node
+    // may be freed on any thread: its block joins that thread's cache, and a
+    // thread's cache gives its blocks back to the heap when the thread ends.
+    static void *operator new(std::size_t Size);
+    static void operator delete(void *Block, std::size_t Size) noexcept;
 
     virtual TZynExprClass ExprClass() const = 0;
     bool Is(TZynExprClass C) const { return ExprClass() == C; }

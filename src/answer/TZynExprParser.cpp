@@ -240,6 +240,11 @@ QString TZynExprParser::ErrorText(int Code)
     }
 }
 
+// The rules of the chain every factor goes through (a sum inside a relation
+// inside ... ) are merged into their callers: a call per rule and level was a
+// good part of the cost of reading a short answer.
+#define TZYN_RULE_INLINE [[gnu::always_inline]] inline
+
 class TZynExprParser::DepthGuard {
 public:
     explicit DepthGuard(TZynExprParser &P) : m_p(P)
@@ -345,7 +350,7 @@ TZynExprParser::Built TZynExprParser::OrExpression()
     return l;
 }
 
-TZynExprParser::Built TZynExprParser::AndExpression()
+TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::AndExpression()
 {
     Built l = NotExpression();
     while (La() == And) {
@@ -357,7 +362,7 @@ TZynExprParser::Built TZynExprParser::AndExpression()
     return l;
 }
 
-TZynExprParser::Built TZynExprParser::NotExpression()
+TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::NotExpression()
 {
     int nots = 0;
     while (La() == Not) {
@@ -370,7 +375,7 @@ TZynExprParser::Built TZynExprParser::NotExpression()
     return r;
 }
 
-TZynExprParser::Built TZynExprParser::Relation()
+TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Relation()
 {
     Built l = Expression();
     if (kRelOps.Has(La())) {
@@ -400,7 +405,7 @@ uint8_t TZynExprParser::RelOp()
     return op;
 }
 
-TZynExprParser::Built TZynExprParser::Expression()
+TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Expression()
 {
     DepthGuard guard(*this);
     if (La() == LBracket)
@@ -427,7 +432,7 @@ TZynExprParser::Built TZynExprParser::List()
     return Make(std::move(list), depth);
 }
 
-TZynExprParser::Built TZynExprParser::Sum()
+TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Sum()
 {
     Built l = Term();
     while (La() == Plus || La() == Minus) {
@@ -484,7 +489,7 @@ uint8_t TZynExprParser::MulOp(QString &OpText)
     }
 }
 
-TZynExprParser::Built TZynExprParser::Signed()
+TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Signed()
 {
     DepthGuard guard(*this);
     int minuses = 0;
@@ -511,7 +516,7 @@ TZynExprParser::Built TZynExprParser::Exponent()
     return e;
 }
 
-TZynExprParser::Built TZynExprParser::FactorPower()
+TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::FactorPower()
 {
     if (kFactorStart.Has(La())) {
         Built f = Factor();

@@ -118,6 +118,7 @@ void TZynExprParserScanner::SetSource(const QString &Source)
     // Written in place: the codes are as many as the characters.
     m_codes.resize(Source.size());
     uint8_t *out = m_codes.data();
+    bool lineBreaks = false;
     for (QChar ch : Source) {
         const char16_t u = ch.unicode();
         int code;
@@ -134,8 +135,10 @@ void TZynExprParserScanner::SetSource(const QString &Source)
             code = 0;
         if (code >= 'a' && code <= 'z')
             code -= 'a' - 'A';
+        lineBreaks |= code == '\r' || code == '\n';
         *out++ = uint8_t(code);
     }
+    m_lineBreaks = lineBreaks;
     Reset();
 }
 
@@ -171,7 +174,9 @@ int TZynExprParserScanner::Get()
     TZynToken t;
     t.Pos = p;
     Scan(t, p);
-    CountLinesTo(p);
+    // A text of one line (most are) is on line 1 throughout.
+    if (m_lineBreaks)
+        CountLinesTo(p);
     t.Line = m_line;
     t.Col = p - m_lineStart;
     m_lookAhead = t;

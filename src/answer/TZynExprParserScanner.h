@@ -121,4 +121,5 @@ private:
     int m_lineStart = -2;
     int m_countedTo = 0;   // line breaks before this position are counted
     bool m_afterCR = false;
+    bool m_lineBreaks = false; // the text has a CR or LF
 };

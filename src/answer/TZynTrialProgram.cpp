@@ -3,6 +3,7 @@
 #include "answer/TZynEvaluator.h"
 #include "answer/TZynExprBinary.h"
 #include "answer/TZynExprLiteral.h"
+#include "answer/TZynExprRelational.h"
 #include "answer/TZynExprSymbolicVar.h"
 #include "answer/TZynExprUnary.h"
 
@@ -16,9 +17,9 @@ constexpr double kExactIntegers = 9007199254740992.0; // 2^53
 // A^N for a whole N by repeated squaring: within a few units in the last
 // place of pow, which the tolerant comparison of values does not see, and
 // many times faster for the squares and cubes of typical answers.
-double wholePower(double A, double N)
+double wholePower(double A, uint64_t N, bool Negative)
 {
-    uint64_t n = uint64_t(std::fabs(N));
+    uint64_t n = N;
     double result = 1, base = A;
     while (n) {
         if (n & 1)
@@ -27,7 +28,12 @@ double wholePower(double A, double N)
         if (n)
             base *= base;
     }
-    return N < 0 ? 1 / result : result;
+    return Negative ? 1 / result : result;
+}
+
+double wholePower(double A, double N)
+{
+    return wholePower(A, uint64_t(std::fabs(N)), N < 0);
 }
 
 // A^B in real numbers; false where the value is not real (a complex power
@@ -83,6 +89,13 @@ bool TZynTrialProgram::AppendBinary(Op Code, int Right)
     // A right operand that is one push goes into the operation.
     Instr &last = m_code[m_size - 1];
     if (m_size - Right == 1 && (last.Code == Op::Const || last.Code == Op::Symbol)) {
+        // A whole exponent goes in as a count of multiplications: the path
+        // of RealPower such a power takes, without its tests.
+        if (Code == Op::Pow && last.Code == Op::Const && last.Value != 0 && last.Value == std::trunc(last.Value)
+            && std::fabs(last.Value) <= 64) {
+            last = {Op::PowWhole, Operand::Const, int(last.Value), last.Value};
+            return true;
+        }
         last = {Code, last.Code == Op::Const ? Operand::Const : Operand::Symbol, last.Symbol, last.Value};
         return true;
     }
@@ -99,7 +112,8 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
         m_maxStack = std::max(m_maxStack, ++m_stack);
         return Append(I);
     };
-    switch (Node->ExprClass()) {
+    const TZynExprClass kind = Node->ExprClass();
+    switch (kind) {
     case TZynExprClass::Literal: {
         const Variant &v = static_cast<const TZynExprLiteral *>(Node)->Value();
         double x = 0;
@@ -143,21 +157,28 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
     case TZynExprClass::Relational:
     case TZynExprClass::Binary: {
         uint8_t op;
-        if (Node->Is(TZynExprClass::Relational)) {
+        const TZynExpr *leftNode;
+        const TZynExpr *rightNode;
+        if (kind == TZynExprClass::Relational) {
             // An equation of the equivalence check is left minus right.
             if (!Node->IsEquation())
                 return false;
             op = TZynExprBinary::opSubtract;
+            leftNode = static_cast<const TZynExprRelational *>(Node)->Left();
+            rightNode = static_cast<const TZynExprRelational *>(Node)->Right();
         } else {
-            op = static_cast<const TZynExprBinary *>(Node)->Op();
+            const auto *b = static_cast<const TZynExprBinary *>(Node);
+            op = b->Op();
             if (op > TZynExprBinary::opPower)
                 return false;
+            leftNode = b->Left();
+            rightNode = b->Right();
         }
         bool li = false, ri = false;
-        if (!Emit(Node->GetChild(0), Symbols, li, Depth + 1))
+        if (!Emit(leftNode, Symbols, li, Depth + 1))
             return false;
         const int right = m_size;
-        if (!Emit(Node->GetChild(1), Symbols, ri, Depth + 1))
+        if (!Emit(rightNode, Symbols, ri, Depth + 1))
             return false;
         const bool ints = li && ri;
         Op code;
@@ -184,44 +205,72 @@ bool TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &R
     const TZynEvalSymVar *symbols = Symbols.data();
     double stack[kMaxStack];
     int top = -1;
-    // A binary operation takes its left operand from the top of the stack
-    // and leaves its result there.
+    // A binary operation takes its right operand from the instruction or
+    // the top of the stack, then its left operand from the top of the
+    // stack, and leaves its result there. Every operation has its own case:
+    // one dispatch per instruction.
+    const auto right = [&](const Instr &I) {
+        switch (I.Right) {
+        case Operand::Stack: return stack[top--];
+        case Operand::Const: return I.Value;
+        default: return symbols[I.Symbol].Value;
+        }
+    };
+    // Integer arithmetic gives up where its result is no longer exact.
+    const auto exact = [](double R) { return std::isfinite(R) && std::fabs(R) <= kExactIntegers; };
     for (const Instr *i = m_code, *end = m_code + m_size; i != end; ++i) {
+        double r;
         switch (i->Code) {
         case Op::Const: stack[++top] = i->Value; continue;
         case Op::Symbol: stack[++top] = symbols[i->Symbol].Value; continue;
         case Op::Neg: stack[top] = -stack[top]; continue;
-        default: break;
+        case Op::PowWhole: {
+            const double left = stack[top];
+            r = 0;
+            if (left != 0)
+                r = wholePower(left, uint64_t(i->Symbol < 0 ? -i->Symbol : i->Symbol), i->Symbol < 0);
+            else if (i->Symbol < 0)
+                return false;
+            break;
         }
-        double right;
-        switch (i->Right) {
-        case Operand::Stack: right = stack[top--]; break;
-        case Operand::Const: right = i->Value; break;
-        default: right = symbols[i->Symbol].Value; break;
-        }
-        const double left = stack[top];
-        double r;
-        bool exactInteger = false;
-        switch (i->Code) {
-        case Op::IntAdd: exactInteger = true; [[fallthrough]];
-        case Op::Add: r = left + right; break;
-        case Op::IntSub: exactInteger = true; [[fallthrough]];
-        case Op::Sub: r = left - right; break;
-        case Op::IntMul: exactInteger = true; [[fallthrough]];
-        case Op::Mul: r = left * right; break;
+        case Op::Add: r = right(*i); r = stack[top] + r; break;
+        case Op::Sub: r = right(*i); r = stack[top] - r; break;
+        case Op::Mul: r = right(*i); r = stack[top] * r; break;
+        case Op::IntAdd:
+            r = right(*i);
+            r = stack[top] + r;
+            if (!exact(r))
+                return false;
+            stack[top] = r;
+            continue;
+        case Op::IntSub:
+            r = right(*i);
+            r = stack[top] - r;
+            if (!exact(r))
+                return false;
+            stack[top] = r;
+            continue;
+        case Op::IntMul:
+            r = right(*i);
+            r = stack[top] * r;
+            if (!exact(r))
+                return false;
+            stack[top] = r;
+            continue;
         case Op::Div:
-            if (right == 0)
+            r = right(*i);
+            if (r == 0)
                 return false;
-            r = left / right;
+            r = stack[top] / r;
             break;
-        default: // Op::Pow, as the complex power of the value types takes real operands
-            if (!RealPower(left, right, r))
+        default: { // Op::Pow, as the complex power of the value types takes real operands
+            const double b = right(*i);
+            if (!RealPower(stack[top], b, r))
                 return false;
             break;
+        }
         }
         if (!std::isfinite(r))
-            return false;
-        if (exactInteger && std::fabs(r) > kExactIntegers)
             return false;
         stack[top] = r;
     }

@@ -34,7 +34,9 @@ public:
     bool Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result) const;
 
 private:
-    enum class Op : uint8_t { Const, Symbol, Add, Sub, Mul, Div, Pow, Neg, IntAdd, IntSub, IntMul };
+    // PowWhole is a power with a whole exponent typed in the tree ("x^2"),
+    // not 0 and at most 64 in size, held in Symbol.
+    enum class Op : uint8_t { Const, Symbol, Add, Sub, Mul, Div, Pow, Neg, IntAdd, IntSub, IntMul, PowWhole };
     // Where a binary operation finds its right operand: on the stack, or,
     // when the operand is a number or a symbol, in the instruction itself
     // (which saves a push and a pop in "x-1", "x^2", "2*x").

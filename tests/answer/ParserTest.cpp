@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace exprtest;
 
 namespace {
@@ -418,4 +421,30 @@ TEST(Parser, ModelModeMakesParametersSymbols)
     };
     EXPECT_EQ(errorOf([&] { parse(QStringLiteral("x + y"), o); }),
               QStringLiteral("Parameter y does not exist in model M"));
+}
+
+TEST(Parser, TreesMayOutliveOrBeFreedOffTheirThread)
+{
+    // Freed node blocks are kept per thread for the next tree: trees made on
+    // one thread and freed on another, trees that outlive their thread, and
+    // trees too large for the cache all stay sound (and leak nothing).
+    const QString text = QStringLiteral("(x-1)(x+1)+2^x/3-|y|");
+    TZynExprPtr made = parse(text);
+    const QString markup = made->GetMarkup(true);
+    const QString large = QStringLiteral("x*2+").repeated(400) + QLatin1Char('1');
+    std::vector<TZynExprPtr> fromWorker;
+    std::thread worker([&] {
+        made.reset();
+        for (int i = 0; i < 3; ++i)
+            fromWorker.push_back(parse(text));
+        parse(large).reset();
+        fromWorker.push_back(parse(large));
+    });
+    worker.join();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(fromWorker[size_t(i)]->GetMarkup(true), markup);
+    EXPECT_EQ(fromWorker.back()->GetChildCount(), 2);
+    fromWorker.clear();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(parse(text)->GetMarkup(true), markup);
 }

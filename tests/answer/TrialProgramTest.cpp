@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 struct Compiled {
@@ -126,4 +128,32 @@ TEST(TrialProgram, OperandsInTheInstructionKeepValuesAndLimits)
     };
     EXPECT_TRUE(Compiled(sumOf(32).constData()).Ok);
     EXPECT_FALSE(Compiled(sumOf(33).constData()).Ok);
+}
+
+TEST(TrialProgram, WholeExponentsGiveTheGeneralPowersValues)
+{
+    // "x^3" runs as multiplications; "x^(2+1)" reaches the same exponent
+    // through the general power. Both give the same bits, and give up alike.
+    const char *const pairs[][2] = {
+        {"x^3", "x^(2+1)"},           {"x^-3", "x^(0-3)"},       {"x^64", "x^(63+1)"},
+        {"(x-x)^3", "(x-x)^(2+1)"},   {"(x-x)^-2", "(x-x)^(0-2)"}, {"(-x)^5*y", "(-x)^(4+1)*y"},
+        {"(x*y)^-1", "(x*y)^(0-1)"},  {"(x*1e100)^7", "(x*1e100)^(6+1)"},
+    };
+    TMersenneRandomSource random(17);
+    for (const auto &pair : pairs) {
+        Compiled whole(pair[0]);
+        Compiled general(pair[1]);
+        ASSERT_TRUE(whole.Ok && general.Ok) << pair[0];
+        whole.Evaluator.Random = &random;
+        for (int trial = 0; trial < 50; ++trial) {
+            whole.Evaluator.SetTrialValues();
+            std::vector<TZynEvalSymVar> symbols = whole.Evaluator.Symbols();
+            double a = 0, b = 0;
+            const bool ranA = whole.Program.Run(symbols, a);
+            const bool ranB = general.Program.Run(symbols, b);
+            ASSERT_EQ(ranA, ranB) << pair[0];
+            if (ranA)
+                ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << pair[0] << ": " << a << " / " << b;
+        }
+    }
 }
