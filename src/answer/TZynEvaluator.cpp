@@ -138,11 +138,20 @@ void TZynEvaluator::RequireSymbol(const QString &Name) const
         throw TarnwellError(QStringLiteral("Variable <%1> is not found in correct answer.").arg(Name));
 }
 
+namespace {
+
+[[noreturn]] void raiseNoSymbol(const QString &Name)
+{
+    throw TarnwellError(QStringLiteral("Symblic variable <%1> does not exist.").arg(Name));
+}
+
+} // namespace
+
 Variant TZynEvaluator::GetSymbolValue(const QString &Name) const
 {
     const TZynEvalSymVar *s = FindSymbol(Name);
     if (!s)
-        throw TarnwellError(QStringLiteral("Symblic variable <%1> does not exist.").arg(Name));
+        raiseNoSymbol(Name);
     return s->Value;
 }
 
@@ -218,7 +227,7 @@ const TZynExpr *TZynEvaluator::CorrectAnswer(const QString &Text, TZynExprPtr &O
     Lease = TZynAnswerLease(answer, this);
     answer->Tree = ParseTree(Text, false, false, [slot](const TZynExprSymbolicVar &, const QString &Name) {
         if (!slot->User)
-            throw TarnwellError(QStringLiteral("Symblic variable <%1> does not exist.").arg(Name));
+            raiseNoSymbol(Name);
         return slot->User->GetSymbolValue(Name);
     });
     if (TZynAnswerCache::IsSelfContained(answer->Tree.get())) {
