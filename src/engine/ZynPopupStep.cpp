@@ -36,16 +36,22 @@ void writeBool(XmlNode &Element, const char *Name, bool Value)
         Element.setAttribute(QLatin1String(Name), QStringLiteral("1"));
 }
 
+void fillWhite(QWidget *Widget)
+{
+    Widget->setAutoFillBackground(true);
+    QPalette palette = Widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    Widget->setPalette(palette);
+}
+
 } // namespace
 
 class TZynPopupStepButton : public TZynPictureButton {
 public:
-    TZynPopupStepButton(TZynPopupStep *PopupStep, int Picture, QWidget *Parent)
-        : TZynPictureButton(QString(), {}, Parent), FPopupStep(PopupStep)
+    TZynPopupStepButton(int Picture, QWidget *Parent) : TZynPictureButton(QString(), {}, Parent)
     {
         SetPicture(Picture);
     }
-    TZynPopupStep *PopupStep() const { return FPopupStep; }
     int Picture() const { return FPicture; }
     void SetPicture(int Picture)
     {
@@ -56,7 +62,6 @@ public:
     }
 
 private:
-    TZynPopupStep *FPopupStep;
     int FPicture = 0;
 };
 
@@ -101,12 +106,17 @@ QString TZynPopupStep::GetPopupStepTooltip()
 {
     if (TooltipText.isEmpty())
         return ZynResources().GetCategory(0);
-    return Problem() ? Problem()->ExpandText(TooltipText) : TooltipText;
+    return Expand(TooltipText);
 }
 
 QString TZynPopupStep::GetLabelText()
 {
-    return Problem() ? Problem()->ExpandText(HyperlinkText) : HyperlinkText;
+    return Expand(HyperlinkText);
+}
+
+QString TZynPopupStep::Expand(const QString &Text)
+{
+    return Problem() ? Problem()->ExpandText(Text) : Text;
 }
 
 void TZynPopupStep::Clear()
@@ -187,10 +197,7 @@ void TZynPopupStep::UpdateMeta()
 
 TZynVarLabel::TZynVarLabel(QWidget *Parent) : QLabel(Parent)
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    fillWhite(this);
 }
 
 void TZynVarLabel::SetLinkLook(bool Active)
@@ -221,10 +228,7 @@ void TZynVarLabel::paintEvent(QPaintEvent *Event)
 TZynPopupStepPanel::TZynPopupStepPanel(TZynPopupStep *PopupStep, QWidget *Parent)
     : QWidget(Parent), FPopupStep(PopupStep)
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    fillWhite(this);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -259,16 +263,15 @@ void TZynPopupStepPanel::BuildFace()
     FButton = nullptr;
     delete FLabel;
     FLabel = nullptr;
-    FBuiltHyperlink = FPopupStep->IsHyperlink;
     QWidget *face = nullptr;
-    if (FBuiltHyperlink) {
+    if (FPopupStep->IsHyperlink) {
         FLabel = new TZynVarLabel(this);
         face = FLabel;
     } else {
         const int index = FPopupStep->IconIndex;
         const int count = ZynResources().GetCategoryCount();
         const int picture = index > 0 && index < count - 1 ? index : 0;
-        FButton = new TZynPopupStepButton(FPopupStep, picture, this);
+        FButton = new TZynPopupStepButton(picture, this);
         connect(FButton, &QAbstractButton::clicked, this, &TZynPopupStepPanel::Click);
         face = FButton;
     }
@@ -279,7 +282,7 @@ void TZynPopupStepPanel::BuildFace()
 
 void TZynPopupStepPanel::Refresh()
 {
-    if (FBuiltHyperlink != FPopupStep->IsHyperlink)
+    if ((FLabel != nullptr) != FPopupStep->IsHyperlink)
         BuildFace();
     const bool active = FPopupStep->IsActive();
     if (FLabel) {
@@ -296,8 +299,7 @@ void TZynPopupStepPanel::Refresh()
     // The tooltip; a rollover window takes its place.
     QString tip;
     if (active && !FPopupStep->Rollover && !FPopupStep->TooltipText.isEmpty())
-        tip = FPopupStep->Problem() ? FPopupStep->Problem()->ExpandText(FPopupStep->TooltipText)
-                                    : FPopupStep->TooltipText;
+        tip = FPopupStep->GetPopupStepTooltip();
     setToolTip(tip);
     if (FLabel)
         FLabel->setToolTip(tip);

@@ -46,7 +46,6 @@ public:
 
     // The message whose steps the popup shows, made on first use.
     TZynMessage *GetMessage();
-    bool HasMessage() const { return FMessage != nullptr; }
     // Active unless invisibletest is set and the problem is in TestMode.
     bool IsActive() const;
     // The url to open: as written when it names a scheme ("https://x",
@@ -69,6 +68,9 @@ public:
     void UpdateMeta() override;
 
 private:
+    // Text with its ~ references expanded (as written without a problem).
+    QString Expand(const QString &Text);
+
     std::unique_ptr<TZynMessage> FMessage;
 };
 
@@ -137,7 +139,6 @@ protected:
 
 private:
     TZynPopupStep *FPopupStep;
-    bool FBuiltHyperlink = false;
     TZynPopupStepButton *FButton = nullptr;
     TZynVarLabel *FLabel = nullptr;
     QPointer<TZynPopupForm> FClickPopup;

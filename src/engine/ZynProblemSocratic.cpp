@@ -18,9 +18,9 @@
 #include "platform/RichView.h"
 
 #include <QScopedValueRollback>
-#include <utility>
 #include <QWidget>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -29,6 +29,24 @@ const QString NextStepChoice = QStringLiteral("<nextstep>");
 bool panelShown(const QWidget *Panel)
 {
     return Panel && Panel->window()->isVisible();
+}
+
+// Shows StepName with Text above it, then each step the navto of the step
+// just shown names, until Show reports that a step stops the chain, the
+// chain ends, or it comes back to a step already shown.
+template <class ShowFn>
+void walkStepChain(const TZynProblem &Problem, const QString &StepName, const QString &Text, ShowFn Show)
+{
+    QStringList seen;
+    QString name = StepName;
+    for (bool first = true;; first = false) {
+        seen.append(name);
+        if (Show(name, first ? Text : QString()))
+            break;
+        name = Problem.CurrentStep ? Problem.CurrentStep->Socratic().NavTo : QString();
+        if (name.isEmpty() || seen.contains(name, Qt::CaseInsensitive))
+            break;
+    }
 }
 
 } // namespace
@@ -101,16 +119,8 @@ void TZynProblem::ShowStepChain(const QString &StepName, int Cost, const QString
     ObjectManager->ClearControlInfos();
     ResetTries();
 
-    QStringList seen;
-    QString name = StepName;
-    for (bool first = true;; first = false) {
-        seen.append(name);
-        if (ShowStep(name, first ? Text : QString(), false))
-            break;
-        name = CurrentStep ? CurrentStep->Socratic().NavTo : QString();
-        if (name.isEmpty() || seen.contains(name, Qt::CaseInsensitive))
-            break;
-    }
+    walkStepChain(*this, StepName, Text,
+                  [this](const QString &Name, const QString &Header) { return ShowStep(Name, Header, false); });
     UpdateSocPoints(-1);
     if (!Replaying) {
         if (panelShown(Panel()) && !ReviewMode)
@@ -186,16 +196,8 @@ void TZynProblem::RenderHintText(RichView &View, const QString &Text, int Cost)
 void TZynProblem::RenderStepChain(RichView &View, const QString &StepName, const QString &Text, int Cost)
 {
     UpdateSocPoints(Cost);
-    QStringList seen;
-    QString name = StepName;
-    for (bool first = true;; first = false) {
-        seen.append(name);
-        if (RenderStep(View, name, first ? Text : QString()))
-            break;
-        name = CurrentStep ? CurrentStep->Socratic().NavTo : QString();
-        if (name.isEmpty() || seen.contains(name, Qt::CaseInsensitive))
-            break;
-    }
+    walkStepChain(*this, StepName, Text,
+                  [&](const QString &Name, const QString &Header) { return RenderStep(View, Name, Header); });
     UpdateSocPoints(-1);
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ZynStepsRollover.h"
 
+#include "engine/RVXMLBase.h"
 #include "engine/ZynFramePanel.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynProblem.h"
@@ -37,8 +38,7 @@ QRegion roundedRegion(int Width, int Height, int Corner)
 
 TfrmStepsRollover::TfrmStepsRollover(QWidget *Owner, TZynProblem *Problem, const TZynMessage *Message)
     : QWidget(Owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput
-                         | Qt::WindowDoesNotAcceptFocus),
-      FProblem(Problem)
+                         | Qt::WindowDoesNotAcceptFocus)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -54,24 +54,22 @@ TfrmStepsRollover::TfrmStepsRollover(QWidget *Owner, TZynProblem *Problem, const
     paintWith(&FramePanel->View(), colour);
     FramePanel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    if (Problem) {
-        const QSize extent = Problem->MeasureCharacter();
-        FCharWidth = extent.width();
-        FLineHeight = extent.height();
-    }
+    // The width of "x" in the problem's text font.
+    const int charWidth = Problem ? Problem->MeasureCharacter().width() : 10;
     if (Message) {
         FWidthChars = std::max(20, Message->Cw);
         for (const QString &name : Message->Steps()) {
             const TZynStep *step = Problem ? Problem->FindStep(name) : nullptr;
+            // The name is escaped, so that a "<" or "&" in it cannot break the page.
             AddPage(step ? step->Content
-                         : QStringLiteral("<rvxml><document><text>Step with the name ") + name
+                         : QStringLiteral("<rvxml><document><text>Step with the name ") + EncodeXMLText(name)
                                + QStringLiteral(" can not be found.</text></document></rvxml>"));
         }
     }
 
     // Sizes: the text width plus 5 pixels on each side, as tall as the text
     // (never taller than the screen).
-    const int width = FWidthChars * FCharWidth;
+    const int width = FWidthChars * charWidth;
     FramePanel->setGeometry(5, 5, width, 10);
     const int content = FramePanel->ContentHeight();
     int clientHeight = content + 10;

@@ -23,10 +23,8 @@ public:
     ~TfrmStepsRollover() override;
 
     TZynFramePanel *FramePanel = nullptr;
-    // Width in characters, the width of "x" and the line height.
+    // Width in characters.
     int WidthChars() const { return FWidthChars; }
-    int CharWidth() const { return FCharWidth; }
-    int LineHeight() const { return FLineHeight; }
     // Pages added (one per step of the message).
     int PageIndex() const { return FPageIndex; }
     static constexpr int CornerSize = 6;
@@ -37,9 +35,6 @@ protected:
 private:
     void AddPage(const QString &RichText);
 
-    TZynProblem *FProblem;
     int FPageIndex = -1;
     int FWidthChars = 70;
-    int FCharWidth = 10;
-    int FLineHeight = 10;
 };

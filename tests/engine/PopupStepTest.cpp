@@ -296,6 +296,16 @@ TEST_F(PopupStepTest, RolloverShowsTheStepsWhileTheMouseRests)
     ShownProblem::flush();
 }
 
+TEST_F(PopupStepTest, RolloverNamesAMissingStepVerbatim)
+{
+    show();
+    TZynMessage message(&p());
+    message.AddStep(QStringLiteral("A<b>&c"));
+    const TfrmStepsRollover rollover(nullptr, &p(), &message);
+    const QString text = DocumentPlainText(rollover.FramePanel->View().document());
+    EXPECT_TRUE(text.contains(QStringLiteral("Step with the name A<b>&c can not be found."))) << text.toStdString();
+}
+
 TEST(PopupStepRollover, PlacedBelowOrAboveTheControl)
 {
     struct Case {

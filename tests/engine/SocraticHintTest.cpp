@@ -2,23 +2,17 @@
 // point multiplier, group charges, the cap on the solution hint), the books
 // a choice keeps, the headers above what a hint opens, and the points toward
 // a solution step.
-#include "EngineTestSupport.h"
+#include "ObjectTestSupport.h"
 
 #include "engine/ZynProblem.h"
 #include "engine/ZynSocraticHint.h"
 #include "engine/ZynStep.h"
 #include "engine/ZynStepSocratic.h"
 #include "platform/XmlDocument.h"
-#include "platform/XmlParser.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-XmlDocument parseXml(const QByteArray &text)
-{
-    return XmlParser().parse(text);
-}
 
 // S1 offers three hints (two of group G) and a solution leading to SOL; S2
 // names itself as its successor; SOL ends the chain.
