@@ -2,32 +2,40 @@
 
 #include "engine/ZynProblem.h"
 #include "equation/KivEqDocument.h"
+#include "platform/Canvas.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/RichView.h"
 
 #include <exception>
 
+namespace {
+
+// The descent of an editor or label; an equation that cannot be laid out
+// sits on the baseline.
+template <class TEquationWidget>
+std::optional<int> measuredDescent(const TEquationWidget &Widget)
+{
+    try {
+        return Widget.GetDescent();
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 TZynEqEditor::TZynEqEditor(QWidget *Parent) : TKivEqEditor(Parent) {}
 
 std::optional<int> TZynEqEditor::baselineDescent() const
 {
-    try {
-        return GetDescent();
-    } catch (const std::exception &) {
-        // An equation that cannot be laid out sits on the baseline.
-        return std::nullopt;
-    }
+    return measuredDescent(*this);
 }
 
 TZynEqLabel::TZynEqLabel(QWidget *Parent) : TKivEqLabel(Parent) {}
 
 std::optional<int> TZynEqLabel::baselineDescent() const
 {
-    try {
-        return GetDescent();
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
+    return measuredDescent(*this);
 }
 
 void TZynEqLabel::FitContent()
@@ -44,6 +52,17 @@ void ApplyProblemSettings(TKivEqDocument &Document, const TZynProblem *Problem)
     Document.SetSIComma(Problem->SICommaFormatting);
     Document.SetSICommaChar(Problem->SICommaChar);
     Document.SetSICommaDecimal(Problem->SICommaDecimal);
+}
+
+void ApplyProblemLook(TKivEqDocument &Document, const TZynProblem *Problem)
+{
+    if (!Problem)
+        return;
+    Document.SetItalicizeVariables(Problem->ItalicVariables);
+    Pen pen = Document.EmptyBoxPen();
+    pen.Color = Problem->ActiveBorderColor;
+    Document.SetEmptyBoxPen(pen);
+    ApplyProblemSettings(Document, Problem);
 }
 
 Font ViewTextFont(QWidget *View)

@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class Font;
 class QWidget;
 class RichView;
@@ -48,6 +50,10 @@ public:
 // Currency, SI grouping character and decimal comma of the problem (nothing
 // without a problem).
 void ApplyProblemSettings(TKivEqDocument &Document, const TZynProblem *Problem);
+// ApplyProblemSettings, and the problem's look of the boxes a student fills
+// in: variables italic as the problem says, empty boxes drawn in the active
+// border colour (nothing without a problem).
+void ApplyProblemLook(TKivEqDocument &Document, const TZynProblem *Problem);
 // The font of text style 0 of a rich view's style sheet; Times New Roman 12
 // when View is no rich view.
 Font ViewTextFont(QWidget *View);

@@ -2,7 +2,6 @@
 
 #include "engine/ZynInputField.h"
 #include "engine/ZynProblem.h"
-#include "engine/ZynResponseHint.h"
 
 #include <QEnterEvent>
 #include <QPainter>

@@ -8,11 +8,11 @@
 #pragma once
 
 #include "engine/ZynEqControls.h"
+#include "engine/ZynResponseHint.h"
 
 #include <QPointer>
 
 class TZynInputField;
-class TfrmResponseHint;
 
 class TZynEqEditorField : public TZynEqEditor {
 public:

@@ -20,18 +20,6 @@ bool HasInputBox(const QString &Markup)
     return Markup.contains(QLatin1String("@INPUT"), Qt::CaseInsensitive);
 }
 
-// The settings both kinds of control take from the problem.
-void ApplyFormulaLook(TKivEqDocument &Document, TZynProblem *Problem)
-{
-    if (!Problem)
-        return;
-    Document.SetItalicizeVariables(Problem->ItalicVariables);
-    Pen pen = Document.EmptyBoxPen();
-    pen.Color = Problem->ActiveBorderColor;
-    Document.SetEmptyBoxPen(pen);
-    ApplyProblemSettings(Document, Problem);
-}
-
 } // namespace
 
 TZynFormula::TZynFormula(TZynObjectHolder *Owner) : TZynNamedObject(Owner)
@@ -93,7 +81,7 @@ QWidget *TZynFormula::CreateControl(QWidget *View, const QStringList &, const QS
     }
     if (!HasInputBox(text)) {
         auto *label = new TZynEqLabel;
-        ApplyFormulaLook(label->EqDocument(), problem);
+        ApplyProblemLook(label->EqDocument(), problem);
         label->SetEqFont(font);
         label->SetTransparent(true);
         label->SetAutoSize(false);
@@ -103,7 +91,7 @@ QWidget *TZynFormula::CreateControl(QWidget *View, const QStringList &, const QS
     }
     auto *editor = new TZynEqEditor;
     editor->SetReadOnly(true);
-    ApplyFormulaLook(editor->EqDocument(), problem);
+    ApplyProblemLook(editor->EqDocument(), problem);
     editor->SetEqFont(font);
     editor->OnResize = [this](TKivEqEditor &sender) { EditorResize(sender); };
     const QPointer<QWidget> view = View;

@@ -315,11 +315,11 @@ QString TZynInputField::GetFormat(int Index)
         return {};
     try {
         const auto *reference = dynamic_cast<const TZynExprVariable *>(FSolutions[std::size_t(Index)]->Tree());
-        if (!reference || !Problem())
+        // A property of a variable ("V1.x") is not the variable itself.
+        if (!reference || !Problem() || reference->Name().contains(QLatin1Char('.')))
             return {};
         if (auto *variable = dynamic_cast<TZynVariable *>(Problem()->FindObject(reference->Name())))
-            if (!reference->Name().contains(QLatin1Char('.')))
-                return variable->GetDisplayFormat();
+            return variable->GetDisplayFormat();
     } catch (const TarnwellError &) {
     }
     return {};

@@ -21,7 +21,6 @@
 
 class TKivEqDocument;
 class TKivEqEditor;
-class TZynEqEditorField;
 class TZynExpr;
 class TfrmResponseHint;
 class TZynMessage;

@@ -10,12 +10,8 @@
 #include "engine/ZynProblem.h"
 #include "engine/ZynResponseHint.h"
 #include "equation/KivEqDocument.h"
-#include "platform/Canvas.h"
 #include "platform/Error.h"
 #include "platform/Prompt.h"
-#include "platform/RichStyleSheet.h"
-#include "platform/RichTextStyle.h"
-#include "platform/RichView.h"
 #include "utils/KivStrUtils.h"
 
 namespace {
@@ -81,16 +77,10 @@ QWidget *TZynInputField::CreateControl(QWidget *View, const QStringList &, const
 
     TKivEqDocument &document = editor->EqDocument();
     const TNumberMask mask = ParseNumberMask(GetFormat(0));
-    if (problem) {
-        Pen pen = document.EmptyBoxPen();
-        pen.Color = problem->ActiveBorderColor;
-        document.SetEmptyBoxPen(pen);
-        document.SetItalicizeVariables(problem->ItalicVariables);
-    }
+    ApplyProblemLook(document, problem);
     document.SetAllowCommaNumbers(AllowsCommaNumbers());
     document.SetAllowDollarNumbers(Rule == arNumeric && mask.Currency);
     document.SetAllowNegParens(Rule == arNumeric && mask.NegParens);
-    ApplyProblemSettings(document, problem);
     editor->SetAutoSize(false);
     editor->resize(1, 1);
     ApplyLook(*editor);
@@ -294,17 +284,13 @@ void TZynInputField::ClearMarks(TZynControlInfo &Info)
 {
     Correct = false;
     Finished = false;
-    if (TKivEqEditor *editor = editorOf(Info)) {
-        ApplyLook(*editor);
-        editor->update();
-    }
+    if (TKivEqEditor *editor = editorOf(Info))
+        ApplyLook(*editor); // repaints, with or without the wrong-answer mark
 }
 
 void TZynInputField::Finish(TZynControlInfo &Info)
 {
     Finished = true;
-    if (TKivEqEditor *editor = editorOf(Info)) {
-        ApplyLook(*editor);
-        editor->update();
-    }
+    if (TKivEqEditor *editor = editorOf(Info))
+        ApplyLook(*editor); // repaints, with or without the wrong-answer mark
 }

@@ -53,16 +53,12 @@ TfrmResponseHint::TfrmResponseHint(Prompt *Box, QWidget *Parent)
     QFont font(substituteFontFamily(QStringLiteral("Times New Roman")));
     font.setPixelSize(13);
     setFont(font);
-    resize(126, 42);
 
+    // The parts are placed around the shown answer (PlaceParts).
     shpBack = new THintBack(this);
-    shpBack->setGeometry(0, 0, 129, 41);
     lblStatic = new QLabel(QStringLiteral("You answered  "), this);
     lblStatic->setAttribute(Qt::WA_TranslucentBackground);
-    lblStatic->move(3, 16);
-    lblStatic->adjustSize();
     eqlResponse = new TKivEqLabel(this);
-    eqlResponse->move(83, 18);
     eqlResponse->SetAutoSize(true);
     eqlResponse->SetTransparent(true);
     TKivEqDocument &document = eqlResponse->EqDocument();

@@ -195,9 +195,7 @@ bool TZynObjectManager::CheckAnswers()
         const bool ownMessage = code == zynWrongDefault
             ? firstWrong->Object->ShowDefaultWrongMessage(*firstWrong, final, r)
             : firstWrong->Object->ShowWrongMessage(*firstWrong, final, r);
-        if (ownMessage) {
-            endPart(r);
-        } else if (ShowStepWrongMessage(final, r)) {
+        if (ownMessage || ShowStepWrongMessage(final, r)) {
             endPart(r);
         } else if (code == zynWrongDefault && !firstWrong->CheckText.isEmpty()) {
             showText(firstWrong->CheckText);
@@ -262,19 +260,19 @@ int TZynObjectManager::ShowFinalFeedback()
         width = 71;
     } else {
         const bool several = graded.size() > 1;
+        // One markup of every graded record, separated by commas.
+        auto appendEach = [&](QString (TZynNamedObject::*Markup)()) {
+            for (std::size_t i = 0; i < graded.size(); ++i) {
+                if (i > 0)
+                    lines << Separator;
+                lines << (graded[i]->Object->*Markup)();
+            }
+        };
         lines << (several ? QStringLiteral("<text>Correct answers: </text>")
                           : QStringLiteral("<text>Correct answer: </text>"));
-        for (std::size_t i = 0; i < graded.size(); ++i) {
-            if (i > 0)
-                lines << Separator;
-            lines << graded[i]->Object->GetOutputMarkup();
-        }
+        appendEach(&TZynNamedObject::GetOutputMarkup);
         lines << (several ? QStringLiteral("<text>Your answers: </text>") : QStringLiteral("<text>Your answer: </text>"));
-        for (std::size_t i = 0; i < graded.size(); ++i) {
-            if (i > 0)
-                lines << Separator;
-            lines << graded[i]->Object->GetResponseMarkup();
-        }
+        appendEach(&TZynNamedObject::GetResponseMarkup);
     }
     return problem->ShowMessage(lines.join(QStringLiteral("\r\n")), true, width);
 }
@@ -413,58 +411,34 @@ QString TZynObjectManager::GetInstructionText()
         else if (isKind(object, "acctable"))
             tables.push_back(object);
     }
-    auto status = [](TZynControlInfo *Info) {
-        auto *source = dynamic_cast<TZynStatusTextSource *>(Info->Object);
-        return source ? source->GetStatusText(*Info) : QString();
-    };
-    auto tableInstruction = [&tables]() {
-        auto *source = dynamic_cast<TZynAccountingInstructionSource *>(tables.front());
-        if (!source)
-            return QString();
-        return source->GetAccountingTableInstructions(tables.size() == 1 ? nullptr : &tables);
-    };
     const bool answers = fields > 0 || choices > 0;
     TZynProblem *problem = GetProblem();
-    if (problem && problem->TestMode) {
-        if (xyCursor && answers)
-            return QStringLiteral("Use the arrow keys to plot your point. Enter your answers.");
-        if (lineCursor && answers)
-            return QStringLiteral("Use the arrow keys to plot your point. Then Enter your answers.");
-        if (xyCursor)
-            return status(xyCursor);
-        if (lineCursor)
-            return status(lineCursor);
-        if (grapher)
-            return status(grapher);
-        if (!tables.empty())
-            return tableInstruction();
-        if (fields == 1 && choices == 0)
-            return QStringLiteral("Enter any number or expression in the edit field.");
-        if (fields >= 2 && choices == 0)
-            return QStringLiteral("Enter any number or expression in each of the edit fields.");
-        if (fields == 0 && choices > 0)
-            return QStringLiteral("Click to select your answer.");
-        if (essays == 1)
-            return QStringLiteral("Enter your answer in the form of an essay.");
-        return QStringLiteral("Enter your answers.");
+    const bool testMode = problem && problem->TestMode;
+    // Outside test mode each sentence ends by pointing at the check button.
+    const QString end = testMode ? QStringLiteral(".") : QStringLiteral(", then click Check Answer.");
+    if ((xyCursor || lineCursor) && answers)
+        return QStringLiteral("Use the arrow keys to plot your point. ")
+            + (testMode && !xyCursor ? QStringLiteral("Then Enter your answers") : QStringLiteral("Enter your answers"))
+            + end;
+    // The cursors and the grapher word their own status; in test mode the
+    // cursors come first.
+    TZynControlInfo *const worded = testMode ? (xyCursor ? xyCursor : lineCursor ? lineCursor : grapher)
+                                             : (grapher ? grapher : xyCursor ? xyCursor : lineCursor);
+    if (worded) {
+        auto *source = dynamic_cast<TZynStatusTextSource *>(worded->Object);
+        return source ? source->GetStatusText(*worded) : QString();
     }
-    if (xyCursor && answers)
-        return QStringLiteral("Use the arrow keys to plot your point. Enter your answers, then click Check Answer.");
-    if (lineCursor && answers)
-        return QStringLiteral("Use the arrow keys to plot your point. Enter your answers, then click Check Answer.");
-    if (grapher)
-        return status(grapher);
-    if (xyCursor)
-        return status(xyCursor);
-    if (lineCursor)
-        return status(lineCursor);
-    if (!tables.empty())
-        return tableInstruction();
+    if (!tables.empty()) {
+        auto *source = dynamic_cast<TZynAccountingInstructionSource *>(tables.front());
+        return source ? source->GetAccountingTableInstructions(tables.size() == 1 ? nullptr : &tables) : QString();
+    }
     if (fields == 1 && choices == 0)
-        return QStringLiteral("Enter any number or expression in the edit field, then click Check Answer.");
+        return QStringLiteral("Enter any number or expression in the edit field") + end;
     if (fields >= 2 && choices == 0)
-        return QStringLiteral("Enter any number or expression in each of the edit fields, then click Check Answer.");
-    if (fields > 0 || choices == 0)
-        return QStringLiteral("Enter your answers, then click Check Answer.");
-    return QStringLiteral("Click to select your answer, then click Check Answer.");
+        return QStringLiteral("Enter any number or expression in each of the edit fields") + end;
+    if (fields == 0 && choices > 0)
+        return QStringLiteral("Click to select your answer") + end;
+    if (testMode && essays == 1)
+        return QStringLiteral("Enter your answer in the form of an essay.");
+    return QStringLiteral("Enter your answers") + end;
 }

@@ -31,6 +31,9 @@ TZynArray &loadArray(TZynProblem &p, const QByteArray &element)
     return array(p);
 }
 
+// Four values from three items, the middle item a list: 1,2,3,4.
+constexpr char SplicedArray[] = "<array name='A1'><data expr='1'/><data expr='[2,3]'/><data expr='4'/></array>";
+
 // An object whose value the test sets, standing for a variable.
 class Value : public TZynNamedObject {
 public:
@@ -54,7 +57,7 @@ QString errorOf(const std::function<void()> &action)
 TEST(Array, ListItemsAreSplicedInPlaceAndReachedByLengthAndIndex)
 {
     TZynProblem p;
-    TZynArray &a = loadArray(p, "<array name='A1'><data expr='1'/><data expr='[2,3]'/><data expr='4'/></array>");
+    TZynArray &a = loadArray(p, SplicedArray);
     EXPECT_EQ(a.GetItemCount(), 3);
     ASSERT_EQ(a.GetCount(), 4);
     for (int i = 0; i < 4; ++i)
@@ -80,7 +83,7 @@ TEST(Array, ListItemsAreSplicedInPlaceAndReachedByLengthAndIndex)
 TEST(Array, IndexesOutsideTheValuesOrNotIntegersRaise)
 {
     TZynProblem p;
-    TZynArray &a = loadArray(p, "<array name='A1'><data expr='1'/><data expr='[2,3]'/><data expr='4'/></array>");
+    TZynArray &a = loadArray(p, SplicedArray);
     const struct {
         const char *index;
         const char *error;
@@ -218,7 +221,7 @@ TEST(Array, TheElementReadsAndWritesBack)
 TEST(Array, ALabelShowsTheReferenceThatPlacedIt)
 {
     TZynProblem p;
-    TZynArray &a = loadArray(p, "<array name='A1'><data expr='1'/><data expr='[2,3]'/><data expr='4'/></array>");
+    TZynArray &a = loadArray(p, SplicedArray);
     const struct {
         const char *kind;
         const char *text;

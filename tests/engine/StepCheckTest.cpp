@@ -131,17 +131,17 @@ QString finalSummary(const QStringList &names)
     const bool several = names.size() > 1;
     QStringList lines{QStringLiteral("<text>Sorry, your answer is not correct.</text>"),
                       several ? QStringLiteral("<text>Correct answers: </text>") : QStringLiteral("<text>Correct answer: </text>")};
-    for (int i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            lines << QStringLiteral("<text br=\"0\">, </text>");
-        lines << QStringLiteral("<control br=\"0\" data=\"name='%1.output'\"/>").arg(names[i]);
-    }
+    // The label of the kind for every field, separated by commas.
+    auto appendEach = [&](const char *kind) {
+        for (int i = 0; i < names.size(); ++i) {
+            if (i > 0)
+                lines << QStringLiteral("<text br=\"0\">, </text>");
+            lines << QStringLiteral("<control br=\"0\" data=\"name='%1.%2'\"/>").arg(names[i], QLatin1String(kind));
+        }
+    };
+    appendEach("output");
     lines << (several ? QStringLiteral("<text>Your answers: </text>") : QStringLiteral("<text>Your answer: </text>"));
-    for (int i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            lines << QStringLiteral("<text br=\"0\">, </text>");
-        lines << QStringLiteral("<control br=\"0\" data=\"name='%1.response'\"/>").arg(names[i]);
-    }
+    appendEach("response");
     return QStringLiteral("modal: ") + lines.join(QStringLiteral("\r\n"));
 }
 
