@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTimer>
@@ -68,7 +67,7 @@ void HostWindow::open(const QString &source)
     p.SetPrompt(m_options.prompt ? m_options.prompt : m_prompt.get());
     p.HomeworkMode = m_options.Homework;
     p.OnChange = [this](TZynProblem *) { updateButtons(); };
-    p.OnRecord = [this](TZynProblem *, int status) { return record(status); };
+    p.OnRecord = [this](TZynProblem *, int) { return record(); };
     p.OnCheckAnswer = [this](QWidget *) { QTimer::singleShot(0, this, &HostWindow::checkAnswer); };
     // A detour starts after the click that asked for it has been handled.
     p.OnDetourRequest = [this](TZynProblem *, const QString &step) {
@@ -78,9 +77,10 @@ void HostWindow::open(const QString &source)
         });
     };
 
+    const bool hasReviewData = !m_options.ReviewDataFile.isEmpty() && QFileInfo::exists(m_options.ReviewDataFile);
     try {
         p.LoadFromFile(source);
-        if (!m_options.ReviewDataFile.isEmpty() && QFileInfo::exists(m_options.ReviewDataFile))
+        if (hasReviewData)
             p.LoadReviewDataFromFile(m_options.ReviewDataFile);
     } catch (const TarnwellError &e) {
         QStringList lines = p.Messages;
@@ -91,11 +91,11 @@ void HostWindow::open(const QString &source)
     }
     // Review data that was not read must not turn into a new attempt that
     // overwrites the student's work.
-    QStringList errors;
-    for (const QString &line : p.Messages)
-        if (line.startsWith(QLatin1String("[Error] ")))
-            errors.append(line);
-    if (!m_options.ReviewDataFile.isEmpty() && QFileInfo::exists(m_options.ReviewDataFile) && !p.ReviewLoaded) {
+    if (hasReviewData && !p.ReviewLoaded) {
+        QStringList errors;
+        for (const QString &line : p.Messages)
+            if (line.startsWith(QLatin1String("[Error] ")))
+                errors.append(line);
         showLines(errors);
         return;
     }
@@ -138,7 +138,7 @@ void HostWindow::nextStep()
     updateButtons();
 }
 
-bool HostWindow::record(int status)
+bool HostWindow::record()
 {
     if (m_options.ReviewDataFile.isEmpty())
         return true;

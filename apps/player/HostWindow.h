@@ -43,7 +43,8 @@ public:
 
 private:
     void open(const QString &source);
-    bool record(int status);
+    // Writes the review data; false when it could not be kept.
+    bool record();
     void updateButtons();
     void showLines(const QStringList &lines);
 

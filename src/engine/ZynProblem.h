@@ -547,6 +547,10 @@ private:
     // detours again as their steps come up. Stops when nothing moves.
     void ReplayTo(const QString &Target, const QStringList &Detours, bool MarkAttempted);
     bool NoteRecord(bool Ok);
+    // After the flow moved (not while replaying): the focus to the first
+    // input on a shown page, the active input and the layout updated, the
+    // record when due (with Record), then the change announced.
+    void ShowProgress(bool Record);
 
     void LoadMeta(const XmlNode &Element);
     void LoadToolButtons(const XmlNode &Element);

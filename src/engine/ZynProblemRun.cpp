@@ -61,7 +61,6 @@ void TZynProblem::Display(QWidget *Panel)
             label->show();
             FNoTestLabel = label;
         }
-        State = notstarted;
         UpdateInputMarker();
         DoChange();
     } else {
@@ -246,14 +245,19 @@ void TZynProblem::NextStep()
         AllCorrect = true;
         ObjectManager->GradeAll();
     }
-    if (!Replaying) {
-        if (panelShown(Panel()) && !ReviewMode)
-            FocusFirstInput();
-        UpdateActiveInput();
-        UpdateLayout();
+    if (!Replaying)
+        ShowProgress(true);
+}
+
+void TZynProblem::ShowProgress(bool Record)
+{
+    if (panelShown(Panel()) && !ReviewMode)
+        FocusFirstInput();
+    UpdateActiveInput();
+    UpdateLayout();
+    if (Record)
         RecordIfDue();
-        DoChange();
-    }
+    DoChange();
 }
 
 bool TZynProblem::CheckAnswers()
@@ -376,13 +380,8 @@ void TZynProblem::ShowStepText(const QString &Text)
     ShowStep(QString(), Text, false);
     if (CurrentStep)
         CurrentStep->HasInput = hadInput;
-    if (!Replaying) {
-        if (panelShown(Panel()) && !ReviewMode)
-            FocusFirstInput();
-        UpdateActiveInput();
-        UpdateLayout();
-        DoChange();
-    }
+    if (!Replaying)
+        ShowProgress(false);
 }
 
 int TZynProblem::GetSocMaxPoints() const

@@ -17,11 +17,11 @@
 #include "utils/KivStrUtils.h"
 
 #include <QBuffer>
-#include <cmath>
 #include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 

@@ -51,8 +51,9 @@ QString ShapeScientific(const char *p)
     return out;
 }
 
-// The texts of the values that have no digits; null for a finite non-zero X.
-QString SpecialText(double X)
+// X in the shapes of ShapeScientific with Digits significant digits, or with
+// the fewest that read back as X (at most 17) when Digits is 0.
+QString ToText(double X, int Digits)
 {
     if (std::isnan(X))
         return QStringLiteral("NAN");
@@ -60,31 +61,23 @@ QString SpecialText(double X)
         return X > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (X == 0)
         return QStringLiteral("0");
-    return {};
+    char buf[64];
+    auto res = Digits > 0 ? std::to_chars(buf, buf + sizeof buf - 1, X, std::chars_format::scientific, Digits - 1)
+                          : std::to_chars(buf, buf + sizeof buf - 1, X, std::chars_format::scientific);
+    *res.ptr = 0;
+    return ShapeScientific(buf);
 }
 
 } // namespace
 
 QString FloatToStr(double X)
 {
-    if (QString special = SpecialText(X); !special.isNull())
-        return special;
-    // 15 significant digits in the shape d.ddddddddddddddde±x.
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf - 1, X, std::chars_format::scientific, 14);
-    *res.ptr = 0;
-    return ShapeScientific(buf);
+    return ToText(X, 15);
 }
 
 QString FloatToStrExact(double X)
 {
-    if (QString special = SpecialText(X); !special.isNull())
-        return special;
-    // The fewest digits that read back as X (at most 17).
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf - 1, X, std::chars_format::scientific);
-    *res.ptr = 0;
-    return ShapeScientific(buf);
+    return ToText(X, 0);
 }
 
 bool TryStrToFloat(const QString &S, double &Value)

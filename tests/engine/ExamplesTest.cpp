@@ -16,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -47,16 +48,7 @@ public:
     ~Played() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     // The live editor of a field on the page.
-    TZynEqEditorField *editor(const QString &field)
-    {
-        for (int i = 0; i < p.ObjectManager->GetControlInfoCount(); ++i) {
-            TZynControlInfo *info = p.ObjectManager->GetControlInfo(i);
-            if (info->Object && info->Object->Name() == field && info->Kind.isEmpty())
-                if (auto *e = dynamic_cast<TZynEqEditorField *>(info->Control.data()))
-                    return e;
-        }
-        return nullptr;
-    }
+    TZynEqEditorField *editor(const QString &field) { return liveControl<TZynEqEditorField>(p, field); }
     // Types the keys into the field's editor as a student would.
     void type(const QString &field, const QString &keys)
     {
@@ -127,6 +119,17 @@ void restoreInto(Played &fresh, Played &from)
     fresh.p.Display(&fresh.host);
 }
 
+// A fresh copy of g's example restored from g's review data: it must stand
+// complete, with the same review data.
+std::unique_ptr<Played> restoredComplete(Played &g, const QString &example)
+{
+    auto restored = std::make_unique<Played>(example);
+    restoreInto(*restored, g);
+    EXPECT_EQ(restored->p.State, complete);
+    EXPECT_EQ(review(restored->p), review(g.p));
+    return restored;
+}
+
 } // namespace
 
 TEST(Examples, CompoundInterestWithNumberMasks)
@@ -161,13 +164,10 @@ TEST(Examples, CompoundInterestWithNumberMasks)
     EXPECT_TRUE(g.p.AllCorrect) << "a wrong try that is not the last one costs nothing";
     EXPECT_EQ(g.codes, std::vector<int>{1}) << "complete homework is recorded";
 
-    Played restored(QStringLiteral("compound-interest.xml"));
-    restoreInto(restored, g);
-    EXPECT_EQ(restored.p.State, complete);
+    const auto restored = restoredComplete(g, QStringLiteral("compound-interest.xml"));
     EXPECT_EQ(g.response(QStringLiteral("INT")), QStringLiteral("@CURR{102.50}"));
-    EXPECT_EQ(restored.response(QStringLiteral("INT")), g.response(QStringLiteral("INT")));
-    EXPECT_EQ(review(restored.p), review(g.p));
-    EXPECT_TRUE(restored.codes.empty());
+    EXPECT_EQ(restored->response(QStringLiteral("INT")), g.response(QStringLiteral("INT")));
+    EXPECT_TRUE(restored->codes.empty());
 }
 
 TEST(Examples, AlgebraicAnswersCheckedByRandomTrials)
@@ -182,10 +182,7 @@ TEST(Examples, AlgebraicAnswersCheckedByRandomTrials)
     // Factored or expanded: both are the same polynomial.
     playThrough(g, {{QStringLiteral("P1"), QStringLiteral("(x+3)(x-2)")}, {QStringLiteral("P2"), QStringLiteral("x*5")}});
 
-    Played restored(QStringLiteral("expand-product.xml"));
-    restoreInto(restored, g);
-    EXPECT_EQ(restored.p.State, complete);
-    EXPECT_EQ(review(restored.p), review(g.p));
+    restoredComplete(g, QStringLiteral("expand-product.xml"));
 }
 
 TEST(Examples, GuidedSolutionWithADetourAndAConditionalMessage)
@@ -215,10 +212,7 @@ TEST(Examples, GuidedSolutionWithADetourAndAConditionalMessage)
     playThrough(g, {{QStringLiteral("CM"), QStringLiteral("20")}, {QStringLiteral("PROFIT"), QStringLiteral("6000")}});
     EXPECT_TRUE(g.codes.empty()) << "guided solutions record nothing";
 
-    Played restored(QStringLiteral("break-even-guided.xml"));
-    restoreInto(restored, g);
-    EXPECT_EQ(restored.p.State, complete);
-    EXPECT_EQ(review(restored.p), review(g.p));
+    restoredComplete(g, QStringLiteral("break-even-guided.xml"));
 }
 
 TEST(Examples, RandomVariablesComeBackWithTheirValues)
@@ -281,10 +275,7 @@ TEST(Examples, SocraticExerciseThroughAHintChain)
     EXPECT_EQ(g.codes.size(), 1u) << "complete homework is recorded";
 
     // Restored from its review data: the same page, points and choices.
-    Played restored(QStringLiteral("socratic-multiplication.xml"));
-    restoreInto(restored, g);
-    EXPECT_EQ(restored.p.State, complete);
-    EXPECT_EQ(restored.current(), QStringLiteral("Done"));
-    EXPECT_EQ(restored.p.GetSocraticScore(), 80);
-    EXPECT_EQ(review(restored.p), review(g.p));
+    const auto restored = restoredComplete(g, QStringLiteral("socratic-multiplication.xml"));
+    EXPECT_EQ(restored->current(), QStringLiteral("Done"));
+    EXPECT_EQ(restored->p.GetSocraticScore(), 80);
 }

@@ -236,10 +236,7 @@ TEST(ProblemRun, HomeworkReplaysToTheSavedStepGradingOnTheWay)
     ASSERT_TRUE(data.contains("step=\"Q3\" tries=\"1\"")) << data.toStdString();
 
     RunFixture again;
-    again.problem().HomeworkMode = true;
-    again.load(threeQuestions());
-    loadReview(again.problem(), data);
-    again.display();
+    again.resume(threeQuestions(), data);
     EXPECT_EQ(again.current(), QStringLiteral("Q3"));
     EXPECT_EQ(again.problem().State, waitinginput);
     EXPECT_EQ(again.problem().Tries, 1);
@@ -258,10 +255,7 @@ TEST(ProblemRun, HomeworkReplaysToTheSavedStepGradingOnTheWay)
 TEST(ProblemRun, HomeworkSavedPausedEndsPausedWithoutLiveInputs)
 {
     RunFixture f;
-    f.problem().HomeworkMode = true;
-    f.load(threeQuestions());
-    loadReview(f.problem(), R"(<kivxreviewdata state="paused" step="Q2"><data name="A1" value="4"/><data name="A2" value="4"/></kivxreviewdata>)");
-    f.display();
+    f.resume(threeQuestions(), R"(<kivxreviewdata state="paused" step="Q2"><data name="A1" value="4"/><data name="A2" value="4"/></kivxreviewdata>)");
     EXPECT_EQ(f.current(), QStringLiteral("Q2"));
     EXPECT_EQ(f.problem().State, paused);
     EXPECT_EQ(f.problem().ObjectManager->GetControlInfoCount(), 0);
@@ -272,10 +266,7 @@ TEST(ProblemRun, HomeworkSavedPausedEndsPausedWithoutLiveInputs)
 TEST(ProblemRun, CompleteHomeworkReplaysToTheEnd)
 {
     RunFixture f;
-    f.problem().HomeworkMode = true;
-    f.load(threeQuestions());
-    loadReview(f.problem(), R"(<kivxreviewdata state="complete" step="$$$"/>)");
-    f.display();
+    f.resume(threeQuestions(), R"(<kivxreviewdata state="complete" step="$$$"/>)");
     EXPECT_EQ(f.problem().State, complete);
     EXPECT_FALSE(f.problem().AllCorrect) << "the empty answers were graded wrong";
 }
@@ -296,10 +287,7 @@ TEST(ProblemRun, AStepSavedInsideADetourIsReachedAgain)
     ASSERT_TRUE(data.contains("step=\"D2\" tries=\"0\" detours=\"Q1\"")) << data.toStdString();
 
     RunFixture again;
-    again.problem().HomeworkMode = true;
-    again.load(guidedWithDetour());
-    loadReview(again.problem(), data);
-    again.display();
+    again.resume(guidedWithDetour(), data);
     EXPECT_EQ(again.current(), QStringLiteral("D2"));
     EXPECT_EQ(again.problem().State, waitinginput);
     EXPECT_EQ(again.shown.frameText(0), QStringLiteral("Intro\nD1\nD2A3"));
@@ -312,10 +300,7 @@ TEST(ProblemRun, AStepSavedInsideADetourIsReachedAgain)
 TEST(ProblemRun, OlderDataInsideADetourStopsWhereTheDetourOpens)
 {
     RunFixture f;
-    f.problem().HomeworkMode = true;
-    f.load(guidedWithDetour());
-    loadReview(f.problem(), R"(<kivxreviewdata state="waitinginput" step="D2" tries="1"/>)");
-    f.display();
+    f.resume(guidedWithDetour(), R"(<kivxreviewdata state="waitinginput" step="D2" tries="1"/>)");
     // Not graded through to complete: the student is back at Q1.
     EXPECT_EQ(f.current(), QStringLiteral("Q1"));
     EXPECT_EQ(f.problem().State, waitinginput);
@@ -327,10 +312,7 @@ TEST(ProblemRun, OlderDataInsideADetourStopsWhereTheDetourOpens)
 TEST(ProblemRun, AStepTheFlowCannotReachStartsOverWithAWarning)
 {
     RunFixture f;
-    f.problem().HomeworkMode = true;
-    f.load(threeQuestions());
-    loadReview(f.problem(), R"(<kivxreviewdata state="waitinginput" step="Gone"/>)");
-    f.display();
+    f.resume(threeQuestions(), R"(<kivxreviewdata state="waitinginput" step="Gone"/>)");
     EXPECT_EQ(f.current(), QStringLiteral("Q1"));
     EXPECT_NE(f.problem().State, complete);
     ASSERT_EQ(f.problem().Messages.size(), 1);

@@ -120,6 +120,29 @@ inline QByteArray threeQuestions(const QByteArray &type = "exercise", const QByt
                         rootAttributes);
 }
 
+inline void loadReview(TZynProblem &problem, const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    problem.LoadReviewData(buffer);
+}
+
+// The live control of type C of an object on the page: the control of a
+// record of the object's own input (no kind).
+template <class C>
+C *liveControl(TZynProblem &problem, const QString &name)
+{
+    TZynObjectManager &m = *problem.ObjectManager;
+    for (int i = 0; i < m.GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = m.GetControlInfo(i);
+        if (info->Object && info->Object->Name() == name && info->Kind.isEmpty())
+            if (auto *control = dynamic_cast<C *>(info->Control.data()))
+                return control;
+    }
+    return nullptr;
+}
+
 // A problem on a host panel with a blank per name, ready to be displayed.
 class RunFixture {
 public:
@@ -139,17 +162,16 @@ public:
     TZynProblem &problem() { return shown.problem; }
     Blank &blank(const QString &name) { return *static_cast<Blank *>(problem().FindObject(name)); }
     void display() { problem().Display(&shown.host); }
-    // The live edit of a blank on the page (its first record's control).
-    QLineEdit *edit(const QString &name)
+    // Homework resumed from review data: loaded, the data read, displayed.
+    void resume(const QByteArray &text, const QByteArray &review)
     {
-        TZynObjectManager &m = *problem().ObjectManager;
-        for (int i = 0; i < m.GetControlInfoCount(); ++i) {
-            TZynControlInfo *info = m.GetControlInfo(i);
-            if (info->Object && info->Object->Name() == name && info->Kind.isEmpty())
-                return qobject_cast<QLineEdit *>(info->Control.data());
-        }
-        return nullptr;
+        problem().HomeworkMode = true;
+        load(text);
+        loadReview(problem(), review);
+        display();
     }
+    // The live edit of a blank on the page.
+    QLineEdit *edit(const QString &name) { return liveControl<QLineEdit>(problem(), name); }
     void type(const QString &name, const QString &text)
     {
         QLineEdit *e = edit(name);
@@ -182,10 +204,3 @@ inline QString withoutTime(const QString &data)
     return text;
 }
 
-inline void loadReview(TZynProblem &problem, const QByteArray &data)
-{
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    problem.LoadReviewData(buffer);
-}

@@ -7,12 +7,26 @@
 #include <cstdint>
 #include <cstring>
 
+namespace {
+
+struct TextCase {
+    double x;
+    const char *text;
+};
+
+// Every value of the table written by Write gives its text.
+template <std::size_t N>
+void expectTexts(QString (*Write)(double), const TextCase (&cases)[N])
+{
+    for (const TextCase &c : cases)
+        EXPECT_EQ(Write(c.x), QLatin1String(c.text)) << c.text;
+}
+
+} // namespace
+
 TEST(FloatToStr, GeneralFormWithFifteenDigits)
 {
-    const struct {
-        double x;
-        const char *text;
-    } cases[] = {
+    const TextCase cases[] = {
         {0, "0"},
         {0.1 + 0.2, "0.3"},
         {1.0 / 3, "0.333333333333333"},
@@ -29,16 +43,12 @@ TEST(FloatToStr, GeneralFormWithFifteenDigits)
         {HUGE_VAL, "INF"},
         {-HUGE_VAL, "-INF"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(FloatToStr(c.x), QLatin1String(c.text)) << c.text;
+    expectTexts(FloatToStr, cases);
 }
 
 TEST(FloatToStrExact, FewestDigitsThatReadBack)
 {
-    const struct {
-        double x;
-        const char *text;
-    } cases[] = {
+    const TextCase cases[] = {
         {0, "0"},
         {0.1, "0.1"},
         {0.1 + 0.2, "0.30000000000000004"},
@@ -53,8 +63,7 @@ TEST(FloatToStrExact, FewestDigitsThatReadBack)
         {1.7976931348623157e308, "1.7976931348623157E308"},
         {HUGE_VAL, "INF"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(FloatToStrExact(c.x), QLatin1String(c.text)) << c.text;
+    expectTexts(FloatToStrExact, cases);
 }
 
 // A value that needs more than 15 digits comes back as the same double; the
