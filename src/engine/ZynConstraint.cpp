@@ -14,11 +14,6 @@ const QStringList &limitWords()
     return words;
 }
 
-bool named(const XmlNode &Node, const char *Name)
-{
-    return Node.name().compare(QLatin1String(Name), Qt::CaseInsensitive) == 0;
-}
-
 bool isBlank(const QString &S)
 {
     return S.trimmed().isEmpty();
@@ -29,7 +24,7 @@ QStringList exprTexts(const XmlNode &Element)
 {
     QStringList texts;
     for (const XmlNode &child : Element.childElements())
-        if (named(child, "expr"))
+        if (child.nameIs("expr"))
             texts.append(child.text());
     return texts;
 }
@@ -143,13 +138,13 @@ void TZynConstraint::LoadFromXML(const XmlNode &Element)
             reportUnknown(FProblem, n);
             continue;
         }
-        if (named(n, "cond")) {
+        if (n.nameIs("cond")) {
             Condition.SetText(n.text());
-        } else if (named(n, "rprime")) {
+        } else if (n.nameIs("rprime")) {
             RelPrime.SetText(n.text());
-        } else if (named(n, "limits")) {
+        } else if (n.nameIs("limits")) {
             for (const XmlNode &limit : n.childElements()) {
-                if (!named(limit, "limit"))
+                if (!limit.nameIs("limit"))
                     continue;
                 const QString type = limit.attribute(QStringLiteral("type"));
                 const int index = AttrToIndex(type, limitWords(), -1);
@@ -157,13 +152,13 @@ void TZynConstraint::LoadFromXML(const XmlNode &Element)
                     throw TZynConstraintException(QStringLiteral("Invalid type <%1> for limit constraint").arg(type));
                 AddLimit(TZynLimitType(index), limit.text());
             }
-        } else if (named(n, "incl")) {
+        } else if (n.nameIs("incl")) {
             for (const QString &t : exprTexts(n))
                 AddInclusion(t);
-        } else if (named(n, "excl")) {
+        } else if (n.nameIs("excl")) {
             for (const QString &t : exprTexts(n))
                 AddExclusion(t);
-        } else if (named(n, "cvalue")) {
+        } else if (n.nameIs("cvalue")) {
             // The older form: one element per kind of entry.
             static const QStringList kinds = {QStringLiteral("cond"), QStringLiteral("eq"), QStringLiteral("ne"),
                                               QStringLiteral("lt"),   QStringLiteral("le"), QStringLiteral("gt"),

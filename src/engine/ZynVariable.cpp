@@ -2,10 +2,10 @@
 
 #include "answer/MathServerClient.h"
 #include "answer/TZynConstraintException.h"
+#include "answer/TZynVariantType.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynProblem.h"
 #include "platform/XmlDocument.h"
-#include "utils/RandomSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,11 +121,11 @@ void TZynVariable::LoadFromXML(const XmlNode &Element)
                 p->ReportUnknownNode(n);
             continue;
         }
-        if (n.name().compare(QLatin1String("constraint"), Qt::CaseInsensitive) == 0) {
+        if (n.nameIs("constraint")) {
             auto c = std::make_unique<TZynConstraint>(Problem());
             c->LoadFromXML(n);
             Constraints.push_back(std::move(c));
-        } else if (n.name().compare(QLatin1String("initvalues"), Qt::CaseInsensitive) == 0) {
+        } else if (n.nameIs("initvalues")) {
             InitialValues.LoadFromXML(n);
         }
     }
@@ -166,9 +166,9 @@ void TZynVariable::ComputeValue()
         switch (VarType) {
         case zvtInt:
         case zvtReal: DrawNumber(); break;
-        case zvtText: DrawText(); break;
-        case zvtSymbolic: DrawSymbolic(); break;
-        case zvtMath: DrawMath(); break;
+        case zvtText:
+        case zvtSymbolic:
+        case zvtMath: DrawText(); break;
         }
     } catch (...) {
         // A failed drawing leaves nothing half-drawn behind.
@@ -332,13 +332,9 @@ QString TZynVariable::FormatValue(double X) const
 
 Variant TZynVariable::MakeNumber(const QString &Text, double X)
 {
-    TZynData data;
-    data.Number = X;
     if (std::isinf(X))
-        data.SetFormatted(X > 0 ? QStringLiteral("&inf;") : QStringLiteral("-&inf;"));
-    else
-        data.SetFormatted(Text);
-    return Variant(data);
+        return VarZynDataCreate(X > 0 ? QStringLiteral("&inf;") : QStringLiteral("-&inf;"), X);
+    return VarZynDataCreate(Text, X);
 }
 
 void TZynVariable::SetNumberText(const QString &Text)
@@ -364,10 +360,7 @@ void TZynVariable::SetExpressionText(const QString &Text)
     } catch (const TarnwellError &) {
         x = 0;
     }
-    TZynData data;
-    data.Number = x;
-    data.SetFormatted(Text);
-    FValue = Variant(data);
+    FValue = VarZynDataCreate(Text, x);
 }
 
 void TZynVariable::SetMathText(const QString &Text)

@@ -90,13 +90,12 @@ public:
     // <%s> range was exceeded." and clears the value otherwise.
     void CheckRange(TZynConstraint &Merged);
 
-    // The drawings (ZynVariableDraw.cpp).
+private:
+    // The drawings (ZynVariableDraw.cpp): int and real values; text, symbolic
+    // and math values, picked from their inclusion sets.
     void DrawNumber();
     void DrawText();
-    void DrawSymbolic();
-    void DrawMath();
 
-private:
     // Text of X as the variable shows numbers (int values rounded first).
     QString FormatValue(double X) const;
     double ParseNumber(const QString &Text) const;
@@ -121,15 +120,17 @@ private:
     void DrawInclusion(TZynConstraint &Merged, const Bounds &B);
     // The initial-value branch; false when it does not apply.
     bool TakeInitialValue();
-    // The item text of one entry (initial value or inclusion) by kind.
+    // The item text of one entry (initial value, inclusion, exclusion) by kind.
     QString ItemText(TZynExpression &Item);
+    // Stores an item text as the value by kind.
+    void StoreItem(const QString &Text);
     // The group rule after a drawing from the inclusions; Picked is the
     // position of the drawn item.
     void ApplyGroup(TZynConstraint &Merged, int Picked, QString *MathText = nullptr);
-    QStringList TextItems(std::vector<std::unique_ptr<TZynExpression>> &Items, bool Expand);
-    // Picks from texts at random (removing Excluded, compared as CaseSens)
-    // and stores the pick by kind; returns the pick's position in Texts.
-    int PickText(const QStringList &Texts, const QStringList &Excluded, Qt::CaseSensitivity CaseSens, QString &Picked);
+    // Picks one of the inclusions' item texts at random, leaving out those
+    // equal to an exclusion's (math texts with regard to case); returns the
+    // pick's position among the inclusions.
+    int PickText(TZynConstraint &Merged, QString &Picked);
 
     Variant FValue;
     bool FEvaluating = false;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -31,6 +32,15 @@ struct TItem {
 int32_t toBound(double X)
 {
     return int32_t(std::clamp(X, double(INT32_MIN + 1), double(INT32_MAX)));
+}
+
+// A drawing from a range needs a lower and an upper limit: with an infinite
+// bound there is no finite value to draw.
+void requireFiniteRange(double Min, double Max, const QString &Name)
+{
+    if (!std::isfinite(Min) || !std::isfinite(Max))
+        throw TZynConstraintException(
+            QStringLiteral("Variable <%1> needs a lower and an upper limit to draw a random value.").arg(Name));
 }
 
 } // namespace
@@ -55,13 +65,15 @@ QString TZynVariable::ItemText(TZynExpression &Item)
     }
 }
 
-QStringList TZynVariable::TextItems(std::vector<std::unique_ptr<TZynExpression>> &Items, bool Expand)
+void TZynVariable::StoreItem(const QString &Text)
 {
-    QStringList texts;
-    for (auto &item : Items)
-        texts.append(Expand ? (Problem() ? Problem()->ExpandText(item->Text()) : item->Text())
-                            : item->Evaluate().ToString());
-    return texts;
+    switch (VarType) {
+    case zvtInt:
+    case zvtReal: FValue = MakeNumber(Text, ParseNumber(Text)); break;
+    case zvtText: SetValue(Variant(Text)); break;
+    case zvtSymbolic: SetExpressionText(Text); break;
+    case zvtMath: SetMathText(Text); break;
+    }
 }
 
 // --- Numbers ---------------------------------------------------------------------------
@@ -121,9 +133,7 @@ void TZynVariable::DrawRelativePrime(TZynConstraint &Merged, const Bounds &B)
     for (const auto &e : Merged.Exclusions)
         excluded.push_back(e->Evaluate().ToInt32());
     const int32_t n = isBlank(Merged.RelPrime.Text()) ? 0 : Merged.RelPrime.Evaluate().ToInt32();
-    if (!std::isfinite(B.Min) || !std::isfinite(B.Max))
-        throw TZynConstraintException(
-            QStringLiteral("Variable <%1> needs a lower and an upper limit to draw a random value.").arg(Name()));
+    requireFiniteRange(B.Min, B.Max, Name());
     const int32_t x = RandomRelativePrime(n, toBound(std::ceil(B.Min)), toBound(std::floor(B.Max)), Merged.Prime,
                                           excluded, Random());
     SetNumberText(FormatValue(x));
@@ -138,10 +148,7 @@ void TZynVariable::DrawRange(TZynConstraint &Merged, const Bounds &B)
     QStringList excluded;
     for (const auto &e : Merged.Exclusions)
         excluded.append(FormatValue(e->Evaluate().ToDouble()));
-    // Without both bounds there is no range to draw from.
-    if (!std::isfinite(B.Min) || !std::isfinite(B.Max))
-        throw TZynConstraintException(
-            QStringLiteral("Variable <%1> needs a lower and an upper limit to draw a random value.").arg(Name()));
+    requireFiniteRange(B.Min, B.Max, Name());
     for (int attempt = 0; attempt < RandomTries; ++attempt) {
         const double r = Random().RandomReal();
         double x;
@@ -192,7 +199,6 @@ void TZynVariable::DrawInclusion(TZynConstraint &Merged, const Bounds &B)
         const QString t = FormatValue(e->Evaluate().ToDouble());
         std::erase_if(items, [&t](const TItem &item) { return item.Text.compare(t, Qt::CaseInsensitive) == 0; });
     }
-    FValue = Variant();
     int picked = -1;
     while (!items.empty()) {
         const int k = Random().Random(int(items.size()));
@@ -213,15 +219,27 @@ void TZynVariable::DrawInclusion(TZynConstraint &Merged, const Bounds &B)
 
 // --- Texts, expressions, math texts -------------------------------------------------------
 
-int TZynVariable::PickText(const QStringList &Texts, const QStringList &Excluded, Qt::CaseSensitivity CaseSens,
-                           QString &Picked)
+int TZynVariable::PickText(TZynConstraint &Merged, QString &Picked)
 {
+    QStringList texts;
+    for (auto &item : Merged.Inclusions)
+        texts.append(ItemText(*item));
+    QStringList excluded;
+    for (auto &item : Merged.Exclusions)
+        excluded.append(ItemText(*item));
+    const Qt::CaseSensitivity caseSens = VarType == zvtMath ? Qt::CaseSensitive : Qt::CaseInsensitive;
     std::vector<TItem> items;
-    for (int i = 0; i < Texts.size(); ++i)
-        if (!Excluded.contains(Texts[i], CaseSens))
-            items.push_back({Texts[i], i});
-    if (items.empty())
-        return -1;
+    for (int i = 0; i < texts.size(); ++i)
+        if (!excluded.contains(texts[i], caseSens))
+            items.push_back({texts[i], i});
+    if (items.empty()) {
+        if (VarType == zvtSymbolic)
+            throw TZynConstraintFatalException(
+                QStringLiteral("No items found in inclusion set for variable <%1>").arg(Name()));
+        // Nothing left to pick from is a constraint error for a math variable
+        // too, not an index fault.
+        throw TZynConstraintException(QStringLiteral("Inclusion set for <%1> is empty.").arg(Name()));
+    }
     const TItem &item = items[std::size_t(Random().Random(int(items.size())))];
     Picked = item.Text;
     return item.Position;
@@ -233,43 +251,16 @@ void TZynVariable::DrawText()
     if (TakeInitialValue())
         return;
     QString text;
-    const int picked = PickText(TextItems(merged->Inclusions, false), TextItems(merged->Exclusions, false),
-                                Qt::CaseInsensitive, text);
-    if (picked < 0)
-        throw TZynConstraintException(QStringLiteral("Inclusion set for <%1> is empty.").arg(Name()));
-    SetValue(Variant(text));
-    ApplyGroup(*merged, picked);
-}
-
-void TZynVariable::DrawSymbolic()
-{
-    std::unique_ptr<TZynConstraint> merged = MergeAllConstraints();
-    if (TakeInitialValue())
-        return;
-    QString text;
-    const int picked = PickText(TextItems(merged->Inclusions, true), TextItems(merged->Exclusions, true),
-                                Qt::CaseInsensitive, text);
-    if (picked < 0)
-        throw TZynConstraintFatalException(
-            QStringLiteral("No items found in inclusion set for variable <%1>").arg(Name()));
-    SetExpressionText(text);
-    ApplyGroup(*merged, picked);
-}
-
-void TZynVariable::DrawMath()
-{
-    std::unique_ptr<TZynConstraint> merged = MergeAllConstraints();
-    if (TakeInitialValue())
-        return;
-    QString text;
-    const int picked = PickText(TextItems(merged->Inclusions, false), TextItems(merged->Exclusions, false),
-                                Qt::CaseSensitive, text);
-    // Nothing left to pick from is a constraint error like that of a text
-    // variable, not an index fault.
-    if (picked < 0)
-        throw TZynConstraintException(QStringLiteral("Inclusion set for <%1> is empty.").arg(Name()));
-    ApplyGroup(*merged, picked, &text);
-    SetMathText(text);
+    const int picked = PickText(*merged, text);
+    if (VarType == zvtMath) {
+        // The group may replace the pick: only the final text goes to the
+        // math server.
+        ApplyGroup(*merged, picked, &text);
+        StoreItem(text);
+    } else {
+        StoreItem(text);
+        ApplyGroup(*merged, picked);
+    }
 }
 
 // --- Initial values and groups ---------------------------------------------------------------
@@ -291,7 +282,6 @@ bool TZynVariable::TakeInitialValue()
             throw;
         }
     }
-    FValue = Variant();
     int index = 0;
     switch (problem->UsingInitialValues()) {
     case zynCustomInitialValues:
@@ -315,14 +305,7 @@ bool TZynVariable::TakeInitialValue()
         problem->InitialValueIndex = 0;
         break;
     }
-    const QString &item = items[index];
-    switch (VarType) {
-    case zvtInt:
-    case zvtReal: FValue = MakeNumber(item, ParseNumber(item)); break;
-    case zvtText: FValue = Variant(item); break;
-    case zvtSymbolic: SetExpressionText(item); break;
-    case zvtMath: SetMathText(item); break;
-    }
+    StoreItem(items[index]);
     return true;
 }
 
@@ -338,9 +321,6 @@ void TZynVariable::ApplyGroup(TZynConstraint &Merged, int Picked, QString *MathT
         manager->AddGroup({Group, Picked, int(Merged.Inclusions.size())});
         return;
     }
-    FValue = Variant();
-    if (MathText)
-        MathText->clear();
     if (int(Merged.Inclusions.size()) < group->Count)
         throw TZynConstraintFatalException(
             QStringLiteral("Inclusion set for <%1> does not have same amount of items as others in same group.")
@@ -350,8 +330,7 @@ void TZynVariable::ApplyGroup(TZynConstraint &Merged, int Picked, QString *MathT
     switch (VarType) {
     case zvtInt:
     case zvtReal:
-        text = ItemText(inclusion);
-        FValue = MakeNumber(text, ParseNumber(text));
+        StoreItem(ItemText(inclusion));
         text = FValue.ToString();
         CheckRange(Merged);
         break;
@@ -361,16 +340,16 @@ void TZynVariable::ApplyGroup(TZynConstraint &Merged, int Picked, QString *MathT
         break;
     case zvtSymbolic:
         text = ItemText(inclusion);
-        SetExpressionText(text);
+        StoreItem(text);
         break;
     case zvtMath:
-        text = inclusion.Evaluate().ToString();
+        // Stored by the caller once the exclusions have passed it.
+        text = ItemText(inclusion);
         break;
     }
     for (const auto &e : Merged.Exclusions) {
         if (ItemText(*e).compare(text, Qt::CaseInsensitive) != 0)
             continue;
-        FValue = Variant();
         throw TZynConstraintException(
             IsNumeric()
                 ? QStringLiteral("Value for <%1> determined by groupId is excluded based on exclusion list").arg(Name())

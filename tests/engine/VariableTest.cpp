@@ -572,9 +572,9 @@ TEST(VariableValue, FixedValuesSurviveClearingUntilResetRandom)
 
 TEST(VariableValue, ReviewDataRoundTripsEveryKind)
 {
-    SeededProblem s(varXml("i", "int", limits("1", "9")) + varXml("r", "real", incl({"2.5"})) +
-                    varXml("t", "text", incl({"&quot;a b&quot;"})) + varXml("s", "symbolic", incl({"2*3"})) +
-                    varXml("bad", "int", limits("5", "1")));
+    const QByteArray kinds = varXml("i", "int", limits("1", "9")) + varXml("r", "real", incl({"2.5"})) +
+                             varXml("t", "text", incl({"&quot;a b&quot;"})) + varXml("s", "symbolic", incl({"2*3"}));
+    SeededProblem s(kinds + varXml("bad", "int", limits("5", "1")));
     s.p.ObjectManager->EvaluateVariables();
     XmlDocument doc;
     XmlNode root = doc.createDocumentElement(QStringLiteral("review"));
@@ -583,8 +583,7 @@ TEST(VariableValue, ReviewDataRoundTripsEveryKind)
     const QByteArray xml = doc.toXml();
     EXPECT_FALSE(xml.contains("name=\"bad\"")) << xml.toStdString();
 
-    SeededProblem again(varXml("i", "int", limits("1", "9")) + varXml("r", "real", incl({"2.5"})) +
-                        varXml("t", "text", incl({"&quot;a b&quot;"})) + varXml("s", "symbolic", incl({"2*3"})));
+    SeededProblem again(kinds);
     again.p.ObjectManager->LoadReviewData(root);
     for (const char *name : {"i", "r", "t", "s"}) {
         EXPECT_TRUE(var(again.p, name).IsFixed()) << name;
