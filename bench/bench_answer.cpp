@@ -3,8 +3,8 @@
 // caller follows (closing bars marked, a new parser, the tree built and
 // freed); an evaluation walks a parsed tree with the symbol x bound, as the
 // random trials of an answer check do.
-#include "answer/TZynExprParserX.h"
-#include "answer/TZynExprSymbolicVar.h"
+#include "answer/ZynExprParserX.h"
+#include "answer/ZynExprSymbolicVar.h"
 
 #include <benchmark/benchmark.h>
 

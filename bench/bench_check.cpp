@@ -6,8 +6,8 @@
 // Target: a check of one free symbol well under a microsecond.
 #include "answer/MathServerClient.h"
 #include "answer/ProblemContext.h"
-#include "answer/TZynAnswerCache.h"
-#include "answer/TZynEvaluator.h"
+#include "answer/ZynAnswerCache.h"
+#include "answer/ZynEvaluator.h"
 #include "utils/KivStrUtils.h"
 #include "utils/RandomSource.h"
 

@@ -4,10 +4,10 @@
 // hang or take unbounded memory; errors must be exceptions of the system.
 #include "answer/MathServerClient.h"
 #include "answer/ProblemContext.h"
-#include "answer/TZynExprObject.h"
-#include "answer/TZynExprParserX.h"
-#include "answer/TZynExprSymbolicVar.h"
-#include "answer/TZynExpression.h"
+#include "answer/ZynExprObject.h"
+#include "answer/ZynExprParserX.h"
+#include "answer/ZynExprSymbolicVar.h"
+#include "answer/ZynExpression.h"
 #include "utils/KivStrUtils.h"
 
 #include <QString>

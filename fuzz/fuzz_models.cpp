@@ -5,9 +5,9 @@
 //
 // Input: one byte chooses the model, the rest is read as a list of argument
 // values by a small byte code (see readValue).
-#include "answer/TZynModelDef.h"
-#include "answer/TZynModelManager.h"
-#include "answer/TZynVariantType.h"
+#include "answer/ZynModelDef.h"
+#include "answer/ZynModelManager.h"
+#include "answer/ZynVariantType.h"
 
 #include <cmath>
 #include <cstddef>

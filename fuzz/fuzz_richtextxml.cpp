@@ -24,10 +24,10 @@ namespace {
 class FuzzControl : public RichControl {
 public:
     QString className() const override { return QStringLiteral("TFuzzControl"); }
-    void applyFont(const RichTextStyle &style) override { m_size = style.Size; }
+    void applyFont(const RichTextStyle &style) override { FSize = style.Size; }
 
 private:
-    int m_size = 0;
+    int FSize = 0;
 };
 
 void setUp(TRichViewXML &xml, RichDocument &doc, RichPrintSettings &print)

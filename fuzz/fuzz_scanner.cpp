@@ -1,9 +1,9 @@
 // Answer-language text to tokens, on arbitrary input: answers, solutions,
 // conditions and student responses all pass through the scanner. Every token
 // must lie inside the text and move the scan forward, so the scan ends.
-#include "answer/TZynExprParser.h"
-#include "answer/TZynExprParserScanner.h"
-#include "answer/TZynExprParserScannerX.h"
+#include "answer/ZynExprParser.h"
+#include "answer/ZynExprParserScanner.h"
+#include "answer/ZynExprParserScannerX.h"
 
 #include <QString>
 

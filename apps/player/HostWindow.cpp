@@ -13,34 +13,34 @@
 #include <QVBoxLayout>
 
 HostWindow::HostWindow(const QString &source, const HostOptions &options, QWidget *parent)
-    : QMainWindow(parent), m_options(options)
+    : QMainWindow(parent), FOptions(options)
 {
     setWindowTitle(source.isEmpty() ? QStringLiteral("Tarnwell")
                                     : QStringLiteral("Tarnwell - %1").arg(QFileInfo(source).fileName()));
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
-    m_panel = new QWidget(central);
-    m_panel->setMinimumSize(700, 420);
-    layout->addWidget(m_panel, 1);
+    FPanel = new QWidget(central);
+    FPanel->setMinimumSize(700, 420);
+    layout->addWidget(FPanel, 1);
     auto *buttons = new QHBoxLayout;
-    m_check = new QPushButton(tr("Check Answer"), central);
-    m_next = new QPushButton(tr("Next"), central);
-    buttons->addWidget(m_check);
-    buttons->addWidget(m_next);
+    FCheck = new QPushButton(tr("Check Answer"), central);
+    FNext = new QPushButton(tr("Next"), central);
+    buttons->addWidget(FCheck);
+    buttons->addWidget(FNext);
     buttons->addStretch(1);
-    m_saved = new QLabel(central);
-    buttons->addWidget(m_saved);
+    FSaved = new QLabel(central);
+    buttons->addWidget(FSaved);
     layout->addLayout(buttons);
-    m_status = new QLabel(central);
-    m_status->setWordWrap(true);
-    layout->addWidget(m_status);
+    FStatus = new QLabel(central);
+    FStatus->setWordWrap(true);
+    layout->addWidget(FStatus);
     setCentralWidget(central);
     resize(800, 600);
-    connect(m_check, &QPushButton::clicked, this, &HostWindow::checkAnswer);
-    connect(m_next, &QPushButton::clicked, this, &HostWindow::nextStep);
+    connect(FCheck, &QPushButton::clicked, this, &HostWindow::checkAnswer);
+    connect(FNext, &QPushButton::clicked, this, &HostWindow::nextStep);
 
     if (source.isEmpty())
-        m_status->setText(tr("No problem is open."));
+        FStatus->setText(tr("No problem is open."));
     else
         open(source);
     updateButtons();
@@ -49,39 +49,39 @@ HostWindow::HostWindow(const QString &source, const HostOptions &options, QWidge
 HostWindow::~HostWindow()
 {
     // The problem's controls live in the panel; the problem goes first.
-    m_problem.reset();
+    FProblem.reset();
 }
 
 QString HostWindow::statusText() const
 {
-    return m_status->text();
+    return FStatus->text();
 }
 
 void HostWindow::open(const QString &source)
 {
-    m_prompt = std::make_unique<WidgetPrompt>(this);
-    m_problem = std::make_unique<TZynProblem>();
-    TZynProblem &p = *m_problem;
-    SetReviewDataRules(m_reviewFormat);
-    p.ReviewFormat = &m_reviewFormat;
-    p.SetPrompt(m_options.prompt ? m_options.prompt : m_prompt.get());
-    p.HomeworkMode = m_options.Homework;
+    FPrompt = std::make_unique<WidgetPrompt>(this);
+    FProblem = std::make_unique<TZynProblem>();
+    TZynProblem &p = *FProblem;
+    SetReviewDataRules(FReviewFormat);
+    p.ReviewFormat = &FReviewFormat;
+    p.SetPrompt(FOptions.prompt ? FOptions.prompt : FPrompt.get());
+    p.HomeworkMode = FOptions.Homework;
     p.OnChange = [this](TZynProblem *) { updateButtons(); };
     p.OnRecord = [this](TZynProblem *, int) { return record(); };
     p.OnCheckAnswer = [this](QWidget *) { QTimer::singleShot(0, this, &HostWindow::checkAnswer); };
     // A detour starts after the click that asked for it has been handled.
     p.OnDetourRequest = [this](TZynProblem *, const QString &step) {
         QTimer::singleShot(0, this, [this, step] {
-            if (m_problem)
-                m_problem->StartDetour(step);
+            if (FProblem)
+                FProblem->StartDetour(step);
         });
     };
 
-    const bool hasReviewData = !m_options.ReviewDataFile.isEmpty() && QFileInfo::exists(m_options.ReviewDataFile);
+    const bool hasReviewData = !FOptions.ReviewDataFile.isEmpty() && QFileInfo::exists(FOptions.ReviewDataFile);
     try {
         p.LoadFromFile(source);
         if (hasReviewData)
-            p.LoadReviewDataFromFile(m_options.ReviewDataFile);
+            p.LoadReviewDataFromFile(FOptions.ReviewDataFile);
     } catch (const TarnwellError &e) {
         QStringList lines = p.Messages;
         if (lines.isEmpty())
@@ -100,8 +100,8 @@ void HostWindow::open(const QString &source)
         return;
     }
     try {
-        p.Display(m_panel);
-        m_playing = true;
+        p.Display(FPanel);
+        FPlaying = true;
         showLines(p.Messages);
     } catch (const TarnwellError &e) {
         showLines(QStringList{QStringLiteral("[Error] ") + e.message()});
@@ -110,60 +110,60 @@ void HostWindow::open(const QString &source)
 
 void HostWindow::showLines(const QStringList &lines)
 {
-    m_status->setText(lines.join(QLatin1Char('\n')));
+    FStatus->setText(lines.join(QLatin1Char('\n')));
 }
 
 void HostWindow::checkAnswer()
 {
-    if (!m_playing || m_problem->State != waitinginput)
+    if (!FPlaying || FProblem->State != waitinginput)
         return;
     try {
-        if (m_problem->CheckAnswers())
-            m_problem->NextStep();
+        if (FProblem->CheckAnswers())
+            FProblem->NextStep();
     } catch (const TarnwellError &e) {
-        m_status->setText(e.message());
+        FStatus->setText(e.message());
     }
     updateButtons();
 }
 
 void HostWindow::nextStep()
 {
-    if (!m_playing || m_problem->State != paused)
+    if (!FPlaying || FProblem->State != paused)
         return;
     try {
-        m_problem->NextStep();
+        FProblem->NextStep();
     } catch (const TarnwellError &e) {
-        m_status->setText(e.message());
+        FStatus->setText(e.message());
     }
     updateButtons();
 }
 
 bool HostWindow::record()
 {
-    if (m_options.ReviewDataFile.isEmpty())
+    if (FOptions.ReviewDataFile.isEmpty())
         return true;
-    QSaveFile file(m_options.ReviewDataFile);
+    QSaveFile file(FOptions.ReviewDataFile);
     bool ok = file.open(QIODevice::WriteOnly);
     if (ok) {
         try {
-            m_problem->SaveReviewData(file);
+            FProblem->SaveReviewData(file);
             ok = file.commit();
         } catch (const TarnwellError &) {
             ok = false;
         }
     }
     // Only work that was kept is called saved.
-    m_saved->setText(ok ? tr("Your work was saved.") : tr("Your work could not be saved: %1").arg(file.errorString()));
+    FSaved->setText(ok ? tr("Your work was saved.") : tr("Your work could not be saved: %1").arg(file.errorString()));
     return ok;
 }
 
 void HostWindow::updateButtons()
 {
-    const TZynProblem *p = m_playing ? m_problem.get() : nullptr;
-    m_check->setEnabled(p && p->State == waitinginput && !p->ReviewMode);
-    m_next->setEnabled(p && p->State == paused);
+    const TZynProblem *p = FPlaying ? FProblem.get() : nullptr;
+    FCheck->setEnabled(p && p->State == waitinginput && !p->ReviewMode);
+    FNext->setEnabled(p && p->State == paused);
     if (p && p->State == complete)
-        m_status->setText(tr("The problem is complete."));
+        FStatus->setText(tr("The problem is complete."));
     else if (p && p->State == waitinginput)
-        m_status->setText(m_problem->GetInstructions());
+        FStatus->setText(FProblem->GetInstructions());
 }

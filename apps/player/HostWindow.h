@@ -31,10 +31,10 @@ public:
     explicit HostWindow(const QString &source, const HostOptions &options = {}, QWidget *parent = nullptr);
     ~HostWindow() override;
 
-    TZynProblem *problem() const { return m_problem.get(); }
-    QWidget *panel() const { return m_panel; }
-    QPushButton *checkButton() const { return m_check; }
-    QPushButton *nextButton() const { return m_next; }
+    TZynProblem *problem() const { return FProblem.get(); }
+    QWidget *panel() const { return FPanel; }
+    QPushButton *checkButton() const { return FCheck; }
+    QPushButton *nextButton() const { return FNext; }
     QString statusText() const;
 
     // What the buttons do.
@@ -48,14 +48,14 @@ private:
     void updateButtons();
     void showLines(const QStringList &lines);
 
-    HostOptions m_options;
-    std::unique_ptr<TZynProblem> m_problem;
-    std::unique_ptr<WidgetPrompt> m_prompt;
-    TXMLFormat m_reviewFormat;
-    QWidget *m_panel = nullptr;
-    QPushButton *m_check = nullptr;
-    QPushButton *m_next = nullptr;
-    QLabel *m_status = nullptr;
-    QLabel *m_saved = nullptr;
-    bool m_playing = false;
+    HostOptions FOptions;
+    std::unique_ptr<TZynProblem> FProblem;
+    std::unique_ptr<WidgetPrompt> FPrompt;
+    TXMLFormat FReviewFormat;
+    QWidget *FPanel = nullptr;
+    QPushButton *FCheck = nullptr;
+    QPushButton *FNext = nullptr;
+    QLabel *FStatus = nullptr;
+    QLabel *FSaved = nullptr;
+    bool FPlaying = false;
 };

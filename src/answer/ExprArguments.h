@@ -2,7 +2,7 @@
 // values as one array and their written forms.
 #pragma once
 
-#include "answer/TZynExpr.h"
+#include "answer/ZynExpr.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "answer/Variant.h"
 
-#include "answer/TZynOrderedPairData.h"
-#include "answer/TZynOrderedPairVariantType.h"
-#include "answer/TZynVariantType.h"
+#include "answer/ZynOrderedPairData.h"
+#include "answer/ZynOrderedPairVariantType.h"
+#include "answer/ZynVariantType.h"
 #include "platform/FloatChecks.h"
 #include "platform/FloatText.h"
 
@@ -43,58 +43,58 @@ Variant &Variant::operator=(Variant &&Other) noexcept
 
 void Variant::clear() noexcept
 {
-    switch (m_type) {
-    case Type::String: m_string.~QString(); break;
-    case Type::ZynData: m_zyn.~TZynData(); break;
-    case Type::Array: m_array.~shared_ptr(); break;
-    case Type::OrderedPair: m_pair.~shared_ptr(); break;
+    switch (FType) {
+    case Type::String: FString.~QString(); break;
+    case Type::ZynData: FZyn.~TZynData(); break;
+    case Type::Array: FArray.~shared_ptr(); break;
+    case Type::OrderedPair: FPair.~shared_ptr(); break;
     default: break;
     }
-    m_type = Type::Empty;
-    m_int = 0;
+    FType = Type::Empty;
+    FInt = 0;
 }
 
 void Variant::copyFrom(const Variant &Other)
 {
-    switch (Other.m_type) {
-    case Type::String: new (&m_string) QString(Other.m_string); break;
-    case Type::ZynData: new (&m_zyn) TZynData(Other.m_zyn); break;
-    case Type::Array: new (&m_array) std::shared_ptr<const VariantArray>(Other.m_array); break;
-    case Type::OrderedPair: new (&m_pair) std::shared_ptr<const TZynOrderedPairData>(Other.m_pair); break;
-    case Type::Complex: m_complex[0] = Other.m_complex[0]; m_complex[1] = Other.m_complex[1]; break;
-    default: m_int = Other.m_int; break; // the widest of the plain members
+    switch (Other.FType) {
+    case Type::String: new (&FString) QString(Other.FString); break;
+    case Type::ZynData: new (&FZyn) TZynData(Other.FZyn); break;
+    case Type::Array: new (&FArray) std::shared_ptr<const VariantArray>(Other.FArray); break;
+    case Type::OrderedPair: new (&FPair) std::shared_ptr<const TZynOrderedPairData>(Other.FPair); break;
+    case Type::Complex: FComplex[0] = Other.FComplex[0]; FComplex[1] = Other.FComplex[1]; break;
+    default: FInt = Other.FInt; break; // the widest of the plain members
     }
-    m_type = Other.m_type;
+    FType = Other.FType;
 }
 
 void Variant::moveFrom(Variant &&Other) noexcept
 {
-    switch (Other.m_type) {
-    case Type::String: new (&m_string) QString(std::move(Other.m_string)); break;
-    case Type::ZynData: new (&m_zyn) TZynData(std::move(Other.m_zyn)); break;
-    case Type::Array: new (&m_array) std::shared_ptr<const VariantArray>(std::move(Other.m_array)); break;
-    case Type::OrderedPair: new (&m_pair) std::shared_ptr<const TZynOrderedPairData>(std::move(Other.m_pair)); break;
-    case Type::Complex: m_complex[0] = Other.m_complex[0]; m_complex[1] = Other.m_complex[1]; break;
-    default: m_int = Other.m_int; break;
+    switch (Other.FType) {
+    case Type::String: new (&FString) QString(std::move(Other.FString)); break;
+    case Type::ZynData: new (&FZyn) TZynData(std::move(Other.FZyn)); break;
+    case Type::Array: new (&FArray) std::shared_ptr<const VariantArray>(std::move(Other.FArray)); break;
+    case Type::OrderedPair: new (&FPair) std::shared_ptr<const TZynOrderedPairData>(std::move(Other.FPair)); break;
+    case Type::Complex: FComplex[0] = Other.FComplex[0]; FComplex[1] = Other.FComplex[1]; break;
+    default: FInt = Other.FInt; break;
     }
-    m_type = Other.m_type;
+    FType = Other.FType;
     Other.clear();
 }
 
 Variant Variant::FromArray(VariantArray Items)
 {
     Variant v;
-    new (&v.m_array) std::shared_ptr<const VariantArray>(std::make_shared<const VariantArray>(std::move(Items)));
-    v.m_type = Type::Array;
+    new (&v.FArray) std::shared_ptr<const VariantArray>(std::make_shared<const VariantArray>(std::move(Items)));
+    v.FType = Type::Array;
     return v;
 }
 
 Variant Variant::FromOrderedPair(const Variant &X, const Variant &Y)
 {
     Variant v;
-    new (&v.m_pair) std::shared_ptr<const TZynOrderedPairData>(
+    new (&v.FPair) std::shared_ptr<const TZynOrderedPairData>(
         std::make_shared<const TZynOrderedPairData>(TZynOrderedPairData{X, Y}));
-    v.m_type = Type::OrderedPair;
+    v.FType = Type::OrderedPair;
     return v;
 }
 
@@ -120,7 +120,7 @@ QString Variant::TypeName(Type T)
 
 bool Variant::isNumeric() const
 {
-    switch (m_type) {
+    switch (FType) {
     case Type::Integer:
     case Type::Double:
     case Type::Boolean:
@@ -134,9 +134,9 @@ bool Variant::isNumeric() const
 
 const VariantArray &Variant::AsArray() const
 {
-    if (m_type != Type::Array)
-        throw VariantCastError(TypeName(m_type), TypeName(Type::Array));
-    return *m_array;
+    if (FType != Type::Array)
+        throw VariantCastError(TypeName(FType), TypeName(Type::Array));
+    return *FArray;
 }
 
 int Variant::ArrayHigh() const
@@ -146,25 +146,25 @@ int Variant::ArrayHigh() const
 
 double Variant::ToDouble() const
 {
-    switch (m_type) {
+    switch (FType) {
     case Type::Empty: return 0;
-    case Type::Integer: return double(m_int);
-    case Type::Double: return m_double;
-    case Type::Boolean: return m_bool ? -1 : 0;
+    case Type::Integer: return double(FInt);
+    case Type::Double: return FDouble;
+    case Type::Boolean: return FBool ? -1 : 0;
     case Type::String: {
         double v = 0;
-        if (!TryStrToFloat(m_string, v))
-            throw VariantCastError(TypeName(m_type), TypeName(Type::Double));
+        if (!TryStrToFloat(FString, v))
+            throw VariantCastError(TypeName(FType), TypeName(Type::Double));
         return v;
     }
     case Type::Complex:
-        if (m_complex[1] == 0)
-            return m_complex[0];
+        if (FComplex[1] == 0)
+            return FComplex[0];
         break;
-    case Type::ZynData: return m_zyn.Number;
+    case Type::ZynData: return FZyn.Number;
     default: break;
     }
-    throw VariantCastError(TypeName(m_type), TypeName(Type::Double));
+    throw VariantCastError(TypeName(FType), TypeName(Type::Double));
 }
 
 namespace {
@@ -180,10 +180,10 @@ int64_t roundToInt64(double X)
 
 int64_t Variant::ToInt64() const
 {
-    switch (m_type) {
+    switch (FType) {
     case Type::Empty: return 0;
-    case Type::Integer: return m_int;
-    case Type::Boolean: return m_bool ? -1 : 0;
+    case Type::Integer: return FInt;
+    case Type::Boolean: return FBool ? -1 : 0;
     default: return roundToInt64(ToDouble());
     }
 }
@@ -198,30 +198,30 @@ int32_t Variant::ToInt32() const
 
 bool Variant::ToBool() const
 {
-    switch (m_type) {
+    switch (FType) {
     case Type::Empty: return false;
-    case Type::Integer: return m_int != 0;
-    case Type::Double: return m_double != 0;
-    case Type::Boolean: return m_bool;
+    case Type::Integer: return FInt != 0;
+    case Type::Double: return FDouble != 0;
+    case Type::Boolean: return FBool;
     case Type::String: {
-        const QString t = m_string.trimmed();
+        const QString t = FString.trimmed();
         if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
             return true;
         if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
             return false;
         double v = 0;
-        if (!TryStrToFloat(m_string, v))
-            throw VariantCastError(TypeName(m_type), TypeName(Type::Boolean));
+        if (!TryStrToFloat(FString, v))
+            throw VariantCastError(TypeName(FType), TypeName(Type::Boolean));
         return v != 0;
     }
-    case Type::ZynData: return m_zyn.Number != 0;
+    case Type::ZynData: return FZyn.Number != 0;
     case Type::Complex:
-        if (m_complex[1] == 0)
-            return m_complex[0] != 0;
+        if (FComplex[1] == 0)
+            return FComplex[0] != 0;
         break;
     default: break;
     }
-    throw VariantCastError(TypeName(m_type), TypeName(Type::Boolean));
+    throw VariantCastError(TypeName(FType), TypeName(Type::Boolean));
 }
 
 namespace {
@@ -240,28 +240,28 @@ QString complexText(double Re, double Im)
 
 QString Variant::ToString() const
 {
-    switch (m_type) {
+    switch (FType) {
     case Type::Empty: return QString();
-    case Type::Integer: return QString::number(m_int);
-    case Type::Double: return FloatToStr(m_double);
-    case Type::Boolean: return m_bool ? QStringLiteral("True") : QStringLiteral("False");
-    case Type::String: return m_string;
-    case Type::Complex: return complexText(m_complex[0], m_complex[1]);
-    case Type::ZynData: return m_zyn.Formatted();
+    case Type::Integer: return QString::number(FInt);
+    case Type::Double: return FloatToStr(FDouble);
+    case Type::Boolean: return FBool ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::String: return FString;
+    case Type::Complex: return complexText(FComplex[0], FComplex[1]);
+    case Type::ZynData: return FZyn.Formatted();
     case Type::OrderedPair: return TZynOrderedPairVariantType::Text(*this);
     default: break;
     }
-    throw VariantCastError(TypeName(m_type), TypeName(Type::String));
+    throw VariantCastError(TypeName(FType), TypeName(Type::String));
 }
 
 std::complex<double> Variant::ToComplex() const
 {
-    switch (m_type) {
+    switch (FType) {
     case Type::Complex: return complexValue();
     case Type::Array:
     case Type::OrderedPair:
     case Type::Null:
-        throw VariantCastError(TypeName(m_type), TypeName(Type::Complex));
+        throw VariantCastError(TypeName(FType), TypeName(Type::Complex));
     default:
         return {ToDouble(), 0.0};
     }

@@ -16,7 +16,7 @@
 // operation tables (TZynVariantType, TZynOrderedPairVariantType).
 #pragma once
 
-#include "answer/TZynData.h"
+#include "answer/ZynData.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -52,25 +52,25 @@ public:
         Empty, Null, Integer, Double, Boolean, String, Complex, Array, ZynData, OrderedPair
     };
 
-    Variant() noexcept : m_type(Type::Empty), m_int(0) {}
-    Variant(int V) noexcept : m_type(Type::Integer), m_int(V) {}
-    Variant(int64_t V) noexcept : m_type(Type::Integer), m_int(V) {}
-    Variant(long long V) noexcept : m_type(Type::Integer), m_int(int64_t(V)) {}
-    Variant(double V) noexcept : m_type(Type::Double), m_double(V) {}
-    Variant(bool V) noexcept : m_type(Type::Boolean), m_bool(V) {}
-    Variant(const QString &V) : m_type(Type::String) { new (&m_string) QString(V); }
-    Variant(QString &&V) noexcept : m_type(Type::String) { new (&m_string) QString(std::move(V)); }
-    Variant(std::complex<double> V) noexcept : m_type(Type::Complex) { m_complex[0] = V.real(); m_complex[1] = V.imag(); }
+    Variant() noexcept : FType(Type::Empty), FInt(0) {}
+    Variant(int V) noexcept : FType(Type::Integer), FInt(V) {}
+    Variant(int64_t V) noexcept : FType(Type::Integer), FInt(V) {}
+    Variant(long long V) noexcept : FType(Type::Integer), FInt(int64_t(V)) {}
+    Variant(double V) noexcept : FType(Type::Double), FDouble(V) {}
+    Variant(bool V) noexcept : FType(Type::Boolean), FBool(V) {}
+    Variant(const QString &V) : FType(Type::String) { new (&FString) QString(V); }
+    Variant(QString &&V) noexcept : FType(Type::String) { new (&FString) QString(std::move(V)); }
+    Variant(std::complex<double> V) noexcept : FType(Type::Complex) { FComplex[0] = V.real(); FComplex[1] = V.imag(); }
     Variant(const char *) = delete;
-    explicit Variant(const TZynData &V) : m_type(Type::ZynData) { new (&m_zyn) TZynData(V); }
+    explicit Variant(const TZynData &V) : FType(Type::ZynData) { new (&FZyn) TZynData(V); }
 
     // Values without a payload (numbers, Booleans, complex numbers) are
     // copied and dropped inline: evaluating a tree copies many of them.
     Variant(const Variant &Other)
     {
-        if (hasPayload(Other.m_type)) {
-            m_type = Type::Empty;
-            m_int = 0;
+        if (hasPayload(Other.FType)) {
+            FType = Type::Empty;
+            FInt = 0;
             copyFrom(Other);
         } else {
             copyPlain(Other);
@@ -78,9 +78,9 @@ public:
     }
     Variant(Variant &&Other) noexcept
     {
-        if (hasPayload(Other.m_type)) {
-            m_type = Type::Empty;
-            m_int = 0;
+        if (hasPayload(Other.FType)) {
+            FType = Type::Empty;
+            FInt = 0;
             moveFrom(std::move(Other));
         } else {
             copyPlain(Other);
@@ -90,33 +90,33 @@ public:
     Variant &operator=(Variant &&Other) noexcept;
     ~Variant()
     {
-        if (hasPayload(m_type))
+        if (hasPayload(FType))
             clear();
     }
 
-    static Variant Null() { Variant v; v.m_type = Type::Null; return v; }
+    static Variant Null() { Variant v; v.FType = Type::Null; return v; }
     static Variant FromArray(VariantArray Items);
     static Variant FromOrderedPair(const Variant &X, const Variant &Y);
 
-    Type type() const { return m_type; }
-    bool isEmpty() const { return m_type == Type::Empty; }
-    bool isNull() const { return m_type == Type::Null; }
-    bool isArray() const { return m_type == Type::Array; }
-    bool isString() const { return m_type == Type::String; }
-    bool isComplex() const { return m_type == Type::Complex; }
-    bool isZynData() const { return m_type == Type::ZynData; }
-    bool isOrderedPair() const { return m_type == Type::OrderedPair; }
+    Type type() const { return FType; }
+    bool isEmpty() const { return FType == Type::Empty; }
+    bool isNull() const { return FType == Type::Null; }
+    bool isArray() const { return FType == Type::Array; }
+    bool isString() const { return FType == Type::String; }
+    bool isComplex() const { return FType == Type::Complex; }
+    bool isZynData() const { return FType == Type::ZynData; }
+    bool isOrderedPair() const { return FType == Type::OrderedPair; }
     // Integer, Double, Boolean, Complex or ZynData.
     bool isNumeric() const;
 
     // Direct access; the type must match (checked by assertion).
-    int64_t intValue() const { Q_ASSERT(m_type == Type::Integer); return m_int; }
-    double doubleValue() const { Q_ASSERT(m_type == Type::Double); return m_double; }
-    bool boolValue() const { Q_ASSERT(m_type == Type::Boolean); return m_bool; }
-    const QString &stringValue() const { Q_ASSERT(m_type == Type::String); return m_string; }
-    std::complex<double> complexValue() const { Q_ASSERT(m_type == Type::Complex); return {m_complex[0], m_complex[1]}; }
-    const TZynData &zynData() const { Q_ASSERT(m_type == Type::ZynData); return m_zyn; }
-    const TZynOrderedPairData &pairData() const { Q_ASSERT(m_type == Type::OrderedPair); return *m_pair; }
+    int64_t intValue() const { Q_ASSERT(FType == Type::Integer); return FInt; }
+    double doubleValue() const { Q_ASSERT(FType == Type::Double); return FDouble; }
+    bool boolValue() const { Q_ASSERT(FType == Type::Boolean); return FBool; }
+    const QString &stringValue() const { Q_ASSERT(FType == Type::String); return FString; }
+    std::complex<double> complexValue() const { Q_ASSERT(FType == Type::Complex); return {FComplex[0], FComplex[1]}; }
+    const TZynData &zynData() const { Q_ASSERT(FType == Type::ZynData); return FZyn; }
+    const TZynOrderedPairData &pairData() const { Q_ASSERT(FType == Type::OrderedPair); return *FPair; }
 
     // The elements of an array; raises VariantCastError for any other value.
     const VariantArray &AsArray() const;
@@ -141,23 +141,23 @@ private:
     static constexpr bool hasPayload(Type T) { return T == Type::String || T >= Type::Array; }
     void copyPlain(const Variant &Other) noexcept
     {
-        m_type = Other.m_type;
-        std::memcpy(static_cast<void *>(m_complex), Other.m_complex, sizeof m_complex);
+        FType = Other.FType;
+        std::memcpy(static_cast<void *>(FComplex), Other.FComplex, sizeof FComplex);
     }
     void clear() noexcept;
     void copyFrom(const Variant &Other);
     void moveFrom(Variant &&Other) noexcept;
 
-    Type m_type;
+    Type FType;
     union {
-        int64_t m_int;
-        double m_double;
-        bool m_bool;
-        double m_complex[2];
-        QString m_string;
-        TZynData m_zyn;
-        std::shared_ptr<const VariantArray> m_array;
-        std::shared_ptr<const TZynOrderedPairData> m_pair;
+        int64_t FInt;
+        double FDouble;
+        bool FBool;
+        double FComplex[2];
+        QString FString;
+        TZynData FZyn;
+        std::shared_ptr<const VariantArray> FArray;
+        std::shared_ptr<const TZynOrderedPairData> FPair;
     };
 };
 

@@ -1,6 +1,6 @@
 #include "answer/ZynFinanceModels.h"
 
-#include "answer/TZynNewtonRamson.h"
+#include "answer/ZynNewtonRamson.h"
 #include "platform/FloatChecks.h"
 
 #include <cmath>

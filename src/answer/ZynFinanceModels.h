@@ -5,7 +5,7 @@
 // (TZynNewtonRamson), whose own errors pass through.
 #pragma once
 
-#include "answer/TZynModelDef.h"
+#include "answer/ZynModelDef.h"
 
 // $PV(rate, periods, payment): the sum of c_i / (1 + rate)^i for i = 1 ..
 // periods, c_i the payment or, for an array payment, its element i - 1.

@@ -60,8 +60,8 @@ Variant TZynModelMarginalRevenuePC::Evaluate(const Variant &Args)
 
 TZynModelEquilibriumBase::TZynModelEquilibriumBase(QString Name, QString NotArraysMessage, QString LengthMessage)
     : TZynModelDef(std::move(Name), 4)
-    , m_notArraysMessage(std::move(NotArraysMessage))
-    , m_lengthMessage(std::move(LengthMessage))
+    , FNotArraysMessage(std::move(NotArraysMessage))
+    , FLengthMessage(std::move(LengthMessage))
 {
 }
 
@@ -83,10 +83,10 @@ Variant TZynModelEquilibriumBase::Evaluate(const Variant &Args)
     const VariantArray &args = ArgumentList(Args);
     for (int i = 0; i < 4; ++i)
         if (!Argument(args, i).isArray())
-            throw TarnwellError(m_notArraysMessage);
+            throw TarnwellError(FNotArraysMessage);
     if (args[0].AsArray().size() != args[1].AsArray().size()
         || args[2].AsArray().size() != args[3].AsArray().size())
-        throw TarnwellError(m_lengthMessage);
+        throw TarnwellError(FLengthMessage);
 
     const std::vector<double> demandX = toDoubles(args[0].AsArray());
     const std::vector<double> demandY = toDoubles(args[1].AsArray());
@@ -103,7 +103,7 @@ Variant TZynModelEquilibriumBase::Evaluate(const Variant &Args)
         }
     }
     // Handing back one of the input arrays here would pass for an answer.
-    throw TarnwellError(QStringLiteral("%1 found no point where the demand and supply curves cross").arg(m_name));
+    throw TarnwellError(QStringLiteral("%1 found no point where the demand and supply curves cross").arg(FName));
 }
 
 TZynModelMarketEquilibriumPC::TZynModelMarketEquilibriumPC(QString Name)

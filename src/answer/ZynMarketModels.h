@@ -3,7 +3,7 @@
 // curve crosses a supply curve.
 #pragma once
 
-#include "answer/TZynModelDef.h"
+#include "answer/ZynModelDef.h"
 
 // $Accumulate(m): the running totals of the array m, added as values.
 class TZynModelAccumulate : public TZynModelDef {
@@ -35,8 +35,8 @@ protected:
     TZynModelEquilibriumBase(QString Name, QString NotArraysMessage, QString LengthMessage);
 
 private:
-    QString m_notArraysMessage;
-    QString m_lengthMessage;
+    QString FNotArraysMessage;
+    QString FLengthMessage;
 };
 
 // $MarketEquilibriumPC(MarketDemandX, MarketDemandY, MarketSupplyX,

@@ -3,8 +3,8 @@
 // powers, and the comparison of canonical trees that treats the operands of
 // flattened sums and products as multisets. So x-1 and -1+x are similar,
 // 2(x+1) and 2x+2 are not.
-#include "answer/TZynExprBinary.h"
-#include "answer/TZynExprLiteral.h"
+#include "answer/ZynExprBinary.h"
+#include "answer/ZynExprLiteral.h"
 
 #include <cmath>
 #include <vector>
@@ -140,35 +140,35 @@ bool pairUp(const std::vector<TZynExpr *> &Mine, std::vector<TZynExpr *> Theirs,
 
 std::unique_ptr<TZynExpr> TZynExprBinary::Canonicalize() const
 {
-    switch (m_op) {
+    switch (FOp) {
     case opSubtract: {
-        TZynExprPtr r = m_right->Canonicalize();
+        TZynExprPtr r = FRight->Canonicalize();
         // A non-negative literal subtracted is added negated: x-3 becomes
         // x + (3 * (-1)).
         if (r->Is(TZynExprClass::Literal)) {
             TZynExprPtr minus = literal(VarNegate(static_cast<const TZynExprLiteral *>(r.get())->Value()));
-            return binary(opAdd, m_left->Canonicalize(), minus->Canonicalize());
+            return binary(opAdd, FLeft->Canonicalize(), minus->Canonicalize());
         }
-        return binary(opAdd, m_left->Canonicalize(), negated(r->Canonicalize()));
+        return binary(opAdd, FLeft->Canonicalize(), negated(r->Canonicalize()));
     }
     case opMultiply: {
-        TZynExprPtr l = m_left->Canonicalize();
+        TZynExprPtr l = FLeft->Canonicalize();
         if (isLiteral(l.get(), 1))
-            return m_right->Canonicalize();
-        TZynExprPtr r = m_right->Canonicalize();
+            return FRight->Canonicalize();
+        TZynExprPtr r = FRight->Canonicalize();
         if (isLiteral(r.get(), 1))
             return l;
         return binary(opMultiply, std::move(l), std::move(r));
     }
     case opDivide: {
-        TZynExprPtr l = m_left->Canonicalize();
-        TZynExprPtr r = m_right->Canonicalize();
+        TZynExprPtr l = FLeft->Canonicalize();
+        TZynExprPtr r = FRight->Canonicalize();
         const bool overOne = isLiteral(l.get(), 1);
         // x/y^2 becomes x * y^(-2): the power's literal exponent is negated.
         if (IsBinaryOp(r.get(), opPower)) {
             auto *power = static_cast<TZynExprBinary *>(r.get());
-            if (power->m_right->Is(TZynExprClass::Literal)) {
-                power->m_right = literal(VarNegate(static_cast<const TZynExprLiteral *>(power->m_right.get())->Value()));
+            if (power->FRight->Is(TZynExprClass::Literal)) {
+                power->FRight = literal(VarNegate(static_cast<const TZynExprLiteral *>(power->FRight.get())->Value()));
                 TZynExprPtr d = r->Canonicalize();
                 if (overOne)
                     return d;
@@ -176,8 +176,8 @@ std::unique_ptr<TZynExpr> TZynExprBinary::Canonicalize() const
             }
         }
         TZynExprPtr d;
-        if (m_right->Is(TZynExprClass::Unary))
-            d = negated(binary(opPower, m_right->GetChild(0)->Canonicalize(), reciprocalExponent()));
+        if (FRight->Is(TZynExprClass::Unary))
+            d = negated(binary(opPower, FRight->GetChild(0)->Canonicalize(), reciprocalExponent()));
         else
             d = binary(opPower, r->Canonicalize(), reciprocalExponent());
         if (overOne)
@@ -185,7 +185,7 @@ std::unique_ptr<TZynExpr> TZynExprBinary::Canonicalize() const
         return binary(opMultiply, l->Canonicalize(), std::move(d));
     }
     default:
-        return binary(m_op, m_left->Canonicalize(), m_right->Canonicalize());
+        return binary(FOp, FLeft->Canonicalize(), FRight->Canonicalize());
     }
 }
 
@@ -195,7 +195,7 @@ bool TZynExprBinary::IsSimilar(TZynExpr *Other, bool MatchConstants)
         return false;
     auto *o = static_cast<TZynExprBinary *>(Other);
     std::vector<TZynExpr *> mine, theirs;
-    switch (m_op) {
+    switch (FOp) {
     case opAdd:
         flatten(this, opAdd, 0, mine);
         flatten(o, opAdd, 0, theirs);
@@ -211,7 +211,7 @@ bool TZynExprBinary::IsSimilar(TZynExpr *Other, bool MatchConstants)
         return pairUp(mine, std::move(theirs), MatchConstants);
     }
     default:
-        return o->m_op == m_op && m_left->IsSimilar(o->m_left.get(), MatchConstants)
-               && m_right->IsSimilar(o->m_right.get(), MatchConstants);
+        return o->FOp == FOp && FLeft->IsSimilar(o->FLeft.get(), MatchConstants)
+               && FRight->IsSimilar(o->FRight.get(), MatchConstants);
     }
 }

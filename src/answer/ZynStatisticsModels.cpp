@@ -118,8 +118,8 @@ std::vector<double> TZynModelVarArgs::ValuesAsDoubles() const
 void TZynModelVarArgs::RequireValues(size_t Have, size_t Count) const
 {
     if (Have < Count)
-        throw TarnwellError(Count == 1 ? QStringLiteral("%1 needs at least one value").arg(m_name)
-                                       : QStringLiteral("%1 needs at least two values").arg(m_name));
+        throw TarnwellError(Count == 1 ? QStringLiteral("%1 needs at least one value").arg(FName)
+                                       : QStringLiteral("%1 needs at least two values").arg(FName));
 }
 
 TZynModelMean::TZynModelMean() : TZynModelVarArgs(QStringLiteral("Mean")) {}

@@ -4,7 +4,7 @@
 // correlation.
 #pragma once
 
-#include "answer/TZynModelDef.h"
+#include "answer/ZynModelDef.h"
 
 #include <vector>
 

@@ -5,10 +5,10 @@
 #include "answer/ZynValueCompare.h"
 
 #include "answer/ProblemContext.h"
-#include "answer/TZynEvaluator.h"
-#include "answer/TZynExprBinary.h"
-#include "answer/TZynOrderedPairData.h"
-#include "answer/TZynTrialProgram.h"
+#include "answer/ZynEvaluator.h"
+#include "answer/ZynExprBinary.h"
+#include "answer/ZynOrderedPairData.h"
+#include "answer/ZynTrialProgram.h"
 #include "answer/ZynEvalExceptions.h"
 #include "utils/KivMath.h"
 #include "utils/KivStrUtils.h"
@@ -159,11 +159,11 @@ void TZynEvaluator::LogFailure(const QString &First, const TZynExpr *A, const TZ
             return Variant::TypeName(V.type());
         }
     };
-    m_problem->DebugLog(First);
-    m_problem->DebugLog(QStringLiteral("v1 Type: %1,  v2 Type: %2").arg(int(Vr.type())).arg(int(Va.type())));
-    m_problem->DebugLog(QStringLiteral("Correct  Expr: ") + A->GetTreeText() + QStringLiteral("  {") + text(Va)
+    FProblem->DebugLog(First);
+    FProblem->DebugLog(QStringLiteral("v1 Type: %1,  v2 Type: %2").arg(int(Vr.type())).arg(int(Va.type())));
+    FProblem->DebugLog(QStringLiteral("Correct  Expr: ") + A->GetTreeText() + QStringLiteral("  {") + text(Va)
                         + QLatin1Char('}'));
-    m_problem->DebugLog(QStringLiteral("Response Expr: ") + R->GetTreeText() + QStringLiteral("  {") + text(Vr)
+    FProblem->DebugLog(QStringLiteral("Response Expr: ") + R->GetTreeText() + QStringLiteral("  {") + text(Vr)
                         + QLatin1Char('}'));
 }
 
@@ -180,8 +180,8 @@ int TZynEvaluator::CompareValues(const TZynExpr *A, const TZynExpr *R, const QSt
     try {
         // The answer is compared at the precision of its mask.
         if (Rule == arNumeric && !Mask.trimmed().isEmpty()) {
-            const QString shown = FormatNumberFor(m_problem, Mask, va.ToDouble());
-            va = m_problem ? m_problem->ParseNumber(shown) : ParseNumberText(shown, currDollar);
+            const QString shown = FormatNumberFor(FProblem, Mask, va.ToDouble());
+            va = FProblem ? FProblem->ParseNumber(shown) : ParseNumberText(shown, currDollar);
         }
 
         for (;;) {
@@ -193,15 +193,15 @@ int TZynEvaluator::CompareValues(const TZynExpr *A, const TZynExpr *R, const QSt
             double x, y;
             if (realValue(vr, x) && realValue(va, y) && std::isinf(x) && std::isinf(y) && (x > 0) == (y > 0))
                 break;
-            if (m_trialMode) {
-                const Variant p = VarBinaryOp(vr, Variant(m_trialFactor), VariantOp::Multiply);
+            if (FTrialMode) {
+                const Variant p = VarBinaryOp(vr, Variant(FTrialFactor), VariantOp::Multiply);
                 if (ZynValuesMatch(p, va))
                     break;
                 // An equation may have been written with its sides swapped
                 // (its value is left minus right): the first trial decides
                 // the sign for all.
-                if (m_trialNumber == 0 && m_trialFactor == 1 && A->IsEquation()) {
-                    m_trialFactor = -1;
+                if (FTrialNumber == 0 && FTrialFactor == 1 && A->IsEquation()) {
+                    FTrialFactor = -1;
                     continue;
                 }
                 LogFailure(QStringLiteral("***Failed Monte Carlo Check***"), A, R, va, vr);
@@ -283,8 +283,8 @@ void TZynEvaluator::CheckValueRules(const TZynExpr *A, const TZynExpr *R) const
     }
 
     if (CommaNumber == cnRequired && !R->HasDigitGrouping()) {
-        const bool si = m_problem && m_problem->GetSICommaFormatting();
-        const QString separator = m_problem ? m_problem->GetListSeparator() : QStringLiteral(",");
+        const bool si = FProblem && FProblem->GetSICommaFormatting();
+        const QString separator = FProblem ? FProblem->GetListSeparator() : QStringLiteral(",");
         throw TZynBadFormException(QStringLiteral("numbers equal to or greater than 1000 need to be specified with ")
                                    + (si ? QStringLiteral("spaces") : QStringLiteral("commas"))
                                    + QStringLiteral(" (for example, 1") + separator + QStringLiteral("000)."));
@@ -297,7 +297,7 @@ void TZynEvaluator::CheckValueRules(const TZynExpr *A, const TZynExpr *R) const
 void TZynEvaluator::SetTrialValues()
 {
     // Never near 0 (no division by zero in 1/x) and never large.
-    for (TZynEvalSymVar &s : m_symbols) {
+    for (TZynEvalSymVar &s : FSymbols) {
         const double x = 2 * Random->RandomReal();
         s.Value = x >= 1 ? x : x - 2;
     }
@@ -306,12 +306,12 @@ void TZynEvaluator::SetTrialValues()
 bool TZynEvaluator::FastTrialMatches(const TZynTrialProgram &A, const TZynTrialProgram &R, bool Equation)
 {
     double va = 0, vr = 0;
-    if (!R.Run(m_symbols, vr) || !A.Run(m_symbols, va))
+    if (!R.Run(FSymbols, vr) || !A.Run(FSymbols, va))
         return false;
-    if (ZynNumbersMatch(vr * m_trialFactor, va))
+    if (ZynNumbersMatch(vr * FTrialFactor, va))
         return true;
-    if (m_trialNumber == 0 && m_trialFactor == 1 && Equation && ZynNumbersMatch(-vr, va)) {
-        m_trialFactor = -1;
+    if (FTrialNumber == 0 && FTrialFactor == 1 && Equation && ZynNumbersMatch(-vr, va)) {
+        FTrialFactor = -1;
         return true;
     }
     return false;
@@ -321,14 +321,14 @@ const TZynTrialProgram &TZynEvaluator::TrialProgramOf(const TZynExpr *A, TZynTri
 {
     // The kept answer's symbols are the first of this check's, in the same
     // order, so its program reads the right values.
-    if (m_keptAnswer && m_keptAnswer->Tree.get() == A) {
-        if (!m_keptAnswer->ProgramMade) {
-            m_keptAnswer->Program.Compile(A, m_symbols);
-            m_keptAnswer->ProgramMade = true;
+    if (FKeptAnswer && FKeptAnswer->Tree.get() == A) {
+        if (!FKeptAnswer->ProgramMade) {
+            FKeptAnswer->Program.Compile(A, FSymbols);
+            FKeptAnswer->ProgramMade = true;
         }
-        return m_keptAnswer->Program;
+        return FKeptAnswer->Program;
     }
-    Own.Compile(A, m_symbols);
+    Own.Compile(A, FSymbols);
     return Own;
 }
 
@@ -338,9 +338,9 @@ int TZynEvaluator::CheckMonteCarlo(const TZynExpr *A, const TZynExpr *R)
         explicit TrialScope(bool &Mode) : m(Mode) { m = true; }
         ~TrialScope() { m = false; }
         bool &m;
-    } scope(m_trialMode);
-    m_trialNumber = 0;
-    m_trialFactor = 1;
+    } scope(FTrialMode);
+    FTrialNumber = 0;
+    FTrialFactor = 1;
     int failures = 0;
     int trialsLeft = 8;
 
@@ -352,7 +352,7 @@ int TZynEvaluator::CheckMonteCarlo(const TZynExpr *A, const TZynExpr *R)
     const TZynTrialProgram *programA = nullptr;
     if (Rule <= arText && CommaNumber != cnRequired) {
         const TZynTrialProgram &a = TrialProgramOf(A, ownProgramA);
-        if (a.IsCompiled() && programR.Compile(R, m_symbols))
+        if (a.IsCompiled() && programR.Compile(R, FSymbols))
             programA = &a;
     }
     const bool equation = A->IsEquation();
@@ -361,7 +361,7 @@ int TZynEvaluator::CheckMonteCarlo(const TZynExpr *A, const TZynExpr *R)
         SetTrialValues();
         if (programA && FastTrialMatches(*programA, programR, equation)) {
             --trialsLeft;
-            ++m_trialNumber;
+            ++FTrialNumber;
             continue;
         }
         int r;
@@ -381,7 +381,7 @@ int TZynEvaluator::CheckMonteCarlo(const TZynExpr *A, const TZynExpr *R)
         if (r != resCorrect)
             return r;
         --trialsLeft;
-        ++m_trialNumber;
+        ++FTrialNumber;
     }
     return resCorrect;
 }

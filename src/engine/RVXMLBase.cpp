@@ -197,13 +197,13 @@ QString EncodeXMLTextW(const QString &S)
 
 TXMLAttr *TXMLAttrList::Add(const QString &Name, const QString &Value)
 {
-    m_items.push_back(std::make_unique<TXMLAttr>(Name, Value));
-    return m_items.back().get();
+    FItems.push_back(std::make_unique<TXMLAttr>(Name, Value));
+    return FItems.back().get();
 }
 
 TXMLAttr *TXMLAttrList::Find(const QString &Name) const
 {
-    for (const auto &a : m_items)
+    for (const auto &a : FItems)
         if (a->Name.compare(Name, Qt::CaseInsensitive) == 0)
             return a.get();
     return nullptr;
@@ -216,13 +216,13 @@ TXMLTag *TXMLTagList::Add(const QString &TagText, TXMLTag *Parent, TXMLTree *Tre
 
 TXMLTag *TXMLTagList::Append(std::unique_ptr<TXMLTag> Tag)
 {
-    m_items.push_back(std::move(Tag));
-    return m_items.back().get();
+    FItems.push_back(std::move(Tag));
+    return FItems.back().get();
 }
 
 TXMLTag *TXMLTagList::Find(const QString &Name) const
 {
-    for (const auto &t : m_items)
+    for (const auto &t : FItems)
         if (t->Name.compare(Name, Qt::CaseInsensitive) == 0)
             return t.get();
     return nullptr;
@@ -324,7 +324,7 @@ void TXMLTree::Parse(const QString &Source)
     Text.clear();
     TextW.clear();
     CData = false;
-    m_depthExceeded = false;
+    FDepthExceeded = false;
 
     TXMLTag *current = this;
     auto setCharacterData = [this, &current](const QString &raw) {
@@ -390,7 +390,7 @@ void TXMLTree::Parse(const QString &Source)
             continue;
         }
         if (current->Level + 1 > kMaxLevel) {
-            m_depthExceeded = true;
+            FDepthExceeded = true;
             break;
         }
         if (inside.endsWith(QLatin1Char('/'))) {

@@ -43,21 +43,21 @@ public:
 // lookups find the first.
 class TXMLAttrList {
 public:
-    int Count() const { return int(m_items.size()); }
-    TXMLAttr *GetItem(int Index) const { return m_items.at(std::size_t(Index)).get(); }
+    int Count() const { return int(FItems.size()); }
+    TXMLAttr *GetItem(int Index) const { return FItems.at(std::size_t(Index)).get(); }
     TXMLAttr *Add(const QString &Name, const QString &Value);
     // The first attribute of that name (letter case ignored), or none.
     TXMLAttr *Find(const QString &Name) const;
-    void Clear() { m_items.clear(); }
+    void Clear() { FItems.clear(); }
 
 private:
-    std::vector<std::unique_ptr<TXMLAttr>> m_items;
+    std::vector<std::unique_ptr<TXMLAttr>> FItems;
 };
 
 class TXMLTagList {
 public:
-    int Count() const { return int(m_items.size()); }
-    TXMLTag *GetItem(int Index) const { return m_items.at(std::size_t(Index)).get(); }
+    int Count() const { return int(FItems.size()); }
+    TXMLTag *GetItem(int Index) const { return FItems.at(std::size_t(Index)).get(); }
     // Makes an element from the inside of a start tag (name and attributes)
     // and appends it.
     TXMLTag *Add(const QString &TagText, TXMLTag *Parent, TXMLTree *Tree);
@@ -65,10 +65,10 @@ public:
     TXMLTag *Append(std::unique_ptr<TXMLTag> Tag);
     // The first child of that name (letter case ignored), or none.
     TXMLTag *Find(const QString &Name) const;
-    void Clear() { m_items.clear(); }
+    void Clear() { FItems.clear(); }
 
 private:
-    std::vector<std::unique_ptr<TXMLTag>> m_items;
+    std::vector<std::unique_ptr<TXMLTag>> FItems;
 };
 
 class TXMLTag {
@@ -126,7 +126,7 @@ public:
     // Reads from the device's current position to its end.
     void LoadFromStream(QIODevice &Stream);
     // True when the last parse stopped at an element nested too deeply.
-    bool DepthExceeded() const { return m_depthExceeded; }
+    bool DepthExceeded() const { return FDepthExceeded; }
 
     // The root element's lines (Lines is cleared first).
     void SaveToStrings(QStringList &Lines, bool Indent) const;
@@ -135,7 +135,7 @@ public:
     void SaveToStream(QIODevice &Stream, bool Indent) const;
 
 private:
-    bool m_depthExceeded = false;
+    bool FDepthExceeded = false;
 };
 
 // The escaping routines of the tree (see the header comment).

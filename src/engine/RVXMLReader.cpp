@@ -55,7 +55,7 @@ struct BitmapSource {
 class Reader {
 public:
     Reader(RichDocument &view, const TRVXMLLoadOptions &options)
-        : m_view(view), m_sheet(*view.styleSheet()), m_opt(options)
+        : FView(view), FSheet(*view.styleSheet()), FOpt(options)
     {
     }
 
@@ -65,20 +65,20 @@ public:
         indexNames();
         if (const TXMLTag *bullets = node.Items.Find(QStringLiteral("bullets")))
             readBullets(*bullets);
-        if (m_opt.LoadPrint && m_opt.Print)
+        if (FOpt.LoadPrint && FOpt.Print)
             if (const TXMLTag *print = node.Items.Find(QStringLiteral("print")))
-                readPrint(*print, *m_opt.Print);
+                readPrint(*print, *FOpt.Print);
         const TXMLTag *document = node.Items.Find(QStringLiteral("document"));
         if (!document)
             return;
-        if (m_opt.LoadTagMode)
+        if (FOpt.LoadTagMode)
             if (const TXMLAttr *a = document->Attributes.Find(QStringLiteral("stringtags")))
                 if (const auto v = toBool(a->Value))
-                    m_view.Properties.TagsAreText = *v;
-        if (m_opt.LoadBackground)
+                    FView.Properties.TagsAreText = *v;
+        if (FOpt.LoadBackground)
             readDocProps(*document);
-        m_tagsAreText = m_view.Properties.TagsAreText;
-        readItems(m_view, *document, index, nullptr);
+        FTagsAreText = FView.Properties.TagsAreText;
+        readItems(FView, *document, index, nullptr);
     }
 
 private:
@@ -92,21 +92,21 @@ private:
                 map[i] = int(i);
             return map;
         };
-        m_textMap = identity(m_sheet.TextStyles.size());
-        m_paraMap = identity(m_sheet.ParaStyles.size());
-        m_listMap = identity(m_sheet.ListStyles.size());
+        FTextMap = identity(FSheet.TextStyles.size());
+        FParaMap = identity(FSheet.ParaStyles.size());
+        FListMap = identity(FSheet.ListStyles.size());
     }
 
     void readStyles(const TXMLTag *style)
     {
-        if (m_opt.StyleLoadingMode == slmIgnore || !style) {
+        if (FOpt.StyleLoadingMode == slmIgnore || !style) {
             identityMaps();
             return;
         }
         if (const TXMLAttr *a = style->Attributes.Find(QStringLiteral("inactiveselcolor")))
-            m_sheet.InactiveSelColor = colorStrict(a->Value);
+            FSheet.InactiveSelColor = colorStrict(a->Value);
         if (const TXMLAttr *a = style->Attributes.Find(QStringLiteral("inactiveseltextcolor")))
-            m_sheet.InactiveSelTextColor = colorStrict(a->Value);
+            FSheet.InactiveSelTextColor = colorStrict(a->Value);
 
         std::vector<RichTextStyle> texts;
         std::vector<RichParaStyle> paras;
@@ -121,19 +121,19 @@ private:
             else if (name == QLatin1String("list"))
                 lists.push_back(readList(child));
         }
-        if (m_opt.StyleLoadingMode == slmReplace) {
-            m_sheet.TextStyles = std::move(texts);
-            m_sheet.ParaStyles = std::move(paras);
-            m_sheet.ListStyles = std::move(lists);
-            m_sheet.ensureBaseStyles();
+        if (FOpt.StyleLoadingMode == slmReplace) {
+            FSheet.TextStyles = std::move(texts);
+            FSheet.ParaStyles = std::move(paras);
+            FSheet.ListStyles = std::move(lists);
+            FSheet.ensureBaseStyles();
             identityMaps();
             return;
         }
         const RichStyleMergeMode mode =
-            m_opt.StyleLoadingMode == slmMerge ? RichStyleMergeMode::Merge : RichStyleMergeMode::Map;
-        m_textMap = m_sheet.mergeTextStyles(texts, mode);
-        m_paraMap = m_sheet.mergeParaStyles(paras, mode);
-        m_listMap = m_sheet.mergeListStyles(lists, mode);
+            FOpt.StyleLoadingMode == slmMerge ? RichStyleMergeMode::Merge : RichStyleMergeMode::Map;
+        FTextMap = FSheet.mergeTextStyles(texts, mode);
+        FParaMap = FSheet.mergeParaStyles(paras, mode);
+        FListMap = FSheet.mergeListStyles(lists, mode);
     }
 
     RichTextStyle readFont(const TXMLTag &el)
@@ -304,9 +304,9 @@ private:
         }
         if (picture.present) {
             if (picture.isFile)
-                l.Picture = pictureFromFile(m_opt.BaseFilePath, picture.value, m_budget);
+                l.Picture = pictureFromFile(FOpt.BaseFilePath, picture.value, FBudget);
             else if (RichPicture::isKnownClass(pictureClass))
-                l.Picture = RichPicture::fromData(pictureClass, hexToBytes(picture.value), m_budget);
+                l.Picture = RichPicture::fromData(pictureClass, hexToBytes(picture.value), FBudget);
         }
         if (l.ListType == RichListType::ImageList || l.ListType == RichListType::ImageListCounter) {
             std::shared_ptr<RichImageList> images;
@@ -345,9 +345,9 @@ private:
             for (std::size_t i = 0; i < styles.size(); ++i)
                 names.insert(lower(styles[i].StyleName), names.value(lower(styles[i].StyleName), int(i)));
         };
-        index(m_textNames, m_sheet.TextStyles);
-        index(m_paraNames, m_sheet.ParaStyles);
-        index(m_listNames, m_sheet.ListStyles);
+        index(FTextNames, FSheet.TextStyles);
+        index(FParaNames, FSheet.ParaStyles);
+        index(FListNames, FSheet.ListStyles);
     }
 
     static StyleRef byName(const QHash<QString, int> &names, const QString &name)
@@ -367,14 +367,14 @@ private:
     {
         if (ref.No == -1)
             ref = {d.StyleNo, d.StyleFromName};
-        return ref.FromName ? ref.No : translate(m_textMap, ref.No);
+        return ref.FromName ? ref.No : translate(FTextMap, ref.No);
     }
 
     int resolvePara(StyleRef ref, const Defaults &d) const
     {
         if (ref.No == -1)
             ref = {d.ParaNo, d.ParaFromName};
-        return ref.FromName ? ref.No : translate(m_paraMap, ref.No);
+        return ref.FromName ? ref.No : translate(FParaMap, ref.No);
     }
 
     template <typename Enum, typename Names>
@@ -389,9 +389,9 @@ private:
 
     QImage readBitmap(const BitmapSource &source)
     {
-        const QByteArray data = source.isFile ? fileBytes(m_opt.BaseFilePath, source.value)
+        const QByteArray data = source.isFile ? fileBytes(FOpt.BaseFilePath, source.value)
                                               : hexToBytes(source.value);
-        return RichPicture::fromData(QStringLiteral("TBitmap"), data, m_budget).image();
+        return RichPicture::fromData(QStringLiteral("TBitmap"), data, FBudget).image();
     }
 
     void readBullets(const TXMLTag &el)
@@ -404,7 +404,7 @@ private:
             const QImage bitmap = readBitmap({true, name == QLatin1String("imgsource"), child.Text});
             auto list = std::make_shared<RichImageList>(bitmap.width(), bitmap.height());
             list->addMaskedByCorner(bitmap);
-            m_bullets.push_back(std::move(list));
+            FBullets.push_back(std::move(list));
         }
     }
 
@@ -437,7 +437,7 @@ private:
 
     void readDocProps(const TXMLTag &el)
     {
-        RichDocumentProperties &p = m_view.Properties;
+        RichDocumentProperties &p = FView.Properties;
         for (int i = 0; i < el.Attributes.Count(); ++i) {
             const QString name = lower(el.Attributes.GetItem(i)->Name);
             const QString &v = el.Attributes.GetItem(i)->Value;
@@ -453,10 +453,10 @@ private:
             if (name == QLatin1String("backstyle")) setEnum(p.BackgroundStyle, v, kDocBackNames);
             else if (name == QLatin1String("backcolor")) p.Color = colorStrict(v);
             else if (name == QLatin1String("backimg"))
-                p.BackgroundBitmap = RichPicture::fromData(QStringLiteral("TBitmap"), hexToBytes(v), m_budget);
+                p.BackgroundBitmap = RichPicture::fromData(QStringLiteral("TBitmap"), hexToBytes(v), FBudget);
             else if (name == QLatin1String("backimgsource"))
                 p.BackgroundBitmap = RichPicture::fromData(QStringLiteral("TBitmap"),
-                                                           fileBytes(m_opt.BaseFilePath, v), m_budget);
+                                                           fileBytes(FOpt.BaseFilePath, v), FBudget);
             else if (name == QLatin1String("hscrollbarvisible")) flag(p.HScrollBarVisible);
             else if (name == QLatin1String("vscrollbarvisible")) flag(p.VScrollBarVisible);
             else if (name == QLatin1String("vsmallstep")) number(p.VSmallStep);
@@ -510,10 +510,10 @@ private:
     bool commonAttr(RichItem &item, const QString &name, const QString &v, StyleRef &para, bool deleteProtect)
     {
         if (name == QLatin1String("tag")) {
-            if (m_tagsAreText)
+            if (FTagsAreText)
                 item.Tag = v;
         } else if (name == QLatin1String("tagnumber")) {
-            if (!m_tagsAreText)
+            if (!FTagsAreText)
                 item.TagNumber = intOr(v, item.TagNumber);
         } else if (name == QLatin1String("hint")) {
             item.Hint = v;
@@ -524,7 +524,7 @@ private:
             if (const auto b = toBool(v))
                 item.BR = !*b;
         } else if (name == QLatin1String("parastyle")) {
-            para = byName(m_paraNames, v);
+            para = byName(FParaNames, v);
         } else if (name == QLatin1String("parastyleno")) {
             if (const auto n = toInt(v))
                 para = {*n, false};
@@ -562,7 +562,7 @@ private:
             const QString name = lower(el.Attributes.GetItem(i)->Name);
             const QString &v = el.Attributes.GetItem(i)->Value;
             if (name == QLatin1String("textstyle"))
-                text = byName(m_textNames, v);
+                text = byName(FTextNames, v);
             else if (name == QLatin1String("textstyleno")) {
                 if (const auto n = toInt(v))
                     text = {*n, false};
@@ -585,9 +585,9 @@ private:
         for (int i = 0; i < el.Attributes.Count(); ++i) {
             const QString name = lower(el.Attributes.GetItem(i)->Name);
             const QString &v = el.Attributes.GetItem(i)->Value;
-            if (name == QLatin1String("tag") && m_tagsAreText)
+            if (name == QLatin1String("tag") && FTagsAreText)
                 cp.Tag = v;
-            else if (name == QLatin1String("tagnumber") && !m_tagsAreText)
+            else if (name == QLatin1String("tagnumber") && !FTagsAreText)
                 cp.TagNumber = intOr(v, cp.TagNumber);
             else if (name == QLatin1String("vis"))
                 cp.RaiseEvent = toBool(v).value_or(cp.RaiseEvent);
@@ -653,9 +653,9 @@ private:
         item->ParaNo = resolvePara(para, d);
         // A class that is not known here (a metafile, say) gives no picture.
         if (imgData && RichPicture::isKnownClass(pictureClass))
-            item->Picture = RichPicture::fromData(pictureClass, hexToBytes(*imgData), m_budget);
+            item->Picture = RichPicture::fromData(pictureClass, hexToBytes(*imgData), FBudget);
         else if (imgFile)
-            item->Picture = pictureFromFile(m_opt.BaseFilePath, *imgFile, m_budget);
+            item->Picture = pictureFromFile(FOpt.BaseFilePath, *imgFile, FBudget);
         else
             return nullptr;
         if (item->Picture.className() == QLatin1String("TBitmap")) {
@@ -682,9 +682,9 @@ private:
                     item->NoHTMLImageSize = !*b;
             } else if (name == QLatin1String("img")) {
                 const int n = intStrict(v);
-                if (n < 0 || std::size_t(n) >= m_bullets.size())
+                if (n < 0 || std::size_t(n) >= FBullets.size())
                     throw RangeError(QStringLiteral("List index out of bounds (%1)").arg(n));
-                item->ImageList = m_bullets[std::size_t(n)];
+                item->ImageList = FBullets[std::size_t(n)];
                 item->ImageIndex = 0;
             }
         }
@@ -747,7 +747,7 @@ private:
             else if (name == QLatin1String("textstyleno"))
                 textStyle = intOr(v, textStyle);
             else if (name == QLatin1String("textstyle"))
-                textStyle = byName(m_textNames, v).No;
+                textStyle = byName(FTextNames, v).No;
             // "class" is never used: controls come only from the load hook.
         }
         item->ParaNo = resolvePara(para, d);
@@ -755,13 +755,13 @@ private:
             textStyle = resolveText({-1, false}, d);
         // A control whose stored style the sheet does not hold takes the
         // first style rather than losing the control.
-        if (textStyle < 0 || std::size_t(textStyle) >= m_sheet.TextStyles.size())
+        if (textStyle < 0 || std::size_t(textStyle) >= FSheet.TextStyles.size())
             textStyle = 0;
 
-        if (!m_opt.OnLoadControl)
+        if (!FOpt.OnLoadControl)
             return nullptr;
         QString name = el.Text;
-        std::unique_ptr<RichControl> control = m_opt.OnLoadControl(name, data);
+        std::unique_ptr<RichControl> control = FOpt.OnLoadControl(name, data);
         if (!control)
             return nullptr;
         // A control found through its data keeps that reference as its name,
@@ -881,9 +881,9 @@ private:
             backClass = RichPicture::isKnownClass(v) ? v : QString();
         } else if (name == QLatin1String("backimg")) {
             if (!backClass.isEmpty())
-                picture = RichPicture::fromData(backClass, hexToBytes(v), m_budget);
+                picture = RichPicture::fromData(backClass, hexToBytes(v), FBudget);
         } else if (name == QLatin1String("backimgsource")) {
-            picture = pictureFromFile(m_opt.BaseFilePath, v, m_budget);
+            picture = pictureFromFile(FOpt.BaseFilePath, v, FBudget);
         } else {
             return false;
         }
@@ -928,7 +928,7 @@ private:
             const QString &v = el.Attributes.GetItem(i)->Value;
             if (commonAttr(*item, name, v, para, true) || rectAttr(*item, name, v, false))
                 continue;
-            if (name == QLatin1String("style")) list = byName(m_listNames, v);
+            if (name == QLatin1String("style")) list = byName(FListNames, v);
             else if (name == QLatin1String("styleno")) {
                 if (const auto n = toInt(v))
                     list = {*n, false};
@@ -945,7 +945,7 @@ private:
         if (list.No < 0)
             item->ListNo = -1;
         else
-            item->ListNo = list.FromName ? list.No : translate(m_listMap, list.No);
+            item->ListNo = list.FromName ? list.No : translate(FListMap, list.No);
         return item;
     }
 
@@ -960,7 +960,7 @@ private:
             if (commonAttr(*item, name, v, para, true) || rectAttr(*item, name, v, false))
                 continue;
             if (name == QLatin1String("textstyle"))
-                text = byName(m_textNames, v);
+                text = byName(FTextNames, v);
             else if (name == QLatin1String("textstyleno")) {
                 if (const auto n = toInt(v))
                     text = {*n, false};
@@ -983,10 +983,10 @@ private:
                 if (const auto n = toInt(v))
                     d.ParaNo = *n, d.ParaFromName = false;
             } else if (name == QLatin1String("textstyle")) {
-                const StyleRef r = byName(m_textNames, v);
+                const StyleRef r = byName(FTextNames, v);
                 d.StyleNo = r.No, d.StyleFromName = r.FromName;
             } else if (name == QLatin1String("parastyle")) {
-                const StyleRef r = byName(m_paraNames, v);
+                const StyleRef r = byName(FParaNames, v);
                 d.ParaNo = r.No, d.ParaFromName = r.FromName;
             } else if (name == QLatin1String("valign")) {
                 setEnum(d.VAlign, v, kVAlignNames);
@@ -1004,10 +1004,10 @@ private:
 
     std::unique_ptr<RichItem> readUnknown(const TXMLTag &el, RichItemList &data, int index, const Defaults &d)
     {
-        if (!m_opt.OnUnknownTag)
+        if (!FOpt.OnUnknownTag)
             return nullptr;
         QString text;
-        std::unique_ptr<RichItem> item = m_opt.OnUnknownTag(el, data, index, text);
+        std::unique_ptr<RichItem> item = FOpt.OnUnknownTag(el, data, index, text);
         if (!item)
             return nullptr;
         StyleRef para{item->ParaNo, false};
@@ -1025,11 +1025,11 @@ private:
             item->SameAsPrev = false;
         else if (item->SameAsPrev)
             item->ParaNo = data.item(index - 1)->ParaNo;
-        if (item->ParaNo < 0 || std::size_t(item->ParaNo) >= m_sheet.ParaStyles.size()) {
+        if (item->ParaNo < 0 || std::size_t(item->ParaNo) >= FSheet.ParaStyles.size()) {
             const int fallback = d.ParaFromName ? d.ParaNo
-                                 : (d.ParaNo >= 0 && std::size_t(d.ParaNo) < m_paraMap.size()) ? m_paraMap[std::size_t(d.ParaNo)]
+                                 : (d.ParaNo >= 0 && std::size_t(d.ParaNo) < FParaMap.size()) ? FParaMap[std::size_t(d.ParaNo)]
                                                                                                 : 0;
-            item->ParaNo = fallback >= 0 && std::size_t(fallback) < m_sheet.ParaStyles.size() ? fallback : 0;
+            item->ParaNo = fallback >= 0 && std::size_t(fallback) < FSheet.ParaStyles.size() ? fallback : 0;
         }
         if (item->isFullWidth())
             item->BR = false;
@@ -1076,14 +1076,14 @@ private:
         }
     }
 
-    RichDocument &m_view;
-    RichStyleSheet &m_sheet;
-    const TRVXMLLoadOptions &m_opt;
-    RichPixelBudget m_budget;
-    bool m_tagsAreText = false;
-    std::vector<int> m_textMap, m_paraMap, m_listMap;
-    QHash<QString, int> m_textNames, m_paraNames, m_listNames;
-    std::vector<std::shared_ptr<const RichImageList>> m_bullets;
+    RichDocument &FView;
+    RichStyleSheet &FSheet;
+    const TRVXMLLoadOptions &FOpt;
+    RichPixelBudget FBudget;
+    bool FTagsAreText = false;
+    std::vector<int> FTextMap, FParaMap, FListMap;
+    QHash<QString, int> FTextNames, FParaNames, FListNames;
+    std::vector<std::shared_ptr<const RichImageList>> FBullets;
 };
 
 } // namespace

@@ -68,24 +68,24 @@ QString charsetText(int charset)
 class Writer {
 public:
     Writer(const RichDocument &view, const TRVXMLSaveOptions &options)
-        : m_view(view), m_sheet(*view.styleSheet()), m_opt(options)
+        : FView(view), FSheet(*view.styleSheet()), FOpt(options)
     {
     }
 
     void save(TXMLTag &node)
     {
-        if (m_opt.SaveStyles)
+        if (FOpt.SaveStyles)
             writeStyles(node);
-        collectBullets(m_view);
-        if (!m_bulletBitmaps.empty())
+        collectBullets(FView);
+        if (!FBulletBitmaps.empty())
             writeBullets(node);
-        if (m_opt.SavePrint && m_opt.Print)
-            writePrint(node, *m_opt.Print);
+        if (FOpt.SavePrint && FOpt.Print)
+            writePrint(node, *FOpt.Print);
         TXMLTag &document = *node.Items.Add(QStringLiteral("document"), &node, node.Tree);
-        attr(document, "stringtags", boolText(m_view.Properties.TagsAreText));
-        if (m_opt.SaveBackground)
+        attr(document, "stringtags", boolText(FView.Properties.TagsAreText));
+        if (FOpt.SaveBackground)
             writeDocProps(document);
-        writeItems(m_view, document, true);
+        writeItems(FView, document, true);
     }
 
 private:
@@ -96,7 +96,7 @@ private:
     // their last path part is used.
     QString storeFile(QString stem, const QString &fallbackStem, const QString &extension, const QByteArray &bytes)
     {
-        if (m_opt.BaseFilePath.isEmpty())
+        if (FOpt.BaseFilePath.isEmpty())
             throw ERichViewXMLError(QStringLiteral("Pictures cannot be saved to files: the document has no folder"));
         stem.replace(QLatin1Char('\\'), QLatin1Char('/'));
         stem = stem.mid(stem.lastIndexOf(QLatin1Char('/')) + 1);
@@ -105,7 +105,7 @@ private:
             stem.remove(0, 1);
         if (stem.isEmpty())
             stem = fallbackStem;
-        const QDir base(m_opt.BaseFilePath);
+        const QDir base(FOpt.BaseFilePath);
         for (int n = 1; n < 1000000; ++n) {
             const QString name = stem + QString::number(n) + QLatin1Char('.') + extension;
             if (QFile::exists(base.filePath(name)))
@@ -132,7 +132,7 @@ private:
     void writePicture(TXMLTag &el, const RichPicture &picture, const QString &stem, const QString &fallbackStem,
                       const char *classAttr, const char *dataAttr, const char *sourceAttr)
     {
-        if (m_opt.SaveImgToFiles) {
+        if (FOpt.SaveImgToFiles) {
             attr(el, sourceAttr, storeFile(stem, fallbackStem, picture.defaultExtension(), picture.data()));
         } else {
             attr(el, classAttr, picture.className());
@@ -145,12 +145,12 @@ private:
     void writeStyles(TXMLTag &node)
     {
         TXMLTag &style = *node.Items.Add(QStringLiteral("style"), &node, node.Tree);
-        attr(style, "inactiveselcolor", ColorToString(m_sheet.InactiveSelColor));
-        attr(style, "inactiveseltextcolor", ColorToString(m_sheet.InactiveSelTextColor));
+        attr(style, "inactiveselcolor", ColorToString(FSheet.InactiveSelColor));
+        attr(style, "inactiveseltextcolor", ColorToString(FSheet.InactiveSelTextColor));
         const RichTextStyle dt;
-        for (const RichTextStyle &s : m_sheet.TextStyles) {
+        for (const RichTextStyle &s : FSheet.TextStyles) {
             TXMLTag &f = *style.Items.Add(QStringLiteral("font"), &style, style.Tree);
-            if (m_opt.SaveStyleNames && s.StyleName != dt.StyleName)
+            if (FOpt.SaveStyleNames && s.StyleName != dt.StyleName)
                 attr(f, "name", s.StyleName);
             if (s.FontName != dt.FontName)
                 attr(f, "fontname", s.FontName);
@@ -190,9 +190,9 @@ private:
             flagIf(f, "sticktobottom", s.StickToBottom, false);
         }
         const RichParaStyle dp;
-        for (const RichParaStyle &s : m_sheet.ParaStyles) {
+        for (const RichParaStyle &s : FSheet.ParaStyles) {
             TXMLTag &p = *style.Items.Add(QStringLiteral("para"), &style, style.Tree);
-            if (m_opt.SaveStyleNames && s.StyleName != dp.StyleName)
+            if (FOpt.SaveStyleNames && s.StyleName != dp.StyleName)
                 attr(p, "name", s.StyleName);
             enumIf(p, "align", s.Alignment, dp.Alignment, kAlignNames);
             enumIf(p, "bidimode", s.BiDiMode, dp.BiDiMode, kBiDiNames);
@@ -237,9 +237,9 @@ private:
             }
         }
         const RichListStyle dl;
-        for (const RichListStyle &s : m_sheet.ListStyles) {
+        for (const RichListStyle &s : FSheet.ListStyles) {
             TXMLTag &l = *style.Items.Add(QStringLiteral("list"), &style, style.Tree);
-            if (m_opt.SaveStyleNames && s.StyleName != dl.StyleName)
+            if (FOpt.SaveStyleNames && s.StyleName != dl.StyleName)
                 attr(l, "name", s.StyleName);
             flagIf(l, "standard", s.Standard, true);
             for (const RichListLevel &level : s.Levels)
@@ -287,7 +287,7 @@ private:
             for (int i = std::max(v.ImageIndex, 0); i < v.ImageList->count(); ++i) {
                 TXMLTag &img = *m.Items.Add(QStringLiteral("img"), &m, m.Tree);
                 const QByteArray data = EncodeBitmapFile(v.ImageList->bitmap(i));
-                if (m_opt.SaveImgToFiles)
+                if (FOpt.SaveImgToFiles)
                     attr(img, "source", storeFile(QString(), QStringLiteral("markeril"), QStringLiteral("bmp"), data));
                 else
                     img.Text = bytesToHex(data);
@@ -306,9 +306,9 @@ private:
                 if (!bullet->ImageList || bullet->ImageIndex < 0 || bullet->ImageIndex >= bullet->ImageList->count())
                     continue;
                 const auto key = std::make_pair(bullet->ImageList.get(), bullet->ImageIndex);
-                if (m_bulletNumbers.count(key) == 0) {
-                    m_bulletNumbers[key] = int(m_bulletBitmaps.size());
-                    m_bulletBitmaps.push_back(bullet->ImageList->bitmap(bullet->ImageIndex));
+                if (FBulletNumbers.count(key) == 0) {
+                    FBulletNumbers[key] = int(FBulletBitmaps.size());
+                    FBulletBitmaps.push_back(bullet->ImageList->bitmap(bullet->ImageIndex));
                 }
             } else if (const auto *table = dynamic_cast<const RichTableItem *>(item)) {
                 for (int r = 0; r < table->rowCount(); ++r)
@@ -322,9 +322,9 @@ private:
     void writeBullets(TXMLTag &node)
     {
         TXMLTag &bullets = *node.Items.Add(QStringLiteral("bullets"), &node, node.Tree);
-        for (const QImage &bitmap : m_bulletBitmaps) {
+        for (const QImage &bitmap : FBulletBitmaps) {
             const QByteArray data = EncodeBitmapFile(bitmap);
-            if (m_opt.SaveImgToFiles) {
+            if (FOpt.SaveImgToFiles) {
                 TXMLTag &el = *bullets.Items.Add(QStringLiteral("imgsource"), &bullets, bullets.Tree);
                 el.Text = storeFile(QString(), QStringLiteral("bullet"), QStringLiteral("bmp"), data);
             } else {
@@ -349,7 +349,7 @@ private:
 
     void writeDocProps(TXMLTag &el)
     {
-        const RichDocumentProperties &p = m_view.Properties;
+        const RichDocumentProperties &p = FView.Properties;
         auto flag = [&](const char *name, bool value) { attr(el, name, boolText(value)); };
         attr(el, "backstyle", nameAt(kDocBackNames, int(p.BackgroundStyle)));
         const bool bitmap = !p.BackgroundBitmap.isEmpty();
@@ -358,10 +358,10 @@ private:
             attr(el, "backcolor", ColorToString(p.Color));
         if (p.BackgroundStyle != RichDocBackgroundStyle::Color && bitmap) {
             const QByteArray data = bitmapData(p.BackgroundBitmap);
-            if (m_opt.SaveImgToFiles) {
-                if (m_opt.BaseFilePath.isEmpty())
+            if (FOpt.SaveImgToFiles) {
+                if (FOpt.BaseFilePath.isEmpty())
                     throw ERichViewXMLError(QStringLiteral("Pictures cannot be saved to files: the document has no folder"));
-                writeFile(QDir(m_opt.BaseFilePath).filePath(QStringLiteral("backimg.bmp")), data, {});
+                writeFile(QDir(FOpt.BaseFilePath).filePath(QStringLiteral("backimg.bmp")), data, {});
                 attr(el, "backimgsource", QStringLiteral("backimg.bmp"));
             } else {
                 attr(el, "backimg", bytesToHex(data));
@@ -418,20 +418,20 @@ private:
 
     // ------------------------------------------------------------ items
 
-    bool validText(int no) const { return no >= 0 && std::size_t(no) < m_sheet.TextStyles.size(); }
-    bool validPara(int no) const { return no >= 0 && std::size_t(no) < m_sheet.ParaStyles.size(); }
+    bool validText(int no) const { return no >= 0 && std::size_t(no) < FSheet.TextStyles.size(); }
+    bool validPara(int no) const { return no >= 0 && std::size_t(no) < FSheet.ParaStyles.size(); }
 
     void textStyleAttr(TXMLTag &el, int no)
     {
-        if (m_opt.UseStyleNames && validText(no))
-            attr(el, "textstyle", m_sheet.TextStyles[std::size_t(no)].StyleName);
+        if (FOpt.UseStyleNames && validText(no))
+            attr(el, "textstyle", FSheet.TextStyles[std::size_t(no)].StyleName);
         else
             attr(el, "textstyleno", no);
     }
 
     void writeCommon(TXMLTag &el, const RichItem &item)
     {
-        if (m_view.Properties.TagsAreText) {
+        if (FView.Properties.TagsAreText) {
             if (!item.Tag.isEmpty())
                 attr(el, "tag", item.Tag);
         } else if (item.TagNumber != 0) {
@@ -441,9 +441,9 @@ private:
             attr(el, "hint", item.Hint);
         if (item.SameAsPrev) {
             attr(el, "br", QStringLiteral("0"));
-        } else if (item.ParaNo != m_opt.DefaultParaNo) {
-            if (m_opt.UseStyleNames && validPara(item.ParaNo))
-                attr(el, "parastyle", m_sheet.ParaStyles[std::size_t(item.ParaNo)].StyleName);
+        } else if (item.ParaNo != FOpt.DefaultParaNo) {
+            if (FOpt.UseStyleNames && validPara(item.ParaNo))
+                attr(el, "parastyle", FSheet.ParaStyles[std::size_t(item.ParaNo)].StyleName);
             else
                 attr(el, "parastyleno", item.ParaNo);
         }
@@ -461,7 +461,7 @@ private:
     {
         writeCommon(el, item);
         writeDeleteProtect(el, item);
-        if (item.VAlign != m_opt.DefaultVAlign)
+        if (item.VAlign != FOpt.DefaultVAlign)
             attr(el, "valign", nameAt(kVAlignNames, int(item.VAlign)));
         attrIf(el, "vshift", item.VShift, 0);
         flagIf(el, "vshiftabs", item.VShiftAbs, false);
@@ -476,7 +476,7 @@ private:
         const RichCheckpoint &cp = *item.Checkpoint;
         TXMLTag &check = *container.Items.Add(QStringLiteral("check"), &container, container.Tree);
         check.Text = cp.Name;
-        if (m_view.Properties.TagsAreText) {
+        if (FView.Properties.TagsAreText) {
             if (!cp.Tag.isEmpty())
                 attr(check, "tag", cp.Tag);
         } else if (cp.TagNumber != 0) {
@@ -488,18 +488,18 @@ private:
 
     void writeDefaults(TXMLTag &container)
     {
-        const bool differ = m_opt.DefaultStyleNo != 0 || m_opt.DefaultParaNo != 0
-                            || m_opt.DefaultVAlign != RichVAlign::Baseline || m_opt.DefaultBreakColor != clNone
-                            || m_opt.DefaultBreakWidth != 1;
+        const bool differ = FOpt.DefaultStyleNo != 0 || FOpt.DefaultParaNo != 0
+                            || FOpt.DefaultVAlign != RichVAlign::Baseline || FOpt.DefaultBreakColor != clNone
+                            || FOpt.DefaultBreakWidth != 1;
         if (!differ)
             return;
         TXMLTag &d = *container.Items.Add(QStringLiteral("default"), &container, container.Tree);
-        attrIf(d, "textstyleno", m_opt.DefaultStyleNo, 0);
-        attrIf(d, "parastyleno", m_opt.DefaultParaNo, 0);
-        if (m_opt.DefaultVAlign != RichVAlign::Baseline)
+        attrIf(d, "textstyleno", FOpt.DefaultStyleNo, 0);
+        attrIf(d, "parastyleno", FOpt.DefaultParaNo, 0);
+        if (FOpt.DefaultVAlign != RichVAlign::Baseline)
             attr(d, "valign", QStringLiteral("middle"));
-        colorIf(d, "breakcolor", m_opt.DefaultBreakColor, clNone);
-        attrIf(d, "breakwidth", m_opt.DefaultBreakWidth, 1);
+        colorIf(d, "breakcolor", FOpt.DefaultBreakColor, clNone);
+        attrIf(d, "breakwidth", FOpt.DefaultBreakWidth, 1);
     }
 
     void writeItems(const RichItemList &data, TXMLTag &container, bool withDefaults)
@@ -523,10 +523,10 @@ private:
     {
         const int kind = item.styleNo();
         if (kind >= 0) {
-            const bool unicode = validText(kind) && m_sheet.TextStyles[std::size_t(kind)].Unicode;
+            const bool unicode = validText(kind) && FSheet.TextStyles[std::size_t(kind)].Unicode;
             el.Name = unicode ? QStringLiteral("utext") : QStringLiteral("text");
             el.Unicode = unicode;
-            if (kind != m_opt.DefaultStyleNo)
+            if (kind != FOpt.DefaultStyleNo)
                 textStyleAttr(el, kind);
             writeCommon(el, item);
             el.Text = item.Text;
@@ -538,8 +538,8 @@ private:
             el.Name = QStringLiteral("break");
             writeCommon(el, item);
             writeDeleteProtect(el, item);
-            attrIf(el, "width", b.Width, m_opt.DefaultBreakWidth);
-            colorIf(el, "color", b.Color, m_opt.DefaultBreakColor);
+            attrIf(el, "width", b.Width, FOpt.DefaultBreakWidth);
+            colorIf(el, "color", b.Color, FOpt.DefaultBreakColor);
             return true;
         }
         case RichItemKind::Picture:
@@ -553,8 +553,8 @@ private:
             el.Name = QStringLiteral("bullet");
             writeRect(el, b, true);
             flagIf(el, "htmlimagesize", !b.NoHTMLImageSize, true);
-            const auto number = m_bulletNumbers.find(std::make_pair(b.ImageList.get(), b.ImageIndex));
-            if (number != m_bulletNumbers.end())
+            const auto number = FBulletNumbers.find(std::make_pair(b.ImageList.get(), b.ImageIndex));
+            if (number != FBulletNumbers.end())
                 attr(el, "img", number->second);
             el.Text = item.Text;
             return true;
@@ -580,8 +580,8 @@ private:
             const auto &m = static_cast<const RichMarkerItem &>(item);
             el.Name = QStringLiteral("marker");
             writeRect(el, m, false);
-            if (m_opt.UseStyleNames && m.ListNo >= 0 && std::size_t(m.ListNo) < m_sheet.ListStyles.size())
-                attr(el, "style", m_sheet.ListStyles[std::size_t(m.ListNo)].StyleName);
+            if (FOpt.UseStyleNames && m.ListNo >= 0 && std::size_t(m.ListNo) < FSheet.ListStyles.size())
+                attr(el, "style", FSheet.ListStyles[std::size_t(m.ListNo)].StyleName);
             else
                 attr(el, "styleno", m.ListNo);
             attrIf(el, "level", m.Level, 0);
@@ -598,10 +598,10 @@ private:
             return true;
         }
         default:
-            if (!m_opt.OnUnknownItem)
+            if (!FOpt.OnUnknownItem)
                 return false;
             writeCommon(el, item);
-            m_opt.OnUnknownItem(data, index, item, el);
+            FOpt.OnUnknownItem(data, index, item, el);
             return !el.Name.isEmpty();
         }
     }
@@ -638,7 +638,7 @@ private:
             if (index < 0 || index >= h.ImageList->count())
                 return;
             const QByteArray data = EncodeBitmapFile(h.ImageList->bitmap(index));
-            if (m_opt.SaveImgToFiles)
+            if (FOpt.SaveImgToFiles)
                 attr(el, sourceAttr, storeFile(h.Text, QStringLiteral("HotSpot"), QStringLiteral("bmp"), data));
             else
                 attr(el, dataAttr, bytesToHex(data));
@@ -653,8 +653,8 @@ private:
         writeRect(el, c, true);
         if (const auto *zyn = dynamic_cast<const TZynRVControlItemInfo *>(&c))
             textStyleAttr(el, zyn->GetTextStyleNo());
-        if (m_opt.OnSaveControl)
-            attr(el, "data", m_opt.OnSaveControl(c.Text, c.Control.get()));
+        if (FOpt.OnSaveControl)
+            attr(el, "data", FOpt.OnSaveControl(c.Text, c.Control.get()));
         else if (c.Control)
             // Without a save hook only the class is told; controls are never
             // streamed into documents.
@@ -751,11 +751,11 @@ private:
         writeItems(cell, el, false);
     }
 
-    const RichDocument &m_view;
-    const RichStyleSheet &m_sheet;
-    const TRVXMLSaveOptions &m_opt;
-    std::map<std::pair<const RichImageList *, int>, int> m_bulletNumbers;
-    std::vector<QImage> m_bulletBitmaps;
+    const RichDocument &FView;
+    const RichStyleSheet &FSheet;
+    const TRVXMLSaveOptions &FOpt;
+    std::map<std::pair<const RichImageList *, int>, int> FBulletNumbers;
+    std::vector<QImage> FBulletBitmaps;
 };
 
 } // namespace

@@ -29,17 +29,17 @@ QByteArray escapeAttribute(const QString &value)
 // Restores the document's encoding when the writing ends, also on error.
 class EncodingScope {
 public:
-    explicit EncodingScope(XmlDocument &doc) : m_doc(doc), m_saved(doc.encoding())
+    explicit EncodingScope(XmlDocument &doc) : FDoc(doc), FSaved(doc.encoding())
     {
-        m_doc.setEncoding(QStringLiteral("UTF-8"));
+        FDoc.setEncoding(QStringLiteral("UTF-8"));
     }
-    ~EncodingScope() { m_doc.setEncoding(m_saved); }
+    ~EncodingScope() { FDoc.setEncoding(FSaved); }
     EncodingScope(const EncodingScope &) = delete;
     EncodingScope &operator=(const EncodingScope &) = delete;
 
 private:
-    XmlDocument &m_doc;
-    QString m_saved;
+    XmlDocument &FDoc;
+    QString FSaved;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "engine/ZynArray.h"
 
-#include "answer/TZynExpression.h"
-#include "answer/TZynVariantType.h"
+#include "answer/ZynExpression.h"
+#include "answer/ZynVariantType.h"
 #include "engine/ZynEqControls.h"
 #include "engine/ZynProblem.h"
 #include "equation/KivEqDocument.h"

@@ -1,6 +1,6 @@
 #include "engine/ZynConstraint.h"
 
-#include "answer/TZynConstraintException.h"
+#include "answer/ZynConstraintException.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynProblem.h"
 #include "platform/XmlDocument.h"

@@ -12,7 +12,7 @@
 // demand), not expanded text.
 #pragma once
 
-#include "answer/TZynExpression.h"
+#include "answer/ZynExpression.h"
 
 #include <QString>
 #include <memory>

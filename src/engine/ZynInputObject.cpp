@@ -1,6 +1,6 @@
 #include "engine/ZynInputObject.h"
 
-#include "answer/TZynSolution.h"
+#include "answer/ZynSolution.h"
 #include "answer/Variant.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynControlInfo.h"

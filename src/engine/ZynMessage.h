@@ -5,7 +5,7 @@
 // "msgright", "defmsgwrong", ...); the content is the same everywhere.
 #pragma once
 
-#include "answer/TZynExpression.h"
+#include "answer/ZynExpression.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "engine/ZynObjectManager.h"
 
-#include "answer/TZynConstraintException.h"
+#include "answer/ZynConstraintException.h"
 #include "answer/Variant.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynNamedObject.h"

@@ -1,7 +1,7 @@
 #include "engine/ZynProblem.h"
 
 #include "answer/MathServerClient.h"
-#include "answer/TZynModelManager.h"
+#include "answer/ZynModelManager.h"
 #include "engine/ZynCommaText.h"
 #include "engine/ZynController.h"
 #include "engine/ZynGraphToolWindows.h"

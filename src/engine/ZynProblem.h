@@ -12,7 +12,7 @@
 #pragma once
 
 #include "answer/ProblemContext.h"
-#include "answer/TZynAnswerCache.h"
+#include "answer/ZynAnswerCache.h"
 #include "engine/ZynElement.h"
 #include "engine/ZynProblemTypes.h"
 #include "platform/Color.h"

@@ -4,7 +4,7 @@
 #include "engine/ZynProblem.h"
 
 #include "answer/MathServerClient.h"
-#include "answer/TZynModelManager.h"
+#include "answer/ZynModelManager.h"
 #include "answer/Variant.h"
 #include "engine/ZynAnswerLanguage.h"
 #include "engine/ZynGraphToolWindows.h"

@@ -109,11 +109,11 @@ QString strippedName(const QString &name)
 
 class NameSet {
 public:
-    bool contains(const QString &name) const { return m_names.contains(name.toCaseFolded()); }
-    void insert(const QString &name) { m_names.insert(name.toCaseFolded()); }
+    bool contains(const QString &name) const { return FNames.contains(name.toCaseFolded()); }
+    void insert(const QString &name) { FNames.insert(name.toCaseFolded()); }
 
 private:
-    QSet<QString> m_names;
+    QSet<QString> FNames;
 };
 
 // One pass of MakeStyleNamesUnique over the styles of one kind. BaseOf gives

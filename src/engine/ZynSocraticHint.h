@@ -5,7 +5,7 @@
 // never costs more than the student has left.
 #pragma once
 
-#include "answer/TZynExpression.h"
+#include "answer/ZynExpression.h"
 
 #include <QString>
 

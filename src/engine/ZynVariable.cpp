@@ -1,8 +1,8 @@
 #include "engine/ZynVariable.h"
 
 #include "answer/MathServerClient.h"
-#include "answer/TZynConstraintException.h"
-#include "answer/TZynVariantType.h"
+#include "answer/ZynConstraintException.h"
+#include "answer/ZynVariantType.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynProblem.h"
 #include "platform/XmlDocument.h"

@@ -5,7 +5,7 @@
 // the members of a group take the same position of their sets.
 #include "engine/ZynVariable.h"
 
-#include "answer/TZynConstraintException.h"
+#include "answer/ZynConstraintException.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "utils/KivMath.h"

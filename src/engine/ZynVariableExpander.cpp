@@ -20,13 +20,13 @@ bool isVariable(TZynReferenceKind kind)
 // when an error leaves it.
 class GuardEntry {
 public:
-    GuardEntry(QStringList &guard, const QString &name) : m_guard(guard) { m_guard.append(name); }
-    ~GuardEntry() { m_guard.removeLast(); }
+    GuardEntry(QStringList &guard, const QString &name) : FGuard(guard) { FGuard.append(name); }
+    ~GuardEntry() { FGuard.removeLast(); }
     GuardEntry(const GuardEntry &) = delete;
     GuardEntry &operator=(const GuardEntry &) = delete;
 
 private:
-    QStringList &m_guard;
+    QStringList &FGuard;
 };
 
 } // namespace

@@ -88,13 +88,13 @@ bool parseDecimal(const QString &text, double &value)
 // Keeps the nesting depth while a production reads a nested row.
 class DepthGuard {
 public:
-    explicit DepthGuard(int &depth) : m_depth(depth) { ++m_depth; }
-    ~DepthGuard() { --m_depth; }
+    explicit DepthGuard(int &depth) : FDepth(depth) { ++FDepth; }
+    ~DepthGuard() { --FDepth; }
     DepthGuard(const DepthGuard &) = delete;
     DepthGuard &operator=(const DepthGuard &) = delete;
 
 private:
-    int &m_depth;
+    int &FDepth;
 };
 
 template <typename T>

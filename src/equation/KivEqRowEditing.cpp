@@ -39,11 +39,11 @@ bool isSubScript(const TKivEqNode *node)
 // Clears a flag when the scope ends, also through an exception.
 class FlagScope {
 public:
-    explicit FlagScope(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
+    explicit FlagScope(bool &flag) : FFlag(flag) { FFlag = true; }
+    ~FlagScope() { FFlag = false; }
 
 private:
-    bool &m_flag;
+    bool &FFlag;
 };
 
 } // namespace

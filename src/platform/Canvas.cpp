@@ -36,32 +36,32 @@ double angleOf(double cx, double cy, int x, int y)
 
 Canvas::Canvas(QPainter &painter) : Canvas(painter, screenFontMetrics()) {}
 
-Canvas::Canvas(QPainter &painter, FontMetrics &metrics) : m_painter(painter), m_metrics(&metrics)
+Canvas::Canvas(QPainter &painter, FontMetrics &metrics) : FPainter(painter), FMetrics(&metrics)
 {
-    m_painter.setRenderHint(QPainter::Antialiasing, false);
-    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    FPainter.setRenderHint(QPainter::Antialiasing, false);
+    FPainter.setRenderHint(QPainter::TextAntialiasing, true);
 }
 
 void Canvas::MoveOrigin(int dx, int dy)
 {
-    m_origin += QPoint(dx, dy);
+    FOrigin += QPoint(dx, dy);
 }
 
 bool Canvas::penVisible() const
 {
-    return m_pen.Style != PenStyle::Clear && toQColor(m_pen.Color).isValid();
+    return FPen.Style != PenStyle::Clear && toQColor(FPen.Color).isValid();
 }
 
 void Canvas::MoveTo(int x, int y)
 {
-    m_penPos = QPoint(x, y);
+    FPenPos = QPoint(x, y);
 }
 
 void Canvas::LineTo(int x, int y)
 {
     const QPoint to(x, y);
-    line(m_penPos, to);
-    m_penPos = to;
+    line(FPenPos, to);
+    FPenPos = to;
 }
 
 // A line from `from` up to, but not including, `to` in logical coordinates.
@@ -69,12 +69,12 @@ void Canvas::line(QPoint from, QPoint to)
 {
     if (!penVisible() || from == to)
         return;
-    const QColor color = toQColor(m_pen.Color);
-    const QPoint a = from + m_origin;
-    const QPoint b = to + m_origin;
+    const QColor color = toQColor(FPen.Color);
+    const QPoint a = from + FOrigin;
+    const QPoint b = to + FOrigin;
     // Very long lines (far outside any device) go to Qt, which clips them.
     const bool shortLine = std::abs(b.x() - a.x()) <= kMaxRasterLine && std::abs(b.y() - a.y()) <= kMaxRasterLine;
-    if (shortLine && m_pen.Width <= 1 && (m_pen.Style == PenStyle::Solid || m_pen.Style == PenStyle::InsideFrame)) {
+    if (shortLine && FPen.Width <= 1 && (FPen.Style == PenStyle::Solid || FPen.Style == PenStyle::InsideFrame)) {
         // Bresenham, stopping one pixel short of the end point.
         QList<QPoint> pixels;
         int x0 = a.x(), y0 = a.y();
@@ -94,19 +94,19 @@ void Canvas::line(QPoint from, QPoint to)
                 y0 += sy;
             }
         }
-        m_painter.save();
-        m_painter.setPen(QPen(color, 1));
-        m_painter.drawPoints(pixels.constData(), int(pixels.size()));
-        m_painter.restore();
+        FPainter.save();
+        FPainter.setPen(QPen(color, 1));
+        FPainter.drawPoints(pixels.constData(), int(pixels.size()));
+        FPainter.restore();
         return;
     }
-    m_painter.save();
-    QPen pen(color, std::max(1, m_pen.Width), qtPenStyle(m_pen.Style), Qt::RoundCap, Qt::RoundJoin);
-    if (m_pen.Width <= 1)
+    FPainter.save();
+    QPen pen(color, std::max(1, FPen.Width), qtPenStyle(FPen.Style), Qt::RoundCap, Qt::RoundJoin);
+    if (FPen.Width <= 1)
         pen.setWidth(0);
-    m_painter.setPen(pen);
-    m_painter.drawLine(a, b);
-    m_painter.restore();
+    FPainter.setPen(pen);
+    FPainter.drawLine(a, b);
+    FPainter.restore();
 }
 
 void Canvas::Polyline(const QList<QPoint> &points)
@@ -123,29 +123,29 @@ void Canvas::Polygon(const QList<QPoint> &points)
         return;
     QPolygon poly;
     for (const QPoint &p : points)
-        poly << p + m_origin;
-    m_painter.save();
-    if (m_brush.Style == BrushStyle::Solid && toQColor(m_brush.Color).isValid())
-        m_painter.setBrush(toQColor(m_brush.Color));
+        poly << p + FOrigin;
+    FPainter.save();
+    if (FBrush.Style == BrushStyle::Solid && toQColor(FBrush.Color).isValid())
+        FPainter.setBrush(toQColor(FBrush.Color));
     else
-        m_painter.setBrush(Qt::NoBrush);
+        FPainter.setBrush(Qt::NoBrush);
     if (penVisible())
-        m_painter.setPen(QPen(toQColor(m_pen.Color), m_pen.Width <= 1 ? 0 : m_pen.Width,
-                              qtPenStyle(m_pen.Style)));
+        FPainter.setPen(QPen(toQColor(FPen.Color), FPen.Width <= 1 ? 0 : FPen.Width,
+                              qtPenStyle(FPen.Style)));
     else
-        m_painter.setPen(Qt::NoPen);
-    m_painter.drawPolygon(poly, Qt::OddEvenFill);
-    m_painter.restore();
+        FPainter.setPen(Qt::NoPen);
+    FPainter.drawPolygon(poly, Qt::OddEvenFill);
+    FPainter.restore();
 }
 
 void Canvas::FillRect(int left, int top, int right, int bottom)
 {
     if (right <= left || bottom <= top)
         return;
-    const QColor color = toQColor(m_brush.Color);
+    const QColor color = toQColor(FBrush.Color);
     if (!color.isValid())
         return;
-    m_painter.fillRect(QRect(left + m_origin.x(), top + m_origin.y(), right - left, bottom - top), color);
+    FPainter.fillRect(QRect(left + FOrigin.x(), top + FOrigin.y(), right - left, bottom - top), color);
 }
 
 void Canvas::Rectangle(int left, int top, int right, int bottom)
@@ -156,52 +156,52 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
         std::swap(top, bottom);
     if (right - left < 1 || bottom - top < 1)
         return;
-    const bool fill = m_brush.Style == BrushStyle::Solid;
+    const bool fill = FBrush.Style == BrushStyle::Solid;
     if (!penVisible()) {
         // Without a pen GDI fills one pixel less in each direction.
         if (fill)
             FillRect(left, top, right - 1, bottom - 1);
         return;
     }
-    if (m_pen.Width <= 1) {
+    if (FPen.Width <= 1) {
         if (fill)
             FillRect(left + 1, top + 1, right - 1, bottom - 1);
-        const QColor color = toQColor(m_pen.Color);
-        const int x = left + m_origin.x(), y = top + m_origin.y();
+        const QColor color = toQColor(FPen.Color);
+        const int x = left + FOrigin.x(), y = top + FOrigin.y();
         const int w = right - left, h = bottom - top;
-        m_painter.fillRect(QRect(x, y, w, 1), color);
-        m_painter.fillRect(QRect(x, y + h - 1, w, 1), color);
-        m_painter.fillRect(QRect(x, y, 1, h), color);
-        m_painter.fillRect(QRect(x + w - 1, y, 1, h), color);
+        FPainter.fillRect(QRect(x, y, w, 1), color);
+        FPainter.fillRect(QRect(x, y + h - 1, w, 1), color);
+        FPainter.fillRect(QRect(x, y, 1, h), color);
+        FPainter.fillRect(QRect(x + w - 1, y, 1, h), color);
         return;
     }
     if (fill)
         FillRect(left, top, right, bottom);
-    m_painter.save();
-    m_painter.setBrush(Qt::NoBrush);
-    m_painter.setPen(QPen(toQColor(m_pen.Color), m_pen.Width, qtPenStyle(m_pen.Style), Qt::SquareCap,
+    FPainter.save();
+    FPainter.setBrush(Qt::NoBrush);
+    FPainter.setPen(QPen(toQColor(FPen.Color), FPen.Width, qtPenStyle(FPen.Style), Qt::SquareCap,
                           Qt::MiterJoin));
-    m_painter.drawRect(QRectF(left + m_origin.x() + 0.5, top + m_origin.y() + 0.5, right - left - 1,
+    FPainter.drawRect(QRectF(left + FOrigin.x() + 0.5, top + FOrigin.y() + 0.5, right - left - 1,
                               bottom - top - 1));
-    m_painter.restore();
+    FPainter.restore();
 }
 
 void Canvas::Ellipse(int left, int top, int right, int bottom)
 {
     if (right - left < 1 || bottom - top < 1)
         return;
-    m_painter.save();
-    if (m_brush.Style == BrushStyle::Solid && toQColor(m_brush.Color).isValid())
-        m_painter.setBrush(toQColor(m_brush.Color));
+    FPainter.save();
+    if (FBrush.Style == BrushStyle::Solid && toQColor(FBrush.Color).isValid())
+        FPainter.setBrush(toQColor(FBrush.Color));
     else
-        m_painter.setBrush(Qt::NoBrush);
+        FPainter.setBrush(Qt::NoBrush);
     if (penVisible())
-        m_painter.setPen(QPen(toQColor(m_pen.Color), m_pen.Width <= 1 ? 0 : m_pen.Width,
-                              qtPenStyle(m_pen.Style)));
+        FPainter.setPen(QPen(toQColor(FPen.Color), FPen.Width <= 1 ? 0 : FPen.Width,
+                              qtPenStyle(FPen.Style)));
     else
-        m_painter.setPen(Qt::NoPen);
-    m_painter.drawEllipse(QRect(left + m_origin.x(), top + m_origin.y(), right - left - 1, bottom - top - 1));
-    m_painter.restore();
+        FPainter.setPen(Qt::NoPen);
+    FPainter.drawEllipse(QRect(left + FOrigin.x(), top + FOrigin.y(), right - left - 1, bottom - top - 1));
+    FPainter.restore();
 }
 
 void Canvas::Arc(int left, int top, int right, int bottom, int startX, int startY, int endX, int endY)
@@ -214,36 +214,36 @@ void Canvas::Arc(int left, int top, int right, int bottom, int startX, int start
     double span = angleOf(cx, cy, endX, endY) - start;
     while (span <= 0)
         span += 360.0;
-    m_painter.save();
-    m_painter.setBrush(Qt::NoBrush);
-    m_painter.setPen(QPen(toQColor(m_pen.Color), m_pen.Width <= 1 ? 0 : m_pen.Width, qtPenStyle(m_pen.Style)));
-    m_painter.drawArc(QRect(left + m_origin.x(), top + m_origin.y(), right - left - 1, bottom - top - 1),
+    FPainter.save();
+    FPainter.setBrush(Qt::NoBrush);
+    FPainter.setPen(QPen(toQColor(FPen.Color), FPen.Width <= 1 ? 0 : FPen.Width, qtPenStyle(FPen.Style)));
+    FPainter.drawArc(QRect(left + FOrigin.x(), top + FOrigin.y(), right - left - 1, bottom - top - 1),
                       int(std::nearbyint(start * 16)), int(std::nearbyint(span * 16)));
-    m_painter.restore();
+    FPainter.restore();
 }
 
 void Canvas::drawText(int x, int y, const QString &shown)
 {
-    const QFont qfont = toQFont(m_font);
+    const QFont qfont = toQFont(FFont);
     const QFontMetrics qm(qfont);
     const int width = qm.horizontalAdvance(shown);
-    const QPoint at = QPoint(x, y) + m_origin;
-    m_painter.save();
-    if (m_brush.Style == BrushStyle::Solid && toQColor(m_brush.Color).isValid())
-        m_painter.fillRect(QRect(at.x(), at.y(), width, qm.ascent() + qm.descent()), toQColor(m_brush.Color));
-    QColor color = toQColor(m_font.Color);
+    const QPoint at = QPoint(x, y) + FOrigin;
+    FPainter.save();
+    if (FBrush.Style == BrushStyle::Solid && toQColor(FBrush.Color).isValid())
+        FPainter.fillRect(QRect(at.x(), at.y(), width, qm.ascent() + qm.descent()), toQColor(FBrush.Color));
+    QColor color = toQColor(FFont.Color);
     if (!color.isValid())
         color = Qt::black;
-    m_painter.setFont(qfont);
-    m_painter.setPen(color);
-    m_painter.drawText(QPoint(at.x(), at.y() + qm.ascent()), shown);
-    m_painter.restore();
-    m_penPos = QPoint(x + width, y);
+    FPainter.setFont(qfont);
+    FPainter.setPen(color);
+    FPainter.drawText(QPoint(at.x(), at.y() + qm.ascent()), shown);
+    FPainter.restore();
+    FPenPos = QPoint(x + width, y);
 }
 
 void Canvas::TextOut(int x, int y, const QString &text)
 {
-    drawText(x, y, displayText(m_font, text, true));
+    drawText(x, y, displayText(FFont, text, true));
 }
 
 void Canvas::TextOutW(int x, int y, const QString &text)
@@ -253,10 +253,10 @@ void Canvas::TextOutW(int x, int y, const QString &text)
 
 int Canvas::TextWidth(const QString &text)
 {
-    return m_metrics->TextWidth(m_font, text);
+    return FMetrics->TextWidth(FFont, text);
 }
 
 QSize Canvas::TextExtent(const QString &text)
 {
-    return m_metrics->TextExtent(m_font, text);
+    return FMetrics->TextExtent(FFont, text);
 }

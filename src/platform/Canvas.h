@@ -49,24 +49,24 @@ public:
     explicit Canvas(QPainter &painter);
     Canvas(QPainter &painter, FontMetrics &metrics);
 
-    QPainter &Painter() { return m_painter; }
-    FontMetrics &Metrics() { return *m_metrics; }
+    QPainter &Painter() { return FPainter; }
+    FontMetrics &Metrics() { return *FMetrics; }
 
-    const Font &GetFont() const { return m_font; }
-    void SetFont(const Font &font) { m_font = font; }
-    const Pen &GetPen() const { return m_pen; }
-    void SetPen(const Pen &pen) { m_pen = pen; }
-    void SetPenColor(TColor color) { m_pen.Color = color; }
-    const Brush &GetBrush() const { return m_brush; }
-    void SetBrush(const Brush &brush) { m_brush = brush; }
-    void SetBrushStyle(BrushStyle style) { m_brush.Style = style; }
+    const Font &GetFont() const { return FFont; }
+    void SetFont(const Font &font) { FFont = font; }
+    const Pen &GetPen() const { return FPen; }
+    void SetPen(const Pen &pen) { FPen = pen; }
+    void SetPenColor(TColor color) { FPen.Color = color; }
+    const Brush &GetBrush() const { return FBrush; }
+    void SetBrush(const Brush &brush) { FBrush = brush; }
+    void SetBrushStyle(BrushStyle style) { FBrush.Style = style; }
 
     // Where logical (0, 0) lands on the device.
-    QPoint Origin() const { return m_origin; }
-    void SetOrigin(QPoint origin) { m_origin = origin; }
+    QPoint Origin() const { return FOrigin; }
+    void SetOrigin(QPoint origin) { FOrigin = origin; }
     void MoveOrigin(int dx, int dy);
 
-    QPoint PenPos() const { return m_penPos; }
+    QPoint PenPos() const { return FPenPos; }
     void MoveTo(int x, int y);
     void LineTo(int x, int y);
     void Polyline(const QList<QPoint> &points);
@@ -90,48 +90,48 @@ private:
     void line(QPoint from, QPoint to);
     bool penVisible() const;
 
-    QPainter &m_painter;
-    FontMetrics *m_metrics;
-    Font m_font;
-    Pen m_pen;
-    Brush m_brush;
-    QPoint m_origin;
-    QPoint m_penPos;
+    QPainter &FPainter;
+    FontMetrics *FMetrics;
+    Font FFont;
+    Pen FPen;
+    Brush FBrush;
+    QPoint FOrigin;
+    QPoint FPenPos;
 };
 
 // Restores the canvas pen, brush and font when the scope ends.
 class CanvasStateSaver {
 public:
     explicit CanvasStateSaver(Canvas &canvas)
-        : m_canvas(canvas), m_font(canvas.GetFont()), m_pen(canvas.GetPen()), m_brush(canvas.GetBrush()) {}
+        : FCanvas(canvas), FFont(canvas.GetFont()), FPen(canvas.GetPen()), FBrush(canvas.GetBrush()) {}
     ~CanvasStateSaver()
     {
-        m_canvas.SetFont(m_font);
-        m_canvas.SetPen(m_pen);
-        m_canvas.SetBrush(m_brush);
+        FCanvas.SetFont(FFont);
+        FCanvas.SetPen(FPen);
+        FCanvas.SetBrush(FBrush);
     }
     CanvasStateSaver(const CanvasStateSaver &) = delete;
     CanvasStateSaver &operator=(const CanvasStateSaver &) = delete;
 
 private:
-    Canvas &m_canvas;
-    Font m_font;
-    Pen m_pen;
-    Brush m_brush;
+    Canvas &FCanvas;
+    Font FFont;
+    Pen FPen;
+    Brush FBrush;
 };
 
 // Moves the canvas origin for the length of a scope.
 class CanvasOriginMove {
 public:
-    CanvasOriginMove(Canvas &canvas, int dx, int dy) : m_canvas(canvas), m_saved(canvas.Origin())
+    CanvasOriginMove(Canvas &canvas, int dx, int dy) : FCanvas(canvas), FSaved(canvas.Origin())
     {
         canvas.MoveOrigin(dx, dy);
     }
-    ~CanvasOriginMove() { m_canvas.SetOrigin(m_saved); }
+    ~CanvasOriginMove() { FCanvas.SetOrigin(FSaved); }
     CanvasOriginMove(const CanvasOriginMove &) = delete;
     CanvasOriginMove &operator=(const CanvasOriginMove &) = delete;
 
 private:
-    Canvas &m_canvas;
-    QPoint m_saved;
+    Canvas &FCanvas;
+    QPoint FSaved;
 };

@@ -14,7 +14,7 @@ QString DtdResolver::pathFor(const QString &systemId) const
         name = name.mid(colon + 1);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QChar(0)))
         return {};
-    return m_folder + QLatin1Char('/') + name;
+    return FFolder + QLatin1Char('/') + name;
 }
 
 bool DtdResolver::resolve(const QString &systemId, QByteArray &content, QString &path, QString &error) const

@@ -11,7 +11,7 @@
 
 class DtdResolver {
 public:
-    explicit DtdResolver(QString folder) : m_folder(std::move(folder)) {}
+    explicit DtdResolver(QString folder) : FFolder(std::move(folder)) {}
 
     // The file the system id resolves to (folder + "/" + bare file name); empty
     // when the id has no usable file name.
@@ -25,5 +25,5 @@ public:
     static constexpr qint64 MaxDtdSize = 4 * 1024 * 1024;
 
 private:
-    QString m_folder;
+    QString FFolder;
 };

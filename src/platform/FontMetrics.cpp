@@ -164,19 +164,19 @@ struct QtFontMetrics::Impl {
     }
 };
 
-QtFontMetrics::QtFontMetrics() : m_impl(std::make_unique<Impl>()) {}
+QtFontMetrics::QtFontMetrics() : FImpl(std::make_unique<Impl>()) {}
 QtFontMetrics::~QtFontMetrics() = default;
 
 TextMetrics QtFontMetrics::Metrics(const Font &font)
 {
-    return m_impl->get(font).text;
+    return FImpl->get(font).text;
 }
 
 int QtFontMetrics::TextWidth(const Font &font, const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    MeasuredFont &m = m_impl->get(font);
+    MeasuredFont &m = FImpl->get(font);
     return Impl::width(m, m.symbol ? symbolFontText(text) : text);
 }
 
@@ -184,7 +184,7 @@ int QtFontMetrics::TextWidthW(const Font &font, const QString &text)
 {
     if (text.isEmpty())
         return 0;
-    return Impl::width(m_impl->get(font), text);
+    return Impl::width(FImpl->get(font), text);
 }
 
 FontMetrics &screenFontMetrics()

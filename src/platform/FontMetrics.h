@@ -65,7 +65,7 @@ public:
 
 private:
     struct Impl;
-    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<Impl> FImpl;
 };
 
 // The metrics of the screen: one QtFontMetrics for the whole program (measuring

@@ -19,15 +19,15 @@ void RichDocument::setStyleSheet(std::shared_ptr<RichStyleSheet> styleSheet)
 {
     if (!styleSheet)
         throw std::invalid_argument("RichDocument: no style sheet");
-    m_styleSheet = std::move(styleSheet);
+    FStyleSheet = std::move(styleSheet);
     for (int i = 0; i < count(); ++i)
         item(i)->inserted();
 }
 
 void RichDocument::deleteUnusedStyles()
 {
-    RichStyleUsage usage = m_styleSheet->emptyUsage();
+    RichStyleUsage usage = FStyleSheet->emptyUsage();
     markStylesInUse(usage);
-    const RichStyleRenumbering renumbering = m_styleSheet->deleteUnusedStyles(usage);
+    const RichStyleRenumbering renumbering = FStyleSheet->deleteUnusedStyles(usage);
     renumberStyles(renumbering);
 }

@@ -84,7 +84,7 @@ public:
     explicit RichDocument(std::shared_ptr<RichStyleSheet> styleSheet);
     ~RichDocument() override;
 
-    const std::shared_ptr<RichStyleSheet> &sharedStyleSheet() const { return m_styleSheet; }
+    const std::shared_ptr<RichStyleSheet> &sharedStyleSheet() const { return FStyleSheet; }
     void setStyleSheet(std::shared_ptr<RichStyleSheet> styleSheet);
 
     RichDocumentProperties Properties;
@@ -95,8 +95,8 @@ public:
     void deleteUnusedStyles();
 
 protected:
-    RichStyleSheet *ownStyleSheet() const override { return m_styleSheet.get(); }
+    RichStyleSheet *ownStyleSheet() const override { return FStyleSheet.get(); }
 
 private:
-    std::shared_ptr<RichStyleSheet> m_styleSheet;
+    std::shared_ptr<RichStyleSheet> FStyleSheet;
 };

@@ -107,7 +107,7 @@ struct RichFormatter::Impl {
     const RichStyleSheet &Sheet;
     RichListNumbering Numbering;
 
-    explicit Impl(RichFormatter &f) : F(f), M(f.m_metrics), Sheet(f.m_sheet), Numbering(f.m_sheet) {}
+    explicit Impl(RichFormatter &f) : F(f), M(f.FMetrics), Sheet(f.FSheet), Numbering(f.FSheet) {}
 
     // ---- paragraphs ----
 
@@ -747,7 +747,7 @@ struct RichFormatter::Impl {
             y += line.Height;
         } else if (auto *table = dynamic_cast<RichTableItem *>(first)) {
             std::unique_ptr<RichTableLayout> t;
-            if (F.m_depth < kMaxNesting) {
+            if (F.FDepth < kMaxNesting) {
                 RichTableFormatter tables(F);
                 t = tables.format(*table, std::max(0, para.Right - para.Left));
             } else {
@@ -822,7 +822,7 @@ struct RichFormatter::Impl {
         if (dynamic_cast<RichBreakItem *>(first))
             return {indents, indents};
         if (auto *table = dynamic_cast<RichTableItem *>(first)) {
-            if (F.m_depth >= kMaxNesting)
+            if (F.FDepth >= kMaxNesting)
                 return {indents, indents};
             RichTableFormatter tables(F);
             const RichFormatter::WidthRange t = tables.measure(*table);
@@ -925,7 +925,7 @@ void RichTableLayout::translate(int dx, int dy)
 // ---- RichFormatter ----
 
 RichFormatter::RichFormatter(FontMetrics &metrics, const RichStyleSheet &sheet)
-    : m_metrics(metrics), m_sheet(sheet)
+    : FMetrics(metrics), FSheet(sheet)
 {
 }
 
@@ -933,34 +933,34 @@ RichFormatter::~RichFormatter() = default;
 
 std::unique_ptr<RichListLayout> RichFormatter::formatList(RichItemList &list, int left, int top, int width)
 {
-    ++m_depth;
+    ++FDepth;
     struct Leave {
         int &depth;
         ~Leave() { --depth; }
-    } leave{m_depth};
+    } leave{FDepth};
     Impl impl(*this);
     return impl.formatList(list, left, top, clampSize(width));
 }
 
 RichFormatter::WidthRange RichFormatter::measureList(RichItemList &list)
 {
-    auto it = m_measured.find(&list);
-    if (it != m_measured.end())
+    auto it = FMeasured.find(&list);
+    if (it != FMeasured.end())
         return it->second;
-    ++m_depth;
+    ++FDepth;
     struct Leave {
         int &depth;
         ~Leave() { --depth; }
-    } leave{m_depth};
+    } leave{FDepth};
     Impl impl(*this);
     const WidthRange w = impl.measureList(list);
-    m_measured[&list] = w;
+    FMeasured[&list] = w;
     return w;
 }
 
 std::unique_ptr<RichFormattedDocument> RichFormatter::formatDocument(RichDocument &document, int clientWidth)
 {
-    m_measured.clear();
+    FMeasured.clear();
     const RichDocumentProperties &p = document.Properties;
     const int left = clampSize(p.LeftMargin);
     const int right = clampSize(p.RightMargin);
@@ -978,6 +978,6 @@ std::unique_ptr<RichFormattedDocument> RichFormatter::formatDocument(RichDocumen
     doc->Root = formatList(document, left, top, textWidth);
     doc->Height = doc->Root->Area.bottom() + 1 + bottom;
     doc->Width = std::max(left + textWidth, doc->Root->ContentRight) + right;
-    m_measured.clear();
+    FMeasured.clear();
     return doc;
 }

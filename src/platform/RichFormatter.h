@@ -80,15 +80,15 @@ public:
     };
     WidthRange measureList(RichItemList &list);
 
-    FontMetrics &metrics() const { return m_metrics; }
-    const RichStyleSheet &sheet() const { return m_sheet; }
+    FontMetrics &metrics() const { return FMetrics; }
+    const RichStyleSheet &sheet() const { return FSheet; }
 
 private:
     friend class RichTableFormatter;
     struct Impl;
 
-    FontMetrics &m_metrics;
-    const RichStyleSheet &m_sheet;
-    std::map<const RichItemList *, WidthRange> m_measured;
-    int m_depth = 0;
+    FontMetrics &FMetrics;
+    const RichStyleSheet &FSheet;
+    std::map<const RichItemList *, WidthRange> FMeasured;
+    int FDepth = 0;
 };

@@ -8,7 +8,7 @@ void RichImageList::add(const QImage &bitmap)
         for (int x = 0; x < image.width(); ++x)
             line[x] |= 0xFF000000u;
     }
-    m_images.push_back(std::move(image));
+    FImages.push_back(std::move(image));
 }
 
 void RichImageList::addMasked(const QImage &bitmap, QRgb transparentColor)
@@ -20,7 +20,7 @@ void RichImageList::addMasked(const QImage &bitmap, QRgb transparentColor)
         for (int x = 0; x < image.width(); ++x)
             line[x] = (line[x] & 0x00FFFFFFu) == key ? (line[x] & 0x00FFFFFFu) : (line[x] | 0xFF000000u);
     }
-    m_images.push_back(std::move(image));
+    FImages.push_back(std::move(image));
 }
 
 void RichImageList::addMaskedByCorner(const QImage &bitmap)

@@ -11,11 +11,11 @@
 
 class RichImageList {
 public:
-    RichImageList(int width, int height) : m_width(width), m_height(height) {}
+    RichImageList(int width, int height) : FWidth(width), FHeight(height) {}
 
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-    int count() const { return int(m_images.size()); }
+    int width() const { return FWidth; }
+    int height() const { return FHeight; }
+    int count() const { return int(FImages.size()); }
 
     // Adds an opaque bitmap.
     void add(const QImage &bitmap);
@@ -25,12 +25,12 @@ public:
     void addMaskedByCorner(const QImage &bitmap);
 
     // The image for drawing (with its transparency).
-    const QImage &image(int index) const { return m_images.at(std::size_t(index)); }
+    const QImage &image(int index) const { return FImages.at(std::size_t(index)); }
     // The bitmap as it was added (opaque, original colours).
     QImage bitmap(int index) const;
 
 private:
-    int m_width;
-    int m_height;
-    std::vector<QImage> m_images;
+    int FWidth;
+    int FHeight;
+    std::vector<QImage> FImages;
 };

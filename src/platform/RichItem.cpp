@@ -5,7 +5,7 @@
 
 RichStyleSheet *RichItem::styleSheet() const
 {
-    return m_owner.list ? m_owner.list->styleSheet() : nullptr;
+    return FOwner.list ? FOwner.list->styleSheet() : nullptr;
 }
 
 void RichItem::markStylesInUse(RichStyleUsage &usage) const

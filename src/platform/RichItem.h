@@ -57,7 +57,7 @@ public:
     virtual bool isJump() const { return false; }
 
     // The list that holds the item, or none.
-    RichItemList *owner() const { return m_owner.list; }
+    RichItemList *owner() const { return FOwner.list; }
     // The style sheet of the document that holds the item, or none.
     RichStyleSheet *styleSheet() const;
 
@@ -86,7 +86,7 @@ private:
         OwnerLink(const OwnerLink &) {}
         OwnerLink &operator=(const OwnerLink &) { return *this; }
     };
-    OwnerLink m_owner;
+    OwnerLink FOwner;
 };
 
 // Copies an item of a concrete kind (for clone()).

@@ -14,8 +14,8 @@ RichItem *RichItemList::insert(int index, std::unique_ptr<RichItem> item)
     if (index < 0 || index > count())
         throw std::out_of_range("RichItemList::insert: index out of range");
     RichItem *raw = item.get();
-    raw->m_owner.list = this;
-    m_items.insert(m_items.begin() + index, std::move(item));
+    raw->FOwner.list = this;
+    FItems.insert(FItems.begin() + index, std::move(item));
     touch();
     raw->inserted();
     return raw;
@@ -23,9 +23,9 @@ RichItem *RichItemList::insert(int index, std::unique_ptr<RichItem> item)
 
 std::unique_ptr<RichItem> RichItemList::take(int index)
 {
-    std::unique_ptr<RichItem> item = std::move(m_items.at(std::size_t(index)));
-    m_items.erase(m_items.begin() + index);
-    item->m_owner.list = nullptr;
+    std::unique_ptr<RichItem> item = std::move(FItems.at(std::size_t(index)));
+    FItems.erase(FItems.begin() + index);
+    item->FOwner.list = nullptr;
     touch();
     return item;
 }
@@ -35,20 +35,20 @@ void RichItemList::deleteItems(int first, int count)
     if (first < 0 || count <= 0 || first >= this->count())
         return;
     const int last = std::min(this->count(), first + count);
-    m_items.erase(m_items.begin() + first, m_items.begin() + last);
+    FItems.erase(FItems.begin() + first, FItems.begin() + last);
     touch();
 }
 
 void RichItemList::clear()
 {
-    m_items.clear();
+    FItems.clear();
     touch();
 }
 
 void RichItemList::touch() const
 {
     for (const RichItemList *list = this; list; list = list->parentList())
-        ++list->m_revision;
+        ++list->FRevision;
 }
 
 RichTextItem *RichItemList::addText(const QString &text, int textStyleNo, int paraNo)
@@ -71,19 +71,19 @@ RichTextItem *RichItemList::addEmptyParagraph(int textStyleNo, int paraNo)
 
 void RichItemList::appendCopies(const RichItemList &other)
 {
-    for (const auto &item : other.m_items)
+    for (const auto &item : other.FItems)
         append(item->clone());
 }
 
 void RichItemList::markStylesInUse(RichStyleUsage &usage) const
 {
-    for (const auto &item : m_items)
+    for (const auto &item : FItems)
         item->markStylesInUse(usage);
 }
 
 void RichItemList::renumberStyles(const RichStyleRenumbering &renumbering)
 {
-    for (const auto &item : m_items)
+    for (const auto &item : FItems)
         item->renumberStyles(renumbering);
 }
 

@@ -17,11 +17,11 @@ public:
     RichItemList &operator=(const RichItemList &) = delete;
     virtual ~RichItemList();
 
-    int count() const { return int(m_items.size()); }
-    bool isEmpty() const { return m_items.empty(); }
+    int count() const { return int(FItems.size()); }
+    bool isEmpty() const { return FItems.empty(); }
     // The item at an index (0 <= index < count()).
-    RichItem *item(int index) const { return m_items.at(std::size_t(index)).get(); }
-    RichItem *lastItem() const { return m_items.empty() ? nullptr : m_items.back().get(); }
+    RichItem *item(int index) const { return FItems.at(std::size_t(index)).get(); }
+    RichItem *lastItem() const { return FItems.empty() ? nullptr : FItems.back().get(); }
 
     // Puts an item at an index (0 <= index <= count()) and returns it.
     RichItem *insert(int index, std::unique_ptr<RichItem> item);
@@ -49,7 +49,7 @@ public:
     // A number that changes whenever items are put in or taken out, here or
     // in a list inside (table cells): views compare it to know that their
     // layout no longer fits.
-    quint64 revision() const { return m_revision; }
+    quint64 revision() const { return FRevision; }
     // Counts a change of this list and of the lists that hold it.
     void touch() const;
 
@@ -60,6 +60,6 @@ protected:
     virtual RichStyleSheet *ownStyleSheet() const { return nullptr; }
 
 private:
-    std::vector<std::unique_ptr<RichItem>> m_items;
-    mutable quint64 m_revision = 0;
+    std::vector<std::unique_ptr<RichItem>> FItems;
+    mutable quint64 FRevision = 0;
 };

@@ -52,11 +52,11 @@ QString RichListNumbering::formatNumber(const RichListLevel &level, int number)
 RichListNumbering::Marker RichListNumbering::next(const RichMarkerItem &marker)
 {
     Marker result;
-    const RichListStyle *style = m_sheet.listStyleAt(marker.ListNo);
+    const RichListStyle *style = FSheet.listStyleAt(marker.ListNo);
     if (!style || marker.Level < 0 || std::size_t(marker.Level) >= style->Levels.size())
         return result;
     const auto level = std::size_t(marker.Level);
-    std::vector<int> &counters = m_counters[marker.ListNo];
+    std::vector<int> &counters = FCounters[marker.ListNo];
     counters.resize(style->Levels.size(), 0);
     // Counters stay far from overflow whatever a document holds.
     counters[level] = marker.Reset ? std::clamp(marker.StartFrom, -1000000, 1000000)

@@ -14,7 +14,7 @@ struct RichListLevel;
 
 class RichListNumbering {
 public:
-    explicit RichListNumbering(const RichStyleSheet &sheet) : m_sheet(sheet) {}
+    explicit RichListNumbering(const RichStyleSheet &sheet) : FSheet(sheet) {}
 
     struct Marker {
         const RichListLevel *Level = nullptr; // none without a valid list style and level
@@ -29,6 +29,6 @@ public:
     static QString formatNumber(const RichListLevel &level, int number);
 
 private:
-    const RichStyleSheet &m_sheet;
-    std::map<int, std::vector<int>> m_counters; // list style -> counter per level
+    const RichStyleSheet &FSheet;
+    std::map<int, std::vector<int>> FCounters; // list style -> counter per level
 };

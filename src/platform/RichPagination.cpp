@@ -11,7 +11,7 @@
 #include <cmath>
 
 RichPagination::RichPagination(RichDocument &document, FontMetrics &metrics)
-    : m_document(document), m_metrics(metrics), m_layout(std::make_unique<RichFormattedDocument>())
+    : FDocument(document), FMetrics(metrics), FLayout(std::make_unique<RichFormattedDocument>())
 {
 }
 
@@ -19,33 +19,33 @@ RichPagination::~RichPagination() = default;
 
 int RichPagination::toDevice(int pixels) const
 {
-    return int(std::nearbyint(double(pixels) * m_ppi / Font::kScreenPixelsPerInch));
+    return int(std::nearbyint(double(pixels) * FPpi / Font::kScreenPixelsPerInch));
 }
 
 int RichPagination::fromDevice(int pixels) const
 {
-    return int(qint64(pixels) * Font::kScreenPixelsPerInch / m_ppi);
+    return int(qint64(pixels) * Font::kScreenPixelsPerInch / FPpi);
 }
 
 void RichPagination::initialize(int width, int pixelsPerInch)
 {
-    m_ppi = std::clamp(pixelsPerInch, 1, 10000);
-    m_slices.clear();
-    const RichStyleSheet *sheet = m_document.styleSheet();
+    FPpi = std::clamp(pixelsPerInch, 1, 10000);
+    FSlices.clear();
+    const RichStyleSheet *sheet = FDocument.styleSheet();
     const RichStyleSheet fallback;
-    RichFormatter formatter(m_metrics, sheet ? *sheet : fallback);
-    m_layout = formatter.formatDocument(m_document, fromDevice(std::max(0, width)));
+    RichFormatter formatter(FMetrics, sheet ? *sheet : fallback);
+    FLayout = formatter.formatDocument(FDocument, fromDevice(std::max(0, width)));
     makeBands();
 }
 
 void RichPagination::makeBands()
 {
-    m_bands.clear();
-    const RichListLayout &root = *m_layout->Root;
-    const RichStyleSheet *sheet = m_document.styleSheet();
+    FBands.clear();
+    const RichListLayout &root = *FLayout->Root;
+    const RichStyleSheet *sheet = FDocument.styleSheet();
     bool keepWithNext = false;
     for (const RichParaBlock &para : root.Paras) {
-        const std::size_t first = m_bands.size();
+        const std::size_t first = FBands.size();
         const RichParaStyle *ps = sheet ? &sheet->paraStyleAt(para.ParaNo) : nullptr;
         for (int li = para.FirstLine; li < para.FirstLine + para.LineCount; ++li) {
             const RichLine &line = root.Lines[std::size_t(li)];
@@ -55,38 +55,38 @@ void RichPagination::makeBands()
                 const RichTableLayout &t = *root.Tables[std::size_t(box->Table)];
                 for (std::size_t r = 0; r < t.RowTop.size(); ++r)
                     if (r == 0 || !t.JoinedToPrevious[r])
-                        m_bands.push_back({r == 0 ? line.Top : t.RowTop[r], 0, false, false});
+                        FBands.push_back({r == 0 ? line.Top : t.RowTop[r], 0, false, false});
             } else {
-                m_bands.push_back({line.Top, 0, false, false});
+                FBands.push_back({line.Top, 0, false, false});
             }
         }
-        if (m_bands.size() == first)
+        if (FBands.size() == first)
             continue;
-        m_bands[first].Top = para.OuterTop;
-        m_bands[first].KeepWithPrevious = keepWithNext;
+        FBands[first].Top = para.OuterTop;
+        FBands[first].KeepWithPrevious = keepWithNext;
         if (ps && ps->KeepLinesTogether)
-            for (std::size_t b = first + 1; b < m_bands.size(); ++b)
-                m_bands[b].KeepWithPrevious = true;
+            for (std::size_t b = first + 1; b < FBands.size(); ++b)
+                FBands[b].KeepWithPrevious = true;
         if (root.List && para.FirstItem < root.List->count() && root.List->item(para.FirstItem)->PageBreakBefore)
-            m_bands[first].BreakBefore = true;
+            FBands[first].BreakBefore = true;
         keepWithNext = ps && ps->KeepWithNext;
     }
-    if (m_bands.empty()) {
-        m_bands.push_back({0, m_layout->Height, false, false});
+    if (FBands.empty()) {
+        FBands.push_back({0, FLayout->Height, false, false});
         return;
     }
-    m_bands.front().Top = 0;
-    for (std::size_t b = 0; b + 1 < m_bands.size(); ++b)
-        m_bands[b].Bottom = std::max(m_bands[b].Top, m_bands[b + 1].Top);
-    m_bands.back().Bottom = std::max(m_bands.back().Top, m_layout->Height);
+    FBands.front().Top = 0;
+    for (std::size_t b = 0; b + 1 < FBands.size(); ++b)
+        FBands[b].Bottom = std::max(FBands[b].Top, FBands[b + 1].Top);
+    FBands.back().Bottom = std::max(FBands.back().Top, FLayout->Height);
 }
 
 bool RichPagination::isFinished() const
 {
-    if (m_bands.empty())
+    if (FBands.empty())
         return true; // not initialised
-    const int done = m_slices.empty() ? 0 : m_slices.back().Bottom;
-    return done >= m_bands.back().Bottom && !m_slices.empty();
+    const int done = FSlices.empty() ? 0 : FSlices.back().Bottom;
+    return done >= FBands.back().Bottom && !FSlices.empty();
 }
 
 bool RichPagination::formatNextSlice(int height)
@@ -94,12 +94,12 @@ bool RichPagination::formatNextSlice(int height)
     if (isFinished())
         return false;
     const int h = std::max(1, fromDevice(height));
-    const int start = m_slices.empty() ? 0 : m_slices.back().Bottom;
-    const int b = m_slices.empty() ? 0 : m_slices.back().NextBand;
-    const int count = int(m_bands.size());
+    const int start = FSlices.empty() ? 0 : FSlices.back().Bottom;
+    const int b = FSlices.empty() ? 0 : FSlices.back().NextBand;
+    const int count = int(FBands.size());
     int e = b;
-    while (e < count && m_bands[std::size_t(e)].Bottom - start <= h) {
-        if (e > b && m_bands[std::size_t(e)].BreakBefore)
+    while (e < count && FBands[std::size_t(e)].Bottom - start <= h) {
+        if (e > b && FBands[std::size_t(e)].BreakBefore)
             break;
         ++e;
     }
@@ -109,46 +109,46 @@ bool RichPagination::formatNextSlice(int height)
         // Taller than a whole slice: cut through it.
         slice.Bottom = start + h;
         slice.NextBand = b;
-        if (slice.Bottom >= m_bands[std::size_t(b)].Bottom) {
-            slice.Bottom = m_bands[std::size_t(b)].Bottom;
+        if (slice.Bottom >= FBands[std::size_t(b)].Bottom) {
+            slice.Bottom = FBands[std::size_t(b)].Bottom;
             slice.NextBand = b + 1;
         }
     } else {
         // Bands that must stay with the one before go to the next slice with it.
-        if (e < count && !m_bands[std::size_t(e)].BreakBefore) {
+        if (e < count && !FBands[std::size_t(e)].BreakBefore) {
             int k = e;
-            while (k > b && m_bands[std::size_t(k)].KeepWithPrevious)
+            while (k > b && FBands[std::size_t(k)].KeepWithPrevious)
                 --k;
             if (k > b)
                 e = k;
         }
-        slice.Bottom = m_bands[std::size_t(e - 1)].Bottom;
+        slice.Bottom = FBands[std::size_t(e - 1)].Bottom;
         slice.NextBand = e;
     }
-    m_slices.push_back(slice);
+    FSlices.push_back(slice);
     return true;
 }
 
 int RichPagination::sliceHeight(int n) const
 {
-    const Slice &s = m_slices.at(std::size_t(n));
+    const Slice &s = FSlices.at(std::size_t(n));
     return toDevice(s.Bottom - s.Top);
 }
 
 int RichPagination::lastSliceHeight() const
 {
-    return m_slices.empty() ? 0 : sliceHeight(sliceCount() - 1);
+    return FSlices.empty() ? 0 : sliceHeight(sliceCount() - 1);
 }
 
 void RichPagination::undoLastSlice()
 {
-    if (!m_slices.empty())
-        m_slices.pop_back();
+    if (!FSlices.empty())
+        FSlices.pop_back();
 }
 
 void RichPagination::clearSlices()
 {
-    m_slices.clear();
+    FSlices.clear();
 }
 
 int RichPagination::paginate(int pageHeight)
@@ -160,25 +160,25 @@ int RichPagination::paginate(int pageHeight)
 
 void RichPagination::drawSlice(QPainter &painter, int n, QPoint at, int height) const
 {
-    const Slice &s = m_slices.at(std::size_t(n));
-    if (!m_layout->Root)
+    const Slice &s = FSlices.at(std::size_t(n));
+    if (!FLayout->Root)
         return;
     int sliceHeight = s.Bottom - s.Top;
     if (height > 0)
         sliceHeight = std::min(sliceHeight, fromDevice(height));
-    const RichStyleSheet *sheet = m_document.styleSheet();
+    const RichStyleSheet *sheet = FDocument.styleSheet();
     const RichStyleSheet fallback;
-    const double scale = double(m_ppi) / Font::kScreenPixelsPerInch;
+    const double scale = double(FPpi) / Font::kScreenPixelsPerInch;
     painter.save();
     painter.translate(at);
     painter.scale(scale, scale);
-    painter.setClipRect(QRect(0, 0, std::max(m_layout->Width, m_layout->ClientWidth), sliceHeight), Qt::IntersectClip);
-    Canvas canvas(painter, m_metrics);
+    painter.setClipRect(QRect(0, 0, std::max(FLayout->Width, FLayout->ClientWidth), sliceHeight), Qt::IntersectClip);
+    Canvas canvas(painter, FMetrics);
     canvas.SetOrigin(QPoint(0, -s.Top));
     RichPaintOptions options;
-    options.Clip = QRect(0, s.Top, std::max(1, m_layout->Width), std::max(1, sliceHeight));
+    options.Clip = QRect(0, s.Top, std::max(1, FLayout->Width), std::max(1, sliceHeight));
     options.Printing = true;
     options.Scale = scale;
-    RichPainter(canvas, sheet ? *sheet : fallback, m_metrics).paint(*m_layout->Root, options);
+    RichPainter(canvas, sheet ? *sheet : fallback, FMetrics).paint(*FLayout->Root, options);
     painter.restore();
 }

@@ -38,7 +38,7 @@ public:
     // the whole document is already sliced.
     bool formatNextSlice(int height);
     bool isFinished() const;
-    int sliceCount() const { return int(m_slices.size()); }
+    int sliceCount() const { return int(FSlices.size()); }
     // Heights in device pixels.
     int sliceHeight(int n) const;
     int lastSliceHeight() const;
@@ -54,10 +54,10 @@ public:
     void drawSlice(QPainter &painter, int n, QPoint at, int height = 0) const;
 
     // The layout in screen pixels (after initialize).
-    const RichFormattedDocument &formatted() const { return *m_layout; }
+    const RichFormattedDocument &formatted() const { return *FLayout; }
     // Where slice n begins and ends in the layout (screen pixels).
-    int sliceTop(int n) const { return m_slices.at(std::size_t(n)).Top; }
-    int sliceBottom(int n) const { return m_slices.at(std::size_t(n)).Bottom; }
+    int sliceTop(int n) const { return FSlices.at(std::size_t(n)).Top; }
+    int sliceBottom(int n) const { return FSlices.at(std::size_t(n)).Bottom; }
 
 private:
     struct Band {
@@ -75,10 +75,10 @@ private:
     int toDevice(int pixels) const;
     int fromDevice(int pixels) const;
 
-    RichDocument &m_document;
-    FontMetrics &m_metrics;
-    int m_ppi = 96;
-    std::unique_ptr<RichFormattedDocument> m_layout;
-    std::vector<Band> m_bands;
-    std::vector<Slice> m_slices;
+    RichDocument &FDocument;
+    FontMetrics &FMetrics;
+    int FPpi = 96;
+    std::unique_ptr<RichFormattedDocument> FLayout;
+    std::vector<Band> FBands;
+    std::vector<Slice> FSlices;
 };

@@ -49,25 +49,25 @@ QFont drawingFont(const RichTextStyle &style)
 } // namespace
 
 RichPainter::RichPainter(Canvas &canvas, const RichStyleSheet &sheet, FontMetrics &metrics)
-    : m_canvas(canvas), m_sheet(sheet), m_metrics(metrics)
+    : FCanvas(canvas), FSheet(sheet), FMetrics(metrics)
 {
 }
 
 bool RichPainter::visible(const QRect &r) const
 {
-    return m_options.Clip.isEmpty() || r.intersects(m_options.Clip) || (r.isEmpty() && m_options.Clip.contains(r.topLeft()));
+    return FOptions.Clip.isEmpty() || r.intersects(FOptions.Clip) || (r.isEmpty() && FOptions.Clip.contains(r.topLeft()));
 }
 
 void RichPainter::paint(const RichListLayout &layout, const RichPaintOptions &options)
 {
-    m_options = options;
+    FOptions = options;
     if (!layout.List)
         return;
     for (const RichParaBlock &para : layout.Paras)
         paintParagraph(layout, para);
     for (const RichLine &line : layout.Lines) {
-        if (!m_options.Clip.isEmpty()
-            && (line.bottom() <= m_options.Clip.top() || line.Top > m_options.Clip.bottom()))
+        if (!FOptions.Clip.isEmpty()
+            && (line.bottom() <= FOptions.Clip.top() || line.Top > FOptions.Clip.bottom()))
             continue;
         for (int i = line.FirstBox; i < line.FirstBox + line.BoxCount; ++i) {
             const RichBox &box = layout.Boxes[std::size_t(i)];
@@ -80,9 +80,9 @@ void RichPainter::paint(const RichListLayout &layout, const RichPaintOptions &op
 
 void RichPainter::paintParagraph(const RichListLayout &layout, const RichParaBlock &para)
 {
-    const RichParaStyle &ps = m_sheet.paraStyleAt(para.ParaNo);
-    QPainter &p = m_canvas.Painter();
-    const QPoint o = m_canvas.Origin();
+    const RichParaStyle &ps = FSheet.paraStyleAt(para.ParaNo);
+    QPainter &p = FCanvas.Painter();
+    const QPoint o = FCanvas.Origin();
     const QRect area(para.Left, para.Top, para.Right - para.Left, para.Bottom - para.Top);
     const QColor back = toQColor(ps.Background.Color);
     if (back.isValid()) {
@@ -131,7 +131,7 @@ void RichPainter::paintParagraph(const RichListLayout &layout, const RichParaBlo
 bool RichPainter::selectedWhole(const RichListLayout &layout, const RichBox &box) const
 {
     int from = 0, to = 0;
-    m_options.Selection.rangeOf(layout.List, box.ItemNo, 1, from, to);
+    FOptions.Selection.rangeOf(layout.List, box.ItemNo, 1, from, to);
     return to > from;
 }
 
@@ -154,8 +154,8 @@ void RichPainter::paintBox(const RichListLayout &layout, const RichBox &box)
         const auto *brk = dynamic_cast<const RichBreakItem *>(layout.List->item(box.ItemNo));
         if (!brk || box.Content.height() <= 0)
             break;
-        const QColor color = colorOr(brk->Color, colorOr(m_sheet.textStyleAt(0).Color, Qt::black));
-        m_canvas.Painter().fillRect(box.Content.translated(m_canvas.Origin()), color);
+        const QColor color = colorOr(brk->Color, colorOr(FSheet.textStyleAt(0).Color, Qt::black));
+        FCanvas.Painter().fillRect(box.Content.translated(FCanvas.Origin()), color);
         break;
     }
     case RichBoxKind::Table: break;
@@ -167,15 +167,15 @@ void RichPainter::paintText(const RichListLayout &layout, const RichBox &box)
     const auto *item = dynamic_cast<const RichTextItem *>(layout.List->item(box.ItemNo));
     if (!item)
         return;
-    const RichTextStyle &style = m_sheet.textStyleAt(item->TextStyleNo);
+    const RichTextStyle &style = FSheet.textStyleAt(item->TextStyleNo);
     const RichLine &line = layout.Lines[std::size_t(box.Line)];
-    QPainter &p = m_canvas.Painter();
-    const QPoint o = m_canvas.Origin();
+    QPainter &p = FCanvas.Painter();
+    const QPoint o = FCanvas.Origin();
     const QString text = item->Text.mid(box.From, box.Length);
 
     QColor color = colorOr(style.Color, Qt::black);
     QColor back = toQColor(style.BackColor);
-    if (m_options.Hover == item && style.Jump) {
+    if (FOptions.Hover == item && style.Jump) {
         color = colorOr(style.HoverColor, color);
         const QColor hoverBack = toQColor(style.HoverBackColor);
         if (hoverBack.isValid())
@@ -187,7 +187,7 @@ void RichPainter::paintText(const RichListLayout &layout, const RichBox &box)
     // Where each character starts, from the box's left edge.
     const int scale = std::clamp(style.CharScale, 1, 1000);
     const int spacing = std::clamp(style.CharSpacing, -1000, 1000);
-    auto prefix = [&](int n) { return richTextWidth(m_metrics, style, text.left(n)); };
+    auto prefix = [&](int n) { return richTextWidth(FMetrics, style, text.left(n)); };
 
     auto draw = [&](const QColor &c) {
         const Font font = textStyleFont(style);
@@ -210,7 +210,7 @@ void RichPainter::paintText(const RichListLayout &layout, const RichBox &box)
     };
 
     int from = 0, to = 0;
-    m_options.Selection.rangeOf(layout.List, box.ItemNo, item->Text.size(), from, to);
+    FOptions.Selection.rangeOf(layout.List, box.ItemNo, item->Text.size(), from, to);
     from = std::clamp(from - box.From, 0, box.Length);
     to = std::clamp(to - box.From, 0, box.Length);
     if (to <= from) {
@@ -220,8 +220,8 @@ void RichPainter::paintText(const RichListLayout &layout, const RichBox &box)
     const int xa = box.Left + prefix(from);
     const int xb = to >= box.Length ? box.right() : box.Left + prefix(to);
     const QRect selected(xa, line.Top, xb - xa, line.Height);
-    const TColor selBack = m_options.Focused ? m_sheet.SelColor : m_sheet.InactiveSelColor;
-    const TColor selText = m_options.Focused ? m_sheet.SelTextColor : m_sheet.InactiveSelTextColor;
+    const TColor selBack = FOptions.Focused ? FSheet.SelColor : FSheet.InactiveSelColor;
+    const TColor selText = FOptions.Focused ? FSheet.SelTextColor : FSheet.InactiveSelTextColor;
     p.fillRect(selected.translated(o), colorOr(selBack, Qt::darkBlue));
     p.save();
     p.setClipRect(QRect(box.Left, line.Top - 1000, xa - box.Left, line.Height + 2000).translated(o), Qt::IntersectClip);
@@ -242,17 +242,17 @@ void RichPainter::paintTab(const RichListLayout &layout, const RichBox &box)
     const auto *item = dynamic_cast<const RichTabItem *>(layout.List->item(box.ItemNo));
     if (!item)
         return;
-    QPainter &p = m_canvas.Painter();
-    const QPoint o = m_canvas.Origin();
+    QPainter &p = FCanvas.Painter();
+    const QPoint o = FCanvas.Origin();
     if (selectedWhole(layout, box)) {
         const RichLine &line = layout.Lines[std::size_t(box.Line)];
         p.fillRect(QRect(box.Left, line.Top, box.Width, line.Height).translated(o),
-                   colorOr(m_options.Focused ? m_sheet.SelColor : m_sheet.InactiveSelColor, Qt::darkBlue));
+                   colorOr(FOptions.Focused ? FSheet.SelColor : FSheet.InactiveSelColor, Qt::darkBlue));
     }
     if (box.Shown.isEmpty() || box.Width <= 0)
         return;
-    const RichTextStyle &style = m_sheet.textStyleAt(item->TextStyleNo);
-    const int leaderWidth = richTextWidth(m_metrics, style, box.Shown);
+    const RichTextStyle &style = FSheet.textStyleAt(item->TextStyleNo);
+    const int leaderWidth = richTextWidth(FMetrics, style, box.Shown);
     if (leaderWidth <= 0)
         return;
     // Whole leaders that fit, ending at the tab's right edge.
@@ -271,12 +271,12 @@ void RichPainter::paintTab(const RichListLayout &layout, const RichBox &box)
 void RichPainter::paintMarker(const RichListLayout &layout, const RichBox &box)
 {
     const auto *item = dynamic_cast<const RichMarkerItem *>(layout.List->item(box.ItemNo));
-    const RichListStyle *list = item ? m_sheet.listStyleAt(item->ListNo) : nullptr;
+    const RichListStyle *list = item ? FSheet.listStyleAt(item->ListNo) : nullptr;
     if (!list || item->Level < 0 || std::size_t(item->Level) >= list->Levels.size())
         return;
     const RichListLevel &level = list->Levels[std::size_t(item->Level)];
-    QPainter &p = m_canvas.Painter();
-    const QPoint o = m_canvas.Origin();
+    QPainter &p = FCanvas.Painter();
+    const QPoint o = FCanvas.Origin();
     switch (level.ListType) {
     case RichListType::Picture:
         if (!level.Picture.isEmpty())
@@ -314,20 +314,20 @@ void RichPainter::paintMarker(const RichListLayout &layout, const RichBox &box)
 void RichPainter::paintRect(const RichListLayout &layout, const RichBox &box)
 {
     RichItem *item = layout.List->item(box.ItemNo);
-    QPainter &p = m_canvas.Painter();
-    const QPoint o = m_canvas.Origin();
+    QPainter &p = FCanvas.Painter();
+    const QPoint o = FCanvas.Origin();
     const bool selected = selectedWhole(layout, box);
     if (auto *custom = dynamic_cast<RichCustomItem *>(item)) {
-        custom->draw(m_canvas, box.Content.left(), box.Content.top(), selected);
+        custom->draw(FCanvas, box.Content.left(), box.Content.top(), selected);
         return;
     }
     if (auto *control = dynamic_cast<RichControlItem *>(item)) {
         // On screen the control's widget shows itself.
-        if (!m_options.Printing || !control->Control)
+        if (!FOptions.Printing || !control->Control)
             return;
         if (!control->printAsPicture()) {
             const QRect place(box.Content.topLeft() + o, box.Content.size());
-            control->print(RichControlPrint{m_canvas, place, m_options.Scale, m_options.Preview});
+            control->print(RichControlPrint{FCanvas, place, FOptions.Scale, FOptions.Preview});
             return;
         }
         QWidget *w = control->Control->widget();
@@ -345,14 +345,14 @@ void RichPainter::paintRect(const RichListLayout &layout, const RichBox &box)
     } else if (auto *bullet = dynamic_cast<RichBulletItem *>(item)) {
         if (bullet->ImageList && bullet->ImageList->count() > 0) {
             int index = bullet->ImageIndex;
-            if (auto *hotspot = dynamic_cast<RichHotspotItem *>(item); hotspot && m_options.Hover == item)
+            if (auto *hotspot = dynamic_cast<RichHotspotItem *>(item); hotspot && FOptions.Hover == item)
                 index = hotspot->HotImageIndex;
             index = std::clamp(index, 0, bullet->ImageList->count() - 1);
             p.drawImage(box.Content.translated(o), bullet->ImageList->image(index));
         }
     }
     if (selected) {
-        QColor c = colorOr(m_options.Focused ? m_sheet.SelColor : m_sheet.InactiveSelColor, Qt::darkBlue);
+        QColor c = colorOr(FOptions.Focused ? FSheet.SelColor : FSheet.InactiveSelColor, Qt::darkBlue);
         c.setAlpha(96);
         p.fillRect(box.Content.translated(o), c);
     }
@@ -363,8 +363,8 @@ void RichPainter::paintTable(const RichTableLayout &t)
     const RichTableItem *table = t.Table;
     if (!table)
         return;
-    QPainter &p = m_canvas.Painter();
-    const QPoint o = m_canvas.Origin();
+    QPainter &p = FCanvas.Painter();
+    const QPoint o = FCanvas.Origin();
     const QColor tableColor = toQColor(table->Color);
     if (tableColor.isValid())
         p.fillRect(t.Rect.translated(o), tableColor);
@@ -448,5 +448,5 @@ void RichPainter::paintTable(const RichTableLayout &t)
 
     for (const RichCellLayout &cell : t.Cells)
         if (cell.Content && visible(cell.Rect))
-            paint(*cell.Content, m_options);
+            paint(*cell.Content, FOptions);
 }

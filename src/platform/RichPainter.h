@@ -58,8 +58,8 @@ private:
     bool visible(const QRect &r) const;
     bool selectedWhole(const RichListLayout &layout, const RichBox &box) const;
 
-    Canvas &m_canvas;
-    const RichStyleSheet &m_sheet;
-    FontMetrics &m_metrics;
-    RichPaintOptions m_options;
+    Canvas &FCanvas;
+    const RichStyleSheet &FSheet;
+    FontMetrics &FMetrics;
+    RichPaintOptions FOptions;
 };

@@ -30,9 +30,9 @@ const PictureClass *findClass(const QString &name)
 
 void RichPixelBudget::take(qint64 pixels)
 {
-    if (pixels > m_remaining)
+    if (pixels > FRemaining)
         throw RichPictureError(QStringLiteral("The pictures of this document are too large"));
-    m_remaining -= pixels;
+    FRemaining -= pixels;
 }
 
 bool RichPicture::isKnownClass(const QString &className)
@@ -89,9 +89,9 @@ RichPicture RichPicture::fromData(const QString &className, const QByteArray &da
         throw RichPictureError(invalid);
 
     RichPicture picture;
-    picture.m_class = QLatin1String(cls->name);
-    picture.m_data = data;
-    picture.m_image = std::move(image);
+    picture.FClass = QLatin1String(cls->name);
+    picture.FData = data;
+    picture.FImage = std::move(image);
     return picture;
 }
 
@@ -116,15 +116,15 @@ RichPicture RichPicture::fromImage(const QImage &image)
     RichPicture picture;
     if (image.isNull())
         return picture;
-    picture.m_class = QStringLiteral("TBitmap");
-    picture.m_image = image;
-    picture.m_data = EncodeBitmapFile(image);
+    picture.FClass = QStringLiteral("TBitmap");
+    picture.FImage = image;
+    picture.FData = EncodeBitmapFile(image);
     return picture;
 }
 
 QString RichPicture::defaultExtension() const
 {
-    const PictureClass *cls = findClass(m_class);
+    const PictureClass *cls = findClass(FClass);
     return cls ? QLatin1String(cls->extension) : QString();
 }
 

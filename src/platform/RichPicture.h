@@ -23,12 +23,12 @@ class RichPictureError : public TarnwellError { using TarnwellError::TarnwellErr
 class RichPixelBudget {
 public:
     static constexpr qint64 kDefaultPixels = 48LL * 1024 * 1024;
-    explicit RichPixelBudget(qint64 pixels = kDefaultPixels) : m_remaining(pixels) {}
+    explicit RichPixelBudget(qint64 pixels = kDefaultPixels) : FRemaining(pixels) {}
     void take(qint64 pixels);
-    qint64 remaining() const { return m_remaining; }
+    qint64 remaining() const { return FRemaining; }
 
 private:
-    qint64 m_remaining;
+    qint64 FRemaining;
 };
 
 class RichPicture {
@@ -56,23 +56,23 @@ public:
     // A bitmap ("TBitmap") holding the image; its stored form is a BMP file.
     static RichPicture fromImage(const QImage &image);
 
-    bool isEmpty() const { return m_image.isNull(); }
-    const QString &className() const { return m_class; }
+    bool isEmpty() const { return FImage.isNull(); }
+    const QString &className() const { return FClass; }
     // The extension a file of this picture gets ("bmp", "jpg" ...).
     QString defaultExtension() const;
     // The stored form: the picture's file as it was read (or made).
-    const QByteArray &data() const { return m_data; }
-    const QImage &image() const { return m_image; }
+    const QByteArray &data() const { return FData; }
+    const QImage &image() const { return FImage; }
 
     bool operator==(const RichPicture &other) const
     {
-        return m_class == other.m_class && m_data == other.m_data;
+        return FClass == other.FClass && FData == other.FData;
     }
 
 private:
-    QString m_class;
-    QByteArray m_data;
-    QImage m_image;
+    QString FClass;
+    QByteArray FData;
+    QImage FImage;
 };
 
 // The BMP file of an image (24 bits per pixel; alpha is dropped, colours kept).

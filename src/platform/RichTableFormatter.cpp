@@ -57,7 +57,7 @@ RichTableFormatter::Columns RichTableFormatter::columns(RichTableItem &table)
             RichTableCell *cell = table.cell(r, col);
             if (!cell)
                 continue;
-            const RichFormatter::WidthRange w = m_formatter.measureList(*cell);
+            const RichFormatter::WidthRange w = FFormatter.measureList(*cell);
             const int mn = w.Min + extra;
             int mx = std::max(w.Max + extra, mn);
             if (cell->BestWidth > 0)
@@ -163,7 +163,7 @@ std::unique_ptr<RichTableLayout> RichTableFormatter::format(RichTableItem &table
             cl.Row = r;
             cl.Col = col;
             cl.Cell = cell;
-            cl.Content = m_formatter.formatList(*cell, 0, 0, std::max(0, cellWidth - extra));
+            cl.Content = FFormatter.formatList(*cell, 0, 0, std::max(0, cellWidth - extra));
             cl.Rect = QRect(t->ColLeft[std::size_t(col)], 0, cellWidth, 0);
             const int h = std::max(cl.Content->Area.height() + extra, clampSize(cell->BestHeight));
             if (rowCount <= 1)

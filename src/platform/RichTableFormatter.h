@@ -28,7 +28,7 @@ class RichTableItem;
 
 class RichTableFormatter {
 public:
-    explicit RichTableFormatter(RichFormatter &formatter) : m_formatter(formatter) {}
+    explicit RichTableFormatter(RichFormatter &formatter) : FFormatter(formatter) {}
 
     RichFormatter::WidthRange measure(RichTableItem &table);
     // Lays a table out with its top-left corner at (0, 0) in the given room.
@@ -42,5 +42,5 @@ private:
     Columns columns(RichTableItem &table);
     int cellExtra(const RichTableItem &table) const;
 
-    RichFormatter &m_formatter;
+    RichFormatter &FFormatter;
 };

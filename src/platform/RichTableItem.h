@@ -35,20 +35,20 @@ struct RichTableCellProperties {
 
 class RichTableCell : public RichItemList, public RichTableCellProperties {
 public:
-    explicit RichTableCell(RichTableItem *table) : m_table(table) {}
+    explicit RichTableCell(RichTableItem *table) : FTable(table) {}
 
-    RichTableItem *table() const { return m_table; }
-    int rowSpan() const { return m_rowSpan; }
-    int colSpan() const { return m_colSpan; }
+    RichTableItem *table() const { return FTable; }
+    int rowSpan() const { return FRowSpan; }
+    int colSpan() const { return FColSpan; }
 
 protected:
     const RichItemList *parentList() const override;
 
 private:
     friend class RichTableItem;
-    RichTableItem *m_table;
-    int m_rowSpan = 1;
-    int m_colSpan = 1;
+    RichTableItem *FTable;
+    int FRowSpan = 1;
+    int FColSpan = 1;
 };
 
 struct RichTableRow {
@@ -112,12 +112,12 @@ public:
     // A deep copy: every cell's items are copied.
     RichTableItem(const RichTableItem &other);
 
-    int rowCount() const { return int(m_rows.size()); }
-    int colCount() const { return m_rows.empty() ? 0 : int(m_rows.front().Cells.size()); }
-    RichTableRow &row(int r) { return m_rows.at(std::size_t(r)); }
-    const RichTableRow &row(int r) const { return m_rows.at(std::size_t(r)); }
+    int rowCount() const { return int(FRows.size()); }
+    int colCount() const { return FRows.empty() ? 0 : int(FRows.front().Cells.size()); }
+    RichTableRow &row(int r) { return FRows.at(std::size_t(r)); }
+    const RichTableRow &row(int r) const { return FRows.at(std::size_t(r)); }
     // The cell at a position, or none where a merged cell covers it.
-    RichTableCell *cell(int r, int c) const { return m_rows.at(std::size_t(r)).Cells.at(std::size_t(c)).get(); }
+    RichTableCell *cell(int r, int c) const { return FRows.at(std::size_t(r)).Cells.at(std::size_t(c)).get(); }
 
     // Merges the cells of the rectangle that starts at (row, col) into that
     // cell, their items appended to it. Spans are cut at the table's edge.
@@ -133,5 +133,5 @@ public:
     void inserted() override;
 
 private:
-    std::vector<RichTableRow> m_rows;
+    std::vector<RichTableRow> FRows;
 };

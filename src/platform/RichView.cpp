@@ -23,8 +23,8 @@ constexpr const char *kAdoptedBy = "richViewAdoptedBy";
 
 RichView::RichView(std::shared_ptr<RichStyleSheet> styleSheet, QWidget *parent)
     : QAbstractScrollArea(parent),
-      m_sheet(styleSheet ? std::move(styleSheet) : std::make_shared<RichStyleSheet>()),
-      m_document(std::make_unique<RichDocument>(m_sheet))
+      FSheet(styleSheet ? std::move(styleSheet) : std::make_shared<RichStyleSheet>()),
+      FDocument(std::make_unique<RichDocument>(FSheet))
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
@@ -38,76 +38,76 @@ RichView::~RichView()
 {
     // The document goes first: its controls' widgets are children of the
     // viewport and must not outlive the items that hold them.
-    m_layout.reset();
-    m_document.reset();
+    FLayout.reset();
+    FDocument.reset();
 }
 
 RichStyleSheet &RichView::richStyleSheet() const
 {
-    return *m_sheet;
+    return *FSheet;
 }
 
 void RichView::setRichStyleSheet(std::shared_ptr<RichStyleSheet> styleSheet)
 {
-    m_sheet = styleSheet ? std::move(styleSheet) : std::make_shared<RichStyleSheet>();
-    m_document->setStyleSheet(m_sheet);
+    FSheet = styleSheet ? std::move(styleSheet) : std::make_shared<RichStyleSheet>();
+    FDocument->setStyleSheet(FSheet);
     format();
 }
 
 void RichView::setLayoutMetrics(FontMetrics *metrics)
 {
-    m_metrics = metrics;
+    FMetrics = metrics;
     format();
 }
 
 FontMetrics &RichView::layoutMetrics() const
 {
-    return m_metrics ? *m_metrics : screenFontMetrics();
+    return FMetrics ? *FMetrics : screenFontMetrics();
 }
 
 // ---- layout ----
 
 void RichView::format()
 {
-    if (m_formatting)
+    if (FFormatting)
         return;
-    m_formatting = true;
-    m_hover = nullptr;
-    m_pressedLink = nullptr;
-    const RichDocumentProperties &p = m_document->Properties;
+    FFormatting = true;
+    FHover = nullptr;
+    FPressedLink = nullptr;
+    const RichDocumentProperties &p = FDocument->Properties;
     setVerticalScrollBarPolicy(p.VScrollBarVisible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(p.HScrollBarVisible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     // Showing or hiding a scroll bar changes the client width; a few rounds
     // settle it (the text only grows taller as the width shrinks).
     for (int round = 0; round < 3; ++round) {
         const int width = viewport()->width();
-        RichFormatter formatter(layoutMetrics(), *m_sheet);
-        m_layout = formatter.formatDocument(*m_document, width);
-        m_layoutRevision = m_document->revision();
+        RichFormatter formatter(layoutMetrics(), *FSheet);
+        FLayout = formatter.formatDocument(*FDocument, width);
+        FLayoutRevision = FDocument->revision();
         updateScrollBars();
         if (viewport()->width() == width)
             break;
     }
     // A selection that no longer fits the items is dropped.
-    if (!m_selection.isEmpty()
-        && (m_selection.End.ItemNo >= m_document->count() || m_selection.Start.List != m_document.get()))
-        m_selection = RichSelection();
+    if (!FSelection.isEmpty()
+        && (FSelection.End.ItemNo >= FDocument->count() || FSelection.Start.List != FDocument.get()))
+        FSelection = RichSelection();
     placeControls();
     viewport()->update();
-    m_formatting = false;
+    FFormatting = false;
     Q_EMIT formattedChanged();
 }
 
 void RichView::ensureFormatted()
 {
-    if (!m_layout || m_layoutRevision != m_document->revision())
+    if (!FLayout || FLayoutRevision != FDocument->revision())
         format();
 }
 
 const RichFormattedDocument &RichView::formatted()
 {
     ensureFormatted();
-    return *m_layout;
+    return *FLayout;
 }
 
 int RichView::documentHeight()
@@ -122,8 +122,8 @@ int RichView::documentWidth()
 
 void RichView::clear()
 {
-    m_selection = RichSelection();
-    m_document->clear();
+    FSelection = RichSelection();
+    FDocument->clear();
     format();
 }
 
@@ -131,11 +131,11 @@ void RichView::updateScrollBars()
 {
     const QSize client = viewport()->size();
     QScrollBar *v = verticalScrollBar();
-    v->setRange(0, std::max(0, m_layout->Height - client.height()));
+    v->setRange(0, std::max(0, FLayout->Height - client.height()));
     v->setPageStep(std::max(1, client.height()));
     v->setSingleStep(smallStep());
     QScrollBar *h = horizontalScrollBar();
-    h->setRange(0, std::max(0, m_layout->Width - client.width()));
+    h->setRange(0, std::max(0, FLayout->Width - client.width()));
     h->setPageStep(std::max(1, client.width()));
     h->setSingleStep(smallStep());
 }
@@ -147,10 +147,10 @@ QPoint RichView::scrollOffset() const
 
 void RichView::placeControls()
 {
-    if (!m_layout)
+    if (!FLayout)
         return;
     const QPoint offset = scrollOffset();
-    forEachRichBox(*m_layout->Root, [&](const RichListLayout &list, const RichBox &box) {
+    forEachRichBox(*FLayout->Root, [&](const RichListLayout &list, const RichBox &box) {
         if (box.Kind != RichBoxKind::Rect || box.ItemNo >= list.List->count())
             return;
         auto *item = dynamic_cast<RichControlItem *>(list.List->item(box.ItemNo));
@@ -174,13 +174,13 @@ void RichView::placeControls()
 
 void RichView::scheduleFormat()
 {
-    if (m_formatScheduled)
+    if (FFormatScheduled)
         return;
-    m_formatScheduled = true;
+    FFormatScheduled = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_formatScheduled = false;
+            FFormatScheduled = false;
             format();
         },
         Qt::QueuedConnection);
@@ -189,7 +189,7 @@ void RichView::scheduleFormat()
 bool RichView::eventFilter(QObject *watched, QEvent *event)
 {
     // A control that changes its size changes the lines around it.
-    if (event->type() == QEvent::Resize && !m_formatting && watched->parent() == viewport())
+    if (event->type() == QEvent::Resize && !FFormatting && watched->parent() == viewport())
         scheduleFormat();
     return QAbstractScrollArea::eventFilter(watched, event);
 }
@@ -198,25 +198,25 @@ bool RichView::eventFilter(QObject *watched, QEvent *event)
 
 int RichView::smallStep() const
 {
-    return std::max(1, m_document->Properties.VSmallStep);
+    return std::max(1, FDocument->Properties.VSmallStep);
 }
 
 void RichView::setSmallStep(int pixels)
 {
-    m_document->Properties.VSmallStep = std::max(1, pixels);
+    FDocument->Properties.VSmallStep = std::max(1, pixels);
     verticalScrollBar()->setSingleStep(smallStep());
     horizontalScrollBar()->setSingleStep(smallStep());
 }
 
 void RichView::setVScrollBarVisible(bool visible)
 {
-    m_document->Properties.VScrollBarVisible = visible;
+    FDocument->Properties.VScrollBarVisible = visible;
     format();
 }
 
 void RichView::setHScrollBarVisible(bool visible)
 {
-    m_document->Properties.HScrollBarVisible = visible;
+    FDocument->Properties.HScrollBarVisible = visible;
     format();
 }
 
@@ -234,7 +234,7 @@ void RichView::scrollTo(int y)
 QRect RichView::itemRect(int itemNo)
 {
     ensureFormatted();
-    const RichListLayout &root = *m_layout->Root;
+    const RichListLayout &root = *FLayout->Root;
     const RichBox *box = root.firstBoxOf(itemNo);
     if (!box)
         return {};
@@ -245,7 +245,7 @@ QRect RichView::itemRect(int itemNo)
 void RichView::scrollToItem(int itemNo)
 {
     ensureFormatted();
-    const RichListLayout &root = *m_layout->Root;
+    const RichListLayout &root = *FLayout->Root;
     if (const RichBox *box = root.firstBoxOf(itemNo))
         scrollTo(root.Lines[std::size_t(box->Line)].Top);
 }
@@ -266,7 +266,7 @@ void RichView::scrollContentsBy(int dx, int dy)
 void RichView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (!m_layout || m_layout->ClientWidth != viewport()->width())
+    if (!FLayout || FLayout->ClientWidth != viewport()->width())
         format();
     else
         updateScrollBars();
@@ -276,7 +276,7 @@ void RichView::resizeEvent(QResizeEvent *event)
 
 void RichView::setReadOnly(bool readOnly)
 {
-    m_readOnly = readOnly;
+    FReadOnly = readOnly;
     viewport()->setCursor(readOnly ? Qt::ArrowCursor : Qt::IBeamCursor);
 }
 
@@ -287,7 +287,7 @@ void RichView::paintEvent(QPaintEvent *event)
     ensureFormatted();
     QPainter painter(viewport());
     const QPoint offset = scrollOffset();
-    const RichDocumentProperties &p = m_document->Properties;
+    const RichDocumentProperties &p = FDocument->Properties;
     const QColor back = toQColor(p.Color).isValid() ? toQColor(p.Color) : QColor(Qt::white);
     painter.fillRect(event->rect(), back);
     const QImage &picture = p.BackgroundBitmap.image();
@@ -311,10 +311,10 @@ void RichView::paintEvent(QPaintEvent *event)
     canvas.SetOrigin(-offset);
     RichPaintOptions options;
     options.Clip = event->rect().translated(offset);
-    options.Hover = m_hover;
-    options.Selection = m_selection;
+    options.Hover = FHover;
+    options.Selection = FSelection;
     options.Focused = hasFocus();
-    RichPainter(canvas, *m_sheet, layoutMetrics()).paint(*m_layout->Root, options);
+    RichPainter(canvas, *FSheet, layoutMetrics()).paint(*FLayout->Root, options);
 }
 
 void RichView::focusInEvent(QFocusEvent *event)
@@ -336,13 +336,13 @@ void RichView::focusOutEvent(QFocusEvent *event)
 RichHit RichView::hitTest(QPoint viewportPoint)
 {
     ensureFormatted();
-    return richHitTest(*m_layout->Root, layoutMetrics(), *m_sheet, viewportPoint + scrollOffset());
+    return richHitTest(*FLayout->Root, layoutMetrics(), *FSheet, viewportPoint + scrollOffset());
 }
 
 RichPosition RichView::documentPosition(QPoint viewportPoint)
 {
     ensureFormatted();
-    RichHit hit = richHitTest(*m_layout->Root, layoutMetrics(), *m_sheet, viewportPoint + scrollOffset(), false);
+    RichHit hit = richHitTest(*FLayout->Root, layoutMetrics(), *FSheet, viewportPoint + scrollOffset(), false);
     return hit.Position;
 }
 
@@ -355,10 +355,10 @@ QString RichView::linkTarget(const RichItem &item)
 
 void RichView::setHover(const RichItem *item)
 {
-    if (item == m_hover)
+    if (item == FHover)
         return;
-    m_hover = item;
-    viewport()->setCursor(item ? Qt::PointingHandCursor : (m_readOnly ? Qt::ArrowCursor : Qt::IBeamCursor));
+    FHover = item;
+    viewport()->setCursor(item ? Qt::PointingHandCursor : (FReadOnly ? Qt::ArrowCursor : Qt::IBeamCursor));
     viewport()->update();
 }
 
@@ -371,14 +371,14 @@ void RichView::mousePressEvent(QMouseEvent *event)
     const RichHit hit = hitTest(event->position().toPoint());
     const RichItem *item = hit.Box ? hit.Position.List->item(hit.Position.ItemNo) : nullptr;
     if (item && item->isJump()) {
-        m_pressedLink = item;
+        FPressedLink = item;
         return;
     }
-    m_pressedLink = nullptr;
-    if (!m_document->Properties.AllowSelection)
+    FPressedLink = nullptr;
+    if (!FDocument->Properties.AllowSelection)
         return;
-    m_selecting = true;
-    m_anchor = documentPosition(event->position().toPoint());
+    FSelecting = true;
+    FAnchor = documentPosition(event->position().toPoint());
     deselect();
 }
 
@@ -388,8 +388,8 @@ void RichView::mouseMoveEvent(QMouseEvent *event)
     const RichHit hit = hitTest(at);
     const RichItem *item = hit.Box ? hit.Position.List->item(hit.Position.ItemNo) : nullptr;
     setHover(item && item->isJump() ? item : nullptr);
-    if (m_selecting && (event->buttons() & Qt::LeftButton) && m_anchor.isValid())
-        setSelection(m_anchor, documentPosition(at));
+    if (FSelecting && (event->buttons() & Qt::LeftButton) && FAnchor.isValid())
+        setSelection(FAnchor, documentPosition(at));
 }
 
 void RichView::mouseReleaseEvent(QMouseEvent *event)
@@ -398,9 +398,9 @@ void RichView::mouseReleaseEvent(QMouseEvent *event)
         QAbstractScrollArea::mouseReleaseEvent(event);
         return;
     }
-    m_selecting = false;
-    const RichItem *pressed = m_pressedLink;
-    m_pressedLink = nullptr;
+    FSelecting = false;
+    const RichItem *pressed = FPressedLink;
+    FPressedLink = nullptr;
     if (!pressed)
         return;
     const RichHit hit = hitTest(event->position().toPoint());
@@ -421,7 +421,7 @@ void RichView::keyPressEvent(QKeyEvent *event)
         QApplication::clipboard()->setText(selectedText());
         return;
     }
-    if (event->matches(QKeySequence::SelectAll) && m_document->Properties.AllowSelection) {
+    if (event->matches(QKeySequence::SelectAll) && FDocument->Properties.AllowSelection) {
         selectAll();
         return;
     }
@@ -442,25 +442,25 @@ int itemLength(const RichItem &item)
 void RichView::setSelection(const RichPosition &from, const RichPosition &to)
 {
     RichSelection s;
-    if (from.List == m_document.get() && to.List == m_document.get() && from.ItemNo >= 0 && to.ItemNo >= 0
-        && from.ItemNo < m_document->count() && to.ItemNo < m_document->count()) {
+    if (from.List == FDocument.get() && to.List == FDocument.get() && from.ItemNo >= 0 && to.ItemNo >= 0
+        && from.ItemNo < FDocument->count() && to.ItemNo < FDocument->count()) {
         const bool ordered = from.ItemNo < to.ItemNo || (from.ItemNo == to.ItemNo && from.Offset <= to.Offset);
         s.Start = ordered ? from : to;
         s.End = ordered ? to : from;
     }
-    if (s.Start == m_selection.Start && s.End == m_selection.End)
+    if (s.Start == FSelection.Start && s.End == FSelection.End)
         return;
-    m_selection = s;
+    FSelection = s;
     viewport()->update();
 }
 
 void RichView::selectAll()
 {
-    if (m_document->isEmpty())
+    if (FDocument->isEmpty())
         return;
-    const int last = m_document->count() - 1;
-    setSelection(RichPosition{m_document.get(), 0, 0},
-                 RichPosition{m_document.get(), last, itemLength(*m_document->item(last))});
+    const int last = FDocument->count() - 1;
+    setSelection(RichPosition{FDocument.get(), 0, 0},
+                 RichPosition{FDocument.get(), last, itemLength(*FDocument->item(last))});
 }
 
 void RichView::deselect()
@@ -471,16 +471,16 @@ void RichView::deselect()
 QString RichView::selectedText() const
 {
     QString text;
-    if (m_selection.isEmpty())
+    if (FSelection.isEmpty())
         return text;
-    for (int i = m_selection.Start.ItemNo; i <= m_selection.End.ItemNo && i < m_document->count(); ++i) {
-        const RichItem &item = *m_document->item(i);
-        if (i > m_selection.Start.ItemNo && !item.SameAsPrev)
+    for (int i = FSelection.Start.ItemNo; i <= FSelection.End.ItemNo && i < FDocument->count(); ++i) {
+        const RichItem &item = *FDocument->item(i);
+        if (i > FSelection.Start.ItemNo && !item.SameAsPrev)
             text += QStringLiteral("\r\n");
         if (!dynamic_cast<const RichTextItem *>(&item))
             continue;
         int from = 0, to = 0;
-        m_selection.rangeOf(m_document.get(), i, int(item.Text.size()), from, to);
+        FSelection.rangeOf(FDocument.get(), i, int(item.Text.size()), from, to);
         text += item.Text.mid(from, to - from);
     }
     return text;

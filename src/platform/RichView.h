@@ -29,7 +29,7 @@ public:
     explicit RichView(std::shared_ptr<RichStyleSheet> styleSheet, QWidget *parent = nullptr);
     ~RichView() override;
 
-    RichDocument &document() const { return *m_document; }
+    RichDocument &document() const { return *FDocument; }
     RichStyleSheet &richStyleSheet() const;
     // The sheet is shared with whoever else holds it; the view formats again.
     void setRichStyleSheet(std::shared_ptr<RichStyleSheet> styleSheet);
@@ -67,12 +67,12 @@ public:
     bool canScrollHorizontally();
 
     // ---- modes ----
-    bool isReadOnly() const { return m_readOnly; }
+    bool isReadOnly() const { return FReadOnly; }
     void setReadOnly(bool readOnly);
 
     // ---- selection (of the document's own items) ----
-    bool hasSelection() const { return !m_selection.isEmpty(); }
-    const RichSelection &selection() const { return m_selection; }
+    bool hasSelection() const { return !FSelection.isEmpty(); }
+    const RichSelection &selection() const { return FSelection; }
     void setSelection(const RichPosition &from, const RichPosition &to);
     void selectAll();
     void deselect();
@@ -87,7 +87,7 @@ public:
     // not 0, else nothing.
     static QString linkTarget(const RichItem &item);
     // The hyperlink item under the mouse, or none.
-    const RichItem *hoverItem() const { return m_hover; }
+    const RichItem *hoverItem() const { return FHover; }
 
 Q_SIGNALS:
     // A hyperlink was clicked: its target and the item's text.
@@ -117,17 +117,17 @@ private:
     RichPosition documentPosition(QPoint viewportPoint);
     void scheduleFormat();
 
-    std::shared_ptr<RichStyleSheet> m_sheet;
-    std::unique_ptr<RichDocument> m_document;
-    std::unique_ptr<RichFormattedDocument> m_layout;
-    quint64 m_layoutRevision = 0;
-    FontMetrics *m_metrics = nullptr;
-    bool m_readOnly = true;
-    bool m_formatting = false;
-    bool m_formatScheduled = false;
-    const RichItem *m_hover = nullptr;
-    const RichItem *m_pressedLink = nullptr;
-    bool m_selecting = false;
-    RichPosition m_anchor;
-    RichSelection m_selection;
+    std::shared_ptr<RichStyleSheet> FSheet;
+    std::unique_ptr<RichDocument> FDocument;
+    std::unique_ptr<RichFormattedDocument> FLayout;
+    quint64 FLayoutRevision = 0;
+    FontMetrics *FMetrics = nullptr;
+    bool FReadOnly = true;
+    bool FFormatting = false;
+    bool FFormatScheduled = false;
+    const RichItem *FHover = nullptr;
+    const RichItem *FPressedLink = nullptr;
+    bool FSelecting = false;
+    RichPosition FAnchor;
+    RichSelection FSelection;
 };

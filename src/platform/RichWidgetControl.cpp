@@ -6,42 +6,42 @@
 #include <QPalette>
 #include <QWidget>
 
-RichWidgetControl::RichWidgetControl(QWidget *widget) : m_widget(widget) {}
+RichWidgetControl::RichWidgetControl(QWidget *widget) : FWidget(widget) {}
 
 RichWidgetControl::~RichWidgetControl()
 {
-    delete m_widget.data();
+    delete FWidget.data();
 }
 
 QString RichWidgetControl::className() const
 {
-    return m_widget ? QString::fromLatin1(m_widget->metaObject()->className()) : QString();
+    return FWidget ? QString::fromLatin1(FWidget->metaObject()->className()) : QString();
 }
 
 void RichWidgetControl::applyFont(const RichTextStyle &style)
 {
-    if (!m_widget)
+    if (!FWidget)
         return;
     const Font font = textStyleFont(style);
-    m_widget->setFont(toQFont(font));
+    FWidget->setFont(toQFont(font));
     const QColor color = toQColor(font.Color);
     if (color.isValid()) {
-        QPalette palette = m_widget->palette();
+        QPalette palette = FWidget->palette();
         palette.setColor(QPalette::WindowText, color);
         palette.setColor(QPalette::Text, color);
         palette.setColor(QPalette::ButtonText, color);
-        m_widget->setPalette(palette);
+        FWidget->setPalette(palette);
     }
 }
 
 QWidget *RichWidgetControl::widget() const
 {
-    return m_widget.data();
+    return FWidget.data();
 }
 
 RichEmbeddedWidget *RichWidgetControl::embedded() const
 {
-    return dynamic_cast<RichEmbeddedWidget *>(m_widget.data());
+    return dynamic_cast<RichEmbeddedWidget *>(FWidget.data());
 }
 
 std::optional<int> RichWidgetControl::descent() const
@@ -64,7 +64,7 @@ void RichWidgetControl::printControl(const RichControlPrint &print)
 
 QWidget *RichWidgetControl::release()
 {
-    QWidget *w = m_widget.data();
-    m_widget.clear();
+    QWidget *w = FWidget.data();
+    FWidget.clear();
     return w;
 }

@@ -45,5 +45,5 @@ public:
 
 private:
     RichEmbeddedWidget *embedded() const;
-    QPointer<QWidget> m_widget;
+    QPointer<QWidget> FWidget;
 };

@@ -24,11 +24,11 @@ QMessageBox::Icon boxIcon(PromptKind kind)
 
 } // namespace
 
-WidgetPrompt::WidgetPrompt(QWidget *Parent) : m_parent(Parent) {}
+WidgetPrompt::WidgetPrompt(QWidget *Parent) : FParent(Parent) {}
 
 void WidgetPrompt::ShowMessage(PromptKind Kind, const QString &Text)
 {
-    QMessageBox box(boxIcon(Kind), QString(), Text, QMessageBox::Ok, m_parent);
+    QMessageBox box(boxIcon(Kind), QString(), Text, QMessageBox::Ok, FParent);
     box.exec();
 }
 
@@ -49,7 +49,7 @@ PromptAnswer WidgetPrompt::Ask(PromptKind Kind, const QString &Text, PromptButto
         buttons = QMessageBox::Retry | QMessageBox::Cancel;
         break;
     }
-    QMessageBox box(boxIcon(Kind), QString(), Text, buttons, m_parent);
+    QMessageBox box(boxIcon(Kind), QString(), Text, buttons, FParent);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return PromptAnswer::Ok;

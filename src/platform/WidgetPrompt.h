@@ -18,5 +18,5 @@ public:
     void ShowModeless(PromptWindow &Window) override;
 
 private:
-    QPointer<QWidget> m_parent;
+    QPointer<QWidget> FParent;
 };

@@ -49,35 +49,35 @@ bool asciiEqualsIgnoringCase(const xmlChar *a, const char *b)
 // time of one serialization and puts the document's own value back.
 class Utf8EncodingScope {
 public:
-    explicit Utf8EncodingScope(xmlDoc *doc) : m_doc(doc)
+    explicit Utf8EncodingScope(xmlDoc *doc) : FDoc(doc)
     {
-        if (!m_doc)
+        if (!FDoc)
             return;
-        m_saved = m_doc->encoding;
-        m_doc->encoding = xmlStrdup(reinterpret_cast<const xmlChar *>("UTF-8"));
+        FSaved = FDoc->encoding;
+        FDoc->encoding = xmlStrdup(reinterpret_cast<const xmlChar *>("UTF-8"));
     }
     ~Utf8EncodingScope()
     {
-        if (!m_doc)
+        if (!FDoc)
             return;
-        xmlFree(const_cast<xmlChar *>(m_doc->encoding));
-        m_doc->encoding = m_saved;
+        xmlFree(const_cast<xmlChar *>(FDoc->encoding));
+        FDoc->encoding = FSaved;
     }
     Utf8EncodingScope(const Utf8EncodingScope &) = delete;
     Utf8EncodingScope &operator=(const Utf8EncodingScope &) = delete;
 
 private:
-    xmlDoc *m_doc;
-    const xmlChar *m_saved = nullptr;
+    xmlDoc *FDoc;
+    const xmlChar *FSaved = nullptr;
 };
 
 } // namespace
 
 XmlNodeKind XmlNode::kind() const
 {
-    if (!m_node)
+    if (!FNode)
         return XmlNodeKind::Other;
-    switch (m_node->type) {
+    switch (FNode->type) {
     case XML_ELEMENT_NODE: return XmlNodeKind::Element;
     case XML_TEXT_NODE: return XmlNodeKind::Text;
     case XML_CDATA_SECTION_NODE: return XmlNodeKind::CData;
@@ -89,47 +89,47 @@ XmlNodeKind XmlNode::kind() const
 
 bool XmlNode::isElement() const
 {
-    return m_node && m_node->type == XML_ELEMENT_NODE;
+    return FNode && FNode->type == XML_ELEMENT_NODE;
 }
 
 QString XmlNode::name() const
 {
-    if (!m_node)
+    if (!FNode)
         return {};
-    if (m_node->type == XML_ELEMENT_NODE)
-        return qualifiedName(m_node->name, m_node->ns);
-    if (m_node->type == XML_PI_NODE)
-        return fromXml(m_node->name);
+    if (FNode->type == XML_ELEMENT_NODE)
+        return qualifiedName(FNode->name, FNode->ns);
+    if (FNode->type == XML_PI_NODE)
+        return fromXml(FNode->name);
     return {};
 }
 
 bool XmlNode::nameIs(const char *asciiName) const
 {
-    return isElement() && !m_node->ns && asciiEqualsIgnoringCase(m_node->name, asciiName);
+    return isElement() && !FNode->ns && asciiEqualsIgnoringCase(FNode->name, asciiName);
 }
 
 XmlNode XmlNode::parent() const
 {
-    return XmlNode(m_node ? m_node->parent : nullptr);
+    return XmlNode(FNode ? FNode->parent : nullptr);
 }
 
 XmlNode XmlNode::firstChild() const
 {
-    if (!m_node || m_node->type == XML_ENTITY_REF_NODE)
+    if (!FNode || FNode->type == XML_ENTITY_REF_NODE)
         return XmlNode();
-    return XmlNode(m_node->children);
+    return XmlNode(FNode->children);
 }
 
 XmlNode XmlNode::lastChild() const
 {
-    if (!m_node || m_node->type == XML_ENTITY_REF_NODE)
+    if (!FNode || FNode->type == XML_ENTITY_REF_NODE)
         return XmlNode();
-    return XmlNode(m_node->last);
+    return XmlNode(FNode->last);
 }
 
 XmlNode XmlNode::nextSibling() const
 {
-    return XmlNode(m_node ? m_node->next : nullptr);
+    return XmlNode(FNode ? FNode->next : nullptr);
 }
 
 bool XmlNode::hasChildNodes() const
@@ -156,9 +156,9 @@ QList<XmlNode> XmlNode::childElements() const
 
 QString XmlNode::text() const
 {
-    if (!m_node)
+    if (!FNode)
         return {};
-    xmlChar *content = xmlNodeGetContent(m_node);
+    xmlChar *content = xmlNodeGetContent(FNode);
     QString result = fromXml(content);
     xmlFree(content);
     return result;
@@ -166,12 +166,12 @@ QString XmlNode::text() const
 
 _xmlDoc *XmlNode::documentHandle() const
 {
-    return m_node ? m_node->doc : nullptr;
+    return FNode ? FNode->doc : nullptr;
 }
 
 int XmlNode::line() const
 {
-    return m_node ? int(xmlGetLineNo(m_node)) : 0;
+    return FNode ? int(xmlGetLineNo(FNode)) : 0;
 }
 
 _xmlAttr *XmlNode::findAttribute(const QByteArray &utf8Name) const
@@ -180,7 +180,7 @@ _xmlAttr *XmlNode::findAttribute(const QByteArray &utf8Name) const
         return nullptr;
     // Exact names, no lookup of defaults declared in a DTD: only what the
     // document itself says counts.
-    for (xmlAttr *a = m_node->properties; a; a = a->next) {
+    for (xmlAttr *a = FNode->properties; a; a = a->next) {
         if (!a->ns) {
             if (xmlStrEqual(a->name, utf8(utf8Name)))
                 return a;
@@ -201,7 +201,7 @@ QString XmlNode::attribute(const QString &name) const
     xmlAttr *a = findAttribute(name.toUtf8());
     if (!a)
         return {};
-    xmlChar *value = xmlNodeListGetString(m_node->doc, a->children, 1);
+    xmlChar *value = xmlNodeListGetString(FNode->doc, a->children, 1);
     QString result = fromXml(value);
     xmlFree(value);
     return result;
@@ -212,8 +212,8 @@ QList<XmlAttribute> XmlNode::attributes() const
     QList<XmlAttribute> result;
     if (!isElement())
         return result;
-    for (xmlAttr *a = m_node->properties; a; a = a->next) {
-        xmlChar *value = xmlNodeListGetString(m_node->doc, a->children, 1);
+    for (xmlAttr *a = FNode->properties; a; a = a->next) {
+        xmlChar *value = xmlNodeListGetString(FNode->doc, a->children, 1);
         result.append({qualifiedName(a->name, a->ns), fromXml(value)});
         xmlFree(value);
     }
@@ -226,7 +226,7 @@ void XmlNode::setAttribute(const QString &name, const QString &value)
         return;
     // Replaces an existing value in place, so the attribute keeps its position;
     // the value is taken as plain text (no entity references).
-    xmlSetProp(m_node, utf8(name.toUtf8()), utf8(value.toUtf8()));
+    xmlSetProp(FNode, utf8(name.toUtf8()), utf8(value.toUtf8()));
 }
 
 void XmlNode::removeAttribute(const QString &name)
@@ -237,29 +237,29 @@ void XmlNode::removeAttribute(const QString &name)
 
 XmlNode XmlNode::appendElement(const QString &name)
 {
-    if (!m_node)
+    if (!FNode)
         return XmlNode();
-    xmlNode *child = xmlNewDocNode(m_node->doc, nullptr, utf8(name.toUtf8()), nullptr);
-    return XmlNode(xmlAddChild(m_node, child));
+    xmlNode *child = xmlNewDocNode(FNode->doc, nullptr, utf8(name.toUtf8()), nullptr);
+    return XmlNode(xmlAddChild(FNode, child));
 }
 
 XmlNode XmlNode::appendText(const QString &text)
 {
-    if (!m_node)
+    if (!FNode)
         return XmlNode();
     const QByteArray t = text.toUtf8();
-    xmlNode *child = xmlNewDocTextLen(m_node->doc, utf8(t), t.size());
+    xmlNode *child = xmlNewDocTextLen(FNode->doc, utf8(t), t.size());
     // xmlAddChild merges adjacent text nodes; a merged node is freed and the
     // surviving one returned.
-    return XmlNode(xmlAddChild(m_node, child));
+    return XmlNode(xmlAddChild(FNode, child));
 }
 
 XmlNode XmlNode::appendComment(const QString &text)
 {
-    if (!m_node)
+    if (!FNode)
         return XmlNode();
-    xmlNode *child = xmlNewDocComment(m_node->doc, utf8(text.toUtf8()));
-    return XmlNode(xmlAddChild(m_node, child));
+    xmlNode *child = xmlNewDocComment(FNode->doc, utf8(text.toUtf8()));
+    return XmlNode(xmlAddChild(FNode, child));
 }
 
 namespace {
@@ -286,35 +286,35 @@ void dropUnresolvedReferences(xmlNode *node)
 
 XmlNode XmlNode::appendCopy(const XmlNode &node)
 {
-    if (!m_node || !node.m_node)
+    if (!FNode || !node.FNode)
         return XmlNode();
-    if (node.m_node->type == XML_ENTITY_REF_NODE && !xmlGetDocEntity(m_node->doc, node.m_node->name))
+    if (node.FNode->type == XML_ENTITY_REF_NODE && !xmlGetDocEntity(FNode->doc, node.FNode->name))
         return XmlNode();
-    xmlNode *copy = xmlDocCopyNode(node.m_node, m_node->doc, 1);
+    xmlNode *copy = xmlDocCopyNode(node.FNode, FNode->doc, 1);
     if (!copy)
         return XmlNode();
     dropUnresolvedReferences(copy);
-    return XmlNode(xmlAddChild(m_node, copy));
+    return XmlNode(xmlAddChild(FNode, copy));
 }
 
 void XmlNode::remove()
 {
-    if (!m_node)
+    if (!FNode)
         return;
-    xmlUnlinkNode(m_node);
-    xmlFreeNode(m_node);
-    m_node = nullptr;
+    xmlUnlinkNode(FNode);
+    xmlFreeNode(FNode);
+    FNode = nullptr;
 }
 
 QByteArray XmlNode::toXmlUtf8() const
 {
-    if (!m_node)
+    if (!FNode)
         return {};
-    Utf8EncodingScope scope(m_node->doc);
+    Utf8EncodingScope scope(FNode->doc);
     xmlOutputBufferPtr out = xmlAllocOutputBuffer(nullptr);
     if (!out)
         return {};
-    xmlNodeDumpOutput(out, m_node->doc, m_node, 0, 0, "UTF-8");
+    xmlNodeDumpOutput(out, FNode->doc, FNode, 0, 0, "UTF-8");
     xmlOutputBufferFlush(out);
     QByteArray result(reinterpret_cast<const char *>(xmlOutputBufferGetContent(out)),
                       int(xmlOutputBufferGetSize(out)));
@@ -322,87 +322,87 @@ QByteArray XmlNode::toXmlUtf8() const
     return result;
 }
 
-XmlDocument::XmlDocument() : m_doc(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"))) {}
+XmlDocument::XmlDocument() : FDoc(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"))) {}
 
-XmlDocument::XmlDocument(_xmlDoc *doc) : m_doc(doc) {}
+XmlDocument::XmlDocument(_xmlDoc *doc) : FDoc(doc) {}
 
 XmlDocument::~XmlDocument()
 {
-    if (m_doc)
-        xmlFreeDoc(m_doc);
+    if (FDoc)
+        xmlFreeDoc(FDoc);
 }
 
-XmlDocument::XmlDocument(XmlDocument &&other) noexcept : m_doc(std::exchange(other.m_doc, nullptr)) {}
+XmlDocument::XmlDocument(XmlDocument &&other) noexcept : FDoc(std::exchange(other.FDoc, nullptr)) {}
 
 XmlDocument &XmlDocument::operator=(XmlDocument &&other) noexcept
 {
     if (this != &other) {
-        if (m_doc)
-            xmlFreeDoc(m_doc);
-        m_doc = std::exchange(other.m_doc, nullptr);
+        if (FDoc)
+            xmlFreeDoc(FDoc);
+        FDoc = std::exchange(other.FDoc, nullptr);
     }
     return *this;
 }
 
 XmlNode XmlDocument::documentElement() const
 {
-    return XmlNode(m_doc ? xmlDocGetRootElement(m_doc) : nullptr);
+    return XmlNode(FDoc ? xmlDocGetRootElement(FDoc) : nullptr);
 }
 
 XmlNode XmlDocument::createDocumentElement(const QString &name)
 {
-    if (!m_doc)
-        m_doc = xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
-    xmlNode *root = xmlNewDocNode(m_doc, nullptr, utf8(name.toUtf8()), nullptr);
-    if (xmlNode *old = xmlDocSetRootElement(m_doc, root))
+    if (!FDoc)
+        FDoc = xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"));
+    xmlNode *root = xmlNewDocNode(FDoc, nullptr, utf8(name.toUtf8()), nullptr);
+    if (xmlNode *old = xmlDocSetRootElement(FDoc, root))
         xmlFreeNode(old);
     return XmlNode(root);
 }
 
 XmlNode XmlDocument::firstChild() const
 {
-    return XmlNode(m_doc ? m_doc->children : nullptr);
+    return XmlNode(FDoc ? FDoc->children : nullptr);
 }
 
 QString XmlDocument::xmlVersion() const
 {
-    return m_doc ? fromXml(m_doc->version) : QString();
+    return FDoc ? fromXml(FDoc->version) : QString();
 }
 
 void XmlDocument::setXmlVersion(const QString &version)
 {
-    if (!m_doc)
+    if (!FDoc)
         return;
-    xmlFree(const_cast<xmlChar *>(m_doc->version));
-    m_doc->version = version.isEmpty() ? nullptr : xmlStrdup(utf8(version.toUtf8()));
+    xmlFree(const_cast<xmlChar *>(FDoc->version));
+    FDoc->version = version.isEmpty() ? nullptr : xmlStrdup(utf8(version.toUtf8()));
 }
 
 QString XmlDocument::encoding() const
 {
-    return m_doc ? fromXml(m_doc->encoding) : QString();
+    return FDoc ? fromXml(FDoc->encoding) : QString();
 }
 
 void XmlDocument::setEncoding(const QString &encoding)
 {
-    if (!m_doc)
+    if (!FDoc)
         return;
-    xmlFree(const_cast<xmlChar *>(m_doc->encoding));
-    m_doc->encoding = encoding.isEmpty() ? nullptr : xmlStrdup(utf8(encoding.toUtf8()));
+    xmlFree(const_cast<xmlChar *>(FDoc->encoding));
+    FDoc->encoding = encoding.isEmpty() ? nullptr : xmlStrdup(utf8(encoding.toUtf8()));
 }
 
 int XmlDocument::standalone() const
 {
-    return m_doc ? m_doc->standalone : -1;
+    return FDoc ? FDoc->standalone : -1;
 }
 
 QByteArray XmlDocument::toXml() const
 {
-    if (!m_doc)
+    if (!FDoc)
         return {};
-    Utf8EncodingScope scope(m_doc);
+    Utf8EncodingScope scope(FDoc);
     xmlChar *mem = nullptr;
     int size = 0;
-    xmlDocDumpMemoryEnc(m_doc, &mem, &size, "UTF-8");
+    xmlDocDumpMemoryEnc(FDoc, &mem, &size, "UTF-8");
     QByteArray result(reinterpret_cast<const char *>(mem), size);
     xmlFree(mem);
     return toCrLf(result);

@@ -25,11 +25,11 @@ struct XmlAttribute {
 class XmlNode {
 public:
     XmlNode() = default;
-    explicit XmlNode(_xmlNode *node) : m_node(node) {}
+    explicit XmlNode(_xmlNode *node) : FNode(node) {}
 
-    bool isNull() const { return m_node == nullptr; }
-    explicit operator bool() const { return m_node != nullptr; }
-    bool operator==(const XmlNode &other) const { return m_node == other.m_node; }
+    bool isNull() const { return FNode == nullptr; }
+    explicit operator bool() const { return FNode != nullptr; }
+    bool operator==(const XmlNode &other) const { return FNode == other.FNode; }
 
     XmlNodeKind kind() const;
     bool isElement() const;
@@ -77,14 +77,14 @@ public:
     QByteArray toXmlUtf8() const;
     QString toXml() const { return QString::fromUtf8(toXmlUtf8()); }
 
-    _xmlNode *handle() const { return m_node; }
+    _xmlNode *handle() const { return FNode; }
     // The libxml2 document the node belongs to.
     _xmlDoc *documentHandle() const;
 
 private:
     _xmlAttr *findAttribute(const QByteArray &utf8Name) const;
 
-    _xmlNode *m_node = nullptr;
+    _xmlNode *FNode = nullptr;
 };
 
 class XmlDocument {
@@ -120,10 +120,10 @@ public:
     // they survive a reload.
     QByteArray toXml() const;
 
-    _xmlDoc *handle() const { return m_doc; }
+    _xmlDoc *handle() const { return FDoc; }
 
 private:
-    _xmlDoc *m_doc = nullptr;
+    _xmlDoc *FDoc = nullptr;
 };
 
 // Every line feed of UTF-8 text as CR LF (a CR LF already there is kept as it is).

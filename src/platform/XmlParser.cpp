@@ -133,23 +133,23 @@ void setUpLibxml()
 class StateScope {
 public:
     explicit StateScope(ParseState *state)
-        : m_previous(t_state), m_handler(xmlStructuredError), m_context(xmlStructuredErrorContext)
+        : FPrevious(t_state), FHandler(xmlStructuredError), FContext(xmlStructuredErrorContext)
     {
         t_state = state;
         xmlSetStructuredErrorFunc(nullptr, onError);
     }
     ~StateScope()
     {
-        xmlSetStructuredErrorFunc(m_context, m_handler);
-        t_state = m_previous;
+        xmlSetStructuredErrorFunc(FContext, FHandler);
+        t_state = FPrevious;
     }
     StateScope(const StateScope &) = delete;
     StateScope &operator=(const StateScope &) = delete;
 
 private:
-    ParseState *m_previous;
-    xmlStructuredErrorFunc m_handler;
-    void *m_context;
+    ParseState *FPrevious;
+    xmlStructuredErrorFunc FHandler;
+    void *FContext;
 };
 
 } // namespace
@@ -196,8 +196,8 @@ XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEnc
 
     ParseState state;
     state.data = &data;
-    state.resolver = &m_resolver;
-    state.issues = &m_issues;
+    state.resolver = &FResolver;
+    state.issues = &FIssues;
     StateScope scope(&state);
 
     xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(data.constData(), int(data.size()));
@@ -207,7 +207,7 @@ XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEnc
     // on expansion), so the tree holds no references a writer could not
     // resolve; external ones are never loaded.
     int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOENT;
-    if (m_validating && m_resolver)
+    if (FValidating && FResolver)
         options |= XML_PARSE_DTDLOAD | XML_PARSE_DTDVALID;
     if (ignoreDeclaredEncoding)
         options |= XML_PARSE_IGNORE_ENC;

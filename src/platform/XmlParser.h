@@ -43,10 +43,10 @@ public:
     // Validation against the document's DTD (off by default). When the DTD
     // cannot be had, the document is read unvalidated: no validity errors follow
     // from the missing declarations.
-    void setValidating(bool on) { m_validating = on; }
-    void setResolver(ResourceResolver resolver) { m_resolver = std::move(resolver); }
+    void setValidating(bool on) { FValidating = on; }
+    void setResolver(ResourceResolver resolver) { FResolver = std::move(resolver); }
     // Receives every warning, validity error and well-formedness error in order.
-    void setIssueHandler(IssueHandler handler) { m_issues = std::move(handler); }
+    void setIssueHandler(IssueHandler handler) { FIssues = std::move(handler); }
 
     // Raises XmlParseError when the text is not well-formed (after reporting
     // the parser's errors to the issue handler).
@@ -64,7 +64,7 @@ public:
 private:
     XmlDocument parseBytes(const QByteArray &data, bool ignoreDeclaredEncoding);
 
-    bool m_validating = false;
-    ResourceResolver m_resolver;
-    IssueHandler m_issues;
+    bool FValidating = false;
+    ResourceResolver FResolver;
+    IssueHandler FIssues;
 };

@@ -34,7 +34,7 @@ public:
 
 private:
     struct Engine;
-    std::unique_ptr<Engine> m_engine;
+    std::unique_ptr<Engine> FEngine;
 };
 
 // The process-wide generator for callers that have no generator of their own

@@ -3,9 +3,9 @@
 // only answers whose meaning lies in their text are kept, and a kept answer
 // serves one check at a time.
 #include "StubProblem.h"
-#include "answer/TZynAnswerCache.h"
-#include "answer/TZynEvaluator.h"
-#include "answer/TZynExprParser.h"
+#include "answer/ZynAnswerCache.h"
+#include "answer/ZynEvaluator.h"
+#include "answer/ZynExprParser.h"
 #include "utils/RandomSource.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ExprBuilders.h"
 #include "answer/ArrayHelpers.h"
-#include "answer/TZynNewtonRamson.h"
+#include "answer/ZynNewtonRamson.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // form checks, the order of several answers, the all-solutions check, parse
 // errors, and the refusal of responses that reach outside themselves.
 #include "StubProblem.h"
-#include "answer/TZynEvaluator.h"
+#include "answer/ZynEvaluator.h"
 #include "utils/RandomSource.h"
 
 #include <gtest/gtest.h>

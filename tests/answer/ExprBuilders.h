@@ -5,15 +5,15 @@
 
 #include "StubProblem.h"
 #include "answer/ProblemContext.h"
-#include "answer/TZynExprBinary.h"
-#include "answer/TZynExprFunction.h"
-#include "answer/TZynExprList.h"
-#include "answer/TZynExprLiteral.h"
-#include "answer/TZynExprMixedNum.h"
-#include "answer/TZynExprOrderedPair.h"
-#include "answer/TZynExprParen.h"
-#include "answer/TZynExprUnary.h"
-#include "answer/TZynVariantType.h"
+#include "answer/ZynExprBinary.h"
+#include "answer/ZynExprFunction.h"
+#include "answer/ZynExprList.h"
+#include "answer/ZynExprLiteral.h"
+#include "answer/ZynExprMixedNum.h"
+#include "answer/ZynExprOrderedPair.h"
+#include "answer/ZynExprParen.h"
+#include "answer/ZynExprUnary.h"
+#include "answer/ZynVariantType.h"
 #include "platform/FloatText.h"
 #include "utils/KivStrUtils.h"
 
@@ -27,22 +27,22 @@ namespace exprtest {
 class Symbol : public TZynExpr {
 public:
     explicit Symbol(QString Name, std::optional<Variant> Value = std::nullopt)
-        : m_name(std::move(Name)), m_value(std::move(Value)) {}
+        : FName(std::move(Name)), FValue(std::move(Value)) {}
     TZynExprClass ExprClass() const override { return TZynExprClass::SymbolicVar; }
-    Variant Evaluate() const override { return m_value ? *m_value : Variant(m_name); }
-    QString GetTreeText() const override { return m_name; }
+    Variant Evaluate() const override { return FValue ? *FValue : Variant(FName); }
+    QString GetTreeText() const override { return FName; }
     bool IsSimpleTerm() const override { return true; }
     bool Equals(const TZynExpr *Other) const override
     {
         return Other && Other->Is(TZynExprClass::SymbolicVar)
-               && static_cast<const Symbol *>(Other)->m_name.compare(m_name, Qt::CaseInsensitive) == 0;
+               && static_cast<const Symbol *>(Other)->FName.compare(FName, Qt::CaseInsensitive) == 0;
     }
-    std::unique_ptr<TZynExpr> Clone() const override { return std::make_unique<Symbol>(m_name, m_value); }
-    QString GetMarkup(bool) const override { return m_name; }
+    std::unique_ptr<TZynExpr> Clone() const override { return std::make_unique<Symbol>(FName, FValue); }
+    QString GetMarkup(bool) const override { return FName; }
 
 private:
-    QString m_name;
-    std::optional<Variant> m_value;
+    QString FName;
+    std::optional<Variant> FValue;
 };
 
 // A number token as the parser reads it: a formatted number with its text.

@@ -2,8 +2,8 @@
 // texts, expansion, and the two error messages.
 #include "ExprBuilders.h"
 #include "StubProblem.h"
-#include "answer/TZynExprObject.h"
-#include "answer/TZynExpression.h"
+#include "answer/ZynExprObject.h"
+#include "answer/ZynExpression.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // do not compile.
 #include "LibraryProblem.h"
 #include "ModelTestSupport.h"
-#include "answer/TZynExpression.h"
-#include "answer/TZynModelDefExpr.h"
+#include "answer/ZynExpression.h"
+#include "answer/ZynModelDefExpr.h"
 #include "answer/ZynFormulaModels.h"
 #include "support/TestSupport.h"
 

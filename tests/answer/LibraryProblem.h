@@ -3,7 +3,7 @@
 #pragma once
 
 #include "StubProblem.h"
-#include "answer/TZynModelManager.h"
+#include "answer/ZynModelManager.h"
 
 namespace modeltest {
 

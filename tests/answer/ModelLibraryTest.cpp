@@ -1,7 +1,7 @@
 // The model library: lookup by name, argument counts, signatures, calls of
 // models that do not exist, and the registration order.
 #include "ModelTestSupport.h"
-#include "answer/TZynModelDef.h"
+#include "answer/ZynModelDef.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // formatted numbers, lists as arrays.
 #pragma once
 
-#include "answer/TZynModelManager.h"
-#include "answer/TZynVariantType.h"
+#include "answer/ZynModelManager.h"
+#include "answer/ZynVariantType.h"
 #include "platform/Error.h"
 #include "platform/FloatText.h"
 

@@ -2,7 +2,7 @@
 // trial values, equations whose sides were swapped, trials that cannot be
 // evaluated and the limit on them, and errors inside the comparison.
 #include "StubProblem.h"
-#include "answer/TZynEvaluator.h"
+#include "answer/ZynEvaluator.h"
 #include "answer/ZynValueCompare.h"
 #include "utils/RandomSource.h"
 
@@ -18,13 +18,13 @@ namespace {
 // Hands out a fixed sequence of reals, from the start again at its end.
 class ScriptedRandom : public TRandomSource {
 public:
-    explicit ScriptedRandom(std::vector<double> Values) : m_values(std::move(Values)) {}
+    explicit ScriptedRandom(std::vector<double> Values) : FValues(std::move(Values)) {}
     int Random(int) override { return 0; }
-    double RandomReal() override { return m_values[Calls++ % m_values.size()]; }
+    double RandomReal() override { return FValues[Calls++ % FValues.size()]; }
     size_t Calls = 0;
 
 private:
-    std::vector<double> m_values;
+    std::vector<double> FValues;
 };
 
 int logCount(const StubProblem &P, const QString &Line)

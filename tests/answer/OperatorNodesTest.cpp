@@ -338,19 +338,19 @@ namespace {
 // folded expression.
 class FoldedStandIn : public TZynExpr {
 public:
-    explicit FoldedStandIn(TZynExprPtr Expr) : m_expr(std::move(Expr)) {}
+    explicit FoldedStandIn(TZynExprPtr Expr) : FExpr(std::move(Expr)) {}
     TZynExprClass ExprClass() const override { return TZynExprClass::Reduce; }
-    Variant Evaluate() const override { return m_expr->Evaluate(); }
+    Variant Evaluate() const override { return FExpr->Evaluate(); }
     bool Equals(const TZynExpr *) const override { return false; }
-    std::unique_ptr<TZynExpr> Clone() const override { return std::make_unique<FoldedStandIn>(m_expr->Clone()); }
+    std::unique_ptr<TZynExpr> Clone() const override { return std::make_unique<FoldedStandIn>(FExpr->Clone()); }
     QString GetMarkup(bool KeepRefs) const override { return GetMarkupStandIn()->GetMarkup(KeepRefs); }
     std::unique_ptr<TZynExpr> GetMarkupStandIn() const override
     {
-        return m_expr->FoldNumbers(nullptr, QStringLiteral("#.-----"));
+        return FExpr->FoldNumbers(nullptr, QStringLiteral("#.-----"));
     }
 
 private:
-    TZynExprPtr m_expr;
+    TZynExprPtr FExpr;
 };
 
 } // namespace

@@ -3,11 +3,11 @@
 // keep hostile texts from exhausting the stack.
 #include "ExprBuilders.h"
 #include "StubProblem.h"
-#include "answer/TZynExprBinary.h"
-#include "answer/TZynExprFunction.h"
-#include "answer/TZynExprLiteral.h"
-#include "answer/TZynExprParserX.h"
-#include "answer/TZynExprSymbolicVar.h"
+#include "answer/ZynExprBinary.h"
+#include "answer/ZynExprFunction.h"
+#include "answer/ZynExprLiteral.h"
+#include "answer/ZynExprParserX.h"
+#include "answer/ZynExprSymbolicVar.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // and relations, against a small stub problem.
 #include "ExprBuilders.h"
 #include "StubProblem.h"
-#include "answer/TZynExprObject.h"
-#include "answer/TZynExprParserX.h"
-#include "answer/TZynExprRelational.h"
-#include "answer/TZynExprSimEq.h"
-#include "answer/TZynExprSymbolicVar.h"
-#include "answer/TZynExprVariable.h"
+#include "answer/ZynExprObject.h"
+#include "answer/ZynExprParserX.h"
+#include "answer/ZynExprRelational.h"
+#include "answer/ZynExprSimEq.h"
+#include "answer/ZynExprSymbolicVar.h"
+#include "answer/ZynExprVariable.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // element, list matching with CONTAINS and ONLY, answer fields compared by
 // text or by a full answer check, equations in equivalence mode, and SYMEQ.
 #include "StubProblem.h"
-#include "answer/TZynExprParserX.h"
+#include "answer/ZynExprParserX.h"
 
 #include <gtest/gtest.h>
 

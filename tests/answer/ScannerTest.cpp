@@ -1,7 +1,7 @@
 // Answer-language text to tokens.
-#include "answer/TZynExprParser.h"
-#include "answer/TZynExprParserScanner.h"
-#include "answer/TZynExprParserScannerX.h"
+#include "answer/ZynExprParser.h"
+#include "answer/ZynExprParserScanner.h"
+#include "answer/ZynExprParserScannerX.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

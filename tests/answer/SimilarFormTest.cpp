@@ -1,7 +1,7 @@
 // Similar form: the canonical trees (subtraction, division and negation
 // turned into sums, products and powers) and the comparison that pairs the
 // terms of sums and the factors of products in any order.
-#include "answer/TZynExprParserX.h"
+#include "answer/ZynExprParserX.h"
 
 #include <gtest/gtest.h>
 

@@ -30,15 +30,15 @@ public:
 
     // --- Set-up ----------------------------------------------------------------
     // A variable (or "name.property") with its value; its text is the value's.
-    void SetVar(const QString &Name, const Variant &Value) { m_vars[Name.toLower()] = {Value, Value.ToString()}; }
+    void SetVar(const QString &Name, const Variant &Value) { FVars[Name.toLower()] = {Value, Value.ToString()}; }
     void SetVarText(const QString &Name, const Variant &Value, const QString &Text)
     {
-        m_vars[Name.toLower()] = {Value, Text};
+        FVars[Name.toLower()] = {Value, Text};
     }
-    void SetAnswerField(const QString &Name, uint8_t Kind) { m_fields[Name.toLower()] = Kind; }
+    void SetAnswerField(const QString &Name, uint8_t Kind) { FFields[Name.toLower()] = Kind; }
     void SetModel(const QString &Name, int Arity, std::function<Variant(const Variant &)> Call)
     {
-        m_models[Name.toLower()] = {Arity, std::move(Call)};
+        FModels[Name.toLower()] = {Arity, std::move(Call)};
     }
     // The math server's answers by expression; other expressions get
     // "answer:" + the expression.
@@ -102,7 +102,7 @@ public:
             }
             qsizetype best = -1;
             for (qsizetype e = end; e > start; --e)
-                if (m_vars.count(Text.mid(start, e - start).toLower())) {
+                if (FVars.count(Text.mid(start, e - start).toLower())) {
                     best = e;
                     break;
                 }
@@ -110,7 +110,7 @@ public:
                 out += Text[i++];
                 continue;
             }
-            QString value = m_vars[Text.mid(start, best - start).toLower()].Text;
+            QString value = FVars[Text.mid(start, best - start).toLower()].Text;
             if (Flags & evParenthesise)
                 value = QLatin1Char('(') + value + QLatin1Char(')');
             out += value;
@@ -123,18 +123,18 @@ public:
     QString VariableToMarkup(const QString &Name) override { return QLatin1String("<") + var(Name).Text + QLatin1String(">"); }
     uint8_t AnswerFieldKind(const QString &ObjectName) override
     {
-        const auto it = m_fields.find(ObjectName.toLower());
-        return it == m_fields.end() ? 0 : it->second;
+        const auto it = FFields.find(ObjectName.toLower());
+        return it == FFields.end() ? 0 : it->second;
     }
     int GetModelArity(const QString &Name) override
     {
-        const auto it = m_models.find(modelKey(Name));
-        return it == m_models.end() ? 0 : it->second.Arity;
+        const auto it = FModels.find(modelKey(Name));
+        return it == FModels.end() ? 0 : it->second.Arity;
     }
     Variant CallModel(const QString &Name, const Variant &Args) override
     {
-        const auto it = m_models.find(modelKey(Name));
-        if (it == m_models.end())
+        const auto it = FModels.find(modelKey(Name));
+        if (it == FModels.end())
             throw TarnwellError(QStringLiteral("Model %1 does not exist.").arg(Name));
         return it->second.Call(Args);
     }
@@ -149,31 +149,31 @@ public:
 private:
     class Client : public MathServerClient {
     public:
-        explicit Client(StubProblem &P) : m_p(P) {}
+        explicit Client(StubProblem &P) : FP(P) {}
         void SetEvaluate(bool Flag) override
         {
-            if (Flag != m_evaluate)
-                m_cached.clear();
-            m_evaluate = Flag;
+            if (Flag != FEvaluate)
+                FCached.clear();
+            FEvaluate = Flag;
         }
         QString GetText(const QString &Expression) override
         {
-            const QString key = (m_evaluate ? QLatin1String("eval:") : QLatin1String("")) + Expression;
-            if (key == m_cached)
-                return m_answer;
-            ++m_p.MathRequests;
-            m_p.MathExpressions << key;
-            m_cached = key;
-            m_answer = m_p.MathAnswers.value(key, QLatin1String("answer:") + key);
-            return m_answer;
+            const QString key = (FEvaluate ? QLatin1String("eval:") : QLatin1String("")) + Expression;
+            if (key == FCached)
+                return FAnswer;
+            ++FP.MathRequests;
+            FP.MathExpressions << key;
+            FCached = key;
+            FAnswer = FP.MathAnswers.value(key, QLatin1String("answer:") + key);
+            return FAnswer;
         }
         bool ErrorFlag() const override { return false; }
 
     private:
-        StubProblem &m_p;
-        bool m_evaluate = false;
-        QString m_cached;
-        QString m_answer;
+        StubProblem &FP;
+        bool FEvaluate = false;
+        QString FCached;
+        QString FAnswer;
     };
 
     static QString modelKey(QString Name)
@@ -184,17 +184,17 @@ private:
     }
     const Var &var(const QString &Name) const
     {
-        const auto it = m_vars.find(Name.toLower());
-        if (it == m_vars.end()) {
+        const auto it = FVars.find(Name.toLower());
+        if (it == FVars.end()) {
             const qsizetype dot = Name.indexOf(QLatin1Char('.'));
             throw TarnwellError(QStringLiteral("Variable <%1> does not exist.").arg(dot < 0 ? Name : Name.left(dot)));
         }
         return it->second;
     }
 
-    std::map<QString, Var> m_vars;
-    std::map<QString, uint8_t> m_fields;
-    std::map<QString, ModelDef> m_models;
+    std::map<QString, Var> FVars;
+    std::map<QString, uint8_t> FFields;
+    std::map<QString, ModelDef> FModels;
 };
 
 } // namespace exprtest

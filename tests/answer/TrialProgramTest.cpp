@@ -1,8 +1,8 @@
 // The compiled trial programs: what they cover, that their values are the
 // nodes' values, and that they give up wherever the nodes would raise or
 // leave real numbers.
-#include "answer/TZynEvaluator.h"
-#include "answer/TZynTrialProgram.h"
+#include "answer/ZynEvaluator.h"
+#include "answer/ZynTrialProgram.h"
 #include "answer/ZynValueCompare.h"
 #include "utils/RandomSource.h"
 

@@ -1,6 +1,6 @@
-#include "answer/TZynOrderedPairData.h"
-#include "answer/TZynOrderedPairVariantType.h"
-#include "answer/TZynVariantType.h"
+#include "answer/ZynOrderedPairData.h"
+#include "answer/ZynOrderedPairVariantType.h"
+#include "answer/ZynVariantType.h"
 #include "answer/Variant.h"
 #include "support/TestSupport.h"
 

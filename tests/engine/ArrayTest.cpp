@@ -3,7 +3,7 @@
 // cache, the label that shows a reference, and the element.
 #include "ObjectTestSupport.h"
 
-#include "answer/TZynExpression.h"
+#include "answer/ZynExpression.h"
 #include "engine/ZynArray.h"
 #include "engine/ZynEqControls.h"
 #include "equation/KivEqDocument.h"

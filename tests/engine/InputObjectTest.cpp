@@ -1,5 +1,5 @@
 #include "ObjectTestSupport.h"
-#include "answer/TZynSolution.h"
+#include "answer/ZynSolution.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynInputObject.h"
 

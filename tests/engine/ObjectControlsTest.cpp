@@ -21,16 +21,16 @@ namespace {
 // The control of a field: knows its baseline like an answer editor.
 class FieldControl : public QWidget, public RichEmbeddedWidget {
 public:
-    FieldControl(QString face, std::optional<int> descent) : Face(std::move(face)), m_descent(descent)
+    FieldControl(QString face, std::optional<int> descent) : Face(std::move(face)), FDescent(descent)
     {
         resize(40, 20);
         setFocusPolicy(Qt::StrongFocus);
     }
-    std::optional<int> baselineDescent() const override { return m_descent; }
+    std::optional<int> baselineDescent() const override { return FDescent; }
     QString Face;
 
 private:
-    std::optional<int> m_descent;
+    std::optional<int> FDescent;
 };
 
 // An object of a test kind with an on-page control per face: the live input

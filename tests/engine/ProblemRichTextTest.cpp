@@ -170,7 +170,7 @@ TEST_F(ProblemRichTextTest, SavingMakesDuplicateStyleNamesUniqueFirst)
 // A control that knows where its text baseline is, painted in one colour.
 class FieldWidget : public QWidget, public RichEmbeddedWidget {
 public:
-    FieldWidget(QSize size, std::optional<int> descent, QColor color) : m_descent(descent)
+    FieldWidget(QSize size, std::optional<int> descent, QColor color) : FDescent(descent)
     {
         resize(size);
         setAutoFillBackground(true);
@@ -179,10 +179,10 @@ public:
         p.setColor(QPalette::Window, color);
         setPalette(p);
     }
-    std::optional<int> baselineDescent() const override { return m_descent; }
+    std::optional<int> baselineDescent() const override { return FDescent; }
 
 private:
-    std::optional<int> m_descent;
+    std::optional<int> FDescent;
 };
 
 TEST_F(ProblemRichTextTest, TextSymbolAndControlsShareOneBaseline)

@@ -41,16 +41,16 @@ public:
 
 class FakeToolWindow : public TZynToolWindow {
 public:
-    FakeToolWindow(TZynToolWindowKind kind, QStringList &log) : m_kind(kind), m_log(log) { m_log << "create " + name(); }
-    ~FakeToolWindow() override { m_log << "free " + name(); }
-    TZynToolWindowKind Kind() const override { return m_kind; }
-    void SetGraph(TZynNamedObject *, QWidget *) override { m_log << "bind " + name(); }
-    void Show() override { m_log << "show " + name(); }
+    FakeToolWindow(TZynToolWindowKind kind, QStringList &log) : FKind(kind), FLog(log) { FLog << "create " + name(); }
+    ~FakeToolWindow() override { FLog << "free " + name(); }
+    TZynToolWindowKind Kind() const override { return FKind; }
+    void SetGraph(TZynNamedObject *, QWidget *) override { FLog << "bind " + name(); }
+    void Show() override { FLog << "show " + name(); }
 
 private:
-    QString name() const { return m_kind == TZynToolWindowKind::DataGrapher ? "grapher" : "interactions"; }
-    TZynToolWindowKind m_kind;
-    QStringList &m_log;
+    QString name() const { return FKind == TZynToolWindowKind::DataGrapher ? "grapher" : "interactions"; }
+    TZynToolWindowKind FKind;
+    QStringList &FLog;
 };
 
 class FakeToolWindows : public TZynGraphToolWindows {

@@ -1,6 +1,6 @@
 #include "EngineTestSupport.h"
-#include "answer/TZynConstraintException.h"
-#include "answer/TZynExpression.h"
+#include "answer/ZynConstraintException.h"
+#include "answer/ZynExpression.h"
 #include "engine/ZynInputField.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynVariable.h"

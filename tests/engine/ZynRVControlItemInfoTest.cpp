@@ -18,18 +18,18 @@ namespace {
 // A control widget that may know its descent and may print itself.
 class AnswerWidget : public QWidget, public RichEmbeddedWidget {
 public:
-    AnswerWidget(std::optional<int> descent, bool printsItself) : m_descent(descent), m_prints(printsItself)
+    AnswerWidget(std::optional<int> descent, bool printsItself) : FDescent(descent), FPrints(printsItself)
     {
         resize(30, 20);
     }
-    std::optional<int> baselineDescent() const override { return m_descent; }
-    bool printsItself() const override { return m_prints; }
+    std::optional<int> baselineDescent() const override { return FDescent; }
+    bool printsItself() const override { return FPrints; }
     void printControl(const RichControlPrint &print) override { Printed.push_back(print.Place); }
     std::vector<QRect> Printed;
 
 private:
-    std::optional<int> m_descent;
-    bool m_prints;
+    std::optional<int> FDescent;
+    bool FPrints;
 };
 
 TZynRVControlItemInfo *addControl(RichItemList &list, const QString &name, int textStyle = 0)

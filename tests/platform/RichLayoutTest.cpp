@@ -23,11 +23,11 @@ namespace {
 // A widget that knows where its text baseline is.
 class BaselineWidget : public QWidget, public RichEmbeddedWidget {
 public:
-    BaselineWidget(QSize size, std::optional<int> descent) : m_descent(descent) { resize(size); }
-    std::optional<int> baselineDescent() const override { return m_descent; }
+    BaselineWidget(QSize size, std::optional<int> descent) : FDescent(descent) { resize(size); }
+    std::optional<int> baselineDescent() const override { return FDescent; }
 
 private:
-    std::optional<int> m_descent;
+    std::optional<int> FDescent;
 };
 
 class RichLayoutTest : public ::testing::Test {

@@ -26,7 +26,7 @@ namespace {
 
 class BaselineWidget : public QWidget, public RichEmbeddedWidget {
 public:
-    BaselineWidget(QSize size, std::optional<int> descent, QColor color) : m_descent(descent)
+    BaselineWidget(QSize size, std::optional<int> descent, QColor color) : FDescent(descent)
     {
         resize(size);
         setAutoFillBackground(true);
@@ -35,10 +35,10 @@ public:
         p.setColor(QPalette::Window, color);
         setPalette(p);
     }
-    std::optional<int> baselineDescent() const override { return m_descent; }
+    std::optional<int> baselineDescent() const override { return FDescent; }
 
 private:
-    std::optional<int> m_descent;
+    std::optional<int> FDescent;
 };
 
 // A control item whose descent is what its control reports.
@@ -50,23 +50,23 @@ struct AskingControlItem : RichControlItem {
 // (another one when selected) and records where it was asked to draw.
 class SwatchItem : public RichCustomItem {
 public:
-    SwatchItem(RichItemSize size, TColor color) : m_size(size), m_color(color) {}
+    SwatchItem(RichItemSize size, TColor color) : FSize(size), FColor(color) {}
     int styleNo() const override { return -350; }
     std::unique_ptr<RichItem> clone() const override { return cloneRichItem(*this); }
-    RichItemSize measure(FontMetrics &) override { return m_size; }
+    RichItemSize measure(FontMetrics &) override { return FSize; }
     void draw(Canvas &canvas, int x, int y, bool selected) override
     {
         DrawnAt = QPoint(x, y);
         DrawnSelected = selected;
-        canvas.SetBrush(Brush{selected ? clYellow : m_color});
-        canvas.FillRect(x, y, x + m_size.Width, y + m_size.Height);
+        canvas.SetBrush(Brush{selected ? clYellow : FColor});
+        canvas.FillRect(x, y, x + FSize.Width, y + FSize.Height);
     }
     QPoint DrawnAt{-1, -1};
     bool DrawnSelected = false;
 
 private:
-    RichItemSize m_size;
-    TColor m_color;
+    RichItemSize FSize;
+    TColor FColor;
 };
 
 class RichViewTest : public ::testing::Test {

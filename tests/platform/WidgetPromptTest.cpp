@@ -12,27 +12,27 @@ namespace {
 // A window with one button, "OK", that closes it with result 1.
 class OkWindow : public PromptWindow {
 public:
-    explicit OkWindow(QWidget *widget) : m_widget(widget) {}
-    QWidget *Widget() override { return m_widget; }
+    explicit OkWindow(QWidget *widget) : FWidget(widget) {}
+    QWidget *Widget() override { return FWidget; }
     QString Kind() const override { return QStringLiteral("test"); }
     QString Text() const override { return QStringLiteral("Proceed?"); }
-    QStringList Actions() const override { return m_result ? QStringList() : QStringList{"OK"}; }
+    QStringList Actions() const override { return FResult ? QStringList() : QStringList{"OK"}; }
     bool Trigger(const QString &Action) override
     {
-        if (Action != QLatin1String("OK") || m_result)
+        if (Action != QLatin1String("OK") || FResult)
             return false;
-        m_result = 1;
-        if (auto *dialog = qobject_cast<QDialog *>(m_widget))
+        FResult = 1;
+        if (auto *dialog = qobject_cast<QDialog *>(FWidget))
             dialog->done(1);
         return true;
     }
     QString Default() const override { return QStringLiteral("OK"); }
-    bool IsOpen() const override { return m_result == 0; }
-    int Result() const override { return m_result; }
+    bool IsOpen() const override { return FResult == 0; }
+    int Result() const override { return FResult; }
 
 private:
-    QWidget *m_widget;
-    int m_result = 0;
+    QWidget *FWidget;
+    int FResult = 0;
 };
 
 } // namespace

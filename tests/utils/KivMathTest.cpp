@@ -22,23 +22,23 @@ class ScriptedRandom : public TRandomSource {
 public:
     enum Fallback { First, Last };
     explicit ScriptedRandom(Fallback fallback, std::deque<int> script = {})
-        : m_fallback(fallback), m_script(std::move(script)) {}
+        : FFallback(fallback), FScript(std::move(script)) {}
     int Random(int Range) override
     {
         ++draws;
-        if (!m_script.empty()) {
-            const int v = m_script.front();
-            m_script.pop_front();
+        if (!FScript.empty()) {
+            const int v = FScript.front();
+            FScript.pop_front();
             return std::min(v, Range - 1);
         }
-        return m_fallback == First ? 0 : Range - 1;
+        return FFallback == First ? 0 : Range - 1;
     }
     double RandomReal() override { return 0; }
     int draws = 0;
 
 private:
-    Fallback m_fallback;
-    std::deque<int> m_script;
+    Fallback FFallback;
+    std::deque<int> FScript;
 };
 
 } // namespace

@@ -1,6 +1,0 @@
-#include "answer/TZynExprParserX.h"
-
-TZynExprParserX::TZynExprParserX()
-{
-    UseSplittingScanner();
-}

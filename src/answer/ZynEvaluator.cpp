@@ -1,0 +1,509 @@
+#include "answer/ZynEvaluator.h"
+
+#include "answer/ProblemContext.h"
+#include "answer/ZynExprBinary.h"
+#include "answer/ZynExprParserX.h"
+#include "answer/ZynExprStringLiteral.h"
+#include "answer/ZynExprUnary.h"
+#include "answer/ZynEvalExceptions.h"
+#include "equation/KivEqTextParser.h"
+#include "utils/KivStrUtils.h"
+#include "utils/RandomSource.h"
+
+#include <cmath>
+
+namespace {
+
+const QString kOrderedPairMessage = QStringLiteral(
+    "Your answer must be in the form of an ordered pair.  Make sure you have enclosed your answer in parentheses.");
+const QString kNumberMessage = QStringLiteral(
+    "make sure your answer is a whole number, an integer, or a decimal.  Note: the problem may state specific "
+    "rounding instructions.");
+const QString kRoundingMessage = QStringLiteral(
+    "Be sure to read any instructions given in the problem. If there are no special instructions make sure your "
+    "answer is rounded to the correct number of digits.");
+
+// A response that refers to something outside itself.
+class UntrustedResponseError : public TarnwellError {
+    using TarnwellError::TarnwellError;
+};
+
+QString messageOf(const std::exception &E)
+{
+    if (const auto *t = dynamic_cast<const TarnwellError *>(&E))
+        return t->message();
+    return QString::fromUtf8(E.what());
+}
+
+QString parseErrorMessage(const QString &Text, const QString &Message)
+{
+    return QStringLiteral("Error parsing expression: %1\r\n%2").arg(Text, Message);
+}
+
+// What in a response tree reaches outside the response: variable, object
+// and model references, the math server, SYMEQ, and quoted texts that would
+// expand "~" references. Null when nothing does.
+const char *outsideReference(const TZynExpr *Node)
+{
+    switch (Node->ExprClass()) {
+    case TZynExprClass::Variable: return "variables";
+    case TZynExprClass::Object: return "objects";
+    case TZynExprClass::Model: return "models";
+    case TZynExprClass::Math: return "the math server";
+    case TZynExprClass::SimEq: return "SYMEQ";
+    case TZynExprClass::StringLiteral:
+        if (static_cast<const TZynExprStringLiteral *>(Node)->Text().contains(QLatin1Char('~')))
+            return "variables";
+        break;
+    default: break;
+    }
+    const int n = Node->GetChildCount();
+    for (int i = 0; i < n; ++i)
+        if (const char *what = outsideReference(Node->GetChild(i)))
+            return what;
+    return nullptr;
+}
+
+} // namespace
+
+TZynEvaluator::TZynEvaluator(ProblemContext *Problem)
+    : Random(Problem ? &Problem->RandomSource() : &DefaultRandomSource()), FProblem(Problem)
+{
+}
+
+TZynEvaluator::~TZynEvaluator() = default;
+
+void TZynEvaluator::AddAnswer(const QString &Text, const QString &Mask)
+{
+    FAnswers.append({Text, Mask});
+}
+
+QStringList TZynEvaluator::Answers() const
+{
+    QStringList texts;
+    for (const Answer &a : FAnswers)
+        texts.append(a.Text);
+    return texts;
+}
+
+QStringList TZynEvaluator::AnswerFormats() const
+{
+    QStringList masks;
+    for (const Answer &a : FAnswers)
+        masks.append(a.Mask);
+    return masks;
+}
+
+// ---------------------------------------------------------------------------
+// Log
+
+bool TZynEvaluator::LogWanted() const
+{
+    return FProblem && FProblem->DebugLogWanted();
+}
+
+void TZynEvaluator::Log(const QString &Line) const
+{
+    if (LogWanted())
+        FProblem->DebugLog(Line);
+}
+
+// ---------------------------------------------------------------------------
+// Symbols
+
+const TZynEvalSymVar *TZynEvaluator::FindSymbol(const QString &Name) const
+{
+    // A symbol is nearly always written in one case: the exact comparison
+    // is the cheap one and decides most lookups.
+    for (const TZynEvalSymVar &s : FSymbols)
+        if (s.Name == Name || s.Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+void TZynEvaluator::ClearSymbols()
+{
+    FSymbols.clear();
+}
+
+void TZynEvaluator::RegisterSymbol(const QString &Name)
+{
+    if (!FindSymbol(Name))
+        FSymbols.emplace_back(Name);
+}
+
+void TZynEvaluator::RequireSymbol(const QString &Name) const
+{
+    if (!FindSymbol(Name))
+        throw TarnwellError(QStringLiteral("Variable <%1> is not found in correct answer.").arg(Name));
+}
+
+namespace {
+
+[[noreturn]] void raiseNoSymbol(const QString &Name)
+{
+    throw TarnwellError(QStringLiteral("Symblic variable <%1> does not exist.").arg(Name));
+}
+
+} // namespace
+
+Variant TZynEvaluator::GetSymbolValue(const QString &Name) const
+{
+    const TZynEvalSymVar *s = FindSymbol(Name);
+    if (!s)
+        raiseNoSymbol(Name);
+    return s->Value;
+}
+
+// ---------------------------------------------------------------------------
+// Parsing
+
+TZynExprPtr TZynEvaluator::ParseAnswer(const QString &Text, bool IsResponse)
+{
+    return ParseAnswer(Text, IsResponse, IsResponse);
+}
+
+TZynExprPtr TZynEvaluator::ParseAnswer(const QString &Text, bool IsResponse, bool Untrusted)
+{
+    return ParseTree(Text, IsResponse, Untrusted, [this](const TZynExprSymbolicVar &, const QString &Name) {
+        return GetSymbolValue(Name);
+    });
+}
+
+TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool Untrusted,
+                                     TZynSymbolicValueEvent Values)
+{
+    QString prepared = Text;
+    TZynExprParser::MarkClosingBars(prepared);
+    TZynExprParserX parser;
+    parser.SetSource(prepared);
+    parser.Problem = FProblem;
+    parser.EquivalenceMode = EquivalenceMode();
+    if (IsResponse)
+        parser.Handlers.OnSymbolicVariable = [this](TZynExprSymbolicVar &, const QString &Name) {
+            RequireSymbol(Name);
+        };
+    else
+        parser.Handlers.OnSymbolicVariable = [this](TZynExprSymbolicVar &, const QString &Name) {
+            RegisterSymbol(Name);
+        };
+    parser.Handlers.OnSymbolicValue = std::move(Values);
+    try {
+        parser.Execute();
+    } catch (const TZynSyntaxError &e) {
+        throw TarnwellError(
+            parseErrorMessage(Text, QStringLiteral("%1 near column %2").arg(e.message(), QString::number(e.Col() - 1))));
+    } catch (const std::exception &e) {
+        throw TarnwellError(parseErrorMessage(Text, messageOf(e)));
+    }
+    TZynExprPtr tree = parser.TakeResult();
+    if (Untrusted) {
+        if (const char *what = outsideReference(tree.get()))
+            throw UntrustedResponseError(parseErrorMessage(
+                Text, QStringLiteral("An answer may not refer to %1.").arg(QLatin1String(what))));
+    }
+    return tree;
+}
+
+const TZynExpr *TZynEvaluator::CorrectAnswer(const QString &Text, TZynExprPtr &Owned, TZynAnswerLease &Lease)
+{
+    TZynAnswerCache *cache = FProblem ? FProblem->AnswerCache() : nullptr;
+    if (!cache) {
+        Owned = ParseAnswer(Text, false);
+        return Owned.get();
+    }
+    const bool equivalence = EquivalenceMode();
+    Lease = cache->Take(Text, equivalence, this);
+    if (Lease) {
+        for (const QString &name : Lease.Answer()->Symbols)
+            RegisterSymbol(name);
+        return Lease.Answer()->Tree.get();
+    }
+    // A kept tree's symbols read the values of the evaluator that holds it;
+    // a tree that cannot be kept serves this check alone, under the same
+    // lease.
+    auto answer = std::make_shared<TZynCachedAnswer>();
+    const TZynCachedAnswer *slot = answer.get();
+    Lease = TZynAnswerLease(answer, this);
+    answer->Tree = ParseTree(Text, false, false, [slot](const TZynExprSymbolicVar &, const QString &Name) {
+        if (!slot->User)
+            raiseNoSymbol(Name);
+        return slot->User->GetSymbolValue(Name);
+    });
+    if (TZynAnswerCache::IsSelfContained(answer->Tree.get())) {
+        answer->Text = Text;
+        answer->Equivalence = equivalence;
+        for (const TZynEvalSymVar &s : FSymbols)
+            answer->Symbols.append(s.Name);
+        cache->Add(answer);
+    }
+    return answer->Tree.get();
+}
+
+// ---------------------------------------------------------------------------
+// The check
+
+int TZynEvaluator::Check()
+{
+    FMessage.clear();
+    if (AllSolutions && FAnswers.size() > 1)
+        return CheckAllSolutions();
+    int r = resCorrect;
+    for (int i = 0; i < FAnswers.size(); ++i) {
+        r = CheckAnswerAt(i);
+        if (r == resCorrect)
+            return r;
+    }
+    return r;
+}
+
+int TZynEvaluator::CheckAnswerAt(int Index)
+{
+    FMessage.clear();
+    ClearSymbols();
+    TZynExprPtr ownedAnswer, r;
+    TZynAnswerLease lease;
+    const TZynExpr *a = nullptr;
+    try {
+        a = CorrectAnswer(FAnswers.at(Index).Text, ownedAnswer, lease);
+        r = ParseAnswer(Response, true);
+    } catch (const UntrustedResponseError &e) {
+        FMessage = e.message();
+        return resUnreadable;
+    } catch (const std::exception &e) {
+        if (a && a->Is(TZynExprClass::OrderedPair) && !r) {
+            FMessage = kOrderedPairMessage;
+            return resExplained;
+        }
+        FMessage = messageOf(e);
+        return resUnreadable;
+    }
+    // The kept answer keeps its trial program too.
+    struct KeptAnswerScope {
+        KeptAnswerScope(TZynCachedAnswer *&Slot, TZynCachedAnswer *Answer) : m(Slot) { m = Answer; }
+        ~KeptAnswerScope() { m = nullptr; }
+        TZynCachedAnswer *&m;
+    } kept(FKeptAnswer, lease.Answer());
+    try {
+        return CheckAnswerForm(a, r.get(), FAnswers.at(Index).Mask);
+    } catch (const TZynBadFormException &e) {
+        FMessage = e.message();
+        return resBadForm;
+    } catch (const TZynIncorrectException &e) {
+        FMessage = e.message();
+        return resExplained;
+    } catch (const std::exception &) {
+        FMessage.clear();
+        return resIncorrect;
+    }
+}
+
+int TZynEvaluator::CheckAllSolutions()
+{
+    FMessage.clear();
+    ClearSymbols();
+    QStringList answers = Answers();
+    QStringList formats = AnswerFormats();
+    try {
+        // The items' symbols are registered: the answers are compared with
+        // the items one by one.
+        const TZynExprPtr list = ParseAnswer(QLatin1Char('[') + Response + QLatin1Char(']'), false, true);
+        if (!list->Is(TZynExprClass::List) || list->GetChildCount() != answers.size())
+            return resIncorrect;
+        for (int i = 0; i < list->GetChildCount(); ++i) {
+            const TZynExpr *item = list->GetChild(i);
+            // A form error against one answer does not end the search while
+            // a later answer may still match; it is the verdict only when
+            // none does.
+            int formResult = resCorrect;
+            QString formMessage;
+            bool found = false;
+            for (int j = 0; j < answers.size() && !found; ++j) {
+                const TZynExprPtr a = ParseAnswer(answers.at(j), false);
+                int r;
+                try {
+                    r = CheckAnswerForm(a.get(), item, formats.value(j));
+                } catch (const TZynBadFormException &e) {
+                    if (formResult == resCorrect) {
+                        formResult = resBadForm;
+                        formMessage = e.message();
+                    }
+                    continue;
+                } catch (const TZynIncorrectException &e) {
+                    if (formResult == resCorrect) {
+                        formResult = resExplained;
+                        formMessage = e.message();
+                    }
+                    continue;
+                }
+                if (r == resCorrect) {
+                    answers.removeAt(j);
+                    if (j < formats.size())
+                        formats.removeAt(j);
+                    found = true;
+                }
+            }
+            if (!found) {
+                if (formResult != resCorrect) {
+                    FMessage = formMessage;
+                    return formResult;
+                }
+                return resIncorrect;
+            }
+        }
+        return resCorrect;
+    } catch (const UntrustedResponseError &e) {
+        FMessage = e.message();
+        return resUnreadable;
+    } catch (const TZynBadFormException &e) {
+        FMessage = e.message();
+        return resBadForm;
+    } catch (const TZynIncorrectException &e) {
+        FMessage = e.message();
+        return resExplained;
+    } catch (const std::exception &e) {
+        FMessage = messageOf(e);
+        return resIncorrect;
+    }
+}
+
+int TZynEvaluator::CheckAnswerForm(const TZynExpr *A, const TZynExpr *R, const QString &Mask)
+{
+    if (A->Is(TZynExprClass::OrderedPair) && !R->Is(TZynExprClass::OrderedPair))
+        throw TZynIncorrectException(kOrderedPairMessage);
+
+    // "-0" is never accepted.
+    try {
+        if (R->Is(TZynExprClass::Unary) && static_cast<const TZynExprUnary *>(R)->Op() == TZynExprUnary::opNegate
+            && R->GetChild(0)->IsNumber() && VarEquals(R->Evaluate(), Variant(0)))
+            return resIncorrect;
+    } catch (const TarnwellError &) {
+        // Not a zero then.
+    }
+
+    const int r = FSymbols.empty() ? CompareValues(A, R, Mask) : CheckMonteCarlo(A, R);
+    if (r != resCorrect)
+        return r;
+
+    switch (Rule) {
+    case arNumeric:
+        CheckNumericForm(R, Mask);
+        break;
+    case arNumericFrac:
+        if (!R->IsIntegerFraction())
+            throw TZynBadFormException(QStringLiteral("make sure your answer is in the form of a simple fraction."));
+        break;
+    case arNumericMult:
+        if (!R->IsProductOfNumbers() && !R->IsNumber())
+            throw TZynBadFormException(
+                QStringLiteral("your answer must be a single number or the product of two numbers."));
+        break;
+    default:
+        break;
+    }
+
+    if (!OrderedPairs && R->FindOrderedPair())
+        throw TarnwellError(QStringLiteral("ordered pair not allowed."));
+
+    int form = resCorrect;
+    if (Rule == arSimilarForm)
+        form = CheckSimilarForm(A, R);
+    else if (Rule == arExact)
+        form = CheckExactForm(A, R);
+    if (form != resCorrect) {
+        ExplainFormFailure(A, R);
+        return resBadForm;
+    }
+    return resCorrect;
+}
+
+void TZynEvaluator::CheckNumericForm(const TZynExpr *R, const QString &Mask)
+{
+    if (!R->IsNumber())
+        throw TZynBadFormException(kNumberMessage);
+    if (R->IsMixedNumber())
+        throw TZynBadFormException(QStringLiteral(
+            "your answer must be in the form of a whole number, a decimal, or fraction. Do not use mixed numbers."));
+    if (Mask.isEmpty())
+        return;
+
+    const TNumberMask mask = ParseNumberMask(Mask);
+    const TCurrencyType currency = FProblem ? FProblem->GetCurrencyType() : currDollar;
+    if (mask.NegParens) {
+        unsigned flags = enfAllowLeadingMinus | enfAllowNegParens;
+        if (mask.Comma)
+            flags |= enfAllowCommaNumbers;
+        if (mask.Currency)
+            flags |= enfAllowDollarNumbers;
+        if (FProblem && FProblem->GetSICommaFormatting())
+            flags |= enfSIComma;
+        if (FProblem && FProblem->GetSICommaDecimal())
+            flags |= enfSICommaDecimal;
+        double value = 0;
+        if (!TryParseEqNumber(R->Evaluate().ToString(), value, TKivEqCurrency(currency), flags))
+            throw TZynBadFormException(QStringLiteral("please check your usage of parentheses for negative numbers."));
+    }
+
+    if (!EnforceFormatting)
+        return;
+    try {
+        const Variant v = R->Evaluate();
+        const double x = v.ToDouble();
+        const QString shown = FormatNumberFor(FProblem, Mask, x);
+        if (mask.Currency && !v.ToString().contains(CurrencyChar(currency)))
+            throw TZynBadFormException(QStringLiteral("your answer must contain a valid currency symbol."));
+        const double rounded = FProblem ? FProblem->ParseNumber(shown) : ParseNumberText(shown, currDollar);
+        if (!(std::fabs(x - rounded) <= 1e-9))
+            throw TZynIncorrectException(kRoundingMessage);
+    } catch (const TZynBadFormException &) {
+        throw;
+    } catch (const TZynIncorrectException &) {
+        throw;
+    } catch (const std::exception &) {
+        throw TZynIncorrectException(kRoundingMessage);
+    }
+}
+
+int TZynEvaluator::CheckSimilarForm(const TZynExpr *A, const TZynExpr *R)
+{
+    const TZynExprPtr a = A->Canonicalize();
+    const TZynExprPtr r = R->Canonicalize();
+    if (LogWanted()) {
+        FProblem->DebugLog(QStringLiteral("Performing Similar check"));
+        FProblem->DebugLog(QStringLiteral("Corect Answer:") + a->GetTreeText());
+        FProblem->DebugLog(QStringLiteral("Response     :") + r->GetTreeText());
+    }
+    return a->IsSimilar(r.get(), false) ? resCorrect : resBadForm;
+}
+
+int TZynEvaluator::CheckExactForm(const TZynExpr *A, const TZynExpr *R)
+{
+    try {
+        return R->Equals(A) ? resCorrect : resBadForm;
+    } catch (const std::exception &) {
+        return resBadForm;
+    }
+}
+
+void TZynEvaluator::ExplainFormFailure(const TZynExpr *A, const TZynExpr *R)
+{
+    if (A->IsMixedNumber())
+        throw TZynBadFormException(QStringLiteral(
+            "make sure your answer is in the form of a mixed number </text><zynsym br=\"0\">(for \\exampl\\e, "
+            "@MNUM{2;3;4})</zynsym><text br=\"0\">."));
+    if (A->IsNumber())
+        throw TZynBadFormException(kNumberMessage);
+    if (A->IsReducedFraction())
+        throw TZynBadFormException(QStringLiteral(
+            "your answer must be in the form of a fraction.  Make sure the numerator and denominator are in their "
+            "simplest form."));
+    if (A->IsIntegerFraction() && !R->IsIntegerFraction())
+        throw TZynBadFormException(QStringLiteral(
+            "your answer must be in the form of a fraction.  Make sure the numerator and denominator are whole "
+            "numbers."));
+    if (A->IsSimpleFraction() && !R->IsSimpleFraction())
+        throw TZynBadFormException(
+            QStringLiteral("make sure your answer is simplified and entered in a fully-reduced form."));
+    if (A->IsProductOfNumbers() && !R->IsProductOfNumbers())
+        throw TZynBadFormException(QStringLiteral("your answer must be a product of two numbers."));
+}

@@ -1,0 +1,1207 @@
+#include "answer/ZynExprParser.h"
+
+#include "answer/ProblemContext.h"
+#include "answer/ZynExprBinary.h"
+#include "answer/ZynExprFunction.h"
+#include "answer/ZynExprList.h"
+#include "answer/ZynExprLiteral.h"
+#include "answer/ZynExprMath.h"
+#include "answer/ZynExprMixedNum.h"
+#include "answer/ZynExprModel.h"
+#include "answer/ZynExprObject.h"
+#include "answer/ZynExprOrderedPair.h"
+#include "answer/ZynExprReduce.h"
+#include "answer/ZynExprRelational.h"
+#include "answer/ZynExprSimEq.h"
+#include "answer/ZynExprStringLiteral.h"
+#include "answer/ZynExprSymbolicVar.h"
+#include "answer/ZynExprUnary.h"
+#include "answer/ZynExprVariable.h"
+#include "answer/ZynVariantType.h"
+#include "utils/KivStrUtils.h"
+
+#include <charconv>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+
+using namespace ZynTok;
+
+namespace {
+
+// The deepest nesting a parse may enter, counted at the rules that every
+// recursion passes through (OrExpression, Expression, Signed, Factor and a
+// mixed number's parts): about 250 levels of parentheses.
+constexpr int kMaxRuleDepth = 1000;
+
+// A set of token numbers.
+class TokenSet {
+public:
+    constexpr TokenSet() = default;
+    constexpr TokenSet(std::initializer_list<int> Syms)
+    {
+        for (int s : Syms)
+            FBits[s >> 6] |= uint64_t(1) << (s & 63);
+    }
+    constexpr TokenSet operator|(const TokenSet &O) const
+    {
+        TokenSet r;
+        r.FBits[0] = FBits[0] | O.FBits[0];
+        r.FBits[1] = FBits[1] | O.FBits[1];
+        return r;
+    }
+    constexpr bool Has(int Sym) const { return Sym >= 0 && Sym < 128 && (FBits[Sym >> 6] >> (Sym & 63)) & 1; }
+
+private:
+    uint64_t FBits[2] = {0, 0};
+};
+
+constexpr TokenSet kTrigNames{Sin, Cos, Tan, Sec, Csc, Cot, Sinh, Cosh, Tanh, Sech, Csch, Coth};
+constexpr TokenSet kOneArgNames{Abs,  ArcSin,  ArcCos,  ArcTan, ArcSinh, ArcCosh, ArcTanh,
+                                Exp,  Sqrt,    Ln,      Floor,  Ceil,    Gcs,     Gcsr,
+                                ArcSec, ArcCsc, ArcCot, ArcSech, ArcCsch, ArcCoth};
+constexpr TokenSet kTwoArgNames{Div,  DivX,  Gcf,   Lcm,    MinU,   MaxU, Mod,    Rtx,   Round,
+                                Trunc, SimpAB, SimpBA, LogX, Perm,   Comb, EqCase, NEqCase};
+constexpr TokenSet kFunctionStart = TokenSet{Model,  Math,   MEval, Min,    Max,    FillArray,
+                                             SubArray, Frac2Mnum, SymEq, Reduce, IfThen, Log}
+                                    | kTrigNames | kOneArgNames | kTwoArgNames;
+
+constexpr TokenSet kNumberLiteralStart{Integer, Float, Num, CNum, Curr, NegP};
+constexpr TokenSet kNumberLiteralVarStart = kNumberLiteralStart | TokenSet{Variable, MNum};
+constexpr TokenSet kLiteralStart = kNumberLiteralVarStart | TokenSet{String, True, False};
+constexpr TokenSet kSymbolicStart{Symbolic, Entity, Pi, E, PiEntity, ExpEntity, InfEntity};
+constexpr TokenSet kFactorNoParenStart = kLiteralStart | kSymbolicStart | TokenSet{Object, Rt, AbsGroup, DivGroup};
+constexpr TokenSet kFactorStart = kFactorNoParenStart | TokenSet{LParen, LBracketEntity, LBraceEntity, Bar};
+constexpr TokenSet kFactorPowerStart = kFactorStart | kFunctionStart;
+constexpr TokenSet kMulOps{Times, Slash, TimesEntity, DivEntity};
+constexpr TokenSet kTermLoop = kFactorPowerStart | kMulOps;
+constexpr TokenSet kSumStart = kFactorPowerStart | TokenSet{Minus};
+constexpr TokenSet kRelOps{Equal, Less, Greater, LessEqual, GreaterEqual, NotEqual, Contains, Only};
+constexpr TokenSet kChainLoop = kFactorStart | TokenSet{Caret, Sup};
+
+// Function kinds of the name tokens.
+uint8_t oneArgKind(int Sym)
+{
+    using F = TZynExprFunction;
+    switch (Sym) {
+    case Abs: return F::fnAbs;
+    case ArcSin: return F::fnArcSin;
+    case ArcCos: return F::fnArcCos;
+    case ArcTan: return F::fnArcTan;
+    case Exp: return F::fnExp;
+    case Sqrt: return F::fnSqrt;
+    case Ln: return F::fnLn;
+    case Floor: return F::fnFloor;
+    case Ceil: return F::fnCeil;
+    case Gcs: return F::fnGcs;
+    case Gcsr: return F::fnGcsr;
+    case ArcSec: return F::fnArcSec;
+    case ArcCsc: return F::fnArcCsc;
+    case ArcCot: return F::fnArcCot;
+    case ArcSinh: return F::fnArcSinh;
+    case ArcCosh: return F::fnArcCosh;
+    case ArcTanh: return F::fnArcTanh;
+    case ArcCsch: return F::fnArcCsch;
+    case ArcSech: return F::fnArcSech;
+    default: return F::fnArcCoth;
+    }
+}
+
+uint8_t twoArgKind(int Sym)
+{
+    using F = TZynExprFunction;
+    switch (Sym) {
+    case LogX: return F::fnLogX;
+    case Rtx: return F::fnRtx;
+    case Gcf: return F::fnGcf;
+    case Div: return F::fnDiv;
+    case Mod: return F::fnMod;
+    case MinU: return F::fnMin;
+    case MaxU: return F::fnMax;
+    case Perm: return F::fnPerm;
+    case Comb: return F::fnComb;
+    case SimpAB: return F::fnSimpAB;
+    case SimpBA: return F::fnSimpBA;
+    case Lcm: return F::fnLcm;
+    case Trunc: return F::fnTrunc;
+    case Round: return F::fnRound;
+    case DivX: return F::fnDivX;
+    case EqCase: return F::fnEqCase;
+    default: return F::fnNEqCase;
+    }
+}
+
+// The kind of a trigonometric or hyperbolic name and of its inverse.
+void trigKinds(int Sym, uint8_t &Kind, uint8_t &Inverse)
+{
+    using F = TZynExprFunction;
+    switch (Sym) {
+    case Sin: Kind = F::fnSin; Inverse = F::fnArcSin; return;
+    case Cos: Kind = F::fnCos; Inverse = F::fnArcCos; return;
+    case Tan: Kind = F::fnTan; Inverse = F::fnArcTan; return;
+    case Sec: Kind = F::fnSec; Inverse = F::fnArcSec; return;
+    case Csc: Kind = F::fnCsc; Inverse = F::fnArcCsc; return;
+    case Cot: Kind = F::fnCot; Inverse = F::fnArcCot; return;
+    case Sinh: Kind = F::fnSinh; Inverse = F::fnArcSinh; return;
+    case Cosh: Kind = F::fnCosh; Inverse = F::fnArcCosh; return;
+    case Tanh: Kind = F::fnTanh; Inverse = F::fnArcTanh; return;
+    case Csch: Kind = F::fnCsch; Inverse = F::fnArcCsch; return;
+    case Sech: Kind = F::fnSech; Inverse = F::fnArcSech; return;
+    default: Kind = F::fnCoth; Inverse = F::fnArcCoth; return;
+    }
+}
+
+// One-letter names point into static text (copies of such a string share it
+// without counting references), so the letters of a formula cost nothing
+// each.
+QString letterName(QChar C)
+{
+    static const char16_t letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const char16_t u = C.unicode();
+    const char16_t *p = nullptr;
+    if (u >= 'A' && u <= 'Z')
+        p = letters + (u - 'A');
+    else if (u >= 'a' && u <= 'z')
+        p = letters + 26 + (u - 'a');
+    if (p)
+        return QString::fromRawData(reinterpret_cast<const QChar *>(p), 1);
+    return QString(C);
+}
+
+// Digits with at most one point, short enough to be read exactly by
+// from_chars without leaving the range of a double.
+bool isPlainNumber(QStringView Text, bool &HasPoint)
+{
+    HasPoint = false;
+    if (Text.isEmpty() || Text.size() > 30)
+        return false;
+    bool digit = false;
+    for (QChar c : Text) {
+        if (c == QLatin1Char('.')) {
+            if (HasPoint)
+                return false;
+            HasPoint = true;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digit = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Errors
+
+TZynSyntaxError::TZynSyntaxError(int Code, int Line, int Col)
+    : TarnwellError(TZynExprParser::ErrorText(Code)), FCode(Code), FLine(Line), FCol(Col)
+{
+}
+
+QString TZynExprParser::ErrorText(int Code)
+{
+    if (Code >= 0 && Code <= 9)
+        return TZynExprParserScanner::TokenName(Code) + QLatin1String(" expected");
+    if (Code >= 10 && Code <= 119)
+        return QLatin1Char('"') + TZynExprParserScanner::TokenName(Code) + QLatin1String("\" expected");
+    switch (Code) {
+    case 120: return QStringLiteral("not expected");
+    case 121: return QStringLiteral("invalid NegParenNumberLiteral");
+    case 122:
+    case 123: return QStringLiteral("invalid CurrencyNumberLiteral");
+    case 124:
+    case 125: return QStringLiteral("invalid CommaNumberLiteral1");
+    case 126: return QStringLiteral("invalid NumberLiteral");
+    case 127: return QStringLiteral("invalid BooleanLiteral");
+    case 128: return QStringLiteral("invalid NumberLiteralVar");
+    case 129: return QStringLiteral("invalid FunctionMultArg");
+    case 130: return QStringLiteral("invalid FunctionFinancial");
+    case 131: return QStringLiteral("invalid Function2Arg");
+    case 132: return QStringLiteral("invalid Function1Arg");
+    case 133: return QStringLiteral("invalid FunctionTrigExpr");
+    case 134: return QStringLiteral("invalid FunctionLogExpr");
+    case 135: return QStringLiteral("invalid MathExpr");
+    case 136: return QStringLiteral("invalid SymbolicVariable");
+    case 137: return QStringLiteral("invalid Literal");
+    case 138: return QStringLiteral("invalid FactorNoParen");
+    case 139: return QStringLiteral("invalid ParenExpression");
+    case 140: return QStringLiteral("invalid Factor");
+    case 141: return QStringLiteral("invalid FunctionExpr");
+    case 142: return QStringLiteral("invalid FactorPower");
+    case 143: return QStringLiteral("invalid MulOp");
+    case 144: return QStringLiteral("invalid AddOp");
+    case 145: return QStringLiteral("invalid RelOp");
+    case 146: return QStringLiteral("invalid Expression");
+    case errTextAfterEnd: return QStringLiteral("Text after end of valid expression");
+    case errTooDeep: return QStringLiteral("Expression nested too deeply");
+    default: return QStringLiteral("Error: %1").arg(Code);
+    }
+}
+
+// The rules of the chain every factor goes through (a sum inside a relation
+// inside ... ) are merged into their callers: a call per rule and level was a
+// good part of the cost of reading a short answer.
+#define TZYN_RULE_INLINE [[gnu::always_inline]] inline
+
+class TZynExprParser::DepthGuard {
+public:
+    explicit DepthGuard(TZynExprParser &P) : FP(P)
+    {
+        if (++FP.FRuleDepth > kMaxRuleDepth)
+            FP.SynErr(errTooDeep);
+    }
+    ~DepthGuard() { --FP.FRuleDepth; }
+    DepthGuard(const DepthGuard &) = delete;
+    DepthGuard &operator=(const DepthGuard &) = delete;
+
+private:
+    TZynExprParser &FP;
+};
+
+void TZynExprParser::SynErr(int Code) const
+{
+    const TZynToken &t = FScanner->LookAhead();
+    throw TZynSyntaxError(Code, t.Line, t.Col);
+}
+
+void TZynExprParser::Expect(int Sym)
+{
+    if (La() == Sym)
+        Get();
+    else
+        SynErr(Sym);
+}
+
+QString TZynExprParser::TokenText() const
+{
+    return FScanner->GetTokenText(FScanner->Token());
+}
+
+TZynExprParser::Built TZynExprParser::Make(TZynExprPtr Node, int ChildDepth) const
+{
+    if (ChildDepth >= kMaxTreeDepth)
+        SynErr(errTooDeep);
+    return {std::move(Node), ChildDepth + 1};
+}
+
+// ---------------------------------------------------------------------------
+// Set-up and the root
+
+TZynExprParser::TZynExprParser()
+    : FScanner(&FBaseScanner)
+{
+}
+
+TZynExprParser::~TZynExprParser() = default;
+
+void TZynExprParser::UseSplittingScanner()
+{
+    // Callers switch before they set a text; only a text already set moves.
+    if (!FScanner->Source().isEmpty() || !FSplitScanner.Source().isEmpty())
+        FSplitScanner.SetSource(FScanner->Source());
+    FScanner = &FSplitScanner;
+    FSplitScanner.SetSplitToken(FSplitToken);
+}
+
+void TZynExprParser::SetSplitToken(int Sym)
+{
+    FSplitToken = Sym;
+    FSplitScanner.SetSplitToken(Sym);
+}
+
+void TZynExprParser::SetSource(const QString &Text)
+{
+    FScanner->SetSource(Text);
+}
+
+int TZynExprParser::CurrentColumn() const
+{
+    const TZynToken &t = FScanner->LookAhead();
+    return t.Col + t.Len;
+}
+
+void TZynExprParser::Execute()
+{
+    FResult.reset();
+    FRuleDepth = 0;
+    FScanner->Reset();
+    Get();
+    Built root = OrExpression();
+    if (La() != EOFSym)
+        SynErr(errTextAfterEnd);
+    FResult = std::move(root.Node);
+}
+
+// ---------------------------------------------------------------------------
+// Logic, relations, lists and arithmetic
+
+TZynExprParser::Built TZynExprParser::OrExpression()
+{
+    DepthGuard guard(*this);
+    Built l = AndExpression();
+    while (La() == Or) {
+        Get();
+        Built r = AndExpression();
+        l = Make(std::make_unique<TZynExprBinary>(TZynExprBinary::opOr, std::move(l.Node), std::move(r.Node)),
+                 std::max(l.Depth, r.Depth));
+    }
+    return l;
+}
+
+TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::AndExpression()
+{
+    Built l = NotExpression();
+    while (La() == And) {
+        Get();
+        Built r = NotExpression();
+        l = Make(std::make_unique<TZynExprBinary>(TZynExprBinary::opAnd, std::move(l.Node), std::move(r.Node)),
+                 std::max(l.Depth, r.Depth));
+    }
+    return l;
+}
+
+TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::NotExpression()
+{
+    int nots = 0;
+    while (La() == Not) {
+        Get();
+        ++nots;
+    }
+    Built r = Relation();
+    for (int i = 0; i < nots; ++i)
+        r = Make(std::make_unique<TZynExprUnary>(TZynExprUnary::opNot, std::move(r.Node)), r.Depth);
+    return r;
+}
+
+TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Relation()
+{
+    Built l = Expression();
+    if (kRelOps.Has(La())) {
+        const uint8_t op = RelOp();
+        Built r = Expression();
+        l = Make(std::make_unique<TZynExprRelational>(Problem, EquivalenceMode, std::move(l.Node), std::move(r.Node), op),
+                 std::max(l.Depth, r.Depth));
+    }
+    return l;
+}
+
+uint8_t TZynExprParser::RelOp()
+{
+    uint8_t op;
+    switch (La()) {
+    case Equal: op = TZynExprRelational::opEQ; break;
+    case Less: op = TZynExprRelational::opLT; break;
+    case Greater: op = TZynExprRelational::opGT; break;
+    case LessEqual: op = TZynExprRelational::opLE; break;
+    case GreaterEqual: op = TZynExprRelational::opGE; break;
+    case NotEqual: op = TZynExprRelational::opNE; break;
+    case Contains: op = TZynExprRelational::opContains; break;
+    case Only: op = TZynExprRelational::opOnly; break;
+    default: SynErr(145);
+    }
+    Get();
+    return op;
+}
+
+TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Expression()
+{
+    DepthGuard guard(*this);
+    if (La() == LBracket)
+        return List();
+    if (kSumStart.Has(La()))
+        return Sum();
+    SynErr(146);
+}
+
+TZynExprParser::Built TZynExprParser::List()
+{
+    Expect(LBracket);
+    auto list = std::make_unique<TZynExprList>();
+    Built item = Expression();
+    int depth = item.Depth;
+    list->Add(std::move(item.Node));
+    while (La() == Comma) {
+        Get();
+        item = Expression();
+        depth = std::max(depth, item.Depth);
+        list->Add(std::move(item.Node));
+    }
+    Expect(RBracket);
+    return Make(std::move(list), depth);
+}
+
+TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Sum()
+{
+    Built l = Term();
+    while (La() == Plus || La() == Minus) {
+        const uint8_t op = AddOp();
+        Built r = Term();
+        l = Make(std::make_unique<TZynExprBinary>(op, std::move(l.Node), std::move(r.Node)), std::max(l.Depth, r.Depth));
+    }
+    return l;
+}
+
+uint8_t TZynExprParser::AddOp()
+{
+    if (La() == Plus) {
+        Get();
+        return TZynExprBinary::opAdd;
+    }
+    if (La() == Minus) {
+        Get();
+        return TZynExprBinary::opSubtract;
+    }
+    SynErr(144);
+}
+
+TZynExprParser::Built TZynExprParser::Term()
+{
+    Built l = Signed();
+    while (kTermLoop.Has(La())) {
+        uint8_t op = TZynExprBinary::opMultiply;
+        QString opText;
+        Built r;
+        if (kMulOps.Has(La())) {
+            op = MulOp(opText);
+            r = Signed();
+        } else {
+            // Factors side by side multiply; such a factor carries no sign.
+            r = FactorPower();
+        }
+        auto node = std::make_unique<TZynExprBinary>(op, std::move(l.Node), std::move(r.Node));
+        if (!opText.isEmpty())
+            node->SetOpText(opText);
+        l = Make(std::move(node), std::max(l.Depth, r.Depth));
+    }
+    return l;
+}
+
+uint8_t TZynExprParser::MulOp(QString &OpText)
+{
+    switch (La()) {
+    case Times: Get(); return TZynExprBinary::opMultiply;
+    case Slash: Get(); return TZynExprBinary::opDivide;
+    case TimesEntity: Get(); OpText = TokenText(); return TZynExprBinary::opMultiply;
+    case DivEntity: Get(); OpText = TokenText(); return TZynExprBinary::opDivide;
+    default: SynErr(143);
+    }
+}
+
+TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Signed()
+{
+    DepthGuard guard(*this);
+    int minuses = 0;
+    while (La() == Minus) {
+        Get();
+        ++minuses;
+    }
+    Built f = FactorPower();
+    if (minuses % 2)
+        f = Make(std::make_unique<TZynExprUnary>(TZynExprUnary::opNegate, std::move(f.Node)), f.Depth);
+    return f;
+}
+
+TZynExprParser::Built TZynExprParser::Exponent()
+{
+    // After "^" a signed factor; after "@SUP{" a whole expression and "}".
+    if (La() == Caret) {
+        Get();
+        return Signed();
+    }
+    Expect(Sup);
+    Built e = OrExpression();
+    Expect(RBrace);
+    return e;
+}
+
+TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::FactorPower()
+{
+    if (kFactorStart.Has(La())) {
+        Built f = Factor();
+        if (La() == Bang) {
+            Get();
+            f = Make(std::make_unique<TZynExprFunction>(TZynExprFunction::fnFact, std::move(f.Node)), f.Depth);
+        }
+        if (La() == Caret || La() == Sup) {
+            Built e = Exponent();
+            auto power = std::make_unique<TZynExprBinary>(TZynExprBinary::opPower, std::move(f.Node), std::move(e.Node));
+            power->SetFunctionPower(FunctionPowers);
+            f = Make(std::move(power), std::max(f.Depth, e.Depth));
+        }
+        return f;
+    }
+    if (kFunctionStart.Has(La()))
+        return FunctionExpr();
+    SynErr(142);
+}
+
+TZynExprParser::Built TZynExprParser::Factor()
+{
+    DepthGuard guard(*this);
+    switch (La()) {
+    // The commonest leaves, straight to the node their rules build.
+    case Integer:
+    case Float:
+        Get();
+        return {std::make_unique<TZynExprLiteral>(NumberToken()), 1};
+    case Symbolic:
+        return SymbolicVariable();
+    case LParen:
+    case LBracketEntity:
+    case LBraceEntity:
+        return ParenExpression();
+    case Bar: {
+        // The closing bar reaches the parser as "?" (MarkClosingBars).
+        Get();
+        Built s = Sum();
+        Expect(Question);
+        return Make(std::make_unique<TZynExprFunction>(TZynExprFunction::fnAbs, std::move(s.Node)), s.Depth);
+    }
+    default:
+        if (kFactorNoParenStart.Has(La()))
+            return FactorNoParen();
+        SynErr(140);
+    }
+}
+
+TZynExprParser::Built TZynExprParser::ParenExpression()
+{
+    switch (La()) {
+    case LParen: {
+        // No node for the parentheses: grouping is the shape of the tree.
+        Get();
+        Built x = OrExpression();
+        if (La() == Comma) {
+            Get();
+            Built y = OrExpression();
+            Expect(RParen);
+            return Make(std::make_unique<TZynExprOrderedPair>(std::move(x.Node), std::move(y.Node)),
+                        std::max(x.Depth, y.Depth));
+        }
+        Expect(RParen);
+        return x;
+    }
+    case LBracketEntity: {
+        Get();
+        Built x = OrExpression();
+        Expect(RBracketEntity);
+        return x;
+    }
+    case LBraceEntity: {
+        Get();
+        Built x = OrExpression();
+        Expect(RBraceEntity);
+        return x;
+    }
+    default: SynErr(139);
+    }
+}
+
+TZynExprParser::Built TZynExprParser::FactorNoParen()
+{
+    using F = TZynExprFunction;
+    if (kLiteralStart.Has(La()))
+        return Literal();
+    if (kSymbolicStart.Has(La()))
+        return SymbolicVariable();
+    switch (La()) {
+    case Object: return ObjectReference();
+    case Rt: {
+        Get();
+        Built radicand = OrExpression();
+        if (La() == Semicolon) {
+            Get();
+            Built index = OrExpression();
+            Expect(RBrace);
+            const int depth = std::max(radicand.Depth, index.Depth);
+            return Make(std::make_unique<F>(F::fnRtx, std::move(index.Node), std::move(radicand.Node)), depth);
+        }
+        Expect(RBrace);
+        return Make(std::make_unique<F>(F::fnSqrt, std::move(radicand.Node)), radicand.Depth);
+    }
+    case AbsGroup: {
+        Get();
+        Built x = OrExpression();
+        Expect(RBrace);
+        return Make(std::make_unique<F>(F::fnAbs, std::move(x.Node)), x.Depth);
+    }
+    case DivGroup: {
+        Get();
+        Built n = OrExpression();
+        Expect(Semicolon);
+        Built d = OrExpression();
+        Expect(RBrace);
+        return Make(std::make_unique<TZynExprBinary>(TZynExprBinary::opDivide, std::move(n.Node), std::move(d.Node)),
+                    std::max(n.Depth, d.Depth));
+    }
+    default: SynErr(138);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Literals
+
+TZynExprParser::Built TZynExprParser::Literal()
+{
+    if (kNumberLiteralVarStart.Has(La()))
+        return NumberLiteralVar();
+    if (La() == String) {
+        Get();
+        return {std::make_unique<TZynExprStringLiteral>(Problem, StringToken(), RawMathValues), 1};
+    }
+    if (La() == True || La() == False)
+        return BooleanLiteral();
+    SynErr(137);
+}
+
+TZynExprParser::Built TZynExprParser::BooleanLiteral()
+{
+    if (La() != True && La() != False)
+        SynErr(127);
+    const bool value = La() == True;
+    Get();
+    return {std::make_unique<TZynExprLiteral>(Variant(value)), 1};
+}
+
+TZynExprParser::Built TZynExprParser::NumberLiteralVar()
+{
+    if (kNumberLiteralStart.Has(La()))
+        return NumberLiteral();
+    if (La() == Variable)
+        return VariableReference();
+    if (La() == MNum) {
+        DepthGuard guard(*this);
+        Get();
+        Built whole = NumberLiteralVar();
+        Expect(Semicolon);
+        Built num = NumberLiteralVar();
+        Expect(Semicolon);
+        Built den = NumberLiteralVar();
+        Expect(RBrace);
+        const int depth = std::max({whole.Depth, num.Depth, den.Depth});
+        return Make(std::make_unique<TZynExprMixedNum>(std::move(whole.Node), std::move(num.Node), std::move(den.Node)),
+                    depth);
+    }
+    SynErr(128);
+}
+
+Variant TZynExprParser::NumberToken()
+{
+    // The value remembers the digits as typed (a float's final "." dropped).
+    const TZynToken &t = FScanner->Token();
+    QStringView text = QStringView(FScanner->Source()).mid(t.Pos, t.Len);
+    if (t.Sym == Float && text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    bool point = false;
+    if (isPlainNumber(text, point)) {
+        // A whole number typed without leading zeros reads back the same from
+        // its value, so its text need not be kept; up to 15 digits it is
+        // exact.
+        if (!point && text.size() <= 15 && (text.size() == 1 || text[0] != QLatin1Char('0'))) {
+            int64_t n = 0;
+            for (QChar c : text)
+                n = n * 10 + (c.unicode() - '0');
+            TZynData data;
+            data.SetNumber(double(n));
+            return Variant(data);
+        }
+        char buffer[32];
+        for (qsizetype i = 0; i < text.size(); ++i)
+            buffer[i] = char(text[i].unicode());
+        double value = 0;
+        std::from_chars(buffer, buffer + text.size(), value);
+        return VarZynDataCreate(text.toString(), value);
+    }
+    const QString s = text.toString();
+    return VarZynDataCreate(s, ParseNumberText(s, currDollar));
+}
+
+QString TZynExprParser::StringToken()
+{
+    return Dequote(TokenText());
+}
+
+TZynExprParser::Built TZynExprParser::NumberLiteral()
+{
+    switch (La()) {
+    case Integer:
+    case Float:
+        Get();
+        return {std::make_unique<TZynExprLiteral>(NumberToken()), 1};
+    case Num: {
+        Get();
+        Expect(LParen);
+        Expect(String);
+        const QString content = StringToken();
+        Expect(RParen);
+        return {std::make_unique<TZynExprLiteral>(VarZynDataCreate(content, ParseNumberText(content, currDollar))), 1};
+    }
+    case CNum: return CommaNumberLiteral1();
+    case Curr: return CurrencyNumberLiteral();
+    case NegP: return NegParenNumberLiteral();
+    default: SynErr(126);
+    }
+}
+
+namespace {
+enum { groupComma, groupCurrency, groupNegParen };
+} // namespace
+
+TZynExprParser::Built TZynExprParser::FormattedLiteral(Variant Number, bool Negate, bool Parens, bool Currency,
+                                                       int Group)
+{
+    // The decimals are counted on the number's text before the mask is made:
+    // as typed, unless a negation made it a plain real.
+    if (Negate)
+        Number = VarNegate(Number);
+    if (Parens)
+        Number = VarNegate(Number);
+    const QString digits = Number.ToString();
+    if (Group == groupNegParen)
+        Number = VarNegate(Number);
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(digits.size() - point - 1);
+
+    QString mask;
+    if (Group == groupComma)
+        mask = decimals ? QLatin1String(",.") + QString(decimals, QLatin1Char('#')) : QStringLiteral(",");
+    else
+        mask = decimals ? QLatin1Char('.') + QString(decimals, QLatin1Char('#')) : QString();
+    if (Parens || Group == groupNegParen)
+        mask = QLatin1Char('(') + mask + QLatin1Char(')');
+    if (Currency || Group == groupCurrency)
+        mask.prepend(QLatin1Char('$'));
+
+    const double value = Number.ToDouble();
+    const QString formatted = FormatNumberFor(Problem, mask, value);
+
+    // The source text drops the grouping characters, so that it reads back.
+    QString source = formatted;
+    const QString separator = Problem ? Problem->GetListSeparator() : QStringLiteral(",");
+    if (!separator.isEmpty())
+        source.remove(separator);
+    if (Problem && Problem->GetSICommaDecimal()) {
+        const qsizetype comma = source.indexOf(QLatin1Char(','));
+        if (comma >= 0)
+            source[comma] = QLatin1Char('.');
+    }
+    static const char *const opens[] = {"@CNUM{", "@CURR{", "@NEGP{"};
+    source = QLatin1String(opens[Group]) + source + QLatin1Char('}');
+    return {std::make_unique<TZynExprLiteral>(VarZynDataCreate(formatted, value), source), 1};
+}
+
+TZynExprParser::Built TZynExprParser::CommaNumberLiteral1()
+{
+    Expect(CNum);
+    const bool negate = La() == Minus;
+    if (negate)
+        Get();
+    const bool currency = La() == Dollar;
+    if (currency)
+        Get();
+    bool parens = false;
+    if (La() == LParen) {
+        Get();
+        if (La() != Integer && La() != Float)
+            SynErr(125);
+        Get();
+        parens = true;
+    } else if (La() == Integer || La() == Float) {
+        Get();
+    } else {
+        SynErr(124);
+    }
+    Variant number = NumberToken();
+    if (parens)
+        Expect(RParen);
+    Expect(RBrace);
+    return FormattedLiteral(std::move(number), negate, parens, currency, groupComma);
+}
+
+TZynExprParser::Built TZynExprParser::CurrencyNumberLiteral()
+{
+    Expect(Curr);
+    const bool negate = La() == Minus;
+    if (negate)
+        Get();
+    bool parens = false;
+    if (La() == LParen) {
+        Get();
+        if (La() != Integer && La() != Float)
+            SynErr(123);
+        Get();
+        parens = true;
+    } else if (La() == Integer || La() == Float) {
+        Get();
+    } else {
+        SynErr(122);
+    }
+    Variant number = NumberToken();
+    if (parens)
+        Expect(RParen);
+    Expect(RBrace);
+    return FormattedLiteral(std::move(number), negate, parens, true, groupCurrency);
+}
+
+TZynExprParser::Built TZynExprParser::NegParenNumberLiteral()
+{
+    Expect(NegP);
+    const bool negate = La() == Minus;
+    if (negate)
+        Get();
+    if (La() != Integer && La() != Float)
+        SynErr(121);
+    Get();
+    Variant number = NumberToken();
+    Expect(RBrace);
+    return FormattedLiteral(std::move(number), negate, false, false, groupNegParen);
+}
+
+// ---------------------------------------------------------------------------
+// References
+
+TZynExprParser::Built TZynExprParser::SymbolicNode(QString &&Name)
+{
+    auto node = std::make_unique<TZynExprSymbolicVar>(Problem, Name);
+    node->SetValueHandler(Handlers.OnSymbolicValue);
+    if (Handlers.OnSymbolicVariable)
+        Handlers.OnSymbolicVariable(*node, Name);
+    return {std::move(node), 1};
+}
+
+TZynExprParser::Built TZynExprParser::VariableReference()
+{
+    Expect(Variable);
+    QString name = TokenText().mid(1);
+    name.remove(QLatin1Char('['));
+    name.remove(QLatin1Char(']'));
+    if (ModelMode)
+        return SymbolicNode(std::move(name));
+    return {std::make_unique<TZynExprVariable>(Problem, std::move(name), RawMathValues), 1};
+}
+
+TZynExprParser::Built TZynExprParser::SymbolicVariable()
+{
+    const int sym = La();
+    switch (sym) {
+    case Symbolic:
+    case Entity: {
+        Get();
+        const TZynToken &t = FScanner->Token();
+        return SymbolicNode(t.Len == 1 ? letterName(FScanner->Source().at(t.Pos)) : TokenText());
+    }
+    case Pi:
+    case PiEntity:
+        Get();
+        return {std::make_unique<TZynExprLiteral>(Variant(3.1415926535897932385), QStringLiteral("&pi;")), 1};
+    case E:
+    case ExpEntity:
+        Get();
+        return {std::make_unique<TZynExprLiteral>(Variant(std::exp(1.0)), QStringLiteral("e")), 1};
+    case InfEntity:
+        Get();
+        return {std::make_unique<TZynExprLiteral>(Variant(std::numeric_limits<double>::infinity()),
+                                                  QStringLiteral("&inf;")),
+                1};
+    default: SynErr(136);
+    }
+}
+
+TZynExprParser::Built TZynExprParser::ObjectReference()
+{
+    Expect(Object);
+    auto node = std::make_unique<TZynExprObject>(TokenText());
+    node->SetValueHandler(Handlers.OnObjectValue);
+    node->SetCheckHandler(Handlers.OnObjectCheck);
+    int depth = 0;
+    if (La() == LParen) {
+        Get();
+        Built arg = OrExpression();
+        depth = arg.Depth;
+        node->AddArgument(std::move(arg.Node));
+        while (La() == Comma) {
+            Get();
+            arg = OrExpression();
+            depth = std::max(depth, arg.Depth);
+            node->AddArgument(std::move(arg.Node));
+        }
+        Expect(RParen);
+    }
+    node->Complete();
+    return Make(std::move(node), depth);
+}
+
+// ---------------------------------------------------------------------------
+// Calls
+
+TZynExprParser::Built TZynExprParser::FunctionExpr()
+{
+    const int sym = La();
+    switch (sym) {
+    case Model: return ModelCall();
+    case Math:
+    case MEval: return MathExpr();
+    case Min:
+    case Max: return FunctionMultArg();
+    case FillArray:
+    case SubArray:
+    case Frac2Mnum: return FunctionFinancial();
+    case SymEq: return SymEqExpr();
+    case Reduce: return ReduceExpr();
+    case IfThen: return IfThenExpr();
+    case Log: return FunctionLogExpr();
+    default:
+        if (kTrigNames.Has(sym))
+            return FunctionTrigExpr();
+        if (kOneArgNames.Has(sym))
+            return Function1Arg();
+        if (kTwoArgNames.Has(sym))
+            return Function2Arg();
+        SynErr(141);
+    }
+}
+
+TZynExprParser::Built TZynExprParser::ModelCall()
+{
+    Expect(Model);
+    auto node = std::make_unique<TZynExprModel>(Problem, TokenText());
+    Expect(LParen);
+    Built arg = OrExpression();
+    int depth = arg.Depth;
+    node->AddArgument(std::move(arg.Node));
+    while (La() == Comma) {
+        Get();
+        arg = OrExpression();
+        depth = std::max(depth, arg.Depth);
+        node->AddArgument(std::move(arg.Node));
+    }
+    Expect(RParen);
+    node->Complete();
+    return Make(std::move(node), depth);
+}
+
+TZynExprParser::Built TZynExprParser::MathExpr()
+{
+    if (La() != Math && La() != MEval)
+        SynErr(135);
+    const bool evaluate = La() == MEval;
+    Get();
+    Expect(LParen);
+    Built arg = OrExpression();
+    Expect(RParen);
+    return Make(std::make_unique<TZynExprMath>(Problem, evaluate, std::move(arg.Node)), arg.Depth);
+}
+
+TZynExprParser::Built TZynExprParser::FunctionMultArg()
+{
+    if (La() != Min && La() != Max)
+        SynErr(129);
+    const uint8_t kind = La() == Min ? TZynExprFunction::fnMin : TZynExprFunction::fnMax;
+    Get();
+    Expect(LParen);
+    std::vector<TZynExprPtr> args;
+    Built arg = OrExpression();
+    int depth = arg.Depth;
+    args.push_back(std::move(arg.Node));
+    while (La() == Comma) {
+        Get();
+        arg = OrExpression();
+        depth = std::max(depth, arg.Depth);
+        args.push_back(std::move(arg.Node));
+    }
+    Expect(RParen);
+    return Make(std::make_unique<TZynExprFunction>(kind, std::move(args)), depth);
+}
+
+TZynExprParser::Built TZynExprParser::FunctionFinancial()
+{
+    using F = TZynExprFunction;
+    uint8_t kind;
+    switch (La()) {
+    case FillArray: kind = F::fnFillArray; break;
+    case SubArray: kind = F::fnSubArray; break;
+    case Frac2Mnum: kind = F::fnFrac2Mnum; break;
+    default: SynErr(130);
+    }
+    Get();
+    Expect(LParen);
+    Built a = Expression();
+    Expect(Comma);
+    Built b = Expression();
+    Built c;
+    c.Depth = 0;
+    if (La() == Comma) {
+        Get();
+        c = Expression();
+    }
+    Expect(RParen);
+    const int depth = std::max({a.Depth, b.Depth, c.Depth});
+    return Make(std::make_unique<F>(kind, std::move(a.Node), std::move(b.Node), std::move(c.Node)), depth);
+}
+
+TZynExprParser::Built TZynExprParser::SymEqExpr()
+{
+    Expect(SymEq);
+    Expect(LParen);
+    Expect(String);
+    QString response = StringToken();
+    Expect(Comma);
+    Expect(String);
+    QString correct = StringToken();
+    Expect(Comma);
+    Expect(String);
+    QString rule = StringToken();
+    Expect(RParen);
+    return {std::make_unique<TZynExprSimEq>(Problem, std::move(response), std::move(correct), std::move(rule)), 1};
+}
+
+TZynExprParser::Built TZynExprParser::ReduceExpr()
+{
+    Expect(Reduce);
+    Expect(LParen);
+    Built x = Expression();
+    QString format = QStringLiteral("#.-----");
+    if (La() == Comma) {
+        Get();
+        Expect(String);
+        format = StringToken();
+    }
+    Expect(RParen);
+    return Make(std::make_unique<TZynExprReduce>(Problem, std::move(format), std::move(x.Node)), x.Depth);
+}
+
+TZynExprParser::Built TZynExprParser::IfThenExpr()
+{
+    Expect(IfThen);
+    Expect(LParen);
+    Built c = OrExpression();
+    Expect(Comma);
+    Built a = OrExpression();
+    Expect(Comma);
+    Built b = OrExpression();
+    Expect(RParen);
+    const int depth = std::max({c.Depth, a.Depth, b.Depth});
+    return Make(std::make_unique<TZynExprFunction>(TZynExprFunction::fnIfThen, std::move(c.Node), std::move(a.Node),
+                                                   std::move(b.Node)),
+                depth);
+}
+
+TZynExprParser::Built TZynExprParser::FunctionTrigExpr()
+{
+    if (!kTrigNames.Has(La()))
+        SynErr(133);
+    uint8_t kind, inverse;
+    trigKinds(La(), kind, inverse);
+    Get();
+    Built exponent;
+    const bool hasExponent = La() == Caret || La() == Sup;
+    if (hasExponent)
+        exponent = Exponent();
+    Built arg = ArgumentChain();
+    if (!hasExponent)
+        return Make(std::make_unique<TZynExprFunction>(kind, std::move(arg.Node)), arg.Depth);
+    // sin^-1 x, sin^(-1) x and sin@SUP{-1}x are the inverse function.
+    if (exponent.Node->IsNumber() && VarEquals(exponent.Node->Evaluate(), Variant(-1))) {
+        auto f = std::make_unique<TZynExprFunction>(inverse, std::move(arg.Node));
+        f->SetInverseNotation(true);
+        return Make(std::move(f), arg.Depth);
+    }
+    Built f = Make(std::make_unique<TZynExprFunction>(kind, std::move(arg.Node)), arg.Depth);
+    auto power = std::make_unique<TZynExprBinary>(TZynExprBinary::opPower, std::move(f.Node), std::move(exponent.Node));
+    power->SetFunctionPower(true);
+    return Make(std::move(power), std::max(f.Depth, exponent.Depth));
+}
+
+TZynExprParser::Built TZynExprParser::FunctionLogExpr()
+{
+    Expect(Log);
+    Built base;
+    const bool hasBase = La() == Sub;
+    if (hasBase) {
+        Get();
+        Expect(LBrace);
+        if (kLiteralStart.Has(La()))
+            base = Literal();
+        else if (kSymbolicStart.Has(La()))
+            base = SymbolicVariable();
+        else
+            SynErr(134);
+        Expect(RBrace);
+    }
+    Built arg = ArgumentChain();
+    if (!hasBase)
+        return Make(std::make_unique<TZynExprFunction>(TZynExprFunction::fnLog, std::move(arg.Node)), arg.Depth);
+    return Make(std::make_unique<TZynExprFunction>(TZynExprFunction::fnLogX, std::move(base.Node), std::move(arg.Node)),
+                std::max(base.Depth, arg.Depth));
+}
+
+TZynExprParser::Built TZynExprParser::Function1Arg()
+{
+    if (!kOneArgNames.Has(La()))
+        SynErr(132);
+    const uint8_t kind = oneArgKind(La());
+    Get();
+    Built arg = ArgumentChain();
+    return Make(std::make_unique<TZynExprFunction>(kind, std::move(arg.Node)), arg.Depth);
+}
+
+TZynExprParser::Built TZynExprParser::Function2Arg()
+{
+    if (!kTwoArgNames.Has(La()))
+        SynErr(131);
+    const uint8_t kind = twoArgKind(La());
+    Get();
+    Expect(LParen);
+    Built a = OrExpression();
+    Expect(Comma);
+    Built b = OrExpression();
+    Expect(RParen);
+    return Make(std::make_unique<TZynExprFunction>(kind, std::move(a.Node), std::move(b.Node)),
+                std::max(a.Depth, b.Depth));
+}
+
+TZynExprParser::Built TZynExprParser::ArgumentChain()
+{
+    // The argument of a function written without parentheses: factors side
+    // by side and powers, up to the next operator, function name or closing
+    // mark ("sin 2x^2" is sin((2x)^2)).
+    Built chain = Factor();
+    while (kChainLoop.Has(La())) {
+        if (La() == Caret || La() == Sup) {
+            Built e = Exponent();
+            auto power =
+                std::make_unique<TZynExprBinary>(TZynExprBinary::opPower, std::move(chain.Node), std::move(e.Node));
+            power->SetFunctionPower(FunctionPowers);
+            chain = Make(std::move(power), std::max(chain.Depth, e.Depth));
+        } else {
+            Built f = Factor();
+            chain = Make(std::make_unique<TZynExprBinary>(TZynExprBinary::opMultiply, std::move(chain.Node),
+                                                          std::move(f.Node)),
+                         std::max(chain.Depth, f.Depth));
+        }
+    }
+    return chain;
+}
+
+// ---------------------------------------------------------------------------
+
+void TZynExprParser::MarkClosingBars(QString &Text)
+{
+    bool inDouble = false, inSingle = false, barOpen = false;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text.at(i);
+        if (c == QLatin1Char('"')) {
+            if (!inSingle)
+                inDouble = !inDouble;
+        } else if (c == QLatin1Char('\'')) {
+            if (!inDouble)
+                inSingle = !inSingle;
+        } else if (c == QLatin1Char('|') && !inDouble && !inSingle) {
+            if (barOpen)
+                Text[i] = QLatin1Char('?');
+            barOpen = !barOpen;
+        }
+    }
+}

@@ -1,0 +1,175 @@
+// The parser of the answer language: reads the tokens of
+// TZynExprParserScanner and builds an expression tree (operator nodes,
+// reference and special nodes, built-in function calls). Recursive descent,
+// one method per grammar rule; the alternative is chosen by the look-ahead
+// token alone.
+//
+// Protocol (every caller): prepare the text with MarkClosingBars, create a
+// TZynExprParserX, set the source, Problem, the flags and handlers it needs,
+// call Execute, take the result. A parser serves one parse.
+//
+// Errors: the first syntax error raises TZynSyntaxError with its code, the
+// message of the code (ErrorText) and the line and column of the look-ahead
+// token (the first character of a text has column 2; callers report the
+// column less 1). Exceptions raised by the nodes while they are built (a
+// model called with the wrong number of arguments, an object reference its
+// owner rejects, an unknown SYMEQ rule) leave the parse as they are. Nothing
+// built survives a failed parse.
+//
+// Limits: texts nested deeper than the parser's recursion limit, or trees
+// deeper than kMaxTreeDepth, are refused with a syntax error, so that no later
+// walk over the tree runs out of stack.
+#pragma once
+
+#include "answer/ZynExpr.h"
+#include "answer/ZynExprHandlers.h"
+#include "answer/ZynExprParserScanner.h"
+#include "answer/ZynExprParserScannerX.h"
+
+#include <QString>
+
+// A syntax error of the answer language.
+class TZynSyntaxError : public TarnwellError {
+public:
+    TZynSyntaxError(int Code, int Line, int Col);
+    int Code() const { return FCode; }
+    int Line() const { return FLine; }
+    int Col() const { return FCol; }
+
+private:
+    int FCode;
+    int FLine;
+    int FCol;
+};
+
+class TZynExprParser {
+public:
+    // Error codes beyond the token numbers and the rules' own codes.
+    enum : int {
+        errTextAfterEnd = 200,
+        errTooDeep = 201,
+    };
+    // The deepest tree a parse may build.
+    static constexpr int kMaxTreeDepth = 1000;
+
+    TZynExprParser();
+    virtual ~TZynExprParser();
+    TZynExprParser(const TZynExprParser &) = delete;
+    TZynExprParser &operator=(const TZynExprParser &) = delete;
+
+    // --- Settings (before Execute) -------------------------------------------
+    // Handed to the nodes that need it; null for model formulas.
+    ProblemContext *Problem = nullptr;
+    // "~name" builds a symbolic variable instead of a variable reference.
+    bool ModelMode = false;
+    // Given to every variable reference and string literal.
+    bool RawMathValues = false;
+    // Marks every power node built outside a trigonometric name.
+    bool FunctionPowers = false;
+    // Given to every relation as its Equivalence.
+    bool EquivalenceMode = false;
+    TZynExprHandlers Handlers;
+
+    // The token a split letter gets (symbolic).
+    int SplitToken() const { return FSplitToken; }
+    void SetSplitToken(int Sym);
+
+    // The text to parse, already prepared with MarkClosingBars.
+    void SetSource(const QString &Text);
+    // Parses the source; raises at the first error.
+    void Execute();
+    // The root of the tree built; the caller owns it.
+    TZynExprPtr TakeResult() { return std::move(FResult); }
+    const TZynExpr *Result() const { return FResult.get(); }
+    // The column of the character after the look-ahead token: where reading
+    // stood when the parse ended.
+    int CurrentColumn() const;
+
+    // The message of an error code ("\")\" expected", "invalid Factor",
+    // "Text after end of valid expression").
+    static QString ErrorText(int Code);
+
+    // Prepares a text for parsing: outside quotes, every second "|" (the
+    // closing bar of an absolute value) becomes "?", so "|x|" reaches the
+    // parser as "|x?". Bars inside double or single quotes are left alone and
+    // do not count.
+    static void MarkClosingBars(QString &Text);
+
+protected:
+    // Parses with the scanner that splits unknown words into letters.
+    void UseSplittingScanner();
+
+private:
+    // A subtree and its depth (a leaf has depth 1).
+    struct Built {
+        TZynExprPtr Node;
+        int Depth = 1;
+    };
+    // Counts the rules entered, refusing texts nested too deeply.
+    class DepthGuard;
+
+    int La() const { return FScanner->LookAhead().Sym; }
+    void Get() { FScanner->Get(); }
+    void Expect(int Sym);
+    [[noreturn]] void SynErr(int Code) const;
+    // The text of the token just read, as typed.
+    QString TokenText() const;
+    // Node over children whose deepest has ChildDepth; refuses trees deeper
+    // than kMaxTreeDepth.
+    Built Make(TZynExprPtr Node, int ChildDepth) const;
+
+    // Grammar rules.
+    Built OrExpression();
+    Built AndExpression();
+    Built NotExpression();
+    Built Relation();
+    uint8_t RelOp();
+    Built Expression();
+    Built List();
+    Built Sum();
+    uint8_t AddOp();
+    Built Term();
+    uint8_t MulOp(QString &OpText);
+    Built Signed();
+    Built FactorPower();
+    Built Exponent();
+    Built Factor();
+    Built ParenExpression();
+    Built FactorNoParen();
+    Built Literal();
+    Built BooleanLiteral();
+    Built NumberLiteralVar();
+    Built NumberLiteral();
+    Built CommaNumberLiteral1();
+    Built CurrencyNumberLiteral();
+    Built NegParenNumberLiteral();
+    Built VariableReference();
+    Built SymbolicVariable();
+    Built ObjectReference();
+    Built FunctionExpr();
+    Built ModelCall();
+    Built MathExpr();
+    Built FunctionMultArg();
+    Built FunctionFinancial();
+    Built SymEqExpr();
+    Built ReduceExpr();
+    Built IfThenExpr();
+    Built FunctionTrigExpr();
+    Built FunctionLogExpr();
+    Built Function1Arg();
+    Built Function2Arg();
+    Built ArgumentChain();
+
+    // Helpers of the rules.
+    Variant NumberToken();
+    QString StringToken();
+    Built SymbolicNode(QString &&Name);
+    Built FormattedLiteral(Variant Number, bool Negate, bool Parens, bool Currency, int Group);
+
+    TZynExprParserScanner FBaseScanner;
+    TZynExprParserScannerX FSplitScanner;
+    TZynExprParserScanner *FScanner;
+    int FSplitToken = ZynTok::Symbolic;
+    int FRuleDepth = 0;
+    TZynExprPtr FResult;
+};

@@ -1,0 +1,447 @@
+#include "answer/ZynExprParserScanner.h"
+
+#include "platform/Win1252.h"
+
+#include <array>
+
+namespace {
+
+// Written forms of the tokens 10 to 119.
+constexpr const char *kWrittenForms[] = {
+    "OR", "AND", "NOT", "=", "<", ">", "<=", ">=", "<>", "CONTAINS", "ONLY", "[", ",", "]", "|",
+    "?", "+", "-", "*", "/", "&TIMES;", "&DIV;", "^", "!", "@SUP{", "}", "@RT{", ";", "@ABS{",
+    "(", ")", "@DIV{", "&LBRACKET;", "&RBRACKET;", "&LBRACE;", "&RBRACE;", "PI", "E", "&PI;",
+    "&EXP;", "&INF;", "MATH", "MEVAL", "MIN", "MAX", "FILLARRAY", "SUBARRAY", "FRAC2MNUM",
+    "SYMEQ", "REDUCE", "SIN", "COS", "TAN", "SEC", "CSC", "COT", "SINH", "COSH", "TANH", "SECH",
+    "CSCH", "COTH", "IFTHEN", "LOG", "@SUB", "{", "ABS", "ARCSIN", "ARCCOS", "ARCTAN", "ARCSINH",
+    "ARCCOSH", "ARCTANH", "EXP", "SQRT", "LN", "FLOOR", "CEIL", "GCS", "GCSR", "ARCSEC",
+    "ARCCSC", "ARCCOT", "ARCSECH", "ARCCSCH", "ARCCOTH", "DIV", "DIVX", "GCF", "LCM", "MIN_",
+    "MAX_", "MOD", "RTX", "ROUND", "TRUNC", "SIMPAB", "SIMPBA", "LOGX", "PERM", "COMB", "EQCASE",
+    "NEQCASE", "@MNUM{", "NUM", "@CNUM{", "@CURR{", "@NEGP{", "TRUE", "FALSE",
+};
+static_assert(sizeof kWrittenForms / sizeof kWrittenForms[0] == 110);
+
+constexpr const char *kClassNames[] = {"EOF", "integer_", "float", "dollar_", "variable",
+                                       "symbolic", "entity", "object_", "model_", "string_"};
+
+bool isLetter(int c) { return c >= 'A' && c <= 'Z'; }
+bool isDigit(int c) { return c >= '0' && c <= '9'; }
+bool isNameStart(int c) { return isLetter(c) || c == '_'; }
+bool isNameChar(int c) { return isLetter(c) || isDigit(c) || c == '_'; }
+bool isBlank(int c) { return c == ' ' || (c >= 9 && c <= 13); }
+
+// Letters, digits and "_" (the characters of word tokens) as trie edges.
+int edgeIndex(int c)
+{
+    if (isLetter(c))
+        return c - 'A';
+    if (isDigit(c))
+        return 26 + c - '0';
+    if (c == '_')
+        return 36;
+    return -1;
+}
+
+// The word tokens as a trie over upper-cased characters. The constant E is
+// not among them: a lone letter is a symbol, and the literal list turns E
+// into the constant.
+struct WordTrie {
+    struct Node {
+        std::array<int16_t, 37> Child{};
+        int16_t Token = 0;
+    };
+    std::vector<Node> Nodes;
+
+    WordTrie()
+    {
+        Nodes.emplace_back();
+        for (int sym = 10; sym <= 119; ++sym) {
+            const char *form = kWrittenForms[sym - 10];
+            if (!isLetter(form[0]) || sym == ZynTok::E)
+                continue;
+            int state = 0;
+            for (const char *p = form; *p; ++p) {
+                const int e = edgeIndex(*p);
+                if (Nodes[state].Child[e] == 0) {
+                    Nodes[state].Child[e] = int16_t(Nodes.size());
+                    Nodes.emplace_back();
+                }
+                state = Nodes[state].Child[e];
+            }
+            Nodes[state].Token = int16_t(sym);
+        }
+    }
+};
+
+const WordTrie &wordTrie()
+{
+    static const WordTrie trie;
+    return trie;
+}
+
+// The markup words that follow a single "@" with their brace.
+struct MarkupWord {
+    const char *Name;
+    int Sym;
+};
+constexpr MarkupWord kMarkupWords[] = {
+    {"SUP", ZynTok::Sup}, {"RT", ZynTok::Rt}, {"ABS", ZynTok::AbsGroup}, {"DIV", ZynTok::DivGroup},
+    {"MNUM", ZynTok::MNum}, {"CNUM", ZynTok::CNum}, {"CURR", ZynTok::Curr}, {"NEGP", ZynTok::NegP},
+};
+
+// Entity forms that have tokens of their own (the literal list's entities).
+struct EntityForm {
+    const char *Text;
+    int Sym;
+};
+constexpr EntityForm kEntityForms[] = {
+    {"&DIV;", ZynTok::DivEntity}, {"&EXP;", ZynTok::ExpEntity}, {"&INF;", ZynTok::InfEntity},
+    {"&LBRACE;", ZynTok::LBraceEntity}, {"&LBRACKET;", ZynTok::LBracketEntity},
+    {"&PI;", ZynTok::PiEntity}, {"&RBRACE;", ZynTok::RBraceEntity},
+    {"&RBRACKET;", ZynTok::RBracketEntity}, {"&TIMES;", ZynTok::TimesEntity},
+};
+
+} // namespace
+
+TZynExprParserScanner::TZynExprParserScanner(const QString &Source)
+{
+    // A parser makes its scanners before it has a text: nothing to read yet.
+    if (!Source.isEmpty())
+        SetSource(Source);
+}
+
+TZynExprParserScanner::~TZynExprParserScanner() = default;
+
+void TZynExprParserScanner::SetSource(const QString &Source)
+{
+    FSource = Source;
+    // Written in place: the codes are as many as the characters.
+    FCodes.resize(Source.size());
+    uint8_t *out = FCodes.data();
+    bool lineBreaks = false;
+    for (QChar ch : Source) {
+        const char16_t u = ch.unicode();
+        int code;
+        if (u < 0x80)
+            code = u;
+        else {
+            code = win1252::fromUnicode(ch);
+            // No Windows-1252 code: an undefined code, which forms no token
+            // outside a string.
+            if (code < 0)
+                code = 0x81;
+        }
+        if (code == 26)
+            code = 0;
+        if (code >= 'a' && code <= 'z')
+            code -= 'a' - 'A';
+        lineBreaks |= code == '\r' || code == '\n';
+        *out++ = uint8_t(code);
+    }
+    FLineBreaks = lineBreaks;
+    Reset();
+}
+
+void TZynExprParserScanner::Reset()
+{
+    FToken = TZynToken();
+    FLookAhead = TZynToken();
+    FNext = 0;
+    FLine = 1;
+    FLineStart = -2;
+    FCountedTo = 0;
+    FAfterCR = false;
+}
+
+void TZynExprParserScanner::CountLinesTo(int Pos)
+{
+    for (; FCountedTo < Pos; ++FCountedTo) {
+        const int c = Ch(FCountedTo);
+        if (c == '\r' || (c == '\n' && !FAfterCR)) {
+            ++FLine;
+            FLineStart = FCountedTo;
+        }
+        FAfterCR = c == '\r';
+    }
+}
+
+int TZynExprParserScanner::Get()
+{
+    FToken = FLookAhead;
+    int p = FNext;
+    while (isBlank(Ch(p)))
+        ++p;
+    TZynToken t;
+    t.Pos = p;
+    Scan(t, p);
+    // A text of one line (most are) is on line 1 throughout.
+    if (FLineBreaks)
+        CountLinesTo(p);
+    t.Line = FLine;
+    t.Col = p - FLineStart;
+    FLookAhead = t;
+    FNext = p + t.Len;
+    return t.Sym;
+}
+
+QString TZynExprParserScanner::GetTokenText(const TZynToken &Token) const
+{
+    return FSource.mid(Token.Pos, Token.Len);
+}
+
+QString TZynExprParserScanner::TokenName(int Sym)
+{
+    if (Sym >= 0 && Sym <= 9)
+        return QLatin1String(kClassNames[Sym]);
+    if (Sym >= 10 && Sym <= 119)
+        return QLatin1String(kWrittenForms[Sym - 10]);
+    return QString();
+}
+
+void TZynExprParserScanner::Scan(TZynToken &T, int Pos) const
+{
+    auto single = [&](int Sym, int Len = 1) {
+        T.Sym = Sym;
+        T.Len = Len;
+    };
+    const int c = Ch(Pos);
+    if (c == 0)
+        return single(ZynTok::EOFSym, 0);
+    if (isLetter(c))
+        return ScanWord(T, Pos);
+    if (isDigit(c)) {
+        int i = Pos;
+        while (isDigit(Ch(i)))
+            ++i;
+        // Digits followed by two dots are the integer alone.
+        if (Ch(i) != '.' || Ch(i + 1) == '.')
+            return single(ZynTok::Integer, i - Pos);
+        ++i;
+        while (isDigit(Ch(i)))
+            ++i;
+        return single(ZynTok::Float, i - Pos);
+    }
+    switch (c) {
+    case '.': {
+        int i = Pos + 1;
+        while (isDigit(Ch(i)))
+            ++i;
+        return single(ZynTok::Float, i - Pos);
+    }
+    case '$':
+        if (isNameStart(Ch(Pos + 1))) {
+            int i = Pos + 1;
+            while (isNameChar(Ch(i)))
+                ++i;
+            return single(ZynTok::Model, i - Pos);
+        }
+        return single(ZynTok::Dollar);
+    case 128: // euro, pound and yen signs
+    case 163:
+    case 165:
+        return single(ZynTok::Dollar);
+    case '~': return ScanVariable(T, Pos);
+    case '&': return ScanEntity(T, Pos);
+    case '@': return ScanObject(T, Pos);
+    case '"':
+    case '\'':
+        return ScanString(T, Pos);
+    case '<':
+        if (Ch(Pos + 1) == '=')
+            return single(ZynTok::LessEqual, 2);
+        if (Ch(Pos + 1) == '>')
+            return single(ZynTok::NotEqual, 2);
+        return single(ZynTok::Less);
+    case '>':
+        if (Ch(Pos + 1) == '=')
+            return single(ZynTok::GreaterEqual, 2);
+        return single(ZynTok::Greater);
+    case '=': return single(ZynTok::Equal);
+    case '[': return single(ZynTok::LBracket);
+    case ',': return single(ZynTok::Comma);
+    case ']': return single(ZynTok::RBracket);
+    case '|': return single(ZynTok::Bar);
+    case '?': return single(ZynTok::Question);
+    case '+': return single(ZynTok::Plus);
+    case '-': return single(ZynTok::Minus);
+    case '*': return single(ZynTok::Times);
+    case '/': return single(ZynTok::Slash);
+    case '^': return single(ZynTok::Caret);
+    case '!': return single(ZynTok::Bang);
+    case '}': return single(ZynTok::RBrace);
+    case ';': return single(ZynTok::Semicolon);
+    case '(': return single(ZynTok::LParen);
+    case ')': return single(ZynTok::RParen);
+    case '{': return single(ZynTok::LBrace);
+    default: return single(ZynTok::NoSym);
+    }
+}
+
+void TZynExprParserScanner::ScanWord(TZynToken &T, int Pos) const
+{
+    const WordTrie &trie = wordTrie();
+    int state = 0;
+    int i = Pos;
+    for (;;) {
+        const int e = edgeIndex(Ch(i));
+        if (e < 0 || trie.Nodes[state].Child[e] == 0)
+            break;
+        state = trie.Nodes[state].Child[e];
+        ++i;
+    }
+    const int len = i - Pos;
+    if (len > 0 && trie.Nodes[state].Token != 0) {
+        T.Sym = trie.Nodes[state].Token;
+        T.Len = len;
+    } else if (len <= 1) {
+        // A one-letter symbol; the literal list makes E the constant.
+        T.Sym = Ch(Pos) == 'E' ? ZynTok::E : ZynTok::Symbolic;
+        T.Len = 1;
+    } else {
+        // Letters that begin a word token without completing it.
+        T.Sym = ZynTok::NoSym;
+        T.Len = len;
+    }
+}
+
+void TZynExprParserScanner::ScanObject(TZynToken &T, int Pos) const
+{
+    int i = Pos;
+    while (Ch(i) == '@')
+        ++i;
+    const int ats = i - Pos;
+    if (!isNameStart(Ch(i))) {
+        T.Sym = ZynTok::NoSym;
+        T.Len = ats;
+        return;
+    }
+    const int nameStart = i;
+    while (isNameChar(Ch(i)))
+        ++i;
+    if (ats == 1 && Ch(i) == '{') {
+        for (const MarkupWord &w : kMarkupWords) {
+            const int n = int(qstrlen(w.Name));
+            if (i - nameStart != n)
+                continue;
+            bool same = true;
+            for (int k = 0; k < n && same; ++k)
+                same = Ch(nameStart + k) == w.Name[k];
+            if (same) {
+                T.Sym = w.Sym;
+                T.Len = i + 1 - Pos;
+                return;
+            }
+        }
+    }
+    // Stuck after ":" or "." without a name: no symbol over what was read.
+    auto stuck = [&](int End) {
+        T.Sym = ZynTok::NoSym;
+        T.Len = End - Pos;
+    };
+    if (Ch(i) == ':') {
+        if (!isNameStart(Ch(i + 1)))
+            return stuck(i + 1);
+        i += 2;
+        while (isNameChar(Ch(i)))
+            ++i;
+    }
+    while (Ch(i) == '.') {
+        if (!isNameStart(Ch(i + 1)))
+            return stuck(i + 1);
+        i += 2;
+        while (isNameChar(Ch(i)))
+            ++i;
+    }
+    T.Len = i - Pos;
+    T.Sym = ZynTok::Object;
+    if (T.Len == 4 && Ch(Pos + 1) == 'S' && Ch(Pos + 2) == 'U' && Ch(Pos + 3) == 'B')
+        T.Sym = ZynTok::Sub;
+}
+
+void TZynExprParserScanner::ScanVariable(TZynToken &T, int Pos) const
+{
+    auto stuck = [&](int End) {
+        T.Sym = ZynTok::NoSym;
+        T.Len = End - Pos;
+    };
+    int i = Pos + 1;
+    const bool bracketed = Ch(i) == '[';
+    if (bracketed)
+        ++i;
+    if (!isNameStart(Ch(i)))
+        return stuck(i);
+    ++i;
+    while (isNameChar(Ch(i)))
+        ++i;
+    if (Ch(i) == '.') {
+        ++i;
+        if (Ch(i) == '~')
+            ++i;
+        if (!isNameChar(Ch(i)))
+            return stuck(i);
+        while (isNameChar(Ch(i)))
+            ++i;
+    }
+    if (bracketed) {
+        if (Ch(i) != ']')
+            return stuck(i);
+        ++i;
+    }
+    T.Sym = ZynTok::Variable;
+    T.Len = i - Pos;
+}
+
+void TZynExprParserScanner::ScanEntity(TZynToken &T, int Pos) const
+{
+    int i = Pos + 1;
+    if (!isNameStart(Ch(i))) {
+        T.Sym = ZynTok::NoSym;
+        T.Len = 1;
+        return;
+    }
+    while (isNameChar(Ch(i)))
+        ++i;
+    if (Ch(i) != ';') {
+        T.Sym = ZynTok::NoSym;
+        T.Len = i - Pos;
+        return;
+    }
+    T.Len = i + 1 - Pos;
+    T.Sym = ZynTok::Entity;
+    for (const EntityForm &f : kEntityForms) {
+        if (int(qstrlen(f.Text)) != T.Len)
+            continue;
+        bool same = true;
+        for (int k = 0; k < T.Len && same; ++k)
+            same = Ch(Pos + k) == f.Text[k];
+        if (same) {
+            T.Sym = f.Sym;
+            return;
+        }
+    }
+}
+
+void TZynExprParserScanner::ScanString(TZynToken &T, int Pos) const
+{
+    const int quote = Ch(Pos);
+    int i = Pos + 1;
+    for (;;) {
+        const int c = Ch(i);
+        // A string that is not closed (at the end of the text or a carriage
+        // return) is no symbol, so that the parser reports it rather than
+        // taking the text before it for the whole expression.
+        if (c == 0 || c == '\r') {
+            T.Sym = ZynTok::NoSym;
+            T.Len = i - Pos;
+            return;
+        }
+        if (c == quote) {
+            if (Ch(i + 1) != quote)
+                break;
+            ++i;
+        }
+        ++i;
+    }
+    T.Sym = ZynTok::String;
+    T.Len = i + 1 - Pos;
+}

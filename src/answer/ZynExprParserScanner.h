@@ -1,0 +1,125 @@
+// The lexical layer of the answer language: splits answer-language text (the
+// linear equation markup, "2x^2", "@DIV{1;2}", "~price", "$Demand(~p, 2)")
+// into tokens with fixed numbers, by which the parser's error messages are
+// indexed.
+//
+// The text is read by its Windows-1252 codes; for recognition every character
+// is upper-cased (ASCII letters only), while a token's text is taken from the
+// source as typed. A zero code, Ctrl-Z (26) and every position past the end
+// read as the end of the text. Characters without a Windows-1252 code form no
+// token.
+//
+// Lines count from 1. A carriage return, or a line feed not after a carriage
+// return, starts a line, and the position of that line break becomes the
+// line start; the column is the position minus the line start, the line start
+// being -2 before the first break (so the first character has column 2).
+//
+// Words: at a letter the longest complete word token wins ("SINH" before
+// "SIN"), ending as soon as its last letter is read ("sinx" is SIN, x). A
+// letter that begins no word token is a one-letter symbol (a lone "E" is the
+// constant e). Two or more letters that begin a word token without completing
+// it ("ar" in "area") are no symbol; TZynExprParserScannerX splits them.
+#pragma once
+
+#include <QString>
+#include <QVarLengthArray>
+#include <cstdint>
+#include <vector>
+
+// Token numbers.
+namespace ZynTok {
+enum : int {
+    EOFSym = 0,
+    Integer = 1,
+    Float = 2,
+    Dollar = 3,
+    Variable = 4,
+    Symbolic = 5,
+    Entity = 6,
+    Object = 7,
+    Model = 8,
+    String = 9,
+    // Fixed written forms 10 to 119, in the order of TZynExprParserScanner::TokenText.
+    Or = 10, And = 11, Not = 12, Equal = 13, Less = 14, Greater = 15, LessEqual = 16,
+    GreaterEqual = 17, NotEqual = 18, Contains = 19, Only = 20, LBracket = 21, Comma = 22,
+    RBracket = 23, Bar = 24, Question = 25, Plus = 26, Minus = 27, Times = 28, Slash = 29,
+    TimesEntity = 30, DivEntity = 31, Caret = 32, Bang = 33, Sup = 34, RBrace = 35, Rt = 36,
+    Semicolon = 37, AbsGroup = 38, LParen = 39, RParen = 40, DivGroup = 41,
+    LBracketEntity = 42, RBracketEntity = 43, LBraceEntity = 44, RBraceEntity = 45, Pi = 46,
+    E = 47, PiEntity = 48, ExpEntity = 49, InfEntity = 50, Math = 51, MEval = 52, Min = 53,
+    Max = 54, FillArray = 55, SubArray = 56, Frac2Mnum = 57, SymEq = 58, Reduce = 59,
+    Sin = 60, Cos = 61, Tan = 62, Sec = 63, Csc = 64, Cot = 65, Sinh = 66, Cosh = 67,
+    Tanh = 68, Sech = 69, Csch = 70, Coth = 71, IfThen = 72, Log = 73, Sub = 74, LBrace = 75,
+    Abs = 76, ArcSin = 77, ArcCos = 78, ArcTan = 79, ArcSinh = 80, ArcCosh = 81, ArcTanh = 82,
+    Exp = 83, Sqrt = 84, Ln = 85, Floor = 86, Ceil = 87, Gcs = 88, Gcsr = 89, ArcSec = 90,
+    ArcCsc = 91, ArcCot = 92, ArcSech = 93, ArcCsch = 94, ArcCoth = 95, Div = 96, DivX = 97,
+    Gcf = 98, Lcm = 99, MinU = 100, MaxU = 101, Mod = 102, Rtx = 103, Round = 104,
+    Trunc = 105, SimpAB = 106, SimpBA = 107, LogX = 108, Perm = 109, Comb = 110, EqCase = 111,
+    NEqCase = 112, MNum = 113, Num = 114, CNum = 115, Curr = 116, NegP = 117, True = 118,
+    False = 119,
+    NoSym = 120,
+    MaxToken = 120,
+};
+} // namespace ZynTok
+
+// One token: number, line, column, length and 0-based position in the text.
+struct TZynToken {
+    int Sym = ZynTok::EOFSym;
+    int Line = 0;
+    int Col = 0;
+    int Len = 0;
+    int Pos = 0;
+};
+
+class TZynExprParserScanner {
+public:
+    explicit TZynExprParserScanner(const QString &Source = QString());
+    virtual ~TZynExprParserScanner();
+
+    // Starts over on a new text.
+    void SetSource(const QString &Source);
+    // Starts over on the current text: line 1, both token records cleared.
+    void Reset();
+
+    // Skips blanks, moves the look-ahead token to the current one, scans the
+    // next token into the look-ahead and returns its number.
+    int Get();
+    const TZynToken &Token() const { return FToken; }
+    const TZynToken &LookAhead() const { return FLookAhead; }
+    // The characters of a token as typed.
+    QString GetTokenText(const TZynToken &Token) const;
+    const QString &Source() const { return FSource; }
+
+    // The written form of tokens 10 to 119 ("OR", "@SUP{"), or the class
+    // name of tokens 0 to 9 ("integer_"); empty for any other number.
+    static QString TokenName(int Sym);
+
+protected:
+    // Scans one token starting at Pos (blanks already skipped).
+    virtual void Scan(TZynToken &T, int Pos) const;
+
+    // The upper-cased Windows-1252 code at Pos; 0 at and past the end.
+    int Ch(int Pos) const { return Pos < int(FCodes.size()) ? FCodes[Pos] : 0; }
+
+private:
+    void ScanWord(TZynToken &T, int Pos) const;
+    void ScanObject(TZynToken &T, int Pos) const;
+    void ScanVariable(TZynToken &T, int Pos) const;
+    void ScanEntity(TZynToken &T, int Pos) const;
+    void ScanString(TZynToken &T, int Pos) const;
+    // Moves the line count forward to Pos.
+    void CountLinesTo(int Pos);
+
+    QString FSource;
+    // Upper-cased codes of the text up to its end mark (a zero code, Ctrl-Z);
+    // held inline for the short texts that are the rule.
+    QVarLengthArray<uint8_t, 256> FCodes;
+    TZynToken FToken;
+    TZynToken FLookAhead;
+    int FNext = 0;        // where the next token starts (before blanks)
+    int FLine = 1;
+    int FLineStart = -2;
+    int FCountedTo = 0;   // line breaks before this position are counted
+    bool FAfterCR = false;
+    bool FLineBreaks = false; // the text has a CR or LF
+};

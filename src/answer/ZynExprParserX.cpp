@@ -1,0 +1,6 @@
+#include "answer/ZynExprParserX.h"
+
+TZynExprParserX::TZynExprParserX()
+{
+    UseSplittingScanner();
+}

@@ -1,0 +1,183 @@
+#include "answer/ZynExpression.h"
+
+#include "answer/ProblemContext.h"
+#include "answer/ZynExprLiteral.h"
+#include "answer/ZynExprParserX.h"
+
+namespace {
+
+// Blank after trimming characters up to the space.
+bool isBlank(const QString &S)
+{
+    for (QChar c : S)
+        if (c.unicode() > ' ')
+            return false;
+    return true;
+}
+
+} // namespace
+
+TZynExpression::TZynExpression(ProblemContext *Problem)
+    : FProblem(Problem)
+{
+}
+
+TZynExpression::TZynExpression(ProblemContext *Problem, const QString &Text)
+    : FProblem(Problem)
+{
+    SetText(Text);
+}
+
+TZynExpression TZynExpression::CreateExpanded(ProblemContext *Problem)
+{
+    TZynExpression e(Problem);
+    e.Expand = true;
+    e.EmptyAsZero = true;
+    return e;
+}
+
+TZynExpression::~TZynExpression() = default;
+
+void TZynExpression::SetProblem(ProblemContext *Problem)
+{
+    if (Problem == FProblem)
+        return;
+    FProblem = Problem;
+    DropTree();
+}
+
+void TZynExpression::SetText(const QString &Text)
+{
+    if (Text == FText)
+        return;
+    DropTree();
+    FText = Text;
+}
+
+void TZynExpression::SetOnObjectValue(TZynObjectValueEvent Handler)
+{
+    FOnObjectValue = std::move(Handler);
+    DropTree();
+}
+
+void TZynExpression::SetOnObjectCheck(TZynObjectCheckEvent Handler)
+{
+    FOnObjectCheck = std::move(Handler);
+    DropTree();
+}
+
+bool TZynExpression::IsEmpty() const
+{
+    return isBlank(FText);
+}
+
+void TZynExpression::DropTree()
+{
+    FTree.reset();
+    FParsedText.clear();
+}
+
+unsigned TZynExpression::ExpandFlags() const
+{
+    return (ParenthesiseValues ? ProblemContext::evParenthesise : 0u) | (RawMathValues ? ProblemContext::evRawMath : 0u);
+}
+
+void TZynExpression::Parse()
+{
+    const bool expanding = Expand && FProblem;
+    QString expanded;
+    if (expanding) {
+        // A changed value changes the expanded text: parse again.
+        expanded = FProblem->ExpandVariables(FText, ExpandFlags());
+        if (expanded.compare(FParsedText, Qt::CaseInsensitive) != 0)
+            DropTree();
+    }
+    if (FTree)
+        return;
+    if (EmptyAsZero && isBlank(FText)) {
+        FTree = std::make_unique<TZynExprLiteral>(Variant(0));
+        // Kept so that an unchanged blank expansion keeps the literal.
+        FParsedText = expanding ? expanded : FText;
+        return;
+    }
+    FParsedText = expanding ? expanded : FText;
+    QString prepared = FParsedText;
+    TZynExprParser::MarkClosingBars(prepared);
+
+    TZynExprParserX parser;
+    parser.SetSource(prepared);
+    parser.Problem = FProblem;
+    parser.RawMathValues = RawMathValues;
+    parser.FunctionPowers = FunctionPowers;
+    parser.Handlers.OnSymbolicVariable = OnSymbolicVariable;
+    parser.Handlers.OnSymbolicValue = OnSymbolicValue;
+    parser.Handlers.OnObjectValue = FOnObjectValue;
+    parser.Handlers.OnObjectCheck = FOnObjectCheck;
+    try {
+        parser.Execute();
+    } catch (const TZynSyntaxError &e) {
+        FParsedText.clear();
+        throw TarnwellError(QStringLiteral("Error in expression: %1\r\n%2 near column %3")
+                                .arg(FText, e.message(), QString::number(e.Col() - 1)));
+    } catch (...) {
+        FParsedText.clear();
+        throw;
+    }
+    FTree = parser.TakeResult();
+}
+
+const TZynExpr *TZynExpression::Tree()
+{
+    Parse();
+    return FTree.get();
+}
+
+void TZynExpression::RaiseEvaluationError(const TarnwellError &E) const
+{
+    throw TarnwellError(QStringLiteral("Error evaluating expression: %1\r\n%2").arg(FText, E.message()));
+}
+
+Variant TZynExpression::Evaluate()
+{
+    Parse();
+    if (!FTree)
+        return Variant::Null();
+    try {
+        return FTree->Evaluate();
+    } catch (const TarnwellError &e) {
+        RaiseEvaluationError(e);
+    }
+}
+
+Variant TZynExpression::GetValueText()
+{
+    Parse();
+    if (!FTree)
+        return Variant::Null();
+    try {
+        return FTree->GetValueText();
+    } catch (const TarnwellError &e) {
+        RaiseEvaluationError(e);
+    }
+}
+
+QString TZynExpression::GetMarkup()
+{
+    Parse();
+    if (!FTree)
+        return QString();
+    try {
+        return FTree->GetMarkup(false);
+    } catch (const TarnwellError &e) {
+        RaiseEvaluationError(e);
+    }
+}
+
+void TZynExpression::Assign(const TZynExpression &Other)
+{
+    FProblem = Other.FProblem;
+    FText = Other.FText;
+    EmptyAsZero = Other.EmptyAsZero;
+    Expand = Other.Expand;
+    DropTree();
+}

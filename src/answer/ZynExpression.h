@@ -1,0 +1,84 @@
+// An expression as problem objects keep it: the text (a constraint, a
+// condition, a solution, an axis bound) with the problem it belongs to. It is
+// parsed on first use and the tree is kept until the text, the object handlers
+// or (with Expand) the expanded text change. Parse errors raise
+// "Error in expression: ...", errors while the tree is evaluated or written
+// "Error evaluating expression: ...".
+#pragma once
+
+#include "answer/ZynExpr.h"
+#include "answer/ZynExprHandlers.h"
+
+#include <QString>
+
+class TZynExpression {
+public:
+    // An empty holder, all flags off.
+    explicit TZynExpression(ProblemContext *Problem = nullptr);
+    TZynExpression(ProblemContext *Problem, const QString &Text);
+    // With Expand and EmptyAsZero on.
+    static TZynExpression CreateExpanded(ProblemContext *Problem);
+
+    TZynExpression(TZynExpression &&) noexcept = default;
+    TZynExpression &operator=(TZynExpression &&) noexcept = default;
+    TZynExpression(const TZynExpression &) = delete;
+    TZynExpression &operator=(const TZynExpression &) = delete;
+    virtual ~TZynExpression();
+
+    ProblemContext *Problem() const { return FProblem; }
+    void SetProblem(ProblemContext *Problem);
+
+    const QString &Text() const { return FText; }
+    // A different text (compared exactly) drops the tree; the same text
+    // keeps it.
+    void SetText(const QString &Text);
+    // The text that the tree was parsed from (after expansion with Expand).
+    const QString &ParsedText() const { return FParsedText; }
+
+    // A text that is blank reads as the integer 0 instead of being parsed.
+    bool EmptyAsZero = false;
+    // "~" references are replaced by their value texts before parsing,
+    // instead of being parsed as references.
+    bool Expand = false;
+    // Options of the expansion: values in parentheses; math values left
+    // unconverted (also given to the parser).
+    bool ParenthesiseValues = false;
+    bool RawMathValues = false;
+    // Power nodes are written in function notation (sin@SUP{2}x).
+    bool FunctionPowers = false;
+    // Set before the first use; setting them keeps the tree.
+    TZynSymbolicVariableEvent OnSymbolicVariable;
+    TZynSymbolicValueEvent OnSymbolicValue;
+    // Setting these drops the tree.
+    void SetOnObjectValue(TZynObjectValueEvent Handler);
+    void SetOnObjectCheck(TZynObjectCheckEvent Handler);
+
+    // The text is blank.
+    bool IsEmpty() const;
+    // Builds the tree when needed; owners call it to see parse errors early.
+    void Parse();
+    // Forgets the tree; the next use parses again.
+    void DropTree();
+    // The tree, parsed when needed.
+    const TZynExpr *Tree();
+
+    Variant Evaluate();
+    Variant GetValueText();
+    // The markup with references replaced by their values.
+    QString GetMarkup();
+
+    // Takes Problem, Text, EmptyAsZero and Expand of Other and drops the
+    // tree; the handlers and the other flags stay.
+    void Assign(const TZynExpression &Other);
+
+private:
+    unsigned ExpandFlags() const;
+    [[noreturn]] void RaiseEvaluationError(const TarnwellError &E) const;
+
+    ProblemContext *FProblem = nullptr;
+    QString FText;
+    TZynExprPtr FTree;
+    QString FParsedText;
+    TZynObjectValueEvent FOnObjectValue;
+    TZynObjectCheckEvent FOnObjectCheck;
+};

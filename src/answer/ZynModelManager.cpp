@@ -1,0 +1,110 @@
+#include "answer/ZynModelManager.h"
+
+#include "answer/ProblemContext.h"
+#include "answer/ZynModelDef.h"
+#include "answer/ZynModelDefExpr.h"
+#include "answer/ZynFinanceModels.h"
+#include "answer/ZynFormulaModels.h"
+#include "answer/ZynMarketModels.h"
+#include "answer/ZynStatisticsModels.h"
+
+namespace {
+
+QString indexKey(const QString &Name)
+{
+    return Name.toCaseFolded();
+}
+
+} // namespace
+
+TZynModelManager::TZynModelManager(ProblemContext *Problem, TShowError ShowError)
+    : FProblem(Problem), FShowError(std::move(ShowError))
+{
+    RegisterFormulaModels();
+    RegisterNativeModels();
+}
+
+void TZynModelManager::RegisterFormulaModels()
+{
+    std::vector<TZynModelDefExpr *> formulas;
+    for (const TZynFormulaModelText &text : FormulaModelTexts()) {
+        auto model = std::make_unique<TZynModelDefExpr>(text.Name, text.Params, text.Formula);
+        formulas.push_back(model.get());
+        Register(std::move(model));
+    }
+    for (TZynModelDefExpr *model : formulas)
+        CheckFormulaModel(*model);
+}
+
+void TZynModelManager::CheckFormulaModel(TZynModelDefExpr &Model)
+{
+    try {
+        Model.Compile();
+    } catch (const TarnwellError &) {
+        const QString text = QStringLiteral("Error model definition %1 - %2").arg(Model.Name(), Model.ErrorText());
+        if (FProblem)
+            FProblem->DebugLog(text);
+        if (FShowError)
+            FShowError(text);
+    }
+    Model.DropTree();
+}
+
+TZynModelManager::~TZynModelManager() = default;
+
+void TZynModelManager::RegisterNativeModels()
+{
+    Register(std::make_unique<TZynModelAccumulate>());
+    Register(std::make_unique<TZynModelMarginalRevenuePC>());
+    Register(std::make_unique<TZynModelMarketEquilibriumPC>());
+    Register(std::make_unique<TZynModelFirmEquilibriumPC>());
+    Register(std::make_unique<TZynModelMarketEquilibriumPC>(QStringLiteral("EquilibriumSD")));
+    Register(std::make_unique<TZynModelPV>());
+    Register(std::make_unique<TZynModelIRR_annuity>());
+    Register(std::make_unique<TZynModelIRR_variableCF>());
+    Register(std::make_unique<TZynModelIRR_perpetuity>());
+    Register(std::make_unique<TZynModelMonth519>());
+    Register(std::make_unique<TZynModelMean>());
+    Register(std::make_unique<TZynModelNormCurve>());
+    Register(std::make_unique<TZynModelOrderA>());
+    Register(std::make_unique<TZynModelOrderD>());
+    Register(std::make_unique<TZynModelMedian>());
+    Register(std::make_unique<TZynModelList>());
+    Register(std::make_unique<TZynModelFrequency>());
+    Register(std::make_unique<TZynModelStdDev>());
+    Register(std::make_unique<TZynModelMode>());
+    Register(std::make_unique<TZynModelSum>());
+    Register(std::make_unique<TZynModelProduct>());
+    Register(std::make_unique<TZynModelCovariance>());
+    Register(std::make_unique<TZynModelCorrelation>());
+    Register(std::make_unique<TZynModelNormDist>());
+}
+
+void TZynModelManager::Register(std::unique_ptr<TZynModelDef> Model)
+{
+    const QString key = indexKey(Model->Name());
+    if (key.isEmpty() || FNameIndex.contains(key))
+        throw TarnwellError(QStringLiteral("Model name \"%1\" is empty or already taken").arg(Model->Name()));
+    FNameIndex.insert(key, Model.get());
+    FModels.push_back(std::move(Model));
+}
+
+TZynModelDef *TZynModelManager::FindModel(const QString &Name) const
+{
+    const QString name = Name.startsWith(QLatin1Char('$')) ? Name.mid(1) : Name;
+    return FNameIndex.value(indexKey(name), nullptr);
+}
+
+int TZynModelManager::GetModelArgCount(const QString &Name) const
+{
+    const TZynModelDef *model = FindModel(Name);
+    return model ? model->ArgCount() : 0;
+}
+
+Variant TZynModelManager::CallModel(const QString &Name, const Variant &Args)
+{
+    TZynModelDef *model = FindModel(Name);
+    if (!model)
+        throw TarnwellError(QStringLiteral("Model %1 does not exist.").arg(Name));
+    return model->Evaluate(Args);
+}

@@ -1,0 +1,73 @@
+// A tree of plain real arithmetic compiled into a short program over
+// doubles, for the random trials of an answer check: eight trials evaluate
+// the same two trees with new symbol values, and a program does in a few
+// nanoseconds what a walk over the nodes with variant values does in
+// hundreds.
+//
+// The program covers number literals, free symbols, + - * / and powers,
+// negation, equations read for an equivalence check (left minus right) and
+// REDUCE; Compile refuses any other tree. Run gives up, instead of raising,
+// wherever the nodes would leave finite real arithmetic (a division by zero,
+// an overflow, a complex power of a negative base, an integer result that
+// is no longer exact): the caller then evaluates the tree itself, which
+// raises or gives the exact value. Where Run succeeds its value is the
+// tree's value.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+class TZynEvalSymVar;
+class TZynExpr;
+
+class TZynTrialProgram {
+public:
+    // Builds the program of Tree over the values of Symbols (names compare
+    // without regard to case); false when the tree has a node or value
+    // outside the program's arithmetic or a symbol that is not in the list.
+    bool Compile(const TZynExpr *Tree, const std::vector<TZynEvalSymVar> &Symbols);
+    bool IsCompiled() const { return FSize > 0; }
+
+    // The value with the symbols' current values; false when the
+    // computation leaves finite real arithmetic.
+    bool Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result) const;
+
+private:
+    // PowWhole is a power with a whole exponent typed in the tree ("x^2"),
+    // not 0 and at most 64 in size, held in Symbol.
+    enum class Op : uint8_t { Const, Symbol, Add, Sub, Mul, Div, Pow, Neg, IntAdd, IntSub, IntMul, PowWhole };
+    // Where a binary operation finds its right operand: on the stack, or,
+    // when the operand is a number or a symbol, in the instruction itself
+    // (which saves a push and a pop in "x-1", "x^2", "2*x").
+    enum class Operand : uint8_t { Stack, Const, Symbol };
+    // Left uninitialised in the inline array until Compile writes it.
+    struct Instr {
+        Op Code;
+        Operand Right;
+        int Symbol;
+        double Value;
+    };
+    // Appends the code of Node; Integral tells whether its value is an
+    // integer (as the value types keep integers apart from doubles).
+    bool Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, bool &Integral, int Depth);
+
+    bool Append(Instr I);
+    // Appends binary operation Code; Right is where its right operand's code
+    // began.
+    bool AppendBinary(Op Code, int Right);
+
+    // The deepest operand stack and the longest program (the programs live
+    // inline: a check makes two for eight trials).
+    static constexpr int kMaxStack = 32;
+    static constexpr int kMaxCode = 64;
+
+    Instr FCode[kMaxCode];
+    int FSize = 0;
+    // The instructions the program would have without operands in the
+    // instructions: the limit of kMaxCode counts these, so that what is
+    // compiled does not depend on the folding.
+    int FUnits = 0;
+    int FStack = 0;
+    int FMaxStack = 0;
+};
