@@ -132,6 +132,9 @@ public:
     bool NewMarkup = true;
     bool Busy = false;
     bool AnswersShown = false;
+    // The host is checking the answers and advancing after the check:
+    // answer controls ignore keys meanwhile.
+    bool Checking = false;
     std::bitset<QuestionTypeCount> QuestionTypes;
     bool Unroll = false;
     bool FrameSeparators = false;

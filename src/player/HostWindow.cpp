@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 HostWindow::HostWindow(const QString &source, const HostOptions &options, QWidget *parent)
     : QMainWindow(parent), FOptions(options)
@@ -117,13 +118,21 @@ void HostWindow::showLines(const QStringList &lines)
 
 void HostWindow::checkAnswer()
 {
-    if (!FPlaying || FProblem->State != waitinginput)
+    if (!FPlaying || FProblem->State != waitinginput || FProblem->Checking)
         return;
-    try {
-        if (FProblem->CheckAnswers())
-            FProblem->NextStep();
-    } catch (const TarnwellError &e) {
-        FStatus->setText(e.message());
+    {
+        // Keys typed while feedback windows are open must not start another
+        // check; the flag falls whatever way the check ends.
+        TZynProblem &problem = *FProblem;
+        problem.Checking = true;
+        const std::unique_ptr<bool, std::function<void(bool *)>> checking(&problem.Checking,
+                                                                          [](bool *flag) { *flag = false; });
+        try {
+            if (problem.CheckAnswers())
+                problem.NextStep();
+        } catch (const TarnwellError &e) {
+            FStatus->setText(e.message());
+        }
     }
     updateButtons();
 }

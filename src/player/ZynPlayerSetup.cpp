@@ -6,6 +6,7 @@
 #include "objects/ZynDetourLink.h"
 #include "objects/ZynFormula.h"
 #include "objects/ZynInputField.h"
+#include "objects/ZynMultChoice.h"
 #include "objects/ZynPopupStep.h"
 #include "objects/ZynVariable.h"
 
@@ -22,7 +23,7 @@ void registerKinds()
     const TZynObjectKind kinds[] = {
         //  element       type          prefix  copy   import input  class
         {"field",      "field",      "S",   true,  true,  false, make<TZynInputField>()},
-        {"multchoice", "multchoice", "M",   true,  true,  false, nullptr},
+        {"multchoice", "multchoice", "M",   true,  true,  false, make<TZynMultChoice>()},
         {"var",        "var",        "V",   true,  true,  false, make<TZynVariable>()},
         {"formula",    "formula",    "F",   true,  true,  false, make<TZynFormula>()},
         {"mathimage",  "mathimage",  "M",   true,  true,  false, nullptr},
