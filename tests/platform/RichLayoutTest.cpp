@@ -385,8 +385,9 @@ TEST_F(RichLayoutTest, ControlsWithAPercentWidthTakeTheirShareAndTheHeightForIt)
     // The full one spans the lines between the indents (200) less its
     // spacing on both sides, 198 wide: three lines of 12.
     EXPECT_EQ(boxOf(l, 0).Content, QRect(11, 1, 198, 36));
-    // Without a height for the width the widget keeps its own height.
-    EXPECT_EQ(boxOf(l, 1).Content.size(), QSize(100, 9));
+    // Half of a paragraph without indents; without a height for the width
+    // the widget keeps its own height.
+    EXPECT_EQ(boxOf(l, 1).Content.size(), QSize(108, 9));
     // Wider text, wider control.
     const RichListLayout &wide = format(518);
     EXPECT_EQ(boxOf(wide, 0).Content.size(), QSize(500, 12));
