@@ -234,10 +234,7 @@ void TZynObjectManager::RebindCursorControls()
     for (const auto &info : FControlInfos) {
         if (!info->Object || !info->View || !info->Control)
             continue;
-        const QString &type = info->Object->TypeName;
-        if (type.compare(QLatin1String("sdgrapher"), Qt::CaseInsensitive) == 0
-            || type.compare(QLatin1String("xycursor"), Qt::CaseInsensitive) == 0
-            || type.compare(QLatin1String("nlcursor"), Qt::CaseInsensitive) == 0)
+        if (info->Object->RebindsAfterLayout())
             controls.emplace_back(info->Control, qobject_cast<RichView *>(info->View.data()));
     }
     for (const auto &[control, view] : controls)

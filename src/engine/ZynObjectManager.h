@@ -103,7 +103,7 @@ public:
     void ResetRandoms();
     // Empties the saved socratic records; every object unlocks for a new attempt.
     void ResetAttempts();
-    // Array objects compute again.
+    // Objects whose values follow the variables compute them again (Recalc).
     void RecalcArrays();
     // The evaluation rounds: every object evaluates, in order; a round in which
     // some object failed forgets all values and starts again, up to
@@ -212,7 +212,8 @@ public:
     // and each object lays its item out (SetupItem, errors ignored). A given
     // control that no item holds is refreshed by its object instead.
     void BindControl(RichView *View, QWidget *Control);
-    // BindControl for the placed controls of SD graphers and cursors.
+    // BindControl again for the placed controls whose objects ask for it
+    // after a layout (graphers and cursors).
     void RebindCursorControls();
     // Every placed object closes the popups its control opened (a popup
     // step its click popup and rollover window).
