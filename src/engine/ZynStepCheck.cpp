@@ -123,7 +123,7 @@ bool TZynObjectManager::CheckAnswers()
                     break;
                 }
             if (!shown) {
-                TZynStep *step = problem->CurrentStep;
+                TZynStep *step = problem->Run().CurrentStep;
                 if (step && step->HasMsgCorrect() && step->GetMsgCorrect()->GetStepCount() > 0)
                     step->GetMsgCorrect()->Show(true);
                 else
@@ -138,9 +138,9 @@ bool TZynObjectManager::CheckAnswers()
     }
 
     const bool socratic = isSocratic(problem);
-    const bool final = (maxTries <= 1 || problem->Tries >= maxTries) && !problem->HoldStep;
+    const bool final = (maxTries <= 1 || problem->Run().Tries >= maxTries) && !problem->HoldStep;
 
-    if (maxTries > 1 && problem->Tries >= maxTries) {
+    if (maxTries > 1 && problem->Run().Tries >= maxTries) {
         if (socratic) {
             problem->ShowMessage(RichTextLine(SelectHintText), true, 0);
             problem->StartStepChain();
@@ -211,7 +211,7 @@ bool TZynObjectManager::ShowStepWrongMessage(bool Final, int &Result)
 {
     Result = 0;
     TZynProblem *problem = GetProblem();
-    TZynStep *step = problem ? problem->CurrentStep : nullptr;
+    TZynStep *step = problem ? problem->Run().CurrentStep : nullptr;
     if (!step)
         return false;
     for (int i = 0; i < step->GetMsgWrongCount(); ++i) {
@@ -230,7 +230,7 @@ int TZynObjectManager::ShowFinalFeedback()
     TZynProblem *problem = GetProblem();
     if (!problem)
         return 0;
-    TZynStep *step = problem->CurrentStep;
+    TZynStep *step = problem->Run().CurrentStep;
     if (step && step->HasMsgFinal() && step->GetMsgFinal()->GetStepCount() > 0) {
         step->GetMsgFinal()->Show(true);
         return 0;
@@ -280,7 +280,7 @@ void TZynObjectManager::FinishAfterFeedback(int PopupResult)
     if (PopupResult != NeedHelp)
         lockGraded(*this, !isSocratic(problem));
     if (problem)
-        problem->AllCorrect = false;
+        problem->NoteWrongAnswer();
 }
 
 int TZynObjectManager::GetCheckResult()
@@ -311,7 +311,7 @@ void TZynObjectManager::GradeAll()
             if (!socratic)
                 info->Object->ShowCorrectAnswer(*info);
             if (problem)
-                problem->AllCorrect = false;
+                problem->NoteWrongAnswer();
         }
         info->Object->Finish(*info);
     }
@@ -320,7 +320,7 @@ void TZynObjectManager::GradeAll()
 void TZynObjectManager::GradeAllComplete()
 {
     if (TZynProblem *problem = GetProblem())
-        problem->AllCorrect = true;
+        problem->StartGrading();
     GradeAll();
 }
 
@@ -373,14 +373,14 @@ void TZynObjectManager::RestoreSocratic()
         for (auto &copy : copies)
             AddControlInfo(std::move(copy));
         if (problem) {
-            problem->State = waitinginput;
-            if (problem->CurrentStep)
-                problem->CurrentStep->HasInput = true;
+            problem->WaitForInput();
+            if (problem->Run().CurrentStep)
+                problem->Run().CurrentStep->HasInput = true;
         }
     }
     // The problem unlocks its inputs: a fresh count of tries, the answers kept.
     if (problem)
-        problem->Tries = 0;
+        problem->ResetTries();
     ClearMarksAll();
     if (problem)
         problem->DoChange();
