@@ -1,7 +1,8 @@
 // The base of every problem object: answer fields, variables, multiple
 // choices, graphs, figures, popup steps... Each child element of a problem's
-// "objects" section becomes one named object, made by the object manager's
-// factory from the element's name and owned by the manager's object holder.
+// "objects" section becomes one named object, made through the registry of
+// object kinds (ZynObjectRegistry.h) from the element's name and owned by the
+// manager's object holder.
 //
 // The base holds what every object shares (name, comments, type name, points,
 // score, shared-with-exercise state, problem) and declares the virtual
@@ -106,7 +107,7 @@ public:
 
     TZynProblem *Problem() const { return FProblem; }
     TZynObjectHolder *Owner() const { return FOwner; }
-    // The factory entry the object was made by (null for one made outside the
+    // The registry's entry the object was made by (null for one made outside the
     // object manager).
     const TZynObjectKind *Kind() const { return FKind; }
     void SetKind(const TZynObjectKind *Kind) { FKind = Kind; }

@@ -1,11 +1,11 @@
 // The "objects" section of a problem document: the registry of the problem's
 // named objects. It owns every object through its holder, makes objects from
-// their element names (the factory) and writes them back, creates objects of a
-// kind under automatic names, copies objects and imports those of an
-// exercise, finds objects by name, answers property references for the answer
-// language and the problem's services, runs the evaluation rounds that give
-// the objects their values, drives the per-object review data, and keeps the
-// records of the object controls placed in rich text.
+// their element names (through the registry of kinds) and writes them back,
+// creates objects of a kind under automatic names, copies objects and imports
+// those of an exercise, finds objects by name, answers property references for
+// the answer language and the problem's services, runs the evaluation rounds
+// that give the objects their values, drives the per-object review data, and
+// keeps the records of the object controls placed in rich text.
 #pragma once
 
 #include "engine/ZynElement.h"
@@ -43,7 +43,7 @@ public:
     // Drops the control records, the saved socratic records and the groups,
     // then resets every object.
     void Reset() override;
-    // The factory: every child element whose name is a kind becomes an object
+    // Every child element whose name is a kind becomes an object
     // (in document order); other elements and nodes are skipped. An object
     // that fails to take its name or to read its element is reported as
     // "[Warning] " + the message and left out.
