@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TZynProblem again;
     load(again);
     again.ReviewMode = problem.ReviewMode;
-    if (!loadReview(again, written) || !again.ReviewLoaded)
+    if (!loadReview(again, written) || !again.Run().ReviewLoaded)
         __builtin_trap();
     for (const char *name : {"M1", "M2"})
         if (choice(again, name).Order() != choice(problem, name).Order()

@@ -90,6 +90,8 @@ public:
     QString PositionLabel(int Position) const;
 
     // --- Named-object operations ---------------------------------------------
+    // A multiple choice among the step's answers (the status line counts them).
+    TZynAnswerRole AnswerRole() const override { return TZynAnswerRole::Choice; }
     bool ShowFinalWrongMessage() override;
     QString GetValueText() override;
     void SetProblem(TZynProblem *Problem) override;

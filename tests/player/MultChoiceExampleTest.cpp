@@ -52,7 +52,7 @@ public:
 
     void hostCheck()
     {
-        if (p.State != waitinginput || p.Checking)
+        if (p.Run().State != waitinginput || p.Checking)
             return;
         p.Checking = true;
         if (p.CheckAnswers())
@@ -97,7 +97,7 @@ public:
         QTest::keyClick(control(name), Qt::Key_Return);
         QCoreApplication::processEvents();
     }
-    QString current() const { return p.CurrentStep ? p.CurrentStep->Name() : QString(); }
+    QString current() const { return p.Run().CurrentStep ? p.Run().CurrentStep->Name() : QString(); }
     // Faces and state of every button of a control.
     QStringList marks(const char *name)
     {
@@ -161,17 +161,17 @@ TEST(MultChoiceExample, PlayedWithClicksAndEnterThenRestored)
 
     // Enter before any choice does nothing.
     q.enter("M1");
-    EXPECT_EQ(q.p.Tries, 0);
+    EXPECT_EQ(q.p.Run().Tries, 0);
     // The cents: the answer's own message.
     q.click("M1", QStringLiteral("[") + rate + QStringLiteral("] cents"));
     q.enter("M1");
-    EXPECT_EQ(q.p.Tries, 1);
+    EXPECT_EQ(q.p.Run().Tries, 1);
     ASSERT_EQ(q.feedback.size(), 1);
     EXPECT_TRUE(q.feedback.last().contains(QStringLiteral("a percentage of dollars"))) << q.feedback.last().toStdString();
     // $100 is answer C of the document: the step's message reads it.
     q.click("M1", QStringLiteral("$100"));
     q.enter("M1");
-    EXPECT_EQ(q.p.Tries, 2);
+    EXPECT_EQ(q.p.Run().Tries, 2);
     ASSERT_EQ(q.feedback.size(), 2);
     EXPECT_TRUE(q.feedback.last().contains(QStringLiteral("$100 is the whole deposit.")))
         << q.feedback.last().toStdString();
@@ -205,7 +205,7 @@ TEST(MultChoiceExample, PlayedWithClicksAndEnterThenRestored)
     const QString finalText = q.feedback.last();
     EXPECT_TRUE(finalText.contains(QStringLiteral("Sorry, your answer is not correct."))) << finalText.toStdString();
     EXPECT_TRUE(finalText.contains(QStringLiteral("Correct answer: "))) << finalText.toStdString();
-    EXPECT_EQ(q.p.State, complete);
+    EXPECT_EQ(q.p.Run().State, complete);
     EXPECT_FALSE(q.choice("M2").IsCorrect());
 
     // The marks: ticked and right, right but not ticked, ticked and wrong.
@@ -242,9 +242,9 @@ TEST(MultChoiceExample, PlayedWithClicksAndEnterThenRestored)
     EXPECT_TRUE(saved.contains(QStringLiteral("multiresponses=\"0,2\""))) << saved.toStdString();
     Quiz again(99);
     loadReview(again.p, q.p.SaveReviewDataToString().toUtf8());
-    ASSERT_TRUE(again.p.ReviewLoaded);
+    ASSERT_TRUE(again.p.Run().ReviewLoaded);
     again.p.Display(&again.host);
-    EXPECT_EQ(again.p.State, complete);
+    EXPECT_EQ(again.p.Run().State, complete);
     EXPECT_EQ(again.choice("M1").Order(), q.choice("M1").Order());
     EXPECT_EQ(again.choice("M2").Order(), q.choice("M2").Order());
     EXPECT_EQ(again.choice("M1").Selected(), q.choice("M1").Selected());
