@@ -6,6 +6,7 @@
 #include "engine/ZynErrLabel.h"
 #include "engine/ZynFloatingWindow.h"
 #include "engine/ZynPictureButton.h"
+#include "engine/ZynPopupMsg.h"
 #include "engine/ZynResources.h"
 #include "objects/ZynEqControls.h"
 #include "objects/ZynMCControl.h"
@@ -62,6 +63,16 @@ public:
     std::vector<int> values;
     int draws = 0;
 };
+
+// Whether the record of a kind of a question's controls takes part in the check.
+bool m1IsGraded(TZynProblem &problem, const char *kind)
+{
+    TZynObjectManager &m = *problem.ObjectManager;
+    for (int i = 0; i < m.GetControlInfoCount(); ++i)
+        if (TZynControlInfo *info = m.GetControlInfo(i); info->Kind == QLatin1String(kind) && info->Object)
+            return info->Object->IsGraded(*info);
+    return false;
+}
 
 class MultChoiceTest : public ::testing::Test {
 protected:
@@ -402,25 +413,36 @@ TEST_F(MultChoiceTest, TheFinalMessageLinesExactly)
 {
     show();
     TZynMultChoice &m1 = choice("M1");
-    QStringList shownTexts;
     TZynMultChoice &m2 = choice("M2");
-    click("M1", 2);
-    m1.CheckAnswer(record("M1"));
-    // Read back through what the feedback window shows.
+    QStringList bodies, texts;
     shown.prompt.AnswerModal = [&](PromptWindow &w) {
-        shownTexts.append(w.Text());
+        if (auto *popup = dynamic_cast<TfrmPopupMsg *>(&w))
+            bodies.append(popup->Body());
+        texts.append(w.Text());
         return 1;
     };
+    auto lines = [](const char *correct, const char *answered) {
+        return QStringLiteral("<text>Sorry, this is still not correct.  The correct answer is \r\n") + QLatin1String(correct)
+             + QStringLiteral("\r\n.  Your answer was \r\n") + QLatin1String(answered) + QStringLiteral("\r\n.</text>\r\n");
+    };
+    EXPECT_TRUE(m1.ShowFinalWrongMessage());
+    click("M1", 2);
+    m1.CheckAnswer(record("M1"));
     m1.ShowFinalWrongMessage();
+    m2.ShowFinalWrongMessage();
     click("M2", 2);
     m2.CheckAnswer(record("M2"));
     m2.ShowFinalWrongMessage();
-    ASSERT_EQ(shownTexts.size(), 2);
-    EXPECT_TRUE(shownTexts[0].contains(QStringLiteral("Sorry, this is still not correct."))) << shownTexts[0].toStdString();
-    EXPECT_TRUE(shownTexts[0].contains(QStringLiteral("B"))) << shownTexts[0].toStdString();
-    EXPECT_TRUE(shownTexts[0].contains(QStringLiteral("Your answer was"))) << shownTexts[0].toStdString();
-    EXPECT_TRUE(shownTexts[1].contains(QStringLiteral("1, 2"))) << shownTexts[1].toStdString();
-    EXPECT_TRUE(shownTexts[1].contains(QStringLiteral("3"))) << shownTexts[1].toStdString();
+    // No correct answer at all: the text stays text in the rich text.
+    m2.Answer(0).FCorrect = m2.Answer(1).FCorrect = false;
+    m2.ShowFinalWrongMessage();
+    ASSERT_EQ(bodies.size(), 5);
+    EXPECT_EQ(bodies[0], lines("B", "empty"));
+    EXPECT_EQ(bodies[1], lines("B", "C"));
+    EXPECT_EQ(bodies[2], lines("1, 2", "empty"));
+    EXPECT_EQ(bodies[3], lines("1, 2", "3"));
+    EXPECT_EQ(bodies[4], lines("&lt;select no choices&gt;", "3"));
+    EXPECT_TRUE(texts[4].contains(QStringLiteral("<select no choices>"))) << texts[4].toStdString();
 }
 
 TEST_F(MultChoiceTest, LayoutInColumns)
@@ -590,6 +612,56 @@ TEST_F(MultChoiceTest, AnswerPopupAfterAWrongFinish)
     EXPECT_TRUE(m1.AnswerTable().contains(QStringLiteral("<cell width=\"16\"><text>A.</text></cell>")));
     m1.ClearResponse(record("M1"));
     EXPECT_EQ(m1.AnswerTable(), QStringLiteral("<rvxml><document><text>nothing</text></document></rvxml>"));
+}
+
+TEST_F(MultChoiceTest, LabelsAndTheAnswerTableInThePage)
+{
+    QByteArray text = choiceDocument;
+    text.replace("<control>M2</control>", "<control>M1.output</control><control>M1.response</control>"
+                                          "<control>M1.hint</control><control>M1.colour</control>");
+    show(text);
+    auto placed = [&](const char *kind) -> QWidget * {
+        TZynObjectManager &m = *p().ObjectManager;
+        for (int i = 0; i < m.GetControlInfoCount(); ++i)
+            if (TZynControlInfo *info = m.GetControlInfo(i); info->Kind == QLatin1String(kind))
+                return info->Control.data();
+        return nullptr;
+    };
+    auto *output = dynamic_cast<TZynEqLabel *>(placed("output"));
+    auto *response = dynamic_cast<TZynEqLabel *>(placed("response"));
+    auto *other = dynamic_cast<TZynEqLabel *>(placed("colour"));
+    auto *table = dynamic_cast<TZynRichViewPanel *>(placed("hint"));
+    ASSERT_TRUE(output && response && other && table);
+    EXPECT_EQ(output->GetText(), QStringLiteral("B"));
+    EXPECT_EQ(response->GetText(), QStringLiteral("nothing"));
+    EXPECT_EQ(other->GetText(), QStringLiteral("M1.colour"));
+    EXPECT_FALSE(output->isEnabled());
+    EXPECT_EQ(ShownText(table->View().document()), QStringLiteral("nothing"));
+    EXPECT_FALSE(m1IsGraded(p(), "response"));
+
+    // Finished with a wrong choice: the page shows it when laid out again.
+    click("M1", 0);
+    TZynMultChoice &m1 = choice("M1");
+    m1.CheckAnswer(record("M1"));
+    m1.Finish(record("M1"));
+    p().BindControls(*FindRichView(control("M1")));
+    EXPECT_EQ(response->GetText(), QStringLiteral("A"));
+    EXPECT_EQ(ShownText(table->View().document()), QStringLiteral("A. | Alpha"));
+    EXPECT_GT(table->width(), 300);
+}
+
+TEST_F(MultChoiceTest, RenamedObjectsAreRenamedInsideTheAnswers)
+{
+    QByteArray text = choiceDocument;
+    text.replace("<objects>", "<objects><formula name=\"F1\"><expr>7</expr></formula>");
+    text.replace("<text>Gamma</text>", "<text>Gamma </text><control br=\"0\">F1</control>");
+    load(text);
+    TZynMultChoice &m1 = choice("M1");
+    p().FindObject(QStringLiteral("F1"))->SetName(QStringLiteral("SEVEN"));
+    EXPECT_TRUE(m1.Answer(2).FRvxml.contains(QStringLiteral(">SEVEN</control>"))) << m1.Answer(2).FRvxml.toStdString();
+    EXPECT_FALSE(m1.Answer(2).FRvxml.contains(QStringLiteral("F1")));
+    // Answers that do not name it are left as they were.
+    EXPECT_EQ(m1.Answer(1).FRvxml, QStringLiteral("<rvxml><document><text>Beta</text></document></rvxml>"));
 }
 
 TEST(MultChoicePopup, PlacedBelowAboveOrShiftedLeft)
