@@ -5,6 +5,7 @@
 #include "objects/ZynArray.h"
 #include "objects/ZynDetourLink.h"
 #include "objects/ZynFormula.h"
+#include "objects/ZynFillIn.h"
 #include "objects/ZynInputField.h"
 #include "objects/ZynMultChoice.h"
 #include "objects/ZynPopupStep.h"
@@ -33,7 +34,7 @@ void registerKinds()
         {"formula",    "formula",    "F",   true,  true,  false, make<TZynFormula>()},
         {"mathimage",  "mathimage",  "M",   true,  true,  false, nullptr},
         {"figure",     "",           "FIG", true,  true,  false, nullptr},
-        {"fillin",     "fillin",     "FL",  true,  true,  true,  nullptr},
+        {"fillin",     "fillin",     "FL",  true,  true,  true,  make<TZynFillIn>()},
         {"acctable",   "acctable",   "AT",  true,  true,  true,  nullptr, {.Role = R::AccountingTable}},
         {"collection", "collection", "COL", true,  true,  false, nullptr},
         {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  nullptr, grapher},
