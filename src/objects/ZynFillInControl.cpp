@@ -380,8 +380,10 @@ void TZynFillInControl::ApplyListSelection()
 
 void TZynFillInControl::NextItem()
 {
-    if (FList->ItemIndex() < ItemCount() - 1) {
-        FList->SetItemIndex(FList->ItemIndex() + 1);
+    // Nothing highlighted stands on the empty item: the next is the first choice.
+    const int from = std::max(0, FList->ItemIndex());
+    if (from < ItemCount() - 1) {
+        FList->SetItemIndex(from + 1);
         if (!FDroppedDown)
             ApplyListSelection();
     }
@@ -531,7 +533,8 @@ void TZynFillInControl::paintEvent(QPaintEvent *)
 
 void TZynFillInControl::mousePressEvent(QMouseEvent *Event)
 {
-    QWidget::mousePressEvent(Event);
+    // Taken here: passed on to the text around, it would close the list.
+    Event->accept();
     if (FDroppedDown)
         CloseUp(false);
     else if (!Finished())

@@ -3,7 +3,7 @@
 // the feedback windows answered; what the page shows (answers with the drawn
 // rate, labels, marks, the "You answered:" popup), the verdicts and tries,
 // and the review data restored into a fresh problem.
-#include "engine/RunTestSupport.h"
+#include "HostedExample.h"
 
 #include "engine/ZynFloatingWindow.h"
 #include "engine/ZynPictureButton.h"
@@ -23,53 +23,13 @@ namespace {
 
 const QString Example = QStringLiteral("savings-quiz.xml");
 
-// The example on a host panel, checked as the host checks: Enter asks for a
-// check, which runs once the key is handled, with the checking flag set
-// around the check and the advance.
-class Quiz {
+// The multiple-choice example with what the test asks of its questions.
+class Quiz : public HostedExample {
 public:
-    explicit Quiz(uint32_t seed = 11) : random(seed)
-    {
-        ZynPlayerSetup::SetupProblem(p);
-        p.AssignStyleSheet(hostStyleSheet());
-        p.SetFontMetrics(&metrics);
-        p.SetPrompt(&prompt);
-        p.SetRandomSource(&random);
-        p.HomeworkMode = true;
-        p.OnRecord = [](TZynProblem *, int) { return true; };
-        p.OnCheckAnswer = [this](QWidget *) { QTimer::singleShot(0, &host, [this] { hostCheck(); }); };
-        prompt.AnswerModal = [this](PromptWindow &w) {
-            feedback.append(w.Text());
-            for (int i = 0; i < 100 && w.IsOpen(); ++i)
-                w.Trigger(w.Default());
-            return w.Result();
-        };
-        prompt.OnModeless = [this](PromptWindow &w) { feedback.append(w.Text()); };
-        host.resize(700, 900);
-        p.LoadFromFile(examplePath(Example));
-    }
-    ~Quiz() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-    void hostCheck()
-    {
-        if (p.Run().State != waitinginput || p.Checking)
-            return;
-        p.Checking = true;
-        if (p.CheckAnswers())
-            p.NextStep();
-        p.Checking = false;
-    }
+    explicit Quiz(uint32_t seed = 11) : HostedExample(Example, seed) {}
 
     TZynMultChoice &choice(const char *name) { return *dynamic_cast<TZynMultChoice *>(p.FindObject(QLatin1String(name))); }
-    // The question's control on the page (earlier steps keep theirs, without
-    // records, after the flow moved on).
-    TZynMCControl *control(const char *name)
-    {
-        for (QWidget *w : host.findChildren<QWidget *>())
-            if (auto *c = dynamic_cast<TZynMCControl *>(w); c && c->Choice() && c->Choice()->Name() == QLatin1String(name))
-                return c;
-        return nullptr;
-    }
+    TZynMCControl *control(const char *name) { return HostedExample::control<TZynMCControl>(name); }
     // The display position of the answer whose shown text starts so.
     int position(const char *name, const QString &text)
     {
@@ -97,7 +57,6 @@ public:
         QTest::keyClick(control(name), Qt::Key_Return);
         QCoreApplication::processEvents();
     }
-    QString current() const { return p.Run().CurrentStep ? p.Run().CurrentStep->Name() : QString(); }
     // Faces and state of every button of a control.
     QStringList marks(const char *name)
     {
@@ -118,17 +77,11 @@ public:
         return out;
     }
 
-    TMersenneRandomSource random;
-    FakeFontMetrics metrics;
-    RecordingPrompt prompt;
-    QWidget host;
-    TZynProblem p;
-    QStringList feedback;
 };
 
 QString review(TZynProblem &p)
 {
-    return withoutTime(p.SaveReviewDataToString());
+    return reviewWithoutTime(p);
 }
 
 } // namespace
