@@ -29,6 +29,11 @@ const QStringList &alignNames()
 
 } // namespace
 
+QString FillInValueText(const Variant &Value)
+{
+    return Value.isNull() ? QString() : Value.ToString();
+}
+
 // --- TZynFillInChoice -------------------------------------------------------------------
 
 TZynFillInChoice::TZynFillInChoice(TZynFillIn *Owner, const QString &Value)
@@ -318,11 +323,11 @@ void TZynFillIn::UpdateControl(QWidget *View, QWidget *Control, int &Shift)
     label->EqDocument().SetInterpretFunctions(FInterpretFunctions);
     QString text;
     if (label->Kind.compare(QLatin1String("output"), Qt::CaseInsensitive) == 0) {
-        text = GetOutput().ToString();
+        text = FillInValueText(GetOutput());
         if (text.isEmpty())
             text = QStringLiteral("Correct answer not defined");
     } else if (label->Kind.compare(QLatin1String("response"), Qt::CaseInsensitive) == 0) {
-        text = GetResponse().ToString();
+        text = FillInValueText(GetResponse());
         if (text.isEmpty())
             text = FFinished ? QStringLiteral("nothing") : Name() + QLatin1Char('.') + label->Kind;
     } else {

@@ -16,6 +16,9 @@ class TZynFillInControl;
 class TZynMessage;
 class TfrmResponseHint;
 
+// The text of a response or output value; empty for none (Null).
+QString FillInValueText(const Variant &Value);
+
 // One choice of a fill-in.
 class TZynFillInChoice {
 public:

@@ -628,7 +628,7 @@ void TZynFillInControl::enterEvent(QEnterEvent *Event)
     if (problem && problem->ProblemType == zynSocraticEx)
         return;
     TfrmResponseHint *hint = FFillIn->GetResponseHint();
-    QString response = FFillIn->GetResponse().ToString();
+    QString response = FillInValueText(FFillIn->GetResponse());
     if (!FUseFormulas)
         response.replace(QLatin1Char('-'), QStringLiteral("&hyphen;"));
     hint->SetResponse(response);
