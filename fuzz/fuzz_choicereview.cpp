@@ -1,11 +1,13 @@
-// Review data of multiple-choice questions on arbitrary bytes: a homework
-// exercise with a single-answer question (one answer fixed) and a
-// multiple-answer one reads the input as its review data (any "order",
-// "value" and "multiresponses"), is displayed with both controls filled and
-// marked, and writes its own review data, which a fresh copy must read back
-// to the same orders and choices. Review data comes from a server: anything
+// Review data of multiple-choice questions and fill-ins on arbitrary bytes:
+// a homework exercise with a single-answer question (one answer fixed), a
+// multiple-answer one, a shuffled fill-in and one that copies its choices
+// reads the input as its review data (any "order", "value" and
+// "multiresponses"), is displayed with every control filled and marked, and
+// writes its own review data, which a fresh copy must read back to the same
+// orders and choices. Review data comes from a server: anything
 // it holds may only end in a clear error or a warning line.
 #include "engine/ZynProblem.h"
+#include "objects/ZynFillIn.h"
 #include "objects/ZynMultChoice.h"
 #include "player/ZynPlayerSetup.h"
 #include "utils/Error.h"
@@ -29,7 +31,9 @@ const QByteArray problemText =
     "<multchoice name=\"M1\">" + answer("a") + answer("b", " correct=\"1\"") + answer("c") + answer("none", " fixed=\"1\"")
     + "</multchoice><multchoice name=\"M2\" multianswers=\"1\" columns=\"2\" distractor=\"none\">" + answer("x", " correct=\"1\"")
     + answer("y") + answer("z", " correct=\"1\"")
-    + "</multchoice></objects><windows><window name=\"main\">"
+    + "</multchoice><fillin name=\"FL1\" shuffle=\"1\" correct=\"2\"><choice value=\"a\"/><choice value=\"b\"/>"
+      "<choice value=\"c\"/></fillin><fillin name=\"FL2\" choicesource=\"FL1\" useformulas=\"1\"/>"
+      "</objects><windows><window name=\"main\">"
       "<step name=\"Q1\" newline=\"nextline\"><rvxml><document><control>M1</control><control>M1.hint</control>"
       "<control>M1.response</control></document></rvxml></step>"
       "<step name=\"Q2\" newline=\"nextline\"><rvxml><document><control>M2</control><control>M2.output</control>"
@@ -111,6 +115,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
     }
 
+    for (const char *name : {"FL1", "FL2"}) {
+        auto *f = dynamic_cast<TZynFillIn *>(problem.FindObject(QLatin1String(name)));
+        if (!f)
+            __builtin_trap();
+        f->BuildOrder();
+        std::vector<int> order = f->Order();
+        std::sort(order.begin(), order.end());
+        for (int i = 0; i < int(order.size()); ++i)
+            if (order[std::size_t(i)] != i || int(order.size()) != f->GetChoiceCount())
+                __builtin_trap();
+        if (f->Selection() < -1 || f->Selection() >= f->GetChoiceCount())
+            __builtin_trap();
+    }
+
     // What the problem writes, a fresh copy reads back to the same state.
     const QByteArray written = problem.SaveReviewDataToString().toUtf8();
     TZynProblem again;
@@ -122,5 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (choice(again, name).Order() != choice(problem, name).Order()
             || choice(again, name).Selected() != choice(problem, name).Selected())
             __builtin_trap();
+    for (const char *name : {"FL1", "FL2"}) {
+        auto *f = dynamic_cast<TZynFillIn *>(problem.FindObject(QLatin1String(name)));
+        auto *g = dynamic_cast<TZynFillIn *>(again.FindObject(QLatin1String(name)));
+        g->BuildOrder();
+        if (f->Selection() != g->Selection() || f->Order() != g->Order())
+            __builtin_trap();
+    }
     return 0;
 }
