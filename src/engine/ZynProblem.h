@@ -553,6 +553,9 @@ private:
     void ShowProgress(bool Record);
 
     void LoadMeta(const XmlNode &Element);
+    // After a load: a "useiv" set that some variable with initial values
+    // lacks is reported, and the first sets are used instead.
+    void CheckStaticInitialValueIndex();
     void LoadToolButtons(const XmlNode &Element);
     void LoadStyles(const XmlNode &Element);
     void SaveMeta(XmlNode &Root);
