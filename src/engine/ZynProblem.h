@@ -19,6 +19,7 @@
 #include "utils/KivStrUtils.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -29,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -252,6 +254,19 @@ public:
     void ImportExercise(TZynProblem *Exercise) override;
 
     QStringList GetObjectKinds() const;
+    // The object manager's objects, in their order.
+    std::vector<TZynNamedObject *> GetObjects() const;
+    // Appends every object that is a T to List, as its name and the object,
+    // in the objects' order.
+    template <class T> void GetObjectsOfClass(QList<std::pair<QString, T *>> &List) const
+    {
+        for (TZynNamedObject *object : GetObjects())
+            if (T *match = dynamic_cast<T *>(object))
+                List.append({match->Name(), match});
+    }
+    // The same for the variables: the objects that expressions refer to as
+    // variables.
+    void GetVariables(QList<std::pair<QString, TZynNamedObject *>> &List) const;
     // Question types: codes and labels of QuestionTypeInfos().
     QStringList GetQuestionTypes() const;
     QString GetQuestionTypeText() const;
