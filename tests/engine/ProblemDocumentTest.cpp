@@ -1,7 +1,7 @@
 #include "EngineTestSupport.h"
-#include "engine/ZynInputField.h"
 #include "engine/ZynObjectManager.h"
-#include "engine/ZynVariable.h"
+#include "objects/ZynInputField.h"
+#include "objects/ZynVariable.h"
 #include "utils/RandomSource.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "support/TestSupport.h"
 #include "utils/KivStrUtils.h"
 
