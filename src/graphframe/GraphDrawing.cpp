@@ -121,18 +121,26 @@ void DrawTextAA(Bitmap32 &Bitmap, const QString &Text, int Level, unsigned Flags
     QImage &image = textImage(area);
     PaintTextBlockWhite(image, area, font, block, (Flags & DT_CENTER) != 0);
     const int master = AlphaComponent(Color);
-    const int blockArea = f * f;
-    for (int ty = std::max(0, -top); ty < visibleH && (ty + 1) * f <= area.height(); ++ty) {
-        for (int tx = std::max(0, -left); tx < visibleW && (tx + 1) * f <= area.width(); ++tx) {
+    const int shift = 2 * Level; // the block of f x f samples
+    const int firstX = std::max(0, -left), firstY = std::max(0, -top);
+    const int lastX = std::min(visibleW, area.width() / f), lastY = std::min(visibleH, area.height() / f);
+    const QRgb *rows[16];
+    for (int ty = firstY; ty < lastY; ++ty) {
+        for (int j = 0; j < f; ++j)
+            rows[j] = reinterpret_cast<const QRgb *>(image.constScanLine(ty * f + j));
+        TColor32 *target = Bitmap.ScanLine(top + ty);
+        for (int tx = firstX; tx < lastX; ++tx) {
             int sum = 0;
-            for (int j = 0; j < f; ++j) {
-                const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(ty * f + j));
+            const int x0 = tx * f;
+            for (int j = 0; j < f; ++j)
                 for (int i = 0; i < f; ++i)
-                    sum += qGreen(line[tx * f + i]);
-            }
-            const int alpha = sum / blockArea;
-            if (alpha > 0)
-                Bitmap.BlendPixel(left + tx, top + ty, SetAlpha(Color, alpha), master);
+                    sum += qGreen(rows[j][x0 + i]);
+            const int alpha = sum >> shift;
+            if (alpha == 0)
+                continue;
+            const int a = MulDiv255(alpha, master);
+            if (a > 0)
+                target[left + tx] = BlendOver(Color, a, target[left + tx]);
         }
     }
 }

@@ -10,30 +10,16 @@
 
 namespace {
 
-inline int mul255(int a, int b)
+// Blends onto one pixel of a row-major pixel array, clipped to the bitmap.
+inline void blendAt(TColor32 *bits, int width, int height, int x, int y, TColor32 color, int coverage)
 {
-    const int t = a * b + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-// Non-premultiplied "over" of src (alpha already scaled) onto dst.
-inline TColor32 blend(TColor32 src, int a, TColor32 dst)
-{
-    if (a >= 255)
-        return SetAlpha(src, 255);
-    const int da = AlphaComponent(dst);
-    if (da == 0)
-        return SetAlpha(src, a);
-    if (da == 255) {
-        auto mix = [a](int s, int d) { return (s * a + d * (255 - a) + 127) / 255; };
-        return Color32(mix(RedComponent(src), RedComponent(dst)), mix(GreenComponent(src), GreenComponent(dst)),
-                       mix(BlueComponent(src), BlueComponent(dst)), 255);
-    }
-    const int dw = mul255(da, 255 - a); // weight of the destination
-    const int oa = a + dw;
-    auto mix = [a, dw, oa](int s, int d) { return (s * a + d * dw + oa / 2) / oa; };
-    return Color32(mix(RedComponent(src), RedComponent(dst)), mix(GreenComponent(src), GreenComponent(dst)),
-                   mix(BlueComponent(src), BlueComponent(dst)), oa);
+    if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height) || coverage <= 0)
+        return;
+    const int a = coverage >= 255 ? AlphaComponent(color) : MulDiv255(AlphaComponent(color), coverage);
+    if (a == 0)
+        return;
+    TColor32 &p = bits[std::size_t(y) * unsigned(width) + unsigned(x)];
+    p = BlendOver(color, a, p);
 }
 
 } // namespace
@@ -98,7 +84,7 @@ void Bitmap32::FillRectTS(int left, int top, int right, int bottom, TColor32 col
     for (int y = r.top(); y <= r.bottom(); ++y) {
         auto *line = reinterpret_cast<TColor32 *>(FImage.scanLine(y));
         for (int x = r.left(); x <= r.right(); ++x)
-            line[x] = blend(color, a, line[x]);
+            line[x] = BlendOver(color, a, line[x]);
     }
 }
 
@@ -118,13 +104,9 @@ void Bitmap32::SetPixel(int x, int y, TColor32 color)
 
 void Bitmap32::BlendPixel(int x, int y, TColor32 color, int coverage)
 {
-    if (x < 0 || y < 0 || x >= Width() || y >= Height() || coverage <= 0)
+    if (Empty())
         return;
-    const int a = coverage >= 255 ? AlphaComponent(color) : mul255(AlphaComponent(color), coverage);
-    if (a == 0)
-        return;
-    TColor32 &p = reinterpret_cast<TColor32 *>(FImage.scanLine(y))[x];
-    p = blend(color, a, p);
+    blendAt(reinterpret_cast<TColor32 *>(FImage.bits()), Width(), Height(), x, y, color, coverage);
 }
 
 void Bitmap32::LineTS(int x1, int y1, int x2, int y2, TColor32 color, bool includeLast)
@@ -174,60 +156,68 @@ void Bitmap32::LineToTS(int x, int y, TColor32 color)
 }
 
 // Wu's line: along the major axis one pixel per whole step, the coverage shared
-// between the two pixels that the exact line passes between. Coordinates are
-// bounded by the fixed-point range, so a line never has more than 2^16 steps.
+// between the two pixels that the exact line passes between. Fixed-point
+// coordinates bound a line to 2^16 steps; the arithmetic stays in integers
+// and doubles without library calls, since curves are drawn as many short
+// pieces.
 template <class ColorAt>
-void Bitmap32::wuLine(double x1, double y1, double x2, double y2, bool includeLast, ColorAt &&colorAt)
+void Bitmap32::wuLine(TFixed x1, TFixed y1, TFixed x2, TFixed y2, bool includeLast, ColorAt &&colorAt)
 {
-    const double dx = x2 - x1, dy = y2 - y1;
-    const bool steep = std::abs(dy) > std::abs(dx);
-    const double a1 = steep ? y1 : x1, a2 = steep ? y2 : x2; // major axis
-    const double b1 = steep ? x1 : y1, b2 = steep ? x2 : y2; // minor axis
-    const long start = std::lround(std::nearbyint(a1));
-    const long end = std::lround(std::nearbyint(a2));
-    const long steps = std::labs(end - start);
-    const long count = steps + (includeLast ? 1 : 0);
+    const std::int64_t dx = std::int64_t(x2) - x1, dy = std::int64_t(y2) - y1;
+    const bool steep = (dy < 0 ? -dy : dy) > (dx < 0 ? -dx : dx);
+    const std::int64_t a1 = steep ? y1 : x1, a2 = steep ? y2 : x2; // major axis
+    const std::int64_t b1 = steep ? x1 : y1, b2 = steep ? x2 : y2; // minor axis
+    // Nearest pixel centres along the major axis.
+    const std::int64_t start = (a1 + 0x8000) >> 16, end = (a2 + 0x8000) >> 16;
+    const std::int64_t steps = end >= start ? end - start : start - end;
+    const std::int64_t count = steps + (includeLast ? 1 : 0);
+    if (count == 0 || Empty())
+        return;
+    // Nothing of the line on the bitmap.
+    const std::int64_t w = std::int64_t(Width()) << 16, h = std::int64_t(Height()) << 16;
+    const std::int64_t minX = std::min(x1, x2), maxX = std::max(x1, x2);
+    const std::int64_t minY = std::min(y1, y2), maxY = std::max(y1, y2);
+    if (maxX < -(2 << 16) || minX > w + (1 << 16) || maxY < -(2 << 16) || minY > h + (1 << 16))
+        return;
     const int dir = end >= start ? 1 : -1;
-    const double slope = a2 != a1 ? (b2 - b1) / (a2 - a1) : 0;
-    const double bmin = std::min(b1, b2), bmax = std::max(b1, b2);
-    // Nothing of the line on the bitmap: only the stipple moves on.
-    const double w = Width(), h = Height();
-    const double minX = std::min(x1, x2), maxX = std::max(x1, x2), minY = std::min(y1, y2), maxY = std::max(y1, y2);
-    if (!Empty() && maxX > -2 && minX < w + 1 && maxY > -2 && minY < h + 1) {
-        for (long i = 0; i < count; ++i) {
-            const long a = start + i * dir;
-            double b = b1 + (double(a) - a1) * slope;
-            b = std::clamp(b, bmin, bmax);
-            const double fl = std::floor(b);
-            const int bi = int(fl);
-            const int cov1 = int(std::nearbyint((b - fl) * 255));
-            const TColor32 c = colorAt(i);
-            if (steep) {
-                BlendPixel(bi, int(a), c, 255 - cov1);
-                BlendPixel(bi + 1, int(a), c, cov1);
-            } else {
-                BlendPixel(int(a), bi, c, 255 - cov1);
-                BlendPixel(int(a), bi + 1, c, cov1);
-            }
+    const double slope = a2 != a1 ? double(b2 - b1) / double(a2 - a1) : 0.0;
+    const double bmin = double(std::min(b1, b2)), bmax = double(std::max(b1, b2));
+    double b = double(b1) + (double(start) * 65536.0 - double(a1)) * slope;
+    const double step = slope * 65536.0 * dir;
+    TColor32 *bits = reinterpret_cast<TColor32 *>(FImage.bits());
+    const int width = Width(), height = Height();
+    for (std::int64_t i = 0; i < count; ++i, b += step) {
+        const double bc = b < bmin ? bmin : b > bmax ? bmax : b;
+        std::int64_t bf = std::int64_t(bc);
+        if (double(bf) > bc)
+            --bf;
+        const int bi = int(bf >> 16);
+        const int cov1 = int((bf & 0xFFFF) >> 8);
+        const int a = int(start + i * dir);
+        const TColor32 c = colorAt(i);
+        if (steep) {
+            blendAt(bits, width, height, bi, a, c, 255 - cov1);
+            blendAt(bits, width, height, bi + 1, a, c, cov1);
+        } else {
+            blendAt(bits, width, height, a, bi, c, 255 - cov1);
+            blendAt(bits, width, height, a, bi + 1, c, cov1);
         }
     }
 }
 
 void Bitmap32::LineXS(TFixed x1, TFixed y1, TFixed x2, TFixed y2, TColor32 color, bool includeLast)
 {
-    wuLine(FixedToFloat(x1), FixedToFloat(y1), FixedToFloat(x2), FixedToFloat(y2), includeLast,
-           [color](long) { return color; });
+    wuLine(x1, y1, x2, y2, includeLast, [color](std::int64_t) { return color; });
 }
 
 void Bitmap32::LineXSP(TFixed x1, TFixed y1, TFixed x2, TFixed y2, bool includeLast)
 {
-    const double fx1 = FixedToFloat(x1), fy1 = FixedToFloat(y1), fx2 = FixedToFloat(x2), fy2 = FixedToFloat(y2);
     const std::int64_t first = FStippleCounter;
     const auto n = std::int64_t(FStipple.size());
-    wuLine(fx1, fy1, fx2, fy2, includeLast, [&](long i) { return FStipple[std::size_t((first + i) % n)]; });
-    const double major = std::max(std::abs(std::nearbyint(fx2) - std::nearbyint(fx1)),
-                                  std::abs(std::nearbyint(fy2) - std::nearbyint(fy1)));
-    FStippleCounter = (first + std::int64_t(major)) % n;
+    wuLine(x1, y1, x2, y2, includeLast, [&](std::int64_t i) { return FStipple[std::size_t((first + i) % n)]; });
+    const std::int64_t steps = std::max(std::llabs(((std::int64_t(x2) + 0x8000) >> 16) - ((std::int64_t(x1) + 0x8000) >> 16)),
+                                        std::llabs(((std::int64_t(y2) + 0x8000) >> 16) - ((std::int64_t(y1) + 0x8000) >> 16)));
+    FStippleCounter = (first + steps) % n;
 }
 
 void Bitmap32::LineToXS(TFixed x, TFixed y, TColor32 color)
@@ -274,9 +264,9 @@ void Bitmap32::DrawTo(Bitmap32 &target, const QRect &dstRect, const QRect &srcRe
             if (FDrawMode == TDrawMode::dmOpaque) {
                 dst[x] = c;
             } else {
-                const int a = mul255(AlphaComponent(c), FMasterAlpha);
+                const int a = MulDiv255(AlphaComponent(c), FMasterAlpha);
                 if (a > 0)
-                    dst[x] = blend(c, a, dst[x]);
+                    dst[x] = BlendOver(c, a, dst[x]);
             }
         }
     }

@@ -50,6 +50,33 @@ constexpr TColor32 clBlack32 = 0xFF000000u, clWhite32 = 0xFFFFFFFFu;
 // A transparent pixel that keeps white RGB: stipple gaps and cleared layers.
 constexpr TColor32 clTransparentWhite32 = 0x00FFFFFFu;
 
+// a * b / 255, rounded.
+constexpr int MulDiv255(int a, int b)
+{
+    const int t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// src with alpha a (0..255, already scaled) "over" dst, non-premultiplied.
+inline TColor32 BlendOver(TColor32 src, int a, TColor32 dst)
+{
+    if (a >= 255)
+        return SetAlpha(src, 255);
+    const int da = AlphaComponent(dst);
+    if (da == 0)
+        return SetAlpha(src, a);
+    if (da == 255) {
+        auto mix = [a](int s, int d) { return (s * a + d * (255 - a) + 127) / 255; };
+        return Color32(mix(RedComponent(src), RedComponent(dst)), mix(GreenComponent(src), GreenComponent(dst)),
+                       mix(BlueComponent(src), BlueComponent(dst)), 255);
+    }
+    const int dw = MulDiv255(da, 255 - a); // weight of the destination
+    const int oa = a + dw;
+    auto mix = [a, dw, oa](int s, int d) { return (s * a + d * dw + oa / 2) / oa; };
+    return Color32(mix(RedComponent(src), RedComponent(dst)), mix(GreenComponent(src), GreenComponent(dst)),
+                   mix(BlueComponent(src), BlueComponent(dst)), oa);
+}
+
 enum class TDrawMode { dmOpaque, dmBlend };
 
 class Bitmap32 {
@@ -86,6 +113,10 @@ public:
     void SetPixel(int x, int y, TColor32 color);
     // Blends color onto pixel (x, y) with the coverage (0..255) on top of its alpha.
     void BlendPixel(int x, int y, TColor32 color, int coverage = 255);
+    // The first pixel of row y (rows are Width() pixels apart), for loops
+    // over many pixels; y must lie inside the bitmap.
+    TColor32 *ScanLine(int y) { return reinterpret_cast<TColor32 *>(FImage.scanLine(y)); }
+    const TColor32 *ScanLine(int y) const { return reinterpret_cast<const TColor32 *>(FImage.constScanLine(y)); }
 
     // The pen position in fixed point.
     TFixedPoint PenPos() const { return FPenPos; }
@@ -132,7 +163,7 @@ public:
 
 private:
     template <class ColorAt>
-    void wuLine(double x1, double y1, double x2, double y2, bool includeLast, ColorAt &&colorAt);
+    void wuLine(TFixed x1, TFixed y1, TFixed x2, TFixed y2, bool includeLast, ColorAt &&colorAt);
 
     QImage FImage;
     TFixedPoint FPenPos;
