@@ -1,6 +1,6 @@
 #include "graphframe/DoublePtList.h"
 
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 int TDoublePtList::AddXY(double X, double Y)
 {

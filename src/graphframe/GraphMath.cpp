@@ -1,7 +1,7 @@
 #include "graphframe/GraphMath.h"
 
 #include "graphframe/DoublePtList.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/FloatChecks.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
 // An owning list of objects that can move a block of its items.
 #pragma once
 
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 #include <memory>
 #include <vector>

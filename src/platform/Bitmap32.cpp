@@ -1,7 +1,7 @@
 #include "platform/Bitmap32.h"
 #include "platform/Canvas.h"
 #include "platform/Color.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/FontMetrics.h"
 #include "platform/LineRaster.h"
 

@@ -4,7 +4,7 @@
 #include "graphframe/DoublePtList.h"
 #include "graphframe/GraphMath.h"
 #include "graphframe/KivObjectList.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

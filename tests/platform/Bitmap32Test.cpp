@@ -2,7 +2,7 @@
 // alpha-0 rule, and text layout with word breaks.
 #include "platform/Bitmap32.h"
 #include "platform/Canvas.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/FontMetrics.h"
 #include "platform/PolygonFill.h"
 #include "platform/TextBlock.h"
