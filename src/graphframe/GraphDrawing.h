@@ -8,6 +8,7 @@
 // otherwise; colours are 32-bit with alpha.
 #pragma once
 
+#include "platform/Alignment.h"
 #include "platform/Bitmap32.h"
 #include "platform/FixedPoint.h"
 #include "platform/GdiRect.h"
@@ -18,7 +19,6 @@
 
 enum TKivGRLineStyle { grSolid, grDashed, grDotted, grDashDot };
 enum TKivGRShape { grNone, grCircle, grSquare, grDiamond, grCross, grPlus, grTriangle };
-enum TKivVAlignment { taTop, taBottom, taMiddle };
 
 // DrawText flags that the text routines understand.
 enum : unsigned {
