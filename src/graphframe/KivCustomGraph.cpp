@@ -8,8 +8,23 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// The part classes that copy through the clone registry.
+void registerPartClasses()
+{
+    static const bool done = [] {
+        RegisterCloneClass<TKivGraphLabel>(QStringLiteral("TKivGraphLabel"));
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace
+
 TKivCustomGraph::TKivCustomGraph(QWidget *Parent) : QWidget(Parent)
 {
+    registerPartClasses();
     FAxisX = std::make_unique<TKivGraphAxis>(*this, 0);
     FAxisY = std::make_unique<TKivGraphAxis>(*this, 1);
     FAltAxisY = std::make_unique<TKivGraphAxis>(*this, 1);
@@ -19,7 +34,14 @@ TKivCustomGraph::TKivCustomGraph(QWidget *Parent) : QWidget(Parent)
     FNeedsRender = true;
 }
 
-TKivCustomGraph::~TKivCustomGraph() = default;
+TKivCustomGraph::~TKivCustomGraph()
+{
+    FDestroying = true;
+    // Parts leave through the removal hook while the lists still exist.
+    while (!FComponents.empty())
+        FComponents.pop_back();
+    FLayers.clear();
+}
 
 #define GRAPH_SETTER(Name, Type, Field)                                                                                \
     void TKivCustomGraph::Set##Name(Type V)                                                                            \
@@ -270,6 +292,8 @@ void TKivCustomGraph::RenderGraph(Bitmap32 &Bitmap)
     PositionAxes();
     TitleBase = FTitlePosition == tpTop ? PlotRect.Top - 1 : PlotRect.Bottom;
     DrawBackground(Bitmap);
+    FillRegions(Bitmap);
+    DrawShapes(Bitmap);
     DrawGrids(Bitmap);
     DrawOutline(Bitmap);
     LabelBottom = PlotRect.Bottom;
@@ -284,6 +308,9 @@ void TKivCustomGraph::RenderGraph(Bitmap32 &Bitmap)
     FAltAxisY->DrawAxisTitle(Bitmap);
     DrawTitle(Bitmap);
     DrawPlots(Bitmap);
+    DrawRegionMarkers(Bitmap);
+    DrawLabels(Bitmap);
+    CreateBlobLayers();
 }
 
 void TKivCustomGraph::DrawBackground(Bitmap32 &Bitmap)
@@ -327,7 +354,29 @@ void TKivCustomGraph::DrawTitle(Bitmap32 &Bitmap)
 
 void TKivCustomGraph::DrawPlots(Bitmap32 &Bitmap)
 {
-    AfterDrawPlots(Bitmap);
+    const std::vector<TKivGraphCustomPlot *> plots = FPlots;
+    if (FClipFunctions) {
+        // Plots draw into a copy; only the plot area widened by one pixel to
+        // the right and bottom comes back.
+        Bitmap32 clipped(Bitmap.Width(), Bitmap.Height());
+        clipped.SetMetrics(&Metrics());
+        Bitmap.DrawTo(clipped, 0, 0);
+        for (TKivGraphCustomPlot *plot : plots)
+            if (plot->Visible() && !plot->NoClip())
+                plot->Draw(clipped, false, 0xFFFFFFFFu);
+        AfterDrawPlots(clipped);
+        const QRect area(QPoint(PlotRect.Left, PlotRect.Top), QPoint(PlotRect.Right, PlotRect.Bottom));
+        clipped.SetDrawMode(TDrawMode::dmOpaque);
+        clipped.DrawTo(Bitmap, area, area);
+    } else {
+        for (TKivGraphCustomPlot *plot : plots)
+            if (plot->Visible() && !plot->NoClip())
+                plot->Draw(Bitmap, false, 0xFFFFFFFFu);
+        AfterDrawPlots(Bitmap);
+    }
+    for (TKivGraphCustomPlot *plot : plots)
+        if (plot->Visible() && plot->NoClip())
+            plot->Draw(Bitmap, false, 0xFFFFFFFFu);
 }
 
 void TKivCustomGraph::AfterDrawPlots(Bitmap32 &) {}
@@ -353,10 +402,375 @@ void TKivCustomGraph::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.drawImage(0, 0, b.Image());
+    for (const auto &layer : FLayers)
+        p.drawImage(0, 0, layer->Image());
 }
 
 void TKivCustomGraph::resizeEvent(QResizeEvent *Event)
 {
     QWidget::resizeEvent(Event);
     FNeedsRender = true;
+}
+
+// ---- Parts
+
+void TKivCustomGraph::insertPart(std::unique_ptr<TKivGraphPart> Part)
+{
+    if (!Part)
+        return;
+    TKivGraphPart *raw = Part.get();
+    FComponents.push_back(std::move(Part));
+    raw->attached(this);
+}
+
+void TKivCustomGraph::FreePart(TKivGraphPart *Part)
+{
+    if (!Part || Part->GetGraph() != this)
+        return;
+    if (TKivGraphPart *owner = Part->OwnerPart()) {
+        owner->takeChild(Part).reset();
+        return;
+    }
+    const auto it = std::find_if(FComponents.begin(), FComponents.end(),
+                                 [Part](const std::unique_ptr<TKivGraphPart> &c) { return c.get() == Part; });
+    if (it == FComponents.end())
+        return;
+    std::unique_ptr<TKivGraphPart> freed = std::move(*it);
+    FComponents.erase(it);
+    freed.reset();
+}
+
+void TKivCustomGraph::ChangeOwner(TKivGraphPart *Part, TKivCustomGraph *NewGraph, TKivGraphPart *NewOwnerPart)
+{
+    if (!Part)
+        return;
+    std::unique_ptr<TKivGraphPart> taken;
+    if (TKivGraphPart *owner = Part->OwnerPart()) {
+        taken = owner->takeChild(Part);
+    } else if (TKivCustomGraph *graph = Part->GetGraph()) {
+        const auto it = std::find_if(graph->FComponents.begin(), graph->FComponents.end(),
+                                     [Part](const std::unique_ptr<TKivGraphPart> &c) { return c.get() == Part; });
+        if (it != graph->FComponents.end()) {
+            taken = std::move(*it);
+            graph->FComponents.erase(it);
+            taken->detached(graph);
+        }
+    }
+    if (!taken)
+        return;
+    if (NewOwnerPart)
+        NewOwnerPart->insertChild(std::move(taken));
+    else if (NewGraph)
+        NewGraph->insertPart(std::move(taken));
+}
+
+void TKivCustomGraph::AddControl(QWidget *Control)
+{
+    if (!Control || Control == this)
+        return;
+    Control->setParent(this);
+    FControls.push_back(Control);
+}
+
+void TKivCustomGraph::Notification(TKivGraphPart *Part, bool Inserted)
+{
+    auto follow = [&](auto &list, auto *typed) {
+        if (Inserted) {
+            list.push_back(typed);
+        } else {
+            const auto it = std::find(list.begin(), list.end(), typed);
+            if (it != list.end())
+                list.erase(it);
+        }
+    };
+    switch (Part->PartKind()) {
+    case TKivGraphPartKind::Plot: follow(FPlots, static_cast<TKivGraphCustomPlot *>(Part)); break;
+    case TKivGraphPartKind::Region: follow(FRegions, static_cast<TKivGraphRegion *>(Part)); break;
+    case TKivGraphPartKind::Label: follow(FLabels, static_cast<TKivGraphLabel *>(Part)); break;
+    case TKivGraphPartKind::Shape: follow(FShapes, static_cast<TKivGraphShape *>(Part)); break;
+    case TKivGraphPartKind::Blob: follow(FBlobs, static_cast<TKivGraphBlob *>(Part)); break;
+    case TKivGraphPartKind::Other: break;
+    }
+    if (!Inserted) {
+        // Nothing keeps a reference to a part that left.
+        if (DraggedBlob == Part)
+            DraggedBlob = nullptr;
+        if (FFocusedBlob == Part)
+            FFocusedBlob = nullptr;
+        if (FTrackingBlob == Part)
+            FTrackingBlob = nullptr;
+        if (HoverLabel == Part)
+            HoverLabel = nullptr;
+        if (ClickedPlot == Part)
+            ClickedPlot = nullptr;
+        if (auto *blob = dynamic_cast<TKivGraphBlob *>(Part))
+            blob->Layer = nullptr;
+    }
+    if (!FDestroying)
+        Changed();
+}
+
+TKivGraphCustomPlot *TKivCustomGraph::GetPlot(int Index) const
+{
+    return Index >= 0 && Index < GetPlotCount() ? FPlots[std::size_t(Index)] : nullptr;
+}
+
+TKivGraphRegion *TKivCustomGraph::GetRegion(int Index) const
+{
+    return Index >= 0 && Index < GetRegionCount() ? FRegions[std::size_t(Index)] : nullptr;
+}
+
+TKivGraphLabel *TKivCustomGraph::GetLabel(int Index) const
+{
+    return Index >= 0 && Index < GetLabelCount() ? FLabels[std::size_t(Index)] : nullptr;
+}
+
+TKivGraphShape *TKivCustomGraph::GetShape(int Index) const
+{
+    return Index >= 0 && Index < GetShapeCount() ? FShapes[std::size_t(Index)] : nullptr;
+}
+
+TKivGraphBlob *TKivCustomGraph::GetBlob(int Index) const
+{
+    return Index >= 0 && Index < GetBlobCount() ? FBlobs[std::size_t(Index)] : nullptr;
+}
+
+int TKivCustomGraph::GetPartCount() const
+{
+    return GetRegionCount() + GetShapeCount() + GetPlotCount() + GetLabelCount() + GetBlobCount();
+}
+
+TKivGraphPart *TKivCustomGraph::GetPart(int Index) const
+{
+    if (Index < 0)
+        return nullptr;
+    if (Index < GetRegionCount())
+        return GetRegion(Index);
+    Index -= GetRegionCount();
+    if (Index < GetShapeCount())
+        return GetShape(Index);
+    Index -= GetShapeCount();
+    if (Index < GetPlotCount())
+        return GetPlot(Index);
+    Index -= GetPlotCount();
+    if (Index < GetLabelCount())
+        return GetLabel(Index);
+    Index -= GetLabelCount();
+    return GetBlob(Index);
+}
+
+template <class List>
+void TKivCustomGraph::clearList(const List &Parts, int KeepTag)
+{
+    // A copy: each freed part leaves the live list through the removal hook.
+    const List copy = Parts;
+    for (auto *part : copy)
+        if (KeepTag == 0 || part->Tag != KeepTag)
+            FreePart(part);
+}
+
+void TKivCustomGraph::ClearRegions(int KeepTag)
+{
+    clearList(FRegions, KeepTag);
+    Changed();
+}
+
+void TKivCustomGraph::ClearPlots(int KeepTag)
+{
+    clearList(FPlots, KeepTag);
+}
+
+void TKivCustomGraph::ClearLabels(int KeepTag)
+{
+    clearList(FLabels, KeepTag);
+}
+
+void TKivCustomGraph::ClearShapes(int KeepTag)
+{
+    clearList(FShapes, KeepTag);
+}
+
+void TKivCustomGraph::ClearControls(int KeepTag)
+{
+    std::vector<QPointer<QWidget>> kept;
+    for (const QPointer<QWidget> &c : FControls) {
+        if (!c)
+            continue;
+        if (KeepTag == 0 || c->property("Tag").toInt() != KeepTag)
+            delete c.data();
+        else
+            kept.push_back(c);
+    }
+    FControls = std::move(kept);
+    Changed();
+}
+
+void TKivCustomGraph::ClearParts(int KeepTag)
+{
+    ClearRegions(KeepTag);
+    ClearPlots(KeepTag);
+    ClearLabels(KeepTag);
+    ClearControls(KeepTag);
+    ClearShapes(KeepTag);
+}
+
+void TKivCustomGraph::ClearAll()
+{
+    ClearParts(0);
+}
+
+void TKivCustomGraph::CopyPartsFrom(const TKivCustomGraph &Source, const std::vector<int> &Tags)
+{
+    std::vector<const TKivGraphPart *> sources;
+    for (const auto &c : Source.FComponents)
+        if (std::find(Tags.begin(), Tags.end(), c->Tag) != Tags.end())
+            sources.push_back(c.get());
+    for (const TKivGraphPart *part : sources) {
+        std::unique_ptr<TKivPersistent> copy;
+        try {
+            copy = StreamCopyComponent(*part);
+        } catch (const std::exception &) {
+            continue;
+        }
+        auto *typed = dynamic_cast<TKivGraphPart *>(copy.get());
+        if (!typed)
+            continue;
+        copy.release();
+        insertPart(std::unique_ptr<TKivGraphPart>(typed));
+    }
+}
+
+void TKivCustomGraph::SetFocusedBlob(TKivGraphBlob *Blob)
+{
+    if (TKivGraphBlob *old = FFocusedBlob) {
+        FFocusedBlob = nullptr;
+        old->DoFocusLost();
+    }
+    if (!Blob || Blob->GetGraph() != this)
+        return;
+    FFocusedBlob = Blob;
+    Blob->DoFocusGained();
+    Blob->MoveTo(Blob->LocationX(), Blob->LocationY(), 5);
+}
+
+void TKivCustomGraph::SetTrackingBlob(TKivGraphBlob *Blob)
+{
+    FTrackingBlob = nullptr;
+    if (Blob && std::find(FBlobs.begin(), FBlobs.end(), Blob) != FBlobs.end())
+        FTrackingBlob = Blob;
+}
+
+TKivGraphBlob *TKivCustomGraph::BlobAt(QPoint Point)
+{
+    const double x = FAxisX->PixelToValue(Point.x()), y = FAxisY->PixelToValue(Point.y());
+    const std::vector<TKivGraphBlob *> blobs = FBlobs;
+    for (TKivGraphBlob *blob : blobs) {
+        if (!blob->Visible() || blob == FTrackingBlob)
+            continue;
+        if (TKivGraphBlob *hit = blob->BlobAt(x, y))
+            return hit;
+    }
+    return FTrackingBlob && FTrackingBlob->Visible() ? FTrackingBlob : nullptr;
+}
+
+void TKivCustomGraph::FillRegions(Bitmap32 &Bitmap)
+{
+    const bool anyVisible =
+        std::any_of(FRegions.begin(), FRegions.end(), [](const TKivGraphRegion *r) { return r->Visible(); });
+    if (!anyVisible)
+        return;
+    constexpr TColor32 key = 0x00010101u, boundary = 0xFFFEFEFEu;
+    Bitmap32 mask(Bitmap.Width(), Bitmap.Height());
+    mask.Clear(key);
+    const TRect &p = PlotRect;
+    mask.LineTS(p.Left - 1, p.Top - 1, p.Right + 1, p.Top - 1, boundary, false);
+    mask.LineTS(p.Right + 1, p.Top - 1, p.Right + 1, p.Bottom + 1, boundary, false);
+    mask.LineTS(p.Right + 1, p.Bottom + 1, p.Left - 1, p.Bottom + 1, boundary, false);
+    mask.LineTS(p.Left - 1, p.Bottom + 1, p.Left - 1, p.Top - 1, boundary, false);
+    for (TKivGraphCustomPlot *plot : std::vector<TKivGraphCustomPlot *>(FPlots)) {
+        if (plot->NoRegion())
+            continue;
+        try {
+            plot->Draw(mask, true, boundary);
+        } catch (const std::exception &) {
+            // A plot that cannot draw its line does not bound the regions.
+        }
+    }
+    for (TKivGraphRegion *region : std::vector<TKivGraphRegion *>(FRegions))
+        region->Draw(mask, false, key);
+    const int w = mask.Width(), h = mask.Height();
+    for (int y = 0; y < h; ++y) {
+        TColor32 *row = mask.ScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const TColor32 c = row[x];
+            if (c == key)
+                continue;
+            if (AlphaComponent(c) != 0 ||
+                (c != 0 && RedComponent(c) < 16 && GreenComponent(c) < 16 && BlueComponent(c) < 16))
+                row[x] = key;
+            else
+                row[x] = SetAlpha(c, 255);
+        }
+    }
+    // Half-pixel softening: key neighbours of a fill take its colour at half
+    // alpha, the first fill in pixel order winning.
+    for (int y = 0; y < h; ++y) {
+        TColor32 *row = mask.ScanLine(y);
+        for (int x = 0; x < w; ++x) {
+            const TColor32 c = row[x];
+            if (c == key || AlphaComponent(c) != 255)
+                continue;
+            const TColor32 soft = SetAlpha(c, 0x7F);
+            if (y > 0 && mask.ScanLine(y - 1)[x] == key)
+                mask.ScanLine(y - 1)[x] = soft;
+            if (x > 0 && row[x - 1] == key)
+                row[x - 1] = soft;
+            if (x + 1 < w && row[x + 1] == key)
+                row[x + 1] = soft;
+            if (y + 1 < h && mask.ScanLine(y + 1)[x] == key)
+                mask.ScanLine(y + 1)[x] = soft;
+        }
+    }
+    mask.SetDrawMode(TDrawMode::dmBlend);
+    const QRect area(QPoint(p.Left, p.Top), QPoint(p.Right - 1, p.Bottom - 1));
+    mask.DrawTo(Bitmap, area, area);
+}
+
+void TKivCustomGraph::DrawShapes(Bitmap32 &Bitmap)
+{
+    for (TKivGraphShape *shape : std::vector<TKivGraphShape *>(FShapes))
+        shape->Draw(Bitmap, false, 0xFFFFFFFFu);
+}
+
+void TKivCustomGraph::DrawRegionMarkers(Bitmap32 &Bitmap)
+{
+    for (TKivGraphRegion *region : std::vector<TKivGraphRegion *>(FRegions))
+        region->DrawSeedMarker(Bitmap);
+}
+
+void TKivCustomGraph::DrawLabels(Bitmap32 &Bitmap)
+{
+    const std::vector<TKivGraphLabel *> labels = FLabels;
+    for (bool onTop : {false, true})
+        for (TKivGraphLabel *label : labels)
+            if (label->OnTop() == onTop)
+                label->Draw(Bitmap, false, 0xFFFFFFFFu);
+}
+
+void TKivCustomGraph::CreateBlobLayers()
+{
+    for (TKivGraphBlob *blob : FBlobs)
+        blob->Layer = nullptr;
+    FLayers.clear();
+    for (TKivGraphBlob *blob : std::vector<TKivGraphBlob *>(FBlobs)) {
+        if (!blob->Visible())
+            continue;
+        auto layer = std::make_unique<Bitmap32>(FBitmap.Width(), FBitmap.Height());
+        layer->SetDrawMode(TDrawMode::dmBlend);
+        layer->SetMetrics(&Metrics());
+        layer->Clear(clTransparentWhite32);
+        blob->Layer = layer.get();
+        blob->Draw(*layer, false, 0xFFFFFFFFu);
+        FLayers.push_back(std::move(layer));
+    }
 }

@@ -7,14 +7,18 @@
 #pragma once
 
 #include "graphframe/KivGraphAxis.h"
+#include "graphframe/KivGraphPart.h"
 #include "platform/Bitmap32.h"
 #include "platform/Color.h"
 #include "platform/Font.h"
 #include "platform/GdiRect.h"
+#include "utils/KivStrUtils.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class FontMetrics;
 
@@ -120,6 +124,73 @@ public:
     virtual void AdjustPlotRect(Bitmap32 &Bitmap, TRect &Rect);
     virtual void DoGraphClick(double X, double Y);
     virtual void DoGraphRightClick(int PixelX, int PixelY, double X, double Y);
+    virtual void ClearAll();
+
+    // Parts: the graph owns the parts added to it (and they own theirs).
+    template <class T>
+    T *AddPart(std::unique_ptr<T> Part)
+    {
+        T *raw = Part.get();
+        insertPart(std::move(Part));
+        return raw;
+    }
+    // Frees a part owned by the graph or by one of its parts.
+    void FreePart(TKivGraphPart *Part);
+    // Moves a part (with its own parts) to another graph, or under another part.
+    static void ChangeOwner(TKivGraphPart *Part, TKivCustomGraph *NewGraph, TKivGraphPart *NewOwnerPart = nullptr);
+    // A child control placed on the graph; its "Tag" property counts for ClearParts.
+    void AddControl(QWidget *Control);
+
+    int GetPlotCount() const { return int(FPlots.size()); }
+    TKivGraphCustomPlot *GetPlot(int Index) const;
+    int GetRegionCount() const { return int(FRegions.size()); }
+    TKivGraphRegion *GetRegion(int Index) const;
+    int GetLabelCount() const { return int(FLabels.size()); }
+    TKivGraphLabel *GetLabel(int Index) const;
+    int GetShapeCount() const { return int(FShapes.size()); }
+    TKivGraphShape *GetShape(int Index) const;
+    int GetBlobCount() const { return int(FBlobs.size()); }
+    TKivGraphBlob *GetBlob(int Index) const;
+    int GetControlCount() const { return int(FControls.size()); }
+    // Regions, shapes, plots, labels and blobs in that order; none past the end.
+    int GetPartCount() const;
+    TKivGraphPart *GetPart(int Index) const;
+
+    // Frees every region, plot, label, child control and shape whose Tag
+    // differs from KeepTag (all of them for 0); blobs are never freed here.
+    void ClearParts(int KeepTag);
+    void ClearRegions(int KeepTag);
+    void ClearPlots(int KeepTag);
+    void ClearLabels(int KeepTag);
+    void ClearControls(int KeepTag);
+    void ClearShapes(int KeepTag);
+
+    // Copies the parts of Source whose Tag is listed, through the clone
+    // registry; a part that cannot be copied is skipped.
+    void CopyPartsFrom(const TKivCustomGraph &Source, const std::vector<int> &Tags);
+
+    TKivGraphBlob *DraggedBlob = nullptr;
+    TKivGraphBlob *FocusedBlob() const { return FFocusedBlob; }
+    TKivGraphBlob *TrackingBlob() const { return FTrackingBlob; }
+    void SetFocusedBlob(TKivGraphBlob *Blob);
+    void SetTrackingBlob(TKivGraphBlob *Blob);
+    TKivGraphBlob *BlobAt(QPoint Point);
+    QPoint GrabOffset;
+    TKivGraphLabel *HoverLabel = nullptr;
+    TKivGraphCustomPlot *ClickedPlot = nullptr;
+    // The layers of the visible blobs, in list order, from the last render.
+    int LayerCount() const { return int(FLayers.size()); }
+    const Bitmap32 &Layer(int Index) const { return *FLayers[std::size_t(Index)]; }
+
+    // Formula labels are drawn through this (none: they show "!ERROR").
+    TKivFormulaRenderer *FormulaRenderer = nullptr;
+    TCurrencyType CurrencyType = currDollar;
+    bool SIComma = false;
+    QChar SICommaChar = QLatin1Char(' ');
+    bool SICommaDecimal = false;
+
+    // The removal hook: every part entering or leaving the graph passes here.
+    void Notification(TKivGraphPart *Part, bool Inserted);
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
@@ -127,9 +198,17 @@ protected:
 
     void DrawGrids(Bitmap32 &Bitmap);
     void DrawOutline(Bitmap32 &Bitmap);
+    void FillRegions(Bitmap32 &Bitmap);
+    void DrawShapes(Bitmap32 &Bitmap);
+    void DrawRegionMarkers(Bitmap32 &Bitmap);
+    void DrawLabels(Bitmap32 &Bitmap);
+    void CreateBlobLayers();
 
 private:
     void setPixelRanges();
+    void insertPart(std::unique_ptr<TKivGraphPart> Part);
+    template <class List>
+    void clearList(const List &Parts, int KeepTag);
 
     int FMarginLeft = 20, FMarginTop = 20, FMarginRight = 20, FMarginBottom = 20;
     int FExtraMarginLeft = 0, FExtraMarginTop = 0, FExtraMarginRight = 0, FExtraMarginBottom = 0;
@@ -155,6 +234,18 @@ private:
     FontMetrics *FMetrics = nullptr;
     std::unique_ptr<TKivGraphAxis> FAxisX, FAxisY, FAltAxisY;
     Bitmap32 FBitmap;
+    std::vector<std::unique_ptr<Bitmap32>> FLayers;
+    std::vector<TKivGraphCustomPlot *> FPlots;
+    std::vector<TKivGraphRegion *> FRegions;
+    std::vector<TKivGraphLabel *> FLabels;
+    std::vector<TKivGraphShape *> FShapes;
+    std::vector<TKivGraphBlob *> FBlobs;
+    std::vector<QPointer<QWidget>> FControls;
+    TKivGraphBlob *FFocusedBlob = nullptr;
+    TKivGraphBlob *FTrackingBlob = nullptr;
+    bool FDestroying = false;
+    // Owned parts; declared last so that they go first, while the lists exist.
+    std::vector<std::unique_ptr<TKivGraphPart>> FComponents;
 };
 
 // The graph as published for placing on forms; adds no behaviour.
