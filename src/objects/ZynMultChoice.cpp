@@ -13,6 +13,7 @@
 #include "objects/ZynMCControl.h"
 #include "objects/ZynMultChoiceHint.h"
 #include "platform/RichControlItem.h"
+#include "platform/RichDocument.h"
 #include "platform/RichView.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlParser.h"
@@ -532,7 +533,6 @@ QWidget *TZynMultChoice::CreateControl(QWidget *View, const QStringList &, const
 
 void TZynMultChoice::SetupItem(QWidget *View, RichControlItem &Item)
 {
-    (void)View;
     QWidget *widget = Item.Control ? Item.Control->widget() : nullptr;
     TZynProblem *problem = Problem();
     if (auto *control = dynamic_cast<TZynMCControl *>(widget)) {
@@ -552,6 +552,13 @@ void TZynMultChoice::SetupItem(QWidget *View, RichControlItem &Item)
             panel->SetContent(AnswerTable());
         }
         panel->SetWrap(true);
+        // Measured at the text width the view will give it.
+        if (auto *view = qobject_cast<RichView *>(View)) {
+            const RichDocumentProperties &margins = view->document().Properties;
+            panel->resize(std::max(1, view->viewport()->width() - margins.LeftMargin - margins.RightMargin
+                                          - 2 * Item.Spacing),
+                          panel->height());
+        }
         panel->AdjustToContent();
         // The table hangs below the line it stands in.
         Item.VAlign = RichVAlign::Baseline;

@@ -608,6 +608,22 @@ TEST_F(MultChoiceTest, AnswerPopupAfterAWrongFinish)
     ShownProblem::flush();
     SetWidgetUnderPointerFinder({});
 
+    // An answer wider than the first answer's view and 36 pixels: the popup
+    // wraps at that width.
+    m1.Answer(0).FRvxml = QStringLiteral("<rvxml><document><text>") + QStringLiteral("long words ").repeated(40)
+                        + QStringLiteral("</text></document></rvxml>");
+    c->Fill();
+    under = c;
+    SetWidgetUnderPointerFinder([&] { return under; });
+    c->ShowAnswerPopup();
+    ASSERT_NE(c->AnswerPopup(), nullptr);
+    EXPECT_TRUE(c->AnswerPopup()->Panel()->Wrap());
+    EXPECT_EQ(c->AnswerPopup()->Panel()->width(), c->AnswerPopup()->MaxWidth());
+    EXPECT_GT(c->AnswerPopup()->Panel()->height(), 40);
+    c->HideAnswerPopup();
+    ShownProblem::flush();
+    SetWidgetUnderPointerFinder({});
+
     // The answer table in the page.
     EXPECT_TRUE(m1.AnswerTable().contains(QStringLiteral("<cell width=\"16\"><text>A.</text></cell>")));
     m1.ClearResponse(record("M1"));
