@@ -3,6 +3,7 @@
 // drawing, the baseline, the red mark, and the review data.
 #include "engine/RunTestSupport.h"
 
+#include "engine/ZynPopupMsg.h"
 #include "equation/KivEqLabel.h"
 #include "objects/ZynEqEditorField.h"
 #include "objects/ZynFillIn.h"
@@ -213,6 +214,45 @@ TEST_F(FillInTest, CheckCodesAndLabels)
     none.Finish(emptyInfo);
     none.UpdateControl(nullptr, &response, shift);
     EXPECT_EQ(response.GetText(), QStringLiteral("nothing"));
+}
+
+TEST_F(FillInTest, TheChoicesOwnMessages)
+{
+    show();
+    QStringList popups;
+    auto record = [&](PromptWindow &w, const char *how) {
+        auto *popup = dynamic_cast<TfrmPopupMsg *>(&w);
+        popups.append((popup && popup->Message() ? popup->Message()->GetStepsCommaText()
+                                                       + (popup->Message()->CorrectKind ? " right" : "")
+                                                 : w.Kind())
+                      + QLatin1String(how));
+    };
+    shown.prompt.AnswerModal = [&](PromptWindow &w) {
+        record(w, "");
+        return 1;
+    };
+    shown.prompt.OnModeless = [&](PromptWindow &w) { record(w, " modeless"); };
+    TZynFillIn &fl1 = fillIn("FL1");
+    TZynControlInfo &info = *this->record("FL1");
+    int result = -1;
+    gap("FL1")->SelectIndex(1); // "larger": its own message
+    fl1.CheckAnswer(info);
+    EXPECT_TRUE(fl1.ShowWrongMessage(info, false, result));
+    gap("FL1")->SelectIndex(3); // "the-same": none, and no default message
+    fl1.CheckAnswer(info);
+    EXPECT_FALSE(fl1.ShowWrongMessage(info, true, result));
+    EXPECT_FALSE(fl1.ShowRightMessage(info));
+    fl1.GetDefMsgWrong()->AddStep(QStringLiteral("Why"));
+    EXPECT_TRUE(fl1.ShowWrongMessage(info, true, result));
+    // The right choice's message, with the header of right answers.
+    fl1.GetChoice(1).FMessage->AddStep(QStringLiteral("Why"));
+    EXPECT_TRUE(fl1.ShowRightMessage(info));
+    EXPECT_FALSE(fl1.GetChoice(1).FMessage->CorrectKind);
+    EXPECT_EQ(popups, (QStringList{"Why modeless", "Why", "Why right"})) << popups.join(" | ").toStdString();
+    // Renaming a step leaves the choices' messages alone.
+    fl1.RenameStepReferences(QStringLiteral("Why"), QStringLiteral("Because"));
+    EXPECT_EQ(fl1.GetChoice(0).FMessage->GetStepsCommaText(), QStringLiteral("Why"));
+    EXPECT_EQ(fl1.GetDefMsgWrong()->GetStepsCommaText(), QStringLiteral("Because"));
 }
 
 TEST_F(FillInTest, KeysAndMouseOnTheDropDown)

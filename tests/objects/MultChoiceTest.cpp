@@ -680,6 +680,75 @@ TEST_F(MultChoiceTest, RenamedObjectsAreRenamedInsideTheAnswers)
     EXPECT_EQ(m1.Answer(1).FRvxml, QStringLiteral("<rvxml><document><text>Beta</text></document></rvxml>"));
 }
 
+TEST_F(MultChoiceTest, TheAnswersOwnTheDefaultAndTheRightMessage)
+{
+    QByteArray text = choiceDocument;
+    // Beta's own message, shown as praise; M2's right message.
+    text.replace(answerXml("Beta", " correct=\"1\""),
+                 answerXml("Beta", " correct=\"1\"", "<msg><display step=\"WhyAlpha\"/></msg>"));
+    text.replace("<multchoice name=\"M2\" multianswers=\"1\" columns=\"2\" distractor=\"number\">",
+                 "<multchoice name=\"M2\" multianswers=\"1\" columns=\"2\" distractor=\"number\">"
+                 "<msgright><display step=\"Wrong\"/></msgright>");
+    show(text);
+    QStringList shownPopups;
+    shown.prompt.AnswerModal = [&](PromptWindow &w) {
+        auto *popup = dynamic_cast<TfrmPopupMsg *>(&w);
+        shownPopups.append(popup && popup->Message() ? popup->Message()->GetStepsCommaText()
+                                                        + (popup->Message()->CorrectKind ? " right" : "")
+                                                  : w.Kind());
+        return 1;
+    };
+    // A try that is not the last one shows its message beside the page.
+    shown.prompt.OnModeless = [&](PromptWindow &w) {
+        auto *popup = dynamic_cast<TfrmPopupMsg *>(&w);
+        shownPopups.append((popup && popup->Message() ? popup->Message()->GetStepsCommaText() : w.Kind())
+                           + QStringLiteral(" modeless"));
+    };
+    TZynMultChoice &m1 = choice("M1");
+    TZynMultChoice &m2 = choice("M2");
+    int result = -1;
+    // Alpha chosen: its own message; Gamma: the default one.
+    click("M1", 0);
+    EXPECT_TRUE(m1.ShowWrongMessage(record("M1"), true, result));
+    click("M1", 2);
+    EXPECT_TRUE(m1.ShowWrongMessage(record("M1"), false, result));
+    // Several answers have no chosen one: only the default (M2 has none).
+    EXPECT_FALSE(m2.ShowWrongMessage(record("M2"), true, result));
+    EXPECT_EQ(result, 0);
+    // Right: the last correct answer's message with the right-answer header,
+    // its own kind kept; else the right message.
+    EXPECT_TRUE(m1.ShowRightMessage(record("M1")));
+    EXPECT_FALSE(m1.Answer(1).FMsg->CorrectKind);
+    EXPECT_TRUE(m2.ShowRightMessage(record("M2")));
+    EXPECT_EQ(shownPopups, (QStringList{"WhyAlpha", "Wrong modeless", "WhyAlpha right", "Wrong right"}))
+        << shownPopups.join(" | ").toStdString();
+}
+
+TEST_F(MultChoiceTest, ReviewModeShowsTheQuestionsFinishedAndMarked)
+{
+    QByteArray text = choiceDocument;
+    p().ReviewMode = true;
+    load(text);
+    loadReview(p(), "<kivxreviewdata version=\"1.0\" state=\"complete\" attempted=\"1\" step=\"$$$\">"
+                    "<data name=\"M1\" order=\"3,2,1,0\" value=\"2\"/>"
+                    "<data name=\"M2\" order=\"0,1,2\" multiresponses=\"1\"/></kivxreviewdata>");
+    p().Display(&shown.host);
+    TZynMultChoice &m1 = choice("M1");
+    EXPECT_TRUE(m1.Finished());
+    EXPECT_EQ(m1.Order(), (std::vector<int>{3, 2, 1, 0}));
+    TZynMCControl *c = nullptr;
+    for (QWidget *w : shown.host.findChildren<QWidget *>())
+        if (auto *mc = dynamic_cast<TZynMCControl *>(w); mc && mc->Choice() == &m1)
+            c = mc;
+    ASSERT_NE(c, nullptr);
+    // Gamma (position 1) chosen and wrong, Beta (position 2) right.
+    EXPECT_EQ(c->Panel(1)->Faces().Down, 0);
+    EXPECT_TRUE(c->Panel(1)->Button()->IsDown());
+    EXPECT_EQ(c->Panel(2)->Faces().Down, 6);
+    EXPECT_FALSE(c->Panel(0)->Button()->isEnabled());
+    EXPECT_EQ(c->Panel(0)->Button()->text(), QStringLiteral("A."));
+}
+
 TEST(MultChoicePopup, PlacedBelowAboveOrShiftedLeft)
 {
     const QRect screen(0, 0, 800, 600);
