@@ -148,7 +148,8 @@ TZynFillInControl::TZynFillInControl(TZynFillIn *FillIn, FontMetrics *Metrics)
 
 TZynFillInControl::~TZynFillInControl()
 {
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
     delete FList;
 }
 
@@ -355,7 +356,8 @@ void TZynFillInControl::CloseUp(bool Accept)
         return;
     FJustClosed = true;
     setFocus(Qt::MouseFocusReason);
-    qApp->removeEventFilter(this);
+    if (qApp)
+        qApp->removeEventFilter(this);
     FList->hide();
     FDroppedDown = false;
     if (Accept)

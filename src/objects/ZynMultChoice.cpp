@@ -609,10 +609,9 @@ int TZynMultChoice::GetMaxTries()
 
 bool TZynMultChoice::IsGraded(TZynControlInfo &Info)
 {
-    // Only the live control takes an answer, and only until the question is
-    // finished: a label of the question or a locked control in an earlier
-    // step is no answer of the current one.
-    return ControlOf(Info) && !FFinished;
+    // Only the live control takes an answer: a label or the answer table of
+    // the question placed in the same step is no answer to check.
+    return ControlOf(Info) != nullptr;
 }
 
 bool TZynMultChoice::IsEmpty(TZynControlInfo &Info)
