@@ -418,7 +418,9 @@ TKivEqDocument &TZynFillInControl::MeasureDoc()
 QSize TZynFillInControl::MeasureItem(int Index)
 {
     const QString text = ItemText(Index);
-    if (FUseFormulas) {
+    // The empty item (no answer) keeps the height of a line of text in
+    // formula mode too, so that it can be seen and clicked.
+    if (FUseFormulas && !text.isEmpty()) {
         TKivEqDocument &doc = MeasureDoc();
         try {
             doc.Clear();
@@ -443,7 +445,7 @@ void TZynFillInControl::DrawItem(QPainter &Painter, int Index, const QRect &Rect
     QString plain = text;
     QSize size;
     bool formula = false;
-    if (FUseFormulas) {
+    if (FUseFormulas && !text.isEmpty()) {
         TKivEqDocument &doc = MeasureDoc();
         doc.SetFont(font);
         doc.SetSIComma(FSIComma);

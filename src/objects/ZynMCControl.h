@@ -7,6 +7,7 @@
 // answered:" popup (ZynMultChoiceHint.h).
 #pragma once
 
+#include "objects/ZynMultChoiceHint.h"
 #include "platform/RichWidgetControl.h"
 
 #include <QPointer>
@@ -20,7 +21,6 @@ class RichView;
 class TZynMCControl;
 class TZynMultChoice;
 class TZynPictureButton;
-class TfrmMultChoiceHint;
 
 // The glyphs of the strip a button shows in each state (see
 // TZynResources::ChoiceGlyph).
