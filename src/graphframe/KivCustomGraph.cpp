@@ -474,37 +474,34 @@ void TKivCustomGraph::AddControl(QWidget *Control)
 
 void TKivCustomGraph::Notification(TKivGraphPart *Part, bool Inserted)
 {
-    auto follow = [&](auto &list, auto *typed) {
-        if (Inserted) {
-            list.push_back(typed);
-        } else {
-            const auto it = std::find(list.begin(), list.end(), typed);
-            if (it != list.end())
-                list.erase(it);
-        }
+    // Insertions come from fully built parts; removals may come from a part's
+    // base destructor, so they compare addresses only.
+    auto follow = [&](auto &list) {
+        using T = std::remove_pointer_t<typename std::remove_reference_t<decltype(list)>::value_type>;
+        if (Inserted)
+            list.push_back(static_cast<T *>(Part));
+        else
+            std::erase_if(list, [Part](T *e) { return static_cast<TKivGraphPart *>(e) == Part; });
     };
-    switch (Part->PartKind()) {
-    case TKivGraphPartKind::Plot: follow(FPlots, static_cast<TKivGraphCustomPlot *>(Part)); break;
-    case TKivGraphPartKind::Region: follow(FRegions, static_cast<TKivGraphRegion *>(Part)); break;
-    case TKivGraphPartKind::Label: follow(FLabels, static_cast<TKivGraphLabel *>(Part)); break;
-    case TKivGraphPartKind::Shape: follow(FShapes, static_cast<TKivGraphShape *>(Part)); break;
-    case TKivGraphPartKind::Blob: follow(FBlobs, static_cast<TKivGraphBlob *>(Part)); break;
+    switch (Part->FFiledKind) {
+    case TKivGraphPartKind::Plot: follow(FPlots); break;
+    case TKivGraphPartKind::Region: follow(FRegions); break;
+    case TKivGraphPartKind::Label: follow(FLabels); break;
+    case TKivGraphPartKind::Shape: follow(FShapes); break;
+    case TKivGraphPartKind::Blob: follow(FBlobs); break;
     case TKivGraphPartKind::Other: break;
     }
     if (!Inserted) {
         // Nothing keeps a reference to a part that left.
-        if (DraggedBlob == Part)
-            DraggedBlob = nullptr;
-        if (FFocusedBlob == Part)
-            FFocusedBlob = nullptr;
-        if (FTrackingBlob == Part)
-            FTrackingBlob = nullptr;
-        if (HoverLabel == Part)
-            HoverLabel = nullptr;
-        if (ClickedPlot == Part)
-            ClickedPlot = nullptr;
-        if (auto *blob = dynamic_cast<TKivGraphBlob *>(Part))
-            blob->Layer = nullptr;
+        auto forget = [Part](auto *&ref) {
+            if (ref && static_cast<TKivGraphPart *>(ref) == Part)
+                ref = nullptr;
+        };
+        forget(DraggedBlob);
+        forget(FFocusedBlob);
+        forget(FTrackingBlob);
+        forget(HoverLabel);
+        forget(ClickedPlot);
     }
     if (!FDestroying)
         Changed();

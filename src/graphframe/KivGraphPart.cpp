@@ -25,6 +25,7 @@ TKivGraphPart::~TKivGraphPart()
 void TKivGraphPart::attached(TKivCustomGraph *Graph)
 {
     FGraph = Graph;
+    FFiledKind = PartKind();
     if (Graph)
         Graph->Notification(this, true);
     for (const auto &child : FChildren)

@@ -86,6 +86,9 @@ private:
 
     bool FVisible = true;
     bool FUseAltYAxis = false;
+    // The kind the graph filed the part under; the removal hook runs from the
+    // base destructor, where the virtual kind is no longer the part's own.
+    TKivGraphPartKind FFiledKind = TKivGraphPartKind::Other;
     TKivCustomGraph *FGraph = nullptr;   // set while owned by a graph
     TKivGraphPart *FOwnerPart = nullptr; // set while owned by a part
     std::vector<std::unique_ptr<TKivGraphPart>> FChildren;
