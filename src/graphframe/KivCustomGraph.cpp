@@ -358,8 +358,10 @@ void TKivCustomGraph::DrawPlots(Bitmap32 &Bitmap)
     if (FClipFunctions) {
         // Plots draw into a copy; only the plot area widened by one pixel to
         // the right and bottom comes back.
-        Bitmap32 clipped(Bitmap.Width(), Bitmap.Height());
+        Bitmap32 &clipped = FClipBitmap;
+        clipped.SetSize(Bitmap.Width(), Bitmap.Height());
         clipped.SetMetrics(&Metrics());
+        clipped.SetDrawMode(TDrawMode::dmOpaque);
         Bitmap.DrawTo(clipped, 0, 0);
         for (TKivGraphCustomPlot *plot : plots)
             if (plot->Visible() && !plot->NoClip())
@@ -677,7 +679,9 @@ void TKivCustomGraph::FillRegions(Bitmap32 &Bitmap)
     if (!anyVisible)
         return;
     constexpr TColor32 key = 0x00010101u, boundary = 0xFFFEFEFEu;
-    Bitmap32 mask(Bitmap.Width(), Bitmap.Height());
+    Bitmap32 &mask = FMaskBitmap;
+    mask.SetSize(Bitmap.Width(), Bitmap.Height());
+    mask.SetDrawMode(TDrawMode::dmOpaque);
     mask.Clear(key);
     const TRect &p = PlotRect;
     mask.LineTS(p.Left - 1, p.Top - 1, p.Right + 1, p.Top - 1, boundary, false);
@@ -695,37 +699,36 @@ void TKivCustomGraph::FillRegions(Bitmap32 &Bitmap)
     }
     for (TKivGraphRegion *region : std::vector<TKivGraphRegion *>(FRegions))
         region->Draw(mask, false, key);
+    // 32-bit rows follow each other without padding.
     const int w = mask.Width(), h = mask.Height();
-    for (int y = 0; y < h; ++y) {
-        TColor32 *row = mask.ScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const TColor32 c = row[x];
-            if (c == key)
-                continue;
-            if (AlphaComponent(c) != 0 ||
-                (c != 0 && RedComponent(c) < 16 && GreenComponent(c) < 16 && BlueComponent(c) < 16))
-                row[x] = key;
-            else
-                row[x] = SetAlpha(c, 255);
-        }
+    TColor32 *bits = mask.ScanLine(0);
+    const std::size_t total = std::size_t(w) * std::size_t(h);
+    for (std::size_t i = 0; i < total; ++i) {
+        const TColor32 c = bits[i];
+        if (c == key)
+            continue;
+        if (AlphaComponent(c) != 0 || (c != 0 && RedComponent(c) < 16 && GreenComponent(c) < 16 && BlueComponent(c) < 16))
+            bits[i] = key;
+        else
+            bits[i] = SetAlpha(c, 255);
     }
     // Half-pixel softening: key neighbours of a fill take its colour at half
     // alpha, the first fill in pixel order winning.
     for (int y = 0; y < h; ++y) {
-        TColor32 *row = mask.ScanLine(y);
+        TColor32 *row = bits + std::size_t(y) * std::size_t(w);
         for (int x = 0; x < w; ++x) {
             const TColor32 c = row[x];
             if (c == key || AlphaComponent(c) != 255)
                 continue;
             const TColor32 soft = SetAlpha(c, 0x7F);
-            if (y > 0 && mask.ScanLine(y - 1)[x] == key)
-                mask.ScanLine(y - 1)[x] = soft;
+            if (y > 0 && row[x - w] == key)
+                row[x - w] = soft;
             if (x > 0 && row[x - 1] == key)
                 row[x - 1] = soft;
             if (x + 1 < w && row[x + 1] == key)
                 row[x + 1] = soft;
-            if (y + 1 < h && mask.ScanLine(y + 1)[x] == key)
-                mask.ScanLine(y + 1)[x] = soft;
+            if (y + 1 < h && row[x + w] == key)
+                row[x + w] = soft;
         }
     }
     mask.SetDrawMode(TDrawMode::dmBlend);

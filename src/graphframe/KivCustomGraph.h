@@ -234,6 +234,8 @@ private:
     FontMetrics *FMetrics = nullptr;
     std::unique_ptr<TKivGraphAxis> FAxisX, FAxisY, FAltAxisY;
     Bitmap32 FBitmap;
+    // Work bitmaps of the region fill and the clipped plot pass, kept between renders.
+    Bitmap32 FMaskBitmap, FClipBitmap;
     std::vector<std::unique_ptr<Bitmap32>> FLayers;
     std::vector<TKivGraphCustomPlot *> FPlots;
     std::vector<TKivGraphRegion *> FRegions;

@@ -235,12 +235,14 @@ void TKivGraphRegion::Draw(Bitmap32 &Bitmap, bool MaskMode, TColor32 MaskColor)
         return;
     // Scanline flood fill with an explicit stack: 4-connected pixels of
     // exactly MaskColor.
+    // 32-bit rows follow each other without padding.
     const int w = Bitmap.Width(), h = Bitmap.Height();
+    TColor32 *bits = Bitmap.ScanLine(0);
     std::vector<QPoint> stack{seed};
     while (!stack.empty()) {
         const QPoint p = stack.back();
         stack.pop_back();
-        TColor32 *row = Bitmap.ScanLine(p.y());
+        TColor32 *row = bits + std::size_t(p.y()) * std::size_t(w);
         if (row[p.x()] != MaskColor)
             continue;
         int left = p.x(), right = p.x();
@@ -248,12 +250,11 @@ void TKivGraphRegion::Draw(Bitmap32 &Bitmap, bool MaskMode, TColor32 MaskColor)
             --left;
         while (right < w - 1 && row[right + 1] == MaskColor)
             ++right;
-        for (int x = left; x <= right; ++x)
-            row[x] = fill;
+        std::fill(row + left, row + right + 1, fill);
         for (int ny : {p.y() - 1, p.y() + 1}) {
             if (ny < 0 || ny >= h)
                 continue;
-            const TColor32 *next = Bitmap.ScanLine(ny);
+            const TColor32 *next = bits + std::size_t(ny) * std::size_t(w);
             bool inRun = false;
             for (int x = left; x <= right; ++x) {
                 const bool key = next[x] == MaskColor;
