@@ -315,6 +315,26 @@ double TKivGraphShape::DistanceTo(int X, int Y)
 
 // ---- Label
 
+namespace {
+
+TKivFormulaRenderer *&defaultRenderer()
+{
+    static TKivFormulaRenderer *renderer = nullptr;
+    return renderer;
+}
+
+} // namespace
+
+TKivFormulaRenderer *DefaultFormulaRenderer()
+{
+    return defaultRenderer();
+}
+
+void SetDefaultFormulaRenderer(TKivFormulaRenderer *Renderer)
+{
+    defaultRenderer() = Renderer;
+}
+
 TKivGraphLabel::TKivGraphLabel() = default;
 
 void TKivGraphLabel::SetLocationX(double V)
@@ -431,11 +451,12 @@ void TKivGraphLabel::Draw(Bitmap32 &Bitmap, bool, TColor32)
     bool formula = FFormula;
     TKivFormulaSpec spec{FText, FFont, FInterpretFunctions, g->SIComma, g->SICommaChar, g->SICommaDecimal};
     QSize size;
+    TKivFormulaRenderer *renderer = g->FormulaRenderer ? g->FormulaRenderer : DefaultFormulaRenderer();
     if (formula) {
         try {
-            if (!g->FormulaRenderer)
+            if (!renderer)
                 throw TarnwellError(QStringLiteral("No formula renderer"));
-            size = g->FormulaRenderer->Measure(spec);
+            size = renderer->Measure(spec);
         } catch (const std::exception &) {
             formula = false;
             text = QStringLiteral("!ERROR");
@@ -468,7 +489,7 @@ void TKivGraphLabel::Draw(Bitmap32 &Bitmap, bool, TColor32)
         canvas.SetFont(FFont);
         const CanvasOriginMove move(canvas, x, y);
         try {
-            g->FormulaRenderer->Paint(spec, canvas, QPoint(0, 0));
+            renderer->Paint(spec, canvas, QPoint(0, 0));
         } catch (const std::exception &) {
             // Measured a moment ago; a paint that fails leaves the place empty.
         }

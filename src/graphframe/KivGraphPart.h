@@ -195,6 +195,11 @@ public:
     virtual void Paint(const TKivFormulaSpec &Spec, Canvas &Canvas, QPoint Origin) = 0;
 };
 
+// The renderer of formula labels on graphs that set none of their own; the
+// composition root installs the equation notation's.
+TKivFormulaRenderer *DefaultFormulaRenderer();
+void SetDefaultFormulaRenderer(TKivFormulaRenderer *Renderer);
+
 class TKivGraphLabel : public TKivGraphPart {
 public:
     TKivGraphLabel();

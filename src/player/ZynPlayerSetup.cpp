@@ -2,6 +2,8 @@
 
 #include "engine/ZynObjectRegistry.h"
 #include "engine/ZynProblem.h"
+#include "graphframe/KivGraphPart.h"
+#include "graphobjects/KivEqFormulaRenderer.h"
 #include "objects/ZynArray.h"
 #include "objects/ZynDetourLink.h"
 #include "objects/ZynFormula.h"
@@ -53,6 +55,9 @@ void ZynPlayerSetup::RegisterObjectKinds()
 {
     static const bool registered = (registerKinds(), true);
     (void)registered;
+    // Formula labels on graphs are drawn by the equation notation.
+    static TKivEqFormulaRenderer formulaRenderer;
+    SetDefaultFormulaRenderer(&formulaRenderer);
 }
 
 void ZynPlayerSetup::SetupProblem(TZynProblem &Problem)
