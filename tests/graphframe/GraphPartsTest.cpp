@@ -270,3 +270,25 @@ TEST(GraphParts, ShapesFillAndHit)
     EXPECT_EQ(shape->DistanceTo(160, 100), 0);
     EXPECT_EQ(shape->DistanceTo(130, 80), -1);
 }
+
+TEST(GraphParts, SeedMarkersAndSwappedAxes)
+{
+    Fixture f;
+    auto r = region(5, 5, clRed);
+    r->SetDrawMarker(true);
+    f.graph.AddPart(std::move(r));
+    const Bitmap32 &b = f.render();
+    // The bucket's handle rises from the seed (170, 70), over the red fill.
+    EXPECT_NE(b.Pixel(172, 65), Color32(clRed));
+    EXPECT_EQ(b.Pixel(150, 90), Color32(clRed));
+
+    // Swapping the axes: the old Y axis becomes the horizontal X axis.
+    TKivGraphAxis *oldY = &f.graph.AxisY();
+    oldY->SetRange(0, 100);
+    f.graph.SwapAxes();
+    EXPECT_EQ(&f.graph.AxisX(), oldY);
+    EXPECT_TRUE(f.graph.AxisX().IsHorizontal());
+    EXPECT_FALSE(f.graph.AxisY().IsHorizontal());
+    f.render();
+    EXPECT_EQ(f.graph.AxisX().ValueToPixel(50), 120);
+}
