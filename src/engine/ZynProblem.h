@@ -108,6 +108,9 @@ public:
     // Load and validation messages: lines beginning "[Error] ", "[Warning] ",
     // "[Validate Error] ", "[Unknown Element]" or "[Unknown Node] ".
     QStringList Messages;
+    // An "[Error] " line for the author, added to Messages once (a line that
+    // is there already is not repeated) and to the debug log.
+    void ReportError(const QString &Text);
     // Debug lines (DebugLog).
     const QStringList &Log() const { return FLog; }
 
