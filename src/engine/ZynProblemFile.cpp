@@ -14,6 +14,7 @@
 #include "platform/XmlParser.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 
 void TZynProblem::LoadFromFile(const QString &FileName)
@@ -22,6 +23,7 @@ void TZynProblem::LoadFromFile(const QString &FileName)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw TarnwellError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    FDocumentFolder = QFileInfo(FileName).absolutePath();
     LoadFromStream(file);
 }
 

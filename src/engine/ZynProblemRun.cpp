@@ -73,7 +73,7 @@ void TZynProblem::Display(QWidget *Panel)
                 Answered = ObjectManager->AnyAnswered();
                 AllCorrect = true;
                 const QString target = ReplayTarget(SavedStep, SavedDetours);
-                ReplayTo(target, SavedDetours, true);
+                ReplayTo(target, SavedDetours);
                 // The saved state applies only where the student left off.
                 if (!target.isEmpty() && sameName(target, SavedStep)) {
                     if (SavedState == paused) {
@@ -125,7 +125,7 @@ void TZynProblem::Redisplay(QWidget *Panel)
         ReplaySocratic();
     } else if (HomeworkMode) {
         const QString target = state == complete ? QStringLiteral("$$$") : ReplayTarget(stepName, detours);
-        ReplayTo(target, detours, false);
+        ReplayTo(target, detours);
         if (state == paused && !target.isEmpty() && sameName(target, stepName)) {
             ObjectManager->GradeAll();
             ObjectManager->ClearControlInfos();
@@ -192,7 +192,7 @@ QString TZynProblem::ReplayTarget(const QString &Saved, const QStringList &Detou
     return {};
 }
 
-void TZynProblem::ReplayTo(const QString &Target, const QStringList &Detours, bool MarkAttempted)
+void TZynProblem::ReplayTo(const QString &Target, const QStringList &Detours)
 {
     if (Target.isEmpty())
         return;
@@ -204,8 +204,6 @@ void TZynProblem::ReplayTo(const QString &Target, const QStringList &Detours, bo
         ObjectManager->GradeAll();
         if (State == complete)
             break;
-        if (MarkAttempted)
-            Attempted = true;
         if (!pending.isEmpty() && sameName(pending.first(), CurrentStep->Name())) {
             StartDetour(pending.takeFirst());
             continue;

@@ -64,6 +64,16 @@ QString TZynProblem::VariableToMarkup(const QString &Name)
     }
 }
 
+void TZynProblem::VariableValueEvent(QObject *, const QString &Name, QString &Text)
+{
+    Text = GetVariableValue(Name).ToString();
+}
+
+void TZynProblem::FormatNumberEvent(QObject *, const QString &Mask, QString &Result, double X) const
+{
+    Result = FormatNumber(Mask, X);
+}
+
 QString TZynProblem::FormatNumber(const QString &Mask, double X) const
 {
     return FormatNumberRec(ParseNumberMask(Mask), X);
