@@ -14,9 +14,9 @@
 #include "platform/RichStyleSheet.h"
 #include "platform/RichView.h"
 #include "platform/RichWidgetControl.h"
-#include "platform/TextExcerpt.h"
-#include "platform/Win1252.h"
 #include "platform/Font.h"
+#include "platform/TextExcerpt.h"
+#include "utils/Win1252.h"
 
 #include <algorithm>
 
