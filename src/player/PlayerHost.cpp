@@ -19,8 +19,8 @@ int RunPlayerHost(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Plays Tarnwell problems."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("problem-or-page"),
-                                 QStringLiteral("A problem document or a page that embeds the player."));
+    parser.addPositionalArgument(QStringLiteral("problem"),
+                                 QStringLiteral("A problem document (XML, root \"zyn\"); relative to the current folder."));
     QCommandLineOption quitAfter(QStringLiteral("quit-after"),
                                  QStringLiteral("Close the window after <ms> milliseconds (for scripted runs)."),
                                  QStringLiteral("ms"));
@@ -37,7 +37,7 @@ int RunPlayerHost(int argc, char **argv)
 
     const QStringList args = parser.positionalArguments();
     if (args.size() > 1) {
-        std::fprintf(stderr, "player: give at most one problem or page\n");
+        std::fprintf(stderr, "player: give at most one problem\n");
         return 2;
     }
     int quitMs = -1;
