@@ -7,11 +7,21 @@
 
 #include "objects/ZynEqEditorField.h"
 #include "objects/ZynInputField.h"
+#include "objects/ZynVariable.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynPopupMsg.h"
 #include "engine/ZynResponseHint.h"
 #include "engine/ZynSocraticHint.h"
 #include "engine/ZynStepSocratic.h"
+#include "engine/ZynErrLabel.h"
+#include "engine/ZynFrame.h"
+#include "engine/ZynFramePanel.h"
+#include "engine/ZynLayoutManager.h"
+#include "objects/ZynEqControls.h"
+#include "platform/RichControlItem.h"
+#include "platform/RichDocument.h"
+#include "platform/RichPictureItem.h"
+#include "platform/RichView.h"
 #include "player/ZynPlayerSetup.h"
 
 #include <QTest>
@@ -68,6 +78,48 @@ public:
         return done;
     }
     QString current() const { return p.CurrentStep ? p.CurrentStep->Name() : QString(); }
+    // What the student sees in every frame, read back from the views: the
+    // texts, and in brackets what each control shows (an equation label its
+    // markup, an editor "edit:" and what was typed, any other label its
+    // caption); a picture is "[picture WxH]".
+    QString page() const
+    {
+        QStringList frames;
+        for (int f = 0; f < p.LayoutManager->GetFrameCount(); ++f) {
+            TZynFramePanel *panel = p.LayoutManager->GetFrame(f)->FramePanel();
+            if (!panel)
+                continue;
+            const RichDocument &doc = panel->View().document();
+            QString text;
+            for (int i = 0; i < doc.count(); ++i) {
+                const RichItem *item = doc.item(i);
+                if (i > 0 && (!item->SameAsPrev || item->BR))
+                    text += QLatin1Char('\n');
+                if (const auto *control = dynamic_cast<const RichControlItem *>(item)) {
+                    QWidget *w = control->Control ? control->Control->widget() : nullptr;
+                    if (auto *editor = dynamic_cast<TZynEqEditorField *>(w))
+                        text += QStringLiteral("[edit:") + editor->GetText() + QLatin1Char(']');
+                    else if (auto *label = dynamic_cast<TZynEqLabel *>(w))
+                        text += QLatin1Char('[') + label->GetText() + QLatin1Char(']');
+                    else if (auto *plain = qobject_cast<QLabel *>(w))
+                        text += QLatin1Char('[') + plain->text() + QLatin1Char(']');
+                    else
+                        text += QStringLiteral("[control]");
+                } else if (const auto *picture = dynamic_cast<const RichPictureItem *>(item)) {
+                    text += picture->Picture.isEmpty() ? QStringLiteral("[no picture]")
+                                                       : QStringLiteral("[picture %1x%2]")
+                                                             .arg(picture->Picture.image().width())
+                                                             .arg(picture->Picture.image().height());
+                } else {
+                    text += item->Text;
+                }
+            }
+            frames.append(text);
+        }
+        return frames.join(QStringLiteral("\n----\n"));
+    }
+    // The author's messages of the run so far.
+    QString messages() const { return p.Messages.join('\n'); }
     QString response(const QString &field) const
     {
         auto *f = dynamic_cast<TZynInputField *>(p.FindObject(field));
@@ -280,4 +332,77 @@ TEST(Examples, SocraticExerciseThroughAHintChain)
     const auto restored = restoredComplete(g, QStringLiteral("socratic-multiplication.xml"));
     EXPECT_EQ(restored->current(), QStringLiteral("Done"));
     EXPECT_EQ(restored->p.GetSocraticScore(), 80);
+}
+
+// What the student sees: every value on the page, no reference left, no
+// empty slot.
+void expectValuesShown(const QString &page)
+{
+    EXPECT_FALSE(page.contains(QLatin1Char('~'))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("[]"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("ERROR"))) << page.toStdString();
+}
+
+TEST(Examples, PriceElasticityShowsItsRandomValuesAndItsPicture)
+{
+    Played g(QStringLiteral("price-elasticity.xml"));
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    g.p.Display(&g.host);
+    const QString page = g.page();
+    expectValuesShown(page);
+    // The prices in their currency mask and the quantities, each in its own
+    // control, and the picture read from beside the document.
+    for (const char *name : {"P1", "P2", "Q1", "Q2"}) {
+        auto *v = dynamic_cast<TZynVariable *>(g.p.FindObject(QLatin1String(name)));
+        ASSERT_NE(v, nullptr);
+        const QString shown = v->GetValue().ToString();
+        ASSERT_FALSE(shown.isEmpty()) << name;
+        EXPECT_TRUE(page.contains(QLatin1Char('[') + shown + QLatin1Char(']'))) << name << ": " << page.toStdString();
+    }
+    EXPECT_TRUE(page.contains(QStringLiteral("rises from [$"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("[picture 160x100]"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("the price elasticity of demand is [edit:]"))) << page.toStdString();
+}
+
+TEST(Examples, PriceElasticityVerdictsMessagesAndReviewData)
+{
+    Played g(QStringLiteral("price-elasticity.xml"));
+    g.p.Display(&g.host);
+    const QString answer = dynamic_cast<TZynInputField *>(g.p.FindObject(QStringLiteral("S1")))->GetOutputText(-1);
+    ASSERT_TRUE(answer.startsWith(QLatin1Char('-'))) << answer.toStdString();
+
+    // The sign forgotten: the message whose condition tests the answer fires.
+    g.type(QStringLiteral("S1"), answer.mid(1));
+    EXPECT_FALSE(g.check());
+    EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("so the elasticity is negative")))
+        << g.feedback.join(" | ").toStdString();
+    EXPECT_FALSE(g.feedback.join('\n').contains(QStringLiteral("Divide the percentage change")));
+    EXPECT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+
+    // Saved after the wrong try and restored into a fresh problem: the same
+    // numbers on the page, the same review data written again.
+    g.p.StoreAnswers();
+    {
+        Played restored(QStringLiteral("price-elasticity.xml"));
+        restoreInto(restored, g);
+        EXPECT_EQ(restored.page(), g.page());
+        EXPECT_EQ(review(restored.p), review(g.p));
+    }
+
+    // The right answer.
+    g.editor(QStringLiteral("S1"))->SetText(QString());
+    g.type(QStringLiteral("S1"), answer);
+    EXPECT_TRUE(g.check()) << answer.toStdString() << ": " << g.feedback.join(" | ").toStdString();
+    EXPECT_EQ(g.p.State, complete);
+    EXPECT_EQ(g.codes, std::vector<int>{1});
+    const auto restored = restoredComplete(g, QStringLiteral("price-elasticity.xml"));
+    expectValuesShown(restored->page());
+
+    // Any other wrong answer gets the general hint.
+    Played other(QStringLiteral("price-elasticity.xml"));
+    other.p.Display(&other.host);
+    other.type(QStringLiteral("S1"), QStringLiteral("-99"));
+    EXPECT_FALSE(other.check());
+    EXPECT_TRUE(other.feedback.join('\n').contains(QStringLiteral("Divide the percentage change")))
+        << other.feedback.join(" | ").toStdString();
 }
