@@ -184,6 +184,15 @@ std::unique_ptr<Played> restoredComplete(Played &g, const QString &example)
     return restored;
 }
 
+// What the student sees: every value on the page, no reference left, no
+// empty slot.
+void expectValuesShown(const QString &page)
+{
+    EXPECT_FALSE(page.contains(QLatin1Char('~'))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("[]"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("ERROR"))) << page.toStdString();
+}
+
 } // namespace
 
 TEST(Examples, CompoundInterestWithNumberMasks)
@@ -239,18 +248,33 @@ TEST(Examples, AlgebraicAnswersCheckedByRandomTrials)
     restoredComplete(g, QStringLiteral("expand-product.xml"));
 }
 
+// The value of a variable of the problem as a number.
+double numberOf(TZynProblem &p, const char *name)
+{
+    auto *v = dynamic_cast<TZynVariable *>(p.FindObject(QLatin1String(name)));
+    EXPECT_NE(v, nullptr) << name;
+    return v ? v->GetValue().ToDouble() : 0;
+}
+
 TEST(Examples, GuidedSolutionWithADetourAndAConditionalMessage)
 {
     Played g(QStringLiteral("break-even-guided.xml"));
-    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
     g.p.Display(&g.host);
     ASSERT_EQ(g.current(), QStringLiteral("Quantity"));
+    expectValuesShown(g.page());
+    const double price = numberOf(g.p, "PRICE"), cost = numberOf(g.p, "COST"), fixed = numberOf(g.p, "FIXED");
+    const double units = numberOf(g.p, "UNITS");
+    EXPECT_TRUE(g.page().contains(QStringLiteral("for [$%1] a unit").arg(price))) << g.page().toStdString();
+    EXPECT_TRUE(g.page().contains(QStringLiteral("costs [$%1] to make").arg(cost))) << g.page().toStdString();
 
-    // Dividing by the price: the step's message for that mistake.
-    g.type(QStringLiteral("BE"), QStringLiteral("200"));
+    // Dividing by the price: the step's message whose condition compares the
+    // answer with the variables.
+    g.type(QStringLiteral("BE"), QString::number(fixed / price));
     EXPECT_FALSE(g.check());
     EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("You divided the fixed costs by the price")))
         << g.feedback.join(" | ").toStdString();
+    EXPECT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
     // Help: the detour replaces the question and works out the margin.
     g.p.StartDetour(QStringLiteral("Quantity"));
     EXPECT_EQ(g.current(), QStringLiteral("Margin"));
@@ -263,10 +287,34 @@ TEST(Examples, GuidedSolutionWithADetourAndAConditionalMessage)
         EXPECT_EQ(restored.p.State, waitinginput);
         EXPECT_EQ(review(restored.p), review(g.p));
     }
-    playThrough(g, {{QStringLiteral("CM"), QStringLiteral("20")}, {QStringLiteral("PROFIT"), QStringLiteral("6000")}});
+    playThrough(g, {{QStringLiteral("CM"), QString::number(price - cost)},
+                    {QStringLiteral("PROFIT"), QString::number(units * (price - cost) - fixed)}});
     EXPECT_TRUE(g.codes.empty()) << "guided solutions record nothing";
+    // The division was shown as a formula with the values filled in.
+    EXPECT_TRUE(g.page().contains(QStringLiteral("quantity: [@DIV{")))
+        << g.page().toStdString();
+    EXPECT_TRUE(g.page().contains(QStringLiteral("= %1] units").arg(fixed / (price - cost)))) << g.page().toStdString();
+    expectValuesShown(g.page());
 
     restoredComplete(g, QStringLiteral("break-even-guided.xml"));
+}
+
+TEST(Examples, ADetourOpenedBeforeAnyCheckIsRestoredAsItWas)
+{
+    // Review data is a fixed point: saved inside a detour that was opened
+    // before any answer was checked, restored, it is written back as read
+    // (no attempt appears from the replay).
+    Played g(QStringLiteral("break-even-guided.xml"));
+    g.p.Display(&g.host);
+    g.p.StartDetour(QStringLiteral("Quantity"));
+    ASSERT_EQ(g.current(), QStringLiteral("Margin"));
+    const QString saved = review(g.p);
+    EXPECT_FALSE(saved.contains(QStringLiteral("attempted"))) << saved.toStdString();
+    Played restored(QStringLiteral("break-even-guided.xml"));
+    restoreInto(restored, g);
+    EXPECT_EQ(restored.current(), QStringLiteral("Margin"));
+    EXPECT_EQ(review(restored.p), saved);
+    EXPECT_EQ(restored.page(), g.page());
 }
 
 TEST(Examples, RandomVariablesComeBackWithTheirValues)
@@ -332,15 +380,6 @@ TEST(Examples, SocraticExerciseThroughAHintChain)
     const auto restored = restoredComplete(g, QStringLiteral("socratic-multiplication.xml"));
     EXPECT_EQ(restored->current(), QStringLiteral("Done"));
     EXPECT_EQ(restored->p.GetSocraticScore(), 80);
-}
-
-// What the student sees: every value on the page, no reference left, no
-// empty slot.
-void expectValuesShown(const QString &page)
-{
-    EXPECT_FALSE(page.contains(QLatin1Char('~'))) << page.toStdString();
-    EXPECT_FALSE(page.contains(QStringLiteral("[]"))) << page.toStdString();
-    EXPECT_FALSE(page.contains(QStringLiteral("ERROR"))) << page.toStdString();
 }
 
 TEST(Examples, PriceElasticityShowsItsRandomValuesAndItsPicture)
