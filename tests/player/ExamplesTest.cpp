@@ -445,3 +445,45 @@ TEST(Examples, PriceElasticityVerdictsMessagesAndReviewData)
     EXPECT_TRUE(other.feedback.join('\n').contains(QStringLiteral("Divide the percentage change")))
         << other.feedback.join(" | ").toStdString();
 }
+
+TEST(Examples, CompoundInterestShowsItsValuesAndNamesSimpleInterest)
+{
+    Played g(QStringLiteral("compound-interest.xml"));
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    g.p.Display(&g.host);
+    expectValuesShown(g.page());
+    EXPECT_TRUE(g.page().contains(QStringLiteral("You deposit [$@CNUM{1000}] in an account that pays [5]% interest")))
+        << g.page().toStdString();
+    EXPECT_TRUE(g.page().contains(QStringLiteral("After [2] years the account holds $[edit:]"))) << g.page().toStdString();
+    // Simple interest: the message whose condition computes it fires.
+    g.type(QStringLiteral("FV"), QStringLiteral("1100.00"));
+    EXPECT_FALSE(g.check());
+    EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("That is simple interest")))
+        << g.feedback.join(" | ").toStdString();
+    EXPECT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    g.editor(QStringLiteral("FV"))->SetText(QString());
+    playThrough(g, {{QStringLiteral("FV"), QStringLiteral("1102.50")}, {QStringLiteral("INT"), QStringLiteral("$102.50")}});
+    expectValuesShown(g.page());
+    const auto restored = restoredComplete(g, QStringLiteral("compound-interest.xml"));
+    EXPECT_EQ(restored->page(), g.page());
+}
+
+TEST(Examples, ExpandProductShowsItsMathValueAndNamesTheMissingMiddleTerm)
+{
+    Played g(QStringLiteral("expand-product.xml"));
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    g.p.Display(&g.host);
+    // The math value is shown as formatted math in a label of its own.
+    expectValuesShown(g.page());
+    EXPECT_TRUE(g.page().contains(QStringLiteral("Write the product [(x+3)(x-2)] as a polynomial: [edit:]")))
+        << g.page().toStdString();
+    g.type(QStringLiteral("P1"), QStringLiteral("x*x-6"));
+    EXPECT_FALSE(g.check());
+    EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("the outer and inner products give the middle term")))
+        << g.feedback.join(" | ").toStdString();
+    EXPECT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    g.editor(QStringLiteral("P1"))->SetText(QString());
+    playThrough(g, {{QStringLiteral("P1"), QStringLiteral("(x+3)(x-2)")}, {QStringLiteral("P2"), QStringLiteral("x*5")}});
+    const auto restored = restoredComplete(g, QStringLiteral("expand-product.xml"));
+    EXPECT_EQ(restored->page(), g.page());
+}
