@@ -487,3 +487,47 @@ TEST(Examples, ExpandProductShowsItsMathValueAndNamesTheMissingMiddleTerm)
     const auto restored = restoredComplete(g, QStringLiteral("expand-product.xml"));
     EXPECT_EQ(restored->page(), g.page());
 }
+
+// Every hint path the live run allows is replayed from its review data,
+// among them a hint of the question picked while a hint step is current.
+TEST(Examples, SocraticHintPathsAreReplayed)
+{
+    const struct {
+        const char *what;
+        std::vector<int> picks; // hints of the question by index, -1 its solution
+        std::map<QString, QString> answers; // typed after the picks; empty: none
+    } paths[] = {
+        {"ten and two", {0}, {}},
+        {"ten and two, then two first at the hint step", {0, 1}, {}},
+        {"ten and two, then the times table at the hint step", {0, 2}, {}},
+        {"the times table, then ten and two", {2, 0}, {}},
+        {"ten and two, then the solution", {0, -1}, {}},
+        {"ten and two, answered to the end", {0},
+         {{QStringLiteral("A2"), QStringLiteral("50")}, {QStringLiteral("A3"), QStringLiteral("10")},
+          {QStringLiteral("A4"), QStringLiteral("60")}}},
+    };
+    for (const auto &path : paths) {
+        SCOPED_TRACE(path.what);
+        Played g(QStringLiteral("socratic-multiplication.xml"));
+        g.p.Display(&g.host);
+        g.type(QStringLiteral("A1"), QStringLiteral("62"));
+        g.check();
+        g.check();
+        ASSERT_EQ(g.p.State, waitinghint);
+        TZynStepSocratic &question = g.p.FindStep(QStringLiteral("Question"))->Socratic();
+        for (int pick : path.picks)
+            (pick < 0 ? *question.SolutionHint() : *question.GetHint(pick)).Select();
+        if (!path.answers.empty())
+            playThrough(g, path.answers);
+        expectValuesShown(g.page());
+
+        Played restored(QStringLiteral("socratic-multiplication.xml"));
+        restoreInto(restored, g);
+        EXPECT_EQ(restored.current(), g.current());
+        EXPECT_EQ(restored.p.State, g.p.State);
+        EXPECT_EQ(restored.p.GetSocraticScore(), g.p.GetSocraticScore());
+        EXPECT_EQ(restored.page(), g.page());
+        EXPECT_EQ(review(restored.p), review(g.p));
+        EXPECT_FALSE(restored.prompt.texts.join('\n').contains(QStringLiteral("can not be found anymore")));
+    }
+}
