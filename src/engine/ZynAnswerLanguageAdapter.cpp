@@ -32,10 +32,13 @@ QString TZynAnswerLanguageAdapter::ExpressionToMarkup(TZynProblem &Problem, cons
 
 std::optional<QString> TZynEquationNotationAdapter::FindEqOperator(const QString &Name) const
 {
+    // The operator table holds the entities as they are written ("&times;");
+    // callers write the name between "&" and ";" themselves.
     int index = -1;
-    if (!::FindEqOperator(Name, index))
+    if (Name.isEmpty() || !::FindEqOperator(QLatin1Char('&') + Name + QLatin1Char(';'), index))
         return std::nullopt;
-    return QString::fromLatin1(EqOperatorEntry(index).Entity);
+    QString entity = QString::fromLatin1(EqOperatorEntry(index).Entity);
+    return entity.mid(1, entity.size() - 2);
 }
 
 std::optional<QString> TZynEquationNotationAdapter::FindEqSymbolByDisplayName(const QString &Name) const
