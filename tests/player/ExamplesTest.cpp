@@ -24,6 +24,9 @@
 #include "platform/RichView.h"
 #include "player/ZynPlayerSetup.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -55,7 +58,8 @@ public:
         };
         prompt.OnModeless = [this](PromptWindow &w) { feedback.append(w.Text()); };
         host.resize(800, 600);
-        p.LoadFromFile(examplePath(example));
+        // A name of the examples folder, or the path of a document of a test.
+        p.LoadFromFile(QFileInfo(example).isAbsolute() ? example : examplePath(example));
     }
     ~Played() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -529,5 +533,85 @@ TEST(Examples, SocraticHintPathsAreReplayed)
         EXPECT_EQ(restored.page(), g.page());
         EXPECT_EQ(review(restored.p), review(g.p));
         EXPECT_FALSE(restored.prompt.texts.join('\n').contains(QStringLiteral("can not be found anymore")));
+    }
+}
+
+namespace {
+
+// A problem document of one step with the given objects and step text,
+// written into Folder.
+QString writeProblem(const QString &folder, const QByteArray &objects, const QByteArray &text)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("problem.xml"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\"?>\n<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\n<zyn version=\"1.0\"><objects>" + objects
+            + "</objects><windows><window name=\"Main\"><step name=\"Q\"><rvxml><document>" + text
+            + "</document></rvxml></step></window></windows><layout type=\"full\"><frame window=\"Main\"/>"
+              "</layout><controller><display step=\"Q\"/></controller></zyn>");
+    return path;
+}
+
+} // namespace
+
+TEST(StudentView, PicturesBesideTheDocumentAndErrorLabelsForWhatCannotBeUsed)
+{
+    QTemporaryDir dir;
+    QFile::copy(examplePath(QStringLiteral("demand-curve.png")), dir.filePath(QStringLiteral("curve.png")));
+    QFile broken(dir.filePath(QStringLiteral("broken.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    const QByteArray text = "<text>Before </text><image imgsource=\"curve.png\"/>"
+                            "<text>missing </text><image imgsource=\"missing.png\"/>"
+                            "<text>broken </text><image imgsource=\"broken.png\"/>"
+                            "<text>outside </text><image imgsource=\"../curve.png\"/>"
+                            "<text>table </text><table rows=\"5000\" cols=\"5000\"/>"
+                            "<text>after</text>";
+    Played g(writeProblem(dir.path(), "", text));
+    g.p.Display(&g.host);
+    ASSERT_NE(g.p.CurrentStep, nullptr);
+    const QString page = g.page();
+    // The picture beside the document is shown; what cannot be used stands
+    // as an error label in its place, and the rest of the text is shown.
+    EXPECT_TRUE(page.contains(QStringLiteral("Before \n[picture 160x100]")) || page.contains(QStringLiteral("Before [picture 160x100]")))
+        << page.toStdString();
+    EXPECT_EQ(page.count(QStringLiteral("[!ERROR: ")), 4) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("after"))) << page.toStdString();
+    // The author hears of each.
+    EXPECT_EQ(g.p.Messages.filter(QStringLiteral("[Error] ")).size(), 4) << g.messages().toStdString();
+    EXPECT_TRUE(g.messages().contains(QStringLiteral("is too large"))) << g.messages().toStdString();
+}
+
+TEST(StudentView, EveryKindOfVariableShowsItsValue)
+{
+    QTemporaryDir dir;
+    const QByteArray objects =
+        "<var name=\"N\" type=\"int\" format=\"#,###\"><constraint><incl><expr>12345</expr></incl></constraint></var>"
+        "<var name=\"R\" type=\"real\" format=\"#.##\"><constraint><incl><expr>2.5</expr></incl></constraint></var>"
+        "<var name=\"T\" type=\"text\"><constraint><incl><expr>\"apples\"</expr></incl></constraint></var>"
+        "<var name=\"S\" type=\"symbolic\"><constraint><incl><expr>2*x</expr></incl></constraint></var>"
+        "<var name=\"M\" type=\"math\"><constraint><incl><expr>\"Sqrt[x]^2\"</expr></incl></constraint></var>"
+        "<var name=\"E\" type=\"int\" emptyexpr=\"0\"><constraint><incl><expr>0</expr></incl></constraint></var>";
+    const QByteArray text = "<text>n </text><control br=\"0\">N</control><text br=\"0\"> r </text><control br=\"0\">R</control>"
+                            "<text br=\"0\"> t </text><control br=\"0\">T</control><text br=\"0\"> s </text>"
+                            "<control br=\"0\">S</control><text br=\"0\"> m </text><control br=\"0\">M</control>"
+                            "<text br=\"0\"> e </text><control br=\"0\">E</control><text br=\"0\"> end</text>";
+    Played g(writeProblem(dir.path(), objects, text));
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    g.p.Display(&g.host);
+    const QString page = g.page();
+    // (The labels' markup: the grouped number, the mask's decimals, the
+    // symbolic value's "eq" form, the math value as formatted math.)
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("n [@CNUM{12345}] r [2.50] t [apples] s [2x] m [(@RT{x})@Sup{2}] e [] end")))
+        << page.toStdString();
+    // An empty value takes no room.
+    for (int i = 0; i < g.p.ObjectManager->GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = g.p.ObjectManager->GetControlInfo(i);
+        if (info->Object && info->Object->Name() == QLatin1String("E"))
+            EXPECT_EQ(info->Control->size(), QSize(0, 0));
+        else if (info->Object)
+            EXPECT_GT(info->Control->width(), 0) << info->Object->Name().toStdString();
     }
 }
