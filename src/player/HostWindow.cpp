@@ -160,12 +160,11 @@ void HostWindow::open(const QString &source)
         if (hasReviewData)
             p.LoadReviewDataFromFile(FOptions.ReviewDataFile);
     } catch (const TarnwellError &e) {
-        QStringList lines = p.Messages;
-        if (lines.isEmpty()) {
-            lines.append(QStringLiteral("[Error] ") + e.message());
-            p.Messages.append(lines.first());
-        }
-        showLines(lines);
+        // Why the problem is not shown, after what the load said on the way.
+        const QString line = QStringLiteral("[Error] ") + e.message();
+        if (!p.Messages.contains(line))
+            p.Messages.append(line);
+        showLines(p.Messages);
         return;
     }
     // Review data that was not read must not turn into a new attempt that
