@@ -359,9 +359,17 @@ TEST(Examples, SocraticExerciseThroughAHintChain)
     g.p.Display(&g.host);
     ASSERT_EQ(g.current(), QStringLiteral("Question"));
 
-    // Two wrong tries: the student is to choose a hint.
-    g.type(QStringLiteral("A1"), QStringLiteral("62"));
+    expectValuesShown(g.page());
+    EXPECT_TRUE(g.page().contains(QStringLiteral("What is [12] \u00D7 [5]? [edit:]"))) << g.page().toStdString();
+    // The numbers added: the message whose condition tests that fires.
+    g.type(QStringLiteral("A1"), QStringLiteral("17"));
     EXPECT_FALSE(g.check());
+    EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("You added the two numbers")))
+        << g.feedback.join(" | ").toStdString();
+    EXPECT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    g.editor(QStringLiteral("A1"))->SetText(QString());
+    // Another wrong try (the last): the student is to choose a hint.
+    g.type(QStringLiteral("A1"), QStringLiteral("62"));
     EXPECT_FALSE(g.check());
     EXPECT_EQ(g.feedback.last(), QStringLiteral("Your answer is not correct. Please select a hint."));
     ASSERT_EQ(g.p.State, waitinghint);
