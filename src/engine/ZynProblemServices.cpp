@@ -146,8 +146,8 @@ void TZynProblem::AnswerChanged()
     // A changed answer needs a check of its own.
     if (ObjectManager)
         ObjectManager->ForgetChecks();
-    if (!Answered && Objects().AnyAnswered())
-        Answered = true;
+    if (!FRun.Answered && Objects().AnyAnswered())
+        FRun.Answered = true;
     DoChange();
 }
 

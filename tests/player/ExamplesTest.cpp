@@ -81,7 +81,7 @@ public:
             p.NextStep();
         return done;
     }
-    QString current() const { return p.CurrentStep ? p.CurrentStep->Name() : QString(); }
+    QString current() const { return p.Run().CurrentStep ? p.Run().CurrentStep->Name() : QString(); }
     // What the student sees in every frame, read back from the views: the
     // texts, and in brackets what each control shows (an equation label its
     // markup, an editor "edit:" and what was typed, any other label its
@@ -143,12 +143,12 @@ public:
 // at its first check.
 void playThrough(Played &g, const std::map<QString, QString> &answers)
 {
-    for (int guard = 0; guard < 40 && g.p.State != complete; ++guard) {
-        if (g.p.State == paused) {
+    for (int guard = 0; guard < 40 && g.p.Run().State != complete; ++guard) {
+        if (g.p.Run().State == paused) {
             g.p.NextStep();
             continue;
         }
-        ASSERT_EQ(g.p.State, waitinginput) << g.current().toStdString();
+        ASSERT_EQ(g.p.Run().State, waitinginput) << g.current().toStdString();
         for (int i = 0; i < g.p.ObjectManager->GetControlInfoCount(); ++i) {
             TZynControlInfo *info = g.p.ObjectManager->GetControlInfo(i);
             if (!info->Object || !info->Object->IsGraded(*info) || !info->Object->IsEmpty(*info))
@@ -160,7 +160,7 @@ void playThrough(Played &g, const std::map<QString, QString> &answers)
         const QString step = g.current();
         ASSERT_TRUE(g.check()) << step.toStdString() << ": " << g.feedback.join(" | ").toStdString();
     }
-    ASSERT_EQ(g.p.State, complete);
+    ASSERT_EQ(g.p.Run().State, complete);
 }
 
 // Review data without its time stamp.
@@ -173,7 +173,7 @@ QString review(TZynProblem &p)
 void restoreInto(Played &fresh, Played &from)
 {
     loadReview(fresh.p, from.p.SaveReviewDataToString().toUtf8());
-    ASSERT_TRUE(fresh.p.ReviewLoaded);
+    ASSERT_TRUE(fresh.p.Run().ReviewLoaded);
     fresh.p.Display(&fresh.host);
 }
 
@@ -183,7 +183,7 @@ std::unique_ptr<Played> restoredComplete(Played &g, const QString &example)
 {
     auto restored = std::make_unique<Played>(example);
     restoreInto(*restored, g);
-    EXPECT_EQ(restored->p.State, complete);
+    EXPECT_EQ(restored->p.Run().State, complete);
     EXPECT_EQ(review(restored->p), review(g.p));
     return restored;
 }
@@ -209,26 +209,26 @@ TEST(Examples, CompoundInterestWithNumberMasks)
     // Beyond the cent: the mask's precision is enforced.
     g.type(QStringLiteral("FV"), QStringLiteral("1102.503"));
     EXPECT_FALSE(g.check());
-    EXPECT_EQ(g.p.Tries, 1);
+    EXPECT_EQ(g.p.Run().Tries, 1);
     // A wrong try saved and restored gives the same verdict on the next one.
     {
         Played restored(QStringLiteral("compound-interest.xml"));
         g.p.StoreAnswers();
         restoreInto(restored, g);
         EXPECT_EQ(restored.current(), QStringLiteral("Question"));
-        EXPECT_EQ(restored.p.Tries, 1);
+        EXPECT_EQ(restored.p.Run().Tries, 1);
         EXPECT_EQ(review(restored.p), review(g.p));
         // The answer is back in the editor, and checked again it gets the
         // verdict it got.
         ASSERT_NE(restored.editor(QStringLiteral("FV")), nullptr);
         EXPECT_EQ(restored.editor(QStringLiteral("FV"))->GetText(), QStringLiteral("1102.503"));
         EXPECT_FALSE(restored.check());
-        EXPECT_EQ(restored.p.Tries, 2);
+        EXPECT_EQ(restored.p.Run().Tries, 2);
     }
     g.editor(QStringLiteral("FV"))->SetText(QString());
     playThrough(g, {{QStringLiteral("FV"), QStringLiteral("1102.50")}, {QStringLiteral("INT"), QStringLiteral("$102.50")}});
     EXPECT_EQ(g.response(QStringLiteral("FV")), QStringLiteral("1102.50"));
-    EXPECT_TRUE(g.p.AllCorrect) << "a wrong try that is not the last one costs nothing";
+    EXPECT_TRUE(g.p.Run().AllCorrect) << "a wrong try that is not the last one costs nothing";
     EXPECT_EQ(g.codes, std::vector<int>{1}) << "complete homework is recorded";
 
     const auto restored = restoredComplete(g, QStringLiteral("compound-interest.xml"));
@@ -288,7 +288,7 @@ TEST(Examples, GuidedSolutionWithADetourAndAConditionalMessage)
         Played restored(QStringLiteral("break-even-guided.xml"));
         restoreInto(restored, g);
         EXPECT_EQ(restored.current(), QStringLiteral("Margin"));
-        EXPECT_EQ(restored.p.State, waitinginput);
+        EXPECT_EQ(restored.p.Run().State, waitinginput);
         EXPECT_EQ(review(restored.p), review(g.p));
     }
     playThrough(g, {{QStringLiteral("CM"), QString::number(price - cost)},
@@ -343,7 +343,7 @@ TEST(Examples, RandomVariablesComeBackWithTheirValues)
     auto *r1 = dynamic_cast<TZynInputField *>(restored.p.FindObject(QStringLiteral("S1")));
     EXPECT_EQ(r1->GetOutputText(-1), answer);
     EXPECT_EQ(review(restored.p), review(g.p));
-    EXPECT_EQ(restored.p.Tries, 1);
+    EXPECT_EQ(restored.p.Run().Tries, 1);
     restored.editor(QStringLiteral("S1"))->SetText(QString());
     restored.type(QStringLiteral("S1"), answer);
     EXPECT_TRUE(restored.check()) << answer.toStdString() << ": " << restored.feedback.join(" | ").toStdString();
@@ -372,10 +372,10 @@ TEST(Examples, SocraticExerciseThroughAHintChain)
     g.type(QStringLiteral("A1"), QStringLiteral("62"));
     EXPECT_FALSE(g.check());
     EXPECT_EQ(g.feedback.last(), QStringLiteral("Your answer is not correct. Please select a hint."));
-    ASSERT_EQ(g.p.State, waitinghint);
+    ASSERT_EQ(g.p.Run().State, waitinghint);
 
     // Breaking 12 into 10 + 2 (20 points): three smaller questions.
-    TZynSocraticHint *hint = g.p.CurrentStep->Socratic().GetHint(0);
+    TZynSocraticHint *hint = g.p.Run().CurrentStep->Socratic().GetHint(0);
     EXPECT_EQ(hint->GetCost(), 20);
     hint->Select();
     EXPECT_EQ(g.current(), QStringLiteral("Tens"));
@@ -444,7 +444,7 @@ TEST(Examples, PriceElasticityVerdictsMessagesAndReviewData)
     g.editor(QStringLiteral("S1"))->SetText(QString());
     g.type(QStringLiteral("S1"), answer);
     EXPECT_TRUE(g.check()) << answer.toStdString() << ": " << g.feedback.join(" | ").toStdString();
-    EXPECT_EQ(g.p.State, complete);
+    EXPECT_EQ(g.p.Run().State, complete);
     EXPECT_EQ(g.codes, std::vector<int>{1});
     const auto restored = restoredComplete(g, QStringLiteral("price-elasticity.xml"));
     expectValuesShown(restored->page());
@@ -525,7 +525,7 @@ TEST(Examples, SocraticHintPathsAreReplayed)
         g.type(QStringLiteral("A1"), QStringLiteral("62"));
         g.check();
         g.check();
-        ASSERT_EQ(g.p.State, waitinghint);
+        ASSERT_EQ(g.p.Run().State, waitinghint);
         TZynStepSocratic &question = g.p.FindStep(QStringLiteral("Question"))->Socratic();
         for (int pick : path.picks)
             (pick < 0 ? *question.SolutionHint() : *question.GetHint(pick)).Select();
@@ -536,7 +536,7 @@ TEST(Examples, SocraticHintPathsAreReplayed)
         Played restored(QStringLiteral("socratic-multiplication.xml"));
         restoreInto(restored, g);
         EXPECT_EQ(restored.current(), g.current());
-        EXPECT_EQ(restored.p.State, g.p.State);
+        EXPECT_EQ(restored.p.Run().State, g.p.Run().State);
         EXPECT_EQ(restored.p.GetSocraticScore(), g.p.GetSocraticScore());
         EXPECT_EQ(restored.page(), g.page());
         EXPECT_EQ(review(restored.p), review(g.p));
@@ -578,7 +578,7 @@ TEST(StudentView, PicturesBesideTheDocumentAndErrorLabelsForWhatCannotBeUsed)
                             "<text>after</text>";
     Played g(writeProblem(dir.path(), "", text));
     g.p.Display(&g.host);
-    ASSERT_NE(g.p.CurrentStep, nullptr);
+    ASSERT_NE(g.p.Run().CurrentStep, nullptr);
     const QString page = g.page();
     // The picture beside the document is shown; what cannot be used stands
     // as an error label in its place, and the rest of the text is shown.
