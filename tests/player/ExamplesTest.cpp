@@ -2,7 +2,11 @@
 // the host's panel makes: load, display, answers typed into the answer
 // editors with synthetic keys, checks and advances to complete; then the
 // review data is saved, read into a fresh problem, and the restored problem
-// must stand where the original stood and give the same verdicts.
+// must stand where the original stood, show the same page and write the
+// same review data. Every problem is made by the composition root, with no
+// fake at any seam: the real answer language, equation notation, objects and
+// screen metrics; only the prompt is the test's, which answers every window.
+// What the student sees is read back from the views.
 #include "engine/RunTestSupport.h"
 
 #include "objects/ZynEqEditorField.h"
@@ -42,7 +46,6 @@ public:
     {
         ZynPlayerSetup::SetupProblem(p);
         p.AssignStyleSheet(hostStyleSheet());
-        p.SetFontMetrics(&metrics);
         p.SetPrompt(&prompt);
         p.HomeworkMode = homework;
         p.OnRecord = [this](TZynProblem *, int code) {
@@ -130,7 +133,6 @@ public:
         return f ? f->Response : QStringLiteral("<no field>");
     }
 
-    FakeFontMetrics metrics;
     RecordingPrompt prompt;
     QWidget host;
     TZynProblem p;
