@@ -625,3 +625,48 @@ TEST(StudentView, EveryKindOfVariableShowsItsValue)
             EXPECT_GT(info->Control->width(), 0) << info->Object->Name().toStdString();
     }
 }
+
+TEST(StudentView, AConditionOnAnAnswerAndVariablesFires)
+{
+    // The condition compares the student's expression with one built from
+    // the problem's variables; its message fires for that answer only.
+    QTemporaryDir dir;
+    const QByteArray objects =
+        "<var name=\"a\" type=\"int\"><constraint><incl><expr>2</expr></incl></constraint></var>"
+        "<var name=\"b\" type=\"int\"><constraint><incl><expr>3</expr></incl></constraint></var>"
+        "<field name=\"S4\" rule=\"anyform\"><solution><expr>(x+~a)(x+~b)</expr></solution>"
+        "<msgwrong><expr>~S4 = (x-~a)(x-~b)</expr><display step=\"Signs\"/></msgwrong>"
+        "<msgwrong><display step=\"Other\"/></msgwrong></field>";
+    const QByteArray text = "<text>Factor x^2+5x+6: </text><control br=\"0\">S4</control>";
+    const QString path = writeProblem(dir.path(), objects, text);
+    {
+        // Add the message steps after the question.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray doc = f.readAll();
+        f.close();
+        doc.replace("</window>", "<step name=\"Signs\"><rvxml><document><text>Check the signs.</text></document></rvxml>"
+                                 "</step><step name=\"Other\"><rvxml><document><text>Not yet.</text></document></rvxml>"
+                                 "</step></window>");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(doc);
+    }
+    const struct {
+        const char *answer;
+        const char *message;
+    } cases[] = {{"(x-2)(x-3)", "Check the signs."}, {"(x+1)(x+6)", "Not yet."}};
+    for (const auto &c : cases) {
+        Played g(path);
+        ASSERT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+        g.p.Display(&g.host);
+        g.type(QStringLiteral("S4"), QLatin1String(c.answer));
+        EXPECT_FALSE(g.check());
+        EXPECT_TRUE(g.feedback.join('\n').contains(QLatin1String(c.message))) << c.answer << ": "
+                                                                             << g.feedback.join(" | ").toStdString();
+        EXPECT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    }
+    Played g(path);
+    g.p.Display(&g.host);
+    g.type(QStringLiteral("S4"), QStringLiteral("(x+3)(x+2)"));
+    EXPECT_TRUE(g.check());
+}
