@@ -60,6 +60,16 @@ protected:
         }
     }
 
+    // The socratic homework resumed in Again from the review data.
+    void resume(RunFixture &Again, const QString &Review)
+    {
+        Again.shown.prompt.AnswerModal = run.shown.prompt.AnswerModal;
+        Again.load(socraticProblem(), {"A1", "A2"});
+        Again.problem().HomeworkMode = true;
+        loadReview(Again.problem(), Review.toUtf8());
+        Again.display();
+    }
+
     RunFixture run;
     QStringList feedback;
 };
@@ -169,11 +179,7 @@ TEST_F(SocraticRun, HomeworkReplaysTheStoredChoices)
     const QString review = p().SaveReviewDataToString();
 
     RunFixture again;
-    again.shown.prompt.AnswerModal = run.shown.prompt.AnswerModal;
-    again.load(socraticProblem(), {"A1", "A2"});
-    again.problem().HomeworkMode = true;
-    loadReview(again.problem(), review.toUtf8());
-    again.display();
+    resume(again, review);
     EXPECT_EQ(again.current(), QStringLiteral("HQ"));
     EXPECT_EQ(again.shown.frameText(0), before);
     EXPECT_EQ(again.problem().GetSocraticScore(), p().GetSocraticScore());
@@ -262,11 +268,7 @@ TEST_F(SocraticRun, EveryHintPathIsReplayed)
         const QString review = live.problem().SaveReviewDataToString();
 
         RunFixture again;
-        again.shown.prompt.AnswerModal = run.shown.prompt.AnswerModal;
-        again.load(socraticProblem(), {"A1", "A2"});
-        again.problem().HomeworkMode = true;
-        loadReview(again.problem(), review.toUtf8());
-        again.display();
+        resume(again, review);
         EXPECT_EQ(again.current(), live.current()) << path.what;
         EXPECT_EQ(again.problem().Run().State, live.problem().Run().State) << path.what;
         EXPECT_EQ(again.problem().GetSocraticScore(), live.problem().GetSocraticScore()) << path.what;
