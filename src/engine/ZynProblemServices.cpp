@@ -125,10 +125,11 @@ void TZynProblem::ReportUnknownNode(const XmlNode &Node)
         return;
     case XmlNodeKind::Element:
         Messages.append(QStringLiteral("[Unknown Element]"));
-        Messages.append(Node.toXml());
+        // An element may hold a whole document: only its start is quoted.
+        Messages.append(ErrorExcerpt(Node.toXml()));
         return;
     default:
-        Messages.append(QStringLiteral("[Unknown Node] ") + Node.toXml());
+        Messages.append(QStringLiteral("[Unknown Node] ") + ErrorExcerpt(Node.toXml()));
     }
 }
 
