@@ -300,6 +300,9 @@ public:
 
     // Problem documents larger than this are refused.
     static constexpr qint64 MaxDocumentSize = 64 * 1024 * 1024;
+    // Validation issues listed in Messages for one load; beyond, one line
+    // says that more were found.
+    static constexpr int MaxListedIssues = 200;
 
     // --- Services ----------------------------------------------------------
     QString ExpandText(const QString &Text);

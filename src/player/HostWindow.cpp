@@ -116,8 +116,15 @@ void HostWindow::syncMessages()
     // A load starts the list again.
     if (FShownMessages > lines.size())
         FShownMessages = 0;
-    for (; FShownMessages < lines.size(); ++FShownMessages)
-        addMessage(lines.at(FShownMessages));
+    // A document can make very many messages: the pane keeps the first
+    // ones and says how many more there were.
+    constexpr qsizetype limit = 500;
+    for (; FShownMessages < lines.size(); ++FShownMessages) {
+        if (FShownMessages < limit)
+            addMessage(lines.at(FShownMessages));
+        else if (FShownMessages == limit)
+            addMessage(tr("[Warning] %1 more messages are not shown.").arg(lines.size() - limit));
+    }
 }
 
 void HostWindow::open(const QString &source)
@@ -189,7 +196,12 @@ void HostWindow::open(const QString &source)
 
 void HostWindow::showLines(const QStringList &lines)
 {
-    FStatus->setText(lines.join(QLatin1Char('\n')));
+    // The status line holds a few lines; the message pane has them all.
+    constexpr qsizetype shown = 5;
+    QStringList first = lines.mid(0, shown);
+    if (lines.size() > shown)
+        first.append(tr("(%1 more lines in the messages below)").arg(lines.size() - shown));
+    FStatus->setText(first.join(QLatin1Char('\n')));
 }
 
 void HostWindow::checkAnswer()
