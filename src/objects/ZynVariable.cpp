@@ -546,18 +546,7 @@ void TZynVariable::UpdateControl(QWidget *, QWidget *Control, int &Shift)
     if (!label)
         return;
     label->EqDocument().SetInterpretFunctions(VarType == zvtMath);
-    try {
-        label->SetText(ControlText());
-        label->setToolTip(QString());
-    } catch (const TarnwellError &e) {
-        label->SetErrorText(QStringLiteral("!ERROR"));
-        try {
-            label->SetText(QStringLiteral("!ERROR"));
-        } catch (const TarnwellError &) {
-            // The label's error state shows the error text set above.
-        }
-        label->setToolTip(e.message());
-    }
+    ShowLabelMarkup(*label, [this] { return ControlText(); });
     if (label->GetText().isEmpty()) {
         label->SetAutoSize(false);
         label->resize(0, 0);
