@@ -1,7 +1,7 @@
 #include "engine/ZynRichViewEdit.h"
 
 TZynRichViewEdit::TZynRichViewEdit(std::shared_ptr<RichStyleSheet> StyleSheet, QWidget *Parent)
-    : RichView(std::move(StyleSheet), Parent)
+    : RichEditView(std::move(StyleSheet), Parent)
 {
     setReadOnly(false);
     setSmallStep(1);

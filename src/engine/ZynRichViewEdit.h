@@ -1,13 +1,13 @@
-// The editing view of problem texts: an editable rich view that scrolls one
-// pixel per small step, and that carries a mark while pasted content goes in,
+// The editing view of problem texts (the essay's answer box): an editable
+// rich view (caret, typing, undo) that scrolls one pixel per small step, and that carries a mark while pasted content goes in,
 // so that controls made for the pasted text know they are copies.
 #pragma once
 
-#include "platform/RichView.h"
+#include "platform/RichEditView.h"
 
 #include <functional>
 
-class TZynRichViewEdit : public RichView {
+class TZynRichViewEdit : public RichEditView {
     Q_OBJECT
 
 public:
