@@ -7,6 +7,7 @@
 #include "graphobjects/KivEqFormulaRenderer.h"
 #include "objects/ZynArray.h"
 #include "objects/ZynDetourLink.h"
+#include "objects/ZynEssay.h"
 #include "objects/ZynFormula.h"
 #include "objects/ZynFillIn.h"
 #include "objects/ZynInputField.h"
@@ -49,7 +50,7 @@ void registerKinds()
         {"xycursor",   "xycursor",   "XC",  true,  true,  true,  nullptr, cursor},
         {"array",      "array",      "A",   true,  true,  false, make<TZynArray>()},
         {"nlcursor",   "nlcursor",   "NC",  true,  true,  true,  nullptr, lineCursor},
-        {"essay",      "essay",      "ES",  true,  true,  true,  nullptr, {.Role = R::Essay}},
+        {"essay",      "essay",      "ES",  true,  true,  true,  make<TZynEssay>()},
         {"popupstep",  "popupstep",  "PS",  true,  true,  false, make<TZynPopupStep>()},
         {"detourlink", "detourlink", "DL",  true,  true,  false, make<TZynDetourLink>()},
     };

@@ -1,0 +1,239 @@
+#include "objects/ZynEssay.h"
+
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynMessage.h"
+#include "engine/ZynPopupMsg.h"
+#include "engine/ZynProblem.h"
+#include "engine/ZynRichViewEdit.h"
+#include "objects/ZynEssayControl.h"
+#include "platform/Prompt.h"
+#include "platform/RichControlItem.h"
+#include "platform/RichDocument.h"
+#include "platform/RichTextItem.h"
+#include "platform/RichView.h"
+#include "platform/XmlDocument.h"
+#include "platform/XmlParser.h"
+#include "utils/Error.h"
+
+#include <QPointer>
+
+namespace {
+
+// Counts the renders of the essay's own sample answer while they run.
+class FillGuard {
+public:
+    explicit FillGuard(int &Depth) : FDepth(Depth) { ++FDepth; }
+    ~FillGuard() { --FDepth; }
+    FillGuard(const FillGuard &) = delete;
+    FillGuard &operator=(const FillGuard &) = delete;
+
+private:
+    int &FDepth;
+};
+
+} // namespace
+
+TZynEssay::TZynEssay(TZynObjectHolder *Owner) : TZynInputObject(Owner)
+{
+    TypeName = QStringLiteral("essay");
+}
+
+TZynEssay::~TZynEssay() = default;
+
+TZynMessage *TZynEssay::GetSampleAnswerMsg()
+{
+    if (!FSampleAnswerMsg)
+        FSampleAnswerMsg = std::make_unique<TZynMessage>(Problem());
+    return FSampleAnswerMsg.get();
+}
+
+void TZynEssay::SetProblem(TZynProblem *Problem)
+{
+    TZynInputObject::SetProblem(Problem);
+    if (FSampleAnswerMsg)
+        FSampleAnswerMsg->SetProblem(Problem);
+}
+
+void TZynEssay::RenameStepReferences(const QString &OldName, const QString &NewName)
+{
+    // The right and wrong messages name steps too: a rename must reach them
+    // as it reaches the sample answer.
+    TZynInputObject::RenameStepReferences(OldName, NewName);
+    if (FSampleAnswerMsg)
+        FSampleAnswerMsg->RenameStep(OldName, NewName);
+}
+
+// --- The element ----------------------------------------------------------------
+
+void TZynEssay::LoadFromXML(const XmlNode &Element)
+{
+    TZynInputObject::LoadFromXML(Element);
+    for (const XmlNode &child : Element.childElements()) {
+        if (child.name() != QLatin1String("sampleanswermsg"))
+            continue;
+        TZynMessage *message = GetSampleAnswerMsg();
+        message->ClearSteps();
+        message->LoadFromXML(child);
+    }
+}
+
+void TZynEssay::SaveToXML(XmlNode &Element)
+{
+    TZynInputObject::SaveToXML(Element);
+    if (FSampleAnswerMsg && FSampleAnswerMsg->GetStepCount() > 0) {
+        XmlNode node = Element.appendElement(QStringLiteral("sampleanswermsg"));
+        FSampleAnswerMsg->SaveToXML(node);
+    }
+}
+
+// --- Controls --------------------------------------------------------------------
+
+TZynEssayControl *TZynEssay::ControlOf(TZynControlInfo &Info)
+{
+    return dynamic_cast<TZynEssayControl *>(Info.Control.data());
+}
+
+QWidget *TZynEssay::CreateControl(QWidget *View, const QStringList &, const QString &Kind)
+{
+    // Inside its own sample answer the essay would show itself without end.
+    if (FFilling > 0)
+        throw TarnwellError(QStringLiteral("The sample answer of %1 shows the essay itself.").arg(Name()));
+    TZynProblem *problem = Problem();
+    if (problem)
+        problem->AddTotalAnswerPoints(GetPoints());
+    std::shared_ptr<RichStyleSheet> sheet;
+    if (auto *view = qobject_cast<RichView *>(View))
+        sheet = view->document().sharedStyleSheet();
+    else if (problem)
+        sheet = problem->SharedStyleSheet();
+    return new TZynEssayControl(this, Kind, std::move(sheet));
+}
+
+void TZynEssay::SetupItem(QWidget *View, RichControlItem &Item)
+{
+    (void)View;
+    auto *control = dynamic_cast<TZynEssayControl *>(Item.Control ? Item.Control->widget() : nullptr);
+    if (!control)
+        return;
+    Item.WidthPercent = 100;
+    TZynProblem *problem = Problem();
+    if (control->Kind().compare(QLatin1String("output"), Qt::CaseInsensitive) == 0) {
+        control->Edit()->clear();
+        // Read-only first: the steps then add up in the box.
+        control->SetReadOnlyLook(true);
+        if (FSampleAnswerMsg && FSampleAnswerMsg->GetStepCount() > 0) {
+            const FillGuard guard(FFilling);
+            FSampleAnswerMsg->RenderSteps(*control->Edit());
+        }
+        if (!(problem && problem->Printing))
+            control->AdjustHeight();
+        return;
+    }
+    if (!FText.isEmpty())
+        control->ClearAndLoad(FText);
+    control->SetReadOnlyLook(problem && problem->ReviewMode);
+}
+
+// --- Checking ----------------------------------------------------------------------
+
+bool TZynEssay::IsEmpty(TZynControlInfo &Info)
+{
+    TZynEssayControl *control = ControlOf(Info);
+    if (!control)
+        return true;
+    const RichDocument &doc = control->Edit()->document();
+    if (doc.count() == 0)
+        return true;
+    if (doc.count() == 1)
+        if (auto *text = dynamic_cast<const RichTextItem *>(doc.item(0)))
+            return text->Text.isEmpty();
+    return false;
+}
+
+int TZynEssay::CheckAnswer(TZynControlInfo &Info)
+{
+    TZynInputObject::CheckAnswer(Info);
+    Score = 0;
+    TZynEssayControl *control = ControlOf(Info);
+    if (!control)
+        return zynNothingEntered;
+    FText = control->SaveText();
+    return IsEmpty(Info) ? zynNothingEntered : zynNotGraded;
+}
+
+void TZynEssay::StoreResponse(TZynControlInfo &Info)
+{
+    TZynProblem *problem = Problem();
+    if (!problem || problem->CanTakeInput())
+        if (TZynEssayControl *control = ControlOf(Info))
+            FText = control->SaveText();
+    FChecked = true;
+}
+
+void TZynEssay::ClearResponse(TZynControlInfo &Info)
+{
+    TZynInputObject::ClearResponse(Info);
+    FText.clear();
+    if (TZynEssayControl *control = ControlOf(Info)) {
+        control->Edit()->clear();
+        control->Edit()->documentReplaced();
+        control->Edit()->format();
+    }
+}
+
+// --- Review data ----------------------------------------------------------------------
+
+XmlNode TZynEssay::SaveReviewData(XmlNode &Parent)
+{
+    // No answer stored: nothing to keep.
+    if (FText.isEmpty())
+        return {};
+    XmlDocument answer;
+    try {
+        answer = XmlParser().parseText(FText);
+    } catch (const TarnwellError &e) {
+        if (TZynProblem *problem = Problem())
+            problem->Messages.append(QStringLiteral("[Warning] The answer of essay %1 is not XML and is not kept: %2")
+                                         .arg(Name(), e.message()));
+        return {};
+    }
+    XmlNode root = answer.documentElement();
+    if (!root)
+        return {};
+    XmlNode data = Parent.appendElement(QStringLiteral("data"));
+    data.appendCopy(root);
+    return data;
+}
+
+void TZynEssay::LoadReviewData(const XmlNode &Element)
+{
+    for (const XmlNode &child : Element.childElements())
+        if (child.name().compare(QLatin1String("rvxml"), Qt::CaseInsensitive) == 0) {
+            FText = child.toXml();
+            return;
+        }
+}
+
+// --- The sample answer --------------------------------------------------------------
+
+void TZynEssay::ShowSampleAnswer()
+{
+    TZynProblem *problem = Problem();
+    TZynMessage *message = GetSampleAnswerMsg();
+    if (message->IsEmpty()) {
+        const QString text = QStringLiteral("Sample answer is not provided for essay ") + Name();
+        if (Prompt *prompt = problem ? problem->GetPrompt() : nullptr)
+            prompt->ShowMessage(PromptKind::Information, text);
+        else
+            throw TarnwellError(text);
+        return;
+    }
+    if (!problem)
+        throw TarnwellError(QStringLiteral("The essay belongs to no problem."));
+    problem->ClosePopup();
+    QPointer<TfrmPopupMsg> popup =
+        TfrmPopupMsg::CreateForMessage(problem->Panel(), *message, false, true, false, false);
+    problem->RunPopup(*popup, false);
+    if (popup)
+        popup->SetInfoFlag(false);
+}

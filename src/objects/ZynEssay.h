@@ -1,0 +1,61 @@
+// The essay ("essay"): a free answer the student writes as rich text in a
+// growing box inside the problem, with equations placed in it by the answer
+// tool palette (ZynEssayControl.h). Nobody but a person grades it: checking
+// tells only an empty box (no answer) from a written one (not machine-graded).
+// The author's sample answer is a message of steps that the "output" place
+// shows and that opens in the feedback popup on request. The answer travels
+// in the review data as rich-text XML.
+#pragma once
+
+#include "engine/ZynInputObject.h"
+
+#include <memory>
+
+class TZynEssayControl;
+class TZynMessage;
+
+class TZynEssay : public TZynInputObject {
+public:
+    explicit TZynEssay(TZynObjectHolder *Owner);
+    ~TZynEssay() override;
+
+    // The sample answer, made empty on first use.
+    TZynMessage *GetSampleAnswerMsg();
+    bool HasSampleAnswerMsg() const { return bool(FSampleAnswerMsg); }
+    // The student's answer as rich-text XML (root "rvxml"); empty until stored.
+    const QString &Text() const { return FText; }
+    // The sample answer in a feedback popup, shown without waiting; without
+    // one, a message saying that there is none.
+    void ShowSampleAnswer();
+
+    // --- Named- and input-object operations ----------------------------------
+    // An essay among the step's answers (the status line counts it).
+    TZynAnswerRole AnswerRole() const override { return TZynAnswerRole::Essay; }
+    void SetProblem(TZynProblem *Problem) override;
+    void RenameStepReferences(const QString &OldName, const QString &NewName) override;
+    void LoadFromXML(const XmlNode &Element) override;
+    void SaveToXML(XmlNode &Element) override;
+    void SetupItem(QWidget *View, RichControlItem &Item) override;
+    QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
+    bool IsGraded(TZynControlInfo &Info) override { return true; }
+    bool IsEmpty(TZynControlInfo &Info) override;
+    int CheckAnswer(TZynControlInfo &Info) override;
+    void StoreResponse(TZynControlInfo &Info) override;
+    void ClearResponse(TZynControlInfo &Info) override;
+    // The answer's rich-text XML under a "data" element; a null node while no
+    // answer has been stored (the essay then has no review data).
+    XmlNode SaveReviewData(XmlNode &Parent) override;
+    void LoadReviewData(const XmlNode &Element) override;
+    // The sample answer's steps are reached by the problem's own renaming of
+    // object references in step texts: nothing more to do here.
+    void RenameObjectReferences(const QString &OldName, const QString &NewName) override {}
+
+private:
+    static TZynEssayControl *ControlOf(TZynControlInfo &Info);
+
+    std::unique_ptr<TZynMessage> FSampleAnswerMsg;
+    QString FText;
+    // Set while the essay renders its sample answer: steps that embed the
+    // essay itself would render without end.
+    int FFilling = 0;
+};
