@@ -1,6 +1,10 @@
 #include "player/HostWindow.h"
 
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
+#include "equation/frmToolPalette.h"
+#include "objects/ZynEssay.h"
+#include "player/ZynPaletteBinding.h"
 #include "utils/Error.h"
 #include "platform/WidgetPrompt.h"
 #include "player/ZynPlayerSetup.h"
@@ -53,14 +57,23 @@ HostWindow::HostWindow(const QString &source, const HostOptions &options, QWidge
                                     : QStringLiteral("Tarnwell - %1").arg(QFileInfo(source).fileName()));
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
+    auto *page = new QHBoxLayout;
     FPanel = new QWidget(central);
     FPanel->setMinimumSize(700, 420);
-    layout->addWidget(FPanel, 1);
+    page->addWidget(FPanel, 1);
+    // The answer tool palette beside the text, for problems with essays.
+    FPalette = new TfrmToolPalette(central);
+    FPalette->hide();
+    page->addWidget(FPalette, 0, Qt::AlignTop);
+    layout->addLayout(page, 1);
     auto *buttons = new QHBoxLayout;
     FCheck = new QPushButton(tr("Check Answer"), central);
     FNext = new QPushButton(tr("Next"), central);
     buttons->addWidget(FCheck);
     buttons->addWidget(FNext);
+    FSample = new QPushButton(tr("Show Sample Answer"), central);
+    FSample->hide();
+    buttons->addWidget(FSample);
     buttons->addStretch(1);
     FSaved = new QLabel(central);
     buttons->addWidget(FSaved);
@@ -78,6 +91,7 @@ HostWindow::HostWindow(const QString &source, const HostOptions &options, QWidge
     resize(800, 600);
     connect(FCheck, &QPushButton::clicked, this, &HostWindow::checkAnswer);
     connect(FNext, &QPushButton::clicked, this, &HostWindow::nextStep);
+    connect(FSample, &QPushButton::clicked, this, &HostWindow::showSampleAnswer);
 
     if (source.isEmpty())
         FStatus->setText(tr("No problem is open."));
@@ -88,7 +102,9 @@ HostWindow::HostWindow(const QString &source, const HostOptions &options, QWidge
 
 HostWindow::~HostWindow()
 {
-    // The problem's controls live in the panel; the problem goes first.
+    // The problem's controls live in the panel; the problem goes first,
+    // after what follows it.
+    FPaletteBinding.reset();
     FProblem.reset();
 }
 
@@ -131,6 +147,7 @@ void HostWindow::syncMessages()
 void HostWindow::open(const QString &source)
 {
     FPrompt = std::make_unique<WidgetPrompt>(this);
+    FPaletteBinding.reset();
     FProblem = std::make_unique<TZynProblem>();
     TZynProblem &p = *FProblem;
     ZynPlayerSetup::SetupProblem(p);
@@ -188,6 +205,7 @@ void HostWindow::open(const QString &source)
     try {
         p.Display(FPanel);
         FPlaying = true;
+        setUpPalette();
         showLines(p.Messages);
     } catch (const TarnwellError &e) {
         p.Messages.append(QStringLiteral("[Error] ") + e.message());
@@ -257,6 +275,38 @@ bool HostWindow::record()
     // Only work that was kept is called saved.
     FSaved->setText(ok ? tr("Your work was saved.") : tr("Your work could not be saved: %1").arg(file.errorString()));
     return ok;
+}
+
+void HostWindow::setUpPalette()
+{
+    TZynProblem &p = *FProblem;
+    const bool essay = p.ObjectManager && p.ObjectManager->HasEssay();
+    FSample->setVisible(essay);
+    FPalette->SetPrompt(FOptions.prompt ? FOptions.prompt : FPrompt.get());
+    FPalette->SetEditor(nullptr);
+    FPalette->BuildDefaultButtons();
+    if (!essay && !p.ShowToolButtons) {
+        FPalette->hide();
+        return;
+    }
+    if (!p.ToolButtonList().isEmpty())
+        FPalette->BuildButtons(p.ToolButtonList());
+    FPalette->UpdateButtons();
+    FPalette->show();
+    FPaletteBinding = std::make_unique<TZynPaletteBinding>(*FPalette, p);
+}
+
+void HostWindow::showSampleAnswer()
+{
+    TZynProblem *p = FPlaying ? FProblem.get() : nullptr;
+    auto *essay = p && p->ObjectManager ? dynamic_cast<TZynEssay *>(p->ObjectManager->GetFirstEssay()) : nullptr;
+    if (!essay)
+        return;
+    try {
+        essay->ShowSampleAnswer();
+    } catch (const TarnwellError &e) {
+        FStatus->setText(e.message());
+    }
 }
 
 void HostWindow::updateButtons()

@@ -13,6 +13,8 @@ class QLabel;
 class QPlainTextEdit;
 class Prompt;
 class QPushButton;
+class TfrmToolPalette;
+class TZynPaletteBinding;
 class TZynProblem;
 class WidgetPrompt;
 
@@ -50,12 +52,17 @@ public:
     // What the buttons do.
     void checkAnswer();
     void nextStep();
+    // The first essay's sample answer (the problem panel's command).
+    void showSampleAnswer();
+    TfrmToolPalette *palette() const { return FPalette; }
 
 private:
     void open(const QString &source);
     // Writes the review data; false when it could not be kept.
     bool record();
     void updateButtons();
+    // The palette beside the text when the problem has an essay or asks for it.
+    void setUpPalette();
     void showLines(const QStringList &lines);
     // A line in the message pane (and on stderr).
     void addMessage(const QString &line);
@@ -70,6 +77,9 @@ private:
     QWidget *FPanel = nullptr;
     QPushButton *FCheck = nullptr;
     QPushButton *FNext = nullptr;
+    QPushButton *FSample = nullptr;
+    TfrmToolPalette *FPalette = nullptr;
+    std::unique_ptr<TZynPaletteBinding> FPaletteBinding;
     QLabel *FStatus = nullptr;
     QLabel *FSaved = nullptr;
     QPlainTextEdit *FMessages = nullptr;

@@ -1,0 +1,232 @@
+// The essay example played as a student plays it, through the player's
+// composition root with the real answer language, equation notation and
+// screen metrics, and the answer tool palette bound as the host binds it:
+// text typed with synthetic keys, equations put in by palette buttons and
+// typed into, undo and redo, the check, the sample answer in its place and
+// in the popup; then the review data restored into a fresh problem with
+// both equations live, and written again the same.
+#include "engine/RunTestSupport.h"
+
+#include "../objects/ShownText.h"
+#include "engine/ZynRichViewEdit.h"
+#include "equation/KivEqDocument.h"
+#include "equation/KivImageButton.h"
+#include "equation/frmToolPalette.h"
+#include "objects/ZynEqControls.h"
+#include "objects/ZynEssay.h"
+#include "objects/ZynEssayControl.h"
+#include "player/ZynPaletteBinding.h"
+#include "player/ZynPlayerSetup.h"
+
+#include <QHBoxLayout>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EssayPlay {
+public:
+    EssayPlay()
+    {
+        ZynPlayerSetup::SetupProblem(p);
+        p.AssignStyleSheet(hostStyleSheet());
+        p.SetPrompt(&prompt);
+        p.HomeworkMode = true;
+        p.OnRecord = [](TZynProblem *, int) { return true; };
+        prompt.AnswerModal = [this](PromptWindow &w) {
+            feedback.append(w.Text());
+            for (int i = 0; i < 100 && w.IsOpen(); ++i)
+                w.Trigger(w.Default());
+            return w.Result();
+        };
+        prompt.OnModeless = [this](PromptWindow &w) { feedback.append(w.Text()); };
+        auto *layout = new QHBoxLayout(&host);
+        panel = new QWidget(&host);
+        palette = new TfrmToolPalette(&host);
+        layout->addWidget(panel, 1);
+        layout->addWidget(palette, 0, Qt::AlignTop);
+        palette->BuildDefaultButtons();
+        palette->SetPrompt(&prompt);
+        host.resize(900, 700);
+        host.show();
+        host.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
+        p.LoadFromFile(examplePath(QStringLiteral("shutdown-essay.xml")));
+        binding = std::make_unique<TZynPaletteBinding>(*palette, p);
+    }
+    ~EssayPlay() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    TZynEssay &essay() { return *dynamic_cast<TZynEssay *>(p.FindObject(QStringLiteral("WHY"))); }
+    TZynEssayControl *box(const QString &kind = {})
+    {
+        TZynObjectManager &m = *p.ObjectManager;
+        for (int i = 0; i < m.GetControlInfoCount(); ++i)
+            if (TZynControlInfo *info = m.GetControlInfo(i); info->Object == &essay() && info->Kind == kind)
+                if (auto *c = dynamic_cast<TZynEssayControl *>(info->Control.data()))
+                    return c;
+        // Earlier steps keep their controls, without records, once the flow moved on.
+        for (QWidget *w : host.findChildren<QWidget *>())
+            if (auto *c = dynamic_cast<TZynEssayControl *>(w); c && c->Essay() == &essay() && c->Kind() == kind)
+                return c;
+        return nullptr;
+    }
+    TKivImageButton *button(const char *caption)
+    {
+        for (TKivImageButton *b : palette->TemplateButtons())
+            if (b->Caption() == QLatin1String(caption))
+                return b;
+        ADD_FAILURE() << "no palette button " << caption;
+        return nullptr;
+    }
+    // Clicks into the box's text at its end, as the student does.
+    void intoText(TZynEssayControl &control)
+    {
+        TZynRichViewEdit *edit = control.Edit();
+        edit->setFocus(Qt::MouseFocusReason);
+        edit->setCaret(edit->editor().length());
+        QCoreApplication::processEvents();
+    }
+    static std::vector<TZynEqEditor *> equations(TZynEssayControl &control)
+    {
+        std::vector<TZynEqEditor *> found;
+        const RichDocument &doc = control.Edit()->document();
+        for (int i = 0; i < doc.count(); ++i)
+            if (auto *item = dynamic_cast<const RichControlItem *>(doc.item(i)); item && item->Control)
+                if (auto *e = dynamic_cast<TZynEqEditor *>(item->Control->widget()))
+                    found.push_back(e);
+        return found;
+    }
+    static QStringList markup(TZynEssayControl &control)
+    {
+        QStringList texts;
+        for (TZynEqEditor *e : equations(control))
+            texts.append(e->GetText());
+        return texts;
+    }
+
+    RecordingPrompt prompt;
+    QWidget host;
+    QWidget *panel = nullptr;
+    TfrmToolPalette *palette = nullptr;
+    TZynProblem p;
+    std::unique_ptr<TZynPaletteBinding> binding;
+    QStringList feedback;
+};
+
+} // namespace
+
+TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
+{
+    EssayPlay e;
+    ASSERT_TRUE(e.p.Messages.isEmpty()) << e.p.Messages.join('\n').toStdString();
+    e.p.Display(e.panel);
+    ASSERT_EQ(e.p.Run().CurrentStep->Name(), QStringLiteral("Question"));
+    TZynEssayControl *box = e.box();
+    ASSERT_NE(box, nullptr);
+    TZynRichViewEdit *edit = box->Edit();
+    EXPECT_EQ(box->height(), 150);
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_EQ(e.p.ObjectManager->GetCheckResult(), zynNothingEntered) << "an empty box is no answer";
+
+    // Text typed into the box; the palette's fraction button puts an
+    // equation at the caret, which takes the keys that follow.
+    e.intoText(*box);
+    EXPECT_TRUE(e.palette->btnMore()->isEnabled()) << "the palette serves the essay's text";
+    QTest::keyClicks(edit, QStringLiteral("Each batch loses "));
+    QTest::mouseClick(e.button("over"), Qt::LeftButton);
+    std::vector<TZynEqEditor *> eqs = EssayPlay::equations(*box);
+    ASSERT_EQ(eqs.size(), 1u);
+    ASSERT_EQ(QApplication::focusWidget(), eqs[0]) << "the new equation has the focus";
+    QTest::keyClicks(eqs[0], QStringLiteral("1200"));
+    QTest::keyClick(eqs[0], Qt::Key_Down);
+    QTest::keyClicks(eqs[0], QStringLiteral("3"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e.palette->Editor(), eqs[0]);
+    EXPECT_EQ(box->FocusedEditor(), eqs[0]);
+    const QString fraction = eqs[0]->GetText();
+    EXPECT_TRUE(fraction.contains(QLatin1String("1200"))) << fraction.toStdString();
+
+    // Back in the text: a second equation from the superscript button.
+    e.intoText(*box);
+    EXPECT_EQ(e.palette->Editor(), nullptr);
+    QTest::keyClicks(edit, QStringLiteral(" dollars, so the loss grows as "));
+    QTest::mouseClick(e.button("super"), Qt::LeftButton);
+    eqs = EssayPlay::equations(*box);
+    ASSERT_EQ(eqs.size(), 2u);
+    QTest::keyClicks(eqs[1], QStringLiteral("Q"));
+    const QString power = eqs[1]->GetText();
+    e.intoText(*box);
+    QTest::keyClicks(edit, QStringLiteral(" grows."));
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClicks(edit, QStringLiteral("\rThe fixed costs are lost either way."));
+    const QStringList written = EssayPlay::markup(*box);
+    EXPECT_EQ(written, (QStringList{fraction, power}));
+    const QString shown = ShownText(edit->document());
+    EXPECT_TRUE(shown.startsWith(QLatin1String("Each batch loses [control] dollars, so the loss grows as [control] grows.")))
+        << shown.toStdString();
+    // The box grew with the lines.
+    EXPECT_GT(box->height(), 150);
+    EXPECT_EQ(box->height(), edit->documentHeight() + edit->smallStep() + 2);
+
+    // Undo and redo by keys: the last line goes and comes back, and the
+    // equations of the first paragraph survive an undo that reaches them.
+    const QString full = box->SaveText();
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(box->SaveText(), full);
+    QTest::keyClick(edit, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(box->SaveText(), full);
+    e.intoText(*box);
+    for (int i = 0; i < 9; ++i)
+        QTest::keyClick(edit, Qt::Key_Up);
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QStringLiteral("!"));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->SaveText(), full);
+    EXPECT_EQ(EssayPlay::markup(*box), written) << "the equations were made again with their markup";
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(box->SaveText(), full);
+
+    // Checked: not machine-graded, and the next step shows the sample answer.
+    EXPECT_EQ(e.p.ObjectManager->GetCheckResult(), zynNotGraded);
+    const qsizetype shownBefore = e.feedback.size();
+    e.p.Checking = true;
+    if (e.p.CheckAnswers())
+        e.p.NextStep();
+    e.p.Checking = false;
+    ASSERT_EQ(e.feedback.size(), shownBefore + 1);
+    EXPECT_TRUE(e.feedback.last().contains(QLatin1String("kept for your teacher"))) << e.feedback.last().toStdString();
+    EXPECT_EQ(e.essay().Text(), full);
+    EXPECT_EQ(e.p.Run().CurrentStep->Name(), QStringLiteral("Review"));
+    TZynEssayControl *sample = e.box(QStringLiteral("output"));
+    ASSERT_NE(sample, nullptr);
+    const QString sampleText = ShownText(sample->Edit()->document());
+    EXPECT_TRUE(sampleText.startsWith(QLatin1String("In the short run a firm keeps producing"))) << sampleText.toStdString();
+    EXPECT_TRUE(sampleText.contains(QLatin1String("each batch adds to the loss: ["))) << sampleText.toStdString();
+    EXPECT_TRUE(sampleText.endsWith(QLatin1String("The firm should shut down."))) << sampleText.toStdString();
+    EXPECT_TRUE(sample->Edit()->isReadOnly());
+
+    // The sample answer on request, in the popup.
+    const qsizetype before = e.feedback.size();
+    e.essay().ShowSampleAnswer();
+    ASSERT_EQ(e.feedback.size(), before + 1);
+    EXPECT_TRUE(e.feedback.last().contains(QLatin1String("keeps producing only while the price covers")))
+        << e.feedback.last().toStdString();
+
+    // Restored into a fresh problem: the same text, both equations live
+    // with the same markup, the same review data written again.
+    const QString saved = withoutTime(e.p.SaveReviewDataToString());
+    EXPECT_TRUE(saved.contains(QLatin1String("<data name=\"WHY\"><rvxml"))) << saved.toStdString();
+    EssayPlay again;
+    loadReview(again.p, e.p.SaveReviewDataToString().toUtf8());
+    ASSERT_TRUE(again.p.Run().ReviewLoaded);
+    again.p.Display(again.panel);
+    TZynEssayControl *restored = again.box();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(EssayPlay::markup(*restored), written);
+    for (TZynEqEditor *eq : EssayPlay::equations(*restored))
+        EXPECT_TRUE(eq->EqDocument().Authoring() && !eq->ReadOnly()) << "live editors";
+    EXPECT_EQ(ShownText(restored->Edit()->document()), shown);
+    EXPECT_EQ(restored->SaveText(), full);
+    EXPECT_EQ(withoutTime(again.p.SaveReviewDataToString()), saved);
+}
