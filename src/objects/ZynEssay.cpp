@@ -14,24 +14,9 @@
 #include "platform/XmlDocument.h"
 #include "platform/XmlParser.h"
 #include "utils/Error.h"
+#include "utils/ScopedCount.h"
 
 #include <QPointer>
-
-namespace {
-
-// Counts the renders of the essay's own sample answer while they run.
-class FillGuard {
-public:
-    explicit FillGuard(int &Depth) : FDepth(Depth) { ++FDepth; }
-    ~FillGuard() { --FDepth; }
-    FillGuard(const FillGuard &) = delete;
-    FillGuard &operator=(const FillGuard &) = delete;
-
-private:
-    int &FDepth;
-};
-
-} // namespace
 
 TZynEssay::TZynEssay(TZynObjectHolder *Owner) : TZynInputObject(Owner)
 {
@@ -122,7 +107,7 @@ void TZynEssay::SetupItem(QWidget *View, RichControlItem &Item)
         // Read-only first: the steps then add up in the box.
         control->SetReadOnlyLook(true);
         if (FSampleAnswerMsg && FSampleAnswerMsg->GetStepCount() > 0) {
-            const FillGuard guard(FFilling);
+            const ScopedCount guard(FFilling);
             FSampleAnswerMsg->RenderSteps(*control->Edit());
         }
         if (!(problem && problem->Printing))

@@ -18,6 +18,7 @@
 #include "platform/XmlDocument.h"
 #include "platform/XmlParser.h"
 #include "utils/Error.h"
+#include "utils/ScopedCount.h"
 #include "utils/RandomSource.h"
 #include "utils/Win1252.h"
 
@@ -42,17 +43,6 @@ QString inlineText(const QString &Text)
 bool isChecked(const TZynMCAnswer &Answer) { return Answer.FChecked; }
 bool isCorrect(const TZynMCAnswer &Answer) { return Answer.FCorrect; }
 
-// Counts the fills of an object's own views while they run.
-class FillGuard {
-public:
-    explicit FillGuard(int &Depth) : FDepth(Depth) { ++FDepth; }
-    ~FillGuard() { --FDepth; }
-    FillGuard(const FillGuard &) = delete;
-    FillGuard &operator=(const FillGuard &) = delete;
-
-private:
-    int &FDepth;
-};
 
 } // namespace
 
@@ -538,7 +528,7 @@ void TZynMultChoice::SetupItem(QWidget *View, RichControlItem &Item)
     if (auto *control = dynamic_cast<TZynMCControl *>(widget)) {
         Item.WidthPercent = 100;
         {
-            const FillGuard guard(FFilling);
+            const ScopedCount guard(FFilling);
             control->Fill();
         }
         if ((problem && problem->Printing && FFinished) || (problem && problem->ReviewMode))
@@ -548,7 +538,7 @@ void TZynMultChoice::SetupItem(QWidget *View, RichControlItem &Item)
     if (auto *panel = dynamic_cast<TZynRichViewPanel *>(widget)) {
         Item.WidthPercent = 100;
         {
-            const FillGuard guard(FFilling);
+            const ScopedCount guard(FFilling);
             panel->SetContent(AnswerTable());
         }
         panel->SetWrap(true);
@@ -866,7 +856,7 @@ void TZynMultChoice::RenameObjectReferences(const QString &OldName, const QStrin
     TZynProblem *problem = Problem();
     if (!problem)
         return;
-    const FillGuard guard(FFilling);
+    const ScopedCount guard(FFilling);
     for (const auto &answer : FAnswers) {
         if (!answer->FRvxml.contains(OldName, Qt::CaseInsensitive))
             continue;

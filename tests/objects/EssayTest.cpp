@@ -5,6 +5,7 @@
 // read-only look in review mode, and untrusted review data.
 #include "engine/RunTestSupport.h"
 
+#include "EssayEquations.h"
 #include "ShownText.h"
 #include "engine/ZynErrLabel.h"
 #include "engine/ZynPopupMsg.h"
@@ -71,16 +72,6 @@ protected:
         TKivEqEditor *editor = nullptr;
         control.CreateEditorForPalette(palette, editor);
         return dynamic_cast<TZynEqEditor *>(editor);
-    }
-    static std::vector<TZynEqEditor *> editors(TZynEssayControl &control)
-    {
-        std::vector<TZynEqEditor *> found;
-        const RichDocument &doc = control.Edit()->document();
-        for (int i = 0; i < doc.count(); ++i)
-            if (auto *item = dynamic_cast<const RichControlItem *>(doc.item(i)); item && item->Control)
-                if (auto *e = dynamic_cast<TZynEqEditor *>(item->Control->widget()))
-                    found.push_back(e);
-        return found;
     }
 
     ShownProblem shown;
@@ -180,7 +171,7 @@ TEST_F(EssayTest, PaletteEditorAtTheCaretAndItsLooks)
     TZynEqEditor *editor = paletteEditor(*control);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(ShownText(edit.document()), QStringLiteral("a[control]b"));
-    EXPECT_EQ(editors(*control), std::vector<TZynEqEditor *>{editor});
+    EXPECT_EQ(EssayEquations(*control), std::vector<TZynEqEditor *>{editor});
     EXPECT_EQ(edit.document().item(1)->Text, QStringLiteral("$EQ"));
     // Its set-up: authoring, plain variables, the colours of numbers and names.
     const TKivEqDocument &doc = editor->EqDocument();
@@ -207,7 +198,7 @@ TEST_F(EssayTest, PaletteEditorAtTheCaretAndItsLooks)
     EXPECT_EQ(paletteEditor(*control), nullptr);
     EXPECT_EQ(control->FocusedEditor(), nullptr);
     EXPECT_EQ(control->SaveText(), before);
-    EXPECT_EQ(editors(*control).size(), 1u);
+    EXPECT_EQ(EssayEquations(*control).size(), 1u);
 }
 
 TEST_F(EssayTest, AnswerWithTwoEquationsSavedAndLoaded)
@@ -226,7 +217,7 @@ TEST_F(EssayTest, AnswerWithTwoEquationsSavedAndLoaded)
 
     TZynEssayControl *other = box("ES2");
     other->ClearAndLoad(saved);
-    const std::vector<TZynEqEditor *> loaded = editors(*other);
+    const std::vector<TZynEqEditor *> loaded = EssayEquations(*other);
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[0]->GetText(), QStringLiteral("@DIV{1;2}"));
     EXPECT_EQ(loaded[1]->GetText(), QStringLiteral("x+1"));
@@ -323,7 +314,7 @@ TEST_F(EssayTest, ReviewDataOnlyWithAnAnswerAndUntrustedWhenRead)
             control = dynamic_cast<TZynEssayControl *>(m.GetControlInfo(i)->Control.data());
     ASSERT_NE(control, nullptr);
     // Only the "$EQ" control is made; its markup error shows in its hint.
-    const std::vector<TZynEqEditor *> made = editors(*control);
+    const std::vector<TZynEqEditor *> made = EssayEquations(*control);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_FALSE(made[0]->toolTip().isEmpty());
     EXPECT_EQ(ShownText(control->Edit()->document()).remove(QLatin1Char('\n')), QStringLiteral("Mine[control]end"));

@@ -7,6 +7,7 @@
 // both equations live, and written again the same.
 #include "engine/RunTestSupport.h"
 
+#include "../objects/EssayEquations.h"
 #include "../objects/ShownText.h"
 #include "engine/ZynRichViewEdit.h"
 #include "equation/KivEqDocument.h"
@@ -86,20 +87,10 @@ public:
         edit->setCaret(edit->editor().length());
         QCoreApplication::processEvents();
     }
-    static std::vector<TZynEqEditor *> equations(TZynEssayControl &control)
-    {
-        std::vector<TZynEqEditor *> found;
-        const RichDocument &doc = control.Edit()->document();
-        for (int i = 0; i < doc.count(); ++i)
-            if (auto *item = dynamic_cast<const RichControlItem *>(doc.item(i)); item && item->Control)
-                if (auto *e = dynamic_cast<TZynEqEditor *>(item->Control->widget()))
-                    found.push_back(e);
-        return found;
-    }
     static QStringList markup(TZynEssayControl &control)
     {
         QStringList texts;
-        for (TZynEqEditor *e : equations(control))
+        for (TZynEqEditor *e : EssayEquations(control))
             texts.append(e->GetText());
         return texts;
     }
@@ -134,7 +125,7 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     EXPECT_TRUE(e.palette->btnMore()->isEnabled()) << "the palette serves the essay's text";
     QTest::keyClicks(edit, QStringLiteral("Each batch loses "));
     QTest::mouseClick(e.button("over"), Qt::LeftButton);
-    std::vector<TZynEqEditor *> eqs = EssayPlay::equations(*box);
+    std::vector<TZynEqEditor *> eqs = EssayEquations(*box);
     ASSERT_EQ(eqs.size(), 1u);
     ASSERT_EQ(QApplication::focusWidget(), eqs[0]) << "the new equation has the focus";
     QTest::keyClicks(eqs[0], QStringLiteral("1200"));
@@ -151,7 +142,7 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     EXPECT_EQ(e.palette->Editor(), nullptr);
     QTest::keyClicks(edit, QStringLiteral(" dollars, so the loss grows as "));
     QTest::mouseClick(e.button("super"), Qt::LeftButton);
-    eqs = EssayPlay::equations(*box);
+    eqs = EssayEquations(*box);
     ASSERT_EQ(eqs.size(), 2u);
     QTest::keyClicks(eqs[1], QStringLiteral("Q"));
     const QString power = eqs[1]->GetText();
@@ -224,7 +215,7 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     TZynEssayControl *restored = again.box();
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(EssayPlay::markup(*restored), written);
-    for (TZynEqEditor *eq : EssayPlay::equations(*restored))
+    for (TZynEqEditor *eq : EssayEquations(*restored))
         EXPECT_TRUE(eq->EqDocument().Authoring() && !eq->ReadOnly()) << "live editors";
     EXPECT_EQ(ShownText(restored->Edit()->document()), shown);
     EXPECT_EQ(restored->SaveText(), full);
