@@ -200,6 +200,11 @@ void TKivCustomGrid::keyPressEvent(QKeyEvent *e)
         key = Qt::Key_Tab;
         shift |= Qt::ShiftModifier;
     }
+    // Tab belongs to the focus chain unless the grid asks for it.
+    if (key == Qt::Key_Tab && (FOptions & (goTabs | goRowSelect)) != goTabs) {
+        e->ignore();
+        return;
+    }
     try {
         KeyDown(key, shift);
         const QString text = e->text();
