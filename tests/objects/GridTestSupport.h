@@ -5,6 +5,7 @@
 #include "objects/grid/KivDrawGrid.h"
 #include "objects/grid/KivInplaceEditList.h"
 #include "objects/grid/PopupListbox.h"
+#include "support/TestSupport.h"
 
 #include <QApplication>
 #include <QTest>
@@ -106,6 +107,7 @@ inline void makePlain(TKivCustomGrid &g, int width, int height)
 // Types keys into whatever has the focus, as a keyboard would.
 inline void typeKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
+    QApplication::processEvents();
     QWidget *target = QApplication::focusWidget();
     ASSERT_NE(target, nullptr);
     QTest::keyClick(target, key, mods);
@@ -114,6 +116,7 @@ inline void typeKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 inline void typeText(const QString &text)
 {
     for (QChar c : text) {
+        QApplication::processEvents();
         QWidget *target = QApplication::focusWidget();
         ASSERT_NE(target, nullptr);
         QTest::keyClick(target, c.toLatin1());

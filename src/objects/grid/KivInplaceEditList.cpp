@@ -146,7 +146,10 @@ void TKivInplaceEditList::CloseUp(bool accept)
     const int row = FPickList->currentRow();
     const bool hasValue = row >= 0 && row < FPickList->count();
     const QString value = hasValue ? FPickList->item(row)->text() : QString();
+    const bool listWasActive = QApplication::activeWindow() == FPickList.get();
     FPickList->hide();
+    if (listWasActive)
+        window()->activateWindow();
     FListVisible = false;
     update();
     if (accept && hasValue && value != text())
@@ -321,6 +324,10 @@ void TKivInplaceEditList::DblClick()
 void TKivInplaceEditList::focusOutEvent(QFocusEvent *e)
 {
     TKivInplaceEdit::focusOutEvent(e);
+    // The list belongs to the editor: a platform that activates it when it
+    // shows has not taken the focus away.
+    if (e->reason() == Qt::ActiveWindowFocusReason && FActiveList && QApplication::activeWindow() == FActiveList)
+        return;
     CloseUp(false);
 }
 

@@ -42,7 +42,17 @@ TPopupListbox::TPopupListbox(QWidget *owner) : QListWidget(owner), TickSource(sy
     setItemDelegate(new FixedHeightDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     hide();
+}
+
+bool TPopupListbox::event(QEvent *e)
+{
+    // The list is shown without activation; where the platform activates it
+    // all the same, the activation goes straight back to the editor's window.
+    if (e->type() == QEvent::WindowActivate && parentWidget())
+        parentWidget()->window()->activateWindow();
+    return QListWidget::event(e);
 }
 
 void TPopupListbox::keyPressEvent(QKeyEvent *e)

@@ -28,6 +28,7 @@ public:
     std::function<void(Qt::MouseButton button, bool inside)> OnListMouseUp;
 
 protected:
+    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
