@@ -320,7 +320,18 @@ void TKivInplaceEdit::focusInEvent(QFocusEvent *e)
 
 void TKivInplaceEdit::focusOutEvent(QFocusEvent *e)
 {
+    // The selection outlives the focus, so a character typed on the grid
+    // still replaces the whole text.
+    const int start = selectionStart();
+    const int length = selectedText().length();
+    const bool caretAtStart = cursorPosition() == start;
     QLineEdit::focusOutEvent(e);
+    if (start >= 0 && length > 0 && !hasSelectedText()) {
+        if (caretAtStart)
+            setSelection(start + length, -length);
+        else
+            setSelection(start, length);
+    }
     if (!FGrid)
         return;
     QWidget *newFocus = QApplication::focusWidget();
