@@ -209,6 +209,9 @@ public:
     bool IsPainting() const { return FCanvas != nullptr; }
     // Whether the grid (or its editor) is the focused control of its window.
     bool IsActiveControl() const;
+    // A failure inside an event handler cannot travel through the event loop;
+    // it is reported here instead.
+    void ReportEventError(const std::exception &e);
 
 protected:
     void Paint(Canvas &canvas, const QRegion &update);
@@ -245,7 +248,6 @@ private:
     int ScrollPos(Qt::Orientation bar) const;
     void ModifyScrollBar(Qt::Orientation bar, TScrollCode code, int pos);
     void SetBar(Qt::Orientation bar, int max);
-    void ReportEventError(const std::exception &e);
     void ScrollColOffset(TScrollCode code, int pos);
     void SetColOffset(int value);
     void OnScrollAction(Qt::Orientation bar, int action);

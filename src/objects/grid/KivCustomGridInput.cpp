@@ -645,6 +645,8 @@ void TKivCustomGrid::CancelMode()
 void TKivCustomGrid::focusInEvent(QFocusEvent *e)
 {
     QAbstractScrollArea::focusInEvent(e);
+    if (FDestroying)
+        return;
     const bool fromEditor = FFocusFromEditor;
     FFocusFromEditor = false;
     try {

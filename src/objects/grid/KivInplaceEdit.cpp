@@ -282,6 +282,16 @@ void TKivInplaceEdit::DblClick()
         FGrid->DblClick();
 }
 
+void TKivInplaceEdit::Guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const std::exception &ex) {
+        if (FGrid)
+            FGrid->ReportEventError(ex);
+    }
+}
+
 void TKivInplaceEdit::mousePressEvent(QMouseEvent *e)
 {
     // A press soon after the click that brought the editor up completes a
@@ -289,7 +299,7 @@ void TKivInplaceEdit::mousePressEvent(QMouseEvent *e)
     if (e->button() == Qt::LeftButton && ClickTime != 0
         && e->timestamp() - ClickTime < quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval())) {
         ClickTime = 0;
-        DblClick();
+        Guarded([this] { DblClick(); });
         e->accept();
         return;
     }
@@ -299,7 +309,7 @@ void TKivInplaceEdit::mousePressEvent(QMouseEvent *e)
 
 void TKivInplaceEdit::mouseDoubleClickEvent(QMouseEvent *e)
 {
-    DblClick();
+    Guarded([this] { DblClick(); });
     e->accept();
 }
 
@@ -332,11 +342,16 @@ void TKivInplaceEdit::focusOutEvent(QFocusEvent *e)
         else
             setSelection(start, length);
     }
-    if (!FGrid)
+    if (!FGrid || FGrid->FDestroying)
         return;
     QWidget *newFocus = QApplication::focusWidget();
-    if (newFocus == FGrid)
+    if (newFocus == FGrid) {
         FGrid->FFocusFromEditor = true;
-    else if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-        FGrid->FocusLeaving(newFocus);
+    } else if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) {
+        try {
+            FGrid->FocusLeaving(newFocus);
+        } catch (const std::exception &ex) {
+            FGrid->ReportEventError(ex);
+        }
+    }
 }

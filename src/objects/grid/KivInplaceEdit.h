@@ -8,6 +8,7 @@
 #include "objects/grid/KivGridTypes.h"
 
 #include <QLineEdit>
+#include <functional>
 
 class TKivCustomGrid;
 
@@ -42,6 +43,8 @@ protected:
     virtual bool EditKeyDown(int &key, Qt::KeyboardModifiers shift);
     virtual bool EditKeyPress(QChar &key);
     virtual void DblClick();
+    // Runs an action from an event handler; a failure is reported by the grid.
+    void Guarded(const std::function<void()> &action);
 
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;

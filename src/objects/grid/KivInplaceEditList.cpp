@@ -37,14 +37,18 @@ TPopupListbox *TKivInplaceEditList::PickList()
         FPickList->OnTabKey = [this](int key, Qt::KeyboardModifiers shift) {
             // Tab moves the grid on; when that unbinds the editor, its focus
             // loss closes the list without taking the highlighted item.
-            if (Grid())
-                Grid()->KeyDown(key, shift);
+            Guarded([&] {
+                if (Grid())
+                    Grid()->KeyDown(key, shift);
+            });
         };
         FPickList->OnListMouseUp = [this](Qt::MouseButton button, bool inside) {
-            if (button == Qt::LeftButton)
-                CloseUp(inside);
-            else if (inside)
-                CloseUp(true);
+            Guarded([&] {
+                if (button == Qt::LeftButton)
+                    CloseUp(inside);
+                else if (inside)
+                    CloseUp(true);
+            });
         };
     }
     return FPickList.get();
@@ -204,7 +208,7 @@ void TKivInplaceEditList::keyPressEvent(QKeyEvent *e)
         Qt::KeyboardModifiers shift = e->modifiers();
         if (e->key() == Qt::Key_Backtab)
             shift |= Qt::ShiftModifier;
-        DoDropDownKeys(key, shift);
+        Guarded([&] { DoDropDownKeys(key, shift); });
         if (key == 0) {
             // The whole key is used up, its character included: Enter and
             // Esc that close the list never reach the grid.
@@ -220,7 +224,7 @@ void TKivInplaceEditList::keyPressEvent(QKeyEvent *e)
     } else if (FEditStyle == esEllipsis && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
                && (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
                       == Qt::ControlModifier) {
-        DoEditButtonClick();
+        Guarded([this] { DoEditButtonClick(); });
         e->accept();
         return;
     }
@@ -249,14 +253,16 @@ void TKivInplaceEditList::mousePressEvent(QMouseEvent *e)
 {
     const QPoint p = e->position().toPoint();
     if (e->button() == Qt::LeftButton && OverButton(p)) {
-        if (FListVisible) {
-            CloseUp(false);
-        } else {
-            FTracking = true;
-            TrackButton(p);
-            if (FActiveList)
-                DropDown();
-        }
+        Guarded([&] {
+            if (FListVisible) {
+                CloseUp(false);
+            } else {
+                FTracking = true;
+                TrackButton(p);
+                if (FActiveList)
+                    DropDown();
+            }
+        });
     }
     TKivInplaceEdit::mousePressEvent(e);
 }
@@ -287,7 +293,7 @@ void TKivInplaceEditList::mouseReleaseEvent(QMouseEvent *e)
     if (!FListVisible)
         StopTracking();
     if (e->button() == Qt::LeftButton && FEditStyle == esEllipsis && wasPressed)
-        DoEditButtonClick();
+        Guarded([this] { DoEditButtonClick(); });
     TKivInplaceEdit::mouseReleaseEvent(e);
 }
 
@@ -345,7 +351,7 @@ bool TKivInplaceEditList::eventFilter(QObject *watched, QEvent *e)
         auto *w = qobject_cast<QWidget *>(watched);
         const bool inList = w && FActiveList && (w == FActiveList || FActiveList->isAncestorOf(w));
         if (!inList && w != this)
-            CloseUp(false);
+            Guarded([this] { CloseUp(false); });
     }
     return TKivInplaceEdit::eventFilter(watched, e);
 }
