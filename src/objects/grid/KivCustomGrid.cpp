@@ -190,32 +190,28 @@ void TKivCustomGrid::ApplySize(int newColCount, int newRowCount)
     UpdateScrollRange();
 }
 
-void TKivCustomGrid::SetFixedCols(int value)
+void TKivCustomGrid::SetFixedLines(int &field, int value, int count, const char *tooBig)
 {
-    if (value == FFixedCols)
+    if (value == field)
         return;
     if (value < 0)
         RaiseGridError(GridMessages::IndexOutOfRange);
-    if (value >= FColCount)
-        RaiseGridError(GridMessages::FixedColTooBig);
-    FFixedCols = value;
+    if (value >= count)
+        RaiseGridError(tooBig);
+    field = value;
     Initialize();
     InvalidateGrid();
     UpdateScrollRange();
 }
 
+void TKivCustomGrid::SetFixedCols(int value)
+{
+    SetFixedLines(FFixedCols, value, FColCount, GridMessages::FixedColTooBig);
+}
+
 void TKivCustomGrid::SetFixedRows(int value)
 {
-    if (value == FFixedRows)
-        return;
-    if (value < 0)
-        RaiseGridError(GridMessages::IndexOutOfRange);
-    if (value >= FRowCount)
-        RaiseGridError(GridMessages::FixedRowTooBig);
-    FFixedRows = value;
-    Initialize();
-    InvalidateGrid();
-    UpdateScrollRange();
+    SetFixedLines(FFixedRows, value, FRowCount, GridMessages::FixedRowTooBig);
 }
 
 void TKivCustomGrid::SetDefaultColWidth(int value)
@@ -234,28 +230,30 @@ void TKivCustomGrid::SetDefaultRowHeight(int value)
     InvalidateGrid();
 }
 
+void TKivCustomGrid::SetExtent(TGridExtents &extents, int index, int value, int count, int defaultExtent,
+                               bool columns)
+{
+    if (index < 0 || index >= count)
+        RaiseGridError(GridMessages::IndexOutOfRange);
+    extents.Create(count, defaultExtent);
+    if (value != extents.Get(index, defaultExtent)) {
+        InvalidateGrid();
+        extents.Set(index, value);
+        if (columns)
+            ColWidthsChanged();
+        else
+            RowHeightsChanged();
+    }
+}
+
 void TKivCustomGrid::SetColWidths(int index, int value)
 {
-    if (index < 0 || index >= FColCount)
-        RaiseGridError(GridMessages::IndexOutOfRange);
-    FColWidths.Create(FColCount, FDefaultColWidth);
-    if (value != ColWidths(index)) {
-        InvalidateGrid();
-        FColWidths.Set(index, value);
-        ColWidthsChanged();
-    }
+    SetExtent(FColWidths, index, value, FColCount, FDefaultColWidth, true);
 }
 
 void TKivCustomGrid::SetRowHeights(int index, int value)
 {
-    if (index < 0 || index >= FRowCount)
-        RaiseGridError(GridMessages::IndexOutOfRange);
-    FRowHeights.Create(FRowCount, FDefaultRowHeight);
-    if (value != RowHeights(index)) {
-        InvalidateGrid();
-        FRowHeights.Set(index, value);
-        RowHeightsChanged();
-    }
+    SetExtent(FRowHeights, index, value, FRowCount, FDefaultRowHeight, false);
 }
 
 void TKivCustomGrid::SetGridLineWidth(int value)
@@ -462,38 +460,39 @@ void TKivCustomGrid::MoveAdjust(int &p, int fromIndex, int toIndex)
         ++p;
 }
 
-void TKivCustomGrid::MoveColumn(int fromIndex, int toIndex)
+void TKivCustomGrid::MoveLine(bool columns, int fromIndex, int toIndex)
 {
     if (fromIndex == toIndex)
         return;
-    if (fromIndex < 0 || toIndex < 0 || fromIndex >= FColCount || toIndex >= FColCount)
+    const int count = columns ? FColCount : FRowCount;
+    if (fromIndex < 0 || toIndex < 0 || fromIndex >= count || toIndex >= count)
         RaiseGridError(GridMessages::IndexOutOfRange);
-    FColWidths.Move(fromIndex, toIndex);
-    MoveAdjust(FCurrent.X, fromIndex, toIndex);
-    MoveAdjust(FAnchor.X, fromIndex, toIndex);
-    MoveAdjust(FInplaceCol, fromIndex, toIndex);
+    TGridExtents &extents = columns ? FColWidths : FRowHeights;
+    extents.Move(fromIndex, toIndex);
+    MoveAdjust(columns ? FCurrent.X : FCurrent.Y, fromIndex, toIndex);
+    MoveAdjust(columns ? FAnchor.X : FAnchor.Y, fromIndex, toIndex);
+    MoveAdjust(columns ? FInplaceCol : FInplaceRow, fromIndex, toIndex);
     InvalidateGrid();
-    ColumnMoved(fromIndex, toIndex);
-    if (FColWidths.Exists())
-        ColWidthsChanged();
+    if (columns) {
+        ColumnMoved(fromIndex, toIndex);
+        if (extents.Exists())
+            ColWidthsChanged();
+    } else {
+        RowMoved(fromIndex, toIndex);
+        if (extents.Exists())
+            RowHeightsChanged();
+    }
     UpdateEdit();
+}
+
+void TKivCustomGrid::MoveColumn(int fromIndex, int toIndex)
+{
+    MoveLine(true, fromIndex, toIndex);
 }
 
 void TKivCustomGrid::MoveRow(int fromIndex, int toIndex)
 {
-    if (fromIndex == toIndex)
-        return;
-    if (fromIndex < 0 || toIndex < 0 || fromIndex >= FRowCount || toIndex >= FRowCount)
-        RaiseGridError(GridMessages::IndexOutOfRange);
-    FRowHeights.Move(fromIndex, toIndex);
-    MoveAdjust(FCurrent.Y, fromIndex, toIndex);
-    MoveAdjust(FAnchor.Y, fromIndex, toIndex);
-    MoveAdjust(FInplaceRow, fromIndex, toIndex);
-    InvalidateGrid();
-    RowMoved(fromIndex, toIndex);
-    if (FRowHeights.Exists())
-        RowHeightsChanged();
-    UpdateEdit();
+    MoveLine(false, fromIndex, toIndex);
 }
 
 void TKivCustomGrid::DeleteColumn(int col)

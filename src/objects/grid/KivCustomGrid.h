@@ -212,6 +212,8 @@ public:
     // A failure inside an event handler cannot travel through the event loop;
     // it is reported here instead.
     void ReportEventError(const std::exception &e);
+    // Runs an action from an event handler, reporting its failure.
+    void Guarded(const std::function<void()> &action);
 
 protected:
     void Paint(Canvas &canvas, const QRegion &update);
@@ -238,6 +240,9 @@ protected:
 
 private:
     void Initialize();
+    void SetFixedLines(int &field, int value, int count, const char *tooBig);
+    void SetExtent(TGridExtents &extents, int index, int value, int count, int defaultExtent, bool columns);
+    void MoveLine(bool columns, int fromIndex, int toIndex);
     void ChangeSize(int newColCount, int newRowCount);
     void ApplySize(int newColCount, int newRowCount);
     void ClampInView(TGridCoord coord);

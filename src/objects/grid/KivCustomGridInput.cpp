@@ -192,6 +192,15 @@ void TKivCustomGrid::ReportEventError(const std::exception &e)
     qWarning("Grid: %s", e.what());
 }
 
+void TKivCustomGrid::Guarded(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const std::exception &e) {
+        ReportEventError(e);
+    }
+}
+
 void TKivCustomGrid::keyPressEvent(QKeyEvent *e)
 {
     int key = e->key();
@@ -205,7 +214,7 @@ void TKivCustomGrid::keyPressEvent(QKeyEvent *e)
         e->ignore();
         return;
     }
-    try {
+    Guarded([&] {
         KeyDown(key, shift);
         const QString text = e->text();
         if (!text.isEmpty() && e->key() != Qt::Key_Delete && text[0].unicode() != 127) {
@@ -215,9 +224,7 @@ void TKivCustomGrid::keyPressEvent(QKeyEvent *e)
             else
                 KeyPress(ch);
         }
-    } catch (const std::exception &ex) {
-        ReportEventError(ex);
-    }
+    });
     e->accept();
 }
 
@@ -381,34 +388,28 @@ void TKivCustomGrid::mousePressEvent(QMouseEvent *e)
     const QPoint p = e->position().toPoint();
     if (e->button() == Qt::LeftButton && FInplaceEdit)
         FInplaceEdit->ClickTime = e->timestamp();
-    try {
+    Guarded([&] {
         MouseDown(e->button(), e->modifiers(), p.x(), p.y(), false);
-    } catch (const std::exception &ex) {
-        ReportEventError(ex);
-    }
+    });
     e->accept();
 }
 
 void TKivCustomGrid::mouseDoubleClickEvent(QMouseEvent *e)
 {
     const QPoint p = e->position().toPoint();
-    try {
+    Guarded([&] {
         MouseDown(e->button(), e->modifiers(), p.x(), p.y(), true);
-    } catch (const std::exception &ex) {
-        ReportEventError(ex);
-    }
+    });
     e->accept();
 }
 
 void TKivCustomGrid::mouseMoveEvent(QMouseEvent *e)
 {
     const QPoint p = e->position().toPoint();
-    try {
+    Guarded([&] {
         UpdateCursor(p.x(), p.y());
         MouseMove(e->modifiers(), p.x(), p.y());
-    } catch (const std::exception &ex) {
-        ReportEventError(ex);
-    }
+    });
     e->accept();
 }
 
@@ -436,11 +437,9 @@ void TKivCustomGrid::DoMouseWheel(Qt::KeyboardModifiers shift, int delta, QPoint
 void TKivCustomGrid::wheelEvent(QWheelEvent *e)
 {
     const QPoint delta = e->angleDelta();
-    try {
+    Guarded([&] {
         DoMouseWheel(e->modifiers(), delta.y() != 0 ? delta.y() : delta.x(), e->position().toPoint());
-    } catch (const std::exception &ex) {
-        ReportEventError(ex);
-    }
+    });
     e->accept();
 }
 
@@ -607,11 +606,9 @@ void TKivCustomGrid::timerEvent(QTimerEvent *e)
         QAbstractScrollArea::timerEvent(e);
         return;
     }
-    try {
+    Guarded([&] {
         TimerStep();
-    } catch (const std::exception &ex) {
-        ReportEventError(ex);
-    }
+    });
 }
 
 void TKivCustomGrid::StartTimer()
@@ -649,7 +646,7 @@ void TKivCustomGrid::focusInEvent(QFocusEvent *e)
         return;
     const bool fromEditor = FFocusFromEditor;
     FFocusFromEditor = false;
-    try {
+    Guarded([&] {
         if (!FInside) {
             FInside = true;
             if (OnEnter)
@@ -659,9 +656,7 @@ void TKivCustomGrid::focusInEvent(QFocusEvent *e)
             InvalidateGridRect(Selection());
             UpdateEdit();
         }
-    } catch (const std::exception &ex) {
-        ReportEventError(ex);
-    }
+    });
 }
 
 void TKivCustomGrid::focusOutEvent(QFocusEvent *e)
@@ -670,15 +665,13 @@ void TKivCustomGrid::focusOutEvent(QFocusEvent *e)
     if (FDestroying)
         return;
     QWidget *newFocus = QApplication::focusWidget();
-    try {
+    Guarded([&] {
         InvalidateGridRect(Selection());
         if (!FInplaceEdit || newFocus != FInplaceEdit.get())
             HideEdit(false);
         if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
             FocusLeaving(newFocus);
-    } catch (const std::exception &ex) {
-        ReportEventError(ex);
-    }
+    });
 }
 
 void TKivCustomGrid::FocusLeaving(QWidget *newFocus)
@@ -734,11 +727,9 @@ void TKivCustomGrid::OnScrollAction(Qt::Orientation bar, int action)
     case QAbstractSlider::SliderMove: code = sb->isSliderDown() ? scTrack : scPosition; break;
     default: return;
     }
-    try {
+    Guarded([&] {
         ScrollRequest(bar, code, sb->sliderPosition());
-    } catch (const std::exception &ex) {
-        ReportEventError(ex);
-    }
+    });
     // The thumb under the mouse stays where the user drags it.
     if (code != scTrack)
         sb->setSliderPosition(ScrollPos(bar));

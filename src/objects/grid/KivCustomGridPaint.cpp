@@ -71,11 +71,7 @@ void TKivCustomGrid::paintEvent(QPaintEvent *e)
         CanvasScope(Canvas *&s, Canvas &c) : slot(s) { slot = &c; }
         ~CanvasScope() { slot = nullptr; }
     } scope(FCanvas, canvas);
-    try {
-        Paint(canvas, e->region());
-    } catch (const std::exception &ex) {
-        ReportEventError(ex);
-    }
+    Guarded([&] { Paint(canvas, e->region()); });
 }
 
 void TKivCustomGrid::Paint(Canvas &canvas, const QRegion &update)

@@ -15,13 +15,8 @@ TKivInplaceEdit::TKivInplaceEdit(QWidget *parent) : QLineEdit(parent)
     setAttribute(Qt::WA_MacShowFocusRect, false);
     // Every change the user makes goes to the owner at once.
     connect(this, &QLineEdit::textChanged, this, [this](const QString &) {
-        if (FQuiet || !FGrid)
-            return;
-        try {
-            FGrid->UpdateText();
-        } catch (const std::exception &e) {
-            FGrid->ReportEventError(e);
-        }
+        if (!FQuiet && FGrid)
+            FGrid->Guarded([this] { FGrid->UpdateText(); });
     });
 }
 
@@ -284,12 +279,10 @@ void TKivInplaceEdit::DblClick()
 
 void TKivInplaceEdit::Guarded(const std::function<void()> &action)
 {
-    try {
+    if (FGrid)
+        FGrid->Guarded(action);
+    else
         action();
-    } catch (const std::exception &ex) {
-        if (FGrid)
-            FGrid->ReportEventError(ex);
-    }
 }
 
 void TKivInplaceEdit::mousePressEvent(QMouseEvent *e)
@@ -348,10 +341,6 @@ void TKivInplaceEdit::focusOutEvent(QFocusEvent *e)
     if (newFocus == FGrid) {
         FGrid->FFocusFromEditor = true;
     } else if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) {
-        try {
-            FGrid->FocusLeaving(newFocus);
-        } catch (const std::exception &ex) {
-            FGrid->ReportEventError(ex);
-        }
+        FGrid->Guarded([&] { FGrid->FocusLeaving(newFocus); });
     }
 }
