@@ -4,9 +4,9 @@
 // flow advanced and detours opened (without a panel to show steps in), print
 // widths asked, and the problem written back and read again. A bad document
 // may only end in a clear error; everything else is a message line.
-#include "engine/ZynArray.h"
+#include "objects/ZynArray.h"
 #include "engine/ZynController.h"
-#include "engine/ZynFormula.h"
+#include "objects/ZynFormula.h"
 #include "engine/ZynFrame.h"
 #include "engine/ZynInputObject.h"
 #include "engine/ZynLayoutManager.h"
@@ -19,8 +19,9 @@
 #include "engine/ZynStepSocratic.h"
 #include "engine/ZynWindow.h"
 #include "engine/ZynWindowManager.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/XmlDocument.h"
+#include "player/ZynPlayerSetup.h"
 
 #include <QBuffer>
 
@@ -50,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > 256 * 1024)
         return 0;
     TZynProblem problem;
+    ZynPlayerSetup::SetupProblem(problem);
     if (!load(problem, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
         return 0;
 
@@ -140,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     problem.SaveToXML(root);
     const QByteArray text = written.toXml();
     TZynProblem again;
+    ZynPlayerSetup::SetupProblem(again);
     if (!load(again, text))
         __builtin_trap(); // what the problem writes it must read back
     try {

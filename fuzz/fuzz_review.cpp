@@ -6,7 +6,8 @@
 // comes from a server: anything it holds may only end in a clear error or a
 // message line.
 #include "engine/ZynProblem.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
+#include "player/ZynPlayerSetup.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -89,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QWidget panel;
     panel.resize(600, 400);
     TZynProblem problem;
+    ZynPlayerSetup::SetupProblem(problem);
     load(problem, kind);
     problem.TestMode = size % 5 == 0;
     if (!loadReview(problem, input))
@@ -103,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // What the problem writes, a fresh copy reads back without a complaint.
     const QByteArray written = problem.SaveReviewDataToString().toUtf8();
     TZynProblem again;
+    ZynPlayerSetup::SetupProblem(again);
     load(again, kind);
     again.TestMode = problem.TestMode;
     if (!loadReview(again, written) || !again.ReviewLoaded)

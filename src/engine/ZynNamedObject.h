@@ -198,7 +198,19 @@ public:
         Result = 0;
         return false;
     }
+    // Shows the first of the object's own wrong messages that applies, for an
+    // answer equal to a correct one in the wrong form or explained by the
+    // check (the default wrong message is not among them). True when one was
+    // shown; Result is the popup's result.
+    virtual bool ShowOwnWrongMessage(bool Final, int &Result)
+    {
+        Result = 0;
+        return false;
+    }
     virtual bool ShowRightMessage(TZynControlInfo &Info) { return false; }
+    // Closes the popups the record's control opened (before the problem is
+    // displayed again).
+    virtual void ClosePopups(TZynControlInfo &Info) {}
     // Locks the control after the final check.
     virtual void Finish(TZynControlInfo &Info) {}
     // A common object takes over state of the exercise problem.

@@ -9,10 +9,9 @@
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynErrLabel.h"
 #include "engine/ZynNamedObject.h"
-#include "engine/ZynPopupStep.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynRVControlItemInfo.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/Prompt.h"
 #include "platform/RichDocument.h"
 #include "platform/RichStyleSheet.h"
@@ -246,15 +245,17 @@ void TZynObjectManager::RebindCursorControls()
             BindControl(view, control);
 }
 
-void TZynObjectManager::ClosePopupStepPopups()
+void TZynObjectManager::CloseObjectPopups()
 {
-    std::vector<QPointer<TZynPopupStepPanel>> panels;
+    // Closing popups may drop records of controls they held: the controls
+    // are taken first, and each is looked up again when its turn comes.
+    std::vector<QPointer<QWidget>> controls;
     for (const auto &info : FControlInfos)
-        if (auto *panel = qobject_cast<TZynPopupStepPanel *>(info->Control.data()))
-            panels.emplace_back(panel);
-    for (const QPointer<TZynPopupStepPanel> &panel : panels)
-        if (panel)
-            panel->ClosePopups();
+        if (info->Control)
+            controls.emplace_back(info->Control);
+    for (const QPointer<QWidget> &control : controls)
+        if (TZynControlInfo *info = control ? FindControlInfo(control) : nullptr; info && info->Object)
+            info->Object->ClosePopups(*info);
 }
 
 void TZynObjectManager::FocusNextInput(QWidget *Control)

@@ -4,7 +4,7 @@
 #include "answer/Variant.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynNamedObject.h"
-#include "engine/ZynObjectFactory.h"
+#include "engine/ZynObjectRegistry.h"
 #include "engine/ZynObjectHolder.h"
 #include "engine/ZynProblem.h"
 #include "platform/XmlDocument.h"
@@ -61,10 +61,10 @@ void TZynObjectManager::LoadFromXML(const XmlNode &Element)
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
         if (!n.isElement())
             continue;
-        const TZynObjectKind *kind = FindObjectKind(n.name());
+        const TZynObjectKind *kind = TZynObjectRegistry::Find(n.name());
         if (!kind)
             continue;
-        TZynNamedObject *object = FHolder->Insert(kind->Create(FHolder.get()));
+        TZynNamedObject *object = FHolder->Insert(TZynObjectRegistry::Create(*kind, FHolder.get()));
         object->SetKind(kind);
         try {
             object->SetProblem(problem);
@@ -163,7 +163,7 @@ TZynNamedObject *TZynObjectManager::FindObject(const QString &Name) const
 TZynNamedObject *TZynObjectManager::CreateObjectByKind(const QString &ElementName, const QString &Name,
                                                        TZynNamedObject *Before)
 {
-    const TZynObjectKind *kind = FindObjectKind(ElementName);
+    const TZynObjectKind *kind = TZynObjectRegistry::Find(ElementName);
     if (!kind)
         throw TarnwellError(QStringLiteral("There is no kind of object called %1.").arg(ElementName));
     return CreateObjectByKind(*kind, Name, Before);
@@ -175,7 +175,7 @@ TZynNamedObject *TZynObjectManager::CreateObjectByKind(const TZynObjectKind &Kin
     if (!Kind.Prefix)
         throw TarnwellError(
             QStringLiteral("Objects of kind %1 are not created by kind.").arg(QLatin1String(Kind.ElementName)));
-    TZynNamedObject *object = FHolder->Insert(Kind.Create(FHolder.get()));
+    TZynNamedObject *object = FHolder->Insert(TZynObjectRegistry::Create(Kind, FHolder.get()));
     object->SetKind(&Kind);
     try {
         object->SetProblem(GetProblem());

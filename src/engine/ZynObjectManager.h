@@ -214,8 +214,9 @@ public:
     void BindControl(RichView *View, QWidget *Control);
     // BindControl for the placed controls of SD graphers and cursors.
     void RebindCursorControls();
-    // Every placed popup step closes its click popup and rollover window.
-    void ClosePopupStepPopups();
+    // Every placed object closes the popups its control opened (a popup
+    // step its click popup and rollover window).
+    void CloseObjectPopups();
     // Focuses the control of the next graded record after Control's, round.
     void FocusNextInput(QWidget *Control);
     // The focused record's focus control and where its input marker points.

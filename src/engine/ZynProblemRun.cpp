@@ -49,7 +49,7 @@ void TZynProblem::Display(QWidget *Panel)
     State = notstarted;
     OpenedDetours.clear();
 
-    ObjectManager->ClosePopupStepPopups();
+    ObjectManager->CloseObjectPopups();
     ObjectManager->EvaluateVariables();
     IsAlgorithmic = UsingInitialValues() == zynCustomInitialValues ? false : HasRandomVariables();
 

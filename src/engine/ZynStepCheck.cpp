@@ -8,7 +8,6 @@
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynHintConfirmation.h"
-#include "engine/ZynInputField.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynPopupMsg.h"
@@ -184,8 +183,7 @@ bool TZynObjectManager::CheckAnswers()
         problem->ShowMessage(RichTextLine(ParenthesesText), false, 0);
         finishAfter(0);
     } else if ((code == zynWrongForm || code == zynWrongExplained) && n == 1) {
-        auto *field = dynamic_cast<TZynInputField *>(firstWrong->Object);
-        if ((field && field->ShowWrongMessage(final, r)) || ShowStepWrongMessage(final, r))
+        if (firstWrong->Object->ShowOwnWrongMessage(final, r) || ShowStepWrongMessage(final, r))
             finishAfter(r);
         else if (code == zynWrongForm)
             showText(WrongFormText + (firstWrong->CheckText.isEmpty() ? SimplifyText : firstWrong->CheckText));
@@ -396,7 +394,7 @@ QString TZynObjectManager::GetInstructionText()
     std::vector<TZynNamedObject *> tables;
     for (TZynControlInfo *info : gradedRecords(*this)) {
         TZynNamedObject *object = info->Object;
-        if (dynamic_cast<TZynInputField *>(object))
+        if (object->AnswerFieldKind() != 0)
             ++fields;
         else if (isKind(object, "multchoice"))
             ++choices;

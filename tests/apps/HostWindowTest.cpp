@@ -3,10 +3,10 @@
 // records write the review data, a failed write is never called saved, and
 // review data that cannot be read stops the problem instead of starting it
 // over.
-#include "HostWindow.h"
+#include "player/HostWindow.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/ZynControlInfo.h"
-#include "engine/ZynEqEditorField.h"
+#include "objects/ZynEqEditorField.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynResponseHint.h"

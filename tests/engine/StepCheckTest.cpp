@@ -4,8 +4,8 @@
 #include "FlowTestSupport.h"
 
 #include "engine/ZynControlInfo.h"
-#include "engine/ZynEqEditorField.h"
-#include "engine/ZynInputField.h"
+#include "objects/ZynEqEditorField.h"
+#include "objects/ZynInputField.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynPopupMsg.h"

@@ -1,0 +1,65 @@
+#include "player/ZynPlayerSetup.h"
+
+#include "engine/ZynObjectRegistry.h"
+#include "engine/ZynProblem.h"
+#include "objects/ZynArray.h"
+#include "objects/ZynDetourLink.h"
+#include "objects/ZynFormula.h"
+#include "objects/ZynInputField.h"
+#include "objects/ZynPopupStep.h"
+#include "objects/ZynVariable.h"
+
+namespace {
+
+template <class T> TZynObjectKind::Creator make()
+{
+    return [](TZynObjectHolder *owner) { return std::make_unique<T>(owner); };
+}
+
+void registerKinds()
+{
+    // Kinds without a class (nullptr) are kept as placeholders.
+    const TZynObjectKind kinds[] = {
+        //  element       type          prefix  copy   import input  class
+        {"field",      "field",      "S",   true,  true,  false, make<TZynInputField>()},
+        {"multchoice", "multchoice", "M",   true,  true,  false, nullptr},
+        {"var",        "var",        "V",   true,  true,  false, make<TZynVariable>()},
+        {"formula",    "formula",    "F",   true,  true,  false, make<TZynFormula>()},
+        {"mathimage",  "mathimage",  "M",   true,  true,  false, nullptr},
+        {"figure",     "",           "FIG", true,  true,  false, nullptr},
+        {"fillin",     "fillin",     "FL",  true,  true,  true,  nullptr},
+        {"acctable",   "acctable",   "AT",  true,  true,  true,  nullptr},
+        {"collection", "collection", "COL", true,  true,  false, nullptr},
+        {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  nullptr},
+        {"xygraph",    "xygraph",    "X",   true,  true,  false, nullptr},
+        {"numberline", "NumberLine", "X",   true,  true,  false, nullptr},
+        {"timeline",   "Timeline",   nullptr, false, false, false, nullptr},
+        {"barchart",   "BarChart",   "B",   true,  true,  false, nullptr},
+        {"piechart",   "piechart",   "P",   true,  true,  false, nullptr},
+        {"xycursor",   "xycursor",   "XC",  true,  true,  true,  nullptr},
+        {"array",      "array",      "A",   true,  true,  false, make<TZynArray>()},
+        {"nlcursor",   "nlcursor",   "NC",  true,  true,  true,  nullptr},
+        {"essay",      "essay",      "ES",  true,  true,  true,  nullptr},
+        {"popupstep",  "popupstep",  "PS",  true,  true,  false, make<TZynPopupStep>()},
+        {"detourlink", "detourlink", "DL",  true,  true,  false, make<TZynDetourLink>()},
+    };
+    for (const TZynObjectKind &kind : kinds)
+        TZynObjectRegistry::Register(kind);
+}
+
+} // namespace
+
+void ZynPlayerSetup::RegisterObjectKinds()
+{
+    static const bool registered = (registerKinds(), true);
+    (void)registered;
+}
+
+void ZynPlayerSetup::SetupProblem(TZynProblem &Problem)
+{
+    RegisterObjectKinds();
+    // No engine seam has a production part yet: the answer language's markup
+    // writer, the equation notation's tables, the graph tool windows and the
+    // math client are set here as they are built.
+    (void)Problem;
+}
