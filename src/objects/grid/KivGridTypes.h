@@ -5,7 +5,7 @@
 // per-line extent lists and the grid's one error kind.
 #pragma once
 
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 #include <QRect>
 #include <cstdint>
