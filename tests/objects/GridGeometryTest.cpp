@@ -2,6 +2,11 @@
 // lists, column spans in cell rectangles and hit tests.
 #include "GridTestSupport.h"
 
+#include "platform/FontMetrics.h"
+
+#include <QScrollBar>
+#include <climits>
+
 namespace {
 
 QString errorOf(const std::function<void()> &f)
@@ -235,4 +240,63 @@ TEST_F(GridGeometry, MovingLinesFollowsTheMoveRule)
     EXPECT_EQ(g.Col(), 5);
     g.DeleteRow(1);
     EXPECT_EQ(g.RowCount(), 4);
+}
+
+TEST(GridLimits, HugeSpansAndCountsCostOnlyTheScreen)
+{
+    TestGrid g;
+    makePlain(g, 400, 200);
+    g.SetColCount(1000000);
+    g.SetRowCount(1000000);
+    g.Spans[{1, 2}] = INT_MAX;
+    showAndFocus(g);
+    // The span is cut at the client edge on screen and at the last column.
+    EXPECT_EQ(g.CellRect(1, 2), (TRect{65, 50, 400, 74}));
+    EXPECT_EQ(g.MouseCoord(390, 60), (TGridCoord{1, 2}));
+    g.viewport()->grab();
+    EXPECT_EQ(g.Drawn[CellKey(1, 2)].Left, 65);
+    EXPECT_GT(g.Drawn[CellKey(1, 2)].Right, 400);
+    g.FocusCell(1, 2, true);
+    QTest::keyClick(&g, Qt::Key_Right);
+    EXPECT_EQ(g.Current(), (TGridCoord{999999, 2}));
+    EXPECT_EQ(g.LeftCol(), 999999 - 4);
+    QTest::keyClick(&g, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(g.Current(), (TGridCoord{999999, 999999}));
+    EXPECT_EQ(g.TopRow(), 999999 - 6);
+    g.Drawn.clear();
+    g.viewport()->grab();
+    EXPECT_LT(g.Drawn.size(), 100u);
+    EXPECT_EQ(g.MouseCoord(380, 190), (TGridCoord{999999, 999999}));
+    // Extreme extents neither wrap nor hang.
+    g.SetColWidths(999999, INT_MAX);
+    g.SetRowHeights(999999, INT_MAX);
+    g.viewport()->grab();
+    EXPECT_EQ(g.CellRect(999999, 999999).Right, 400);
+    EXPECT_EQ(g.MouseCoord(399, 199), (TGridCoord{999999, 999999}));
+}
+
+TEST(GridLimits, OneColumnScrollsByPixels)
+{
+    TestGrid g;
+    g.SetColCount(1);
+    g.SetRowCount(3);
+    g.SetColWidths(0, 600);
+    g.SetBorderStyle(bsNone);
+    g.resize(300, 150);
+    showAndFocus(g);
+    QScrollBar *h = g.horizontalScrollBar();
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_EQ(h->maximum(), 600 - g.viewport()->width());
+    const int step = g.Metrics().TextWidth(g.GridFont(), QStringLiteral("0"));
+    h->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(g.ColOffset(), step);
+    EXPECT_EQ(h->value(), step);
+    g.viewport()->grab();
+    EXPECT_EQ(g.Drawn[CellKey(0, 1)].Left, -step);
+    h->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(g.ColOffset(), 600 - g.viewport()->width());
+    h->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(g.ColOffset(), 600 - g.viewport()->width());
+    h->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(g.ColOffset(), 0);
 }

@@ -709,9 +709,10 @@ TRect TKivCustomGrid::CellRect(int col, int row) const
 TGridCoord TKivCustomGrid::NormalizeSpan(TGridCoord coord) const
 {
     auto *self = const_cast<TKivCustomGrid *>(this);
+    // Spans are cut at the last column, so a target beyond it is never covered.
     std::int64_t d = 0;
-    while (d <= std::int64_t(coord.X) - 1) {
-        const std::int64_t span = std::max(1, self->GetCellColSpan(int(d), coord.Y));
+    while (d <= std::int64_t(coord.X) - 1 && d < FColCount) {
+        const std::int64_t span = self->ClampedSpan(int(d), coord.Y);
         if (span > 1 && coord.X < d + span)
             return {int(d), coord.Y};
         d += span;

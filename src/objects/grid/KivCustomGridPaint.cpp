@@ -14,18 +14,22 @@ namespace {
 
 enum EdgeFlag : unsigned { edLeft = 1, edTop = 2, edRight = 4, edBottom = 8 };
 
-// Dotted one-pixel frame that inverts what lies under it.
-void drawFocusRect(QPainter &p, const TRect &r)
+// Dotted one-pixel frame that inverts what lies under it; only the part
+// inside `bounds` is walked, however large the rectangle.
+void drawFocusRect(QPainter &p, const TRect &r, const QRect &bounds)
 {
     if (r.IsEmpty())
         return;
+    auto firstDot = [](int from, int start) { return start + (((from > start ? from - start : 0) + 1) & ~1); };
     p.save();
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-    for (int x = r.Left; x < r.Right; x += 2) {
+    const int xEnd = std::min(r.Right, bounds.right() + 1);
+    for (int x = firstDot(bounds.left(), r.Left); x < xEnd; x += 2) {
         p.fillRect(x, r.Top, 1, 1, Qt::white);
         p.fillRect(x, r.Bottom - 1, 1, 1, Qt::white);
     }
-    for (int y = r.Top + 1; y < r.Bottom - 1; y += 2) {
+    const int yEnd = std::min(r.Bottom - 1, bounds.bottom() + 1);
+    for (int y = firstDot(bounds.top(), r.Top + 1); y < yEnd; y += 2) {
         p.fillRect(r.Left, y, 1, 1, Qt::white);
         p.fillRect(r.Right - 1, y, 1, 1, Qt::white);
     }
@@ -89,7 +93,7 @@ void TKivCustomGrid::Paint(Canvas &canvas, const QRegion &update)
     PaintLines(canvas, info);
     PaintCells(canvas, info, update);
     if ((FOptions & goRowSelect) && FDefaultDrawing && IsActiveControl())
-        drawFocusRect(canvas.Painter(), GridRectToScreenRect(Selection(), false));
+        drawFocusRect(canvas.Painter(), GridRectToScreenRect(Selection(), false), viewport()->rect());
     Brush brush;
     brush.Color = FColor;
     canvas.SetBrush(brush);
@@ -228,7 +232,7 @@ void TKivCustomGrid::PaintCells(Canvas &canvas, const TGridDrawInfo &info, const
                     if (FDefaultDrawing && isFocused
                         && (FOptions & (goEditing | goAlwaysShowEditor)) != (goEditing | goAlwaysShowEditor)
                         && !(FOptions & goRowSelect))
-                        drawFocusRect(canvas.Painter(), where);
+                        drawFocusRect(canvas.Painter(), where, viewport()->rect());
                 }
                 x = right + hLine;
                 col += span;
