@@ -152,8 +152,10 @@ TEST(GridDemo, LedgerEditedByKeysMouseAndWheel)
     EXPECT_FALSE(g.Painted.count({0, 1}));
     EXPECT_TRUE(g.Painted.count({1, 0})); // the header row stays
     EXPECT_EQ(g.Editor()->geometry(), g.CellRect(4, DemoLedger::Rows - 1).ToQRect());
-    // Dragging the thumb back to the top shows the first rows again.
-    v->setSliderPosition(0);
+    // Clicks in the bar's groove above the thumb page back to the first rows.
+    for (int i = 0; i < 10 && g.TopRow() > 1; ++i)
+        QTest::mouseClick(v, Qt::LeftButton, {}, QPoint(v->width() / 2, v->width() + 3));
     EXPECT_EQ(g.TopRow(), 1);
+    EXPECT_EQ(v->value(), 0);
     EXPECT_EQ(seenAt(g, {g.CellRect(1, 1).Left + 50, g.CellRect(1, 1).Top + 20}), filled);
 }
