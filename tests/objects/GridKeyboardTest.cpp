@@ -148,3 +148,22 @@ TEST_F(GridKeys, NoCurrentCellUntilTheFirstMove)
         EXPECT_GE(cell.second, 0);
     }
 }
+
+TEST_F(GridKeys, RowSelectMovesWholeRows)
+{
+    g.SetOptions(g.Options() | goRowSelect | goAlwaysShowEditor | goEditing);
+    EXPECT_FALSE(g.Options() & goAlwaysShowEditor);
+    g.FocusCell(4, 3, true);
+    EXPECT_EQ(g.Current(), (TGridCoord{1, 3}));
+    EXPECT_EQ(g.Selection(), (TGridRect{1, 3, 7, 3}));
+    QTest::keyClick(&g, Qt::Key_Right);
+    EXPECT_EQ(g.Selection(), (TGridRect{1, 4, 7, 4}));
+    QTest::keyClick(&g, Qt::Key_End);
+    EXPECT_EQ(g.Row(), 29);
+    QTest::keyClick(&g, Qt::Key_Home);
+    EXPECT_EQ(g.Row(), 1);
+    // Neither Enter nor a typed character opens an editor on a selected row.
+    QTest::keyClick(&g, Qt::Key_Return);
+    QTest::keyClick(&g, 'a');
+    EXPECT_TRUE(g.InplaceEdit() == nullptr || !g.InplaceEdit()->isVisible());
+}

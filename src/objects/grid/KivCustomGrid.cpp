@@ -78,7 +78,8 @@ void TGridExtents::Move(int from, int to)
 
 TKivCustomGrid::TKivCustomGrid(QWidget *parent) : QAbstractScrollArea(parent), FMetrics(&screenFontMetrics())
 {
-    FFont = Font(QStringLiteral("MS Sans Serif"), 8);
+    // The platform's standard control font.
+    FFont = Font(QStringLiteral("Arial"), 8);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
