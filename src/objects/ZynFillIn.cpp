@@ -503,15 +503,7 @@ bool TZynFillIn::ShowRightMessage(TZynControlInfo &Info)
     if (FCorrectChoice >= 0 && FCorrectChoice < GetChoiceCount()) {
         TZynMessage &message = *FChoices[std::size_t(FCorrectChoice)]->FMessage;
         if (message.GetStepCount() > 0) {
-            const bool kind = message.CorrectKind;
-            message.CorrectKind = true;
-            try {
-                message.Show(true);
-            } catch (...) {
-                message.CorrectKind = kind;
-                throw;
-            }
-            message.CorrectKind = kind;
+            message.ShowAsRight();
             return true;
         }
     }

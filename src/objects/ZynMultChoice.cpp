@@ -694,16 +694,7 @@ bool TZynMultChoice::ShowRightMessage(TZynControlInfo &)
     if (AnswerCount() > 0) {
         TZynMessage &message = *FAnswers[std::size_t(LastCorrectIndex())]->FMsg;
         if (message.GetStepCount() > 0) {
-            // Shown as praise: with the header of right answers.
-            const bool kind = message.CorrectKind;
-            message.CorrectKind = true;
-            try {
-                message.Show(true);
-            } catch (...) {
-                message.CorrectKind = kind;
-                throw;
-            }
-            message.CorrectKind = kind;
+            message.ShowAsRight();
             return true;
         }
     }
