@@ -278,6 +278,9 @@ public:
     virtual void GetFocusOffset(QWidget *Control, int &Y, bool &Known);
     // The object only shows values and takes no answer.
     virtual bool IsOutputObject() { return false; }
+    // Shown through a collection, the collection's control stays enabled
+    // (an XY graph takes input there); every other kind is shown disabled.
+    virtual bool StaysEnabledInCollection() const { return false; }
     // A picture of the record's control for printing (null without a control).
     virtual QImage CreatePrintImage(TZynControlInfo &Info);
     virtual void FinishForNextStep(TZynControlInfo &Info) { Finish(Info); }

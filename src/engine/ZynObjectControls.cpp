@@ -51,6 +51,29 @@ QString errorText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
+// The label that stands in the text for an object's control that could not
+// be made (white) or for a missing object (red), in the view's text style.
+TErrLabel *errorLabel(const QString &Caption, const QString &ObjectName, RichView *View, bool Exists, bool Preview)
+{
+    auto *label = new TErrLabel(Caption, ObjectName);
+    label->setAutoFillBackground(true);
+    label->setBackgroundRole(QPalette::Window);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, toQColor(Exists ? clWhite : clRed));
+    if (View) {
+        const RichTextStyle &style = View->richStyleSheet().textStyleAt(0);
+        const QColor color = toQColor(style.Color);
+        if (color.isValid())
+            palette.setColor(QPalette::WindowText, color);
+        label->setFont(toQFont(Font(style.FontName, std::clamp(style.Size, 1, 2000))));
+    }
+    label->setPalette(palette);
+    if (!Preview)
+        label->setCursor(Qt::PointingHandCursor);
+    label->adjustSize();
+    return label;
+}
+
 // Walks the control items of a list in order, table cells row by row and
 // column by column; the visitor returns false to end the whole walk.
 bool walkControls(RichItemList &List, const std::function<bool(RichControlItem &)> &Visit)
@@ -117,26 +140,9 @@ QWidget *TZynObjectManager::CreateObjectControl(RichView *View, QString &Name, c
         failed = true;
         error = errorText(e);
     }
-    if (failed) {
-        auto *label = new TErrLabel(object ? QStringLiteral("!ERROR: ") + Name : Name + QStringLiteral(" not found"),
-                                    objectName);
-        label->setAutoFillBackground(true);
-        label->setBackgroundRole(QPalette::Window);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, toQColor(object ? clWhite : clRed));
-        if (View) {
-            const RichTextStyle &style = View->richStyleSheet().textStyleAt(0);
-            const QColor color = toQColor(style.Color);
-            if (color.isValid())
-                palette.setColor(QPalette::WindowText, color);
-            label->setFont(toQFont(Font(style.FontName, std::clamp(style.Size, 1, 2000))));
-        }
-        label->setPalette(palette);
-        if (!preview)
-            label->setCursor(Qt::PointingHandCursor);
-        label->adjustSize();
-        control = label;
-    }
+    if (failed)
+        control = errorLabel(object ? QStringLiteral("!ERROR: ") + Name : Name + QStringLiteral(" not found"), objectName,
+                             View, object != nullptr, preview);
     if (!control)
         return nullptr; // the object has no control for this face
 
@@ -214,8 +220,20 @@ void TZynObjectManager::BindControl(RichView *View, QWidget *Control)
         if (TZynControlInfo *info = FindControlInfo(widget); info && info->Object) {
             try {
                 info->Object->SetupItem(View, item);
-            } catch (const std::exception &) {
-                // Laying out one item must not stop the others.
+            } catch (const std::exception &e) {
+                // Laying out one item must not stop the others; the item
+                // shows why its object could not be laid out.
+                const QString name = info->Object->Name();
+                TZynProblem *problem = GetProblem();
+                TErrLabel *label = errorLabel(QStringLiteral("!ERROR: ") + name, name, View, true,
+                                              problem && problem->Preview);
+                label->setToolTip(errorText(e));
+                ControlDestroyed(widget);
+                item.Control = std::make_unique<RichWidgetControl>(label);
+                if (auto *zynItem = dynamic_cast<TZynRVControlItemInfo *>(&item))
+                    zynItem->ApplyTextStyle();
+                if (problem)
+                    problem->DebugLog(QStringLiteral("Error laying out object <%1>: %2").arg(name, errorText(e)));
             }
         }
         return Control == nullptr;

@@ -6,6 +6,7 @@
 #include "graphframe/KivGraphPart.h"
 #include "graphobjects/KivEqFormulaRenderer.h"
 #include "objects/ZynArray.h"
+#include "objects/ZynCollection.h"
 #include "objects/ZynDetourLink.h"
 #include "objects/ZynEssay.h"
 #include "objects/ZynFormula.h"
@@ -13,6 +14,7 @@
 #include "objects/ZynInputField.h"
 #include "objects/ZynMultChoice.h"
 #include "objects/ZynPopupStep.h"
+#include "objects/ZynTimeline.h"
 #include "objects/ZynVariable.h"
 
 namespace {
@@ -40,11 +42,11 @@ void registerKinds()
         {"figure",     "",           "FIG", true,  true,  false, nullptr},
         {"fillin",     "fillin",     "FL",  true,  true,  true,  make<TZynFillIn>()},
         {"acctable",   "acctable",   "AT",  true,  true,  true,  nullptr, {.Role = R::AccountingTable}},
-        {"collection", "collection", "COL", true,  true,  false, nullptr},
+        {"collection", "collection", "COL", true,  true,  false, make<TZynCollection>()},
         {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  nullptr, grapher},
         {"xygraph",    "xygraph",    "X",   true,  true,  false, nullptr},
         {"numberline", "NumberLine", "X",   true,  true,  false, nullptr},
-        {"timeline",   "Timeline",   nullptr, false, false, false, nullptr},
+        {"timeline",   "Timeline",   nullptr, false, false, false, make<TZynTimeline>()},
         {"barchart",   "BarChart",   "B",   true,  true,  false, nullptr},
         {"piechart",   "piechart",   "P",   true,  true,  false, nullptr},
         {"xycursor",   "xycursor",   "XC",  true,  true,  true,  nullptr, cursor},

@@ -142,7 +142,15 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         // Built kinds write their own defaults; a formula always writes its markup element.
         const bool formula = QLatin1String(cases[i].written) == QLatin1String("formula");
         const bool popup = QLatin1String(cases[i].written) == QLatin1String("popupstep");
+        const bool collection = QLatin1String(cases[i].written) == QLatin1String("collection");
+        const bool timeline = QLatin1String(cases[i].written) == QLatin1String("Timeline");
+        const QString emptyRow = QStringLiteral("label=\"\"><data value=\"\"/><data value=\"\"/><data value=\"\"/>"
+                                                "<data value=\"\"/>");
         expected += i == 0   ? fieldWritten
+                    : collection ? QStringLiteral("<collection name=\"O%1\" defobj=\"\" enumvar=\"\"/>").arg(i)
+                    : timeline ? QStringLiteral("<Timeline name=\"O%1\" basewidth=\"60\" gap=\"4\" datarows=\"3\" "
+                                                "datacols=\"5\"><periods %2</periods><dataseries %2</dataseries>"
+                                                "<dataseries %2</dataseries></Timeline>").arg(i).arg(emptyRow)
                     : i == 2 ? QStringLiteral("<var name=\"O2\" type=\"int\"/>")
                     : formula ? QStringLiteral("<formula name=\"O%1\"><expr/></formula>").arg(i)
                     : popup  ? QStringLiteral("<popupstep name=\"O%1\" iconindex=\"0\" tooltiptext=\"\" url=\"\"/>").arg(i)

@@ -118,6 +118,10 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     EXPECT_EQ(box->height(), 150);
     EXPECT_FALSE(edit->isReadOnly());
     EXPECT_EQ(e.p.ObjectManager->GetCheckResult(), zynNothingEntered) << "an empty box is no answer";
+    EXPECT_EQ(e.p.GetInstructions(), QStringLiteral("Enter your answers, then click Check Answer."));
+    e.p.TestMode = true;
+    EXPECT_EQ(e.p.GetInstructions(), QStringLiteral("Enter your answer in the form of an essay.")) << "an essay counts as one";
+    e.p.TestMode = false;
 
     // Text typed into the box; the palette's fraction button puts an
     // equation at the caret, which takes the keys that follow.
