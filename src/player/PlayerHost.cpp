@@ -1,5 +1,6 @@
 #include "player/PlayerHost.h"
 
+#include "engine/ZynProblem.h"
 #include "platform/KivApplication.h"
 #include "player/HostWindow.h"
 
@@ -60,5 +61,11 @@ int RunPlayerHost(int argc, char **argv)
         }
         QTimer::singleShot(ms, &window, &QWidget::close);
     }
-    return app.exec();
+    const int code = app.exec();
+    // The problem's debug log (what authors read to find a failing object)
+    // goes to stderr, as the program has no inspector to show it yet.
+    if (const TZynProblem *problem = window.problem())
+        for (const QString &line : problem->Log())
+            std::fprintf(stderr, "log: %s\n", qPrintable(line));
+    return code;
 }

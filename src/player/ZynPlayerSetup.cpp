@@ -6,8 +6,11 @@
 #include "objects/ZynDetourLink.h"
 #include "objects/ZynFormula.h"
 #include "objects/ZynInputField.h"
+#include "objects/ZynMathImage.h"
 #include "objects/ZynPopupStep.h"
 #include "objects/ZynVariable.h"
+#include "player/MathClient.h"
+#include "player/PlayerSettings.h"
 
 namespace {
 
@@ -25,7 +28,7 @@ void registerKinds()
         {"multchoice", "multchoice", "M",   true,  true,  false, nullptr},
         {"var",        "var",        "V",   true,  true,  false, make<TZynVariable>()},
         {"formula",    "formula",    "F",   true,  true,  false, make<TZynFormula>()},
-        {"mathimage",  "mathimage",  "M",   true,  true,  false, nullptr},
+        {"mathimage",  "mathimage",  "M",   true,  true,  false, make<TZynMathImage>()},
         {"figure",     "",           "FIG", true,  true,  false, nullptr},
         {"fillin",     "fillin",     "FL",  true,  true,  true,  nullptr},
         {"acctable",   "acctable",   "AT",  true,  true,  true,  nullptr},
@@ -55,11 +58,23 @@ void ZynPlayerSetup::RegisterObjectKinds()
     (void)registered;
 }
 
+std::unique_ptr<MathServerClient> ZynPlayerSetup::CreateMathClient(TZynProblem &Problem)
+{
+    auto client = std::make_unique<TMathClient>();
+    if (!Problem.MathServer.isEmpty())
+        client->SetServerURL(Problem.MathServer);
+    client->AXControl = Problem.AXControl;
+    client->SourceId = Problem.MathClientSource();
+    client->TimeOut = PlayerSettings().TimeOut;
+    // While the problem prints, the progress window stays usable.
+    client->Modal = !Problem.Printing;
+    return client;
+}
+
 void ZynPlayerSetup::SetupProblem(TZynProblem &Problem)
 {
     RegisterObjectKinds();
-    // No engine seam has a production part yet: the answer language's markup
-    // writer, the equation notation's tables, the graph tool windows and the
-    // math client are set here as they are built.
-    (void)Problem;
+    if (Problem.MathServer.isEmpty())
+        Problem.MathServer = PlayerSettings().MathServer;
+    Problem.SetMathClientMaker(&ZynPlayerSetup::CreateMathClient);
 }
