@@ -119,7 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int s = 0; s < std::min(window->GetStepCount(), 16); ++s) {
             TZynStep *step = window->GetStep(s);
             TZynStepSocratic &socratic = step->Socratic();
-            problem.CurrentStep = step;
+            TZynRunState run = problem.Run();
+            run.CurrentStep = step;
+            problem.RestoreRun(run);
             problem.UpdateSocPoints(-1);
             for (int h = 0; h < std::min(socratic.GetHintCount(), 16); ++h) {
                 TZynSocraticHint *hint = socratic.GetHint(h);
@@ -132,7 +134,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             socratic.IsChainEnd();
         }
     }
-    problem.CurrentStep = nullptr;
+    {
+        TZynRunState run = problem.Run();
+        run.CurrentStep = nullptr;
+        problem.RestoreRun(run);
+    }
     for (int f = 0; f < problem.LayoutManager->GetFrameCount(); ++f)
         problem.LayoutManager->GetPrintWidth(problem.LayoutManager->GetFrame(f)->WindowName);
     windows.ReorderSteps();

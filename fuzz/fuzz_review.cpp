@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ZynPlayerSetup::SetupProblem(again);
     load(again, kind);
     again.TestMode = problem.TestMode;
-    if (!loadReview(again, written) || !again.ReviewLoaded)
+    if (!loadReview(again, written) || !again.Run().ReviewLoaded)
         __builtin_trap();
     return 0;
 }

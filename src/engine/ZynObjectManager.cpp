@@ -15,11 +15,6 @@
 
 namespace {
 
-bool isKind(const TZynNamedObject *object, const char *typeName)
-{
-    return object && object->TypeName.compare(QLatin1String(typeName), Qt::CaseInsensitive) == 0;
-}
-
 // Object name and property of a reference: split at the first ".".
 std::pair<QString, QString> splitReference(const QString &reference)
 {
@@ -233,7 +228,7 @@ double TZynObjectManager::GetEarnedPoints() const
 bool TZynObjectManager::HasEssay() const
 {
     for (int i = 0; i < GetObjectCount(); ++i)
-        if (isKind(GetObject(i), "essay"))
+        if (GetObject(i)->AnswerRole() == TZynAnswerRole::Essay)
             return true;
     return false;
 }
@@ -241,7 +236,7 @@ bool TZynObjectManager::HasEssay() const
 bool TZynObjectManager::HasAccountingTable() const
 {
     for (int i = 0; i < GetObjectCount(); ++i)
-        if (isKind(GetObject(i), "acctable"))
+        if (GetObject(i)->AnswerRole() == TZynAnswerRole::AccountingTable)
             return true;
     return false;
 }
@@ -249,7 +244,7 @@ bool TZynObjectManager::HasAccountingTable() const
 TZynNamedObject *TZynObjectManager::GetFirstEssay() const
 {
     for (const auto &info : FControlInfos)
-        if (isKind(info->Object, "essay"))
+        if (info->Object && info->Object->AnswerRole() == TZynAnswerRole::Essay)
             return info->Object;
     return nullptr;
 }
@@ -299,8 +294,7 @@ void TZynObjectManager::ResetAttempts()
 void TZynObjectManager::RecalcArrays()
 {
     for (int i = 0; i < GetObjectCount(); ++i)
-        if (isKind(GetObject(i), "array"))
-            GetObject(i)->ClearValue();
+        GetObject(i)->Recalc();
 }
 
 void TZynObjectManager::EvaluateVariables()

@@ -10,12 +10,13 @@
 // under are not objects.
 #pragma once
 
+#include "engine/ZynNamedObject.h"
+
 #include <deque>
 #include <functional>
 #include <memory>
 
 class QString;
-class TZynNamedObject;
 class TZynObjectHolder;
 
 struct TZynObjectKind {
@@ -38,6 +39,9 @@ struct TZynObjectKind {
     bool InputObject;
     // Makes an empty, unnamed object owned by the holder; null: the placeholder.
     Creator Create;
+    // What the engine asks of objects of a kind registered without a class
+    // (a class answers through its overrides).
+    TZynKindTraits Traits = {};
 };
 
 class TZynObjectRegistry {

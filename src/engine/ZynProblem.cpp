@@ -6,6 +6,7 @@
 #include "engine/ZynController.h"
 #include "engine/ZynGraphToolWindows.h"
 #include "engine/ZynLayoutManager.h"
+#include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynPopupForm.h"
 #include "engine/ZynWindowManager.h"
@@ -76,11 +77,11 @@ void TZynProblem::CreateParts()
     ModelManager = std::make_unique<TZynModelManager>(this, [this](const QString &text) { ReportPromptMessage(text); });
     FElements.clear();
     FMetaData.clear();
-    Answered = false;
-    State = notstarted;
-    AllCorrect = true;
+    FRun.Answered = false;
+    FRun.State = notstarted;
+    FRun.AllCorrect = true;
     FToolButtonList = DefaultToolButtons();
-    Attempted = false;
+    FRun.Attempted = false;
     HintCharges.clear();
     PointMultiplier = 1.0;
 }
@@ -88,7 +89,7 @@ void TZynProblem::CreateParts()
 void TZynProblem::FreeParts()
 {
     // The run state points into the parts; it goes with them.
-    CurrentStep = nullptr;
+    FRun.CurrentStep = nullptr;
     ClosePopup();
     FToolWindow.reset();
     Controller.reset();
@@ -110,12 +111,12 @@ void TZynProblem::Clear()
     FreeParts();
     CreateParts();
     RemoveImportedStyles();
-    SavedStep.clear();
-    SavedState = notstarted;
-    SavedTries = 0;
-    SavedDetours.clear();
-    OpenedDetours.clear();
-    RecordFailed = false;
+    FRun.SavedStep.clear();
+    FRun.SavedState = notstarted;
+    FRun.SavedTries = 0;
+    FRun.SavedDetours.clear();
+    FRun.OpenedDetours.clear();
+    FRun.RecordFailed = false;
     InitialValueIndex = -1;
     FStaticInitialValueIndex = -1;
     QuestionTypes.reset();
@@ -124,10 +125,10 @@ void TZynProblem::Clear()
     // the previous one carries over, whatever its type was.
     ProblemType = zynExercise;
     SocraticChoices.reset();
-    SocMaxPoints = 0;
-    SocLastSolStep.clear();
+    FRun.SocMaxPoints = 0;
+    FRun.SocLastSolStep.clear();
     ShownHints.clear();
-    Tries = 0;
+    FRun.Tries = 0;
     Version.clear();
     Unroll = false;
     AtVersion = TVersion();
@@ -311,6 +312,30 @@ QStringList TZynProblem::GetObjectKinds() const
     return Objects().GetObjectKinds();
 }
 
+std::vector<TZynNamedObject *> TZynProblem::GetObjects() const
+{
+    std::vector<TZynNamedObject *> objects;
+    objects.reserve(std::size_t(ObjectManager->GetObjectCount()));
+    for (int i = 0; i < ObjectManager->GetObjectCount(); ++i)
+        objects.push_back(ObjectManager->GetObject(i));
+    return objects;
+}
+
+void TZynProblem::GetVariables(QList<std::pair<QString, TZynNamedObject *>> &List) const
+{
+    for (TZynNamedObject *object : GetObjects()) {
+        switch (object->ReferenceKind()) {
+        case TZynReferenceKind::SymbolicVariable:
+        case TZynReferenceKind::MathVariable:
+        case TZynReferenceKind::OtherVariable:
+            List.append({object->Name(), object});
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 QStringList TZynProblem::GetQuestionTypes() const
 {
     QStringList codes;
@@ -357,8 +382,8 @@ void TZynProblem::ClearSocPoints()
 
 void TZynProblem::ResetSocPoints()
 {
-    SocMaxPoints = 0;
-    SocLastSolStep.clear();
+    FRun.SocMaxPoints = 0;
+    FRun.SocLastSolStep.clear();
 }
 
 void TZynProblem::SetHintCharge(const QString &Group, int Points)

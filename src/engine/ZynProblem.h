@@ -15,10 +15,12 @@
 #include "answer/ZynAnswerCache.h"
 #include "engine/ZynElement.h"
 #include "engine/ZynProblemTypes.h"
+#include "engine/ZynRunState.h"
 #include "platform/Color.h"
 #include "utils/KivStrUtils.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -29,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -112,26 +115,34 @@ public:
     const QStringList &Log() const { return FLog; }
 
     // --- Run state --------------------------------------------------------
+    // Where the run stands; it changes only by what happens in the run.
+    const TZynRunState &Run() const { return FRun; }
+    // Puts back a run state taken from Run(): the run goes on from there
+    // (tests start a run at the point they look at).
+    void RestoreRun(const TZynRunState &State) { FRun = State; }
+    // What the parts of the run tell the problem.
+    // An answer was found wrong: the problem is no longer all correct.
+    void NoteWrongAnswer() { FRun.AllCorrect = false; }
+    // Every answer is graded now: correct until one is found wrong.
+    void StartGrading() { FRun.AllCorrect = true; }
+    // The inputs are unlocked again and wait for answers.
+    void WaitForInput() { FRun.State = waitinginput; }
+    // The correct answers were shown to the student.
+    void NoteAnswersShown() { FRun.AnswersShown = true; }
+    // A check counts a try of the step (none with HoldStep).
+    void CountTry() { FRun.Tries = HoldStep ? 0 : FRun.Tries + 1; }
+    // The flow has no action left: complete, or waiting for input in a test.
+    void EndFlow() { FRun.State = TestMode && !ReviewMode ? waitinginput : complete; }
+
+    // --- The document's version and flags of the display --------------------
     QString Version;
-    TZynStep *CurrentStep = nullptr;
-    int Tries = 0;
-    TZynProblemState State = notstarted;
-    bool Answered = false;
-    bool AllCorrect = true;
-    bool Attempted = false;
-    QString SavedStep;
-    TZynProblemState SavedState = notstarted;
-    int SavedTries = 0;
-    bool ReviewLoaded = false;
-    int SocMaxPoints = 0;
-    QString SocLastSolStep;
+    // Printing renders every socratic step reached, not only those up to the
+    // stored choices.
     bool RenderAllSocratic = false;
-    bool Replaying = false;
     TVersion AtVersion;
     // The author version is at least 4.0.0.0.
     bool NewMarkup = true;
     bool Busy = false;
-    bool AnswersShown = false;
     std::bitset<QuestionTypeCount> QuestionTypes;
     bool Unroll = false;
     bool FrameSeparators = false;
@@ -256,6 +267,19 @@ public:
     void ImportExercise(TZynProblem *Exercise) override;
 
     QStringList GetObjectKinds() const;
+    // The object manager's objects, in their order.
+    std::vector<TZynNamedObject *> GetObjects() const;
+    // Appends every object that is a T to List, as its name and the object,
+    // in the objects' order.
+    template <class T> void GetObjectsOfClass(QList<std::pair<QString, T *>> &List) const
+    {
+        for (TZynNamedObject *object : GetObjects())
+            if (T *match = dynamic_cast<T *>(object))
+                List.append({match->Name(), match});
+    }
+    // The same for the variables: the objects that expressions refer to as
+    // variables.
+    void GetVariables(QList<std::pair<QString, TZynNamedObject *>> &List) const;
     // Question types: codes and labels of QuestionTypeInfos().
     QStringList GetQuestionTypes() const;
     QString GetQuestionTypeText() const;
@@ -382,7 +406,7 @@ public:
     void UnlockInputs();
     void StoreAnswers();
     void FinishInputs();
-    void ResetTries() { Tries = 0; }
+    void ResetTries() { FRun.Tries = 0; }
     bool IsAllCorrect();
     // The result of the step check for the host: 1 all right, -1 nothing
     // answered, 0 otherwise. True without calling OnRecord when Force is set
@@ -398,9 +422,6 @@ public:
     // AggressiveRecording in homework), outside test, review and refresh.
     // False when a record was due and the host could not keep it.
     bool RecordIfDue();
-    // Set when the last record the host was asked to keep failed; cleared
-    // by one that succeeds.
-    bool RecordFailed = false;
     // The status-line instruction for the inputs shown.
     QString GetInstructions();
     // Appends a rich text to the current step's window.
@@ -414,10 +435,6 @@ public:
     // Marks the frame of the active input (waiting for input only), then
     // places the input marker.
     void UpdateActiveInput();
-    // Names of the steps whose detours were opened, in the order opened
-    // (review data "detours"); replays open them again on the way.
-    QStringList OpenedDetours;
-    QStringList SavedDetours;
 
     // --- The socratic flow (ZynProblemSocratic.cpp) ----------------------------
     // A socratic exercise does not follow the controller: each step names the
@@ -556,6 +573,9 @@ private:
     void ShowProgress(bool Record);
 
     void LoadMeta(const XmlNode &Element);
+    // After a load: a "useiv" set that some variable with initial values
+    // lacks is reported, and the first sets are used instead.
+    void CheckStaticInitialValueIndex();
     void LoadToolButtons(const XmlNode &Element);
     void LoadStyles(const XmlNode &Element);
     void SaveMeta(XmlNode &Root);
@@ -563,6 +583,7 @@ private:
     void ReportPromptMessage(const QString &Text);
     void ShowToolWindow(int Kind, TZynNamedObject *Graph, QWidget *Control);
 
+    TZynRunState FRun;
     QHash<QString, TZynElement *> FElements;
     QStringList FMetaData;
     QStringList FToolButtonList;

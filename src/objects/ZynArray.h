@@ -36,6 +36,8 @@ public:
 
     // --- Overrides ---------------------------------------------------------
     TZynReferenceKind ReferenceKind() const override { return TZynReferenceKind::Array; }
+    // Its cells are computed from the variables: recomputed when they change.
+    void Recalc() override { ClearValue(); }
     void SetProblem(TZynProblem *Problem) override;
     // "format" taken as written; one item per "data" child (any case) with
     // the text of its "expr"; trailing blank items are dropped.

@@ -12,6 +12,9 @@ class TZynDetourLink : public TZynNamedObject {
 public:
     explicit TZynDetourLink(TZynObjectHolder *Owner);
 
+    // Hidden with the graded answers when they are final.
+    bool LocksWithAnswers() const override { return true; }
+
     // UpdateControl, then the item sits in the middle of its line, 4 pixels lower.
     void SetupItem(QWidget *View, RichControlItem &Item) override;
     // Enabled; hidden and 0 by 0 while the problem prints.

@@ -70,6 +70,7 @@ public:
     // response, shown modally; true.
     bool ShowFinalWrongMessage() override;
     uint8_t AnswerFieldKind() const override { return Rule == arText ? 1 : 2; }
+    TZynAnswerRole AnswerRole() const override { return TZynAnswerRole::Field; }
     QString GetValueText() override { return GetInputText(); }
     // <control br="0" data="name='S1.output'"/> for a field S1.
     QString GetOutputMarkup() override;

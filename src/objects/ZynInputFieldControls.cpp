@@ -245,7 +245,7 @@ void TZynInputField::ShowCorrectAnswer(TZynControlInfo &Info)
     Finished = true;
     TZynProblem *problem = Problem();
     if (problem && !isSocratic(problem))
-        problem->AnswersShown = true;
+        problem->NoteAnswersShown();
     TKivEqEditor *editor = editorOf(Info);
     if (!editor)
         return;

@@ -93,7 +93,7 @@ void HostWindow::open(const QString &source)
     }
     // Review data that was not read must not turn into a new attempt that
     // overwrites the student's work.
-    if (hasReviewData && !p.ReviewLoaded) {
+    if (hasReviewData && !p.Run().ReviewLoaded) {
         QStringList errors;
         for (const QString &line : p.Messages)
             if (line.startsWith(QLatin1String("[Error] ")))
@@ -117,7 +117,7 @@ void HostWindow::showLines(const QStringList &lines)
 
 void HostWindow::checkAnswer()
 {
-    if (!FPlaying || FProblem->State != waitinginput)
+    if (!FPlaying || FProblem->Run().State != waitinginput)
         return;
     try {
         if (FProblem->CheckAnswers())
@@ -130,7 +130,7 @@ void HostWindow::checkAnswer()
 
 void HostWindow::nextStep()
 {
-    if (!FPlaying || FProblem->State != paused)
+    if (!FPlaying || FProblem->Run().State != paused)
         return;
     try {
         FProblem->NextStep();
@@ -162,10 +162,10 @@ bool HostWindow::record()
 void HostWindow::updateButtons()
 {
     const TZynProblem *p = FPlaying ? FProblem.get() : nullptr;
-    FCheck->setEnabled(p && p->State == waitinginput && !p->ReviewMode);
-    FNext->setEnabled(p && p->State == paused);
-    if (p && p->State == complete)
+    FCheck->setEnabled(p && p->Run().State == waitinginput && !p->ReviewMode);
+    FNext->setEnabled(p && p->Run().State == paused);
+    if (p && p->Run().State == complete)
         FStatus->setText(tr("The problem is complete."));
-    else if (p && p->State == waitinginput)
+    else if (p && p->Run().State == waitinginput)
         FStatus->setText(FProblem->GetInstructions());
 }

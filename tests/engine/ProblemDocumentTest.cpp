@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 #include "engine/ZynObjectManager.h"
+#include "objects/ZynInputField.h"
+#include "objects/ZynVariable.h"
 #include "utils/RandomSource.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +41,7 @@ TEST(ProblemDocument, StartsWithTheDocumentedDefaults)
     EXPECT_EQ(p.StaticInitialValueIndex(), -1);
     EXPECT_TRUE(p.NewMarkup);
     EXPECT_TRUE(p.RandomInitialValues);
-    EXPECT_EQ(p.State, notstarted);
+    EXPECT_EQ(p.Run().State, notstarted);
     EXPECT_EQ(p.GetProblem(), &p);
     EXPECT_EQ(p.ObjectManager->GetProblem(), &p);
 }
@@ -53,14 +55,13 @@ TEST(ProblemDocument, ClearStartsOverButKeepsTheHostsSettings)
     p.HomeworkMode = true;
     p.ProblemType = zynSocraticEx;
     p.AddSocStepReview(QStringLiteral("h1"));
-    p.SocMaxPoints = 40;
-    p.SocLastSolStep = QStringLiteral("S9");
+    runFrom(p, [&](TZynRunState &r) { r.SocMaxPoints = 40; r.SocLastSolStep = QStringLiteral("S9"); });
     p.AddSocPoint(QStringLiteral("h1"), 10);
     p.SetStaticInitialValueIndex(2);
     p.SICommaChar = QLatin1Char('.');
     p.SetQuestionTypeText(QStringLiteral("MC"));
     p.SetMetaValue(QStringLiteral("title"), QStringLiteral("x"));
-    p.SavedStep = QStringLiteral("S3");
+    runFrom(p, [&](TZynRunState &r) { r.SavedStep = QStringLiteral("S3"); });
     p.SetHintCharge(QStringLiteral("g"), 5);
     NamedElement e(&p);
     e.SetName(QStringLiteral("W1"));
@@ -72,14 +73,14 @@ TEST(ProblemDocument, ClearStartsOverButKeepsTheHostsSettings)
     EXPECT_EQ(p.InitialValueIndex, -1);
     EXPECT_EQ(p.StaticInitialValueIndex(), -1);
     EXPECT_TRUE(p.QuestionTypes.none());
-    EXPECT_TRUE(p.SavedStep.isEmpty());
+    EXPECT_TRUE(p.Run().SavedStep.isEmpty());
     EXPECT_EQ(p.GetHintCharge(QStringLiteral("g")), 0);
     EXPECT_EQ(p.FindElement(QStringLiteral("W1")), nullptr);
     // A reused problem inherits nothing of the previous document's type.
     EXPECT_EQ(p.ProblemType, zynExercise);
     EXPECT_FALSE(p.SocraticChoices.has_value());
-    EXPECT_EQ(p.SocMaxPoints, 0);
-    EXPECT_TRUE(p.SocLastSolStep.isEmpty());
+    EXPECT_EQ(p.Run().SocMaxPoints, 0);
+    EXPECT_TRUE(p.Run().SocLastSolStep.isEmpty());
     EXPECT_TRUE(p.ShownHints.empty());
     // The host's settings and callbacks stay.
     EXPECT_TRUE(p.TestMode);
@@ -187,11 +188,10 @@ TEST(ProblemDocument, SocraticBookkeeping)
     EXPECT_EQ(p.GetHintCharge(QStringLiteral("GROUP")), 10) << "the first charge of a group stays";
     EXPECT_EQ(p.GetHintCharge(QStringLiteral("other")), 0);
 
-    p.SocMaxPoints = 5;
-    p.SocLastSolStep = QStringLiteral("x");
+    runFrom(p, [&](TZynRunState &r) { r.SocMaxPoints = 5; r.SocLastSolStep = QStringLiteral("x"); });
     p.ResetSocPoints();
-    EXPECT_EQ(p.SocMaxPoints, 0);
-    EXPECT_TRUE(p.SocLastSolStep.isEmpty());
+    EXPECT_EQ(p.Run().SocMaxPoints, 0);
+    EXPECT_TRUE(p.Run().SocLastSolStep.isEmpty());
 }
 
 TEST(ProblemDocument, CallbacksFireOnlyWhenAssigned)
@@ -210,4 +210,50 @@ TEST(ProblemDocument, CallbacksFireOnlyWhenAssigned)
     p.DoUndoChanged(1, 2);
     p.DoGraphHelp();
     EXPECT_EQ(calls, (QStringList{"detour S1", "link a b", "undo 1 2", "help"}));
+}
+
+TEST(ProblemDocument, ObjectsOfAClassAndTheVariablesAreListedInOrder)
+{
+    TZynProblem p;
+    loadProblem(p, "<zyn><objects>"
+                   "<var name=\"a\" type=\"int\"><constraint><incl><expr>1</expr></incl></constraint></var>"
+                   "<field name=\"F1\"><solution>~a</solution></field>"
+                   "<var name=\"s\" type=\"symbolic\"><constraint><incl><expr>x</expr></incl></constraint></var>"
+                   "<field name=\"F2\"><solution>2</solution></field>"
+                   "<var name=\"m\" type=\"math\"><constraint><incl><expr>\"x\"</expr></incl></constraint></var>"
+                   "</objects></zyn>");
+    ASSERT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+    const auto names = [](const auto &List) {
+        QStringList out;
+        for (const auto &[name, object] : List) {
+            EXPECT_EQ(object->Name(), name);
+            out << name;
+        }
+        return out;
+    };
+
+    // Lists are appended to, not replaced.
+    QList<std::pair<QString, TZynNamedObject *>> variables{{QStringLiteral("kept"), nullptr}};
+    p.GetVariables(variables);
+    ASSERT_EQ(variables.size(), 4);
+    variables.removeFirst();
+    EXPECT_EQ(names(variables), QStringList({"a", "s", "m"}));
+    EXPECT_EQ(variables[0].second, p.FindObject(QStringLiteral("a")));
+
+    QList<std::pair<QString, TZynInputField *>> fields;
+    p.GetObjectsOfClass(fields);
+    EXPECT_EQ(names(fields), QStringList({"F1", "F2"}));
+    QList<std::pair<QString, TZynVariable *>> typed;
+    p.GetObjectsOfClass(typed);
+    EXPECT_EQ(names(typed), QStringList({"a", "s", "m"}));
+    QList<std::pair<QString, TZynNamedObject *>> all;
+    p.GetObjectsOfClass(all);
+    EXPECT_EQ(names(all), QStringList({"a", "F1", "s", "F2", "m"}));
+
+    TZynProblem empty;
+    p.GetObjectsOfClass(all);
+    empty.GetObjectsOfClass(all);
+    empty.GetVariables(variables);
+    EXPECT_EQ(all.size(), 10);
+    EXPECT_EQ(variables.size(), 3);
 }

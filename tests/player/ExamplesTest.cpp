@@ -67,7 +67,7 @@ public:
             p.NextStep();
         return done;
     }
-    QString current() const { return p.CurrentStep ? p.CurrentStep->Name() : QString(); }
+    QString current() const { return p.Run().CurrentStep ? p.Run().CurrentStep->Name() : QString(); }
     QString response(const QString &field) const
     {
         auto *f = dynamic_cast<TZynInputField *>(p.FindObject(field));
@@ -87,12 +87,12 @@ public:
 // at its first check.
 void playThrough(Played &g, const std::map<QString, QString> &answers)
 {
-    for (int guard = 0; guard < 40 && g.p.State != complete; ++guard) {
-        if (g.p.State == paused) {
+    for (int guard = 0; guard < 40 && g.p.Run().State != complete; ++guard) {
+        if (g.p.Run().State == paused) {
             g.p.NextStep();
             continue;
         }
-        ASSERT_EQ(g.p.State, waitinginput) << g.current().toStdString();
+        ASSERT_EQ(g.p.Run().State, waitinginput) << g.current().toStdString();
         for (int i = 0; i < g.p.ObjectManager->GetControlInfoCount(); ++i) {
             TZynControlInfo *info = g.p.ObjectManager->GetControlInfo(i);
             if (!info->Object || !info->Object->IsGraded(*info) || !info->Object->IsEmpty(*info))
@@ -104,7 +104,7 @@ void playThrough(Played &g, const std::map<QString, QString> &answers)
         const QString step = g.current();
         ASSERT_TRUE(g.check()) << step.toStdString() << ": " << g.feedback.join(" | ").toStdString();
     }
-    ASSERT_EQ(g.p.State, complete);
+    ASSERT_EQ(g.p.Run().State, complete);
 }
 
 // Review data without its time stamp.
@@ -117,7 +117,7 @@ QString review(TZynProblem &p)
 void restoreInto(Played &fresh, Played &from)
 {
     loadReview(fresh.p, from.p.SaveReviewDataToString().toUtf8());
-    ASSERT_TRUE(fresh.p.ReviewLoaded);
+    ASSERT_TRUE(fresh.p.Run().ReviewLoaded);
     fresh.p.Display(&fresh.host);
 }
 
@@ -127,7 +127,7 @@ std::unique_ptr<Played> restoredComplete(Played &g, const QString &example)
 {
     auto restored = std::make_unique<Played>(example);
     restoreInto(*restored, g);
-    EXPECT_EQ(restored->p.State, complete);
+    EXPECT_EQ(restored->p.Run().State, complete);
     EXPECT_EQ(review(restored->p), review(g.p));
     return restored;
 }
@@ -144,26 +144,26 @@ TEST(Examples, CompoundInterestWithNumberMasks)
     // Beyond the cent: the mask's precision is enforced.
     g.type(QStringLiteral("FV"), QStringLiteral("1102.503"));
     EXPECT_FALSE(g.check());
-    EXPECT_EQ(g.p.Tries, 1);
+    EXPECT_EQ(g.p.Run().Tries, 1);
     // A wrong try saved and restored gives the same verdict on the next one.
     {
         Played restored(QStringLiteral("compound-interest.xml"));
         g.p.StoreAnswers();
         restoreInto(restored, g);
         EXPECT_EQ(restored.current(), QStringLiteral("Question"));
-        EXPECT_EQ(restored.p.Tries, 1);
+        EXPECT_EQ(restored.p.Run().Tries, 1);
         EXPECT_EQ(review(restored.p), review(g.p));
         // The answer is back in the editor, and checked again it gets the
         // verdict it got.
         ASSERT_NE(restored.editor(QStringLiteral("FV")), nullptr);
         EXPECT_EQ(restored.editor(QStringLiteral("FV"))->GetText(), QStringLiteral("1102.503"));
         EXPECT_FALSE(restored.check());
-        EXPECT_EQ(restored.p.Tries, 2);
+        EXPECT_EQ(restored.p.Run().Tries, 2);
     }
     g.editor(QStringLiteral("FV"))->SetText(QString());
     playThrough(g, {{QStringLiteral("FV"), QStringLiteral("1102.50")}, {QStringLiteral("INT"), QStringLiteral("$102.50")}});
     EXPECT_EQ(g.response(QStringLiteral("FV")), QStringLiteral("1102.50"));
-    EXPECT_TRUE(g.p.AllCorrect) << "a wrong try that is not the last one costs nothing";
+    EXPECT_TRUE(g.p.Run().AllCorrect) << "a wrong try that is not the last one costs nothing";
     EXPECT_EQ(g.codes, std::vector<int>{1}) << "complete homework is recorded";
 
     const auto restored = restoredComplete(g, QStringLiteral("compound-interest.xml"));
@@ -208,7 +208,7 @@ TEST(Examples, GuidedSolutionWithADetourAndAConditionalMessage)
         Played restored(QStringLiteral("break-even-guided.xml"));
         restoreInto(restored, g);
         EXPECT_EQ(restored.current(), QStringLiteral("Margin"));
-        EXPECT_EQ(restored.p.State, waitinginput);
+        EXPECT_EQ(restored.p.Run().State, waitinginput);
         EXPECT_EQ(review(restored.p), review(g.p));
     }
     playThrough(g, {{QStringLiteral("CM"), QStringLiteral("20")}, {QStringLiteral("PROFIT"), QStringLiteral("6000")}});
@@ -239,7 +239,7 @@ TEST(Examples, RandomVariablesComeBackWithTheirValues)
     auto *r1 = dynamic_cast<TZynInputField *>(restored.p.FindObject(QStringLiteral("S1")));
     EXPECT_EQ(r1->GetOutputText(-1), answer);
     EXPECT_EQ(review(restored.p), review(g.p));
-    EXPECT_EQ(restored.p.Tries, 1);
+    EXPECT_EQ(restored.p.Run().Tries, 1);
     restored.editor(QStringLiteral("S1"))->SetText(QString());
     restored.type(QStringLiteral("S1"), answer);
     EXPECT_TRUE(restored.check()) << answer.toStdString() << ": " << restored.feedback.join(" | ").toStdString();
@@ -260,10 +260,10 @@ TEST(Examples, SocraticExerciseThroughAHintChain)
     EXPECT_FALSE(g.check());
     EXPECT_FALSE(g.check());
     EXPECT_EQ(g.feedback.last(), QStringLiteral("Your answer is not correct. Please select a hint."));
-    ASSERT_EQ(g.p.State, waitinghint);
+    ASSERT_EQ(g.p.Run().State, waitinghint);
 
     // Breaking 12 into 10 + 2 (20 points): three smaller questions.
-    TZynSocraticHint *hint = g.p.CurrentStep->Socratic().GetHint(0);
+    TZynSocraticHint *hint = g.p.Run().CurrentStep->Socratic().GetHint(0);
     EXPECT_EQ(hint->GetCost(), 20);
     hint->Select();
     EXPECT_EQ(g.current(), QStringLiteral("Tens"));
