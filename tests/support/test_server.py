@@ -9,7 +9,8 @@ Every request is logged as one JSON line in --log (method, path, query,
 headers, body, connection id, start and end); the same lines, and
 connection ends, go to stdout as "EVENT <json>".
 
-Commands arrive on stdin, one JSON object a line; each is answered "OK <n>":
+Commands arrive on stdin, one JSON object a line (the end of stdin stops the
+server, unless --serve-forever); each is answered "OK <n>":
   {"cmd": "route", "path": "/p", "attempts": [reply, ...]}  (the last repeats)
   {"cmd": "release", "path": "/p"}   held replies of that path go on
   {"cmd": "clear"}                   routes and attempt counts forgotten
@@ -256,12 +257,15 @@ def main():
     p.add_argument("--log", required=True)
     p.add_argument("--answers")
     p.add_argument("--port", type=int, default=0)
+    p.add_argument("--serve-forever", action="store_true",
+                   help="ignore stdin (started by hand); otherwise the end of stdin stops the server")
     ARGS = p.parse_args()
     ARGS.root = os.path.abspath(ARGS.root)
     server = Server(("127.0.0.1", ARGS.port), Handler)
     sys.stdout.write("PORT %d\n" % server.server_address[1])
     sys.stdout.flush()
-    threading.Thread(target=commands, args=(server,), daemon=True).start()
+    if not ARGS.serve_forever:
+        threading.Thread(target=commands, args=(server,), daemon=True).start()
     server.serve_forever(poll_interval=0.05)
 
 
