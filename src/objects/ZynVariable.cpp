@@ -4,6 +4,10 @@
 #include "answer/ZynConstraintException.h"
 #include "answer/ZynVariantType.h"
 #include "engine/ZynAttrReaders.h"
+#include "objects/MathImageControl.h"
+#include "objects/ZynEqControls.h"
+#include "objects/ZynMathImage.h"
+#include "equation/KivEqDocument.h"
 #include "engine/ZynProblem.h"
 #include "platform/XmlDocument.h"
 
@@ -503,4 +507,117 @@ void TZynVariable::CheckRange(TZynConstraint &Merged)
             throw TZynConstraintException(QStringLiteral("Variable <%1> range was exceeded.").arg(Name()));
         }
     }
+}
+
+QWidget *TZynVariable::CreateControl(QWidget *View, const QStringList &, const QString &)
+{
+    auto *label = new TMathImageControl;
+    ApplyProblemSettings(label->EqDocument(), Problem());
+    label->setEnabled(false);
+    label->SetTransparent(true);
+    label->SetEqFont(ViewTextFont(View));
+    label->SetAutoSize(false);
+    label->resize(1, 1);
+    return label;
+}
+
+QString TZynVariable::ControlText()
+{
+    switch (VarType) {
+    case zvtSymbolic:
+        return GetEqText();
+    case zvtMath: {
+        // Until a math server answers, the value is shown as the markup of
+        // its own text.
+        ComputeValue();
+        const QString text = FValue.ToString();
+        if (text.isEmpty() || IsEmptyValue(FValue))
+            return {};
+        TZynProblem *problem = Problem();
+        return problem ? problem->ExpressionToMarkup(text) : text;
+    }
+    default:
+        return GetValueText();
+    }
+}
+
+namespace {
+
+// "!ERROR" on the control, with the error's message as its hint.
+void showError(TZynEqLabel &Label, const TarnwellError &Error)
+{
+    Label.SetErrorText(QStringLiteral("!ERROR"));
+    try {
+        Label.SetText(QStringLiteral("!ERROR"));
+    } catch (const TarnwellError &) {
+        // The label's error state shows the error text set above.
+    }
+    Label.setToolTip(Error.message());
+}
+
+} // namespace
+
+bool TZynVariable::ShowMathOn(TMathImageControl &Control)
+{
+    // Only a variable that uses the math server shows it: any other math
+    // value is written here, as its references in texts are, rather than
+    // making the page wait on a server the problem does not name.
+    TZynProblem *problem = Problem();
+    if (VarType != zvtMath || !UseMathServer || !problem || !problem->CreateMathClient())
+        return false;
+    ComputeValue();
+    const QString text = FValue.ToString();
+    if (text.isEmpty() || IsEmptyValue(FValue)) {
+        Control.SetImage(nullptr);
+        Control.SetText(QString());
+        return true;
+    }
+    // A math image of default settings writes the value, as the server
+    // gives it back, or shows the server's picture of it.
+    TZynMathImage image(nullptr);
+    image.SetProblem(problem);
+    image.Expr = text;
+    image.ShowOn(Control);
+    Control.setToolTip(QString());
+    return true;
+}
+
+void TZynVariable::UpdateControl(QWidget *, QWidget *Control, int &Shift)
+{
+    Shift = 0;
+    auto *label = dynamic_cast<TZynEqLabel *>(Control);
+    if (!label)
+        return;
+    if (auto *math = dynamic_cast<TMathImageControl *>(Control)) {
+        try {
+            if (ShowMathOn(*math)) {
+                if (math->Image() || !math->GetText().isEmpty()) {
+                    math->SetAutoSize(true);
+                    math->FitContent();
+                } else {
+                    math->SetAutoSize(false);
+                    math->resize(0, 0);
+                }
+                return;
+            }
+        } catch (const TarnwellError &e) {
+            math->SetImage(nullptr);
+            showError(*math, e);
+            return;
+        }
+    }
+    label->EqDocument().SetInterpretFunctions(VarType == zvtMath);
+    try {
+        label->SetText(ControlText());
+        label->setToolTip(QString());
+    } catch (const TarnwellError &e) {
+        showError(*label, e);
+    }
+    if (label->GetText().isEmpty()) {
+        label->SetAutoSize(false);
+        label->resize(0, 0);
+        return;
+    }
+    label->SetAutoSize(true);
+    label->FitContent();
 }

@@ -1,5 +1,6 @@
 #include "player/ZynPlayerSetup.h"
 
+#include "engine/ZynAnswerLanguageAdapter.h"
 #include "engine/ZynObjectRegistry.h"
 #include "engine/ZynProblem.h"
 #include "objects/ZynArray.h"
@@ -82,4 +83,12 @@ void ZynPlayerSetup::SetupProblem(TZynProblem &Problem)
     if (Problem.MathServer.isEmpty())
         Problem.MathServer = PlayerSettings().MathServer;
     Problem.SetMathClientMaker(&ZynPlayerSetup::CreateMathClient);
+    // The answer language writes math values and references as equation
+    // markup; the equation notation names its operators and symbols. Both
+    // are stateless: one of each serves every problem. The graph tool
+    // windows are set here as they are built.
+    static TZynAnswerLanguageAdapter answerLanguage;
+    static TZynEquationNotationAdapter equationNotation;
+    Problem.SetAnswerLanguage(&answerLanguage);
+    Problem.SetEquationNotation(&equationNotation);
 }

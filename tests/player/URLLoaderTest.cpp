@@ -190,7 +190,7 @@ TEST(URLLoader, TimeOutsOnTheClockAbortAndKeepWhatCame)
         EXPECT_EQ(clock.PendingTimers(), 0);
         // The server sees the connection closed while it still held the reply.
         EXPECT_TRUE(server.WaitForEvent([](const QJsonObject &e) {
-            return e.value("event").toString() == QLatin1String("request")
+            return e.value("event").toString() == QLatin1String("end")
                    && e.value("outcome").toString() == QLatin1String("client closed while held");
         }));
     }

@@ -5,9 +5,10 @@ chooses, printed on the first line of stdout as "PORT <n>".
 It serves the files of --root, answers "/mathserver/MathServ" from the canned
 answers of --answers (a JSON file: {"text": {expr: answer}, "image": {expr:
 gif}, "plot": {expr: gif}}), and plays scripted replies per path and attempt.
-Every request is logged as one JSON line in --log (method, path, query,
-headers, body, connection id, start and end); the same lines, and
-connection ends, go to stdout as "EVENT <json>".
+Every request is logged as one JSON line in --log ("request": method, path,
+query, headers, body, connection id, attempt, start; written before the
+reply goes out), followed by its "end" (status, outcome, end time); the same
+lines, and connection ends ("closed"), go to stdout as "EVENT <json>".
 
 Commands arrive on stdin, one JSON object a line (the end of stdin stops the
 server, unless --serve-forever); each is answered "OK <n>":
@@ -114,13 +115,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         record = {"event": "request", "conn": self.conn_id, "method": self.command, "path": url.path,
                   "query": url.query, "headers": {k: v for k, v in self.headers.items()},
                   "body": body.decode("latin-1"), "attempt": attempt, "start": start}
-        emit(dict(record, event="begin"))
+        # Logged before the reply goes out, so a client that has its answer
+        # finds its request in the log.
+        emit(record)
         reply = None
         if script:
             reply = script[min(attempt, len(script) - 1)]
         status, outcome = self.answer(url, reply)
-        record.update({"end": time.time(), "status": status, "outcome": outcome})
-        emit(record)
+        emit({"event": "end", "conn": self.conn_id, "path": url.path, "attempt": attempt,
+              "end": time.time(), "status": status, "outcome": outcome})
 
     def answer(self, url, reply):
         if reply is None:
