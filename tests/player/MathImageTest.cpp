@@ -167,3 +167,28 @@ TEST_F(MathImageTest, WithoutTextOrPictureItSaysSoAndLogsTheExpression)
         EXPECT_TRUE(log.last().endsWith(QStringLiteral("\t(3)+y"))) << log.last().toStdString();
     }
 }
+
+TEST_F(MathImageTest, AMathVariableThatCannotBeComputedShowsAnErrorWithItsReason)
+{
+    const QByteArray doc =
+        "<zyn><meta name=\"problemtype\" value=\"exercise\"/><objects>"
+        "<var name=\"G\" type=\"math\" usemma=\"1\"><constraint><incl/></constraint></var>"
+        "<var name=\"H\" type=\"math\"><constraint><incl><expr>\"Sqrt[x]\"</expr></incl></constraint></var>"
+        "</objects><windows><window name=\"Main\"><step name=\"S\"><rvxml><document><text>G: </text>"
+        "<control br=\"0\">G</control><text br=\"0\"> H: </text><control br=\"0\">H</control></document></rvxml>"
+        "</step></window></windows><layout type=\"full\"><frame window=\"Main\"/></layout>"
+        "<controller><display step=\"S\"/></controller></zyn>";
+    loadProblem(shown.problem, doc);
+    shown.problem.Display(&shown.host);
+    TMathImageControl *g = liveControl<TMathImageControl>(shown.problem, QStringLiteral("G"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->EqError() ? g->ErrorText() : g->GetText(), QStringLiteral("!ERROR"));
+    EXPECT_TRUE(g->toolTip().contains(QStringLiteral("G"))) << g->toolTip().toStdString();
+    // A math variable that does not use the server is written here, without
+    // a request.
+    TMathImageControl *h = liveControl<TMathImageControl>(shown.problem, QStringLiteral("H"));
+    ASSERT_NE(h, nullptr);
+    EXPECT_FALSE(h->GetText().isEmpty());
+    EXPECT_FALSE(h->EqError());
+    EXPECT_TRUE(queries().isEmpty()) << queries().join('\n').toStdString();
+}

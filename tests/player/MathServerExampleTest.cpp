@@ -38,6 +38,19 @@ public:
     ~MathExample() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     QString value(const QString &name) { return p.GetVariableValue(name, true).ToString(); }
+    // Types the right factors and checks: the last step comes.
+    bool answerRight()
+    {
+        TZynEqEditorField *answer = liveControl<TZynEqEditorField>(p, QStringLiteral("P1"));
+        if (!answer)
+            return false;
+        answer->setFocus();
+        QTest::keyClicks(answer, QStringLiteral("(x-1)(x+1)"));
+        if (!p.CheckAnswers())
+            return false;
+        p.NextStep();
+        return true;
+    }
 
     FakeFontMetrics metrics;
     RecordingPrompt prompt;
@@ -76,12 +89,17 @@ TEST(MathServerExample, ShowsTheServersAnswersAndKeepsThem)
         EXPECT_NE(m1->GetText(), QStringLiteral("!!Error getting image from MathServer"));
         EXPECT_EQ(textRequests(server, QStringLiteral("HoldForm%5Bx%5E2%20-%201%5D")), 1);
 
-        TZynEqEditorField *answer = liveControl<TZynEqEditorField>(g.p, QStringLiteral("P1"));
-        ASSERT_NE(answer, nullptr);
-        answer->setFocus();
-        QTest::keyClicks(answer, QStringLiteral("(x-1)(x+1)"));
-        ASSERT_TRUE(g.p.CheckAnswers());
-        g.p.NextStep();
+        ASSERT_TRUE(g.answerRight());
+        // The variable that uses the math server shows the server's input
+        // form of its value.
+        TMathImageControl *f = liveControl<TMathImageControl>(g.p, QStringLiteral("F"));
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->EqError()) << f->GetText().toStdString();
+        EXPECT_EQ(f->Image(), nullptr);
+        EXPECT_EQ(f->GetText(), QStringLiteral("(-1+x)(1+x)"));
+        EXPECT_TRUE(f->AutoSize());
+        EXPECT_GT(f->width(), 1);
+        EXPECT_EQ(textRequests(server, QStringLiteral("HoldForm%5B%28-1%20%2B%20x%29%2A%281%20%2B%20x%29%5D")), 1);
         // The plot on the last step: the server's picture, 4 pixels up.
         TMathImageControl *m2 = liveControl<TMathImageControl>(g.p, QStringLiteral("M2"));
         ASSERT_NE(m2, nullptr);
@@ -115,6 +133,11 @@ TEST(MathServerExample, AFailingServerIsAskedAgainWhenRestored)
         ASSERT_NE(m1, nullptr);
         EXPECT_EQ(m1->EqError() ? m1->ErrorText() : m1->GetText(), QStringLiteral("!!Error getting image from MathServer"));
         EXPECT_TRUE(g.p.Log().join('\n').contains(QStringLiteral("MathImage M1 received an error sending the following syntax:")));
+        // On the last step the variable's control says the same of its value.
+        ASSERT_TRUE(g.answerRight());
+        TMathImageControl *f = liveControl<TMathImageControl>(g.p, QStringLiteral("F"));
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->EqError() ? f->ErrorText() : f->GetText(), QStringLiteral("!!Error getting image from MathServer"));
         saved = g.p.SaveReviewDataToString().toUtf8();
         EXPECT_TRUE(saved.contains("mmaerror=\"1\"")) << saved.toStdString();
     }
