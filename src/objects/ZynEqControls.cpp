@@ -65,6 +65,22 @@ void ApplyProblemLook(TKivEqDocument &Document, const TZynProblem *Problem)
     ApplyProblemSettings(Document, Problem);
 }
 
+void ShowLabelMarkup(TZynEqLabel &Label, const std::function<QString()> &Markup)
+{
+    try {
+        Label.SetText(Markup());
+        Label.setToolTip(QString());
+    } catch (const TarnwellError &e) {
+        Label.SetErrorText(QStringLiteral("!ERROR"));
+        try {
+            Label.SetText(QStringLiteral("!ERROR"));
+        } catch (const TarnwellError &) {
+            // The label's error state shows the error text set above.
+        }
+        Label.setToolTip(e.message());
+    }
+}
+
 TKivEqOnVarExistsEvent VariableExistsHandler(TZynProblem *Problem)
 {
     return [Problem](TKivEqTextParser &, const QString &Text, int Pos, int &Count) {

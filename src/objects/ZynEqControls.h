@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Font;
@@ -55,6 +56,9 @@ void ApplyProblemSettings(TKivEqDocument &Document, const TZynProblem *Problem);
 // in: variables italic as the problem says, empty boxes drawn in the active
 // border colour (nothing without a problem).
 void ApplyProblemLook(TKivEqDocument &Document, const TZynProblem *Problem);
+// Shows the markup Markup gives in the label; when that raises, or the
+// label cannot read it, the label shows "!ERROR" and its hint the error.
+void ShowLabelMarkup(TZynEqLabel &Label, const std::function<QString()> &Markup);
 // The handler an equation document asks at a "~" whether a variable name
 // starts there: the longest run of letters, digits and "_" whose text the
 // problem's VariableValueEvent gives. Without a problem no name exists.

@@ -541,22 +541,6 @@ QString TZynVariable::ControlText()
     }
 }
 
-namespace {
-
-// "!ERROR" on the control, with the error's message as its hint.
-void showError(TZynEqLabel &Label, const TarnwellError &Error)
-{
-    Label.SetErrorText(QStringLiteral("!ERROR"));
-    try {
-        Label.SetText(QStringLiteral("!ERROR"));
-    } catch (const TarnwellError &) {
-        // The label's error state shows the error text set above.
-    }
-    Label.setToolTip(Error.message());
-}
-
-} // namespace
-
 bool TZynVariable::ShowMathOn(TMathImageControl &Control)
 {
     // Only a variable that uses the math server shows it: any other math
@@ -602,17 +586,12 @@ void TZynVariable::UpdateControl(QWidget *, QWidget *Control, int &Shift)
             }
         } catch (const TarnwellError &e) {
             math->SetImage(nullptr);
-            showError(*math, e);
+            ShowLabelMarkup(*math, [&e]() -> QString { throw e; });
             return;
         }
     }
     label->EqDocument().SetInterpretFunctions(VarType == zvtMath);
-    try {
-        label->SetText(ControlText());
-        label->setToolTip(QString());
-    } catch (const TarnwellError &e) {
-        showError(*label, e);
-    }
+    ShowLabelMarkup(*label, [this] { return ControlText(); });
     if (label->GetText().isEmpty()) {
         label->SetAutoSize(false);
         label->resize(0, 0);

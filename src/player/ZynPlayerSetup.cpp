@@ -3,6 +3,8 @@
 #include "engine/ZynAnswerLanguageAdapter.h"
 #include "engine/ZynObjectRegistry.h"
 #include "engine/ZynProblem.h"
+#include "graphframe/KivGraphPart.h"
+#include "graphobjects/KivEqFormulaRenderer.h"
 #include "objects/ZynArray.h"
 #include "objects/ZynDetourLink.h"
 #include "objects/ZynFormula.h"
@@ -62,6 +64,9 @@ void ZynPlayerSetup::RegisterObjectKinds()
 {
     static const bool registered = (registerKinds(), true);
     (void)registered;
+    // Formula labels on graphs are drawn by the equation notation.
+    static TKivEqFormulaRenderer formulaRenderer;
+    SetDefaultFormulaRenderer(&formulaRenderer);
 }
 
 std::unique_ptr<MathServerClient> ZynPlayerSetup::CreateMathClient(TZynProblem &Problem)

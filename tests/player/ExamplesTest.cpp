@@ -670,3 +670,17 @@ TEST(StudentView, AConditionOnAnAnswerAndVariablesFires)
     g.type(QStringLiteral("S4"), QStringLiteral("(x+3)(x+2)"));
     EXPECT_TRUE(g.check());
 }
+
+TEST(StudentView, AValueThatCannotBeComputedShowsAnErrorWithItsReason)
+{
+    QTemporaryDir dir;
+    const QByteArray objects = "<var name=\"C\" type=\"int\"><constraint><incl><expr>~D</expr></incl></constraint></var>"
+                               "<var name=\"D\" type=\"int\"><constraint><incl><expr>~C</expr></incl></constraint></var>";
+    Played g(writeProblem(dir.path(), objects, "<text>c </text><control br=\"0\">C</control><text br=\"0\"> end</text>"));
+    g.p.Display(&g.host);
+    EXPECT_TRUE(g.page().contains(QStringLiteral("c [!ERROR] end"))) << g.page().toStdString();
+    for (int i = 0; i < g.p.ObjectManager->GetControlInfoCount(); ++i)
+        if (TZynControlInfo *info = g.p.ObjectManager->GetControlInfo(i); info->Object)
+            EXPECT_TRUE(info->Control->toolTip().contains(QStringLiteral("Circular reference")))
+                << info->Control->toolTip().toStdString();
+}
