@@ -168,7 +168,8 @@ uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOut
 uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOutSeconds, bool Modal, Clock &Time)
 {
     // One transfer per loader: another caller's transfer is not taken over.
-    if (Loader.Busy())
+    // Without an application there are no events to wait on.
+    if (Loader.Busy() || !QCoreApplication::instance())
         return DownloadStatus::Failed;
     uint32_t status = DownloadStatus::Ok;
     bool done = false;

@@ -74,7 +74,8 @@ private:
 // Clock (0: at once) the download is aborted. The loader's Synchronous and
 // OnDownloadToStream are put back. Returns the stop status; Stream keeps what
 // arrived, also after a failure. A loader that is busy already fails at once
-// (DownloadStatus::Failed) without touching the running transfer.
+// (DownloadStatus::Failed) without touching the running transfer; so does
+// any download in a program without a QCoreApplication.
 uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOutSeconds, bool Modal);
 uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOutSeconds, bool Modal,
                              Clock &Time);
