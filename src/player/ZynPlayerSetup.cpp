@@ -4,6 +4,7 @@
 #include "engine/ZynProblem.h"
 #include "objects/ZynArray.h"
 #include "objects/ZynDetourLink.h"
+#include "objects/ZynFigure.h"
 #include "objects/ZynFormula.h"
 #include "objects/ZynInputField.h"
 #include "objects/ZynPopupStep.h"
@@ -31,7 +32,7 @@ void registerKinds()
         {"var",        "var",        "V",   true,  true,  false, make<TZynVariable>()},
         {"formula",    "formula",    "F",   true,  true,  false, make<TZynFormula>()},
         {"mathimage",  "mathimage",  "M",   true,  true,  false, nullptr},
-        {"figure",     "",           "FIG", true,  true,  false, nullptr},
+        {"figure",     "",           "FIG", true,  true,  false, make<TZynFigure>()},
         {"fillin",     "fillin",     "FL",  true,  true,  true,  nullptr},
         {"acctable",   "acctable",   "AT",  true,  true,  true,  nullptr, {.Role = R::AccountingTable}},
         {"collection", "collection", "COL", true,  true,  false, nullptr},
