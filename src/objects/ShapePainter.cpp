@@ -258,6 +258,8 @@ void TGR32ShapePainter::strokeFixedPolyline(const std::vector<QPoint> &Points, i
 {
     const TArrayOfFixedPoint pts = fixedPoints(Points, Count);
     Bitmap32 &b = buffer();
+    if (pts.empty())
+        return;
     if (pts.size() == 1) {
         if (Closed)
             b.BlendPixel(Points[0].x(), Points[0].y(), C);
