@@ -9,16 +9,16 @@
 
 void TPolyElement::SetPoints(const TDoublePtList &List)
 {
-    if (List.Count() > MaxFigurePoints)
-        throw RangeError(QStringLiteral("Range check error"));
     Points = List;
     EnsurePointBuffer();
 }
 
 void TPolyElement::EnsurePointBuffer()
 {
-    if (int(FBuffer.size()) != Points.Count())
-        FBuffer.assign(Points.Count(), QPoint());
+    // More points than a buffer holds get none: drawing them fails first.
+    const int count = Points.Count() <= MaxFigurePoints ? Points.Count() : 0;
+    if (int(FBuffer.size()) != count)
+        FBuffer.assign(count, QPoint());
 }
 
 void TPolyElement::SetPointsNormalized(const TDoublePtList &List, QPointF &Corner)
@@ -51,6 +51,8 @@ void TPolyElement::SetPointsNormalized(const TDoublePtList &List, QPointF &Corne
 
 void TPolyElement::Draw(TShapePainter &Painter, const TViewPort &ViewPort, TMatrix &M)
 {
+    if (Points.Count() > MaxFigurePoints)
+        throw RangeError(QStringLiteral("Range check error"));
     TAbstractElement::Draw(Painter, ViewPort, M);
     EnsurePointBuffer();
     for (int i = 0; i < Points.Count(); ++i)
@@ -63,8 +65,6 @@ void TPolyElement::LoadPoints(const XmlNode &Element)
     for (const XmlNode &child : Element.childElements()) {
         if (child.name() != QLatin1String("point"))
             continue;
-        if (list.Count() >= MaxFigurePoints)
-            throw RangeError(QStringLiteral("Range check error"));
         list.AddXY(FigureAttrToFloat(child.attribute(QStringLiteral("x")), 0),
                    FigureAttrToFloat(child.attribute(QStringLiteral("y")), 0));
     }

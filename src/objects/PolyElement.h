@@ -13,8 +13,8 @@ public:
     TDoublePtList Points;
     TLineStyle Style = lnSolid;
 
-    // Points becomes a copy of the list; more than MaxFigurePoints raise
-    // RangeError.
+    // Points becomes a copy of the list. More than MaxFigurePoints are kept
+    // but fail to draw with RangeError (before any buffer is made).
     void SetPoints(const TDoublePtList &List);
     // Stores absolute figure points: the bounding box becomes Width and
     // Height, the points are scaled into the unit square, and Corner gets
@@ -25,6 +25,7 @@ public:
     const std::vector<QPoint> &PixelBuffer() const { return FBuffer; }
 
     // Maps the points into the pixel buffer (Visible is the kinds' test).
+    // More than MaxFigurePoints raise RangeError.
     void Draw(TShapePainter &Painter, const TViewPort &ViewPort, TMatrix &M) override;
 
 protected:

@@ -3,6 +3,7 @@
 // the elements compute, the older figure text, and copies.
 #include "engine/ObjectTestSupport.h"
 
+#include "answer/MathServerClient.h"
 #include "objects/LineElement.h"
 #include "objects/PictureElement.h"
 #include "objects/PolyElement.h"
@@ -662,4 +663,107 @@ TEST(FigureText, UnknownFillWarnsThroughThePromptAndFillsSolid)
     ASSERT_EQ(prompt.texts.size(), 1);
     EXPECT_EQ(prompt.texts[0], QStringLiteral("Unsupported fill pattern: [HATCHED] found.  It will be set to solid.  "
                                               "Please set a fill color instead."));
+}
+
+// --- Text modes, the math client and turned texts --------------------------
+
+namespace {
+
+// A math server that answers every expression with a picture of 20 x 10.
+class PictureServer : public MathServerClient {
+public:
+    explicit PictureServer(QStringList *Asked) : FAsked(Asked) {}
+    void SetEvaluate(bool) override {}
+    QString GetText(const QString &) override { return {}; }
+    bool ErrorFlag() const override { return false; }
+    QImage GetImage(const QString &Expression) override
+    {
+        FAsked->append(QStringLiteral("%1 plot=%2 %3x%4 src=%5")
+                           .arg(Expression)
+                           .arg(FPlot)
+                           .arg(FPlotWidth)
+                           .arg(FPlotHeight)
+                           .arg(FSourceId));
+        QImage image(20, 10, QImage::Format_ARGB32);
+        image.fill(QColor(255, 0, 0));
+        return image;
+    }
+
+private:
+    QStringList *FAsked;
+};
+
+class ProblemWithServer : public TZynProblem {
+public:
+    std::unique_ptr<MathServerClient> CreateMathClient() override
+    {
+        return Server ? std::make_unique<PictureServer>(&Asked) : nullptr;
+    }
+    bool Server = true;
+    QStringList Asked;
+};
+
+} // namespace
+
+TEST(FigureDrawing, MathImagesComeFromTheMathClient)
+{
+    ProblemWithServer problem;
+    TZynFigure f(nullptr);
+    f.SetProblem(&problem);
+    load(f, "<figure width='100' height='100'><text originx='10' originy='10' value='x^2' mathimage='1'"
+            " isplot='1' plotwidth='30'/></figure>");
+    Drawing d;
+    EXPECT_EQ(d.draw(f), QString());
+    EXPECT_EQ(problem.Asked, QStringList{QStringLiteral("x^2 plot=1 30x0 src=")});
+    auto *t = child<TTextElement>(f, 0);
+    EXPECT_EQ(t->ScaleX.Text(), QStringLiteral("20"));
+    EXPECT_EQ(t->ScaleY.Text(), QStringLiteral("10"));
+    EXPECT_EQ(d.at(10, 80), Color32(255, 0, 0)); // top-left at (10, 90 - 10)
+    EXPECT_EQ(d.at(29, 89), Color32(255, 0, 0));
+    EXPECT_TRUE(d.white(30, 85));
+
+    // Every draw asks again; without a client the text is "!Error".
+    d.draw(f);
+    EXPECT_EQ(problem.Asked.size(), 2);
+    problem.Server = false;
+    d.draw(f);
+    EXPECT_EQ(t->ShownText(), QStringLiteral("!Error"));
+}
+
+TEST(FigureDrawing, TextsStayHorizontalUnderATurnedParent)
+{
+    TZynFigure f(nullptr);
+    f.Width = f.Height = 100;
+    f.SetAngle(QStringLiteral("90"));
+    auto *t = static_cast<TTextElement *>(f.CreateElement(QStringLiteral("text")));
+    t->SetPositionX(10);
+    t->SetPositionY(0);
+    t->RenderedWidth = 40;
+    t->RenderedHeight = 16;
+    TMatrix m = IdentityMatrix3();
+    f.ApplyTransform(m);
+    t->ApplyTransform(m);
+    // The insertion point lands where the turn puts it, (0, 10); the box
+    // stays 40 x 16 and axis-parallel.
+    const QPointF p0 = TransformPoint(m, 0, 0), p1 = TransformPoint(m, 1, 0), p2 = TransformPoint(m, 0, 1);
+    EXPECT_NEAR(p0.x(), 0, 1e-9);
+    EXPECT_NEAR(p0.y(), 10, 1e-9);
+    EXPECT_NEAR(p1.x() - p0.x(), 40, 1e-9);
+    EXPECT_NEAR(p1.y() - p0.y(), 0, 1e-9);
+    EXPECT_NEAR(p2.x() - p0.x(), 0, 1e-9);
+    EXPECT_NEAR(p2.y() - p0.y(), 16, 1e-9);
+    EXPECT_DOUBLE_EQ(t->DrawAngle, 0);
+}
+
+TEST(FigureDrawing, PolygonsBeyondTheBufferFailToDraw)
+{
+    QByteArray points;
+    for (int i = 0; i < 16002; ++i)
+        points += "<point x='0' y='0'/>";
+    TZynFigure f(nullptr);
+    load(f, "<figure><polyline width='10' height='10'>" + points + "</polyline></figure>");
+    ASSERT_EQ(child<TPolylineElement>(f, 0)->Points.Count(), 16002);
+    EXPECT_TRUE(child<TPolylineElement>(f, 0)->PixelBuffer().empty());
+    Drawing d;
+    EXPECT_EQ(d.draw(f), QStringLiteral("Range check error"));
 }
