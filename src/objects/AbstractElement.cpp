@@ -367,6 +367,14 @@ bool TAbstractElement::UnitSquareHit(TMatrix &M, double X, double Y)
     return square.PointInPolygon(X, Y);
 }
 
+void TAbstractElement::DrawOutline(TShapePainter &Painter, const std::vector<QPoint> &Points, int Count) const
+{
+    if (FillStyle == fSolid)
+        Painter.FilledPolygon(Points, Count);
+    else
+        Painter.Polygon(Points, Count);
+}
+
 void TAbstractElement::SetUniqueName(const QString &Name, bool Separator)
 {
     QString base = GetDefaultName();

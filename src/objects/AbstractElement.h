@@ -170,6 +170,8 @@ protected:
         return ViewPort.WorldToWindow(TransformPoint(M, X, Y));
     }
     bool UnitSquareHit(TMatrix &M, double X, double Y);
+    // The closed outline of the points, filled first when FillStyle is fSolid.
+    void DrawOutline(TShapePainter &Painter, const std::vector<QPoint> &Points, int Count) const;
 
 private:
     TAbstractElement *FParent = nullptr;

@@ -155,10 +155,7 @@ void TLineElement::LoadFromText(const QString &Line)
 {
     const QStringList f = TLegacyFields::Split(Line);
     const double h = LegacyFigureHeight(*this);
-    const int c = LegacyToFigureX(TLegacyFields::IntField(f, 2, Line));
-    const int d = LegacyToFigureY(TLegacyFields::IntField(f, 3, Line));
-    const int e = LegacyToFigureX(TLegacyFields::IntField(f, 4, Line));
-    const int g = LegacyToFigureY(TLegacyFields::IntField(f, 5, Line));
+    const auto [c, d, e, g] = TLegacyFields::Corners(f, Line);
     Style = ParseLegacyLineStyle(TLegacyFields::Field(f, 6, Line));
     Thickness = TLegacyFields::IntField(f, 7, Line);
     const double ex = double(e) - c, ey = double(d) - g;
@@ -198,10 +195,7 @@ void TRectangleElement::Draw(TShapePainter &Painter, const TViewPort &ViewPort, 
     Painter.SetBackColor(BackColor);
     Painter.SetForeColor(ForeColor);
     Painter.SetLineStyle(Style, ForeColor);
-    if (FillStyle == fSolid)
-        Painter.FilledPolygon(pts, 4);
-    else
-        Painter.Polygon(pts, 4);
+    DrawOutline(Painter, pts, 4);
     Painter.SetLineStyle(lnSolid, ForeColor);
 }
 
@@ -265,10 +259,7 @@ void TArcElement::LoadFromText(const QString &Line)
 {
     const QStringList f = TLegacyFields::Split(Line);
     const double h = LegacyFigureHeight(*this);
-    const int c = LegacyToFigureX(TLegacyFields::IntField(f, 2, Line));
-    const int d = LegacyToFigureY(TLegacyFields::IntField(f, 3, Line));
-    const int e = LegacyToFigureX(TLegacyFields::IntField(f, 4, Line));
-    const int g = LegacyToFigureY(TLegacyFields::IntField(f, 5, Line));
+    const auto [c, d, e, g] = TLegacyFields::Corners(f, Line);
     const qint64 w = qint64(e) - c, v = qint64(d) - g;
     ArcAngle = ParseLegacyArcAngle(TLegacyFields::Field(f, 6, Line));
     double px = c, py = h - d;
@@ -364,10 +355,7 @@ void TEllipseElement::Draw(TShapePainter &Painter, const TViewPort &ViewPort, TM
         FPoints[i] = QPoint(roundPixel(c.x() + std::nearbyint(x * cs + y * sn)),
                             roundPixel(c.y() + std::nearbyint(y * cs - x * sn)));
     }
-    if (FillStyle == fSolid)
-        Painter.FilledPolygon(FPoints, count);
-    else
-        Painter.Polygon(FPoints, count);
+    DrawOutline(Painter, FPoints, count);
 }
 
 bool TEllipseElement::HitTest(const TViewPort &, TMatrix &M, double X, double Y)

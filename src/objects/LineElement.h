@@ -89,6 +89,8 @@ struct TLegacyFields {
     static QString Field(const QStringList &Fields, int N, const QString &Line);
     static int IntField(const QStringList &Fields, int N, const QString &Line);
     static double FloatField(const QStringList &Fields, int N, const QString &Line);
+    // Fields 2 to 5 as two corners converted to figure units (y not flipped).
+    static std::array<int, 4> Corners(const QStringList &Fields, const QString &Line);
 };
 // The figure's height for the older text's flip (0 outside a figure).
 double LegacyFigureHeight(const TAbstractElement &Element);

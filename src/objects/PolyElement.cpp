@@ -113,10 +113,7 @@ void TPolygonElement::Draw(TShapePainter &Painter, const TViewPort &ViewPort, TM
     Painter.SetForeColor(ForeColor);
     Painter.SetBackColor(BackColor);
     Painter.SetLineStyle(Style, ForeColor);
-    if (FillStyle == fSolid)
-        Painter.FilledPolygon(FBuffer, int(FBuffer.size()));
-    else
-        Painter.Polygon(FBuffer, int(FBuffer.size()));
+    DrawOutline(Painter, FBuffer, int(FBuffer.size()));
     Painter.SetLineStyle(lnSolid, ForeColor);
 }
 

@@ -74,6 +74,12 @@ double TLegacyFields::FloatField(const QStringList &Fields, int N, const QString
     return value;
 }
 
+std::array<int, 4> TLegacyFields::Corners(const QStringList &Fields, const QString &Line)
+{
+    return {LegacyToFigureX(IntField(Fields, 2, Line)), LegacyToFigureY(IntField(Fields, 3, Line)),
+            LegacyToFigureX(IntField(Fields, 4, Line)), LegacyToFigureY(IntField(Fields, 5, Line))};
+}
+
 double LegacyFigureHeight(const TAbstractElement &Element)
 {
     const auto *figure = dynamic_cast<const TZynFigure *>(Element.ParentElement());
