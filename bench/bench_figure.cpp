@@ -103,7 +103,7 @@ void BM_Figure200Elements(benchmark::State &state)
     for (auto _ : state) {
         const QString error = figure.Paint(painter, viewport);
         if (!error.isEmpty())
-            state.SkipWithError(error.toStdString());
+            state.SkipWithError(error.toStdString().c_str());
         benchmark::DoNotOptimize(bitmap.Pixel(200, 150));
     }
 }
