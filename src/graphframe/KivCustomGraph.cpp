@@ -358,8 +358,10 @@ void TKivCustomGraph::DrawPlots(Bitmap32 &Bitmap)
     if (FClipFunctions) {
         // Plots draw into a copy; only the plot area widened by one pixel to
         // the right and bottom comes back.
-        Bitmap32 clipped(Bitmap.Width(), Bitmap.Height());
+        Bitmap32 &clipped = FClipBitmap;
+        clipped.SetSize(Bitmap.Width(), Bitmap.Height());
         clipped.SetMetrics(&Metrics());
+        clipped.SetDrawMode(TDrawMode::dmOpaque);
         Bitmap.DrawTo(clipped, 0, 0);
         for (TKivGraphCustomPlot *plot : plots)
             if (plot->Visible() && !plot->NoClip())
@@ -474,37 +476,34 @@ void TKivCustomGraph::AddControl(QWidget *Control)
 
 void TKivCustomGraph::Notification(TKivGraphPart *Part, bool Inserted)
 {
-    auto follow = [&](auto &list, auto *typed) {
-        if (Inserted) {
-            list.push_back(typed);
-        } else {
-            const auto it = std::find(list.begin(), list.end(), typed);
-            if (it != list.end())
-                list.erase(it);
-        }
+    // Insertions come from fully built parts; removals may come from a part's
+    // base destructor, so they compare addresses only.
+    auto follow = [&](auto &list) {
+        using T = std::remove_pointer_t<typename std::remove_reference_t<decltype(list)>::value_type>;
+        if (Inserted)
+            list.push_back(static_cast<T *>(Part));
+        else
+            std::erase_if(list, [Part](T *e) { return static_cast<TKivGraphPart *>(e) == Part; });
     };
-    switch (Part->PartKind()) {
-    case TKivGraphPartKind::Plot: follow(FPlots, static_cast<TKivGraphCustomPlot *>(Part)); break;
-    case TKivGraphPartKind::Region: follow(FRegions, static_cast<TKivGraphRegion *>(Part)); break;
-    case TKivGraphPartKind::Label: follow(FLabels, static_cast<TKivGraphLabel *>(Part)); break;
-    case TKivGraphPartKind::Shape: follow(FShapes, static_cast<TKivGraphShape *>(Part)); break;
-    case TKivGraphPartKind::Blob: follow(FBlobs, static_cast<TKivGraphBlob *>(Part)); break;
+    switch (Part->FFiledKind) {
+    case TKivGraphPartKind::Plot: follow(FPlots); break;
+    case TKivGraphPartKind::Region: follow(FRegions); break;
+    case TKivGraphPartKind::Label: follow(FLabels); break;
+    case TKivGraphPartKind::Shape: follow(FShapes); break;
+    case TKivGraphPartKind::Blob: follow(FBlobs); break;
     case TKivGraphPartKind::Other: break;
     }
     if (!Inserted) {
         // Nothing keeps a reference to a part that left.
-        if (DraggedBlob == Part)
-            DraggedBlob = nullptr;
-        if (FFocusedBlob == Part)
-            FFocusedBlob = nullptr;
-        if (FTrackingBlob == Part)
-            FTrackingBlob = nullptr;
-        if (HoverLabel == Part)
-            HoverLabel = nullptr;
-        if (ClickedPlot == Part)
-            ClickedPlot = nullptr;
-        if (auto *blob = dynamic_cast<TKivGraphBlob *>(Part))
-            blob->Layer = nullptr;
+        auto forget = [Part](auto *&ref) {
+            if (ref && static_cast<TKivGraphPart *>(ref) == Part)
+                ref = nullptr;
+        };
+        forget(DraggedBlob);
+        forget(FFocusedBlob);
+        forget(FTrackingBlob);
+        forget(HoverLabel);
+        forget(ClickedPlot);
     }
     if (!FDestroying)
         Changed();
@@ -680,7 +679,9 @@ void TKivCustomGraph::FillRegions(Bitmap32 &Bitmap)
     if (!anyVisible)
         return;
     constexpr TColor32 key = 0x00010101u, boundary = 0xFFFEFEFEu;
-    Bitmap32 mask(Bitmap.Width(), Bitmap.Height());
+    Bitmap32 &mask = FMaskBitmap;
+    mask.SetSize(Bitmap.Width(), Bitmap.Height());
+    mask.SetDrawMode(TDrawMode::dmOpaque);
     mask.Clear(key);
     const TRect &p = PlotRect;
     mask.LineTS(p.Left - 1, p.Top - 1, p.Right + 1, p.Top - 1, boundary, false);
@@ -698,37 +699,36 @@ void TKivCustomGraph::FillRegions(Bitmap32 &Bitmap)
     }
     for (TKivGraphRegion *region : std::vector<TKivGraphRegion *>(FRegions))
         region->Draw(mask, false, key);
+    // 32-bit rows follow each other without padding.
     const int w = mask.Width(), h = mask.Height();
-    for (int y = 0; y < h; ++y) {
-        TColor32 *row = mask.ScanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const TColor32 c = row[x];
-            if (c == key)
-                continue;
-            if (AlphaComponent(c) != 0 ||
-                (c != 0 && RedComponent(c) < 16 && GreenComponent(c) < 16 && BlueComponent(c) < 16))
-                row[x] = key;
-            else
-                row[x] = SetAlpha(c, 255);
-        }
+    TColor32 *bits = mask.ScanLine(0);
+    const std::size_t total = std::size_t(w) * std::size_t(h);
+    for (std::size_t i = 0; i < total; ++i) {
+        const TColor32 c = bits[i];
+        if (c == key)
+            continue;
+        if (AlphaComponent(c) != 0 || (c != 0 && RedComponent(c) < 16 && GreenComponent(c) < 16 && BlueComponent(c) < 16))
+            bits[i] = key;
+        else
+            bits[i] = SetAlpha(c, 255);
     }
     // Half-pixel softening: key neighbours of a fill take its colour at half
     // alpha, the first fill in pixel order winning.
     for (int y = 0; y < h; ++y) {
-        TColor32 *row = mask.ScanLine(y);
+        TColor32 *row = bits + std::size_t(y) * std::size_t(w);
         for (int x = 0; x < w; ++x) {
             const TColor32 c = row[x];
             if (c == key || AlphaComponent(c) != 255)
                 continue;
             const TColor32 soft = SetAlpha(c, 0x7F);
-            if (y > 0 && mask.ScanLine(y - 1)[x] == key)
-                mask.ScanLine(y - 1)[x] = soft;
+            if (y > 0 && row[x - w] == key)
+                row[x - w] = soft;
             if (x > 0 && row[x - 1] == key)
                 row[x - 1] = soft;
             if (x + 1 < w && row[x + 1] == key)
                 row[x + 1] = soft;
-            if (y + 1 < h && mask.ScanLine(y + 1)[x] == key)
-                mask.ScanLine(y + 1)[x] = soft;
+            if (y + 1 < h && row[x + w] == key)
+                row[x + w] = soft;
         }
     }
     mask.SetDrawMode(TDrawMode::dmBlend);

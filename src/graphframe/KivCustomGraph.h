@@ -84,6 +84,8 @@ public:
     std::function<QString(TKivCustomGraph &, double, const QString &)> OnFormatNumber;
     std::function<void(TKivCustomGraph &, double, double)> OnGraphClick;
     std::function<void(TKivCustomGraph &, int, int, double, double)> OnGraphRightClick;
+    std::function<void(TKivCustomGraph &, Qt::KeyboardModifiers, double, double)> OnGraphMouseMove;
+    TKivGraphLabelEvent OnLabelEnter, OnLabelLeave;
 
     // The metrics that measure every text of the graph (the screen's unless set).
     FontMetrics &Metrics() const;
@@ -182,7 +184,8 @@ public:
     int LayerCount() const { return int(FLayers.size()); }
     const Bitmap32 &Layer(int Index) const { return *FLayers[std::size_t(Index)]; }
 
-    // Formula labels are drawn through this (none: they show "!ERROR").
+    // Formula labels are drawn through this, else through the default
+    // renderer (none at all: they show "!ERROR").
     TKivFormulaRenderer *FormulaRenderer = nullptr;
     TCurrencyType CurrencyType = currDollar;
     bool SIComma = false;
@@ -234,6 +237,8 @@ private:
     FontMetrics *FMetrics = nullptr;
     std::unique_ptr<TKivGraphAxis> FAxisX, FAxisY, FAltAxisY;
     Bitmap32 FBitmap;
+    // Work bitmaps of the region fill and the clipped plot pass, kept between renders.
+    Bitmap32 FMaskBitmap, FClipBitmap;
     std::vector<std::unique_ptr<Bitmap32>> FLayers;
     std::vector<TKivGraphCustomPlot *> FPlots;
     std::vector<TKivGraphRegion *> FRegions;

@@ -25,6 +25,7 @@ TKivGraphPart::~TKivGraphPart()
 void TKivGraphPart::attached(TKivCustomGraph *Graph)
 {
     FGraph = Graph;
+    FFiledKind = PartKind();
     if (Graph)
         Graph->Notification(this, true);
     for (const auto &child : FChildren)
@@ -234,12 +235,14 @@ void TKivGraphRegion::Draw(Bitmap32 &Bitmap, bool MaskMode, TColor32 MaskColor)
         return;
     // Scanline flood fill with an explicit stack: 4-connected pixels of
     // exactly MaskColor.
+    // 32-bit rows follow each other without padding.
     const int w = Bitmap.Width(), h = Bitmap.Height();
+    TColor32 *bits = Bitmap.ScanLine(0);
     std::vector<QPoint> stack{seed};
     while (!stack.empty()) {
         const QPoint p = stack.back();
         stack.pop_back();
-        TColor32 *row = Bitmap.ScanLine(p.y());
+        TColor32 *row = bits + std::size_t(p.y()) * std::size_t(w);
         if (row[p.x()] != MaskColor)
             continue;
         int left = p.x(), right = p.x();
@@ -247,12 +250,11 @@ void TKivGraphRegion::Draw(Bitmap32 &Bitmap, bool MaskMode, TColor32 MaskColor)
             --left;
         while (right < w - 1 && row[right + 1] == MaskColor)
             ++right;
-        for (int x = left; x <= right; ++x)
-            row[x] = fill;
+        std::fill(row + left, row + right + 1, fill);
         for (int ny : {p.y() - 1, p.y() + 1}) {
             if (ny < 0 || ny >= h)
                 continue;
-            const TColor32 *next = Bitmap.ScanLine(ny);
+            const TColor32 *next = bits + std::size_t(ny) * std::size_t(w);
             bool inRun = false;
             for (int x = left; x <= right; ++x) {
                 const bool key = next[x] == MaskColor;
@@ -312,6 +314,26 @@ double TKivGraphShape::DistanceTo(int X, int Y)
 }
 
 // ---- Label
+
+namespace {
+
+TKivFormulaRenderer *&defaultRenderer()
+{
+    static TKivFormulaRenderer *renderer = nullptr;
+    return renderer;
+}
+
+} // namespace
+
+TKivFormulaRenderer *DefaultFormulaRenderer()
+{
+    return defaultRenderer();
+}
+
+void SetDefaultFormulaRenderer(TKivFormulaRenderer *Renderer)
+{
+    defaultRenderer() = Renderer;
+}
 
 TKivGraphLabel::TKivGraphLabel() = default;
 
@@ -429,11 +451,12 @@ void TKivGraphLabel::Draw(Bitmap32 &Bitmap, bool, TColor32)
     bool formula = FFormula;
     TKivFormulaSpec spec{FText, FFont, FInterpretFunctions, g->SIComma, g->SICommaChar, g->SICommaDecimal};
     QSize size;
+    TKivFormulaRenderer *renderer = g->FormulaRenderer ? g->FormulaRenderer : DefaultFormulaRenderer();
     if (formula) {
         try {
-            if (!g->FormulaRenderer)
+            if (!renderer)
                 throw TarnwellError(QStringLiteral("No formula renderer"));
-            size = g->FormulaRenderer->Measure(spec);
+            size = renderer->Measure(spec);
         } catch (const std::exception &) {
             formula = false;
             text = QStringLiteral("!ERROR");
@@ -466,7 +489,7 @@ void TKivGraphLabel::Draw(Bitmap32 &Bitmap, bool, TColor32)
         canvas.SetFont(FFont);
         const CanvasOriginMove move(canvas, x, y);
         try {
-            g->FormulaRenderer->Paint(spec, canvas, QPoint(0, 0));
+            renderer->Paint(spec, canvas, QPoint(0, 0));
         } catch (const std::exception &) {
             // Measured a moment ago; a paint that fails leaves the place empty.
         }

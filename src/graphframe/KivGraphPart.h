@@ -86,6 +86,9 @@ private:
 
     bool FVisible = true;
     bool FUseAltYAxis = false;
+    // The kind the graph filed the part under; the removal hook runs from the
+    // base destructor, where the virtual kind is no longer the part's own.
+    TKivGraphPartKind FFiledKind = TKivGraphPartKind::Other;
     TKivCustomGraph *FGraph = nullptr;   // set while owned by a graph
     TKivGraphPart *FOwnerPart = nullptr; // set while owned by a part
     std::vector<std::unique_ptr<TKivGraphPart>> FChildren;
@@ -191,6 +194,11 @@ public:
     virtual QSize Measure(const TKivFormulaSpec &Spec) = 0;
     virtual void Paint(const TKivFormulaSpec &Spec, Canvas &Canvas, QPoint Origin) = 0;
 };
+
+// The renderer of formula labels on graphs that set none of their own; the
+// composition root installs the equation notation's.
+TKivFormulaRenderer *DefaultFormulaRenderer();
+void SetDefaultFormulaRenderer(TKivFormulaRenderer *Renderer);
 
 class TKivGraphLabel : public TKivGraphPart {
 public:

@@ -246,6 +246,29 @@ void Bitmap32::DrawTo(Bitmap32 &target, const QRect &dstRect, const QRect &srcRe
         return;
     const QRect clipped = dstRect.intersected(target.BoundsRect());
     const bool sameSize = dstRect.size() == srcRect.size();
+    if (sameSize) {
+        // Row by row where source and target overlap.
+        const QRect src = clipped.translated(srcRect.topLeft() - dstRect.topLeft()).intersected(BoundsRect());
+        const QRect dst = src.translated(dstRect.topLeft() - srcRect.topLeft());
+        for (int y = 0; y < src.height(); ++y) {
+            const TColor32 *from = ScanLine(src.top() + y) + src.left();
+            TColor32 *to = target.ScanLine(dst.top() + y) + dst.left();
+            if (FDrawMode == TDrawMode::dmOpaque) {
+                std::copy_n(from, src.width(), to);
+                continue;
+            }
+            for (int x = 0; x < src.width(); ++x) {
+                const TColor32 c = from[x];
+                const int ca = AlphaComponent(c);
+                if (ca == 0)
+                    continue;
+                const int a = FMasterAlpha == 255 ? ca : MulDiv255(ca, FMasterAlpha);
+                if (a > 0)
+                    to[x] = BlendOver(c, a, to[x]);
+            }
+        }
+        return;
+    }
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         const std::int64_t sy = srcRect.top() + (sameSize ? y - dstRect.top()
                                                           : (std::int64_t(y - dstRect.top()) * srcRect.height()) /

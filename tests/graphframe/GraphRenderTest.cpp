@@ -102,3 +102,28 @@ TEST(GraphRender, TitlesStackBelowWithAltTitlePos)
     ASSERT_FALSE(yTitle.isEmpty());
     EXPECT_GT(yTitle.height(), yTitle.width());
 }
+
+TEST(GraphRender, RightHandAxisTicksAndLabelsPointRight)
+{
+    FakeFontMetrics fake;
+    TKivXYGraph graph;
+    graph.resize(300, 300);
+    graph.SetMetrics(&fake);
+    graph.SetAutoAdjustMargins(false);
+    graph.SetMargins(30, 30, 60, 30);
+    graph.SetIsotropic(false);
+    graph.AxisX().SetVisible(false);
+    graph.AxisY().SetLocation(aoMaximum);
+    const Bitmap32 &b = graph.RenderIfNeeded();
+    const int x = graph.AxisY().CrossPixel;
+    ASSERT_EQ(x, graph.PlotRect.Right);
+    const int row = graph.AxisY().ValueToPixel(4); // a major tick
+    const TColor32 axis = Color32(clBtnText), face = Color32(clBtnFace);
+    EXPECT_EQ(b.Pixel(x + 5, row), axis);
+    EXPECT_EQ(b.Pixel(x + 6, row), face);
+    EXPECT_NE(b.Pixel(x - 1, row), axis);
+    // The label starts 2 pixels right of the tick's end.
+    const QRect label = inkBox(b, QRect(x + 6, row - 8, 40, 16), face);
+    ASSERT_FALSE(label.isEmpty());
+    EXPECT_GE(label.left(), x + 7);
+}
