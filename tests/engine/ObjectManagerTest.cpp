@@ -139,10 +139,13 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         // Built kinds write their own defaults; a formula always writes its markup element.
         const bool formula = QLatin1String(cases[i].written) == QLatin1String("formula");
         const bool popup = QLatin1String(cases[i].written) == QLatin1String("popupstep");
+        const bool figure = QLatin1String(cases[i].written) == QLatin1String("figure");
         expected += i == 0   ? fieldWritten
                     : i == 2 ? QStringLiteral("<var name=\"O2\" type=\"int\"/>")
                     : formula ? QStringLiteral("<formula name=\"O%1\"><expr/></formula>").arg(i)
                     : popup  ? QStringLiteral("<popupstep name=\"O%1\" iconindex=\"0\" tooltiptext=\"\" url=\"\"/>").arg(i)
+                    : figure ? QStringLiteral("<figure name=\"O%1\" version=\"0.9\" width=\"100\" height=\"100\""
+                                              " aashapes=\"true\" aatext=\"true\"/>").arg(i)
                              : QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
     }
     expected += QStringLiteral("</objects>");

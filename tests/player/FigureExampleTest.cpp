@@ -123,6 +123,7 @@ TEST(FigureExample, MarketFigureAnsweredAndRestored)
     g.p.Display(&g.host);
     TFigureControl *control = g.figure();
     ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->isVisibleTo(&g.host));
     const QString a = g.p.ExpandVariables(QStringLiteral("~A"), 0);
     ASSERT_TRUE(QStringList({"60", "70", "80", "90"}).contains(a)) << a.toStdString();
     expectMarketDrawn(*control);
