@@ -377,6 +377,15 @@ void TAbstractElement::DrawOutline(TShapePainter &Painter, const std::vector<QPo
 
 void TAbstractElement::SetUniqueName(const QString &Name, bool Separator)
 {
+    // Element names are not problem object names: renaming an element must
+    // not rename the problem's references to an object of the old name.
+    TZynProblem *problem = Problem();
+    SetProblem(nullptr);
+    struct Restore {
+        TAbstractElement *E;
+        TZynProblem *P;
+        ~Restore() { E->SetProblem(P); }
+    } restore{this, problem};
     QString base = GetDefaultName();
     auto inUse = [this](const QString &n) {
         if (!FParent)

@@ -206,6 +206,7 @@ void TZynFigure::LoadFromLines(const QStringList &Lines, int)
             element->SetDefaultName();
             element->ForeColor = fore;
             element->BackColor = back;
+            element->SetProblem(Problem());
         } catch (...) {
             DeleteChild(element);
             throw;
