@@ -3,7 +3,7 @@
 // filled), 30 ellipses (one turned by 30 degrees), 30 polylines of 8 points,
 // 20 polygons, 19 plain texts and a 32 x 32 picture. One draw is one
 // iteration: it clears the bitmap and evaluates every element again.
-#include "objects/ZynFigure.h"
+#include "objects/figure/ZynFigure.h"
 #include "utils/TextLineCodec.h"
 
 #include <QBuffer>

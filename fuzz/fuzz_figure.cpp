@@ -1,7 +1,7 @@
 // The figure loader on arbitrary bytes read as a figure document (elements,
 // expressions, pictures as base64 lines), then the figure drawn, copied and
 // written: no crash, hang, leak or unbounded allocation on any input.
-#include "objects/ZynFigure.h"
+#include "objects/figure/ZynFigure.h"
 #include "platform/FontMetrics.h"
 #include "utils/Error.h"
 

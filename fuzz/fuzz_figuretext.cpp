@@ -1,6 +1,6 @@
 // The older figure text on arbitrary lines: every command either builds its
 // element or fails with a clean error, and what was built draws.
-#include "objects/ZynFigure.h"
+#include "objects/figure/ZynFigure.h"
 #include "platform/FontMetrics.h"
 #include "utils/Error.h"
 

@@ -7,7 +7,7 @@
 #include "graphobjects/KivEqFormulaRenderer.h"
 #include "objects/ZynArray.h"
 #include "objects/ZynDetourLink.h"
-#include "objects/ZynFigure.h"
+#include "objects/figure/ZynFigure.h"
 #include "objects/ZynFormula.h"
 #include "objects/ZynInputField.h"
 #include "objects/ZynPopupStep.h"

@@ -4,9 +4,9 @@
 // review data restored into a fresh problem that draws the same figure.
 #include "engine/RunTestSupport.h"
 
-#include "objects/TextElement.h"
+#include "objects/figure/TextElement.h"
 #include "objects/ZynEqEditorField.h"
-#include "objects/ZynFigure.h"
+#include "objects/figure/ZynFigure.h"
 #include "objects/ZynInputField.h"
 #include "player/ZynPlayerSetup.h"
 

@@ -1,4 +1,4 @@
-#include "objects/AbstractElement.h"
+#include "objects/figure/AbstractElement.h"
 
 #include "answer/Variant.h"
 #include "engine/ZynAttrReaders.h"

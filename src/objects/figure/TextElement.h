@@ -5,7 +5,7 @@
 // horizontally, their box's lower-left corner at the insertion point's place.
 #pragma once
 
-#include "objects/AbstractElement.h"
+#include "objects/figure/AbstractElement.h"
 #include "platform/Font.h"
 
 struct TMathImageOptions {

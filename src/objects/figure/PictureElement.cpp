@@ -1,4 +1,4 @@
-#include "objects/PictureElement.h"
+#include "objects/figure/PictureElement.h"
 
 #include "platform/GraphMath.h"
 #include "platform/RichPicture.h"

@@ -1,9 +1,9 @@
-#include "objects/ZynFigure.h"
+#include "objects/figure/ZynFigure.h"
 
-#include "objects/LineElement.h"
-#include "objects/PictureElement.h"
-#include "objects/PolyElement.h"
-#include "objects/TextElement.h"
+#include "objects/figure/LineElement.h"
+#include "objects/figure/PictureElement.h"
+#include "objects/figure/PolyElement.h"
+#include "objects/figure/TextElement.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
 

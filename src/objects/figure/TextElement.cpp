@@ -1,10 +1,10 @@
-#include "objects/TextElement.h"
+#include "objects/figure/TextElement.h"
 
 #include "answer/MathServerClient.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynProblem.h"
 #include "equation/KivEqDocument.h"
-#include "objects/LineElement.h"
+#include "objects/figure/LineElement.h"
 #include "platform/Bitmap32.h"
 #include "platform/Canvas.h"
 #include "platform/GraphMath.h"

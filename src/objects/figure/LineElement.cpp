@@ -1,4 +1,4 @@
-#include "objects/LineElement.h"
+#include "objects/figure/LineElement.h"
 
 #include "answer/Variant.h"
 #include "engine/ZynProblem.h"

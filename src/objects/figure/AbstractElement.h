@@ -15,7 +15,7 @@
 
 #include "answer/ZynExpression.h"
 #include "engine/ZynNamedObject.h"
-#include "objects/ShapePainter.h"
+#include "objects/figure/ShapePainter.h"
 
 #include <QPointF>
 #include <array>

@@ -1,6 +1,6 @@
-#include "objects/PolyElement.h"
+#include "objects/figure/PolyElement.h"
 
-#include "objects/LineElement.h"
+#include "objects/figure/LineElement.h"
 #include "platform/GraphMath.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"

@@ -1,4 +1,4 @@
-#include "objects/ShapePainter.h"
+#include "objects/figure/ShapePainter.h"
 
 #include "platform/AntialiasedDrawing.h"
 #include "platform/DoublePtList.h"

@@ -3,7 +3,7 @@
 // "picture" element: its PNG file in base64 lines of 60 characters.
 #pragma once
 
-#include "objects/AbstractElement.h"
+#include "objects/figure/AbstractElement.h"
 #include "platform/Bitmap32.h"
 
 class TPictureElement : public TAbstractElement {

@@ -3,7 +3,7 @@
 // the closed, optionally filled polygon and the open polyline.
 #pragma once
 
-#include "objects/AbstractElement.h"
+#include "objects/figure/AbstractElement.h"
 #include "platform/DoublePtList.h"
 
 class TPolyElement : public TAbstractElement {

@@ -9,7 +9,7 @@
 // variables follow their current values.
 #pragma once
 
-#include "objects/AbstractElement.h"
+#include "objects/figure/AbstractElement.h"
 
 #include <QWidget>
 #include <memory>

@@ -1,9 +1,9 @@
 // The older figure text: one drawing command per line, integer coordinates
 // with the y axis down, eight-colour names of its own.
-#include "objects/LineElement.h"
-#include "objects/PolyElement.h"
-#include "objects/TextElement.h"
-#include "objects/ZynFigure.h"
+#include "objects/figure/LineElement.h"
+#include "objects/figure/PolyElement.h"
+#include "objects/figure/TextElement.h"
+#include "objects/figure/ZynFigure.h"
 
 #include "engine/ZynProblem.h"
 #include "platform/Prompt.h"

@@ -3,7 +3,7 @@
 // (1, 0), so its x scale is its length; the other three fill the unit square.
 #pragma once
 
-#include "objects/AbstractElement.h"
+#include "objects/figure/AbstractElement.h"
 
 #include <array>
 
