@@ -123,7 +123,10 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
     QByteArray objects;
     for (std::size_t i = 0; i < std::size(cases); ++i)
         objects += QByteArray("<") + cases[i].element + " name='O" + QByteArray::number(qulonglong(i))
-            + (i == 0 ? "'>" + fieldContent + "</field>" : i == 2 ? QByteArray("' type='int'/>") : QByteArray("'/>"));
+            + (i == 0   ? "'>" + fieldContent + "</field>"
+               : i == 2 ? QByteArray("' type='int'/>")
+               : i == 6 ? QByteArray("'><choice value='a'/></fillin>") // a fill-in without choices draws a warning
+                        : QByteArray("'/>"));
 
     TZynProblem p;
     loadProblem(p, objectsDoc(objects));
@@ -146,6 +149,7 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
                     : popup  ? QStringLiteral("<popupstep name=\"O%1\" iconindex=\"0\" tooltiptext=\"\" url=\"\"/>").arg(i)
                     : figure ? QStringLiteral("<figure name=\"O%1\" version=\"0.9\" width=\"100\" height=\"100\""
                                               " aashapes=\"true\" aatext=\"true\"/>").arg(i)
+                    : i == 6 ? QStringLiteral("<fillin name=\"O6\" correct=\"0\"><choice value=\"a\"/></fillin>")
                              : QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
     }
     expected += QStringLiteral("</objects>");
