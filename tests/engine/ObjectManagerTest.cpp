@@ -148,6 +148,7 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         const QString emptyRow = QStringLiteral("label=\"\"><data value=\"\"/><data value=\"\"/><data value=\"\"/>"
                                                 "<data value=\"\"/>");
         const bool mathImage = QLatin1String(cases[i].written) == QLatin1String("mathimage");
+        const bool figure = QLatin1String(cases[i].written) == QLatin1String("figure");
         expected += i == 0   ? fieldWritten
                     : collection ? QStringLiteral("<collection name=\"O%1\" defobj=\"\" enumvar=\"\"/>").arg(i)
                     : timeline ? QStringLiteral("<Timeline name=\"O%1\" basewidth=\"60\" gap=\"4\" datarows=\"3\" "
@@ -157,6 +158,8 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
                     : formula ? QStringLiteral("<formula name=\"O%1\"><expr/></formula>").arg(i)
                     : popup  ? QStringLiteral("<popupstep name=\"O%1\" iconindex=\"0\" tooltiptext=\"\" url=\"\"/>").arg(i)
                     : mathImage ? QStringLiteral("<mathimage name=\"O%1\" expr=\"\"/>").arg(i)
+                    : figure ? QStringLiteral("<figure name=\"O%1\" version=\"0.9\" width=\"100\" height=\"100\""
+                                              " aashapes=\"true\" aatext=\"true\"/>").arg(i)
                     : i == 6 ? QStringLiteral("<fillin name=\"O6\" correct=\"0\"><choice value=\"a\"/></fillin>")
                              : QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
     }
