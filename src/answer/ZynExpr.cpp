@@ -24,10 +24,6 @@ constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = 16;
 constexpr int kMaxCached = 128;
 
-struct FreeBlock {
-    FreeBlock *Next;
-};
-
 // A cached block is poisoned under AddressSanitizer, so that a node used
 // after it was freed is still reported.
 void poisonBlock(void *Block, std::size_t Size)
@@ -52,9 +48,11 @@ void unpoisonBlock(void *Block, std::size_t Size)
 
 // The cache is plain thread-local data, which costs nothing to reach; the
 // object that empties it at thread end is made when the thread first caches
-// a block.
+// a block. The blocks are kept in arrays here rather than chained through
+// themselves: a cached block is poisoned, and the leak checker does not read
+// poisoned memory, so a chain would hide every block after the first.
 struct NodeCache {
-    FreeBlock *Lists[kClasses];
+    void *Blocks[kClasses][kMaxCached];
     int Counts[kClasses];
 };
 enum : uint8_t { cacheUnused, cacheInUse, cacheGone };
@@ -69,14 +67,10 @@ void emptyCache()
 {
     t_cacheState = cacheGone;
     for (std::size_t c = 0; c < kClasses; ++c) {
-        FreeBlock *b = t_cache.Lists[c];
-        while (b) {
-            unpoisonBlock(b, (c + 1) * kGrain);
-            FreeBlock *next = b->Next;
-            ::operator delete(b);
-            b = next;
+        for (int i = 0; i < t_cache.Counts[c]; ++i) {
+            unpoisonBlock(t_cache.Blocks[c][i], (c + 1) * kGrain);
+            ::operator delete(t_cache.Blocks[c][i]);
         }
-        t_cache.Lists[c] = nullptr;
         t_cache.Counts[c] = 0;
     }
 }
@@ -101,12 +95,10 @@ void *TZynExpr::operator new(std::size_t Size)
     const std::size_t c = (Size + kGrain - 1) / kGrain - 1;
     if (c >= kClasses)
         return ::operator new(Size);
-    FreeBlock *b = t_cache.Lists[c];
-    if (!b)
+    if (t_cache.Counts[c] == 0)
         return ::operator new((c + 1) * kGrain);
+    void *b = t_cache.Blocks[c][--t_cache.Counts[c]];
     unpoisonBlock(b, (c + 1) * kGrain);
-    t_cache.Lists[c] = b->Next;
-    --t_cache.Counts[c];
     return b;
 }
 
@@ -121,11 +113,8 @@ void TZynExpr::operator delete(void *Block, std::size_t Size) noexcept
             }
             startCache();
         }
-        auto *b = static_cast<FreeBlock *>(Block);
-        b->Next = t_cache.Lists[c];
-        t_cache.Lists[c] = b;
-        ++t_cache.Counts[c];
-        poisonBlock(b, (c + 1) * kGrain);
+        t_cache.Blocks[c][t_cache.Counts[c]++] = Block;
+        poisonBlock(Block, (c + 1) * kGrain);
         return;
     }
     ::operator delete(Block);

@@ -73,7 +73,8 @@ void TZynProblem::CreateParts()
     LayoutManager = std::make_unique<TZynLayoutManager>(this);
     Controller = std::make_unique<TZynController>(this);
     ObjectManager = std::make_unique<TZynObjectManager>(this);
-    ModelManager = std::make_unique<TZynModelManager>(this, [this](const QString &text) { ReportPromptMessage(text); });
+    if (!ModelManager)
+        ModelManager = std::make_unique<TZynModelManager>(this, [this](const QString &text) { ReportPromptMessage(text); });
     FElements.clear();
     FMetaData.clear();
     Answered = false;
@@ -85,7 +86,7 @@ void TZynProblem::CreateParts()
     PointMultiplier = 1.0;
 }
 
-void TZynProblem::FreeParts()
+void TZynProblem::FreeParts(bool KeepModels)
 {
     // The run state points into the parts; it goes with them.
     CurrentStep = nullptr;
@@ -95,7 +96,8 @@ void TZynProblem::FreeParts()
     LayoutManager.reset();
     WindowManager.reset();
     ObjectManager.reset();
-    ModelManager.reset();
+    if (!KeepModels)
+        ModelManager.reset();
     FSourceDocument.reset();
     FMetaData.clear();
     FElements.clear();
@@ -107,7 +109,7 @@ void TZynProblem::FreeParts()
 void TZynProblem::Clear()
 {
     FLog.clear();
-    FreeParts();
+    FreeParts(true);
     CreateParts();
     RemoveImportedStyles();
     SavedStep.clear();
