@@ -10,6 +10,10 @@ root=$PWD
 
 ./scripts/setup
 
+# Each folder uses only the folders below it (see the README's layout).
+status=0
+./scripts/check-includes || status=1
+
 export CC=clang CXX=clang++
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
@@ -35,7 +39,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$root/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-status=0
 seconds=${FUZZ_SECONDS:-5}
 if [ "$seconds" != 0 ]; then
   ./scripts/fuzz-long -t "$seconds" -j "${FUZZ_JOBS:-3}" -b "$build" -o "$scratch/fuzz" || status=1

@@ -5,6 +5,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DtdResolver.h"
 #include "platform/XmlParser.h"
+#include "player/ZynPlayerSetup.h"
 
 #include <QBuffer>
 #include <benchmark/benchmark.h>
@@ -56,6 +57,7 @@ void BM_LoadProblem(benchmark::State &state)
     const QByteArray &text = document();
     for (auto _ : state) {
         TZynProblem problem;
+        ZynPlayerSetup::SetupProblem(problem);
         QBuffer buffer;
         buffer.setData(text);
         buffer.open(QIODevice::ReadOnly);

@@ -23,28 +23,47 @@ if(TARNWELL_FUZZ)
   target_compile_options(tarnwell_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-# tarnwell_module(NAME [DEPS dep...])
+# tarnwell_module(NAME [OWN_PCH] [DEPS dep...])
 # Builds the sources of the current folder (recursively) into the static library
-# tarnwell_NAME. Folders may depend on each other in both directions (the engine
-# and the answer language call each other); CMake repeats static libraries on
-# the link line for such cycles.
+# tarnwell_NAME. DEPS are the folders below it that it may use (see
+# scripts/check-includes, which holds the same arrows for the includes); a
+# folder never uses one above it. A library whose Qt modules differ from the
+# shared ones (the player's Qt Network) needs a precompiled header of its own
+# (OWN_PCH): the shared one is built with the shared modules' definitions.
 function(tarnwell_module name)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "OWN_PCH" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  file(GLOB_RECURSE _cpp CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT _cpp)
+    # Headers only, so far.
+    add_library(tarnwell_${name} INTERFACE ${_src})
+    target_include_directories(tarnwell_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(tarnwell_${name} INTERFACE tarnwell_options ${M_DEPS})
+    return()
+  endif()
   add_library(tarnwell_${name} STATIC ${_src})
   target_include_directories(tarnwell_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(tarnwell_${name} PUBLIC tarnwell_options ${M_DEPS})
-  target_precompile_headers(tarnwell_${name} REUSE_FROM tarnwell_pch)
-  set_target_properties(tarnwell_${name} PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
+  if(M_OWN_PCH)
+    target_precompile_headers(tarnwell_${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/pch/pch.h)
+  else()
+    target_precompile_headers(tarnwell_${name} REUSE_FROM tarnwell_pch)
+  endif()
 endfunction()
 
-# tarnwell_test(NAME [DEPS dep...])
+# tarnwell_test(NAME [PLAYER] [DEPS dep...])
 # One GoogleTest executable from the .cpp files of the current folder; its main
 # makes a QApplication (offscreen in test runs) before running the tests.
+# PLAYER: the tests play documents with real object kinds, which the player's
+# composition root registers before the first test.
 function(tarnwell_test name)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "PLAYER" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(T_PLAYER)
+    list(APPEND _src ${PROJECT_SOURCE_DIR}/tests/support/PlayerEnvironment.cpp)
+    list(APPEND T_DEPS tarnwell_player)
+  endif()
   add_executable(test_${name} ${_src})
   target_link_libraries(test_${name} PRIVATE tarnwell_test_support ${T_DEPS})
   # Qt Test defines a per-folder macro, so each test program has its own header.
@@ -66,6 +85,8 @@ if(CCACHE_PROGRAM AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_compile_options(tarnwell_options INTERFACE -Xclang -fno-pch-timestamp)
 endif()
 
-# Every library sees the same Qt modules so that one precompiled header serves all.
+# Every library sees the same Qt modules so that one precompiled header serves
+# all; the include check keeps utils to Qt Core. Qt Network is the player's
+# alone.
 target_link_libraries(tarnwell_options INTERFACE
-  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport Qt6::Network)
+  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)

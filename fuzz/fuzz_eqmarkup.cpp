@@ -9,9 +9,9 @@
 // written markup still reads back, and settles within a few rounds. The
 // MathML-like output is written as well.
 #include "equation/KivEqDocument.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/FontMetrics.h"
-#include "platform/Win1252.h"
+#include "utils/Win1252.h"
 
 #include <QStringList>
 #include <cstddef>

@@ -8,9 +8,9 @@
 // on, and text typed into a document keeps its characters.
 #include "equation/KivEqDocument.h"
 #include "equation/KivEqTextParser.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/FontMetrics.h"
-#include "platform/Win1252.h"
+#include "utils/Win1252.h"
 
 #include <cmath>
 #include <cstddef>

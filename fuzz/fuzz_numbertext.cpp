@@ -1,7 +1,7 @@
 // Number texts, masks and the small text helpers on arbitrary input: masks and
 // number texts come from problem documents and student responses, addresses
 // and versions from pages and servers.
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "utils/KivStrUtils.h"
 
 #include <QRect>

@@ -9,9 +9,9 @@
 // into them again (a load starts the problem over), with the generator
 // seeded anew, so an input gives the same result whatever came before. A
 // sample of the inputs checks exactly that against problems built for them.
-#include "engine/ZynArray.h"
+#include "objects/ZynArray.h"
 #include "engine/ZynController.h"
-#include "engine/ZynFormula.h"
+#include "objects/ZynFormula.h"
 #include "engine/ZynFrame.h"
 #include "engine/ZynInputObject.h"
 #include "engine/ZynLayoutManager.h"
@@ -24,9 +24,10 @@
 #include "engine/ZynStepSocratic.h"
 #include "engine/ZynWindow.h"
 #include "engine/ZynWindowManager.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/XmlDocument.h"
+#include "player/ZynPlayerSetup.h"
 #include "utils/RandomSource.h"
 
 #include <QBuffer>
@@ -36,7 +37,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-
 
 namespace {
 
@@ -125,7 +125,9 @@ QByteArray exercise(TZynProblem &problem, TZynProblem &again, TMersenneRandomSou
         for (int s = 0; s < std::min(window->GetStepCount(), 16); ++s) {
             TZynStep *step = window->GetStep(s);
             TZynStepSocratic &socratic = step->Socratic();
-            problem.CurrentStep = step;
+            TZynRunState run = problem.Run();
+            run.CurrentStep = step;
+            problem.RestoreRun(run);
             problem.UpdateSocPoints(-1);
             for (int h = 0; h < std::min(socratic.GetHintCount(), 16); ++h) {
                 TZynSocraticHint *hint = socratic.GetHint(h);
@@ -138,7 +140,11 @@ QByteArray exercise(TZynProblem &problem, TZynProblem &again, TMersenneRandomSou
             socratic.IsChainEnd();
         }
     }
-    problem.CurrentStep = nullptr;
+    {
+        TZynRunState run = problem.Run();
+        run.CurrentStep = nullptr;
+        problem.RestoreRun(run);
+    }
     for (int f = 0; f < problem.LayoutManager->GetFrameCount(); ++f)
         problem.LayoutManager->GetPrintWidth(problem.LayoutManager->GetFrame(f)->WindowName);
     windows.ReorderSteps();
@@ -159,8 +165,10 @@ QByteArray exercise(TZynProblem &problem, TZynProblem &again, TMersenneRandomSou
 struct Problems {
     Problems()
     {
-        problem.SetRandomSource(&random);
-        again.SetRandomSource(&random);
+        for (TZynProblem *p : {&problem, &again}) {
+            ZynPlayerSetup::SetupProblem(*p);
+            p->SetRandomSource(&random);
+        }
     }
     // The host's sheet as it was: a document's style whose base names no
     // style joins the sheet as a standard one and stays there.

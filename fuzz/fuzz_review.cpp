@@ -12,7 +12,8 @@
 // gives the same result whatever came before. A sample of the inputs checks
 // exactly that against problems made for them alone.
 #include "engine/ZynProblem.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
+#include "player/ZynPlayerSetup.h"
 #include "platform/Prompt.h"
 #include "platform/RichStyleSheet.h"
 #include "utils/RandomSource.h"
@@ -102,6 +103,7 @@ struct Problems {
     {
         panel.resize(600, 400);
         for (TZynProblem *p : {&problem, &again}) {
+            ZynPlayerSetup::SetupProblem(*p);
             p->SetRandomSource(&random);
             p->SetPrompt(&prompt);
         }
@@ -135,7 +137,7 @@ QByteArray exercise(Problems &p, const QByteArray &input)
     QByteArray written = p.problem.SaveReviewDataToString().toUtf8();
     load(p.again, kind);
     p.again.TestMode = p.problem.TestMode;
-    if (!loadReview(p.again, written) || !p.again.ReviewLoaded)
+    if (!loadReview(p.again, written) || !p.again.Run().ReviewLoaded)
         __builtin_trap();
     static const QRegularExpression stamp(QStringLiteral(" time=\"[^\"]*\""));
     return QString::fromUtf8(written).remove(stamp).toUtf8();

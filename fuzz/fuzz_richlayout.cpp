@@ -3,7 +3,7 @@
 // cut into slices without crashing, hanging or overflowing. Text is measured
 // with the fixed fake font, so no font system is needed.
 #include "engine/RichViewXML.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/FontMetrics.h"
 #include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"

@@ -4,7 +4,7 @@
 #include "engine/RVXMLBase.h"
 #include "engine/RichViewXML.h"
 #include "engine/ZynRVSymbolItemInfo.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/FontMetrics.h"
 #include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "answer/ZynData.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 #include <QString>
 #include <complex>

@@ -4,7 +4,7 @@
 // the rounds stop at once.
 #pragma once
 
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 class TZynConstraintException : public TarnwellError { using TarnwellError::TarnwellError; };
 

@@ -5,7 +5,7 @@
 // values.
 #pragma once
 
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 // The response has the right value but not the form the rule asks for.
 class TZynBadFormException : public TarnwellError {

@@ -1,6 +1,6 @@
 #include "answer/ZynExprParserScanner.h"
 
-#include "platform/Win1252.h"
+#include "utils/Win1252.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #include "answer/ZynMarketModels.h"
 
-#include "graphframe/KivGraphPt.h"
+#include "utils/SegmentIntersection.h"
 
 // ---------------------------------------------------------------------------
 // Accumulate
@@ -93,13 +93,13 @@ Variant TZynModelEquilibriumBase::Evaluate(const Variant &Args)
     const std::vector<double> supplyX = toDoubles(args[2].AsArray());
     const std::vector<double> supplyY = toDoubles(args[3].AsArray());
     for (size_t i = 1; i < demandX.size(); ++i) {
-        const TKivGraphPt d1 = GraphPt(demandX[i - 1], demandY[i - 1]);
-        const TKivGraphPt d2 = GraphPt(demandX[i], demandY[i]);
+        const QPointF d1(demandX[i - 1], demandY[i - 1]);
+        const QPointF d2(demandX[i], demandY[i]);
         for (size_t j = 1; j < supplyX.size(); ++j) {
-            TKivGraphPt crossing;
-            if (SegmentIntersection(d1, d2, GraphPt(supplyX[j - 1], supplyY[j - 1]),
-                                    GraphPt(supplyX[j], supplyY[j]), crossing, 0.02))
-                return Variant::FromArray({Variant(crossing.X), Variant(crossing.Y)});
+            QPointF crossing;
+            if (SegmentIntersection(d1, d2, QPointF(supplyX[j - 1], supplyY[j - 1]), QPointF(supplyX[j], supplyY[j]),
+                                    crossing, 0.02))
+                return Variant::FromArray({Variant(crossing.x()), Variant(crossing.y())});
         }
     }
     // Handing back one of the input arrays here would pass for an answer.

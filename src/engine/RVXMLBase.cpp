@@ -1,6 +1,6 @@
 #include "engine/RVXMLBase.h"
 
-#include "platform/Win1252.h"
+#include "utils/Win1252.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/Color.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/RichRectItem.h"
 
 #include <QString>

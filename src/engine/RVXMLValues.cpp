@@ -1,7 +1,7 @@
 #include "engine/RVXMLValues.h"
 
 #include "engine/RVXMLRoutines.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/FontCharset.h"
 #include "platform/StreamRead.h"
 

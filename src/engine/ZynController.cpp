@@ -78,7 +78,7 @@ bool TZynController::Advance()
     TZynProblem *problem = GetProblem();
     if (FPosition >= GetActionCount()) {
         if (problem)
-            problem->State = problem->TestMode && !problem->ReviewMode ? waitinginput : complete;
+            problem->EndFlow();
         return true;
     }
     bool stop = false;

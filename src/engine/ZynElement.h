@@ -10,7 +10,7 @@
 // problem's name registry when it is destroyed.
 #pragma once
 
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 #include <QString>
 

@@ -1,5 +1,7 @@
 #include "engine/ZynNamedObject.h"
 
+#include "engine/ZynObjectRegistry.h"
+
 #include "answer/Variant.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynControlInfo.h"
@@ -234,4 +236,19 @@ QImage TZynNamedObject::CreatePrintImage(TZynControlInfo &Info)
     // The control and its children paint themselves into the picture.
     control->render(&image);
     return image;
+}
+
+TZynAnswerRole TZynNamedObject::AnswerRole() const
+{
+    return FKind ? FKind->Traits.Role : TZynAnswerRole::None;
+}
+
+bool TZynNamedObject::LocksWithAnswers() const
+{
+    return FKind && FKind->Traits.LocksWithAnswers;
+}
+
+bool TZynNamedObject::RebindsAfterLayout() const
+{
+    return FKind && FKind->Traits.RebindsAfterLayout;
 }

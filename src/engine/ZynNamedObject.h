@@ -1,7 +1,8 @@
 // The base of every problem object: answer fields, variables, multiple
 // choices, graphs, figures, popup steps... Each child element of a problem's
-// "objects" section becomes one named object, made by the object manager's
-// factory from the element's name and owned by the manager's object holder.
+// "objects" section becomes one named object, made through the registry of
+// object kinds (ZynObjectRegistry.h) from the element's name and owned by the
+// manager's object holder.
 //
 // The base holds what every object shares (name, comments, type name, points,
 // score, shared-with-exercise state, problem) and declares the virtual
@@ -51,6 +52,32 @@ enum TZynCheckResult : int {
     zynNotGraded = 8,        // not machine-graded (essay)
 };
 
+// The part an object plays among the answers of a step: the status line's
+// instruction counts and orders the inputs by it, and the final feedback of
+// a step depends on it.
+enum class TZynAnswerRole {
+    None,            // no part of its own in the instruction
+    Field,           // an answer field
+    Choice,          // a multiple choice
+    XYCursor,        // a point plotted on a graph with the arrow keys
+    LineCursor,      // a point plotted on a number line
+    Grapher,         // a drawing on a graph (its answer is a picture)
+    Essay,           // an essay, graded by a person
+    AccountingTable, // an accounting table
+};
+
+// What the engine asks of a kind without looking at its class: a kind's
+// class answers through its own overrides, a kind registered without one
+// through these (see TZynObjectKind).
+struct TZynKindTraits {
+    TZynAnswerRole Role = TZynAnswerRole::None;
+    // Locked with the graded answers once they are final (a detour link).
+    bool LocksWithAnswers = false;
+    // The control is bound to its view again after each layout (graphers and
+    // cursors draw over the text).
+    bool RebindsAfterLayout = false;
+};
+
 class TZynNamedObject {
 public:
     // An empty, unnamed object; Owner is the holder that will own it (null for
@@ -80,7 +107,7 @@ public:
 
     TZynProblem *Problem() const { return FProblem; }
     TZynObjectHolder *Owner() const { return FOwner; }
-    // The factory entry the object was made by (null for one made outside the
+    // The registry's entry the object was made by (null for one made outside the
     // object manager).
     const TZynObjectKind *Kind() const { return FKind; }
     void SetKind(const TZynObjectKind *Kind) { FKind = Kind; }
@@ -125,6 +152,21 @@ public:
     // For the answer language: 1 for an answer field checked as text, 2 for
     // any other answer field, 0 for every other kind.
     virtual uint8_t AnswerFieldKind() const { return 0; }
+
+    // The kind's traits (the base: those its registry entry gives, none
+    // without one).
+    virtual TZynAnswerRole AnswerRole() const;
+    virtual bool LocksWithAnswers() const;
+    virtual bool RebindsAfterLayout() const;
+    // The status-line instruction of an input that words its own (the graph
+    // cursors and the grapher) for its record; empty for the others.
+    virtual QString GetStatusText(TZynControlInfo &Info) { return {}; }
+    // An accounting table's instruction for itself alone (List null) or for
+    // the tables of List; empty for the others.
+    virtual QString GetAccountingTableInstructions(const std::vector<TZynNamedObject *> *List) { return {}; }
+    // The values of other objects changed: an object whose value follows
+    // them at once forgets it (an array).
+    virtual void Recalc() {}
 
     // The object gave the final feedback that the answer is still not correct.
     virtual bool ShowFinalWrongMessage() { return false; }
@@ -198,7 +240,19 @@ public:
         Result = 0;
         return false;
     }
+    // Shows the first of the object's own wrong messages that applies, for an
+    // answer equal to a correct one in the wrong form or explained by the
+    // check (the default wrong message is not among them). True when one was
+    // shown; Result is the popup's result.
+    virtual bool ShowOwnWrongMessage(bool Final, int &Result)
+    {
+        Result = 0;
+        return false;
+    }
     virtual bool ShowRightMessage(TZynControlInfo &Info) { return false; }
+    // Closes the popups the record's control opened (before the problem is
+    // displayed again).
+    virtual void ClosePopups(TZynControlInfo &Info) {}
     // Locks the control after the final check.
     virtual void Finish(TZynControlInfo &Info) {}
     // A common object takes over state of the exercise problem.

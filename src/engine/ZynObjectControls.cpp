@@ -9,10 +9,9 @@
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynErrLabel.h"
 #include "engine/ZynNamedObject.h"
-#include "engine/ZynPopupStep.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynRVControlItemInfo.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/Prompt.h"
 #include "platform/RichDocument.h"
 #include "platform/RichStyleSheet.h"
@@ -160,14 +159,14 @@ QWidget *TZynObjectManager::CreateObjectControl(RichView *View, QString &Name, c
     if (width > 0 || height > 0)
         control->resize(width > 0 ? width : control->width(), height > 0 ? height : control->height());
 
-    auto info = std::make_unique<TZynControlInfo>(control, object, problem ? problem->CurrentStep : nullptr, kind,
+    auto info = std::make_unique<TZynControlInfo>(control, object, problem ? problem->Run().CurrentStep : nullptr, kind,
                                                   width, height);
     info->View = View;
     info->ErrorText = error;
     TZynControlInfo *record = AddControlInfo(std::move(info));
     // A step that shows a graded input waits for its answer.
-    if (problem && problem->CurrentStep && object && !problem->CurrentStep->HasInput && object->IsGraded(*record))
-        problem->CurrentStep->HasInput = true;
+    if (problem && problem->Run().CurrentStep && object && !problem->Run().CurrentStep->HasInput && object->IsGraded(*record))
+        problem->Run().CurrentStep->HasInput = true;
     return control;
 }
 
@@ -235,10 +234,7 @@ void TZynObjectManager::RebindCursorControls()
     for (const auto &info : FControlInfos) {
         if (!info->Object || !info->View || !info->Control)
             continue;
-        const QString &type = info->Object->TypeName;
-        if (type.compare(QLatin1String("sdgrapher"), Qt::CaseInsensitive) == 0
-            || type.compare(QLatin1String("xycursor"), Qt::CaseInsensitive) == 0
-            || type.compare(QLatin1String("nlcursor"), Qt::CaseInsensitive) == 0)
+        if (info->Object->RebindsAfterLayout())
             controls.emplace_back(info->Control, qobject_cast<RichView *>(info->View.data()));
     }
     for (const auto &[control, view] : controls)
@@ -246,15 +242,17 @@ void TZynObjectManager::RebindCursorControls()
             BindControl(view, control);
 }
 
-void TZynObjectManager::ClosePopupStepPopups()
+void TZynObjectManager::CloseObjectPopups()
 {
-    std::vector<QPointer<TZynPopupStepPanel>> panels;
+    // Closing popups may drop records of controls they held: the controls
+    // are taken first, and each is looked up again when its turn comes.
+    std::vector<QPointer<QWidget>> controls;
     for (const auto &info : FControlInfos)
-        if (auto *panel = qobject_cast<TZynPopupStepPanel *>(info->Control.data()))
-            panels.emplace_back(panel);
-    for (const QPointer<TZynPopupStepPanel> &panel : panels)
-        if (panel)
-            panel->ClosePopups();
+        if (info->Control)
+            controls.emplace_back(info->Control);
+    for (const QPointer<QWidget> &control : controls)
+        if (TZynControlInfo *info = control ? FindControlInfo(control) : nullptr; info && info->Object)
+            info->Object->ClosePopups(*info);
 }
 
 void TZynObjectManager::FocusNextInput(QWidget *Control)

@@ -2,7 +2,7 @@
 
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 #include <QObject>
 #include <QWidget>

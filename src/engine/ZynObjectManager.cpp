@@ -4,7 +4,7 @@
 #include "answer/Variant.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynNamedObject.h"
-#include "engine/ZynObjectFactory.h"
+#include "engine/ZynObjectRegistry.h"
 #include "engine/ZynObjectHolder.h"
 #include "engine/ZynProblem.h"
 #include "platform/XmlDocument.h"
@@ -14,11 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-bool isKind(const TZynNamedObject *object, const char *typeName)
-{
-    return object && object->TypeName.compare(QLatin1String(typeName), Qt::CaseInsensitive) == 0;
-}
 
 // Object name and property of a reference: split at the first ".".
 std::pair<QString, QString> splitReference(const QString &reference)
@@ -61,10 +56,10 @@ void TZynObjectManager::LoadFromXML(const XmlNode &Element)
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
         if (!n.isElement())
             continue;
-        const TZynObjectKind *kind = FindObjectKind(n.name());
+        const TZynObjectKind *kind = TZynObjectRegistry::Find(n.name());
         if (!kind)
             continue;
-        TZynNamedObject *object = FHolder->Insert(kind->Create(FHolder.get()));
+        TZynNamedObject *object = FHolder->Insert(TZynObjectRegistry::Create(*kind, FHolder.get()));
         object->SetKind(kind);
         try {
             object->SetProblem(problem);
@@ -163,7 +158,7 @@ TZynNamedObject *TZynObjectManager::FindObject(const QString &Name) const
 TZynNamedObject *TZynObjectManager::CreateObjectByKind(const QString &ElementName, const QString &Name,
                                                        TZynNamedObject *Before)
 {
-    const TZynObjectKind *kind = FindObjectKind(ElementName);
+    const TZynObjectKind *kind = TZynObjectRegistry::Find(ElementName);
     if (!kind)
         throw TarnwellError(QStringLiteral("There is no kind of object called %1.").arg(ElementName));
     return CreateObjectByKind(*kind, Name, Before);
@@ -175,7 +170,7 @@ TZynNamedObject *TZynObjectManager::CreateObjectByKind(const TZynObjectKind &Kin
     if (!Kind.Prefix)
         throw TarnwellError(
             QStringLiteral("Objects of kind %1 are not created by kind.").arg(QLatin1String(Kind.ElementName)));
-    TZynNamedObject *object = FHolder->Insert(Kind.Create(FHolder.get()));
+    TZynNamedObject *object = FHolder->Insert(TZynObjectRegistry::Create(Kind, FHolder.get()));
     object->SetKind(&Kind);
     try {
         object->SetProblem(GetProblem());
@@ -233,7 +228,7 @@ double TZynObjectManager::GetEarnedPoints() const
 bool TZynObjectManager::HasEssay() const
 {
     for (int i = 0; i < GetObjectCount(); ++i)
-        if (isKind(GetObject(i), "essay"))
+        if (GetObject(i)->AnswerRole() == TZynAnswerRole::Essay)
             return true;
     return false;
 }
@@ -241,7 +236,7 @@ bool TZynObjectManager::HasEssay() const
 bool TZynObjectManager::HasAccountingTable() const
 {
     for (int i = 0; i < GetObjectCount(); ++i)
-        if (isKind(GetObject(i), "acctable"))
+        if (GetObject(i)->AnswerRole() == TZynAnswerRole::AccountingTable)
             return true;
     return false;
 }
@@ -249,7 +244,7 @@ bool TZynObjectManager::HasAccountingTable() const
 TZynNamedObject *TZynObjectManager::GetFirstEssay() const
 {
     for (const auto &info : FControlInfos)
-        if (isKind(info->Object, "essay"))
+        if (info->Object && info->Object->AnswerRole() == TZynAnswerRole::Essay)
             return info->Object;
     return nullptr;
 }
@@ -299,8 +294,7 @@ void TZynObjectManager::ResetAttempts()
 void TZynObjectManager::RecalcArrays()
 {
     for (int i = 0; i < GetObjectCount(); ++i)
-        if (isKind(GetObject(i), "array"))
-            GetObject(i)->ClearValue();
+        GetObject(i)->Recalc();
 }
 
 void TZynObjectManager::EvaluateVariables()

@@ -1,11 +1,11 @@
 // The "objects" section of a problem document: the registry of the problem's
 // named objects. It owns every object through its holder, makes objects from
-// their element names (the factory) and writes them back, creates objects of a
-// kind under automatic names, copies objects and imports those of an
-// exercise, finds objects by name, answers property references for the answer
-// language and the problem's services, runs the evaluation rounds that give
-// the objects their values, drives the per-object review data, and keeps the
-// records of the object controls placed in rich text.
+// their element names (through the registry of kinds) and writes them back,
+// creates objects of a kind under automatic names, copies objects and imports
+// those of an exercise, finds objects by name, answers property references for
+// the answer language and the problem's services, runs the evaluation rounds
+// that give the objects their values, drives the per-object review data, and
+// keeps the records of the object controls placed in rich text.
 #pragma once
 
 #include "engine/ZynElement.h"
@@ -43,7 +43,7 @@ public:
     // Drops the control records, the saved socratic records and the groups,
     // then resets every object.
     void Reset() override;
-    // The factory: every child element whose name is a kind becomes an object
+    // Every child element whose name is a kind becomes an object
     // (in document order); other elements and nodes are skipped. An object
     // that fails to take its name or to read its element is reported as
     // "[Warning] " + the message and left out.
@@ -103,7 +103,7 @@ public:
     void ResetRandoms();
     // Empties the saved socratic records; every object unlocks for a new attempt.
     void ResetAttempts();
-    // Array objects compute again.
+    // Objects whose values follow the variables compute them again (Recalc).
     void RecalcArrays();
     // The evaluation rounds: every object evaluates, in order; a round in which
     // some object failed forgets all values and starts again, up to
@@ -212,10 +212,12 @@ public:
     // and each object lays its item out (SetupItem, errors ignored). A given
     // control that no item holds is refreshed by its object instead.
     void BindControl(RichView *View, QWidget *Control);
-    // BindControl for the placed controls of SD graphers and cursors.
+    // BindControl again for the placed controls whose objects ask for it
+    // after a layout (graphers and cursors).
     void RebindCursorControls();
-    // Every placed popup step closes its click popup and rollover window.
-    void ClosePopupStepPopups();
+    // Every placed object closes the popups its control opened (a popup
+    // step its click popup and rollover window).
+    void CloseObjectPopups();
     // Focuses the control of the next graded record after Control's, round.
     void FocusNextInput(QWidget *Control);
     // The focused record's focus control and where its input marker points.

@@ -73,7 +73,7 @@ void TfrmPopupMsg::Setup(bool Correct, bool Info, bool NoHeader, bool NoNeedHelp
     FNoNeedHelp = NoNeedHelp;
     UpdateHeader();
 
-    TZynStep *current = FProblem ? FProblem->CurrentStep : nullptr;
+    TZynStep *current = FProblem ? FProblem->Run().CurrentStep : nullptr;
     const bool needHelp = !Correct && current && current->HasDetour() && !NoNeedHelp;
     btnNeedHelp->setVisible(needHelp);
     if (needHelp)

@@ -77,11 +77,11 @@ void TZynProblem::CreateParts()
         ModelManager = std::make_unique<TZynModelManager>(this, [this](const QString &text) { ReportPromptMessage(text); });
     FElements.clear();
     FMetaData.clear();
-    Answered = false;
-    State = notstarted;
-    AllCorrect = true;
+    FRun.Answered = false;
+    FRun.State = notstarted;
+    FRun.AllCorrect = true;
     FToolButtonList = DefaultToolButtons();
-    Attempted = false;
+    FRun.Attempted = false;
     HintCharges.clear();
     PointMultiplier = 1.0;
 }
@@ -89,7 +89,7 @@ void TZynProblem::CreateParts()
 void TZynProblem::FreeParts(bool KeepModels)
 {
     // The run state points into the parts; it goes with them.
-    CurrentStep = nullptr;
+    FRun.CurrentStep = nullptr;
     ClosePopup();
     FToolWindow.reset();
     Controller.reset();
@@ -112,12 +112,12 @@ void TZynProblem::Clear()
     FreeParts(true);
     CreateParts();
     RemoveImportedStyles();
-    SavedStep.clear();
-    SavedState = notstarted;
-    SavedTries = 0;
-    SavedDetours.clear();
-    OpenedDetours.clear();
-    RecordFailed = false;
+    FRun.SavedStep.clear();
+    FRun.SavedState = notstarted;
+    FRun.SavedTries = 0;
+    FRun.SavedDetours.clear();
+    FRun.OpenedDetours.clear();
+    FRun.RecordFailed = false;
     InitialValueIndex = -1;
     FStaticInitialValueIndex = -1;
     QuestionTypes.reset();
@@ -126,10 +126,10 @@ void TZynProblem::Clear()
     // the previous one carries over, whatever its type was.
     ProblemType = zynExercise;
     SocraticChoices.reset();
-    SocMaxPoints = 0;
-    SocLastSolStep.clear();
+    FRun.SocMaxPoints = 0;
+    FRun.SocLastSolStep.clear();
     ShownHints.clear();
-    Tries = 0;
+    FRun.Tries = 0;
     Version.clear();
     Unroll = false;
     AtVersion = TVersion();
@@ -359,8 +359,8 @@ void TZynProblem::ClearSocPoints()
 
 void TZynProblem::ResetSocPoints()
 {
-    SocMaxPoints = 0;
-    SocLastSolStep.clear();
+    FRun.SocMaxPoints = 0;
+    FRun.SocLastSolStep.clear();
 }
 
 void TZynProblem::SetHintCharge(const QString &Group, int Points)

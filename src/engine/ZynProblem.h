@@ -15,6 +15,7 @@
 #include "answer/ZynAnswerCache.h"
 #include "engine/ZynElement.h"
 #include "engine/ZynProblemTypes.h"
+#include "engine/ZynRunState.h"
 #include "platform/Color.h"
 #include "utils/KivStrUtils.h"
 
@@ -112,26 +113,34 @@ public:
     const QStringList &Log() const { return FLog; }
 
     // --- Run state --------------------------------------------------------
+    // Where the run stands; it changes only by what happens in the run.
+    const TZynRunState &Run() const { return FRun; }
+    // Puts back a run state taken from Run(): the run goes on from there
+    // (tests start a run at the point they look at).
+    void RestoreRun(const TZynRunState &State) { FRun = State; }
+    // What the parts of the run tell the problem.
+    // An answer was found wrong: the problem is no longer all correct.
+    void NoteWrongAnswer() { FRun.AllCorrect = false; }
+    // Every answer is graded now: correct until one is found wrong.
+    void StartGrading() { FRun.AllCorrect = true; }
+    // The inputs are unlocked again and wait for answers.
+    void WaitForInput() { FRun.State = waitinginput; }
+    // The correct answers were shown to the student.
+    void NoteAnswersShown() { FRun.AnswersShown = true; }
+    // A check counts a try of the step (none with HoldStep).
+    void CountTry() { FRun.Tries = HoldStep ? 0 : FRun.Tries + 1; }
+    // The flow has no action left: complete, or waiting for input in a test.
+    void EndFlow() { FRun.State = TestMode && !ReviewMode ? waitinginput : complete; }
+
+    // --- The document's version and flags of the display --------------------
     QString Version;
-    TZynStep *CurrentStep = nullptr;
-    int Tries = 0;
-    TZynProblemState State = notstarted;
-    bool Answered = false;
-    bool AllCorrect = true;
-    bool Attempted = false;
-    QString SavedStep;
-    TZynProblemState SavedState = notstarted;
-    int SavedTries = 0;
-    bool ReviewLoaded = false;
-    int SocMaxPoints = 0;
-    QString SocLastSolStep;
+    // Printing renders every socratic step reached, not only those up to the
+    // stored choices.
     bool RenderAllSocratic = false;
-    bool Replaying = false;
     TVersion AtVersion;
     // The author version is at least 4.0.0.0.
     bool NewMarkup = true;
     bool Busy = false;
-    bool AnswersShown = false;
     std::bitset<QuestionTypeCount> QuestionTypes;
     bool Unroll = false;
     bool FrameSeparators = false;
@@ -383,7 +392,7 @@ public:
     void UnlockInputs();
     void StoreAnswers();
     void FinishInputs();
-    void ResetTries() { Tries = 0; }
+    void ResetTries() { FRun.Tries = 0; }
     bool IsAllCorrect();
     // The result of the step check for the host: 1 all right, -1 nothing
     // answered, 0 otherwise. True without calling OnRecord when Force is set
@@ -399,9 +408,6 @@ public:
     // AggressiveRecording in homework), outside test, review and refresh.
     // False when a record was due and the host could not keep it.
     bool RecordIfDue();
-    // Set when the last record the host was asked to keep failed; cleared
-    // by one that succeeds.
-    bool RecordFailed = false;
     // The status-line instruction for the inputs shown.
     QString GetInstructions();
     // Appends a rich text to the current step's window.
@@ -415,10 +421,6 @@ public:
     // Marks the frame of the active input (waiting for input only), then
     // places the input marker.
     void UpdateActiveInput();
-    // Names of the steps whose detours were opened, in the order opened
-    // (review data "detours"); replays open them again on the way.
-    QStringList OpenedDetours;
-    QStringList SavedDetours;
 
     // --- The socratic flow (ZynProblemSocratic.cpp) ----------------------------
     // A socratic exercise does not follow the controller: each step names the
@@ -564,6 +566,7 @@ private:
     void ReportPromptMessage(const QString &Text);
     void ShowToolWindow(int Kind, TZynNamedObject *Graph, QWidget *Control);
 
+    TZynRunState FRun;
     QHash<QString, TZynElement *> FElements;
     QStringList FMetaData;
     QStringList FToolButtonList;

@@ -19,7 +19,7 @@
 
 void TZynProblem::LoadFromFile(const QString &FileName)
 {
-    ReviewLoaded = false;
+    FRun.ReviewLoaded = false;
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw TarnwellError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
@@ -29,7 +29,7 @@ void TZynProblem::LoadFromFile(const QString &FileName)
 void TZynProblem::LoadFromStream(QIODevice &Stream)
 {
     Clear();
-    ReviewLoaded = false;
+    FRun.ReviewLoaded = false;
     FUsingInitialValues = zynRandomValues;
     Messages.clear();
     FReportedDtds.clear();

@@ -28,7 +28,7 @@ void TZynProblem::UpdateInputMarker()
     QWidget *control = nullptr;
     int y = 0;
     bool known = false;
-    if (State == waitinginput && ObjectManager)
+    if (FRun.State == waitinginput && ObjectManager)
         ObjectManager->GetFocusInfo(control, y, known);
     TZynFramePanel *frame = nullptr;
     for (QWidget *w = control ? control->parentWidget() : nullptr; w && !frame; w = w->parentWidget())

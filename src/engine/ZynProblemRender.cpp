@@ -25,7 +25,7 @@ bool TZynProblem::RenderStep(RichView &View, const QString &StepName, const QStr
     const bool hadInput = step->HasInput;
     step->HasInput = false;
     // The controls made while the text loads report their input to it.
-    CurrentStep = step;
+    FRun.CurrentStep = step;
     if (step->Clear)
         View.clear();
     if (!Text.isEmpty()) {
@@ -53,7 +53,7 @@ void TZynProblem::RenderSteps(const std::vector<RichView *> &Views, int High)
                 return Views[std::size_t(i)];
         return nullptr;
     };
-    TZynStep *last = CurrentStep;
+    TZynStep *last = FRun.CurrentStep;
     const bool lastHadInput = last && last->HasInput;
     QSet<const TZynStep *> opened;
     // Renders a step, or the steps of its opened detour in its place; false

@@ -12,7 +12,7 @@
 #include "platform/RichStyleSheet.h"
 #include "platform/RichView.h"
 #include "platform/RichWidgetControl.h"
-#include "platform/Win1252.h"
+#include "utils/Win1252.h"
 
 namespace {
 

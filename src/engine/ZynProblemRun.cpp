@@ -40,16 +40,16 @@ void TZynProblem::Display(QWidget *Panel)
     const QScopedValueRollback<bool> initting(Initting, true);
     SetPanel(Panel);
     delete FNoTestLabel.data();
-    AllCorrect = true;
-    CurrentStep = nullptr;
-    Tries = 0;
+    FRun.AllCorrect = true;
+    FRun.CurrentStep = nullptr;
+    FRun.Tries = 0;
     if (!Printing)
         FTotalAnswerPoints = 0;
-    Answered = false;
-    State = notstarted;
-    OpenedDetours.clear();
+    FRun.Answered = false;
+    FRun.State = notstarted;
+    FRun.OpenedDetours.clear();
 
-    ObjectManager->ClosePopupStepPopups();
+    ObjectManager->CloseObjectPopups();
     ObjectManager->EvaluateVariables();
     IsAlgorithmic = UsingInitialValues() == zynCustomInitialValues ? false : HasRandomVariables();
 
@@ -69,28 +69,28 @@ void TZynProblem::Display(QWidget *Panel)
         if (HomeworkMode) {
             if (ProblemType == zynSocraticEx) {
                 ReplaySocratic();
-            } else if (!SavedStep.isEmpty()) {
-                Answered = ObjectManager->AnyAnswered();
-                AllCorrect = true;
-                const QString target = ReplayTarget(SavedStep, SavedDetours);
-                ReplayTo(target, SavedDetours, true);
+            } else if (!FRun.SavedStep.isEmpty()) {
+                FRun.Answered = ObjectManager->AnyAnswered();
+                FRun.AllCorrect = true;
+                const QString target = ReplayTarget(FRun.SavedStep, FRun.SavedDetours);
+                ReplayTo(target, FRun.SavedDetours, true);
                 // The saved state applies only where the student left off.
-                if (!target.isEmpty() && sameName(target, SavedStep)) {
-                    if (SavedState == paused) {
+                if (!target.isEmpty() && sameName(target, FRun.SavedStep)) {
+                    if (FRun.SavedState == paused) {
                         ObjectManager->GradeAll();
                         ObjectManager->ClearControlInfos();
-                        State = paused;
+                        FRun.State = paused;
                         DoChange();
-                    } else if (SavedState == waitinginput) {
-                        Tries = SavedTries;
+                    } else if (FRun.SavedState == waitinginput) {
+                        FRun.Tries = FRun.SavedTries;
                     }
                 }
             }
-            if (Tries > 0)
-                Attempted = true;
-            if (ReviewMode && State != complete) {
+            if (FRun.Tries > 0)
+                FRun.Attempted = true;
+            if (ReviewMode && FRun.State != complete) {
                 ObjectManager->GradeAll();
-                AllCorrect = false;
+                FRun.AllCorrect = false;
                 DoChange();
             }
         }
@@ -100,28 +100,28 @@ void TZynProblem::Display(QWidget *Panel)
 
 void TZynProblem::Redisplay(QWidget *Panel)
 {
-    const int tries = Tries;
-    const TZynProblemState state = State;
-    const QString stepName = CurrentStep ? CurrentStep->Name() : QString();
+    const int tries = FRun.Tries;
+    const TZynProblemState state = FRun.State;
+    const QString stepName = FRun.CurrentStep ? FRun.CurrentStep->Name() : QString();
     const QScopedValueRollback<bool> refreshing(FRefreshing, true);
-    const QScopedValueRollback<TZynProblemState> savedState(SavedState, notstarted);
+    const QScopedValueRollback<TZynProblemState> savedState(FRun.SavedState, notstarted);
     if (!Printing)
         FTotalAnswerPoints = 0;
 
     SetPanel(Panel);
-    CurrentStep = nullptr;
+    FRun.CurrentStep = nullptr;
     LayoutManager->BuildPanels(Panel);
     Controller->ResetPosition();
     ObjectManager->ResetAttempts();
-    SocLastSolStep.clear();
+    FRun.SocLastSolStep.clear();
     ClearSocPoints();
     HintCharges.clear();
-    const QStringList detours = std::exchange(OpenedDetours, {});
+    const QStringList detours = std::exchange(FRun.OpenedDetours, {});
     NextStep();
 
     if (ProblemType == zynSocraticEx && HomeworkMode) {
         if (state == waitinghint)
-            SavedState = waitinghint;
+            FRun.SavedState = waitinghint;
         ReplaySocratic();
     } else if (HomeworkMode) {
         const QString target = state == complete ? QStringLiteral("$$$") : ReplayTarget(stepName, detours);
@@ -129,11 +129,11 @@ void TZynProblem::Redisplay(QWidget *Panel)
         if (state == paused && !target.isEmpty() && sameName(target, stepName)) {
             ObjectManager->GradeAll();
             ObjectManager->ClearControlInfos();
-            State = paused;
+            FRun.State = paused;
         }
     }
     FRefreshing = false;
-    Tries = tries;
+    FRun.Tries = tries;
 }
 
 QString TZynProblem::ReplayTarget(const QString &Saved, const QStringList &Detours)
@@ -199,24 +199,24 @@ void TZynProblem::ReplayTo(const QString &Target, const QStringList &Detours, bo
     const bool toEnd = Target == QLatin1String("$$$");
     QStringList pending = Detours;
     // Detours opened again on the way are recorded again.
-    OpenedDetours.clear();
-    while (CurrentStep && (toEnd || !sameName(CurrentStep->Name(), Target))) {
+    FRun.OpenedDetours.clear();
+    while (FRun.CurrentStep && (toEnd || !sameName(FRun.CurrentStep->Name(), Target))) {
         ObjectManager->GradeAll();
-        if (State == complete)
+        if (FRun.State == complete)
             break;
         if (MarkAttempted)
-            Attempted = true;
-        if (!pending.isEmpty() && sameName(pending.first(), CurrentStep->Name())) {
+            FRun.Attempted = true;
+        if (!pending.isEmpty() && sameName(pending.first(), FRun.CurrentStep->Name())) {
             StartDetour(pending.takeFirst());
             continue;
         }
-        const TZynStep *step = CurrentStep;
-        const TZynProblemState state = State;
+        const TZynStep *step = FRun.CurrentStep;
+        const TZynProblemState state = FRun.State;
         const int position = Controller->Position();
         const int detours = Controller->DetourCount();
         NextStep();
         // A flow that no longer moves (the end of a test item) ends the replay.
-        if (CurrentStep == step && State == state && Controller->Position() == position
+        if (FRun.CurrentStep == step && FRun.State == state && Controller->Position() == position
             && Controller->DetourCount() == detours && !Controller->TopDetour())
             break;
     }
@@ -225,12 +225,12 @@ void TZynProblem::ReplayTo(const QString &Target, const QStringList &Detours, bo
 void TZynProblem::NextStep()
 {
     FreeToolWindow();
-    Tries = 0;
+    FRun.Tries = 0;
     ObjectManager->ClearControlInfos();
 
-    if (State == waitinginput && CurrentStep && CurrentStep->Pause) {
-        State = paused;
-    } else if (ProblemType == zynSocraticEx && CurrentStep) {
+    if (FRun.State == waitinginput && FRun.CurrentStep && FRun.CurrentStep->Pause) {
+        FRun.State = paused;
+    } else if (ProblemType == zynSocraticEx && FRun.CurrentStep) {
         NextSocraticStep();
     } else {
         while (!Controller->Advance()) {
@@ -239,13 +239,13 @@ void TZynProblem::NextStep()
 
     if (Unroll)
         ObjectManager->RebindCursorControls();
-    if (ProblemType == zynSocraticEx && CurrentStep && State != complete)
+    if (ProblemType == zynSocraticEx && FRun.CurrentStep && FRun.State != complete)
         UpdateSocPoints(-1);
     if (ReviewMode && !HomeworkMode) {
-        AllCorrect = true;
+        FRun.AllCorrect = true;
         ObjectManager->GradeAll();
     }
-    if (!Replaying)
+    if (!FRun.Replaying)
         ShowProgress(true);
 }
 
@@ -262,13 +262,13 @@ void TZynProblem::ShowProgress(bool Record)
 
 bool TZynProblem::CheckAnswers()
 {
-    Tries = HoldStep ? 0 : Tries + 1;
-    Attempted = true;
+    CountTry();
+    FRun.Attempted = true;
     bool done = ObjectManager->CheckAnswers();
     if (HoldStep)
         done = false;
-    if (ProblemType == zynSocraticEx && !done && ObjectManager->AllAnswered() && CurrentStep && !CurrentStep->HasInput) {
-        State = waitinghint;
+    if (ProblemType == zynSocraticEx && !done && ObjectManager->AllAnswered() && FRun.CurrentStep && !FRun.CurrentStep->HasInput) {
+        FRun.State = waitinghint;
         DoChange();
     }
     return done;
@@ -281,33 +281,33 @@ void TZynProblem::Reset()
     ObjectManager->Reset();
     LayoutManager->Reset();
     HintCharges.clear();
-    CurrentStep = nullptr;
-    Tries = 0;
-    Answered = false;
-    State = notstarted;
-    AllCorrect = true;
-    OpenedDetours.clear();
+    FRun.CurrentStep = nullptr;
+    FRun.Tries = 0;
+    FRun.Answered = false;
+    FRun.State = notstarted;
+    FRun.AllCorrect = true;
+    FRun.OpenedDetours.clear();
     NextStep();
 }
 
 void TZynProblem::ResetAnswers()
 {
     FLog.clear();
-    Attempted = false;
+    FRun.Attempted = false;
     ObjectManager->ResetRandoms();
     ObjectManager->EvaluateVariables();
 }
 
 void TZynProblem::ResetInputs()
 {
-    Tries = 0;
+    FRun.Tries = 0;
     ObjectManager->ClearResponses();
     DoChange();
 }
 
 void TZynProblem::UnlockInputs()
 {
-    Tries = 0;
+    FRun.Tries = 0;
     ObjectManager->ClearMarksAll();
     DoChange();
 }
@@ -329,7 +329,7 @@ bool TZynProblem::IsAllCorrect()
 
 bool TZynProblem::NoteRecord(bool Ok)
 {
-    RecordFailed = !Ok;
+    FRun.RecordFailed = !Ok;
     return Ok;
 }
 
@@ -348,14 +348,14 @@ bool TZynProblem::RecordProgress()
     if (!HomeworkMode || ReviewMode || Refreshing())
         return true;
     ObjectManager->GetCheckResult();
-    return DoRecord(AllCorrect && Attempted);
+    return DoRecord(FRun.AllCorrect && FRun.Attempted);
 }
 
 bool TZynProblem::DoRecord(bool Flag)
 {
     if (ProblemType == zynGuidedSolution || ProblemType == zynSampleProblem || !OnRecord)
         return true;
-    const int code = HomeworkMode && State != complete ? 2 : Flag ? 1 : 0;
+    const int code = HomeworkMode && FRun.State != complete ? 2 : Flag ? 1 : 0;
     return NoteRecord(OnRecord(this, code));
 }
 
@@ -363,8 +363,8 @@ bool TZynProblem::RecordIfDue()
 {
     if (Initting)
         return true;
-    if ((State == complete || (AggressiveRecording && HomeworkMode)) && !TestMode && !ReviewMode && !Refreshing())
-        return DoRecord(AllCorrect);
+    if ((FRun.State == complete || (AggressiveRecording && HomeworkMode)) && !TestMode && !ReviewMode && !Refreshing())
+        return DoRecord(FRun.AllCorrect);
     return true;
 }
 
@@ -375,12 +375,12 @@ QString TZynProblem::GetInstructions()
 
 void TZynProblem::ShowStepText(const QString &Text)
 {
-    const bool hadInput = CurrentStep && CurrentStep->HasInput;
+    const bool hadInput = FRun.CurrentStep && FRun.CurrentStep->HasInput;
     ResetTries();
     ShowStep(QString(), Text, false);
-    if (CurrentStep)
-        CurrentStep->HasInput = hadInput;
-    if (!Replaying)
+    if (FRun.CurrentStep)
+        FRun.CurrentStep->HasInput = hadInput;
+    if (!FRun.Replaying)
         ShowProgress(false);
 }
 
@@ -406,6 +406,6 @@ bool TZynProblem::HasRandomVariables() const
 
 void TZynProblem::UpdateActiveInput()
 {
-    LayoutManager->HighlightActive(State == waitinginput ? ObjectManager->GetFocusedInputControl() : nullptr);
+    LayoutManager->HighlightActive(FRun.State == waitinginput ? ObjectManager->GetFocusedInputControl() : nullptr);
     UpdateInputMarker();
 }

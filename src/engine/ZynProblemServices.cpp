@@ -124,8 +124,8 @@ void TZynProblem::AnswerChanged()
 {
     if (Printing)
         return;
-    if (!Answered && Objects().AnyAnswered())
-        Answered = true;
+    if (!FRun.Answered && Objects().AnyAnswered())
+        FRun.Answered = true;
     DoChange();
 }
 

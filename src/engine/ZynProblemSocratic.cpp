@@ -43,7 +43,7 @@ void walkStepChain(const TZynProblem &Problem, const QString &StepName, const QS
         seen.append(name);
         if (Show(name, first ? Text : QString()))
             break;
-        name = Problem.CurrentStep ? Problem.CurrentStep->Socratic().NavTo : QString();
+        name = Problem.Run().CurrentStep ? Problem.Run().CurrentStep->Socratic().NavTo : QString();
         if (name.isEmpty() || seen.contains(name, Qt::CaseInsensitive))
             break;
     }
@@ -53,57 +53,57 @@ void walkStepChain(const TZynProblem &Problem, const QString &StepName, const QS
 
 void TZynProblem::UpdateSocPoints(int Cost)
 {
-    if (!CurrentStep)
+    if (!FRun.CurrentStep)
         return;
-    const TZynStepSocratic &socratic = CurrentStep->Socratic();
+    const TZynStepSocratic &socratic = FRun.CurrentStep->Socratic();
     const TZynElement *solution = socratic.GetSolutionStep();
     if (!solution)
         return;
-    if (SocLastSolStep.compare(solution->Name(), Qt::CaseInsensitive) == 0) {
+    if (FRun.SocLastSolStep.compare(solution->Name(), Qt::CaseInsensitive) == 0) {
         if (Cost > 0)
-            SocMaxPoints -= Cost;
+            FRun.SocMaxPoints -= Cost;
         return;
     }
-    SocMaxPoints = socratic.SolutionHint()->GetPoints();
-    SocLastSolStep = solution->Name();
+    FRun.SocMaxPoints = socratic.SolutionHint()->GetPoints();
+    FRun.SocLastSolStep = solution->Name();
 }
 
 void TZynProblem::NextSocraticStep()
 {
     AddSocStepReview(NextStepChoice);
-    QString navto = CurrentStep->Socratic().NavTo;
+    QString navto = FRun.CurrentStep->Socratic().NavTo;
     if (navto.isEmpty()) {
-        State = complete;
+        FRun.State = complete;
         return;
     }
     // A chain that comes back to a step already shown ends there.
-    QStringList seen{CurrentStep->Name()};
+    QStringList seen{FRun.CurrentStep->Name()};
     bool stopped = false;
     while (!navto.isEmpty() && !seen.contains(navto, Qt::CaseInsensitive)) {
         seen.append(navto);
         stopped = ShowStep(navto, QString(), false);
         if (stopped)
             break;
-        navto = CurrentStep ? CurrentStep->Socratic().NavTo : QString();
+        navto = FRun.CurrentStep ? FRun.CurrentStep->Socratic().NavTo : QString();
     }
     // A pausing step with more to follow waits for Continue rather than
     // ending the problem.
-    const bool morePaused = stopped && State == paused && CurrentStep && !CurrentStep->Socratic().NavTo.isEmpty();
-    if (CurrentStep && CurrentStep->HasInput)
-        State = waitinginput;
+    const bool morePaused = stopped && FRun.State == paused && FRun.CurrentStep && !FRun.CurrentStep->Socratic().NavTo.isEmpty();
+    if (FRun.CurrentStep && FRun.CurrentStep->HasInput)
+        FRun.State = waitinginput;
     else if (!morePaused)
-        State = complete;
+        FRun.State = complete;
 }
 
 void TZynProblem::ShowHintText(const QString &Text, int Cost)
 {
     UpdateSocPoints(Cost);
     if (!Printing) {
-        Answered = true;
-        Attempted = true;
+        FRun.Answered = true;
+        FRun.Attempted = true;
     }
     ShowStepText(Text);
-    if (!Replaying)
+    if (!FRun.Replaying)
         ObjectManager->RestoreSocratic();
     for (int i = 0; i < LayoutManager->GetFrameCount(); ++i)
         if (TZynFramePanel *panel = LayoutManager->GetFrame(i)->FramePanel())
@@ -113,8 +113,8 @@ void TZynProblem::ShowHintText(const QString &Text, int Cost)
 void TZynProblem::ShowStepChain(const QString &StepName, int Cost, const QString &Text, bool Complete)
 {
     UpdateSocPoints(Cost);
-    Answered = true;
-    Attempted = true;
+    FRun.Answered = true;
+    FRun.Attempted = true;
     ObjectManager->FinishAllForNextStep();
     ObjectManager->ClearControlInfos();
     ResetTries();
@@ -122,18 +122,18 @@ void TZynProblem::ShowStepChain(const QString &StepName, int Cost, const QString
     walkStepChain(*this, StepName, Text,
                   [this](const QString &Name, const QString &Header) { return ShowStep(Name, Header, false); });
     UpdateSocPoints(-1);
-    if (!Replaying) {
+    if (!FRun.Replaying) {
         if (panelShown(Panel()) && !ReviewMode)
             FocusFirstInput();
         UpdateActiveInput();
         UpdateLayout();
     }
-    if (Complete && CurrentStep && CurrentStep->Socratic().IsChainEnd()) {
-        State = complete;
-        if (!Replaying)
+    if (Complete && FRun.CurrentStep && FRun.CurrentStep->Socratic().IsChainEnd()) {
+        FRun.State = complete;
+        if (!FRun.Replaying)
             RecordIfDue();
     }
-    if (!Replaying)
+    if (!FRun.Replaying)
         DoChange();
 }
 
@@ -143,7 +143,7 @@ void TZynProblem::ReplaySocratic()
         // The choices are recorded again as they are replayed.
         const QStringList stored = *std::exchange(SocraticChoices, std::nullopt);
         {
-            const QScopedValueRollback<bool> replaying(Replaying, true);
+            const QScopedValueRollback<bool> replaying(FRun.Replaying, true);
             for (const QString &choice : stored) {
                 if (choice == NextStepChoice) {
                     ObjectManager->GradeAll();
@@ -151,7 +151,7 @@ void TZynProblem::ReplaySocratic()
                     NextStep();
                     continue;
                 }
-                TZynSocraticHint *hint = CurrentStep ? CurrentStep->Socratic().FindHint(choice) : nullptr;
+                TZynSocraticHint *hint = FRun.CurrentStep ? FRun.CurrentStep->Socratic().FindHint(choice) : nullptr;
                 if (!hint) {
                     const QString warning = QStringLiteral(
                         "The hint you previously selected which was stored for playback can not be found anymore.  "
@@ -165,21 +165,21 @@ void TZynProblem::ReplaySocratic()
                 hint->Select();
             }
         }
-        Answered = true;
-        Attempted = true;
+        FRun.Answered = true;
+        FRun.Attempted = true;
     } else {
-        Answered = ObjectManager->AnyAnswered();
+        FRun.Answered = ObjectManager->AnyAnswered();
     }
-    if (SavedState == paused || SavedState == waitinghint) {
+    if (FRun.SavedState == paused || FRun.SavedState == waitinghint) {
         ObjectManager->GradeAll();
-        if (SavedState == waitinghint)
+        if (FRun.SavedState == waitinghint)
             ObjectManager->FinishAllForNextStep();
         ObjectManager->ClearControlInfos();
-        State = SavedState;
+        FRun.State = FRun.SavedState;
         DoChange();
     }
-    if (State == waitinginput)
-        Tries = SavedTries;
+    if (FRun.State == waitinginput)
+        FRun.Tries = FRun.SavedTries;
     if (panelShown(Panel()) && !ReviewMode)
         FocusFirstInput();
     UpdateActiveInput();
@@ -205,10 +205,10 @@ void TZynProblem::RenderSocraticSteps(const std::vector<RichView *> &Views, int 
 {
     // Printing changes nothing of the run: what the replay below charges and
     // records is put back at the end.
-    const QScopedValueRollback<TZynStep *> current(CurrentStep, nullptr);
-    const QScopedValueRollback<TZynProblemState> state(State);
-    const QScopedValueRollback<int> socMaxPoints(SocMaxPoints);
-    const QScopedValueRollback<QString> socLastSolStep(SocLastSolStep);
+    const QScopedValueRollback<TZynStep *> current(FRun.CurrentStep, nullptr);
+    const QScopedValueRollback<TZynProblemState> state(FRun.State);
+    const QScopedValueRollback<int> socMaxPoints(FRun.SocMaxPoints);
+    const QScopedValueRollback<QString> socLastSolStep(FRun.SocLastSolStep);
     const QScopedValueRollback<std::vector<TZynSocPointInfo>> shownHints(ShownHints);
     const QScopedValueRollback<std::map<QString, int, CaseInsensitiveLess>> hintCharges(HintCharges);
     const std::optional<QStringList> stored = SocraticChoices;
@@ -229,21 +229,21 @@ void TZynProblem::RenderSocraticSteps(const std::vector<RichView *> &Views, int 
         return view ? RenderStep(*view, Name, QString()) : false;
     };
     std::function<void()> pass = [&] {
-        if (!CurrentStep) {
+        if (!FRun.CurrentStep) {
             for (int i = 0; i < Controller->GetActionCount(); ++i)
                 if (render(Controller->GetAction(i)->GetStepName()))
                     break;
-            if (RenderAllSocratic && CurrentStep)
+            if (RenderAllSocratic && FRun.CurrentStep)
                 pass();
             return;
         }
-        QStringList seen{CurrentStep->Name()};
-        QString name = CurrentStep->Socratic().NavTo;
+        QStringList seen{FRun.CurrentStep->Name()};
+        QString name = FRun.CurrentStep->Socratic().NavTo;
         while (!name.isEmpty() && !seen.contains(name, Qt::CaseInsensitive) && FindStep(name)) {
             seen.append(name);
             if (render(name) && !RenderAllSocratic)
                 break;
-            name = CurrentStep->Socratic().NavTo;
+            name = FRun.CurrentStep->Socratic().NavTo;
         }
     };
 
@@ -255,8 +255,8 @@ void TZynProblem::RenderSocraticSteps(const std::vector<RichView *> &Views, int 
             pass();
             continue;
         }
-        TZynSocraticHint *hint = CurrentStep ? CurrentStep->Socratic().FindHint(choice) : nullptr;
-        RichView *view = viewOf(CurrentStep);
+        TZynSocraticHint *hint = FRun.CurrentStep ? FRun.CurrentStep->Socratic().FindHint(choice) : nullptr;
+        RichView *view = viewOf(FRun.CurrentStep);
         if (!hint || !view)
             break;
         hint->SelectInto(*view);

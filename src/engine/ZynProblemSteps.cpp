@@ -23,8 +23,8 @@ void TZynProblem::ForgetStep(TZynStep *Step)
 {
     if (!Step)
         return;
-    if (CurrentStep == Step)
-        CurrentStep = nullptr;
+    if (FRun.CurrentStep == Step)
+        FRun.CurrentStep = nullptr;
     if (Controller)
         Controller->ForgetStep(Step);
     if (ObjectManager)
@@ -35,15 +35,15 @@ void TZynProblem::ForgetStep(TZynStep *Step)
 
 bool TZynProblem::ShowStep(const QString &StepName, const QString &Text, bool FirstLine)
 {
-    if (!Replaying) {
+    if (!FRun.Replaying) {
         QWidget *panel = Panel();
         if (panel && panel->window()->isVisible() && panel->isEnabled() && panel->focusPolicy() != Qt::NoFocus)
             panel->setFocus();
     }
-    TZynStep *previous = CurrentStep;
+    TZynStep *previous = FRun.CurrentStep;
     TZynStep *step = FindStep(StepName);
     if (step) {
-        CurrentStep = step;
+        FRun.CurrentStep = step;
         step->HasInput = false;
         const TZynNewLineMode mode = FirstLine ? nextline : step->NewLineMode;
         TZynFramePanel *panel = LayoutManager->GetFramePanel(step->GetWindow());
@@ -58,9 +58,9 @@ bool TZynProblem::ShowStep(const QString &StepName, const QString &Text, bool Fi
             panel->LastShown = panel->LoadText(step->Content, mode);
         }
         if (step->HasInput)
-            State = waitinginput;
+            FRun.State = waitinginput;
         else if (step->Pause)
-            State = paused;
+            FRun.State = paused;
         // A socratic step with input of its own: the answers kept for the
         // hint chain have served.
         if (ProblemType == zynSocraticEx && step->HasInput)
@@ -69,15 +69,15 @@ bool TZynProblem::ShowStep(const QString &StepName, const QString &Text, bool Fi
         return step->Pauses();
     }
 
-    CurrentStep = previous;
+    FRun.CurrentStep = previous;
     if (!StepName.isEmpty()) {
         ReportPromptMessage(QStringLiteral("Step with name \"%1\" does not exist").arg(StepName));
         return true;
     }
-    if (CurrentStep) {
-        CurrentStep->HasInput = false;
+    if (FRun.CurrentStep) {
+        FRun.CurrentStep->HasInput = false;
         if (!Text.isEmpty())
-            if (TZynFramePanel *panel = LayoutManager->GetFramePanel(CurrentStep->GetWindow()))
+            if (TZynFramePanel *panel = LayoutManager->GetFramePanel(FRun.CurrentStep->GetWindow()))
                 panel->LoadText(Text, nextline);
     }
     return true;
@@ -91,7 +91,7 @@ bool TZynProblem::StartDetour(const QString &StepName)
     if (!step || !step->HasDetour())
         return true;
     step->DetourOpened = true;
-    OpenedDetours.append(step->Name());
+    FRun.OpenedDetours.append(step->Name());
     if (TZynFramePanel *panel = LayoutManager->GetFramePanel(step->GetWindow())) {
         panel->setFocus();
         panel->DeleteLastShown();
@@ -105,7 +105,7 @@ bool TZynProblem::StartDetour(const QString &StepName)
         detour->Position = i;
     }
     if (!stopped)
-        State = paused;
+        FRun.State = paused;
     DoChange();
     return true;
 }

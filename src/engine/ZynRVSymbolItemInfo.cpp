@@ -3,7 +3,7 @@
 #include "engine/RVXMLBase.h"
 #include "equation/KivEqDocument.h"
 #include "platform/Canvas.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/FontMetrics.h"
 #include "platform/RichItemKinds.h"
 #include "platform/RichItemList.h"

@@ -3,7 +3,7 @@
 #include "equation/KivEqDocument.h"
 #include "equation/KivEqLabel.h"
 #include "platform/Color.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/Prompt.h"
 
 #include <QFontMetrics>

@@ -41,23 +41,23 @@ void TZynProblem::SaveReviewData(QIODevice &Stream)
     if (SICommaFormatting)
         root.setAttribute(QStringLiteral("usesi"), QStringLiteral("1"));
     if (!TestMode) {
-        root.setAttribute(QStringLiteral("state"), ProblemStateNames().value(State));
-        if (Attempted)
+        root.setAttribute(QStringLiteral("state"), ProblemStateNames().value(FRun.State));
+        if (FRun.Attempted)
             root.setAttribute(QStringLiteral("attempted"), QStringLiteral("1"));
-        if (CurrentStep)
-            root.setAttribute(QStringLiteral("step"), State == complete ? QStringLiteral("$$$") : CurrentStep->Name());
-        if (State == waitinginput)
-            root.setAttribute(QStringLiteral("tries"), QString::number(Tries));
+        if (FRun.CurrentStep)
+            root.setAttribute(QStringLiteral("step"), FRun.State == complete ? QStringLiteral("$$$") : FRun.CurrentStep->Name());
+        if (FRun.State == waitinginput)
+            root.setAttribute(QStringLiteral("tries"), QString::number(FRun.Tries));
         // A step saved inside a detour is reached again on replay only when
         // the detours are opened again on the way.
-        if (!OpenedDetours.isEmpty())
-            root.setAttribute(QStringLiteral("detours"), ToCommaText(OpenedDetours));
+        if (!FRun.OpenedDetours.isEmpty())
+            root.setAttribute(QStringLiteral("detours"), ToCommaText(FRun.OpenedDetours));
     }
     if (!SourceId.isEmpty())
         root.setAttribute(QStringLiteral("srcid"), SourceId);
     if (ProblemType == zynSocraticEx) {
-        root.setAttribute(QStringLiteral("socmaxpoints"), QString::number(SocMaxPoints));
-        root.setAttribute(QStringLiteral("soclastsolstep"), SocLastSolStep);
+        root.setAttribute(QStringLiteral("socmaxpoints"), QString::number(FRun.SocMaxPoints));
+        root.setAttribute(QStringLiteral("soclastsolstep"), FRun.SocLastSolStep);
         root.setAttribute(QStringLiteral("socpointmult"), FloatToStrExact(PointMultiplier));
         SaveSocraticSteps(root);
     }
@@ -109,20 +109,20 @@ void TZynProblem::LoadReviewData(QIODevice &Stream)
         const XmlNode root = doc.documentElement();
         if (root && root.name().compare(ReviewRoot, Qt::CaseInsensitive) == 0) {
             ReadReviewData(root);
-            ReviewLoaded = true;
+            FRun.ReviewLoaded = true;
         } else {
             // Not review data: nothing is read, and the caller is told, so the
             // student's work does not quietly start over.
             Messages.append(QStringLiteral("[Error] The review data is not a \"kivxreviewdata\" document."));
         }
     }
-    if (ProblemType == zynSocraticEx && HomeworkMode && !ReviewLoaded)
+    if (ProblemType == zynSocraticEx && HomeworkMode && !FRun.ReviewLoaded)
         SetUsingInitialValues(RandomInitialValues ? zynRandomInitialValues : zynDefaultInitialValues);
 }
 
 void TZynProblem::LoadReviewDataFromFile(const QString &FileName)
 {
-    ReviewLoaded = false;
+    FRun.ReviewLoaded = false;
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         AddError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
@@ -132,18 +132,18 @@ void TZynProblem::LoadReviewDataFromFile(const QString &FileName)
 void TZynProblem::ReadReviewData(const XmlNode &Root)
 {
     ObjectManager->LoadReviewData(Root);
-    SavedStep = Root.attribute(QStringLiteral("step"));
+    FRun.SavedStep = Root.attribute(QStringLiteral("step"));
     // Untrusted: a count that no problem reaches (or a negative one) would
     // give tries back or overflow the count of the next check.
-    SavedTries = std::clamp(AttrToInt(Root.attribute(QStringLiteral("tries")), 0), 0, MaxSavedTries);
-    SavedState = TZynProblemState(AttrToIndex(Root.attribute(QStringLiteral("state")), ProblemStateNames(), notstarted));
-    Attempted = AttrToBool(Root.attribute(QStringLiteral("attempted")), false);
-    SavedDetours = FromCommaText(Root.attribute(QStringLiteral("detours")));
+    FRun.SavedTries = std::clamp(AttrToInt(Root.attribute(QStringLiteral("tries")), 0), 0, MaxSavedTries);
+    FRun.SavedState = TZynProblemState(AttrToIndex(Root.attribute(QStringLiteral("state")), ProblemStateNames(), notstarted));
+    FRun.Attempted = AttrToBool(Root.attribute(QStringLiteral("attempted")), false);
+    FRun.SavedDetours = FromCommaText(Root.attribute(QStringLiteral("detours")));
 
     // An unrolled problem shows every step again: the replay goes to the last.
-    if (Unroll && HomeworkMode && SavedState != complete && Controller->GetActionCount() > 0)
+    if (Unroll && HomeworkMode && FRun.SavedState != complete && Controller->GetActionCount() > 0)
         if (auto *display = dynamic_cast<TZynDisplayAction *>(Controller->GetAction(Controller->GetActionCount() - 1)))
-            SavedStep = display->StepName;
+            FRun.SavedStep = display->StepName;
 
     if (ProblemType == zynSocraticEx) {
         // A negative multiplier would turn every charge into a gift.

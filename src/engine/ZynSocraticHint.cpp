@@ -61,7 +61,7 @@ int TZynSocraticHint::GetCost() const
         return cost;
     cost = std::min(cost, problem->GetSocraticScore());
     if (FOwner->GetSolutionStep())
-        cost = std::min(cost, problem->SocMaxPoints);
+        cost = std::min(cost, problem->Run().SocMaxPoints);
     return cost;
 }
 

@@ -8,12 +8,10 @@
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynHintConfirmation.h"
-#include "engine/ZynInputField.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynPopupMsg.h"
 #include "engine/ZynProblem.h"
-#include "engine/ZynStatusTexts.h"
 #include "engine/ZynStep.h"
 #include "platform/XmlDocument.h"
 
@@ -36,9 +34,9 @@ const QString SelectHintText = QStringLiteral("Your answer is not correct. Pleas
 const QString TryAgainOrHintText = QStringLiteral("Please try again or select a hint.");
 const QString Separator = QStringLiteral("<text br=\"0\">, </text>");
 
-bool isKind(const TZynNamedObject *Object, const char *TypeName)
+bool hasRole(const TZynNamedObject *Object, TZynAnswerRole Role)
 {
-    return Object && Object->TypeName.compare(QLatin1String(TypeName), Qt::CaseInsensitive) == 0;
+    return Object && Object->AnswerRole() == Role;
 }
 
 bool isSocratic(const TZynProblem *Problem)
@@ -89,7 +87,7 @@ static void lockGraded(TZynObjectManager &Manager, bool ShowCorrect)
         info->Object->Finish(*info);
     }
     for (int i = 0; i < Manager.GetControlInfoCount(); ++i)
-        if (TZynControlInfo *info = Manager.GetControlInfo(i); isKind(info->Object, "detourlink"))
+        if (TZynControlInfo *info = Manager.GetControlInfo(i); info->Object && info->Object->LocksWithAnswers())
             info->Object->Finish(*info);
 }
 
@@ -125,7 +123,7 @@ bool TZynObjectManager::CheckAnswers()
                     break;
                 }
             if (!shown) {
-                TZynStep *step = problem->CurrentStep;
+                TZynStep *step = problem->Run().CurrentStep;
                 if (step && step->HasMsgCorrect() && step->GetMsgCorrect()->GetStepCount() > 0)
                     step->GetMsgCorrect()->Show(true);
                 else
@@ -140,9 +138,9 @@ bool TZynObjectManager::CheckAnswers()
     }
 
     const bool socratic = isSocratic(problem);
-    const bool final = (maxTries <= 1 || problem->Tries >= maxTries) && !problem->HoldStep;
+    const bool final = (maxTries <= 1 || problem->Run().Tries >= maxTries) && !problem->HoldStep;
 
-    if (maxTries > 1 && problem->Tries >= maxTries) {
+    if (maxTries > 1 && problem->Run().Tries >= maxTries) {
         if (socratic) {
             problem->ShowMessage(RichTextLine(SelectHintText), true, 0);
             problem->StartStepChain();
@@ -184,8 +182,7 @@ bool TZynObjectManager::CheckAnswers()
         problem->ShowMessage(RichTextLine(ParenthesesText), false, 0);
         finishAfter(0);
     } else if ((code == zynWrongForm || code == zynWrongExplained) && n == 1) {
-        auto *field = dynamic_cast<TZynInputField *>(firstWrong->Object);
-        if ((field && field->ShowWrongMessage(final, r)) || ShowStepWrongMessage(final, r))
+        if (firstWrong->Object->ShowOwnWrongMessage(final, r) || ShowStepWrongMessage(final, r))
             finishAfter(r);
         else if (code == zynWrongForm)
             showText(WrongFormText + (firstWrong->CheckText.isEmpty() ? SimplifyText : firstWrong->CheckText));
@@ -214,7 +211,7 @@ bool TZynObjectManager::ShowStepWrongMessage(bool Final, int &Result)
 {
     Result = 0;
     TZynProblem *problem = GetProblem();
-    TZynStep *step = problem ? problem->CurrentStep : nullptr;
+    TZynStep *step = problem ? problem->Run().CurrentStep : nullptr;
     if (!step)
         return false;
     for (int i = 0; i < step->GetMsgWrongCount(); ++i) {
@@ -233,7 +230,7 @@ int TZynObjectManager::ShowFinalFeedback()
     TZynProblem *problem = GetProblem();
     if (!problem)
         return 0;
-    TZynStep *step = problem->CurrentStep;
+    TZynStep *step = problem->Run().CurrentStep;
     if (step && step->HasMsgFinal() && step->GetMsgFinal()->GetStepCount() > 0) {
         step->GetMsgFinal()->Show(true);
         return 0;
@@ -242,12 +239,12 @@ int TZynObjectManager::ShowFinalFeedback()
     QStringList lines{QStringLiteral("<text>Sorry, your answer is not correct.</text>")};
     int width = 0;
     const bool accounting = std::any_of(graded.begin(), graded.end(),
-                                        [](const TZynControlInfo *i) { return isKind(i->Object, "acctable"); });
+                                        [](const TZynControlInfo *i) { return hasRole(i->Object, TZynAnswerRole::AccountingTable); });
     if (accounting) {
         lines << QStringLiteral("<text/>")
               << QStringLiteral("<text>You have exceeded the maximum amount of tries.  Incorrect items will be marked "
                                 "with red arrows. You can view your answer by hovering over the incorrect cell.</text>");
-    } else if (graded.size() == 1 && isKind(graded.front()->Object, "sdgrapher")) {
+    } else if (graded.size() == 1 && hasRole(graded.front()->Object, TZynAnswerRole::Grapher)) {
         TZynNamedObject &grapher = *graded.front()->Object;
         lines << QStringLiteral("<table rows=\"2\" cols=\"2\" borderhspacing=\"0\" cellpadding=\"0\" "
                                 "cellhspacing=\"0\"><row><cell>")
@@ -283,7 +280,7 @@ void TZynObjectManager::FinishAfterFeedback(int PopupResult)
     if (PopupResult != NeedHelp)
         lockGraded(*this, !isSocratic(problem));
     if (problem)
-        problem->AllCorrect = false;
+        problem->NoteWrongAnswer();
 }
 
 int TZynObjectManager::GetCheckResult()
@@ -314,7 +311,7 @@ void TZynObjectManager::GradeAll()
             if (!socratic)
                 info->Object->ShowCorrectAnswer(*info);
             if (problem)
-                problem->AllCorrect = false;
+                problem->NoteWrongAnswer();
         }
         info->Object->Finish(*info);
     }
@@ -323,7 +320,7 @@ void TZynObjectManager::GradeAll()
 void TZynObjectManager::GradeAllComplete()
 {
     if (TZynProblem *problem = GetProblem())
-        problem->AllCorrect = true;
+        problem->StartGrading();
     GradeAll();
 }
 
@@ -376,14 +373,14 @@ void TZynObjectManager::RestoreSocratic()
         for (auto &copy : copies)
             AddControlInfo(std::move(copy));
         if (problem) {
-            problem->State = waitinginput;
-            if (problem->CurrentStep)
-                problem->CurrentStep->HasInput = true;
+            problem->WaitForInput();
+            if (problem->Run().CurrentStep)
+                problem->Run().CurrentStep->HasInput = true;
         }
     }
     // The problem unlocks its inputs: a fresh count of tries, the answers kept.
     if (problem)
-        problem->Tries = 0;
+        problem->ResetTries();
     ClearMarksAll();
     if (problem)
         problem->DoChange();
@@ -396,20 +393,16 @@ QString TZynObjectManager::GetInstructionText()
     std::vector<TZynNamedObject *> tables;
     for (TZynControlInfo *info : gradedRecords(*this)) {
         TZynNamedObject *object = info->Object;
-        if (dynamic_cast<TZynInputField *>(object))
-            ++fields;
-        else if (isKind(object, "multchoice"))
-            ++choices;
-        else if (isKind(object, "xycursor"))
-            xyCursor = info;
-        else if (isKind(object, "nlcursor"))
-            lineCursor = info;
-        else if (isKind(object, "sdgrapher"))
-            grapher = info;
-        else if (isKind(object, "essay"))
-            ++essays;
-        else if (isKind(object, "acctable"))
-            tables.push_back(object);
+        switch (object->AnswerRole()) {
+        case TZynAnswerRole::Field: ++fields; break;
+        case TZynAnswerRole::Choice: ++choices; break;
+        case TZynAnswerRole::XYCursor: xyCursor = info; break;
+        case TZynAnswerRole::LineCursor: lineCursor = info; break;
+        case TZynAnswerRole::Grapher: grapher = info; break;
+        case TZynAnswerRole::Essay: ++essays; break;
+        case TZynAnswerRole::AccountingTable: tables.push_back(object); break;
+        case TZynAnswerRole::None: break;
+        }
     }
     const bool answers = fields > 0 || choices > 0;
     TZynProblem *problem = GetProblem();
@@ -424,14 +417,10 @@ QString TZynObjectManager::GetInstructionText()
     // cursors come first.
     TZynControlInfo *const worded = testMode ? (xyCursor ? xyCursor : lineCursor ? lineCursor : grapher)
                                              : (grapher ? grapher : xyCursor ? xyCursor : lineCursor);
-    if (worded) {
-        auto *source = dynamic_cast<TZynStatusTextSource *>(worded->Object);
-        return source ? source->GetStatusText(*worded) : QString();
-    }
-    if (!tables.empty()) {
-        auto *source = dynamic_cast<TZynAccountingInstructionSource *>(tables.front());
-        return source ? source->GetAccountingTableInstructions(tables.size() == 1 ? nullptr : &tables) : QString();
-    }
+    if (worded)
+        return worded->Object->GetStatusText(*worded);
+    if (!tables.empty())
+        return tables.front()->GetAccountingTableInstructions(tables.size() == 1 ? nullptr : &tables);
     if (fields == 1 && choices == 0)
         return QStringLiteral("Enter any number or expression in the edit field") + end;
     if (fields >= 2 && choices == 0)

@@ -1,6 +1,6 @@
 #include "engine/ZynVariableExpander.h"
 
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "equation/KivEqRow.h"
 #include "equation/KivEqUtils.h"
 #include "platform/Canvas.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/FontMetrics.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "equation/KivEqChar.h"
 #include "equation/KivEqUtils.h"
 #include "platform/Canvas.h"
-#include "platform/Win1252.h"
+#include "utils/Win1252.h"
 
 TKivEqChar::TKivEqChar(unsigned char ch) : FCh(ch) {}
 

@@ -1,7 +1,7 @@
 #include "equation/KivEqComposite.h"
 #include "equation/KivEqDocument.h"
 #include "equation/KivEqRow.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 TKivEqRow *TKivEqComposite::Arg(int index) const
 {

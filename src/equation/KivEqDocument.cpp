@@ -6,8 +6,8 @@
 #include "equation/KivEqParser.h"
 #include "equation/KivEqText.h"
 #include "equation/KivEqUtils.h"
-#include "platform/Error.h"
-#include "platform/Win1252.h"
+#include "utils/Error.h"
+#include "utils/Win1252.h"
 #include "utils/KivStrUtils.h"
 
 #include <QWidget>

@@ -20,7 +20,7 @@
 #include "equation/KivEqText.h"
 #include "equation/KivEqUndo.h"
 #include "platform/Canvas.h"
-#include "platform/Win1252.h"
+#include "utils/Win1252.h"
 
 #include <QApplication>
 #include <QKeyEvent>

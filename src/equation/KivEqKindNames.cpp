@@ -1,5 +1,5 @@
 #include "equation/KivEqKindNames.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 int EqFindKindName(std::span<const char *const> names, const QString &name, int first)
 {

@@ -2,7 +2,7 @@
 #include "equation/KivEqStack.h"
 #include "equation/KivEqUtils.h"
 #include "platform/FontMetrics.h"
-#include "platform/Win1252.h"
+#include "utils/Win1252.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "equation/KivEqObject.h"
 #include "equation/KivEqRow.h"
 #include "platform/Canvas.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 TKivEqList::TKivEqList() = default;
 

@@ -26,7 +26,7 @@
 #include "equation/KivEqSymbolW.h"
 #include "equation/KivEqText.h"
 #include "equation/KivEqUtils.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 #include <QLocale>
 #include <cmath>

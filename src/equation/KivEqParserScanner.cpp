@@ -1,5 +1,5 @@
 #include "equation/KivEqParserScanner.h"
-#include "platform/Win1252.h"
+#include "utils/Win1252.h"
 
 #include <algorithm>
 #include <iterator>

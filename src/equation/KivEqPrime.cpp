@@ -5,7 +5,7 @@
 #include "equation/KivEqUtils.h"
 #include "platform/Canvas.h"
 #include "platform/FontMetrics.h"
-#include "platform/Win1252.h"
+#include "utils/Win1252.h"
 
 #include <algorithm>
 

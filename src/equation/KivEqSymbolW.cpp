@@ -2,8 +2,8 @@
 #include "equation/KivEqDocument.h"
 #include "equation/KivEqUtils.h"
 #include "platform/Canvas.h"
-#include "platform/Error.h"
-#include "platform/Win1252.h"
+#include "utils/Error.h"
+#include "utils/Win1252.h"
 
 namespace {
 

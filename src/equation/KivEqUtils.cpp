@@ -1,8 +1,8 @@
 #include "equation/KivEqUtils.h"
 #include "platform/Canvas.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/FontMetrics.h"
-#include "platform/Win1252.h"
+#include "utils/Win1252.h"
 
 #include <cmath>
 #include <limits>

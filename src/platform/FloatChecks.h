@@ -4,7 +4,7 @@
 // silently, so every computation whose fault must surface goes through these.
 #pragma once
 
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 #include <cmath>
 

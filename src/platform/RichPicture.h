@@ -9,7 +9,7 @@
 // class is simply not known here.
 #pragma once
 
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 #include <QByteArray>
 #include <QImage>

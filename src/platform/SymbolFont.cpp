@@ -1,5 +1,5 @@
 #include "platform/SymbolFont.h"
-#include "platform/Win1252.h"
+#include "utils/Win1252.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/WidgetPrompt.h"
 
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 #include <QDialog>
 #include <QMessageBox>

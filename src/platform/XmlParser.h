@@ -9,7 +9,7 @@
 // is read.
 #pragma once
 
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/XmlDocument.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "utils/KivMath.h"
 
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "utils/RandomSource.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "utils/KivStrUtils.h"
 
-#include "platform/Error.h"
-#include "platform/Win1252.h"
+#include "utils/Error.h"
+#include "utils/Win1252.h"
 #include "utils/KivMath.h"
 
 #include <QDateTime>

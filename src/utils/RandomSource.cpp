@@ -1,6 +1,6 @@
 #include "utils/RandomSource.h"
 
-#include "platform/Error.h"
+#include "utils/Error.h"
 
 #include <random>
 

@@ -4,7 +4,7 @@
 
 #include "answer/ZynModelManager.h"
 #include "answer/ZynVariantType.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/FloatText.h"
 
 #include <functional>

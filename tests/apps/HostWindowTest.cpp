@@ -3,10 +3,10 @@
 // records write the review data, a failed write is never called saved, and
 // review data that cannot be read stops the problem instead of starting it
 // over.
-#include "HostWindow.h"
+#include "player/HostWindow.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/ZynControlInfo.h"
-#include "engine/ZynEqEditorField.h"
+#include "objects/ZynEqEditorField.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynResponseHint.h"
@@ -63,10 +63,10 @@ TEST(HostWindow, PlaysAProblemAndKeepsItsReviewData)
         EXPECT_FALSE(w.nextButton()->isEnabled());
         typeInto(p, QStringLiteral("P1"), QStringLiteral("x*x+x-6"));
         QTest::mouseClick(w.checkButton(), Qt::LeftButton);
-        ASSERT_EQ(p.CurrentStep->Name(), QStringLiteral("Sum"));
+        ASSERT_EQ(p.Run().CurrentStep->Name(), QStringLiteral("Sum"));
         typeInto(p, QStringLiteral("P2"), QStringLiteral("5x"));
         QTest::mouseClick(w.checkButton(), Qt::LeftButton);
-        EXPECT_EQ(p.State, complete);
+        EXPECT_EQ(p.Run().State, complete);
         EXPECT_FALSE(w.checkButton()->isEnabled());
         EXPECT_EQ(w.statusText(), QStringLiteral("The problem is complete."));
         EXPECT_EQ(savedText(w), QStringLiteral("Your work was saved."));
@@ -76,7 +76,7 @@ TEST(HostWindow, PlaysAProblemAndKeepsItsReviewData)
 
     // Opened again, the problem stands where it was left.
     HostWindow again(example("expand-product.xml"), options);
-    EXPECT_EQ(again.problem()->State, complete);
+    EXPECT_EQ(again.problem()->Run().State, complete);
 }
 
 TEST(HostWindow, AFailedRecordIsNotCalledSaved)
@@ -91,9 +91,9 @@ TEST(HostWindow, AFailedRecordIsNotCalledSaved)
     w.checkAnswer();
     typeInto(p, QStringLiteral("P2"), QStringLiteral("5x"));
     w.checkAnswer();
-    ASSERT_EQ(p.State, complete);
+    ASSERT_EQ(p.Run().State, complete);
     EXPECT_TRUE(savedText(w).startsWith(QStringLiteral("Your work could not be saved"))) << savedText(w).toStdString();
-    EXPECT_TRUE(p.RecordFailed);
+    EXPECT_TRUE(p.Run().RecordFailed);
 }
 
 TEST(HostWindow, UnreadableReviewDataStopsTheProblem)
@@ -114,7 +114,7 @@ TEST(HostWindow, UnreadableReviewDataStopsTheProblem)
         HostWindow w(example("expand-product.xml"), options);
         EXPECT_TRUE(w.statusText().startsWith(QStringLiteral("[Error] "))) << w.statusText().toStdString();
         EXPECT_FALSE(w.checkButton()->isEnabled());
-        EXPECT_EQ(w.problem()->CurrentStep, nullptr) << "not displayed, so nothing overwrites the saved work";
+        EXPECT_EQ(w.problem()->Run().CurrentStep, nullptr) << "not displayed, so nothing overwrites the saved work";
         EXPECT_EQ(readFile(path), bad);
     }
 }
@@ -133,12 +133,12 @@ TEST(HostWindow, NextFollowsAPause)
     typeInto(p, QStringLiteral("FV"), QStringLiteral("1102.50"));
     w.checkAnswer();
     // "Interest" pauses: the check moves on to it, it waits for its answer.
-    ASSERT_EQ(p.CurrentStep->Name(), QStringLiteral("Interest"));
+    ASSERT_EQ(p.Run().CurrentStep->Name(), QStringLiteral("Interest"));
     typeInto(p, QStringLiteral("INT"), QStringLiteral("$102.50"));
     w.checkAnswer();
-    EXPECT_EQ(p.State, paused);
+    EXPECT_EQ(p.Run().State, paused);
     EXPECT_TRUE(w.nextButton()->isEnabled());
     EXPECT_FALSE(w.checkButton()->isEnabled());
     QTest::mouseClick(w.nextButton(), Qt::LeftButton);
-    EXPECT_EQ(p.State, complete);
+    EXPECT_EQ(p.Run().State, complete);
 }

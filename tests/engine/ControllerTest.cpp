@@ -37,7 +37,7 @@ TEST(Controller, WithoutActionsTheFlowEndsAtOnce)
         shown.problem.ReviewMode = c.reviewMode;
         shown.load(flowDocument("exercise", "<window name=\"W\"/>", fullLayout, ""));
         EXPECT_TRUE(shown.problem.Controller->Advance());
-        EXPECT_EQ(shown.problem.State, c.state) << c.testMode << c.reviewMode;
+        EXPECT_EQ(shown.problem.Run().State, c.state) << c.testMode << c.reviewMode;
         EXPECT_TRUE(shown.problem.Controller->Advance()) << "and stays ended";
     }
 }
@@ -70,7 +70,7 @@ TEST(Controller, WhereTheFlowStops)
             shown.next();
             EXPECT_EQ(shown.frameText(0), expected) << c.what;
         }
-        EXPECT_EQ(shown.problem.State, c.state) << c.what;
+        EXPECT_EQ(shown.problem.Run().State, c.state) << c.what;
     }
 }
 
@@ -83,9 +83,9 @@ TEST(Controller, UnrollStopsAfterTheLastActionWithoutEndingTheFlow)
     EXPECT_FALSE(c.Advance()) << "a pause does not stop an unrolled flow";
     EXPECT_TRUE(c.Advance()) << "the last action stops it";
     EXPECT_EQ(c.Position(), 2);
-    EXPECT_EQ(shown.problem.State, paused) << "S1 paused; nothing ended the flow yet";
+    EXPECT_EQ(shown.problem.Run().State, paused) << "S1 paused; nothing ended the flow yet";
     EXPECT_TRUE(c.Advance());
-    EXPECT_EQ(shown.problem.State, complete);
+    EXPECT_EQ(shown.problem.Run().State, complete);
 }
 
 TEST(Controller, AMissingStepIsReportedAndStopsTheFlow)
@@ -98,7 +98,7 @@ TEST(Controller, AMissingStepIsReportedAndStopsTheFlow)
     shown.next();
     EXPECT_EQ(shown.prompt.texts, QStringList{"Step with name \"Nowhere\" does not exist"});
     EXPECT_EQ(shown.prompt.kinds, QList<PromptKind>{PromptKind::Error});
-    EXPECT_EQ(p.CurrentStep, p.FindStep(QStringLiteral("S1"))) << "the run goes on with the previous step";
+    EXPECT_EQ(p.Run().CurrentStep, p.FindStep(QStringLiteral("S1"))) << "the run goes on with the previous step";
     EXPECT_EQ(p.Controller->Position(), 2);
     // A step whose window has no frame cannot be shown.
     try {
@@ -143,20 +143,20 @@ TEST(Controller, ADetourReplacesItsStepAndIsServedBeforeTheActions)
     EXPECT_EQ(changes, 1);
     EXPECT_TRUE(p.FindStep(QStringLiteral("S1"))->DetourOpened);
     EXPECT_EQ(shown.frameText(0), QStringLiteral("D1")) << "the detour takes the place of its step's text";
-    EXPECT_EQ(p.State, paused);
+    EXPECT_EQ(p.Run().State, paused);
 
     // Each advance shows one more detour step, in its own window.
     shown.next();
     EXPECT_EQ(shown.frameText(1), QStringLiteral("D2"));
     EXPECT_EQ(shown.frameText(0), QStringLiteral("D1\nD3")) << "D2 does not pause; D3 follows at once";
-    EXPECT_EQ(p.CurrentStep, p.FindStep(QStringLiteral("D3")));
+    EXPECT_EQ(p.Run().CurrentStep, p.FindStep(QStringLiteral("D3")));
     // Used up, the detour closes and the controller goes on: D1's own action
     // went at the load, so S2 is next.
     shown.next();
     EXPECT_EQ(shown.frameText(0), QStringLiteral("D1\nD3\nS2"));
     EXPECT_EQ(p.Controller->DetourCount(), 0);
     shown.next();
-    EXPECT_EQ(p.State, complete);
+    EXPECT_EQ(p.Run().State, complete);
 }
 
 TEST(Controller, ADetourThatNeverPausesIsShownWholeAndLeavesTheFlowPaused)
@@ -171,7 +171,7 @@ TEST(Controller, ADetourThatNeverPausesIsShownWholeAndLeavesTheFlowPaused)
     shown.next();
     p.StartDetour(QStringLiteral("S1"));
     EXPECT_EQ(shown.frameText(0), QStringLiteral("D1\nD2"));
-    EXPECT_EQ(p.State, paused);
+    EXPECT_EQ(p.Run().State, paused);
     EXPECT_EQ(p.Controller->DetourCount(), 1);
     shown.next();
     EXPECT_EQ(shown.frameText(0), QStringLiteral("D1\nD2\nS2"));

@@ -7,6 +7,7 @@
 #include "platform/RichStyleSheet.h"
 #include "platform/XmlDocument.h"
 #include "support/TestSupport.h"
+#include "engine/ZynProblem.h"
 
 #include <QBuffer>
 #include <functional>
@@ -106,3 +107,12 @@ public:
     std::function<int(PromptWindow &)> AnswerModal;
     std::function<void(PromptWindow &)> OnModeless;
 };
+
+// Starts the run of a problem at the point a test looks at: its run state as
+// it stands, changed by Change.
+template <class F> void runFrom(TZynProblem &Problem, F Change)
+{
+    TZynRunState state = Problem.Run();
+    Change(state);
+    Problem.RestoreRun(state);
+}

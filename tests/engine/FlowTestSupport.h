@@ -11,6 +11,7 @@
 #include "engine/ZynPopupForm.h"
 #include "platform/FontMetrics.h"
 #include "platform/RichView.h"
+#include "player/ZynPlayerSetup.h"
 
 #include <QCoreApplication>
 #include <QRect>
@@ -45,6 +46,7 @@ class ShownProblem {
 public:
     ShownProblem()
     {
+        ZynPlayerSetup::SetupProblem(problem);
         problem.AssignStyleSheet(hostStyleSheet());
         problem.SetFontMetrics(&metrics);
         problem.SetPrompt(&prompt);

@@ -33,12 +33,12 @@ TEST(GuidedSolution, PlayedFromItsFile)
 
     shown.next();
     EXPECT_EQ(shown.frameText(0), QStringLiteral("Intro\nQ1"));
-    EXPECT_EQ(p.State, paused);
+    EXPECT_EQ(p.Run().State, paused);
 
     // A wrong answer: the message pages through two hints, then need-help.
     QStringList detours;
     p.OnDetourRequest = [&detours](TZynProblem *, const QString &step) { detours.append(step); };
-    TZynMessage &wrong = *p.CurrentStep->GetMsgWrong(0);
+    TZynMessage &wrong = *p.Run().CurrentStep->GetMsgWrong(0);
     ASSERT_TRUE(wrong.Applies());
     QStringList seen;
     shown.prompt.AnswerModal = [&seen](PromptWindow &w) {
@@ -60,7 +60,7 @@ TEST(GuidedSolution, PlayedFromItsFile)
     // Back from the detour, Q2 continues the last line.
     EXPECT_EQ(shown.frameText(0), QStringLiteral("Intro\nWhy and Q2"));
     shown.next();
-    EXPECT_EQ(p.State, complete);
+    EXPECT_EQ(p.Run().State, complete);
 
     // The correct message uses the correct-answer header and offers no help.
     shown.prompt.AnswerModal = [](PromptWindow &w) {

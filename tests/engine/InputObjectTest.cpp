@@ -218,7 +218,7 @@ TEST(InputObject, AnsweredQuestionsFollowTheGradedRecords)
     EXPECT_FALSE(m.AnyAnswered());
     EXPECT_FALSE(m.AllAnswered());
     a->SetEmpty(false);
-    EXPECT_TRUE(p.Answered);
+    EXPECT_TRUE(p.Run().Answered);
     EXPECT_TRUE(m.AnyAnswered());
     EXPECT_FALSE(m.AllAnswered());
     // A finished input takes no part.

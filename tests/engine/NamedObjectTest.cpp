@@ -1,6 +1,6 @@
 #include "ObjectTestSupport.h"
 #include "engine/ZynKeptObject.h"
-#include "engine/ZynVariable.h"
+#include "objects/ZynVariable.h"
 
 #include <QBuffer>
 #include <QWidget>

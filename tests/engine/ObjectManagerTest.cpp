@@ -4,7 +4,7 @@
 #include "answer/ZynExpression.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynInputObject.h"
-#include "engine/ZynObjectFactory.h"
+#include "engine/ZynObjectRegistry.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -119,7 +119,7 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         {"essay", "essay", "essay", true},           {"popupstep", "popupstep", "popupstep", false},
         {"detourlink", "detourlink", "detourlink", false},
     };
-    EXPECT_EQ(ObjectKinds().size(), std::size(cases));
+    EXPECT_EQ(TZynObjectRegistry::Kinds().size(), std::size(cases));
     QByteArray objects;
     for (std::size_t i = 0; i < std::size(cases); ++i)
         objects += QByteArray("<") + cases[i].element + " name='O" + QByteArray::number(qulonglong(i))

@@ -90,7 +90,7 @@ TEST(MessageCondition, EvaluatedInTheProblem)
 TEST_F(PopupTest, ContinueDoneAndEnterPageThroughTheSteps)
 {
     TZynMessage m = message(p(), {"P1", "P2", "P3"});
-    p().CurrentStep = p().FindStep(QStringLiteral("S2")); // no detour: no need-help
+    runFrom(p(), [&](TZynRunState &r) { r.CurrentStep = p().FindStep(QStringLiteral("S2")); }); // no detour: no need-help
     QStringList actions;
     QList<int> pages;
     QString text;
@@ -159,7 +159,7 @@ TEST_F(PopupTest, ButtonsAreCentredInTheirBand)
 {
     // One page, no detour: Done alone.
     TZynMessage one = message(p(), {"P1"});
-    p().CurrentStep = p().FindStep(QStringLiteral("S2"));
+    runFrom(p(), [&](TZynRunState &r) { r.CurrentStep = p().FindStep(QStringLiteral("S2")); });
     shown.prompt.AnswerModal = [](PromptWindow &w) {
         auto &popup = dynamic_cast<TfrmPopupMsg &>(w);
         EXPECT_TRUE(popup.btnContinue->isHidden());
@@ -173,7 +173,7 @@ TEST_F(PopupTest, ButtonsAreCentredInTheirBand)
     one.Show(true);
 
     // The current step has a detour: need-help beside Done, 10 pixels apart.
-    p().CurrentStep = p().FindStep(QStringLiteral("S1"));
+    runFrom(p(), [&](TZynRunState &r) { r.CurrentStep = p().FindStep(QStringLiteral("S1")); });
     shown.prompt.AnswerModal = [](PromptWindow &w) {
         auto &popup = dynamic_cast<TfrmPopupMsg &>(w);
         EXPECT_EQ(w.Actions(), (QStringList{"Done", "Need Help"}));
@@ -208,7 +208,7 @@ TEST_F(PopupTest, NeedHelpAsksForTheDetourWhichTheHostOpensLater)
     TZynProblem &problem = p();
     ShownProblem::flush();
     problem.Controller->PopDetour();
-    problem.CurrentStep = problem.FindStep(QStringLiteral("S1"));
+    runFrom(problem, [&](TZynRunState &r) { r.CurrentStep = problem.FindStep(QStringLiteral("S1")); });
     EXPECT_EQ(m.Show(false), 0);
     TZynPopupForm *open = problem.PopupMessage();
     ASSERT_TRUE(open);

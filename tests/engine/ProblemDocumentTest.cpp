@@ -39,7 +39,7 @@ TEST(ProblemDocument, StartsWithTheDocumentedDefaults)
     EXPECT_EQ(p.StaticInitialValueIndex(), -1);
     EXPECT_TRUE(p.NewMarkup);
     EXPECT_TRUE(p.RandomInitialValues);
-    EXPECT_EQ(p.State, notstarted);
+    EXPECT_EQ(p.Run().State, notstarted);
     EXPECT_EQ(p.GetProblem(), &p);
     EXPECT_EQ(p.ObjectManager->GetProblem(), &p);
 }
@@ -53,14 +53,13 @@ TEST(ProblemDocument, ClearStartsOverButKeepsTheHostsSettings)
     p.HomeworkMode = true;
     p.ProblemType = zynSocraticEx;
     p.AddSocStepReview(QStringLiteral("h1"));
-    p.SocMaxPoints = 40;
-    p.SocLastSolStep = QStringLiteral("S9");
+    runFrom(p, [&](TZynRunState &r) { r.SocMaxPoints = 40; r.SocLastSolStep = QStringLiteral("S9"); });
     p.AddSocPoint(QStringLiteral("h1"), 10);
     p.SetStaticInitialValueIndex(2);
     p.SICommaChar = QLatin1Char('.');
     p.SetQuestionTypeText(QStringLiteral("MC"));
     p.SetMetaValue(QStringLiteral("title"), QStringLiteral("x"));
-    p.SavedStep = QStringLiteral("S3");
+    runFrom(p, [&](TZynRunState &r) { r.SavedStep = QStringLiteral("S3"); });
     p.SetHintCharge(QStringLiteral("g"), 5);
     NamedElement e(&p);
     e.SetName(QStringLiteral("W1"));
@@ -72,14 +71,14 @@ TEST(ProblemDocument, ClearStartsOverButKeepsTheHostsSettings)
     EXPECT_EQ(p.InitialValueIndex, -1);
     EXPECT_EQ(p.StaticInitialValueIndex(), -1);
     EXPECT_TRUE(p.QuestionTypes.none());
-    EXPECT_TRUE(p.SavedStep.isEmpty());
+    EXPECT_TRUE(p.Run().SavedStep.isEmpty());
     EXPECT_EQ(p.GetHintCharge(QStringLiteral("g")), 0);
     EXPECT_EQ(p.FindElement(QStringLiteral("W1")), nullptr);
     // A reused problem inherits nothing of the previous document's type.
     EXPECT_EQ(p.ProblemType, zynExercise);
     EXPECT_FALSE(p.SocraticChoices.has_value());
-    EXPECT_EQ(p.SocMaxPoints, 0);
-    EXPECT_TRUE(p.SocLastSolStep.isEmpty());
+    EXPECT_EQ(p.Run().SocMaxPoints, 0);
+    EXPECT_TRUE(p.Run().SocLastSolStep.isEmpty());
     EXPECT_TRUE(p.ShownHints.empty());
     // The host's settings and callbacks stay.
     EXPECT_TRUE(p.TestMode);
@@ -187,11 +186,10 @@ TEST(ProblemDocument, SocraticBookkeeping)
     EXPECT_EQ(p.GetHintCharge(QStringLiteral("GROUP")), 10) << "the first charge of a group stays";
     EXPECT_EQ(p.GetHintCharge(QStringLiteral("other")), 0);
 
-    p.SocMaxPoints = 5;
-    p.SocLastSolStep = QStringLiteral("x");
+    runFrom(p, [&](TZynRunState &r) { r.SocMaxPoints = 5; r.SocLastSolStep = QStringLiteral("x"); });
     p.ResetSocPoints();
-    EXPECT_EQ(p.SocMaxPoints, 0);
-    EXPECT_TRUE(p.SocLastSolStep.isEmpty());
+    EXPECT_EQ(p.Run().SocMaxPoints, 0);
+    EXPECT_TRUE(p.Run().SocLastSolStep.isEmpty());
 }
 
 TEST(ProblemDocument, CallbacksFireOnlyWhenAssigned)

@@ -46,25 +46,25 @@ TEST(ProblemRun, PlayedFromStartToComplete)
     f.load(threeQuestions());
     f.display();
     EXPECT_EQ(f.current(), QStringLiteral("Q1"));
-    EXPECT_EQ(f.problem().State, waitinginput);
+    EXPECT_EQ(f.problem().Run().State, waitinginput);
     EXPECT_EQ(f.shown.frameText(0), QStringLiteral("Intro\nQ1A1"));
 
     answerAndGoOn(f, QStringLiteral("A1"), QStringLiteral("4"));
     EXPECT_EQ(f.current(), QStringLiteral("Q2"));
-    EXPECT_EQ(f.problem().Tries, 0);
+    EXPECT_EQ(f.problem().Run().Tries, 0);
     // A wrong try counts and keeps the step.
     f.type(QStringLiteral("A2"), QStringLiteral("5"));
     EXPECT_FALSE(f.problem().CheckAnswers());
-    EXPECT_EQ(f.problem().Tries, 1);
-    EXPECT_TRUE(f.problem().Attempted);
+    EXPECT_EQ(f.problem().Run().Tries, 1);
+    EXPECT_TRUE(f.problem().Run().Attempted);
     answerAndGoOn(f, QStringLiteral("A2"), QStringLiteral("4"));
     answerAndGoOn(f, QStringLiteral("A3"), QStringLiteral("4"));
     // End pauses; the next advance runs past the last action.
     EXPECT_EQ(f.current(), QStringLiteral("End"));
-    EXPECT_EQ(f.problem().State, paused);
+    EXPECT_EQ(f.problem().Run().State, paused);
     EXPECT_TRUE(f.codes.empty());
     f.problem().NextStep();
-    EXPECT_EQ(f.problem().State, complete);
+    EXPECT_EQ(f.problem().Run().State, complete);
     // Completion is recorded once, with the all-correct flag.
     EXPECT_EQ(f.codes, std::vector<int>{1});
 }
@@ -128,7 +128,7 @@ TEST(ProblemRun, DoRecordByModeAndState)
         RunFixture f;
         f.problem().HomeworkMode = c.homework;
         f.load(threeQuestions(c.type));
-        f.problem().State = c.state;
+        runFrom(f.problem(), [&](TZynRunState &r) { r.State = c.state; });
         EXPECT_TRUE(f.problem().DoRecord(c.flag));
         EXPECT_EQ(f.codes, c.codes) << c.type << " " << c.state;
     }
@@ -142,16 +142,16 @@ TEST(ProblemRun, AFailedRecordIsNotTakenAsKept)
     f.display();
     f.type(QStringLiteral("A1"), QStringLiteral("4"));
     EXPECT_FALSE(f.problem().RecordCheckResult(false));
-    EXPECT_TRUE(f.problem().RecordFailed);
+    EXPECT_TRUE(f.problem().Run().RecordFailed);
     f.recordOk = true;
     EXPECT_TRUE(f.problem().RecordCheckResult(false));
-    EXPECT_FALSE(f.problem().RecordFailed);
+    EXPECT_FALSE(f.problem().Run().RecordFailed);
 
     // Completion that the host could not record stays marked as not kept.
     f.recordOk = false;
-    f.problem().State = complete;
+    runFrom(f.problem(), [&](TZynRunState &r) { r.State = complete; });
     EXPECT_FALSE(f.problem().RecordIfDue());
-    EXPECT_TRUE(f.problem().RecordFailed);
+    EXPECT_TRUE(f.problem().Run().RecordFailed);
     // Nothing is due in test or review mode, or while initialising.
     f.codes.clear();
     f.problem().TestMode = true;
@@ -193,13 +193,13 @@ TEST(ProblemRun, NotestItemsShowOnlyTheirLabelInTestMode)
             EXPECT_EQ(labels[0]->text(), QStringLiteral("This problem can not be displayed as a test item."));
             EXPECT_EQ(labels[0]->pos(), QPoint(10, 10));
             EXPECT_FALSE(labels[0]->isHidden());
-            EXPECT_EQ(f.problem().State, notstarted);
-            EXPECT_EQ(f.problem().CurrentStep, nullptr);
+            EXPECT_EQ(f.problem().Run().State, notstarted);
+            EXPECT_EQ(f.problem().Run().CurrentStep, nullptr);
         } else {
             EXPECT_TRUE(labels.isEmpty());
             // In test mode no step stops the flow: every step is shown at once.
             EXPECT_EQ(f.current(), QStringLiteral("End"));
-            EXPECT_EQ(f.problem().State, waitinginput);
+            EXPECT_EQ(f.problem().Run().State, waitinginput);
         }
     }
 }
@@ -212,7 +212,7 @@ TEST(ProblemRun, HoldStepKeepsTheStepOpen)
     f.display();
     f.type(QStringLiteral("A1"), QStringLiteral("4"));
     EXPECT_FALSE(f.problem().CheckAnswers());
-    EXPECT_EQ(f.problem().Tries, 0);
+    EXPECT_EQ(f.problem().Run().Tries, 0);
     EXPECT_FALSE(f.edit(QStringLiteral("A1"))->isReadOnly()) << "nothing is locked";
     EXPECT_EQ(f.current(), QStringLiteral("Q1"));
 }
@@ -238,9 +238,9 @@ TEST(ProblemRun, HomeworkReplaysToTheSavedStepGradingOnTheWay)
     RunFixture again;
     again.resume(threeQuestions(), data);
     EXPECT_EQ(again.current(), QStringLiteral("Q3"));
-    EXPECT_EQ(again.problem().State, waitinginput);
-    EXPECT_EQ(again.problem().Tries, 1);
-    EXPECT_TRUE(again.problem().Attempted);
+    EXPECT_EQ(again.problem().Run().State, waitinginput);
+    EXPECT_EQ(again.problem().Run().Tries, 1);
+    EXPECT_TRUE(again.problem().Run().Attempted);
     EXPECT_EQ(again.edit(QStringLiteral("A3"))->text(), QStringLiteral("1"));
     // The steps on the way were graded and locked.
     EXPECT_TRUE(again.blank(QStringLiteral("A1")).Finished);
@@ -257,7 +257,7 @@ TEST(ProblemRun, HomeworkSavedPausedEndsPausedWithoutLiveInputs)
     RunFixture f;
     f.resume(threeQuestions(), R"(<kivxreviewdata state="paused" step="Q2"><data name="A1" value="4"/><data name="A2" value="4"/></kivxreviewdata>)");
     EXPECT_EQ(f.current(), QStringLiteral("Q2"));
-    EXPECT_EQ(f.problem().State, paused);
+    EXPECT_EQ(f.problem().Run().State, paused);
     EXPECT_EQ(f.problem().ObjectManager->GetControlInfoCount(), 0);
     EXPECT_EQ(liveInputs(f.problem()), 0);
     EXPECT_TRUE(f.blank(QStringLiteral("A2")).Finished);
@@ -267,8 +267,8 @@ TEST(ProblemRun, CompleteHomeworkReplaysToTheEnd)
 {
     RunFixture f;
     f.resume(threeQuestions(), R"(<kivxreviewdata state="complete" step="$$$"/>)");
-    EXPECT_EQ(f.problem().State, complete);
-    EXPECT_FALSE(f.problem().AllCorrect) << "the empty answers were graded wrong";
+    EXPECT_EQ(f.problem().Run().State, complete);
+    EXPECT_FALSE(f.problem().Run().AllCorrect) << "the empty answers were graded wrong";
 }
 
 TEST(ProblemRun, AStepSavedInsideADetourIsReachedAgain)
@@ -289,9 +289,9 @@ TEST(ProblemRun, AStepSavedInsideADetourIsReachedAgain)
     RunFixture again;
     again.resume(guidedWithDetour(), data);
     EXPECT_EQ(again.current(), QStringLiteral("D2"));
-    EXPECT_EQ(again.problem().State, waitinginput);
+    EXPECT_EQ(again.problem().Run().State, waitinginput);
     EXPECT_EQ(again.shown.frameText(0), QStringLiteral("Intro\nD1\nD2A3"));
-    EXPECT_EQ(again.problem().OpenedDetours, QStringList{"Q1"});
+    EXPECT_EQ(again.problem().Run().OpenedDetours, QStringList{"Q1"});
     // Going on leaves the detour for Q2.
     answerAndGoOn(again, QStringLiteral("A3"), QStringLiteral("4"));
     EXPECT_EQ(again.current(), QStringLiteral("Q2"));
@@ -303,8 +303,8 @@ TEST(ProblemRun, OlderDataInsideADetourStopsWhereTheDetourOpens)
     f.resume(guidedWithDetour(), R"(<kivxreviewdata state="waitinginput" step="D2" tries="1"/>)");
     // Not graded through to complete: the student is back at Q1.
     EXPECT_EQ(f.current(), QStringLiteral("Q1"));
-    EXPECT_EQ(f.problem().State, waitinginput);
-    EXPECT_EQ(f.problem().Tries, 0);
+    EXPECT_EQ(f.problem().Run().State, waitinginput);
+    EXPECT_EQ(f.problem().Run().Tries, 0);
     EXPECT_FALSE(f.blank(QStringLiteral("A1")).Finished);
     EXPECT_TRUE(f.problem().Messages.isEmpty());
 }
@@ -314,7 +314,7 @@ TEST(ProblemRun, AStepTheFlowCannotReachStartsOverWithAWarning)
     RunFixture f;
     f.resume(threeQuestions(), R"(<kivxreviewdata state="waitinginput" step="Gone"/>)");
     EXPECT_EQ(f.current(), QStringLiteral("Q1"));
-    EXPECT_NE(f.problem().State, complete);
+    EXPECT_NE(f.problem().Run().State, complete);
     ASSERT_EQ(f.problem().Messages.size(), 1);
     EXPECT_TRUE(f.problem().Messages[0].startsWith(QStringLiteral("[Warning] ")));
 }
@@ -327,12 +327,12 @@ TEST(ProblemRun, RedisplayKeepsWhereTheStudentWas)
         f.load(threeQuestions());
         f.display();
         answerAndGoOn(f, QStringLiteral("A1"), QStringLiteral("4"));
-        f.problem().Tries = 2;
+        runFrom(f.problem(), [&](TZynRunState &r) { r.Tries = 2; });
         QWidget other;
         other.resize(600, 400);
         f.problem().Redisplay(&other);
         EXPECT_EQ(f.current(), QStringLiteral("Q1"));
-        EXPECT_EQ(f.problem().Tries, 2);
+        EXPECT_EQ(f.problem().Run().Tries, 2);
         EXPECT_FALSE(f.problem().Refreshing());
         f.problem().SetPanel(&f.shown.host);
     }
@@ -344,12 +344,12 @@ TEST(ProblemRun, RedisplayKeepsWhereTheStudentWas)
         f.display();
         f.problem().StartDetour(QStringLiteral("Q1"));
         ASSERT_EQ(f.current(), QStringLiteral("D1"));
-        ASSERT_EQ(f.problem().State, paused);
+        ASSERT_EQ(f.problem().Run().State, paused);
         QWidget other;
         other.resize(600, 400);
         f.problem().Redisplay(&other);
         EXPECT_EQ(f.current(), QStringLiteral("D1"));
-        EXPECT_EQ(f.problem().State, paused);
+        EXPECT_EQ(f.problem().Run().State, paused);
         EXPECT_TRUE(f.codes.empty());
         f.problem().SetPanel(&f.shown.host);
     }
@@ -363,9 +363,9 @@ TEST(ProblemRun, ResetStartsAgain)
     answerAndGoOn(f, QStringLiteral("A1"), QStringLiteral("4"));
     f.problem().Reset();
     EXPECT_EQ(f.current(), QStringLiteral("Q1"));
-    EXPECT_EQ(f.problem().State, waitinginput);
-    EXPECT_EQ(f.problem().Tries, 0);
-    EXPECT_TRUE(f.problem().AllCorrect);
+    EXPECT_EQ(f.problem().Run().State, waitinginput);
+    EXPECT_EQ(f.problem().Run().Tries, 0);
+    EXPECT_TRUE(f.problem().Run().AllCorrect);
     EXPECT_EQ(f.shown.frameText(0), QStringLiteral("Intro\nQ1A1"));
 }
 
@@ -376,7 +376,7 @@ TEST(ProblemRun, StartDetourOutsideGuidedSolutionsDoesNothing)
     f.display();
     EXPECT_TRUE(f.problem().StartDetour(QStringLiteral("Q1")));
     EXPECT_EQ(f.current(), QStringLiteral("Q1"));
-    EXPECT_TRUE(f.problem().OpenedDetours.isEmpty());
+    EXPECT_TRUE(f.problem().Run().OpenedDetours.isEmpty());
 }
 
 TEST(ProblemRun, SocraticPoints)
@@ -409,13 +409,13 @@ TEST(ProblemRun, RenderedForPrintingAsFarAsReached)
             answerAndGoOn(f, QStringLiteral("A1"), QStringLiteral("4"));
             ASSERT_EQ(f.current(), QStringLiteral("Q2"));
         }
-        const TZynProblemState state = f.problem().State;
+        const TZynProblemState state = f.problem().Run().State;
         RichView view(f.problem().SharedStyleSheet());
         view.setReadOnly(true);
         view.setLayoutMetrics(&f.shown.metrics);
         f.problem().RenderSteps({&view}, 0);
         EXPECT_EQ(DocumentPlainText(view.document()), QString::fromUtf8(c.text));
-        EXPECT_EQ(f.problem().State, state) << "rendering changes nothing of the run";
+        EXPECT_EQ(f.problem().Run().State, state) << "rendering changes nothing of the run";
     }
 }
 
@@ -434,7 +434,7 @@ TEST(ProblemRun, RenderStepLeavesTheRunState)
     EXPECT_TRUE(f.problem().RenderStep(view, QString(), QStringLiteral("<rvxml><document><text>note</text></document></rvxml>")));
     EXPECT_TRUE(f.problem().RenderStep(view, QStringLiteral("Nowhere"), QString()));
     EXPECT_EQ(DocumentPlainText(view.document()), QStringLiteral("Q2A2\nIntro\nnote"));
-    EXPECT_EQ(f.problem().State, waitinginput);
+    EXPECT_EQ(f.problem().Run().State, waitinginput);
 }
 
 TEST(ProblemRun, InputsClearedUnlockedAndFinished)
@@ -444,26 +444,28 @@ TEST(ProblemRun, InputsClearedUnlockedAndFinished)
     f.display();
     f.type(QStringLiteral("A1"), QStringLiteral("4"));
     EXPECT_TRUE(f.problem().IsAllCorrect());
-    f.problem().Tries = 2;
+    runFrom(f.problem(), [&](TZynRunState &r) { r.Tries = 2; });
     f.problem().FinishInputs();
     EXPECT_TRUE(f.edit(QStringLiteral("A1"))->isReadOnly());
     // Unlocked: the answer stays, the tries start again.
     f.problem().UnlockInputs();
-    EXPECT_EQ(f.problem().Tries, 0);
+    EXPECT_EQ(f.problem().Run().Tries, 0);
     EXPECT_EQ(f.edit(QStringLiteral("A1"))->text(), QStringLiteral("4"));
     EXPECT_FALSE(f.edit(QStringLiteral("A1"))->isReadOnly());
     // Cleared: the answer goes.
-    f.problem().Tries = 1;
+    runFrom(f.problem(), [&](TZynRunState &r) { r.Tries = 1; });
     f.problem().ResetInputs();
-    EXPECT_EQ(f.problem().Tries, 0);
+    EXPECT_EQ(f.problem().Run().Tries, 0);
     EXPECT_TRUE(f.edit(QStringLiteral("A1"))->text().isEmpty());
     EXPECT_FALSE(f.problem().IsAllCorrect());
     // A new load forgets what review data and detours said.
-    f.problem().SavedDetours = QStringList{QStringLiteral("Q1")};
-    f.problem().OpenedDetours = QStringList{QStringLiteral("Q1")};
+    runFrom(f.problem(), [&](TZynRunState &r) {
+        r.SavedDetours = QStringList{QStringLiteral("Q1")};
+        r.OpenedDetours = QStringList{QStringLiteral("Q1")};
+    });
     loadProblem(f.problem(), threeQuestions());
-    EXPECT_TRUE(f.problem().SavedDetours.isEmpty());
-    EXPECT_TRUE(f.problem().OpenedDetours.isEmpty());
+    EXPECT_TRUE(f.problem().Run().SavedDetours.isEmpty());
+    EXPECT_TRUE(f.problem().Run().OpenedDetours.isEmpty());
 }
 
 TEST(ProblemRun, AlgorithmicWhenAVariableDrawsAtRandom)

@@ -173,7 +173,7 @@ TEST(ProblemServices, InputAndPoints)
     p.OnChange = [&](TZynProblem *) { ++changes; };
     p.AnswerChanged();
     EXPECT_EQ(changes, 1);
-    EXPECT_FALSE(p.Answered) << "no object holds an answer";
+    EXPECT_FALSE(p.Run().Answered) << "no object holds an answer";
     p.Printing = true;
     p.AnswerChanged();
     EXPECT_EQ(changes, 1);

@@ -32,8 +32,7 @@ TEST(ReviewData, WrittenExactlyWithTheHostsFormat)
     ASSERT_EQ(f.current(), QStringLiteral("Q1"));
     f.type(QStringLiteral("A1"), QStringLiteral("3"));
     f.problem().StoreAnswers();
-    f.problem().Tries = 2;
-    f.problem().Attempted = true;
+    runFrom(f.problem(), [&](TZynRunState &r) { r.Tries = 2; r.Attempted = true; });
     EXPECT_EQ(withoutTime(f.problem().SaveReviewDataToString()),
               QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                              "<kivxreviewdata version=\"1.0\" time=\"T\" state=\"waitinginput\" attempted=\"1\" "
@@ -43,8 +42,8 @@ TEST(ReviewData, WrittenExactlyWithTheHostsFormat)
                              "  <data value=\"\" name=\"A3\"/>\r\n"
                              "</kivxreviewdata>"));
     // Writing changes nothing in the problem.
-    EXPECT_EQ(f.problem().State, waitinginput);
-    EXPECT_EQ(f.problem().Tries, 2);
+    EXPECT_EQ(f.problem().Run().State, waitinginput);
+    EXPECT_EQ(f.problem().Run().Tries, 2);
 }
 
 TEST(ReviewData, RootAttributesByStateAndMode)
@@ -57,11 +56,11 @@ TEST(ReviewData, RootAttributesByStateAndMode)
     const Case cases[] = {
         {"waiting", [](TZynProblem &) {},
          R"(<kivxreviewdata version="1.0" time="T" state="waitinginput" step="Q1" tries="0">)"},
-        {"paused: no tries", [](TZynProblem &p) { p.State = paused; },
+        {"paused: no tries", [](TZynProblem &p) { runFrom(p, [&](TZynRunState &r) { r.State = paused; }); },
          R"(<kivxreviewdata version="1.0" time="T" state="paused" step="Q1">)"},
-        {"complete: $$$", [](TZynProblem &p) { p.State = complete; },
+        {"complete: $$$", [](TZynProblem &p) { runFrom(p, [&](TZynRunState &r) { r.State = complete; }); },
          R"(<kivxreviewdata version="1.0" time="T" state="complete" step="$$$">)"},
-        {"no step yet", [](TZynProblem &p) { p.CurrentStep = nullptr; p.State = notstarted; },
+        {"no step yet", [](TZynProblem &p) { runFrom(p, [&](TZynRunState &r) { r.CurrentStep = nullptr; r.State = notstarted; }); },
          R"(<kivxreviewdata version="1.0" time="T" state="notstarted">)"},
         {"host settings",
          [](TZynProblem &p) {
@@ -73,12 +72,12 @@ TEST(ReviewData, RootAttributesByStateAndMode)
         {"test mode: nothing of the state",
          [](TZynProblem &p) {
              p.TestMode = true;
-             p.Attempted = true;
+             runFrom(p, [&](TZynRunState &r) { r.Attempted = true; });
              p.SourceId = QStringLiteral("x");
          },
          R"(<kivxreviewdata version="1.0" time="T" srcid="x">)"},
         {"a detour opened",
-         [](TZynProblem &p) { p.OpenedDetours = QStringList{QStringLiteral("Q1")}; },
+         [](TZynProblem &p) { runFrom(p, [&](TZynRunState &r) { r.OpenedDetours = QStringList{QStringLiteral("Q1")}; }); },
          R"(<kivxreviewdata version="1.0" time="T" state="waitinginput" step="Q1" tries="0" detours="Q1">)"},
     };
     for (const Case &c : cases) {
@@ -94,8 +93,7 @@ TEST(ReviewData, SocraticProblemsWriteTheirPointsAndChoices)
 {
     TZynProblem p;
     loadProblem(p, threeQuestions("socratic"));
-    p.SocMaxPoints = 40;
-    p.SocLastSolStep = QStringLiteral("Q2");
+    runFrom(p, [&](TZynRunState &r) { r.SocMaxPoints = 40; r.SocLastSolStep = QStringLiteral("Q2"); });
     p.PointMultiplier = 0.1 + 0.2; // needs 17 digits to come back the same
     const QString withoutChoices = withoutTime(p.SaveReviewDataToString());
     EXPECT_TRUE(withoutChoices.contains(
@@ -139,13 +137,13 @@ TEST(ReviewData, ReadIntoTheSavedStateWithDefaultsForBadValues)
     for (const Case &c : cases) {
         TZynProblem p;
         loadProblem(p, threeQuestions());
-        p.Attempted = true;
+        runFrom(p, [&](TZynRunState &r) { r.Attempted = true; });
         loadReview(p, c.root);
-        EXPECT_TRUE(p.ReviewLoaded) << c.root;
-        EXPECT_EQ(p.SavedStep, QString::fromUtf8(c.step)) << c.root;
-        EXPECT_EQ(p.SavedState, c.state) << c.root;
-        EXPECT_EQ(p.SavedTries, c.tries) << c.root;
-        EXPECT_EQ(p.Attempted, c.attempted) << c.root;
+        EXPECT_TRUE(p.Run().ReviewLoaded) << c.root;
+        EXPECT_EQ(p.Run().SavedStep, QString::fromUtf8(c.step)) << c.root;
+        EXPECT_EQ(p.Run().SavedState, c.state) << c.root;
+        EXPECT_EQ(p.Run().SavedTries, c.tries) << c.root;
+        EXPECT_EQ(p.Run().Attempted, c.attempted) << c.root;
         EXPECT_TRUE(p.Messages.isEmpty()) << c.root;
     }
 }
@@ -192,19 +190,19 @@ TEST(ReviewData, WhatCannotBeReadIsReportedNeverIgnored)
         TZynProblem p;
         loadProblem(p, threeQuestions());
         EXPECT_THROW(loadReview(p, "<kivxreviewdata state=\"paused\""), TarnwellError);
-        EXPECT_FALSE(p.ReviewLoaded);
+        EXPECT_FALSE(p.Run().ReviewLoaded);
         ASSERT_EQ(p.Messages.size(), 1);
         EXPECT_TRUE(p.Messages[0].startsWith(QStringLiteral("[Error] The review data cannot be read: ")))
             << p.Messages[0].toStdString();
-        EXPECT_TRUE(p.SavedStep.isEmpty());
+        EXPECT_TRUE(p.Run().SavedStep.isEmpty());
     }
     // Another document: nothing is read, and that is said.
     {
         TZynProblem p;
         loadProblem(p, threeQuestions());
         loadReview(p, R"(<zyn step="Q2"/>)");
-        EXPECT_FALSE(p.ReviewLoaded);
-        EXPECT_TRUE(p.SavedStep.isEmpty());
+        EXPECT_FALSE(p.Run().ReviewLoaded);
+        EXPECT_TRUE(p.Run().SavedStep.isEmpty());
         EXPECT_EQ(p.Messages, QStringList{"[Error] The review data is not a \"kivxreviewdata\" document."});
     }
     // No review data at all is a new attempt, not an error.
@@ -212,7 +210,7 @@ TEST(ReviewData, WhatCannotBeReadIsReportedNeverIgnored)
         TZynProblem p;
         loadProblem(p, threeQuestions());
         loadReview(p, " \r\n");
-        EXPECT_FALSE(p.ReviewLoaded);
+        EXPECT_FALSE(p.Run().ReviewLoaded);
         EXPECT_TRUE(p.Messages.isEmpty());
     }
     // An object that cannot read its data: the others still read theirs.
@@ -220,7 +218,7 @@ TEST(ReviewData, WhatCannotBeReadIsReportedNeverIgnored)
         RunFixture f;
         f.load(threeQuestions());
         loadReview(f.problem(), R"(<kivxreviewdata step="Q2"><data name="A1" value="!"/><data name="A2" value="6"/></kivxreviewdata>)");
-        EXPECT_TRUE(f.problem().ReviewLoaded);
+        EXPECT_TRUE(f.problem().Run().ReviewLoaded);
         EXPECT_EQ(f.blank(QStringLiteral("A2")).Response, QStringLiteral("6"));
         EXPECT_EQ(f.problem().Messages,
                   QStringList{"[Error] Error reading review data of object <A1>: not an answer"});
@@ -248,7 +246,7 @@ TEST(ReviewData, UnrolledHomeworkReplaysToTheLastDisplayedStep)
         loadProblem(p, threeQuestions("exercise", " unroll=\"1\""));
         ASSERT_TRUE(p.Unroll);
         loadReview(p, QByteArray("<kivxreviewdata step=\"Q1\" state=\"") + c.state + "\"/>");
-        EXPECT_EQ(p.SavedStep, QString::fromUtf8(c.saved)) << c.state << c.homework;
+        EXPECT_EQ(p.Run().SavedStep, QString::fromUtf8(c.saved)) << c.state << c.homework;
     }
 }
 
@@ -280,7 +278,7 @@ TEST(ReviewData, SavedToAFileAndReadBack)
     RunFixture f;
     f.load(threeQuestions());
     f.display();
-    f.problem().State = paused;
+    runFrom(f.problem(), [&](TZynRunState &r) { r.State = paused; });
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -289,9 +287,9 @@ TEST(ReviewData, SavedToAFileAndReadBack)
     TZynProblem back;
     loadProblem(back, threeQuestions());
     back.LoadReviewDataFromFile(path);
-    EXPECT_TRUE(back.ReviewLoaded);
-    EXPECT_EQ(back.SavedStep, QStringLiteral("Q1"));
-    EXPECT_EQ(back.SavedState, paused);
+    EXPECT_TRUE(back.Run().ReviewLoaded);
+    EXPECT_EQ(back.Run().SavedStep, QStringLiteral("Q1"));
+    EXPECT_EQ(back.Run().SavedState, paused);
 }
 
 TEST(ReviewData, AProblemLoadedAgainPlaysAsANewOne)
@@ -304,7 +302,7 @@ TEST(ReviewData, AProblemLoadedAgainPlaysAsANewOne)
     const auto play = [&](RunFixture &f) {
         f.resume(threeQuestions(), review);
         return withoutTime(f.problem().SaveReviewDataToString()) + QLatin1Char('|') + f.current()
-             + QLatin1Char('|') + QString::number(f.problem().Tries);
+             + QLatin1Char('|') + QString::number(f.problem().Run().Tries);
     };
     RunFixture fresh;
     const QString expected = play(fresh);

@@ -178,7 +178,7 @@ public:
         ASSERT_NE(e, nullptr) << name.toStdString();
         e->setText(text);
     }
-    QString current() const { return shown.problem.CurrentStep ? shown.problem.CurrentStep->Name() : QString(); }
+    QString current() const { return shown.problem.Run().CurrentStep ? shown.problem.Run().CurrentStep->Name() : QString(); }
 
     ShownProblem shown;
     // The codes the record callback was given (a vector: QList<int> compares

@@ -216,14 +216,14 @@ TEST_F(SocraticHint, SolutionCostIsCappedByWhatIsLeft)
     EXPECT_EQ(free.Points, 100);
     p.AddSocPoint(QStringLiteral("earlier"), 70);
     EXPECT_EQ(p.GetSocraticScore(), 30);
-    p.SocMaxPoints = 0; // not looked at without a solution step
+    runFrom(p, [&](TZynRunState &r) { r.SocMaxPoints = 0; }); // not looked at without a solution step
     EXPECT_EQ(free.GetCost(), 30);
 
     // With a solution step the points left toward it cap it too.
     solution().Points = 100;
-    p.SocMaxPoints = 40;
+    runFrom(p, [&](TZynRunState &r) { r.SocMaxPoints = 40; });
     EXPECT_EQ(solution().GetCost(), 30);
-    p.SocMaxPoints = 20;
+    runFrom(p, [&](TZynRunState &r) { r.SocMaxPoints = 20; });
     EXPECT_EQ(solution().GetCost(), 20);
     // Everything spent: nothing more is charged.
     p.AddSocPoint(QStringLiteral("more"), 50);
@@ -290,28 +290,28 @@ TEST_F(SocraticHint, PointsTowardTheSolutionStep)
 {
     // Without a current step, or a step without a solution step: nothing.
     p.UpdateSocPoints(5);
-    EXPECT_EQ(p.SocMaxPoints, 0);
-    p.CurrentStep = p.FindStep(QStringLiteral("H1"));
+    EXPECT_EQ(p.Run().SocMaxPoints, 0);
+    runFrom(p, [&](TZynRunState &r) { r.CurrentStep = p.FindStep(QStringLiteral("H1")); });
     p.UpdateSocPoints(5);
-    EXPECT_EQ(p.SocMaxPoints, 0);
-    EXPECT_TRUE(p.SocLastSolStep.isEmpty());
+    EXPECT_EQ(p.Run().SocMaxPoints, 0);
+    EXPECT_TRUE(p.Run().SocLastSolStep.isEmpty());
 
     // A new solution step starts at its solution hint's points; costs are
     // taken from it while it stays; -1 takes nothing.
-    p.CurrentStep = s1;
+    runFrom(p, [&](TZynRunState &r) { r.CurrentStep = s1; });
     p.UpdateSocPoints(-1);
-    EXPECT_EQ(p.SocMaxPoints, 60);
-    EXPECT_EQ(p.SocLastSolStep, QStringLiteral("SOL"));
+    EXPECT_EQ(p.Run().SocMaxPoints, 60);
+    EXPECT_EQ(p.Run().SocLastSolStep, QStringLiteral("SOL"));
     p.UpdateSocPoints(15);
     p.UpdateSocPoints(0);
     p.UpdateSocPoints(-1);
-    EXPECT_EQ(p.SocMaxPoints, 45);
+    EXPECT_EQ(p.Run().SocMaxPoints, 45);
     // The solution hint's group charge counts when a solution step is new.
     solution().Group = QStringLiteral("G");
     p.SetHintCharge(QStringLiteral("G"), 25);
-    p.SocLastSolStep = QStringLiteral("other");
+    runFrom(p, [&](TZynRunState &r) { r.SocLastSolStep = QStringLiteral("other"); });
     p.UpdateSocPoints(10);
-    EXPECT_EQ(p.SocMaxPoints, 35);
+    EXPECT_EQ(p.Run().SocMaxPoints, 35);
 }
 
 TEST_F(SocraticHint, ReviewDataKeepsTheChoicesAndPoints)
@@ -323,8 +323,7 @@ TEST_F(SocraticHint, ReviewDataKeepsTheChoicesAndPoints)
     EXPECT_FALSE(review.contains(QStringLiteral("socraticsteps")));
 
     p.PointMultiplier = 0.5;
-    p.SocMaxPoints = 45;
-    p.SocLastSolStep = QStringLiteral("SOL");
+    runFrom(p, [&](TZynRunState &r) { r.SocMaxPoints = 45; r.SocLastSolStep = QStringLiteral("SOL"); });
     hint(0).Charge();
     p.AddSocStepReview(QStringLiteral("<nextstep>"));
     review = p.SaveReviewDataToString();

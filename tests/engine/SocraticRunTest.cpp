@@ -70,23 +70,23 @@ TEST_F(SocraticRun, AWrongLastTryLeadsIntoTheHints)
 {
     run.display();
     EXPECT_EQ(run.current(), QStringLiteral("Q1"));
-    EXPECT_EQ(p().State, waitinginput);
+    EXPECT_EQ(p().Run().State, waitinginput);
     // The solution step's points are taken over when the step is shown.
-    EXPECT_EQ(p().SocLastSolStep, QStringLiteral("Sol"));
-    EXPECT_EQ(p().SocMaxPoints, 60);
+    EXPECT_EQ(p().Run().SocLastSolStep, QStringLiteral("Sol"));
+    EXPECT_EQ(p().Run().SocMaxPoints, 60);
 
     run.type(QStringLiteral("A1"), QStringLiteral("5"));
     EXPECT_FALSE(p().CheckAnswers());
-    EXPECT_EQ(p().State, waitinginput);
+    EXPECT_EQ(p().Run().State, waitinginput);
     ASSERT_EQ(feedback.size(), 0); // the first try is told without waiting
     run.type(QStringLiteral("A1"), QStringLiteral("5"));
     EXPECT_FALSE(p().CheckAnswers());
     ASSERT_FALSE(feedback.isEmpty());
     EXPECT_EQ(feedback.last(), QStringLiteral("Your answer is not correct. Please select a hint."));
-    EXPECT_EQ(p().State, waitinghint);
-    EXPECT_FALSE(p().CurrentStep->HasInput);
+    EXPECT_EQ(p().Run().State, waitinghint);
+    EXPECT_FALSE(p().Run().CurrentStep->HasInput);
     EXPECT_TRUE(run.edit(QStringLiteral("A1")) == nullptr || run.edit(QStringLiteral("A1"))->isReadOnly());
-    EXPECT_EQ(p().Tries, 0);
+    EXPECT_EQ(p().Run().Tries, 0);
 }
 
 TEST_F(SocraticRun, AHintShowsItsChainUnderItsHeader)
@@ -94,24 +94,24 @@ TEST_F(SocraticRun, AHintShowsItsChainUnderItsHeader)
     missTwice();
     hint(0).Select();
     EXPECT_EQ(run.current(), QStringLiteral("HQ"));
-    EXPECT_EQ(p().State, waitinginput);
+    EXPECT_EQ(p().Run().State, waitinginput);
     EXPECT_TRUE(page().contains(QStringLiteral("Halves(10 points)\nHQ"))) << page().toStdString();
     ASSERT_EQ(p().ShownHints.size(), 1u);
     EXPECT_EQ(p().ShownHints[0].Points, 10);
     EXPECT_EQ(p().GetSocraticScore(), 90);
-    EXPECT_EQ(p().SocMaxPoints, 50);
+    EXPECT_EQ(p().Run().SocMaxPoints, 50);
     EXPECT_EQ(*p().SocraticChoices, QStringList{QStringLiteral("HQ")});
-    EXPECT_TRUE(p().Answered);
+    EXPECT_TRUE(p().Run().Answered);
 
     // The chain's question answered: on to Mid, which pauses, then End.
     run.type(QStringLiteral("A2"), QStringLiteral("2"));
     EXPECT_TRUE(p().CheckAnswers());
     p().NextStep();
     EXPECT_EQ(run.current(), QStringLiteral("Mid"));
-    EXPECT_EQ(p().State, paused);
+    EXPECT_EQ(p().Run().State, paused);
     p().NextStep();
     EXPECT_EQ(run.current(), QStringLiteral("End"));
-    EXPECT_EQ(p().State, complete);
+    EXPECT_EQ(p().Run().State, complete);
     EXPECT_EQ(*p().SocraticChoices,
               QStringList({QStringLiteral("HQ"), QStringLiteral("<nextstep>"), QStringLiteral("<nextstep>")}));
 }
@@ -124,7 +124,7 @@ TEST_F(SocraticRun, TheSolutionCompletesTheProblem)
     solution().Select();
     EXPECT_EQ(run.current(), QStringLiteral("Sol"));
     EXPECT_TRUE(page().contains(QStringLiteral("Solution(50 points)\nSol"))) << page().toStdString();
-    EXPECT_EQ(p().State, complete);
+    EXPECT_EQ(p().Run().State, complete);
     EXPECT_EQ(p().GetSocraticScore(), 40);
     EXPECT_FALSE(run.codes.empty()); // the completion was recorded
 }
@@ -135,7 +135,7 @@ TEST_F(SocraticRun, ALinkHintShowsAHeaderAndUnlocksTheAnswer)
     hint(1).Select();
     EXPECT_EQ(run.current(), QStringLiteral("Q1"));
     EXPECT_TRUE(page().endsWith(QStringLiteral("Table(4 points)\nTable"))) << page().toStdString();
-    EXPECT_EQ(p().State, waitinginput);
+    EXPECT_EQ(p().Run().State, waitinginput);
     ASSERT_TRUE(run.edit(QStringLiteral("A1")));
     EXPECT_FALSE(run.edit(QStringLiteral("A1"))->isReadOnly());
     EXPECT_EQ(p().GetSocraticScore(), 96);
@@ -153,7 +153,7 @@ TEST_F(SocraticRun, AChainThatComesBackStops)
     EXPECT_EQ(text.count(QStringLiteral("C1")), 1) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("C2")), 1) << text.toStdString();
     // Not the solution: the problem is not complete.
-    EXPECT_NE(p().State, complete);
+    EXPECT_NE(p().Run().State, complete);
 }
 
 TEST_F(SocraticRun, HomeworkReplaysTheStoredChoices)
@@ -178,8 +178,8 @@ TEST_F(SocraticRun, HomeworkReplaysTheStoredChoices)
     EXPECT_EQ(again.shown.frameText(0), before);
     EXPECT_EQ(again.problem().GetSocraticScore(), p().GetSocraticScore());
     EXPECT_EQ(*again.problem().SocraticChoices, *p().SocraticChoices);
-    EXPECT_TRUE(again.problem().Attempted);
-    EXPECT_FALSE(again.problem().Replaying);
+    EXPECT_TRUE(again.problem().Run().Attempted);
+    EXPECT_FALSE(again.problem().Run().Replaying);
 }
 
 TEST_F(SocraticRun, AStoredHintThatIsGoneStopsTheReplay)
@@ -194,7 +194,7 @@ TEST_F(SocraticRun, AStoredHintThatIsGoneStopsTheReplay)
     // The replay stopped before HQ.
     EXPECT_EQ(run.current(), QStringLiteral("Q1"));
     EXPECT_EQ(p().ShownHints.size(), 1u);
-    EXPECT_FALSE(p().Replaying);
+    EXPECT_FALSE(p().Run().Replaying);
 }
 
 TEST_F(SocraticRun, PrintingRendersTheStepsAndHintsReached)
@@ -207,7 +207,7 @@ TEST_F(SocraticRun, PrintingRendersTheStepsAndHintsReached)
     const QString shown = page();
     const QStringList choices = *p().SocraticChoices;
     const auto hints = p().ShownHints.size();
-    const int points = p().SocMaxPoints;
+    const int points = p().Run().SocMaxPoints;
 
     RichView view(p().SharedStyleSheet());
     p().Printing = true;
@@ -216,10 +216,10 @@ TEST_F(SocraticRun, PrintingRendersTheStepsAndHintsReached)
     EXPECT_EQ(DocumentPlainText(view.document()), shown);
     // The run is where it was.
     EXPECT_EQ(run.current(), QStringLiteral("Mid"));
-    EXPECT_EQ(p().State, paused);
+    EXPECT_EQ(p().Run().State, paused);
     EXPECT_EQ(*p().SocraticChoices, choices);
     EXPECT_EQ(p().ShownHints.size(), hints);
-    EXPECT_EQ(p().SocMaxPoints, points);
+    EXPECT_EQ(p().Run().SocMaxPoints, points);
 
     // Everything past the stops with RenderAllSocratic and no choices.
     p().SocraticChoices.reset();

@@ -4,8 +4,8 @@
 #include "FlowTestSupport.h"
 
 #include "engine/ZynControlInfo.h"
-#include "engine/ZynEqEditorField.h"
-#include "engine/ZynInputField.h"
+#include "objects/ZynEqEditorField.h"
+#include "objects/ZynInputField.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynPopupMsg.h"
@@ -116,7 +116,7 @@ public:
     // The problem counts the try, then the object manager checks.
     bool check()
     {
-        ++problem.Tries;
+        problem.CountTry();
         return manager().CheckAnswers();
     }
 
@@ -186,8 +186,8 @@ TEST(StepCheck, TriesByProblemTypeEndInTheFinalSummary)
         EXPECT_EQ(step.editor("S1").GetText(), QStringLiteral("5"));
         EXPECT_EQ(step.editor("S1").Color(), step.problem.AnsweredColor);
         EXPECT_TRUE(step.editor("S1").MarkedWrong());
-        EXPECT_TRUE(step.problem.AnswersShown);
-        EXPECT_FALSE(step.problem.AllCorrect);
+        EXPECT_TRUE(step.problem.Run().AnswersShown);
+        EXPECT_FALSE(step.problem.Run().AllCorrect);
     }
 }
 
@@ -273,7 +273,7 @@ TEST(StepCheck, SocraticExercisesLeadToTheHints)
         EXPECT_TRUE(step.field("S1").Finished);
         ASSERT_NE(step.manager().SavedSocraticInfos(), nullptr);
         EXPECT_EQ(step.manager().SavedSocraticInfos()->size(), 1u);
-        EXPECT_FALSE(step.problem.AnswersShown);
+        EXPECT_FALSE(step.problem.Run().AnswersShown);
     }
     {
         // One try: the sentence is final and the chain starts after it.
@@ -363,7 +363,7 @@ TEST(StepCheck, NeedHelpLeavesTheStepOpenAndAsksForTheDetour)
         EXPECT_EQ(step.problem.Controller->DetourCount(), 0) << "not started inside the check";
         EXPECT_FALSE(step.field("S1").Finished);
         EXPECT_FALSE(step.editor("S1").ReadOnly());
-        EXPECT_FALSE(step.problem.AllCorrect);
+        EXPECT_FALSE(step.problem.Run().AllCorrect);
     }
 }
 
@@ -399,12 +399,11 @@ TEST(StepCheck, StoringClearingAndTheSocraticRecords)
     ASSERT_TRUE(step.manager().SavedSocraticInfos());
     EXPECT_EQ(step.manager().SavedSocraticInfos()->size(), 2u);
     // ...which come back, unlocked with a fresh count of tries and the answers kept.
-    step.problem.Tries = 2;
-    step.problem.State = waitinghint;
+    runFrom(step.problem, [&](TZynRunState &r) { r.Tries = 2; r.State = waitinghint; });
     step.manager().RestoreSocratic();
-    EXPECT_EQ(step.problem.Tries, 0);
-    EXPECT_EQ(step.problem.State, waitinginput);
-    EXPECT_TRUE(step.problem.CurrentStep->HasInput);
+    EXPECT_EQ(step.problem.Run().Tries, 0);
+    EXPECT_EQ(step.problem.Run().State, waitinginput);
+    EXPECT_TRUE(step.problem.Run().CurrentStep->HasInput);
     EXPECT_TRUE(step.manager().SavedSocraticInfos()->empty());
     EXPECT_FALSE(step.field("A").Finished);
     EXPECT_FALSE(step.editor("A").ReadOnly());
@@ -556,7 +555,7 @@ TEST(AnswerFieldControls, TheInputMarkerFollowsTheFocusedEditor)
     marker->resize(8, 10);
     marker->hide();
     step.problem.InputMarker = marker;
-    step.problem.State = waitinginput;
+    runFrom(step.problem, [&](TZynRunState &r) { r.State = waitinginput; });
     step.host.show();
     QApplication::setActiveWindow(&step.host);
     step.editor("B").setFocus();
@@ -571,7 +570,7 @@ TEST(AnswerFieldControls, TheInputMarkerFollowsTheFocusedEditor)
     EXPECT_EQ(marker->y(), middle - marker->height() / 2);
 
     // Not waiting for input: hidden.
-    step.problem.State = paused;
+    runFrom(step.problem, [&](TZynRunState &r) { r.State = paused; });
     step.problem.UpdateInputMarker();
     EXPECT_FALSE(marker->isVisible());
 }

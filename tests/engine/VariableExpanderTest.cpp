@@ -1,5 +1,5 @@
 #include "engine/ZynVariableExpander.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "support/TestSupport.h"
 
 #include <QMap>

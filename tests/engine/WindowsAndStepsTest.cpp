@@ -201,9 +201,9 @@ TEST(WindowsAndSteps, RemovingAStepForgetsItEverywhere)
     TZynProblem &p = shown.problem;
     TZynStep *d1 = p.FindStep(QStringLiteral("D1"));
     p.StartDetour(QStringLiteral("S1"));
-    ASSERT_EQ(p.CurrentStep, p.FindStep(QStringLiteral("D2")));
-    p.WindowManager->RemoveStep(p.CurrentStep);
-    EXPECT_EQ(p.CurrentStep, nullptr);
+    ASSERT_EQ(p.Run().CurrentStep, p.FindStep(QStringLiteral("D2")));
+    p.WindowManager->RemoveStep(p.Run().CurrentStep);
+    EXPECT_EQ(p.Run().CurrentStep, nullptr);
     EXPECT_EQ(p.FindStep(QStringLiteral("D2")), nullptr);
     // The first detour step of the name goes from the detour.
     const TZynDetour *detour = p.FindStep(QStringLiteral("S1"))->Detour();

@@ -13,7 +13,7 @@
 #include "equation/KivEqSuperScript.h"
 #include "equation/KivEqText.h"
 #include "equation/KivEqUtils.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/FontMetrics.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "MarkupTestSupport.h"
 #include "equation/KivEqParserScanner.h"
-#include "platform/Win1252.h"
+#include "utils/Win1252.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -12,7 +12,7 @@
 #include "equation/KivEqSum.h"
 #include "equation/KivEqSymbolW.h"
 #include "equation/KivEqText.h"
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/FontMetrics.h"
 
 #include <memory>

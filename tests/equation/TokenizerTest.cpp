@@ -1,6 +1,6 @@
 #include "EqTestSupport.h"
 #include "equation/KivEqTextParser.h"
-#include "platform/Win1252.h"
+#include "utils/Win1252.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

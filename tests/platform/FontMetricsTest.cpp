@@ -1,7 +1,7 @@
 #include "platform/Font.h"
 #include "platform/FontMetrics.h"
 #include "platform/SymbolFont.h"
-#include "platform/Win1252.h"
+#include "utils/Win1252.h"
 #include "support/TestSupport.h"
 
 #include <QFont>

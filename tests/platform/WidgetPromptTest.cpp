@@ -1,6 +1,6 @@
 // The graphical prompt runs a library window with its own event loop until
 // the window closes, and gives back the window's result.
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "platform/WidgetPrompt.h"
 
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "platform/Error.h"
+#include "utils/Error.h"
 #include "utils/KivStrUtils.h"
 
 #include "support/TestSupport.h"

@@ -1,0 +1,299 @@
+#include "objects/ZynConstraint.h"
+
+#include "answer/ZynConstraintException.h"
+#include "engine/ZynAttrReaders.h"
+#include "engine/ZynProblem.h"
+#include "platform/XmlDocument.h"
+
+namespace {
+
+const QStringList &limitWords()
+{
+    static const QStringList words = {QStringLiteral("gt"), QStringLiteral("ge"), QStringLiteral("lt"),
+                                      QStringLiteral("le")};
+    return words;
+}
+
+bool isBlank(const QString &S)
+{
+    return S.trimmed().isEmpty();
+}
+
+// The texts of the "expr" children of an element, in order.
+QStringList exprTexts(const XmlNode &Element)
+{
+    QStringList texts;
+    for (const XmlNode &child : Element.childElements())
+        if (child.nameIs("expr"))
+            texts.append(child.text());
+    return texts;
+}
+
+void reportUnknown(TZynProblem *Problem, const XmlNode &Node)
+{
+    if (Problem)
+        Problem->ReportUnknownNode(Node);
+}
+
+QString joinTexts(const std::vector<std::unique_ptr<TZynExpression>> &Items, const QString &Separator)
+{
+    QStringList texts;
+    for (const auto &item : Items)
+        texts.append(item->Text());
+    return texts.join(Separator);
+}
+
+void appendItems(XmlNode &Element, const char *Name, const std::vector<std::unique_ptr<TZynExpression>> &Items)
+{
+    if (Items.empty())
+        return;
+    XmlNode list = Element.appendElement(QLatin1String(Name));
+    for (const auto &item : Items)
+        list.appendElement(QStringLiteral("expr")).appendText(item->Text());
+}
+
+} // namespace
+
+std::unique_ptr<TZynExpression> MakeConstraintExpression(TZynProblem *Problem, const QString &Text, bool Raw)
+{
+    auto e = std::make_unique<TZynExpression>(Problem, Text);
+    e->EmptyAsZero = true;
+    e->RawMathValues = Raw;
+    return e;
+}
+
+// --- TZynConstraintLimit ----------------------------------------------------
+
+TZynConstraintLimit::TZynConstraintLimit(TZynProblem *Problem, TZynLimitType Type, const QString &Text)
+    : LimitType(Type), Expression(Problem, Text)
+{
+    Expression.EmptyAsZero = true;
+}
+
+QString TZynConstraintLimit::Operator() const
+{
+    switch (LimitType) {
+    case zltGT: return QStringLiteral(">");
+    case zltGE: return QStringLiteral(">=");
+    case zltLT: return QStringLiteral("<");
+    case zltLE: return QStringLiteral("<=");
+    }
+    return {};
+}
+
+// --- TZynConstraint -----------------------------------------------------------
+
+TZynConstraint::TZynConstraint(TZynProblem *Problem)
+    : Condition(Problem), RelPrime(Problem), FProblem(Problem)
+{
+    Condition.EmptyAsZero = true;
+    RelPrime.EmptyAsZero = true;
+}
+
+TZynConstraint::~TZynConstraint() = default;
+
+void TZynConstraint::SetProblem(TZynProblem *Problem)
+{
+    FProblem = Problem;
+    Condition.SetProblem(Problem);
+    RelPrime.SetProblem(Problem);
+    for (auto &l : Limits)
+        l->Expression.SetProblem(Problem);
+    for (auto &e : Inclusions)
+        e->SetProblem(Problem);
+    for (auto &e : Exclusions)
+        e->SetProblem(Problem);
+}
+
+std::unique_ptr<TZynExpression> TZynConstraint::MakeItem(const QString &Text) const
+{
+    return MakeConstraintExpression(FProblem, Text, Raw);
+}
+
+void TZynConstraint::AddLimit(TZynLimitType Type, const QString &Text)
+{
+    Limits.push_back(std::make_unique<TZynConstraintLimit>(FProblem, Type, Text));
+}
+
+void TZynConstraint::AddInclusion(const QString &Text)
+{
+    Inclusions.push_back(MakeItem(Text));
+}
+
+void TZynConstraint::AddExclusion(const QString &Text)
+{
+    Exclusions.push_back(MakeItem(Text));
+}
+
+bool TZynConstraint::IsEmpty() const
+{
+    return Limits.empty() && Inclusions.empty() && Exclusions.empty() && !Prime && isBlank(RelPrime.Text());
+}
+
+void TZynConstraint::LoadFromXML(const XmlNode &Element)
+{
+    Prime = AttrToBool(Element.attribute(QStringLiteral("prime")), false);
+    for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
+        if (!n.isElement()) {
+            reportUnknown(FProblem, n);
+            continue;
+        }
+        if (n.nameIs("cond")) {
+            Condition.SetText(n.text());
+        } else if (n.nameIs("rprime")) {
+            RelPrime.SetText(n.text());
+        } else if (n.nameIs("limits")) {
+            for (const XmlNode &limit : n.childElements()) {
+                if (!limit.nameIs("limit"))
+                    continue;
+                const QString type = limit.attribute(QStringLiteral("type"));
+                const int index = AttrToIndex(type, limitWords(), -1);
+                if (index < 0)
+                    throw TZynConstraintException(QStringLiteral("Invalid type <%1> for limit constraint").arg(type));
+                AddLimit(TZynLimitType(index), limit.text());
+            }
+        } else if (n.nameIs("incl")) {
+            for (const QString &t : exprTexts(n))
+                AddInclusion(t);
+        } else if (n.nameIs("excl")) {
+            for (const QString &t : exprTexts(n))
+                AddExclusion(t);
+        } else if (n.nameIs("cvalue")) {
+            // The older form: one element per kind of entry.
+            static const QStringList kinds = {QStringLiteral("cond"), QStringLiteral("eq"), QStringLiteral("ne"),
+                                              QStringLiteral("lt"),   QStringLiteral("le"), QStringLiteral("gt"),
+                                              QStringLiteral("ge")};
+            const QString type = n.attribute(QStringLiteral("type"));
+            const int kind = AttrToIndex(type, kinds, -1);
+            if (kind < 0)
+                throw TZynConstraintException(QStringLiteral("Invalid type <%1> for constraint").arg(type));
+            for (const QString &t : exprTexts(n)) {
+                switch (kind) {
+                case 0: Condition.SetText(t); break;
+                case 1: AddInclusion(t); break;
+                case 2: AddExclusion(t); break;
+                case 3: AddLimit(zltLT, t); break;
+                case 4: AddLimit(zltLE, t); break;
+                case 5: AddLimit(zltGT, t); break;
+                default: AddLimit(zltGE, t); break;
+                }
+            }
+        }
+    }
+}
+
+void TZynConstraint::SaveToXML(XmlNode &Element) const
+{
+    if (Prime)
+        Element.setAttribute(QStringLiteral("prime"), QStringLiteral("1"));
+    if (!isBlank(Condition.Text()))
+        Element.appendElement(QStringLiteral("cond")).appendText(Condition.Text());
+    if (!isBlank(RelPrime.Text()))
+        Element.appendElement(QStringLiteral("rprime")).appendText(RelPrime.Text());
+    if (!Limits.empty()) {
+        XmlNode limits = Element.appendElement(QStringLiteral("limits"));
+        for (const auto &l : Limits) {
+            XmlNode limit = limits.appendElement(QStringLiteral("limit"));
+            limit.setAttribute(QStringLiteral("type"), limitWords().at(l->LimitType));
+            limit.appendText(l->Expression.Text());
+        }
+    }
+    appendItems(Element, "incl", Inclusions);
+    appendItems(Element, "excl", Exclusions);
+}
+
+bool TZynConstraint::IsConditionTrue()
+{
+    if (isBlank(Condition.Text()))
+        return true;
+    try {
+        return Condition.Evaluate().ToBool();
+    } catch (const TarnwellError &e) {
+        throw TarnwellError(QStringLiteral("Constraint conditional error: ") + e.message());
+    }
+}
+
+bool TZynConstraint::IsRandom() const
+{
+    return !(Inclusions.size() == 1 && Limits.empty() && isBlank(RelPrime.Text()) && !Prime);
+}
+
+QString TZynConstraint::GetText() const
+{
+    QString text;
+    auto separate = [&text] {
+        if (!text.isEmpty())
+            text += QStringLiteral(", ");
+    };
+    if (!isBlank(Condition.Text()))
+        text = QStringLiteral("?(") + Condition.Text() + QStringLiteral(") ");
+    if (!Limits.empty()) {
+        separate();
+        QStringList parts;
+        for (const auto &l : Limits)
+            parts.append(l->Operator() + l->Expression.Text());
+        text += parts.join(QStringLiteral(", "));
+    }
+    auto set = [&](const char *Op, const std::vector<std::unique_ptr<TZynExpression>> &Items) {
+        if (Items.empty())
+            return;
+        separate();
+        const QString items = joinTexts(Items, QStringLiteral(","));
+        text += QLatin1String(Op) + (Items.size() >= 2 ? QLatin1Char('[') + items + QLatin1Char(']') : items);
+    };
+    set("=", Inclusions);
+    set("<>", Exclusions);
+    if (Prime) {
+        separate();
+        text += QStringLiteral("Prime");
+    }
+    if (!isBlank(RelPrime.Text())) {
+        separate();
+        text += QStringLiteral("RPrime[") + RelPrime.Text() + QLatin1Char(']');
+    }
+    return text;
+}
+
+// --- TZynInitialValues --------------------------------------------------------
+
+TZynInitialValues::TZynInitialValues(TZynProblem *Problem)
+    : FProblem(Problem)
+{
+}
+
+TZynInitialValues::~TZynInitialValues() = default;
+
+void TZynInitialValues::SetProblem(TZynProblem *Problem)
+{
+    FProblem = Problem;
+    for (auto &e : FItems)
+        e->SetProblem(Problem);
+}
+
+TZynExpression &TZynInitialValues::Item(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw RangeError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    return *FItems[std::size_t(Index)];
+}
+
+void TZynInitialValues::Add(const QString &Text)
+{
+    FItems.push_back(MakeConstraintExpression(FProblem, Text));
+}
+
+void TZynInitialValues::LoadFromXML(const XmlNode &Element)
+{
+    for (const QString &t : exprTexts(Element))
+        Add(t);
+}
+
+void TZynInitialValues::SaveToXML(XmlNode &Parent) const
+{
+    appendItems(Parent, "initvalues", FItems);
+}
+
+QString TZynInitialValues::GetText() const
+{
+    return QStringLiteral("IV[") + joinTexts(FItems, QStringLiteral(",")) + QLatin1Char(']');
+}

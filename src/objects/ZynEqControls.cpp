@@ -1,0 +1,81 @@
+#include "objects/ZynEqControls.h"
+
+#include "engine/ZynProblem.h"
+#include "equation/KivEqDocument.h"
+#include "platform/Canvas.h"
+#include "platform/RichStyleSheet.h"
+#include "platform/RichView.h"
+
+#include <exception>
+
+namespace {
+
+// The descent of an editor or label; an equation that cannot be laid out
+// sits on the baseline.
+template <class TEquationWidget>
+std::optional<int> measuredDescent(const TEquationWidget &Widget)
+{
+    try {
+        return Widget.GetDescent();
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+TZynEqEditor::TZynEqEditor(QWidget *Parent) : TKivEqEditor(Parent) {}
+
+std::optional<int> TZynEqEditor::baselineDescent() const
+{
+    return measuredDescent(*this);
+}
+
+TZynEqLabel::TZynEqLabel(QWidget *Parent) : TKivEqLabel(Parent) {}
+
+std::optional<int> TZynEqLabel::baselineDescent() const
+{
+    return measuredDescent(*this);
+}
+
+void TZynEqLabel::FitContent()
+{
+    if (AutoSize())
+        resize(GetContentSize());
+}
+
+void ApplyProblemSettings(TKivEqDocument &Document, const TZynProblem *Problem)
+{
+    if (!Problem)
+        return;
+    Document.SetCurrencyType(static_cast<TKivEqCurrency>(Problem->CurrencyType));
+    Document.SetSIComma(Problem->SICommaFormatting);
+    Document.SetSICommaChar(Problem->SICommaChar);
+    Document.SetSICommaDecimal(Problem->SICommaDecimal);
+}
+
+void ApplyProblemLook(TKivEqDocument &Document, const TZynProblem *Problem)
+{
+    if (!Problem)
+        return;
+    Document.SetItalicizeVariables(Problem->ItalicVariables);
+    Pen pen = Document.EmptyBoxPen();
+    pen.Color = Problem->ActiveBorderColor;
+    Document.SetEmptyBoxPen(pen);
+    ApplyProblemSettings(Document, Problem);
+}
+
+Font ViewTextFont(QWidget *View)
+{
+    if (auto *view = qobject_cast<RichView *>(View))
+        return textStyleFont(view->richStyleSheet().textStyleAt(0));
+    return Font(QStringLiteral("Times New Roman"), 12);
+}
+
+RichView *FindRichView(QWidget *Control)
+{
+    for (QWidget *w = Control; w; w = w->parentWidget())
+        if (auto *view = qobject_cast<RichView *>(w))
+            return view;
+    return nullptr;
+}

@@ -1,0 +1,46 @@
+// The controls of an answer field in the text of a step: the live editor the
+// student types into, and the label views that show the correct answer
+// ("output") or the student's answer ("response").
+//
+// A finished field whose answer was wrong marks its editor with a small red
+// triangle in the upper right corner; outside socratic exercises, pointing at
+// such an editor shows what the student had typed ("You answered").
+#pragma once
+
+#include "objects/ZynEqControls.h"
+#include "engine/ZynResponseHint.h"
+
+#include <QPointer>
+
+class TZynInputField;
+
+class TZynEqEditorField : public TZynEqEditor {
+public:
+    // The editor of Field (which owns it; the field outlives its controls).
+    explicit TZynEqEditorField(TZynInputField *Field, QWidget *Parent = nullptr);
+    ~TZynEqEditorField() override;
+
+    TZynInputField *InputField() const { return FInputField; }
+    // The field is finished and its answer is not right.
+    bool MarkedWrong() const;
+    // The hint shown on mouse entry; null until first shown.
+    TfrmResponseHint *Rollover() const { return FRollover.data(); }
+
+    // The colour of the wrong-answer mark.
+    static constexpr int MarkRed = 191, MarkGreen = 35, MarkBlue = 36;
+
+protected:
+    void paintEvent(QPaintEvent *Event) override;
+    void enterEvent(QEnterEvent *Event) override;
+    void leaveEvent(QEvent *Event) override;
+
+private:
+    TZynInputField *FInputField = nullptr;
+    QPointer<TfrmResponseHint> FRollover;
+};
+
+// An answer field's output or response view.
+class TZynEqLabelField : public TZynEqLabel {
+public:
+    explicit TZynEqLabelField(QWidget *Parent = nullptr) : TZynEqLabel(Parent) {}
+};

@@ -1,0 +1,658 @@
+#include "objects/ZynInputField.h"
+
+#include "answer/ZynEvaluator.h"
+#include "answer/ZynExprBinary.h"
+#include "answer/ZynExprLiteral.h"
+#include "answer/ZynExprOrderedPair.h"
+#include "answer/ZynExprUnary.h"
+#include "answer/ZynExprVariable.h"
+#include "answer/ZynSolution.h"
+#include "answer/Variant.h"
+#include "engine/ZynAttrReaders.h"
+#include "engine/ZynMessage.h"
+#include "engine/ZynProblem.h"
+#include "engine/ZynResponseHint.h"
+#include "objects/ZynVariable.h"
+#include "equation/KivEqDocument.h"
+#include "utils/Error.h"
+#include "platform/XmlDocument.h"
+#include "utils/KivMath.h"
+#include "utils/KivStrUtils.h"
+
+#include <cmath>
+
+namespace {
+
+QStringList RuleNames()
+{
+    QStringList names;
+    for (int i = 0; i < ZynAnswerRuleCount; ++i)
+        names.append(ZynAnswerRuleName(i));
+    return names;
+}
+
+QStringList CommaNumberNames()
+{
+    QStringList names;
+    for (int i = 0; i < ZynCommaNumberCount; ++i)
+        names.append(ZynCommaNumberName(i));
+    return names;
+}
+
+bool NameIs(const QString &Name, const char *Text)
+{
+    return Name.compare(QLatin1String(Text), Qt::CaseInsensitive) == 0;
+}
+
+// Clears the self-reference guard however the property read ends.
+class TEvaluatingGuard {
+public:
+    explicit TEvaluatingGuard(bool &Flag) : FFlag(Flag) { FFlag = true; }
+    ~TEvaluatingGuard() { FFlag = false; }
+    TEvaluatingGuard(const TEvaluatingGuard &) = delete;
+    TEvaluatingGuard &operator=(const TEvaluatingGuard &) = delete;
+
+private:
+    bool &FFlag;
+};
+
+} // namespace
+
+TZynInputField::TZynInputField(TZynObjectHolder *Owner) : TZynNamedObject(Owner)
+{
+    TypeName = QStringLiteral("field");
+}
+
+TZynInputField::~TZynInputField() = default;
+
+void TZynInputField::SetProblem(TZynProblem *Problem)
+{
+    TZynNamedObject::SetProblem(Problem);
+    for (const auto &m : FMsgWrongList)
+        m->SetProblem(Problem);
+    if (FMsgRight)
+        FMsgRight->SetProblem(Problem);
+    if (FDefMsgWrong)
+        FDefMsgWrong->SetProblem(Problem);
+    for (const auto &s : FSolutions)
+        s->SetProblem(Problem);
+}
+
+QString TZynInputField::GetOutputMarkup()
+{
+    return QStringLiteral("<control br=\"0\" data=\"name='") + Name() + QStringLiteral(".output'\"/>");
+}
+
+QString TZynInputField::GetResponseMarkup()
+{
+    return QStringLiteral("<control br=\"0\" data=\"name='") + Name() + QStringLiteral(".response'\"/>");
+}
+
+void TZynInputField::RenameStepReferences(const QString &OldName, const QString &NewName)
+{
+    if (FMsgRight)
+        FMsgRight->RenameStep(OldName, NewName);
+    if (FDefMsgWrong)
+        FDefMsgWrong->RenameStep(OldName, NewName);
+    for (const auto &m : FMsgWrongList)
+        m->RenameStep(OldName, NewName);
+}
+
+void TZynInputField::LoadFromXML(const XmlNode &Element)
+{
+    TZynNamedObject::LoadFromXML(Element);
+    Format = Element.attribute(QStringLiteral("format"));
+    Tol = Element.attribute(QStringLiteral("tol"));
+    DispAns = Element.attribute(QStringLiteral("dispans"));
+    MaxTries = AttrToInt(Element.attribute(QStringLiteral("maxtries")), 0);
+    Rule = TZynAnswerRule(AttrToIndex(Element.attribute(QStringLiteral("rule")), RuleNames(), arAnyForm));
+    CommaNumber = TZynCommaNumber(
+        AttrToIndex(Element.attribute(QStringLiteral("commanumber")), CommaNumberNames(), cnAllowed));
+    AllSolutions = AttrToBool(Element.attribute(QStringLiteral("allsolutions")), false);
+    EnforceFormatting = AttrToBool(Element.attribute(QStringLiteral("enforceformatting")), false);
+    OrderedPairs = AttrToBool(Element.attribute(QStringLiteral("orderedpairs")), false);
+    NoFunc = AttrToBool(Element.attribute(QStringLiteral("nofunc")), false);
+    IgnoreSpaces = AttrToBool(Element.attribute(QStringLiteral("ignorespaces")), true);
+    IgnoreCase = AttrToBool(Element.attribute(QStringLiteral("ignorecase")), true);
+
+    TZynProblem *problem = Problem();
+    const auto reportUnknown = [problem](const XmlNode &node) {
+        if (problem)
+            problem->ReportUnknownNode(node);
+    };
+    for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
+        if (!n.isElement()) {
+            reportUnknown(n);
+        } else if (n.nameIs("solution")) {
+            auto solution = std::make_unique<TZynSolution>(problem);
+            solution->LoadFromXML(n, reportUnknown);
+            FSolutions.push_back(std::move(solution));
+        } else if (n.nameIs("msgright")) {
+            GetMsgRight()->LoadFromXML(n);
+        } else if (n.nameIs("defmsgwrong")) {
+            GetDefMsgWrong()->LoadFromXML(n);
+        } else if (n.nameIs("msgwrong")) {
+            std::unique_ptr<TZynMessage> message = CreateMessage();
+            message->LoadFromXML(n);
+            FMsgWrongList.push_back(std::move(message));
+        }
+    }
+    // Without solutions no answer can be right; the author must hear of it.
+    if (FSolutions.empty() && problem)
+        problem->Messages.append(QStringLiteral("[Warning] Answer field %1 has no solutions.").arg(Name()));
+}
+
+void TZynInputField::SaveToXML(XmlNode &Element)
+{
+    TZynNamedObject::SaveToXML(Element);
+    Element.setAttribute(QStringLiteral("format"), Format);
+    if (MaxTries > 0)
+        Element.setAttribute(QStringLiteral("maxtries"), QString::number(MaxTries));
+    if (!Tol.isEmpty())
+        Element.setAttribute(QStringLiteral("tol"), Tol);
+    if (EnforceFormatting)
+        Element.setAttribute(QStringLiteral("enforceformatting"), QStringLiteral("1"));
+    Element.setAttribute(QStringLiteral("rule"), ZynAnswerRuleName(Rule));
+    if (CommaNumber != cnAllowed)
+        Element.setAttribute(QStringLiteral("commanumber"), ZynCommaNumberName(CommaNumber));
+    if (AllSolutions)
+        Element.setAttribute(QStringLiteral("allsolutions"), QStringLiteral("1"));
+    if (OrderedPairs)
+        Element.setAttribute(QStringLiteral("orderedpairs"), QStringLiteral("1"));
+    if (NoFunc)
+        Element.setAttribute(QStringLiteral("nofunc"), QStringLiteral("1"));
+    if (!IgnoreCase)
+        Element.setAttribute(QStringLiteral("ignorecase"), QStringLiteral("no"));
+    if (!IgnoreSpaces)
+        Element.setAttribute(QStringLiteral("ignorespaces"), QStringLiteral("no"));
+    if (!DispAns.trimmed().isEmpty())
+        Element.setAttribute(QStringLiteral("dispans"), DispAns.trimmed());
+    for (const auto &s : FSolutions) {
+        XmlNode solution = Element.appendElement(QStringLiteral("solution"));
+        s->SaveToXML(solution);
+    }
+    if (FMsgRight && FMsgRight->GetStepCount() > 0) {
+        XmlNode e = Element.appendElement(QStringLiteral("msgright"));
+        FMsgRight->SaveToXML(e);
+    }
+    if (FDefMsgWrong && FDefMsgWrong->GetStepCount() > 0) {
+        XmlNode e = Element.appendElement(QStringLiteral("defmsgwrong"));
+        FDefMsgWrong->SaveToXML(e);
+    }
+    for (const auto &m : FMsgWrongList) {
+        XmlNode e = Element.appendElement(QStringLiteral("msgwrong"));
+        m->SaveToXML(e);
+    }
+}
+
+void TZynInputField::Clear()
+{
+    TZynNamedObject::Clear();
+    FSolutions.clear();
+    FMsgWrongList.clear();
+    FMsgRight.reset();
+    FDefMsgWrong.reset();
+}
+
+void TZynInputField::Reset()
+{
+    Finished = false;
+    Correct = false;
+    ResponseStored = false;
+    Response.clear();
+}
+
+int TZynInputField::GetMaxTries()
+{
+    return MaxTries > 0 ? MaxTries : GetDefaultMaxTries();
+}
+
+std::unique_ptr<TZynMessage> TZynInputField::CreateMessage()
+{
+    return std::make_unique<TZynMessage>(Problem());
+}
+
+void TZynInputField::AddSolution(const QString &Text)
+{
+    FSolutions.push_back(std::make_unique<TZynSolution>(Problem(), Text));
+}
+
+TZynMessage *TZynInputField::GetMsgRight()
+{
+    if (!FMsgRight) {
+        FMsgRight = CreateMessage();
+        FMsgRight->CorrectKind = true;
+    }
+    return FMsgRight.get();
+}
+
+TZynMessage *TZynInputField::GetDefMsgWrong()
+{
+    if (!FDefMsgWrong)
+        FDefMsgWrong = CreateMessage();
+    return FDefMsgWrong.get();
+}
+
+bool TZynInputField::ShowWrongMessage(bool Final, int &Result)
+{
+    Result = 0;
+    // A message without steps would show nothing: it is no feedback.
+    for (const auto &m : FMsgWrongList) {
+        if (m->Applies()) {
+            Result = m->Show(Final);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TZynInputField::ShowWrongMessage(TZynControlInfo &, bool Final, int &Result)
+{
+    if (ShowWrongMessage(Final, Result))
+        return true;
+    if (FDefMsgWrong && FDefMsgWrong->GetStepCount() > 0) {
+        Result = FDefMsgWrong->Show(Final);
+        return true;
+    }
+    return false;
+}
+
+bool TZynInputField::ShowRightMessage(TZynControlInfo &)
+{
+    if (FMsgRight && FMsgRight->GetStepCount() > 0) {
+        FMsgRight->Show(true);
+        return true;
+    }
+    return false;
+}
+
+XmlNode TZynInputField::SaveReviewData(XmlNode &Parent)
+{
+    XmlNode data = Parent.appendElement(QStringLiteral("data"));
+    data.setAttribute(QStringLiteral("value"), Response);
+    return data;
+}
+
+void TZynInputField::LoadReviewData(const XmlNode &Element)
+{
+    Response = Element.attribute(QStringLiteral("value"));
+}
+
+QString TZynInputField::ExpandText(const QString &Text)
+{
+    TZynProblem *problem = Problem();
+    return problem ? problem->ExpandText(Text) : Text;
+}
+
+QString TZynInputField::GetSolutionsText(bool Expand)
+{
+    QStringList texts;
+    for (const auto &s : FSolutions) {
+        QString text = s->Text();
+        if (Expand) {
+            try {
+                text = ExpandText(text);
+            } catch (const TarnwellError &) {
+                // The inspector shows the text as written.
+            }
+        }
+        texts.append(text);
+    }
+    return texts.join(QStringLiteral("\r\n"));
+}
+
+QString TZynInputField::GetInputText() const
+{
+    return AllSolutions ? QLatin1Char('[') + Response + QLatin1Char(']') : Response;
+}
+
+QString TZynInputField::GetFormat(int Index)
+{
+    if (!Format.isEmpty())
+        return Format;
+    // A solution that names a variable alone is shown as the variable shows.
+    if (Index < 0 || Index >= GetSolutionCount())
+        return {};
+    try {
+        const auto *reference = dynamic_cast<const TZynExprVariable *>(FSolutions[std::size_t(Index)]->Tree());
+        // A property of a variable ("V1.x") is not the variable itself.
+        if (!reference || !Problem() || reference->Name().contains(QLatin1Char('.')))
+            return {};
+        if (auto *variable = dynamic_cast<TZynVariable *>(Problem()->FindObject(reference->Name())))
+            return variable->GetDisplayFormat();
+    } catch (const TarnwellError &) {
+    }
+    return {};
+}
+
+double TZynInputField::GetToleranceValue()
+{
+    try {
+        TZynExpression expression = TZynExpression::CreateExpanded(Problem());
+        expression.SetText(Tol);
+        return expression.Evaluate().ToDouble();
+    } catch (const TarnwellError &) {
+        return 0;
+    }
+}
+
+int TZynInputField::CheckResponse(const QString &Markup)
+{
+    // The document as the field's editor would hold it: functions read
+    // unless the field says otherwise, and measured (brackets pair up then).
+    TKivEqDocument document;
+    document.SetInterpretFunctions(!NoFunc);
+    try {
+        document.SetText(Markup.trimmed());
+        document.GetMetrics();
+    } catch (const TarnwellError &) {
+        // Markup no editor would make: never right.
+        Response = Markup.trimmed();
+        ResponseStored = true;
+        CheckMessage.clear();
+        Correct = false;
+        Score = 0;
+        return zynWrong;
+    }
+    return CheckEditorResponse(document, Markup);
+}
+
+int TZynInputField::CheckEditorResponse(const TKivEqDocument &Editor, const QString &Markup)
+{
+    CheckMessage.clear();
+    TZynProblem *problem = Problem();
+    if (!problem || problem->CanTakeInput())
+        Response = Markup.trimmed();
+    ResponseStored = true;
+    int result;
+    if (Response.isEmpty())
+        result = zynNothingEntered;
+    else if (Rule == arText)
+        result = CheckText();
+    else
+        result = CheckWithEvaluator(Editor);
+    // The author previewing the problem is told why no answer is right.
+    if (result == zynWrong && FSolutions.empty() && problem && problem->Preview) {
+        CheckMessage = QStringLiteral("Answer field %1 has no solutions.").arg(Name());
+        result = zynWrongExplained;
+    }
+    Correct = result == zynRight;
+    Score = Correct ? GetPoints() : 0;
+    return result;
+}
+
+int TZynInputField::CheckWithEvaluator(const TKivEqDocument &Editor)
+{
+    if (Editor.GetCount() == 0)
+        return zynNothingEntered;
+    if (!Editor.IsComplete())
+        return zynIncomplete;
+    if (!Editor.IsBalanced())
+        return zynUnreadable;
+    // The evaluator calls an empty answer list right; a field without
+    // solutions must not tell the student a wrong answer is right.
+    if (FSolutions.empty())
+        return zynWrong;
+
+    TZynEvaluator evaluator(Problem());
+    evaluator.Response = Response;
+    evaluator.Rule = Rule;
+    evaluator.CommaNumber = CommaNumber;
+    evaluator.OrderedPairs = OrderedPairs;
+    evaluator.AllSolutions = AllSolutions;
+    if (Rule == arNumeric) {
+        if (!Tol.isEmpty())
+            evaluator.Tolerance = GetToleranceValue();
+        evaluator.Format = GetFormat(0);
+        evaluator.EnforceFormatting = EnforceFormatting;
+    }
+    for (int i = 0; i < GetSolutionCount(); ++i) {
+        QString text = FSolutions[std::size_t(i)]->Text();
+        try {
+            text = ExpandText(text);
+        } catch (const TarnwellError &) {
+            // The evaluator reports the unexpanded text as unreadable.
+        }
+        evaluator.AddAnswer(text, GetFormat(i));
+    }
+    switch (evaluator.Check()) {
+    case TZynEvaluator::resCorrect:
+        return zynRight;
+    case TZynEvaluator::resBadForm:
+        CheckMessage = evaluator.Message();
+        return zynWrongForm;
+    case TZynEvaluator::resExplained:
+        CheckMessage = evaluator.Message();
+        return zynWrongExplained;
+    default:
+        // Incorrect or unreadable: the parse message is not for the student.
+        return zynWrong;
+    }
+}
+
+QString TZynInputField::TextCompareForm(const QString &Text) const
+{
+    QString t = EscapeMarkupText(Text).trimmed();
+    if (IgnoreSpaces)
+        t.remove(QLatin1Char(' '));
+    return t;
+}
+
+int TZynInputField::CheckText()
+{
+    const Qt::CaseSensitivity cs = IgnoreCase ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    QStringList solutions;
+    try {
+        for (const auto &s : FSolutions)
+            solutions.append(TextCompareForm(s->Evaluate().ToString()));
+    } catch (const TarnwellError &e) {
+        if (TZynProblem *problem = Problem())
+            problem->DebugLog(e.message());
+        return zynWrong;
+    }
+    if (solutions.isEmpty())
+        return zynWrong;
+    if (!AllSolutions) {
+        const QString response = TextCompareForm(Response);
+        for (const QString &s : solutions)
+            if (response.compare(s, cs) == 0)
+                return zynRight;
+        return zynWrong;
+    }
+    QStringList items;
+    for (const QString &item : Response.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        items.append(TextCompareForm(item));
+    if (items.size() != solutions.size())
+        return zynWrong;
+    for (const QString &s : solutions) {
+        int found = -1;
+        for (int i = 0; i < items.size() && found < 0; ++i)
+            if (items[i].compare(s, cs) == 0)
+                found = i;
+        if (found < 0)
+            return zynWrong;
+        items.removeAt(found);
+    }
+    return zynRight;
+}
+
+bool TZynInputField::HasProperty(const QString &Name)
+{
+    return Name.isEmpty() || NameIs(Name, "response") || NameIs(Name, "output") || NameIs(Name, "correct")
+        || NameIs(Name, "incorrect");
+}
+
+Variant TZynInputField::ResponseValue(bool AsValueText)
+{
+    if (!ResponseStored)
+        return Variant(Name() + QStringLiteral(".response"));
+    if (Rule == arText)
+        return Variant(Response);
+    TZynExpression expression(Problem(), GetInputText());
+    return AsValueText ? expression.GetValueText() : expression.Evaluate();
+}
+
+QString TZynInputField::GetSolutionDisplayText(int Index)
+{
+    if (Index < 0 || Index >= GetSolutionCount())
+        return {};
+    TZynProblem *problem = Problem();
+    const QString t = ExpandText(FSolutions[std::size_t(Index)]->Text());
+    if (Rule == arText)
+        return Dequote(t);
+    QString m;
+    try {
+        TZynExpression expression(problem, t);
+        if (Rule == arReducedNum)
+            m = ReducedDisplay(expression.Tree());
+        if (m.isEmpty())
+            m = expression.GetMarkup();
+    } catch (const TarnwellError &e) {
+        m = QStringLiteral("Error parsing: ") + t;
+        if (problem) {
+            problem->DebugLog(m);
+            problem->DebugLog(e.message());
+        }
+    }
+    if (Rule != arNumeric)
+        return m;
+    try {
+        if (Format.trimmed().isEmpty()) {
+            bool number = true;
+            try {
+                if (problem)
+                    problem->ParseNumber(m);
+                else
+                    number = false;
+            } catch (const TarnwellError &) {
+                number = false;
+            }
+            if (number)
+                return m;
+        }
+        const double x = FSolutions[std::size_t(Index)]->Evaluate().ToDouble();
+        if (!Format.trimmed().isEmpty() && problem)
+            return problem->FormatNumber(Format, x);
+        return QString::number(x, 'g', 15);
+    } catch (const TarnwellError &e) {
+        if (problem)
+            problem->DebugLog(QStringLiteral("Error converting solution to formatted value:") + e.message());
+        return QStringLiteral("!!ERROR");
+    }
+}
+
+QString TZynInputField::FormatReducedValue(double Value)
+{
+    TZynProblem *problem = Problem();
+    const QString format = Format.trimmed();
+    if (!format.isEmpty() && problem)
+        return problem->FormatNumber(format, Value);
+    if (format.isEmpty() && std::fabs(Value - std::nearbyint(Value)) <= 1e-6 && problem)
+        return problem->FormatNumber(QStringLiteral("#"), Value);
+    return QString::number(Value, 'g', 15);
+}
+
+QString TZynInputField::ReducedDisplay(const TZynExpr *Node)
+{
+    if (!Node)
+        return {};
+    if (const auto *pair = dynamic_cast<const TZynExprOrderedPair *>(Node))
+        return QLatin1Char('(') + ReducedDisplay(pair->X()) + QLatin1Char(',') + ReducedDisplay(pair->Y())
+            + QLatin1Char(')');
+    if (const auto *unary = dynamic_cast<const TZynExprUnary *>(Node); unary && unary->Op() == TZynExprUnary::opNegate) {
+        const QString operand = ReducedDisplay(unary->Operand());
+        return operand.isEmpty() ? QString() : QLatin1Char('-') + operand;
+    }
+    if (const auto *literal = dynamic_cast<const TZynExprLiteral *>(Node))
+        return FormatReducedValue(literal->Value().ToDouble());
+    const auto *binary = dynamic_cast<const TZynExprBinary *>(Node);
+    if (!binary || binary->Op() != TZynExprBinary::opDivide || !binary->Left() || !binary->Right()
+        || !binary->Left()->IsNumber() || !binary->Right()->IsNumber())
+        return {};
+    const double n = binary->Left()->Evaluate().ToDouble();
+    const double d = binary->Right()->Evaluate().ToDouble();
+    const double g = Gcd(n, d);
+    QString text = n * d < 0 ? QStringLiteral("-") : QString();
+    const double an = std::fabs(n), ad = std::fabs(d);
+    if (g == 0) {
+        if (ad == 0)
+            throw ZeroDivideError(QStringLiteral("Division by zero"));
+        return text + FormatReducedValue(an / ad);
+    }
+    if (std::fabs(ad / g - 1) <= 1e-6)
+        return text + FormatReducedValue(an / g);
+    return text + QStringLiteral("@DIV{") + FormatReducedValue(an / g) + QLatin1Char(';') + FormatReducedValue(ad / g)
+        + QLatin1Char('}');
+}
+
+bool TZynInputField::ShowFinalWrongMessage()
+{
+    TZynProblem *problem = Problem();
+    if (!problem)
+        return true;
+    const QStringList lines = {
+        QStringLiteral("<text>Sorry, this is still not correct.  The correct answer is </text>"),
+        GetOutputMarkup(),
+        QStringLiteral("<text br=\"0\">. Your answer was </text>"),
+        GetResponseMarkup(),
+        QStringLiteral("<text br=\"0\">.</text>"),
+    };
+    problem->ShowMessage(lines.join(QStringLiteral("\r\n")), true, 0);
+    return true;
+}
+
+QString TZynInputField::GetOutputText(int Index)
+{
+    if (Index >= 0)
+        return GetSolutionDisplayText(Index);
+    if (!DispAns.trimmed().isEmpty())
+        return ExpandText(DispAns.trimmed());
+    if (AllSolutions) {
+        QStringList texts;
+        for (int i = 0; i < GetSolutionCount(); ++i)
+            texts.append(GetSolutionDisplayText(i));
+        return texts.join(QLatin1Char(','));
+    }
+    return GetSolutionDisplayText(0);
+}
+
+Variant TZynInputField::GetProperty(const QString &Name)
+{
+    if (FEvaluating) {
+        FEvaluating = false;
+        throw TarnwellError(QStringLiteral("Circular reference evalulating field <%1>").arg(this->Name()));
+    }
+    TEvaluatingGuard guard(FEvaluating);
+    if (Name.isEmpty() || NameIs(Name, "response")) {
+        return ResponseValue(false);
+    }
+    if (NameIs(Name, "output"))
+        return Variant(GetOutputText(-1));
+    if (NameIs(Name, "correct"))
+        return Variant(Correct);
+    if (NameIs(Name, "incorrect"))
+        return Variant(!Correct);
+    if (NameIs(Name, "input"))
+        return Variant(GetInputText());
+    return TZynNamedObject::GetProperty(Name);
+}
+
+QString TZynInputField::GetPropertyText(const QString &Name)
+{
+    if (Name.isEmpty() || NameIs(Name, "response"))
+        return GetInputText();
+    return GetProperty(Name).ToString();
+}
+
+Variant TZynInputField::GetPropertyVariant(const QString &Name)
+{
+    if (Name.isEmpty() || NameIs(Name, "response")) {
+        if (FEvaluating) {
+            FEvaluating = false;
+            throw TarnwellError(QStringLiteral("Circular reference evalulating field <%1>").arg(this->Name()));
+        }
+        TEvaluatingGuard guard(FEvaluating);
+        return ResponseValue(true);
+    }
+    return GetProperty(Name);
+}

@@ -1,0 +1,141 @@
+// A problem variable ("var"): one value of a problem that every other object
+// refers to by name. Its value is a number drawn at random within its
+// constraints, a text or an expression picked from a list, or an expression
+// answered by the math server. The value is computed on first demand and kept
+// until the object manager starts a new evaluation round or the problem asks
+// for new random values; a value given from outside (review data, an exercise)
+// is fixed and survives the rounds.
+#pragma once
+
+#include "answer/Variant.h"
+#include "objects/ZynConstraint.h"
+#include "engine/ZynNamedObject.h"
+#include "utils/KivStrUtils.h"
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TRandomSource;
+
+enum TZynVarType : int { zvtInt, zvtReal, zvtText, zvtSymbolic, zvtMath };
+
+class TZynVariable : public TZynNamedObject {
+public:
+    explicit TZynVariable(TZynObjectHolder *Owner);
+    ~TZynVariable() override;
+
+    // The words of "type", indexed by TZynVarType.
+    static const QStringList &TypeWords();
+
+    TZynVarType VarType = zvtInt;
+    std::vector<std::unique_ptr<TZynConstraint>> Constraints;
+    TZynInitialValues InitialValues;
+    // Attempts of the range drawing.
+    int RandomTries = 50;
+    QString Group;
+    QString EmptyExpr;
+    bool UseMathServer = false;
+    bool MathServerError = false;
+
+    bool IsNumeric() const { return VarType == zvtInt || VarType == zvtReal; }
+    bool IsFixed() const { return FFixed; }
+    const QString &FormatText() const { return FFormatText; }
+    const TNumberMask &NumberMask() const { return FNumberMask; }
+
+    // --- Named-object operations -------------------------------------------
+    TZynReferenceKind ReferenceKind() const override;
+    QString GetValueText() override;
+    void SetProblem(TZynProblem *Problem) override;
+    void ResetRandom() override;
+    void LoadFromXML(const XmlNode &Element) override;
+    void SaveToXML(XmlNode &Element) override;
+    void Evaluate() override { ComputeValue(); }
+    void ClearValue() override;
+    void Clear() override;
+    void ImportExercise(TZynProblem *Exercise) override;
+    // A "data" element with the value text (and "mmaerror" for a failed math
+    // server answer); nothing when the value cannot be computed.
+    XmlNode SaveReviewData(XmlNode &Parent) override;
+    void LoadReviewData(const XmlNode &Element) override;
+    Variant GetProperty(const QString &Name) override;
+    QString GetPropertyText(const QString &Name) override;
+    bool IsOutputObject() override { return true; }
+
+    // --- Value ---------------------------------------------------------------
+    // Draws the value when it is missing. A variable reached again while it is
+    // being drawn raises "Circular reference evalulating variable <%s>".
+    void ComputeValue();
+    Variant GetValue();
+    // Stores the value as it is; it is not fixed.
+    void SetValue(const Variant &Value);
+    // Fixes the value given as text, converted by kind.
+    void SetValueText(const QString &Text);
+    void SetFormat(const QString &Format);
+    // The format, or "#" for int, "-.###" for real, empty for the others.
+    QString GetDisplayFormat() const;
+    // The value as an expression written in equation markup (property "eq").
+    QString GetEqText();
+
+    // --- Constraints -----------------------------------------------------------
+    int GetConstraintCount() const { return int(Constraints.size()); }
+    TZynConstraint *GetConstraint(int Index) const { return Constraints.at(std::size_t(Index)).get(); }
+    // A constraint draws at random: the problem is algorithmic.
+    bool IsRandom() const override;
+    // One line per constraint, then the initial values.
+    QString GetConstraintsText() const;
+    // The constraints whose conditions hold, merged into one.
+    std::unique_ptr<TZynConstraint> MergeAllConstraints();
+    // The stored value must satisfy every limit of Merged; raises "Variable
+    // <%s> range was exceeded." and clears the value otherwise.
+    void CheckRange(TZynConstraint &Merged);
+
+private:
+    // The drawings (ZynVariableDraw.cpp): int and real values; text, symbolic
+    // and math values, picked from their inclusion sets.
+    void DrawNumber();
+    void DrawText();
+
+    // Text of X as the variable shows numbers (int values rounded first).
+    QString FormatValue(double X) const;
+    double ParseNumber(const QString &Text) const;
+    // The formatted number (Text, X); infinities carry "&inf;" / "-&inf;".
+    static Variant MakeNumber(const QString &Text, double X);
+    void SetNumberText(const QString &Text);
+    void SetExpressionText(const QString &Text);
+    void SetMathText(const QString &Text);
+    Variant GetEmptyValue();
+    bool IsEmptyValue(const Variant &Value);
+    bool UsesInitialValues() const;
+    TRandomSource &Random() const;
+
+    // Drawing steps.
+    struct Bounds {
+        double Min;
+        double Max;
+    };
+    Bounds ComputeBounds(TZynConstraint &Merged);
+    void DrawRelativePrime(TZynConstraint &Merged, const Bounds &B);
+    void DrawRange(TZynConstraint &Merged, const Bounds &B);
+    void DrawInclusion(TZynConstraint &Merged, const Bounds &B);
+    // The initial-value branch; false when it does not apply.
+    bool TakeInitialValue();
+    // The item text of one entry (initial value, inclusion, exclusion) by kind.
+    QString ItemText(TZynExpression &Item);
+    // Stores an item text as the value by kind.
+    void StoreItem(const QString &Text);
+    // The group rule after a drawing from the inclusions; Picked is the
+    // position of the drawn item.
+    void ApplyGroup(TZynConstraint &Merged, int Picked, QString *MathText = nullptr);
+    // Picks one of the inclusions' item texts at random, leaving out those
+    // equal to an exclusion's (math texts with regard to case); returns the
+    // pick's position among the inclusions.
+    int PickText(TZynConstraint &Merged, QString &Picked);
+
+    Variant FValue;
+    bool FEvaluating = false;
+    bool FFixed = false;
+    TNumberMask FNumberMask;
+    bool FMaskParsed = false;
+    QString FFormatText;
+};

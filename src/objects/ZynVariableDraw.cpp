@@ -1,0 +1,360 @@
+// The drawing of a variable's value within its merged constraint: numbers
+// from a range, from the relative-prime routine or from an inclusion set;
+// texts, expressions and math texts from their inclusion sets; the preset
+// initial values that replace the random part; and the group rule that makes
+// the members of a group take the same position of their sets.
+#include "objects/ZynVariable.h"
+
+#include "answer/ZynConstraintException.h"
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynProblem.h"
+#include "utils/KivMath.h"
+#include "utils/RandomSource.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool isBlank(const QString &S)
+{
+    return S.trimmed().isEmpty();
+}
+
+// An item of an inclusion set with its position in the merged set.
+struct TItem {
+    QString Text;
+    int Position;
+};
+
+int32_t toBound(double X)
+{
+    return int32_t(std::clamp(X, double(INT32_MIN + 1), double(INT32_MAX)));
+}
+
+// A drawing from a range needs a lower and an upper limit: with an infinite
+// bound there is no finite value to draw.
+void requireFiniteRange(double Min, double Max, const QString &Name)
+{
+    if (!std::isfinite(Min) || !std::isfinite(Max))
+        throw TZynConstraintException(
+            QStringLiteral("Variable <%1> needs a lower and an upper limit to draw a random value.").arg(Name));
+}
+
+} // namespace
+
+TRandomSource &TZynVariable::Random() const
+{
+    return Problem() ? Problem()->RandomSource() : DefaultRandomSource();
+}
+
+bool TZynVariable::UsesInitialValues() const
+{
+    return Problem() && Problem()->UsingInitialValues() != zynRandomValues && InitialValues.Count() > 0;
+}
+
+QString TZynVariable::ItemText(TZynExpression &Item)
+{
+    switch (VarType) {
+    case zvtInt:
+    case zvtReal: return FormatValue(Item.Evaluate().ToDouble());
+    case zvtSymbolic: return Problem() ? Problem()->ExpandText(Item.Text()) : Item.Text();
+    default: return Item.Evaluate().ToString();
+    }
+}
+
+void TZynVariable::StoreItem(const QString &Text)
+{
+    switch (VarType) {
+    case zvtInt:
+    case zvtReal: FValue = MakeNumber(Text, ParseNumber(Text)); break;
+    case zvtText: SetValue(Variant(Text)); break;
+    case zvtSymbolic: SetExpressionText(Text); break;
+    case zvtMath: SetMathText(Text); break;
+    }
+}
+
+// --- Numbers ---------------------------------------------------------------------------
+
+TZynVariable::Bounds TZynVariable::ComputeBounds(TZynConstraint &Merged)
+{
+    const double step = VarType == zvtInt ? 1.0 : std::pow(10.0, -(FNumberMask.Decimals + 1));
+    Bounds b{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    for (const auto &l : Merged.Limits) {
+        const double v = l->Expression.Evaluate().ToDouble();
+        switch (l->LimitType) {
+        case zltGT:
+            if (b.Min + step < v)
+                b.Min = v + step;
+            break;
+        case zltGE:
+            if (v > b.Min)
+                b.Min = v;
+            break;
+        case zltLT:
+            if (b.Max - step > v)
+                b.Max = v - step;
+            break;
+        case zltLE:
+            if (v < b.Max)
+                b.Max = v;
+            break;
+        }
+    }
+    if (b.Max < b.Min)
+        throw TZynConstraintException(
+            QStringLiteral("Maximum and minimum constraints conflict for variable <%1>").arg(Name()));
+    return b;
+}
+
+void TZynVariable::DrawNumber()
+{
+    std::unique_ptr<TZynConstraint> merged = MergeAllConstraints();
+    const Bounds bounds = ComputeBounds(*merged);
+    if (TakeInitialValue()) {
+        CheckRange(*merged);
+        return;
+    }
+    const bool relPrime = !isBlank(merged->RelPrime.Text());
+    const bool inclusions = !merged->Inclusions.empty();
+    if ((relPrime || merged->Prime) && !inclusions)
+        DrawRelativePrime(*merged, bounds);
+    else if (!inclusions)
+        DrawRange(*merged, bounds);
+    else
+        DrawInclusion(*merged, bounds);
+}
+
+void TZynVariable::DrawRelativePrime(TZynConstraint &Merged, const Bounds &B)
+{
+    TPrimeList excluded;
+    for (const auto &e : Merged.Exclusions)
+        excluded.push_back(e->Evaluate().ToInt32());
+    const int32_t n = isBlank(Merged.RelPrime.Text()) ? 0 : Merged.RelPrime.Evaluate().ToInt32();
+    requireFiniteRange(B.Min, B.Max, Name());
+    const int32_t x = RandomRelativePrime(n, toBound(std::ceil(B.Min)), toBound(std::floor(B.Max)), Merged.Prime,
+                                          excluded, Random());
+    SetNumberText(FormatValue(x));
+    CheckRange(Merged);
+}
+
+void TZynVariable::DrawRange(TZynConstraint &Merged, const Bounds &B)
+{
+    if (!isBlank(Group))
+        throw TZynConstraintFatalException(
+            QStringLiteral("Variable <%1> must have an inclusion set in order to use a group id.").arg(Name()));
+    QStringList excluded;
+    for (const auto &e : Merged.Exclusions)
+        excluded.append(FormatValue(e->Evaluate().ToDouble()));
+    requireFiniteRange(B.Min, B.Max, Name());
+    for (int attempt = 0; attempt < RandomTries; ++attempt) {
+        const double r = Random().RandomReal();
+        double x;
+        if (VarType == zvtInt)
+            x = std::clamp(r * (B.Max - B.Min + 1) + (B.Min - 0.5), B.Min, B.Max);
+        else
+            x = B.Min + r * (B.Max - B.Min);
+        const QString t = FormatValue(x);
+        if (VarType == zvtReal && t.endsWith(QLatin1Char('0')))
+            continue;
+        if (excluded.contains(t, Qt::CaseInsensitive))
+            continue;
+        SetNumberText(t);
+        CheckRange(Merged);
+        return;
+    }
+    throw TZynConstraintException(
+        QStringLiteral("Could not find a valid random value for <%1> given its constraints").arg(Name()));
+}
+
+void TZynVariable::DrawInclusion(TZynConstraint &Merged, const Bounds &B)
+{
+    const bool relPrime = !isBlank(Merged.RelPrime.Text());
+    std::vector<TItem> items;
+    for (std::size_t i = 0; i < Merged.Inclusions.size(); ++i) {
+        const Variant value = Merged.Inclusions[i]->Evaluate();
+        double v;
+        try {
+            v = value.ToDouble();
+        } catch (const ConvertError &) {
+            throw TarnwellError(QStringLiteral("Variable type doesn't match constraints"));
+        }
+        if (relPrime || Merged.Prime) {
+            // Only whole numbers within the prime table can pass the rule;
+            // an item that does not is left out.
+            if (!(std::fabs(v) <= KivMaxTablePrime) || v != std::floor(v))
+                continue;
+            try {
+                const int32_t n = relPrime ? Merged.RelPrime.Evaluate().ToInt32() : 0;
+                RandomRelativePrime(n, int32_t(v), int32_t(v), Merged.Prime, {}, Random());
+            } catch (const TarnwellError &) {
+                continue;
+            }
+        }
+        items.push_back({FormatValue(v), int(i)});
+    }
+    for (const auto &e : Merged.Exclusions) {
+        const QString t = FormatValue(e->Evaluate().ToDouble());
+        std::erase_if(items, [&t](const TItem &item) { return item.Text.compare(t, Qt::CaseInsensitive) == 0; });
+    }
+    int picked = -1;
+    while (!items.empty()) {
+        const int k = Random().Random(int(items.size()));
+        const double x = ParseNumber(items[std::size_t(k)].Text);
+        if (B.Min <= x && x <= B.Max) {
+            FValue = MakeNumber(items[std::size_t(k)].Text, x);
+            CheckRange(Merged);
+            picked = items[std::size_t(k)].Position;
+            break;
+        }
+        items.erase(items.begin() + k);
+    }
+    if (picked < 0)
+        throw TZynConstraintException(
+            QStringLiteral("Could not find acceptable value from inclusion list for variable <%1>").arg(Name()));
+    ApplyGroup(Merged, picked);
+}
+
+// --- Texts, expressions, math texts -------------------------------------------------------
+
+int TZynVariable::PickText(TZynConstraint &Merged, QString &Picked)
+{
+    QStringList texts;
+    for (auto &item : Merged.Inclusions)
+        texts.append(ItemText(*item));
+    QStringList excluded;
+    for (auto &item : Merged.Exclusions)
+        excluded.append(ItemText(*item));
+    const Qt::CaseSensitivity caseSens = VarType == zvtMath ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    std::vector<TItem> items;
+    for (int i = 0; i < texts.size(); ++i)
+        if (!excluded.contains(texts[i], caseSens))
+            items.push_back({texts[i], i});
+    if (items.empty()) {
+        if (VarType == zvtSymbolic)
+            throw TZynConstraintFatalException(
+                QStringLiteral("No items found in inclusion set for variable <%1>").arg(Name()));
+        // Nothing left to pick from is a constraint error for a math variable
+        // too, not an index fault.
+        throw TZynConstraintException(QStringLiteral("Inclusion set for <%1> is empty.").arg(Name()));
+    }
+    const TItem &item = items[std::size_t(Random().Random(int(items.size())))];
+    Picked = item.Text;
+    return item.Position;
+}
+
+void TZynVariable::DrawText()
+{
+    std::unique_ptr<TZynConstraint> merged = MergeAllConstraints();
+    if (TakeInitialValue())
+        return;
+    QString text;
+    const int picked = PickText(*merged, text);
+    if (VarType == zvtMath) {
+        // The group may replace the pick: only the final text goes to the
+        // math server.
+        ApplyGroup(*merged, picked, &text);
+        StoreItem(text);
+    } else {
+        StoreItem(text);
+        ApplyGroup(*merged, picked);
+    }
+}
+
+// --- Initial values and groups ---------------------------------------------------------------
+
+bool TZynVariable::TakeInitialValue()
+{
+    if (!UsesInitialValues())
+        return false;
+    TZynProblem *problem = Problem();
+    QStringList items;
+    for (int i = 0; i < InitialValues.Count(); ++i) {
+        TZynExpression &entry = InitialValues.Item(i);
+        try {
+            items.append(ItemText(entry));
+        } catch (const TarnwellError &e) {
+            if (e.message().contains(QLatin1String("Could not convert")))
+                throw TarnwellError(Name() + QStringLiteral(": Variable type doesn't match initial value: ") +
+                                    entry.Text());
+            throw;
+        }
+    }
+    int index = 0;
+    switch (problem->UsingInitialValues()) {
+    case zynCustomInitialValues:
+        index = problem->StaticInitialValueIndex();
+        // A version chosen from outside that this variable does not have can
+        // never be drawn: the rounds stop.
+        if (index < 0 || index >= items.size())
+            throw TZynConstraintFatalException(
+                QStringLiteral("Initial value %1 does not exist for variable <%2>; it has %3.")
+                    .arg(index)
+                    .arg(Name())
+                    .arg(items.size()));
+        break;
+    case zynRandomInitialValues:
+        index = problem->GetInitialValueIndex(int(items.size()));
+        if (index < 0 || index >= items.size())
+            index = 0;
+        break;
+    default:
+        index = 0;
+        problem->InitialValueIndex = 0;
+        break;
+    }
+    StoreItem(items[index]);
+    return true;
+}
+
+void TZynVariable::ApplyGroup(TZynConstraint &Merged, int Picked, QString *MathText)
+{
+    if (isBlank(Group))
+        return;
+    TZynObjectManager *manager = GetObjectManager();
+    if (!manager)
+        return;
+    const TZynGroupInfo *group = manager->FindGroup(Group);
+    if (!group) {
+        manager->AddGroup({Group, Picked, int(Merged.Inclusions.size())});
+        return;
+    }
+    if (int(Merged.Inclusions.size()) < group->Count)
+        throw TZynConstraintFatalException(
+            QStringLiteral("Inclusion set for <%1> does not have same amount of items as others in same group.")
+                .arg(Name()));
+    TZynExpression &inclusion = *Merged.Inclusions[std::size_t(group->Index)];
+    QString text;
+    switch (VarType) {
+    case zvtInt:
+    case zvtReal:
+        StoreItem(ItemText(inclusion));
+        text = FValue.ToString();
+        CheckRange(Merged);
+        break;
+    case zvtText:
+        SetValue(inclusion.Evaluate());
+        text = FValue.ToString();
+        break;
+    case zvtSymbolic:
+        text = ItemText(inclusion);
+        StoreItem(text);
+        break;
+    case zvtMath:
+        // Stored by the caller once the exclusions have passed it.
+        text = ItemText(inclusion);
+        break;
+    }
+    for (const auto &e : Merged.Exclusions) {
+        if (ItemText(*e).compare(text, Qt::CaseInsensitive) != 0)
+            continue;
+        throw TZynConstraintException(
+            IsNumeric()
+                ? QStringLiteral("Value for <%1> determined by groupId is excluded based on exclusion list").arg(Name())
+                : QStringLiteral("Value for <%1> determined by groupId is excluded base on exclusion list").arg(Name()));
+    }
+    if (MathText)
+        *MathText = text;
+}

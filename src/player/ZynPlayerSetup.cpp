@@ -1,0 +1,70 @@
+#include "player/ZynPlayerSetup.h"
+
+#include "engine/ZynObjectRegistry.h"
+#include "engine/ZynProblem.h"
+#include "objects/ZynArray.h"
+#include "objects/ZynDetourLink.h"
+#include "objects/ZynFormula.h"
+#include "objects/ZynInputField.h"
+#include "objects/ZynPopupStep.h"
+#include "objects/ZynVariable.h"
+
+namespace {
+
+template <class T> TZynObjectKind::Creator make()
+{
+    return [](TZynObjectHolder *owner) { return std::make_unique<T>(owner); };
+}
+
+void registerKinds()
+{
+    using R = TZynAnswerRole;
+    // Kinds without a class (nullptr) are kept as placeholders; their traits
+    // say what the engine needs to know of them until the class comes.
+    const TZynKindTraits cursor{.Role = R::XYCursor, .RebindsAfterLayout = true};
+    const TZynKindTraits lineCursor{.Role = R::LineCursor, .RebindsAfterLayout = true};
+    const TZynKindTraits grapher{.Role = R::Grapher, .RebindsAfterLayout = true};
+    const TZynObjectKind kinds[] = {
+        //  element       type          prefix  copy   import input  class, traits
+        {"field",      "field",      "S",   true,  true,  false, make<TZynInputField>()},
+        {"multchoice", "multchoice", "M",   true,  true,  false, nullptr, {.Role = R::Choice}},
+        {"var",        "var",        "V",   true,  true,  false, make<TZynVariable>()},
+        {"formula",    "formula",    "F",   true,  true,  false, make<TZynFormula>()},
+        {"mathimage",  "mathimage",  "M",   true,  true,  false, nullptr},
+        {"figure",     "",           "FIG", true,  true,  false, nullptr},
+        {"fillin",     "fillin",     "FL",  true,  true,  true,  nullptr},
+        {"acctable",   "acctable",   "AT",  true,  true,  true,  nullptr, {.Role = R::AccountingTable}},
+        {"collection", "collection", "COL", true,  true,  false, nullptr},
+        {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  nullptr, grapher},
+        {"xygraph",    "xygraph",    "X",   true,  true,  false, nullptr},
+        {"numberline", "NumberLine", "X",   true,  true,  false, nullptr},
+        {"timeline",   "Timeline",   nullptr, false, false, false, nullptr},
+        {"barchart",   "BarChart",   "B",   true,  true,  false, nullptr},
+        {"piechart",   "piechart",   "P",   true,  true,  false, nullptr},
+        {"xycursor",   "xycursor",   "XC",  true,  true,  true,  nullptr, cursor},
+        {"array",      "array",      "A",   true,  true,  false, make<TZynArray>()},
+        {"nlcursor",   "nlcursor",   "NC",  true,  true,  true,  nullptr, lineCursor},
+        {"essay",      "essay",      "ES",  true,  true,  true,  nullptr, {.Role = R::Essay}},
+        {"popupstep",  "popupstep",  "PS",  true,  true,  false, make<TZynPopupStep>()},
+        {"detourlink", "detourlink", "DL",  true,  true,  false, make<TZynDetourLink>()},
+    };
+    for (const TZynObjectKind &kind : kinds)
+        TZynObjectRegistry::Register(kind);
+}
+
+} // namespace
+
+void ZynPlayerSetup::RegisterObjectKinds()
+{
+    static const bool registered = (registerKinds(), true);
+    (void)registered;
+}
+
+void ZynPlayerSetup::SetupProblem(TZynProblem &Problem)
+{
+    RegisterObjectKinds();
+    // No engine seam has a production part yet: the answer language's markup
+    // writer, the equation notation's tables, the graph tool windows and the
+    // math client are set here as they are built.
+    (void)Problem;
+}
