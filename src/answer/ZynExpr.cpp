@@ -24,12 +24,22 @@ constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = 16;
 constexpr int kMaxCached = 128;
 
-// A cached block is poisoned under AddressSanitizer, so that a node used
-// after it was freed is still reported.
+struct FreeBlock;
+
+// A cached block keeps the link to the next one in its last word. The rest
+// is poisoned under AddressSanitizer, so that a node used after it was freed
+// is still reported; the link stays readable, so that a leak checker (which
+// does not follow pointers in poisoned memory) still reaches every cached
+// block from the cache.
+FreeBlock *&linkOf(void *Block, std::size_t Size)
+{
+    return *reinterpret_cast<FreeBlock **>(static_cast<char *>(Block) + Size - sizeof(FreeBlock *));
+}
+
 void poisonBlock(void *Block, std::size_t Size)
 {
 #ifdef TZYN_NODE_CACHE_POISON
-    ASAN_POISON_MEMORY_REGION(Block, Size);
+    ASAN_POISON_MEMORY_REGION(Block, Size - sizeof(FreeBlock *));
 #else
     (void)Block;
     (void)Size;
@@ -48,11 +58,9 @@ void unpoisonBlock(void *Block, std::size_t Size)
 
 // The cache is plain thread-local data, which costs nothing to reach; the
 // object that empties it at thread end is made when the thread first caches
-// a block. The blocks are kept in arrays here rather than chained through
-// themselves: a cached block is poisoned, and the leak checker does not read
-// poisoned memory, so a chain would hide every block after the first.
+// a block.
 struct NodeCache {
-    void *Blocks[kClasses][kMaxCached];
+    FreeBlock *Lists[kClasses];
     int Counts[kClasses];
 };
 enum : uint8_t { cacheUnused, cacheInUse, cacheGone };
@@ -67,10 +75,14 @@ void emptyCache()
 {
     t_cacheState = cacheGone;
     for (std::size_t c = 0; c < kClasses; ++c) {
-        for (int i = 0; i < t_cache.Counts[c]; ++i) {
-            unpoisonBlock(t_cache.Blocks[c][i], (c + 1) * kGrain);
-            ::operator delete(t_cache.Blocks[c][i]);
+        FreeBlock *b = t_cache.Lists[c];
+        while (b) {
+            unpoisonBlock(b, (c + 1) * kGrain);
+            FreeBlock *next = linkOf(b, (c + 1) * kGrain);
+            ::operator delete(b);
+            b = next;
         }
+        t_cache.Lists[c] = nullptr;
         t_cache.Counts[c] = 0;
     }
 }
@@ -95,10 +107,12 @@ void *TZynExpr::operator new(std::size_t Size)
     const std::size_t c = (Size + kGrain - 1) / kGrain - 1;
     if (c >= kClasses)
         return ::operator new(Size);
-    if (t_cache.Counts[c] == 0)
+    FreeBlock *b = t_cache.Lists[c];
+    if (!b)
         return ::operator new((c + 1) * kGrain);
-    void *b = t_cache.Blocks[c][--t_cache.Counts[c]];
     unpoisonBlock(b, (c + 1) * kGrain);
+    t_cache.Lists[c] = linkOf(b, (c + 1) * kGrain);
+    --t_cache.Counts[c];
     return b;
 }
 
@@ -113,8 +127,11 @@ void TZynExpr::operator delete(void *Block, std::size_t Size) noexcept
             }
             startCache();
         }
-        t_cache.Blocks[c][t_cache.Counts[c]++] = Block;
-        poisonBlock(Block, (c + 1) * kGrain);
+        auto *b = static_cast<FreeBlock *>(Block);
+        linkOf(b, (c + 1) * kGrain) = t_cache.Lists[c];
+        t_cache.Lists[c] = b;
+        ++t_cache.Counts[c];
+        poisonBlock(b, (c + 1) * kGrain);
         return;
     }
     ::operator delete(Block);

@@ -52,7 +52,12 @@ bool TZynMessage::ConditionHolds()
         return true;
     try {
         return FCondition.Evaluate().ToBool();
-    } catch (const TarnwellError &) {
+    } catch (const TarnwellError &e) {
+        // A condition that cannot be evaluated is the author's error: it is
+        // reported, not taken as a quiet "no".
+        if (FProblem)
+            FProblem->ReportError(QStringLiteral("The condition of the message showing \"%1\" cannot be evaluated: %2")
+                                      .arg(GetStepsCommaText(), e.message()));
         return false;
     }
 }
@@ -111,4 +116,16 @@ void TZynMessage::RenderSteps(RichView &View)
         if (const TZynStep *step = FProblem->FindStep(name); step && !step->Content.trimmed().isEmpty())
             FProblem->LoadStepText(View, step->Content, false, step->NewLineMode);
     View.format();
+}
+
+int TZynMessage::ShowAsRight()
+{
+    const bool kind = CorrectKind;
+    CorrectKind = true;
+    struct Restore {
+        TZynMessage &Message;
+        bool Kind;
+        ~Restore() { Message.CorrectKind = Kind; }
+    } restore{*this, kind};
+    return Show(true);
 }

@@ -41,7 +41,8 @@ public:
     bool IsEmpty() const;
     // An empty condition holds. Any other is evaluated in the problem (without
     // "~" expansion; a text of blanks reads as 0) and taken as a Boolean; an
-    // error anywhere on the way makes it false.
+    // error anywhere on the way makes it false and is reported to the
+    // problem as an "[Error] " line naming the message and the expression.
     bool ConditionHolds();
 
     // Width of the popup in characters (70 unless given) and its height in
@@ -67,6 +68,9 @@ public:
     // shows nothing and gives 0. Raises when the problem has no prompt to
     // show the popup through.
     int Show(bool Modal);
+    // Shows the message modally as praise, with the header of right answers,
+    // whatever its own kind (which stays as it was); the popup's result.
+    int ShowAsRight();
     // The steps' texts one after another in View (an editing view is emptied
     // first), each joined by its newline mode; missing steps are skipped.
     void RenderSteps(RichView &View);

@@ -1,5 +1,6 @@
 #include "platform/Canvas.h"
 #include "platform/FontMetrics.h"
+#include "platform/LineRaster.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -75,25 +76,9 @@ void Canvas::line(QPoint from, QPoint to)
     // Very long lines (far outside any device) go to Qt, which clips them.
     const bool shortLine = std::abs(b.x() - a.x()) <= kMaxRasterLine && std::abs(b.y() - a.y()) <= kMaxRasterLine;
     if (shortLine && FPen.Width <= 1 && (FPen.Style == PenStyle::Solid || FPen.Style == PenStyle::InsideFrame)) {
-        // Bresenham, stopping one pixel short of the end point.
         QList<QPoint> pixels;
-        int x0 = a.x(), y0 = a.y();
-        const int dx = std::abs(b.x() - x0), sx = x0 < b.x() ? 1 : -1;
-        const int dy = -std::abs(b.y() - y0), sy = y0 < b.y() ? 1 : -1;
-        int err = dx + dy;
-        pixels.reserve(std::max(dx, -dy));
-        while (x0 != b.x() || y0 != b.y()) {
-            pixels.append(QPoint(x0, y0));
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
-        }
+        pixels.reserve(std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
+        RasterizeLine(a.x(), a.y(), b.x(), b.y(), false, [&](int x, int y) { pixels.append(QPoint(x, y)); });
         FPainter.save();
         FPainter.setPen(QPen(color, 1));
         FPainter.drawPoints(pixels.constData(), int(pixels.size()));

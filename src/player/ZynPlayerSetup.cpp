@@ -1,11 +1,16 @@
 #include "player/ZynPlayerSetup.h"
 
+#include "engine/ZynAnswerLanguageAdapter.h"
 #include "engine/ZynObjectRegistry.h"
 #include "engine/ZynProblem.h"
+#include "graphframe/KivGraphPart.h"
+#include "graphobjects/KivEqFormulaRenderer.h"
 #include "objects/ZynArray.h"
 #include "objects/ZynDetourLink.h"
 #include "objects/ZynFormula.h"
+#include "objects/ZynFillIn.h"
 #include "objects/ZynInputField.h"
+#include "objects/ZynMultChoice.h"
 #include "objects/ZynPopupStep.h"
 #include "objects/ZynVariable.h"
 
@@ -27,12 +32,12 @@ void registerKinds()
     const TZynObjectKind kinds[] = {
         //  element       type          prefix  copy   import input  class, traits
         {"field",      "field",      "S",   true,  true,  false, make<TZynInputField>()},
-        {"multchoice", "multchoice", "M",   true,  true,  false, nullptr, {.Role = R::Choice}},
+        {"multchoice", "multchoice", "M",   true,  true,  false, make<TZynMultChoice>(), {.Role = R::Choice}},
         {"var",        "var",        "V",   true,  true,  false, make<TZynVariable>()},
         {"formula",    "formula",    "F",   true,  true,  false, make<TZynFormula>()},
         {"mathimage",  "mathimage",  "M",   true,  true,  false, nullptr},
         {"figure",     "",           "FIG", true,  true,  false, nullptr},
-        {"fillin",     "fillin",     "FL",  true,  true,  true,  nullptr},
+        {"fillin",     "fillin",     "FL",  true,  true,  true,  make<TZynFillIn>()},
         {"acctable",   "acctable",   "AT",  true,  true,  true,  nullptr, {.Role = R::AccountingTable}},
         {"collection", "collection", "COL", true,  true,  false, nullptr},
         {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  nullptr, grapher},
@@ -58,13 +63,20 @@ void ZynPlayerSetup::RegisterObjectKinds()
 {
     static const bool registered = (registerKinds(), true);
     (void)registered;
+    // Formula labels on graphs are drawn by the equation notation.
+    static TKivEqFormulaRenderer formulaRenderer;
+    SetDefaultFormulaRenderer(&formulaRenderer);
 }
 
 void ZynPlayerSetup::SetupProblem(TZynProblem &Problem)
 {
     RegisterObjectKinds();
-    // No engine seam has a production part yet: the answer language's markup
-    // writer, the equation notation's tables, the graph tool windows and the
-    // math client are set here as they are built.
-    (void)Problem;
+    // The answer language writes math values and references as equation
+    // markup; the equation notation names its operators and symbols. Both
+    // are stateless: one of each serves every problem. The graph tool
+    // windows and the math client are set here as they are built.
+    static TZynAnswerLanguageAdapter answerLanguage;
+    static TZynEquationNotationAdapter equationNotation;
+    Problem.SetAnswerLanguage(&answerLanguage);
+    Problem.SetEquationNotation(&equationNotation);
 }

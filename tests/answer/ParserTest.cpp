@@ -533,8 +533,8 @@ TEST(Parser, CachedNodeBlocksAreNoLeak)
 {
 #ifdef PARSER_TEST_LEAK_CHECK
     // Freed blocks wait in the thread's cache, poisoned against use after
-    // free; the leak checker must still find every one of them (it reads no
-    // poisoned memory, so they cannot be chained through themselves).
+    // free; the leak checker, which reads no poisoned memory, must still find
+    // every one of them.
     for (int i = 0; i < 4; ++i)
         parse(QStringLiteral("(x-1)(x+1)+2^x/3-|y|+a*b*c*d*e*f")).reset();
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);

@@ -11,6 +11,9 @@
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynResponseHint.h"
 #include "engine/ZynStep.h"
+#include "engine/ZynPictureButton.h"
+#include "objects/ZynMCControl.h"
+#include "objects/ZynMultChoice.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -141,4 +144,88 @@ TEST(HostWindow, NextFollowsAPause)
     EXPECT_FALSE(w.checkButton()->isEnabled());
     QTest::mouseClick(w.nextButton(), Qt::LeftButton);
     EXPECT_EQ(p.Run().State, complete);
+}
+
+TEST(HostWindow, LoadAndRunMessagesGoToTheMessagePaneWithoutABox)
+{
+    // A DTD that cannot be found would open a box during the load: the box
+    // never comes, the problem plays, and the author reads the line in the
+    // window's message pane.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.xml"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(readFile(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/missing-dtd.xml"))
+                    .replace("<field name=\"S1\" rule=\"numeric\">",
+                             "<field name=\"S1\" rule=\"numeric\"><msgwrong><expr>~S1 = (1+</expr>"
+                             "<display step=\"Question\"/></msgwrong>"));
+    }
+    RecordingPrompt prompt;
+    HostOptions options;
+    options.prompt = &prompt;
+    options.MessagesToStderr = false;
+    HostWindow w(path, options);
+    EXPECT_TRUE(w.displayed());
+    EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
+    EXPECT_TRUE(w.messagesText().contains(QStringLiteral("[Error] Error opening DTD file"))) << w.messagesText().toStdString();
+    // A condition that cannot be evaluated is reported when the check meets it.
+    typeInto(*w.problem(), QStringLiteral("S1"), QStringLiteral("5"));
+    w.checkAnswer();
+    EXPECT_TRUE(w.messagesText().contains(QStringLiteral("[Error] The condition of the message showing \"Question\"")))
+        << w.messagesText().toStdString();
+}
+
+TEST(HostWindow, AProblemThatCannotBeLoadedIsNotDisplayedAndSaysWhy)
+{
+    for (const char *name : {"not-xml.xml", "empty.xml", "other-root.xml"}) {
+        RecordingPrompt prompt;
+        HostOptions options;
+        options.prompt = &prompt;
+        options.MessagesToStderr = false;
+        HostWindow w(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/") + QLatin1String(name), options);
+        EXPECT_FALSE(w.displayed()) << name;
+        EXPECT_TRUE(w.messagesText().contains(QStringLiteral("[Error] "))) << name << ": " << w.messagesText().toStdString();
+        EXPECT_FALSE(w.checkButton()->isEnabled()) << name;
+    }
+}
+
+TEST(HostWindow, KeysWaitWhileTheHostChecksAndAdvances)
+{
+    RecordingPrompt prompt;
+    HostOptions options;
+    options.prompt = &prompt;
+    HostWindow w(example("savings-quiz.xml"), options);
+    TZynProblem &p = *w.problem();
+    TZynMCControl *control = nullptr;
+    for (QWidget *widget : w.panel()->findChildren<QWidget *>())
+        if (auto *c = dynamic_cast<TZynMCControl *>(widget); c && c->Choice() && c->Choice()->Name() == QLatin1String("M1"))
+            control = c;
+    ASSERT_NE(control, nullptr);
+    // "$100" is a wrong answer: its feedback window opens while the host
+    // checks, and Enter pressed then starts no second check.
+    int position = -1;
+    for (int i = 0; i < control->PanelCount(); ++i)
+        if (control->Choice()->Answer(control->Choice()->Order()[std::size_t(i)]).FRvxml.contains(QLatin1String("$100")))
+            position = i;
+    ASSERT_GE(position, 0);
+    QTest::mouseClick(control->Panel(position)->Button(), Qt::LeftButton);
+    bool checkingSeen = false;
+    int selectedDuring = -2;
+    // Not the last try: the step's message opens beside the page, during
+    // the check.
+    prompt.OnModeless = [&](PromptWindow &) {
+        checkingSeen = p.Checking;
+        // The student presses Enter meanwhile.
+        QTest::keyClick(control, Qt::Key_Return);
+        selectedDuring = control->SelectedPos();
+    };
+    QTest::keyClick(control, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(checkingSeen);
+    EXPECT_EQ(selectedDuring, position);
+    EXPECT_FALSE(p.Checking);
+    // One check: the Enter pressed during it started no second one.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.Run().Tries, 1);
 }
