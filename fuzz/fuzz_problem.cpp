@@ -167,6 +167,8 @@ struct Problems {
     {
         for (TZynProblem *p : {&problem, &again}) {
             ZynPlayerSetup::SetupProblem(*p);
+            // Inputs never reach a server.
+            p->SetMathClientMaker(nullptr);
             p->SetRandomSource(&random);
         }
     }

@@ -104,6 +104,8 @@ struct Problems {
         panel.resize(600, 400);
         for (TZynProblem *p : {&problem, &again}) {
             ZynPlayerSetup::SetupProblem(*p);
+            // Inputs never reach a server.
+            p->SetMathClientMaker(nullptr);
             p->SetRandomSource(&random);
             p->SetPrompt(&prompt);
         }
