@@ -1,6 +1,7 @@
 #include "graphframe/KivCustomGraph.h"
 
 #include "graphframe/GraphDrawing.h"
+#include "graphframe/KivGraphHintWindow.h"
 #include "platform/FontMetrics.h"
 
 #include <QPainter>
@@ -32,6 +33,9 @@ TKivCustomGraph::TKivCustomGraph(QWidget *Parent) : QWidget(Parent)
     FAltAxisY->SetLocation(aoMaximum);
     FAltAxisY->SetShowGrid(false);
     FNeedsRender = true;
+    // Hover labels and hints follow the pointer without a button.
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 TKivCustomGraph::~TKivCustomGraph()
@@ -276,6 +280,7 @@ const Bitmap32 &TKivCustomGraph::RenderIfNeeded()
     if (!FNeedsRender)
         return FBitmap;
     FNeedsRender = false;
+    ++FRenderCount;
     FBitmap.SetSize(std::clamp(width(), 0, Bitmap32::MaxSide), std::clamp(height(), 0, Bitmap32::MaxSide));
     FBitmap.SetMetrics(FMetrics);
     FBitmap.Clear(Color32(FColor));
@@ -404,8 +409,8 @@ void TKivCustomGraph::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.drawImage(0, 0, b.Image());
-    for (const auto &layer : FLayers)
-        p.drawImage(0, 0, layer->Image());
+    for (const BlobLayerEntry &layer : FLayers)
+        p.drawImage(0, 0, layer.Image->Image());
 }
 
 void TKivCustomGraph::resizeEvent(QResizeEvent *Event)
@@ -504,6 +509,7 @@ void TKivCustomGraph::Notification(TKivGraphPart *Part, bool Inserted)
         forget(FTrackingBlob);
         forget(HoverLabel);
         forget(ClickedPlot);
+        std::erase_if(FLayers, [Part](const BlobLayerEntry &e) { return static_cast<TKivGraphPart *>(e.Blob) == Part; });
     }
     if (!FDestroying)
         Changed();
@@ -649,7 +655,7 @@ void TKivCustomGraph::SetFocusedBlob(TKivGraphBlob *Blob)
         return;
     FFocusedBlob = Blob;
     Blob->DoFocusGained();
-    Blob->MoveTo(Blob->LocationX(), Blob->LocationY(), 5);
+    Blob->MoveTo(bsFocus, Blob->LocationX(), Blob->LocationY());
 }
 
 void TKivCustomGraph::SetTrackingBlob(TKivGraphBlob *Blob)
@@ -759,8 +765,6 @@ void TKivCustomGraph::DrawLabels(Bitmap32 &Bitmap)
 
 void TKivCustomGraph::CreateBlobLayers()
 {
-    for (TKivGraphBlob *blob : FBlobs)
-        blob->Layer = nullptr;
     FLayers.clear();
     for (TKivGraphBlob *blob : std::vector<TKivGraphBlob *>(FBlobs)) {
         if (!blob->Visible())
@@ -769,8 +773,16 @@ void TKivCustomGraph::CreateBlobLayers()
         layer->SetDrawMode(TDrawMode::dmBlend);
         layer->SetMetrics(&Metrics());
         layer->Clear(clTransparentWhite32);
-        blob->Layer = layer.get();
-        blob->Draw(*layer, false, 0xFFFFFFFFu);
-        FLayers.push_back(std::move(layer));
+        Bitmap32 *raw = layer.get();
+        FLayers.push_back(BlobLayerEntry{blob, std::move(layer)});
+        blob->Draw(*raw, false, 0xFFFFFFFFu);
     }
+}
+
+Bitmap32 *TKivCustomGraph::BlobLayer(const TKivGraphBlob *Blob) const
+{
+    for (const BlobLayerEntry &e : FLayers)
+        if (e.Blob == Blob)
+            return e.Image.get();
+    return nullptr;
 }

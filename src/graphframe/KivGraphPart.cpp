@@ -30,6 +30,8 @@ void TKivGraphPart::attached(TKivCustomGraph *Graph)
         Graph->Notification(this, true);
     for (const auto &child : FChildren)
         child->attached(Graph);
+    if (Graph)
+        GraphAttached();
 }
 
 void TKivGraphPart::detached(TKivCustomGraph *Graph)

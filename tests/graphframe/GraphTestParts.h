@@ -52,7 +52,7 @@ public:
     }
     void DoFocusGained() override { ++Gained; }
     void DoFocusLost() override { ++Lost; }
-    void MoveTo(double, double, int State) override { LastState = State; }
+    void MoveTo(TKivGraphBlobState State, double, double) override { LastState = State; }
     TKivGraphBlob *BlobAt(double PX, double PY) override
     {
         return std::abs(PX - X) < 0.5 && std::abs(PY - Y) < 0.5 ? this : nullptr;
