@@ -416,7 +416,9 @@ void TKivCustomGraph::paintEvent(QPaintEvent *)
 void TKivCustomGraph::resizeEvent(QResizeEvent *Event)
 {
     QWidget::resizeEvent(Event);
-    FNeedsRender = true;
+    // The first show repeats the size the graph was rendered at: nothing to redo.
+    if (FBitmap.Width() != width() || FBitmap.Height() != height())
+        FNeedsRender = true;
 }
 
 // ---- Parts
