@@ -37,6 +37,27 @@ public:
     }
 };
 
+// Two regions seeded at A and B, and five labels from (X0, Y0) in steps of (DX, DY).
+void addRegionsAndLabels(TKivXYGraph &graph, bool regions, QPointF A, QPointF B, double X0, double Y0, double DX,
+                         double DY)
+{
+    if (regions) {
+        for (auto [at, c] : {std::pair{A, TColor(0xC0FFC0)}, {B, TColor(0xFFC0C0)}}) {
+            auto r = std::make_unique<TKivGraphRegion>();
+            r->SetLocation(at.x(), at.y());
+            r->SetColor(c);
+            graph.AddPart(std::move(r));
+        }
+    }
+    for (int i = 0; i < 5; ++i) {
+        auto l = std::make_unique<TKivGraphLabel>();
+        l->SetLocationX(X0 + i * DX);
+        l->SetLocationY(Y0 + i * DY);
+        l->SetText(QStringLiteral("Label %1").arg(i));
+        graph.AddPart(std::move(l));
+    }
+}
+
 void build(TKivXYGraph &graph, bool regions)
 {
     graph.resize(600, 400);
@@ -57,33 +78,7 @@ void build(TKivXYGraph &graph, bool regions)
     shape->SetFilled(true);
     shape->SetFillColor(Color32(255, 230, 150));
     graph.AddPart(std::make_unique<LinePlot>());
-    if (regions) {
-        for (auto [x, y, c] : {std::tuple{2.0, 2.0, TColor(0xC0FFC0)}, {8.0, 4.0, TColor(0xFFC0C0)}}) {
-            auto r = std::make_unique<TKivGraphRegion>();
-            r->SetLocation(x, y);
-            r->SetColor(c);
-            graph.AddPart(std::move(r));
-        }
-    }
-    for (int i = 0; i < 5; ++i) {
-        auto l = std::make_unique<TKivGraphLabel>();
-        l->SetLocationX(1 + i * 2);
-        l->SetLocationY(1 + i * 1.5);
-        l->SetText(QStringLiteral("Point %1").arg(i));
-        graph.AddPart(std::move(l));
-    }
-}
-
-void BM_RenderGraph(benchmark::State &state)
-{
-    ensureApplication();
-    TKivXYGraph graph;
-    build(graph, state.range(0) != 0);
-    for (auto _ : state) {
-        graph.Changed();
-        benchmark::DoNotOptimize(graph.RenderIfNeeded().Pixel(300, 200));
-    }
-    state.SetLabel(state.range(0) ? "with regions" : "without regions");
+    addRegionsAndLabels(graph, regions, QPointF(2, 2), QPointF(8, 4), 1, 1, 2, 1.5);
 }
 
 TKivGraphFunction *addFunction(TKivXYGraph &Graph, TColor Color, double (*F)(double))
@@ -119,33 +114,31 @@ void buildPlots(TKivXYGraph &graph, bool regions)
     scatter->SetSymbols(grCircle);
     for (int i = 0; i < 50; ++i)
         scatter->InsertDataPoint(-1, -4.9 + 0.2 * i, 3 * std::sin(i * 0.3));
-    if (regions) {
-        for (auto [x, y, c] : {std::tuple{-3.0, 4.0, TColor(0xC0FFC0)}, {3.0, -4.0, TColor(0xFFC0C0)}}) {
-            auto r = std::make_unique<TKivGraphRegion>();
-            r->SetLocation(x, y);
-            r->SetColor(c);
-            graph.AddPart(std::move(r));
-        }
-    }
-    for (int i = 0; i < 5; ++i) {
-        auto l = std::make_unique<TKivGraphLabel>();
-        l->SetLocationX(-4 + i * 2);
-        l->SetLocationY(-4.5 + i);
-        l->SetText(QStringLiteral("Label %1").arg(i));
-        graph.AddPart(std::move(l));
-    }
+    addRegionsAndLabels(graph, regions, QPointF(-3, 4), QPointF(3, -4), -4, -4.5, 2, 1);
 }
 
-void BM_RenderPlots(benchmark::State &state)
+// From Changed to a finished bitmap, with or without the regions (argument 1 or 0).
+template <void (*Build)(TKivXYGraph &, bool)>
+void renderLoop(benchmark::State &state)
 {
     ensureApplication();
     TKivXYGraph graph;
-    buildPlots(graph, state.range(0) != 0);
+    Build(graph, state.range(0) != 0);
     for (auto _ : state) {
         graph.Changed();
         benchmark::DoNotOptimize(graph.RenderIfNeeded().Pixel(300, 200));
     }
     state.SetLabel(state.range(0) ? "with regions" : "without regions");
+}
+
+void BM_RenderGraph(benchmark::State &state)
+{
+    renderLoop<build>(state);
+}
+
+void BM_RenderPlots(benchmark::State &state)
+{
+    renderLoop<buildPlots>(state);
 }
 
 void BM_BlobDragStep(benchmark::State &state)

@@ -47,33 +47,22 @@ TKivCustomGraph::~TKivCustomGraph()
     FLayers.clear();
 }
 
-#define GRAPH_SETTER(Name, Type, Field)                                                                                \
-    void TKivCustomGraph::Set##Name(Type V)                                                                            \
-    {                                                                                                                  \
-        if (Field == V)                                                                                                \
-            return;                                                                                                    \
-        Field = V;                                                                                                     \
-        Changed();                                                                                                     \
-    }
-
-GRAPH_SETTER(PlotColor, TColor, FPlotColor)
-GRAPH_SETTER(Color, TColor, FColor)
-GRAPH_SETTER(MajorTickLength, int, FMajorTickLength)
-GRAPH_SETTER(MinorTickLength, int, FMinorTickLength)
-GRAPH_SETTER(ShowGrid, bool, FShowGrid)
-GRAPH_SETTER(GridColor, TColor, FGridColor)
-GRAPH_SETTER(Isotropic, bool, FIsotropic)
-GRAPH_SETTER(SquareGraph, bool, FSquareGraph)
-GRAPH_SETTER(TopAlignAspect, bool, FTopAlignAspect)
-GRAPH_SETTER(AutoAdjustMargins, bool, FAutoAdjustMargins)
-GRAPH_SETTER(Title, const QString &, FTitle)
-GRAPH_SETTER(TitleFont, const Font &, FTitleFont)
-GRAPH_SETTER(TitlePosition, TKivGraphTitlePosition, FTitlePosition)
-GRAPH_SETTER(ShowOutline, bool, FShowOutline)
-GRAPH_SETTER(OutlineColor, TColor, FOutlineColor)
-GRAPH_SETTER(ClipFunctions, bool, FClipFunctions)
-
-#undef GRAPH_SETTER
+KIV_CHANGED_SETTER(TKivCustomGraph, PlotColor, TColor, FPlotColor)
+KIV_CHANGED_SETTER(TKivCustomGraph, Color, TColor, FColor)
+KIV_CHANGED_SETTER(TKivCustomGraph, MajorTickLength, int, FMajorTickLength)
+KIV_CHANGED_SETTER(TKivCustomGraph, MinorTickLength, int, FMinorTickLength)
+KIV_CHANGED_SETTER(TKivCustomGraph, ShowGrid, bool, FShowGrid)
+KIV_CHANGED_SETTER(TKivCustomGraph, GridColor, TColor, FGridColor)
+KIV_CHANGED_SETTER(TKivCustomGraph, Isotropic, bool, FIsotropic)
+KIV_CHANGED_SETTER(TKivCustomGraph, SquareGraph, bool, FSquareGraph)
+KIV_CHANGED_SETTER(TKivCustomGraph, TopAlignAspect, bool, FTopAlignAspect)
+KIV_CHANGED_SETTER(TKivCustomGraph, AutoAdjustMargins, bool, FAutoAdjustMargins)
+KIV_CHANGED_SETTER(TKivCustomGraph, Title, const QString &, FTitle)
+KIV_CHANGED_SETTER(TKivCustomGraph, TitleFont, const Font &, FTitleFont)
+KIV_CHANGED_SETTER(TKivCustomGraph, TitlePosition, TKivGraphTitlePosition, FTitlePosition)
+KIV_CHANGED_SETTER(TKivCustomGraph, ShowOutline, bool, FShowOutline)
+KIV_CHANGED_SETTER(TKivCustomGraph, OutlineColor, TColor, FOutlineColor)
+KIV_CHANGED_SETTER(TKivCustomGraph, ClipFunctions, bool, FClipFunctions)
 
 void TKivCustomGraph::SetMargins(int Left, int Top, int Right, int Bottom)
 {

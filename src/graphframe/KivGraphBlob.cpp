@@ -97,44 +97,35 @@ int TKivGraphBlob::ViewY() const
     return a->ValueToPixel(FLocationY);
 }
 
-void TKivGraphBlob::SetSnapIntervalX(double V)
+void TKivGraphBlob::setSnap(double &Field, double V)
 {
-    if (V == FSnapIntervalX)
+    if (V == Field)
         return;
-    FSnapIntervalX = V;
+    Field = V;
     SnapPoint(FLocationX, FLocationY);
+    // The layer shows the new place at the next render or redraw.
     if (TKivCustomGraph *g = GetGraph())
         g->update();
+}
+
+void TKivGraphBlob::SetSnapIntervalX(double V)
+{
+    setSnap(FSnapIntervalX, V);
 }
 
 void TKivGraphBlob::SetSnapIntervalY(double V)
 {
-    if (V == FSnapIntervalY)
-        return;
-    FSnapIntervalY = V;
-    SnapPoint(FLocationX, FLocationY);
-    if (TKivCustomGraph *g = GetGraph())
-        g->update();
+    setSnap(FSnapIntervalY, V);
 }
 
 void TKivGraphBlob::SetSnapOriginX(double V)
 {
-    if (V == FSnapOriginX)
-        return;
-    FSnapOriginX = V;
-    SnapPoint(FLocationX, FLocationY);
-    if (TKivCustomGraph *g = GetGraph())
-        g->update();
+    setSnap(FSnapOriginX, V);
 }
 
 void TKivGraphBlob::SetSnapOriginY(double V)
 {
-    if (V == FSnapOriginY)
-        return;
-    FSnapOriginY = V;
-    SnapPoint(FLocationX, FLocationY);
-    if (TKivCustomGraph *g = GetGraph())
-        g->update();
+    setSnap(FSnapOriginY, V);
 }
 
 void TKivGraphBlob::GetLimits(double &MinX, double &MaxX, double &MinY, double &MaxY)
@@ -283,29 +274,9 @@ void TKivGraphBlob::MoveByKeys(int DX, int DY)
 
 // ---- Shape blob
 
-void TKivGraphShapeBlob::SetSize(int V)
-{
-    if (V == FSize)
-        return;
-    FSize = V;
-    Changed();
-}
-
-void TKivGraphShapeBlob::SetShowVertLine(bool V)
-{
-    if (V == FShowVertLine)
-        return;
-    FShowVertLine = V;
-    Changed();
-}
-
-void TKivGraphShapeBlob::SetShowHorzLine(bool V)
-{
-    if (V == FShowHorzLine)
-        return;
-    FShowHorzLine = V;
-    Changed();
-}
+KIV_CHANGED_SETTER(TKivGraphShapeBlob, Size, int, FSize)
+KIV_CHANGED_SETTER(TKivGraphShapeBlob, ShowVertLine, bool, FShowVertLine)
+KIV_CHANGED_SETTER(TKivGraphShapeBlob, ShowHorzLine, bool, FShowHorzLine)
 
 void TKivGraphShapeBlob::Draw(Bitmap32 &Bitmap, bool, TColor32)
 {

@@ -92,6 +92,7 @@ public:
     void MoveByKeys(int DX, int DY);
 
 private:
+    void setSnap(double &Field, double V);
     double FLocationX = 0, FLocationY = 0;
     double FSnapIntervalX = 0, FSnapIntervalY = 0;
     double FSnapOriginX = 0, FSnapOriginY = 0;

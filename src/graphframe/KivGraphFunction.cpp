@@ -28,21 +28,10 @@ struct TKivGraphFunction::DrawState {
     }
 };
 
-#define FUNCTION_SETTER(Name, Type, Field)                                                                             \
-    void TKivGraphFunction::Set##Name(Type V)                                                                          \
-    {                                                                                                                  \
-        if (Field == V)                                                                                                \
-            return;                                                                                                    \
-        Field = V;                                                                                                     \
-        Changed();                                                                                                     \
-    }
-
-FUNCTION_SETTER(FunctionType, TKivGraphFunctionType, FFunctionType)
-FUNCTION_SETTER(CheckAsymptote, bool, FCheckAsymptote)
-FUNCTION_SETTER(ArrowBegin, bool, FArrowBegin)
-FUNCTION_SETTER(ArrowEnd, bool, FArrowEnd)
-
-#undef FUNCTION_SETTER
+KIV_CHANGED_SETTER(TKivGraphFunction, FunctionType, TKivGraphFunctionType, FFunctionType)
+KIV_CHANGED_SETTER(TKivGraphFunction, CheckAsymptote, bool, FCheckAsymptote)
+KIV_CHANGED_SETTER(TKivGraphFunction, ArrowBegin, bool, FArrowBegin)
+KIV_CHANGED_SETTER(TKivGraphFunction, ArrowEnd, bool, FArrowEnd)
 
 void TKivGraphFunction::GetRange(double &Min, double &Max, int &N)
 {
@@ -114,39 +103,33 @@ void TKivGraphFunction::lineTo(DrawState &S, const TKivGraphPt &P, bool Exact)
     S.record(f);
 }
 
-void TKivGraphFunction::enterDomain(DrawState &S, double T0, double T1, const TKivGraphPt &P1)
+TKivGraphPt TKivGraphFunction::domainEdge(double Defined, const TKivGraphPt &DefinedPt, double Undefined)
 {
-    double lo = T0, hi = T1;
-    TKivGraphPt edge = P1, q;
-    const double tol = std::max(1e-9 * std::max(std::abs(T0), std::abs(T1)), 1e-9);
-    for (int i = 0; i < 50 && std::abs(hi - lo) > tol; ++i) {
-        const double m = (lo + hi) / 2;
+    double in = Defined, out = Undefined;
+    TKivGraphPt edge = DefinedPt, q;
+    const double tol = std::max(1e-9 * std::max(std::abs(Defined), std::abs(Undefined)), 1e-9);
+    for (int i = 0; i < 50 && std::abs(in - out) > tol; ++i) {
+        const double m = (in + out) / 2;
         if (GetValue(m, q)) {
-            hi = m;
+            in = m;
             edge = q;
         } else {
-            lo = m;
+            out = m;
         }
     }
+    return edge;
+}
+
+void TKivGraphFunction::enterDomain(DrawState &S, double T0, double T1, const TKivGraphPt &P1)
+{
+    const TKivGraphPt edge = domainEdge(T1, P1, T0);
     moveTo(S, edge);
     lineTo(S, P1);
 }
 
 void TKivGraphFunction::leaveDomain(DrawState &S, double T0, const TKivGraphPt &P0, double T1)
 {
-    double lo = T0, hi = T1;
-    TKivGraphPt edge = P0, q;
-    const double tol = std::max(1e-9 * std::max(std::abs(T0), std::abs(T1)), 1e-9);
-    for (int i = 0; i < 50 && std::abs(hi - lo) > tol; ++i) {
-        const double m = (lo + hi) / 2;
-        if (GetValue(m, q)) {
-            lo = m;
-            edge = q;
-        } else {
-            hi = m;
-        }
-    }
-    lineTo(S, edge);
+    lineTo(S, domainEdge(T0, P0, T1));
 }
 
 bool TKivGraphFunction::asymptote(DrawState &S, double T0, const TKivGraphPt &P0, double T1, const TKivGraphPt &P1)

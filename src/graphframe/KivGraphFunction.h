@@ -55,6 +55,9 @@ private:
     struct DrawState;
     void lineTo(DrawState &S, const TKivGraphPt &P, bool Exact = false);
     void moveTo(DrawState &S, const TKivGraphPt &P);
+    // Bisects from a defined parameter toward an undefined one: the last
+    // defined point found, at most 50 halvings.
+    TKivGraphPt domainEdge(double Defined, const TKivGraphPt &DefinedPt, double Undefined);
     void enterDomain(DrawState &S, double T0, double T1, const TKivGraphPt &P1);
     void leaveDomain(DrawState &S, double T0, const TKivGraphPt &P0, double T1);
     bool asymptote(DrawState &S, double T0, const TKivGraphPt &P0, double T1, const TKivGraphPt &P1);

@@ -27,6 +27,18 @@ class TKivGraphAxis;
 
 enum class TKivGraphPartKind { Plot, Region, Label, Shape, Blob, Other };
 
+// Defines Class::SetName(Type V): a changed value is stored and Changed is
+// called; an unchanged one does nothing. For the graph's and the parts'
+// source files.
+#define KIV_CHANGED_SETTER(Class, Name, Type, Field)                                                                      \
+    void Class::Set##Name(Type V)                                                                                      \
+    {                                                                                                                  \
+        if (Field == V)                                                                                                \
+            return;                                                                                                    \
+        Field = V;                                                                                                     \
+        Changed();                                                                                                     \
+    }
+
 class TKivGraphPart : public TKivPersistent {
 public:
     TKivGraphPart() = default;

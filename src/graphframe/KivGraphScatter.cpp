@@ -4,25 +4,14 @@
 
 #include <cmath>
 
-#define SCATTER_SETTER(Name, Type, Field)                                                                              \
-    void TKivGraphScatter::Set##Name(Type V)                                                                           \
-    {                                                                                                                  \
-        if (Field == V)                                                                                                \
-            return;                                                                                                    \
-        Field = V;                                                                                                     \
-        Changed();                                                                                                     \
-    }
-
-SCATTER_SETTER(DrawLines, bool, FDrawLines)
-SCATTER_SETTER(Symbols, TKivGRShape, FSymbols)
-SCATTER_SETTER(FillSymbols, bool, FFillSymbols)
-SCATTER_SETTER(SymbolColor, TColor, FSymbolColor)
-SCATTER_SETTER(SymbolBackground, TColor, FSymbolBackground)
-SCATTER_SETTER(SymbolSize, int, FSymbolSize)
-SCATTER_SETTER(StoreData, bool, FStoreData)
-SCATTER_SETTER(UseThinLine, bool, FUseThinLine)
-
-#undef SCATTER_SETTER
+KIV_CHANGED_SETTER(TKivGraphScatter, DrawLines, bool, FDrawLines)
+KIV_CHANGED_SETTER(TKivGraphScatter, Symbols, TKivGRShape, FSymbols)
+KIV_CHANGED_SETTER(TKivGraphScatter, FillSymbols, bool, FFillSymbols)
+KIV_CHANGED_SETTER(TKivGraphScatter, SymbolColor, TColor, FSymbolColor)
+KIV_CHANGED_SETTER(TKivGraphScatter, SymbolBackground, TColor, FSymbolBackground)
+KIV_CHANGED_SETTER(TKivGraphScatter, SymbolSize, int, FSymbolSize)
+KIV_CHANGED_SETTER(TKivGraphScatter, StoreData, bool, FStoreData)
+KIV_CHANGED_SETTER(TKivGraphScatter, UseThinLine, bool, FUseThinLine)
 
 void TKivGraphScatter::InsertDataPoint(int Index, double X, double Y)
 {
