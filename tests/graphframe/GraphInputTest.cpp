@@ -205,6 +205,12 @@ TEST(GraphInput, TrackingCursorFollowsThePointer)
     Press(t.Graph, QPoint(60, 60));
     EXPECT_EQ(t.Graph.FocusedBlob(), cursor);
     Release(t.Graph, QPoint(60, 60));
+    // A key moves the tracking cursor one pixel and takes the pointer along
+    // (where the platform can place it).
+    const double x = cursor->LocationX();
+    Key(t.Graph, Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(cursor->LocationX(), x + 0.1);
+    EXPECT_EQ(states.back(), bsKeys);
     // Freed while tracking: the next move is harmless.
     t.Graph.FreePart(cursor);
     EXPECT_EQ(t.Graph.TrackingBlob(), nullptr);
