@@ -1,5 +1,6 @@
 #include "player/ZynPlayerSetup.h"
 
+#include "engine/ZynAnswerLanguageAdapter.h"
 #include "engine/ZynObjectRegistry.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/KivGraphPart.h"
@@ -68,8 +69,12 @@ void ZynPlayerSetup::RegisterObjectKinds()
 void ZynPlayerSetup::SetupProblem(TZynProblem &Problem)
 {
     RegisterObjectKinds();
-    // No engine seam has a production part yet: the answer language's markup
-    // writer, the equation notation's tables, the graph tool windows and the
-    // math client are set here as they are built.
-    (void)Problem;
+    // The answer language writes math values and references as equation
+    // markup; the equation notation names its operators and symbols. Both
+    // are stateless: one of each serves every problem. The graph tool
+    // windows and the math client are set here as they are built.
+    static TZynAnswerLanguageAdapter answerLanguage;
+    static TZynEquationNotationAdapter equationNotation;
+    Problem.SetAnswerLanguage(&answerLanguage);
+    Problem.SetEquationNotation(&equationNotation);
 }
