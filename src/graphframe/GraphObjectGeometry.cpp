@@ -1,8 +1,8 @@
 #include "graphframe/GraphObjectGeometry.h"
 
-#include "graphframe/GraphMath.h"
 #include "graphframe/KivCustomGraph.h"
 #include "graphframe/KivDataSpline.h"
+#include "platform/GraphMath.h"
 
 #include <cmath>
 #include <numbers>

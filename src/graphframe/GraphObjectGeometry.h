@@ -6,8 +6,8 @@
 // colours are 32-bit with alpha.
 #pragma once
 
-#include "graphframe/GraphDrawing.h"
-#include "graphframe/KivGraphPt.h"
+#include "platform/GraphDrawing.h"
+#include "platform/KivGraphPt.h"
 
 class TKivCustomGraph;
 

@@ -1,8 +1,8 @@
 #include "graphframe/KivCustomGraph.h"
 
-#include "graphframe/GraphDrawing.h"
 #include "graphframe/KivGraphHintWindow.h"
 #include "platform/FontMetrics.h"
+#include "platform/GraphDrawing.h"
 
 #include <QPainter>
 #include <QResizeEvent>

@@ -6,7 +6,7 @@
 // values give nearly vertical strokes through the points.
 #pragma once
 
-#include "graphframe/KivGraphPt.h"
+#include "platform/KivGraphPt.h"
 
 #include <cstdint>
 #include <vector>

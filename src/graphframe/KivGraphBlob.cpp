@@ -1,7 +1,7 @@
 #include "graphframe/KivGraphBlob.h"
 
-#include "graphframe/AntialiasedDrawing.h"
 #include "graphframe/KivCustomGraph.h"
+#include "platform/AntialiasedDrawing.h"
 #include "utils/KivMath.h"
 
 #include <QCursor>
