@@ -5,6 +5,7 @@
 #include "engine/ZynProblem.h"
 #include "graphframe/KivGraphPart.h"
 #include "graphobjects/KivEqFormulaRenderer.h"
+#include "objects/ZynAccountingTable.h"
 #include "objects/ZynArray.h"
 #include "objects/ZynDetourLink.h"
 #include "objects/ZynFormula.h"
@@ -36,7 +37,7 @@ void registerKinds()
         {"mathimage",  "mathimage",  "M",   true,  true,  false, nullptr},
         {"figure",     "",           "FIG", true,  true,  false, nullptr},
         {"fillin",     "fillin",     "FL",  true,  true,  true,  nullptr},
-        {"acctable",   "acctable",   "AT",  true,  true,  true,  nullptr, {.Role = R::AccountingTable}},
+        {"acctable",   "acctable",   "AT",  true,  true,  true,  make<TZynAccountingTable>()},
         {"collection", "collection", "COL", true,  true,  false, nullptr},
         {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  nullptr, grapher},
         {"xygraph",    "xygraph",    "X",   true,  true,  false, nullptr},

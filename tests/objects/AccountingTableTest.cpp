@@ -1,0 +1,420 @@
+#include "engine/ObjectTestSupport.h"
+#include "engine/ZynControlInfo.h"
+#include "objects/ZynAccountingGrid.h"
+#include "objects/ZynAccountingTable.h"
+#include "utils/Error.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+TZynAccountingTable &loadTable(TZynProblem &p, const QByteArray &table)
+{
+    loadProblem(p, "<zyn><objects>" + table + "</objects></zyn>");
+    auto *t = dynamic_cast<TZynAccountingTable *>(p.FindObject(QStringLiteral("AT1")));
+    if (!t)
+        throw std::runtime_error("no table AT1");
+    return *t;
+}
+
+// A table of one row: cells given as their attribute texts ("" for an empty slot).
+QByteArray row(const QList<QByteArray> &cells)
+{
+    QByteArray r = "<row>";
+    for (const QByteArray &c : cells)
+        r += "<cell " + c + "/>";
+    return r + "</row>";
+}
+
+QByteArray tableXml(int cols, const QList<QByteArray> &rows, const QByteArray &attrs = "allowdollar='1' allownegparen='1' format='#,###'",
+                    const QByteArray &lists = "")
+{
+    QByteArray x = "<acctable name='AT1' " + attrs + "><lists>" + lists + "</lists><columns>";
+    for (int i = 0; i < cols; ++i)
+        x += "<col widthm='10'/>";
+    x += "</columns><rows>";
+    for (const QByteArray &r : rows)
+        x += r;
+    return x + "</rows></acctable>";
+}
+
+const QByteArray accounts = "<list name='Accounts'><item text='Rent'/><item text='Wages'/><item text='Power'/></list>";
+
+} // namespace
+
+TEST(AccountingTable, APartExampleIsWrittenInItsOrder)
+{
+    TZynProblem p;
+    TZynAccountingTable t(nullptr);
+    t.SetProblem(&p);
+    EXPECT_EQ(t.Format, QStringLiteral("(#,###)"));
+    EXPECT_TRUE(t.AllowDollar);
+    EXPECT_TRUE(t.AllowNegParen);
+    const int l = t.AddList();
+    t.SetListName(l, QStringLiteral("Accounts"));
+    t.GetListItems(l) << QStringLiteral("Cash") << QStringLiteral("Sales");
+    t.AddColumn(-1);
+    TZynAccountingCell *a = t.MakeCell(0, 0);
+    a->Text = QStringLiteral("Cash");
+    a->Bold = true;
+    TZynAccountingCell *b = t.MakeCell(1, 0);
+    b->Type = actInputField;
+    b->Text = QStringLiteral("~cash");
+    b->Align = acaRight;
+    b->BorderBottom = 1;
+    XmlDocument doc;
+    XmlNode e = doc.createDocumentElement(QStringLiteral("acctable"));
+    t.SaveToXML(e);
+    EXPECT_EQ(e.toXml(),
+              QStringLiteral("<acctable dlgw=\"0\" dlgh=\"0\" format=\"(#,###)\" allowdollar=\"1\" allownegparen=\"1\""
+                             " backcolor=\"clWhite\" bordercolor=\"clWhite\" borderwidth=\"0\">"
+                             "<lists><list name=\"Accounts\"><item text=\"Cash\"/><item text=\"Sales\"/></list></lists>"
+                             "<columns><col widthm=\"15\"/><col widthm=\"15\"/></columns>"
+                             "<rows><row><cell text=\"Cash\" bold=\"1\"/>"
+                             "<cell type=\"inputfield\" text=\"~cash\" align=\"Right\" border=\"0,0,1,0\"/></row></rows>"
+                             "</acctable>"));
+}
+
+TEST(AccountingTable, ReadingKeepsWhatStoredFilesRelyOn)
+{
+    TZynProblem p;
+    TZynAccountingTable &t = loadTable(
+        p, "<acctable name='AT1' dlgw='7'>"
+           "<rows><row><cell text='lost'/></row></rows>"
+           "<columns><col width='110' format='#.#'/><col/><col widthm='2.5'/></columns>"
+           "<rows><row><cell text='a' type='LOOKUP' group=' g ' list='L' listitem='1' border='1,2,3,4' links='B2, C2'/>"
+           "<cell/><cell text='c' align='RIGHT' underline='Double' fill='clRed'/><cell text='extra'/></row>"
+           "<row><cell text='' type='Inputlist' links='A2,C2'/><cell type='bogus' links='A3,9x,Q9'/><cell type='inputfield'/></row></rows>"
+           "<lists><list name='L'><item text='x'/><item/></list><list name='l'><item text='other'/></list></lists>"
+           "</acctable>");
+    EXPECT_EQ(t.DlgW, 7);
+    EXPECT_TRUE(t.Format.isEmpty());
+    EXPECT_FALSE(t.AllowDollar);
+    EXPECT_FALSE(t.AllowNegParen);
+    ASSERT_EQ(t.GetColCount(), 3);
+    ASSERT_EQ(t.GetRowCount(), 3); // the row read before the columns keeps no cell
+    EXPECT_EQ(t.GetCell(0, 0), nullptr);
+    EXPECT_DOUBLE_EQ(t.GetColumn(0)->WidthM, 10);
+    EXPECT_DOUBLE_EQ(t.GetColumn(1)->WidthM, 15);
+    TZynAccountingCell *a = t.GetCell(0, 1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Type, actLookup);
+    EXPECT_EQ(a->BorderTop, 1);
+    EXPECT_EQ(a->BorderLeft, 2);
+    EXPECT_EQ(a->BorderBottom, 3);
+    EXPECT_EQ(a->BorderRight, 4);
+    EXPECT_EQ(t.GetCell(1, 1), nullptr); // a cell without attributes is an empty slot
+    EXPECT_EQ(t.GetCell(2, 1)->Align, acaRight);
+    // Lists of one name: the first one answers.
+    EXPECT_EQ(a->GetListItemText(), QString());
+    EXPECT_EQ(a->GetList()->size(), 2);
+    // Links: A2 links C2 (B2 is empty); A3 links A2 and takes C2 over; B3
+    // links A3, the malformed part and the one outside are skipped.
+    TZynAccountingCell *a3 = t.GetCell(0, 2), *b3 = t.GetCell(1, 2), *c2 = t.GetCell(2, 1);
+    EXPECT_EQ(a->GetLinkCount(), 0);
+    ASSERT_EQ(a3->GetLinkCount(), 2);
+    EXPECT_EQ(a3->GetLink(0), a);
+    EXPECT_EQ(a3->GetLink(1), c2);
+    EXPECT_EQ(c2->LinkedBy, a3);
+    ASSERT_EQ(b3->GetLinkCount(), 1);
+    EXPECT_EQ(b3->GetLink(0), a3);
+    EXPECT_EQ(b3->Type, actText);
+
+    TZynProblem again;
+    const QString written = writtenElement(t);
+    EXPECT_TRUE(written.contains(QStringLiteral("<col widthm=\"10\" format=\"#.#\"/><col widthm=\"15\"/><col widthm=\"2.5\"/>")))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("<cell type=\"lookup\" list=\"L\" listitem=\"1\" group=\"g\" border=\"1,2,3,4\"/>")))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("<cell type=\"inputlist\" links=\"A2,C2\"/><cell links=\"A3\"/>"))) << written.toStdString();
+    TZynAccountingTable &t2 = loadTable(again, written.toUtf8());
+    EXPECT_EQ(writtenElement(t2), written);
+}
+
+TEST(AccountingTable, ABadBorderFailsTheLoadAndHostileSizesAreClamped)
+{
+    for (const char *border : {"1,2,3", "1,x,3,4"}) {
+        TZynProblem p;
+        loadProblem(p, tableXml(1, {row({QByteArray("text='a' border='") + border + "'"})}).prepend("<zyn><objects>").append("</objects></zyn>"));
+        EXPECT_EQ(p.FindObject(QStringLiteral("AT1")), nullptr) << border;
+    }
+    TZynProblem p;
+    TZynAccountingTable &t = loadTable(p, tableXml(1, {row({"text='a' indent='2147483647' colspan='-2147483648' border='2147483647,0,0,-2147483648'"})}));
+    TZynAccountingCell *c = t.GetCell(0, 0);
+    EXPECT_LE(c->Indent, 10000);
+    EXPECT_GE(c->ColSpan, -10000);
+    EXPECT_LE(c->BorderTop, 10000);
+    EXPECT_GE(c->BorderBottom, -10000);
+}
+
+TEST(AccountingTable, CellAddresses)
+{
+    EXPECT_EQ(TZynAccountingTable::CellAddress(0, 0), QStringLiteral("A1"));
+    EXPECT_EQ(TZynAccountingTable::CellAddress(2, 11), QStringLiteral("C12"));
+    EXPECT_EQ(TZynAccountingTable::CellAddress(26, 0), QStringLiteral("[1"));
+    int c = -1, r = -1;
+    EXPECT_TRUE(TZynAccountingTable::ParseCellAddress(QStringLiteral("b3"), c, r));
+    EXPECT_EQ(c, 1);
+    EXPECT_EQ(r, 2);
+    EXPECT_FALSE(TZynAccountingTable::ParseCellAddress(QStringLiteral("B"), c, r));
+    struct Bad {
+        const char *text, *error;
+    } const bad[] = {{"13", "First character of cell address must be A-Z"},
+                     {"Bx", "Invalid cell row number"},
+                     {"B99999999999", "Invalid cell row number"}};
+    for (const Bad &b : bad) {
+        try {
+            TZynAccountingTable::ParseCellAddress(QLatin1String(b.text), c, r);
+            ADD_FAILURE() << b.text;
+        } catch (const TarnwellError &e) {
+            EXPECT_EQ(e.message(), QLatin1String(b.error)) << b.text;
+        }
+    }
+}
+
+TEST(AccountingTable, FormatsFallBackAndEntriesReadByTheOptions)
+{
+    TZynProblem p;
+    TZynAccountingTable &t = loadTable(p, "<acctable name='AT1'><columns><col format='  '/><col format='#.##'/></columns>"
+                                          "<rows><row><cell type='inputfield' text='1'/><cell type='inputfield' text='1'/></row>"
+                                          "<row><cell type='inputfield' format=' x ' text='1'/><cell/></row></rows></acctable>");
+    EXPECT_EQ(t.GetCell(0, 0)->GetFormat(), QStringLiteral("$(#,###.##)"));
+    EXPECT_EQ(t.GetCell(1, 0)->GetFormat(), QStringLiteral("#.##"));
+    EXPECT_EQ(t.GetCell(0, 1)->GetFormat(), QStringLiteral(" x "));
+    t.Format = QStringLiteral("#,###");
+    EXPECT_EQ(t.GetCell(0, 0)->GetFormat(), QStringLiteral("#,###"));
+
+    TZynAccountingCell *c = t.GetCell(0, 0);
+    struct Case {
+        bool dollar, paren;
+        const char *entry;
+        double value; // NAN: invalid
+    } const cases[] = {
+        {false, false, " 1,235 ", 1235}, {false, false, "-500", -500}, {false, false, "$5", NAN},
+        {true, false, "$5", 5},          {false, false, "(5)", NAN},  {false, true, "(5)", -5},
+        {false, false, "abc", NAN},      {false, false, "", NAN},
+    };
+    for (const Case &k : cases) {
+        t.AllowDollar = k.dollar;
+        t.AllowNegParen = k.paren;
+        c->Entry = QLatin1String(k.entry);
+        if (std::isnan(k.value)) {
+            EXPECT_THROW(c->ParseEntry(), TarnwellError) << k.entry;
+        } else {
+            EXPECT_DOUBLE_EQ(c->ParseEntry(), k.value) << k.entry;
+        }
+    }
+    // A format without integer places takes a leading point.
+    t.Format = QStringLiteral(".##");
+    c->Entry = QStringLiteral(".5");
+    EXPECT_DOUBLE_EQ(c->ParseEntry(), 0.5);
+}
+
+TEST(AccountingTable, VerdictsCodesAndScores)
+{
+    // Cells: A1 "(#,###)" answer 1234.5; B1 ignorenegative -500; C1 blank answer; D1 250.
+    const QByteArray cells[] = {"type='inputfield' text='1234.5' format='(#,###)'",
+                                "type='inputfield' text='-500' ignorenegative='1'", "type='inputfield'",
+                                "type='inputfield' text='250'"};
+    struct Case {
+        const char *a, *b, *c, *d;
+        int code;
+        double score;
+        const char *message;
+        int invalidCol;
+    } const cases[] = {
+        {"", "", "", "", 1, 0, "", -1},
+        {"1,235", "500", "", "250", 0, 3, "", -1},
+        {"$1,235", "-500", "", "250", 0, 3, "", -1},
+        {"1234.5", "500", "", "250", 5, 2, "", -1},
+        {"1235", "500", "0", "250", 5, 3 * 3 / 4.0, "", -1},
+        {"1", "abc", "", "250", 5, 1, "The value entered is not a valid number.", 1},
+        {"1235", "x", "", "y", 6, 1, "The value entered is not a valid number.", 3},
+    };
+    for (const Case &k : cases) {
+        TZynProblem p;
+        TZynAccountingTable &t = loadTable(p, tableXml(4, {row({cells[0], cells[1], cells[2], cells[3]})}));
+        EXPECT_EQ(t.GetDefaultPoints(), 3);
+        const char *entries[] = {k.a, k.b, k.c, k.d};
+        for (int i = 0; i < 4; ++i)
+            t.GetCell(i, 0)->Entry = QLatin1String(entries[i]);
+        EXPECT_EQ(t.CheckCells(t.IsEmptyCells()), k.code) << k.a << "|" << k.b << "|" << k.c << "|" << k.d;
+        EXPECT_DOUBLE_EQ(t.Score, k.score) << k.a << "|" << k.b;
+        EXPECT_EQ(t.CheckMessage, QLatin1String(k.message));
+        EXPECT_EQ(t.InvalidCell ? t.InvalidCell->GetColIndex() : -1, k.invalidCol);
+    }
+    // points 10 with three of four right.
+    TZynProblem p;
+    TZynAccountingTable &t = loadTable(p, tableXml(4, {row({"type='inputfield' text='1'", "type='inputfield' text='2'",
+                                                            "type='inputfield' text='3'", "type='inputfield' text='4'"})},
+                                                   "points='10' format='#'"));
+    for (int i = 0; i < 4; ++i)
+        t.GetCell(i, 0)->Entry = QString::number(i == 3 ? 9 : i + 1);
+    EXPECT_EQ(t.CheckCells(false), 5);
+    EXPECT_DOUBLE_EQ(t.Score, 7.5);
+}
+
+TEST(AccountingTable, EveryCellBlankByRightIsNeverEmptyAndEarnsItsPoints)
+{
+    TZynProblem p;
+    TZynAccountingTable &t = loadTable(p, tableXml(2, {row({"type='inputfield'", "type='inputlist' list='Accounts'"})},
+                                                   "points='4'", accounts));
+    EXPECT_EQ(t.GetDefaultPoints(), 0);
+    EXPECT_FALSE(t.IsEmptyCells());
+    EXPECT_EQ(t.CheckCells(t.IsEmptyCells()), 0);
+    EXPECT_DOUBLE_EQ(t.Score, 4);
+    t.GetCell(1, 0)->Choice = 0;
+    EXPECT_EQ(t.CheckCells(t.IsEmptyCells()), 5);
+    EXPECT_DOUBLE_EQ(t.Score, 0);
+}
+
+TEST(AccountingTable, GroupsAnsweredInAnyOrderWithTheirAmountsFollowing)
+{
+    auto groupTable = [](TZynProblem &p) -> TZynAccountingTable & {
+        QList<QByteArray> rows;
+        for (int i = 0; i < 3; ++i)
+            rows << row({"type='inputlist' list='Accounts' group='Exp' listitem='" + QByteArray::number(i) + "' links='B"
+                             + QByteArray::number(i + 1) + "'",
+                         "type='inputfield' text='" + QByteArray::number((i + 1) * 100) + "'"});
+        return loadTable(p, tableXml(2, rows, "format='#'", accounts));
+    };
+    struct Case {
+        int choices[3];
+        const char *amounts[3];
+        bool right[6];
+        int code;
+    } const cases[] = {
+        {{2, 0, 1}, {"300", "100", "200"}, {true, true, true, true, true, true}, 0},
+        {{0, 0, 2}, {"100", "200", "300"}, {true, true, false, true, true, true}, 5},
+        {{1, 2, 0}, {"100", "300", "100"}, {true, false, true, true, true, true}, 5},
+    };
+    for (const Case &k : cases) {
+        TZynProblem p;
+        TZynAccountingTable &t = groupTable(p);
+        for (int i = 0; i < 3; ++i) {
+            t.GetCell(0, i)->Choice = k.choices[i];
+            t.GetCell(1, i)->Entry = QLatin1String(k.amounts[i]);
+        }
+        EXPECT_EQ(t.CheckCells(false), k.code);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(t.GetCell(0, i)->IsRight(), k.right[2 * i]) << "account " << i << " of " << k.choices[0];
+            EXPECT_EQ(t.GetCell(1, i)->IsRight(), k.right[2 * i + 1]) << "amount " << i << " of " << k.choices[0];
+        }
+    }
+}
+
+TEST(AccountingTable, ReviewDataExactlyAndUntrustedChildrenSkipped)
+{
+    TZynProblem p;
+    TZynAccountingTable &t = loadTable(
+        p, tableXml(2, {row({"type='inputlist' list='Accounts'", "type='inputfield' text='1'"}),
+                        row({"type='inputfield' text='2'", "text='label'"})}, "format='#'", accounts));
+    t.GetCell(1, 0)->Entry = QStringLiteral("1,200");
+    XmlDocument doc;
+    XmlNode root = doc.createDocumentElement(QStringLiteral("r"));
+    t.SaveReviewData(root);
+    EXPECT_EQ(root.toXml(), QStringLiteral("<r><data><cell value=\"-1\" row=\"0\" col=\"0\"/>"
+                                           "<cell value=\"1,200\" row=\"0\" col=\"1\"/></data></r>"));
+
+    const XmlDocument in = parseXml("<data><cell value='2' row='0' col='0'/><cell value='x' row='5' col='0'/>"
+                                    "<cell value='99' row='1' col='0'/><CELL value='7' row='1' col='1'/>"
+                                    "<cell value='12' row='0' col='1'/><cell value='5' row='99999999999' col='0'/></data>");
+    t.LoadReviewData(in.documentElement());
+    EXPECT_EQ(t.GetCell(0, 0)->Choice, 2);
+    EXPECT_EQ(t.GetCell(1, 0)->Entry, QStringLiteral("12"));
+    EXPECT_EQ(t.GetCell(0, 1)->Entry, QStringLiteral("99"));
+    EXPECT_EQ(t.GetCell(1, 1)->Text, QStringLiteral("label"));
+    // A choice naming no item is no choice.
+    t.LoadReviewData(parseXml("<data><cell value='3' row='0' col='0'/></data>").documentElement());
+    EXPECT_EQ(t.GetCell(0, 0)->Choice, -1);
+}
+
+TEST(AccountingTable, InstructionsByTheKindsOfInputCells)
+{
+    struct Case {
+        QByteArray a, b;
+        bool test;
+        const char *text;
+    } const cases[] = {
+        {"type='inputfield'", "text='x'", false, "Enter any number in the edit fields, then click Check Answer."},
+        {"type='inputlist'", "", false, "Choose from any drop-down list, then click Check Answer."},
+        {"type='inputlist'", "type='inputfield'", true,
+         "Choose from any list or enter any number in the input fields, then click \"Next Question\" or \"Previous Question.\""},
+        {"text='a'", "", false, ""},
+    };
+    for (const Case &k : cases) {
+        TZynProblem p;
+        TZynAccountingTable &t = loadTable(p, tableXml(2, {row({k.a, k.b})}));
+        p.TestMode = k.test;
+        EXPECT_EQ(t.GetAccountingTableInstructions(nullptr), QLatin1String(k.text));
+    }
+}
+
+TEST(AccountingGrid, ShowsValuesMarksAndRules)
+{
+    TZynProblem p;
+    TZynAccountingTable &t = loadTable(
+        p, tableXml(3, {row({"text='Profit - Loss' border='0,0,-3,0' bordercolor='clBlack'",
+                             "type='inputfield' text='1234.5' format='$(#,###.##)' align='Right'",
+                             "type='inputfield' text='-500' ignorenegative='1' format='(#,###)' align='Right'"})},
+                    "format='#'"));
+    TZynAccountingGrid g;
+    g.AutoSize = true;
+    g.SetTable(&t);
+    g.show();
+    EXPECT_EQ(g.ShownText(0, 0), QStringLiteral("Profit \u2013 Loss"));
+    t.GetCell(2, 0)->Entry = QStringLiteral("-5");
+    EXPECT_EQ(g.ShownText(2, 0), QStringLiteral("\u20135"));
+    EXPECT_EQ(g.ShownText(1, 0), QStringLiteral(" "));
+
+    // The double rule of -3 at the bottom: lines 0 and 2 up from the bottom.
+    QImage img = g.viewport()->grab().toImage();
+    const TRect r = g.CellRect(0, 0);
+    const int x = (r.Left + r.Right) / 2;
+    EXPECT_EQ(img.pixelColor(x, r.Bottom - 1), QColor(Qt::black));
+    EXPECT_NE(img.pixelColor(x, r.Bottom - 2), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(x, r.Bottom - 3), QColor(Qt::black));
+
+    // Finished: the wrong cell shows the correct value with a red corner; the
+    // right one with ignorenegative shows the student's digits with the
+    // correct sign.
+    t.GetCell(1, 0)->Entry = QStringLiteral("1234");
+    t.GetCell(2, 0)->Entry = QStringLiteral("500");
+    TZynControlInfo info(&g, &t, nullptr, QString(), 0, 0);
+    t.CheckAnswer(info);
+    t.Finish(info);
+    bool currency = false, paren = false;
+    EXPECT_EQ(g.ShownText(1, 0, &currency, &paren), QStringLiteral("1,234.50"));
+    EXPECT_TRUE(currency);
+    EXPECT_TRUE(paren);
+    EXPECT_EQ(g.ShownText(2, 0), QStringLiteral("(500)"));
+    img = g.viewport()->grab().toImage();
+    const TRect wrong = g.CellRect(1, 0), right = g.CellRect(2, 0);
+    EXPECT_EQ(img.pixelColor(wrong.Right - 1, wrong.Top + 1), QColor(191, 35, 36));
+    EXPECT_NE(img.pixelColor(right.Right - 1, right.Top + 1), QColor(191, 35, 36));
+    EXPECT_EQ(g.toolTip(), QStringLiteral("Answered"));
+}
+
+TEST(AccountingGrid, OutputAndResponseGridsAndHostileNumbers)
+{
+    TZynProblem p;
+    TZynAccountingTable &t = loadTable(
+        p, tableXml(2, {row({"type='inputlist' list='Accounts' listitem='1' indent='3' conditionalindent='1'",
+                             "type='inputfield' text='~nosuch' colspan='2000000000' border='10000,10000,10000,10000'"})},
+                    "format='#'", accounts));
+    TZynAccountingGrid out, resp;
+    out.IsOutput = true;
+    resp.IsResponse = true;
+    out.SetTable(&t);
+    resp.SetTable(&t);
+    EXPECT_EQ(out.ShownText(0, 0), QStringLiteral("Wages"));
+    EXPECT_EQ(resp.ShownText(0, 0), QStringLiteral("nothing"));
+    EXPECT_EQ(resp.ShownText(1, 0), QStringLiteral("nothing"));
+    EXPECT_EQ(out.ShownText(1, 0), QStringLiteral("!!ERROR"));
+    EXPECT_FALSE(t.GetCell(1, 0)->Message.isEmpty());
+    EXPECT_EQ(out.GetCellColSpan(1, 0), 1);
+    out.show();
+    out.viewport()->grab(); // draws without looping on the hostile sizes
+}
