@@ -304,8 +304,11 @@ QString TZynAccountingGrid::ShownText(int Col, int Row, bool *CurrencyApart, boo
             *ParenReserved = (cell->Align == acaRight && value >= 0) || (value < 0 && !mask.NegParens);
         if (finished && live && cell->IgnoresSign() && cell->IsRight()) {
             try {
+                // The student's digits with the correct sign: a rounded
+                // correct value differs from the digits shown, so only the
+                // signs are compared.
                 const double correct = r.Evaluate();
-                if (correct != value && std::fabs(correct) == std::fabs(value))
+                if (value != 0 && correct != 0 && (correct < 0) != (value < 0))
                     value = -value;
             } catch (const std::exception &) {
             }

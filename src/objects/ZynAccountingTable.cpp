@@ -2,6 +2,8 @@
 
 #include "answer/Variant.h"
 #include "answer/ZynExpression.h"
+#include "answer/ZynVariantType.h"
+#include "engine/ZynMessage.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynCommaText.h"
 #include "engine/ZynControlInfo.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <cmath>
 
 namespace {
@@ -1031,5 +1034,58 @@ void TZynAccountingTable::LoadReviewData(const XmlNode &Element)
         } catch (const std::exception &) {
             // A malformed child is skipped; the others are still read.
         }
+    }
+}
+
+// --- Cell references in message conditions --------------------------------------
+
+std::unique_ptr<TZynMessage> TZynAccountingTable::CreateMessage()
+{
+    std::unique_ptr<TZynMessage> message = TZynInputObject::CreateMessage();
+    // The table owns its messages: they never outlive it.
+    message->SetObjectHandlers(
+        [this](const TZynExprObject &, const QString &Name, const QString &Prop, const Variant &) {
+            return CellReferenceValue(Name, Prop);
+        },
+        [](const TZynExprObject &, const QString &Name, const QString &Prop, int) { CheckCellReference(Name, Prop); });
+    message->FailedQuietly = [this] { return std::exchange(FEntryFailed, false); };
+    return message;
+}
+
+void TZynAccountingTable::CheckCellReference(const QString &Name, const QString &Prop)
+{
+    const QString p = Prop.toLower();
+    if (!p.isEmpty() && p != QLatin1String("abs") && p != QLatin1String("iswrong") && p != QLatin1String("iscorrect"))
+        throw TarnwellError(QStringLiteral("Invalid property <%1> for <%2>.").arg(Prop, Name));
+}
+
+Variant TZynAccountingTable::CellReferenceValue(const QString &Name, const QString &Prop)
+{
+    const QString address = Name.startsWith(QLatin1Char('@')) ? Name.mid(1) : Name;
+    const QString prop = Prop.toLower();
+    int col = -1, row = -1;
+    if (!ParseCellAddress(address, col, row))
+        return Variant(QString());
+    TZynAccountingCell *cell = GetCell(col, row); // raises outside the table
+    if (!cell)
+        return Variant(QString());
+    TZynAccountingCell *target = cell->ClaimedBy && prop != QLatin1String("abs") ? cell->ClaimedBy : cell;
+    if (prop == QLatin1String("iscorrect"))
+        return Variant(target->IsRight());
+    if (prop == QLatin1String("iswrong"))
+        return Variant(!target->IsRight());
+    switch (cell->Type) {
+    case actInputField: {
+        if (target->IsEntryBlank())
+            return VarZynDataCreateInt(0, QString());
+        try {
+            return VarZynDataCreate(target->Entry, target->ParseEntry());
+        } catch (const TarnwellError &) {
+            FEntryFailed = true;
+            throw;
+        }
+    }
+    case actInputList: return Variant(target->GetResponseText());
+    default: return Variant(target->GetShownText());
     }
 }

@@ -208,6 +208,13 @@ public:
     void GetFocusOffset(QWidget *Control, int &Y, bool &Known) override;
     Variant GetResponse() override;
     Variant GetOutput() override;
+    // A message whose condition can read the cells: "@B2" (the cell paired
+    // with B2 after a check), "@B2.abs" (B2 itself), "@B2.iscorrect",
+    // "@B2.iswrong".
+    std::unique_ptr<TZynMessage> CreateMessage() override;
+    Variant CellReferenceValue(const QString &Name, const QString &Prop);
+    // Refuses properties other than the four above.
+    static void CheckCellReference(const QString &Name, const QString &Prop);
 
     // Pairs the members of each group with the answering cells.
     void PairGroups();
@@ -221,6 +228,8 @@ private:
         QStringList Items;
     };
     void DropCells();
+    // A reference met a student's entry that is no number.
+    bool FEntryFailed = false;
 
     std::vector<std::unique_ptr<TZynAccountingColumn>> FColumns;
     std::vector<std::unique_ptr<TZynAccountingRow>> FRows;
