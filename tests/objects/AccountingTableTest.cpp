@@ -5,6 +5,9 @@
 #include "utils/Error.h"
 
 #include <QImage>
+#include <QLabel>
+#include "engine/ZynMessage.h"
+#include "objects/grid/KivInplaceEdit.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -417,4 +420,111 @@ TEST(AccountingGrid, OutputAndResponseGridsAndHostileNumbers)
     EXPECT_EQ(out.GetCellColSpan(1, 0), 1);
     out.show();
     out.viewport()->grab(); // draws without looping on the hostile sizes
+}
+
+TEST(AccountingTable, MessageConditionsReadCells)
+{
+    TZynProblem p;
+    QList<QByteArray> rows;
+    for (int i = 0; i < 2; ++i)
+        rows << row({"type='inputlist' list='Accounts' group='g' listitem='" + QByteArray::number(i) + "' links='B"
+                         + QByteArray::number(i + 1) + "'",
+                     "type='inputfield' text='" + QByteArray::number((i + 1) * 100) + "'"});
+    rows << row({"text='Total'", "type='inputfield' text='300'"});
+    TZynAccountingTable &t = loadTable(p, tableXml(2, rows, "format='#,###'", accounts));
+    // Answered in the other order: after the check B1 reads the amount paired
+    // with it (B2's), B1.abs the cell itself.
+    t.GetCell(0, 0)->Choice = 1;
+    t.GetCell(0, 1)->Choice = 0;
+    t.GetCell(1, 0)->Entry = QStringLiteral("200");
+    t.GetCell(1, 1)->Entry = QStringLiteral("100");
+    t.CheckCells(false);
+    struct Case {
+        const char *condition;
+        bool holds;
+    } const cases[] = {
+        {"@B1 = 100", true},          {"@B1.abs = 200", true},    {"@B1.iscorrect", true},
+        {"@A1 = \"Rent\"", true},     {"@A1.abs = \"Wages\"", true}, {"@B3 = 0", true},
+        {"@B3.iswrong", true},        {"@a3 = \"Total\"", true},  {"@B1 + @B2 = 300", true},
+    };
+    for (const Case &k : cases) {
+        std::unique_ptr<TZynMessage> m = t.CreateMessage();
+        m->AddStep(QStringLiteral("S"));
+        m->SetConditionText(QLatin1String(k.condition));
+        EXPECT_EQ(m->ConditionHolds(), k.holds) << k.condition;
+    }
+    EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+
+    // An entry that is no number is the student's, not the author's: a quiet
+    // false. A refused property and an address outside the table are the
+    // author's faults and reported.
+    t.GetCell(1, 2)->Entry = QStringLiteral("abc");
+    std::unique_ptr<TZynMessage> m = t.CreateMessage();
+    m->SetConditionText(QStringLiteral("@B3 > 0"));
+    EXPECT_FALSE(m->ConditionHolds());
+    EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+    for (const char *bad : {"@B2.total > 0", "@C9 = 1"}) {
+        p.Messages.clear();
+        m->SetConditionText(QLatin1String(bad));
+        EXPECT_FALSE(m->ConditionHolds());
+        EXPECT_EQ(p.Messages.size(), 1) << bad;
+    }
+    EXPECT_TRUE(p.Messages.join('\n').contains(QStringLiteral("[Error]"))) << p.Messages.join('\n').toStdString();
+    m->SetConditionText(QStringLiteral("@B2.total > 0"));
+    p.Messages.clear();
+    m->ConditionHolds();
+    EXPECT_TRUE(p.Messages.join('\n').contains(QStringLiteral("Invalid property <total> for <B2>."))) << p.Messages.join('\n').toStdString();
+}
+
+TEST(AccountingTable, IsEmptyCountsAnOpenEditorAndEveryAnswer)
+{
+    TZynProblem p;
+    TZynAccountingTable &t = loadTable(p, tableXml(2, {row({"type='inputfield' text='5'", "type='inputlist' list='Accounts' listitem='0'"})},
+                                                   "format='#'", accounts));
+    TZynAccountingGrid g;
+    g.SetTable(&t);
+    TZynControlInfo info(&g, &t, nullptr, QString(), 0, 0);
+    TZynControlInfo none(nullptr, &t, nullptr, QString(), 0, 0);
+    EXPECT_FALSE(t.IsEmpty(none));
+    EXPECT_TRUE(t.IsEmpty(info));
+    t.GetCell(0, 0)->Entry = QStringLiteral(" ");
+    EXPECT_FALSE(t.IsEmpty(info)) << "an entry of blanks is not trimmed here";
+    t.GetCell(0, 0)->Entry.clear();
+    t.GetCell(1, 0)->Choice = 0;
+    EXPECT_FALSE(t.IsEmpty(info));
+    t.GetCell(1, 0)->Choice = -1;
+    t.UpdateControl(nullptr, &g, *std::make_unique<int>(0));
+    g.show();
+    g.FocusCell(0, 0, true);
+    g.ShowEditor();
+    ASSERT_TRUE(g.EditorMode());
+    ASSERT_NE(g.InplaceEdit(), nullptr);
+    g.InplaceEdit()->setText(QStringLiteral("7"));
+    EXPECT_FALSE(t.IsEmpty(info));
+    // Checking takes the editor's text into its cell first.
+    EXPECT_EQ(t.CheckAnswer(info), 5);
+    EXPECT_EQ(t.GetCell(0, 0)->Entry, QStringLiteral("7"));
+    // Clearing empties entries and choices.
+    t.GetCell(1, 0)->Choice = 0;
+    t.ClearResponse(info);
+    EXPECT_TRUE(t.GetCell(0, 0)->Entry.isEmpty());
+    EXPECT_EQ(t.GetCell(1, 0)->Choice, -1);
+    EXPECT_TRUE(t.IsEmpty(info));
+}
+
+TEST(AccountingTable, ControlsByKindAndPointsOfTheLiveGrid)
+{
+    TZynProblem p;
+    TZynAccountingTable &t = loadTable(p, tableXml(1, {row({"type='inputfield' text='5'"})}, "points='3'"));
+    std::unique_ptr<QWidget> live(t.CreateControl(nullptr, {}, QString()));
+    std::unique_ptr<QWidget> out(t.CreateControl(nullptr, {}, QStringLiteral("OUTPUT")));
+    std::unique_ptr<QWidget> other(t.CreateControl(nullptr, {}, QStringLiteral("hint")));
+    ASSERT_NE(dynamic_cast<TZynAccountingGrid *>(live.get()), nullptr);
+    EXPECT_TRUE(dynamic_cast<TZynAccountingGrid *>(out.get())->IsOutput);
+    auto *label = qobject_cast<QLabel *>(other.get());
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("Cannot be printed"));
+    TZynControlInfo liveInfo(live.get(), &t, nullptr, QString(), 0, 0), outInfo(out.get(), &t, nullptr, QStringLiteral("output"), 0, 0);
+    EXPECT_TRUE(t.IsGraded(liveInfo));
+    EXPECT_FALSE(t.IsGraded(outInfo));
 }
