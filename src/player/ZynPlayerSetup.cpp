@@ -9,9 +9,14 @@
 #include "objects/ZynArray.h"
 #include "objects/ZynDetourLink.h"
 #include "objects/ZynFormula.h"
+#include "objects/ZynFillIn.h"
 #include "objects/ZynInputField.h"
+#include "objects/ZynMathImage.h"
+#include "objects/ZynMultChoice.h"
 #include "objects/ZynPopupStep.h"
 #include "objects/ZynVariable.h"
+#include "player/MathClient.h"
+#include "player/PlayerSettings.h"
 
 namespace {
 
@@ -31,12 +36,12 @@ void registerKinds()
     const TZynObjectKind kinds[] = {
         //  element       type          prefix  copy   import input  class, traits
         {"field",      "field",      "S",   true,  true,  false, make<TZynInputField>()},
-        {"multchoice", "multchoice", "M",   true,  true,  false, nullptr, {.Role = R::Choice}},
+        {"multchoice", "multchoice", "M",   true,  true,  false, make<TZynMultChoice>(), {.Role = R::Choice}},
         {"var",        "var",        "V",   true,  true,  false, make<TZynVariable>()},
         {"formula",    "formula",    "F",   true,  true,  false, make<TZynFormula>()},
-        {"mathimage",  "mathimage",  "M",   true,  true,  false, nullptr},
+        {"mathimage",  "mathimage",  "M",   true,  true,  false, make<TZynMathImage>()},
         {"figure",     "",           "FIG", true,  true,  false, nullptr},
-        {"fillin",     "fillin",     "FL",  true,  true,  true,  nullptr},
+        {"fillin",     "fillin",     "FL",  true,  true,  true,  make<TZynFillIn>()},
         {"acctable",   "acctable",   "AT",  true,  true,  true,  make<TZynAccountingTable>()},
         {"collection", "collection", "COL", true,  true,  false, nullptr},
         {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  nullptr, grapher},
@@ -67,13 +72,29 @@ void ZynPlayerSetup::RegisterObjectKinds()
     SetDefaultFormulaRenderer(&formulaRenderer);
 }
 
+std::unique_ptr<MathServerClient> ZynPlayerSetup::CreateMathClient(TZynProblem &Problem)
+{
+    auto client = std::make_unique<TMathClient>();
+    if (!Problem.MathServer.isEmpty())
+        client->SetServerURL(Problem.MathServer);
+    client->AXControl = Problem.AXControl;
+    client->SourceId = Problem.MathClientSource();
+    client->TimeOut = PlayerSettings().TimeOut;
+    // While the problem prints, the progress window stays usable.
+    client->Modal = !Problem.Printing;
+    return client;
+}
+
 void ZynPlayerSetup::SetupProblem(TZynProblem &Problem)
 {
     RegisterObjectKinds();
+    if (Problem.MathServer.isEmpty())
+        Problem.MathServer = PlayerSettings().MathServer;
+    Problem.SetMathClientMaker(&ZynPlayerSetup::CreateMathClient);
     // The answer language writes math values and references as equation
     // markup; the equation notation names its operators and symbols. Both
     // are stateless: one of each serves every problem. The graph tool
-    // windows and the math client are set here as they are built.
+    // windows are set here as they are built.
     static TZynAnswerLanguageAdapter answerLanguage;
     static TZynEquationNotationAdapter equationNotation;
     Problem.SetAnswerLanguage(&answerLanguage);

@@ -123,7 +123,10 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
     QByteArray objects;
     for (std::size_t i = 0; i < std::size(cases); ++i)
         objects += QByteArray("<") + cases[i].element + " name='O" + QByteArray::number(qulonglong(i))
-            + (i == 0 ? "'>" + fieldContent + "</field>" : i == 2 ? QByteArray("' type='int'/>") : QByteArray("'/>"));
+            + (i == 0   ? "'>" + fieldContent + "</field>"
+               : i == 2 ? QByteArray("' type='int'/>")
+               : i == 6 ? QByteArray("'><choice value='a'/></fillin>") // a fill-in without choices draws a warning
+                        : QByteArray("'/>"));
 
     TZynProblem p;
     loadProblem(p, objectsDoc(objects));
@@ -136,13 +139,20 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         EXPECT_EQ(o->ElementName(), QLatin1String(cases[i].written)) << cases[i].element;
         EXPECT_EQ(dynamic_cast<TZynInputObject *>(o) != nullptr, cases[i].input) << cases[i].element;
         EXPECT_EQ(o->Problem(), &p);
-        // Built kinds write their own defaults; a formula always writes its markup element.
+        // Built kinds write their own defaults; a formula always writes its
+        // markup element, a math image its expression.
         const bool formula = QLatin1String(cases[i].written) == QLatin1String("formula");
         const bool popup = QLatin1String(cases[i].written) == QLatin1String("popupstep");
+        const bool mathImage = QLatin1String(cases[i].written) == QLatin1String("mathimage");
         expected += i == 0   ? fieldWritten
                     : i == 2 ? QStringLiteral("<var name=\"O2\" type=\"int\"/>")
                     : formula ? QStringLiteral("<formula name=\"O%1\"><expr/></formula>").arg(i)
                     : popup  ? QStringLiteral("<popupstep name=\"O%1\" iconindex=\"0\" tooltiptext=\"\" url=\"\"/>").arg(i)
+                    : mathImage ? QStringLiteral("<mathimage name=\"O%1\" expr=\"\"/>").arg(i)
+                    : i == 6 ? QStringLiteral("<fillin name=\"O6\" correct=\"0\"><choice value=\"a\"/></fillin>")
+                    : i == 7 ? QStringLiteral("<acctable name=\"O7\" dlgw=\"0\" dlgh=\"0\" backcolor=\"clWhite\""
+                                              " bordercolor=\"clWhite\" borderwidth=\"0\"><lists/><columns>"
+                                              "<col widthm=\"15\"/></columns><rows><row><cell/></row></rows></acctable>")
                              : QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
     }
     expected += QStringLiteral("</objects>");
@@ -488,7 +498,9 @@ TEST(ObjectManager, CommonObjectsImportTheExerciseAndFailuresAreLogged)
 TEST(ObjectManager, QuestionsAboutTheObjects)
 {
     TZynProblem p;
-    loadProblem(p, objectsDoc("<var name='V' type='int' points='3'/><acctable name='AT1'/>"));
+    // The table's points are its gradable cells: one here.
+    loadProblem(p, objectsDoc("<var name='V' type='int' points='3'/><acctable name='AT1'><columns><col/></columns>"
+                              "<rows><row><cell type='inputfield' text='1'/></row></rows></acctable>"));
     TZynObjectManager &m = *p.ObjectManager;
     EXPECT_FALSE(m.HasEssay());
     EXPECT_TRUE(m.HasAccountingTable());
