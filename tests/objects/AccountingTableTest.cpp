@@ -8,6 +8,7 @@
 #include <QLabel>
 #include "engine/ZynMessage.h"
 #include "objects/grid/KivInplaceEdit.h"
+#include "platform/FontMetrics.h"
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -527,4 +528,109 @@ TEST(AccountingTable, ControlsByKindAndPointsOfTheLiveGrid)
     TZynControlInfo liveInfo(live.get(), &t, nullptr, QString(), 0, 0), outInfo(out.get(), &t, nullptr, QStringLiteral("output"), 0, 0);
     EXPECT_TRUE(t.IsGraded(liveInfo));
     EXPECT_FALSE(t.IsGraded(outInfo));
+}
+
+namespace {
+
+// Whether any pixel of the rectangle is darker than mid grey (ink of text).
+bool inked(const QImage &img, int left, int top, int right, int bottom)
+{
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (qGray(img.pixel(x, y)) < 128)
+                return true;
+    return false;
+}
+
+} // namespace
+
+TEST(AccountingGrid, SizesFromTheFontAndTheCells)
+{
+    TZynProblem p;
+    TZynAccountingTable &t = loadTable(
+        p, tableXml(2, {row({"text='Cash' bold='1' underline='double' border='1,0,-3,0'", ""}),
+                        row({"type='inputfield' text='1'", ""}), row({"", ""})},
+                    "format='#'"));
+    t.GetColumn(1)->WidthM = 2.5;
+    FakeFontMetrics fake;
+    TZynAccountingGrid g;
+    g.SetMetrics(&fake);
+    g.SetGridFont(Font(QStringLiteral("Arial"), 10));
+    g.AutoSize = true;
+    g.SetTable(&t);
+    // "m" is 5 pixels wide: 10 and 2.5 widths of it, the half rounded to even.
+    EXPECT_EQ(g.ColWidths(0), 50);
+    EXPECT_EQ(g.ColWidths(1), 12);
+    // A line of text is 12 pixels high; borders, margins, the double
+    // underline's 5 and the input box insets add to it.
+    EXPECT_EQ(g.RowHeights(0), 1 + 2 + 12 + 2 + 5 + 2 * 2 + 3);
+    EXPECT_EQ(g.RowHeights(1), 2 + 12 + 2 + 2 * 2);
+    EXPECT_EQ(g.RowHeights(2), 2 + 12 + 2);
+    EXPECT_EQ(g.size(), QSize(62, g.RowHeights(0) + g.RowHeights(1) + g.RowHeights(2)));
+    int y = -1;
+    bool known = true;
+    t.GetFocusOffset(&g, y, known);
+    EXPECT_FALSE(known) << "no current cell yet";
+    g.FocusCell(0, 1, true);
+    t.GetFocusOffset(&g, y, known);
+    EXPECT_TRUE(known);
+    EXPECT_EQ(y, g.RowHeights(0) + g.RowHeights(1) / 2);
+}
+
+TEST(AccountingGrid, LeaderDotsCurrencySignAndInputBoxByPixels)
+{
+    TZynProblem p;
+    TZynAccountingTable &t = loadTable(
+        p, tableXml(3, {row({"text='Cash' showell='1'", "text='Cash'", "text='1234.5' isnumber='1' align='Right' format='$(#,###.##)'"}),
+                        row({"type='inputfield' text='1'", "", ""})},
+                    "format='#'"));
+    for (int c = 0; c < 3; ++c)
+        t.GetColumn(c)->WidthM = 15;
+    TZynAccountingGrid g;
+    g.SetTable(&t);
+    g.resize(g.WantedSize());
+    g.show();
+    const QImage img = g.viewport()->grab().toImage();
+    // Dots fill the right half of the cell with them, nothing that of the other.
+    const TRect dots = g.CellRect(0, 0), plain = g.CellRect(1, 0);
+    const int mid = (dots.Left + dots.Right) / 2;
+    EXPECT_TRUE(inked(img, mid, dots.Top, dots.Right - 4, dots.Bottom));
+    EXPECT_FALSE(inked(img, plain.Left + (plain.Right - plain.Left) / 2, plain.Top, plain.Right, plain.Bottom));
+    // The currency sign at the left edge of the text, the digits at the right
+    // with the width of ")" kept free.
+    const TRect money = g.CellRect(2, 0);
+    bool currency = false, paren = false;
+    EXPECT_EQ(g.ShownText(2, 0, &currency, &paren), QStringLiteral("1,234.50"));
+    EXPECT_TRUE(currency && paren);
+    EXPECT_TRUE(inked(img, money.Left + 3, money.Top, money.Left + 12, money.Bottom));
+    EXPECT_FALSE(inked(img, money.Right - 5, money.Top, money.Right, money.Bottom));
+    EXPECT_TRUE(inked(img, money.Right - 30, money.Top, money.Right - 5, money.Bottom));
+    // The input box of an open table: framed in the active border colour.
+    const TRect input = g.CellRect(0, 1);
+    EXPECT_EQ(img.pixelColor(input.Left + 2, (input.Top + input.Bottom) / 2), QColor(51, 102, 204));
+    EXPECT_EQ(img.pixelColor(input.Left + 5, (input.Top + input.Bottom) / 2), QColor(Qt::white));
+}
+
+TEST(AccountingGrid, ConditionalIndentOnceAnswersShow)
+{
+    TZynProblem p;
+    TZynAccountingTable &t = loadTable(
+        p, tableXml(1, {row({"type='inputlist' list='Accounts' listitem='0' indent='2' conditionalindent='1'"})}, "format='#'",
+                    accounts));
+    t.GetCell(0, 0)->Choice = 0;
+    TZynAccountingGrid g;
+    g.SetTable(&t);
+    g.resize(g.WantedSize());
+    g.show();
+    const TRect r = g.CellRect(0, 0);
+    // Text starts after the border, the margin and the inset: 3 + 2.
+    QImage img = g.viewport()->grab().toImage();
+    EXPECT_TRUE(inked(img, r.Left + 5, r.Top + 3, r.Left + 15, r.Bottom - 3));
+    TZynControlInfo info(&g, &t, nullptr, QString(), 0, 0);
+    t.CheckAnswer(info);
+    t.Finish(info);
+    img = g.viewport()->grab().toImage();
+    EXPECT_FALSE(inked(img, r.Left + 5, r.Top + 3, r.Left + 24, r.Bottom - 3));
+    EXPECT_TRUE(inked(img, r.Left + 25, r.Top + 3, r.Left + 40, r.Bottom - 3));
+    EXPECT_EQ(g.ShownText(0, 0), QStringLiteral("Rent"));
 }
