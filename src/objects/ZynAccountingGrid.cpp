@@ -2,12 +2,14 @@
 
 #include "engine/ZynProblem.h"
 #include "objects/ZynAccountingTable.h"
+#include "objects/grid/KivInplaceEdit.h"
 #include "platform/Canvas.h"
 #include "platform/FontMetrics.h"
 #include "utils/Error.h"
 #include "utils/KivStrUtils.h"
 
 #include <QPainter>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -228,6 +230,76 @@ TEditStyle TZynAccountingGrid::GetEditStyle(int Col, int Row)
 {
     const TZynAccountingCell *cell = CellAt(Col, Row);
     return cell && cell->Type == actInputList ? esPickList : esSimple;
+}
+
+bool TZynAccountingGrid::FindNextTabCell(bool Backward, int &Col, int &Row)
+{
+    const int cols = ColCount(), rows = RowCount();
+    if (cols <= 0 || rows <= 0)
+        return false;
+    const int startCol = Col, startRow = Row;
+    int c = Col, r = Row;
+    bool wrapped = false;
+    // One full round at most, whatever the start.
+    for (long long guard = 0; guard <= 2LL * cols * rows + 2; ++guard) {
+        if (!Backward) {
+            if (++c >= cols) {
+                c = 0;
+                if (++r >= rows) {
+                    r = 0;
+                    wrapped = true;
+                }
+            }
+        } else {
+            if (--c < 0) {
+                c = cols - 1;
+                if (--r < 0) {
+                    r = rows - 1;
+                    wrapped = true;
+                }
+            }
+        }
+        if (wrapped && (Backward ? (c <= startCol && r <= startRow) : (c >= startCol && r >= startRow)))
+            return false;
+        const TZynAccountingCell *cell = CellAt(c, r);
+        if (cell && cell->IsGradable()) {
+            Col = c;
+            Row = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString TZynAccountingGrid::HintAt(int Col, int Row)
+{
+    if (EditorMode() && InplaceEdit() && InplaceEdit()->isVisible())
+        return {};
+    const TZynAccountingCell *cell = CellAt(Col, Row);
+    if (!cell)
+        return {};
+    if (IsOutput)
+        return cell->Message;
+    if (FTable && FTable->IsFinished() && cell->IsGradable() && !cell->IsRight()) {
+        const QString response = cell->GetResponseText();
+        return QStringLiteral("You answered: ") + (response.isEmpty() ? QStringLiteral("nothing") : response);
+    }
+    return cell->Message;
+}
+
+void TZynAccountingGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    TKivDrawGrid::MouseMove(Shift, X, Y);
+    int col = -1, row = -1;
+    MouseToCell(X, Y, col, row);
+    const QString hint = HintAt(col, row);
+    if (col != HintCol || row != HintRow) {
+        // A hint showing for another cell goes, so the new one shows.
+        QToolTip::hideText();
+        HintCol = col;
+        HintRow = row;
+    }
+    setToolTip(hint);
 }
 
 QString TZynAccountingGrid::ShownText(int Col, int Row, bool *CurrencyApart, bool *ParenReserved)

@@ -47,6 +47,15 @@ public:
     QString GetEditText(int Col, int Row) override;
     void SetEditText(int Col, int Row, const QString &Value) override;
     TEditStyle GetEditStyle(int Col, int Row) override;
+    // Tab and Shift+Tab walk the input cells in reading order and wrap.
+    bool FindNextTabCell(bool Backward, int &Col, int &Row) override;
+    // The hint of the cell under the mouse.
+    void MouseMove(Qt::KeyboardModifiers Shift, int X, int Y) override;
+    // The hint a cell gives: on an output grid its error text; in a finished
+    // table what the student answered in a wrong input cell; else its error
+    // text.
+    QString HintAt(int Col, int Row);
+    int HintCol = -1, HintRow = -1;
 
 private:
     int MeasureRow(int Row);

@@ -634,3 +634,45 @@ TEST(AccountingGrid, ConditionalIndentOnceAnswersShow)
     EXPECT_TRUE(inked(img, r.Left + 25, r.Top + 3, r.Left + 40, r.Bottom - 3));
     EXPECT_EQ(g.ShownText(0, 0), QStringLiteral("Rent"));
 }
+
+TEST(AccountingGrid, TabWalksTheInputCellsAndHintsExplainAFinishedTable)
+{
+    TZynProblem p;
+    TZynAccountingTable &t = loadTable(
+        p, tableXml(4, {row({"text='a'", "", "", "type='inputfield' text='5'"}),
+                        row({"type='inputlist' list='Accounts' listitem='1'", "text='b'", "type='inputfield' text='7'", ""})},
+                    "format='#'", accounts));
+    TZynAccountingGrid g;
+    g.SetTable(&t);
+    struct Step {
+        bool backward;
+        int fromCol, fromRow, col, row;
+    } const steps[] = {{false, 3, 0, 0, 1}, {false, 0, 1, 2, 1}, {false, 2, 1, 3, 0},
+                       {true, 3, 0, 2, 1},  {true, 0, 1, 3, 0},  {false, 0, 0, 3, 0}};
+    for (const Step &s : steps) {
+        int c = s.fromCol, r = s.fromRow;
+        EXPECT_TRUE(g.FindNextTabCell(s.backward, c, r)) << s.fromCol << "," << s.fromRow;
+        EXPECT_EQ(c, s.col);
+        EXPECT_EQ(r, s.row);
+    }
+    // With one input cell Tab stays.
+    TZynProblem one;
+    TZynAccountingTable &single = loadTable(one, tableXml(2, {row({"text='a'", "type='inputfield' text='1'"})}));
+    TZynAccountingGrid g1;
+    g1.SetTable(&single);
+    int c = 1, r = 0;
+    EXPECT_FALSE(g1.FindNextTabCell(false, c, r));
+    EXPECT_FALSE(g1.FindNextTabCell(true, c, r));
+
+    // Hints: none before the end; after it the wrong cells tell what was answered.
+    t.GetCell(0, 1)->Choice = 0;
+    t.GetCell(2, 1)->Entry = QStringLiteral("7");
+    EXPECT_EQ(g.HintAt(0, 1), QString());
+    TZynControlInfo info(&g, &t, nullptr, QString(), 0, 0);
+    t.CheckAnswer(info);
+    t.Finish(info);
+    EXPECT_EQ(g.HintAt(0, 1), QStringLiteral("You answered: Rent"));
+    EXPECT_EQ(g.HintAt(3, 0), QStringLiteral("You answered: nothing"));
+    EXPECT_EQ(g.HintAt(2, 1), QString());
+    EXPECT_EQ(g.HintAt(1, 0), QString());
+}
