@@ -56,6 +56,13 @@ void drawLine(Canvas &C, const TRect &R, const QString &Text, TZynAccountingAlig
         x = R.Right - width;
     else if (Align == acaCenter)
         x = R.Left + (room - width) / 2;
+    // Clipping costs much of a repaint: only a text that reaches out of the
+    // rectangle is clipped to it.
+    const QSize extent = C.TextExtent(shown);
+    if (extent.width() <= room && extent.height() <= R.Bottom - R.Top) {
+        C.TextOutW(x, R.Top, shown);
+        return;
+    }
     QPainter &p = C.Painter();
     p.save();
     p.setClipRect(QRect(R.Left + C.Origin().x(), R.Top + C.Origin().y(), room, R.Bottom - R.Top), Qt::IntersectClip);
