@@ -5,6 +5,7 @@
 #include "engine/ZynProblem.h"
 #include "graphframe/KivGraphPart.h"
 #include "graphobjects/KivEqFormulaRenderer.h"
+#include "objects/ZynAccountingTable.h"
 #include "objects/ZynArray.h"
 #include "objects/ZynCollection.h"
 #include "objects/ZynDetourLink.h"
@@ -45,7 +46,7 @@ void registerKinds()
         {"mathimage",  "mathimage",  "M",   true,  true,  false, make<TZynMathImage>()},
         {"figure",     "",           "FIG", true,  true,  false, make<TZynFigure>()},
         {"fillin",     "fillin",     "FL",  true,  true,  true,  make<TZynFillIn>()},
-        {"acctable",   "acctable",   "AT",  true,  true,  true,  nullptr, {.Role = R::AccountingTable}},
+        {"acctable",   "acctable",   "AT",  true,  true,  true,  make<TZynAccountingTable>()},
         {"collection", "collection", "COL", true,  true,  false, make<TZynCollection>()},
         {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  nullptr, grapher},
         {"xygraph",    "xygraph",    "X",   true,  true,  false, nullptr},
