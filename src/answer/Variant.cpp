@@ -1,5 +1,7 @@
 #include "answer/Variant.h"
 
+#include "answer/ZynTrialContext.h"
+
 #include "answer/ZynOrderedPairData.h"
 #include "answer/ZynOrderedPairVariantType.h"
 #include "answer/ZynVariantType.h"
@@ -493,6 +495,9 @@ Variant VarBinaryOp(const Variant &Left, const Variant &Right, VariantOp Op)
 {
     if (Left.isNull() || Right.isNull())
         return Variant::Null();
+    // What a sum cancels is the scale at which its result is exact.
+    if (Op == VariantOp::Add || Op == VariantOp::Subtract)
+        TZynTrialContext::NoteSum(Left, Right);
     // The common case of the formatted-number rules, without building the
     // promoted operand: the four operations give a plain double.
     if ((Left.isZynData() || Right.isZynData()) && isNumberLike(Left) && isNumberLike(Right)) {

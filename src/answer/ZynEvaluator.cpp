@@ -192,7 +192,7 @@ TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool 
         parser.Execute();
     } catch (const TZynSyntaxError &e) {
         throw TarnwellError(
-            parseErrorMessage(Text, QStringLiteral("%1 near column %2").arg(e.message(), QString::number(e.Col() - 1))));
+            parseErrorMessage(Text, QStringLiteral("%1 near column %2").arg(e.message(), QString::number(e.Col()))));
     } catch (const std::exception &e) {
         throw TarnwellError(parseErrorMessage(Text, messageOf(e)));
     }

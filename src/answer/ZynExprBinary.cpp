@@ -4,6 +4,7 @@
 #include "answer/ZynExprFunction.h"
 #include "answer/ZynExprLiteral.h"
 #include "answer/ZynExprUnary.h"
+#include "answer/ZynTrialContext.h"
 #include "answer/ZynVariantType.h"
 #include "platform/FloatChecks.h"
 #include "utils/KivMath.h"
@@ -50,8 +51,13 @@ Variant TZynExprBinary::Evaluate() const
 {
     const Variant L = FLeft->Evaluate();
     const Variant R = FRight->Evaluate();
-    if (!L.isArray() && !R.isArray())
+    if (!L.isArray() && !R.isArray()) {
+        if (FOp == opPower)
+            TZynTrialContext::CheckRealPower(*this, L, R);
+        else if (FOp == opNroot && !R.isComplex() && R.isNumeric() && R.ToDouble() != 0)
+            TZynTrialContext::CheckRealPower(*this, L, Variant(1 / R.ToDouble()));
         return VarSimplify(Apply(L, R));
+    }
 
     // Element by element; the shorter array is padded with 0 and a scalar
     // applies to every element.

@@ -5,6 +5,7 @@
 #include "answer/ZynExprBinary.h"
 #include "answer/ZynExprLiteral.h"
 #include "answer/ZynExprMixedNum.h"
+#include "answer/ZynTrialContext.h"
 #include "answer/ZynVariantType.h"
 #include "platform/FloatChecks.h"
 #include "utils/KivMath.h"
@@ -174,6 +175,10 @@ Variant int32Value(double X)
 
 Variant TZynExprFunction::Apply(uint8_t Kind, const Variant &A, const Variant &B, const Variant &C)
 {
+    // A periodic function reduces its argument: its result near a zero is
+    // exact only at the scale of the argument.
+    if ((Kind >= fnSin && Kind <= fnTan) || (Kind >= fnSec && Kind <= fnCot))
+        TZynTrialContext::NoteMagnitude(std::abs(A.ToComplex()));
     if (isComplexFamily(Kind))
         return complexFunction(Kind, A.ToComplex());
     switch (Kind) {
@@ -255,6 +260,8 @@ Variant TZynExprFunction::Evaluate() const
     const Variant a = FArgs[0]->Evaluate();
     const Variant b = FArgs.size() > 1 ? FArgs[1]->Evaluate() : Variant(0);
     const Variant c = FArgs.size() > 2 ? FArgs[2]->Evaluate() : Variant(0);
+    if (TZynTrialContext::InRealTrial())
+        CheckRealTrial(a, b);
     if (a.isArray() && FKind != fnSubArray) {
         VariantArray mapped;
         mapped.reserve(a.AsArray().size());
@@ -263,6 +270,28 @@ Variant TZynExprFunction::Evaluate() const
         return Variant::FromArray(std::move(mapped));
     }
     return VarSimplify(Apply(FKind, a, b, c));
+}
+
+void TZynExprFunction::CheckRealTrial(const Variant &A, const Variant &B) const
+{
+    switch (FKind) {
+    case fnSqrt:
+    case fnLn:
+    case fnLog:
+        if (TZynTrialContext::IsNegativeReal(A))
+            TZynTrialContext::LeftTheReals(*this);
+        break;
+    case fnLogX:
+        if (TZynTrialContext::IsNegativeReal(A) || TZynTrialContext::IsNegativeReal(B))
+            TZynTrialContext::LeftTheReals(*this);
+        break;
+    case fnRtx:
+        if (!A.isComplex() && A.isNumeric() && A.ToDouble() != 0)
+            TZynTrialContext::CheckRealPower(*this, B, Variant(1 / A.ToDouble()));
+        break;
+    default:
+        break;
+    }
 }
 
 QString TZynExprFunction::GetTreeText() const

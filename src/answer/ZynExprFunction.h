@@ -78,6 +78,10 @@ private:
     // FRAC2MNUM as whole, remainder and denominator (after the reduction).
     void MixedNumberForm(int64_t &Whole, int64_t &Remainder, int64_t &Denominator) const;
     Variant MinMax() const;
+    // In a random trial: raises where a real argument that depends on the
+    // trial values leaves the real numbers (a root or logarithm of a
+    // negative number).
+    void CheckRealTrial(const Variant &A, const Variant &B) const;
 
     uint8_t FKind;
     std::vector<TZynExprPtr> FArgs;

@@ -777,7 +777,11 @@ TZynExprParser::Built TZynExprParser::FormattedLiteral(Variant Number, bool Nega
     const double value = Number.ToDouble();
     const QString formatted = FormatNumberFor(Problem, mask, value);
 
-    // The source text drops the grouping characters, so that it reads back.
+    // The source text is the formatted text in a form that the answer
+    // language and the equation markup both read back to the same number:
+    // without grouping characters, with a decimal point; "@CURR{" takes no
+    // currency sign (it adds its own), and "@NEGP{" shows the parentheses
+    // itself, so a number it holds without them is written negated.
     QString source = formatted;
     const QString separator = Problem ? Problem->GetListSeparator() : QStringLiteral(",");
     if (!separator.isEmpty())
@@ -786,6 +790,15 @@ TZynExprParser::Built TZynExprParser::FormattedLiteral(Variant Number, bool Nega
         const qsizetype comma = source.indexOf(QLatin1Char(','));
         if (comma >= 0)
             source[comma] = QLatin1Char('.');
+    }
+    if (Group == groupCurrency) {
+        for (const char16_t sign : {u'$', u'\u00A3', u'\u20AC', u'\u00A5'})
+            source.remove(QChar(sign));
+    } else if (Group == groupNegParen) {
+        if (source.startsWith(QLatin1Char('(')) && source.endsWith(QLatin1Char(')')))
+            source = source.mid(1, source.size() - 2);
+        else
+            source.prepend(QLatin1Char('-'));
     }
     static const char *const opens[] = {"@CNUM{", "@CURR{", "@NEGP{"};
     source = QLatin1String(opens[Group]) + source + QLatin1Char('}');

@@ -8,6 +8,7 @@
 #include "answer/ZynEvaluator.h"
 #include "answer/ZynExprBinary.h"
 #include "answer/ZynOrderedPairData.h"
+#include "answer/ZynTrialContext.h"
 #include "answer/ZynTrialProgram.h"
 #include "answer/ZynEvalExceptions.h"
 #include "utils/KivMath.h"
@@ -19,9 +20,10 @@
 
 namespace {
 
-// Relative and absolute tolerance of value equality.
+// Tolerances of value equality: relative to the values, and relative to the
+// magnitude of what their computations combined.
 constexpr double kRelativeTolerance = 1e-9;
-constexpr double kAbsoluteTolerance = 1e-12;
+constexpr double kCancellationTolerance = 1e-12;
 
 // The value as a real number, for the number kinds that hold one.
 bool realValue(const Variant &V, double &X)
@@ -47,11 +49,11 @@ bool numberKind(const Variant &V)
     }
 }
 
-bool closeEnough(double A, double B, double Scale)
+bool closeEnough(double A, double B, double Magnitude, double Scale)
 {
     if (!std::isfinite(A) || !std::isfinite(B))
         return A == B;
-    return FloatEquals(A, B, std::max(kAbsoluteTolerance, kRelativeTolerance * Scale));
+    return std::fabs(A - B) <= std::max(kRelativeTolerance * Magnitude, kCancellationTolerance * Scale);
 }
 
 QString messageOf(const std::exception &E)
@@ -111,12 +113,12 @@ bool isReducedNumber(const TZynExpr *C)
 
 } // namespace
 
-bool ZynNumbersMatch(double A, double B)
+bool ZynNumbersMatch(double A, double B, double Scale)
 {
-    return closeEnough(A, B, std::max(std::fabs(A), std::fabs(B)));
+    return closeEnough(A, B, std::max(std::fabs(A), std::fabs(B)), Scale);
 }
 
-bool ZynValuesMatch(const Variant &A, const Variant &B)
+bool ZynValuesMatch(const Variant &A, const Variant &B, double Scale)
 {
     if (A.isArray() && B.isArray()) {
         const VariantArray &a = A.AsArray();
@@ -124,24 +126,24 @@ bool ZynValuesMatch(const Variant &A, const Variant &B)
         if (a.size() != b.size())
             return false;
         for (size_t i = 0; i < a.size(); ++i)
-            if (!ZynValuesMatch(a[i], b[i]))
+            if (!ZynValuesMatch(a[i], b[i], Scale))
                 return false;
         return true;
     }
     if (A.isOrderedPair() && B.isOrderedPair())
-        return ZynValuesMatch(A.pairData().Item1, B.pairData().Item1)
-               && ZynValuesMatch(A.pairData().Item2, B.pairData().Item2);
+        return ZynValuesMatch(A.pairData().Item1, B.pairData().Item1, Scale)
+               && ZynValuesMatch(A.pairData().Item2, B.pairData().Item2, Scale);
     if (!numberKind(A) || !numberKind(B))
         return VarEquals(A, B);
     if (A.type() == Variant::Type::Integer && B.type() == Variant::Type::Integer)
         return A.intValue() == B.intValue();
     double a, b;
     if (realValue(A, a) && realValue(B, b))
-        return closeEnough(a, b, std::max(std::fabs(a), std::fabs(b)));
+        return closeEnough(a, b, std::max(std::fabs(a), std::fabs(b)), Scale);
     const std::complex<double> ca = A.ToComplex();
     const std::complex<double> cb = B.ToComplex();
-    const double scale = std::max(std::abs(ca), std::abs(cb));
-    return closeEnough(ca.real(), cb.real(), scale) && closeEnough(ca.imag(), cb.imag(), scale);
+    const double modulus = std::max(std::abs(ca), std::abs(cb));
+    return closeEnough(ca.real(), cb.real(), modulus, Scale) && closeEnough(ca.imag(), cb.imag(), modulus, Scale);
 }
 
 // ---------------------------------------------------------------------------
@@ -170,12 +172,14 @@ void TZynEvaluator::LogFailure(const QString &First, const TZynExpr *A, const TZ
 int TZynEvaluator::CompareValues(const TZynExpr *A, const TZynExpr *R, const QString &Mask)
 {
     Variant vr, va;
+    TZynTrialContext context;
     try {
         vr = R->Evaluate();
         va = A->Evaluate();
     } catch (const std::exception &e) {
         throw TZynTryAgainException(messageOf(e));
     }
+    const double scale = context.CancellationScale();
 
     try {
         // The answer is compared at the precision of its mask.
@@ -195,7 +199,7 @@ int TZynEvaluator::CompareValues(const TZynExpr *A, const TZynExpr *R, const QSt
                 break;
             if (FTrialMode) {
                 const Variant p = VarBinaryOp(vr, Variant(FTrialFactor), VariantOp::Multiply);
-                if (ZynValuesMatch(p, va))
+                if (ZynValuesMatch(p, va, scale))
                     break;
                 // An equation may have been written with its sides swapped
                 // (its value is left minus right): the first trial decides
@@ -207,7 +211,7 @@ int TZynEvaluator::CompareValues(const TZynExpr *A, const TZynExpr *R, const QSt
                 LogFailure(QStringLiteral("***Failed Monte Carlo Check***"), A, R, va, vr);
                 return resIncorrect;
             }
-            if (ZynValuesMatch(vr, va))
+            if (ZynValuesMatch(vr, va, scale))
                 break;
             LogFailure(QStringLiteral("***Failed Check Expression***"), A, R, va, vr);
             return resIncorrect;
@@ -303,6 +307,8 @@ void TZynEvaluator::SetTrialValues()
     }
 }
 
+// Only values that agree relatively are decided here: values that cancelled
+// to almost nothing need the scale of what cancelled, which the nodes note.
 bool TZynEvaluator::FastTrialMatches(const TZynTrialProgram &A, const TZynTrialProgram &R, bool Equation)
 {
     double va = 0, vr = 0;
@@ -339,6 +345,7 @@ int TZynEvaluator::CheckMonteCarlo(const TZynExpr *A, const TZynExpr *R)
         ~TrialScope() { m = false; }
         bool &m;
     } scope(FTrialMode);
+    const TZynTrialContext trials(true);
     FTrialNumber = 0;
     FTrialFactor = 1;
     int failures = 0;

@@ -74,6 +74,18 @@ QString decode(const QString &s, DecodeKind kind)
         }
         if (done)
             continue;
+        // A C1 control character, which has no decimal form in 8-bit data
+        // (there the numbers 128 to 159 are code-page characters).
+        if (rest.startsWith(QLatin1String("&#x"))) {
+            const qsizetype semicolon = rest.indexOf(QLatin1Char(';'));
+            bool ok = false;
+            const uint code = semicolon > 3 && semicolon <= 7 ? rest.mid(3, semicolon - 3).toUInt(&ok, 16) : 0;
+            if (ok && code >= 0x80 && code <= 0x9F) {
+                out += QChar(char16_t(code));
+                i += semicolon;
+                continue;
+            }
+        }
         if (rest.startsWith(QLatin1String("&#"))) {
             qsizetype j = i + 2;
             qint64 number = 0;
@@ -147,8 +159,9 @@ QString EncodeXMLChars(const QString &S)
             // No 8-bit code: the character's own number, which reads back as it.
             out += QStringLiteral("&#%1;").arg(int(u));
         } else {
-            // A C1 control that the code page lacks has no form here.
-            out += QLatin1Char('?');
+            // A C1 control that the code page lacks: its decimal number would
+            // read back as a code-page character.
+            out += QStringLiteral("&#x%1;").arg(QString::number(u, 16).toUpper());
         }
     }
     return out;

@@ -3,18 +3,23 @@
 //
 // It reads the subset of XML that rich-text documents use and never raises:
 // what it cannot read it skips, and an unterminated construct ends the parse
-// with the elements made so far. Its escaping is part of the stored format:
+// with the elements made so far. Tags are read as XML has them, so that no
+// well-formed text loses an attribute: a name ends at any white space, and
+// attribute values stand in double or single quotes and may hold ">". Its
+// escaping is part of the stored format:
 //
 // - Character data of most elements is "8-bit" text: written, every
 //   character below 32 or from 128 up becomes a decimal reference of its
 //   Windows-1252 code ("&#233;"), so the output is plain ASCII; read, a
 //   reference below 256 is such a code and a larger one the Unicode
-//   character of that number.
+//   character of that number. The C1 controls that the code page lacks
+//   (U+0080 to U+009F but for five) have no such code: they are written as
+//   hexadecimal references ("&#x80;"), which are read as those characters.
 // - Elements named in UnicodeTags ("utext") hold Unicode text (TextW when
 //   parsed): references are UTF-16 code units; every unit below 32 or from
 //   128 up is written as a reference.
 // - Read, CR LF, LF and TAB become spaces first; then "&lt;", "&gt;",
-//   "&apos;", "&amp;", decimal references and, in attribute values,
+//   "&apos;", "&amp;", character references and, in attribute values,
 //   "&quot;" are decoded in one pass, so "&amp;#65;" stays the text "&#65;".
 //   Any other "&" stays as it is.
 //

@@ -187,6 +187,8 @@ public:
     virtual void ResetRandom() {}
     // A variable whose value is drawn at random (the problem is algorithmic).
     virtual bool IsRandom() const { return false; }
+    // The number of preset initial values (variables have them).
+    virtual int GetInitialValueCount() const { return 0; }
     virtual int GetDefaultPoints() { return 1; }
     // Reads "comments", "common" and "points"; kinds read theirs after.
     virtual void LoadFromXML(const XmlNode &Element);

@@ -6,6 +6,7 @@
 #include "engine/ZynController.h"
 #include "engine/ZynGraphToolWindows.h"
 #include "engine/ZynLayoutManager.h"
+#include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynPopupForm.h"
 #include "engine/ZynWindowManager.h"
@@ -309,6 +310,30 @@ void TZynProblem::ImportExercise(TZynProblem *Exercise)
 QStringList TZynProblem::GetObjectKinds() const
 {
     return Objects().GetObjectKinds();
+}
+
+std::vector<TZynNamedObject *> TZynProblem::GetObjects() const
+{
+    std::vector<TZynNamedObject *> objects;
+    objects.reserve(std::size_t(ObjectManager->GetObjectCount()));
+    for (int i = 0; i < ObjectManager->GetObjectCount(); ++i)
+        objects.push_back(ObjectManager->GetObject(i));
+    return objects;
+}
+
+void TZynProblem::GetVariables(QList<std::pair<QString, TZynNamedObject *>> &List) const
+{
+    for (TZynNamedObject *object : GetObjects()) {
+        switch (object->ReferenceKind()) {
+        case TZynReferenceKind::SymbolicVariable:
+        case TZynReferenceKind::MathVariable:
+        case TZynReferenceKind::OtherVariable:
+            List.append({object->Name(), object});
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 QStringList TZynProblem::GetQuestionTypes() const

@@ -20,6 +20,7 @@
 #include "utils/KivStrUtils.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -30,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -261,6 +263,19 @@ public:
     void ImportExercise(TZynProblem *Exercise) override;
 
     QStringList GetObjectKinds() const;
+    // The object manager's objects, in their order.
+    std::vector<TZynNamedObject *> GetObjects() const;
+    // Appends every object that is a T to List, as its name and the object,
+    // in the objects' order.
+    template <class T> void GetObjectsOfClass(QList<std::pair<QString, T *>> &List) const
+    {
+        for (TZynNamedObject *object : GetObjects())
+            if (T *match = dynamic_cast<T *>(object))
+                List.append({match->Name(), match});
+    }
+    // The same for the variables: the objects that expressions refer to as
+    // variables.
+    void GetVariables(QList<std::pair<QString, TZynNamedObject *>> &List) const;
     // Question types: codes and labels of QuestionTypeInfos().
     QStringList GetQuestionTypes() const;
     QString GetQuestionTypeText() const;
@@ -555,6 +570,9 @@ private:
     void ShowProgress(bool Record);
 
     void LoadMeta(const XmlNode &Element);
+    // After a load: a "useiv" set that some variable with initial values
+    // lacks is reported, and the first sets are used instead.
+    void CheckStaticInitialValueIndex();
     void LoadToolButtons(const XmlNode &Element);
     void LoadStyles(const XmlNode &Element);
     void SaveMeta(XmlNode &Root);

@@ -7,6 +7,7 @@
 #include "engine/ZynCommaText.h"
 #include "engine/ZynController.h"
 #include "engine/ZynLayoutManager.h"
+#include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynWindowManager.h"
 #include "platform/DataFolder.h"
@@ -95,6 +96,29 @@ void TZynProblem::LoadFromXML(const XmlNode &Root)
     }
     // The windows follow the controller's order; steps of detours leave it.
     WindowManager->ReorderSteps();
+    CheckStaticInitialValueIndex();
+}
+
+void TZynProblem::CheckStaticInitialValueIndex()
+{
+    if (FUsingInitialValues != zynCustomInitialValues || FStaticInitialValueIndex < 0)
+        return;
+    // Every variable would fail on its first drawing; the meta line stays
+    // as written.
+    for (int i = 0; i < ObjectManager->GetObjectCount(); ++i) {
+        const TZynNamedObject *object = ObjectManager->GetObject(i);
+        const int count = object->GetInitialValueCount();
+        if (count > 0 && FStaticInitialValueIndex >= count) {
+            AddWarning(QStringLiteral("Meta data \"useiv\" is not a set of initial values: %1 (variable <%2> has %3). "
+                                      "The first set is used.")
+                           .arg(FStaticInitialValueIndex)
+                           .arg(object->Name())
+                           .arg(count));
+            FStaticInitialValueIndex = -1;
+            FUsingInitialValues = zynDefaultInitialValues;
+            return;
+        }
+    }
 }
 
 void TZynProblem::LoadMeta(const XmlNode &Element)

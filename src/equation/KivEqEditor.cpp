@@ -393,12 +393,12 @@ void TKivEqEditor::InsertHat()
 
 void TKivEqEditor::InsertIntegral()
 {
-    InsertNodes(one(std::make_unique<TKivEqIntegral>()), 0);
+    InsertNodes(one(std::make_unique<TKivEqIntegral>(TKivEqIntegralForm::Bare)), 0);
 }
 
 void TKivEqEditor::InsertSum()
 {
-    InsertNodes(one(std::make_unique<TKivEqSum>()), 0);
+    InsertNodes(one(std::make_unique<TKivEqSum>(TKivEqSumForm::Bare)), 0);
 }
 
 void TKivEqEditor::InsertSymbol(int index)

@@ -82,6 +82,7 @@ public:
     TZynConstraint *GetConstraint(int Index) const { return Constraints.at(std::size_t(Index)).get(); }
     // A constraint draws at random: the problem is algorithmic.
     bool IsRandom() const override;
+    int GetInitialValueCount() const override { return InitialValues.Count(); }
     // One line per constraint, then the initial values.
     QString GetConstraintsText() const;
     // The constraints whose conditions hold, merged into one.

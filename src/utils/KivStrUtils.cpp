@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QMetaProperty>
+#include <QObject>
 #include <QRect>
 #include <QTimeZone>
 
@@ -833,4 +835,37 @@ void UseUSFormatSettings()
     QLocale::setDefault(us);
     // Whatever still goes through the C library reads and writes "." too.
     std::setlocale(LC_NUMERIC, "C");
+}
+
+// ---------------------------------------------------------------------------
+// Component copies
+
+QObject &CloneComponent(const QObject &Component, QObject &Instance)
+{
+    const QMetaObject *from = Component.metaObject();
+    const QMetaObject *into = Instance.metaObject();
+    for (int i = 0; i < from->propertyCount(); ++i) {
+        const QMetaProperty property = from->property(i);
+        if (!property.isStored() || !property.isWritable())
+            continue;
+        const QMetaProperty target = into->property(into->indexOfProperty(property.name()));
+        if (!target.isValid() || !target.isWritable())
+            throw TarnwellError(QStringLiteral("Property %1 does not exist").arg(QLatin1String(property.name())));
+        if (!target.write(&Instance, property.read(&Component)))
+            throw TarnwellError(QStringLiteral("Invalid property value: %1").arg(QLatin1String(property.name())));
+    }
+    for (const QByteArray &name : Component.dynamicPropertyNames())
+        Instance.setProperty(name.constData(), Component.property(name.constData()));
+    return Instance;
+}
+
+std::unique_ptr<QObject> CloneComponent(const QObject &Component)
+{
+    const QMetaObject *meta = Component.metaObject();
+    std::unique_ptr<QObject> copy(meta->newInstance());
+    if (!copy)
+        throw TarnwellError(QStringLiteral("Cannot create a %1: the class has no invokable constructor")
+                                .arg(QLatin1String(meta->className())));
+    CloneComponent(Component, *copy);
+    return copy;
 }

@@ -11,9 +11,11 @@
 #include <QChar>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QDateTime;
+class QObject;
 class QRect;
 
 enum TCurrencyType : int { currDollar, currPound, currEuro, currYen };
@@ -131,6 +133,17 @@ void InitPermutation(std::vector<uint8_t> &A, int High, int Start);
 // Rearranges A[0..High] into the next arrangement in lexicographic order;
 // false (A unchanged) after the last one.
 bool NextPermutation(std::vector<uint8_t> &A, int High);
+
+// A copy of a component's published state: every stored, writable property
+// of Component (objectName included) and its dynamic properties are written
+// into Instance, which is returned. Raises "Property %s does not exist" when
+// Instance lacks one of them and "Invalid property value: %s" when it refuses
+// a value.
+QObject &CloneComponent(const QObject &Component, QObject &Instance);
+// The same into a new object of Component's class, made by the class's
+// invokable default constructor; the copy has no parent. Raises "Cannot
+// create a %s: the class has no invokable constructor" for a class without one.
+std::unique_ptr<QObject> CloneComponent(const QObject &Component);
 
 // Makes a new private folder (mode 0700) named Prefix + a unique suffix in the
 // temporary folder and returns its path; raises "Could not create a scratch

@@ -243,10 +243,19 @@ TEST_F(EvaluatorVerdicts, ParseErrors)
     EXPECT_EQ(v.Code, 3);
     EXPECT_EQ(v.Message, QStringLiteral("Error parsing expression: x+1\r\nVariable <x> is not found in correct answer."));
 
-    v = check(&problem, s, QStringLiteral("2+"));
-    EXPECT_EQ(v.Code, 3);
-    EXPECT_TRUE(v.Message.startsWith(QStringLiteral("Error parsing expression: 2+\r\n"))) << qPrintable(v.Message);
-    EXPECT_TRUE(v.Message.contains(QStringLiteral(" near column "))) << qPrintable(v.Message);
+    // The column is the scanner's own (the first character stands at 2).
+    const char *const broken[][2] = {
+        {"2+", "invalid FactorPower near column 4"},
+        {"5 +", "invalid FactorPower near column 5"},
+        {"2 # 3", "Text after end of valid expression near column 4"},
+        {"(1", "\")\" expected near column 4"},
+    };
+    for (const auto &b : broken) {
+        v = check(&problem, s, QString::fromUtf8(b[0]));
+        EXPECT_EQ(v.Code, 3) << b[0];
+        EXPECT_EQ(v.Message, QStringLiteral("Error parsing expression: ") + QString::fromUtf8(b[0])
+                                 + QStringLiteral("\r\n") + QString::fromUtf8(b[1]));
+    }
 
     // A broken correct answer is reported the same way.
     s.Answers = {QStringLiteral("(1,")};

@@ -46,8 +46,11 @@ TEST(ValueCompare, TolerantEquality)
         {Variant(1.0), Variant(1.0 + 5e-10), true},
         {Variant(1.0), Variant(1.0 + 2e-9), false},
         {Variant(1e6), Variant(1e6 + 1e-4), true},
-        {Variant(1e-13), Variant(0.0), true},   // below the absolute floor
+        // Without a scale of what was combined, tiny values compare relatively.
+        {Variant(1e-13), Variant(0.0), false},
         {Variant(1e-11), Variant(0.0), false},
+        {Variant(1e-44), Variant(2e-44), false},
+        {Variant(1e-44), Variant(1e-44 * (1 + 1e-12)), true},
         {Variant(3), Variant(3.0), true},
         {Variant(int64_t(1) << 62), Variant((int64_t(1) << 62) + 1), false},
         {Variant(inf), Variant(inf), true},
@@ -70,6 +73,112 @@ TEST(ValueCompare, TolerantEquality)
         EXPECT_EQ(ZynValuesMatch(c.A, c.B), c.Match) << qPrintable(c.A.ToString()) << " / " << qPrintable(c.B.ToString());
         EXPECT_EQ(ZynValuesMatch(c.B, c.A), c.Match) << qPrintable(c.B.ToString()) << " / " << qPrintable(c.A.ToString());
     }
+}
+
+TEST(ValueCompare, TheFloorFollowsTheScaleOfWhatWasCombined)
+{
+    const struct {
+        double A, B, Scale;
+        bool Match;
+    } cases[] = {
+        {1e-13, 0, 0, false}, {1e-13, 0, 1, true},    {1e-11, 0, 1, false},
+        {1e-11, 0, 100, true}, {-3e-16, 2e-16, 1, true}, {1e-4, 0, 1e6, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ZynValuesMatch(Variant(c.A), Variant(c.B), c.Scale), c.Match) << c.A << " " << c.B << " " << c.Scale;
+        EXPECT_EQ(ZynNumbersMatch(c.B, c.A, c.Scale), c.Match) << c.A << " " << c.B << " " << c.Scale;
+    }
+}
+
+// A value that cancelled to almost nothing equals 0 at the scale of what
+// cancelled; a typed tiny number is compared relatively.
+TEST(ValueCompare, CancellationAgainstTypedTinyNumbers)
+{
+    const struct {
+        TZynAnswerRule Rule;
+        const char *Answer, *Response;
+        int Result;
+    } cases[] = {
+        // Cancellation: right.
+        {arAnyForm, "cos(pi/2)", "0", 0},
+        {arAnyForm, "0", "cos(pi/2)", 0},
+        {arNumeric, "sin(pi)", "0", 0},
+        {arAnyForm, "0.1+0.2-0.3", "0", 0},
+        {arAnyForm, "1000.1-1000", "0.1", 0},
+        {arAnyForm, "(sin(x))^2+(cos(x))^2-1", "0", 0},
+        {arAnyForm, "x^2-(x-1)(x+1)-1", "0", 0},
+        // Typed tiny numbers: compared relatively.
+        {arNumeric, "6.626*10^(-34)", "0", 2},
+        {arAnyForm, "6.626*10^(-34)", "6.626*10^(-34)", 0},
+        {arAnyForm, "6.626*10^(-34)", "6.627*10^(-34)", 2},
+        {arAnyForm, "1.6*10^(-44)", "1.7*10^(-44)", 2},
+        {arAnyForm, "1.6*10^(-44)", "16*10^(-45)", 0},
+        {arAnyForm, "10^(-13)", "0", 2},
+        {arAnyForm, "x*10^(-20)", "0", 2},
+        // Whole numbers add exactly: nothing cancels.
+        {arAnyForm, "1000000-999999", "1.0000001", 2},
+        {arAnyForm, "1000000-999999", "1", 0},
+    };
+    StubProblem problem;
+    TMersenneRandomSource random(3);
+    problem.Random = &random;
+    for (const auto &c : cases) {
+        TZynEvaluator e(&problem);
+        e.Rule = c.Rule;
+        e.Response = QString::fromUtf8(c.Response);
+        e.AddAnswer(QString::fromUtf8(c.Answer));
+        EXPECT_EQ(e.Check(), c.Result) << c.Answer << " <- " << c.Response;
+    }
+}
+
+// In random trials a square root or logarithm of a negative trial value, or
+// a negative trial value raised to a fractional power, fails the trial, which
+// is made again: only the trials with real values decide. Complex numbers
+// that the answer writes itself keep their arithmetic.
+TEST(MonteCarlo, RootsAndLogarithmsOfNegativeTrialValuesAreTriedAgain)
+{
+    const struct {
+        const char *Answer, *Response;
+        bool Right;
+    } pairs[] = {
+        {"sqrt(1/x)", "1/sqrt(x)", true},
+        {"sqrt(x^2)", "(sqrt(x))^2", true},
+        {"sqrt(x)", "x^(1/2)", true},
+        {"@RT{x;2}", "sqrt(x)", true},
+        {"RTX(2,x)", "x^0.5", true},
+        {"ln(x^2)", "2ln(x)", true},
+        {"log(x^3)", "3log(x)", true},
+        {"LOGX(2,x^2)", "2LOGX(2,x)", true},
+        {"x+sqrt(-1)", "sqrt(-1)+x", true},
+        {"(x+sqrt(-4))^2", "x^2+4x*sqrt(-1)-4", true},
+        // Values that stay real are compared as always.
+        {"sqrt(x^2)", "x", false},
+        {"ln(x^2)", "2ln(abs(x))", true},
+    };
+    StubProblem problem;
+    for (const auto &p : pairs) {
+        int right = 0;
+        for (uint32_t seed = 1; seed <= 100; ++seed) {
+            TMersenneRandomSource random(seed);
+            problem.Random = &random;
+            TZynEvaluator e(&problem);
+            e.Response = QString::fromUtf8(p.Response);
+            e.AddAnswer(QString::fromUtf8(p.Answer));
+            right += e.Check() == 0;
+        }
+        // More than 20 failures before 8 good trials are rare, but they do
+        // happen: then the result is 2.
+        if (p.Right)
+            EXPECT_GE(right, 95) << p.Answer << " <- " << p.Response;
+        else
+            EXPECT_LE(right, 5) << p.Answer << " <- " << p.Response;
+    }
+
+    // Without symbols nothing is a trial: roots of negative numbers are complex.
+    TZynEvaluator e(&problem);
+    e.Response = QStringLiteral("2sqrt(-1)");
+    e.AddAnswer(QStringLiteral("sqrt(-4)"));
+    EXPECT_EQ(e.Check(), 0);
 }
 
 TEST(MonteCarlo, TrialValuesAvoidZeroAndLargeValues)

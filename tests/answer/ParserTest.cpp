@@ -8,6 +8,8 @@
 #include "answer/ZynExprLiteral.h"
 #include "answer/ZynExprParserX.h"
 #include "answer/ZynExprSymbolicVar.h"
+#include "equation/KivEqDocument.h"
+#include "utils/KivStrUtils.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -356,12 +358,12 @@ TEST(Parser, FormattedNumberLiterals)
         const char *ValueText;
         const char *Markup;
     } cases[] = {
-        {"@NEGP{5}", -5, "(5)", "@NEGP{(5)}"},
-        {"@NEGP{-5}", 5, "5", "@NEGP{5}"},
-        {"@NEGP{5.50}", -5.5, "(5.50)", "@NEGP{(5.50)}"},
-        {"@CURR{-(5)}", 5, "$5", "@CURR{$5}"},
-        {"@CURR{3.50}", 3.5, "$3.50", "@CURR{$3.50}"},
-        {"@CURR{(3)}", -3, "$(3)", "@CURR{$(3)}"},
+        {"@NEGP{5}", -5, "(5)", "@NEGP{5}"},
+        {"@NEGP{-5}", 5, "5", "@NEGP{-5}"},
+        {"@NEGP{5.50}", -5.5, "(5.50)", "@NEGP{5.50}"},
+        {"@CURR{-(5)}", 5, "$5", "@CURR{5}"},
+        {"@CURR{3.50}", 3.5, "$3.50", "@CURR{3.50}"},
+        {"@CURR{(3)}", -3, "$(3)", "@CURR{(3)}"},
         {"@CNUM{1234.5}", 1234.5, "1,234.5", "@CNUM{1234.5}"},
         {"@CNUM{1234.50}", 1234.5, "1,234.50", "@CNUM{1234.50}"},
         {"@CNUM{-1234.50}", -1234.5, "-1,234.5", "@CNUM{-1234.5}"},
@@ -378,6 +380,77 @@ TEST(Parser, FormattedNumberLiterals)
         // A grouped number's source text reads back to the same value.
         if (QByteArray(c.Text).startsWith("@CNUM"))
             EXPECT_EQ(parse(t->GetMarkup(true))->Evaluate().ToDouble(), c.Value) << c.Text;
+    }
+}
+
+// The text a formatted-number literal keeps is what the answer field shows
+// as a correct answer: the answer language and the equation markup both read
+// it back to the same number, under the problem's number settings too.
+TEST(Parser, FormattedNumberTextsReadBack)
+{
+    const char *const forms[] = {
+        "@NEGP{5}", "@NEGP{-5}", "@NEGP{5.50}", "@NEGP{-5.50}", "@NEGP{0}", "@NEGP{1234567}",
+        "@CURR{5}", "@CURR{-5}", "@CURR{(5)}", "@CURR{-(5)}", "@CURR{3.50}", "@CURR{-3.50}", "@CURR{(0.25)}",
+        "@CURR{1234567.5}", "@CNUM{1234.5}", "@CNUM{-1234.50}", "@CNUM{$1234}", "@CNUM{-$1234}",
+        "@CNUM{$(1234)}", "@CNUM{(1234567)}", "@CNUM{-(12)}", "@CNUM{-$(0.5)}",
+    };
+    StubProblem plain;
+    StubProblem si;
+    si.SIComma = true;
+    si.SIDecimal = true;
+    StubProblem euro;
+    euro.Currency = QStringLiteral("\u20AC");
+    euro.CurrencyKind = currEuro;
+    const struct {
+        const char *name;
+        ProblemContext *problem;
+        TCurrencyType currency;
+        bool siDecimal;
+    } settings[] = {
+        {"no problem", nullptr, currDollar, false},
+        {"plain", &plain, currDollar, false},
+        {"SI", &si, currDollar, true},
+        {"euro", &euro, currEuro, false},
+    };
+    for (const auto &set : settings) {
+        ParseOptions o;
+        o.Problem = set.problem;
+        for (const char *form : forms) {
+            const QString where = QString::fromUtf8(form) + QStringLiteral(" (") + QLatin1String(set.name) + QLatin1Char(')');
+            TZynExprPtr t = parse(QString::fromUtf8(form), o);
+            const Variant value = t->Evaluate();
+            const QString kept = t->GetMarkup(true);
+
+            // The answer language: the same number, shown the same way.
+            TZynExprPtr again;
+            try {
+                again = parse(kept, o);
+            } catch (const std::exception &) {
+                ADD_FAILURE() << qPrintable(where) << ": the answer language cannot read " << qPrintable(kept);
+                continue;
+            }
+            const Variant back = again->Evaluate();
+            EXPECT_EQ(back.ToDouble(), value.ToDouble()) << qPrintable(where) << " kept as " << qPrintable(kept);
+            EXPECT_EQ(back.ToString(), value.ToString()) << qPrintable(where) << " kept as " << qPrintable(kept);
+            EXPECT_EQ(again->GetMarkup(true), kept) << qPrintable(where);
+
+            // The equation markup: it reads the text and shows that number.
+            TKivEqDocument doc;
+            doc.SetCurrencyType(TKivEqCurrency(set.currency));
+            doc.SetSIComma(set.siDecimal);
+            doc.SetSICommaDecimal(set.siDecimal);
+            try {
+                doc.SetText(kept);
+            } catch (const std::exception &) {
+                ADD_FAILURE() << qPrintable(where) << ": the equation markup cannot read " << qPrintable(kept);
+                continue;
+            }
+            QString shown = doc.GetText();
+            if (set.siDecimal)
+                shown.replace(QLatin1Char(','), QLatin1Char('.')); // grouping blanks are dropped by the reader
+            EXPECT_EQ(ParseNumberText(shown, set.currency), value.ToDouble())
+                << qPrintable(where) << " kept as " << qPrintable(kept) << " shown as " << qPrintable(shown);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "EngineTestSupport.h"
 #include "engine/ZynObjectManager.h"
+#include "objects/ZynInputField.h"
+#include "objects/ZynVariable.h"
 #include "utils/RandomSource.h"
 
 #include <gtest/gtest.h>
@@ -208,4 +210,50 @@ TEST(ProblemDocument, CallbacksFireOnlyWhenAssigned)
     p.DoUndoChanged(1, 2);
     p.DoGraphHelp();
     EXPECT_EQ(calls, (QStringList{"detour S1", "link a b", "undo 1 2", "help"}));
+}
+
+TEST(ProblemDocument, ObjectsOfAClassAndTheVariablesAreListedInOrder)
+{
+    TZynProblem p;
+    loadProblem(p, "<zyn><objects>"
+                   "<var name=\"a\" type=\"int\"><constraint><incl><expr>1</expr></incl></constraint></var>"
+                   "<field name=\"F1\"><solution>~a</solution></field>"
+                   "<var name=\"s\" type=\"symbolic\"><constraint><incl><expr>x</expr></incl></constraint></var>"
+                   "<field name=\"F2\"><solution>2</solution></field>"
+                   "<var name=\"m\" type=\"math\"><constraint><incl><expr>\"x\"</expr></incl></constraint></var>"
+                   "</objects></zyn>");
+    ASSERT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+    const auto names = [](const auto &List) {
+        QStringList out;
+        for (const auto &[name, object] : List) {
+            EXPECT_EQ(object->Name(), name);
+            out << name;
+        }
+        return out;
+    };
+
+    // Lists are appended to, not replaced.
+    QList<std::pair<QString, TZynNamedObject *>> variables{{QStringLiteral("kept"), nullptr}};
+    p.GetVariables(variables);
+    ASSERT_EQ(variables.size(), 4);
+    variables.removeFirst();
+    EXPECT_EQ(names(variables), QStringList({"a", "s", "m"}));
+    EXPECT_EQ(variables[0].second, p.FindObject(QStringLiteral("a")));
+
+    QList<std::pair<QString, TZynInputField *>> fields;
+    p.GetObjectsOfClass(fields);
+    EXPECT_EQ(names(fields), QStringList({"F1", "F2"}));
+    QList<std::pair<QString, TZynVariable *>> typed;
+    p.GetObjectsOfClass(typed);
+    EXPECT_EQ(names(typed), QStringList({"a", "s", "m"}));
+    QList<std::pair<QString, TZynNamedObject *>> all;
+    p.GetObjectsOfClass(all);
+    EXPECT_EQ(names(all), QStringList({"a", "F1", "s", "F2", "m"}));
+
+    TZynProblem empty;
+    p.GetObjectsOfClass(all);
+    empty.GetObjectsOfClass(all);
+    empty.GetVariables(variables);
+    EXPECT_EQ(all.size(), 10);
+    EXPECT_EQ(variables.size(), 3);
 }

@@ -190,6 +190,49 @@ TEST_F(ProblemFile, InitialValueSetOfTheMetaData)
     }
 }
 
+// A set that a variable lacks would fail every drawing of that variable: it
+// is reported on load and the first sets are used instead.
+TEST_F(ProblemFile, InitialValueSetThatTheVariablesLack)
+{
+    const QByteArray objects = "<objects><var name=\"a\" type=\"int\"><constraint><incl><expr>7</expr></incl>"
+                               "</constraint><initvalues><expr>10</expr><expr>20</expr><expr>30</expr></initvalues></var>"
+                               "<var name=\"b\" type=\"int\"><constraint><incl><expr>7</expr></incl></constraint>"
+                               "<initvalues><expr>1</expr><expr>2</expr></initvalues></var>"
+                               "<var name=\"free\" type=\"int\"><constraint><incl><expr>7</expr></incl></constraint>"
+                               "</var></objects>";
+    struct Case {
+        const char *value;
+        int index;
+        TZynUsingInitialValues using_;
+        const char *a, *b;
+        const char *warning;
+    };
+    const Case cases[] = {
+        {"1", 1, zynCustomInitialValues, "20", "2", nullptr},
+        {"5", -1, zynDefaultInitialValues, "10", "1",
+         "[Warning] Meta data \"useiv\" is not a set of initial values: 5 (variable <a> has 3). The first set is used."},
+        {"2", -1, zynDefaultInitialValues, "10", "1",
+         "[Warning] Meta data \"useiv\" is not a set of initial values: 2 (variable <b> has 2). The first set is used."},
+    };
+    for (const Case &c : cases) {
+        // The meta line may come before or after the objects.
+        for (const bool metaFirst : {true, false}) {
+            const QByteArray meta = QByteArray("<meta name=\"useiv\" value=\"") + c.value + "\"/>";
+            loadProblem(problem, doc(metaFirst ? meta + objects : objects + meta));
+            EXPECT_EQ(problem.Messages, c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList())
+                << c.value;
+            EXPECT_EQ(problem.StaticInitialValueIndex(), c.index) << c.value;
+            EXPECT_EQ(problem.UsingInitialValues(), c.using_) << c.value;
+            EXPECT_EQ(problem.MetaValue(QStringLiteral("useiv")), QString::fromLatin1(c.value)) << "kept as written";
+            problem.ObjectManager->EvaluateVariables();
+            EXPECT_EQ(problem.GetVariableValue(QStringLiteral("a")).ToString(), QString::fromLatin1(c.a)) << c.value;
+            EXPECT_EQ(problem.GetVariableValue(QStringLiteral("b")).ToString(), QString::fromLatin1(c.b)) << c.value;
+            EXPECT_EQ(problem.GetVariableValue(QStringLiteral("free")).ToString(), QStringLiteral("7"));
+            EXPECT_TRUE(problem.Log().isEmpty()) << problem.Log().join('|').toStdString();
+        }
+    }
+}
+
 TEST_F(ProblemFile, ToolButtons)
 {
     loadProblem(problem, doc("<toolbuttons names=\"over, sqrt\" show=\"1\"/>"));

@@ -148,6 +148,9 @@ TEST(XMLTree, DecodesCharacterData)
         {"&#128512;", u"\U0001F600", u"\U0001F600"},
         // "&quot;" is not decoded in character data.
         {"&quot;&apos;&lt;&gt;", u"&quot;'<>", u"&quot;'<>"},
+        // Hexadecimal references are read for the C1 controls only.
+        {"&#x80;&#x9f;&#x8A;", u"\u0080\u009F\u008A", u"\u0080\u009F\u008A"},
+        {"&#x7F;&#xA0;&#x80", u"&#x7F;&#xA0;&#x80", u"&#x7F;&#xA0;&#x80"},
         // Anything else after "&" stays as it is, the rest of the text too.
         {"a &# b &#x41; &copy; &#12", u"a &# b &#x41; &copy; &#12", u"a &# b &#x41; &copy; &#12"},
     };
@@ -164,6 +167,9 @@ TEST(XMLTree, EncodesCharacterDataAsAscii)
     EXPECT_EQ(EncodeXMLText(QStringLiteral("a<b>&c\r\n\u00E9\u20AC")),
               QStringLiteral("a&lt;b&gt;&amp;c&#13;&#10;&#233;&#128;"));
     EXPECT_EQ(EncodeXMLText(QStringLiteral("\u03B1\"'")), QStringLiteral("&#945;\"'"));
+    // C1 controls: hexadecimal where the decimal number is a code-page character.
+    EXPECT_EQ(EncodeXMLText(QStringLiteral("\u0080\u0081\u009F")), QStringLiteral("&#x80;&#129;&#x9F;"));
+    EXPECT_EQ(EncodeXMLAttr(QStringLiteral("\u008A")), QStringLiteral("&#x8A;"));
     EXPECT_EQ(EncodeXMLAttr(QStringLiteral("\"<x>\"")), QStringLiteral("&quot;&lt;x&gt;&quot;"));
     // Unicode data: code units below 32 or from 128 up are references.
     EXPECT_EQ(EncodeXMLTextW(QStringLiteral("\t\u00E9\u0080\u20AC<&")),
@@ -177,11 +183,9 @@ TEST(XMLTree, EveryCharacterSurvivesWritingAndReading)
     for (char16_t u = 1; u < 0xD800; u += (u < 600 ? 1 : 97))
         all += QChar(u);
     all += QStringLiteral("\U0001F600");
-    // Characters that Windows-1252 lacks below 256 (C1 controls) have no 8-bit form.
-    QString eightBit;
-    for (const QChar c : all)
-        if (c.unicode() < 0x80 || c.unicode() > 0x9F)
-            eightBit += c;
+    // The C1 controls that Windows-1252 lacks (U+0080 and others) survive in
+    // 8-bit text too.
+    const QString eightBit = all;
 
     TXMLTree tree(QStringLiteral("UTF-8"), {QStringLiteral("utext")});
     TXMLTag *root = tree.Items.Add(QStringLiteral("r"), &tree, &tree);

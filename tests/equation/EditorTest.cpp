@@ -338,8 +338,7 @@ TEST(EditorRender, FractionWithSuperscriptHasInk)
         for (int x = TKivEqEditor::BevelExtent; x < image.width() - TKivEqEditor::BevelExtent; ++x)
             ink += qGray(image.pixel(x, y)) < 128;
     EXPECT_GT(ink, 20);
-    // For a person to look at.
-    image.save(QDir::current().filePath(QStringLiteral("editor_fraction.png")));
+    keepPicture(image, QStringLiteral("editor_fraction.png"));
 }
 
 TEST(EditorNested, UndoKeepsNestedEditorsAndTheirContent)

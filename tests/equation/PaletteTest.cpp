@@ -53,17 +53,86 @@ struct PaletteFixture : ::testing::Test {
 
 } // namespace
 
-TEST(PaletteTable, EveryEntryIsFoundAndActsOnAnEditor)
+TEST(PaletteTable, EveryEntryIsFoundAndInsertsItsMarkup)
 {
+    // What a click on each button leaves in an empty editor: the markup and
+    // the number of nodes it made.
+    struct Expected {
+        const char *name;
+        const char *markup;
+        int nodes;
+    };
+    const Expected expected[] = {
+        {"plus", "+", 1},
+        {"minus", "-", 1},
+        {"asterisk", "*", 1},
+        {"divide", "&div;", 1},
+        {"cross", "&times;", 1},
+        {"lt", "&lt;", 1},
+        {"le", "&le;", 1},
+        {"gt", "&gt;", 1},
+        {"ge", "&ge;", 1},
+        {"ne", "&ne;", 1},
+        {"equal", "=", 1},
+        {"over", "@DIV{;}", 1},
+        {"mnum", "@DIV{;}", 2},
+        {"super", "@Sup{}", 1},
+        {"abs", "@ABS{}", 1},
+        {"sqrt", "@RT{}", 1},
+        {"nroot", "@RT{;}", 1},
+        {"sub", "@Sub{}", 1},
+        {"union", "&cup;", 1},
+        {"intersect", "&cap;", 1},
+        {"pair", "(,)", 5},
+        {"pi", "&pi;", 1},
+        {"inf", "&inf;", 1},
+        {"imag", "i", 1},
+        {"exp", "e", 1},
+        {"pipe", "|", 1},
+        {"emptyset", "&empty;", 1},
+        {"angle", "&angle;", 1},
+        {"cdelta", "&cdelta;", 1},
+        {"element", "&in;", 1},
+        {"notelement", "&notin;", 1},
+        {"subset", "&subset;", 1},
+        {"notsubset", "&notsubset;", 1},
+        {"propsubset", "&propsubset;", 1},
+        {"notpropsubset", "&notpropsubset;", 1},
+        {"and", "&and;", 1},
+        {"or", "&or;", 1},
+        {"not", "~", 1},
+        {"lognot", "&lognot;", 1},
+        {"alpha", "&alpha;", 1},
+        {"beta", "&beta;", 1},
+        {"gamma", "&gamma;", 1},
+        {"theta", "&theta;", 1},
+        {"mu", "&mu;", 1},
+        {"sigma", "&sigma;", 1},
+        {"lambda", "&lambda;", 1},
+        {"chi", "&chi;", 1},
+        {"rho", "&rho;", 1},
+        {"phiv", "&phiv;", 1},
+        {"grad", "&grad;", 1},
+        {"integral", "&integral;", 1},
+        {"hat", "@HAT{}", 1},
+        {"overbar", "@OVERBAR{}", 1},
+        {"overdbar", "@OVDBBAR{}", 1},
+        {"sum", "&sum;", 1},
+        {"supsub", "@SupSub{;;}", 1},
+        {"subsub", "@Sub{}@Sub{}", 3},
+    };
     TdmPalette &dm = TdmPalette::Instance();
     ASSERT_EQ(TdmPalette::TableCount(), 57);
+    ASSERT_EQ(int(std::size(expected)), TdmPalette::TableCount());
     for (int i = 0; i < TdmPalette::TableCount(); ++i) {
         const TPaletteButton &b = TdmPalette::Table()[i];
         EXPECT_EQ(dm.FindButton(QString::fromLatin1(b.Name).toUpper()), &b);
+        ASSERT_STREQ(b.Name, expected[i].name);
         TKivEqEditor editor;
         editor.EqDocument().SetFontMetricsSource(&fakeMetrics());
         TdmPalette::Apply(b, editor);
-        EXPECT_FALSE(editor.IsEmpty()) << b.Name;
+        EXPECT_EQ(editor.GetText(), QString::fromLatin1(expected[i].markup)) << b.Name;
+        EXPECT_EQ(editor.EqDocument().GetCount(), expected[i].nodes) << b.Name;
     }
     EXPECT_EQ(dm.FindButton(L("foo")), nullptr);
     // Faces are drawn: every face of a button has ink of its own.

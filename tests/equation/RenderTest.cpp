@@ -29,8 +29,7 @@ TEST(Render, RowDrawsEachItemInItsBox)
     EXPECT_LT(scriptInk.bottom(), baseline);
     EXPECT_EQ(inkIn(r.image, QRect(scriptInk.left(), baseline - 2, scriptInk.width(), 20)), 0);
 
-    const QString file = QStringLiteral(TARNWELL_SOURCE_DIR "/build-test/equation-row.png");
-    r.image.save(file); // for a person to look at; no test reads it
+    keepPicture(r.image, QStringLiteral("equation-row.png"));
 }
 
 TEST(Render, EmptyBoxesAndPlaceholders)
@@ -72,7 +71,7 @@ TEST(Render, BracketsStretchAroundTallContentAndWarnWhenUnmatched)
     for (int y : {left.top() + 3, left.center().y(), left.bottom() - 3})
         EXPECT_GT(inkIn(r.image, QRect(left.left(), y, left.width(), 1)), 0) << y;
     EXPECT_GT(inkIn(r.image, absBox(close, offset)), 10);
-    r.image.save(QStringLiteral(TARNWELL_SOURCE_DIR "/build-test/equation-brackets.png"));
+    keepPicture(r.image, QStringLiteral("equation-brackets.png"));
 
     // A stray bracket with functions interpreted and colouring on is red.
     TKivEqDocument stray;

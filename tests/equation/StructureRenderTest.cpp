@@ -106,7 +106,7 @@ TEST(StructureRender, GalleryImage)
         painter.drawImage(QPoint(x, y + kLabelHeight), images[size_t(i)].image);
     }
     painter.end();
-    EXPECT_TRUE(gallery.save(QStringLiteral(TARNWELL_SOURCE_DIR "/build-test/equation-gallery.png")));
+    keepPicture(gallery, QStringLiteral("equation-gallery.png"));
 }
 
 TEST(StructureRender, FractionLineAndRadical)

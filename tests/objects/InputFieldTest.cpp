@@ -1,5 +1,6 @@
 #include "engine/ObjectTestSupport.h"
 #include "answer/ZynSolution.h"
+#include "equation/KivEqDocument.h"
 #include "objects/ZynInputField.h"
 
 #include <gtest/gtest.h>
@@ -251,11 +252,20 @@ TEST(InputField, TheCorrectAnswerAsShownUnderOtherRules)
         {"rule='numeric'", "1/4", "0.25"},
         {"rule='numeric'", "1/0", "!!ERROR"},
         {"dispans=' about 3 '", "3", "about 3"},
+        // Formatted numbers keep a text that the answer editor reads.
+        {"rule='anyform'", "@CURR{5}", "@CURR{5}"},
+        {"rule='exact'", "@CURR{(3)}", "@CURR{(3)}"},
+        {"rule='anyform'", "@NEGP{5}", "@NEGP{5}"},
+        {"rule='similarform'", "@NEGP{-2.50}", "@NEGP{-2.5}"},
+        {"rule='anyform'", "@CNUM{1234.5}", "@CNUM{1234.5}"},
     };
     for (const Case &c : cases) {
         TZynProblem p;
         TZynInputField &f = loadField(p, c.attributes, {c.solution});
-        EXPECT_EQ(f.GetOutputText(-1), QLatin1String(c.shown)) << c.attributes << " " << c.solution;
+        const QString shown = f.GetOutputText(-1);
+        EXPECT_EQ(shown, QLatin1String(c.shown)) << c.attributes << " " << c.solution;
+        TKivEqDocument editorText;
+        EXPECT_NO_THROW(editorText.SetText(shown)) << c.attributes << " " << c.solution;
     }
 }
 

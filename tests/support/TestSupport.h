@@ -1,8 +1,10 @@
 // Small helpers shared by the tests.
 #pragma once
 
-#include <QString>
 #include <QByteArray>
+#include <QDir>
+#include <QImage>
+#include <QString>
 #include <ostream>
 
 // Folder of the test fixture files (tests/fixtures), set by ctest.
@@ -12,6 +14,15 @@ inline QString fixturePath(const QString &name)
     if (dir.isEmpty())
         dir = TARNWELL_SOURCE_DIR "/tests/fixtures";
     return QString::fromLocal8Bit(dir) + QLatin1Char('/') + name;
+}
+
+// A picture drawn for a person to look at is kept only when the environment
+// variable TARNWELL_TEST_PICTURES names a folder; no test depends on it.
+inline void keepPicture(const QImage &image, const QString &name)
+{
+    const QByteArray dir = qgetenv("TARNWELL_TEST_PICTURES");
+    if (!dir.isEmpty())
+        image.save(QDir(QString::fromLocal8Bit(dir)).filePath(name));
 }
 
 // Lets GoogleTest print QStrings in failure messages.
