@@ -1,5 +1,5 @@
 // Answer checks that end in an error: a response that does not parse, a
-// division by zero, the factorial of a number that is not whole, and trials
+// division by zero, the factorial of a negative number, and trials
 // that can never be evaluated. A failing check should cost about what a
 // succeeding one does (compare bench_sets' Check figures).
 #include "BenchSupport.h"
@@ -32,7 +32,7 @@ void failingCheck(benchmark::State &State, const char *Answer, const char *Respo
 void BM_Unparsable(benchmark::State &State) { failingCheck(State, "x^2-1", "x^2-*1"); }
 void BM_UnknownSymbol(benchmark::State &State) { failingCheck(State, "x^2-1", "y^2-1"); }
 void BM_DivisionByZero(benchmark::State &State) { failingCheck(State, "2", "1/0"); }
-void BM_FactorialOfFraction(benchmark::State &State) { failingCheck(State, "2", "2.5!"); }
+void BM_FactorialOutOfRange(benchmark::State &State) { failingCheck(State, "2", "(-3)!"); }
 // Every trial fails: the check gives up after its limit of failed trials.
 void BM_TrialsDivideByZero(benchmark::State &State) { failingCheck(State, "x", "1/(x-x)"); }
 void BM_TrialsLogOfNegative(benchmark::State &State) { failingCheck(State, "x", "ln(-x^2)"); }
@@ -42,6 +42,6 @@ void BM_TrialsLogOfNegative(benchmark::State &State) { failingCheck(State, "x", 
 BENCHMARK(BM_Unparsable)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_UnknownSymbol)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_DivisionByZero)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_FactorialOfFraction)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FactorialOutOfRange)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TrialsDivideByZero)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TrialsLogOfNegative)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -133,7 +133,7 @@ void paint(benchmark::State &State, const QString &Markup)
 template <class F>
 void add(const std::string &Name, F Body, const QStringList &Row, const std::string &Label = {})
 {
-    auto *b = benchmark::RegisterBenchmark(Name, [Body, Row, Label](benchmark::State &State) {
+    auto *b = benchmark::RegisterBenchmark(Name.c_str(), [Body, Row, Label](benchmark::State &State) {
         Body(State, Row);
         if (!Label.empty())
             State.SetLabel(Label);
