@@ -12,18 +12,22 @@
 
 namespace {
 
-// "x+1+x+1...": Tokens tokens.
-QString sumOfTokens(int Tokens)
+// "[x+1,2x,x+1,...]": about Tokens tokens, in a list so that the tree
+// stays shallow (a sum of 10,000 terms is deeper than a parse allows).
+QString listOfTokens(int Tokens)
 {
-    QString text = QStringLiteral("x");
-    for (int i = 1; i + 1 < Tokens; i += 2)
-        text += (i / 2) % 2 ? QStringLiteral("+x") : QStringLiteral("+1");
-    return text;
+    QString text = QStringLiteral("[x");
+    int tokens = 3; // "[", "x", "]"
+    for (int i = 0; tokens + 4 <= Tokens; ++i) {
+        text += i % 2 ? QStringLiteral(",2x+1") : QStringLiteral(",x^2");
+        tokens += 4;
+    }
+    return text + QStringLiteral("]");
 }
 
 void BM_ParseTokens(benchmark::State &State)
 {
-    const QString text = sumOfTokens(int(State.range(0)));
+    const QString text = listOfTokens(int(State.range(0)));
     for (auto _ : State) {
         QString prepared = text;
         TZynExprParser::MarkClosingBars(prepared);

@@ -5,6 +5,7 @@ Usage: bench/summarize.py out.json [more.json...]
 A group is the benchmark name without its last "/<n>" part; each item's
 figure is its median over the repetitions (or its single time)."""
 import json
+import re
 import statistics
 import sys
 from collections import defaultdict
@@ -19,7 +20,7 @@ for path in sys.argv[1:]:
             continue
         if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
             continue
-        name = b.get("run_name", b["name"])
+        name = re.sub(r"/repeats:\d+.*$", "", b.get("run_name", b["name"]))
         group = name.rsplit("/", 1)[0] if "/" in name else name
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
         groups[group].append(b["real_time"] * scale)
