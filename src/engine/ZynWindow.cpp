@@ -6,6 +6,7 @@
 #include "engine/ZynWindowManager.h"
 #include "platform/XmlDocument.h"
 
+#include <QHash>
 #include <QSet>
 
 TZynWindow::TZynWindow(TZynWindowManager *Owner) : TZynElement(Owner)
@@ -88,7 +89,24 @@ TZynStep *TZynWindow::FindDetourOwner(const QString &Name) const
 
 void TZynWindow::ReorderSteps(const QStringList &Names)
 {
-    int position = 0;
+    // The steps by name (any case); of two steps of one name the first is
+    // the one a name finds.
+    QHash<QString, TZynStep *> byName;
+    byName.reserve(qsizetype(FSteps.size()));
+    for (const auto &s : FSteps)
+        if (!s->Name().isEmpty()) {
+            const QString key = s->Name().toCaseFolded();
+            if (!byName.contains(key))
+                byName.insert(key, s.get());
+        }
+    const auto find = [&byName](const QString &Name) -> TZynStep * {
+        return Name.isEmpty() ? nullptr : byName.value(Name.toCaseFolded());
+    };
+
+    // The new order: the steps the names reach, each followed by its
+    // detour's steps; then the others as they stood.
+    std::vector<TZynStep *> order;
+    order.reserve(FSteps.size());
     int depth = 0;
     // A step is placed once: a detour that leads back to itself, or two
     // detours that lead to each other, end there.
@@ -98,25 +116,32 @@ void TZynWindow::ReorderSteps(const QStringList &Names)
             return;
         placed.insert(step);
         step->DetourDepth = depth;
-        const auto it = std::find_if(FSteps.begin(), FSteps.end(), [step](const auto &s) { return s.get() == step; });
-        MoveStep(int(it - FSteps.begin()), position);
-        ++position;
+        order.push_back(step);
         if (step->HasDetour()) {
             ++depth;
             const TZynDetour *detour = step->Detour();
-            for (int i = 0; i < detour->GetStepCount(); ++i) {
-                const int index = IndexOfStep(detour->GetStep(i)->Name);
-                if (index >= 0)
-                    self(self, GetStep(index));
-            }
+            for (int i = 0; i < detour->GetStepCount(); ++i)
+                if (TZynStep *next = find(detour->GetStep(i)->Name))
+                    self(self, next);
             --depth;
         }
     };
-    for (const QString &name : Names) {
-        const int index = IndexOfStep(name);
-        if (index >= 0)
-            place(place, GetStep(index));
-    }
+    for (const QString &name : Names)
+        if (TZynStep *step = find(name))
+            place(place, step);
+
+    std::vector<std::unique_ptr<TZynStep>> old = std::move(FSteps);
+    FSteps.clear();
+    FSteps.reserve(old.size());
+    QHash<const TZynStep *, std::size_t> at;
+    at.reserve(qsizetype(old.size()));
+    for (std::size_t i = 0; i < old.size(); ++i)
+        at.insert(old[i].get(), i);
+    for (TZynStep *step : order)
+        FSteps.push_back(std::move(old[at.value(step)]));
+    for (auto &step : old)
+        if (step)
+            FSteps.push_back(std::move(step));
 }
 
 void TZynWindow::LoadFromXML(const XmlNode &Element)
