@@ -4,8 +4,11 @@
 //   - step-heavy: many short steps, each shown by the controller and each
 //     with a detour of two steps;
 //   - failing: variables whose condition can never be evaluated (a name
-//     that is not a variable), the author error a load reports once.
+//     that is not a variable), the author error a run's start reports once.
+// The variables' values are drawn (the start of a run) in a problem loaded
+// once: for the valid document, and for the one whose conditions fail.
 // A load should stay within twice the plain parse, and grow linearly.
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "platform/DataFolder.h"
 #include "platform/DtdResolver.h"
@@ -34,9 +37,11 @@ QByteArray variableHeavy(int Bytes, bool Failing)
     QByteArray objects = "<objects>\n", steps, shown;
     for (int i = 0; objects.size() + steps.size() + shown.size() < Bytes; ++i) {
         const QByteArray n = QByteArray::number(i);
-        // "~P<n>" reads the variable; "P<n>" alone is a free symbol, which a
-        // condition cannot evaluate.
-        const QByteArray cond = Failing ? "P" + n + " &lt;&gt; 0" : "~P" + n + " &lt;&gt; 0";
+        // A condition on the variable drawn before, which holds; "P<n>" alone
+        // is a free symbol, which a condition cannot evaluate.
+        const QByteArray cond = Failing ? "P" + n + " &lt;&gt; 0"
+                                : i == 0 ? QByteArray("1")
+                                         : "~P" + QByteArray::number(i - 1) + " &gt;= 1";
         objects += "<var name=\"P" + n + "\" type=\"real\" format=\"$#,###.##\"><constraint><cond>" + cond
                  + "</cond><limits><limit type=\"ge\">1</limit><limit type=\"le\">100</limit></limits></constraint>"
                    "<initvalues><expr>5</expr><expr>10</expr></initvalues></var>\n";
@@ -130,11 +135,29 @@ void parse(benchmark::State &State, Kind K)
     State.SetComplexityN(State.range(0));
 }
 
+// Drawing the variables' values, as the start of a run does, in a problem
+// loaded once.
+void draw(benchmark::State &State, Kind K)
+{
+    const QByteArray &text = document(K, int(State.range(0)));
+    TZynProblem problem;
+    ZynPlayerSetup::SetupProblem(problem);
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    problem.LoadFromStream(buffer);
+    for (auto _ : State)
+        problem.ObjectManager->EvaluateVariables();
+    State.counters["rounds"] = double(problem.RecalcTries);
+}
+
 void BM_LoadVariables(benchmark::State &State) { load(State, kVariables); }
 void BM_ParseVariables(benchmark::State &State) { parse(State, kVariables); }
 void BM_LoadSteps(benchmark::State &State) { load(State, kSteps); }
 void BM_ParseSteps(benchmark::State &State) { parse(State, kSteps); }
 void BM_LoadFailingConditions(benchmark::State &State) { load(State, kFailing); }
+void BM_DrawVariables(benchmark::State &State) { draw(State, kVariables); }
+void BM_DrawFailingConditions(benchmark::State &State) { draw(State, kFailing); }
 
 } // namespace
 
@@ -144,3 +167,5 @@ BENCHMARK(BM_ParseVariables) SIZES;
 BENCHMARK(BM_LoadSteps) SIZES;
 BENCHMARK(BM_ParseSteps) SIZES;
 BENCHMARK(BM_LoadFailingConditions)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawVariables)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFailingConditions)->Arg(1000000)->Unit(benchmark::kMillisecond);
