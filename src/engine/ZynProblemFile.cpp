@@ -48,9 +48,11 @@ void TZynProblem::LoadFromStream(QIODevice &Stream)
     parser.setValidating(true);
     parser.setResolver([this](const QString &systemId, QByteArray &content) { return ResolveDtd(systemId, content); });
     parser.setIssueHandler([this](const XmlParseIssue &issue) { ValidationError(issue); });
-    FSourceDocument = std::make_shared<const XmlDocument>(parser.parse(data));
-
-    const XmlNode root = FSourceDocument->documentElement();
+    // The problem keeps what it reads, not the tree: the tree and the bytes
+    // go as soon as the problem holds what it needs.
+    const XmlDocument document = parser.parse(data);
+    data = QByteArray();
+    const XmlNode root = document.documentElement();
     if (root && root.nameIs("zyn"))
         LoadFromXML(root);
     else

@@ -89,56 +89,48 @@ TZynStep *TZynWindow::FindDetourOwner(const QString &Name) const
 
 void TZynWindow::ReorderSteps(const QStringList &Names)
 {
-    // The steps by name (any case); of two steps of one name the first is
-    // the one a name finds.
-    QHash<QString, TZynStep *> byName;
+    // The steps' positions by name (any case); of two steps of one name the
+    // first is the one a name finds.
+    QHash<QString, int> byName;
     byName.reserve(qsizetype(FSteps.size()));
-    for (const auto &s : FSteps)
-        if (!s->Name().isEmpty()) {
-            const QString key = s->Name().toCaseFolded();
-            if (!byName.contains(key))
-                byName.insert(key, s.get());
-        }
-    const auto find = [&byName](const QString &Name) -> TZynStep * {
-        return Name.isEmpty() ? nullptr : byName.value(Name.toCaseFolded());
-    };
+    for (int i = int(FSteps.size()) - 1; i >= 0; --i)
+        if (const QString &name = FSteps[std::size_t(i)]->Name(); !name.isEmpty())
+            byName.insert(name.toCaseFolded(), i);
+    const auto find = [&byName](const QString &Name) { return Name.isEmpty() ? -1 : byName.value(Name.toCaseFolded(), -1); };
 
     // The new order: the steps the names reach, each followed by its
     // detour's steps; then the others as they stood.
-    std::vector<TZynStep *> order;
+    std::vector<int> order;
     order.reserve(FSteps.size());
-    int depth = 0;
     // A step is placed once: a detour that leads back to itself, or two
     // detours that lead to each other, end there.
-    QSet<const TZynStep *> placed;
-    auto place = [&](auto &&self, TZynStep *step) -> void {
-        if (placed.contains(step))
+    std::vector<bool> placed(FSteps.size(), false);
+    int depth = 0;
+    auto place = [&](auto &&self, int index) -> void {
+        if (placed[std::size_t(index)])
             return;
-        placed.insert(step);
+        placed[std::size_t(index)] = true;
+        TZynStep *step = FSteps[std::size_t(index)].get();
         step->DetourDepth = depth;
-        order.push_back(step);
+        order.push_back(index);
         if (step->HasDetour()) {
             ++depth;
             const TZynDetour *detour = step->Detour();
             for (int i = 0; i < detour->GetStepCount(); ++i)
-                if (TZynStep *next = find(detour->GetStep(i)->Name))
+                if (const int next = find(detour->GetStep(i)->Name); next >= 0)
                     self(self, next);
             --depth;
         }
     };
     for (const QString &name : Names)
-        if (TZynStep *step = find(name))
-            place(place, step);
+        if (const int index = find(name); index >= 0)
+            place(place, index);
 
     std::vector<std::unique_ptr<TZynStep>> old = std::move(FSteps);
     FSteps.clear();
     FSteps.reserve(old.size());
-    QHash<const TZynStep *, std::size_t> at;
-    at.reserve(qsizetype(old.size()));
-    for (std::size_t i = 0; i < old.size(); ++i)
-        at.insert(old[i].get(), i);
-    for (TZynStep *step : order)
-        FSteps.push_back(std::move(old[at.value(step)]));
+    for (const int index : order)
+        FSteps.push_back(std::move(old[std::size_t(index)]));
     for (auto &step : old)
         if (step)
             FSteps.push_back(std::move(step));
