@@ -100,14 +100,20 @@ void readAndLayOut(benchmark::State &State, const QString &Markup)
     }
 }
 
+// One layout, apart so that an instruction count can single it out.
+[[gnu::noinline]] void layOutAgain(TKivEqDocument &Doc)
+{
+    Doc.Invalidate();
+    Doc.EnsureLayout();
+}
+
 void layOut(benchmark::State &State, const QString &Markup)
 {
     TKivEqDocument doc;
     doc.SetFontMetricsSource(&realMetrics());
     doc.SetText(Markup);
     for (auto _ : State) {
-        doc.Invalidate();
-        doc.EnsureLayout();
+        layOutAgain(doc);
         benchmark::DoNotOptimize(doc.GetWidth());
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/Canvas.h"
 #include "platform/FontMetrics.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QImage>
@@ -53,9 +54,22 @@ struct FontRuns {
 constexpr size_t kMaxFonts = 64;
 constexpr size_t kMaxRunsPerFont = 4096;
 
-FontRuns &fontRuns(const Font &F)
+// The fonts of this thread. Qt's fonts must go before the application that
+// made them: the application's end empties the table.
+std::vector<std::unique_ptr<FontRuns>> &fontTable()
 {
     thread_local std::vector<std::unique_ptr<FontRuns>> fonts;
+    static bool registered = false;
+    if (!registered && QCoreApplication::instance()) {
+        registered = true;
+        qAddPostRoutine([] { fontTable().clear(); });
+    }
+    return fonts;
+}
+
+FontRuns &fontRuns(const Font &F)
+{
+    std::vector<std::unique_ptr<FontRuns>> &fonts = fontTable();
     const int pixels = F.PixelHeight();
     const unsigned style = F.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut);
     for (const auto &f : fonts)
