@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the player in release mode and starts it.
-#   ./run.sh [problem-or-page] [player options]
+#   ./run.sh [player options] [problem-or-page] [player options]
 set -euo pipefail
+caller=$PWD
 cd "$(dirname "$0")"
 root=$PWD
 
@@ -25,12 +26,23 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 fi
 
-# Without a problem the bundled example is played.
-if [ $# -eq 0 ] || [[ "$1" == -* ]]; then set -- "$root/examples/price-elasticity.xml" "$@"; fi
-
-# A relative problem path means the caller's folder, not ours.
-args=()
+# Without a problem the bundled example is played. Options and the problem
+# come in any order; options that take a value are followed by it.
+have_problem=0
+expect_value=0
 for a in "$@"; do
-  if [ -e "$OLDPWD/$a" ] && [[ "$a" != /* ]]; then args+=("$OLDPWD/$a"); else args+=("$a"); fi
+  if [ "$expect_value" = 1 ]; then expect_value=0; continue; fi
+  case "$a" in
+    --quit-after|--review-data) expect_value=1 ;;
+    --*=*|-*) ;;
+    *) have_problem=1 ;;
+  esac
 done
-"$build/apps/player/player" "${args[@]}"
+if [ "$have_problem" = 0 ]; then set -- "$root/examples/price-elasticity.xml" "$@"; fi
+
+# The player runs in the caller's folder, so that every relative path (the
+# problem, a review-data file still to be written) is the caller's.
+cd "$caller"
+status=0
+"$build/apps/player/player" "$@" || status=$?
+exit $status

@@ -1,4 +1,5 @@
 #include "answer/ZynEvaluator.h"
+#include "platform/TextExcerpt.h"
 
 #include "answer/ProblemContext.h"
 #include "answer/ZynExprBinary.h"
@@ -37,7 +38,7 @@ QString messageOf(const std::exception &E)
 
 QString parseErrorMessage(const QString &Text, const QString &Message)
 {
-    return QStringLiteral("Error parsing expression: %1\r\n%2").arg(Text, Message);
+    return QStringLiteral("Error parsing expression: %1\r\n%2").arg(ErrorExcerpt(Text), Message);
 }
 
 // What in a response tree reaches outside the response: variable, object

@@ -1,4 +1,5 @@
 #include "answer/ZynExpression.h"
+#include "platform/TextExcerpt.h"
 
 #include "answer/ProblemContext.h"
 #include "answer/ZynExprLiteral.h"
@@ -118,7 +119,7 @@ void TZynExpression::Parse()
     } catch (const TZynSyntaxError &e) {
         FParsedText.clear();
         throw TarnwellError(QStringLiteral("Error in expression: %1\r\n%2 near column %3")
-                                .arg(FText, e.message(), QString::number(e.Col() - 1)));
+                                .arg(ErrorExcerpt(FText, e.Col() - 1), e.message(), QString::number(e.Col() - 1)));
     } catch (...) {
         FParsedText.clear();
         throw;
@@ -134,7 +135,7 @@ const TZynExpr *TZynExpression::Tree()
 
 void TZynExpression::RaiseEvaluationError(const TarnwellError &E) const
 {
-    throw TarnwellError(QStringLiteral("Error evaluating expression: %1\r\n%2").arg(FText, E.message()));
+    throw TarnwellError(QStringLiteral("Error evaluating expression: %1\r\n%2").arg(ErrorExcerpt(FText), E.message()));
 }
 
 Variant TZynExpression::Evaluate()

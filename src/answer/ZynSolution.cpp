@@ -1,5 +1,7 @@
 #include "answer/ZynSolution.h"
 
+#include "answer/ZynExprParserX.h"
+
 #include "platform/XmlDocument.h"
 
 void TZynSolution::LoadFromXML(const XmlNode &Element, const std::function<void(const XmlNode &)> &ReportUnknownNode)
@@ -21,4 +23,21 @@ void TZynSolution::SaveToXML(XmlNode &Element) const
     XmlNode expr = Element.appendElement(QStringLiteral("expr"));
     if (!Text().isEmpty())
         expr.appendText(Text());
+}
+
+QString TZynSolution::LimitError() const
+{
+    QString prepared = Text();
+    TZynExprParser::MarkClosingBars(prepared);
+    TZynExprParserX parser;
+    parser.SetSource(prepared);
+    try {
+        parser.Execute();
+    } catch (const TZynSyntaxError &e) {
+        if (e.Code() == TZynExprParser::errTooDeep)
+            return e.message();
+    } catch (const std::exception &) {
+        // Anything else is for the check to report.
+    }
+    return {};
 }

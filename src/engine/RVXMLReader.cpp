@@ -1037,6 +1037,23 @@ private:
         ++index;
     }
 
+    // A picture or table whose reading fails gives way to the item of the
+    // error hook, when there is one; the rest of the text is read on.
+    template <typename Read>
+    std::unique_ptr<RichItem> guarded(const TXMLTag &el, Read read)
+    {
+        if (!FOpt.OnItemError)
+            return read();
+        try {
+            return read();
+        } catch (const TarnwellError &e) {
+            std::unique_ptr<RichItem> stand = FOpt.OnItemError(el, e.message());
+            if (!stand)
+                throw;
+            return stand;
+        }
+    }
+
     void readItems(RichItemList &data, const TXMLTag &container, int &index, Defaults *shared)
     {
         Defaults own;
@@ -1054,13 +1071,13 @@ private:
             else if (name == QLatin1String("text")) item = readText(el, false, d);
             else if (name == QLatin1String("utext")) item = readText(el, true, d);
             else if (name == QLatin1String("check")) readCheck(data, index, el);
-            else if (name == QLatin1String("image")) item = readPicture(el, false, d);
-            else if (name == QLatin1String("hotimage")) item = readPicture(el, true, d);
+            else if (name == QLatin1String("image")) item = guarded(el, [&] { return readPicture(el, false, d); });
+            else if (name == QLatin1String("hotimage")) item = guarded(el, [&] { return readPicture(el, true, d); });
             else if (name == QLatin1String("break")) item = readBreak(el, d);
             else if (name == QLatin1String("bullet")) item = readBullet(el, d);
             else if (name == QLatin1String("hotspot")) item = readHotspot(el, d);
             else if (name == QLatin1String("control")) item = readControl(el, d);
-            else if (name == QLatin1String("table")) item = readTable(el, d);
+            else if (name == QLatin1String("table")) item = guarded(el, [&] { return readTable(el, d); });
             else if (name == QLatin1String("marker")) item = readMarker(el, d);
             else if (name == QLatin1String("tab")) item = readTab(el, d);
             else if (name == QLatin1String("default")) applyDefault(el, d);

@@ -41,6 +41,11 @@ using TRichViewXMLUnknownItemEvent =
 using TRichViewXMLUnknownTagEvent =
     std::function<std::unique_ptr<RichItem>(const TXMLTag &Node, RichItemList &RVData, int ItemNo, QString &Text)>;
 
+// A picture or table that cannot be used (a file that cannot be read or is
+// not allowed, a table over the size limits): the item to put in its place,
+// or none to let the error stop the reading.
+using TRichViewXMLItemErrorEvent = std::function<std::unique_ptr<RichItem>(const TXMLTag &Node, const QString &Message)>;
+
 // Limits on tables read from documents.
 constexpr int kMaxTableRows = 1000;
 constexpr int kMaxTableCols = 256;
@@ -55,6 +60,7 @@ struct TRVXMLLoadOptions {
     QString BaseFilePath; // folder of picture files; empty refuses file references
     TRichViewXMLUnknownTagEvent OnUnknownTag;
     TRichViewXMLLoadControlEvent OnLoadControl;
+    TRichViewXMLItemErrorEvent OnItemError;
 };
 
 // Reads the content of a rich-text root element into View, inserting the

@@ -75,6 +75,7 @@ void TRichViewXML::LoadFromXML(const TXMLTag &Node)
     options.BaseFilePath = Node.Tree && !Node.Tree->BaseFilePath.isEmpty() ? Node.Tree->BaseFilePath : BaseFilePath;
     options.OnUnknownTag = OnUnknownTag;
     options.OnLoadControl = OnLoadControl;
+    options.OnItemError = OnItemError;
     int index = RichView->count();
     LoadRVDocumentXml(*RichView, Node, index, options);
 }

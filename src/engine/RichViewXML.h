@@ -50,6 +50,7 @@ public:
     TRichViewXMLSaveControlEvent OnSaveControl;
     TRichViewXMLUnknownItemEvent OnUnknownItem;
     TRichViewXMLUnknownTagEvent OnUnknownTag;
+    TRichViewXMLItemErrorEvent OnItemError;
 
     // The free metadata element: written first under the root when it holds
     // children or text, replaced by the "meta" child of each document read.

@@ -8,6 +8,8 @@
 // if anything outlives that.
 #pragma once
 
+#include <optional>
+
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -48,6 +50,9 @@ public:
     int Height = 0;
     // Explanation left by the last check.
     QString CheckText;
+    // The result code of the last check of the current answer; nothing when
+    // the answer was not checked since it last changed.
+    std::optional<int> CheckCode;
     // The rich view that holds the control.
     QPointer<QWidget> View;
     // Message of the error that replaced the control by an error label.

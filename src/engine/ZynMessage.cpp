@@ -52,7 +52,12 @@ bool TZynMessage::ConditionHolds()
         return true;
     try {
         return FCondition.Evaluate().ToBool();
-    } catch (const TarnwellError &) {
+    } catch (const TarnwellError &e) {
+        // A condition that cannot be evaluated is the author's error: it is
+        // reported, not taken as a quiet "no".
+        if (FProblem)
+            FProblem->ReportError(QStringLiteral("The condition of the message showing \"%1\" cannot be evaluated: %2")
+                                      .arg(GetStepsCommaText(), e.message()));
         return false;
     }
 }

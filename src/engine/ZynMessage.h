@@ -41,7 +41,8 @@ public:
     bool IsEmpty() const;
     // An empty condition holds. Any other is evaluated in the problem (without
     // "~" expansion; a text of blanks reads as 0) and taken as a Boolean; an
-    // error anywhere on the way makes it false.
+    // error anywhere on the way makes it false and is reported to the
+    // problem as an "[Error] " line naming the message and the expression.
     bool ConditionHolds();
 
     // Width of the popup in characters (70 unless given) and its height in

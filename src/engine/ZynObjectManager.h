@@ -173,9 +173,16 @@ public:
     // graded record is locked, showing the correct answer where it was
     // wrong (not in socratic exercises). AllCorrect becomes false.
     void FinishAfterFeedback(int PopupResult);
-    // Checks every graded record again: 0 all right (or none), 1 nothing
-    // entered anywhere, 8 something not machine-graded, else 5.
+    // The combined outcome of the graded records: 0 all right (or none), 1
+    // nothing entered anywhere, 8 something not machine-graded, else 5.
+    // Reads the outcome each graded record kept from its last check; only a
+    // record that was never checked (or whose answer changed since) is
+    // checked now.
     int GetCheckResult();
+    // Checks one record and keeps the outcome on it.
+    int CheckRecord(TZynControlInfo &Info);
+    // Forgets the kept outcomes (an answer changed, the inputs were reset).
+    void ForgetChecks();
     // Checks and locks every control without feedback (review and tests).
     void GradeAll();
     // AllCorrect set, then GradeAll.

@@ -111,6 +111,9 @@ public:
     // Load and validation messages: lines beginning "[Error] ", "[Warning] ",
     // "[Validate Error] ", "[Unknown Element]" or "[Unknown Node] ".
     QStringList Messages;
+    // An "[Error] " line for the author, added to Messages once (a line that
+    // is there already is not repeated) and to the debug log.
+    void ReportError(const QString &Text);
     // Debug lines (DebugLog).
     const QStringList &Log() const { return FLog; }
 
@@ -289,7 +292,12 @@ public:
     int GetHintCharge(const QString &Group) const;
 
     // --- The document file ------------------------------------------------
+    // Reads the document file; its folder becomes the DocumentFolder.
     void LoadFromFile(const QString &FileName);
+    // The folder pictures of the texts are read from (and confined to);
+    // empty for a document read from a stream, which then shows none.
+    const QString &DocumentFolder() const { return FDocumentFolder; }
+    void SetDocumentFolder(const QString &Folder) { FDocumentFolder = Folder; }
     void LoadFromStream(QIODevice &Stream);
     void LoadFromXML(const XmlNode &Root) override;
     void SaveToXML(XmlNode &Root) override;
@@ -306,6 +314,9 @@ public:
 
     // Problem documents larger than this are refused.
     static constexpr qint64 MaxDocumentSize = 64 * 1024 * 1024;
+    // Validation issues listed in Messages for one load; beyond, one line
+    // says that more were found.
+    static constexpr int MaxListedIssues = 200;
 
     // --- Services ----------------------------------------------------------
     QString ExpandText(const QString &Text);
@@ -352,6 +363,12 @@ public:
     Variant GetVariableValue(const QString &Name, bool Raw = false) override;
     // The property's text as a string value.
     Variant GetVariableVariant(const QString &Name) override;
+    // The event through which controls read a variable's text: the value of
+    // the reference (as GetVariableValue gives it) as text. A missing object
+    // raises "Variable <%s> does not exist.".
+    void VariableValueEvent(QObject *Sender, const QString &Name, QString &Text);
+    // FormatNumber as the number-format event of graph controls.
+    void FormatNumberEvent(QObject *Sender, const QString &Mask, QString &Result, double X) const;
     // 1 for an answer field checked as text, 2 for any other answer field,
     // else 0 (also for a name no object has).
     uint8_t AnswerFieldKind(const QString &ObjectName) override;
@@ -560,8 +577,9 @@ private:
     QString ReplayTarget(const QString &Saved, const QStringList &Detours);
     // Grades and advances from the current step until the step named Target
     // is current ("$$$": until the problem is complete), opening the given
-    // detours again as their steps come up. Stops when nothing moves.
-    void ReplayTo(const QString &Target, const QStringList &Detours, bool MarkAttempted);
+    // detours again as their steps come up. Stops when nothing moves. The
+    // replay is no attempt: Attempted stays as the review data gave it.
+    void ReplayTo(const QString &Target, const QStringList &Detours);
     bool NoteRecord(bool Ok);
     // After the flow moved (not while replaying): the focus to the first
     // input on a shown page, the active input and the layout updated, the
@@ -603,4 +621,5 @@ private:
     TZynAnswerCache FAnswerCache;
     // System ids of DTDs already reported missing during the current load.
     QStringList FReportedDtds;
+    QString FDocumentFolder;
 };

@@ -15,6 +15,7 @@
 #include "platform/XmlParser.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 
 void TZynProblem::LoadFromFile(const QString &FileName)
@@ -23,6 +24,7 @@ void TZynProblem::LoadFromFile(const QString &FileName)
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly))
         throw TarnwellError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    FDocumentFolder = QFileInfo(FileName).absolutePath();
     LoadFromStream(file);
 }
 
@@ -47,7 +49,17 @@ void TZynProblem::LoadFromStream(QIODevice &Stream)
     XmlParser parser;
     parser.setValidating(true);
     parser.setResolver([this](const QString &systemId, QByteArray &content) { return ResolveDtd(systemId, content); });
-    parser.setIssueHandler([this](const XmlParseIssue &issue) { ValidationError(issue); });
+    // A broken document can raise an issue per element: the first ones are
+    // listed, then one line says that more were left out.
+    int issues = 0;
+    parser.setIssueHandler([this, &issues](const XmlParseIssue &issue) {
+        if (++issues <= MaxListedIssues)
+            ValidationError(issue);
+        else if (issues == MaxListedIssues + 1)
+            Messages.append(QStringLiteral("[Warning] More problems of the document were found; only the first %1 "
+                                           "are listed.")
+                                .arg(MaxListedIssues));
+    });
     // The problem keeps what it reads, not the tree: the tree and the bytes
     // go as soon as the problem holds what it needs.
     const XmlDocument document = parser.parse(data);

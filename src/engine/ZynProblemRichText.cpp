@@ -5,14 +5,20 @@
 
 #include "engine/RVXMLBase.h"
 #include "engine/RichViewXML.h"
+#include "engine/ZynErrLabel.h"
 #include "engine/ZynObjectManager.h"
+#include "engine/ZynRVControlItemInfo.h"
 #include "engine/ZynRVSymbolItemInfo.h"
 #include "equation/KivEqSymbolW.h"
 #include "platform/RichDocument.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/RichView.h"
 #include "platform/RichWidgetControl.h"
+#include "platform/Font.h"
+#include "platform/TextExcerpt.h"
 #include "utils/Win1252.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +56,23 @@ void TZynProblem::BindControls(RichView &View, QWidget *Control)
 static void setUpReader(TZynProblem &Problem, TRichViewXML &Reader, RichView &View)
 {
     Reader.RichView = &View.document();
+    Reader.BaseFilePath = Problem.DocumentFolder();
+    // A picture or table that cannot be shown becomes an error label in its
+    // place; the author hears of it, the rest of the text is shown.
+    Reader.OnItemError = [&Problem, &View](const TXMLTag &, const QString &Message) -> std::unique_ptr<RichItem> {
+        Problem.ReportError(Message);
+        auto *label = new TErrLabel(QStringLiteral("!ERROR: ") + ErrorExcerpt(Message), QString());
+        label->setToolTip(Message);
+        label->setAutoFillBackground(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        palette.setColor(QPalette::WindowText, Qt::red);
+        label->setPalette(palette);
+        const RichTextStyle &style = View.richStyleSheet().textStyleAt(0);
+        label->setFont(toQFont(Font(style.FontName, std::clamp(style.Size, 1, 2000))));
+        label->adjustSize();
+        return std::make_unique<TZynRVControlItemInfo>(0, RichVAlign::Baseline, std::make_unique<RichWidgetControl>(label));
+    };
     Reader.OnLoadControl = [&Problem, &View](QString &Name, const QString &Data) -> std::unique_ptr<RichControl> {
         if (!Problem.ObjectManager)
             return nullptr;

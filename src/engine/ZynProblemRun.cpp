@@ -73,7 +73,7 @@ void TZynProblem::Display(QWidget *Panel)
                 FRun.Answered = ObjectManager->AnyAnswered();
                 FRun.AllCorrect = true;
                 const QString target = ReplayTarget(FRun.SavedStep, FRun.SavedDetours);
-                ReplayTo(target, FRun.SavedDetours, true);
+                ReplayTo(target, FRun.SavedDetours);
                 // The saved state applies only where the student left off.
                 if (!target.isEmpty() && sameName(target, FRun.SavedStep)) {
                     if (FRun.SavedState == paused) {
@@ -125,7 +125,7 @@ void TZynProblem::Redisplay(QWidget *Panel)
         ReplaySocratic();
     } else if (HomeworkMode) {
         const QString target = state == complete ? QStringLiteral("$$$") : ReplayTarget(stepName, detours);
-        ReplayTo(target, detours, false);
+        ReplayTo(target, detours);
         if (state == paused && !target.isEmpty() && sameName(target, stepName)) {
             ObjectManager->GradeAll();
             ObjectManager->ClearControlInfos();
@@ -192,7 +192,7 @@ QString TZynProblem::ReplayTarget(const QString &Saved, const QStringList &Detou
     return {};
 }
 
-void TZynProblem::ReplayTo(const QString &Target, const QStringList &Detours, bool MarkAttempted)
+void TZynProblem::ReplayTo(const QString &Target, const QStringList &Detours)
 {
     if (Target.isEmpty())
         return;
@@ -204,8 +204,6 @@ void TZynProblem::ReplayTo(const QString &Target, const QStringList &Detours, bo
         ObjectManager->GradeAll();
         if (FRun.State == complete)
             break;
-        if (MarkAttempted)
-            FRun.Attempted = true;
         if (!pending.isEmpty() && sameName(pending.first(), FRun.CurrentStep->Name())) {
             StartDetour(pending.takeFirst());
             continue;

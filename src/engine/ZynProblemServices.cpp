@@ -2,6 +2,7 @@
 // expansion, math values as equation markup, number formatting, the debug
 // log, reports of unrecognised XML, and small questions about the run.
 #include "engine/ZynProblem.h"
+#include "platform/TextExcerpt.h"
 
 #include "answer/MathServerClient.h"
 #include "answer/ZynModelManager.h"
@@ -59,8 +60,18 @@ QString TZynProblem::VariableToMarkup(const QString &Name)
             throw TarnwellError(QStringLiteral("There is no answer language to read the expression."));
         return FAnswerLanguage->ExpressionToMarkup(*this, text);
     } catch (const TarnwellError &e) {
-        throw TarnwellError(QStringLiteral("Error parsing: %1\r\n%2").arg(text, e.message()));
+        throw TarnwellError(QStringLiteral("Error parsing: %1\r\n%2").arg(ErrorExcerpt(text), e.message()));
     }
+}
+
+void TZynProblem::VariableValueEvent(QObject *, const QString &Name, QString &Text)
+{
+    Text = GetVariableValue(Name).ToString();
+}
+
+void TZynProblem::FormatNumberEvent(QObject *, const QString &Mask, QString &Result, double X) const
+{
+    Result = FormatNumber(Mask, X);
 }
 
 QString TZynProblem::FormatNumber(const QString &Mask, double X) const
@@ -97,6 +108,14 @@ void TZynProblem::DebugLog(const QString &Message, bool BlankFirst)
         FLog.append(QTime::currentTime().toString(QStringLiteral("h:mm:ss AP")) + QLatin1Char('\t') + Message);
 }
 
+void TZynProblem::ReportError(const QString &Text)
+{
+    const QString line = QStringLiteral("[Error] ") + Text;
+    if (!Messages.contains(line))
+        Messages.append(line);
+    DebugLog(line);
+}
+
 void TZynProblem::ReportUnknownNode(const XmlNode &Node)
 {
     switch (Node.kind()) {
@@ -106,10 +125,11 @@ void TZynProblem::ReportUnknownNode(const XmlNode &Node)
         return;
     case XmlNodeKind::Element:
         Messages.append(QStringLiteral("[Unknown Element]"));
-        Messages.append(Node.toXml());
+        // An element may hold a whole document: only its start is quoted.
+        Messages.append(ErrorExcerpt(Node.toXml()));
         return;
     default:
-        Messages.append(QStringLiteral("[Unknown Node] ") + Node.toXml());
+        Messages.append(QStringLiteral("[Unknown Node] ") + ErrorExcerpt(Node.toXml()));
     }
 }
 
@@ -124,6 +144,9 @@ void TZynProblem::AnswerChanged()
 {
     if (Printing)
         return;
+    // A changed answer needs a check of its own.
+    if (ObjectManager)
+        ObjectManager->ForgetChecks();
     if (!FRun.Answered && Objects().AnyAnswered())
         FRun.Answered = true;
     DoChange();

@@ -24,6 +24,30 @@
 
 namespace {
 
+// The hint a stored choice names. A choice is stored by its nav alone, and
+// the student may pick a hint of an earlier step of the chain (the question
+// step's other hints stay on offer at a hint step): the current step's hints
+// are searched first, then those of the steps met before, latest first.
+TZynSocraticHint *findStoredHint(TZynStep *Current, const std::vector<TZynStep *> &Met, const QString &Choice)
+{
+    if (!Current)
+        return nullptr;
+    if (TZynSocraticHint *hint = Current->Socratic().FindHint(Choice))
+        return hint;
+    for (auto it = Met.rbegin(); it != Met.rend(); ++it)
+        if (*it != Current)
+            if (TZynSocraticHint *hint = (*it)->Socratic().FindHint(Choice))
+                return hint;
+    return nullptr;
+}
+
+// Notes a step the replay stood at, once.
+void noteMet(std::vector<TZynStep *> &Met, TZynStep *Step)
+{
+    if (Step && std::find(Met.begin(), Met.end(), Step) == Met.end())
+        Met.push_back(Step);
+}
+
 const QString NextStepChoice = QStringLiteral("<nextstep>");
 
 bool panelShown(const QWidget *Panel)
@@ -144,14 +168,19 @@ void TZynProblem::ReplaySocratic()
         const QStringList stored = *std::exchange(SocraticChoices, std::nullopt);
         {
             const QScopedValueRollback<bool> replaying(FRun.Replaying, true);
+            std::vector<TZynStep *> met;
             for (const QString &choice : stored) {
                 if (choice == NextStepChoice) {
+                    // A new question: the hints of the steps before are no
+                    // longer on offer.
+                    met.clear();
                     ObjectManager->GradeAll();
                     ObjectManager->ClearControlInfos();
                     NextStep();
                     continue;
                 }
-                TZynSocraticHint *hint = FRun.CurrentStep ? FRun.CurrentStep->Socratic().FindHint(choice) : nullptr;
+                noteMet(met, FRun.CurrentStep);
+                TZynSocraticHint *hint = findStoredHint(FRun.CurrentStep, met, choice);
                 if (!hint) {
                     const QString warning = QStringLiteral(
                         "The hint you previously selected which was stored for playback can not be found anymore.  "
@@ -249,13 +278,16 @@ void TZynProblem::RenderSocraticSteps(const std::vector<RichView *> &Views, int 
 
     pass();
     SocraticChoices.reset();
+    std::vector<TZynStep *> met;
     for (const QString &choice : stored.value_or(QStringList())) {
         if (choice == NextStepChoice) {
+            met.clear();
             AddSocStepReview(choice);
             pass();
             continue;
         }
-        TZynSocraticHint *hint = FRun.CurrentStep ? FRun.CurrentStep->Socratic().FindHint(choice) : nullptr;
+        noteMet(met, FRun.CurrentStep);
+        TZynSocraticHint *hint = findStoredHint(FRun.CurrentStep, met, choice);
         RichView *view = viewOf(FRun.CurrentStep);
         if (!hint || !view)
             break;

@@ -1,4 +1,5 @@
 #include "engine/ZynResponseHint.h"
+#include "platform/TextExcerpt.h"
 
 #include "equation/KivEqDocument.h"
 #include "equation/KivEqLabel.h"
@@ -102,7 +103,7 @@ void TfrmResponseHint::SetResponse(const QString &Text)
         eqlResponse->SetErrorText(QStringLiteral("!ERROR"));
         if (FPrompt)
             FPrompt->ShowMessage(PromptKind::Error,
-                                 QStringLiteral("Error parsing expression:%1\r\n%2").arg(Text, e.message()));
+                                 QStringLiteral("Error parsing expression:%1\r\n%2").arg(ErrorExcerpt(Text), e.message()));
     }
     PlaceParts();
 }

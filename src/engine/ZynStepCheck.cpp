@@ -106,7 +106,7 @@ bool TZynObjectManager::CheckAnswers()
     int code = zynRight;
     TZynControlInfo *firstWrong = nullptr;
     for (TZynControlInfo *info : graded) {
-        const int r = info->Object->CheckAnswer(*info);
+        const int r = CheckRecord(*info);
         if (r != zynRight && !firstWrong) {
             firstWrong = info;
             code = r;
@@ -283,11 +283,27 @@ void TZynObjectManager::FinishAfterFeedback(int PopupResult)
         problem->NoteWrongAnswer();
 }
 
+int TZynObjectManager::CheckRecord(TZynControlInfo &Info)
+{
+    Info.CheckCode.reset();
+    const int code = Info.Object->CheckAnswer(Info);
+    Info.CheckCode = code;
+    return code;
+}
+
+void TZynObjectManager::ForgetChecks()
+{
+    for (int i = 0; i < GetControlInfoCount(); ++i)
+        GetControlInfo(i)->CheckCode.reset();
+}
+
 int TZynObjectManager::GetCheckResult()
 {
     bool allRight = true, allEmpty = true, notGraded = false;
     for (TZynControlInfo *info : gradedRecords(*this)) {
-        const int code = info->Object->CheckAnswer(*info);
+        // The outcome of the check made for this answer; the same answer is
+        // never checked twice (a check may draw random trials).
+        const int code = info->CheckCode ? *info->CheckCode : CheckRecord(*info);
         allRight = allRight && code == zynRight;
         allEmpty = allEmpty && code == zynNothingEntered;
         notGraded = notGraded || code == zynNotGraded;
@@ -307,7 +323,7 @@ void TZynObjectManager::GradeAll()
         TZynControlInfo *info = GetControlInfo(i);
         if (!info->Object)
             continue;
-        if (info->Object->CheckAnswer(*info) != zynRight) {
+        if (CheckRecord(*info) != zynRight) {
             if (!socratic)
                 info->Object->ShowCorrectAnswer(*info);
             if (problem)
@@ -332,12 +348,14 @@ void TZynObjectManager::StoreResponses()
 
 void TZynObjectManager::ClearResponses()
 {
+    ForgetChecks();
     for (TZynControlInfo *info : gradedRecords(*this))
         info->Object->ClearResponse(*info);
 }
 
 void TZynObjectManager::ClearMarksAll()
 {
+    ForgetChecks();
     for (int i = 0; i < GetControlInfoCount(); ++i)
         if (TZynControlInfo *info = GetControlInfo(i); info->Object)
             info->Object->ClearMarks(*info);

@@ -1,4 +1,5 @@
 #include "equation/KivEqDocument.h"
+#include "platform/TextExcerpt.h"
 #include "equation/KivEqChar.h"
 #include "equation/KivEqObject.h"
 #include "equation/KivEqOp.h"
@@ -75,7 +76,7 @@ void TKivEqDocument::ReadMarkup(const QString &text)
 void TKivEqDocument::RaiseParseError(const QString &message, int column) const
 {
     throw TarnwellError(QStringLiteral("Error in expression: %1\r\n%2 near column %3")
-                            .arg(FLastText, message, QString::number(column - 1)));
+                            .arg(ErrorExcerpt(FLastText, column - 1), message, QString::number(column - 1)));
 }
 
 void TKivEqDocument::Clear()

@@ -3,6 +3,7 @@
 // mode) or an error text when the markup does not parse.
 #pragma once
 
+#include "platform/Alignment.h"
 #include "platform/Color.h"
 #include "platform/Font.h"
 
@@ -12,8 +13,6 @@
 class TKivEqDocument;
 class FontMetrics;
 
-enum TKivHAlignment : int { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
-enum TKivVAlignment : int { taTop = 0, taBottom = 1, taMiddle = 2 };
 
 class TKivEqLabel : public QWidget {
 public:

@@ -6,11 +6,13 @@
 #include "equation/frmMorePalette.h"
 #include "platform/Color.h"
 #include "platform/Prompt.h"
+#include "platform/Bitmap32.h"
 #include "platform/RoundedPolyline.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 
@@ -235,12 +237,15 @@ void TfrmToolPalette::SetPanelMode(bool)
 void TfrmToolPalette::PaintBackground()
 {
     if (FBackground.isNull() || FBackground.size() != size()) {
-        FBackground = QImage(size(), QImage::Format_ARGB32_Premultiplied);
         const QWidget *p = parentWidget();
-        FBackground.fill(p ? p->palette().color(QPalette::Window) : palette().color(QPalette::Window));
-        const double w = width(), h = height();
-        DrawRoundedPolyline(FBackground, {{0, 0}, {w, 0}, {w, h}, {0, h}}, {0, 6, 6, 0}, qRgba(159, 189, 214, 255),
-                            true, 5);
+        const QColor face = p ? p->palette().color(QPalette::Window) : palette().color(QPalette::Window);
+        Bitmap32 bitmap(std::min(width(), Bitmap32::MaxSide), std::min(height(), Bitmap32::MaxSide));
+        bitmap.Clear(Color32(face.red(), face.green(), face.blue(), face.alpha()));
+        const TFixed w = FixedFromInt(bitmap.Width()), h = FixedFromInt(bitmap.Height());
+        const TFixed r = FixedFromInt(6);
+        DrawRoundedPolyline(bitmap, {{0, 0}, {w, 0}, {w, h}, {0, h}}, {0, r, r, 0}, Color32(159, 189, 214), 5, true,
+                            TPolyFillMode::pfAlternate);
+        FBackground = bitmap.Image();
     }
 }
 

@@ -5,10 +5,14 @@
 
 #include "utils/SegmentIntersection.h"
 
+#include <vector>
+
 struct TKivGraphPt {
     double X = 0;
     double Y = 0;
 };
+
+using TKivGraphPtArray = std::vector<TKivGraphPt>;
 
 inline TKivGraphPt GraphPt(double X, double Y)
 {

@@ -218,15 +218,6 @@ void TZynArray::UpdateControl(QWidget *, QWidget *Control, int &Shift)
     label->setEnabled(false);
     label->SetColor(clWhite);
     label->SetTransparent(true);
-    try {
-        label->SetText(GetPropertyText(label->Kind));
-    } catch (const TarnwellError &) {
-        label->SetErrorText(QStringLiteral("!ERROR"));
-        try {
-            label->SetText(QStringLiteral("!ERROR"));
-        } catch (const TarnwellError &) {
-            // The label's error state shows the error text set above.
-        }
-    }
+    ShowLabelMarkup(*label, [this, label] { return GetPropertyText(label->Kind); });
     label->FitContent();
 }

@@ -65,6 +65,46 @@ void ApplyProblemLook(TKivEqDocument &Document, const TZynProblem *Problem)
     ApplyProblemSettings(Document, Problem);
 }
 
+void ShowLabelMarkup(TZynEqLabel &Label, const std::function<QString()> &Markup)
+{
+    try {
+        Label.SetText(Markup());
+        Label.setToolTip(QString());
+    } catch (const TarnwellError &e) {
+        Label.SetErrorText(QStringLiteral("!ERROR"));
+        try {
+            Label.SetText(QStringLiteral("!ERROR"));
+        } catch (const TarnwellError &) {
+            // The label's error state shows the error text set above.
+        }
+        Label.setToolTip(e.message());
+    }
+}
+
+TKivEqOnVarExistsEvent VariableExistsHandler(TZynProblem *Problem)
+{
+    return [Problem](TKivEqTextParser &, const QString &Text, int Pos, int &Count) {
+        if (!Problem || Pos < 1)
+            return false;
+        const qsizetype start = Pos - 1;
+        qsizetype end = start;
+        while (end < Text.size() && (Text.at(end).isLetterOrNumber() || Text.at(end) == QLatin1Char('_')))
+            ++end;
+        // The longest name wins, as in the expansion of texts.
+        for (qsizetype n = end - start; n > 0; --n) {
+            QString value;
+            try {
+                Problem->VariableValueEvent(nullptr, Text.mid(start, n), value);
+            } catch (const TarnwellError &) {
+                continue;
+            }
+            Count = int(n);
+            return true;
+        }
+        return false;
+    };
+}
+
 Font ViewTextFont(QWidget *View)
 {
     if (auto *view = qobject_cast<RichView *>(View))

@@ -11,10 +11,12 @@
 
 #include "equation/KivEqEditor.h"
 #include "equation/KivEqLabel.h"
+#include "equation/KivEqTextParser.h"
 #include "platform/RichWidgetControl.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Font;
@@ -54,6 +56,13 @@ void ApplyProblemSettings(TKivEqDocument &Document, const TZynProblem *Problem);
 // in: variables italic as the problem says, empty boxes drawn in the active
 // border colour (nothing without a problem).
 void ApplyProblemLook(TKivEqDocument &Document, const TZynProblem *Problem);
+// Shows the markup Markup gives in the label; when that raises, or the
+// label cannot read it, the label shows "!ERROR" and its hint the error.
+void ShowLabelMarkup(TZynEqLabel &Label, const std::function<QString()> &Markup);
+// The handler an equation document asks at a "~" whether a variable name
+// starts there: the longest run of letters, digits and "_" whose text the
+// problem's VariableValueEvent gives. Without a problem no name exists.
+TKivEqOnVarExistsEvent VariableExistsHandler(TZynProblem *Problem);
 // The font of text style 0 of a rich view's style sheet; Times New Roman 12
 // when View is no rich view.
 Font ViewTextFont(QWidget *View);

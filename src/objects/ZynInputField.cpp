@@ -140,6 +140,12 @@ void TZynInputField::LoadFromXML(const XmlNode &Element)
     // Without solutions no answer can be right; the author must hear of it.
     if (FSolutions.empty() && problem)
         problem->Messages.append(QStringLiteral("[Warning] Answer field %1 has no solutions.").arg(Name()));
+    // A solution the parser cannot read makes every answer wrong: the author
+    // hears of it now, not the student at every check.
+    for (std::size_t i = 0; problem && i < FSolutions.size(); ++i)
+        if (const QString error = FSolutions[i]->LimitError(); !error.isEmpty())
+            problem->Messages.append(QStringLiteral("[Error] Answer field %1: solution %2 cannot be read: %3")
+                                         .arg(Name(), QString::number(i + 1), error));
 }
 
 void TZynInputField::SaveToXML(XmlNode &Element)

@@ -78,6 +78,8 @@ QWidget *TZynInputField::CreateControl(QWidget *View, const QStringList &, const
     TKivEqDocument &document = editor->EqDocument();
     const TNumberMask mask = ParseNumberMask(GetFormat(0));
     ApplyProblemLook(document, problem);
+    // "~name" typed into the answer names a variable of the problem.
+    document.SetOnVarExists(VariableExistsHandler(problem));
     document.SetAllowCommaNumbers(AllowsCommaNumbers());
     document.SetAllowDollarNumbers(Rule == arNumeric && mask.Currency);
     document.SetAllowNegParens(Rule == arNumeric && mask.NegParens);

@@ -4,6 +4,8 @@
 #include "answer/ZynConstraintException.h"
 #include "answer/ZynVariantType.h"
 #include "engine/ZynAttrReaders.h"
+#include "objects/ZynEqControls.h"
+#include "equation/KivEqDocument.h"
 #include "engine/ZynProblem.h"
 #include "platform/XmlDocument.h"
 
@@ -506,4 +508,53 @@ void TZynVariable::CheckRange(TZynConstraint &Merged)
             throw TZynConstraintException(QStringLiteral("Variable <%1> range was exceeded.").arg(Name()));
         }
     }
+}
+
+QWidget *TZynVariable::CreateControl(QWidget *View, const QStringList &, const QString &)
+{
+    auto *label = new TZynEqLabel;
+    ApplyProblemSettings(label->EqDocument(), Problem());
+    label->setEnabled(false);
+    label->SetTransparent(true);
+    label->SetEqFont(ViewTextFont(View));
+    label->SetAutoSize(false);
+    label->resize(1, 1);
+    return label;
+}
+
+QString TZynVariable::ControlText()
+{
+    switch (VarType) {
+    case zvtSymbolic:
+        return GetEqText();
+    case zvtMath: {
+        // Until a math server answers, the value is shown as the markup of
+        // its own text.
+        ComputeValue();
+        const QString text = FValue.ToString();
+        if (text.isEmpty() || IsEmptyValue(FValue))
+            return {};
+        TZynProblem *problem = Problem();
+        return problem ? problem->ExpressionToMarkup(text) : text;
+    }
+    default:
+        return GetValueText();
+    }
+}
+
+void TZynVariable::UpdateControl(QWidget *, QWidget *Control, int &Shift)
+{
+    Shift = 0;
+    auto *label = dynamic_cast<TZynEqLabel *>(Control);
+    if (!label)
+        return;
+    label->EqDocument().SetInterpretFunctions(VarType == zvtMath);
+    ShowLabelMarkup(*label, [this] { return ControlText(); });
+    if (label->GetText().isEmpty()) {
+        label->SetAutoSize(false);
+        label->resize(0, 0);
+        return;
+    }
+    label->SetAutoSize(true);
+    label->FitContent();
 }

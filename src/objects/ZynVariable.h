@@ -61,6 +61,17 @@ public:
     Variant GetProperty(const QString &Name) override;
     QString GetPropertyText(const QString &Name) override;
     bool IsOutputObject() override { return true; }
+    // The value on the page: an equation label with the problem's currency
+    // and SI settings, disabled, transparent, in the font of text style 0;
+    // sized by UpdateControl.
+    QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
+    // Shows the value: a symbolic value as its "eq" form, a math value as
+    // equation markup with functions read, any other as its value text;
+    // "!ERROR" with the error as hint when it cannot be shown. An empty
+    // value takes no room.
+    void UpdateControl(QWidget *View, QWidget *Control, int &Shift) override;
+    // The markup the control shows.
+    QString ControlText();
 
     // --- Value ---------------------------------------------------------------
     // Draws the value when it is missing. A variable reached again while it is

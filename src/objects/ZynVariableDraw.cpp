@@ -35,12 +35,16 @@ int32_t toBound(double X)
 }
 
 // A drawing from a range needs a lower and an upper limit: with an infinite
-// bound there is no finite value to draw.
+// bound there is no finite value to draw. Nor is there when the width of
+// the range is beyond a double (the scaled draw would always give a limit).
 void requireFiniteRange(double Min, double Max, const QString &Name)
 {
     if (!std::isfinite(Min) || !std::isfinite(Max))
         throw TZynConstraintException(
             QStringLiteral("Variable <%1> needs a lower and an upper limit to draw a random value.").arg(Name));
+    if (!std::isfinite(Max - Min + 1))
+        throw TZynConstraintException(
+            QStringLiteral("Variable <%1> has a range too wide to draw a random value from.").arg(Name));
 }
 
 } // namespace

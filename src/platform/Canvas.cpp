@@ -1,5 +1,6 @@
 #include "platform/Canvas.h"
 #include "platform/FontMetrics.h"
+#include "platform/LineRaster.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -250,7 +251,7 @@ void Canvas::line(QPoint from, QPoint to)
     const bool shortLine = std::abs(b.x() - a.x()) <= kMaxRasterLine && std::abs(b.y() - a.y()) <= kMaxRasterLine;
     const bool thinSolid = FPen.Width <= 1 && (FPen.Style == PenStyle::Solid || FPen.Style == PenStyle::InsideFrame);
     // A horizontal or a vertical line is a one-pixel rectangle: the pixels
-    // the walk below would set, filled at once.
+    // the raster below would set, filled at once.
     if (shortLine && thinSolid && (a.x() == b.x() || a.y() == b.y()) && FPainter.transform().type() <= QTransform::TxTranslate) {
         const QRect pixels = a.y() == b.y() ? QRect(QPoint(std::min(a.x(), b.x() + 1), a.y()),
                                                     QPoint(std::max(a.x(), b.x() - 1), a.y()))
@@ -260,25 +261,9 @@ void Canvas::line(QPoint from, QPoint to)
         return;
     }
     if (shortLine && thinSolid) {
-        // Bresenham, stopping one pixel short of the end point.
         QList<QPoint> pixels;
-        int x0 = a.x(), y0 = a.y();
-        const int dx = std::abs(b.x() - x0), sx = x0 < b.x() ? 1 : -1;
-        const int dy = -std::abs(b.y() - y0), sy = y0 < b.y() ? 1 : -1;
-        int err = dx + dy;
-        pixels.reserve(std::max(dx, -dy));
-        while (x0 != b.x() || y0 != b.y()) {
-            pixels.append(QPoint(x0, y0));
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
-        }
+        pixels.reserve(std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
+        RasterizeLine(a.x(), a.y(), b.x(), b.y(), false, [&](int x, int y) { pixels.append(QPoint(x, y)); });
         const QPen pen = FPainter.pen();
         FPainter.setPen(QPen(color, 1));
         FPainter.drawPoints(pixels.constData(), int(pixels.size()));

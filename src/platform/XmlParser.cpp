@@ -1,5 +1,7 @@
 #include "platform/XmlParser.h"
 
+#include "platform/TextExcerpt.h"
+
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/globals.h>
@@ -27,7 +29,9 @@ struct ParseState {
 
 thread_local ParseState *t_state = nullptr;
 
-QString sourceLine(const QByteArray &data, QList<qsizetype> &starts, int line)
+// An excerpt of the source line around the column (never the whole line:
+// a document may be one line of many megabytes).
+QString sourceLine(const QByteArray &data, QList<qsizetype> &starts, int line, int column)
 {
     if (starts.isEmpty()) {
         starts.append(0);
@@ -41,7 +45,7 @@ QString sourceLine(const QByteArray &data, QList<qsizetype> &starts, int line)
     qsizetype end = line < starts.size() ? starts[line] - 1 : data.size();
     if (end > begin && data[end - 1] == '\r')
         --end;
-    return QString::fromUtf8(data.constData() + begin, end - begin);
+    return ErrorExcerptUtf8(data.constData() + begin, end - begin, column);
 }
 
 void onError(void *, xmlErrorPtr error)
@@ -64,16 +68,17 @@ void onError(void *, xmlErrorPtr error)
     issue.severity = error->level == XML_ERR_WARNING ? XmlParseIssue::Severity::Warning
                    : error->level == XML_ERR_FATAL   ? XmlParseIssue::Severity::Fatal
                                                      : XmlParseIssue::Severity::Error;
-    issue.message = QString::fromUtf8(error->message ? error->message : "").trimmed();
+    // Messages may quote content (the children an element holds, say).
+    issue.message = ErrorExcerpt(QString::fromUtf8(error->message ? error->message : "").trimmed());
     issue.line = error->line;
     issue.column = error->int2;
     if (!error->file) {
-        issue.sourceText = sourceLine(*state->data, state->lineStarts, error->line);
+        issue.sourceText = sourceLine(*state->data, state->lineStarts, error->line, error->int2);
     } else {
         const auto it = state->resources.constFind(QString::fromUtf8(error->file));
         if (it != state->resources.constEnd()) {
             QList<qsizetype> starts;
-            issue.sourceText = sourceLine(*it, starts, error->line);
+            issue.sourceText = sourceLine(*it, starts, error->line, error->int2);
         }
     }
     if (issue.severity == XmlParseIssue::Severity::Fatal && state->firstFatal.isEmpty())

@@ -8,10 +8,42 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cstdio>
+
+// The prompt of the problem while it loads and is first displayed: a box
+// would stop the window before it ever reaches its event loop, so what the
+// load says goes to the message pane. Windows the problem runs go to the
+// host's prompt.
+class HostWindow::LoadPrompt : public Prompt {
+public:
+    LoadPrompt(HostWindow &Window, Prompt &Target) : FWindow(Window), FTarget(Target) {}
+    void ShowMessage(PromptKind Kind, const QString &Text) override { FWindow.addMessage(prefix(Kind) + Text); }
+    PromptAnswer Ask(PromptKind Kind, const QString &Text, PromptButtons) override
+    {
+        FWindow.addMessage(prefix(Kind) + Text);
+        return PromptAnswer::Cancel;
+    }
+    int RunModal(PromptWindow &Window) override { return FTarget.RunModal(Window); }
+    void ShowModeless(PromptWindow &Window) override { FTarget.ShowModeless(Window); }
+
+private:
+    static QString prefix(PromptKind Kind)
+    {
+        switch (Kind) {
+        case PromptKind::Error: return QStringLiteral("[Error] ");
+        case PromptKind::Warning: return QStringLiteral("[Warning] ");
+        default: return {};
+        }
+    }
+    HostWindow &FWindow;
+    Prompt &FTarget;
+};
 
 HostWindow::HostWindow(const QString &source, const HostOptions &options, QWidget *parent)
     : QMainWindow(parent), FOptions(options)
@@ -35,6 +67,12 @@ HostWindow::HostWindow(const QString &source, const HostOptions &options, QWidge
     FStatus = new QLabel(central);
     FStatus->setWordWrap(true);
     layout->addWidget(FStatus);
+    // What the load and the run have to tell the author.
+    FMessages = new QPlainTextEdit(central);
+    FMessages->setReadOnly(true);
+    FMessages->setMaximumHeight(90);
+    FMessages->setPlaceholderText(tr("No messages."));
+    layout->addWidget(FMessages);
     setCentralWidget(central);
     resize(800, 600);
     connect(FCheck, &QPushButton::clicked, this, &HostWindow::checkAnswer);
@@ -58,6 +96,37 @@ QString HostWindow::statusText() const
     return FStatus->text();
 }
 
+QString HostWindow::messagesText() const
+{
+    return FMessages->toPlainText();
+}
+
+void HostWindow::addMessage(const QString &line)
+{
+    FMessages->appendPlainText(line);
+    if (FOptions.MessagesToStderr)
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+}
+
+void HostWindow::syncMessages()
+{
+    if (!FProblem)
+        return;
+    const QStringList &lines = FProblem->Messages;
+    // A load starts the list again.
+    if (FShownMessages > lines.size())
+        FShownMessages = 0;
+    // A document can make very many messages: the pane keeps the first
+    // ones and says how many more there were.
+    constexpr qsizetype limit = 500;
+    for (; FShownMessages < lines.size(); ++FShownMessages) {
+        if (FShownMessages < limit)
+            addMessage(lines.at(FShownMessages));
+        else if (FShownMessages == limit)
+            addMessage(tr("[Warning] %1 more messages are not shown.").arg(lines.size() - limit));
+    }
+}
+
 void HostWindow::open(const QString &source)
 {
     FPrompt = std::make_unique<WidgetPrompt>(this);
@@ -66,7 +135,20 @@ void HostWindow::open(const QString &source)
     ZynPlayerSetup::SetupProblem(p);
     SetReviewDataRules(FReviewFormat);
     p.ReviewFormat = &FReviewFormat;
-    p.SetPrompt(FOptions.prompt ? FOptions.prompt : FPrompt.get());
+    Prompt &prompt = FOptions.prompt ? *FOptions.prompt : *FPrompt;
+    // No box may hold up the start: the load speaks through the pane.
+    LoadPrompt loadPrompt(*this, prompt);
+    p.SetPrompt(&loadPrompt);
+    struct Restore {
+        TZynProblem &P;
+        Prompt &Target;
+        HostWindow &W;
+        ~Restore()
+        {
+            P.SetPrompt(&Target);
+            W.syncMessages();
+        }
+    } restore{p, prompt, *this};
     p.HomeworkMode = FOptions.Homework;
     p.OnChange = [this](TZynProblem *) { updateButtons(); };
     p.OnRecord = [this](TZynProblem *, int) { return record(); };
@@ -85,10 +167,11 @@ void HostWindow::open(const QString &source)
         if (hasReviewData)
             p.LoadReviewDataFromFile(FOptions.ReviewDataFile);
     } catch (const TarnwellError &e) {
-        QStringList lines = p.Messages;
-        if (lines.isEmpty())
-            lines.append(QStringLiteral("[Error] ") + e.message());
-        showLines(lines);
+        // Why the problem is not shown, after what the load said on the way.
+        const QString line = QStringLiteral("[Error] ") + e.message();
+        if (!p.Messages.contains(line))
+            p.Messages.append(line);
+        showLines(p.Messages);
         return;
     }
     // Review data that was not read must not turn into a new attempt that
@@ -106,13 +189,19 @@ void HostWindow::open(const QString &source)
         FPlaying = true;
         showLines(p.Messages);
     } catch (const TarnwellError &e) {
-        showLines(QStringList{QStringLiteral("[Error] ") + e.message()});
+        p.Messages.append(QStringLiteral("[Error] ") + e.message());
+        showLines(QStringList{p.Messages.last()});
     }
 }
 
 void HostWindow::showLines(const QStringList &lines)
 {
-    FStatus->setText(lines.join(QLatin1Char('\n')));
+    // The status line holds a few lines; the message pane has them all.
+    constexpr qsizetype shown = 5;
+    QStringList first = lines.mid(0, shown);
+    if (lines.size() > shown)
+        first.append(tr("(%1 more lines in the messages below)").arg(lines.size() - shown));
+    FStatus->setText(first.join(QLatin1Char('\n')));
 }
 
 void HostWindow::checkAnswer()
@@ -125,6 +214,7 @@ void HostWindow::checkAnswer()
     } catch (const TarnwellError &e) {
         FStatus->setText(e.message());
     }
+    syncMessages();
     updateButtons();
 }
 
@@ -137,6 +227,7 @@ void HostWindow::nextStep()
     } catch (const TarnwellError &e) {
         FStatus->setText(e.message());
     }
+    syncMessages();
     updateButtons();
 }
 

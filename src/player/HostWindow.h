@@ -10,6 +10,7 @@
 #include <memory>
 
 class QLabel;
+class QPlainTextEdit;
 class Prompt;
 class QPushButton;
 class TZynProblem;
@@ -22,7 +23,12 @@ struct HostOptions {
     // to at every record; empty: nothing is kept.
     QString ReviewDataFile;
     // Where boxes and feedback windows go; the window's own boxes when null.
+    // While the problem loads and is first displayed no box is shown: what
+    // the load has to say goes to the window's message pane.
     Prompt *prompt = nullptr;
+    // The messages of the load and the run ("[Error] ", "[Warning] " lines)
+    // are also written to stderr.
+    bool MessagesToStderr = true;
 };
 
 class HostWindow : public QMainWindow {
@@ -36,6 +42,10 @@ public:
     QPushButton *checkButton() const { return FCheck; }
     QPushButton *nextButton() const { return FNext; }
     QString statusText() const;
+    // The author's messages shown in the message pane, one per line.
+    QString messagesText() const;
+    // The problem was loaded and displayed.
+    bool displayed() const { return FPlaying; }
 
     // What the buttons do.
     void checkAnswer();
@@ -47,6 +57,11 @@ private:
     bool record();
     void updateButtons();
     void showLines(const QStringList &lines);
+    // A line in the message pane (and on stderr).
+    void addMessage(const QString &line);
+    // The problem's messages not shown yet go to the message pane.
+    void syncMessages();
+    class LoadPrompt;
 
     HostOptions FOptions;
     std::unique_ptr<TZynProblem> FProblem;
@@ -57,5 +72,7 @@ private:
     QPushButton *FNext = nullptr;
     QLabel *FStatus = nullptr;
     QLabel *FSaved = nullptr;
+    QPlainTextEdit *FMessages = nullptr;
+    qsizetype FShownMessages = 0;
     bool FPlaying = false;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
+#include <memory>
 
 int RunPlayerHost(int argc, char **argv)
 {
@@ -18,8 +19,8 @@ int RunPlayerHost(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Plays Tarnwell problems."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("problem-or-page"),
-                                 QStringLiteral("A problem document or a page that embeds the player."));
+    parser.addPositionalArgument(QStringLiteral("problem"),
+                                 QStringLiteral("A problem document (XML, root \"zyn\"); relative to the current folder."));
     QCommandLineOption quitAfter(QStringLiteral("quit-after"),
                                  QStringLiteral("Close the window after <ms> milliseconds (for scripted runs)."),
                                  QStringLiteral("ms"));
@@ -36,29 +37,51 @@ int RunPlayerHost(int argc, char **argv)
 
     const QStringList args = parser.positionalArguments();
     if (args.size() > 1) {
-        std::fprintf(stderr, "player: give at most one problem or page\n");
+        std::fprintf(stderr, "player: give at most one problem\n");
         return 2;
     }
-    const QString source = args.value(0);
-    if (!source.isEmpty() && !QFileInfo::exists(source)) {
-        std::fprintf(stderr, "player: no such file: %s\n", qPrintable(source));
-        return 2;
+    int quitMs = -1;
+    if (parser.isSet(quitAfter)) {
+        bool ok = false;
+        quitMs = parser.value(quitAfter).toInt(&ok);
+        if (!ok || quitMs < 0) {
+            std::fprintf(stderr, "player: --quit-after needs a number of milliseconds\n");
+            return 2;
+        }
+    }
+    // Relative paths are the caller's: they are taken against the folder the
+    // player was started in.
+    const QString source = args.isEmpty() ? QString() : QFileInfo(args.first()).absoluteFilePath();
+    if (!source.isEmpty()) {
+        const QFileInfo info(source);
+        if (!info.exists()) {
+            std::fprintf(stderr, "player: no such file: %s\n", qPrintable(args.first()));
+            return 2;
+        }
+        if (!info.isFile()) {
+            std::fprintf(stderr, "player: not a file: %s\n", qPrintable(args.first()));
+            return 2;
+        }
     }
 
     HostOptions options;
     options.Homework = parser.isSet(homework);
-    options.ReviewDataFile = parser.value(reviewData);
-    HostWindow window(source, options);
-    window.show();
-
-    if (parser.isSet(quitAfter)) {
-        bool ok = false;
-        const int ms = parser.value(quitAfter).toInt(&ok);
-        if (!ok || ms < 0) {
-            std::fprintf(stderr, "player: --quit-after needs a number of milliseconds\n");
-            return 2;
-        }
-        QTimer::singleShot(ms, &window, &QWidget::close);
-    }
-    return app.exec();
+    if (parser.isSet(reviewData))
+        options.ReviewDataFile = QFileInfo(parser.value(reviewData)).absoluteFilePath();
+    // The time limit runs from the start, whatever the load does.
+    std::unique_ptr<HostWindow> window;
+    if (quitMs >= 0)
+        QTimer::singleShot(quitMs, &app, [&window] {
+            if (window)
+                window->close();
+            QCoreApplication::quit();
+        });
+    window = std::make_unique<HostWindow>(source, options);
+    window->show();
+    const int code = app.exec();
+    // A problem that could not be shown is a failed run, with or without a
+    // time limit.
+    const bool failed = !source.isEmpty() && !window->displayed();
+    window.reset();
+    return failed ? 1 : code;
 }

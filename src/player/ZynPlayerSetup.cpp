@@ -1,7 +1,10 @@
 #include "player/ZynPlayerSetup.h"
 
+#include "engine/ZynAnswerLanguageAdapter.h"
 #include "engine/ZynObjectRegistry.h"
 #include "engine/ZynProblem.h"
+#include "graphframe/KivGraphPart.h"
+#include "graphobjects/KivEqFormulaRenderer.h"
 #include "objects/ZynArray.h"
 #include "objects/ZynDetourLink.h"
 #include "objects/ZynFormula.h"
@@ -58,13 +61,20 @@ void ZynPlayerSetup::RegisterObjectKinds()
 {
     static const bool registered = (registerKinds(), true);
     (void)registered;
+    // Formula labels on graphs are drawn by the equation notation.
+    static TKivEqFormulaRenderer formulaRenderer;
+    SetDefaultFormulaRenderer(&formulaRenderer);
 }
 
 void ZynPlayerSetup::SetupProblem(TZynProblem &Problem)
 {
     RegisterObjectKinds();
-    // No engine seam has a production part yet: the answer language's markup
-    // writer, the equation notation's tables, the graph tool windows and the
-    // math client are set here as they are built.
-    (void)Problem;
+    // The answer language writes math values and references as equation
+    // markup; the equation notation names its operators and symbols. Both
+    // are stateless: one of each serves every problem. The graph tool
+    // windows and the math client are set here as they are built.
+    static TZynAnswerLanguageAdapter answerLanguage;
+    static TZynEquationNotationAdapter equationNotation;
+    Problem.SetAnswerLanguage(&answerLanguage);
+    Problem.SetEquationNotation(&equationNotation);
 }

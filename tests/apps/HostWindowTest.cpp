@@ -142,3 +142,47 @@ TEST(HostWindow, NextFollowsAPause)
     QTest::mouseClick(w.nextButton(), Qt::LeftButton);
     EXPECT_EQ(p.Run().State, complete);
 }
+
+TEST(HostWindow, LoadAndRunMessagesGoToTheMessagePaneWithoutABox)
+{
+    // A DTD that cannot be found would open a box during the load: the box
+    // never comes, the problem plays, and the author reads the line in the
+    // window's message pane.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.xml"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(readFile(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/missing-dtd.xml"))
+                    .replace("<field name=\"S1\" rule=\"numeric\">",
+                             "<field name=\"S1\" rule=\"numeric\"><msgwrong><expr>~S1 = (1+</expr>"
+                             "<display step=\"Question\"/></msgwrong>"));
+    }
+    RecordingPrompt prompt;
+    HostOptions options;
+    options.prompt = &prompt;
+    options.MessagesToStderr = false;
+    HostWindow w(path, options);
+    EXPECT_TRUE(w.displayed());
+    EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
+    EXPECT_TRUE(w.messagesText().contains(QStringLiteral("[Error] Error opening DTD file"))) << w.messagesText().toStdString();
+    // A condition that cannot be evaluated is reported when the check meets it.
+    typeInto(*w.problem(), QStringLiteral("S1"), QStringLiteral("5"));
+    w.checkAnswer();
+    EXPECT_TRUE(w.messagesText().contains(QStringLiteral("[Error] The condition of the message showing \"Question\"")))
+        << w.messagesText().toStdString();
+}
+
+TEST(HostWindow, AProblemThatCannotBeLoadedIsNotDisplayedAndSaysWhy)
+{
+    for (const char *name : {"not-xml.xml", "empty.xml", "other-root.xml"}) {
+        RecordingPrompt prompt;
+        HostOptions options;
+        options.prompt = &prompt;
+        options.MessagesToStderr = false;
+        HostWindow w(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/") + QLatin1String(name), options);
+        EXPECT_FALSE(w.displayed()) << name;
+        EXPECT_TRUE(w.messagesText().contains(QStringLiteral("[Error] "))) << name << ": " << w.messagesText().toStdString();
+        EXPECT_FALSE(w.checkButton()->isEnabled()) << name;
+    }
+}

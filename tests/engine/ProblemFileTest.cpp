@@ -1,3 +1,4 @@
+#include "platform/TextExcerpt.h"
 #include "EngineTestSupport.h"
 #include "engine/ZynObjectManager.h"
 #include "platform/XmlParser.h"
@@ -362,6 +363,24 @@ TEST_F(ProblemFile, ValidationErrorsAreReportedAndTheLoadGoesOn)
     EXPECT_TRUE(problem.Messages.contains(QStringLiteral("<surprise/>")));
     EXPECT_EQ(problem.MetaValue(QStringLiteral("a")), QStringLiteral("1"));
     EXPECT_TRUE(prompt.texts.isEmpty());
+}
+
+TEST_F(ProblemFile, OnlyTheFirstValidationErrorsAreListed)
+{
+    // One bad attribute per element on a single line: the first issues are
+    // listed with their excerpts, then one line says more were found.
+    QByteArray metas;
+    for (int i = 0; i < TZynProblem::MaxListedIssues + 50; ++i)
+        metas += "<meta name=\"m" + QByteArray::number(i) + "\" value=\"1\" colour=\"red\"/>";
+    loadProblem(problem, doc(metas));
+    EXPECT_EQ(problem.Messages.filter(QStringLiteral("[Validate Error] ")).size(), TZynProblem::MaxListedIssues);
+    EXPECT_EQ(problem.Messages.last(),
+              QStringLiteral("[Warning] More problems of the document were found; only the first %1 are listed.")
+                  .arg(TZynProblem::MaxListedIssues));
+    for (const QString &line : problem.Messages)
+        EXPECT_LE(line.size(), 2 * MaxErrorExcerpt) << line.left(80).toStdString();
+    // The load went on: every meta line was read.
+    EXPECT_EQ(problem.MetaValue(QStringLiteral("m249")), QStringLiteral("1"));
 }
 
 TEST_F(ProblemFile, UnknownNodesOfTheRoot)

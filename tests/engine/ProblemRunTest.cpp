@@ -100,12 +100,14 @@ TEST(ProblemRun, RecordCodes)
         f.problem().CheckAnswers();
         EXPECT_TRUE(f.problem().RecordProgress()) << c.what;
         EXPECT_EQ(f.codes, c.progress) << c.what;
-        // Forced: never calls the host, still refreshes the scores.
+        // Forced: never calls the host; the scores are those of the check
+        // (the answers are not checked a second time).
         f.codes.clear();
-        f.blank(QStringLiteral("A1")).Score = -1;
+        const int score = f.blank(QStringLiteral("A1")).Score;
+        EXPECT_NE(score, -1) << c.what;
         EXPECT_TRUE(f.problem().RecordCheckResult(true));
         EXPECT_TRUE(f.codes.empty()) << c.what;
-        EXPECT_NE(f.blank(QStringLiteral("A1")).Score, -1) << c.what;
+        EXPECT_EQ(f.blank(QStringLiteral("A1")).Score, score) << c.what;
     }
 }
 

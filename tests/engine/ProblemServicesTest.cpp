@@ -1,3 +1,4 @@
+#include "platform/TextExcerpt.h"
 #include "EngineTestSupport.h"
 #include "engine/ZynAnswerLanguage.h"
 #include "engine/ZynEquationNotation.h"
@@ -158,6 +159,13 @@ TEST(ProblemServices, ReportUnknownNode)
     for (XmlNode n = doc.documentElement().firstChild(); n; n = n.nextSibling())
         p.ReportUnknownNode(n);
     EXPECT_EQ(p.Messages, (QStringList{"[Unknown Node] <?pi x?>", "[Unknown Element]", "<e a=\"&amp;\">\u00e9</e>"}));
+    // A large element is quoted by its start only.
+    p.Messages.clear();
+    XmlDocument big = XmlParser().parse("<r><big>" + QByteArray(100000, 'x') + "</big></r>");
+    p.ReportUnknownNode(big.documentElement().firstChild());
+    ASSERT_EQ(p.Messages.size(), 2);
+    EXPECT_TRUE(p.Messages[1].startsWith(QStringLiteral("<big>xxx"))) << p.Messages[1].left(50).toStdString();
+    EXPECT_LE(p.Messages[1].size(), MaxErrorExcerpt + 6);
 }
 
 TEST(ProblemServices, InputAndPoints)

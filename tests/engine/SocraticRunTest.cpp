@@ -60,6 +60,16 @@ protected:
         }
     }
 
+    // The socratic homework resumed in Again from the review data.
+    void resume(RunFixture &Again, const QString &Review)
+    {
+        Again.shown.prompt.AnswerModal = run.shown.prompt.AnswerModal;
+        Again.load(socraticProblem(), {"A1", "A2"});
+        Again.problem().HomeworkMode = true;
+        loadReview(Again.problem(), Review.toUtf8());
+        Again.display();
+    }
+
     RunFixture run;
     QStringList feedback;
 };
@@ -169,11 +179,7 @@ TEST_F(SocraticRun, HomeworkReplaysTheStoredChoices)
     const QString review = p().SaveReviewDataToString();
 
     RunFixture again;
-    again.shown.prompt.AnswerModal = run.shown.prompt.AnswerModal;
-    again.load(socraticProblem(), {"A1", "A2"});
-    again.problem().HomeworkMode = true;
-    loadReview(again.problem(), review.toUtf8());
-    again.display();
+    resume(again, review);
     EXPECT_EQ(again.current(), QStringLiteral("HQ"));
     EXPECT_EQ(again.shown.frameText(0), before);
     EXPECT_EQ(again.problem().GetSocraticScore(), p().GetSocraticScore());
@@ -227,4 +233,48 @@ TEST_F(SocraticRun, PrintingRendersTheStepsAndHintsReached)
     RichView all(p().SharedStyleSheet());
     p().RenderSteps({&all}, 0);
     EXPECT_EQ(DocumentPlainText(all.document()), QStringLiteral("Q1A1\nMid\nEnd"));
+}
+
+// Every way through the hints that the live run allows can be replayed:
+// played, saved, restored into a fresh problem, the same step, score and
+// review data come back. A hint of the question step may be picked while a
+// hint step is current.
+TEST_F(SocraticRun, EveryHintPathIsReplayed)
+{
+    const struct {
+        const char *what;
+        std::vector<int> picks; // hints of Q1 by index, -1 its solution hint
+    } paths[] = {
+        {"one hint", {0}},
+        {"a hint, then a link hint of the question at the hint step", {0, 1}},
+        {"a link hint, then a hint", {1, 0}},
+        {"a hint, then the solution at the hint step", {0, -1}},
+        {"a hint, then a chain that comes back", {0, 2}},
+        {"the solution", {-1}},
+    };
+    for (const auto &path : paths) {
+        RunFixture live;
+        live.shown.prompt.AnswerModal = run.shown.prompt.AnswerModal;
+        live.problem().HomeworkMode = true;
+        live.load(socraticProblem(), {"A1", "A2"});
+        live.display();
+        for (int i = 0; i < 2; ++i) {
+            live.type(QStringLiteral("A1"), QStringLiteral("5"));
+            live.problem().CheckAnswers();
+        }
+        TZynStepSocratic &q1 = live.problem().FindStep(QStringLiteral("Q1"))->Socratic();
+        for (int pick : path.picks)
+            (pick < 0 ? *q1.SolutionHint() : *q1.GetHint(pick)).Select();
+        const QString review = live.problem().SaveReviewDataToString();
+
+        RunFixture again;
+        resume(again, review);
+        EXPECT_EQ(again.current(), live.current()) << path.what;
+        EXPECT_EQ(again.problem().Run().State, live.problem().Run().State) << path.what;
+        EXPECT_EQ(again.problem().GetSocraticScore(), live.problem().GetSocraticScore()) << path.what;
+        EXPECT_EQ(again.shown.frameText(0), live.shown.frameText(0)) << path.what;
+        EXPECT_EQ(withoutTime(again.problem().SaveReviewDataToString()), withoutTime(review)) << path.what;
+        EXPECT_FALSE(again.shown.prompt.texts.join('\n').contains(QStringLiteral("can not be found anymore")))
+            << path.what;
+    }
 }

@@ -625,3 +625,38 @@ TEST(AnswerFieldControls, TheWrongMarkAndTheResponseHint)
         EXPECT_EQ(step.field("S1").Response, QStringLiteral("4")) << "the answer stays";
     }
 }
+
+TEST(StepCheck, RecordingReadsTheOutcomeOfTheCheckInsteadOfCheckingAgain)
+{
+    // A failed comparison is logged: the log shows every check of a wrong answer.
+    CheckedStep step(checkDocument("exercise", {{"A", "3", ""}, {"B", "4", ""}}));
+    std::vector<int> codes;
+    step.problem.OnRecord = [&codes](TZynProblem *, int code) {
+        codes.push_back(code);
+        return true;
+    };
+    step.type("A", QStringLiteral("3"));
+    step.type("B", QStringLiteral("5"));
+    EXPECT_FALSE(step.check());
+    const qsizetype logged = step.problem.Log().size();
+    ASSERT_GT(logged, 0);
+    // The record, the combined result and the all-correct question read the
+    // kept outcomes: no check runs again for the same answers.
+    EXPECT_TRUE(step.problem.RecordCheckResult(false));
+    EXPECT_EQ(step.manager().GetCheckResult(), zynWrong);
+    EXPECT_FALSE(step.problem.IsAllCorrect());
+    EXPECT_EQ(step.problem.Log().size(), logged);
+    EXPECT_EQ(codes, std::vector<int>{0});
+    // A changed answer is checked anew, once.
+    step.editor("B").Clear();
+    step.type("B", QStringLiteral("6"));
+    EXPECT_EQ(step.manager().GetCheckResult(), zynWrong);
+    const qsizetype afterChange = step.problem.Log().size();
+    EXPECT_EQ(afterChange, 2 * logged);
+    EXPECT_TRUE(step.problem.RecordCheckResult(false));
+    EXPECT_EQ(step.problem.Log().size(), afterChange);
+    step.editor("B").Clear();
+    step.type("B", QStringLiteral("4"));
+    EXPECT_TRUE(step.problem.RecordCheckResult(false));
+    EXPECT_EQ(codes, (std::vector<int>{0, 0, 1}));
+}

@@ -1,3 +1,4 @@
+#include "platform/TextExcerpt.h"
 #include "MarkupTestSupport.h"
 #include "equation/KivEqBigger.h"
 #include "equation/KivEqMat.h"
@@ -8,9 +9,13 @@
 
 namespace {
 
+// The message quotes the markup, or for long markup a short excerpt around
+// the column.
 QString formatted(const QString &markup, const QString &message, int column)
 {
-    return QStringLiteral("Error in expression: %1\r\n%2 near column %3").arg(markup, message).arg(column);
+    return QStringLiteral("Error in expression: %1\r\n%2 near column %3")
+        .arg(ErrorExcerpt(markup, column), message)
+        .arg(column);
 }
 
 } // namespace

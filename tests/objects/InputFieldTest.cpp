@@ -106,6 +106,28 @@ TEST(InputField, AFieldWithoutSolutionsIsReportedAndNeverRight)
     EXPECT_EQ(f.GetOutputText(-1), QString());
 }
 
+TEST(InputField, ASolutionBeyondTheParsersLimitsIsReportedAtLoad)
+{
+    // Too deeply nested, or a sum too long to build a tree of: every answer
+    // would be wrong, so the author hears of it when the problem loads.
+    QByteArray longSum = "1";
+    for (int i = 0; i < 3000; ++i)
+        longSum += "+1";
+    const QByteArray deep = QByteArray(3000, '(') + "1" + QByteArray(3000, ')');
+    for (const QByteArray &solution : {longSum, deep}) {
+        TZynProblem p;
+        loadField(p, "rule='numeric'", {"2", solution});
+        ASSERT_EQ(p.Messages.size(), 1) << p.Messages.join('\n').toStdString();
+        EXPECT_TRUE(p.Messages[0].startsWith(QStringLiteral("[Error] Answer field S1: solution 2 cannot be read: ")))
+            << p.Messages[0].toStdString();
+    }
+    // Ordinary solutions, with references and text that reads only once
+    // expanded, say nothing.
+    TZynProblem p;
+    loadField(p, "", {"~a+1", "x*x+x-6", "(1,2)"});
+    EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+}
+
 TEST(InputField, EvaluatorVerdictsMapOntoTheFieldsResultCodes)
 {
     struct Case {

@@ -360,6 +360,9 @@ TEST(VariableDraw, DrawingErrorsCarryTheirMessagesAndClasses)
         {"<var name='v' type='int'><constraint prime='1'><limits><limit type='le'>9</limit></limits></constraint>"
          "</var>",
          "Variable <v> needs a lower and an upper limit", Constraint},
+        // A range whose width is beyond a double would always give a limit.
+        {varXml("v", "real", limits("-10^308", "10^308")), "Variable <v> has a range too wide", Constraint},
+        {varXml("v", "int", limits("-10^308", "10^308")), "Variable <v> has a range too wide", Constraint},
     };
     for (const auto &c : cases) {
         SeededProblem s(c.xml);

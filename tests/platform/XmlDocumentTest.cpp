@@ -1,6 +1,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DtdResolver.h"
 #include "platform/XmlDocument.h"
+#include "platform/TextExcerpt.h"
 #include "platform/XmlParser.h"
 #include "support/TestSupport.h"
 
@@ -281,4 +282,54 @@ TEST(XmlParser, EncodingErrorsAreReportedNotPrinted)
     const std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed, std::string());
     EXPECT_FALSE(issues.isEmpty());
+}
+
+TEST(XmlParser, QuotesOnlyAnExcerptOfAHugeLine)
+{
+    // A whole document on one line of several megabytes, broken near its
+    // end: the issue quotes the place of the error, never the whole line.
+    QByteArray text = "<r>";
+    for (int i = 0; i < 200000; ++i)
+        text += "<a x=\"1\"/>";
+    text += "<a></b></r>";
+    QList<XmlParseIssue> issues;
+    EXPECT_THROW(parse(text, &issues), XmlParseError);
+    ASSERT_FALSE(issues.isEmpty());
+    const XmlParseIssue &issue = issues.first();
+    EXPECT_LE(issue.sourceText.size(), MaxErrorExcerpt + 6);
+    EXPECT_TRUE(issue.sourceText.contains(QStringLiteral("<a></b>"))) << issue.sourceText.toStdString();
+    EXPECT_TRUE(issue.sourceText.startsWith(QStringLiteral("..."))) << issue.sourceText.toStdString();
+    EXPECT_LE(issue.message.size(), MaxErrorExcerpt + 6);
+}
+
+TEST(ErrorExcerpt, ShortTextsWholeLongOnesAroundTheColumn)
+{
+    EXPECT_EQ(ErrorExcerpt(QStringLiteral("1+")), QStringLiteral("1+"));
+    const QString text = QString(300, QLatin1Char('x')) + QStringLiteral("HERE") + QString(300, QLatin1Char('y'));
+    const QString middle = ErrorExcerpt(text, 301);
+    EXPECT_TRUE(middle.startsWith(QStringLiteral("...")) && middle.endsWith(QStringLiteral("...")));
+    EXPECT_TRUE(middle.contains(QStringLiteral("HERE")));
+    EXPECT_EQ(middle.size(), MaxErrorExcerpt + 6);
+    // At the start and at the end the excerpt is cut on one side only.
+    EXPECT_TRUE(ErrorExcerpt(text, 1).startsWith(QStringLiteral("xxx")));
+    EXPECT_TRUE(ErrorExcerpt(text, int(text.size())).endsWith(QStringLiteral("yyy")));
+    // A surrogate pair is never cut in half.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    QString pairs;
+    for (int i = 0; i < 200; ++i)
+        pairs += emoji;
+    for (int column : {1, 2, 101, 102, 399, 400}) {
+        const QString e = ErrorExcerpt(pairs, column);
+        for (qsizetype i = 0; i < e.size(); ++i) {
+            if (e.at(i).isHighSurrogate())
+                EXPECT_TRUE(i + 1 < e.size() && e.at(i + 1).isLowSurrogate()) << column;
+            if (e.at(i).isLowSurrogate())
+                EXPECT_TRUE(i > 0 && e.at(i - 1).isHighSurrogate()) << column;
+        }
+    }
+    // Bytes: only the window around the column is decoded.
+    const QByteArray bytes = QByteArray(5000, 'a') + "\xC3\xA9rror" + QByteArray(5000, 'b');
+    const QString fromBytes = ErrorExcerptUtf8(bytes.constData(), bytes.size(), 5001);
+    EXPECT_TRUE(fromBytes.contains(QString::fromUtf8("\xC3\xA9rror"))) << fromBytes.toStdString();
+    EXPECT_LE(fromBytes.size(), MaxErrorExcerpt + 6);
 }

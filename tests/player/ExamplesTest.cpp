@@ -2,18 +2,35 @@
 // the host's panel makes: load, display, answers typed into the answer
 // editors with synthetic keys, checks and advances to complete; then the
 // review data is saved, read into a fresh problem, and the restored problem
-// must stand where the original stood and give the same verdicts.
+// must stand where the original stood, show the same page and write the
+// same review data. Every problem is made by the composition root, with no
+// fake at any seam: the real answer language, equation notation, objects and
+// screen metrics; only the prompt is the test's, which answers every window.
+// What the student sees is read back from the views.
 #include "engine/RunTestSupport.h"
 
 #include "objects/ZynEqEditorField.h"
 #include "objects/ZynInputField.h"
+#include "objects/ZynVariable.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynPopupMsg.h"
 #include "engine/ZynResponseHint.h"
 #include "engine/ZynSocraticHint.h"
 #include "engine/ZynStepSocratic.h"
+#include "engine/ZynErrLabel.h"
+#include "engine/ZynFrame.h"
+#include "engine/ZynFramePanel.h"
+#include "engine/ZynLayoutManager.h"
+#include "objects/ZynEqControls.h"
+#include "platform/RichControlItem.h"
+#include "platform/RichDocument.h"
+#include "platform/RichPictureItem.h"
+#include "platform/RichView.h"
 #include "player/ZynPlayerSetup.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
@@ -29,7 +46,6 @@ public:
     {
         ZynPlayerSetup::SetupProblem(p);
         p.AssignStyleSheet(hostStyleSheet());
-        p.SetFontMetrics(&metrics);
         p.SetPrompt(&prompt);
         p.HomeworkMode = homework;
         p.OnRecord = [this](TZynProblem *, int code) {
@@ -45,7 +61,8 @@ public:
         };
         prompt.OnModeless = [this](PromptWindow &w) { feedback.append(w.Text()); };
         host.resize(800, 600);
-        p.LoadFromFile(examplePath(example));
+        // A name of the examples folder, or the path of a document of a test.
+        p.LoadFromFile(QFileInfo(example).isAbsolute() ? example : examplePath(example));
     }
     ~Played() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -68,13 +85,54 @@ public:
         return done;
     }
     QString current() const { return p.Run().CurrentStep ? p.Run().CurrentStep->Name() : QString(); }
+    // What the student sees in every frame, read back from the views: the
+    // texts, and in brackets what each control shows (an equation label its
+    // markup, an editor "edit:" and what was typed, any other label its
+    // caption); a picture is "[picture WxH]".
+    QString page() const
+    {
+        QStringList frames;
+        for (int f = 0; f < p.LayoutManager->GetFrameCount(); ++f) {
+            TZynFramePanel *panel = p.LayoutManager->GetFrame(f)->FramePanel();
+            if (!panel)
+                continue;
+            const RichDocument &doc = panel->View().document();
+            QString text;
+            for (int i = 0; i < doc.count(); ++i) {
+                const RichItem *item = doc.item(i);
+                if (i > 0 && (!item->SameAsPrev || item->BR))
+                    text += QLatin1Char('\n');
+                if (const auto *control = dynamic_cast<const RichControlItem *>(item)) {
+                    QWidget *w = control->Control ? control->Control->widget() : nullptr;
+                    if (auto *editor = dynamic_cast<TZynEqEditorField *>(w))
+                        text += QStringLiteral("[edit:") + editor->GetText() + QLatin1Char(']');
+                    else if (auto *label = dynamic_cast<TZynEqLabel *>(w))
+                        text += QLatin1Char('[') + label->GetText() + QLatin1Char(']');
+                    else if (auto *plain = qobject_cast<QLabel *>(w))
+                        text += QLatin1Char('[') + plain->text() + QLatin1Char(']');
+                    else
+                        text += QStringLiteral("[control]");
+                } else if (const auto *picture = dynamic_cast<const RichPictureItem *>(item)) {
+                    text += picture->Picture.isEmpty() ? QStringLiteral("[no picture]")
+                                                       : QStringLiteral("[picture %1x%2]")
+                                                             .arg(picture->Picture.image().width())
+                                                             .arg(picture->Picture.image().height());
+                } else {
+                    text += item->Text;
+                }
+            }
+            frames.append(text);
+        }
+        return frames.join(QStringLiteral("\n----\n"));
+    }
+    // The author's messages of the run so far.
+    QString messages() const { return p.Messages.join('\n'); }
     QString response(const QString &field) const
     {
         auto *f = dynamic_cast<TZynInputField *>(p.FindObject(field));
         return f ? f->Response : QStringLiteral("<no field>");
     }
 
-    FakeFontMetrics metrics;
     RecordingPrompt prompt;
     QWidget host;
     TZynProblem p;
@@ -132,6 +190,15 @@ std::unique_ptr<Played> restoredComplete(Played &g, const QString &example)
     return restored;
 }
 
+// What the student sees: every value on the page, no reference left, no
+// empty slot.
+void expectValuesShown(const QString &page)
+{
+    EXPECT_FALSE(page.contains(QLatin1Char('~'))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("[]"))) << page.toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("ERROR"))) << page.toStdString();
+}
+
 } // namespace
 
 TEST(Examples, CompoundInterestWithNumberMasks)
@@ -187,18 +254,33 @@ TEST(Examples, AlgebraicAnswersCheckedByRandomTrials)
     restoredComplete(g, QStringLiteral("expand-product.xml"));
 }
 
+// The value of a variable of the problem as a number.
+double numberOf(TZynProblem &p, const char *name)
+{
+    auto *v = dynamic_cast<TZynVariable *>(p.FindObject(QLatin1String(name)));
+    EXPECT_NE(v, nullptr) << name;
+    return v ? v->GetValue().ToDouble() : 0;
+}
+
 TEST(Examples, GuidedSolutionWithADetourAndAConditionalMessage)
 {
     Played g(QStringLiteral("break-even-guided.xml"));
-    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
     g.p.Display(&g.host);
     ASSERT_EQ(g.current(), QStringLiteral("Quantity"));
+    expectValuesShown(g.page());
+    const double price = numberOf(g.p, "PRICE"), cost = numberOf(g.p, "COST"), fixed = numberOf(g.p, "FIXED");
+    const double units = numberOf(g.p, "UNITS");
+    EXPECT_TRUE(g.page().contains(QStringLiteral("for [$%1] a unit").arg(price))) << g.page().toStdString();
+    EXPECT_TRUE(g.page().contains(QStringLiteral("costs [$%1] to make").arg(cost))) << g.page().toStdString();
 
-    // Dividing by the price: the step's message for that mistake.
-    g.type(QStringLiteral("BE"), QStringLiteral("200"));
+    // Dividing by the price: the step's message whose condition compares the
+    // answer with the variables.
+    g.type(QStringLiteral("BE"), QString::number(fixed / price));
     EXPECT_FALSE(g.check());
     EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("You divided the fixed costs by the price")))
         << g.feedback.join(" | ").toStdString();
+    EXPECT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
     // Help: the detour replaces the question and works out the margin.
     g.p.StartDetour(QStringLiteral("Quantity"));
     EXPECT_EQ(g.current(), QStringLiteral("Margin"));
@@ -211,10 +293,34 @@ TEST(Examples, GuidedSolutionWithADetourAndAConditionalMessage)
         EXPECT_EQ(restored.p.Run().State, waitinginput);
         EXPECT_EQ(review(restored.p), review(g.p));
     }
-    playThrough(g, {{QStringLiteral("CM"), QStringLiteral("20")}, {QStringLiteral("PROFIT"), QStringLiteral("6000")}});
+    playThrough(g, {{QStringLiteral("CM"), QString::number(price - cost)},
+                    {QStringLiteral("PROFIT"), QString::number(units * (price - cost) - fixed)}});
     EXPECT_TRUE(g.codes.empty()) << "guided solutions record nothing";
+    // The division was shown as a formula with the values filled in.
+    EXPECT_TRUE(g.page().contains(QStringLiteral("quantity: [@DIV{")))
+        << g.page().toStdString();
+    EXPECT_TRUE(g.page().contains(QStringLiteral("= %1] units").arg(fixed / (price - cost)))) << g.page().toStdString();
+    expectValuesShown(g.page());
 
     restoredComplete(g, QStringLiteral("break-even-guided.xml"));
+}
+
+TEST(Examples, ADetourOpenedBeforeAnyCheckIsRestoredAsItWas)
+{
+    // Review data is a fixed point: saved inside a detour that was opened
+    // before any answer was checked, restored, it is written back as read
+    // (no attempt appears from the replay).
+    Played g(QStringLiteral("break-even-guided.xml"));
+    g.p.Display(&g.host);
+    g.p.StartDetour(QStringLiteral("Quantity"));
+    ASSERT_EQ(g.current(), QStringLiteral("Margin"));
+    const QString saved = review(g.p);
+    EXPECT_FALSE(saved.contains(QStringLiteral("attempted"))) << saved.toStdString();
+    Played restored(QStringLiteral("break-even-guided.xml"));
+    restoreInto(restored, g);
+    EXPECT_EQ(restored.current(), QStringLiteral("Margin"));
+    EXPECT_EQ(review(restored.p), saved);
+    EXPECT_EQ(restored.page(), g.page());
 }
 
 TEST(Examples, RandomVariablesComeBackWithTheirValues)
@@ -255,9 +361,17 @@ TEST(Examples, SocraticExerciseThroughAHintChain)
     g.p.Display(&g.host);
     ASSERT_EQ(g.current(), QStringLiteral("Question"));
 
-    // Two wrong tries: the student is to choose a hint.
-    g.type(QStringLiteral("A1"), QStringLiteral("62"));
+    expectValuesShown(g.page());
+    EXPECT_TRUE(g.page().contains(QStringLiteral("What is [12] \u00D7 [5]? [edit:]"))) << g.page().toStdString();
+    // The numbers added: the message whose condition tests that fires.
+    g.type(QStringLiteral("A1"), QStringLiteral("17"));
     EXPECT_FALSE(g.check());
+    EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("You added the two numbers")))
+        << g.feedback.join(" | ").toStdString();
+    EXPECT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    g.editor(QStringLiteral("A1"))->SetText(QString());
+    // Another wrong try (the last): the student is to choose a hint.
+    g.type(QStringLiteral("A1"), QStringLiteral("62"));
     EXPECT_FALSE(g.check());
     EXPECT_EQ(g.feedback.last(), QStringLiteral("Your answer is not correct. Please select a hint."));
     ASSERT_EQ(g.p.Run().State, waitinghint);
@@ -280,4 +394,293 @@ TEST(Examples, SocraticExerciseThroughAHintChain)
     const auto restored = restoredComplete(g, QStringLiteral("socratic-multiplication.xml"));
     EXPECT_EQ(restored->current(), QStringLiteral("Done"));
     EXPECT_EQ(restored->p.GetSocraticScore(), 80);
+}
+
+TEST(Examples, PriceElasticityShowsItsRandomValuesAndItsPicture)
+{
+    Played g(QStringLiteral("price-elasticity.xml"));
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    g.p.Display(&g.host);
+    const QString page = g.page();
+    expectValuesShown(page);
+    // The prices in their currency mask and the quantities, each in its own
+    // control, and the picture read from beside the document.
+    for (const char *name : {"P1", "P2", "Q1", "Q2"}) {
+        auto *v = dynamic_cast<TZynVariable *>(g.p.FindObject(QLatin1String(name)));
+        ASSERT_NE(v, nullptr);
+        const QString shown = v->GetValue().ToString();
+        ASSERT_FALSE(shown.isEmpty()) << name;
+        EXPECT_TRUE(page.contains(QLatin1Char('[') + shown + QLatin1Char(']'))) << name << ": " << page.toStdString();
+    }
+    EXPECT_TRUE(page.contains(QStringLiteral("rises from [$"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("[picture 160x100]"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("the price elasticity of demand is [edit:]"))) << page.toStdString();
+}
+
+TEST(Examples, PriceElasticityVerdictsMessagesAndReviewData)
+{
+    Played g(QStringLiteral("price-elasticity.xml"));
+    g.p.Display(&g.host);
+    const QString answer = dynamic_cast<TZynInputField *>(g.p.FindObject(QStringLiteral("S1")))->GetOutputText(-1);
+    ASSERT_TRUE(answer.startsWith(QLatin1Char('-'))) << answer.toStdString();
+
+    // The sign forgotten: the message whose condition tests the answer fires.
+    g.type(QStringLiteral("S1"), answer.mid(1));
+    EXPECT_FALSE(g.check());
+    EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("so the elasticity is negative")))
+        << g.feedback.join(" | ").toStdString();
+    EXPECT_FALSE(g.feedback.join('\n').contains(QStringLiteral("Divide the percentage change")));
+    EXPECT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+
+    // Saved after the wrong try and restored into a fresh problem: the same
+    // numbers on the page, the same review data written again.
+    g.p.StoreAnswers();
+    {
+        Played restored(QStringLiteral("price-elasticity.xml"));
+        restoreInto(restored, g);
+        EXPECT_EQ(restored.page(), g.page());
+        EXPECT_EQ(review(restored.p), review(g.p));
+    }
+
+    // The right answer.
+    g.editor(QStringLiteral("S1"))->SetText(QString());
+    g.type(QStringLiteral("S1"), answer);
+    EXPECT_TRUE(g.check()) << answer.toStdString() << ": " << g.feedback.join(" | ").toStdString();
+    EXPECT_EQ(g.p.Run().State, complete);
+    EXPECT_EQ(g.codes, std::vector<int>{1});
+    const auto restored = restoredComplete(g, QStringLiteral("price-elasticity.xml"));
+    expectValuesShown(restored->page());
+
+    // Any other wrong answer gets the general hint.
+    Played other(QStringLiteral("price-elasticity.xml"));
+    other.p.Display(&other.host);
+    other.type(QStringLiteral("S1"), QStringLiteral("-99"));
+    EXPECT_FALSE(other.check());
+    EXPECT_TRUE(other.feedback.join('\n').contains(QStringLiteral("Divide the percentage change")))
+        << other.feedback.join(" | ").toStdString();
+}
+
+TEST(Examples, CompoundInterestShowsItsValuesAndNamesSimpleInterest)
+{
+    Played g(QStringLiteral("compound-interest.xml"));
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    g.p.Display(&g.host);
+    expectValuesShown(g.page());
+    EXPECT_TRUE(g.page().contains(QStringLiteral("You deposit [$@CNUM{1000}] in an account that pays [5]% interest")))
+        << g.page().toStdString();
+    EXPECT_TRUE(g.page().contains(QStringLiteral("After [2] years the account holds $[edit:]"))) << g.page().toStdString();
+    // Simple interest: the message whose condition computes it fires.
+    g.type(QStringLiteral("FV"), QStringLiteral("1100.00"));
+    EXPECT_FALSE(g.check());
+    EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("That is simple interest")))
+        << g.feedback.join(" | ").toStdString();
+    EXPECT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    g.editor(QStringLiteral("FV"))->SetText(QString());
+    playThrough(g, {{QStringLiteral("FV"), QStringLiteral("1102.50")}, {QStringLiteral("INT"), QStringLiteral("$102.50")}});
+    expectValuesShown(g.page());
+    const auto restored = restoredComplete(g, QStringLiteral("compound-interest.xml"));
+    EXPECT_EQ(restored->page(), g.page());
+}
+
+TEST(Examples, ExpandProductShowsItsMathValueAndNamesTheMissingMiddleTerm)
+{
+    Played g(QStringLiteral("expand-product.xml"));
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    g.p.Display(&g.host);
+    // The math value is shown as formatted math in a label of its own.
+    expectValuesShown(g.page());
+    EXPECT_TRUE(g.page().contains(QStringLiteral("Write the product [(x+3)(x-2)] as a polynomial: [edit:]")))
+        << g.page().toStdString();
+    g.type(QStringLiteral("P1"), QStringLiteral("x*x-6"));
+    EXPECT_FALSE(g.check());
+    EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("the outer and inner products give the middle term")))
+        << g.feedback.join(" | ").toStdString();
+    EXPECT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    g.editor(QStringLiteral("P1"))->SetText(QString());
+    playThrough(g, {{QStringLiteral("P1"), QStringLiteral("(x+3)(x-2)")}, {QStringLiteral("P2"), QStringLiteral("x*5")}});
+    const auto restored = restoredComplete(g, QStringLiteral("expand-product.xml"));
+    EXPECT_EQ(restored->page(), g.page());
+}
+
+// Every hint path the live run allows is replayed from its review data,
+// among them a hint of the question picked while a hint step is current.
+TEST(Examples, SocraticHintPathsAreReplayed)
+{
+    const struct {
+        const char *what;
+        std::vector<int> picks; // hints of the question by index, -1 its solution
+        std::map<QString, QString> answers; // typed after the picks; empty: none
+    } paths[] = {
+        {"ten and two", {0}, {}},
+        {"ten and two, then two first at the hint step", {0, 1}, {}},
+        {"ten and two, then the times table at the hint step", {0, 2}, {}},
+        {"the times table, then ten and two", {2, 0}, {}},
+        {"ten and two, then the solution", {0, -1}, {}},
+        {"ten and two, answered to the end", {0},
+         {{QStringLiteral("A2"), QStringLiteral("50")}, {QStringLiteral("A3"), QStringLiteral("10")},
+          {QStringLiteral("A4"), QStringLiteral("60")}}},
+    };
+    for (const auto &path : paths) {
+        SCOPED_TRACE(path.what);
+        Played g(QStringLiteral("socratic-multiplication.xml"));
+        g.p.Display(&g.host);
+        g.type(QStringLiteral("A1"), QStringLiteral("62"));
+        g.check();
+        g.check();
+        ASSERT_EQ(g.p.Run().State, waitinghint);
+        TZynStepSocratic &question = g.p.FindStep(QStringLiteral("Question"))->Socratic();
+        for (int pick : path.picks)
+            (pick < 0 ? *question.SolutionHint() : *question.GetHint(pick)).Select();
+        if (!path.answers.empty())
+            playThrough(g, path.answers);
+        expectValuesShown(g.page());
+
+        Played restored(QStringLiteral("socratic-multiplication.xml"));
+        restoreInto(restored, g);
+        EXPECT_EQ(restored.current(), g.current());
+        EXPECT_EQ(restored.p.Run().State, g.p.Run().State);
+        EXPECT_EQ(restored.p.GetSocraticScore(), g.p.GetSocraticScore());
+        EXPECT_EQ(restored.page(), g.page());
+        EXPECT_EQ(review(restored.p), review(g.p));
+        EXPECT_FALSE(restored.prompt.texts.join('\n').contains(QStringLiteral("can not be found anymore")));
+    }
+}
+
+namespace {
+
+// A problem document of one step with the given objects and step text,
+// written into Folder.
+QString writeProblem(const QString &folder, const QByteArray &objects, const QByteArray &text)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("problem.xml"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\"?>\n<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\n<zyn version=\"1.0\"><objects>" + objects
+            + "</objects><windows><window name=\"Main\"><step name=\"Q\"><rvxml><document>" + text
+            + "</document></rvxml></step></window></windows><layout type=\"full\"><frame window=\"Main\"/>"
+              "</layout><controller><display step=\"Q\"/></controller></zyn>");
+    return path;
+}
+
+} // namespace
+
+TEST(StudentView, PicturesBesideTheDocumentAndErrorLabelsForWhatCannotBeUsed)
+{
+    QTemporaryDir dir;
+    QFile::copy(examplePath(QStringLiteral("demand-curve.png")), dir.filePath(QStringLiteral("curve.png")));
+    QFile broken(dir.filePath(QStringLiteral("broken.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    const QByteArray text = "<text>Before </text><image imgsource=\"curve.png\"/>"
+                            "<text>missing </text><image imgsource=\"missing.png\"/>"
+                            "<text>broken </text><image imgsource=\"broken.png\"/>"
+                            "<text>outside </text><image imgsource=\"../curve.png\"/>"
+                            "<text>table </text><table rows=\"5000\" cols=\"5000\"/>"
+                            "<text>after</text>";
+    Played g(writeProblem(dir.path(), "", text));
+    g.p.Display(&g.host);
+    ASSERT_NE(g.p.Run().CurrentStep, nullptr);
+    const QString page = g.page();
+    // The picture beside the document is shown; what cannot be used stands
+    // as an error label in its place, and the rest of the text is shown.
+    EXPECT_TRUE(page.contains(QStringLiteral("Before \n[picture 160x100]")) || page.contains(QStringLiteral("Before [picture 160x100]")))
+        << page.toStdString();
+    EXPECT_EQ(page.count(QStringLiteral("[!ERROR: ")), 4) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("after"))) << page.toStdString();
+    // The author hears of each.
+    EXPECT_EQ(g.p.Messages.filter(QStringLiteral("[Error] ")).size(), 4) << g.messages().toStdString();
+    EXPECT_TRUE(g.messages().contains(QStringLiteral("is too large"))) << g.messages().toStdString();
+}
+
+TEST(StudentView, EveryKindOfVariableShowsItsValue)
+{
+    QTemporaryDir dir;
+    const QByteArray objects =
+        "<var name=\"N\" type=\"int\" format=\"#,###\"><constraint><incl><expr>12345</expr></incl></constraint></var>"
+        "<var name=\"R\" type=\"real\" format=\"#.##\"><constraint><incl><expr>2.5</expr></incl></constraint></var>"
+        "<var name=\"T\" type=\"text\"><constraint><incl><expr>\"apples\"</expr></incl></constraint></var>"
+        "<var name=\"S\" type=\"symbolic\"><constraint><incl><expr>2*x</expr></incl></constraint></var>"
+        "<var name=\"M\" type=\"math\"><constraint><incl><expr>\"Sqrt[x]^2\"</expr></incl></constraint></var>"
+        "<var name=\"E\" type=\"int\" emptyexpr=\"0\"><constraint><incl><expr>0</expr></incl></constraint></var>";
+    const QByteArray text = "<text>n </text><control br=\"0\">N</control><text br=\"0\"> r </text><control br=\"0\">R</control>"
+                            "<text br=\"0\"> t </text><control br=\"0\">T</control><text br=\"0\"> s </text>"
+                            "<control br=\"0\">S</control><text br=\"0\"> m </text><control br=\"0\">M</control>"
+                            "<text br=\"0\"> e </text><control br=\"0\">E</control><text br=\"0\"> end</text>";
+    Played g(writeProblem(dir.path(), objects, text));
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    g.p.Display(&g.host);
+    const QString page = g.page();
+    // (The labels' markup: the grouped number, the mask's decimals, the
+    // symbolic value's "eq" form, the math value as formatted math.)
+    EXPECT_TRUE(page.contains(
+        QStringLiteral("n [@CNUM{12345}] r [2.50] t [apples] s [2x] m [(@RT{x})@Sup{2}] e [] end")))
+        << page.toStdString();
+    // An empty value takes no room.
+    for (int i = 0; i < g.p.ObjectManager->GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = g.p.ObjectManager->GetControlInfo(i);
+        if (info->Object && info->Object->Name() == QLatin1String("E"))
+            EXPECT_EQ(info->Control->size(), QSize(0, 0));
+        else if (info->Object)
+            EXPECT_GT(info->Control->width(), 0) << info->Object->Name().toStdString();
+    }
+}
+
+TEST(StudentView, AConditionOnAnAnswerAndVariablesFires)
+{
+    // The condition compares the student's expression with one built from
+    // the problem's variables; its message fires for that answer only.
+    QTemporaryDir dir;
+    const QByteArray objects =
+        "<var name=\"a\" type=\"int\"><constraint><incl><expr>2</expr></incl></constraint></var>"
+        "<var name=\"b\" type=\"int\"><constraint><incl><expr>3</expr></incl></constraint></var>"
+        "<field name=\"S4\" rule=\"anyform\"><solution><expr>(x+~a)(x+~b)</expr></solution>"
+        "<msgwrong><expr>~S4 = (x-~a)(x-~b)</expr><display step=\"Signs\"/></msgwrong>"
+        "<msgwrong><display step=\"Other\"/></msgwrong></field>";
+    const QByteArray text = "<text>Factor x^2+5x+6: </text><control br=\"0\">S4</control>";
+    const QString path = writeProblem(dir.path(), objects, text);
+    {
+        // Add the message steps after the question.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray doc = f.readAll();
+        f.close();
+        doc.replace("</window>", "<step name=\"Signs\"><rvxml><document><text>Check the signs.</text></document></rvxml>"
+                                 "</step><step name=\"Other\"><rvxml><document><text>Not yet.</text></document></rvxml>"
+                                 "</step></window>");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(doc);
+    }
+    const struct {
+        const char *answer;
+        const char *message;
+    } cases[] = {{"(x-2)(x-3)", "Check the signs."}, {"(x+1)(x+6)", "Not yet."}};
+    for (const auto &c : cases) {
+        Played g(path);
+        ASSERT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+        g.p.Display(&g.host);
+        g.type(QStringLiteral("S4"), QLatin1String(c.answer));
+        EXPECT_FALSE(g.check());
+        EXPECT_TRUE(g.feedback.join('\n').contains(QLatin1String(c.message))) << c.answer << ": "
+                                                                             << g.feedback.join(" | ").toStdString();
+        EXPECT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    }
+    Played g(path);
+    g.p.Display(&g.host);
+    g.type(QStringLiteral("S4"), QStringLiteral("(x+3)(x+2)"));
+    EXPECT_TRUE(g.check());
+}
+
+TEST(StudentView, AValueThatCannotBeComputedShowsAnErrorWithItsReason)
+{
+    QTemporaryDir dir;
+    const QByteArray objects = "<var name=\"C\" type=\"int\"><constraint><incl><expr>~D</expr></incl></constraint></var>"
+                               "<var name=\"D\" type=\"int\"><constraint><incl><expr>~C</expr></incl></constraint></var>";
+    Played g(writeProblem(dir.path(), objects, "<text>c </text><control br=\"0\">C</control><text br=\"0\"> end</text>"));
+    g.p.Display(&g.host);
+    EXPECT_TRUE(g.page().contains(QStringLiteral("c [!ERROR] end"))) << g.page().toStdString();
+    for (int i = 0; i < g.p.ObjectManager->GetControlInfoCount(); ++i)
+        if (TZynControlInfo *info = g.p.ObjectManager->GetControlInfo(i); info->Object)
+            EXPECT_TRUE(info->Control->toolTip().contains(QStringLiteral("Circular reference")))
+                << info->Control->toolTip().toStdString();
 }
