@@ -24,16 +24,22 @@ constexpr std::size_t kGrain = 16;
 constexpr std::size_t kClasses = 16;
 constexpr int kMaxCached = 128;
 
-struct FreeBlock {
-    FreeBlock *Next;
-};
+struct FreeBlock;
 
-// A cached block is poisoned under AddressSanitizer, so that a node used
-// after it was freed is still reported.
+// A cached block keeps the link to the next one in its last word. The rest
+// is poisoned under AddressSanitizer, so that a node used after it was freed
+// is still reported; the link stays readable, so that a leak checker (which
+// does not follow pointers in poisoned memory) still reaches every cached
+// block from the cache.
+FreeBlock *&linkOf(void *Block, std::size_t Size)
+{
+    return *reinterpret_cast<FreeBlock **>(static_cast<char *>(Block) + Size - sizeof(FreeBlock *));
+}
+
 void poisonBlock(void *Block, std::size_t Size)
 {
 #ifdef TZYN_NODE_CACHE_POISON
-    ASAN_POISON_MEMORY_REGION(Block, Size);
+    ASAN_POISON_MEMORY_REGION(Block, Size - sizeof(FreeBlock *));
 #else
     (void)Block;
     (void)Size;
@@ -72,7 +78,7 @@ void emptyCache()
         FreeBlock *b = t_cache.Lists[c];
         while (b) {
             unpoisonBlock(b, (c + 1) * kGrain);
-            FreeBlock *next = b->Next;
+            FreeBlock *next = linkOf(b, (c + 1) * kGrain);
             ::operator delete(b);
             b = next;
         }
@@ -105,7 +111,7 @@ void *TZynExpr::operator new(std::size_t Size)
     if (!b)
         return ::operator new((c + 1) * kGrain);
     unpoisonBlock(b, (c + 1) * kGrain);
-    t_cache.Lists[c] = b->Next;
+    t_cache.Lists[c] = linkOf(b, (c + 1) * kGrain);
     --t_cache.Counts[c];
     return b;
 }
@@ -122,7 +128,7 @@ void TZynExpr::operator delete(void *Block, std::size_t Size) noexcept
             startCache();
         }
         auto *b = static_cast<FreeBlock *>(Block);
-        b->Next = t_cache.Lists[c];
+        linkOf(b, (c + 1) * kGrain) = t_cache.Lists[c];
         t_cache.Lists[c] = b;
         ++t_cache.Counts[c];
         poisonBlock(b, (c + 1) * kGrain);

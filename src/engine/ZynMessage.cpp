@@ -117,3 +117,15 @@ void TZynMessage::RenderSteps(RichView &View)
             FProblem->LoadStepText(View, step->Content, false, step->NewLineMode);
     View.format();
 }
+
+int TZynMessage::ShowAsRight()
+{
+    const bool kind = CorrectKind;
+    CorrectKind = true;
+    struct Restore {
+        TZynMessage &Message;
+        bool Kind;
+        ~Restore() { Message.CorrectKind = Kind; }
+    } restore{*this, kind};
+    return Show(true);
+}

@@ -68,6 +68,9 @@ public:
     // shows nothing and gives 0. Raises when the problem has no prompt to
     // show the popup through.
     int Show(bool Modal);
+    // Shows the message modally as praise, with the header of right answers,
+    // whatever its own kind (which stays as it was); the popup's result.
+    int ShowAsRight();
     // The steps' texts one after another in View (an editing view is emptied
     // first), each joined by its newline mode; missing steps are skipped.
     void RenderSteps(RichView &View);

@@ -25,9 +25,10 @@ void TZynPictureButton::SetFaces(FaceSource Faces)
 
 TZynButtonFace TZynPictureButton::CurrentFace() const
 {
+    const bool down = isDown() || isChecked();
     if (!isEnabled())
-        return TZynButtonFace::Disabled;
-    if (isDown())
+        return down ? TZynButtonFace::DisabledDown : TZynButtonFace::Disabled;
+    if (down)
         return TZynButtonFace::Down;
     return FHot ? TZynButtonFace::Hot : TZynButtonFace::Up;
 }
@@ -35,15 +36,93 @@ TZynButtonFace TZynPictureButton::CurrentFace() const
 QSize TZynPictureButton::sizeHint() const
 {
     const QPixmap face = FFaces ? FFaces(TZynButtonFace::Up) : QPixmap();
-    return face.isNull() ? QSize(75, 25) : face.size() / face.devicePixelRatio();
+    const QSize size = face.isNull() ? QSize(75, 25) : face.size() / face.devicePixelRatio();
+    if (FCaptionOffset < 0 || text().isEmpty())
+        return size;
+    const QFontMetrics metrics(font());
+    return QSize(std::max(size.width(), FCaptionOffset + metrics.horizontalAdvance(text()) + 2),
+                 std::max(size.height(), metrics.height()));
+}
+
+void TZynPictureButton::SetGroupIndex(int Index)
+{
+    FGroupIndex = std::max(0, Index);
+    setCheckable(FGroupIndex > 0);
+}
+
+void TZynPictureButton::SetDown(bool Down)
+{
+    if (!isCheckable())
+        return;
+    setChecked(Down);
+    if (Down)
+        ReleaseGroup();
+    update();
+}
+
+void TZynPictureButton::ReleaseGroup()
+{
+    if (FGroupIndex <= 0 || !parentWidget())
+        return;
+    for (auto *other : parentWidget()->findChildren<TZynPictureButton *>(Qt::FindDirectChildrenOnly))
+        if (other != this && other->FGroupIndex == FGroupIndex && other->isChecked()) {
+            other->setChecked(false);
+            other->update();
+        }
+}
+
+void TZynPictureButton::nextCheckState()
+{
+    // A pressed button of a group that must keep one down stays down.
+    if (isChecked() && !FAllowAllUp)
+        return;
+    setChecked(!isChecked());
+    if (isChecked())
+        ReleaseGroup();
+}
+
+void TZynPictureButton::SetCaptionOffset(int Offset)
+{
+    FCaptionOffset = Offset;
+    updateGeometry();
+    update();
+}
+
+void TZynPictureButton::SetCaptionColor(const QColor &Color)
+{
+    FCaptionColor = Color;
+    update();
+}
+
+void TZynPictureButton::SetGreyedWhenDisabled(bool Greyed)
+{
+    FGreyed = Greyed;
+    update();
+}
+
+QColor TZynPictureButton::ShownCaptionColor() const
+{
+    if (!isEnabled() && FGreyed)
+        return palette().color(QPalette::Disabled, QPalette::WindowText);
+    return FCaptionColor;
 }
 
 void TZynPictureButton::paintEvent(QPaintEvent *)
 {
-    if (!FFaces)
-        return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, FFaces(CurrentFace()));
+    if (FFaces)
+        painter.drawPixmap(0, 0, FFaces(CurrentFace()));
+    if (FCaptionOffset >= 0 && !text().isEmpty()) {
+        painter.setFont(font());
+        const QColor color = ShownCaptionColor();
+        // The greyed look: the caption embossed, as disabled captions are.
+        if (!isEnabled() && FGreyed) {
+            painter.setPen(palette().color(QPalette::Light));
+            painter.drawText(QRect(FCaptionOffset + 1, 1, width(), height()), Qt::AlignLeft | Qt::AlignTop, text());
+        }
+        painter.setPen(color);
+        painter.drawText(QRect(FCaptionOffset, 0, width(), height()), Qt::AlignLeft | Qt::AlignTop, text());
+    }
 }
 
 void TZynPictureButton::enterEvent(QEnterEvent *Event)

@@ -146,6 +146,9 @@ public:
     // The author version is at least 4.0.0.0.
     bool NewMarkup = true;
     bool Busy = false;
+    // The host is checking the answers and advancing after the check:
+    // answer controls ignore keys meanwhile.
+    bool Checking = false;
     std::bitset<QuestionTypeCount> QuestionTypes;
     bool Unroll = false;
     bool FrameSeparators = false;

@@ -68,6 +68,7 @@ QRectF drawBody(QPainter &p, QSize size, TZynButtonFace face, qreal radius)
         g.setColorAt(1, faceTop);
         break;
     case TZynButtonFace::Disabled:
+    case TZynButtonFace::DisabledDown:
         g.setColorAt(0, faceDisabled.lighter(115));
         g.setColorAt(1, faceDisabled);
         break;
@@ -102,6 +103,63 @@ void drawChoiceGlyph(QPainter &p, QSize size, TZynButtonFace face)
         p.setPen(Qt::NoPen);
         p.setBrush(faceBottom);
         p.drawEllipse(r.adjusted(3, 3, -3, -3));
+    }
+}
+
+// The marks drawn over a choice glyph.
+void drawCross(QPainter &p, const QRectF &r, const QColor &color, qreal width)
+{
+    p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(r.topLeft(), r.bottomRight());
+    p.drawLine(r.topRight(), r.bottomLeft());
+}
+void drawCheck(QPainter &p, const QRectF &r, const QColor &color, qreal width);
+
+// One glyph of the multiple-choice strip (see ChoiceGlyph).
+void drawChoiceStripGlyph(QPainter &p, int index)
+{
+    const QColor ink = faceBottom;
+    const QColor grey = faceDisabled;
+    const QColor red(200, 30, 30);
+    // 0 to 6 are radio buttons, 7 to 13 tick boxes; 5 and 10 stay blank.
+    if (index == 5 || index == 10)
+        return;
+    const bool box = index >= 7;
+    const bool disabled = index == 4 || index == 9;
+    const bool filled = index == 2 || index == 8 || index == 0 || index == 3 || index == 11 || index == 12;
+    const QRectF outer(1.5, 1.5, 12, 12);
+    p.setPen(QPen(disabled ? grey : ink, 1.2));
+    p.setBrush(disabled ? QColor(238, 238, 238) : QColor(Qt::white));
+    if (box)
+        p.drawRect(outer);
+    else
+        p.drawEllipse(outer);
+    const QRectF inner = outer.adjusted(3, 3, -3, -3);
+    if (filled && !box) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(inner);
+    }
+    if (index == 8)
+        drawCheck(p, inner.adjusted(-1, -1, 1, 1), ink, 1.8);
+    // The marks: a green check for a right answer, a red cross for a wrong
+    // one; a right answer that was not chosen gets a green ring.
+    switch (index) {
+    case 0:
+    case 11: drawCross(p, outer.adjusted(2.5, 2.5, -2.5, -2.5), red, 2.0); break;
+    case 3:
+    case 12: drawCheck(p, outer.adjusted(1, 1, -1, -1), green, 2.2); break;
+    case 6:
+    case 13:
+        p.setPen(QPen(green, 1.6));
+        p.setBrush(Qt::NoBrush);
+        if (box)
+            p.drawRect(outer.adjusted(-0.5, -0.5, 0.5, 0.5));
+        else
+            p.drawEllipse(outer.adjusted(-0.5, -0.5, 0.5, 0.5));
+        drawCheck(p, outer.adjusted(2, 2, -2, -2), green, 1.6);
+        break;
+    default: break;
     }
 }
 
@@ -205,6 +263,9 @@ QPixmap TZynResources::ButtonFace(int Item, TZynButtonFace Face, const QString &
 {
     if (Item < 0 || Item >= ImageCount)
         return {};
+    // The list's buttons have no face of their own for a disabled pressed state.
+    if (Face == TZynButtonFace::DisabledDown)
+        Face = TZynButtonFace::Disabled;
     if (!Size.isValid() || Size.isEmpty())
         Size = ImageSize(Item);
     const QString key = QStringLiteral("button/%1/%2/%3x%4/").arg(Item).arg(int(Face)).arg(Size.width()).arg(Size.height())
@@ -236,8 +297,26 @@ QPixmap TZynResources::ButtonFace(int Item, TZynButtonFace Face, const QString &
     return QPixmap::fromImage(pixmap);
 }
 
+QPixmap TZynResources::ChoiceGlyph(int Index)
+{
+    if (Index < 0 || Index >= ChoiceGlyphCount)
+        return {};
+    const QString key = QStringLiteral("choice/%1").arg(Index);
+    if (const auto it = FCache.constFind(key); it != FCache.constEnd())
+        return QPixmap::fromImage(*it);
+    QImage glyph = transparentImage(ChoiceGlyphSize());
+    QPainter p(&glyph);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawChoiceStripGlyph(p, Index);
+    p.end();
+    FCache.insert(key, glyph);
+    return QPixmap::fromImage(glyph);
+}
+
 QPixmap TZynResources::PopupIcon(int Index, TZynButtonFace Face)
 {
+    if (Face == TZynButtonFace::DisabledDown)
+        Face = TZynButtonFace::Disabled;
     if (Index < 0 || Index >= PopupIconCount())
         Index = 0;
     const QString key = QStringLiteral("icon/%1/%2").arg(Index).arg(int(Face));
@@ -254,6 +333,8 @@ QPixmap TZynResources::PopupIcon(int Index, TZynButtonFace Face)
 
 QPixmap TZynResources::DetourLinkFace(TZynButtonFace Face)
 {
+    if (Face == TZynButtonFace::DisabledDown)
+        Face = TZynButtonFace::Disabled;
     const QString key = QStringLiteral("detour/%1").arg(int(Face));
     if (const auto it = FCache.constFind(key); it != FCache.constEnd())
         return QPixmap::fromImage(*it);

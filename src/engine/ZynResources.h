@@ -13,7 +13,7 @@
 #include <QString>
 
 // The face a picture button shows.
-enum class TZynButtonFace { Up, Hot, Down, Disabled };
+enum class TZynButtonFace { Up, Hot, Down, Disabled, DisabledDown };
 
 // Items of the button picture list.
 enum TZynImageItem : int {
@@ -43,6 +43,16 @@ public:
     // their own glyph and take no caption), at the item's size unless Size
     // is given. An item out of range gives a null pixmap.
     QPixmap ButtonFace(int Item, TZynButtonFace Face, const QString &Caption = {}, QSize Size = {});
+
+    // The multiple-choice glyph strip: 14 glyphs of 15 x 15 pixels. Radio
+    // buttons: 1 up, 2 down, 4 disabled; tick boxes: 7 up, 8 down, 9
+    // disabled. Marks after the last try: 3 chosen and right, 0 chosen and
+    // wrong, 6 right but not chosen; 12 ticked and right, 11 ticked and
+    // wrong, 13 right but not ticked. 5 and 10 are blank. An index out of
+    // range gives a null pixmap.
+    static constexpr int ChoiceGlyphCount = 14;
+    static QSize ChoiceGlyphSize() { return {15, 15}; }
+    QPixmap ChoiceGlyph(int Index);
 
     // The popup list: item 0, the icons of popup steps (one per resource-link
     // category, 25 x 25); item 1, the detour-link button (87 x 29).

@@ -1,6 +1,8 @@
 #include "engine/ZynResponseHint.h"
 #include "platform/TextExcerpt.h"
 
+#include "engine/ZynFloatingWindow.h"
+
 #include "equation/KivEqDocument.h"
 #include "equation/KivEqLabel.h"
 #include "platform/Color.h"
@@ -37,16 +39,12 @@ protected:
 } // namespace
 
 TfrmResponseHint::TfrmResponseHint(Prompt *Box, QWidget *Parent)
-    : QWidget(Parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                          | Qt::WindowDoesNotAcceptFocus),
-      FPrompt(Box)
+    : QWidget(Parent, FloatingWindowFlags(Qt::ToolTip)), FPrompt(Box)
 {
     setWindowTitle(QStringLiteral("You answered..."));
     // Shown without taking the focus from the editor, and the mouse passes
     // through to whatever lies below.
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
+    SetUpFloatingWindow(*this);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
@@ -117,8 +115,5 @@ void TfrmResponseHint::PlaceParts()
     lblStatic->move(6, eqlResponse->GetAscent() - labelAscent + 6);
     eqlResponse->move(lblStatic->x() + lblStatic->width() + 1, 6);
     resize(shpBack->width() + 2, shpBack->height() + 2);
-    const int corner = std::min(width(), height()) / 4;
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0, 0, width() + 1, height() + 1), corner / 2.0, corner / 2.0);
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    setMask(RoundedWindowRegion(width() + 1, height() + 1, std::min(width(), height()) / 4));
 }

@@ -1,6 +1,7 @@
 #include "engine/ZynStepsRollover.h"
 
 #include "engine/RVXMLBase.h"
+#include "engine/ZynFloatingWindow.h"
 #include "engine/ZynFramePanel.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynProblem.h"
@@ -25,25 +26,13 @@ void paintWith(QWidget *Widget, const QColor &Colour)
     Widget->setAutoFillBackground(true);
 }
 
-// A rounded-rectangle region as a window region takes it: from (0, 0) to
-// (Width, Height) exclusive, with elliptic corners Corner by Corner.
-QRegion roundedRegion(int Width, int Height, int Corner)
-{
-    QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, Width, Height), Corner / 2.0, Corner / 2.0);
-    return QRegion(path.toFillPolygon().toPolygon());
-}
-
 } // namespace
 
 TfrmStepsRollover::TfrmStepsRollover(QWidget *Owner, TZynProblem *Problem, const TZynMessage *Message)
-    : QWidget(Owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput
-                         | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(Owner, FloatingWindowFlags(Qt::Tool | Qt::WindowTransparentForInput))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
+    SetUpFloatingWindow(*this);
     const QColor colour = toQColor(TColor(Colour));
     paintWith(this, colour);
 
@@ -79,7 +68,7 @@ TfrmStepsRollover::TfrmStepsRollover(QWidget *Owner, TZynProblem *Problem, const
     resize(width + 10, clientHeight);
     FramePanel->setGeometry(5, 5, width, std::max(0, std::min(content, clientHeight - 10)));
     FramePanel->UpdateScrollBar(true);
-    setMask(roundedRegion(this->width() + 1, this->height() + 1, 4));
+    setMask(RoundedWindowRegion(this->width() + 1, this->height() + 1, 4));
 }
 
 TfrmStepsRollover::~TfrmStepsRollover() = default;

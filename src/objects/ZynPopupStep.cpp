@@ -1,6 +1,7 @@
 #include "objects/ZynPopupStep.h"
 
 #include "engine/ZynControlInfo.h"
+#include "engine/ZynFloatingWindow.h"
 
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynMessage.h"
@@ -438,7 +439,7 @@ void TZynPopupStepPanel::ClosePopups()
 
 void TZynPopupStepPanel::RolloverTick()
 {
-    const QWidget *under = QApplication::widgetAt(QCursor::pos());
+    const QWidget *under = WidgetUnderPointer();
     if (under != this && !isAncestorOf(under))
         ClosePopups();
 }

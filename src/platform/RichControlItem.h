@@ -50,9 +50,13 @@ class RichControlItem : public RichRectItem {
 public:
     RichControlItem() = default;
     // A copy holds no control: the owner makes one again for its name.
-    RichControlItem(const RichControlItem &other) : RichRectItem(other) {}
+    RichControlItem(const RichControlItem &other) : RichRectItem(other), WidthPercent(other.WidthPercent) {}
 
     std::unique_ptr<RichControl> Control;
+    // Above 0: the control spans that percentage of the text width (less
+    // the item's spacing on both sides), and takes the height its widget
+    // gives for that width (QWidget::heightForWidth) when it has one.
+    int WidthPercent = 0;
 
     int styleNo() const override { return RichItemKind::Control; }
     std::unique_ptr<RichItem> clone() const override { return cloneRichItem(*this); }

@@ -183,18 +183,28 @@ struct RichFormatter::Impl {
         }
     }
 
-    static QSize controlSize(const RichControl *control)
+    // The size of a control's widget. A control item with a percent width
+    // takes that share of the text width (less its spacing) when the width
+    // is known, and the height its widget needs at that width.
+    static QSize controlSize(const RichControlItem &item, int textWidth)
     {
-        const QWidget *w = control ? control->widget() : nullptr;
+        const RichControl *control = item.Control.get();
+        QWidget *w = control ? control->widget() : nullptr;
         if (!w)
             return {};
-        const QSize s = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint().expandedTo(QSize(0, 0));
+        QSize s = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint().expandedTo(QSize(0, 0));
+        if (item.WidthPercent > 0 && textWidth >= 0) {
+            const int share = int(qint64(textWidth) * std::min(item.WidthPercent, 100) / 100);
+            s.setWidth(std::max(0, share - 2 * std::clamp(item.Spacing, 0, 1000)));
+            if (w->hasHeightForWidth())
+                s.setHeight(std::max(0, w->heightForWidth(s.width())));
+        }
         return s.boundedTo(QSize(32767, 32767));
     }
 
     // Size and descent of an item that takes a rectangle; false for kinds
     // that are not rectangles.
-    bool rectSize(RichItem &item, int &w, int &h, int &d)
+    bool rectSize(RichItem &item, int textWidth, int &w, int &h, int &d)
     {
         w = h = d = 0;
         if (auto *custom = dynamic_cast<RichCustomItem *>(&item)) {
@@ -203,7 +213,7 @@ struct RichFormatter::Impl {
             h = s.Height;
             d = s.Descent;
         } else if (auto *control = dynamic_cast<RichControlItem *>(&item)) {
-            const QSize s = controlSize(control->Control.get());
+            const QSize s = controlSize(*control, textWidth);
             w = s.width();
             h = s.height();
             d = control->descent();
@@ -297,7 +307,8 @@ struct RichFormatter::Impl {
         return Font(level.FontName, std::clamp(level.FontSize, 1, 2000), flags, level.FontColor);
     }
 
-    std::vector<Atom> atoms(RichItemList &list, const Range &r)
+    // textWidth: the width of the paragraph's lines, -1 while only measuring.
+    std::vector<Atom> atoms(RichItemList &list, const Range &r, int textWidth = -1)
     {
         std::vector<Atom> result;
         for (int i = r.First; i <= r.Last; ++i) {
@@ -328,7 +339,7 @@ struct RichFormatter::Impl {
                     result.push_back(markerAtom(*marker, i));
             } else {
                 int w = 0, h = 0, d = 0;
-                if (rectSize(*item, w, h, d))
+                if (rectSize(*item, textWidth, w, h, d))
                     result.push_back(rectAtom(static_cast<RichRectItem &>(*item), i, w, h, d));
             }
             if (i > r.First && item->BR && !item->SameAsPrev && result.size() > firstAtom) {
@@ -783,7 +794,7 @@ struct RichFormatter::Impl {
             layout.Lines.push_back(line);
             y += line.Height;
         } else {
-            std::vector<Atom> as = atoms(list, r);
+            std::vector<Atom> as = atoms(list, r, std::max(0, para.Right - para.Left));
             const Geometry g = geometry(ps, as, list, listLeft, width);
             std::vector<DraftLine> drafts = breakLines(list, as, ps, g, listLeft);
             for (std::size_t k = 0; k < drafts.size(); ++k)

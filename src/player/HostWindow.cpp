@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 #include <cstdio>
 
@@ -206,13 +207,21 @@ void HostWindow::showLines(const QStringList &lines)
 
 void HostWindow::checkAnswer()
 {
-    if (!FPlaying || FProblem->Run().State != waitinginput)
+    if (!FPlaying || FProblem->Run().State != waitinginput || FProblem->Checking)
         return;
-    try {
-        if (FProblem->CheckAnswers())
-            FProblem->NextStep();
-    } catch (const TarnwellError &e) {
-        FStatus->setText(e.message());
+    {
+        // Keys typed while feedback windows are open must not start another
+        // check; the flag falls whatever way the check ends.
+        TZynProblem &problem = *FProblem;
+        problem.Checking = true;
+        const std::unique_ptr<bool, std::function<void(bool *)>> checking(&problem.Checking,
+                                                                          [](bool *flag) { *flag = false; });
+        try {
+            if (problem.CheckAnswers())
+                problem.NextStep();
+        } catch (const TarnwellError &e) {
+            FStatus->setText(e.message());
+        }
     }
     syncMessages();
     updateButtons();

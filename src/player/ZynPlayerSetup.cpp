@@ -8,7 +8,9 @@
 #include "objects/ZynArray.h"
 #include "objects/ZynDetourLink.h"
 #include "objects/ZynFormula.h"
+#include "objects/ZynFillIn.h"
 #include "objects/ZynInputField.h"
+#include "objects/ZynMultChoice.h"
 #include "objects/ZynPopupStep.h"
 #include "objects/ZynVariable.h"
 
@@ -30,12 +32,12 @@ void registerKinds()
     const TZynObjectKind kinds[] = {
         //  element       type          prefix  copy   import input  class, traits
         {"field",      "field",      "S",   true,  true,  false, make<TZynInputField>()},
-        {"multchoice", "multchoice", "M",   true,  true,  false, nullptr, {.Role = R::Choice}},
+        {"multchoice", "multchoice", "M",   true,  true,  false, make<TZynMultChoice>(), {.Role = R::Choice}},
         {"var",        "var",        "V",   true,  true,  false, make<TZynVariable>()},
         {"formula",    "formula",    "F",   true,  true,  false, make<TZynFormula>()},
         {"mathimage",  "mathimage",  "M",   true,  true,  false, nullptr},
         {"figure",     "",           "FIG", true,  true,  false, nullptr},
-        {"fillin",     "fillin",     "FL",  true,  true,  true,  nullptr},
+        {"fillin",     "fillin",     "FL",  true,  true,  true,  make<TZynFillIn>()},
         {"acctable",   "acctable",   "AT",  true,  true,  true,  nullptr, {.Role = R::AccountingTable}},
         {"collection", "collection", "COL", true,  true,  false, nullptr},
         {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  nullptr, grapher},

@@ -11,6 +11,9 @@
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynResponseHint.h"
 #include "engine/ZynStep.h"
+#include "engine/ZynPictureButton.h"
+#include "objects/ZynMCControl.h"
+#include "objects/ZynMultChoice.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -185,4 +188,44 @@ TEST(HostWindow, AProblemThatCannotBeLoadedIsNotDisplayedAndSaysWhy)
         EXPECT_TRUE(w.messagesText().contains(QStringLiteral("[Error] "))) << name << ": " << w.messagesText().toStdString();
         EXPECT_FALSE(w.checkButton()->isEnabled()) << name;
     }
+}
+
+TEST(HostWindow, KeysWaitWhileTheHostChecksAndAdvances)
+{
+    RecordingPrompt prompt;
+    HostOptions options;
+    options.prompt = &prompt;
+    HostWindow w(example("savings-quiz.xml"), options);
+    TZynProblem &p = *w.problem();
+    TZynMCControl *control = nullptr;
+    for (QWidget *widget : w.panel()->findChildren<QWidget *>())
+        if (auto *c = dynamic_cast<TZynMCControl *>(widget); c && c->Choice() && c->Choice()->Name() == QLatin1String("M1"))
+            control = c;
+    ASSERT_NE(control, nullptr);
+    // "$100" is a wrong answer: its feedback window opens while the host
+    // checks, and Enter pressed then starts no second check.
+    int position = -1;
+    for (int i = 0; i < control->PanelCount(); ++i)
+        if (control->Choice()->Answer(control->Choice()->Order()[std::size_t(i)]).FRvxml.contains(QLatin1String("$100")))
+            position = i;
+    ASSERT_GE(position, 0);
+    QTest::mouseClick(control->Panel(position)->Button(), Qt::LeftButton);
+    bool checkingSeen = false;
+    int selectedDuring = -2;
+    // Not the last try: the step's message opens beside the page, during
+    // the check.
+    prompt.OnModeless = [&](PromptWindow &) {
+        checkingSeen = p.Checking;
+        // The student presses Enter meanwhile.
+        QTest::keyClick(control, Qt::Key_Return);
+        selectedDuring = control->SelectedPos();
+    };
+    QTest::keyClick(control, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(checkingSeen);
+    EXPECT_EQ(selectedDuring, position);
+    EXPECT_FALSE(p.Checking);
+    // One check: the Enter pressed during it started no second one.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.Run().Tries, 1);
 }

@@ -123,7 +123,10 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
     QByteArray objects;
     for (std::size_t i = 0; i < std::size(cases); ++i)
         objects += QByteArray("<") + cases[i].element + " name='O" + QByteArray::number(qulonglong(i))
-            + (i == 0 ? "'>" + fieldContent + "</field>" : i == 2 ? QByteArray("' type='int'/>") : QByteArray("'/>"));
+            + (i == 0   ? "'>" + fieldContent + "</field>"
+               : i == 2 ? QByteArray("' type='int'/>")
+               : i == 6 ? QByteArray("'><choice value='a'/></fillin>") // a fill-in without choices draws a warning
+                        : QByteArray("'/>"));
 
     TZynProblem p;
     loadProblem(p, objectsDoc(objects));
@@ -143,6 +146,7 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
                     : i == 2 ? QStringLiteral("<var name=\"O2\" type=\"int\"/>")
                     : formula ? QStringLiteral("<formula name=\"O%1\"><expr/></formula>").arg(i)
                     : popup  ? QStringLiteral("<popupstep name=\"O%1\" iconindex=\"0\" tooltiptext=\"\" url=\"\"/>").arg(i)
+                    : i == 6 ? QStringLiteral("<fillin name=\"O6\" correct=\"0\"><choice value=\"a\"/></fillin>")
                              : QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
     }
     expected += QStringLiteral("</objects>");

@@ -360,6 +360,39 @@ TEST_F(RichLayoutTest, ControlsStandOnTheBaselineLoweredByTheirDescent)
     EXPECT_EQ(boxOf(l, 2).Content.bottom() + 1, line.Baseline);
 }
 
+TEST_F(RichLayoutTest, ControlsWithAPercentWidthTakeTheirShareAndTheHeightForIt)
+{
+    // A widget whose height follows its width: one line per 50 pixels.
+    struct Flowing : QWidget {
+        bool hasHeightForWidth() const override { return true; }
+        int heightForWidth(int w) const override { return 12 * ((500 + w - 1) / std::max(1, w)); }
+    };
+    RichParaStyle indented;
+    indented.LeftIndent = 10;
+    indented.RightIndent = 6;
+    const int para = addPara(indented);
+    auto full = std::make_unique<RichControlItem>();
+    full->WidthPercent = 100;
+    full->Control = std::make_unique<RichWidgetControl>(new Flowing);
+    full->ParaNo = para;
+    doc.append(std::move(full));
+    auto half = std::make_unique<RichControlItem>();
+    half->WidthPercent = 50;
+    half->Spacing = 0;
+    half->Control = std::make_unique<RichWidgetControl>(new BaselineWidget(QSize(7, 9), std::nullopt));
+    doc.append(std::move(half));
+    const RichListLayout &l = format(216);
+    // The full one spans the lines between the indents (200) less its
+    // spacing on both sides, 198 wide: three lines of 12.
+    EXPECT_EQ(boxOf(l, 0).Content, QRect(11, 1, 198, 36));
+    // Half of a paragraph without indents; without a height for the width
+    // the widget keeps its own height.
+    EXPECT_EQ(boxOf(l, 1).Content.size(), QSize(108, 9));
+    // Wider text, wider control.
+    const RichListLayout &wide = format(518);
+    EXPECT_EQ(boxOf(wide, 0).Content.size(), QSize(500, 12));
+}
+
 TEST_F(RichLayoutTest, MiddleItemsCentreOnTheTextAndShiftedTextRises)
 {
     RichTextStyle raised;

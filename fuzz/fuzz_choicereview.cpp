@@ -1,0 +1,151 @@
+// Review data of multiple-choice questions and fill-ins on arbitrary bytes:
+// a homework exercise with a single-answer question (one answer fixed), a
+// multiple-answer one, a shuffled fill-in and one that copies its choices
+// reads the input as its review data (any "order", "value" and
+// "multiresponses"), is displayed with every control filled and marked, and
+// writes its own review data, which a fresh copy must read back to the same
+// orders and choices. Review data comes from a server: anything
+// it holds may only end in a clear error or a warning line.
+#include "engine/ZynProblem.h"
+#include "objects/ZynFillIn.h"
+#include "objects/ZynMultChoice.h"
+#include "player/ZynPlayerSetup.h"
+#include "utils/Error.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QWidget>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+QByteArray answer(const QByteArray &text, const QByteArray &attributes = "")
+{
+    return "<answer" + attributes + "><rvxml><document><text>" + text + "</text></document></rvxml></answer>";
+}
+
+const QByteArray problemText =
+    "<zyn><meta name=\"problemtype\" value=\"exercise\"/><objects>"
+    "<multchoice name=\"M1\">" + answer("a") + answer("b", " correct=\"1\"") + answer("c") + answer("none", " fixed=\"1\"")
+    + "</multchoice><multchoice name=\"M2\" multianswers=\"1\" columns=\"2\" distractor=\"none\">" + answer("x", " correct=\"1\"")
+    + answer("y") + answer("z", " correct=\"1\"")
+    + "</multchoice><fillin name=\"FL1\" shuffle=\"1\" correct=\"2\"><choice value=\"a\"/><choice value=\"b\"/>"
+      "<choice value=\"c\"/></fillin><fillin name=\"FL2\" choicesource=\"FL1\" useformulas=\"1\"/>"
+      "</objects><windows><window name=\"main\">"
+      "<step name=\"Q1\" newline=\"nextline\"><rvxml><document><control>M1</control><control>M1.hint</control>"
+      "<control>M1.response</control></document></rvxml></step>"
+      "<step name=\"Q2\" newline=\"nextline\"><rvxml><document><control>M2</control><control>M2.output</control>"
+      "</document></rvxml></step>"
+      "</window></windows><layout type=\"full\"><frame window=\"main\"/></layout>"
+      "<controller><display step=\"Q1\"/><display step=\"Q2\"/></controller></zyn>";
+
+void load(TZynProblem &problem)
+{
+    ZynPlayerSetup::SetupProblem(problem);
+    QBuffer buffer;
+    buffer.setData(problemText);
+    buffer.open(QIODevice::ReadOnly);
+    problem.LoadFromStream(buffer);
+    problem.HomeworkMode = true;
+}
+
+bool loadReview(TZynProblem &problem, const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        problem.LoadReviewData(buffer);
+        return true;
+    } catch (const TarnwellError &) {
+        return false;
+    }
+}
+
+TZynMultChoice &choice(TZynProblem &problem, const char *name)
+{
+    auto *object = dynamic_cast<TZynMultChoice *>(problem.FindObject(QLatin1String(name)));
+    if (!object)
+        __builtin_trap();
+    return *object;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Kept for the whole run and never destroyed: Qt's per-thread font
+    // caches must not outlive it at exit.
+    static QApplication *app = new QApplication(*argc, *argv);
+    (void)app;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > 64 * 1024)
+        return 0;
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    QWidget panel;
+    panel.resize(600, 400);
+    TZynProblem problem;
+    load(problem);
+    problem.ReviewMode = size % 4 == 0;
+    if (!loadReview(problem, input))
+        return 0;
+    try {
+        problem.Display(&panel);
+    } catch (const TarnwellError &) {
+        return 0;
+    }
+    // Whatever was read, the orders are orders of the answers and the
+    // choice names an answer or none.
+    for (const char *name : {"M1", "M2"}) {
+        TZynMultChoice &m = choice(problem, name);
+        m.BuildOrder();
+        std::vector<int> order = m.Order();
+        std::sort(order.begin(), order.end());
+        for (int i = 0; i < int(order.size()); ++i)
+            if (order[std::size_t(i)] != i || int(order.size()) != m.AnswerCount())
+                __builtin_trap();
+        if (m.Selected() < -1 || m.Selected() >= m.AnswerCount())
+            __builtin_trap();
+    }
+
+    for (const char *name : {"FL1", "FL2"}) {
+        auto *f = dynamic_cast<TZynFillIn *>(problem.FindObject(QLatin1String(name)));
+        if (!f)
+            __builtin_trap();
+        f->BuildOrder();
+        std::vector<int> order = f->Order();
+        std::sort(order.begin(), order.end());
+        for (int i = 0; i < int(order.size()); ++i)
+            if (order[std::size_t(i)] != i || int(order.size()) != f->GetChoiceCount())
+                __builtin_trap();
+        if (f->Selection() < -1 || f->Selection() >= f->GetChoiceCount())
+            __builtin_trap();
+    }
+
+    // What the problem writes, a fresh copy reads back to the same state.
+    const QByteArray written = problem.SaveReviewDataToString().toUtf8();
+    TZynProblem again;
+    load(again);
+    again.ReviewMode = problem.ReviewMode;
+    if (!loadReview(again, written) || !again.Run().ReviewLoaded)
+        __builtin_trap();
+    for (const char *name : {"M1", "M2"})
+        if (choice(again, name).Order() != choice(problem, name).Order()
+            || choice(again, name).Selected() != choice(problem, name).Selected())
+            __builtin_trap();
+    for (const char *name : {"FL1", "FL2"}) {
+        auto *f = dynamic_cast<TZynFillIn *>(problem.FindObject(QLatin1String(name)));
+        auto *g = dynamic_cast<TZynFillIn *>(again.FindObject(QLatin1String(name)));
+        g->BuildOrder();
+        if (f->Selection() != g->Selection() || f->Order() != g->Order())
+            __builtin_trap();
+    }
+    return 0;
+}

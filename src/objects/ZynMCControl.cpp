@@ -1,0 +1,448 @@
+#include "objects/ZynMCControl.h"
+
+#include "engine/ZynFloatingWindow.h"
+#include "engine/ZynPictureButton.h"
+#include "engine/ZynProblem.h"
+#include "engine/ZynResources.h"
+#include "objects/ZynMultChoice.h"
+#include "objects/ZynMultChoiceHint.h"
+#include "platform/RichDocument.h"
+#include "platform/RichView.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// The caption colour of a right answer after the last try.
+const QColor PlainBlue(71, 116, 207);
+
+void paintWhite(QWidget *Widget)
+{
+    QPalette palette = Widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Base, Qt::white);
+    Widget->setPalette(palette);
+    Widget->setAutoFillBackground(true);
+}
+
+TZynPictureButton::FaceSource facesOf(const TZynMCFaces &Faces)
+{
+    return [Faces](TZynButtonFace Face) {
+        int glyph = Faces.Up;
+        switch (Face) {
+        case TZynButtonFace::Up:
+        case TZynButtonFace::Hot: glyph = Faces.Up; break;
+        case TZynButtonFace::Down: glyph = Faces.Down; break;
+        case TZynButtonFace::Disabled: glyph = Faces.Disabled; break;
+        case TZynButtonFace::DisabledDown: glyph = Faces.DisabledDown; break;
+        }
+        return ZynResources().ChoiceGlyph(glyph);
+    };
+}
+
+bool isSocratic(const TZynMultChoice *Choice)
+{
+    return Choice && Choice->Problem() && Choice->Problem()->ProblemType == zynSocraticEx;
+}
+
+} // namespace
+
+// --- TZynMCAnswerPanel ------------------------------------------------------------
+
+TZynMCAnswerPanel::TZynMCAnswerPanel(TZynMCControl *Control, int Position)
+    : QWidget(Control), FControl(Control), FPosition(Position)
+{
+    TZynMultChoice *choice = Control->Choice();
+    TZynProblem *problem = choice ? choice->Problem() : nullptr;
+
+    FGlyphHost = new QWidget(this);
+    FGlyphHost->resize(GlyphHostWidth, GlyphHostHeight);
+    FGlyphHost->setEnabled(!(choice && choice->Finished()));
+
+    FTextHost = new QWidget(this);
+    paintWhite(FTextHost);
+    FTextHost->resize(1000, 1000);
+
+    FButton = new TZynPictureButton(QString(), facesOf(FFaces), FGlyphHost);
+    FButton->SetCaptionOffset(CaptionOffset);
+    FButton->SetCaptionColor(FGlyphHost->palette().color(QPalette::WindowText));
+    FButton->setEnabled(FGlyphHost->isEnabled());
+    FButton->setProperty("position", Position);
+    QObject::connect(FButton, &QAbstractButton::clicked, Control, [this] { FControl->ButtonClicked(FPosition); });
+
+    FView = new RichView(problem ? problem->SharedStyleSheet() : nullptr, FTextHost);
+    FView->setFrameShape(QFrame::NoFrame);
+    FView->setReadOnly(true);
+    if (problem)
+        FView->setLayoutMetrics(&problem->GetFontMetrics());
+    RichDocumentProperties &properties = FView->document().Properties;
+    properties.LeftMargin = properties.RightMargin = properties.TopMargin = properties.BottomMargin = 2;
+    properties.VScrollBarVisible = false;
+    FView->setSmallStep(1);
+    FView->setVScrollBarVisible(false);
+    paintWhite(FView);
+    paintWhite(FView->viewport());
+}
+
+void TZynMCAnswerPanel::SetFaces(const TZynMCFaces &Faces)
+{
+    FFaces = Faces;
+    FButton->SetFaces(facesOf(Faces));
+}
+
+QString TZynMCAnswerPanel::Label() const
+{
+    TZynMultChoice *choice = FControl->Choice();
+    return choice ? choice->PositionLabel(FPosition) : QString();
+}
+
+bool TZynMCAnswerPanel::GlyphOnTop() const
+{
+    TZynMultChoice *choice = FControl->Choice();
+    return choice && choice->DistPosTop();
+}
+
+int TZynMCAnswerPanel::HeightFor(int Width)
+{
+    if (Width != 0) {
+        const int viewWidth = std::max(1, GlyphOnTop() ? Width : Width - GlyphHostWidth);
+        FView->resize(viewWidth, std::max(1, FView->height()));
+        FView->format();
+    }
+    int height = FView->documentHeight();
+    // A document wider than its view needs room for the horizontal bar.
+    if (FView->documentWidth() > FView->viewport()->width())
+        height += 20;
+    if (GlyphOnTop())
+        height += GlyphHostHeight;
+    return height;
+}
+
+void TZynMCAnswerPanel::PlaceButton()
+{
+    const bool top = GlyphOnTop();
+    if (top)
+        FGlyphHost->setGeometry(0, 0, width(), GlyphHostHeight);
+    else
+        FGlyphHost->setGeometry(0, 0, GlyphHostWidth, height());
+    const QRect text = top ? QRect(0, GlyphHostHeight, width(), std::max(0, height() - GlyphHostHeight))
+                           : QRect(GlyphHostWidth, 0, std::max(0, width() - GlyphHostWidth), height());
+    FTextHost->setGeometry(text);
+    FView->setGeometry(0, 0, text.width(), text.height());
+
+    TZynMultChoice *choice = FControl->Choice();
+    const int buttonHeight = std::max(TZynResources::ChoiceGlyphSize().height(), FButton->fontMetrics().height());
+    const int buttonTop = choice && choice->CenterLeft() ? (FGlyphHost->height() - buttonHeight) / 2 + 5 : 3;
+    FButton->setGeometry(1, buttonTop, GlyphHostWidth - 2, buttonHeight);
+}
+
+void TZynMCAnswerPanel::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    PlaceButton();
+}
+
+// --- TZynMCControl ------------------------------------------------------------------
+
+TZynMCControl::TZynMCControl(TZynMultChoice *Choice) : FChoice(Choice)
+{
+    paintWhite(this);
+    setFocusPolicy(Qt::StrongFocus);
+    // Rests of the pointer are noticed for the answer popup.
+    setMouseTracking(true);
+}
+
+TZynMCControl::~TZynMCControl()
+{
+    HideAnswerPopup();
+}
+
+QSize TZynMCControl::sizeHint() const
+{
+    return size();
+}
+
+void TZynMCControl::SetPanelCount(int N)
+{
+    N = std::max(0, N);
+    while (int(FPanels.size()) > N) {
+        delete FPanels.back();
+        FPanels.pop_back();
+    }
+    while (int(FPanels.size()) < N) {
+        auto *panel = new TZynMCAnswerPanel(this, int(FPanels.size()));
+        SetupGlyphs(*panel);
+        panel->show();
+        FPanels.push_back(panel);
+    }
+    for (TZynMCAnswerPanel *panel : FPanels) {
+        panel->View()->setSmallStep(1);
+        panel->View()->clear();
+    }
+}
+
+void TZynMCControl::Fill()
+{
+    if (!FChoice)
+        return;
+    TZynMultChoice &choice = *FChoice;
+    FUpdating = true;
+    choice.BuildOrder();
+    const int before = PanelCount();
+    SetPanelCount(choice.AnswerCount());
+    FColumns = std::max(1, choice.Columns());
+    const std::vector<int> &order = choice.Order();
+    TZynProblem *problem = choice.Problem();
+    for (int p = 0; p < PanelCount() && p < int(order.size()); ++p) {
+        TZynMCAnswerPanel &panel = *Panel(p);
+        TZynMCAnswer &answer = choice.Answer(order[std::size_t(p)]);
+        if (problem)
+            problem->LoadRichText(*panel.View(), answer.FRvxml);
+        panel.Button()->setText(panel.Label());
+        panel.Button()->setAccessibleName(panel.Label());
+        if (choice.MultiAnswers()) {
+            panel.Button()->SetDown(answer.FChecked);
+            panel.SetChecked(answer.FChecked);
+        } else if (p >= before && order[std::size_t(p)] == choice.Selected()) {
+            // A new panel starts with the stored choice; existing ones keep theirs.
+            panel.Button()->SetDown(true);
+            FSelectedPos = p;
+        }
+    }
+    FUpdating = false;
+    Relayout();
+}
+
+void TZynMCControl::SetupGlyphs(TZynMCAnswerPanel &Panel)
+{
+    const bool multi = FChoice && FChoice->MultiAnswers();
+    Panel.SetFaces(multi ? TZynMCFaces{7, 8, 9, 8} : TZynMCFaces{1, 2, 4, 2});
+    Panel.Button()->SetGroupIndex(multi ? Panel.Position() + 1 : 1);
+    Panel.Button()->SetAllowAllUp(true);
+}
+
+void TZynMCControl::SetupGlyphs()
+{
+    for (TZynMCAnswerPanel *panel : FPanels)
+        SetupGlyphs(*panel);
+}
+
+void TZynMCControl::ButtonClicked(int Position)
+{
+    if (Position < 0 || Position >= PanelCount())
+        return;
+    TZynPictureButton *button = Panel(Position)->Button();
+    if (FChoice && FChoice->MultiAnswers()) {
+        Panel(Position)->SetChecked(button->IsDown());
+    } else {
+        FSelectedPos = button->IsDown() ? Position : -1;
+        for (TZynMCAnswerPanel *panel : FPanels)
+            if (panel->Position() != Position)
+                panel->Button()->SetDown(false);
+    }
+    // The keyboard goes where the student answered, so that Enter checks.
+    setFocus(Qt::MouseFocusReason);
+    if (OnChange)
+        OnChange();
+}
+
+void TZynMCControl::ShowMarks()
+{
+    if (!FChoice)
+        return;
+    TZynMultChoice &choice = *FChoice;
+    const bool socratic = isSocratic(&choice);
+    const int correctPos = choice.AnswerCount() > 0 ? choice.DisplayPosition(choice.LastCorrectIndex()) : -1;
+    const int chosenPos = choice.Selected() >= 0 ? choice.DisplayPosition(choice.Selected()) : -1;
+    const std::vector<int> &order = choice.Order();
+    for (TZynMCAnswerPanel *panel : FPanels) {
+        const int i = panel->Position();
+        TZynPictureButton *button = panel->Button();
+        button->setEnabled(false);
+        TZynMCFaces faces = panel->Faces();
+        bool down = false;
+        bool blue = false;
+        if (!choice.MultiAnswers()) {
+            if (i == correctPos && i == chosenPos) {
+                down = blue = true;
+                faces.Down = faces.DisabledDown = 3;
+            } else if (i == correctPos && !socratic) {
+                down = blue = true;
+                faces.Down = faces.DisabledDown = 6;
+            } else if (i == chosenPos && i != correctPos) {
+                down = true;
+                faces.Down = faces.DisabledDown = 0;
+            }
+        } else if (i < int(order.size())) {
+            const TZynMCAnswer &answer = choice.Answer(order[std::size_t(i)]);
+            if (answer.FCorrect && answer.FChecked) {
+                down = blue = true;
+                faces.Down = faces.DisabledDown = 12;
+            } else if (answer.FCorrect && !socratic) {
+                blue = true;
+                faces = TZynMCFaces{13, 13, 13, 13};
+            } else if (answer.FChecked && !answer.FCorrect) {
+                down = true;
+                faces.Down = faces.DisabledDown = 11;
+            } else if (!answer.FCorrect && !answer.FChecked) {
+                faces.Up = 9;
+            }
+        }
+        panel->SetFaces(faces);
+        button->SetDown(down);
+        if (!down)
+            button->setChecked(false);
+        button->SetGreyedWhenDisabled(!blue);
+        if (blue)
+            button->SetCaptionColor(PlainBlue);
+    }
+}
+
+void TZynMCControl::Unlock()
+{
+    const bool multi = FChoice && FChoice->MultiAnswers();
+    for (TZynMCAnswerPanel *panel : FPanels) {
+        panel->GlyphHost()->setEnabled(true);
+        TZynPictureButton *button = panel->Button();
+        button->setEnabled(true);
+        button->SetGreyedWhenDisabled(true);
+        button->SetCaptionColor(panel->GlyphHost()->palette().color(QPalette::WindowText));
+        button->setChecked(multi ? panel->Checked() : panel->Position() == FSelectedPos);
+    }
+}
+
+void TZynMCControl::ClearSelection()
+{
+    for (TZynMCAnswerPanel *panel : FPanels) {
+        panel->Button()->setChecked(false);
+        panel->SetChecked(false);
+    }
+    FSelectedPos = -1;
+}
+
+void TZynMCControl::ComputeLayout(int &Width, int &Height)
+{
+    if (FUpdating)
+        return;
+    const int n = PanelCount();
+    const int k = std::max(1, FColumns);
+    const int rows = (n + k - 1) / k;
+    const int w = std::max(0, (Width - 1) / k);
+    const int last = std::max(0, (Width - 1) - (k - 1) * w);
+    int top = 1;
+    for (int row = 0; row < rows; ++row) {
+        int rowHeight = 10;
+        for (int col = 0; col < k; ++col) {
+            const int index = row * k + col;
+            if (index < n)
+                rowHeight = std::max(rowHeight, Panel(index)->HeightFor(col == k - 1 ? last : w));
+        }
+        for (int col = 0; col < k; ++col) {
+            const int index = row * k + col;
+            if (index >= n)
+                continue;
+            Panel(index)->setGeometry(col * w, top, col == k - 1 ? last : w, rowHeight);
+            Panel(index)->PlaceButton();
+        }
+        top += rowHeight + 1;
+    }
+    Height = std::max(top, 10);
+    FLaidOutWidth = Width;
+}
+
+void TZynMCControl::Relayout()
+{
+    if (FUpdating)
+        return;
+    int w = width();
+    int h = height();
+    ComputeLayout(w, h);
+    if (h != height())
+        resize(width(), h);
+}
+
+int TZynMCControl::heightForWidth(int Width) const
+{
+    // Measuring lays the rows out for that width: the view asks just before
+    // it gives the control that width.
+    auto *self = const_cast<TZynMCControl *>(this);
+    int w = Width;
+    int h = height();
+    self->ComputeLayout(w, h);
+    return h;
+}
+
+void TZynMCControl::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    if (width() != FLaidOutWidth)
+        Relayout();
+}
+
+void TZynMCControl::keyPressEvent(QKeyEvent *Event)
+{
+    TZynProblem *problem = FChoice ? FChoice->Problem() : nullptr;
+    if (problem && problem->Checking) {
+        Event->accept();
+        return;
+    }
+    if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && problem && problem->AllAnswered()) {
+        Event->accept();
+        problem->RequestCheckAnswer(this);
+        return;
+    }
+    QWidget::keyPressEvent(Event);
+}
+
+void TZynMCControl::enterEvent(QEnterEvent *Event)
+{
+    QWidget::enterEvent(Event);
+    if (!isSocratic(FChoice))
+        ShowAnswerPopup();
+}
+
+// --- The answer popup -------------------------------------------------------------
+
+void TZynMCControl::ShowAnswerPopup()
+{
+    if (!FChoice || !FChoice->Finished() || FChoice->IsCorrect() || isSocratic(FChoice))
+        return;
+    if (FHintForm && FHintForm->isVisible())
+        return;
+    if (!FHintForm)
+        FHintForm = new TfrmMultChoiceHint(this, PanelCount() > 0 ? Panel(0)->View()->width() : 0, FChoice);
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
+    FHintForm->move(MultChoiceHintPosition(mapToGlobal(QPoint(5, height() + 5)), FHintForm->size(), height(), available));
+    FHintForm->show();
+    if (!FHintTimer) {
+        FHintTimer = new QTimer(this);
+        connect(FHintTimer, &QTimer::timeout, this, &TZynMCControl::PopupTick);
+    }
+    FHintTimer->start(100);
+}
+
+void TZynMCControl::PopupTick()
+{
+    const QWidget *under = WidgetUnderPointer();
+    if (under != this && !isAncestorOf(under))
+        HideAnswerPopup();
+}
+
+void TZynMCControl::HideAnswerPopup()
+{
+    if (TfrmMultChoiceHint *form = FHintForm.data()) {
+        FHintForm.clear();
+        form->hide();
+        form->deleteLater();
+    }
+    // The timer may be the one whose tick got here: it goes once the tick is over.
+    if (QTimer *timer = FHintTimer.data()) {
+        FHintTimer.clear();
+        timer->stop();
+        timer->deleteLater();
+    }
+}

@@ -1,0 +1,151 @@
+// The on-page control of a multiple choice: one row panel per answer, each
+// a label button (radio or tick box with its caption) beside a read-only
+// rich view of the answer, laid out in columns across the full text width.
+// Clicks pick or tick answers and report the change; after the final check
+// the buttons lock and show which answers were right and wrong, and resting
+// the mouse on the control of a question finished wrongly shows the "You
+// answered:" popup (ZynMultChoiceHint.h).
+#pragma once
+
+#include "objects/ZynMultChoiceHint.h"
+#include "platform/RichWidgetControl.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QTimer;
+class RichView;
+class TZynMCControl;
+class TZynMultChoice;
+class TZynPictureButton;
+
+// The glyphs of the strip a button shows in each state (see
+// TZynResources::ChoiceGlyph).
+struct TZynMCFaces {
+    int Up = 1;
+    int Down = 2;
+    int Disabled = 4;
+    int DisabledDown = 2;
+};
+
+// One answer's row: the glyph host with the button, and the text host with
+// the answer's view. Its index among the control's panels is its display
+// position.
+class TZynMCAnswerPanel : public QWidget {
+public:
+    TZynMCAnswerPanel(TZynMCControl *Control, int Position);
+
+    int Position() const { return FPosition; }
+    TZynPictureButton *Button() const { return FButton; }
+    RichView *View() const { return FView; }
+    QWidget *GlyphHost() const { return FGlyphHost; }
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool Checked) { FChecked = Checked; }
+    const TZynMCFaces &Faces() const { return FFaces; }
+    void SetFaces(const TZynMCFaces &Faces);
+
+    // The button's caption: "A.", "3." or empty by the labels of the question.
+    QString Label() const;
+    // Whether the glyph host sits above the answer text (else left of it).
+    bool GlyphOnTop() const;
+    // The row height the answer needs at a width.
+    int HeightFor(int Width);
+    // Places the glyph host, the button in it and the answer's view.
+    void PlaceButton();
+
+    static constexpr int GlyphHostWidth = 30;
+    static constexpr int GlyphHostHeight = 18;
+    // Where the caption starts beside the glyph.
+    static constexpr int CaptionOffset = 15;
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+
+private:
+    TZynMCControl *FControl;
+    int FPosition;
+    QWidget *FGlyphHost;
+    QWidget *FTextHost;
+    TZynPictureButton *FButton;
+    RichView *FView;
+    bool FChecked = false;
+    TZynMCFaces FFaces;
+};
+
+class TZynMCControl : public QWidget, public RichEmbeddedWidget {
+public:
+    explicit TZynMCControl(TZynMultChoice *Choice);
+    ~TZynMCControl() override;
+
+    TZynMultChoice *Choice() const { return FChoice; }
+    int Columns() const { return FColumns; }
+    // Single-answer: the display position of the pressed answer, -1 none.
+    int SelectedPos() const { return FSelectedPos; }
+    int PanelCount() const { return int(FPanels.size()); }
+    TZynMCAnswerPanel *Panel(int Position) const { return FPanels.at(std::size_t(Position)); }
+    // The tick of the panel at a display position (multiple-answer).
+    bool Ticked(int Position) const { return Panel(Position)->Checked(); }
+    // Fired after every click on an answer button.
+    std::function<void()> OnChange;
+    // What the student answered, set when the question is finished; shown
+    // by no tool tip.
+    const QString &HintText() const { return FHintText; }
+    void SetHintText(const QString &Text) { FHintText = Text; }
+
+    // Loads the question's answers in their order.
+    void Fill();
+    // Locks the buttons and marks the right and wrong answers.
+    void ShowMarks();
+    // Every button enabled with its normal caption, pressed as the choice says.
+    void Unlock();
+    // No choice and no ticks.
+    void ClearSelection();
+    // The normal faces of every panel.
+    void SetupGlyphs();
+    void SetupGlyphs(TZynMCAnswerPanel &Panel);
+    // Adds or frees panels at the end until there are N; every panel's view
+    // is cleared.
+    void SetPanelCount(int N);
+    // Lays the panels out for a width; Height gets the control's height.
+    void ComputeLayout(int &Width, int &Height);
+    // Lays out for the current width and takes the height that needs.
+    void Relayout();
+    int LaidOutWidth() const { return FLaidOutWidth; }
+
+    // A click on the button of a display position, as the button reports it.
+    void ButtonClicked(int Position);
+
+    // --- The answer popup ------------------------------------------------------
+    void ShowAnswerPopup();
+    void HideAnswerPopup();
+    TfrmMultChoiceHint *AnswerPopup() const { return FHintForm.data(); }
+    QTimer *PopupTimer() const { return FHintTimer.data(); }
+    // The popup timer's tick: the popup goes once the pointer has left the
+    // control.
+    void PopupTick();
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int Width) const override;
+    QSize sizeHint() const override;
+    // The control stands on the baseline.
+    std::optional<int> baselineDescent() const override { return 0; }
+
+protected:
+    void resizeEvent(QResizeEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void enterEvent(QEnterEvent *Event) override;
+
+private:
+    bool FUpdating = false;
+    int FColumns = 1;
+    TZynMultChoice *FChoice;
+    int FSelectedPos = -1;
+    int FLaidOutWidth = -1;
+    QPointer<TfrmMultChoiceHint> FHintForm;
+    QPointer<QTimer> FHintTimer;
+    std::vector<TZynMCAnswerPanel *> FPanels;
+    QString FHintText;
+};

@@ -1,0 +1,166 @@
+// The fill-in example played as a student plays it: built through the
+// player's composition root, the drop-downs opened and picked with synthetic
+// mouse and keys and the wheel, Enter to check, the feedback windows
+// answered; what the page shows (the gaps with the drawn count, the typeset
+// fraction, the red mark and the hint of a wrong last try), the verdicts and
+// tries, and the review data restored into a fresh problem.
+#include "HostedExample.h"
+
+#include "engine/ZynResponseHint.h"
+#include "equation/KivEqLabel.h"
+#include "objects/ZynEqEditorField.h"
+#include "objects/ZynFillIn.h"
+#include "objects/ZynFillInControl.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Gaps : public HostedExample {
+public:
+    explicit Gaps(uint32_t seed = 5) : HostedExample(QStringLiteral("pie-gaps.xml"), seed) {}
+
+    TZynFillIn &fillIn(const char *name) { return *dynamic_cast<TZynFillIn *>(p.FindObject(QLatin1String(name))); }
+    TZynFillInControl *gap(const char *name) { return control<TZynFillInControl>(name); }
+    // The list item that carries a choice.
+    int itemOf(const char *name, int choice)
+    {
+        TZynFillInControl *g = gap(name);
+        for (int i = 0; g && i < g->ItemCount(); ++i)
+            if (g->ItemChoice(i) == choice)
+                return i;
+        ADD_FAILURE() << name << " has no item for choice " << choice;
+        return -1;
+    }
+    // Opens the list with the mouse and clicks the item of a choice.
+    void pick(const char *name, int choice)
+    {
+        TZynFillInControl *g = gap(name);
+        QTest::mouseClick(g, Qt::LeftButton);
+        ASSERT_TRUE(g->DroppedDown()) << name;
+        const int item = itemOf(name, choice);
+        const QPoint at(5, g->List()->ItemTop(item) + 1);
+        QTest::mouseMove(g->List(), at);
+        QTest::mouseClick(g->List(), Qt::LeftButton, {}, at);
+        EXPECT_FALSE(g->DroppedDown());
+    }
+    void enter(const char *name)
+    {
+        QTest::keyClick(gap(name), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST(FillInExample, PlayedWithMouseKeysAndWheelThenRestored)
+{
+    Gaps g;
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    g.p.Display(&g.host);
+    ASSERT_EQ(g.current(), QStringLiteral("Slices"));
+    const QString count = g.p.GetVariableValue(QStringLiteral("p")).ToString();
+
+    // The gaps show the placeholder and the arrow; their lists the values.
+    TZynFillInControl *countGap = g.gap("COUNT");
+    TZynFillInControl *shareGap = g.gap("SHARE");
+    ASSERT_TRUE(countGap && shareGap);
+    EXPECT_EQ(countGap->GetDisplayText(), QStringLiteral(" "));
+    EXPECT_FALSE(countGap->Arrow()->isHidden());
+    EXPECT_EQ(countGap->ItemText(0), QString());
+    EXPECT_EQ(countGap->ItemText(2), count) << "the choice \"~p\" shows the drawn count";
+    EXPECT_EQ(shareGap->ItemText(g.itemOf("SHARE", 0)), QStringLiteral("@DIV{1;%1}").arg(count));
+    // Shuffled once: the saved order is what the list shows.
+    std::vector<int> shown;
+    for (int i = 1; i < shareGap->ItemCount(); ++i)
+        shown.push_back(shareGap->ItemChoice(i));
+    EXPECT_EQ(shown, g.fillIn("SHARE").Order());
+
+    // The count by mouse; the share by F4, Down and Enter in the open list.
+    g.pick("COUNT", 1);
+    EXPECT_EQ(countGap->GetDisplayText(), count);
+    EXPECT_TRUE(countGap->Arrow()->isHidden());
+    shareGap->setFocus();
+    QTest::keyClick(shareGap, Qt::Key_F4);
+    ASSERT_TRUE(shareGap->DroppedDown());
+    while (shareGap->List()->ItemIndex() < g.itemOf("SHARE", 0))
+        QTest::keyClick(shareGap, Qt::Key_Down);
+    QTest::keyClick(shareGap, Qt::Key_Return);
+    EXPECT_FALSE(shareGap->DroppedDown());
+    // The fraction is typeset in the box: taller than a line of text.
+    EXPECT_EQ(shareGap->GetDisplayText(), QStringLiteral("@DIV{1;%1}").arg(count));
+    EXPECT_GT(shareGap->height(), countGap->height());
+    ASSERT_TRUE(shareGap->GetDescent().has_value());
+    EXPECT_GT(*shareGap->GetDescent(), *countGap->GetDescent());
+    g.enter("SHARE");
+    EXPECT_EQ(g.current(), QStringLiteral("Compare"));
+    EXPECT_TRUE(g.fillIn("COUNT").IsCorrect());
+    EXPECT_TRUE(g.fillIn("SHARE").IsCorrect());
+
+    // The copied choices; "larger" for MORE: its own message.
+    TZynFillInControl *more = g.gap("MORE");
+    TZynFillInControl *fewer = g.gap("FEWER");
+    ASSERT_TRUE(more && fewer);
+    EXPECT_EQ(fewer->ItemText(1), QStringLiteral("larger"));
+    EXPECT_EQ(fewer->ItemCount(), more->ItemCount());
+    // The wheel walks the list of an open question.
+    QWheelEvent down(QPointF(3, 3), fewer->mapToGlobal(QPointF(3, 3)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(fewer, &down);
+    QApplication::sendEvent(fewer, &down);
+    EXPECT_EQ(fewer->GetDisplayText(), QStringLiteral("smaller"));
+    QWheelEvent up(QPointF(3, 3), fewer->mapToGlobal(QPointF(3, 3)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(fewer, &up);
+    EXPECT_EQ(fewer->GetDisplayText(), QStringLiteral("larger"));
+    QApplication::sendEvent(fewer, &down);
+    g.pick("MORE", 0);
+    const int before = int(g.feedback.size());
+    g.enter("MORE");
+    EXPECT_EQ(g.p.Run().Tries, 1);
+    ASSERT_EQ(int(g.feedback.size()), before + 1);
+    EXPECT_TRUE(g.feedback.last().contains(QStringLiteral("leaves less for each one"))) << g.feedback.last().toStdString();
+
+    // The last try: MORE right, FEWER still wrong.
+    g.pick("MORE", 1);
+    g.enter("MORE");
+    EXPECT_EQ(g.p.Run().State, complete);
+    EXPECT_TRUE(g.feedback.last().contains(QStringLiteral("Sorry, your answer is not correct.")))
+        << g.feedback.last().toStdString();
+    EXPECT_FALSE(g.fillIn("FEWER").IsCorrect());
+    // The wrong gap shows the correct choice with the red mark; the wheel
+    // no longer moves it.
+    EXPECT_EQ(fewer->GetDisplayText(), QStringLiteral("larger"));
+    QApplication::sendEvent(fewer, &down);
+    EXPECT_EQ(fewer->GetDisplayText(), QStringLiteral("larger"));
+    const QImage picture = fewer->grab().toImage();
+    EXPECT_EQ(picture.pixelColor(fewer->width() - 3, 2), TZynFillInControl::MarkColour);
+    EXPECT_NE(g.gap("MORE")->grab().toImage().pixelColor(more->width() - 3, 2), TZynFillInControl::MarkColour);
+    // Resting on it shows what the student chose.
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(fewer, &enter);
+    TfrmResponseHint *hint = g.fillIn("FEWER").GetResponseHint();
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_EQ(hint->Response(), QStringLiteral("smaller"));
+    EXPECT_EQ(hint->pos(), fewer->mapToGlobal(QPoint(5, fewer->height() + 5)));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(fewer, &leave);
+    EXPECT_FALSE(hint->isVisible());
+
+    // Restored into a fresh problem: the same order and choices, the same
+    // review data written again.
+    const QString saved = reviewWithoutTime(g.p);
+    Gaps again(77);
+    loadReview(again.p, g.p.SaveReviewDataToString().toUtf8());
+    ASSERT_TRUE(again.p.Run().ReviewLoaded);
+    again.p.Display(&again.host);
+    EXPECT_EQ(again.p.Run().State, complete);
+    for (const char *name : {"COUNT", "SHARE", "MORE", "FEWER"}) {
+        EXPECT_EQ(again.fillIn(name).Order(), g.fillIn(name).Order()) << name;
+        EXPECT_EQ(again.fillIn(name).Selection(), g.fillIn(name).Selection()) << name;
+    }
+    ASSERT_NE(again.gap("SHARE"), nullptr);
+    EXPECT_EQ(again.gap("SHARE")->GetDisplayText(), shareGap->GetDisplayText());
+    EXPECT_EQ(reviewWithoutTime(again.p), saved);
+}

@@ -1,0 +1,82 @@
+// An example problem on a host panel, built through the player's
+// composition root and checked as the host checks: Enter asks for a check,
+// which runs once the key is handled, with the checking flag set around the
+// check and the advance. Every feedback window is recorded and answered
+// with its default button.
+#pragma once
+
+#include "engine/RunTestSupport.h"
+#include "player/ZynPlayerSetup.h"
+#include "utils/RandomSource.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+class HostedExample {
+public:
+    HostedExample(const QString &example, uint32_t seed) : random(seed)
+    {
+        ZynPlayerSetup::SetupProblem(p);
+        p.AssignStyleSheet(hostStyleSheet());
+        p.SetFontMetrics(&metrics);
+        p.SetPrompt(&prompt);
+        p.SetRandomSource(&random);
+        p.HomeworkMode = true;
+        p.OnRecord = [](TZynProblem *, int) { return true; };
+        p.OnCheckAnswer = [this](QWidget *) { QTimer::singleShot(0, &host, [this] { hostCheck(); }); };
+        prompt.AnswerModal = [this](PromptWindow &w) {
+            feedback.append(w.Text());
+            for (int i = 0; i < 100 && w.IsOpen(); ++i)
+                w.Trigger(w.Default());
+            return w.Result();
+        };
+        prompt.OnModeless = [this](PromptWindow &w) { feedback.append(w.Text()); };
+        host.resize(700, 900);
+        p.LoadFromFile(examplePath(example));
+    }
+    virtual ~HostedExample() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    void hostCheck()
+    {
+        if (p.Run().State != waitinginput || p.Checking)
+            return;
+        p.Checking = true;
+        if (p.CheckAnswers())
+            p.NextStep();
+        p.Checking = false;
+    }
+    QString current() const { return p.Run().CurrentStep ? p.Run().CurrentStep->Name() : QString(); }
+    // The control of type C of an object on the page (earlier steps keep
+    // theirs, without records, after the flow moved on).
+    template <class C>
+    C *control(const char *name)
+    {
+        for (QWidget *w : host.findChildren<QWidget *>())
+            if (auto *c = dynamic_cast<C *>(w); c && ownerName(*c) == QLatin1String(name))
+                return c;
+        return nullptr;
+    }
+
+    TMersenneRandomSource random;
+    FakeFontMetrics metrics;
+    RecordingPrompt prompt;
+    QWidget host;
+    TZynProblem p;
+    QStringList feedback;
+
+private:
+    template <class C>
+    static QString ownerName(C &c)
+    {
+        if constexpr (requires { c.Choice(); })
+            return c.Choice() ? c.Choice()->Name() : QString();
+        else
+            return c.FillIn() ? c.FillIn()->Name() : QString();
+    }
+};
+
+// Review data without its time stamp.
+inline QString reviewWithoutTime(TZynProblem &p)
+{
+    return withoutTime(p.SaveReviewDataToString());
+}
