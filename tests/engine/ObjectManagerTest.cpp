@@ -144,11 +144,14 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         const bool formula = QLatin1String(cases[i].written) == QLatin1String("formula");
         const bool popup = QLatin1String(cases[i].written) == QLatin1String("popupstep");
         const bool mathImage = QLatin1String(cases[i].written) == QLatin1String("mathimage");
+        const bool figure = QLatin1String(cases[i].written) == QLatin1String("figure");
         expected += i == 0   ? fieldWritten
                     : i == 2 ? QStringLiteral("<var name=\"O2\" type=\"int\"/>")
                     : formula ? QStringLiteral("<formula name=\"O%1\"><expr/></formula>").arg(i)
                     : popup  ? QStringLiteral("<popupstep name=\"O%1\" iconindex=\"0\" tooltiptext=\"\" url=\"\"/>").arg(i)
                     : mathImage ? QStringLiteral("<mathimage name=\"O%1\" expr=\"\"/>").arg(i)
+                    : figure ? QStringLiteral("<figure name=\"O%1\" version=\"0.9\" width=\"100\" height=\"100\""
+                                              " aashapes=\"true\" aatext=\"true\"/>").arg(i)
                     : i == 6 ? QStringLiteral("<fillin name=\"O6\" correct=\"0\"><choice value=\"a\"/></fillin>")
                              : QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
     }

@@ -1,6 +1,6 @@
-#include "graphframe/GraphMath.h"
+#include "platform/GraphMath.h"
 
-#include "graphframe/DoublePtList.h"
+#include "platform/DoublePtList.h"
 #include "utils/Error.h"
 #include "platform/FloatChecks.h"
 

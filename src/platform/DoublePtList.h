@@ -2,7 +2,7 @@
 // even-odd point-in-polygon test of the polygon they form.
 #pragma once
 
-#include "graphframe/KivGraphPt.h"
+#include "platform/KivGraphPt.h"
 
 #include <utility>
 #include <vector>

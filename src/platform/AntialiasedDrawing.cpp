@@ -1,4 +1,4 @@
-#include "graphframe/AntialiasedDrawing.h"
+#include "platform/AntialiasedDrawing.h"
 
 #include "platform/Font.h"
 #include "platform/FontMetrics.h"

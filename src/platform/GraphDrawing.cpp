@@ -1,6 +1,6 @@
-#include "graphframe/GraphDrawing.h"
+#include "platform/GraphDrawing.h"
 
-#include "graphframe/AntialiasedDrawing.h"
+#include "platform/AntialiasedDrawing.h"
 #include "platform/FontMetrics.h"
 #include "platform/TextBlock.h"
 

@@ -1,4 +1,4 @@
-#include "graphframe/DoublePtList.h"
+#include "platform/DoublePtList.h"
 
 #include "utils/Error.h"
 
