@@ -37,7 +37,7 @@ void TZynProblem::LoadFromStream(QIODevice &Stream)
     Messages.clear();
     FReportedDtds.clear();
 
-    const QByteArray data = ReadAtMost(Stream, MaxDocumentSize);
+    QByteArray data = ReadAtMost(Stream, MaxDocumentSize);
     if (data.size() > MaxDocumentSize)
         AddError(QStringLiteral("The problem document is larger than %1 MB.").arg(MaxDocumentSize / (1024 * 1024)));
 
