@@ -1,6 +1,14 @@
-// Loading a large problem document (about 1 MB: many steps, variables and
-// answer fields) against the same bytes only parsed and validated by the XML
-// parser. The load should stay within twice the bare parse and validation.
+// Loading problem documents of 0.1, 1 and 10 MB beside a plain parse and
+// validation of the same bytes by the XML parser in the same program:
+//   - variable-heavy: a variable, an answer field and two steps per item;
+//   - step-heavy: many short steps, each shown by the controller and each
+//     with a detour of two steps;
+//   - failing: variables whose condition can never be evaluated (a name
+//     that is not a variable), the author error a run's start reports once.
+// The variables' values are drawn (the start of a run) in a problem loaded
+// once: for the valid document, and for the one whose conditions fail.
+// A load should stay within twice the plain parse, and grow linearly.
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "platform/DataFolder.h"
 #include "platform/DtdResolver.h"
@@ -10,72 +18,104 @@
 #include <QBuffer>
 #include <benchmark/benchmark.h>
 
+#include <map>
+
 namespace {
 
-QByteArray largeProblem()
+enum Kind { kVariables, kSteps, kFailing };
+
+const QByteArray kHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\n"
+                         "<zyn version=\"1.0\">\n<meta name=\"atversion\" value=\"4.1.0.0\"/>\n"
+                         "<meta name=\"qtype\" value=\"Numeric,SA\"/>\n<toolbuttons names=\"over,mnum,super\"/>\n"
+                         "<styles><font name=\"Font Style.1\" base=\"Font Style\" bold=\"1\"/>"
+                         "<para name=\"Paragraph Style.1\" base=\"Paragraph Style\" align=\"center\">"
+                         "<tab position=\"40\"/></para></styles>\n";
+
+// Items of the variable-heavy document until it holds about Bytes bytes.
+QByteArray variableHeavy(int Bytes, bool Failing)
 {
-    const int count = 1250;
-    QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\n<zyn version=\"1.0\">\n"
-                      "<meta name=\"atversion\" value=\"4.1.0.0\"/>\n<meta name=\"qtype\" value=\"Numeric,SA\"/>\n"
-                      "<toolbuttons names=\"over,mnum,super\"/>\n"
-                      "<styles><font name=\"Font Style.1\" base=\"Font Style\" bold=\"1\"/>"
-                      "<para name=\"Paragraph Style.1\" base=\"Paragraph Style\" align=\"center\"><tab position=\"40\"/></para></styles>\n"
-                      "<objects>\n";
-    for (int i = 0; i < count; ++i) {
+    QByteArray objects = "<objects>\n", steps, shown;
+    for (int i = 0; objects.size() + steps.size() + shown.size() < Bytes; ++i) {
         const QByteArray n = QByteArray::number(i);
-        text += "<var name=\"P" + n + "\" type=\"real\" format=\"$#,###.##\"><constraint><cond>P" + n
-              + " &lt;&gt; 0</cond><limits><limit type=\"ge\">1</limit><limit type=\"le\">100</limit></limits></constraint>"
-                "<initvalues><expr>5</expr><expr>10</expr></initvalues></var>\n";
-        text += "<field name=\"S" + n + "\" format=\"#.##\" tol=\"0.01\" rule=\"numeric\"><solution><expr>P" + n
-              + "*2</expr></solution><msgwrong cw=\"40\"><expr>~S" + n + " &lt; 0</expr><display step=\"H" + n
-              + "\"/></msgwrong></field>\n";
+        // A condition on the variable drawn before, which holds; "P<n>" alone
+        // is a free symbol, which a condition cannot evaluate.
+        const QByteArray cond = Failing ? "P" + n + " &lt;&gt; 0"
+                                : i == 0 ? QByteArray("1")
+                                         : "~P" + QByteArray::number(i - 1) + " &gt;= 1";
+        objects += "<var name=\"P" + n + "\" type=\"real\" format=\"$#,###.##\"><constraint><cond>" + cond
+                 + "</cond><limits><limit type=\"ge\">1</limit><limit type=\"le\">100</limit></limits></constraint>"
+                   "<initvalues><expr>5</expr><expr>10</expr></initvalues></var>\n";
+        objects += "<field name=\"S" + n + "\" format=\"#.##\" tol=\"0.01\" rule=\"numeric\"><solution><expr>~P" + n
+                 + "*2</expr></solution><msgwrong cw=\"40\"><expr>~S" + n + " &lt; 0</expr><display step=\"H" + n
+                 + "\"/></msgwrong></field>\n";
+        steps += "<step name=\"Q" + n + "\" pause=\"1\"><rvxml><document stringtags=\"1\"><text>Question " + n
+               + ": the price is ~P" + n + ". Twice the price is </text><control br=\"0\" textstyle=\"Font Style\">S"
+               + n + "</control><text br=\"0\">.</text></document></rvxml><msgfinal><display step=\"H" + n
+               + "\"/></msgfinal></step>\n<step name=\"H" + n + "\"><rvxml><document stringtags=\"1\"><text>Multiply ~P"
+               + n + " by two.</text></document></rvxml></step>\n";
+        shown += "<display step=\"Q" + n + "\"/>\n";
     }
-    text += "</objects>\n<windows><window name=\"Main\">\n";
-    for (int i = 0; i < count; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        text += "<step name=\"Q" + n + "\" pause=\"1\"><rvxml><document stringtags=\"1\"><text>Question " + n
-              + ": the price is ~P" + n + ". Twice the price is </text><control br=\"0\" textstyle=\"Font Style\">S" + n
-              + "</control><text br=\"0\">.</text></document></rvxml><msgfinal><display step=\"H" + n
-              + "\"/></msgfinal></step>\n<step name=\"H" + n
-              + "\"><rvxml><document stringtags=\"1\"><text>Multiply ~P" + n + " by two.</text></document></rvxml></step>\n";
+    return kHead + objects + "</objects>\n<windows><window name=\"Main\">\n" + steps
+           + "</window></windows>\n<layout type=\"full\"><frame window=\"Main\"/></layout>\n<controller>\n" + shown
+           + "</controller>\n</zyn>\n";
+}
+
+// Short steps until the document holds about Bytes bytes: every third step
+// is shown by the controller and leads to the next two by a detour.
+QByteArray stepHeavy(int Bytes)
+{
+    QByteArray steps, shown;
+    for (int i = 0; steps.size() + shown.size() < Bytes; i += 3) {
+        const QByteArray a = QByteArray::number(i), b = QByteArray::number(i + 1), c = QByteArray::number(i + 2);
+        steps += "<step name=\"S" + a + "\"><rvxml><document stringtags=\"1\"><text>Step " + a
+               + ".</text></document></rvxml><detour><step name=\"S" + b + "\"/><step name=\"S" + c
+               + "\"/></detour></step>\n";
+        steps += "<step name=\"S" + b + "\"><rvxml><document stringtags=\"1\"><text>Step " + b
+               + ".</text></document></rvxml></step>\n";
+        steps += "<step name=\"S" + c + "\"><rvxml><document stringtags=\"1\"><text>Step " + c
+               + ".</text></document></rvxml></step>\n";
+        shown += "<display step=\"S" + a + "\"/>\n";
     }
-    text += "</window></windows>\n<layout type=\"full\"><frame window=\"Main\"/></layout>\n<controller>\n";
-    for (int i = 0; i < count; ++i)
-        text += "<display step=\"Q" + QByteArray::number(i) + "\"/>\n";
-    text += "</controller>\n</zyn>\n";
+    return kHead + "<objects/>\n<windows><window name=\"Main\">\n" + steps
+           + "</window></windows>\n<layout type=\"full\"><frame window=\"Main\"/></layout>\n<controller>\n" + shown
+           + "</controller>\n</zyn>\n";
+}
+
+const QByteArray &document(Kind K, int Bytes)
+{
+    static std::map<std::pair<int, int>, QByteArray> documents;
+    QByteArray &text = documents[{int(K), Bytes}];
+    if (text.isEmpty())
+        text = K == kSteps ? stepHeavy(Bytes) : variableHeavy(Bytes, K == kFailing);
     return text;
 }
 
-const QByteArray &document()
+void load(benchmark::State &State, Kind K)
 {
-    static const QByteArray text = largeProblem();
-    return text;
-}
-
-void BM_LoadProblem(benchmark::State &state)
-{
-    const QByteArray &text = document();
-    for (auto _ : state) {
+    const QByteArray &text = document(K, int(State.range(0)));
+    for (auto _ : State) {
         TZynProblem problem;
         ZynPlayerSetup::SetupProblem(problem);
         QBuffer buffer;
         buffer.setData(text);
         buffer.open(QIODevice::ReadOnly);
         problem.LoadFromStream(buffer);
-        if (!problem.Messages.isEmpty())
-            state.SkipWithError(problem.Messages.first().toUtf8().constData());
+        if (K != kFailing && !problem.Messages.isEmpty()) {
+            State.SkipWithError(problem.Messages.first().toUtf8().constData());
+            break;
+        }
         benchmark::DoNotOptimize(problem.MetaData());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
-    state.counters["document_bytes"] = double(text.size());
+    State.SetBytesProcessed(int64_t(State.iterations()) * text.size());
+    State.counters["document_bytes"] = double(text.size());
+    State.SetComplexityN(State.range(0));
 }
-BENCHMARK(BM_LoadProblem)->Unit(benchmark::kMillisecond);
 
-void BM_ParseAndValidate(benchmark::State &state)
+void parse(benchmark::State &State, Kind K)
 {
-    const QByteArray &text = document();
+    const QByteArray &text = document(K, int(State.range(0)));
     const DtdResolver resolver(DataFolder());
-    for (auto _ : state) {
+    for (auto _ : State) {
         XmlParser parser;
         parser.setValidating(true);
         parser.setResolver([&resolver](const QString &id, QByteArray &content) {
@@ -85,12 +125,47 @@ void BM_ParseAndValidate(benchmark::State &state)
         int issues = 0;
         parser.setIssueHandler([&issues](const XmlParseIssue &) { ++issues; });
         XmlDocument doc = parser.parse(text);
-        if (issues)
-            state.SkipWithError("the document does not validate");
+        if (issues) {
+            State.SkipWithError("the document does not validate");
+            break;
+        }
         benchmark::DoNotOptimize(doc.documentElement());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * text.size());
+    State.SetBytesProcessed(int64_t(State.iterations()) * text.size());
+    State.SetComplexityN(State.range(0));
 }
-BENCHMARK(BM_ParseAndValidate)->Unit(benchmark::kMillisecond);
+
+// Drawing the variables' values, as the start of a run does, in a problem
+// loaded once.
+void draw(benchmark::State &State, Kind K)
+{
+    const QByteArray &text = document(K, int(State.range(0)));
+    TZynProblem problem;
+    ZynPlayerSetup::SetupProblem(problem);
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    problem.LoadFromStream(buffer);
+    for (auto _ : State)
+        problem.ObjectManager->EvaluateVariables();
+    State.counters["rounds"] = double(problem.RecalcTries);
+}
+
+void BM_LoadVariables(benchmark::State &State) { load(State, kVariables); }
+void BM_ParseVariables(benchmark::State &State) { parse(State, kVariables); }
+void BM_LoadSteps(benchmark::State &State) { load(State, kSteps); }
+void BM_ParseSteps(benchmark::State &State) { parse(State, kSteps); }
+void BM_LoadFailingConditions(benchmark::State &State) { load(State, kFailing); }
+void BM_DrawVariables(benchmark::State &State) { draw(State, kVariables); }
+void BM_DrawFailingConditions(benchmark::State &State) { draw(State, kFailing); }
 
 } // namespace
+
+#define SIZES ->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Complexity()
+BENCHMARK(BM_LoadVariables) SIZES;
+BENCHMARK(BM_ParseVariables) SIZES;
+BENCHMARK(BM_LoadSteps) SIZES;
+BENCHMARK(BM_ParseSteps) SIZES;
+BENCHMARK(BM_LoadFailingConditions)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawVariables)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFailingConditions)->Arg(1000000)->Unit(benchmark::kMillisecond);

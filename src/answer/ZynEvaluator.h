@@ -152,10 +152,11 @@ private:
     // The checks of rules 4, 8, 9 and 10 once the values matched, then the
     // digit grouping.
     void CheckValueRules(const TZynExpr *A, const TZynExpr *R) const;
-    // One trial by compiled programs: true when the values match (the
-    // first trial of an equation may turn the sign); false when the trial
-    // must be made by the nodes.
-    bool FastTrialMatches(const TZynTrialProgram &A, const TZynTrialProgram &R, bool Equation);
+    // One trial by compiled programs: Match when the values match (the
+    // first trial of an equation may turn the sign), Fault when the nodes
+    // would raise, Undecided when the trial must be made by the nodes.
+    enum class FastTrial { Match, Fault, Undecided };
+    FastTrial RunFastTrial(const TZynTrialProgram &A, const TZynTrialProgram &R, bool Equation);
     // The trial program of A over the symbols: the kept answer's when A is
     // its tree, else Own compiled.
     const TZynTrialProgram &TrialProgramOf(const TZynExpr *A, TZynTrialProgram &Own);

@@ -221,6 +221,36 @@ Variant TZynExprFunction::Apply(uint8_t Kind, const Variant &A, const Variant &B
     }
 }
 
+bool TZynExprFunction::RealValue(uint8_t Kind, double X, double &Result)
+{
+    if (Kind == fnAbs) {
+        Result = std::fabs(X);
+        return true;
+    }
+    // The complex functions of Apply, on the same complex argument.
+    const Complex z(X, 0);
+    Complex r;
+    switch (Kind) {
+    case fnSin: r = std::sin(z); break;
+    case fnCos: r = std::cos(z); break;
+    case fnTan: r = std::tan(z); break;
+    case fnExp: r = std::exp(z); break;
+    case fnSqrt: r = std::sqrt(z); break;
+    case fnLn:
+        if (X == 0)
+            return false;
+        r = std::log(z);
+        break;
+    default: return false;
+    }
+    // Apply raises for what is not finite, and simplifies as VarSimplify
+    // does.
+    if (!isFinite(r) || !(std::fabs(r.imag()) <= 1e-12))
+        return false;
+    Result = r.real();
+    return true;
+}
+
 Variant TZynExprFunction::MinMax() const
 {
     // Every argument, an array contributing its elements (one level).

@@ -73,6 +73,11 @@ public:
 
     // The function applied to one set of values (after array mapping).
     static Variant Apply(uint8_t Kind, const Variant &A, const Variant &B, const Variant &C);
+    // The value Apply gives for abs, sin, cos, tan, exp, sqrt or ln of a real
+    // X when that value is a finite real number, to the bit, without
+    // raising; false for other kinds and wherever Apply raises or gives a
+    // complex number.
+    static bool RealValue(uint8_t Kind, double X, double &Result);
 
 private:
     // FRAC2MNUM as whole, remainder and denominator (after the reduction).

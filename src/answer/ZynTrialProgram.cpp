@@ -2,6 +2,7 @@
 
 #include "answer/ZynEvaluator.h"
 #include "answer/ZynExprBinary.h"
+#include "answer/ZynExprFunction.h"
 #include "answer/ZynExprLiteral.h"
 #include "answer/ZynExprRelational.h"
 #include "answer/ZynExprSymbolicVar.h"
@@ -36,24 +37,44 @@ double wholePower(double A, double N)
     return wholePower(A, uint64_t(std::fabs(N)), N < 0);
 }
 
-// A^B in real numbers; false where the value is not real (a complex power
-// of a negative base, zero to a power that is not positive).
-bool RealPower(double A, double B, double &R)
+// A^B in real numbers; Symbolic: the power depends on the symbols, so that
+// a fractional power of a negative base is a fault of the trial.
+TZynTrialRun RealPower(double A, double B, bool Symbolic, double &R)
 {
     if (B == 0) {
         R = 1;
     } else if (A == 0) {
         if (!(B > 0))
-            return false;
+            return TZynTrialRun::GiveUp;
         R = 0;
     } else if (B == std::trunc(B) && std::fabs(B) <= 64) {
         R = wholePower(A, B);
     } else if (A > 0) {
         R = std::pow(A, B);
+    } else if (B != std::trunc(B) && Symbolic) {
+        return TZynTrialRun::Fault;
     } else {
+        return TZynTrialRun::GiveUp;
+    }
+    return TZynTrialRun::Value;
+}
+
+// The functions a program computes itself.
+bool compiledFunction(uint8_t Kind)
+{
+    using F = TZynExprFunction;
+    switch (Kind) {
+    case F::fnAbs:
+    case F::fnSin:
+    case F::fnCos:
+    case F::fnTan:
+    case F::fnExp:
+    case F::fnSqrt:
+    case F::fnLn:
+        return true;
+    default:
         return false;
     }
-    return true;
 }
 
 } // namespace
@@ -64,8 +85,8 @@ bool TZynTrialProgram::Compile(const TZynExpr *Tree, const std::vector<TZynEvalS
     FUnits = 0;
     FStack = 0;
     FMaxStack = 0;
-    bool integral = false;
-    if (!Emit(Tree, Symbols, integral, 0) || FMaxStack > kMaxStack) {
+    bool integral = false, symbolic = false;
+    if (!Emit(Tree, Symbols, integral, symbolic, 0) || FMaxStack > kMaxStack) {
         FSize = 0;
         return false;
     }
@@ -81,7 +102,7 @@ bool TZynTrialProgram::Append(Instr I)
     return true;
 }
 
-bool TZynTrialProgram::AppendBinary(Op Code, int Right)
+bool TZynTrialProgram::AppendBinary(Op Code, int Right, bool Symbolic)
 {
     if (FUnits == kMaxCode)
         return false;
@@ -93,17 +114,18 @@ bool TZynTrialProgram::AppendBinary(Op Code, int Right)
         // of RealPower such a power takes, without its tests.
         if (Code == Op::Pow && last.Code == Op::Const && last.Value != 0 && last.Value == std::trunc(last.Value)
             && std::fabs(last.Value) <= 64) {
-            last = {Op::PowWhole, Operand::Const, int(last.Value), last.Value};
+            last = {Op::PowWhole, Operand::Const, Symbolic, int(last.Value), last.Value};
             return true;
         }
-        last = {Code, last.Code == Op::Const ? Operand::Const : Operand::Symbol, last.Symbol, last.Value};
+        last = {Code, last.Code == Op::Const ? Operand::Const : Operand::Symbol, Symbolic, last.Symbol, last.Value};
         return true;
     }
-    FCode[FSize++] = {Code, Operand::Stack, 0, 0};
+    FCode[FSize++] = {Code, Operand::Stack, Symbolic, 0, 0};
     return true;
 }
 
-bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, bool &Integral, int Depth)
+bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, bool &Integral,
+                            bool &Symbolic, int Depth)
 {
     // Deep trees are left to the nodes; the program is for typical answers.
     if (Depth > 64)
@@ -130,7 +152,8 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
         }
         if (!std::isfinite(x))
             return false;
-        return push({Op::Const, Operand::Stack, 0, x});
+        Symbolic = false;
+        return push({Op::Const, Operand::Stack, false, 0, x});
     }
     case TZynExprClass::SymbolicVar: {
         const auto *s = static_cast<const TZynExprSymbolicVar *>(Node);
@@ -144,16 +167,25 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
         if (index == count)
             return false;
         Integral = false;
-        return push({Op::Symbol, Operand::Stack, index, 0});
+        Symbolic = true;
+        return push({Op::Symbol, Operand::Stack, true, index, 0});
     }
     case TZynExprClass::Unary: {
         const auto *u = static_cast<const TZynExprUnary *>(Node);
-        if (u->Op() != TZynExprUnary::opNegate || !Emit(u->Operand(), Symbols, Integral, Depth + 1))
+        if (u->Op() != TZynExprUnary::opNegate || !Emit(u->Operand(), Symbols, Integral, Symbolic, Depth + 1))
             return false;
-        return Append({Op::Neg, Operand::Stack, 0, 0});
+        return Append({Op::Neg, Operand::Stack, Symbolic, 0, 0});
+    }
+    case TZynExprClass::Function: {
+        const auto *f = static_cast<const TZynExprFunction *>(Node);
+        if (!compiledFunction(f->Kind()) || f->GetChildCount() != 1
+            || !Emit(f->GetChild(0), Symbols, Integral, Symbolic, Depth + 1))
+            return false;
+        Integral = false;
+        return Append({Op::Func, Operand::Stack, Symbolic, int(f->Kind()), 0});
     }
     case TZynExprClass::Reduce:
-        return Emit(Node->GetChild(0), Symbols, Integral, Depth + 1);
+        return Emit(Node->GetChild(0), Symbols, Integral, Symbolic, Depth + 1);
     case TZynExprClass::Relational:
     case TZynExprClass::Binary: {
         uint8_t op;
@@ -174,12 +206,13 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
             leftNode = b->Left();
             rightNode = b->Right();
         }
-        bool li = false, ri = false;
-        if (!Emit(leftNode, Symbols, li, Depth + 1))
+        bool li = false, ri = false, ls = false, rs = false;
+        if (!Emit(leftNode, Symbols, li, ls, Depth + 1))
             return false;
         const int right = FSize;
-        if (!Emit(rightNode, Symbols, ri, Depth + 1))
+        if (!Emit(rightNode, Symbols, ri, rs, Depth + 1))
             return false;
+        Symbolic = ls || rs;
         const bool ints = li && ri;
         Op code;
         switch (op) {
@@ -191,17 +224,17 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
         }
         --FStack;
         Integral = code == Op::IntAdd || code == Op::IntSub || code == Op::IntMul;
-        return AppendBinary(code, right);
+        return AppendBinary(code, right, Symbolic);
     }
     default:
         return false;
     }
 }
 
-bool TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result) const
+TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result) const
 {
     if (FSize == 0)
-        return false;
+        return TZynTrialRun::GiveUp;
     const TZynEvalSymVar *symbols = Symbols.data();
     double stack[kMaxStack];
     int top = -1;
@@ -230,7 +263,7 @@ bool TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &R
             if (left != 0)
                 r = wholePower(left, uint64_t(i->Symbol < 0 ? -i->Symbol : i->Symbol), i->Symbol < 0);
             else if (i->Symbol < 0)
-                return false;
+                return TZynTrialRun::GiveUp;
             break;
         }
         case Op::Add: r = right(*i); r = stack[top] + r; break;
@@ -240,40 +273,53 @@ bool TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &R
             r = right(*i);
             r = stack[top] + r;
             if (!exact(r))
-                return false;
+                return TZynTrialRun::GiveUp;
             stack[top] = r;
             continue;
         case Op::IntSub:
             r = right(*i);
             r = stack[top] - r;
             if (!exact(r))
-                return false;
+                return TZynTrialRun::GiveUp;
             stack[top] = r;
             continue;
         case Op::IntMul:
             r = right(*i);
             r = stack[top] * r;
             if (!exact(r))
-                return false;
+                return TZynTrialRun::GiveUp;
             stack[top] = r;
             continue;
         case Op::Div:
+            // The value types raise for every division by zero.
             r = right(*i);
             if (r == 0)
-                return false;
+                return TZynTrialRun::Fault;
             r = stack[top] / r;
             break;
+        case Op::Func: {
+            const double x = stack[top];
+            // A root or logarithm of a negative number that the symbols
+            // made leaves the real trial; one the answer wrote is complex.
+            const uint8_t kind = uint8_t(i->Symbol);
+            if (x < 0 && (kind == TZynExprFunction::fnSqrt || kind == TZynExprFunction::fnLn))
+                return i->Symbolic ? TZynTrialRun::Fault : TZynTrialRun::GiveUp;
+            if (!TZynExprFunction::RealValue(kind, x, r))
+                return TZynTrialRun::GiveUp;
+            break;
+        }
         default: { // Op::Pow, as the complex power of the value types takes real operands
             const double b = right(*i);
-            if (!RealPower(stack[top], b, r))
-                return false;
+            const TZynTrialRun run = RealPower(stack[top], b, i->Symbolic, r);
+            if (run != TZynTrialRun::Value)
+                return run;
             break;
         }
         }
         if (!std::isfinite(r))
-            return false;
+            return TZynTrialRun::GiveUp;
         stack[top] = r;
     }
     Result = stack[0];
-    return true;
+    return TZynTrialRun::Value;
 }

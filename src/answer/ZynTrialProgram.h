@@ -5,13 +5,16 @@
 // hundreds.
 //
 // The program covers number literals, free symbols, + - * / and powers,
-// negation, equations read for an equivalence check (left minus right) and
-// REDUCE; Compile refuses any other tree. Run gives up, instead of raising,
-// wherever the nodes would leave finite real arithmetic (a division by zero,
-// an overflow, a complex power of a negative base, an integer result that
-// is no longer exact): the caller then evaluates the tree itself, which
-// raises or gives the exact value. Where Run succeeds its value is the
-// tree's value.
+// negation, the built-in functions abs, sin, cos, tan, exp, sqrt and ln of
+// one argument, equations read for an equivalence check (left minus right)
+// and REDUCE; Compile refuses any other tree. Run never raises. It answers a
+// value where the nodes give a finite real number (the tree's value, to the
+// bit), a fault where the nodes surely raise in a random trial (a division
+// by zero; the root or logarithm of a negative number, or a fractional
+// power of one, that depends on the symbols), and gives up wherever else the
+// nodes would leave finite real arithmetic (an overflow, a complex value, an
+// integer result that is no longer exact): the caller then evaluates the
+// tree itself, which raises or gives the exact value.
 #pragma once
 
 #include <QString>
@@ -21,6 +24,13 @@
 class TZynEvalSymVar;
 class TZynExpr;
 
+// What a run of a trial program found.
+enum class TZynTrialRun : uint8_t {
+    Value,  // the value, as the tree gives it
+    Fault,  // the tree raises in a random trial
+    GiveUp, // only the tree can tell
+};
+
 class TZynTrialProgram {
 public:
     // Builds the program of Tree over the values of Symbols (names compare
@@ -29,33 +39,40 @@ public:
     bool Compile(const TZynExpr *Tree, const std::vector<TZynEvalSymVar> &Symbols);
     bool IsCompiled() const { return FSize > 0; }
 
-    // The value with the symbols' current values; false when the
-    // computation leaves finite real arithmetic.
-    bool Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result) const;
+    // The value with the symbols' current values (Result is set only for
+    // TZynTrialRun::Value).
+    TZynTrialRun Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result) const;
 
 private:
     // PowWhole is a power with a whole exponent typed in the tree ("x^2"),
     // not 0 and at most 64 in size, held in Symbol.
-    enum class Op : uint8_t { Const, Symbol, Add, Sub, Mul, Div, Pow, Neg, IntAdd, IntSub, IntMul, PowWhole };
+    // Func is a built-in function, its kind held in Symbol.
+    enum class Op : uint8_t { Const, Symbol, Add, Sub, Mul, Div, Pow, Neg, IntAdd, IntSub, IntMul, PowWhole, Func };
     // Where a binary operation finds its right operand: on the stack, or,
     // when the operand is a number or a symbol, in the instruction itself
     // (which saves a push and a pop in "x-1", "x^2", "2*x").
     enum class Operand : uint8_t { Stack, Const, Symbol };
     // Left uninitialised in the inline array until Compile writes it.
+    // Symbolic: the operation's operands depend on the symbols (a root of a
+    // negative number that does is a fault of the trial, one that does not
+    // is a complex number).
     struct Instr {
         Op Code;
         Operand Right;
+        bool Symbolic;
         int Symbol;
         double Value;
     };
     // Appends the code of Node; Integral tells whether its value is an
-    // integer (as the value types keep integers apart from doubles).
-    bool Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, bool &Integral, int Depth);
+    // integer (as the value types keep integers apart from doubles),
+    // Symbolic whether it depends on the symbols.
+    bool Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, bool &Integral, bool &Symbolic,
+              int Depth);
 
     bool Append(Instr I);
     // Appends binary operation Code; Right is where its right operand's code
     // began.
-    bool AppendBinary(Op Code, int Right);
+    bool AppendBinary(Op Code, int Right, bool Symbolic);
 
     // The deepest operand stack and the longest program (the programs live
     // inline: a check makes two for eight trials).

@@ -309,18 +309,29 @@ void TZynEvaluator::SetTrialValues()
 
 // Only values that agree relatively are decided here: values that cancelled
 // to almost nothing need the scale of what cancelled, which the nodes note.
-bool TZynEvaluator::FastTrialMatches(const TZynTrialProgram &A, const TZynTrialProgram &R, bool Equation)
+TZynEvaluator::FastTrial TZynEvaluator::RunFastTrial(const TZynTrialProgram &A, const TZynTrialProgram &R,
+                                                     bool Equation)
 {
+    // The nodes evaluate the response first: a fault of the answer counts
+    // only once the response has a value.
     double va = 0, vr = 0;
-    if (!R.Run(FSymbols, vr) || !A.Run(FSymbols, va))
-        return false;
+    switch (R.Run(FSymbols, vr)) {
+    case TZynTrialRun::Fault: return FastTrial::Fault;
+    case TZynTrialRun::GiveUp: return FastTrial::Undecided;
+    case TZynTrialRun::Value: break;
+    }
+    switch (A.Run(FSymbols, va)) {
+    case TZynTrialRun::Fault: return FastTrial::Fault;
+    case TZynTrialRun::GiveUp: return FastTrial::Undecided;
+    case TZynTrialRun::Value: break;
+    }
     if (ZynNumbersMatch(vr * FTrialFactor, va))
-        return true;
+        return FastTrial::Match;
     if (FTrialNumber == 0 && FTrialFactor == 1 && Equation && ZynNumbersMatch(-vr, va)) {
         FTrialFactor = -1;
-        return true;
+        return FastTrial::Match;
     }
-    return false;
+    return FastTrial::Undecided;
 }
 
 const TZynTrialProgram &TZynEvaluator::TrialProgramOf(const TZynExpr *A, TZynTrialProgram &Own)
@@ -364,25 +375,37 @@ int TZynEvaluator::CheckMonteCarlo(const TZynExpr *A, const TZynExpr *R)
     }
     const bool equation = A->IsEquation();
 
+    // Values at which a tree cannot be evaluated (the root of a negative
+    // number) do not use up a trial; true when too many trials failed.
+    const auto failedTrial = [this, &failures] {
+        ++failures;
+        Log(QStringLiteral("**Monte Carlo exception occurred.  Trying again."));
+        if (failures <= 20)
+            return false;
+        Log(QStringLiteral("**Monte Carlo errors exceeded limit"));
+        return true;
+    };
     while (trialsLeft > 0) {
         SetTrialValues();
-        if (programA && FastTrialMatches(*programA, programR, equation)) {
-            --trialsLeft;
-            ++FTrialNumber;
-            continue;
+        if (programA) {
+            const FastTrial fast = RunFastTrial(*programA, programR, equation);
+            if (fast == FastTrial::Match) {
+                --trialsLeft;
+                ++FTrialNumber;
+                continue;
+            }
+            if (fast == FastTrial::Fault) {
+                if (failedTrial())
+                    return resIncorrect;
+                continue;
+            }
         }
         int r;
         try {
             r = CompareValues(A, R, Format);
         } catch (const TZynTryAgainException &) {
-            // Values at which a tree cannot be evaluated (the root of a
-            // negative number) do not use up a trial.
-            ++failures;
-            Log(QStringLiteral("**Monte Carlo exception occurred.  Trying again."));
-            if (failures > 20) {
-                Log(QStringLiteral("**Monte Carlo errors exceeded limit"));
+            if (failedTrial())
                 return resIncorrect;
-            }
             continue;
         }
         if (r != resCorrect)

@@ -7,6 +7,9 @@
 #include "engine/ZynWindowManager.h"
 #include "platform/XmlDocument.h"
 
+#include <QHash>
+#include <algorithm>
+
 TZynController::TZynController(TZynElement *Owner) : TZynElement(Owner)
 {
     GetProblem();
@@ -49,6 +52,31 @@ void TZynController::DeleteAction(int Index)
 void TZynController::DeleteDisplayActionFor(const QString &StepName)
 {
     DeleteAction(IndexOfDisplayAction(StepName));
+}
+
+void TZynController::DeleteDisplayActionsFor(const QStringList &StepNames)
+{
+    // How many display actions of each name (any case) are still to go.
+    QHash<QString, int> pending;
+    for (const QString &name : StepNames)
+        ++pending[name.toCaseFolded()];
+    if (pending.isEmpty())
+        return;
+    const auto deleted = std::remove_if(FActions.begin(), FActions.end(), [&pending](const auto &action) {
+        const auto *display = dynamic_cast<const TZynDisplayAction *>(action.get());
+        if (!display)
+            return false;
+        const auto it = pending.find(display->StepName.toCaseFolded());
+        if (it == pending.end() || it.value() == 0)
+            return false;
+        --it.value();
+        return true;
+    });
+    if (deleted == FActions.end())
+        return;
+    FActions.erase(deleted, FActions.end());
+    if (TZynProblem *problem = GetProblem(); problem && problem->WindowManager)
+        problem->WindowManager->ReorderSteps();
 }
 
 void TZynController::GetStepNames(QStringList &Names) const

@@ -28,6 +28,9 @@ public:
     // Frees the action, then the windows order their steps again.
     void DeleteAction(int Index);
     void DeleteDisplayActionFor(const QString &StepName);
+    // DeleteDisplayActionFor each name in turn, in one pass over the actions
+    // (a name listed twice deletes two of its display actions).
+    void DeleteDisplayActionsFor(const QStringList &StepNames);
     // The step names of the actions, in order (the list is emptied first).
     void GetStepNames(QStringList &Names) const;
 

@@ -10,6 +10,7 @@
 #include "platform/XmlDocument.h"
 
 #include <QImage>
+#include <QSet>
 #include <QWidget>
 #include <algorithm>
 
@@ -308,12 +309,26 @@ void TZynObjectManager::EvaluateVariables()
     tries = 0;
     bool stop = false;
     QStringList errors;
+    // Objects whose constraints cannot be evaluated whatever is drawn: each
+    // is reported once and not drawn again in later rounds.
+    QSet<const TZynNamedObject *> broken;
+    QStringList authorErrors;
+    const auto reportAuthorErrors = [&] {
+        if (problem)
+            for (const QString &line : std::as_const(authorErrors))
+                problem->DebugLog(line);
+    };
     for (;;) {
         errors.clear();
         for (int i = 0; i < GetObjectCount(); ++i) {
             TZynNamedObject *object = GetObject(i);
+            if (!broken.isEmpty() && broken.contains(object))
+                continue;
             try {
                 object->Evaluate();
+            } catch (const TZynConstraintAuthorError &e) {
+                broken.insert(object);
+                authorErrors.append(QStringLiteral("Error in variable <%1>: %2").arg(object->Name(), e.message()));
             } catch (const TZynConstraintFatalException &e) {
                 stop = true;
                 errors.append(QStringLiteral("Error in variable <%1>: %2").arg(object->Name(), e.message()));
@@ -322,11 +337,14 @@ void TZynObjectManager::EvaluateVariables()
             }
         }
         ++tries;
-        if (errors.isEmpty())
+        if (errors.isEmpty()) {
+            reportAuthorErrors();
             return;
+        }
         // The last round, or a constraint that can never hold: the failures are
         // the author's to see.
         if (tries >= MaxEvaluationRounds || stop) {
+            reportAuthorErrors();
             if (problem)
                 for (const QString &line : std::as_const(errors))
                     problem->DebugLog(line);

@@ -92,6 +92,9 @@ void TZynProblem::FreeParts(bool KeepModels)
     // The run state points into the parts; it goes with them.
     FRun.CurrentStep = nullptr;
     ClosePopup();
+    // The parts go as a whole: the registry of names is emptied first, so
+    // that no element leaves it one by one.
+    FElements.clear();
     FToolWindow.reset();
     Controller.reset();
     LayoutManager.reset();
@@ -99,7 +102,6 @@ void TZynProblem::FreeParts(bool KeepModels)
     ObjectManager.reset();
     if (!KeepModels)
         ModelManager.reset();
-    FSourceDocument.reset();
     FMetaData.clear();
     FElements.clear();
     Messages.clear();
@@ -266,7 +268,7 @@ TZynElement *TZynProblem::FindElement(const QString &Name) const
 
 void TZynProblem::UnregisterElement(TZynElement *Element)
 {
-    if (!Element || Element->FName.isEmpty())
+    if (!Element || Element->FName.isEmpty() || FElements.isEmpty())
         return;
     const auto it = FElements.find(elementKey(Element->FName));
     if (it != FElements.end() && it.value() == Element)

@@ -322,7 +322,6 @@ public:
     void MakeStyleNamesUnique(RichStyleSheet *Sheet = nullptr);
 
     // The document of the last load; the parts may keep nodes of it.
-    std::shared_ptr<const XmlDocument> SourceDocument() const { return FSourceDocument; }
 
     // Problem documents larger than this are refused.
     static constexpr qint64 MaxDocumentSize = 64 * 1024 * 1024;
@@ -615,7 +614,6 @@ private:
     QStringList FLog;
     std::shared_ptr<RichStyleSheet> FStyleSheet;
     std::unique_ptr<TZynToolWindow> FToolWindow;
-    std::shared_ptr<const XmlDocument> FSourceDocument;
     QPointer<QWidget> FPanel;
     // The label of a problem that cannot be a test item.
     QPointer<QWidget> FNoTestLabel;

@@ -37,7 +37,7 @@ void TZynProblem::LoadFromStream(QIODevice &Stream)
     Messages.clear();
     FReportedDtds.clear();
 
-    const QByteArray data = ReadAtMost(Stream, MaxDocumentSize);
+    QByteArray data = ReadAtMost(Stream, MaxDocumentSize);
     if (data.size() > MaxDocumentSize)
         AddError(QStringLiteral("The problem document is larger than %1 MB.").arg(MaxDocumentSize / (1024 * 1024)));
 
@@ -55,9 +55,11 @@ void TZynProblem::LoadFromStream(QIODevice &Stream)
                                            "are listed.")
                                 .arg(MaxListedIssues));
     });
-    FSourceDocument = std::make_shared<const XmlDocument>(parser.parse(data));
-
-    const XmlNode root = FSourceDocument->documentElement();
+    // The problem keeps what it reads, not the tree: the tree and the bytes
+    // go as soon as the problem holds what it needs.
+    const XmlDocument document = parser.parse(data);
+    data = QByteArray();
+    const XmlNode root = document.documentElement();
     if (root && root.nameIs("zyn"))
         LoadFromXML(root);
     else

@@ -6,6 +6,7 @@
 #include "engine/ZynWindowManager.h"
 #include "platform/XmlDocument.h"
 
+#include <QHash>
 #include <QSet>
 
 TZynWindow::TZynWindow(TZynWindowManager *Owner) : TZynElement(Owner)
@@ -88,35 +89,51 @@ TZynStep *TZynWindow::FindDetourOwner(const QString &Name) const
 
 void TZynWindow::ReorderSteps(const QStringList &Names)
 {
-    int position = 0;
-    int depth = 0;
+    // The steps' positions by name (any case); of two steps of one name the
+    // first is the one a name finds.
+    QHash<QString, int> byName;
+    byName.reserve(qsizetype(FSteps.size()));
+    for (int i = int(FSteps.size()) - 1; i >= 0; --i)
+        if (const QString &name = FSteps[std::size_t(i)]->Name(); !name.isEmpty())
+            byName.insert(name.toCaseFolded(), i);
+    const auto find = [&byName](const QString &Name) { return Name.isEmpty() ? -1 : byName.value(Name.toCaseFolded(), -1); };
+
+    // The new order: the steps the names reach, each followed by its
+    // detour's steps; then the others as they stood.
+    std::vector<int> order;
+    order.reserve(FSteps.size());
     // A step is placed once: a detour that leads back to itself, or two
     // detours that lead to each other, end there.
-    QSet<const TZynStep *> placed;
-    auto place = [&](auto &&self, TZynStep *step) -> void {
-        if (placed.contains(step))
+    std::vector<bool> placed(FSteps.size(), false);
+    int depth = 0;
+    auto place = [&](auto &&self, int index) -> void {
+        if (placed[std::size_t(index)])
             return;
-        placed.insert(step);
+        placed[std::size_t(index)] = true;
+        TZynStep *step = FSteps[std::size_t(index)].get();
         step->DetourDepth = depth;
-        const auto it = std::find_if(FSteps.begin(), FSteps.end(), [step](const auto &s) { return s.get() == step; });
-        MoveStep(int(it - FSteps.begin()), position);
-        ++position;
+        order.push_back(index);
         if (step->HasDetour()) {
             ++depth;
             const TZynDetour *detour = step->Detour();
-            for (int i = 0; i < detour->GetStepCount(); ++i) {
-                const int index = IndexOfStep(detour->GetStep(i)->Name);
-                if (index >= 0)
-                    self(self, GetStep(index));
-            }
+            for (int i = 0; i < detour->GetStepCount(); ++i)
+                if (const int next = find(detour->GetStep(i)->Name); next >= 0)
+                    self(self, next);
             --depth;
         }
     };
-    for (const QString &name : Names) {
-        const int index = IndexOfStep(name);
-        if (index >= 0)
-            place(place, GetStep(index));
-    }
+    for (const QString &name : Names)
+        if (const int index = find(name); index >= 0)
+            place(place, index);
+
+    std::vector<std::unique_ptr<TZynStep>> old = std::move(FSteps);
+    FSteps.clear();
+    FSteps.reserve(old.size());
+    for (const int index : order)
+        FSteps.push_back(std::move(old[std::size_t(index)]));
+    for (auto &step : old)
+        if (step)
+            FSteps.push_back(std::move(step));
 }
 
 void TZynWindow::LoadFromXML(const XmlNode &Element)

@@ -66,6 +66,7 @@ void TZynWindowManager::ReorderSteps()
     TZynController *controller = problem ? problem->Controller.get() : nullptr;
     if (!controller)
         return;
+    QStringList detourSteps;
     for (const auto &window : FWindows) {
         for (int i = 0; i < window->GetStepCount(); ++i) {
             TZynStep *step = window->GetStep(i);
@@ -73,9 +74,10 @@ void TZynWindowManager::ReorderSteps()
                 continue;
             const TZynDetour *detour = step->Detour();
             for (int d = 0; d < detour->GetStepCount(); ++d)
-                controller->DeleteDisplayActionFor(detour->GetStep(d)->Name);
+                detourSteps.append(detour->GetStep(d)->Name);
         }
     }
+    controller->DeleteDisplayActionsFor(detourSteps);
     QStringList names;
     controller->GetStepNames(names);
     for (const auto &window : FWindows)

@@ -1,6 +1,7 @@
 #include "objects/ZynConstraint.h"
 
 #include "answer/ZynConstraintException.h"
+#include "answer/ZynExprSymbolicVar.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynProblem.h"
 #include "platform/XmlDocument.h"
@@ -209,8 +210,33 @@ bool TZynConstraint::IsConditionTrue()
     try {
         return Condition.Evaluate().ToBool();
     } catch (const TarnwellError &e) {
-        throw TarnwellError(QStringLiteral("Constraint conditional error: ") + e.message());
+        const QString message = QStringLiteral("Constraint conditional error: ") + e.message();
+        if (ConditionCannotEvaluate())
+            throw TZynConstraintAuthorError(message);
+        throw TarnwellError(message);
     }
+}
+
+bool TZynConstraint::ConditionCannotEvaluate()
+{
+    const TZynExpr *tree;
+    try {
+        tree = Condition.Tree();
+    } catch (const TarnwellError &) {
+        return true; // a syntax error
+    }
+    // A free symbol in a condition has no value but its name.
+    const auto unknownName = [](auto &&self, const TZynExpr *Node) -> bool {
+        if (!Node)
+            return false;
+        if (Node->Is(TZynExprClass::SymbolicVar) && !static_cast<const TZynExprSymbolicVar *>(Node)->ValueHandler())
+            return true;
+        for (int i = 0; i < Node->GetChildCount(); ++i)
+            if (self(self, Node->GetChild(i)))
+                return true;
+        return false;
+    };
+    return unknownName(unknownName, tree);
 }
 
 bool TZynConstraint::IsRandom() const

@@ -67,6 +67,10 @@ public:
     // True for a blank condition, else the condition's value as a Boolean; an
     // evaluation error raises "Constraint conditional error: " + its message.
     bool IsConditionTrue();
+    // Whether the condition can never be evaluated, whatever is drawn: it
+    // does not parse, or it names what is no value (a free symbol). Its
+    // failure is then TZynConstraintAuthorError.
+    bool ConditionCannotEvaluate();
     // Anything but a single inclusion with no limit, relative prime or prime
     // rule draws at random.
     bool IsRandom() const;

@@ -480,6 +480,9 @@ std::unique_ptr<TZynConstraint> TZynVariable::MergeAllConstraints()
                 merged->Prime = true;
             if (!isBlank(c.RelPrime.Text()))
                 merged->RelPrime.SetText(c.RelPrime.Text());
+        } catch (const TZynConstraintAuthorError &e) {
+            throw TZynConstraintAuthorError(
+                QStringLiteral("Constraint(%1) error for variable %2 - %3").arg(int(i + 1)).arg(Name(), e.message()));
         } catch (const TarnwellError &e) {
             throw TZynConstraintException(
                 QStringLiteral("Constraint(%1) error for variable %2 - %3").arg(int(i + 1)).arg(Name(), e.message()));

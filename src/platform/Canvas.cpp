@@ -2,13 +2,119 @@
 #include "platform/FontMetrics.h"
 #include "platform/LineRaster.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QImage>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <unordered_map>
+#include <vector>
 
 namespace {
+
+// Fonts and shaped texts for drawing, kept across paints. Making a Qt font,
+// finding its faces and shaping a text cost many times what drawing the
+// glyphs does, and a formula or a page draws the same few runs in the same
+// few styles on every paint. A run is found by its font and its text, so an
+// edited text is simply a new run; both tables are bounded.
+struct ShapedRun {
+    QList<QGlyphRun> Glyphs;
+    // From the top of the text cell to the top of the layout's line.
+    qreal Shift = 0;
+    int Width = 0;
+};
+
+// A cheap hash of a short text (FNV-1a over its UTF-16 units): the runs of
+// a paint are a few characters long.
+struct TextHash {
+    size_t operator()(const QString &Text) const noexcept
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (const QChar c : Text)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        return size_t(h);
+    }
+};
+
+struct FontRuns {
+    // What finds the font: the face, the pixel size and the style bits.
+    QString Name;
+    int Pixels = 0;
+    unsigned Style = 0;
+    QFont Qt;
+    int Ascent = 0;
+    int Descent = 0;
+    std::unordered_map<QString, ShapedRun, TextHash> Runs;
+};
+
+constexpr size_t kMaxFonts = 64;
+constexpr size_t kMaxRunsPerFont = 4096;
+
+// The fonts of this thread. Qt's fonts must go before the application that
+// made them: the application's end empties the table.
+std::vector<std::unique_ptr<FontRuns>> &fontTable()
+{
+    thread_local std::vector<std::unique_ptr<FontRuns>> fonts;
+    static bool registered = false;
+    if (!registered && QCoreApplication::instance()) {
+        registered = true;
+        qAddPostRoutine([] { fontTable().clear(); });
+    }
+    return fonts;
+}
+
+FontRuns &fontRuns(const Font &F)
+{
+    std::vector<std::unique_ptr<FontRuns>> &fonts = fontTable();
+    const int pixels = F.PixelHeight();
+    const unsigned style = F.Style & (fsBold | fsItalic | fsUnderline | fsStrikeOut);
+    for (const auto &f : fonts)
+        if (f->Pixels == pixels && f->Style == style && f->Name == F.Name)
+            return *f;
+    if (fonts.size() >= kMaxFonts)
+        fonts.clear();
+    auto runs = std::make_unique<FontRuns>();
+    runs->Name = F.Name;
+    runs->Pixels = pixels;
+    runs->Style = style;
+    runs->Qt = toQFont(F);
+    const QFontMetrics qm(runs->Qt);
+    runs->Ascent = qm.ascent();
+    runs->Descent = qm.descent();
+    fonts.push_back(std::move(runs));
+    return *fonts.back();
+}
+
+const ShapedRun &shapedRun(FontRuns &F, const QString &Text)
+{
+    auto it = F.Runs.find(Text);
+    if (it != F.Runs.end())
+        return it->second;
+    if (F.Runs.size() >= kMaxRunsPerFont)
+        F.Runs.clear();
+    ShapedRun run;
+    run.Width = QFontMetrics(F.Qt).horizontalAdvance(Text);
+    QTextLayout layout(Text, F.Qt);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (line.isValid()) {
+        line.setPosition(QPointF(0, 0));
+        run.Glyphs = layout.glyphRuns();
+        // The glyphs stand on the line's baseline, which the cell puts at the
+        // font's ascent.
+        run.Shift = F.Ascent - line.ascent();
+    }
+    return F.Runs.emplace(Text, std::move(run)).first->second;
+}
 
 constexpr int kMaxRasterLine = 1 << 15;
 
@@ -31,6 +137,74 @@ Qt::PenStyle qtPenStyle(PenStyle style)
 double angleOf(double cx, double cy, int x, int y)
 {
     return std::atan2(cy - y, x - cx) * 180.0 / std::numbers::pi;
+}
+
+// An arc as GDI gives it (a box, radials from its centre through the start
+// and end points, counter-clockwise) drawn by Qt with the painter's pen, the
+// box's top-left corner at At.
+void drawArc(QPainter &Painter, QPoint At, int left, int top, int right, int bottom, int startX, int startY, int endX,
+             int endY)
+{
+    const double cx = (left + right) / 2.0;
+    const double cy = (top + bottom) / 2.0;
+    const double start = angleOf(cx, cy, startX, startY);
+    double span = angleOf(cx, cy, endX, endY) - start;
+    while (span <= 0)
+        span += 360.0;
+    Painter.drawArc(QRect(At.x(), At.y(), right - left - 1, bottom - top - 1), int(std::nearbyint(start * 16)),
+                    int(std::nearbyint(span * 16)));
+}
+
+// The pixels of an arc in a box at (0, 0), as Qt's aliased rasteriser sets
+// them, by the box's size, the radials' points in the box and the pen.
+struct ArcKey {
+    int Width, Height, StartX, StartY, EndX, EndY, PenWidth, PenStyle;
+    bool operator==(const ArcKey &) const = default;
+};
+
+struct ArcHash {
+    size_t operator()(const ArcKey &K) const noexcept
+    {
+        uint64_t h = 1469598103934665603ull;
+        for (const int v : {K.Width, K.Height, K.StartX, K.StartY, K.EndX, K.EndY, K.PenWidth, K.PenStyle})
+            h = (h ^ uint32_t(v)) * 1099511628211ull;
+        return size_t(h);
+    }
+};
+
+constexpr int kMaxCachedArc = 512;
+constexpr size_t kMaxArcs = 256;
+
+const QList<QPoint> &arcPixels(const ArcKey &Key, const QPen &Pen)
+{
+    thread_local std::unordered_map<ArcKey, QList<QPoint>, ArcHash> arcs;
+    const auto it = arcs.find(Key);
+    if (it != arcs.end())
+        return it->second;
+    if (arcs.size() >= kMaxArcs)
+        arcs.clear();
+    // A margin for wide pens, which reach outside the box.
+    const int margin = Key.PenWidth + 2;
+    QImage image(Key.Width + 2 * margin, Key.Height + 2 * margin, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        QPen pen = Pen;
+        pen.setColor(Qt::black);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        drawArc(painter, QPoint(margin, margin), 0, 0, Key.Width, Key.Height, Key.StartX, Key.StartY, Key.EndX,
+                Key.EndY);
+    }
+    QList<QPoint> pixels;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0)
+                pixels.append(QPoint(x - margin, y - margin));
+    }
+    return arcs.emplace(Key, std::move(pixels)).first->second;
 }
 
 } // namespace
@@ -75,14 +249,25 @@ void Canvas::line(QPoint from, QPoint to)
     const QPoint b = to + FOrigin;
     // Very long lines (far outside any device) go to Qt, which clips them.
     const bool shortLine = std::abs(b.x() - a.x()) <= kMaxRasterLine && std::abs(b.y() - a.y()) <= kMaxRasterLine;
-    if (shortLine && FPen.Width <= 1 && (FPen.Style == PenStyle::Solid || FPen.Style == PenStyle::InsideFrame)) {
+    const bool thinSolid = FPen.Width <= 1 && (FPen.Style == PenStyle::Solid || FPen.Style == PenStyle::InsideFrame);
+    // A horizontal or a vertical line is a one-pixel rectangle: the pixels
+    // the raster below would set, filled at once.
+    if (shortLine && thinSolid && (a.x() == b.x() || a.y() == b.y()) && FPainter.transform().type() <= QTransform::TxTranslate) {
+        const QRect pixels = a.y() == b.y() ? QRect(QPoint(std::min(a.x(), b.x() + 1), a.y()),
+                                                    QPoint(std::max(a.x(), b.x() - 1), a.y()))
+                                            : QRect(QPoint(a.x(), std::min(a.y(), b.y() + 1)),
+                                                    QPoint(a.x(), std::max(a.y(), b.y() - 1)));
+        FPainter.fillRect(pixels, color);
+        return;
+    }
+    if (shortLine && thinSolid) {
         QList<QPoint> pixels;
         pixels.reserve(std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
         RasterizeLine(a.x(), a.y(), b.x(), b.y(), false, [&](int x, int y) { pixels.append(QPoint(x, y)); });
-        FPainter.save();
+        const QPen pen = FPainter.pen();
         FPainter.setPen(QPen(color, 1));
         FPainter.drawPoints(pixels.constData(), int(pixels.size()));
-        FPainter.restore();
+        FPainter.setPen(pen);
         return;
     }
     FPainter.save();
@@ -193,37 +378,63 @@ void Canvas::Arc(int left, int top, int right, int bottom, int startX, int start
 {
     if (!penVisible() || right - left < 1 || bottom - top < 1)
         return;
-    const double cx = (left + right) / 2.0;
-    const double cy = (top + bottom) / 2.0;
-    const double start = angleOf(cx, cy, startX, startY);
-    double span = angleOf(cx, cy, endX, endY) - start;
-    while (span <= 0)
-        span += 360.0;
+    const QRect box(left + FOrigin.x(), top + FOrigin.y(), right - left - 1, bottom - top - 1);
+    const QPen pen(toQColor(FPen.Color), FPen.Width <= 1 ? 0 : FPen.Width, qtPenStyle(FPen.Style));
+    // Without antialiasing and under a plain translation an arc's pixels
+    // depend only on its box's size, its radials and the pen: the pixels Qt
+    // sets for them are found once and drawn as one point set after that.
+    if (!FPainter.testRenderHint(QPainter::Antialiasing) && FPainter.transform().type() <= QTransform::TxTranslate
+        && box.width() <= kMaxCachedArc && box.height() <= kMaxCachedArc) {
+        const ArcKey key{right - left, bottom - top, startX - left, startY - top, endX - left, endY - top,
+                         pen.width(), int(FPen.Style)};
+        const QList<QPoint> &pixels = arcPixels(key, pen);
+        QList<QPoint> placed(pixels.size());
+        for (qsizetype i = 0; i < pixels.size(); ++i)
+            placed[i] = pixels[i] + box.topLeft();
+        const QPen old = FPainter.pen();
+        FPainter.setPen(QPen(pen.color(), 1));
+        FPainter.drawPoints(placed.constData(), int(placed.size()));
+        FPainter.setPen(old);
+        return;
+    }
     FPainter.save();
     FPainter.setBrush(Qt::NoBrush);
-    FPainter.setPen(QPen(toQColor(FPen.Color), FPen.Width <= 1 ? 0 : FPen.Width, qtPenStyle(FPen.Style)));
-    FPainter.drawArc(QRect(left + FOrigin.x(), top + FOrigin.y(), right - left - 1, bottom - top - 1),
-                      int(std::nearbyint(start * 16)), int(std::nearbyint(span * 16)));
+    FPainter.setPen(pen);
+    drawArc(FPainter, box.topLeft(), left, top, right, bottom, startX, startY, endX, endY);
     FPainter.restore();
 }
 
 void Canvas::drawText(int x, int y, const QString &shown)
 {
-    const QFont qfont = toQFont(FFont);
-    const QFontMetrics qm(qfont);
-    const int width = qm.horizontalAdvance(shown);
+    FontRuns &font = fontRuns(FFont);
+    const ShapedRun &run = shapedRun(font, shown);
     const QPoint at = QPoint(x, y) + FOrigin;
-    FPainter.save();
     if (FBrush.Style == BrushStyle::Solid && toQColor(FBrush.Color).isValid())
-        FPainter.fillRect(QRect(at.x(), at.y(), width, qm.ascent() + qm.descent()), toQColor(FBrush.Color));
+        FPainter.fillRect(QRect(at.x(), at.y(), run.Width, font.Ascent + font.Descent), toQColor(FBrush.Color));
     QColor color = toQColor(FFont.Color);
     if (!color.isValid())
         color = Qt::black;
-    FPainter.setFont(qfont);
-    FPainter.setPen(color);
-    FPainter.drawText(QPoint(at.x(), at.y() + qm.ascent()), shown);
-    FPainter.restore();
-    FPenPos = QPoint(x + width, y);
+    // The painter's pen is put back as it was; most texts of a paint are
+    // drawn in the colour the last one left.
+    const QPen pen = FPainter.pen();
+    const bool recolour = pen.color() != color || pen.style() != Qt::SolidLine;
+    if (recolour)
+        FPainter.setPen(color);
+    if (FFont.Style & (fsUnderline | fsStrikeOut)) {
+        // One line under or through the whole text, whichever faces its
+        // characters come from: Qt draws that for a text, not for runs.
+        const QFont saved = FPainter.font();
+        FPainter.setFont(font.Qt);
+        FPainter.drawText(QPoint(at.x(), at.y() + font.Ascent), shown);
+        FPainter.setFont(saved);
+    } else {
+        const QPointF origin(at.x(), at.y() + run.Shift);
+        for (const QGlyphRun &glyphs : run.Glyphs)
+            FPainter.drawGlyphRun(origin, glyphs);
+    }
+    if (recolour)
+        FPainter.setPen(pen);
+    FPenPos = QPoint(x + run.Width, y);
 }
 
 void Canvas::TextOut(int x, int y, const QString &text)

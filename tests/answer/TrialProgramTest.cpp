@@ -1,7 +1,9 @@
 // The compiled trial programs: what they cover, that their values are the
-// nodes' values, and that they give up wherever the nodes would raise or
-// leave real numbers.
+// nodes' values, that their faults are the nodes' errors in a random trial,
+// and that they give up wherever else the nodes would raise or leave real
+// numbers.
 #include "answer/ZynEvaluator.h"
+#include "answer/ZynTrialContext.h"
 #include "answer/ZynTrialProgram.h"
 #include "answer/ZynValueCompare.h"
 #include "utils/RandomSource.h"
@@ -28,15 +30,17 @@ struct Compiled {
 
 } // namespace
 
-TEST(TrialProgram, CoversPlainArithmeticOnly)
+TEST(TrialProgram, CoversRealArithmeticAndTheCommonFunctions)
 {
     const char *const covered[] = {
         "x^2-1", "(x-1)(x+1)", "-x/3+2.5", "y=2x+1", "x^-2", "2^x", "REDUCE(x/4)", "&pi;*x", "(x+y)^3",
+        "sqrt(x)", "sin(x)", "cos x^2", "tan(2x)", "exp(-x^2/2)", "ln(x)+ln(y)", "|x-3|/2",
     };
     for (const char *text : covered)
         EXPECT_TRUE(Compiled(text).Ok) << text;
     const char *const refused[] = {
-        "sqrt(x)", "sin(x)", "[x,1]", "(x,1)", "x>1", "@MNUM{1;2;3}*x", "\"a\"", "true", "MOD(x,2)",
+        "[x,1]", "(x,1)", "x>1", "@MNUM{1;2;3}*x", "\"a\"", "true", "MOD(x,2)", "floor(x)", "arcsin(x)",
+        "log(x)", "sinh(x)",
     };
     for (const char *text : refused)
         EXPECT_FALSE(Compiled(text).Ok) << text;
@@ -46,7 +50,9 @@ TEST(TrialProgram, ValuesAreTheNodesValues)
 {
     const char *const texts[] = {
         "x^2-1", "(x-1)(x+1)", "-x/3+2.5", "y=2x+1", "x^-2", "2^x", "(x+y)^3", "x^y", "1/(x+y)", "x^0.5",
-        "0^x", "x^3-6x^2+11x-6", "-(x-y)/(x*y)",
+        "0^x", "x^3-6x^2+11x-6", "-(x-y)/(x*y)", "sin(2x)-2sin(x)cos(x)", "tan(x)cos(x)", "sqrt(x^2+1)",
+        "exp(-x^2/2)/sqrt(2 pi)", "ln(x)+ln(y)", "ln(x*y)", "e^(2x)", "|x-y|", "sqrt(x)", "ln(x-y)", "x^(1/3)",
+        "sin^2(x)+cos^2(x)", "tan(1000x)", "exp(400x)",
     };
     TMersenneRandomSource random(99);
     for (const char *text : texts) {
@@ -60,22 +66,62 @@ TEST(TrialProgram, ValuesAreTheNodesValues)
             bool nodesFailed = false;
             Variant slow;
             try {
+                const TZynTrialContext trial(true);
                 slow = c.Tree->Evaluate();
             } catch (const TarnwellError &) {
                 nodesFailed = true;
             }
-            if (!c.Program.Run(c.Evaluator.Symbols(), fast))
+            const TZynTrialRun run = c.Program.Run(c.Evaluator.Symbols(), fast);
+            if (run == TZynTrialRun::GiveUp)
                 continue; // the nodes decide
             ++ran;
+            // Where the program finds a fault, the nodes raise.
+            ASSERT_EQ(run == TZynTrialRun::Fault, nodesFailed) << text;
+            if (nodesFailed)
+                continue;
             // Where the program gives a value, the nodes give the same one.
-            ASSERT_FALSE(nodesFailed) << text;
             ASSERT_TRUE(ZynValuesMatch(Variant(fast), slow)) << text << ": " << fast << " / " << qPrintable(slow.ToString());
         }
         EXPECT_GT(ran, 0) << text;
     }
 }
 
-TEST(TrialProgram, GivesUpWhereTheNodesWouldRaise)
+TEST(TrialProgram, FunctionsGiveTheNodesValuesToTheBit)
+{
+    const char *const texts[] = {"sin(x)", "cos(x)", "tan(x)", "exp(x)", "sqrt(x)", "ln(x)", "|x|",
+                                 "sin(x)+cos(y)", "tan(x*y)", "exp(x-y)", "sqrt(x+y)", "ln(x/y)", "|x-y|"};
+    TMersenneRandomSource random(3);
+    for (const char *text : texts) {
+        Compiled c(text);
+        ASSERT_TRUE(c.Ok) << text;
+        c.Evaluator.Random = &random;
+        for (int trial = 0; trial < 300; ++trial) {
+            c.Evaluator.SetTrialValues();
+            for (TZynEvalSymVar &s : const_cast<std::vector<TZynEvalSymVar> &>(c.Evaluator.Symbols()))
+                s.Value *= 1 + trial; // from about 1 to several hundred, both signs
+            double fast = 0;
+            const TZynTrialRun run = c.Program.Run(c.Evaluator.Symbols(), fast);
+            Variant slow;
+            bool nodesFailed = false;
+            try {
+                const TZynTrialContext inTrial(true);
+                slow = c.Tree->Evaluate();
+            } catch (const TarnwellError &) {
+                nodesFailed = true;
+            }
+            if (run == TZynTrialRun::GiveUp)
+                continue;
+            ASSERT_EQ(run == TZynTrialRun::Fault, nodesFailed) << text;
+            if (nodesFailed)
+                continue;
+            ASSERT_EQ(slow.type(), Variant::Type::Double) << text;
+            const double nodes = slow.doubleValue();
+            ASSERT_EQ(std::memcmp(&fast, &nodes, sizeof fast), 0) << text << ": " << fast << " / " << nodes;
+        }
+    }
+}
+
+TEST(TrialProgram, FaultsWhereTheTrialFailsAndGivesUpWhereOnlyTheNodesCanTell)
 {
     TZynEvaluator e(nullptr);
     e.RegisterSymbol(QStringLiteral("x"));
@@ -89,13 +135,29 @@ TEST(TrialProgram, GivesUpWhereTheNodesWouldRaise)
         return p.Run(e.Symbols(), Result);
     };
     double r = 0;
-    EXPECT_FALSE(run("1/(x-x)", 1.5, r));   // division by zero
-    EXPECT_FALSE(run("x^0.5", -1.5, r));    // a complex value
-    EXPECT_FALSE(run("0^(x-2)", 1.5, r));   // zero to a negative power
-    EXPECT_FALSE(run("x^1000", 1e10, r));   // overflow
-    EXPECT_TRUE(run("x^0.5", 2.25, r));
+    const struct {
+        const char *text;
+        double x;
+        TZynTrialRun expected;
+    } cases[] = {
+        {"1/(x-x)", 1.5, TZynTrialRun::Fault},     // division by zero
+        {"x^0.5", -1.5, TZynTrialRun::Fault},      // the symbols left the real numbers
+        {"sqrt(x)", -1.5, TZynTrialRun::Fault},
+        {"ln(x-2)", 1.5, TZynTrialRun::Fault},
+        {"x+sqrt(-1)", 1.5, TZynTrialRun::GiveUp}, // a complex number the answer wrote
+        {"x+(-8)^(1/3)", 1.5, TZynTrialRun::GiveUp},
+        {"0^(x-2)", 1.5, TZynTrialRun::GiveUp},    // zero to a negative power
+        {"x^1000", 1e10, TZynTrialRun::GiveUp},    // overflow
+        {"exp(x)", 1000, TZynTrialRun::GiveUp},
+        {"ln(x-x)", 1.5, TZynTrialRun::GiveUp},
+        {"x^0.5", 2.25, TZynTrialRun::Value},
+        {"x^-2", -2, TZynTrialRun::Value},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(run(c.text, c.x, r), c.expected) << c.text;
+    EXPECT_EQ(run("x^0.5", 2.25, r), TZynTrialRun::Value);
     EXPECT_DOUBLE_EQ(r, 1.5);
-    EXPECT_TRUE(run("x^-2", -2, r));
+    EXPECT_EQ(run("x^-2", -2, r), TZynTrialRun::Value);
     EXPECT_DOUBLE_EQ(r, 0.25);
 }
 
@@ -112,7 +174,7 @@ TEST(TrialProgram, OperandsInTheInstructionKeepValuesAndLimits)
         for (int trial = 0; trial < 50; ++trial) {
             c.Evaluator.SetTrialValues();
             double fast = 0;
-            if (!c.Program.Run(c.Evaluator.Symbols(), fast))
+            if (c.Program.Run(c.Evaluator.Symbols(), fast) != TZynTrialRun::Value)
                 continue;
             ASSERT_TRUE(ZynValuesMatch(Variant(fast), c.Tree->Evaluate())) << text;
         }
@@ -149,8 +211,8 @@ TEST(TrialProgram, WholeExponentsGiveTheGeneralPowersValues)
             whole.Evaluator.SetTrialValues();
             std::vector<TZynEvalSymVar> symbols = whole.Evaluator.Symbols();
             double a = 0, b = 0;
-            const bool ranA = whole.Program.Run(symbols, a);
-            const bool ranB = general.Program.Run(symbols, b);
+            const bool ranA = whole.Program.Run(symbols, a) == TZynTrialRun::Value;
+            const bool ranB = general.Program.Run(symbols, b) == TZynTrialRun::Value;
             ASSERT_EQ(ranA, ranB) << pair[0];
             if (ranA)
                 ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << pair[0] << ": " << a << " / " << b;

@@ -410,6 +410,35 @@ TEST(VariableDraw, CircularReferencesNameTheVariableReachedTwice)
     EXPECT_TRUE(s.p.Log().at(0).contains(QLatin1String("Error in variable <a>: ")));
 }
 
+TEST(VariableDraw, ConditionsThatCanNeverBeEvaluatedAreReportedOnceAndNotDrawnAgain)
+{
+    // A free symbol where a variable reference was meant, and a condition
+    // that does not parse: no redraw can help, so the first round reports
+    // them and the other variables keep what they drew.
+    const char *const conditions[] = {"P1 &lt;&gt; 0", "~a +* 2"};
+    for (const char *cond : conditions) {
+        SeededProblem s(varXml("a", "int", limits("3", "7")) +
+                        varXml("b", "int", "<cond>" + QByteArray(cond) + "</cond>" + limits("1", "9")) +
+                        varXml("c", "int", limits("~a", "~a")));
+        s.p.ObjectManager->EvaluateVariables();
+        EXPECT_EQ(s.p.RecalcTries, 1) << cond;
+        ASSERT_EQ(s.p.Log().size(), 1) << cond;
+        EXPECT_TRUE(s.p.Log().at(0).contains(QLatin1String("Error in variable <b>: Constraint(1) error for variable b - "
+                                                            "Constraint conditional error: ")))
+            << s.p.Log().at(0).toStdString();
+        const QString a = var(s.p, "a").GetValue().ToString();
+        EXPECT_EQ(var(s.p, "c").GetValue().ToString(), a) << cond;
+        EXPECT_THROW(var(s.p, "b").GetValue(), TarnwellError) << cond;
+    }
+
+    // A condition that fails for the values drawn is drawn again, round
+    // after round, as before.
+    SeededProblem t(varXml("a", "int", limits("0", "0")) +
+                    varXml("b", "int", "<cond>1/~a &gt; 0</cond>" + limits("1", "9")));
+    t.p.ObjectManager->EvaluateVariables();
+    EXPECT_EQ(t.p.RecalcTries, TZynObjectManager::MaxEvaluationRounds);
+}
+
 TEST(VariableDraw, VeryLongChainsOfReferencesAreCutOff)
 {
     // v0 needs v1, which needs v2, ...: 150 links draw, 1000 end in an error.

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -204,4 +205,108 @@ TEST(Canvas, TextWidthUsesTheGivenMetrics)
     c.SetFont(Font(QStringLiteral("Arial"), 20));
     EXPECT_EQ(c.TextWidth(QStringLiteral("abc")), 30);
     EXPECT_EQ(c.TextExtent(QStringLiteral("ab")), QSize(20, 25));
+}
+
+// The canvas keeps fonts and shaped texts between paints and fills straight
+// lines at once: what it draws must stay what Qt draws for the text at the
+// cell's baseline and what a walk over the line's pixels sets, in every
+// direction, at any origin, in styles and sizes, and again from the cache.
+TEST(Canvas, CachedTextAndStraightLinesDrawTheSamePixelsAsDirectDrawing)
+{
+    const Font fonts[] = {Font(QStringLiteral("Times New Roman"), 12), Font(QStringLiteral("Arial"), 20, fsBold | fsItalic),
+                          Font(QStringLiteral("Courier New"), 9, fsUnderline),
+                          Font(QStringLiteral("Lucida Sans Unicode"), 14, fsStrikeOut)};
+    const QString texts[] = {QStringLiteral("x+1"), QStringLiteral("sin\u03b8 = \u221a2/2"), QStringLiteral("Wg"),
+                             QString()};
+    for (const Font &f : fonts) {
+        for (const QString &text : texts) {
+            for (int pass = 0; pass < 2; ++pass) {
+                Surface drawn(160, 50), expected(160, 50);
+                {
+                    QPainter painter(&drawn.image);
+                    Canvas canvas(painter);
+                    canvas.SetFont(f);
+                    canvas.SetBrushStyle(BrushStyle::Clear);
+                    canvas.SetOrigin(QPoint(3, 2));
+                    canvas.TextOutW(4, 5, text);
+                    EXPECT_EQ(canvas.PenPos(), QPoint(4 + QFontMetrics(toQFont(f)).horizontalAdvance(text), 5));
+                }
+                {
+                    QPainter painter(&expected.image);
+                    const QFont qf = toQFont(f);
+                    painter.setFont(qf);
+                    painter.setPen(Qt::black);
+                    painter.drawText(QPoint(7, 7 + QFontMetrics(qf).ascent()), text);
+                }
+                EXPECT_EQ(drawn.image, expected.image) << text.toStdString() << " in " << f.Name.toStdString();
+            }
+        }
+    }
+
+    const QPoint ends[] = {{20, 5}, {2, 5}, {10, 17}, {10, 1}, {10, 5}};
+    for (const QPoint &end : ends) {
+        Surface drawn(30, 30), expected(30, 30);
+        {
+            QPainter painter(&drawn.image);
+            Canvas canvas(painter);
+            canvas.SetPen(Pen{clRed});
+            canvas.SetOrigin(QPoint(4, 6));
+            canvas.MoveTo(10, 5);
+            canvas.LineTo(end.x(), end.y());
+        }
+        {
+            QPainter painter(&expected.image);
+            painter.setPen(QPen(Qt::red, 1));
+            const QPoint a(14, 11), b = end + QPoint(4, 6);
+            const QPoint step((b.x() > a.x()) - (b.x() < a.x()), (b.y() > a.y()) - (b.y() < a.y()));
+            for (QPoint p = a; p != b; p += step)
+                painter.drawPoint(p);
+        }
+        EXPECT_EQ(drawn.image, expected.image) << end.x() << "," << end.y();
+    }
+}
+
+// Arcs are drawn from the pixels Qt set for the same box, radials and pen
+// the first time: the same pixels at any place and in any colour.
+TEST(Canvas, CachedArcsDrawTheSamePixelsAsQt)
+{
+    struct Arc {
+        QRect box; // left, top, right, bottom as GDI gives them
+        QPoint start, end;
+        int width;
+    };
+    const Arc arcs[] = {{QRect(QPoint(2, 3), QPoint(22, 43)), {12, 3}, {2, 23}, 1},
+                        {QRect(QPoint(2, 3), QPoint(22, 43)), {2, 23}, {12, 3}, 1},
+                        {QRect(QPoint(0, 0), QPoint(9, 9)), {9, 4}, {9, 5}, 1},
+                        {QRect(QPoint(4, 4), QPoint(30, 16)), {30, 10}, {4, 10}, 3}};
+    for (const Arc &arc : arcs) {
+        for (const QPoint origin : {QPoint(0, 0), QPoint(5, 7)}) {
+            for (int pass = 0; pass < 2; ++pass) {
+                Surface drawn(50, 60), expected(50, 60);
+                {
+                    QPainter painter(&drawn.image);
+                    Canvas canvas(painter);
+                    canvas.SetPen(Pen{clBlue, arc.width});
+                    canvas.SetOrigin(origin);
+                    canvas.Arc(arc.box.left(), arc.box.top(), arc.box.right(), arc.box.bottom(), arc.start.x(),
+                               arc.start.y(), arc.end.x(), arc.end.y());
+                }
+                {
+                    QPainter painter(&expected.image);
+                    painter.setRenderHint(QPainter::Antialiasing, false);
+                    painter.setPen(QPen(Qt::blue, arc.width <= 1 ? 0 : arc.width));
+                    const double cx = (arc.box.left() + arc.box.right()) / 2.0;
+                    const double cy = (arc.box.top() + arc.box.bottom()) / 2.0;
+                    const auto angle = [&](QPoint p) { return std::atan2(cy - p.y(), p.x() - cx) * 180 / M_PI; };
+                    double span = angle(arc.end) - angle(arc.start);
+                    while (span <= 0)
+                        span += 360;
+                    painter.drawArc(QRect(arc.box.left() + origin.x(), arc.box.top() + origin.y(),
+                                          arc.box.right() - arc.box.left() - 1, arc.box.bottom() - arc.box.top() - 1),
+                                    int(std::nearbyint(angle(arc.start) * 16)), int(std::nearbyint(span * 16)));
+                }
+                EXPECT_EQ(drawn.image, expected.image) << arc.box.left() << "," << arc.box.top() << " pass " << pass;
+            }
+        }
+    }
 }
