@@ -1,6 +1,7 @@
 #include "graphobjects/KivBarChart.h"
 
 #include "graphframe/GraphDrawing.h"
+#include "graphobjects/ChartDrawing.h"
 #include "platform/FontMetrics.h"
 
 #include <algorithm>
@@ -12,16 +13,6 @@ namespace {
 QString letter(int k)
 {
     return QString(QChar(char16_t(u'A' + k - 1)));
-}
-
-void frameRect(Bitmap32 &Bitmap, int Left, int Top, int Right, int Bottom, TColor32 Color)
-{
-    if (Right <= Left || Bottom <= Top)
-        return;
-    Bitmap.LineTS(Left, Top, Right - 1, Top, Color, true);
-    Bitmap.LineTS(Left, Bottom - 1, Right - 1, Bottom - 1, Color, true);
-    Bitmap.LineTS(Left, Top, Left, Bottom - 1, Color, true);
-    Bitmap.LineTS(Right - 1, Top, Right - 1, Bottom - 1, Color, true);
 }
 
 } // namespace
@@ -88,7 +79,7 @@ void TKivBar::Draw(Bitmap32 &Bitmap, bool, TColor32)
     r.Bottom += 1;
     BoxRect = r;
     Bitmap.FillRectTS(r.Left, r.Top, r.Right, r.Bottom, Color32(FColor));
-    frameRect(Bitmap, r.Left, r.Top, r.Right, r.Bottom, Color32(FOutlineColor));
+    FrameRectS(Bitmap, r.Left, r.Top, r.Right, r.Bottom, Color32(FOutlineColor));
     const TColor32 axis = Color32(category.Color());
     if (chart->Orientation() == barVertical)
         Bitmap.LineTS(r.Left, r.Bottom - 1, r.Right, r.Bottom - 1, axis, false);
@@ -154,7 +145,7 @@ void TKivBarLegend::Draw(Bitmap32 &Bitmap)
     const int top = FChart.height() - Height;
     BoxRect = TRect{p.Left, top, p.Right, FChart.height()};
     Bitmap.FillRect(p.Left, top, p.Right, FChart.height(), Color32(FChart.PlotColor()));
-    frameRect(Bitmap, p.Left, top, p.Right, FChart.height(), Color32(FChart.GetValueAxis().Color()));
+    FrameRectS(Bitmap, p.Left, top, p.Right, FChart.height(), Color32(FChart.GetValueAxis().Color()));
     Bitmap.SetFont(FLabelFont);
     const TColor32 textColor = Color32(FLabelFont.Color);
     const int x = p.Left + FLabelSpacing + 2;
@@ -169,8 +160,7 @@ void TKivBarLegend::Draw(Bitmap32 &Bitmap)
             TRect r{x, row, x + SwatchSize, row + MaxLabelHeight};
             DrawTextAA(Bitmap, letter(j + 1) + QLatin1Char(':'), 2, 0, r, textColor);
         } else {
-            Bitmap.FillRect(x, row + 2, x + SwatchSize, row + 2 + SwatchSize, Color32(bar->Color()));
-            frameRect(Bitmap, x, row + 2, x + SwatchSize, row + 2 + SwatchSize, Color32(bar->OutlineColor()));
+            DrawSwatch(Bitmap, x, row + 2, SwatchSize, Color32(bar->Color()), Color32(bar->OutlineColor()));
         }
         TRect r{x + SwatchSize + 5, row, x + SwatchSize + 5 + std::max(MaxLabelWidth, 0), row + MaxLabelHeight};
         DrawTextAA(Bitmap, bar->Text(), 2, 0, r, textColor);

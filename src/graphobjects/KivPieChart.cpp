@@ -2,6 +2,7 @@
 
 #include "graphframe/AntialiasedDrawing.h"
 #include "graphframe/GraphDrawing.h"
+#include "graphobjects/ChartDrawing.h"
 #include "platform/FontMetrics.h"
 #include "utils/KivMath.h"
 #include "utils/KivStrUtils.h"
@@ -163,11 +164,7 @@ void TKivPieLegend::Draw(Bitmap32 &Bitmap)
     }
     BoxRect = TRect{x, y, x + Width, y + Height};
     Bitmap.FillRect(x, y, x + Width, y + Height, Color32(FChart.PlotColor()));
-    const TColor32 frame = Color32(FChart.AxisX().Color());
-    Bitmap.LineTS(x, y, x + Width - 1, y, frame, true);
-    Bitmap.LineTS(x, y + Height - 1, x + Width - 1, y + Height - 1, frame, true);
-    Bitmap.LineTS(x, y, x, y + Height - 1, frame, true);
-    Bitmap.LineTS(x + Width - 1, y, x + Width - 1, y + Height - 1, frame, true);
+    FrameRectS(Bitmap, x, y, x + Width, y + Height, Color32(FChart.AxisX().Color()));
     Bitmap.SetFont(FLabelFont);
     const int column = x + FLabelSpacing + 2;
     int row = y + FLabelSpacing;
@@ -176,12 +173,7 @@ void TKivPieLegend::Draw(Bitmap32 &Bitmap)
         if (!piece->Visible())
             continue;
         const int top = row + 2;
-        Bitmap.FillRect(column, top, column + SwatchSize, top + SwatchSize, Color32(piece->Color()));
-        const TColor32 line = Color32(piece->OutlineColor());
-        Bitmap.LineTS(column, top, column + SwatchSize - 1, top, line, true);
-        Bitmap.LineTS(column, top + SwatchSize - 1, column + SwatchSize - 1, top + SwatchSize - 1, line, true);
-        Bitmap.LineTS(column, top, column, top + SwatchSize - 1, line, true);
-        Bitmap.LineTS(column + SwatchSize - 1, top, column + SwatchSize - 1, top + SwatchSize - 1, line, true);
+        DrawSwatch(Bitmap, column, top, SwatchSize, Color32(piece->Color()), Color32(piece->OutlineColor()));
         TRect r{column + SwatchSize + 5, row, column + SwatchSize + 5 + MaxLabelWidth, row + MaxLabelHeight};
         DrawTextAA(Bitmap, GetLabelText(i), 2, 0, r, Color32(FLabelFont.Color));
         row += MaxLabelHeight + FLabelSpacing;

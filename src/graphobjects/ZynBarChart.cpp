@@ -5,6 +5,7 @@
 #include "answer/ZynExpression.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynProblem.h"
+#include "graphobjects/ChartText.h"
 #include "objects/ZynEqControls.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/XmlDocument.h"
@@ -20,14 +21,6 @@ const QStringList SymbolNames{QStringLiteral("None"),  QStringLiteral("Circle"),
 const QStringList VAlignNames{QStringLiteral("Top"), QStringLiteral("Bottom"), QStringLiteral("Middle")};
 const QStringList HAlignNames{QStringLiteral("Left"), QStringLiteral("Right"), QStringLiteral("Center")};
 
-int indexOf(const QStringList &Names, const QString &Text, int Default)
-{
-    for (int i = 0; i < Names.size(); ++i)
-        if (Names[i].compare(Text, Qt::CaseInsensitive) == 0)
-            return i;
-    return Default;
-}
-
 QString attr(const XmlNode &E, const char *Name)
 {
     return E.attribute(QLatin1String(Name));
@@ -37,17 +30,6 @@ void setFlag(XmlNode &E, const char *Name, bool Value)
 {
     if (Value)
         E.setAttribute(QLatin1String(Name), QStringLiteral("1"));
-}
-
-QString expand(TZynProblem *Problem, const QString &Text)
-{
-    if (!Problem)
-        return Text;
-    try {
-        return Problem->ExpandText(Text);
-    } catch (const std::exception &) {
-        return Text;
-    }
 }
 
 double evaluate(TZynProblem *Problem, const QString &Text)
@@ -88,7 +70,7 @@ void TZynBarPiece::AddToChart(TZynBarChart &Owner, TKivBarChart &Chart) const
     bar->SetBarValue(Owner.EvaluateSetting(Value, GetDescription()));
     bar->SetColor(Color);
     bar->SetOutlineColor(OutlineColor);
-    bar->SetText(expand(Owner.Problem(), Text));
+    bar->SetText(ExpandChartText(Owner.Problem(), Text));
     bar->SetHideFromLegend(HideFromLegend);
 }
 
@@ -102,14 +84,14 @@ QString TZynBarLabel::GetDescription() const
 void TZynBarLabel::LoadFromXML(const XmlNode &E)
 {
     Visible = !AttrToBool(attr(E, "hide"), false);
-    Symbol = indexOf(SymbolNames, attr(E, "symbols"), 0);
+    Symbol = AttrToIndex(attr(E, "symbols"), SymbolNames, 0);
     FillSymbol = AttrToBool(attr(E, "fillsymbol"), false);
     SymbolColor = AttrToColor(attr(E, "symbolcolor"), 0);
     SymbolBackground = AttrToColor(attr(E, "symbolbg"), 0xFFFFFF);
     Text = attr(E, "text");
     LabelColor = AttrToColor(attr(E, "labelcolor"), 0);
-    VAlign = indexOf(VAlignNames, attr(E, "valign"), 0);
-    HAlign = indexOf(HAlignNames, attr(E, "halign"), 0);
+    VAlign = AttrToIndex(attr(E, "valign"), VAlignNames, 0);
+    HAlign = AttrToIndex(attr(E, "halign"), HAlignNames, 0);
     Units = attr(E, "units").compare(QLatin1String("graph"), Qt::CaseInsensitive) == 0 ? 1 : 0;
     X = attr(E, "x");
     Y = attr(E, "y");
@@ -331,7 +313,7 @@ void TZynBarChart::UpdateControl(QWidget *, QWidget *Control, int &Shift)
     chart->SetZeroBar(ZeroBar);
     chart->Legend().SetVisible(ShowLegend);
     chart->SetGridColor(0xC0C0C0);
-    chart->SetTitle(expand(problem, Title));
+    chart->SetTitle(ExpandChartText(problem, Title));
     chart->SetBarSize(std::min(BarWidth, int(MaxBarWidth)));
     chart->SetBarGap(std::min(BarGap, int(MaxBarGap)) * 0.01);
     chart->SetBarAspect(std::min(BarHeight, int(MaxBarHeight)) * 0.01);
@@ -351,7 +333,7 @@ void TZynBarChart::UpdateControl(QWidget *, QWidget *Control, int &Shift)
     value.SetRange(min, max);
     value.SetTickSpacing(tick);
     value.SetLabelSpacing(LabelSpacing);
-    value.SetTitle(expand(problem, AxisTitle));
+    value.SetTitle(ExpandChartText(problem, AxisTitle));
     value.SetAltTitlePos(AxisTitleVertical);
     value.SetOrigin(aoMinimum);
     chart->SetTitlePosition(tpTop);

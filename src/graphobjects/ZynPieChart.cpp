@@ -4,6 +4,7 @@
 #include "answer/ZynExpression.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynProblem.h"
+#include "graphobjects/ChartText.h"
 #include "objects/ZynEqControls.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/XmlDocument.h"
@@ -18,25 +19,6 @@ const QStringList AlignNames{QStringLiteral("left"), QStringLiteral("right"), QS
 // decimal share, "decimal" the fraction, and "lableonly" the text alone.
 const QStringList FormatNames{QStringLiteral("percent"), QStringLiteral("fraction"), QStringLiteral("decimal"),
                               QStringLiteral("datavalues"), QStringLiteral("lableonly")};
-
-int indexOf(const QStringList &Names, const QString &Text, int Default)
-{
-    for (int i = 0; i < Names.size(); ++i)
-        if (Names[i].compare(Text, Qt::CaseInsensitive) == 0)
-            return i;
-    return Default;
-}
-
-QString expand(TZynProblem *Problem, const QString &Text)
-{
-    if (!Problem)
-        return Text;
-    try {
-        return Problem->ExpandText(Text);
-    } catch (const std::exception &) {
-        return Text;
-    }
-}
 
 } // namespace
 
@@ -63,7 +45,7 @@ void TZynPiePiece::AddToChart(TZynPieChart &Owner, TKivPieChart &Chart) const
     TKivPiePiece *piece = Chart.AddPiece();
     piece->SetColor(Color);
     piece->SetOutlineColor(Owner.OutlineColor);
-    piece->SetText(expand(problem, Desc));
+    piece->SetText(ExpandChartText(problem, Desc));
     try {
         TZynExpression expression = TZynExpression::CreateExpanded(problem);
         expression.SetText(Value);
@@ -107,7 +89,7 @@ void TZynPieChart::Clear()
 void TZynPieChart::LoadFromXML(const XmlNode &Element)
 {
     TZynNamedObject::LoadFromXML(Element);
-    Size = indexOf(SizeNames, Element.attribute(QStringLiteral("size")), 0);
+    Size = AttrToIndex(Element.attribute(QStringLiteral("size")), SizeNames, 0);
     Title = Element.attribute(QStringLiteral("title"));
     OutlineColor = AttrToColor(Element.attribute(QStringLiteral("outlinecolor")), 0);
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
@@ -117,9 +99,9 @@ void TZynPieChart::LoadFromXML(const XmlNode &Element)
         } else if (n.nameIs("legend")) {
             Legend.Visible = AttrToBool(n.attribute(QStringLiteral("visible")), true);
             Legend.LegendAlign =
-                TKivPieLegendAlign(indexOf(AlignNames, n.attribute(QStringLiteral("align")), int(lpRight)));
+                TKivPieLegendAlign(AttrToIndex(n.attribute(QStringLiteral("align")), AlignNames, int(lpRight)));
             Legend.LabelFormat =
-                TKivPieLegendLabelFormat(indexOf(FormatNames, n.attribute(QStringLiteral("labelformat")), 1));
+                TKivPieLegendLabelFormat(AttrToIndex(n.attribute(QStringLiteral("labelformat")), FormatNames, 1));
             Legend.LabelSpacing = AttrToInt(n.attribute(QStringLiteral("labelspacing")), Legend.LabelSpacing);
             Legend.LegendSpacing = AttrToInt(n.attribute(QStringLiteral("spacing")), Legend.LegendSpacing);
             Legend.ValueFormat = n.attribute(QStringLiteral("valueformat"));
@@ -181,7 +163,7 @@ void TZynPieChart::UpdateControl(QWidget *, QWidget *Control, int &Shift)
         problem ? problem->StyleSheet().textStyleAt(0).FontName : QStringLiteral("Times New Roman");
     chart->SetTitleFont(Font(fontName, 10));
     chart->SetTitlePosition(tpTop);
-    chart->SetTitle(expand(problem, Title));
+    chart->SetTitle(ExpandChartText(problem, Title));
     TKivPieLegend &legend = chart->Legend();
     legend.SetLegendAlign(Legend.LegendAlign);
     legend.SetLabelFormat(Legend.LabelFormat);
