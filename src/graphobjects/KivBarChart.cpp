@@ -62,7 +62,8 @@ void TKivBar::Draw(Bitmap32 &Bitmap, bool, TColor32)
     TKivGraphAxis &category = chart->GetCategoryAxis();
     TKivGraphAxis &value = chart->GetValueAxis();
     const int g = int(std::nearbyint(chart->BarSize() * chart->BarGap()));
-    const double c = category.PixelsToLength(g);
+    // A length: the vertical axis counts pixels downwards.
+    const double c = std::abs(category.PixelsToLength(g));
     const int k = VisibleIndex() + 1;
     const double e = std::max(0.0, 0.5 - c / 2);
     const double lo = k - e, hi = k + e;

@@ -105,7 +105,7 @@ TEST(PieChartWidget, SlicesFollowTheValuesAndTheLegendReadsThemInEachFormat)
     }
     // A mask formats every number; a mask of blanks counts as none.
     pie.chart.Legend().SetLabelFormat(lfPercent);
-    pie.chart.Legend().SetValueFormat(QStringLiteral("#.0"));
+    pie.chart.Legend().SetValueFormat(QStringLiteral("#.#"));
     EXPECT_EQ(pie.labels(), (QStringList{"P1 25.0%", "P2 25.0%", "P3 50.0%"}));
     pie.chart.Legend().SetValueFormat(QStringLiteral("   "));
     EXPECT_EQ(pie.labels(), (QStringList{"P1 25%", "P2 25%", "P3 50%"}));
