@@ -48,7 +48,11 @@ private:
     template <class C>
     C *one()
     {
-        const QList<C *> all = host.findChildren<C *>();
+        // The widgets have no meta-object of their own: findChildren<C *> would take any widget.
+        QList<C *> all;
+        for (QWidget *w : host.findChildren<QWidget *>())
+            if (auto *c = dynamic_cast<C *>(w))
+                all.append(c);
         return all.size() == 1 ? all.first() : nullptr;
     }
 };
