@@ -52,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     TZynProblem problem;
     ZynPlayerSetup::SetupProblem(problem);
+    // Inputs never reach a server.
+    problem.SetMathClientMaker(nullptr);
     if (!load(problem, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
         return 0;
 
@@ -149,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray text = written.toXml();
     TZynProblem again;
     ZynPlayerSetup::SetupProblem(again);
+    again.SetMathClientMaker(nullptr);
     if (!load(again, text))
         __builtin_trap(); // what the problem writes it must read back
     try {

@@ -91,6 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     panel.resize(600, 400);
     TZynProblem problem;
     ZynPlayerSetup::SetupProblem(problem);
+    // Inputs never reach a server.
+    problem.SetMathClientMaker(nullptr);
     load(problem, kind);
     problem.TestMode = size % 5 == 0;
     if (!loadReview(problem, input))
@@ -106,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray written = problem.SaveReviewDataToString().toUtf8();
     TZynProblem again;
     ZynPlayerSetup::SetupProblem(again);
+    again.SetMathClientMaker(nullptr);
     load(again, kind);
     again.TestMode = problem.TestMode;
     if (!loadReview(again, written) || !again.Run().ReviewLoaded)

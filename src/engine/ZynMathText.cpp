@@ -2,20 +2,9 @@
 
 #include "engine/ZynEquationNotation.h"
 
-namespace {
+#include <vector>
 
-// Index of the "]" that closes the "[" at Open, or -1.
-qsizetype matchingClose(const QString &text, qsizetype open)
-{
-    int depth = 0;
-    for (qsizetype i = open; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('['))
-            ++depth;
-        else if (text[i] == QLatin1Char(']') && --depth == 0)
-            return i;
-    }
-    return -1;
-}
+namespace {
 
 // Index of the "[" that the "]" at Close closes, or -1.
 qsizetype matchingOpen(const QString &text, qsizetype close)
@@ -89,24 +78,43 @@ QString replaceEntityGroups(const QString &text, const TZynEquationNotation *not
 QString StripHoldForm(const QString &Text)
 {
     static const QString key = QStringLiteral("HoldForm[");
-    QString text = Text;
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = text.indexOf(key, from);
-        if (at < 0)
-            return text;
-        const qsizetype open = at + key.size() - 1;
-        const qsizetype close = matchingClose(text, open);
-        if (close < 0) {
-            text = text.left(at) + QLatin1Char('(') + text.mid(open + 1) + QLatin1Char(')');
-            from = at + 1;
+    const qsizetype first = Text.indexOf(key);
+    if (first < 0)
+        return Text;
+    // The "]" that closes each "[" (one pass with a stack), so every group
+    // is found without scanning the text again: the work stays linear
+    // however many groups and however deep.
+    std::vector<qsizetype> closeOf(size_t(Text.size()), -1);
+    std::vector<qsizetype> open;
+    for (qsizetype i = first; i < Text.size(); ++i) {
+        if (Text[i] == QLatin1Char('[')) {
+            open.push_back(i);
+        } else if (Text[i] == QLatin1Char(']') && !open.empty()) {
+            closeOf[size_t(open.back())] = i;
+            open.pop_back();
+        }
+    }
+    std::vector<bool> closesGroup(size_t(Text.size()), false);
+    QString result = Text.left(first);
+    result.reserve(Text.size());
+    for (qsizetype i = first; i < Text.size();) {
+        if (Text[i] == QLatin1Char('H') && QStringView(Text).mid(i).startsWith(key)) {
+            const qsizetype bracket = i + key.size() - 1;
+            const qsizetype close = closeOf[size_t(bracket)];
+            // A group without its "]" takes the rest of the text with it.
+            // Groups inside a closed group are closed too, so this only
+            // ever drops text outside every group.
+            if (close < 0)
+                break;
+            closesGroup[size_t(close)] = true;
+            result += QLatin1Char('(');
+            i = bracket + 1;
             continue;
         }
-        text = text.left(at) + QLatin1Char('(') + text.mid(open + 1, close - open - 1) + QLatin1Char(')')
-             + text.mid(close + 1);
-        // Nested groups are inside the new parentheses; look at them next.
-        from = at + 1;
+        result += closesGroup[size_t(i)] ? QChar(QLatin1Char(')')) : Text[i];
+        ++i;
     }
+    return result;
 }
 
 QString MathTextToExpression(const QString &Text, const TZynEquationNotation *Notation)

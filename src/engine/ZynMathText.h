@@ -10,7 +10,7 @@ class TZynEquationNotation;
 
 // Every group that begins "HoldForm[" and ends at its matching "]" becomes its
 // contents in parentheses, nested brackets matched. A group without its "]"
-// keeps the rest of the text as its contents. Never fails.
+// is dropped with the rest of the text. Never fails; linear in the text.
 QString StripHoldForm(const QString &Text);
 
 // StripHoldForm; then an indexed name raised to a power («Sqrt[x]^2») gets

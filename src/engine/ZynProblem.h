@@ -227,6 +227,10 @@ public:
     FontMetrics &GetFontMetrics() const;
     void SetEquationNotation(TZynEquationNotation *E) { FEquationNotation = E; }
     void SetGraphToolWindows(TZynGraphToolWindows *W) { FGraphToolWindows = W; }
+    // Makes the clients of the math server (CreateMathClient); without one
+    // the problem has no way to the server.
+    using MathClientMaker = std::function<std::unique_ptr<MathServerClient>(TZynProblem &)>;
+    void SetMathClientMaker(MathClientMaker M) { FMathClientMaker = std::move(M); }
     // The random generator (initial value sets); the program's default one
     // unless set.
     void SetRandomSource(TRandomSource *R) { FRandom = R; }
@@ -379,8 +383,7 @@ public:
     // The model library's argument count and call.
     int GetModelArity(const QString &Name) override;
     Variant CallModel(const QString &Name, const Variant &Args) override;
-    // The player gives the problem its way to the math server; until then
-    // there is none.
+    // A client from the maker the player set (null without one).
     std::unique_ptr<MathServerClient> CreateMathClient() override;
 
     // --- Steps and detours (ZynProblemSteps.cpp) -----------------------------
@@ -626,5 +629,6 @@ private:
     TZynAnswerCache FAnswerCache;
     // System ids of DTDs already reported missing during the current load.
     QStringList FReportedDtds;
+    MathClientMaker FMathClientMaker;
     QString FDocumentFolder;
 };

@@ -244,5 +244,5 @@ Variant TZynProblem::CallModel(const QString &Name, const Variant &Args)
 
 std::unique_ptr<MathServerClient> TZynProblem::CreateMathClient()
 {
-    return nullptr;
+    return FMathClientMaker ? FMathClientMaker(*this) : nullptr;
 }

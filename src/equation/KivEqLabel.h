@@ -52,7 +52,7 @@ public:
     // Where the content's top-left corner lands inside the control.
     QPoint ContentOffset() const;
     // Proposes the content size when auto-sizing applies.
-    bool CanAutoSize(int &newWidth, int &newHeight) const;
+    virtual bool CanAutoSize(int &newWidth, int &newHeight) const;
 
 protected:
     void paintEvent(QPaintEvent *e) override;

@@ -46,7 +46,7 @@ public:
     // With AutoSize on, takes the size of its content, also while it has no
     // parent yet: objects make and fill their labels before the rich view
     // adopts them, and the view lays the item out at the label's size.
-    void FitContent();
+    virtual void FitContent();
 };
 
 // Currency, SI grouping character and decimal comma of the problem (nothing

@@ -4,7 +4,9 @@
 #include "answer/ZynConstraintException.h"
 #include "answer/ZynVariantType.h"
 #include "engine/ZynAttrReaders.h"
+#include "objects/MathImageControl.h"
 #include "objects/ZynEqControls.h"
+#include "objects/ZynMathImage.h"
 #include "equation/KivEqDocument.h"
 #include "engine/ZynProblem.h"
 #include "platform/XmlDocument.h"
@@ -509,7 +511,7 @@ void TZynVariable::CheckRange(TZynConstraint &Merged)
 
 QWidget *TZynVariable::CreateControl(QWidget *View, const QStringList &, const QString &)
 {
-    auto *label = new TZynEqLabel;
+    auto *label = new TMathImageControl;
     ApplyProblemSettings(label->EqDocument(), Problem());
     label->setEnabled(false);
     label->SetTransparent(true);
@@ -539,12 +541,55 @@ QString TZynVariable::ControlText()
     }
 }
 
+bool TZynVariable::ShowMathOn(TMathImageControl &Control)
+{
+    // Only a variable that uses the math server shows it: any other math
+    // value is written here, as its references in texts are, rather than
+    // making the page wait on a server the problem does not name.
+    TZynProblem *problem = Problem();
+    if (VarType != zvtMath || !UseMathServer || !problem || !problem->CreateMathClient())
+        return false;
+    ComputeValue();
+    const QString text = FValue.ToString();
+    if (text.isEmpty() || IsEmptyValue(FValue)) {
+        Control.SetImage(nullptr);
+        Control.SetText(QString());
+        return true;
+    }
+    // A math image of default settings writes the value, as the server
+    // gives it back, or shows the server's picture of it.
+    TZynMathImage image(nullptr);
+    image.SetProblem(problem);
+    image.Expr = text;
+    image.ShowOn(Control);
+    Control.setToolTip(QString());
+    return true;
+}
+
 void TZynVariable::UpdateControl(QWidget *, QWidget *Control, int &Shift)
 {
     Shift = 0;
     auto *label = dynamic_cast<TZynEqLabel *>(Control);
     if (!label)
         return;
+    if (auto *math = dynamic_cast<TMathImageControl *>(Control)) {
+        try {
+            if (ShowMathOn(*math)) {
+                if (math->Image() || !math->GetText().isEmpty()) {
+                    math->SetAutoSize(true);
+                    math->FitContent();
+                } else {
+                    math->SetAutoSize(false);
+                    math->resize(0, 0);
+                }
+                return;
+            }
+        } catch (const TarnwellError &e) {
+            math->SetImage(nullptr);
+            ShowLabelMarkup(*math, [&e]() -> QString { throw e; });
+            return;
+        }
+    }
     label->EqDocument().SetInterpretFunctions(VarType == zvtMath);
     ShowLabelMarkup(*label, [this] { return ControlText(); });
     if (label->GetText().isEmpty()) {

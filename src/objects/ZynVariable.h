@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class TMathImageControl;
 class TRandomSource;
 
 enum TZynVarType : int { zvtInt, zvtReal, zvtText, zvtSymbolic, zvtMath };
@@ -61,17 +62,24 @@ public:
     Variant GetProperty(const QString &Name) override;
     QString GetPropertyText(const QString &Name) override;
     bool IsOutputObject() override { return true; }
-    // The value on the page: an equation label with the problem's currency
+    // The value on the page: a math image control (an equation label that
+    // can also show the math server's picture) with the problem's currency
     // and SI settings, disabled, transparent, in the font of text style 0;
     // sized by UpdateControl.
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
-    // Shows the value: a symbolic value as its "eq" form, a math value as
-    // equation markup with functions read, any other as its value text;
+    // Shows the value: a symbolic value as its "eq" form, the math value of
+    // a variable that uses the math server as the server writes or draws it,
+    // another math value as equation markup of its own text with functions
+    // read, any other as its value text;
     // "!ERROR" with the error as hint when it cannot be shown. An empty
     // value takes no room.
     void UpdateControl(QWidget *View, QWidget *Control, int &Shift) override;
     // The markup the control shows.
     QString ControlText();
+    // A math value shown through a temporary math image; false when this is
+    // no math variable that uses the math server, or the problem has no way
+    // to one.
+    bool ShowMathOn(TMathImageControl &Control);
 
     // --- Value ---------------------------------------------------------------
     // Draws the value when it is missing. A variable reached again while it is

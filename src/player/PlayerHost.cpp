@@ -1,5 +1,6 @@
 #include "player/PlayerHost.h"
 
+#include "engine/ZynProblem.h"
 #include "platform/KivApplication.h"
 #include "player/HostWindow.h"
 
@@ -69,16 +70,26 @@ int RunPlayerHost(int argc, char **argv)
     if (parser.isSet(reviewData))
         options.ReviewDataFile = QFileInfo(parser.value(reviewData)).absoluteFilePath();
     // The time limit runs from the start, whatever the load does.
+    // The load may handle events while it waits for a server, so the time
+    // can run out before the event loop starts; quitting does nothing then,
+    // and the loop is not started at all.
     std::unique_ptr<HostWindow> window;
+    bool timeUp = false;
     if (quitMs >= 0)
-        QTimer::singleShot(quitMs, &app, [&window] {
+        QTimer::singleShot(quitMs, &app, [&window, &timeUp] {
+            timeUp = true;
             if (window)
                 window->close();
             QCoreApplication::quit();
         });
     window = std::make_unique<HostWindow>(source, options);
     window->show();
-    const int code = app.exec();
+    const int code = timeUp ? 0 : app.exec();
+    // The problem's debug log (what authors read to find a failing object)
+    // goes to stderr, as the program has no inspector to show it yet.
+    if (const TZynProblem *problem = window->problem())
+        for (const QString &line : problem->Log())
+            std::fprintf(stderr, "log: %s\n", qPrintable(line));
     // A problem that could not be shown is a failed run, with or without a
     // time limit.
     const bool failed = !source.isEmpty() && !window->displayed();

@@ -12,9 +12,12 @@
 #include "objects/ZynFormula.h"
 #include "objects/ZynFillIn.h"
 #include "objects/ZynInputField.h"
+#include "objects/ZynMathImage.h"
 #include "objects/ZynMultChoice.h"
 #include "objects/ZynPopupStep.h"
 #include "objects/ZynVariable.h"
+#include "player/MathClient.h"
+#include "player/PlayerSettings.h"
 
 namespace {
 
@@ -37,7 +40,7 @@ void registerKinds()
         {"multchoice", "multchoice", "M",   true,  true,  false, make<TZynMultChoice>(), {.Role = R::Choice}},
         {"var",        "var",        "V",   true,  true,  false, make<TZynVariable>()},
         {"formula",    "formula",    "F",   true,  true,  false, make<TZynFormula>()},
-        {"mathimage",  "mathimage",  "M",   true,  true,  false, nullptr},
+        {"mathimage",  "mathimage",  "M",   true,  true,  false, make<TZynMathImage>()},
         {"figure",     "",           "FIG", true,  true,  false, nullptr},
         {"fillin",     "fillin",     "FL",  true,  true,  true,  make<TZynFillIn>()},
         {"acctable",   "acctable",   "AT",  true,  true,  true,  nullptr, {.Role = R::AccountingTable}},
@@ -70,13 +73,29 @@ void ZynPlayerSetup::RegisterObjectKinds()
     SetDefaultFormulaRenderer(&formulaRenderer);
 }
 
+std::unique_ptr<MathServerClient> ZynPlayerSetup::CreateMathClient(TZynProblem &Problem)
+{
+    auto client = std::make_unique<TMathClient>();
+    if (!Problem.MathServer.isEmpty())
+        client->SetServerURL(Problem.MathServer);
+    client->AXControl = Problem.AXControl;
+    client->SourceId = Problem.MathClientSource();
+    client->TimeOut = PlayerSettings().TimeOut;
+    // While the problem prints, the progress window stays usable.
+    client->Modal = !Problem.Printing;
+    return client;
+}
+
 void ZynPlayerSetup::SetupProblem(TZynProblem &Problem)
 {
     RegisterObjectKinds();
+    if (Problem.MathServer.isEmpty())
+        Problem.MathServer = PlayerSettings().MathServer;
+    Problem.SetMathClientMaker(&ZynPlayerSetup::CreateMathClient);
     // The answer language writes math values and references as equation
     // markup; the equation notation names its operators and symbols. Both
     // are stateless: one of each serves every problem. The graph tool
-    // windows and the math client are set here as they are built.
+    // windows are set here as they are built.
     static TZynAnswerLanguageAdapter answerLanguage;
     static TZynEquationNotationAdapter equationNotation;
     Problem.SetAnswerLanguage(&answerLanguage);

@@ -6,6 +6,9 @@
 // parts.
 #pragma once
 
+#include <memory>
+
+class MathServerClient;
 class TZynProblem;
 
 namespace ZynPlayerSetup {
@@ -19,6 +22,13 @@ void RegisterObjectKinds();
 // Makes a problem ready to load: the object kinds registered, and every
 // engine seam the player fills set on it (answer language, equation
 // notation, graph tool windows and the math client as they come).
+// The math server's address (from the player's settings unless the problem
+// has one) is set too.
 void SetupProblem(TZynProblem &Problem);
+
+// A client of the problem's math server: its address (MathServer), host
+// control and source identification, the player's download time-out, and
+// modal waits unless the problem is printing.
+std::unique_ptr<MathServerClient> CreateMathClient(TZynProblem &Problem);
 
 } // namespace ZynPlayerSetup

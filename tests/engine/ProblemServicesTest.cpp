@@ -72,7 +72,7 @@ TEST(MathText, HoldFormAndBrackets)
         {"Sqrt[x]^2", "(Sqrt(x))^2"},
         {"HoldForm[a+b]", "(a+b)"},
         {"HoldForm[HoldForm[x]*2]+HoldForm[f[y]]", "((x)*2)+(f(y))"},
-        {"HoldForm[x", "(x)"},
+        {"HoldForm[x", ""},
         {"x[1]^2 + Sin[y[2]]^3", "(x(1))^2 + (Sin(y(2)))^3"},
         {"a*[1,2]^2", "a*((1,2))^2"},
         {"2]^3", "(2))^3"}, // no "[" to match: wrapped from the start
@@ -82,6 +82,24 @@ TEST(MathText, HoldFormAndBrackets)
     for (const Case &c : cases)
         EXPECT_EQ(MathTextToExpression(QString::fromLatin1(c.text), &notation), QString::fromLatin1(c.expected)) << c.text;
     EXPECT_EQ(StripHoldForm(QStringLiteral("HoldForm[a[1]]")), QStringLiteral("(a[1])"));
+    const Case strip[] = {
+        {"x+HoldForm[a]", "x+(a)"},
+        {"HoldForm[a+HoldForm[b]]*c", "(a+(b))*c"},
+        {"y+HoldForm[a", "y+"},                       // an unclosed group goes with the rest
+        {"HoldForm[a]]+HoldForm[b", "(a)]+"},         // a stray "]" stays
+        {"HoldForm[f[x]]+HoldForm[g[HoldForm[y]]]", "(f[x])+(g[(y)])"},
+        {"no group [here]", "no group [here]"},
+        {"HoldForm", "HoldForm"},
+        {"", ""},
+    };
+    for (const Case &c : strip)
+        EXPECT_EQ(StripHoldForm(QString::fromLatin1(c.text)), QString::fromLatin1(c.expected)) << c.text;
+    // Deep nesting neither overflows the stack nor takes quadratic time.
+    const int depth = 200000;
+    QString deep = QStringLiteral("HoldForm[").repeated(depth) + QStringLiteral("x") + QStringLiteral("]").repeated(depth);
+    const QString stripped = StripHoldForm(deep);
+    EXPECT_EQ(stripped.size(), 2 * depth + 1);
+    EXPECT_TRUE(stripped.startsWith(QStringLiteral("((")) && stripped.endsWith(QStringLiteral("))")));
     EXPECT_EQ(MathTextToExpression(QStringLiteral("\\[Alpha]"), nullptr), QStringLiteral("\\(Alpha)"));
     EXPECT_EQ(RelationsToEntities(QStringLiteral("a<=b>=c<>d<e")), QStringLiteral("a&le;b&ge;c&ne;d<e"));
 }

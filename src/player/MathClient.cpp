@@ -1,0 +1,265 @@
+#include "player/MathClient.h"
+
+#include "platform/Clock.h"
+#include "player/PlayerSettings.h"
+#include "player/URL_Loader.h"
+#include "utils/Error.h"
+#include "utils/KivStrUtils.h"
+#include "utils/Win1252.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QStringDecoder>
+
+namespace {
+
+// Pictures larger than this on either side are not read.
+constexpr int MaxPictureSide = 8192;
+
+int whiteDistance(QRgb c)
+{
+    const int r = 255 - qRed(c), g = 255 - qGreen(c), b = 255 - qBlue(c);
+    return r * r + g * g + b * b;
+}
+
+// A text answer: UTF-8 when it is valid UTF-8, else Windows-1252 (the
+// encoding the requests use).
+QString decodeAnswer(const QByteArray &data)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(data);
+    if (!utf8.hasError())
+        return text;
+    text.clear();
+    text.reserve(data.size());
+    for (const char c : data)
+        text += win1252::toUnicode(static_cast<unsigned char>(c));
+    return text;
+}
+
+} // namespace
+
+QString ExpandExponentMarker(const QString &Text)
+{
+    QString text = Text;
+    text.replace(QLatin1String("*^"), QLatin1String("*10^"));
+    return text;
+}
+
+std::optional<QImage> ReadMathGif(const QByteArray &Data)
+{
+    QBuffer buffer;
+    buffer.setData(Data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&buffer, "gif");
+    reader.setDecideFormatFromContent(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide)
+        return std::nullopt;
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return std::nullopt;
+    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono
+        || image.format() == QImage::Format_MonoLSB) {
+        if (image.format() != QImage::Format_Indexed8)
+            image = image.convertToFormat(QImage::Format_Indexed8);
+        QList<QRgb> colours = image.colorTable();
+        if (!colours.isEmpty()) {
+            qsizetype nearest = 0;
+            for (qsizetype i = 1; i < colours.size(); ++i)
+                if (whiteDistance(colours[i]) < whiteDistance(colours[nearest]))
+                    nearest = i;
+            colours[nearest] &= 0x00FFFFFF;
+            image.setColorTable(colours);
+        }
+        return image.convertToFormat(QImage::Format_ARGB32);
+    }
+    // A picture decoded to true colour: its colours are the map's entries
+    // that are used, so the nearest of them is the one that goes.
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    std::optional<QRgb> nearest;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 0 && (!nearest || whiteDistance(line[x]) < whiteDistance(*nearest)))
+                nearest = line[x];
+    }
+    if (nearest)
+        for (int y = 0; y < image.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (line[x] == *nearest)
+                    line[x] &= 0x00FFFFFF;
+        }
+    return image;
+}
+
+TMathClient::TMathClient() : FServerURL(TPlayerSettings::DefaultMathServer()) {}
+
+TMathClient::~TMathClient() = default;
+
+void TMathClient::SetServerURL(const QString &Value)
+{
+    if (Value == FServerURL)
+        return;
+    FServerURL = Value;
+    ClearCache();
+}
+
+void TMathClient::SetEvaluate(bool Flag)
+{
+    if (Flag == FEvaluate)
+        return;
+    FEvaluate = Flag;
+    ClearCache();
+}
+
+void TMathClient::SetPlot(bool Flag)
+{
+    if (Flag == FPlot)
+        return;
+    FPlot = Flag;
+    ClearCache();
+}
+
+void TMathClient::SetPlotWidth(int Pixels)
+{
+    if (Pixels == FPlotWidth)
+        return;
+    FPlotWidth = Pixels;
+    ClearCache();
+}
+
+void TMathClient::SetPlotHeight(int Pixels)
+{
+    if (Pixels == FPlotHeight)
+        return;
+    FPlotHeight = Pixels;
+    ClearCache();
+}
+
+void TMathClient::ClearCache()
+{
+    FImage.reset();
+    FImageRequest.reset();
+    FTextRequest.reset();
+    FTextAnswer.clear();
+}
+
+QString TMathClient::TextURL(const QString &Expression) const
+{
+    QString url = FServerURL + QStringLiteral("?expr=") + UrlEncode(Expression);
+    if (FEvaluate)
+        url += QStringLiteral("&evaluate=yes");
+    url += QStringLiteral("&form=input");
+    if (!SourceId.trimmed().isEmpty())
+        url += QStringLiteral("&srcid=") + UrlEncode(SourceId);
+    return url;
+}
+
+QString TMathClient::ImageURL(const QString &Expression) const
+{
+    QString url = FServerURL;
+    if (FPlot) {
+        url += QStringLiteral("?plot=") + UrlEncode(Expression);
+        if (FPlotWidth > 0)
+            url += QStringLiteral("&width=") + QString::number(FPlotWidth);
+        if (FPlotHeight > 0)
+            url += QStringLiteral("&height=") + QString::number(FPlotHeight);
+    } else {
+        url += QStringLiteral("?expr=") + UrlEncode(Expression);
+    }
+    url += QStringLiteral("&fontsize=") + QString::number(FontSize) + QStringLiteral("&ivar=no");
+    if (FEvaluate)
+        url += QStringLiteral("&evaluate=yes");
+    if (!SourceId.trimmed().isEmpty())
+        url += QStringLiteral("&srcid=") + UrlEncode(SourceId);
+    return url;
+}
+
+uint32_t TMathClient::Download(const QString &URL, QIODevice &Stream)
+{
+    ResponseCode = 0;
+    ResponseHeaders.clear();
+    TURL_Loader loader;
+    loader.SetURL(URL);
+    loader.AXControl = AXControl;
+    loader.OnHTTPResponse = [this](TURL_Loader &, uint32_t code, const QString &headers) {
+        ResponseCode = code;
+        ResponseHeaders = headers;
+    };
+    return Time ? DownloadURLToStream(loader, Stream, TimeOut, Modal, *Time)
+                : DownloadURLToStream(loader, Stream, TimeOut, Modal);
+}
+
+QString TMathClient::GetResponseHeader(const QString &Name) const
+{
+    const QString key = Name + QStringLiteral(": ");
+    const qsizetype at = ResponseHeaders.indexOf(key);
+    if (at < 0)
+        return {};
+    const qsizetype start = at + key.size();
+    const qsizetype end = ResponseHeaders.indexOf(QLatin1String("\r\n"), start);
+    if (end < 0)
+        return {};
+    return ResponseHeaders.mid(start, end - start);
+}
+
+QString TMathClient::TextAnswer(uint32_t Status, const QByteArray &Data)
+{
+    // A transfer that broke off is no answer, whatever its type said.
+    if (Status != DownloadStatus::Ok
+        || GetResponseHeader(QStringLiteral("Content-Type")) != QLatin1String("text/plain")) {
+        LastError = true;
+        return QStringLiteral("Error: Math Server did not return text.");
+    }
+    LastError = false;
+    return ExpandExponentMarker(decodeAnswer(Data));
+}
+
+std::optional<QImage> TMathClient::ImageAnswer(uint32_t Status, const QByteArray &Data) const
+{
+    if (Status != DownloadStatus::Ok || GetResponseHeader(QStringLiteral("Content-Type")) != QLatin1String("image/gif"))
+        return std::nullopt;
+    return ReadMathGif(Data);
+}
+
+QString TMathClient::GetText(const QString &Expression)
+{
+    if (FTextRequest && *FTextRequest == Expression)
+        return FTextAnswer;
+    FTextRequest = Expression;
+    FTextAnswer.clear();
+    LastError = false;
+    try {
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        const uint32_t status = Download(TextURL(Expression), stream);
+        FTextAnswer = TextAnswer(status, stream.data());
+    } catch (const std::exception &e) {
+        const auto *error = dynamic_cast<const TarnwellError *>(&e);
+        FTextAnswer = QStringLiteral("Error: ") + (error ? error->message() : QString::fromUtf8(e.what()));
+        LastError = true;
+    }
+    return FTextAnswer;
+}
+
+const QImage *TMathClient::GetImage(const QString &Expression)
+{
+    if (FImageRequest && *FImageRequest == Expression)
+        return FImage ? &*FImage : nullptr;
+    FImage.reset();
+    FImageRequest = Expression;
+    if (Expression.trimmed().isEmpty())
+        return nullptr;
+    try {
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        const uint32_t status = Download(ImageURL(Expression), stream);
+        FImage = ImageAnswer(status, stream.data());
+    } catch (const std::exception &) {
+        FImage.reset();
+    }
+    return FImage ? &*FImage : nullptr;
+}

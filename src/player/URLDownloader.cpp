@@ -1,0 +1,417 @@
+#include "player/URLDownloader.h"
+
+#include <QBuffer>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <climits>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+const uint32_t OptionFlags[] = {0x4, 0x8, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200,
+                                0x400, 0x800, 0x1000, 0x2000, 0x20000, 0x40000, 0x80000};
+static_assert(std::size(OptionFlags) == TDownloadOptions().size());
+
+// RFC 9110 token characters: verbs and header names.
+bool isToken(const QByteArray &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const char c : text) {
+        const bool ok = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
+                        || std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+        if (!ok || c == 0)
+            return false;
+    }
+    return true;
+}
+
+// The header lines of the supplier, or nothing when one is not a header.
+std::optional<QList<std::pair<QByteArray, QByteArray>>> parseHeaders(const QString &text)
+{
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.trimmed().isEmpty())
+            continue;
+        const qsizetype colon = line.indexOf(QLatin1Char(':'));
+        if (colon <= 0)
+            return std::nullopt;
+        const QByteArray name = line.left(colon).trimmed().toLatin1();
+        const QByteArray value = line.mid(colon + 1).trimmed().toUtf8();
+        if (!isToken(name) || value.contains('\r') || value.contains('\0'))
+            return std::nullopt;
+        headers.append({name, value});
+    }
+    return headers;
+}
+
+bool isHttpUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+} // namespace
+
+uint32_t DownloadOptionsToBindFlags(const TDownloadOptions &Options)
+{
+    uint32_t flags = 0;
+    for (size_t i = 0; i < Options.size(); ++i)
+        if (Options.test(i))
+            flags |= OptionFlags[i];
+    return flags;
+}
+
+// --- TURLDownloader ------------------------------------------------------------
+
+TURLDownloader::TURLDownloader() = default;
+
+TURLDownloader::~TURLDownloader()
+{
+    if (QNetworkReply *reply = FReply.data()) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
+void TURLDownloader::SetBindFlags(uint32_t Flags)
+{
+    BindFlags = (Flags & ~uint32_t(bindfAsynchronous | bindfAsyncStorage)) | bindfAsynchronous;
+}
+
+uint32_t TURLDownloader::GetBindFlags() const
+{
+    uint32_t flags = BindFlags;
+    if (Synchronous)
+        flags &= ~uint32_t(bindfAsynchronous);
+    if (URL.left(8).compare(QLatin1String("https://"), Qt::CaseInsensitive) == 0)
+        flags |= bindfAsynchronous | bindfAsyncStorage | bindfGetNewestVersion | bindfNoWriteCache | bindfPullData;
+    return flags;
+}
+
+QByteArray TURLDownloader::Verb() const
+{
+    const QString method = RequestData.Method;
+    for (const char *verb : {"GET", "POST", "PUT"})
+        if (method.compare(QLatin1String(verb), Qt::CaseInsensitive) == 0)
+            return QByteArray(verb);
+    if (method.isEmpty())
+        return QByteArrayLiteral("GET");
+    return method.toUtf8();
+}
+
+bool TURLDownloader::SendsBody() const
+{
+    return !RequestData.RequestBody.isEmpty() && Verb() != "GET";
+}
+
+QStringList TURLDownloader::SplitCookies(const QString &Text)
+{
+    QStringList items;
+    QString item;
+    bool quoted = false;
+    bool any = false;
+    for (const QChar c : Text) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            any = true;
+            continue;
+        }
+        if (!quoted && (c == QLatin1Char(';') || c.unicode() <= ' ')) {
+            if (any)
+                items.append(item);
+            item.clear();
+            any = false;
+            continue;
+        }
+        item += c;
+        any = true;
+    }
+    if (any)
+        items.append(item);
+    items.removeAll(QString());
+    return items;
+}
+
+void TURLDownloader::Download(QNetworkAccessManager &Manager, const QString &Url, const THTTPRequestData *Data)
+{
+    if (FBusy)
+        return;
+    FBusy = true;
+    URL = Url;
+    BytesRead = 0;
+    Aborted = false;
+    FFailStatus = 0;
+    FResponded = false;
+    RequestData = Data ? *Data : THTTPRequestData();
+
+    const QUrl url(Url, QUrl::StrictMode);
+    const QByteArray verb = Verb();
+    const auto headers = parseHeaders(RequestData.ExtraHeaders);
+    if (!isHttpUrl(url) || !isToken(verb) || !headers) {
+        stop(DownloadStatus::Failed);
+        return;
+    }
+
+    // The page's cookies go into the jar for this address; the jar sends
+    // them, and keeps those the server sets.
+    if (QNetworkCookieJar *jar = Manager.cookieJar())
+        for (const QString &item : SplitCookies(Cookies))
+            jar->setCookiesFromUrl(QNetworkCookie::parseCookies(item.toUtf8()), url);
+
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    // Data is handed on as it arrives: a compressed body would be held back
+    // until it can be inflated.
+    request.setRawHeader("Accept-Encoding", "identity");
+    for (const auto &[name, value] : *headers)
+        request.setRawHeader(name, value);
+    const QByteArray body = SendsBody() ? RequestData.RequestBody : QByteArray();
+    // A form post unless the supplier names another type.
+    if (!body.isEmpty() && !request.hasRawHeader("Content-Type"))
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QNetworkReply *reply = nullptr;
+    if (verb == "GET")
+        reply = Manager.get(request);
+    else if (verb == "POST")
+        reply = Manager.post(request, body);
+    else if (verb == "PUT")
+        reply = Manager.put(request, body);
+    else
+        reply = Manager.sendCustomRequest(request, verb, body);
+    FReply = reply;
+    connect(reply, &QNetworkReply::metaDataChanged, this, &TURLDownloader::responseArrived);
+    connect(reply, &QIODevice::readyRead, this, &TURLDownloader::readAvailable);
+    connect(reply, &QNetworkReply::finished, this, &TURLDownloader::transferEnded);
+}
+
+void TURLDownloader::Abort()
+{
+    if (!FReply)
+        return;
+    Aborted = true;
+    fail(DownloadStatus::Aborted);
+}
+
+void TURLDownloader::fail(uint32_t Status)
+{
+    if (!FReply)
+        return;
+    if (!FFailStatus)
+        FFailStatus = Status;
+    FReply->abort();
+    // The stop is reported before the caller goes on, whether or not the
+    // reply reported its end already.
+    if (FReply)
+        transferEnded();
+}
+
+void TURLDownloader::responseArrived()
+{
+    QNetworkReply *reply = FReply.data();
+    if (!reply || FResponded)
+        return;
+    const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!code.isValid())
+        return;
+    FResponded = true;
+    QString headers;
+    for (const auto &[name, value] : reply->rawHeaderPairs())
+        headers += QString::fromLatin1(name) + QStringLiteral(": ") + QString::fromUtf8(value) + QStringLiteral("\r\n");
+    if (OnResponse) {
+        try {
+            OnResponse(uint32_t(code.toInt()), headers);
+        } catch (...) {
+            // A handler's failure does not stop the transfer.
+        }
+    }
+}
+
+void TURLDownloader::readAvailable()
+{
+    for (;;) {
+        QNetworkReply *reply = FReply.data();
+        if (!reply || FFailStatus)
+            return;
+        const qint64 available = reply->bytesAvailable();
+        if (available <= 0)
+            return;
+        int toRead = int(std::min<qint64>(available, BlockSize));
+        BytesAvailable(int(std::min<qint64>(available, INT_MAX)), toRead);
+        if (!FReply)
+            return;
+        if (Aborted || toRead < 0) {
+            fail(DownloadStatus::Aborted);
+            return;
+        }
+        const QByteArray block = reply->read(std::min(toRead, BlockSize));
+        if (block.isEmpty())
+            return;
+        if (BytesRead + block.size() > MaxSize) {
+            fail(DownloadStatus::TransferFailed);
+            return;
+        }
+        BytesRead += block.size();
+        DataRead(block.constData(), int(block.size()));
+        if (Aborted && FReply) {
+            fail(DownloadStatus::Aborted);
+            return;
+        }
+        progress();
+        if (!FReply)
+            return;
+    }
+}
+
+void TURLDownloader::progress()
+{
+    if (!OnProgress || !FReply)
+        return;
+    TDownloadProgress p;
+    p.Progress = uint32_t(std::min<qint64>(BytesRead, UINT32_MAX));
+    bool known = false;
+    const qint64 total = FReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    p.ProgressMax = known ? uint32_t(std::clamp<qint64>(total, 0, UINT32_MAX)) : 0;
+    try {
+        OnProgress(p);
+    } catch (...) {
+        // A handler's failure does not stop the transfer.
+    }
+}
+
+uint32_t TURLDownloader::endStatus(QNetworkReply &Reply) const
+{
+    if (FFailStatus)
+        return FFailStatus;
+    switch (Reply.error()) {
+    case QNetworkReply::NoError:
+        break;
+    case QNetworkReply::OperationCanceledError:
+        return DownloadStatus::Aborted;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::UnknownProxyError:
+        return DownloadStatus::CannotConnect;
+    case QNetworkReply::SslHandshakeFailedError:
+        return DownloadStatus::SecurityProblem;
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::ContentAccessDenied:
+        return DownloadStatus::AccessDenied;
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::ContentGoneError:
+        return DownloadStatus::NotFound;
+    default:
+        return DownloadStatus::TransferFailed;
+    }
+    const int code = Reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (code >= 300 && code < 400)
+        return DownloadStatus::Redirected;
+    if (code < 200 || code > 299)
+        return DownloadStatus::TransferFailed;
+    // A body shorter than the length the server announced was cut off.
+    bool known = false;
+    const qint64 length = Reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && Reply.rawHeader("Content-Encoding").isEmpty() && BytesRead < length)
+        return DownloadStatus::TransferFailed;
+    return DownloadStatus::Ok;
+}
+
+void TURLDownloader::transferEnded()
+{
+    QNetworkReply *reply = FReply.data();
+    if (!reply)
+        return;
+    // What is left in the reply belongs to the data, unless the transfer
+    // was broken off.
+    if (!FFailStatus) {
+        responseArrived();
+        readAvailable();
+        if (FReply != reply)
+            return;
+    }
+    const uint32_t status = endStatus(*reply);
+    FReply = nullptr;
+    reply->disconnect(this);
+    reply->deleteLater();
+    stop(status);
+}
+
+void TURLDownloader::stop(uint32_t Status)
+{
+    RequestData = THTTPRequestData();
+    try {
+        DownloadStopped(Status);
+    } catch (...) {
+        // A handler's failure does not change the end of the download.
+    }
+    FBusy = false;
+    Aborted = false;
+}
+
+void TURLDownloader::DataRead(const char *Data, int Size)
+{
+    if (OnDataRead)
+        OnDataRead(Data, Size);
+}
+
+void TURLDownloader::BytesAvailable(int Available, int &ToRead)
+{
+    if (OnBytesAvailable)
+        OnBytesAvailable(Available, ToRead);
+}
+
+void TURLDownloader::DownloadStopped(uint32_t Status)
+{
+    if (OnStopped)
+        OnStopped(Status);
+}
+
+// --- TDownloaderToStream --------------------------------------------------------
+
+TDownloaderToStream::TDownloaderToStream(QIODevice *Stream)
+    : FStream(Stream), FOwnsStream(Stream == nullptr)
+{
+    if (FOwnsStream) {
+        auto *buffer = new QBuffer(this);
+        buffer->open(QIODevice::ReadWrite);
+        FStream = buffer;
+    }
+    FStartPosition = FStream->pos();
+}
+
+TDownloaderToStream::~TDownloaderToStream() = default;
+
+void TDownloaderToStream::DataRead(const char *Data, int Size)
+{
+    if (!FStream || FStream->write(Data, Size) != Size)
+        Aborted = true;
+}
+
+void TDownloaderToStream::DownloadStopped(uint32_t Status)
+{
+    if (OnDownloadToStream)
+        OnDownloadToStream(Status, FStream, FStartPosition);
+    if (FOwnsStream && FStream) {
+        delete FStream;
+        FStream = nullptr;
+    }
+}

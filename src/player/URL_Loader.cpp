@@ -1,0 +1,200 @@
+#include "player/URL_Loader.h"
+
+#include "platform/Clock.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkProxyFactory>
+#include <QWidget>
+
+TURL_Loader::TURL_Loader(QObject *Owner) : QObject(Owner) {}
+
+TURL_Loader::~TURL_Loader()
+{
+    // The downloader's reply belongs to the network access; it goes first.
+    FDownloader.reset();
+    FNetwork.reset();
+}
+
+void TURL_Loader::SetURL(const QString &Value)
+{
+    if (!Busy())
+        FURL = Value;
+}
+
+bool TURL_Loader::Busy() const
+{
+    return FDownloader && FDownloader->Busy();
+}
+
+QNetworkAccessManager &TURL_Loader::Network()
+{
+    if (!FNetwork) {
+        static const bool systemProxies = (QNetworkProxyFactory::setUseSystemConfiguration(true), true);
+        (void)systemProxies;
+        FNetwork = std::make_unique<QNetworkAccessManager>();
+        FNetwork->setCookieJar(new QNetworkCookieJar(FNetwork.get()));
+        FNetwork->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+    return *FNetwork;
+}
+
+QNetworkCookieJar *TURL_Loader::CookieJar()
+{
+    return Network().cookieJar();
+}
+
+void TURL_Loader::StartDownload(bool ToStream, QIODevice *Stream)
+{
+    if (Busy())
+        return;
+    THTTPRequestData data;
+    if (OnHTTPRequestData)
+        OnHTTPRequestData(*this, data.Method, data.ExtraHeaders, data.RequestBody);
+
+    FDownloader.reset();
+    TDownloaderToStream *toStream = nullptr;
+    if (ToStream) {
+        auto downloader = std::make_unique<TDownloaderToStream>(Stream);
+        toStream = downloader.get();
+        FDownloader = std::move(downloader);
+    } else {
+        FDownloader = std::make_unique<TURLDownloader>();
+    }
+    TURLDownloader &d = *FDownloader;
+    d.SetCookies(Cookies);
+    d.Synchronous = Synchronous;
+    d.MaxSize = MaxSize;
+    d.SetBindFlags(DownloadOptionsToBindFlags(DownloadOptions));
+
+    d.OnProgress = [this](const TDownloadProgress &p) {
+        if (OnDownloadProgress)
+            OnDownloadProgress(*this, p);
+    };
+    d.OnResponse = [this](uint32_t code, const QString &headers) {
+        if (OnHTTPResponse)
+            OnHTTPResponse(*this, code, headers);
+    };
+    if (toStream) {
+        toStream->OnDownloadToStream = [this](uint32_t status, QIODevice *stream, qint64 start) {
+            if (OnDownloadToStream)
+                OnDownloadToStream(*this, status, stream, start);
+        };
+    } else {
+        d.OnBytesAvailable = [this](int available, int &toRead) {
+            if (OnBytesAvailable)
+                OnBytesAvailable(*this, available, toRead);
+        };
+        d.OnDataRead = [this](const char *data, int size) {
+            if (OnDataRead)
+                OnDataRead(*this, data, size);
+        };
+        d.OnStopped = [this](uint32_t status) {
+            if (OnDownloadStop)
+                OnDownloadStop(*this, status);
+        };
+    }
+    d.Download(Network(), FURL, &data);
+}
+
+void TURL_Loader::Abort()
+{
+    if (FDownloader)
+        FDownloader->Abort();
+}
+
+// --- The blocking download --------------------------------------------------------
+
+namespace {
+
+// Everything the wait changes, put back when it ends however it ends.
+class WaitState {
+public:
+    WaitState(TURL_Loader &loader, bool modal) : FLoader(loader)
+    {
+        FSynchronous = loader.Synchronous;
+        FHandler = loader.OnDownloadToStream;
+        FCursor = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
+        if (FCursor)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (modal && FCursor) {
+            // A drag or menu in progress ends before the windows go dead.
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+            if (QWidget *grabber = QWidget::mouseGrabber())
+                grabber->releaseMouse();
+            FActive = QApplication::activeWindow();
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->isEnabled()) {
+                    w->setEnabled(false);
+                    FDisabled.append(w);
+                }
+        }
+    }
+
+    ~WaitState()
+    {
+        FLoader.Synchronous = FSynchronous;
+        FLoader.OnDownloadToStream = FHandler;
+        if (FCursor)
+            QApplication::restoreOverrideCursor();
+        for (const QPointer<QWidget> &w : FDisabled)
+            if (w)
+                w->setEnabled(true);
+        if (FActive)
+            FActive->activateWindow();
+    }
+
+private:
+    TURL_Loader &FLoader;
+    bool FSynchronous;
+    decltype(TURL_Loader::OnDownloadToStream) FHandler;
+    bool FCursor = false;
+    QPointer<QWidget> FActive;
+    QList<QPointer<QWidget>> FDisabled;
+};
+
+} // namespace
+
+uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOutSeconds, bool Modal)
+{
+    return DownloadURLToStream(Loader, Stream, TimeOutSeconds, Modal, SystemClock::Instance());
+}
+
+uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOutSeconds, bool Modal, Clock &Time)
+{
+    // One transfer per loader: another caller's transfer is not taken over.
+    // Without an application there are no events to wait on.
+    if (Loader.Busy() || !QCoreApplication::instance())
+        return DownloadStatus::Failed;
+    uint32_t status = DownloadStatus::Ok;
+    bool done = false;
+    WaitState state(Loader, Modal);
+    Loader.Synchronous = false;
+    Loader.OnDownloadToStream = [&](TURL_Loader &, uint32_t code, QIODevice *, qint64) {
+        status = code;
+        done = true;
+    };
+    const qint64 wait = qint64(std::max(TimeOutSeconds, 0)) * 1000;
+    const qint64 deadline = Time.NowMs() + wait;
+    // The timer wakes the wait when the time is up.
+    const std::unique_ptr<Clock::Timer> timer = Time.StartTimer(wait, [&Loader] { Loader.Abort(); });
+    Loader.DownloadToStream(&Stream);
+    while (!done) {
+        if (Time.NowMs() >= deadline || QCoreApplication::closingDown()) {
+            Loader.Abort();
+            if (!done) {
+                // Nothing is running that could still report its end.
+                status = DownloadStatus::Aborted;
+                break;
+            }
+            continue;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return status;
+}

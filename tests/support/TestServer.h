@@ -1,0 +1,140 @@
+// The local test server (tests/support/test_server.py) driven from a test:
+// started on 127.0.0.1 with a port the system picks, scripted through its
+// stdin, its log read back as JSON objects. Waits are for the server's own
+// lines (an event, not a span of time), bounded so a broken server fails the
+// test instead of hanging it.
+#pragma once
+
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+class TestServer {
+public:
+    // Serves the files under Root and the math server's canned answers.
+    explicit TestServer(const QString &Root = fixturePath(QStringLiteral("mathserver")))
+    {
+        // No request of a test ever goes through a proxy.
+        for (const char *v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            qunsetenv(v);
+        FLog = FDir.filePath(QStringLiteral("requests.jsonl"));
+        FProcess.setProcessChannelMode(QProcess::SeparateChannels);
+        FProcess.start(QStringLiteral("python3"),
+                       {QStringLiteral(TARNWELL_SOURCE_DIR "/tests/support/test_server.py"), QStringLiteral("--root"),
+                        Root, QStringLiteral("--log"), FLog, QStringLiteral("--answers"),
+                        fixturePath(QStringLiteral("mathserver/answers.json"))});
+        const QString first = readLine(20000);
+        if (first.startsWith(QLatin1String("PORT ")))
+            FPort = first.mid(5).toInt();
+        EXPECT_GT(FPort, 0) << "the test server did not start: " << FProcess.readAllStandardError().toStdString();
+    }
+
+    ~TestServer()
+    {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.write("{\"cmd\": \"quit\"}\n");
+            FProcess.closeWriteChannel();
+            if (!FProcess.waitForFinished(5000))
+                FProcess.kill();
+            FProcess.waitForFinished(5000);
+        }
+    }
+
+    int Port() const { return FPort; }
+    QString Url(const QString &Path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(FPort).arg(Path); }
+    QString MathServer() const { return Url(QStringLiteral("/mathserver/MathServ")); }
+    const QString &LogFile() const { return FLog; }
+
+    // Scripted replies of a path, one per attempt (the last repeats).
+    void Route(const QString &Path, const QJsonArray &Attempts)
+    {
+        Command(QJsonObject{{"cmd", "route"}, {"path", Path}, {"attempts", Attempts}});
+    }
+    void Release(const QString &Path) { Command(QJsonObject{{"cmd", "release"}, {"path", Path}}); }
+    void Clear() { Command(QJsonObject{{"cmd", "clear"}}); }
+
+    // The logged requests (completed ones), oldest first.
+    QList<QJsonObject> Requests(const QString &Path = QString()) const
+    {
+        QList<QJsonObject> result;
+        QFile f(FLog);
+        if (!f.open(QIODevice::ReadOnly))
+            return result;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (o.value(QLatin1String("event")).toString() == QLatin1String("request")
+                && (Path.isEmpty() || o.value(QLatin1String("path")).toString() == Path))
+                result.append(o);
+        }
+        return result;
+    }
+
+    // Waits for an event line of the server that Match accepts (events seen
+    // before count too); false after TimeoutMs without one.
+    bool WaitForEvent(const std::function<bool(const QJsonObject &)> &Match, int TimeoutMs = 10000)
+    {
+        QDeadlineTimer deadline(TimeoutMs);
+        for (;;) {
+            for (const QJsonObject &e : FEvents)
+                if (Match(e))
+                    return true;
+            const QString line = readLine(int(deadline.remainingTime()));
+            if (line.isNull())
+                return false;
+        }
+    }
+
+    QProcess &Process() { return FProcess; }
+
+private:
+    void Command(const QJsonObject &Cmd)
+    {
+        FProcess.write(QJsonDocument(Cmd).toJson(QJsonDocument::Compact) + '\n');
+        const QString expected = QStringLiteral("OK %1").arg(++FCommands);
+        QDeadlineTimer deadline(10000);
+        while (!deadline.hasExpired()) {
+            if (FOk.contains(expected))
+                return;
+            if (readLine(int(deadline.remainingTime())).isNull())
+                break;
+        }
+        ADD_FAILURE() << "the test server did not take " << QJsonDocument(Cmd).toJson().toStdString();
+    }
+
+    // One line of stdout (events and answers are sorted on the way); null
+    // when none came in time.
+    QString readLine(int TimeoutMs)
+    {
+        QDeadlineTimer deadline(std::max(TimeoutMs, 0));
+        while (!FProcess.canReadLine()) {
+            if (FProcess.state() == QProcess::NotRunning || deadline.hasExpired()
+                || !FProcess.waitForReadyRead(int(std::max<qint64>(deadline.remainingTime(), 1))))
+                if (!FProcess.canReadLine())
+                    return QString();
+        }
+        const QString line = QString::fromUtf8(FProcess.readLine()).trimmed();
+        if (line.startsWith(QLatin1String("EVENT ")))
+            FEvents.append(QJsonDocument::fromJson(line.mid(6).toUtf8()).object());
+        else if (line.startsWith(QLatin1String("OK ")))
+            FOk.append(line);
+        return line;
+    }
+
+    QTemporaryDir FDir;
+    QString FLog;
+    QProcess FProcess;
+    int FPort = 0;
+    int FCommands = 0;
+    QStringList FOk;
+    QList<QJsonObject> FEvents;
+};

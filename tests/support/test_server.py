@@ -1,0 +1,276 @@
+#!/usr/bin/env python3
+"""A local HTTP server for the tests: 127.0.0.1 only, on a port the system
+chooses, printed on the first line of stdout as "PORT <n>".
+
+It serves the files of --root, answers "/mathserver/MathServ" from the canned
+answers of --answers (a JSON file: {"text": {expr: answer}, "image": {expr:
+gif}, "plot": {expr: gif}}), and plays scripted replies per path and attempt.
+Every request is logged as one JSON line in --log ("request": method, path,
+query, headers, body, connection id, attempt, start; written before the
+reply goes out), followed by its "end" (status, outcome, end time); the same
+lines, and connection ends ("closed"), go to stdout as "EVENT <json>".
+
+Commands arrive on stdin, one JSON object a line (the end of stdin stops the
+server, unless --serve-forever); each is answered "OK <n>":
+  {"cmd": "route", "path": "/p", "attempts": [reply, ...]}  (the last repeats)
+  {"cmd": "release", "path": "/p"}   held replies of that path go on
+  {"cmd": "clear"}                   routes and attempt counts forgotten
+  {"cmd": "quit"}
+A reply: "status" (200), "headers" {}, "body" (text) or "body_file" (under
+--root), "content_type", "hold" (after "partial" bytes of the body, wait for
+a release or the client's end), "reset" (after "partial" bytes, close with a
+TCP reset), "truncate" (announce the whole body, send that many bytes,
+close), "malformed" (no HTTP at all).
+"""
+import argparse
+import http.server
+import json
+import mimetypes
+import os
+import select
+import socket
+import struct
+import sys
+import threading
+import time
+import urllib.parse
+
+for _v in ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
+    os.environ.pop(_v, None)
+
+LOCK = threading.Lock()
+ROUTES = {}      # path -> list of replies
+ATTEMPTS = {}    # path -> count
+RELEASES = {}    # path -> threading.Event of the current holds
+NEXT_CONN = [0]
+ARGS = None
+
+
+def emit(record):
+    line = json.dumps(record, sort_keys=True)
+    with LOCK:
+        with open(ARGS.log, "a", encoding="utf-8") as f:
+            f.write(line + "\n")
+        sys.stdout.write("EVENT " + line + "\n")
+        sys.stdout.flush()
+
+
+def release_event(path):
+    with LOCK:
+        ev = RELEASES.get(path)
+        if ev is None or ev.is_set():
+            ev = threading.Event()
+            RELEASES[path] = ev
+        return ev
+
+
+def canned_math(query):
+    answers = {}
+    if ARGS.answers:
+        with open(ARGS.answers, encoding="utf-8") as f:
+            answers = json.load(f)
+    folder = os.path.dirname(ARGS.answers) if ARGS.answers else ARGS.root
+    if "plot" in query:
+        name = answers.get("plot", {}).get(query["plot"][0], "plot.gif")
+        with open(os.path.join(folder, name), "rb") as f:
+            return 200, "image/gif", f.read()
+    expr = query.get("expr", [""])[0]
+    if query.get("form", [""])[0] == "input":
+        text = answers.get("text", {}).get(expr)
+        if text is None:
+            text = expr  # an expression the server has no answer for comes back as it was sent
+        return 200, "text/plain", text.encode("utf-8")
+    name = answers.get("image", {}).get(expr, "formula.gif")
+    with open(os.path.join(folder, name), "rb") as f:
+        return 200, "image/gif", f.read()
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def setup(self):
+        super().setup()
+        with LOCK:
+            NEXT_CONN[0] += 1
+            self.conn_id = NEXT_CONN[0]
+
+    def finish(self):
+        try:
+            super().finish()
+        finally:
+            emit({"event": "closed", "conn": self.conn_id, "time": time.time()})
+
+    def log_message(self, *args):
+        pass
+
+    def handle_one(self):
+        start = time.time()
+        url = urllib.parse.urlsplit(self.path)
+        length = int(self.headers.get("Content-Length", "0") or "0")
+        body = self.rfile.read(length) if length > 0 else b""
+        with LOCK:
+            attempt = ATTEMPTS.get(url.path, 0)
+            ATTEMPTS[url.path] = attempt + 1
+            script = ROUTES.get(url.path)
+        record = {"event": "request", "conn": self.conn_id, "method": self.command, "path": url.path,
+                  "query": url.query, "headers": {k: v for k, v in self.headers.items()},
+                  "body": body.decode("latin-1"), "attempt": attempt, "start": start}
+        # Logged before the reply goes out, so a client that has its answer
+        # finds its request in the log.
+        emit(record)
+        reply = None
+        if script:
+            reply = script[min(attempt, len(script) - 1)]
+        status, outcome = self.answer(url, reply)
+        emit({"event": "end", "conn": self.conn_id, "path": url.path, "attempt": attempt,
+              "end": time.time(), "status": status, "outcome": outcome})
+
+    def answer(self, url, reply):
+        if reply is None:
+            if url.path == "/mathserver/MathServ":
+                status, ctype, data = canned_math(urllib.parse.parse_qs(url.query, keep_blank_values=True))
+            else:
+                path = os.path.normpath(os.path.join(ARGS.root, url.path.lstrip("/")))
+                if not path.startswith(os.path.abspath(ARGS.root)) or not os.path.isfile(path):
+                    status, ctype, data = 404, "text/html", b"<html>not found</html>"
+                else:
+                    with open(path, "rb") as f:
+                        data = f.read()
+                    status = 200
+                    ctype = mimetypes.guess_type(path)[0] or "application/octet-stream"
+            reply = {"status": status, "content_type": ctype, "_data": data}
+        if reply.get("malformed"):
+            self.wfile.write(b"THIS IS NOT HTTP AT ALL\r\n\r\n")
+            self.wfile.flush()
+            self.close_connection = True
+            return 0, "malformed"
+        status = reply.get("status", 200)
+        if "_data" in reply:
+            data = reply["_data"]
+        elif "body_file" in reply:
+            with open(os.path.join(ARGS.root, reply["body_file"]), "rb") as f:
+                data = f.read()
+        else:
+            data = reply.get("body", "").encode("utf-8")
+        partial = min(reply.get("partial", 0), len(data))
+        if reply.get("reset") and reply.get("partial") is None:
+            self.reset()
+            return status, "reset"
+        self.send_response(status)
+        if reply.get("content_type") is not None:
+            self.send_header("Content-Type", reply["content_type"])
+        for k, v in reply.get("headers", {}).items():
+            self.send_header(k, v)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        if reply.get("reset"):
+            self.wfile.write(data[:partial])
+            self.wfile.flush()
+            self.reset()
+            return status, "reset"
+        if "truncate" in reply:
+            self.wfile.write(data[:reply["truncate"]])
+            self.wfile.flush()
+            self.close_connection = True
+            return status, "truncated"
+        if reply.get("hold"):
+            ev = release_event(self.path.split("?")[0])
+            self.wfile.write(data[:partial])
+            self.wfile.flush()
+            while not ev.wait(0.02):
+                r, _, _ = select.select([self.connection], [], [], 0)
+                if r:
+                    try:
+                        peek = self.connection.recv(1, socket.MSG_PEEK)
+                    except OSError:
+                        peek = b""
+                    if not peek:
+                        self.close_connection = True
+                        return status, "client closed while held"
+            data = data[partial:]
+        self.wfile.write(data)
+        self.wfile.flush()
+        return status, "sent"
+
+    def reset(self):
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.close_connection = True
+        self.connection.close()
+
+    def do_any(self):
+        try:
+            self.handle_one()
+        except (BrokenPipeError, ConnectionResetError, OSError):
+            self.close_connection = True
+
+    do_GET = do_POST = do_PUT = do_DELETE = do_HEAD = do_OPTIONS = do_PATCH = do_any
+
+    def handle_one_request(self):
+        # Verbs of any name reach do_any.
+        try:
+            self.raw_requestline = self.rfile.readline(65537)
+            if not self.raw_requestline:
+                self.close_connection = True
+                return
+            if not self.parse_request():
+                return
+            self.do_any()
+            self.wfile.flush()
+        except (TimeoutError, OSError):
+            self.close_connection = True
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+
+
+def commands(server):
+    n = 0
+    for line in sys.stdin:
+        line = line.strip()
+        if not line:
+            continue
+        n += 1
+        cmd = json.loads(line)
+        if cmd["cmd"] == "route":
+            with LOCK:
+                ROUTES[cmd["path"]] = cmd["attempts"]
+                ATTEMPTS[cmd["path"]] = 0
+        elif cmd["cmd"] == "release":
+            release_event(cmd["path"]).set()
+        elif cmd["cmd"] == "clear":
+            with LOCK:
+                ROUTES.clear()
+                ATTEMPTS.clear()
+        with LOCK:
+            sys.stdout.write("OK %d\n" % n)
+            sys.stdout.flush()
+        if cmd["cmd"] == "quit":
+            break
+    for ev in list(RELEASES.values()):
+        ev.set()
+    server.shutdown()
+
+
+def main():
+    global ARGS
+    p = argparse.ArgumentParser()
+    p.add_argument("--root", required=True)
+    p.add_argument("--log", required=True)
+    p.add_argument("--answers")
+    p.add_argument("--port", type=int, default=0)
+    p.add_argument("--serve-forever", action="store_true",
+                   help="ignore stdin (started by hand); otherwise the end of stdin stops the server")
+    ARGS = p.parse_args()
+    ARGS.root = os.path.abspath(ARGS.root)
+    server = Server(("127.0.0.1", ARGS.port), Handler)
+    sys.stdout.write("PORT %d\n" % server.server_address[1])
+    sys.stdout.flush()
+    if not ARGS.serve_forever:
+        threading.Thread(target=commands, args=(server,), daemon=True).start()
+    server.serve_forever(poll_interval=0.05)
+
+
+if __name__ == "__main__":
+    main()
