@@ -1,7 +1,9 @@
-// Drawing shared by the chart widgets.
+// Drawing and sizing helpers shared by the chart widgets.
 #pragma once
 
 #include "platform/Bitmap32.h"
+
+#include <vector>
 
 // A one-pixel frame just inside the rectangle (Left..Right - 1, Top..Bottom - 1);
 // nothing for an empty one.
@@ -20,4 +22,33 @@ inline void DrawSwatch(Bitmap32 &Bitmap, int Left, int Top, int Size, TColor32 F
 {
     Bitmap.FillRect(Left, Top, Left + Size, Top + Size, Fill);
     FrameRectS(Bitmap, Left, Top, Left + Size, Top + Size, Outline);
+}
+
+// Visible items before Item in the chart's list (all visible ones when Item
+// is not in it).
+template <class T>
+int VisibleIndexOf(const std::vector<T *> &Items, const T *Item)
+{
+    int n = 0;
+    for (const T *i : Items) {
+        if (i == Item)
+            break;
+        if (i->Visible())
+            ++n;
+    }
+    return n;
+}
+
+// Resizes the control to the size CanAutoSize asks for; a resize made here
+// never starts another sizing.
+template <class Chart>
+void AdjustChartSize(Chart &Control, bool &Adjusting)
+{
+    if (Adjusting)
+        return;
+    Adjusting = true;
+    int w = Control.width(), h = Control.height();
+    if (Control.CanAutoSize(w, h) && (w != Control.width() || h != Control.height()))
+        Control.resize(w, h);
+    Adjusting = false;
 }

@@ -42,16 +42,7 @@ BAR_SETTER(HideFromLegend, bool, FHideFromLegend)
 
 int TKivBar::VisibleIndex() const
 {
-    if (!FChart)
-        return 0;
-    int n = 0;
-    for (TKivBar *b : FChart->FBars) {
-        if (b == this)
-            break;
-        if (b->Visible())
-            ++n;
-    }
-    return n;
+    return FChart ? VisibleIndexOf(FChart->FBars, this) : 0;
 }
 
 void TKivBar::Draw(Bitmap32 &Bitmap, bool, TColor32)
@@ -375,13 +366,7 @@ bool TKivBarChart::CanAutoSize(int &NewWidth, int &NewHeight)
 
 void TKivBarChart::AdjustSize()
 {
-    if (FAdjusting)
-        return;
-    FAdjusting = true;
-    int w = width(), h = height();
-    if (CanAutoSize(w, h) && (w != width() || h != height()))
-        resize(w, h);
-    FAdjusting = false;
+    AdjustChartSize(*this, FAdjusting);
 }
 
 void TKivBarChart::Changed()

@@ -35,16 +35,7 @@ PIECE_SETTER(Color, TColor, FColor)
 
 int TKivPiePiece::VisibleIndex() const
 {
-    if (!FChart)
-        return 0;
-    int n = 0;
-    for (TKivPiePiece *p : FChart->FPieces) {
-        if (p == this)
-            break;
-        if (p->Visible())
-            ++n;
-    }
-    return n;
+    return FChart ? VisibleIndexOf(FChart->FPieces, this) : 0;
 }
 
 // ---- Legend
@@ -356,13 +347,7 @@ bool TKivPieChart::CanAutoSize(int &NewWidth, int &NewHeight)
 
 void TKivPieChart::AdjustSize()
 {
-    if (FAdjusting)
-        return;
-    FAdjusting = true;
-    int w = width(), h = height();
-    if (CanAutoSize(w, h) && (w != width() || h != height()))
-        resize(w, h);
-    FAdjusting = false;
+    AdjustChartSize(*this, FAdjusting);
 }
 
 void TKivPieChart::Changed()

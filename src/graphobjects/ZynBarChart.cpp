@@ -5,9 +5,7 @@
 #include "answer/ZynExpression.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynProblem.h"
-#include "graphobjects/ChartText.h"
-#include "objects/ZynEqControls.h"
-#include "platform/RichStyleSheet.h"
+#include "graphobjects/ChartObjectSupport.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
 
@@ -284,16 +282,7 @@ void TZynBarChart::SaveToXML(XmlNode &Element)
 QWidget *TZynBarChart::CreateControl(QWidget *View, const QStringList &, const QString &)
 {
     auto *chart = new TKivBarChart;
-    if (TZynProblem *problem = Problem()) {
-        chart->SIComma = problem->SICommaFormatting;
-        chart->SICommaChar = problem->SICommaChar;
-        chart->SICommaDecimal = problem->SICommaDecimal;
-        chart->CurrencyType = problem->CurrencyType;
-    }
-    chart->SetColor(0xFFFFFF);
-    chart->resize(1, 1);
-    chart->setEnabled(false);
-    chart->setFont(toQFont(ViewTextFont(View)));
+    PrepareChartControl(*chart, Problem(), View);
     return chart;
 }
 
@@ -305,8 +294,7 @@ void TZynBarChart::UpdateControl(QWidget *, QWidget *Control, int &Shift)
         return;
     TZynProblem *problem = Problem();
     chart->ClearAll();
-    const QString fontName =
-        problem ? problem->StyleSheet().textStyleAt(0).FontName : QStringLiteral("Times New Roman");
+    const QString fontName = ChartFontName(problem);
     chart->SetTitleFont(Font(fontName, 10));
     chart->SetAutoSize(true);
     chart->SetShowGrid(ShowGrid);

@@ -4,9 +4,7 @@
 #include "answer/ZynExpression.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynProblem.h"
-#include "graphobjects/ChartText.h"
-#include "objects/ZynEqControls.h"
-#include "platform/RichStyleSheet.h"
+#include "graphobjects/ChartObjectSupport.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
 
@@ -138,16 +136,7 @@ void TZynPieChart::SaveToXML(XmlNode &Element)
 QWidget *TZynPieChart::CreateControl(QWidget *View, const QStringList &, const QString &)
 {
     auto *chart = new TKivPieChart;
-    chart->SetColor(0xFFFFFF);
-    if (TZynProblem *problem = Problem()) {
-        chart->SIComma = problem->SICommaFormatting;
-        chart->SICommaChar = problem->SICommaChar;
-        chart->SICommaDecimal = problem->SICommaDecimal;
-        chart->CurrencyType = problem->CurrencyType;
-    }
-    chart->setEnabled(false);
-    chart->setFont(toQFont(ViewTextFont(View)));
-    chart->resize(1, 1);
+    PrepareChartControl(*chart, Problem(), View);
     return chart;
 }
 
@@ -159,8 +148,7 @@ void TZynPieChart::UpdateControl(QWidget *, QWidget *Control, int &Shift)
         return;
     TZynProblem *problem = Problem();
     chart->ClearAll();
-    const QString fontName =
-        problem ? problem->StyleSheet().textStyleAt(0).FontName : QStringLiteral("Times New Roman");
+    const QString fontName = ChartFontName(problem);
     chart->SetTitleFont(Font(fontName, 10));
     chart->SetTitlePosition(tpTop);
     chart->SetTitle(ExpandChartText(problem, Title));
