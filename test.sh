@@ -3,6 +3,7 @@
 # UndefinedBehaviorSanitizer, runs the fuzzers briefly on their seed corpora and
 # then every test headless.
 #   FUZZ_SECONDS=N   seconds per fuzz target (default 5; 0 skips fuzzing)
+#   FUZZ_JOBS=N      fuzz targets run at once (default 3)
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -40,26 +41,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 seconds=${FUZZ_SECONDS:-5}
 if [ "$seconds" != 0 ]; then
-  for fuzzer in "$build"/fuzz/fuzz_*; do
-    # Only the fuzzer programs: CMake puts helper folders (automoc) beside them.
-    [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
-    name=${fuzzer##*/fuzz_}
-    corpus=$scratch/corpus-$name
-    mkdir -p "$corpus"
-    if [ -d "fuzz/corpus/$name" ]; then cp -r "fuzz/corpus/$name/." "$corpus/"; fi
-    dict=()
-    [ -f "fuzz/$name.dict" ] && dict=(-dict="fuzz/$name.dict")
-    if "$fuzzer" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-         -malloc_limit_mb=1024 -artifact_prefix="$scratch/" "$corpus" >"$scratch/$name.log" 2>&1; then
-      echo "fuzz $name: ok ($(grep -c . "$corpus"/* 2>/dev/null | wc -l) inputs)"
-    else
-      echo "fuzz $name: FAILED"; tail -n 60 "$scratch/$name.log"
-      for a in "$scratch"/crash-* "$scratch"/leak-* "$scratch"/timeout-* "$scratch"/oom-*; do
-        [ -f "$a" ] && { echo "input ($a):"; od -c "$a" | head -n 20; }
-      done
-      status=1
-    fi
-  done
+  ./scripts/fuzz-long -t "$seconds" -j "${FUZZ_JOBS:-3}" -b "$build" -o "$scratch/fuzz" || status=1
 fi
 
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 600 || status=1

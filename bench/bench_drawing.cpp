@@ -4,8 +4,8 @@
 // 100 markers and 20 text labels at antialiasing level 2. The whole set is
 // one iteration; each kind alone is measured too, and thick solid polylines
 // for comparison.
-#include "graphframe/AntialiasedDrawing.h"
-#include "graphframe/GraphDrawing.h"
+#include "platform/AntialiasedDrawing.h"
+#include "platform/GraphDrawing.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

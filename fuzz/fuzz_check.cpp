@@ -1,6 +1,8 @@
-// Student responses through a full answer check: any text, typed against a
-// few correct answers under every answer rule, with the settings taken from
-// the input's first byte. No response may crash, hang or exhaust memory,
+// Student responses through a full answer check: any text, typed against one
+// of a few sets of correct answers under one answer rule, with the settings
+// taken from the input's first byte and the rule and the answers from its
+// second (so one input is one check, and the fuzzer reaches every rule by
+// changing one byte). No response may crash, hang or exhaust memory,
 // every verdict must be one of the five codes, no response may reach the
 // problem's variables, models, fields or math server, and a problem that
 // keeps its parsed answers gives the verdicts of one that does not.
@@ -16,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -66,17 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // Responses are typed into a field: long ones only repeat what short
     // ones reach, at many times the cost.
-    if (size < 1 || size > 512)
+    if (size < 2 || size > 512)
         return 0;
     const uint8_t flags = data[0];
-    const QString response = QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    const int rule = data[1] % ZynAnswerRuleCount;
+    const char *const *answers = kAnswerSets[(data[1] / ZynAnswerRuleCount) % std::size(kAnswerSets)];
+    const QString response = QString::fromUtf8(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
 
     GuardedProblem plain, keeping;
     keeping.Keep = true;
     plain.SIComma = keeping.SIComma = flags & 64;
-    const auto check = [&](GuardedProblem &Problem, int Rule, const char *const *Answers, QString &Message) {
+    const auto check = [&](GuardedProblem &Problem, QString &Message) {
         TZynEvaluator e(&Problem);
-        e.Rule = TZynAnswerRule(Rule);
+        e.Rule = TZynAnswerRule(rule);
         e.Response = response;
         e.OrderedPairs = flags & 1;
         e.AllSolutions = flags & 2;
@@ -85,21 +90,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         e.Tolerance = flags & 16 ? 0.01 : 0;
         e.Format = flags & 32 ? QStringLiteral("$(#,###.##)") : QString();
         for (int i = 0; i < 2; ++i)
-            if (Answers[i])
-                e.AddAnswer(QString::fromLatin1(Answers[i]), e.Format);
+            if (answers[i])
+                e.AddAnswer(QString::fromLatin1(answers[i]), e.Format);
         const int r = e.Check();
         if (r < 0 || r > 4 || (r == 0 && !e.Message().isEmpty()) || e.TrialMode())
             std::abort();
         Message = e.Message();
         return r;
     };
-    for (int rule = 0; rule < ZynAnswerRuleCount; ++rule) {
-        for (const auto &answers : kAnswerSets) {
-            QString plainMessage, keptMessage;
-            if (check(plain, rule, answers, plainMessage) != check(keeping, rule, answers, keptMessage)
-                || plainMessage != keptMessage)
-                std::abort();
-        }
-    }
+    QString plainMessage, keptMessage;
+    if (check(plain, plainMessage) != check(keeping, keptMessage) || plainMessage != keptMessage)
+        std::abort();
     return 0;
 }

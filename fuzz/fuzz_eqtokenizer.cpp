@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (TryParseEqNumber(text, value, currency, flags & 127))
         check(std::isfinite(value));
 
-    TKivEqDocument doc; // only for its function list
+    static const TKivEqDocument doc; // only for its function list
     TKivEqTextParser parser;
     parser.CurrencyType = currency;
     parser.AllowCommaNumbers = flags & 1;
@@ -81,8 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(joined == text);
 
     // The same text typed key by key into a document measured with the fake
-    // font, with the options of the first byte.
-    if (text.size() <= 200) {
+    // font, with the options of the first byte. The row is laid out after
+    // every key, as the editor does, which costs the square of the length:
+    // longer texts only repeat what short ones reach.
+    if (text.size() <= 64) {
         FakeFontMetrics metrics;
         TKivEqDocument typed;
         typed.SetFontMetricsSource(&metrics);

@@ -4,6 +4,11 @@
 // flow advanced and detours opened (without a panel to show steps in), print
 // widths asked, and the problem written back and read again. A bad document
 // may only end in a clear error; everything else is a message line.
+//
+// One input is cheap: the two problems are built once and every input loads
+// into them again (a load starts the problem over), with the generator
+// seeded anew, so an input gives the same result whatever came before. A
+// sample of the inputs checks exactly that against problems built for them.
 #include "objects/ZynArray.h"
 #include "engine/ZynController.h"
 #include "objects/ZynFormula.h"
@@ -20,14 +25,18 @@
 #include "engine/ZynWindow.h"
 #include "engine/ZynWindowManager.h"
 #include "utils/Error.h"
+#include "platform/RichStyleSheet.h"
 #include "platform/XmlDocument.h"
 #include "player/ZynPlayerSetup.h"
+#include "utils/RandomSource.h"
 
 #include <QBuffer>
+#include <QHash>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -44,18 +53,13 @@ bool load(TZynProblem &problem, const QByteArray &bytes)
     }
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// Everything the input does to Problem; what it wrote, for the comparison
+// (empty when the document does not load).
+QByteArray exercise(TZynProblem &problem, TZynProblem &again, TMersenneRandomSource &random, const QByteArray &input)
 {
-    if (size > 256 * 1024)
-        return 0;
-    TZynProblem problem;
-    ZynPlayerSetup::SetupProblem(problem);
-    // Inputs never reach a server.
-    problem.SetMathClientMaker(nullptr);
-    if (!load(problem, QByteArray(reinterpret_cast<const char *>(data), qsizetype(size))))
-        return 0;
+    random.Seed(20260101);
+    if (!load(problem, input))
+        return {};
 
     // Copies go through each object's own element; they must read back.
     TZynObjectManager &objects = *problem.ObjectManager;
@@ -149,14 +153,56 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     XmlNode root = written.createDocumentElement(QStringLiteral("zyn"));
     problem.SaveToXML(root);
     const QByteArray text = written.toXml();
-    TZynProblem again;
-    ZynPlayerSetup::SetupProblem(again);
-    again.SetMathClientMaker(nullptr);
     if (!load(again, text))
         __builtin_trap(); // what the problem writes it must read back
     try {
         problem.ExpandText(QStringLiteral("~a ~[b.c]"));
     } catch (const TarnwellError &) {
+    }
+    return text;
+}
+
+struct Problems {
+    Problems()
+    {
+        for (TZynProblem *p : {&problem, &again}) {
+            ZynPlayerSetup::SetupProblem(*p);
+            // Inputs never reach a server.
+            p->SetMathClientMaker(nullptr);
+            p->SetRandomSource(&random);
+        }
+    }
+    // The host's sheet as it was: a document's style whose base names no
+    // style joins the sheet as a standard one and stays there.
+    void reset()
+    {
+        problem.AssignStyleSheet(RichStyleSheet());
+        again.AssignStyleSheet(RichStyleSheet());
+    }
+    TMersenneRandomSource random{1};
+    TZynProblem problem;
+    TZynProblem again;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > 256 * 1024)
+        return 0;
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    static Problems kept;
+    kept.reset();
+    const QByteArray result = exercise(kept.problem, kept.again, kept.random, input);
+    // One input in 16: problems made for this input alone must give the same.
+    if (qHash(input, 7) % 16 == 0) {
+        Problems fresh;
+        const QByteArray alone = exercise(fresh.problem, fresh.again, fresh.random, input);
+        if (alone != result) {
+            std::fprintf(stderr, "a problem loaded before writes:\n%s\n----\na new problem writes:\n%s\n",
+                         result.constData(), alone.constData());
+            __builtin_trap();
+        }
     }
     return 0;
 }

@@ -5,16 +5,28 @@
 // review data, which a fresh copy of the problem must read back. Review data
 // comes from a server: anything it holds may only end in a clear error or a
 // message line.
+//
+// One input is cheap: the panel, the prompt (which answers every window at
+// once) and the two problems are made once; every input loads the problem
+// again (a load starts it over) with the generator seeded anew, so an input
+// gives the same result whatever came before. A sample of the inputs checks
+// exactly that against problems made for them alone.
 #include "engine/ZynProblem.h"
 #include "utils/Error.h"
 #include "player/ZynPlayerSetup.h"
+#include "platform/Prompt.h"
+#include "platform/RichStyleSheet.h"
+#include "utils/RandomSource.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QHash>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -49,8 +61,10 @@ QByteArray seedProblem(Kind kind)
 
 void load(TZynProblem &problem, Kind kind)
 {
+    static const QByteArray documents[] = {seedProblem(Kind::Exercise), seedProblem(Kind::Guided),
+                                           seedProblem(Kind::Socratic)};
     QBuffer buffer;
-    buffer.setData(seedProblem(kind));
+    buffer.setData(documents[int(kind)]);
     buffer.open(QIODevice::ReadOnly);
     problem.LoadFromStream(buffer);
     problem.HomeworkMode = true;
@@ -67,6 +81,68 @@ bool loadReview(TZynProblem &problem, const QByteArray &data)
     } catch (const TarnwellError &) {
         return false;
     }
+}
+
+// Answers every window at once with its default button, as a student who
+// only presses Enter would; messages go nowhere.
+class AnsweringPrompt : public Prompt {
+public:
+    void ShowMessage(PromptKind, const QString &) override {}
+    PromptAnswer Ask(PromptKind, const QString &, PromptButtons) override { return PromptAnswer::Ok; }
+    int RunModal(PromptWindow &window) override
+    {
+        for (int i = 0; i < 8 && window.IsOpen(); ++i)
+            window.Trigger(window.Default());
+        return window.Result();
+    }
+    void ShowModeless(PromptWindow &window) override { RunModal(window); }
+};
+
+struct Problems {
+    Problems()
+    {
+        panel.resize(600, 400);
+        for (TZynProblem *p : {&problem, &again}) {
+            ZynPlayerSetup::SetupProblem(*p);
+            // Inputs never reach a server.
+            p->SetMathClientMaker(nullptr);
+            p->SetRandomSource(&random);
+            p->SetPrompt(&prompt);
+        }
+    }
+    TMersenneRandomSource random{1};
+    AnsweringPrompt prompt;
+    QWidget panel;
+    TZynProblem problem;
+    TZynProblem again;
+};
+
+// Everything the input does; the review data the problem wrote without its
+// time stamp (empty when the input is not read).
+QByteArray exercise(Problems &p, const QByteArray &input)
+{
+    const Kind kind = Kind(input.size() % 3);
+    p.random.Seed(20260101);
+    p.problem.AssignStyleSheet(RichStyleSheet());
+    load(p.problem, kind);
+    p.problem.TestMode = input.size() % 5 == 0;
+    if (!loadReview(p.problem, input))
+        return {};
+    try {
+        p.problem.Display(&p.panel);
+        p.problem.NextStep();
+    } catch (const TarnwellError &) {
+        return {};
+    }
+
+    // What the problem writes, a fresh copy reads back without a complaint.
+    QByteArray written = p.problem.SaveReviewDataToString().toUtf8();
+    load(p.again, kind);
+    p.again.TestMode = p.problem.TestMode;
+    if (!loadReview(p.again, written) || !p.again.Run().ReviewLoaded)
+        __builtin_trap();
+    static const QRegularExpression stamp(QStringLiteral(" time=\"[^\"]*\""));
+    return QString::fromUtf8(written).remove(stamp).toUtf8();
 }
 
 } // namespace
@@ -86,32 +162,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > 64 * 1024)
         return 0;
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    const Kind kind = Kind(size % 3);
-    QWidget panel;
-    panel.resize(600, 400);
-    TZynProblem problem;
-    ZynPlayerSetup::SetupProblem(problem);
-    // Inputs never reach a server.
-    problem.SetMathClientMaker(nullptr);
-    load(problem, kind);
-    problem.TestMode = size % 5 == 0;
-    if (!loadReview(problem, input))
-        return 0;
-    try {
-        problem.Display(&panel);
-        problem.NextStep();
-    } catch (const TarnwellError &) {
-        return 0;
+    // Never destroyed: the widgets must not outlive the application at exit.
+    static Problems *kept = new Problems;
+    const QByteArray result = exercise(*kept, input);
+    // One input in 16: problems made for this input alone must give the same.
+    if (qHash(input, 7) % 16 == 0) {
+        Problems fresh;
+        const QByteArray alone = exercise(fresh, input);
+        if (alone != result) {
+            std::fprintf(stderr, "a problem loaded before writes:\n%s\n----\na new problem writes:\n%s\n",
+                         result.constData(), alone.constData());
+            __builtin_trap();
+        }
     }
-
-    // What the problem writes, a fresh copy reads back without a complaint.
-    const QByteArray written = problem.SaveReviewDataToString().toUtf8();
-    TZynProblem again;
-    ZynPlayerSetup::SetupProblem(again);
-    again.SetMathClientMaker(nullptr);
-    load(again, kind);
-    again.TestMode = problem.TestMode;
-    if (!loadReview(again, written) || !again.Run().ReviewLoaded)
-        __builtin_trap();
     return 0;
 }

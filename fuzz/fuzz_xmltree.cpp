@@ -1,9 +1,9 @@
 // The XML tree under the rich-text XML on arbitrary document bytes: parsing,
-// writing the tree back and parsing what was written.
+// writing the tree back (indented or not, as the input's size says) and
+// parsing what was written.
 #include "engine/RVXMLBase.h"
 
 #include <QByteArray>
-#include <QStringList>
 
 #include <cstddef>
 #include <cstdint>
@@ -15,10 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     TXMLTree tree(QStringLiteral("UTF-8"), {QStringLiteral("utext")});
     tree.LoadFromBytes(bytes);
-    const QByteArray written = tree.SaveToBytes(true);
+    const QByteArray written = tree.SaveToBytes(size % 2 == 0);
     TXMLTree again(QStringLiteral("UTF-8"), {QStringLiteral("utext")});
     again.LoadFromBytes(written);
-    QStringList lines;
-    again.SaveToStrings(lines, false);
     return 0;
 }

@@ -19,9 +19,14 @@ QStringList splitParams(const QString &Params)
 } // namespace
 
 TZynModelDefExpr::TZynModelDefExpr(QString Name, const QString &Params, QString Formula)
-    : TZynModelDef(std::move(Name), int(splitParams(Params).size()))
+    : TZynModelDefExpr(std::move(Name), splitParams(Params), std::move(Formula))
+{
+}
+
+TZynModelDefExpr::TZynModelDefExpr(QString Name, QStringList Params, QString Formula)
+    : TZynModelDef(std::move(Name), int(Params.size()))
     , FFormula(std::move(Formula))
-    , FParams(splitParams(Params))
+    , FParams(std::move(Params))
 {
 }
 

@@ -55,6 +55,8 @@ public:
     int ErrorColumn() const { return FErrorColumn; }
 
 private:
+    TZynModelDefExpr(QString Name, QStringList Params, QString Formula);
+
     // The value of parameter Name in the running call: the argument at the
     // parameter's position, 0 when there is no call, no such parameter or too
     // few arguments.

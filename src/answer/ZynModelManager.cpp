@@ -8,6 +8,8 @@
 #include "answer/ZynMarketModels.h"
 #include "answer/ZynStatisticsModels.h"
 
+#include <atomic>
+
 namespace {
 
 QString indexKey(const QString &Name)
@@ -26,14 +28,24 @@ TZynModelManager::TZynModelManager(ProblemContext *Problem, TShowError ShowError
 
 void TZynModelManager::RegisterFormulaModels()
 {
+    const std::vector<TZynFormulaModelText> &texts = FormulaModelTexts();
+    // The texts never change, so a text that passed the check once passes it
+    // in every library: only the first library of the process compiles it (a
+    // failing one is checked, and reported, by every library).
+    static std::vector<std::atomic<bool>> passed(texts.size());
     std::vector<TZynModelDefExpr *> formulas;
-    for (const TZynFormulaModelText &text : FormulaModelTexts()) {
+    for (const TZynFormulaModelText &text : texts) {
         auto model = std::make_unique<TZynModelDefExpr>(text.Name, text.Params, text.Formula);
         formulas.push_back(model.get());
         Register(std::move(model));
     }
-    for (TZynModelDefExpr *model : formulas)
-        CheckFormulaModel(*model);
+    for (size_t i = 0; i < formulas.size(); ++i) {
+        if (passed[i].load(std::memory_order_relaxed))
+            continue;
+        CheckFormulaModel(*formulas[i]);
+        if (formulas[i]->ErrorText().isEmpty())
+            passed[i].store(true, std::memory_order_relaxed);
+    }
 }
 
 void TZynModelManager::CheckFormulaModel(TZynModelDefExpr &Model)

@@ -3,6 +3,7 @@
 #include "engine/RVXMLRoutines.h"
 #include "utils/Error.h"
 #include "platform/FontCharset.h"
+#include "platform/StreamRead.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,7 +160,7 @@ QByteArray fileBytes(const QString &baseFolder, const QString &name)
         throw ERichViewXMLError(QStringLiteral("Cannot open picture file %1: %2").arg(path, file.errorString()));
     if (file.size() > RichPicture::kMaxFileBytes)
         throw RichPictureError(QStringLiteral("Picture file %1 is too large").arg(path));
-    return file.read(RichPicture::kMaxFileBytes + 1);
+    return ReadAtMost(file, RichPicture::kMaxFileBytes);
 }
 
 RichPicture pictureFromFile(const QString &baseFolder, const QString &name, RichPixelBudget &budget)

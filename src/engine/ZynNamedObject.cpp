@@ -147,12 +147,17 @@ QString TZynNamedObject::GetValueText()
     return QStringLiteral("~") + FName;
 }
 
-void TZynNamedObject::DoValidationError(const XmlParseIssue &Error)
+void TZynNamedObject::AddMessage(const QString &Line)
 {
     if (!FMessages)
         FMessages.emplace();
-    FMessages->append(QStringLiteral("[Validate Error] ") + Error.message);
-    FMessages->append(Error.sourceText);
+    FMessages->append(Line);
+}
+
+void TZynNamedObject::DoValidationError(const XmlParseIssue &Error)
+{
+    AddMessage(QStringLiteral("[Validate Error] ") + Error.message);
+    AddMessage(Error.sourceText);
 }
 
 void TZynNamedObject::SetProblem(TZynProblem *Problem)

@@ -287,6 +287,10 @@ public:
     [[noreturn]] void RaiseNotAProperty(const QString &Name) const;
 
 protected:
+    // Adds a line to Messages (making the list when there is none yet).
+    void AddMessage(const QString &Line);
+    // Drops Messages (nothing read yet).
+    void ClearMessages() { FMessages.reset(); }
     // The base attributes as SaveToXML writes them, in order.
     QList<QPair<QString, QString>> BaseAttributes() const;
 

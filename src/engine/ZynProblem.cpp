@@ -74,7 +74,8 @@ void TZynProblem::CreateParts()
     LayoutManager = std::make_unique<TZynLayoutManager>(this);
     Controller = std::make_unique<TZynController>(this);
     ObjectManager = std::make_unique<TZynObjectManager>(this);
-    ModelManager = std::make_unique<TZynModelManager>(this, [this](const QString &text) { ReportPromptMessage(text); });
+    if (!ModelManager)
+        ModelManager = std::make_unique<TZynModelManager>(this, [this](const QString &text) { ReportPromptMessage(text); });
     FElements.clear();
     FMetaData.clear();
     FRun.Answered = false;
@@ -86,7 +87,7 @@ void TZynProblem::CreateParts()
     PointMultiplier = 1.0;
 }
 
-void TZynProblem::FreeParts()
+void TZynProblem::FreeParts(bool KeepModels)
 {
     // The run state points into the parts; it goes with them.
     FRun.CurrentStep = nullptr;
@@ -96,7 +97,8 @@ void TZynProblem::FreeParts()
     LayoutManager.reset();
     WindowManager.reset();
     ObjectManager.reset();
-    ModelManager.reset();
+    if (!KeepModels)
+        ModelManager.reset();
     FSourceDocument.reset();
     FMetaData.clear();
     FElements.clear();
@@ -108,7 +110,7 @@ void TZynProblem::FreeParts()
 void TZynProblem::Clear()
 {
     FLog.clear();
-    FreeParts();
+    FreeParts(true);
     CreateParts();
     RemoveImportedStyles();
     FRun.SavedStep.clear();

@@ -254,9 +254,13 @@ public:
     void DoLinkClicked(const QString &LinkName, const QString &LinkText);
 
     // --- Element tree -----------------------------------------------------
+    // Creates the parts (a model library the problem kept stays).
     void CreateParts();
-    void FreeParts();
-    // The problem before a load: every part new, meta data, tool buttons,
+    // Frees the parts; KeepModels keeps the model library, which is the same
+    // for every document.
+    void FreeParts(bool KeepModels = false);
+    // The problem before a load: every part new but the model library (it
+    // holds nothing of a document), meta data, tool buttons,
     // question types and imported styles back to their defaults, saved and
     // socratic state cleared. The host's settings and callbacks stay.
     void Clear();

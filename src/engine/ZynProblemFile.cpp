@@ -12,6 +12,7 @@
 #include "engine/ZynWindowManager.h"
 #include "platform/DataFolder.h"
 #include "platform/DtdResolver.h"
+#include "platform/StreamRead.h"
 #include "platform/XmlParser.h"
 
 #include <QFile>
@@ -36,15 +37,9 @@ void TZynProblem::LoadFromStream(QIODevice &Stream)
     Messages.clear();
     FReportedDtds.clear();
 
-    QByteArray data;
-    for (;;) {
-        const QByteArray chunk = Stream.read(1024 * 1024);
-        if (chunk.isEmpty())
-            break;
-        data += chunk;
-        if (data.size() > MaxDocumentSize)
-            AddError(QStringLiteral("The problem document is larger than %1 MB.").arg(MaxDocumentSize / (1024 * 1024)));
-    }
+    const QByteArray data = ReadAtMost(Stream, MaxDocumentSize);
+    if (data.size() > MaxDocumentSize)
+        AddError(QStringLiteral("The problem document is larger than %1 MB.").arg(MaxDocumentSize / (1024 * 1024)));
 
     XmlParser parser;
     parser.setValidating(true);

@@ -12,6 +12,7 @@
 #include "engine/ZynStep.h"
 #include "engine/XMLFormat.h"
 #include "platform/FloatText.h"
+#include "platform/StreamRead.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlParser.h"
 #include "utils/KivStrUtils.h"
@@ -94,7 +95,7 @@ void TZynProblem::LoadSocraticSteps(const XmlNode &Element)
 
 void TZynProblem::LoadReviewData(QIODevice &Stream)
 {
-    const QByteArray data = Stream.read(MaxDocumentSize + 1);
+    const QByteArray data = ReadAtMost(Stream, MaxDocumentSize);
     if (data.size() > MaxDocumentSize)
         AddError(QStringLiteral("The review data is larger than %1 MB.").arg(MaxDocumentSize / (1024 * 1024)));
     if (!data.trimmed().isEmpty()) {

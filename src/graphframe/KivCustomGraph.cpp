@@ -1,6 +1,6 @@
 #include "graphframe/KivCustomGraph.h"
 
-#include "graphframe/GraphDrawing.h"
+#include "platform/GraphDrawing.h"
 #include "platform/FontMetrics.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "graphframe/KivGraphAxis.h"
 
-#include "graphframe/AntialiasedDrawing.h"
-#include "graphframe/GraphDrawing.h"
+#include "platform/AntialiasedDrawing.h"
+#include "platform/GraphDrawing.h"
 #include "graphframe/KivCustomGraph.h"
 #include "utils/Error.h"
 #include "utils/FormatFloat.h"

@@ -1,6 +1,6 @@
 #include "graphframe/KivGraphPart.h"
 
-#include "graphframe/DoublePtList.h"
+#include "platform/DoublePtList.h"
 #include "graphframe/KivCustomGraph.h"
 #include "platform/Canvas.h"
 #include "utils/Error.h"

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "graphframe/ComponentCopy.h"
-#include "graphframe/GraphDrawing.h"
-#include "graphframe/KivGraphPt.h"
+#include "platform/GraphDrawing.h"
+#include "platform/KivGraphPt.h"
 #include "platform/Alignment.h"
 #include "platform/Bitmap32.h"
 #include "platform/Color.h"

@@ -300,6 +300,43 @@ void Bitmap32::DrawTo(Bitmap32 &target, int x, int y) const
     DrawTo(target, QRect(x, y, Width(), Height()), BoundsRect());
 }
 
+void Bitmap32::StretchTo(Bitmap32 &target, const QRect &dstRect, bool Linear) const
+{
+    if (Empty() || target.Empty() || dstRect.isEmpty())
+        return;
+    if (!Linear) {
+        const TDrawMode mode = FDrawMode;
+        const_cast<Bitmap32 *>(this)->FDrawMode = TDrawMode::dmOpaque;
+        DrawTo(target, dstRect, BoundsRect());
+        const_cast<Bitmap32 *>(this)->FDrawMode = mode;
+        return;
+    }
+    const QRect clipped = dstRect.intersected(target.BoundsRect());
+    const double kx = double(Width()) / dstRect.width(), ky = double(Height()) / dstRect.height();
+    const int maxX = Width() - 1, maxY = Height() - 1;
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        const double v = std::clamp((y - dstRect.top() + 0.5) * ky - 0.5, 0.0, double(maxY));
+        const int y0 = int(v), y1 = std::min(y0 + 1, maxY);
+        const int fy = int((v - y0) * 256);
+        const TColor32 *r0 = ScanLine(y0), *r1 = ScanLine(y1);
+        TColor32 *dst = target.ScanLine(y);
+        for (int x = clipped.left(); x <= clipped.right(); ++x) {
+            const double u = std::clamp((x - dstRect.left() + 0.5) * kx - 0.5, 0.0, double(maxX));
+            const int x0 = int(u), x1 = std::min(x0 + 1, maxX);
+            const int fx = int((u - x0) * 256);
+            const TColor32 c00 = r0[x0], c01 = r0[x1], c10 = r1[x0], c11 = r1[x1];
+            TColor32 out = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                const int a = int((c00 >> shift) & 255) * (256 - fx) + int((c01 >> shift) & 255) * fx;
+                const int b = int((c10 >> shift) & 255) * (256 - fx) + int((c11 >> shift) & 255) * fx;
+                const int c = (a * (256 - fy) + b * fy + 32768) >> 16;
+                out |= TColor32(std::min(c, 255)) << shift;
+            }
+            dst[x] = out;
+        }
+    }
+}
+
 FontMetrics &Bitmap32::Metrics() const
 {
     return FMetrics ? *FMetrics : screenFontMetrics();

@@ -146,6 +146,11 @@ public:
     // nearest pixel when the sizes differ; both rectangles are clipped.
     void DrawTo(Bitmap32 &target, const QRect &dstRect, const QRect &srcRect) const;
     void DrawTo(Bitmap32 &target, int x, int y) const;
+    // Copies the whole bitmap stretched into dstRect of target, opaquely
+    // (alpha is copied, not blended): by nearest pixel, or bilinear when
+    // Linear. Only the part of dstRect inside target is computed, so a huge
+    // destination costs no more than the target's pixels.
+    void StretchTo(Bitmap32 &target, const QRect &dstRect, bool Linear) const;
     TDrawMode DrawMode() const { return FDrawMode; }
     void SetDrawMode(TDrawMode mode) { FDrawMode = mode; }
     // Overall opacity when blending onto another bitmap.

@@ -1,5 +1,7 @@
 #include "platform/RichPicture.h"
 
+#include "platform/StreamRead.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -107,7 +109,7 @@ RichPicture RichPicture::fromFile(const QString &path, RichPixelBudget &budget)
         throw RichPictureError(QStringLiteral("Cannot open picture file %1: %2").arg(path, file.errorString()));
     if (file.size() > kMaxFileBytes)
         throw RichPictureError(QStringLiteral("Picture file %1 is too large").arg(path));
-    const QByteArray data = file.read(kMaxFileBytes + 1);
+    const QByteArray data = ReadAtMost(file, kMaxFileBytes);
     return fromData(cls, data, budget);
 }
 

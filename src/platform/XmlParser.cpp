@@ -1,5 +1,6 @@
 #include "platform/XmlParser.h"
 
+#include "platform/StreamRead.h"
 #include "platform/TextExcerpt.h"
 
 #include <libxml/parser.h>
@@ -166,15 +167,9 @@ XmlDocument XmlParser::parse(const QByteArray &data)
 
 XmlDocument XmlParser::parse(QIODevice &stream)
 {
-    QByteArray data;
-    for (;;) {
-        const QByteArray chunk = stream.read(1024 * 1024);
-        if (chunk.isEmpty())
-            break;
-        data += chunk;
-        if (data.size() > MaxInputSize)
-            throw XmlParseError(QStringLiteral("The XML text is too large (more than %1 bytes).").arg(MaxInputSize));
-    }
+    const QByteArray data = ReadAtMost(stream, MaxInputSize);
+    if (data.size() > MaxInputSize)
+        throw XmlParseError(QStringLiteral("The XML text is too large (more than %1 bytes).").arg(MaxInputSize));
     return parseBytes(data, false);
 }
 

@@ -9,6 +9,7 @@
 #include "graphobjects/ZynPieChart.h"
 #include "objects/ZynArray.h"
 #include "objects/ZynDetourLink.h"
+#include "objects/figure/ZynFigure.h"
 #include "objects/ZynFormula.h"
 #include "objects/ZynFillIn.h"
 #include "objects/ZynInputField.h"
@@ -41,7 +42,7 @@ void registerKinds()
         {"var",        "var",        "V",   true,  true,  false, make<TZynVariable>()},
         {"formula",    "formula",    "F",   true,  true,  false, make<TZynFormula>()},
         {"mathimage",  "mathimage",  "M",   true,  true,  false, make<TZynMathImage>()},
-        {"figure",     "",           "FIG", true,  true,  false, nullptr},
+        {"figure",     "",           "FIG", true,  true,  false, make<TZynFigure>()},
         {"fillin",     "fillin",     "FL",  true,  true,  true,  make<TZynFillIn>()},
         {"acctable",   "acctable",   "AT",  true,  true,  true,  nullptr, {.Role = R::AccountingTable}},
         {"collection", "collection", "COL", true,  true,  false, nullptr},

@@ -14,6 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PARSER_TEST_LEAK_CHECK 1
+#include <sanitizer/lsan_interface.h>
+#endif
+#endif
+
 #include <thread>
 #include <vector>
 
@@ -520,4 +527,18 @@ TEST(Parser, TreesMayOutliveOrBeFreedOffTheirThread)
     fromWorker.clear();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(parse(text)->GetMarkup(true), markup);
+}
+
+TEST(Parser, CachedNodeBlocksAreNoLeak)
+{
+#ifdef PARSER_TEST_LEAK_CHECK
+    // Freed blocks wait in the thread's cache, poisoned against use after
+    // free; the leak checker, which reads no poisoned memory, must still find
+    // every one of them.
+    for (int i = 0; i < 4; ++i)
+        parse(QStringLiteral("(x-1)(x+1)+2^x/3-|y|+a*b*c*d*e*f")).reset();
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#else
+    GTEST_SKIP() << "no leak checker in this build";
+#endif
 }

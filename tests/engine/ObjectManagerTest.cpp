@@ -147,6 +147,7 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         const bool mathImage = QLatin1String(cases[i].written) == QLatin1String("mathimage");
         const bool barChart = QLatin1String(cases[i].written) == QLatin1String("BarChart");
         const bool pieChart = QLatin1String(cases[i].written) == QLatin1String("piechart");
+        const bool figure = QLatin1String(cases[i].written) == QLatin1String("figure");
         expected += i == 0   ? fieldWritten
                     : i == 2 ? QStringLiteral("<var name=\"O2\" type=\"int\"/>")
                     : formula ? QStringLiteral("<formula name=\"O%1\"><expr/></formula>").arg(i)
@@ -156,6 +157,8 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
                                                 "min=\"0\" max=\"100\" tickspacing=\"5\"/></BarChart>").arg(i)
                     : pieChart ? QStringLiteral("<piechart name=\"O%1\" title=\"\"><legend visible=\"true\" "
                                                 "labelformat=\"percent\"/></piechart>").arg(i)
+                    : figure ? QStringLiteral("<figure name=\"O%1\" version=\"0.9\" width=\"100\" height=\"100\""
+                                              " aashapes=\"true\" aatext=\"true\"/>").arg(i)
                     : i == 6 ? QStringLiteral("<fillin name=\"O6\" correct=\"0\"><choice value=\"a\"/></fillin>")
                              : QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
     }

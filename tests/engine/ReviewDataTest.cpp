@@ -3,6 +3,9 @@
 // state that the display replays.
 #include "RunTestSupport.h"
 
+#include "answer/Variant.h"
+#include "answer/ZynModelManager.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -287,4 +290,34 @@ TEST(ReviewData, SavedToAFileAndReadBack)
     EXPECT_TRUE(back.Run().ReviewLoaded);
     EXPECT_EQ(back.Run().SavedStep, QStringLiteral("Q1"));
     EXPECT_EQ(back.Run().SavedState, paused);
+}
+
+TEST(ReviewData, AProblemLoadedAgainPlaysAsANewOne)
+{
+    // A load starts the problem over: the same document and review data give
+    // the same state and the same review data, whether the problem is new or
+    // played another document before, and however often it is loaded.
+    const QByteArray review = "<kivxreviewdata state=\"waitinginput\" step=\"Q2\" tries=\"1\">"
+                              "<data name=\"A1\" value=\"7\"/></kivxreviewdata>";
+    const auto play = [&](RunFixture &f) {
+        f.resume(threeQuestions(), review);
+        return withoutTime(f.problem().SaveReviewDataToString()) + QLatin1Char('|') + f.current()
+             + QLatin1Char('|') + QString::number(f.problem().Run().Tries);
+    };
+    RunFixture fresh;
+    const QString expected = play(fresh);
+    EXPECT_TRUE(expected.contains(QStringLiteral("step=\"Q2\""))) << expected.toStdString();
+
+    RunFixture reused;
+    reused.resume(threeQuestions("guided", " unroll=\"1\""),
+                  "<kivxreviewdata state=\"paused\" step=\"Q3\" detours=\"Q1\"/>");
+    reused.problem().NextStep();
+    const TZynModelManager *models = reused.problem().ModelManager.get();
+    EXPECT_EQ(play(reused), expected);
+    EXPECT_EQ(play(reused), expected) << "loaded a third time";
+    // The model library holds nothing of a document: it is kept, and works.
+    EXPECT_EQ(reused.problem().ModelManager.get(), models);
+    const Variant sum = reused.problem().CallModel(QStringLiteral("Sum"),
+                                                   Variant::FromArray(VariantArray{Variant(2), Variant(3)}));
+    EXPECT_EQ(sum.ToDouble(), 5);
 }

@@ -1,6 +1,6 @@
 // Pixel properties of the drawing routines on small bitmaps.
-#include "graphframe/AntialiasedDrawing.h"
-#include "graphframe/GraphDrawing.h"
+#include "platform/AntialiasedDrawing.h"
+#include "platform/GraphDrawing.h"
 #include "platform/FontMetrics.h"
 
 #include <QDir>

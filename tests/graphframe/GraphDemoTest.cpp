@@ -2,9 +2,9 @@
 // properties: axes with ticks, a dashed polyline, a smooth curve, markers, an
 // arrow head, a filled polygon and a label; then the hit helpers on the same
 // shapes.
-#include "graphframe/AntialiasedDrawing.h"
-#include "graphframe/DoublePtList.h"
-#include "graphframe/GraphDrawing.h"
+#include "platform/AntialiasedDrawing.h"
+#include "platform/DoublePtList.h"
+#include "platform/GraphDrawing.h"
 #include "platform/FontMetrics.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Point lists, the object list's block moves, the clone registry and the
 // number helpers, at the edges that callers rely on.
 #include "graphframe/ComponentCopy.h"
-#include "graphframe/DoublePtList.h"
-#include "graphframe/GraphMath.h"
+#include "platform/DoublePtList.h"
+#include "platform/GraphMath.h"
 #include "graphframe/KivObjectList.h"
 #include "utils/Error.h"
 #include "support/TestSupport.h"

@@ -1,6 +1,6 @@
 // Segment intersection: crossings, the tolerance at the ends, parallel and
 // degenerate segments, and inputs that are not finite.
-#include "graphframe/KivGraphPt.h"
+#include "platform/KivGraphPt.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The numbers behind the shapes: ellipse handles, rotation, cardinal-spline
 // control points, and the point-to-segment distance.
-#include "graphframe/AntialiasedDrawing.h"
-#include "graphframe/GraphDrawing.h"
+#include "platform/AntialiasedDrawing.h"
+#include "platform/GraphDrawing.h"
 
 #include <gtest/gtest.h>
 
