@@ -1,6 +1,6 @@
 #include "graphobjects/KivBarChart.h"
 
-#include "graphframe/GraphDrawing.h"
+#include "platform/GraphDrawing.h"
 #include "graphobjects/ChartDrawing.h"
 #include "platform/FontMetrics.h"
 

@@ -1,7 +1,7 @@
 #include "graphobjects/KivPieChart.h"
 
-#include "graphframe/AntialiasedDrawing.h"
-#include "graphframe/GraphDrawing.h"
+#include "platform/AntialiasedDrawing.h"
+#include "platform/GraphDrawing.h"
 #include "graphobjects/ChartDrawing.h"
 #include "platform/FontMetrics.h"
 #include "utils/KivMath.h"
