@@ -46,6 +46,12 @@ bool TZynMessage::IsEmpty() const
     return FSteps.isEmpty() && FCondition.Text().trimmed().isEmpty();
 }
 
+void TZynMessage::SetObjectHandlers(TZynObjectValueEvent Value, TZynObjectCheckEvent Check)
+{
+    FCondition.SetOnObjectValue(std::move(Value));
+    FCondition.SetOnObjectCheck(std::move(Check));
+}
+
 bool TZynMessage::ConditionHolds()
 {
     if (FCondition.Text().isEmpty())
@@ -55,6 +61,8 @@ bool TZynMessage::ConditionHolds()
     } catch (const TarnwellError &e) {
         // A condition that cannot be evaluated is the author's error: it is
         // reported, not taken as a quiet "no".
+        if (FailedQuietly && FailedQuietly())
+            return false;
         if (FProblem)
             FProblem->ReportError(QStringLiteral("The condition of the message showing \"%1\" cannot be evaluated: %2")
                                       .arg(GetStepsCommaText(), e.message()));

@@ -8,6 +8,7 @@
 #include "answer/ZynExpression.h"
 
 #include <QString>
+#include <functional>
 #include <QStringList>
 
 class RichView;
@@ -37,6 +38,13 @@ public:
 
     const QString &GetConditionText() const { return FCondition.Text(); }
     void SetConditionText(const QString &Text) { FCondition.SetText(Text); }
+    // Lets the condition read references of the object that owns the message
+    // ("@B2.iscorrect" of an accounting table).
+    void SetObjectHandlers(TZynObjectValueEvent Value, TZynObjectCheckEvent Check);
+    // Asked when the condition fails: true when the failure is no fault of
+    // the author (a reference to a student's entry that is no number), so
+    // the condition is a quiet false instead of a reported error.
+    std::function<bool()> FailedQuietly;
     // No steps, and a condition that is empty after trimming.
     bool IsEmpty() const;
     // An empty condition holds. Any other is evaluated in the problem (without

@@ -1,7 +1,8 @@
 #include "graphframe/KivCustomGraph.h"
 
-#include "platform/GraphDrawing.h"
+#include "graphframe/KivGraphHintWindow.h"
 #include "platform/FontMetrics.h"
+#include "platform/GraphDrawing.h"
 
 #include <QPainter>
 #include <QResizeEvent>
@@ -32,6 +33,9 @@ TKivCustomGraph::TKivCustomGraph(QWidget *Parent) : QWidget(Parent)
     FAltAxisY->SetLocation(aoMaximum);
     FAltAxisY->SetShowGrid(false);
     FNeedsRender = true;
+    // Hover labels and hints follow the pointer without a button.
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 TKivCustomGraph::~TKivCustomGraph()
@@ -43,33 +47,22 @@ TKivCustomGraph::~TKivCustomGraph()
     FLayers.clear();
 }
 
-#define GRAPH_SETTER(Name, Type, Field)                                                                                \
-    void TKivCustomGraph::Set##Name(Type V)                                                                            \
-    {                                                                                                                  \
-        if (Field == V)                                                                                                \
-            return;                                                                                                    \
-        Field = V;                                                                                                     \
-        Changed();                                                                                                     \
-    }
-
-GRAPH_SETTER(PlotColor, TColor, FPlotColor)
-GRAPH_SETTER(Color, TColor, FColor)
-GRAPH_SETTER(MajorTickLength, int, FMajorTickLength)
-GRAPH_SETTER(MinorTickLength, int, FMinorTickLength)
-GRAPH_SETTER(ShowGrid, bool, FShowGrid)
-GRAPH_SETTER(GridColor, TColor, FGridColor)
-GRAPH_SETTER(Isotropic, bool, FIsotropic)
-GRAPH_SETTER(SquareGraph, bool, FSquareGraph)
-GRAPH_SETTER(TopAlignAspect, bool, FTopAlignAspect)
-GRAPH_SETTER(AutoAdjustMargins, bool, FAutoAdjustMargins)
-GRAPH_SETTER(Title, const QString &, FTitle)
-GRAPH_SETTER(TitleFont, const Font &, FTitleFont)
-GRAPH_SETTER(TitlePosition, TKivGraphTitlePosition, FTitlePosition)
-GRAPH_SETTER(ShowOutline, bool, FShowOutline)
-GRAPH_SETTER(OutlineColor, TColor, FOutlineColor)
-GRAPH_SETTER(ClipFunctions, bool, FClipFunctions)
-
-#undef GRAPH_SETTER
+KIV_CHANGED_SETTER(TKivCustomGraph, PlotColor, TColor, FPlotColor)
+KIV_CHANGED_SETTER(TKivCustomGraph, Color, TColor, FColor)
+KIV_CHANGED_SETTER(TKivCustomGraph, MajorTickLength, int, FMajorTickLength)
+KIV_CHANGED_SETTER(TKivCustomGraph, MinorTickLength, int, FMinorTickLength)
+KIV_CHANGED_SETTER(TKivCustomGraph, ShowGrid, bool, FShowGrid)
+KIV_CHANGED_SETTER(TKivCustomGraph, GridColor, TColor, FGridColor)
+KIV_CHANGED_SETTER(TKivCustomGraph, Isotropic, bool, FIsotropic)
+KIV_CHANGED_SETTER(TKivCustomGraph, SquareGraph, bool, FSquareGraph)
+KIV_CHANGED_SETTER(TKivCustomGraph, TopAlignAspect, bool, FTopAlignAspect)
+KIV_CHANGED_SETTER(TKivCustomGraph, AutoAdjustMargins, bool, FAutoAdjustMargins)
+KIV_CHANGED_SETTER(TKivCustomGraph, Title, const QString &, FTitle)
+KIV_CHANGED_SETTER(TKivCustomGraph, TitleFont, const Font &, FTitleFont)
+KIV_CHANGED_SETTER(TKivCustomGraph, TitlePosition, TKivGraphTitlePosition, FTitlePosition)
+KIV_CHANGED_SETTER(TKivCustomGraph, ShowOutline, bool, FShowOutline)
+KIV_CHANGED_SETTER(TKivCustomGraph, OutlineColor, TColor, FOutlineColor)
+KIV_CHANGED_SETTER(TKivCustomGraph, ClipFunctions, bool, FClipFunctions)
 
 void TKivCustomGraph::SetMargins(int Left, int Top, int Right, int Bottom)
 {
@@ -276,6 +269,7 @@ const Bitmap32 &TKivCustomGraph::RenderIfNeeded()
     if (!FNeedsRender)
         return FBitmap;
     FNeedsRender = false;
+    ++FRenderCount;
     FBitmap.SetSize(std::clamp(width(), 0, Bitmap32::MaxSide), std::clamp(height(), 0, Bitmap32::MaxSide));
     FBitmap.SetMetrics(FMetrics);
     FBitmap.Clear(Color32(FColor));
@@ -404,14 +398,16 @@ void TKivCustomGraph::paintEvent(QPaintEvent *)
         return;
     QPainter p(this);
     p.drawImage(0, 0, b.Image());
-    for (const auto &layer : FLayers)
-        p.drawImage(0, 0, layer->Image());
+    for (const BlobLayerEntry &layer : FLayers)
+        p.drawImage(0, 0, layer.Image->Image());
 }
 
 void TKivCustomGraph::resizeEvent(QResizeEvent *Event)
 {
     QWidget::resizeEvent(Event);
-    FNeedsRender = true;
+    // The first show repeats the size the graph was rendered at: nothing to redo.
+    if (FBitmap.Width() != width() || FBitmap.Height() != height())
+        FNeedsRender = true;
 }
 
 // ---- Parts
@@ -504,6 +500,7 @@ void TKivCustomGraph::Notification(TKivGraphPart *Part, bool Inserted)
         forget(FTrackingBlob);
         forget(HoverLabel);
         forget(ClickedPlot);
+        std::erase_if(FLayers, [Part](const BlobLayerEntry &e) { return static_cast<TKivGraphPart *>(e.Blob) == Part; });
     }
     if (!FDestroying)
         Changed();
@@ -649,7 +646,7 @@ void TKivCustomGraph::SetFocusedBlob(TKivGraphBlob *Blob)
         return;
     FFocusedBlob = Blob;
     Blob->DoFocusGained();
-    Blob->MoveTo(Blob->LocationX(), Blob->LocationY(), 5);
+    Blob->MoveTo(bsFocus, Blob->LocationX(), Blob->LocationY());
 }
 
 void TKivCustomGraph::SetTrackingBlob(TKivGraphBlob *Blob)
@@ -759,8 +756,6 @@ void TKivCustomGraph::DrawLabels(Bitmap32 &Bitmap)
 
 void TKivCustomGraph::CreateBlobLayers()
 {
-    for (TKivGraphBlob *blob : FBlobs)
-        blob->Layer = nullptr;
     FLayers.clear();
     for (TKivGraphBlob *blob : std::vector<TKivGraphBlob *>(FBlobs)) {
         if (!blob->Visible())
@@ -769,8 +764,16 @@ void TKivCustomGraph::CreateBlobLayers()
         layer->SetDrawMode(TDrawMode::dmBlend);
         layer->SetMetrics(&Metrics());
         layer->Clear(clTransparentWhite32);
-        blob->Layer = layer.get();
-        blob->Draw(*layer, false, 0xFFFFFFFFu);
-        FLayers.push_back(std::move(layer));
+        Bitmap32 *raw = layer.get();
+        FLayers.push_back(BlobLayerEntry{blob, std::move(layer)});
+        blob->Draw(*raw, false, 0xFFFFFFFFu);
     }
+}
+
+Bitmap32 *TKivCustomGraph::BlobLayer(const TKivGraphBlob *Blob) const
+{
+    for (const BlobLayerEntry &e : FLayers)
+        if (e.Blob == Blob)
+            return e.Image.get();
+    return nullptr;
 }

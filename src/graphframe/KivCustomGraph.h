@@ -7,6 +7,7 @@
 #pragma once
 
 #include "graphframe/KivGraphAxis.h"
+#include "graphframe/KivGraphBlob.h"
 #include "graphframe/KivGraphPart.h"
 #include "platform/Bitmap32.h"
 #include "platform/Color.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 class FontMetrics;
+class TKivGraphHintWindow;
 
 enum TKivGraphTitlePosition { tpTop, tpBottom };
 
@@ -84,8 +86,15 @@ public:
     std::function<QString(TKivCustomGraph &, double, const QString &)> OnFormatNumber;
     std::function<void(TKivCustomGraph &, double, double)> OnGraphClick;
     std::function<void(TKivCustomGraph &, int, int, double, double)> OnGraphRightClick;
-    std::function<void(TKivCustomGraph &, Qt::KeyboardModifiers, double, double)> OnGraphMouseMove;
+    // The buttons held and the modifier keys, and the pointer in graph units.
+    std::function<void(TKivCustomGraph &, Qt::MouseButtons, Qt::KeyboardModifiers, double, double)> OnGraphMouseMove;
     TKivGraphLabelEvent OnLabelEnter, OnLabelLeave;
+    // The control's own mouse and key events: they fire before the graph's
+    // handling (a double click fires only OnDblClick).
+    std::function<void(TKivCustomGraph &, Qt::MouseButton, Qt::KeyboardModifiers, int, int)> OnMouseDown, OnMouseUp;
+    std::function<void(TKivCustomGraph &, Qt::KeyboardModifiers, int, int)> OnMouseMove;
+    std::function<void(TKivCustomGraph &, int &Key, Qt::KeyboardModifiers)> OnKeyDown;
+    std::function<void(TKivCustomGraph &)> OnDblClick;
 
     // The metrics that measure every text of the graph (the screen's unless set).
     FontMetrics &Metrics() const;
@@ -116,6 +125,8 @@ public:
     // to the control colour and renders. Returns the bitmap.
     const Bitmap32 &RenderIfNeeded();
     const Bitmap32 &Bitmap() const { return FBitmap; }
+    // How many times the graph has been rendered.
+    int RenderCount() const { return FRenderCount; }
 
     virtual void PositionAxes();
     virtual void DrawTitle(Bitmap32 &Bitmap);
@@ -182,7 +193,16 @@ public:
     TKivGraphCustomPlot *ClickedPlot = nullptr;
     // The layers of the visible blobs, in list order, from the last render.
     int LayerCount() const { return int(FLayers.size()); }
-    const Bitmap32 &Layer(int Index) const { return *FLayers[std::size_t(Index)]; }
+    const Bitmap32 &Layer(int Index) const { return *FLayers[std::size_t(Index)].Image; }
+    Bitmap32 *BlobLayer(const TKivGraphBlob *Blob) const;
+
+    // Input: the plot nearest a pixel, the label under the pointer (true when
+    // a label handler asked for a repaint) and the hover hint.
+    void FindClickedPlot(int X, int Y);
+    bool UpdateHoverLabel(double X, double Y);
+    void UpdateHint(int X, int Y);
+    // Created on first use, hidden when no part with a hint is under the pointer.
+    TKivGraphHintWindow *HintWindow() const { return FHintWindow.get(); }
 
     // Formula labels are drawn through this, else through the default
     // renderer (none at all: they show "!ERROR").
@@ -198,6 +218,16 @@ public:
 protected:
     void paintEvent(QPaintEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
+    bool event(QEvent *Event) override;
+    void mousePressEvent(QMouseEvent *Event) override;
+    void mouseDoubleClickEvent(QMouseEvent *Event) override;
+    void mouseMoveEvent(QMouseEvent *Event) override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void leaveEvent(QEvent *Event) override;
+    // The pointer's shape at a pixel: hidden while a blob is dragged or
+    // tracked, a pointing hand over a blob.
+    void UpdateCursor(QPoint P);
 
     void DrawGrids(Bitmap32 &Bitmap);
     void DrawOutline(Bitmap32 &Bitmap);
@@ -239,7 +269,15 @@ private:
     Bitmap32 FBitmap;
     // Work bitmaps of the region fill and the clipped plot pass, kept between renders.
     Bitmap32 FMaskBitmap, FClipBitmap;
-    std::vector<std::unique_ptr<Bitmap32>> FLayers;
+    struct BlobLayerEntry {
+        TKivGraphBlob *Blob;
+        std::unique_ptr<Bitmap32> Image;
+    };
+    std::vector<BlobLayerEntry> FLayers;
+    int FRenderCount = 0;
+    bool hasLabel(const TKivGraphLabel *Label) const;
+    void leaveHoverLabel(TKivGraphLabel *Label, bool &Update);
+    std::unique_ptr<TKivGraphHintWindow> FHintWindow;
     std::vector<TKivGraphCustomPlot *> FPlots;
     std::vector<TKivGraphRegion *> FRegions;
     std::vector<TKivGraphLabel *> FLabels;

@@ -30,6 +30,8 @@ void TKivGraphPart::attached(TKivCustomGraph *Graph)
         Graph->Notification(this, true);
     for (const auto &child : FChildren)
         child->attached(Graph);
+    if (Graph)
+        GraphAttached();
 }
 
 void TKivGraphPart::detached(TKivCustomGraph *Graph)
@@ -151,51 +153,40 @@ double TKivGraphPart::PixelsToYLength(int N) const
     return a ? a->PixelsToLength(N) : 0;
 }
 
-#define PART_SETTER(Class, Name, Type, Field)                                                                          \
-    void Class::Set##Name(Type V)                                                                                      \
-    {                                                                                                                  \
-        if (Field == V)                                                                                                \
-            return;                                                                                                    \
-        Field = V;                                                                                                     \
-        Changed();                                                                                                     \
-    }
+KIV_CHANGED_SETTER(TKivGraphCustomPlot, Color, TColor, FColor)
+KIV_CHANGED_SETTER(TKivGraphCustomPlot, LineStyle, TKivGRLineStyle, FLineStyle)
+KIV_CHANGED_SETTER(TKivGraphCustomPlot, NoRegion, bool, FNoRegion)
+KIV_CHANGED_SETTER(TKivGraphCustomPlot, NoClip, bool, FNoClip)
 
-PART_SETTER(TKivGraphCustomPlot, Color, TColor, FColor)
-PART_SETTER(TKivGraphCustomPlot, LineStyle, TKivGRLineStyle, FLineStyle)
-PART_SETTER(TKivGraphCustomPlot, NoRegion, bool, FNoRegion)
-PART_SETTER(TKivGraphCustomPlot, NoClip, bool, FNoClip)
+KIV_CHANGED_SETTER(TKivGraphRegion, Color, TColor, FColor)
+KIV_CHANGED_SETTER(TKivGraphRegion, DrawMarker, bool, FDrawMarker)
+KIV_CHANGED_SETTER(TKivGraphRegion, MarkerColor, TColor32, FMarkerColor)
 
-PART_SETTER(TKivGraphRegion, Color, TColor, FColor)
-PART_SETTER(TKivGraphRegion, DrawMarker, bool, FDrawMarker)
-PART_SETTER(TKivGraphRegion, MarkerColor, TColor32, FMarkerColor)
+KIV_CHANGED_SETTER(TKivGraphShape, Filled, bool, FFilled)
+KIV_CHANGED_SETTER(TKivGraphShape, Outlined, bool, FOutlined)
+KIV_CHANGED_SETTER(TKivGraphShape, FillColor, TColor32, FFillColor)
+KIV_CHANGED_SETTER(TKivGraphShape, LineColor, TColor32, FLineColor)
 
-PART_SETTER(TKivGraphShape, Filled, bool, FFilled)
-PART_SETTER(TKivGraphShape, Outlined, bool, FOutlined)
-PART_SETTER(TKivGraphShape, FillColor, TColor32, FFillColor)
-PART_SETTER(TKivGraphShape, LineColor, TColor32, FLineColor)
-
-PART_SETTER(TKivGraphLabel, Text, const QString &, FText)
-PART_SETTER(TKivGraphLabel, Font, const Font &, FFont)
-PART_SETTER(TKivGraphLabel, HAlignment, TAlignment, FHAlignment)
-PART_SETTER(TKivGraphLabel, VAlignment, TKivVAlignment, FVAlignment)
-PART_SETTER(TKivGraphLabel, Symbol, TKivGRShape, FSymbol)
-PART_SETTER(TKivGraphLabel, FillSymbol, bool, FFillSymbol)
-PART_SETTER(TKivGraphLabel, SymbolColor, TColor, FSymbolColor)
-PART_SETTER(TKivGraphLabel, SymbolBackground, TColor, FSymbolBackground)
-PART_SETTER(TKivGraphLabel, SymbolSize, int, FSymbolSize)
-PART_SETTER(TKivGraphLabel, LocationUnits, TKivGraphLocationUnits, FLocationUnits)
-PART_SETTER(TKivGraphLabel, LabelMargin, int, FLabelMargin)
-PART_SETTER(TKivGraphLabel, Formula, bool, FFormula)
-PART_SETTER(TKivGraphLabel, InterpretFunctions, bool, FInterpretFunctions)
-PART_SETTER(TKivGraphLabel, ExtendToXAxis, bool, FExtendToXAxis)
-PART_SETTER(TKivGraphLabel, ExtendToYAxis, bool, FExtendToYAxis)
-PART_SETTER(TKivGraphLabel, LabelXAxis, bool, FLabelXAxis)
-PART_SETTER(TKivGraphLabel, LabelYAxis, bool, FLabelYAxis)
-PART_SETTER(TKivGraphLabel, LabelX, const QString &, FLabelX)
-PART_SETTER(TKivGraphLabel, LabelY, const QString &, FLabelY)
-PART_SETTER(TKivGraphLabel, OnTop, bool, FOnTop)
-
-#undef PART_SETTER
+KIV_CHANGED_SETTER(TKivGraphLabel, Text, const QString &, FText)
+KIV_CHANGED_SETTER(TKivGraphLabel, Font, const Font &, FFont)
+KIV_CHANGED_SETTER(TKivGraphLabel, HAlignment, TAlignment, FHAlignment)
+KIV_CHANGED_SETTER(TKivGraphLabel, VAlignment, TKivVAlignment, FVAlignment)
+KIV_CHANGED_SETTER(TKivGraphLabel, Symbol, TKivGRShape, FSymbol)
+KIV_CHANGED_SETTER(TKivGraphLabel, FillSymbol, bool, FFillSymbol)
+KIV_CHANGED_SETTER(TKivGraphLabel, SymbolColor, TColor, FSymbolColor)
+KIV_CHANGED_SETTER(TKivGraphLabel, SymbolBackground, TColor, FSymbolBackground)
+KIV_CHANGED_SETTER(TKivGraphLabel, SymbolSize, int, FSymbolSize)
+KIV_CHANGED_SETTER(TKivGraphLabel, LocationUnits, TKivGraphLocationUnits, FLocationUnits)
+KIV_CHANGED_SETTER(TKivGraphLabel, LabelMargin, int, FLabelMargin)
+KIV_CHANGED_SETTER(TKivGraphLabel, Formula, bool, FFormula)
+KIV_CHANGED_SETTER(TKivGraphLabel, InterpretFunctions, bool, FInterpretFunctions)
+KIV_CHANGED_SETTER(TKivGraphLabel, ExtendToXAxis, bool, FExtendToXAxis)
+KIV_CHANGED_SETTER(TKivGraphLabel, ExtendToYAxis, bool, FExtendToYAxis)
+KIV_CHANGED_SETTER(TKivGraphLabel, LabelXAxis, bool, FLabelXAxis)
+KIV_CHANGED_SETTER(TKivGraphLabel, LabelYAxis, bool, FLabelYAxis)
+KIV_CHANGED_SETTER(TKivGraphLabel, LabelX, const QString &, FLabelX)
+KIV_CHANGED_SETTER(TKivGraphLabel, LabelY, const QString &, FLabelY)
+KIV_CHANGED_SETTER(TKivGraphLabel, OnTop, bool, FOnTop)
 
 // ---- Region
 

@@ -2,8 +2,8 @@
 // another part of it, drawing itself into the graph's bitmap and telling how
 // far a pixel is from it. The simple parts live here: the base of plots, the
 // shaded region (filled by the graph's region fill), the polygon shape and the
-// text label with its marker, guide lines and axis labels; and the base of
-// draggable points, whose behaviour comes with the graph input.
+// text label with its marker, guide lines and axis labels. Draggable points
+// are in KivGraphBlob.h, function and scatter plots in their own files.
 #pragma once
 
 #include "graphframe/ComponentCopy.h"
@@ -26,6 +26,18 @@ class TKivCustomGraph;
 class TKivGraphAxis;
 
 enum class TKivGraphPartKind { Plot, Region, Label, Shape, Blob, Other };
+
+// Defines Class::SetName(Type V): a changed value is stored and Changed is
+// called; an unchanged one does nothing. For the graph's and the parts'
+// source files.
+#define KIV_CHANGED_SETTER(Class, Name, Type, Field)                                                                      \
+    void Class::Set##Name(Type V)                                                                                      \
+    {                                                                                                                  \
+        if (Field == V)                                                                                                \
+            return;                                                                                                    \
+        Field = V;                                                                                                     \
+        Changed();                                                                                                     \
+    }
 
 class TKivGraphPart : public TKivPersistent {
 public:
@@ -76,6 +88,10 @@ public:
     std::int32_t YToFixed(double Y) const;
     double PixelToY(int P) const;
     double PixelsToYLength(int N) const;
+
+protected:
+    // Called when the part (or the part owning it) joins a graph.
+    virtual void GraphAttached() {}
 
 private:
     friend class TKivCustomGraph;
@@ -281,20 +297,4 @@ private:
     QString FLabelX, FLabelY;
     bool FOnTop = false;
     QRect FTextRect;
-};
-
-// A draggable point: drawn on a layer of its own above the graph. The graph
-// keeps the list and the focus; the behaviour comes with the graph input.
-class TKivGraphBlob : public TKivGraphPart {
-public:
-    TKivGraphPartKind PartKind() const override { return TKivGraphPartKind::Blob; }
-    virtual void DoFocusGained() {}
-    virtual void DoFocusLost() {}
-    // State 5: the point received the focus.
-    virtual void MoveTo(double X, double Y, int State) {}
-    virtual double LocationX() const { return 0; }
-    virtual double LocationY() const { return 0; }
-    // This point (or one it stands for) when (X, Y) in graph units hits it.
-    virtual TKivGraphBlob *BlobAt(double X, double Y) { return nullptr; }
-    Bitmap32 *Layer = nullptr;
 };

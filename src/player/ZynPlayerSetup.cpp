@@ -7,6 +7,7 @@
 #include "graphobjects/KivEqFormulaRenderer.h"
 #include "graphobjects/ZynBarChart.h"
 #include "graphobjects/ZynPieChart.h"
+#include "objects/ZynAccountingTable.h"
 #include "objects/ZynArray.h"
 #include "objects/ZynDetourLink.h"
 #include "objects/figure/ZynFigure.h"
@@ -44,7 +45,7 @@ void registerKinds()
         {"mathimage",  "mathimage",  "M",   true,  true,  false, make<TZynMathImage>()},
         {"figure",     "",           "FIG", true,  true,  false, make<TZynFigure>()},
         {"fillin",     "fillin",     "FL",  true,  true,  true,  make<TZynFillIn>()},
-        {"acctable",   "acctable",   "AT",  true,  true,  true,  nullptr, {.Role = R::AccountingTable}},
+        {"acctable",   "acctable",   "AT",  true,  true,  true,  make<TZynAccountingTable>()},
         {"collection", "collection", "COL", true,  true,  false, nullptr},
         {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  nullptr, grapher},
         {"xygraph",    "xygraph",    "X",   true,  true,  false, nullptr},

@@ -160,6 +160,9 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
                     : figure ? QStringLiteral("<figure name=\"O%1\" version=\"0.9\" width=\"100\" height=\"100\""
                                               " aashapes=\"true\" aatext=\"true\"/>").arg(i)
                     : i == 6 ? QStringLiteral("<fillin name=\"O6\" correct=\"0\"><choice value=\"a\"/></fillin>")
+                    : i == 7 ? QStringLiteral("<acctable name=\"O7\" dlgw=\"0\" dlgh=\"0\" backcolor=\"clWhite\""
+                                              " bordercolor=\"clWhite\" borderwidth=\"0\"><lists/><columns>"
+                                              "<col widthm=\"15\"/></columns><rows><row><cell/></row></rows></acctable>")
                              : QStringLiteral("<%1 name=\"O%2\"/>").arg(QLatin1String(cases[i].written)).arg(i);
     }
     expected += QStringLiteral("</objects>");
@@ -505,7 +508,9 @@ TEST(ObjectManager, CommonObjectsImportTheExerciseAndFailuresAreLogged)
 TEST(ObjectManager, QuestionsAboutTheObjects)
 {
     TZynProblem p;
-    loadProblem(p, objectsDoc("<var name='V' type='int' points='3'/><acctable name='AT1'/>"));
+    // The table's points are its gradable cells: one here.
+    loadProblem(p, objectsDoc("<var name='V' type='int' points='3'/><acctable name='AT1'><columns><col/></columns>"
+                              "<rows><row><cell type='inputfield' text='1'/></row></rows></acctable>"));
     TZynObjectManager &m = *p.ObjectManager;
     EXPECT_FALSE(m.HasEssay());
     EXPECT_TRUE(m.HasAccountingTable());

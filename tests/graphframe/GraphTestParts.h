@@ -1,12 +1,18 @@
 // Small parts for the graph tests: a straight-line plot, a formula renderer
-// that draws a box, and a blob that counts its focus changes.
+// that draws a box, a blob that counts its focus changes; a small graph and
+// synthetic mouse and key input.
 #pragma once
 
 #include "graphframe/KivCustomGraph.h"
 #include "platform/Canvas.h"
+#include "platform/FontMetrics.h"
 #include "utils/Error.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <cmath>
 
 class TTestLinePlot : public TKivGraphCustomPlot {
 public:
@@ -52,7 +58,7 @@ public:
     }
     void DoFocusGained() override { ++Gained; }
     void DoFocusLost() override { ++Lost; }
-    void MoveTo(double, double, int State) override { LastState = State; }
+    void MoveTo(TKivGraphBlobState State, double, double) override { LastState = State; }
     TKivGraphBlob *BlobAt(double PX, double PY) override
     {
         return std::abs(PX - X) < 0.5 && std::abs(PY - Y) < 0.5 ? this : nullptr;
@@ -60,3 +66,49 @@ public:
     double X = 0, Y = 0;
     int Gained = 0, Lost = 0, LastState = -1;
 };
+
+// A 240 x 240 graph drawn with the fake font, its plot area (20, 20)-(220,
+// 220): -10..10 on both axes at 10 pixels a unit, 0 at pixel 120; no axes
+// drawn, a white plot area.
+struct TTestGraph {
+    FakeFontMetrics Fake;
+    TKivXYGraph Graph;
+    TTestGraph()
+    {
+        Graph.resize(240, 240);
+        Graph.SetMetrics(&Fake);
+        Graph.SetAutoAdjustMargins(false);
+        Graph.SetPlotColor(clWhite);
+        Graph.AxisX().SetVisible(false);
+        Graph.AxisY().SetVisible(false);
+    }
+    const Bitmap32 &Render() { return Graph.RenderIfNeeded(); }
+    static int Px(double X) { return int(std::nearbyint(120 + 10 * X)); }
+    static int Py(double Y) { return int(std::nearbyint(120 - 10 * Y)); }
+};
+
+// Synthetic input delivered straight to the widget.
+inline void SendMouse(QWidget &W, QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::MouseButtons Buttons,
+                      Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+{
+    QMouseEvent e(Type, QPointF(P), QPointF(W.mapToGlobal(P)), Button, Buttons, Modifiers);
+    QCoreApplication::sendEvent(&W, &e);
+}
+inline void Press(QWidget &W, QPoint P, Qt::MouseButton Button = Qt::LeftButton)
+{
+    SendMouse(W, QEvent::MouseButtonPress, P, Button, Button);
+}
+inline void Release(QWidget &W, QPoint P, Qt::MouseButton Button = Qt::LeftButton)
+{
+    SendMouse(W, QEvent::MouseButtonRelease, P, Button, Qt::NoButton);
+}
+inline void Move(QWidget &W, QPoint P, Qt::MouseButtons Buttons = Qt::NoButton)
+{
+    SendMouse(W, QEvent::MouseMove, P, Qt::NoButton, Buttons);
+}
+inline bool Key(QWidget &W, int K)
+{
+    QKeyEvent e(QEvent::KeyPress, K, Qt::NoModifier);
+    QCoreApplication::sendEvent(&W, &e);
+    return e.isAccepted();
+}

@@ -9,6 +9,8 @@
 // What the student sees is read back from the views.
 #include "engine/RunTestSupport.h"
 
+#include "objects/ZynAccountingGrid.h"
+#include "objects/ZynAccountingTable.h"
 #include "objects/ZynEqEditorField.h"
 #include "objects/ZynInputField.h"
 #include "objects/ZynVariable.h"
@@ -683,4 +685,125 @@ TEST(StudentView, AValueThatCannotBeComputedShowsAnErrorWithItsReason)
         if (TZynControlInfo *info = g.p.ObjectManager->GetControlInfo(i); info->Object)
             EXPECT_TRUE(info->Control->toolTip().contains(QStringLiteral("Circular reference")))
                 << info->Control->toolTip().toStdString();
+}
+
+namespace {
+
+// What the worksheet shows, row by row: the cells' texts joined by "|".
+QString worksheet(TZynAccountingGrid &g)
+{
+    QStringList rows;
+    for (int r = 0; r < g.RowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < g.ColCount(); ++c)
+            cells << g.ShownText(c, r).trimmed();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows.join(QLatin1Char('\n'));
+}
+
+// Entries by address ("C3") and choices by address ("A5" = 2).
+void answer(TZynAccountingTable &t, const std::map<QString, QString> &entries, const std::map<QString, int> &choices)
+{
+    for (const auto &[address, text] : entries) {
+        int c = -1, r = -1;
+        TZynAccountingTable::ParseCellAddress(address, c, r);
+        t.GetCell(c, r)->Entry = text;
+    }
+    for (const auto &[address, choice] : choices) {
+        int c = -1, r = -1;
+        TZynAccountingTable::ParseCellAddress(address, c, r);
+        t.GetCell(c, r)->Choice = choice;
+    }
+}
+
+bool redCorner(TZynAccountingGrid &g, const QImage &img, int col, int row)
+{
+    const TRect r = g.CellRect(col, row);
+    return img.pixelColor(r.Right - 1, r.Top + 1) == QColor(191, 35, 36);
+}
+
+} // namespace
+
+TEST(Examples, IncomeStatementWorksheetCheckedWithGroupsMessagesAndReviewData)
+{
+    const QString example = QStringLiteral("income-statement.xml");
+    Played g(example);
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    g.p.Display(&g.host);
+    auto *grid = liveControl<TZynAccountingGrid>(g.p, QStringLiteral("AT1"));
+    ASSERT_NE(grid, nullptr);
+    auto &t = *grid->Table();
+    EXPECT_EQ(g.p.ObjectManager->GetInstructionText(),
+              QStringLiteral("Choose from any list or enter any number in the input fields, then click Check Answer."));
+    EXPECT_EQ(worksheet(*grid), QStringLiteral("Harbor Lane Bakery||\nIncome Statement for the Year||\n"
+                                               "Sales revenue||\nOperating expenses:||\n||\n||\n||\n"
+                                               "Total operating expenses||\nNet income||"));
+    EXPECT_EQ(t.GetPoints(), 9);
+
+    // First try: the expenses listed out of order with their amounts, the
+    // total typed negative, and net income equal to the sales: the author's
+    // message on that mistake shows, and the score counts what is right.
+    answer(t, {{"C3", "48,250"}, {"B5", "3,100"}, {"B6", "12,000"}, {"B7", "21,501"}, {"C8", "-36,601"}, {"C9", "$48,250"}},
+           {{"A5", 2}, {"A6", 0}, {"A7", 1}});
+    EXPECT_FALSE(g.check());
+    EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("subtract the total operating expenses")))
+        << g.feedback.join(" | ").toStdString();
+    EXPECT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+    EXPECT_DOUBLE_EQ(t.Score, 8);
+    EXPECT_EQ(worksheet(*grid).section('\n', 4, 4), QStringLiteral("Utilities expense|3,100|"));
+    EXPECT_EQ(worksheet(*grid).section('\n', 7, 8),
+              QStringLiteral("Total operating expenses||\u201336,601\nNet income||$48,250"));
+
+    // The attempt saved and restored: the same entries and review data.
+    g.p.StoreAnswers();
+    {
+        Played restored(example);
+        restoreInto(restored, g);
+        auto *again = liveControl<TZynAccountingGrid>(restored.p, QStringLiteral("AT1"));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(worksheet(*again), worksheet(*grid));
+        EXPECT_EQ(review(restored.p), review(g.p));
+        EXPECT_TRUE(review(g.p).contains(QStringLiteral("<cell value=\"2\" row=\"4\" col=\"0\"/>"))) << review(g.p).toStdString();
+    }
+
+    // Second try: right, in another order still.
+    answer(t, {{"C9", "11,650"}}, {});
+    EXPECT_TRUE(g.check()) << g.feedback.join(" | ").toStdString();
+    EXPECT_DOUBLE_EQ(t.Score, 9);
+    EXPECT_EQ(g.p.Run().State, complete);
+    const auto restored = restoredComplete(g, example);
+    auto *table = dynamic_cast<TZynAccountingTable *>(restored->p.FindObject(QStringLiteral("AT1")));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->GetCell(2, 8)->Entry, QStringLiteral("11,650"));
+    EXPECT_EQ(table->GetCell(0, 4)->Choice, 2);
+    // The finished table shows the student's answers with the correct signs.
+    EXPECT_EQ(worksheet(*grid).section('\n', 7, 7), QStringLiteral("Total operating expenses||36,601"));
+}
+
+TEST(Examples, IncomeStatementWrongToTheEndShowsCorrectValuesAndRedCorners)
+{
+    Played g(QStringLiteral("income-statement.xml"));
+    g.p.Display(&g.host);
+    auto *grid = liveControl<TZynAccountingGrid>(g.p, QStringLiteral("AT1"));
+    ASSERT_NE(grid, nullptr);
+    auto &t = *grid->Table();
+    answer(t, {{"C3", "48,250.40"}, {"B5", "12,000"}, {"C9", "abc"}}, {{"A5", 0}, {"A6", 0}});
+    for (int i = 0; i < 3; ++i)
+        g.check();
+    EXPECT_EQ(g.codes, std::vector<int>{0}) << "the homework is recorded wrong";
+    EXPECT_EQ(g.p.Run().State, complete);
+    EXPECT_TRUE(t.IsFinished());
+    EXPECT_EQ(grid->toolTip(), QStringLiteral("Answered"));
+    EXPECT_EQ(worksheet(*grid).section('\n', 2, 2), QStringLiteral("Sales revenue||48,250"));
+    EXPECT_EQ(worksheet(*grid).section('\n', 4, 6),
+              QStringLiteral("Rent expense|12,000|\nWages expense|21,501|\nUtilities expense|3,100|"));
+    EXPECT_EQ(worksheet(*grid).section('\n', 8, 8), QStringLiteral("Net income||11,650"));
+    const QImage img = grid->viewport()->grab().toImage();
+    EXPECT_TRUE(redCorner(*grid, img, 2, 2));
+    EXPECT_FALSE(redCorner(*grid, img, 0, 4));
+    EXPECT_FALSE(redCorner(*grid, img, 1, 4));
+    EXPECT_TRUE(redCorner(*grid, img, 0, 5));
+    EXPECT_TRUE(redCorner(*grid, img, 2, 8));
+    EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("red arrows"))) << g.feedback.join(" | ").toStdString();
 }

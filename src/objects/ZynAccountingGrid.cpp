@@ -1,0 +1,501 @@
+#include "objects/ZynAccountingGrid.h"
+
+#include "engine/ZynProblem.h"
+#include "objects/ZynAccountingTable.h"
+#include "objects/grid/KivInplaceEdit.h"
+#include "platform/Canvas.h"
+#include "platform/FontMetrics.h"
+#include "utils/Error.h"
+#include "utils/KivStrUtils.h"
+
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QChar enDash(0x2013);
+
+// Minus signs of typed and shown texts are drawn as en dashes.
+QString withEnDashes(QString S)
+{
+    return S.replace(QLatin1Char('-'), enDash);
+}
+
+Font styled(const Font &Base, const TZynAccountingCell &Cell)
+{
+    Font f = Base;
+    if (Cell.Bold)
+        f.Style |= fsBold;
+    if (Cell.Italic)
+        f.Style |= fsItalic;
+    return f;
+}
+
+// One line of text in a rectangle with an ellipsis at the end when it does not
+// fit, placed left, right or centred.
+void drawLine(Canvas &C, const TRect &R, const QString &Text, TZynAccountingAlign Align)
+{
+    if (Text.isEmpty() || R.Right <= R.Left || R.Bottom <= R.Top)
+        return;
+    const int room = R.Right - R.Left;
+    QString shown = Text;
+    int width = C.TextWidth(shown);
+    if (width > room) {
+        const QString ell(QChar(0x2026));
+        // Cut by halves first: a hostile text may be long.
+        int keep = int(shown.size());
+        while (keep > 0 && C.TextWidth(shown.left(keep) + ell) > room)
+            keep = keep > 64 ? keep / 2 : keep - 1;
+        shown = shown.left(keep) + ell;
+        width = C.TextWidth(shown);
+    }
+    int x = R.Left;
+    if (Align == acaRight)
+        x = R.Right - width;
+    else if (Align == acaCenter)
+        x = R.Left + (room - width) / 2;
+    // Clipping costs much of a repaint: only a text that reaches out of the
+    // rectangle is clipped to it.
+    const QSize extent = C.TextExtent(shown);
+    if (extent.width() <= room && extent.height() <= R.Bottom - R.Top) {
+        C.TextOutW(x, R.Top, shown);
+        return;
+    }
+    QPainter &p = C.Painter();
+    p.save();
+    p.setClipRect(QRect(R.Left + C.Origin().x(), R.Top + C.Origin().y(), room, R.Bottom - R.Top), Qt::IntersectClip);
+    C.TextOutW(x, R.Top, shown);
+    p.restore();
+}
+
+// Background and border rules of a cell; a negative width draws only the
+// first and the last of its lines (a double rule). Lines never run past the
+// cell, however wide the document asks them to be.
+void drawCellFrame(Canvas &C, const TRect &R, int L, int T, int Rt, int B, TColor Fill, TColor BorderColor)
+{
+    if (Fill != clNone) {
+        C.SetBrush({Fill, BrushStyle::Solid});
+        C.FillRect(R.Left, R.Top, R.Right, R.Bottom);
+    }
+    if (BorderColor == clNone || !(L || T || Rt || B))
+        return;
+    C.SetPen({BorderColor, 1, PenStyle::Solid});
+    const int w = std::max(0, R.Right - R.Left), h = std::max(0, R.Bottom - R.Top);
+    auto rules = [](int Width, int Limit, const std::function<void(int)> &Line) {
+        const int n = std::min(std::abs(Width), Limit);
+        for (int i = 0; i < n; ++i)
+            if (Width > 0 || i == 0 || i == n - 1)
+                Line(i);
+    };
+    rules(T, h, [&](int i) { C.MoveTo(R.Left, R.Top + i); C.LineTo(R.Right, R.Top + i); });
+    rules(B, h, [&](int i) { C.MoveTo(R.Left, R.Bottom - 1 - i); C.LineTo(R.Right, R.Bottom - 1 - i); });
+    rules(L, w, [&](int i) { C.MoveTo(R.Left + i, R.Top); C.LineTo(R.Left + i, R.Bottom); });
+    rules(Rt, w, [&](int i) { C.MoveTo(R.Right - 1 - i, R.Top); C.LineTo(R.Right - 1 - i, R.Bottom); });
+}
+
+} // namespace
+
+TZynAccountingGrid::TZynAccountingGrid(QWidget *Parent) : TKivDrawGrid(Parent)
+{
+    SetDefaultRowHeight(18);
+    SetGridLineWidth(0);
+    SetFrameWidth(0);
+    SetFrameColor(clBlack);
+    SetFixedCols(0);
+    SetFixedRows(0);
+    SetOptions(TGridOptions((Options() | goTabs)
+                            & ~(goVertLine | goHorzLine | goRangeSelect | goDrawFocusSelected | goColSizing
+                                | goRowMoving | goColMoving | goEditing)));
+    SetBorderStyle(bsNone);
+    SetDefaultDrawing(false);
+    SetScrollBars(ssNone);
+    SetSelection({-1, -1, -1, -1});
+}
+
+TZynAccountingCell *TZynAccountingGrid::CellAt(int Col, int Row) const
+{
+    if (!FTable || Col < 0 || Row < 0 || Col >= FTable->GetColCount() || Row >= FTable->GetRowCount())
+        return nullptr;
+    return FTable->GetCell(Col, Row);
+}
+
+QSize TZynAccountingGrid::WantedSize() const
+{
+    int w = 0, h = 0;
+    for (int c = 0; c < ColCount(); ++c)
+        w += ColWidths(c);
+    for (int r = 0; r < RowCount(); ++r)
+        h += RowHeights(r);
+    return {w + 2 * std::abs(FrameWidth()), h + 2 * std::abs(FrameWidth())};
+}
+
+int TZynAccountingGrid::MeasureRow(int Row)
+{
+    int height = MinRowHeight;
+    for (int c = 0; c < FTable->GetColCount(); ++c) {
+        try {
+            const TZynAccountingCell *cell = FTable->GetCell(c, Row);
+            int h;
+            if (!cell) {
+                h = PadTop + Metrics().TextExtentW(GridFont(), QStringLiteral(" ")).height() + PadBottom;
+            } else {
+                const QString text = cell->Text.isEmpty() ? QStringLiteral(" ") : cell->Text;
+                const int line = Metrics().TextExtentW(styled(GridFont(), *cell), text).height();
+                const int underline = cell->Underline == acuSingle ? 3 : cell->Underline == acuDouble ? 5 : 0;
+                h = std::abs(cell->BorderTop) + PadTop + line + PadBottom + underline + 2 * InputInset
+                    + std::abs(cell->BorderBottom);
+            }
+            height = std::max(height, h);
+        } catch (const std::exception &) {
+            // An unmeasurable cell counts as 0.
+        }
+    }
+    return height;
+}
+
+void TZynAccountingGrid::SetTable(TZynAccountingTable *Table)
+{
+    FTable = Table;
+    if (!FTable)
+        return;
+    SetRowCount(FTable->GetRowCount());
+    SetColCount(FTable->GetColCount());
+    const int m = Metrics().TextExtentW(GridFont(), QStringLiteral("m")).width();
+    for (int c = 0; c < FTable->GetColCount(); ++c)
+        SetColWidths(c, std::max(0, int(std::nearbyint(FTable->GetColumn(c)->WidthM * m))));
+    for (int r = 0; r < FTable->GetRowCount(); ++r)
+        SetRowHeights(r, MeasureRow(r));
+    CellColor = FTable->BackColor;
+    SetColor(FTable->BackColor);
+    SetFrameColor(FTable->BorderColor);
+    if (FTable->BorderWidth != FrameWidth())
+        SetFrameWidth(FTable->BorderWidth);
+    if (AutoSize)
+        resize(WantedSize());
+    viewport()->update();
+}
+
+int TZynAccountingGrid::GetCellColSpan(int Col, int Row)
+{
+    const TZynAccountingCell *cell = CellAt(Col, Row);
+    if (!cell)
+        return 1;
+    // A span never reaches past the table.
+    return std::min(cell->ColSpan, ColCount() - Col);
+}
+
+void TZynAccountingGrid::GetCellBorders(int Col, int Row, TRect &Borders)
+{
+    const TZynAccountingCell *cell = CellAt(Col, Row);
+    if (!cell) {
+        Borders = {};
+        return;
+    }
+    const int inset = cell->IsGradable() ? InputInset : 0;
+    Borders = {std::abs(cell->BorderLeft) + inset, std::abs(cell->BorderTop) + inset,
+               std::abs(cell->BorderRight) + inset, std::abs(cell->BorderBottom) + inset};
+}
+
+bool TZynAccountingGrid::SelectCell(int Col, int Row)
+{
+    const TZynAccountingCell *cell = CellAt(Col, Row);
+    return cell && cell->IsGradable();
+}
+
+bool TZynAccountingGrid::CanEditShow()
+{
+    const TZynAccountingCell *cell = CellAt(Col(), Row());
+    if (cell && cell->IsGradable() && (Options() & goEditing))
+        return true;
+    return false;
+}
+
+QString TZynAccountingGrid::GetEditText(int Col, int Row)
+{
+    const TZynAccountingCell *cell = CellAt(Col, Row);
+    if (!cell)
+        return {};
+    switch (cell->Type) {
+    case actInputField: return withEnDashes(cell->Entry);
+    case actInputList: return cell->GetResponseText();
+    case actLookup: return cell->Text;
+    default: return withEnDashes(cell->Text);
+    }
+}
+
+void TZynAccountingGrid::SetEditText(int Col, int Row, const QString &Value)
+{
+    TZynAccountingCell *cell = CellAt(Col, Row);
+    if (cell && cell->Type == actInputField)
+        cell->Entry = QString(Value).replace(enDash, QLatin1Char('-'));
+    TKivDrawGrid::SetEditText(Col, Row, Value);
+}
+
+TEditStyle TZynAccountingGrid::GetEditStyle(int Col, int Row)
+{
+    const TZynAccountingCell *cell = CellAt(Col, Row);
+    return cell && cell->Type == actInputList ? esPickList : esSimple;
+}
+
+bool TZynAccountingGrid::FindNextTabCell(bool Backward, int &Col, int &Row)
+{
+    const int cols = ColCount(), rows = RowCount();
+    if (cols <= 0 || rows <= 0)
+        return false;
+    const int startCol = Col, startRow = Row;
+    int c = Col, r = Row;
+    bool wrapped = false;
+    // One full round at most, whatever the start.
+    for (long long guard = 0; guard <= 2LL * cols * rows + 2; ++guard) {
+        if (!Backward) {
+            if (++c >= cols) {
+                c = 0;
+                if (++r >= rows) {
+                    r = 0;
+                    wrapped = true;
+                }
+            }
+        } else {
+            if (--c < 0) {
+                c = cols - 1;
+                if (--r < 0) {
+                    r = rows - 1;
+                    wrapped = true;
+                }
+            }
+        }
+        if (wrapped && (Backward ? (c <= startCol && r <= startRow) : (c >= startCol && r >= startRow)))
+            return false;
+        const TZynAccountingCell *cell = CellAt(c, r);
+        if (cell && cell->IsGradable()) {
+            Col = c;
+            Row = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+QString TZynAccountingGrid::HintAt(int Col, int Row)
+{
+    if (EditorMode() && InplaceEdit() && InplaceEdit()->isVisible())
+        return {};
+    const TZynAccountingCell *cell = CellAt(Col, Row);
+    if (!cell)
+        return {};
+    if (IsOutput)
+        return cell->Message;
+    if (FTable && FTable->IsFinished() && cell->IsGradable() && !cell->IsRight()) {
+        const QString response = cell->GetResponseText();
+        return QStringLiteral("You answered: ") + (response.isEmpty() ? QStringLiteral("nothing") : response);
+    }
+    return cell->Message;
+}
+
+void TZynAccountingGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
+{
+    TKivDrawGrid::MouseMove(Shift, X, Y);
+    int col = -1, row = -1;
+    MouseToCell(X, Y, col, row);
+    const QString hint = HintAt(col, row);
+    if (col != HintCol || row != HintRow) {
+        // A hint showing for another cell goes, so the new one shows.
+        QToolTip::hideText();
+        HintCol = col;
+        HintRow = row;
+    }
+    setToolTip(hint);
+}
+
+QString TZynAccountingGrid::ShownText(int Col, int Row, bool *CurrencyApart, bool *ParenReserved)
+{
+    if (CurrencyApart)
+        *CurrencyApart = false;
+    if (ParenReserved)
+        *ParenReserved = false;
+    TZynAccountingCell *cell = CellAt(Col, Row);
+    if (!cell || !FTable)
+        return {};
+    const TZynAccountingCell &r = cell->Referenced();
+    const bool finished = FTable->IsFinished();
+    const bool live = !IsOutput && !IsResponse;
+    bool hasValue = false;
+    double value = 0;
+    QString text;
+    if (cell->IsNumberCell()) {
+        try {
+            if (cell->Type == actInputField && finished && live) {
+                if (r.Text.trimmed().isEmpty())
+                    text = QStringLiteral(" ");
+                else {
+                    value = cell->IsRight() ? cell->ParseEntry() : r.Evaluate();
+                    hasValue = true;
+                }
+            } else if (cell->Type == actInputField && IsOutput) {
+                if (r.Text.trimmed().isEmpty())
+                    text = QStringLiteral(" ");
+                else {
+                    value = r.Evaluate();
+                    hasValue = true;
+                }
+            } else if (cell->Type == actInputField) {
+                text = cell->Entry;
+                if (text.isEmpty())
+                    text = IsResponse ? QStringLiteral("nothing") : QStringLiteral(" ");
+            } else if (r.Text.trimmed().isEmpty()) {
+                text = QStringLiteral(" ");
+            } else {
+                value = r.Evaluate();
+                hasValue = true;
+            }
+        } catch (const std::exception &e) {
+            cell->Message = QString::fromUtf8(e.what());
+            return QStringLiteral("!!ERROR");
+        }
+    } else if (cell->Type == actInputList) {
+        if (finished && live)
+            text = cell->IsRight() ? cell->GetResponseText() : r.GetListItemText();
+        else if (IsOutput)
+            text = r.GetListItemText();
+        else {
+            text = cell->GetResponseText();
+            if (text.isEmpty() && IsResponse)
+                text = QStringLiteral("nothing");
+        }
+    } else {
+        try {
+            text = cell->GetShownText();
+        } catch (const std::exception &e) {
+            cell->Message = QString::fromUtf8(e.what());
+            return QStringLiteral("!!ERROR");
+        }
+    }
+    if (hasValue) {
+        TNumberMask mask = ParseNumberMask(cell->GetFormat());
+        if (mask.Currency) {
+            mask.Currency = false;
+            if (CurrencyApart)
+                *CurrencyApart = true;
+        }
+        if (ParenReserved)
+            *ParenReserved = (cell->Align == acaRight && value >= 0) || (value < 0 && !mask.NegParens);
+        if (finished && live && cell->IgnoresSign() && cell->IsRight()) {
+            try {
+                // The student's digits with the correct sign: a rounded
+                // correct value differs from the digits shown, so only the
+                // signs are compared.
+                const double correct = r.Evaluate();
+                if (value != 0 && correct != 0 && (correct < 0) != (value < 0))
+                    value = -value;
+            } catch (const std::exception &) {
+            }
+        }
+        TZynProblem *problem = FTable->Problem();
+        text = problem ? problem->FormatNumberRec(mask, value) : FormatNumberRec(mask, currDollar, value);
+    }
+    if (cell->Type == actText || cell->Type == actInputField)
+        text = withEnDashes(text);
+    return text;
+}
+
+void TZynAccountingGrid::DrawCell(int Col, int Row, const TRect &Rect, TGridDrawState State)
+{
+    TKivDrawGrid::DrawCell(Col, Row, Rect, State);
+    TZynAccountingCell *cell = CellAt(Col, Row);
+    if (!cell)
+        return;
+    Canvas &c = GetCanvas();
+    CanvasStateSaver saver(c);
+    try {
+        DrawCellContent(*cell, Rect);
+    } catch (const std::exception &e) {
+        drawLine(c, Rect, QString::fromUtf8(e.what()), acaLeft);
+    }
+}
+
+void TZynAccountingGrid::DrawCellContent(TZynAccountingCell &Cell, const TRect &Rect)
+{
+    Canvas &c = GetCanvas();
+    TZynProblem *problem = FTable->Problem();
+    const bool finished = FTable->IsFinished();
+    const bool live = !IsOutput && !IsResponse;
+    const int col = Cell.GetColIndex(), row = Cell.GetRowIndex();
+    bool currencyApart = false, parenReserved = false;
+    const QString text = ShownText(col, row, &currencyApart, &parenReserved);
+
+    TColor fill = Cell.Fill != clNone ? Cell.Fill : CellColor;
+    bool marked = false;
+    if (Cell.IsGradable() && (finished || IsOutput)) {
+        fill = problem ? problem->AnsweredColor : fill;
+        marked = true;
+    }
+    const int bl = std::abs(Cell.BorderLeft), bt = std::abs(Cell.BorderTop), br = std::abs(Cell.BorderRight),
+              bb = std::abs(Cell.BorderBottom);
+    drawCellFrame(c, Rect, Cell.BorderLeft, Cell.BorderTop, Cell.BorderRight, Cell.BorderBottom, fill, Cell.BorderColor);
+
+    const TRect box{Rect.Left + bl + InputInset, Rect.Top + bt + InputInset, Rect.Right - br - InputInset,
+                    Rect.Bottom - bb - InputInset};
+    if (Cell.IsGradable() && !marked) {
+        c.SetBrush({InputColor, BrushStyle::Solid});
+        c.FillRect(box.Left, box.Top, box.Right, box.Bottom);
+    }
+
+    c.SetFont(styled(GridFont(), Cell));
+    bool indent = Cell.Indent > 0;
+    if (indent && Cell.HasConditionalIndent())
+        indent = finished || !live || (problem && problem->ReviewMode);
+    const long long indentPx = indent ? std::min<long long>(1LL * Cell.Indent * IndentStep, Rect.Right - Rect.Left) : 0;
+    TRect tr{int(Rect.Left + bl + PadLeft + indentPx + InputInset), Rect.Top + bt + PadTop + InputInset,
+             Rect.Right - br - PadRight - InputInset, Rect.Bottom - bb - InputInset};
+    if (currencyApart) {
+        const QString sign(CurrencyChar(problem ? problem->CurrencyType : currDollar));
+        drawLine(c, tr, sign, acaLeft);
+        tr.Left += c.TextWidth(sign);
+    }
+    if (parenReserved)
+        tr.Right -= c.TextWidth(QStringLiteral(")"));
+    if (!text.isEmpty())
+        drawLine(c, tr, text, Cell.Align);
+
+    if (Cell.ShowEll && Cell.Align == acaLeft) {
+        const int end = tr.Left + (text.trimmed().isEmpty() ? 0 : c.TextWidth(text));
+        Font bold = c.GetFont();
+        bold.Style |= fsBold;
+        c.SetFont(bold);
+        const int pair = c.TextWidth(QStringLiteral(". "));
+        if (pair > 0 && tr.Right > end) {
+            const int n = (tr.Right - end) / pair;
+            if (n > 0)
+                drawLine(c, tr, QStringLiteral(". ").repeated(n), acaRight);
+        }
+    }
+
+    if (Cell.Underline != acuNone) {
+        c.SetPen({c.GetFont().Color, 1, PenStyle::Solid});
+        const int x1 = Rect.Left + bl + PadLeft, x2 = Rect.Right - br - PadRight;
+        const int y = Rect.Bottom - (InputInset - 1) - bb - (PadBottom + 3);
+        c.MoveTo(x1, y);
+        c.LineTo(x2, y);
+        if (Cell.Underline == acuDouble) {
+            c.MoveTo(x1, y - 3);
+            c.LineTo(x2, y - 3);
+        }
+    }
+
+    if (Cell.IsGradable()) {
+        if (finished || IsOutput) {
+            if (live && !Cell.IsRight()) {
+                const TColor red = 0x2423BF; // RGB(191, 35, 36)
+                c.SetPen({red, 1, PenStyle::Solid});
+                c.SetBrush({red, BrushStyle::Solid});
+                c.Polygon({QPoint(Rect.Right, Rect.Top), QPoint(Rect.Right - 5, Rect.Top), QPoint(Rect.Right, Rect.Top + 5)});
+            }
+        } else {
+            c.SetPen({problem ? problem->ActiveBorderColor : clBlack, 1, PenStyle::Solid});
+            c.SetBrush({clWhite, BrushStyle::Clear});
+            c.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
+        }
+    }
+}
