@@ -5,6 +5,8 @@
 #include "engine/ZynProblem.h"
 #include "graphframe/KivGraphPart.h"
 #include "graphobjects/KivEqFormulaRenderer.h"
+#include "graphobjects/ZynBarChart.h"
+#include "graphobjects/ZynPieChart.h"
 #include "objects/ZynAccountingTable.h"
 #include "objects/ZynArray.h"
 #include "objects/ZynCollection.h"
@@ -52,8 +54,8 @@ void registerKinds()
         {"xygraph",    "xygraph",    "X",   true,  true,  false, nullptr},
         {"numberline", "NumberLine", "X",   true,  true,  false, nullptr},
         {"timeline",   "Timeline",   nullptr, false, false, false, make<TZynTimeline>()},
-        {"barchart",   "BarChart",   "B",   true,  true,  false, nullptr},
-        {"piechart",   "piechart",   "P",   true,  true,  false, nullptr},
+        {"barchart",   "BarChart",   "B",   true,  true,  false, make<TZynBarChart>()},
+        {"piechart",   "piechart",   "P",   true,  true,  false, make<TZynPieChart>()},
         {"xycursor",   "xycursor",   "XC",  true,  true,  true,  nullptr, cursor},
         {"array",      "array",      "A",   true,  true,  false, make<TZynArray>()},
         {"nlcursor",   "nlcursor",   "NC",  true,  true,  true,  nullptr, lineCursor},

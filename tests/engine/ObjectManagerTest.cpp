@@ -140,7 +140,8 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         EXPECT_EQ(dynamic_cast<TZynInputObject *>(o) != nullptr, cases[i].input) << cases[i].element;
         EXPECT_EQ(o->Problem(), &p);
         // Built kinds write their own defaults; a formula always writes its
-        // markup element, a math image its expression.
+        // markup element, a math image its expression, a chart its title,
+        // axis or legend.
         const bool formula = QLatin1String(cases[i].written) == QLatin1String("formula");
         const bool popup = QLatin1String(cases[i].written) == QLatin1String("popupstep");
         const bool collection = QLatin1String(cases[i].written) == QLatin1String("collection");
@@ -148,6 +149,8 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         const QString emptyRow = QStringLiteral("label=\"\"><data value=\"\"/><data value=\"\"/><data value=\"\"/>"
                                                 "<data value=\"\"/>");
         const bool mathImage = QLatin1String(cases[i].written) == QLatin1String("mathimage");
+        const bool barChart = QLatin1String(cases[i].written) == QLatin1String("BarChart");
+        const bool pieChart = QLatin1String(cases[i].written) == QLatin1String("piechart");
         const bool figure = QLatin1String(cases[i].written) == QLatin1String("figure");
         expected += i == 0   ? fieldWritten
                     : collection ? QStringLiteral("<collection name=\"O%1\" defobj=\"\" enumvar=\"\"/>").arg(i)
@@ -158,6 +161,10 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
                     : formula ? QStringLiteral("<formula name=\"O%1\"><expr/></formula>").arg(i)
                     : popup  ? QStringLiteral("<popupstep name=\"O%1\" iconindex=\"0\" tooltiptext=\"\" url=\"\"/>").arg(i)
                     : mathImage ? QStringLiteral("<mathimage name=\"O%1\" expr=\"\"/>").arg(i)
+                    : barChart ? QStringLiteral("<BarChart name=\"O%1\" title=\"\"><axis labelspacing=\"2\" title=\"\" "
+                                                "min=\"0\" max=\"100\" tickspacing=\"5\"/></BarChart>").arg(i)
+                    : pieChart ? QStringLiteral("<piechart name=\"O%1\" title=\"\"><legend visible=\"true\" "
+                                                "labelformat=\"percent\"/></piechart>").arg(i)
                     : figure ? QStringLiteral("<figure name=\"O%1\" version=\"0.9\" width=\"100\" height=\"100\""
                                               " aashapes=\"true\" aatext=\"true\"/>").arg(i)
                     : i == 6 ? QStringLiteral("<fillin name=\"O6\" correct=\"0\"><choice value=\"a\"/></fillin>")

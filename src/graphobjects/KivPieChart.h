@@ -1,0 +1,129 @@
+// The pie chart widget: a graph control that draws one slice per visible
+// piece, sized by the piece's share of the total, with a legend beside,
+// above or below the pie that reads each slice as a percentage, decimal
+// share, reduced fraction or data value. It sizes itself to a wanted pie
+// diameter. The widget knows nothing of problems.
+#pragma once
+
+#include "graphframe/KivCustomGraph.h"
+
+#include <vector>
+
+class TKivPieChart;
+
+enum TKivPieLegendAlign { lpLeft, lpRight, lpTop, lpBottom };
+enum TKivPieLegendLabelFormat { lfPercent, lfDecimal, lfFraction, lfDataValues, lfLabelOnly };
+
+// One slice; the chart draws it.
+class TKivPiePiece : public TKivGraphPart {
+public:
+    TKivPiePiece() = default;
+    ~TKivPiePiece() override;
+    QString ClassName() const override { return QStringLiteral("TKivPiePiece"); }
+    double PieValue() const { return FPieValue; }
+    void SetPieValue(double V);
+    const QString &Text() const { return FText; }
+    void SetText(const QString &V);
+    TColor OutlineColor() const { return FOutlineColor; }
+    void SetOutlineColor(TColor V);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor V);
+    // Visible pieces before this one in the chart's list.
+    int VisibleIndex() const;
+    void Draw(Bitmap32 &, bool, TColor32) override {}
+
+private:
+    friend class TKivPieChart;
+    TKivPieChart *FChart = nullptr;
+    double FPieValue = 0;
+    QString FText;
+    TColor FOutlineColor = clBlack;
+    TColor FColor = 0xFFFFFF;
+};
+
+class TKivPieLegend {
+public:
+    explicit TKivPieLegend(TKivPieChart &Chart);
+    int LegendSpacing() const { return FLegendSpacing; }
+    void SetLegendSpacing(int V);
+    int LabelSpacing() const { return FLabelSpacing; }
+    void SetLabelSpacing(int V);
+    TColor Color() const { return FColor; }
+    void SetColor(TColor V);
+    const Font &LabelFont() const { return FLabelFont; }
+    void SetLabelFont(const Font &V);
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool V);
+    TKivPieLegendAlign LegendAlign() const { return FLegendAlign; }
+    void SetLegendAlign(TKivPieLegendAlign V);
+    TKivPieLegendLabelFormat LabelFormat() const { return FLabelFormat; }
+    void SetLabelFormat(TKivPieLegendLabelFormat V);
+    const QString &ValueFormat() const { return FValueFormat; }
+    void SetValueFormat(const QString &V);
+
+    // From the last measuring.
+    int Width = 0, Height = 0;
+    int MaxLabelWidth = -1, MaxLabelHeight = -1, SwatchSize = 0;
+
+    void Measure(Bitmap32 &Bitmap);
+    void Draw(Bitmap32 &Bitmap);
+    // The legend text of the piece at Index of the chart's list.
+    QString GetLabelText(int Index) const;
+    // Where the box went at the last draw.
+    TRect BoxRect{};
+
+private:
+    QString number(double X) const;
+    TKivPieChart &FChart;
+    int FLegendSpacing = 10;
+    int FLabelSpacing = 5;
+    TColor FColor = clWindow;
+    Font FLabelFont;
+    bool FVisible = true;
+    TKivPieLegendAlign FLegendAlign = lpRight;
+    TKivPieLegendLabelFormat FLabelFormat = lfPercent;
+    QString FValueFormat;
+};
+
+class TKivPieChart : public TKivCustomGraph {
+public:
+    explicit TKivPieChart(QWidget *Parent = nullptr);
+    ~TKivPieChart() override;
+
+    TKivPieLegend &Legend() { return FLegend; }
+    const TKivPieLegend &Legend() const { return FLegend; }
+    int PieSize() const { return FPieSize; }
+    void SetPieSize(int V);
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool V);
+
+    // A new piece owned by the chart, at the end of the list.
+    TKivPiePiece *AddPiece();
+    int GetPieceCount() const { return int(FPieces.size()); }
+    TKivPiePiece *GetPiece(int Index) const { return FPieces[std::size_t(Index)]; }
+    int GetVisibleCount() const;
+    double GetTotal() const;
+
+    // The size the control wants for a pie of PieSize pixels, from a trial
+    // layout; always true.
+    bool CanAutoSize(int &NewWidth, int &NewHeight);
+    void AdjustSize();
+
+    void DrawTitle(Bitmap32 &Bitmap) override;
+    void AfterDrawPlots(Bitmap32 &Bitmap) override;
+    void DrawBackground(Bitmap32 &) override {}
+    void AdjustPlotRect(Bitmap32 &Bitmap, TRect &Rect) override;
+    void Changed() override;
+    void ClearAll() override;
+
+private:
+    friend class TKivPiePiece;
+    void drawPiece(Bitmap32 &Bitmap, TColor Fill, TColor Outline, double S, double E);
+    void removed(TKivPiePiece *Piece);
+
+    TKivPieLegend FLegend;
+    std::vector<TKivPiePiece *> FPieces;
+    int FPieSize = 100;
+    bool FAutoSize = false;
+    bool FAdjusting = false;
+};

@@ -1,0 +1,147 @@
+// The budget example played through the player's composition root: the pie
+// and bar charts drawn from the drawn amounts (a slice's colour inside its
+// angle, a bar's box at its value, the legend's swatches), the verdicts of a
+// wrong and a right share, and the review data restored into a fresh problem
+// that draws the same charts and judges the same way.
+#include "HostedExample.h"
+
+#include "graphobjects/KivBarChart.h"
+#include "graphobjects/KivPieChart.h"
+#include "objects/ZynEqEditorField.h"
+
+#include <QTest>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace {
+
+const QString Example = QStringLiteral("budget-charts.xml");
+constexpr TColor Colours[] = {0x0000FF, 0x00C000, 0xFF0000, 0x00FFFF};
+
+class Budget : public HostedExample {
+public:
+    explicit Budget(uint32_t seed) : HostedExample(Example, seed) {}
+
+    double amount(const char *name) { return p.GetVariableValue(QLatin1String(name)).ToDouble(); }
+    std::vector<double> amounts() { return {amount("R"), amount("F"), amount("T"), amount("S")}; }
+    QString share() { return QString::number(amount("R") / (amount("R") + amount("F") + amount("T") + amount("S")) * 100, 'f', 1); }
+    TKivPieChart *pie() { return one<TKivPieChart>(); }
+    TKivBarChart *bars() { return one<TKivBarChart>(); }
+    void type(const QString &keys)
+    {
+        TZynEqEditorField *e = liveControl<TZynEqEditorField>(p, QStringLiteral("S1"));
+        ASSERT_NE(e, nullptr);
+        e->SetText(QString());
+        e->setFocus();
+        QTest::keyClicks(e, keys);
+    }
+    bool check()
+    {
+        const bool done = p.CheckAnswers();
+        if (done)
+            p.NextStep();
+        return done;
+    }
+
+private:
+    template <class C>
+    C *one()
+    {
+        // The widgets have no meta-object of their own: findChildren<C *> would take any widget.
+        QList<C *> all;
+        for (QWidget *w : host.findChildren<QWidget *>())
+            if (auto *c = dynamic_cast<C *>(w))
+                all.append(c);
+        return all.size() == 1 ? all.first() : nullptr;
+    }
+};
+
+// What the student sees in the charts, checked against the amounts.
+void expectChartsShow(Budget &b)
+{
+    const std::vector<double> v = b.amounts();
+    const double total = v[0] + v[1] + v[2] + v[3];
+
+    TKivPieChart *pie = b.pie();
+    ASSERT_NE(pie, nullptr);
+    ASSERT_EQ(pie->GetPieceCount(), 4);
+    EXPECT_EQ(pie->PieSize(), 120);
+    const Bitmap32 &pb = pie->RenderIfNeeded();
+    EXPECT_EQ(pie->PlotRect.Right - pie->PlotRect.Left, 120);
+    const int cx = pie->AxisX().ValueToPixel(0), cy = pie->AxisY().ValueToPixel(0);
+    double start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const double sweep = v[std::size_t(i)] / total * 360;
+        const double mid = (start + sweep / 2) * std::numbers::pi / 180;
+        start += sweep;
+        EXPECT_EQ(pb.Pixel(int(std::lround(cx + 30 * std::cos(mid))), int(std::lround(cy - 30 * std::sin(mid)))),
+                  Color32(Colours[i]))
+            << "slice " << i;
+        // The legend reads the share in percent, with a swatch of the slice's colour.
+        EXPECT_EQ(pie->Legend().GetLabelText(i),
+                  QStringLiteral("%1 %2%").arg(pie->GetPiece(i)->Text(), QString::asprintf("%.3g", v[std::size_t(i)] / total * 100)));
+        const TKivPieLegend &legend = pie->Legend();
+        const int x = legend.BoxRect.Left + legend.LabelSpacing() + 2 + legend.SwatchSize / 2;
+        const int y = legend.BoxRect.Top + legend.LabelSpacing() + i * (legend.MaxLabelHeight + legend.LabelSpacing()) +
+                      2 + legend.SwatchSize / 2;
+        EXPECT_EQ(pb.Pixel(x, y), Color32(Colours[i])) << "swatch " << i;
+    }
+    EXPECT_EQ(pie->GetPiece(0)->Text(), QStringLiteral("Rent"));
+
+    TKivBarChart *bars = b.bars();
+    ASSERT_NE(bars, nullptr);
+    ASSERT_EQ(bars->GetBarCount(), 4);
+    const Bitmap32 &bb = bars->RenderIfNeeded();
+    const TKivGraphAxis &value = bars->GetValueAxis();
+    for (int i = 0; i < 4; ++i) {
+        const TRect box = bars->GetBar(i)->BoxRect;
+        EXPECT_EQ(box.Top, value.ValueToPixel(v[std::size_t(i)])) << "bar " << i;
+        EXPECT_EQ(box.Bottom - 1, value.ValueToPixel(0)) << "bar " << i;
+        EXPECT_EQ(box.Right - 1 - box.Left, 20);
+        EXPECT_EQ(bb.Pixel(box.Left, (box.Top + box.Bottom) / 2), clBlack32);
+        EXPECT_EQ(bb.Pixel((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2), Color32(Colours[i]));
+    }
+    QStringList letters;
+    const TKivGraphTickList &ticks = bars->GetCategoryAxis().TickList();
+    for (int i = 0; i < ticks.Count(); ++i)
+        letters.append(ticks.Items(i).Text);
+    EXPECT_EQ(letters, (QStringList{"A", "B", "C", "D"}));
+    EXPECT_TRUE(bars->Legend().Visible());
+    EXPECT_EQ(bars->Legend().BoxRect.Bottom, bars->height());
+}
+
+} // namespace
+
+TEST(ChartsExample, ChartsFollowTheDrawnBudgetAndComeBackWithTheReview)
+{
+    Budget b(7);
+    ASSERT_TRUE(b.p.Messages.isEmpty()) << b.p.Messages.join('\n').toStdString();
+    b.p.Display(&b.host);
+    ASSERT_EQ(b.current(), QStringLiteral("Question"));
+    expectChartsShow(b);
+    const QString right = b.share();
+
+    b.type(QString::number(right.toDouble() + 10, 'f', 1));
+    EXPECT_FALSE(b.check());
+    b.p.StoreAnswers();
+
+    // A fresh problem from the review data: the same amounts and charts, the
+    // same verdicts.
+    Budget again(12345);
+    loadReview(again.p, b.p.SaveReviewDataToString().toUtf8());
+    ASSERT_TRUE(again.p.Run().ReviewLoaded);
+    again.p.Display(&again.host);
+    EXPECT_EQ(again.amounts(), b.amounts());
+    expectChartsShow(again);
+    EXPECT_EQ(again.p.Run().Tries, 1);
+    EXPECT_EQ(reviewWithoutTime(again.p), reviewWithoutTime(b.p));
+    again.type(QString::number(right.toDouble() + 5, 'f', 1));
+    EXPECT_FALSE(again.check());
+    again.type(right);
+    EXPECT_TRUE(again.check()) << right.toStdString();
+
+    b.type(right);
+    EXPECT_TRUE(b.check()) << right.toStdString() << " " << b.feedback.join(" | ").toStdString();
+    EXPECT_EQ(b.p.Run().State, complete);
+}
