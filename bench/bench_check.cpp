@@ -4,12 +4,8 @@
 // reduced fraction. The problem's log is not read, as in a student's run, and
 // the problem keeps its parsed answers, so that a check parses the response.
 // Target: a check of one free symbol well under a microsecond.
-#include "answer/MathServerClient.h"
-#include "answer/ProblemContext.h"
-#include "answer/ZynAnswerCache.h"
+#include "BenchSupport.h"
 #include "answer/ZynEvaluator.h"
-#include "utils/KivStrUtils.h"
-#include "utils/RandomSource.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,34 +13,7 @@
 
 namespace {
 
-// A problem without variables, models or a math server whose log nobody
-// reads; it keeps its parsed answers, as a loaded problem does.
-class BenchProblem : public ProblemContext {
-public:
-    QString FormatNumber(const QString &Mask, double X) const override
-    {
-        return FormatNumberMask(Mask, currDollar, X);
-    }
-    QString GetListSeparator() const override { return QStringLiteral(","); }
-    bool GetSICommaDecimal() const override { return false; }
-    QString ExpandVariables(const QString &Text, unsigned) override { return Text; }
-    Variant GetVariableValue(const QString &Name, bool) override { throw TarnwellError(Name); }
-    Variant GetVariableVariant(const QString &Name) override { throw TarnwellError(Name); }
-    QString VariableToMarkup(const QString &Name) override { throw TarnwellError(Name); }
-    uint8_t AnswerFieldKind(const QString &) override { return 0; }
-    int GetModelArity(const QString &) override { return 0; }
-    Variant CallModel(const QString &Name, const Variant &) override { throw TarnwellError(Name); }
-    std::unique_ptr<MathServerClient> CreateMathClient() override { return nullptr; }
-    void DebugLog(const QString &, bool) override { ++Lines; }
-    bool DebugLogWanted() const override { return false; }
-    TRandomSource &RandomSource() override { return Random; }
-    TZynAnswerCache *AnswerCache() override { return Keep ? &Answers : nullptr; }
-
-    TMersenneRandomSource Random{12345};
-    TZynAnswerCache Answers;
-    int Lines = 0;
-    bool Keep = true;
-};
+using bench::BenchProblem;
 
 void runCheck(benchmark::State &State, TZynAnswerRule Rule, const char *Answer, const char *Mask,
               const char *Response, bool KeepAnswers = true)

@@ -815,22 +815,29 @@ TZynExprParser::Built TZynExprParser::CommaNumberLiteral1()
     if (currency)
         Get();
     bool parens = false;
+    Variant number = OptionallyParenthesizedNumber(125, 124, parens);
+    Expect(RBrace);
+    return FormattedLiteral(std::move(number), negate, parens, currency, groupComma);
+}
+
+Variant TZynExprParser::OptionallyParenthesizedNumber(int InParensError, int BareError, bool &Parens)
+{
+    Parens = false;
     if (La() == LParen) {
         Get();
         if (La() != Integer && La() != Float)
-            SynErr(125);
+            SynErr(InParensError);
         Get();
-        parens = true;
+        Parens = true;
     } else if (La() == Integer || La() == Float) {
         Get();
     } else {
-        SynErr(124);
+        SynErr(BareError);
     }
     Variant number = NumberToken();
-    if (parens)
+    if (Parens)
         Expect(RParen);
-    Expect(RBrace);
-    return FormattedLiteral(std::move(number), negate, parens, currency, groupComma);
+    return number;
 }
 
 TZynExprParser::Built TZynExprParser::CurrencyNumberLiteral()
@@ -840,20 +847,7 @@ TZynExprParser::Built TZynExprParser::CurrencyNumberLiteral()
     if (negate)
         Get();
     bool parens = false;
-    if (La() == LParen) {
-        Get();
-        if (La() != Integer && La() != Float)
-            SynErr(123);
-        Get();
-        parens = true;
-    } else if (La() == Integer || La() == Float) {
-        Get();
-    } else {
-        SynErr(122);
-    }
-    Variant number = NumberToken();
-    if (parens)
-        Expect(RParen);
+    Variant number = OptionallyParenthesizedNumber(123, 122, parens);
     Expect(RBrace);
     return FormattedLiteral(std::move(number), negate, parens, true, groupCurrency);
 }

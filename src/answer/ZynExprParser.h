@@ -142,6 +142,9 @@ private:
     Built NumberLiteral();
     Built CommaNumberLiteral1();
     Built CurrencyNumberLiteral();
+    // The number of a formatted literal, bare or in parentheses (Parens says
+    // which); the error numbers tell the two places apart.
+    Variant OptionallyParenthesizedNumber(int InParensError, int BareError, bool &Parens);
     Built NegParenNumberLiteral();
     Built VariableReference();
     Built SymbolicVariable();
