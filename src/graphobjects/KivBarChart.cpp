@@ -2,6 +2,7 @@
 
 #include "platform/GraphDrawing.h"
 #include "graphobjects/ChartDrawing.h"
+#include "graphframe/KivGraphPart.h"
 #include "platform/FontMetrics.h"
 
 #include <algorithm>
@@ -25,20 +26,11 @@ TKivBar::~TKivBar()
         FChart->removed(this);
 }
 
-#define BAR_SETTER(Name, Type, Field)                                                                                  \
-    void TKivBar::Set##Name(Type V)                                                                                    \
-    {                                                                                                                  \
-        if (Field == V)                                                                                                \
-            return;                                                                                                    \
-        Field = V;                                                                                                     \
-        Changed();                                                                                                     \
-    }
-BAR_SETTER(BarValue, double, FBarValue)
-BAR_SETTER(Text, const QString &, FText)
-BAR_SETTER(OutlineColor, TColor, FOutlineColor)
-BAR_SETTER(Color, TColor, FColor)
-BAR_SETTER(HideFromLegend, bool, FHideFromLegend)
-#undef BAR_SETTER
+KIV_CHANGED_SETTER(TKivBar, BarValue, double, FBarValue)
+KIV_CHANGED_SETTER(TKivBar, Text, const QString &, FText)
+KIV_CHANGED_SETTER(TKivBar, OutlineColor, TColor, FOutlineColor)
+KIV_CHANGED_SETTER(TKivBar, Color, TColor, FColor)
+KIV_CHANGED_SETTER(TKivBar, HideFromLegend, bool, FHideFromLegend)
 
 int TKivBar::VisibleIndex() const
 {
@@ -223,18 +215,9 @@ void TKivBarChart::buildCategoryTicks(TKivGraphTickList &List)
     }
 }
 
-#define CHART_SETTER(Name, Type, Field)                                                                                \
-    void TKivBarChart::Set##Name(Type V)                                                                               \
-    {                                                                                                                  \
-        if (Field == V)                                                                                                \
-            return;                                                                                                    \
-        Field = V;                                                                                                     \
-        Changed();                                                                                                     \
-    }
-CHART_SETTER(BarGap, double, FBarGap)
-CHART_SETTER(ZeroBar, bool, FZeroBar)
-CHART_SETTER(AutoSize, bool, FAutoSize)
-#undef CHART_SETTER
+KIV_CHANGED_SETTER(TKivBarChart, BarGap, double, FBarGap)
+KIV_CHANGED_SETTER(TKivBarChart, ZeroBar, bool, FZeroBar)
+KIV_CHANGED_SETTER(TKivBarChart, AutoSize, bool, FAutoSize)
 
 void TKivBarChart::SetBarSize(int V)
 {

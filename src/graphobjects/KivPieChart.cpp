@@ -3,6 +3,7 @@
 #include "platform/AntialiasedDrawing.h"
 #include "platform/GraphDrawing.h"
 #include "graphobjects/ChartDrawing.h"
+#include "graphframe/KivGraphPart.h"
 #include "platform/FontMetrics.h"
 #include "utils/KivMath.h"
 #include "utils/KivStrUtils.h"
@@ -19,19 +20,10 @@ TKivPiePiece::~TKivPiePiece()
         FChart->removed(this);
 }
 
-#define PIECE_SETTER(Name, Type, Field)                                                                                \
-    void TKivPiePiece::Set##Name(Type V)                                                                               \
-    {                                                                                                                  \
-        if (Field == V)                                                                                                \
-            return;                                                                                                    \
-        Field = V;                                                                                                     \
-        Changed();                                                                                                     \
-    }
-PIECE_SETTER(PieValue, double, FPieValue)
-PIECE_SETTER(Text, const QString &, FText)
-PIECE_SETTER(OutlineColor, TColor, FOutlineColor)
-PIECE_SETTER(Color, TColor, FColor)
-#undef PIECE_SETTER
+KIV_CHANGED_SETTER(TKivPiePiece, PieValue, double, FPieValue)
+KIV_CHANGED_SETTER(TKivPiePiece, Text, const QString &, FText)
+KIV_CHANGED_SETTER(TKivPiePiece, OutlineColor, TColor, FOutlineColor)
+KIV_CHANGED_SETTER(TKivPiePiece, Color, TColor, FColor)
 
 int TKivPiePiece::VisibleIndex() const
 {
