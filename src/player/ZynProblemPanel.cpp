@@ -27,6 +27,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -155,6 +157,8 @@ std::unique_ptr<TZynProblem> TZynProblemPanelBase::CreateProblem()
 
 void TZynProblemPanelBase::SetProblem(std::unique_ptr<TZynProblem> Problem)
 {
+    if (FOwnedProblem && FOwnedProblem != Problem)
+        ProblemReleased(FOwnedProblem.get());
     FOwnedProblem = std::move(Problem);
     FProblem = FOwnedProblem.get();
 }
@@ -162,6 +166,8 @@ void TZynProblemPanelBase::SetProblem(std::unique_ptr<TZynProblem> Problem)
 void TZynProblemPanelBase::FreeProblem()
 {
     FPaletteBinding.reset();
+    if (FOwnedProblem)
+        ProblemReleased(FOwnedProblem.get());
     FProblem = nullptr;
     FOwnedProblem.reset();
 }
@@ -1216,6 +1222,21 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
             Problem()->UpdateLayout();
     }));
     pnlNavigation->installEventFilter(new ResizeWatcher(this, [this] { LayoutButtons(); }));
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    mniPopupPrefs = PopupMenu1->addAction(QStringLiteral("Preferences"));
+    mniPopupPrefs->setObjectName(QStringLiteral("mniPopupPrefs"));
+    mniShowVariables = PopupMenu1->addAction(QStringLiteral("Show Variables"));
+    mniShowVariables->setObjectName(QStringLiteral("mniShowVariables"));
+    mniSeparator = PopupMenu1->addSeparator();
+    mniAbout = PopupMenu1->addAction(QStringLiteral("About"));
+    mniAbout->setObjectName(QStringLiteral("About1"));
+    connect(mniPopupPrefs, &QAction::triggered, this, [this] { ShowPreferences(); });
+    connect(mniShowVariables, &QAction::triggered, this, [this] { ShowVariables(); });
+    connect(mniAbout, &QAction::triggered, this, [this] {
+        About1Click(QApplication::keyboardModifiers(), FRightShift);
+    });
+
     FToolPalette = CreateToolPalette();
     SetEnableDiag(false);
     UpdateView();
@@ -1506,8 +1527,39 @@ void TZynProblemPanel::EnterPressed()
     }
 }
 
+void TZynProblemPanel::SetEnableDiag(bool Value)
+{
+    TZynProblemPanelBase::SetEnableDiag(Value);
+    for (QAction *a : {mniPopupPrefs, mniShowVariables, mniSeparator})
+        a->setVisible(Value);
+}
+
+void TZynProblemPanel::About1Click(Qt::KeyboardModifiers Modifiers, bool RightShift)
+{
+    if ((Modifiers & Qt::ControlModifier) && RightShift)
+        ShowVariables();
+    else
+        ShowInformation(QStringLiteral("Tarnwell problem player\r\nVersion %1").arg(VersionText()));
+}
+
+void TZynProblemPanel::contextMenuEvent(QContextMenuEvent *Event)
+{
+    PopupMenu1->popup(Event->globalPos());
+    Event->accept();
+}
+
+void TZynProblemPanel::keyReleaseEvent(QKeyEvent *Event)
+{
+    if (Event->nativeScanCode() == RightShiftScanCode)
+        FRightShift = false;
+    TZynProblemPanelBase::keyReleaseEvent(Event);
+}
+
 void TZynProblemPanel::keyPressEvent(QKeyEvent *Event)
 {
+    // Qt tells the two Shift keys apart only by their scan codes.
+    if (Event->key() == Qt::Key_Shift)
+        FRightShift = Event->nativeScanCode() == RightShiftScanCode;
     if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
         EnterPressed();
         Event->accept();

@@ -23,6 +23,8 @@
 #include <memory>
 
 class Prompt;
+class QAction;
+class QMenu;
 class QIODevice;
 class QLabel;
 class QPushButton;
@@ -145,6 +147,7 @@ public:
     void SetAltNumberFormat(bool Value);
     void SetActiveXControl(QObject *Control);
     void SetVersionText(const QString &Text) { FVersionText = Text; }
+    const QString &VersionText() const { return FVersionText; }
     bool PreviewTestItem() const { return FPreview; }
     // What a sample window's panel gives the problem it loads from a stream.
     QString SampleBookRef, SampleSourceId;
@@ -205,6 +208,9 @@ public:
     virtual void ShowVariables() {}
     virtual void RefreshVariables() {}
     virtual void ShowPreferences() {}
+    // The problem is about to be freed (a failed load, a replacement): whoever
+    // shows it (the inspector) lets go of it here.
+    virtual void ProblemReleased(TZynProblem *Problem) {}
     virtual void ShowTime(int Seconds) {}
     virtual void LoadExerciseList(int Start) {}
     virtual void StoreQuestion() {}
@@ -285,6 +291,10 @@ public:
     QWidget *pnlNavigation = nullptr, *pnlTop = nullptr, *pnlLeft = nullptr, *pnlRight = nullptr,
             *pnlMainFrame = nullptr, *pnlMain = nullptr, *pnlBottomWhite = nullptr, *pnlArrowMarker = nullptr,
             *pnlArrowNav = nullptr, *pnlHints = nullptr;
+    // The popup menu: "Preferences", "Show Variables" and the separator
+    // show only with diagnostics on; "About".
+    QMenu *PopupMenu1 = nullptr;
+    QAction *mniPopupPrefs = nullptr, *mniShowVariables = nullptr, *mniSeparator = nullptr, *mniAbout = nullptr;
     QLabel *lblStatus = nullptr, *lblBanner = nullptr, *lblCompleted = nullptr, *lblCurQuestion = nullptr,
            *lblStats = nullptr, *imgCorrect = nullptr, *lblHints = nullptr;
     QPushButton *btnCheckAnswer = nullptr, *btnContinue = nullptr, *btnStartOver = nullptr,
@@ -314,12 +324,19 @@ public:
     // Enter: the default button of the state.
     void EnterPressed();
 
+    void SetEnableDiag(bool Value) override;
+    // "About": the version text; with Ctrl and the right Shift key held, the
+    // variables.
+    void About1Click(Qt::KeyboardModifiers Modifiers, bool RightShift);
+
 protected:
     std::unique_ptr<TZynProblem> CreateProblem() override;
     TfrmToolPalette *CreateToolPalette() override;
+    void contextMenuEvent(QContextMenuEvent *Event) override;
     void UpdateLayout() override;
     void UpdateButtons() override;
     void keyPressEvent(QKeyEvent *Event) override;
+    void keyReleaseEvent(QKeyEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
 
@@ -330,4 +347,7 @@ private:
     void ShowSampleAnswer();
 
     QList<QPushButton *> FBarButtons, FAidButtons, FChosen, FShownAids, FHintButtons;
+    // The right Shift key is held (X keyboards give it this scan code).
+    static constexpr quint32 RightShiftScanCode = 62;
+    bool FRightShift = false;
 };

@@ -781,3 +781,60 @@ TEST(ProblemPanel, ThePaletteFollowsTheFocusedEssayEditor)
     PanelPlay::settle();
     EXPECT_EQ(first->ToolPalette()->Editor(), nullptr);
 }
+
+TEST(ProblemPanel, AStepLinkStartsItsDetourAfterTheClick)
+{
+    PanelPlay play;
+    play.panel.LoadFile(examplePath(QStringLiteral("break-even-guided.xml")));
+    ASSERT_NE(play.panel.Problem(), nullptr);
+    ASSERT_EQ(play.p().Run().CurrentStep->Name(), QStringLiteral("Quantity"));
+    // The problem's step-link callback is the panel's queue.
+    play.p().DoDetour(QStringLiteral("Quantity"));
+    EXPECT_TRUE(play.p().Run().OpenedDetours.isEmpty()) << "deferred";
+    PanelPlay::settle();
+    EXPECT_EQ(play.p().Run().OpenedDetours, QStringList{QStringLiteral("Quantity")});
+}
+
+namespace {
+
+// A panel that notes the problems it lets go of, as the inspector does.
+class NotingPanel : public TZynProblemPanel {
+public:
+    void ProblemReleased(TZynProblem *Problem) override { released.append(Problem); }
+    void ShowVariables() override { ++variablesShown; }
+    QList<TZynProblem *> released;
+    int variablesShown = 0;
+};
+
+} // namespace
+
+TEST(ProblemPanel, SeamsOfTheInspectorAndPreferences)
+{
+    RecordingPrompt prompt;
+    NotingPanel panel;
+    panel.SetPrompt(&prompt);
+    panel.LoadFile(examplePath(QStringLiteral("expand-product.xml")));
+    TZynProblem *first = panel.Problem();
+    ASSERT_NE(first, nullptr);
+    // A failed load lets go of the problem once, and nothing refers to it.
+    panel.LoadFile(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/not-xml.xml"));
+    EXPECT_EQ(panel.Problem(), nullptr);
+    ASSERT_FALSE(panel.released.isEmpty());
+    EXPECT_EQ(panel.released.first(), first);
+    EXPECT_EQ(panel.released.count(first), 1);
+    // The diagnostics menu items show only with diagnostics on.
+    EXPECT_FALSE(panel.mniPopupPrefs->isVisible());
+    EXPECT_FALSE(panel.mniShowVariables->isVisible());
+    EXPECT_TRUE(panel.mniAbout->isVisible());
+    panel.SetEnableDiag(true);
+    EXPECT_TRUE(panel.mniPopupPrefs->isVisible());
+    EXPECT_TRUE(panel.mniShowVariables->isVisible());
+    panel.mniShowVariables->trigger();
+    EXPECT_EQ(panel.variablesShown, 1);
+    panel.SetVersionText(QStringLiteral("1.2"));
+    panel.About1Click(Qt::NoModifier, false);
+    ASSERT_FALSE(prompt.texts.isEmpty());
+    EXPECT_TRUE(prompt.texts.last().contains(QStringLiteral("1.2")));
+    panel.About1Click(Qt::ControlModifier, true);
+    EXPECT_EQ(panel.variablesShown, 2);
+}
