@@ -24,6 +24,7 @@
 
 class Prompt;
 class QAction;
+class QLineEdit;
 class QMenu;
 class QIODevice;
 class QLabel;
@@ -219,6 +220,13 @@ public:
     virtual void SetMoreButtons(const QString &Text) { FMoreButtons = Text; }
     // Item slots of the item modes; none here.
     virtual bool HasItemSlots() const { return false; }
+    // The points of the current item, or -1 without one.
+    virtual int CurrentItemPoints() const { return -1; }
+    // The current item is an essay question.
+    virtual bool CurrentItemIsEssay() const { return false; }
+    // Posts an essay grade (-1 withdraws it) through the essay-grade
+    // request; true when it was taken.
+    bool SubmitGrade(double Grade);
 
 protected:
     virtual std::unique_ptr<TZynProblem> CreateProblem();
@@ -295,6 +303,11 @@ public:
     // show only with diagnostics on; "About".
     QMenu *PopupMenu1 = nullptr;
     QAction *mniPopupPrefs = nullptr, *mniShowVariables = nullptr, *mniSeparator = nullptr, *mniAbout = nullptr;
+    // The essay grade of a reviewed test item, and the exercise-number arrows.
+    QWidget *pnlGradeEssay = nullptr;
+    QLineEdit *edtGradePoints = nullptr;
+    QLabel *lblGradeMaxPoints = nullptr, *lblCurrentEx1 = nullptr;
+    QPushButton *btnExArrowLeft = nullptr, *btnExArrowRight = nullptr;
     QLabel *lblStatus = nullptr, *lblBanner = nullptr, *lblCompleted = nullptr, *lblCurQuestion = nullptr,
            *lblStats = nullptr, *imgCorrect = nullptr, *lblHints = nullptr;
     QPushButton *btnCheckAnswer = nullptr, *btnContinue = nullptr, *btnStartOver = nullptr,
@@ -325,6 +338,13 @@ public:
     void EnterPressed();
 
     void SetEnableDiag(bool Value) override;
+    // Submits the grade typed into edtGradePoints after checking it; false
+    // (with an error box for a bad entry) when nothing was submitted.
+    bool SubmitGradeClick();
+    // Offers to submit a grade typed but not submitted.
+    void CheckUnsavedGrade();
+    void StoreQuestion() override;
+    void LayoutArrowNav();
     // "About": the version text; with Ctrl and the right Shift key held, the
     // variables.
     void About1Click(Qt::KeyboardModifiers Modifiers, bool RightShift);
@@ -347,6 +367,8 @@ private:
     void ShowSampleAnswer();
 
     QList<QPushButton *> FBarButtons, FAidButtons, FChosen, FShownAids, FHintButtons;
+    // The grade shown when the item was displayed.
+    QString FShownGrade;
     // The right Shift key is held (X keyboards give it this scan code).
     static constexpr quint32 RightShiftScanCode = 62;
     bool FRightShift = false;

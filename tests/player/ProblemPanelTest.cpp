@@ -21,6 +21,8 @@
 #include "support/TestServer.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <cmath>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -837,4 +839,93 @@ TEST(ProblemPanel, SeamsOfTheInspectorAndPreferences)
     EXPECT_TRUE(prompt.texts.last().contains(QStringLiteral("1.2")));
     panel.About1Click(Qt::ControlModifier, true);
     EXPECT_EQ(panel.variablesShown, 2);
+}
+
+namespace {
+
+// A reviewed essay item worth 5 points, as the item modes will give it.
+class GradingPanel : public TZynProblemPanel {
+public:
+    int CurrentItemPoints() const override { return 5; }
+    bool CurrentItemIsEssay() const override { return true; }
+};
+
+} // namespace
+
+TEST(ProblemPanel, EssayGradesAreCheckedBeforeTheyAreSubmitted)
+{
+    struct Case {
+        const char *text;
+        QString error;
+        double submitted; // NaN: nothing submitted
+    };
+    const double none = std::nan("");
+    const Case cases[] = {
+        {"0", {}, 0},
+        {" 4.5 ", {}, 4.5},
+        {"5", {}, 5},
+        {"", {}, -1}, // the grade is withdrawn
+        {"-1", QStringLiteral("Value entered must be greater than zero."), none},
+        {"6", QStringLiteral("Value entered can not be greater than 5."), none},
+        {"five", QStringLiteral("Value entered is not a valid number."), none},
+        {"nan", QStringLiteral("Value entered is not a valid number."), none},
+    };
+    for (const Case &c : cases) {
+        RecordingPrompt prompt;
+        GradingPanel panel;
+        panel.SetPrompt(&prompt);
+        QList<double> grades;
+        panel.OnEssayGrade = [&](double g) {
+            grades.append(g);
+            return true;
+        };
+        panel.edtGradePoints->setText(QLatin1String(c.text));
+        const bool taken = panel.SubmitGradeClick();
+        EXPECT_EQ(taken, c.error.isEmpty()) << c.text;
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(grades, QList<double>{c.submitted}) << c.text;
+            EXPECT_TRUE(prompt.texts.isEmpty()) << c.text;
+        } else {
+            EXPECT_TRUE(grades.isEmpty()) << c.text;
+            EXPECT_EQ(prompt.texts, QStringList{c.error}) << c.text;
+            EXPECT_EQ(panel.edtGradePoints->text(), QLatin1String(c.text)) << "the entry keeps its text";
+        }
+    }
+    // Leaving the item with a grade typed but not submitted asks; Yes submits.
+    RecordingPrompt prompt;
+    GradingPanel panel;
+    panel.GradeEssay = true;
+    panel.SetPrompt(&prompt);
+    QList<double> grades;
+    panel.OnEssayGrade = [&](double g) {
+        grades.append(g);
+        return true;
+    };
+    panel.edtGradePoints->setText(QStringLiteral("3"));
+    prompt.answers = {PromptAnswer::Yes};
+    panel.StoreQuestion();
+    EXPECT_EQ(grades, QList<double>{3});
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_TRUE(prompt.texts[0].startsWith(QStringLiteral("The grade you entered has not been submitted.")));
+    // Submitted: nothing more is asked.
+    panel.StoreQuestion();
+    EXPECT_EQ(prompt.texts.size(), 1);
+}
+
+TEST(ProblemPanel, TheArrowsAskForTheNextAndPreviousExercise)
+{
+    RecordingPrompt prompt;
+    TZynProblemPanel panel;
+    panel.SetPrompt(&prompt);
+    QStringList asked;
+    panel.OnNextExercise = [&] { asked << "next"; };
+    panel.OnPreviousExercise = [&] { asked << "previous"; };
+    panel.ArrowNavigation = true;
+    panel.resize(900, 600);
+    panel.show();
+    panel.UpdateView();
+    EXPECT_FALSE(panel.pnlArrowNav->isHidden());
+    QTest::mouseClick(panel.btnExArrowRight, Qt::LeftButton);
+    QTest::mouseClick(panel.btnExArrowLeft, Qt::LeftButton);
+    EXPECT_EQ(asked, (QStringList{"next", "previous"}));
 }
