@@ -1482,8 +1482,35 @@ void TZynProblemPanel::UpdateStatusLine()
     if (Printing())
         return;
     lblStatus->setText(StatusText());
-    if (Problem() && !Problem()->ReviewMode)
+    TZynProblem *p = Problem();
+    // The correctness mark of a problem shown for review (the marks of
+    // test and homework items follow their items).
+    int mark = -1;
+    if (p && p->ReviewMode && p->ProblemType != zynSocraticEx) {
+        if (HomeworkMode() && p->Run().State != complete)
+            mark = 3;
+        else if (p->Run().AllCorrect)
+            mark = 1;
+        else if (p->GetEarnedPoints() == 0 || !PartialCredit)
+            mark = 0;
+        else
+            mark = 4;
+    }
+    SetCorrectMark(mark);
+}
+
+void TZynProblemPanel::SetCorrectMark(int Index)
+{
+    // Faces of our own: wrong, correct, changed by the publisher, in
+    // progress, partly correct.
+    static const char16_t *const faces[] = {u"\u2717", u"\u2713", u"!", u"\u2026", u"\u00BD"};
+    imgCorrect->setProperty("imageIndex", Index);
+    if (Index < 0 || Index >= int(std::size(faces))) {
         imgCorrect->hide();
+        return;
+    }
+    imgCorrect->setText(QString::fromUtf16(faces[Index]));
+    imgCorrect->show();
 }
 
 void TZynProblemPanel::UpdateHintList()

@@ -330,6 +330,10 @@ public:
     void LayoutButtons();
     void LayoutLearningAids();
     void UpdateStatusLine();
+    // The correctness mark in the title bar: 0 wrong, 1 correct, 2 changed
+    // by the publisher, 3 in progress, 4 partly correct; below 0 none. The
+    // index is imgCorrect's "imageIndex" property.
+    void SetCorrectMark(int Index);
     void UpdateTitleBar();
     // A learning-aid or print button pressed; Ctrl turns "print" into
     // "printpreview".

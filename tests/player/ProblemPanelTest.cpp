@@ -929,3 +929,35 @@ TEST(ProblemPanel, TheArrowsAskForTheNextAndPreviousExercise)
     QTest::mouseClick(panel.btnExArrowLeft, Qt::LeftButton);
     EXPECT_EQ(asked, (QStringList{"next", "previous"}));
 }
+
+TEST(ProblemPanel, TheTestSummaryBarAndTheReviewMark)
+{
+    struct Case {
+        bool allowReview, handedInElsewhere;
+        QStringList buttons;
+    };
+    for (const Case &c : {Case{false, true, {}}, Case{true, true, {"btnReviewTest"}},
+                          Case{true, false, {"btnReviewTest", "btnPrintSummary"}},
+                          Case{false, false, {"btnPrintSummary"}}}) {
+        PanelPlay play;
+        play.panel.AllowReview = c.allowReview;
+        play.panel.HandedInElsewhere = c.handedInElsewhere;
+        // No problem in test mode: the summary page's bar.
+        play.panel.LoadFile(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/empty.xml"), true, false);
+        ASSERT_EQ(play.panel.Problem(), nullptr);
+        EXPECT_EQ(play.shown(), c.buttons) << c.allowReview << c.handedInElsewhere;
+    }
+    // A problem shown for review carries its mark.
+    PanelPlay play;
+    play.panel.LoadFile(examplePath(QStringLiteral("expand-product.xml")));
+    for (int i = 0; i < 5 && play.p().Run().State != complete; ++i)
+        play.panel.ShowAnswer();
+    ASSERT_EQ(play.p().Run().State, complete);
+    play.p().ReviewMode = true;
+    play.panel.UpdateView();
+    EXPECT_FALSE(play.panel.imgCorrect->isHidden());
+    EXPECT_EQ(play.panel.imgCorrect->property("imageIndex").toInt(), 0);
+    play.p().ReviewMode = false;
+    play.panel.UpdateView();
+    EXPECT_TRUE(play.panel.imgCorrect->isHidden());
+}
