@@ -774,6 +774,10 @@ TEST(ProblemPanel, ThePaletteFollowsTheFocusedEssayEditor)
     ASSERT_NE(first->Problem(), nullptr);
     ASSERT_NE(first->ToolPalette(), nullptr);
     EXPECT_FALSE(first->ToolPalette()->isHidden()) << "a problem with an essay shows the palette";
+    // Inside the right-hand panel, whole.
+    EXPECT_EQ(first->ToolPalette()->parentWidget(), first->pnlRight);
+    EXPECT_EQ(first->ToolPalette()->pos(), QPoint(0, 10));
+    EXPECT_LE(first->ToolPalette()->width(), first->pnlRight->width());
     EXPECT_TRUE(second->ToolPalette()->isHidden());
     // An answer field of the other panel has the focus: the essay panel's
     // palette acts on nothing.
@@ -960,4 +964,47 @@ TEST(ProblemPanel, TheTestSummaryBarAndTheReviewMark)
     play.p().ReviewMode = false;
     play.panel.UpdateView();
     EXPECT_TRUE(play.panel.imgCorrect->isHidden());
+}
+
+TEST(ProblemPanelSocratic, TheRestartIsKeptInTheReviewData)
+{
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("review.xml"));
+    int a = 0, b = 0;
+    {
+        PanelPlay play;
+        play.panel.OnRecord = [&](TZynProblem *p, int) {
+            QFile f(kept);
+            if (!f.open(QIODevice::WriteOnly))
+                return false;
+            p->SaveReviewData(f);
+            return true;
+        };
+        toHints(play);
+        pressHint(play, 3);
+        ASSERT_EQ(play.p().PointMultiplier, 0.5);
+        a = play.variable("A");
+        b = play.variable("B");
+        play.type(QStringLiteral("A1"), QString::number(a * b));
+        play.panel.CheckAnswer();
+        ASSERT_EQ(play.p().Run().State, complete);
+    }
+    ASSERT_TRUE(QFileInfo::exists(kept));
+    // Opened again as homework, the problem stands where it was left, with
+    // the numbers of the restart and half the points.
+    PanelPlay again;
+    again.panel.OnGetResults = [&](int) {
+        const QString copy = dir.filePath(QStringLiteral("copy.xml"));
+        QFile::remove(copy);
+        QFile::copy(kept, copy);
+        return copy;
+    };
+    again.panel.LoadFile(examplePath(QStringLiteral("socratic-restart.xml")), false, true);
+    ASSERT_NE(again.panel.Problem(), nullptr) << again.panel.LoadErrorText().toStdString();
+    EXPECT_EQ(again.p().PointMultiplier, 0.5);
+    EXPECT_EQ(again.p().Run().State, complete);
+    EXPECT_EQ(again.variable("A"), a);
+    EXPECT_EQ(again.variable("B"), b);
+    EXPECT_EQ(again.panel.GetPointsRemaining(), 50);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("copy.xml")))) << "the panel deletes what it read";
 }
