@@ -1055,6 +1055,8 @@ void TZynProblemPanelBase::UpdateToolPalette()
         return;
     }
     FToolPalette->show();
+    // No graph of the problem can be edited yet: help is always there.
+    FToolPalette->SetHelpEnabled(true);
     // Only a control of this panel binds the palette.
     QWidget *active = TActiveControlManager::GetActiveControl();
     if (active && !isAncestorOf(active))
