@@ -692,9 +692,15 @@ QAction *TZynAccountingGrid::MenuItem(const QString &Caption) const
     return nullptr;
 }
 
+TKivInplaceEdit *TZynAccountingGrid::MenuEditor() const
+{
+    // An editor that serves no cell would keep a cut or pasted text to itself.
+    return InplaceEdit() && InplaceCol() >= 0 && InplaceRow() >= 0 ? InplaceEdit() : nullptr;
+}
+
 void TZynAccountingGrid::UpdateMenu()
 {
-    TKivInplaceEdit *editor = InplaceEdit();
+    TKivInplaceEdit *editor = MenuEditor();
     const bool selected = editor && editor->hasSelectedText();
     for (const char *caption : {"Cut", "Copy", "Delete"})
         MenuItem(QLatin1String(caption))->setEnabled(selected);
@@ -711,7 +717,7 @@ void TZynAccountingGrid::contextMenuEvent(QContextMenuEvent *E)
 
 void TZynAccountingGrid::EditorAction(const QString &Caption)
 {
-    TKivInplaceEdit *editor = InplaceEdit();
+    TKivInplaceEdit *editor = MenuEditor();
     if (!editor)
         return;
     if (Caption == QLatin1String("Copy")) {

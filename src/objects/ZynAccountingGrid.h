@@ -99,6 +99,8 @@ protected:
 
 private:
     void BuildMenu();
+    // The editor the menu's clipboard items act on: the one bound to a cell.
+    TKivInplaceEdit *MenuEditor() const;
     // The editor's clipboard actions; nothing without an editor, and a
     // read-only editor (a list cell) only copies.
     void EditorAction(const QString &Caption);

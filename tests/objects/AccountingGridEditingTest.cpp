@@ -173,6 +173,11 @@ TEST_F(Sheet, PickListsWithAndWithoutABlankItemOfTheirOwn)
     pick(2);
     EXPECT_EQ(ed()->text(), QStringLiteral("Sales"));
     EXPECT_EQ(cell(0, 1).Choice, 1);
+    // An editor hidden with Esc serves no cell: its items are off.
+    typeKey(Qt::Key_Escape);
+    g.UpdateMenu();
+    for (const char *caption : {"Cut", "Copy", "Paste", "Delete"})
+        EXPECT_FALSE(g.MenuItem(QLatin1String(caption))->isEnabled()) << caption;
     typeKey(Qt::Key_Down);
     pick(0);
     EXPECT_EQ(cell(0, 1).Choice, -1);
@@ -358,6 +363,11 @@ TEST_F(Sheet, MenuItemsFollowTheEditorAndTheClipboard)
     g.MenuItem(QStringLiteral("Cut"))->trigger();
     EXPECT_EQ(ed()->text(), QStringLiteral("Sales"));
     EXPECT_EQ(cell(0, 1).Choice, 1);
+    // An editor hidden with Esc serves no cell: its items are off.
+    typeKey(Qt::Key_Escape);
+    g.UpdateMenu();
+    for (const char *caption : {"Cut", "Copy", "Paste", "Delete"})
+        EXPECT_FALSE(g.MenuItem(QLatin1String(caption))->isEnabled()) << caption;
 
     // The right button opens the menu, over the editor as over the cells.
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), ed()->mapToGlobal(QPoint(2, 2)));

@@ -40,8 +40,10 @@ public:
     }
     TZynAccountingGrid *grid()
     {
-        for (auto *g : host.findChildren<TZynAccountingGrid *>())
-            if (g->Table() && g->Table()->Name() == QLatin1String("AT1") && !g->IsOutput && !g->IsResponse)
+        // The grid has no meta-object of its own: widgets are told apart by their C++ type.
+        for (QWidget *child : host.findChildren<QWidget *>())
+            if (auto *g = dynamic_cast<TZynAccountingGrid *>(child);
+                g && g->Table() && g->Table()->Name() == QLatin1String("AT1") && !g->IsOutput && !g->IsResponse)
                 return g;
         return nullptr;
     }
