@@ -156,6 +156,16 @@ TEST_F(Sheet, AmountsAreTypedWithTheEnDashAndStoredWithTheMinus)
     EXPECT_EQ(g.GetEditText(3, 1), QString());
     cell(0, 1).Choice = 1;
     EXPECT_EQ(g.GetEditText(0, 1), QStringLiteral("Sales"));
+    // Other cells leave the editor as it is.
+    EXPECT_EQ(g.GetEditStyle(1, 1), esSimple);
+    EXPECT_EQ(g.GetEditStyle(2, 2), esSimple);
+    EXPECT_TRUE(ed()->RightAligned());
+    EXPECT_EQ(g.GetEditStyle(0, 2), esPickList);
+    EXPECT_FALSE(ed()->RightAligned());
+    EXPECT_EQ(g.GetEditStyle(3, 1), esSimple);
+    EXPECT_FALSE(ed()->RightAligned());
+    EXPECT_EQ(g.GetEditStyle(3, 0), esSimple);
+    EXPECT_TRUE(ed()->RightAligned());
     g.SetEditText(3, 0, QStringLiteral("\u20135\u20136"));
     EXPECT_EQ(cell(3, 0).Entry, QStringLiteral("-5-6"));
     // The entry shows on the grid with the en dash once the editor moves on.

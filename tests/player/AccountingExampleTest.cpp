@@ -129,12 +129,23 @@ TEST(AccountingExample, TypedPickedCheckedAndRestored)
     g.show();
     ASSERT_NE(g.grid(), nullptr);
 
+    // The host's marker beside the page shows where the student types.
+    auto *marker = new QWidget(&g.host);
+    marker->resize(8, 10);
+    marker->hide();
+    g.p.InputMarker = marker;
+    auto markerAtEditor = [&] {
+        const int middle = g.editor()->mapTo(&g.host, QPoint(0, g.editor()->height() / 2)).y();
+        return marker->isVisible() && marker->y() == middle - marker->height() / 2;
+    };
+
     // A click on the sales amount: the outlined editor, right-aligned.
     g.click("C3");
     EXPECT_EQ(g.grid()->Current(), (TGridCoord{2, 2}));
     ASSERT_NE(g.editor(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), g.editor());
     EXPECT_TRUE(g.editor()->alignment() & Qt::AlignRight);
+    EXPECT_TRUE(markerAtEditor());
     g.type(QStringLiteral("1,235"));
     // Tab goes to the first expense, whose list opens; Esc closes it, Down
     // opens it again.
@@ -162,6 +173,7 @@ TEST(AccountingExample, TypedPickedCheckedAndRestored)
     // The rest by Tab from the first expense's amount, the sales amount
     // left wrong.
     g.click("B5");
+    EXPECT_TRUE(markerAtEditor());
     g.type(QStringLiteral("12,000"));
     struct Step {
         const char *address;
