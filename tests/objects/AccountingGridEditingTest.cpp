@@ -76,6 +76,16 @@ protected:
         typeKey(Qt::Key_Return);
         EXPECT_FALSE(ed()->ListVisible());
     }
+    // The items the menu offers as it opens.
+    static QStringList enabledItems(TZynAccountingGrid &grid)
+    {
+        grid.UpdateMenu();
+        QStringList enabled;
+        for (QAction *a : grid.Menu()->actions())
+            if (!a->isSeparator() && a->isEnabled())
+                enabled << a->text();
+        return enabled;
+    }
     void finish()
     {
         TZynControlInfo info(&g, t, nullptr, QString(), 0, 0);
@@ -183,11 +193,6 @@ TEST_F(Sheet, PickListsWithAndWithoutABlankItemOfTheirOwn)
     pick(2);
     EXPECT_EQ(ed()->text(), QStringLiteral("Sales"));
     EXPECT_EQ(cell(0, 1).Choice, 1);
-    // An editor hidden with Esc serves no cell: its items are off.
-    typeKey(Qt::Key_Escape);
-    g.UpdateMenu();
-    for (const char *caption : {"Cut", "Copy", "Paste", "Delete"})
-        EXPECT_FALSE(g.MenuItem(QLatin1String(caption))->isEnabled()) << caption;
     typeKey(Qt::Key_Down);
     pick(0);
     EXPECT_EQ(cell(0, 1).Choice, -1);
@@ -319,11 +324,8 @@ TEST_F(Sheet, MenuItemsFollowTheEditorAndTheClipboard)
     TZynAccountingGrid idle;
     idle.SetTable(&other);
     QApplication::clipboard()->setText(QStringLiteral("12"));
-    idle.UpdateMenu();
-    for (const char *caption : {"Cut", "Copy", "Paste", "Delete"})
-        EXPECT_FALSE(idle.MenuItem(QLatin1String(caption))->isEnabled()) << caption;
-    EXPECT_TRUE(idle.MenuItem(QStringLiteral("Select All"))->isEnabled());
-    EXPECT_TRUE(idle.MenuItem(QStringLiteral("Save Table..."))->isEnabled());
+    const QStringList always{"Select All", "Save Table..."};
+    EXPECT_EQ(enabledItems(idle), always);
     idle.MenuItem(QStringLiteral("Paste"))->trigger();
 
     open(sheet);
@@ -338,26 +340,20 @@ TEST_F(Sheet, MenuItemsFollowTheEditorAndTheClipboard)
     ed()->setText(QStringLiteral("34"));
     ed()->deselect();
     QApplication::clipboard()->clear();
-    g.UpdateMenu();
-    for (const char *caption : {"Cut", "Copy", "Paste", "Delete"})
-        EXPECT_FALSE(g.MenuItem(QLatin1String(caption))->isEnabled()) << caption;
+    EXPECT_EQ(enabledItems(g), always);
     g.MenuItem(QStringLiteral("Select All"))->trigger();
     EXPECT_EQ(ed()->selectedText(), QStringLiteral("34"));
-    g.UpdateMenu();
-    for (const char *caption : {"Cut", "Copy", "Delete"})
-        EXPECT_TRUE(g.MenuItem(QLatin1String(caption))->isEnabled()) << caption;
-    EXPECT_FALSE(g.MenuItem(QStringLiteral("Paste"))->isEnabled());
+    EXPECT_EQ(enabledItems(g), (QStringList{"Cut", "Copy", "Delete", "Select All", "Save Table..."}));
     g.MenuItem(QStringLiteral("Cut"))->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("34"));
     EXPECT_EQ(cell(3, 0).Entry, QString());
-    g.UpdateMenu();
-    EXPECT_TRUE(g.MenuItem(QStringLiteral("Paste"))->isEnabled());
+    EXPECT_EQ(enabledItems(g), (QStringList{"Paste", "Select All", "Save Table..."}));
     // Pasted text takes the typing path into the cell.
     QApplication::clipboard()->setText(QStringLiteral("-1,200"));
     g.MenuItem(QStringLiteral("Paste"))->trigger();
     EXPECT_EQ(cell(3, 0).Entry, QStringLiteral("-1,200"));
     g.MenuItem(QStringLiteral("Select All"))->trigger();
-    g.UpdateMenu();
+    enabledItems(g);
     g.MenuItem(QStringLiteral("Delete"))->trigger();
     EXPECT_EQ(cell(3, 0).Entry, QString());
 
@@ -365,7 +361,7 @@ TEST_F(Sheet, MenuItemsFollowTheEditorAndTheClipboard)
     cell(0, 1).Choice = 1;
     g.FocusCell(0, 1, true);
     g.MenuItem(QStringLiteral("Select All"))->trigger();
-    g.UpdateMenu();
+    EXPECT_EQ(enabledItems(g), (QStringList{"Cut", "Copy", "Paste", "Delete", "Select All", "Save Table..."}));
     g.MenuItem(QStringLiteral("Copy"))->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Sales"));
     QApplication::clipboard()->setText(QStringLiteral("Cash"));
@@ -373,15 +369,18 @@ TEST_F(Sheet, MenuItemsFollowTheEditorAndTheClipboard)
     g.MenuItem(QStringLiteral("Cut"))->trigger();
     EXPECT_EQ(ed()->text(), QStringLiteral("Sales"));
     EXPECT_EQ(cell(0, 1).Choice, 1);
-    // An editor hidden with Esc serves no cell: its items are off.
-    typeKey(Qt::Key_Escape);
-    g.UpdateMenu();
-    for (const char *caption : {"Cut", "Copy", "Paste", "Delete"})
-        EXPECT_FALSE(g.MenuItem(QLatin1String(caption))->isEnabled()) << caption;
-
     // The right button opens the menu, over the editor as over the cells.
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), ed()->mapToGlobal(QPoint(2, 2)));
-    QApplication::sendEvent(ed(), &menu);
+    QContextMenuEvent onEditor(QContextMenuEvent::Mouse, QPoint(2, 2), ed()->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(ed(), &onEditor);
+    EXPECT_TRUE(g.Menu()->isVisible());
+    g.Menu()->hide();
+    // An editor hidden with Esc serves no cell: its items are off.
+    QTest::keyClick(ed(), Qt::Key_Escape);
+    EXPECT_FALSE(ed()->isVisible());
+    EXPECT_EQ(enabledItems(g), always);
+    const QPoint at = centerOf(g.CellRect(1, 1));
+    QContextMenuEvent onCell(QContextMenuEvent::Mouse, at, g.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(g.viewport(), &onCell);
     EXPECT_TRUE(g.Menu()->isVisible());
     g.Menu()->hide();
 }
