@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 namespace {
@@ -149,6 +150,14 @@ TEST_F(Sheet, EnteringFocusesTheFirstInputAndClicksMoveOnlyToInputs)
     typeKey(Qt::Key_Escape);
     EXPECT_FALSE(ed()->ListVisible());
     EXPECT_TRUE(ed()->isVisible());
+    // A double click never steps a list's choice.
+    list()->setCurrentRow(1);
+    const QPointF inside(3, ed()->height() / 2);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, inside, ed()->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(ed(), &twice);
+    EXPECT_EQ(ed()->text(), QString());
+    EXPECT_EQ(cell(0, 1).Choice, -1);
 }
 
 TEST_F(Sheet, AmountsAreTypedWithTheEnDashAndStoredWithTheMinus)
