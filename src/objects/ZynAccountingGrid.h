@@ -2,8 +2,11 @@
 // grid without lines or scroll bars whose cells draw themselves like a printed
 // worksheet (fills, rules, indents, underlines, leader dots, currency signs and
 // aligned amounts) and, once the table is answered, mark wrong answers with a
-// red corner. The live grid takes the answers; an "output" grid shows the
-// correct answers, a "response" grid the student's.
+// red corner. The live grid takes the answers in its cell editor: amounts
+// typed, accounts chosen from drop-down lists, Tab walking the input cells;
+// an "output" grid shows the correct answers, a "response" grid the
+// student's. Every grid has a context menu that cuts, copies and pastes in
+// the cell editor and saves the table as a CSV file.
 #pragma once
 
 #include "objects/grid/KivDrawGrid.h"

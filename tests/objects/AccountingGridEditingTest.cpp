@@ -187,9 +187,18 @@ TEST_F(Sheet, AmountsAreTypedWithTheEnDashAndStoredWithTheMinus)
     EXPECT_TRUE(ed()->RightAligned());
     g.SetEditText(3, 0, QStringLiteral("\u20135\u20136"));
     EXPECT_EQ(cell(3, 0).Entry, QStringLiteral("-5-6"));
+    // Typed on the grid with the editor hidden, the minus reaches the
+    // editor, which shows it as the en dash too.
+    click(2, 1);
+    typeKey(Qt::Key_Escape);
+    ASSERT_FALSE(ed()->isVisible());
+    typeText("-9");
+    EXPECT_TRUE(ed()->isVisible());
+    EXPECT_EQ(ed()->text(), QStringLiteral("\u20139"));
+    EXPECT_EQ(cell(2, 1).Entry, QStringLiteral("-9"));
     // The entry shows on the grid with the en dash once the editor moves on.
     typeKey(Qt::Key_Tab);
-    EXPECT_EQ(g.ShownText(2, 1), QStringLiteral("\u20131,235"));
+    EXPECT_EQ(g.ShownText(2, 1), QStringLiteral("\u20139"));
 }
 
 TEST_F(Sheet, PickListsWithAndWithoutABlankItemOfTheirOwn)
