@@ -242,18 +242,22 @@ void TZynAccountingGrid::NoteAnswerChanged()
         problem->AnswerChanged();
 }
 
-QString TZynAccountingGrid::GetEditText(int Col, int Row)
+QString TZynAccountingGrid::EditText(int Col, int Row) const
 {
     const TZynAccountingCell *cell = CellAt(Col, Row);
-    QString text;
-    if (cell) {
-        switch (cell->Type) {
-        case actInputField: text = withEnDashes(cell->Entry); break;
-        case actInputList: text = cell->GetResponseText(); break;
-        case actLookup: text = cell->Text; break;
-        default: text = withEnDashes(cell->Text); break;
-        }
+    if (!cell)
+        return {};
+    switch (cell->Type) {
+    case actInputField: return withEnDashes(cell->Entry);
+    case actInputList: return cell->GetResponseText();
+    case actLookup: return cell->Text;
+    default: return withEnDashes(cell->Text);
     }
+}
+
+QString TZynAccountingGrid::GetEditText(int Col, int Row)
+{
+    const QString text = EditText(Col, Row);
     NoteAnswerChanged();
     return text;
 }
@@ -750,7 +754,7 @@ QString TZynAccountingGrid::CsvText()
     for (int r = 0; r < RowCount(); ++r) {
         QStringList values;
         for (int c = 0; c < ColCount(); ++c)
-            values.append(CsvValue(GetEditText(c, r)));
+            values.append(CsvValue(EditText(c, r)));
         text += values.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     }
     return text;

@@ -62,9 +62,14 @@ public:
     // Enables the editor's items by its selection and the clipboard, as the
     // menu does each time it opens.
     void UpdateMenu();
+    // The text the editor shows for a cell: entries and texts with en
+    // dashes, a list cell's chosen item, a lookup cell's stored text.
+    // GetEditText gives it and then tells the problem to look at the answers
+    // again.
+    QString EditText(int Col, int Row) const;
     // The table as comma-separated lines: per row the editor's text of every
     // cell, each line ending in CR LF; a value holding a comma, a double
-    // quote or a line break is quoted.
+    // quote or a line break is quoted. Reading them changes nothing.
     QString CsvText();
     static QString CsvValue(const QString &Value);
     // Writes CsvText to a file in UTF-8, replacing it only once completely

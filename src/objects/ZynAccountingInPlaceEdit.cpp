@@ -15,6 +15,15 @@ TZynAccountingInPlaceEdit::TZynAccountingInPlaceEdit(QWidget *Parent) : TKivInpl
     setContentsMargins(1, 1, 1, 1);
     // The grid's menu serves the editor too.
     setContextMenuPolicy(Qt::NoContextMenu);
+    // A pasted minus shows as the en dash, as a typed one does; the cell
+    // has taken the text already and stores "-" either way.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &Text) {
+        if (!AccountingGrid() || !Text.contains(QLatin1Char('-')))
+            return;
+        const int caret = cursorPosition();
+        SetTextQuietly(QString(Text).replace(QLatin1Char('-'), QChar(0x2013)));
+        setCursorPosition(caret);
+    });
 }
 
 TZynAccountingGrid *TZynAccountingInPlaceEdit::AccountingGrid() const

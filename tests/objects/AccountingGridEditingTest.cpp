@@ -264,9 +264,13 @@ TEST_F(Sheet, UpDownOpenTheListAndEscClosesItOrHidesTheEditor)
     EXPECT_EQ(cell(0, 1).Choice, 0);
     g.FocusCell(2, 1, true);
     EXPECT_EQ(cell(0, 1).Choice, 0);
-    // Up on a list cell with the editor focused opens it too.
+    // Up, and Alt+Down, on a list cell with the editor focused open it too.
     g.FocusCell(0, 2, true);
     typeKey(Qt::Key_Up);
+    EXPECT_TRUE(ed()->ListVisible());
+    typeKey(Qt::Key_Escape);
+    EXPECT_FALSE(ed()->ListVisible());
+    typeKey(Qt::Key_Down, Qt::AltModifier);
     EXPECT_TRUE(ed()->ListVisible());
     typeKey(Qt::Key_Escape);
     EXPECT_EQ(cell(0, 2).Choice, -1);
@@ -370,6 +374,7 @@ TEST_F(Sheet, MenuItemsFollowTheEditorAndTheClipboard)
     QApplication::clipboard()->setText(QStringLiteral("-1,200"));
     g.MenuItem(QStringLiteral("Paste"))->trigger();
     EXPECT_EQ(cell(3, 0).Entry, QStringLiteral("-1,200"));
+    EXPECT_EQ(ed()->text(), QStringLiteral("\u20131,200"));
     g.MenuItem(QStringLiteral("Select All"))->trigger();
     enabledItems(g);
     g.MenuItem(QStringLiteral("Delete"))->trigger();
@@ -493,4 +498,7 @@ TEST_F(Sheet, ReadingAndTakingTextsTellTheProblemUnlessItChecks)
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(cell(3, 0).Entry, QStringLiteral("5"));
     p.Checking = false;
+    // Exporting reads the texts without touching the answers.
+    g.CsvText();
+    EXPECT_EQ(changes, 2);
 }
