@@ -41,7 +41,8 @@ void TZynAccountingInPlaceEdit::SetRightAligned(bool Value)
 
 void TZynAccountingInPlaceEdit::OpenList()
 {
-    if (EditStyle() == esPickList && !ListVisible() && ActiveList())
+    // A hidden editor serves no cell (a finished table keeps its last one).
+    if (isVisible() && EditStyle() == esPickList && !ListVisible() && ActiveList())
         DropDown();
 }
 

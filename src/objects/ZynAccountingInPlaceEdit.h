@@ -20,7 +20,7 @@ public:
     void SetRightAligned(bool Value);
     // The accounting grid the editor serves; null for another grid.
     TZynAccountingGrid *AccountingGrid() const;
-    // Opens the list of a pick-list editor whose list is closed.
+    // Opens the list of a shown pick-list editor whose list is closed.
     void OpenList();
 
     void DoDropDownKeys(int &Key, Qt::KeyboardModifiers Shift) override;

@@ -323,6 +323,8 @@ TEST_F(Sheet, HintsOfAFinishedTableFollowThePointer)
     cell(2, 1).Entry = QStringLiteral("-7");
     QTest::mouseMove(g.viewport(), centerOf(g.CellRect(2, 2)));
     EXPECT_EQ(g.toolTip(), QString()) << "no hint while the editor shows";
+    // The editor's last cell is a list cell.
+    g.FocusCell(0, 1, true);
     finish();
     EXPECT_EQ(g.toolTip(), QStringLiteral("Answered"));
     EXPECT_FALSE(ed()->isVisible());
@@ -336,6 +338,12 @@ TEST_F(Sheet, HintsOfAFinishedTableFollowThePointer)
         EXPECT_EQ(g.HintCol, h.col);
         EXPECT_EQ(g.HintRow, h.row);
     }
+    // The lists of a finished table stay shut.
+    g.FocusCell(0, 1, true);
+    g.setFocus();
+    typeKey(Qt::Key_Down);
+    EXPECT_FALSE(ed()->ListVisible());
+    EXPECT_EQ(cell(0, 1).Choice, 0);
 }
 
 TEST_F(Sheet, MenuItemsFollowTheEditorAndTheClipboard)
