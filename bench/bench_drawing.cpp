@@ -15,18 +15,6 @@
 
 namespace {
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_drawing";
-    static char *argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QGuiApplication app(argc, argv);
-    }
-}
-
 // A fixed scene built once, drawn many times.
 struct Scene {
     std::vector<TFixedRect> Ellipses;
@@ -119,7 +107,6 @@ void drawLabels(Bitmap32 &b)
 template <void (*Draw)(Bitmap32 &)>
 void BM_Kind(benchmark::State &state)
 {
-    ensureApplication();
     Bitmap32 b(600, 400);
     b.SetFont(Font(QStringLiteral("Arial"), 10));
     for (auto _ : state) {
