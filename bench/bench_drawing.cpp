@@ -72,8 +72,10 @@ const TKivGRShape kShapes[] = {grCircle, grSquare, grDiamond, grCross, grPlus, g
 void drawEllipses(Bitmap32 &b)
 {
     int i = 0;
-    for (const TFixedRect &r : scene().Ellipses)
-        G32DrawEllipse(b, r, Color32(40 * (i % 6), 90, 200, 255), (i++ % 2) ? 5 : 3);
+    for (const TFixedRect &r : scene().Ellipses) {
+        G32DrawEllipse(b, r, Color32(40 * (i % 6), 90, 200, 255), (i % 2) ? 5 : 3);
+        ++i;
+    }
 }
 
 void drawCurves(Bitmap32 &b)
