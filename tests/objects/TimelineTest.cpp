@@ -28,12 +28,16 @@ const QByteArray timelineDocument =
     "<controller><display step=\"Q\"/></controller></zyn>";
 
 // A document showing one timeline TL given as Element, beside an array A
-// whose second item cannot be evaluated (it holds NaN).
+// whose second item cannot be evaluated (it holds NaN) and a collection SELF
+// whose value cannot be computed (its condition reads itself).
 QByteArray showing(const QByteArray &Element)
 {
     return "<zyn><meta name=\"problemtype\" value=\"exercise\"/><objects>"
            "<var name=\"p\" type=\"int\"><constraint><incl><expr>250</expr></incl></constraint></var>"
            "<array name=\"A\"><data expr=\"1\"/><data expr=\"~nosuch\"/><data expr=\"3\"/></array>"
+           "<formula name=\"F1\"><expr>11</expr></formula>"
+           "<collection name=\"SELF\" conditional=\"yes\" defobj=\"F1\"><object name=\"F1\" cond=\"~SELF = 22\"/>"
+           "</collection>"
         + Element
         + "</objects><windows><window name=\"main\">"
           "<step name=\"Q\"><rvxml><document><text>Cash: </text><control>TL</control></document></rvxml></step>"
@@ -208,6 +212,7 @@ TEST(Timeline, EvaluatedCellsAsATable)
         {"an empty array leaves its column empty", "<data value='FillArray(0, 1, 1)'/><data value='4'/>", {"", "4"}},
         {"text that does not parse, references filled in", "<data value='~p +'/>", {"250 +"}},
         {"text that is no expression at all", "<data value='net cash'/>", {"net cash"}},
+        {"a reference that cannot be filled in stays as written", "<data value='~SELF'/>", {"~SELF"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
