@@ -12,7 +12,7 @@
 namespace {
 
 // Blends onto one pixel of a row-major pixel array, clipped to the bitmap.
-inline void blendAt(TColor32 *bits, int width, int height, int x, int y, TColor32 color, int coverage)
+[[gnu::always_inline]] inline void blendAt(TColor32 *bits, int width, int height, int x, int y, TColor32 color, int coverage)
 {
     if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height) || coverage <= 0)
         return;
