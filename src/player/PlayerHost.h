@@ -1,5 +1,5 @@
 // The player host program: reads the command line, opens the problem or page
-// it names in a host window and runs until the window closes.
+// it names in the player's window (a problem panel) and runs until the window closes.
 #pragma once
 
 // Everything the player program does; its exit code.
