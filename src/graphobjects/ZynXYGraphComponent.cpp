@@ -1,0 +1,550 @@
+#include "graphobjects/ZynXYGraphComponent.h"
+
+#include "answer/ZynExprObject.h"
+#include "answer/ZynOrderedPairVariantType.h"
+#include "engine/ZynAttrReaders.h"
+#include "engine/ZynProblem.h"
+#include "graphframe/KivCustomGraph.h"
+#include "graphobjects/ZynXYGraph.h"
+#include "platform/XmlDocument.h"
+#include "utils/Error.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+QString attr(const XmlNode &E, const char *Name)
+{
+    return E.attribute(QLatin1String(Name));
+}
+
+void setAttr(XmlNode &E, const char *Name, const QString &Value)
+{
+    E.setAttribute(QLatin1String(Name), Value);
+}
+
+void setFlag(XmlNode &E, const char *Name, bool On)
+{
+    if (On)
+        setAttr(E, Name, QStringLiteral("1"));
+}
+
+QString expand(TZynProblem *Problem, const QString &Text, unsigned Flags)
+{
+    return Problem ? Problem->ExpandVariables(Text, Flags) : Text;
+}
+
+// A value's n-th element when it is an array; NaN past its end.
+double elementOf(const Variant &V, int J)
+{
+    if (!V.isArray())
+        return V.ToDouble();
+    const VariantArray &a = V.AsArray();
+    return J < int(a.size()) ? a[std::size_t(J)].ToDouble() : NaN;
+}
+
+} // namespace
+
+namespace ZynXYNames {
+const QStringList &Units()
+{
+    static const QStringList n{"plot", "graph", "intersect", "xtick", "ytick"};
+    return n;
+}
+const QStringList &VAligns()
+{
+    static const QStringList n{"Top", "Bottom", "Middle"};
+    return n;
+}
+const QStringList &HAligns()
+{
+    static const QStringList n{"Left", "Right", "Center"};
+    return n;
+}
+const QStringList &Symbols()
+{
+    static const QStringList n{"None", "Circle", "Square", "Diamond", "Cross", "Plus", "Triangle"};
+    return n;
+}
+const QStringList &LineStyles()
+{
+    static const QStringList n{"Solid", "Dashed", "Dotted", "Dashdot"};
+    return n;
+}
+} // namespace ZynXYNames
+
+TZynExpression GraphExpression(TZynProblem *Problem, const QString &Text)
+{
+    TZynExpression e = TZynExpression::CreateExpanded(Problem);
+    e.SetText(Text);
+    return e;
+}
+
+Variant EvaluateIn(TZynExpression &Expression, TZynProblem *Problem)
+{
+    if (Expression.Problem() != Problem)
+        Expression.SetProblem(Problem);
+    return Expression.Evaluate();
+}
+
+double PairX(const Variant &V)
+{
+    return V.isOrderedPair() ? VarOrderedPairItem1(V).ToDouble() : V.ToDouble();
+}
+
+double PairY(const Variant &V)
+{
+    return V.isOrderedPair() ? VarOrderedPairItem2(V).ToDouble() : V.ToDouble();
+}
+
+// ---- Component
+
+TZynXYGraphComponent::TZynXYGraphComponent(TZynXYGraphBase *Graph) : FGraph(Graph) {}
+
+TZynXYGraphComponent::~TZynXYGraphComponent() = default;
+
+TZynProblem *TZynXYGraphComponent::Problem() const
+{
+    return FGraph ? FGraph->Problem() : nullptr;
+}
+
+void TZynXYGraphComponent::LoadFromXML(const XmlNode &Element)
+{
+    Visible = !AttrToBool(attr(Element, "hide"), false);
+    Label = attr(Element, "label");
+    Title = attr(Element, "title").trimmed();
+}
+
+void TZynXYGraphComponent::SaveToXML(XmlNode &Element) const
+{
+    setFlag(Element, "hide", !Visible);
+    if (!Label.trimmed().isEmpty())
+        setAttr(Element, "label", Label.trimmed());
+    if (!Title.trimmed().isEmpty())
+        setAttr(Element, "title", Title.trimmed());
+}
+
+QString TZynXYGraphComponent::ExpandedTitle() const
+{
+    try {
+        return expand(Problem(), Title, 0).trimmed();
+    } catch (const std::exception &) {
+        return Title.trimmed();
+    }
+}
+
+void TZynXYGraphComponent::LogFailure(const QString &Heading, const std::exception &E) const
+{
+    if (TZynProblem *p = Problem()) {
+        p->DebugLog(Heading);
+        p->DebugLog(QString::fromUtf8(E.what()));
+    }
+}
+
+// ---- Point
+
+TZynXYPlotDataPoint::TZynXYPlotDataPoint(TZynXYGraphComponent *Owner)
+    : X(GraphExpression(nullptr)), Y(GraphExpression(nullptr)), FOwner(Owner)
+{
+}
+
+bool TZynXYPlotDataPoint::IsEmpty() const
+{
+    return X.Text().trimmed().isEmpty() && Y.Text().trimmed().isEmpty();
+}
+
+void TZynXYPlotDataPoint::LoadFromXML(const XmlNode &Element)
+{
+    X.SetText(attr(Element, "x"));
+    Y.SetText(attr(Element, "y"));
+}
+
+void TZynXYPlotDataPoint::SaveToXML(XmlNode &Element) const
+{
+    setAttr(Element, "x", X.Text());
+    setAttr(Element, "y", Y.Text());
+}
+
+TZynXYPlotDataPoint *InsertPoint(TZynXYPointList &Points, std::unique_ptr<TZynXYPlotDataPoint> Point, int Index)
+{
+    TZynXYPlotDataPoint *raw = Point.get();
+    if (Index < 0 || Index >= int(Points.size()))
+        Points.push_back(std::move(Point));
+    else
+        Points.insert(Points.begin() + Index, std::move(Point));
+    return raw;
+}
+
+QString DescribePoints(const TZynXYPointList &Points)
+{
+    QString text;
+    for (const auto &p : Points) {
+        if (text.length() > 50) {
+            text += QStringLiteral("...");
+            break;
+        }
+        if (!text.isEmpty())
+            text += QStringLiteral(", ");
+        text += QStringLiteral("{%1, %2}").arg(p->X.Text(), p->Y.Text());
+    }
+    return text;
+}
+
+// ---- Label
+
+TZynXYLabel::TZynXYLabel(TZynXYGraphBase *Graph)
+    : TZynXYGraphComponent(Graph), X(GraphExpression(nullptr)), Y(GraphExpression(nullptr))
+{
+}
+
+QString TZynXYLabel::GetDescription() const
+{
+    return QStringLiteral("%1 at {%2,%3}").arg(Text, X.Text(), Y.Text());
+}
+
+void TZynXYLabel::LoadFromXML(const XmlNode &E)
+{
+    TZynXYGraphComponent::LoadFromXML(E);
+    X.SetText(attr(E, "x"));
+    Y.SetText(attr(E, "y"));
+    Symbol = AttrToIndex(attr(E, "symbols"), ZynXYNames::Symbols(), 0);
+    FillSymbol = AttrToBool(attr(E, "fillsymbol"), false);
+    SymbolColor = AttrToColor(attr(E, "symbolcolor"), 0);
+    SymbolBackground = AttrToColor(attr(E, "symbolbg"), clWhite);
+    Text = attr(E, "text");
+    LabelColor = AttrToColor(attr(E, "labelcolor"), 0);
+    VAlign = AttrToIndex(attr(E, "valign"), ZynXYNames::VAligns(), 0);
+    HAlign = AttrToIndex(attr(E, "halign"), ZynXYNames::HAligns(), 0);
+    Units = TZynXYLabelUnits(AttrToIndex(attr(E, "units"), ZynXYNames::Units(), 0));
+    SymbolSize = AttrToInt(attr(E, "size"), 2);
+    Formula = AttrToBool(attr(E, "formula"), false);
+    InterpretFunctions = AttrToBool(attr(E, "intfuncs"), false);
+    ExtendX = AttrToBool(attr(E, "extendx"), false);
+    ExtendY = AttrToBool(attr(E, "extendy"), false);
+    LabelXAxis = AttrToBool(attr(E, "labelx"), false);
+    LabelYAxis = AttrToBool(attr(E, "labely"), false);
+    LabelXText = attr(E, "labelxtext");
+    LabelYText = attr(E, "labelytext");
+    PlotInt1 = attr(E, "plotint1");
+    PlotInt2 = attr(E, "plotint2");
+}
+
+void TZynXYLabel::SaveToXML(XmlNode &E) const
+{
+    TZynXYGraphComponent::SaveToXML(E);
+    setAttr(E, "x", X.Text());
+    setAttr(E, "y", Y.Text());
+    if (Symbol != 0)
+        setAttr(E, "symbols", ZynXYNames::Symbols()[Symbol]);
+    setFlag(E, "fillsymbol", FillSymbol);
+    if (SymbolColor != 0)
+        setAttr(E, "symbolcolor", ColorToString(SymbolColor));
+    if (SymbolBackground != clWhite)
+        setAttr(E, "symbolbg", ColorToString(SymbolBackground));
+    if (!Text.isEmpty())
+        setAttr(E, "text", Text);
+    if (LabelColor != 0)
+        setAttr(E, "labelcolor", ColorToString(LabelColor));
+    if (VAlign != 0)
+        setAttr(E, "valign", ZynXYNames::VAligns()[VAlign]);
+    if (HAlign != 0)
+        setAttr(E, "halign", ZynXYNames::HAligns()[HAlign]);
+    if (Units != TZynXYLabelUnits::Plot)
+        setAttr(E, "units", ZynXYNames::Units()[int(Units)]);
+    if (SymbolSize != 2)
+        setAttr(E, "size", QString::number(SymbolSize));
+    setFlag(E, "formula", Formula);
+    setFlag(E, "intfuncs", InterpretFunctions);
+    setFlag(E, "extendx", ExtendX);
+    setFlag(E, "extendy", ExtendY);
+    setFlag(E, "labelx", LabelXAxis);
+    setFlag(E, "labely", LabelYAxis);
+    if (!LabelXText.isEmpty())
+        setAttr(E, "labelxtext", LabelXText);
+    if (!LabelYText.isEmpty())
+        setAttr(E, "labelytext", LabelYText);
+    if (!PlotInt1.trimmed().isEmpty())
+        setAttr(E, "plotint1", PlotInt1.trimmed());
+    if (!PlotInt2.trimmed().isEmpty())
+        setAttr(E, "plotint2", PlotInt2.trimmed());
+}
+
+void TZynXYLabel::AddToGraph(TKivCustomGraph &Control)
+{
+    TZynXYGraphBase *graph = GetGraph();
+    TZynProblem *problem = Problem();
+    try {
+        double x = NaN, y = NaN;
+        int offset = 0;
+        TKivGraphLocationUnits units = PlotCoords;
+        switch (Units) {
+        case TZynXYLabelUnits::Plot:
+        case TZynXYLabelUnits::Graph:
+            x = PairX(Eval(X));
+            y = PairY(Eval(Y));
+            units = Units == TZynXYLabelUnits::Plot ? PlotCoords : GraphPercent;
+            break;
+        case TZynXYLabelUnits::Intersect: {
+            TKivGraphPt p{NaN, NaN};
+            if (auto *xy = dynamic_cast<TZynXYGraph *>(graph))
+                xy->FindIntersection(PlotInt1, PlotInt2, p);
+            x = p.X;
+            y = p.Y;
+            break;
+        }
+        case TZynXYLabelUnits::XTick:
+            x = PairX(Eval(X));
+            y = 0;
+            offset = int(std::nearbyint(PairY(Eval(Y))));
+            units = XAxis;
+            break;
+        case TZynXYLabelUnits::YTick:
+            y = PairX(Eval(X));
+            x = 0;
+            offset = int(std::nearbyint(PairY(Eval(Y))));
+            units = YAxis;
+            break;
+        }
+        if (std::isnan(x) || std::isnan(y))
+            return;
+        const unsigned flags = Formula ? 16u : 0u;
+        auto label = std::make_unique<TKivGraphLabel>();
+        label->SetText(expand(problem, Text, flags));
+        label->SetFont(Font(QStringLiteral("Arial"), 10, 0, graph ? graph->GetPlotColor(LabelColor) : LabelColor));
+        label->SetLocationX(x);
+        label->SetLocationY(y);
+        if (Units == TZynXYLabelUnits::XTick || Units == TZynXYLabelUnits::YTick)
+            label->SetLabelMargin(label->LabelMargin() + offset);
+        label->SetLocationUnits(units);
+        label->SetHAlignment(HAlign == 1 ? taRightJustify : HAlign == 2 ? taCenter : taLeftJustify);
+        label->SetVAlignment(TKivVAlignment(VAlign));
+        label->SetSymbol(TKivGRShape(Symbol));
+        label->SetFillSymbol(FillSymbol);
+        label->SetSymbolColor(graph ? graph->GetPlotColor(SymbolColor) : SymbolColor);
+        label->SetSymbolBackground(graph ? graph->GetPlotColor(SymbolBackground) : SymbolBackground);
+        label->SetSymbolSize(SymbolSize);
+        label->SetFormula(Formula);
+        label->SetInterpretFunctions(InterpretFunctions);
+        label->SetExtendToXAxis(ExtendX);
+        label->SetExtendToYAxis(ExtendY);
+        label->SetLabelXAxis(LabelXAxis);
+        label->SetLabelYAxis(LabelYAxis);
+        label->SetLabelX(expand(problem, LabelXText, flags));
+        label->SetLabelY(expand(problem, LabelYText, flags));
+        label->Hint = ExpandedTitle();
+        Control.AddPart(std::move(label));
+    } catch (const std::exception &e) {
+        LogFailure(QStringLiteral("Error creating graph label <%1> for graph %2.").arg(Text, graph ? graph->Name() : QString()), e);
+    }
+}
+
+// ---- Region
+
+TZynXYRegion::TZynXYRegion(TZynXYGraphBase *Graph)
+    : TZynXYGraphComponent(Graph), X(GraphExpression(nullptr, QStringLiteral("0"))),
+      Y(GraphExpression(nullptr, QStringLiteral("0")))
+{
+}
+
+QString TZynXYRegion::GetDescription() const
+{
+    return QStringLiteral("%1 at {%2,%3}").arg(ColorToString(Color), X.Text(), Y.Text());
+}
+
+void TZynXYRegion::LoadFromXML(const XmlNode &E)
+{
+    TZynXYGraphComponent::LoadFromXML(E);
+    X.SetText(AttrToStr(attr(E, "x"), QStringLiteral("0")));
+    Y.SetText(AttrToStr(attr(E, "y"), QStringLiteral("0")));
+    Color = AttrToColor(attr(E, "color"), 255);
+    XOff = AttrToInt(attr(E, "xoff"), 0);
+    YOff = AttrToInt(attr(E, "yoff"), 0);
+}
+
+void TZynXYRegion::SaveToXML(XmlNode &E) const
+{
+    TZynXYGraphComponent::SaveToXML(E);
+    setAttr(E, "x", X.Text());
+    setAttr(E, "y", Y.Text());
+    setAttr(E, "color", ColorToString(Color));
+    setAttr(E, "xoff", QString::number(XOff));
+    setAttr(E, "yoff", QString::number(YOff));
+}
+
+void TZynXYRegion::AddToGraph(TKivCustomGraph &Control)
+{
+    if (X.IsEmpty() || Y.IsEmpty())
+        return;
+    TZynXYGraphBase *graph = GetGraph();
+    try {
+        const double x = Eval(X).ToDouble(), y = Eval(Y).ToDouble();
+        auto region = std::make_unique<TKivGraphRegion>();
+        region->SetLocation(x, y);
+        region->SetOffset(2 * XOff, 2 * YOff);
+        region->SetColor(graph ? graph->GetPlotColor(Color) : Color);
+        Control.AddPart(std::move(region));
+    } catch (const std::exception &e) {
+        LogFailure(QStringLiteral("Error creating graph region <%1> for graph %2.")
+                       .arg(GetDescription(), graph ? graph->Name() : QString()),
+                   e);
+    }
+}
+
+// ---- Shape
+
+TZynXYShape::TZynXYShape(TZynXYGraphBase *Graph) : TZynXYGraphComponent(Graph), Condition(GraphExpression(nullptr)) {}
+
+TZynXYPlotDataPoint *TZynXYShape::AddPoint(int Index)
+{
+    FCache.clear();
+    return InsertPoint(FPoints, std::make_unique<TZynXYPlotDataPoint>(this), Index);
+}
+
+QString TZynXYShape::GetDescription() const
+{
+    return DescribePoints(FPoints);
+}
+
+void TZynXYShape::LoadFromXML(const XmlNode &E)
+{
+    TZynXYGraphComponent::LoadFromXML(E);
+    FCache.clear();
+    LineColor = AttrToColor(attr(E, "linecolor"), 0);
+    FillColor = AttrToColor(attr(E, "fillcolor"), 0);
+    CondLineColor = AttrToColor(attr(E, "condlinecolor"), 0);
+    CondFillColor = AttrToColor(attr(E, "condfillcolor"), 0);
+    Condition.SetText(attr(E, "condexpr"));
+    for (XmlNode d = E.firstChild(); d; d = d.nextSibling())
+        if (d.isElement() && d.nameIs("data"))
+            for (XmlNode pt = d.firstChild(); pt; pt = pt.nextSibling())
+                if (pt.isElement() && pt.nameIs("pt"))
+                    AddPoint()->LoadFromXML(pt);
+}
+
+void TZynXYShape::SaveToXML(XmlNode &E) const
+{
+    TZynXYGraphComponent::SaveToXML(E);
+    if (LineColor != 0)
+        setAttr(E, "linecolor", ColorToString(LineColor));
+    if (FillColor != 0)
+        setAttr(E, "fillcolor", ColorToString(FillColor));
+    if (CondLineColor != 0)
+        setAttr(E, "condlinecolor", ColorToString(CondLineColor));
+    if (CondFillColor != 0)
+        setAttr(E, "condfillcolor", ColorToString(CondFillColor));
+    if (!Condition.Text().trimmed().isEmpty())
+        setAttr(E, "condexpr", Condition.Text().trimmed());
+    XmlNode data = E.appendElement(QStringLiteral("data"));
+    for (const auto &p : FPoints)
+        if (!p->IsEmpty()) {
+            XmlNode pt = data.appendElement(QStringLiteral("pt"));
+            p->SaveToXML(pt);
+        }
+}
+
+void TZynXYShape::installResolver(TZynExpression &Expression)
+{
+    // Until hidden graphers resolve references to plots and drawn objects,
+    // only the numbered points of the shape itself are known here.
+    Expression.SetOnObjectValue([this](const TZynExprObject &, const QString &Name, const QString &Prop,
+                                       const Variant &) -> Variant {
+        bool ok = false;
+        const int n = Name.toInt(&ok);
+        if (!ok || n < 1 || n > int(FCache.size()))
+            throw TarnwellError(QStringLiteral("Unknown object reference <%1>").arg(Name));
+        const TKivGraphPt p = FCache[std::size_t(n - 1)];
+        if (Prop.compare(QLatin1String("x"), Qt::CaseInsensitive) == 0)
+            return Variant(p.X);
+        if (Prop.compare(QLatin1String("y"), Qt::CaseInsensitive) == 0)
+            return Variant(p.Y);
+        if (!Prop.isEmpty())
+            throw TarnwellError(QStringLiteral("Unknown property <%1.%2>").arg(Name, Prop));
+        return VarOrderedPairCreate(Variant(p.X), Variant(p.Y));
+    });
+}
+
+void TZynXYShape::evaluate()
+{
+    FCache.clear();
+    for (const auto &p : FPoints) {
+        const std::size_t start = FCache.size();
+        try {
+            installResolver(p->X);
+            installResolver(p->Y);
+            const Variant vx = Eval(p->X);
+            const Variant vy = vx.isOrderedPair() && p->Y.Text().trimmed().isEmpty() ? vx : Eval(p->Y);
+            const Variant xs = vx.isOrderedPair() ? VarOrderedPairItem1(vx) : vx;
+            const Variant ys = vy.isOrderedPair() ? VarOrderedPairItem2(vy) : vy;
+            if (xs.isArray() || ys.isArray()) {
+                if (!xs.isArray() || !ys.isArray())
+                    throw TarnwellError(QStringLiteral("A point's coordinates must both be arrays"));
+                const int n = std::max(xs.ArrayHigh(), ys.ArrayHigh()) + 1;
+                for (int j = 0; j < n; ++j)
+                    FCache.push_back({elementOf(xs, j), elementOf(ys, j)});
+            } else {
+                FCache.push_back({xs.ToDouble(), ys.ToDouble()});
+            }
+        } catch (const std::exception &) {
+            FCache.resize(start);
+            FCache.push_back({NaN, NaN});
+        }
+        p->X.SetOnObjectValue({});
+        p->Y.SetOnObjectValue({});
+    }
+}
+
+int TZynXYShape::EvaluatedCount()
+{
+    if (FCache.empty())
+        evaluate();
+    return int(FCache.size());
+}
+
+TKivGraphPt TZynXYShape::EvaluatedPoint(int Index)
+{
+    if (FCache.empty())
+        evaluate();
+    return FCache.at(std::size_t(Index));
+}
+
+void TZynXYShape::AddToGraph(TKivCustomGraph &Control)
+{
+    TZynXYGraphBase *graph = GetGraph();
+    try {
+        const int n = EvaluatedCount();
+        for (int i = 0; i < n; ++i)
+            if (std::isnan(FCache[std::size_t(i)].X) || std::isnan(FCache[std::size_t(i)].Y))
+                return;
+        bool condition = false;
+        if (!Condition.IsEmpty()) {
+            try {
+                installResolver(Condition);
+                condition = Eval(Condition).ToBool();
+            } catch (const std::exception &) {
+                condition = false;
+            }
+            Condition.SetOnObjectValue({});
+        }
+        const TColor line = condition ? CondLineColor : LineColor;
+        const TColor fill = condition ? CondFillColor : FillColor;
+        auto shape = std::make_unique<TKivGraphShape>();
+        shape->SetOutlined(line != clNone);
+        if (line != clNone)
+            shape->SetLineColor(Color32(line));
+        shape->SetFilled(fill != clNone);
+        if (fill != clNone)
+            shape->SetFillColor(Color32(fill));
+        shape->SetVisible(Visible);
+        for (const TKivGraphPt &p : FCache)
+            shape->AddPoint(p);
+        shape->Hint = ExpandedTitle();
+        Control.AddPart(std::move(shape));
+    } catch (const std::exception &e) {
+        LogFailure(QStringLiteral("Error creating graph shape <%1> for graph %2.")
+                       .arg(GetDescription(), graph ? graph->Name() : QString()),
+                   e);
+    }
+}
