@@ -70,8 +70,10 @@ void expectGraphsShow(Tour &t)
     // The price ceiling y = 3 is drawn green wherever nothing lies over it.
     for (double x : {0.5, 9.5, 11.5}) {
         bool green = false;
-        for (int dy = -1; dy <= 1; ++dy)
-            green |= near(m.Pixel(mx(x), my(3) + dy), clGreen);
+        // The line is dashed: a few pixels to either side.
+        for (int dx = -4; dx <= 4; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                green |= near(m.Pixel(mx(x) + dx, my(3) + dy), clGreen);
         EXPECT_TRUE(green) << "ceiling at " << x;
     }
     // The equilibrium label sits where demand and supply cross.
@@ -82,7 +84,15 @@ void expectGraphsShow(Tour &t)
     ASSERT_NE(e, nullptr);
     EXPECT_NEAR(e->LocationX(), q, 1e-9);
     EXPECT_NEAR(e->LocationY(), price, 1e-9);
-    EXPECT_EQ(m.Pixel(mx(q), my(price)), clBlack32);
+    // Its circle is drawn around the point.
+    EXPECT_EQ(e->AnchorPixel(), QPoint(mx(q), my(price)));
+    int ring = 0;
+    for (int dx = -4; dx <= 4; ++dx)
+        for (int dy = -4; dy <= 4; ++dy)
+            ring += near(m.Pixel(mx(q) + dx, my(price) + dy), clBlack) ? 1 : 0;
+    EXPECT_GE(ring, 3);
+    // Filled with the symbol's white over the crossing lines.
+    EXPECT_EQ(m.Pixel(mx(q), my(price)), clWhite32);
     // The extra tick names the equilibrium quantity.
     bool tick = false;
     const TKivGraphTickList &ticks = market->AxisX().TickList();
