@@ -648,3 +648,25 @@ TEST(XYGraphObject, TheEnlargeWindowShowsTheGraphLargerAndClosesWithOK)
     c->OnDblClick(*c);
     EXPECT_EQ(shown, 1);
 }
+
+TEST(XYGraphObject, APrintedGraphHasItsOwnControlWithoutEnlargeButton)
+{
+    Graphs g("<xygraph name=\"X1\" zoombtn=\"South-West\" title=\"t\"/><xygraph name=\"X2\" zoombtn=\"None\"/>");
+    auto page = g.build();
+    ASSERT_NE(page->EnlargeButton, nullptr);
+    // South-West with the title below: the title is indented by the button.
+    EXPECT_EQ(page->EnlargeButton->x(), 0);
+    EXPECT_EQ(page->EnlargeButton->y() + page->EnlargeButton->height(), page->height());
+    g.p.Printing = true;
+    auto printed = g.build();
+    EXPECT_EQ(g.graph()->GetCurrentControl(), printed.get());
+    EXPECT_EQ(printed->EnlargeButton, nullptr);
+    EXPECT_EQ(printed->OnDblClick, nullptr);
+    g.p.Printing = false;
+    EXPECT_EQ(g.graph()->GetCurrentControl(), page.get());
+    auto none = g.build("X2");
+    EXPECT_EQ(none->EnlargeButton, nullptr);
+    // A freed control is forgotten.
+    page.reset();
+    EXPECT_EQ(g.graph()->GetCurrentControl(), nullptr);
+}
