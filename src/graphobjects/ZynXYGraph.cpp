@@ -9,11 +9,15 @@
 #include "graphobjects/ZynXYPlot.h"
 #include "graphobjects/ZynXYPlotHistogram.h"
 #include "objects/ZynEqControls.h"
+#include "platform/GifWriter.h"
 #include "platform/Prompt.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
 
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -522,6 +526,7 @@ void TZynXYGraph::detachControls()
         c->OnFormatNumber = nullptr;
         c->OnDblClick = nullptr;
         c->OnGraphClickHook = nullptr;
+        c->OnGraphRightClick = nullptr;
         delete c->EnlargeButton.data();
     }
 }
@@ -558,7 +563,55 @@ void TZynXYGraph::UpdateControl(QWidget *, QWidget *Control, int &Shift)
     if (auto *control = dynamic_cast<TZynXYGraphControl *>(Control)) {
         TZynProblem *problem = Problem();
         BuildControl(*control, !(problem && problem->Printing));
+        if (problem && problem->Preview)
+            control->OnGraphRightClick = [this](TKivCustomGraph &Graph, int X, int Y, double, double) {
+                showPopupMenu(Graph, Graph.mapToGlobal(QPoint(X, Y)));
+            };
+        else
+            control->OnGraphRightClick = nullptr;
     }
+}
+
+void TZynXYGraph::showPopupMenu(TKivCustomGraph &Control, QPoint At)
+{
+    if (!FPopupMenu) {
+        FPopupMenu = std::make_unique<QMenu>();
+        QObject::connect(FPopupMenu->addAction(QStringLiteral("Save GIF Image...")), &QAction::triggered,
+                         FPopupMenu.get(), [this] {
+                             if (auto *graph = dynamic_cast<TKivCustomGraph *>(FPopupControl.data()))
+                                 SaveGifImage(*graph);
+                         });
+        QObject::connect(FPopupMenu->addAction(QStringLiteral("Copy to Clipboard")), &QAction::triggered,
+                         FPopupMenu.get(), [this] {
+                             if (auto *graph = dynamic_cast<TKivCustomGraph *>(FPopupControl.data()))
+                                 CopyToClipboard(*graph);
+                         });
+    }
+    FPopupControl = &Control;
+    FPopupMenu->popup(At);
+}
+
+void TZynXYGraph::CopyToClipboard(TKivCustomGraph &Control)
+{
+    QGuiApplication::clipboard()->setImage(Control.RenderIfNeeded().Image());
+}
+
+bool TZynXYGraph::SaveGifImage(TKivCustomGraph &Control)
+{
+    TZynProblem *problem = Problem();
+    Prompt *prompt = problem ? problem->GetPrompt() : nullptr;
+    if (!prompt)
+        return false;
+    const std::optional<PromptFileChoice> choice =
+        prompt->AskSaveFile(QStringLiteral("Save Graph as GIF image"), QStringLiteral("GIF Image|*.gif"),
+                            QStringLiteral(".gif"));
+    if (!choice)
+        return false;
+    QString error;
+    if (SaveGif(Control.RenderIfNeeded().Image(), choice->FileName, &error))
+        return true;
+    prompt->ShowMessage(PromptKind::Error, QStringLiteral("The graph could not be saved to %1: %2").arg(choice->FileName, error));
+    return false;
 }
 
 double TZynXYGraph::evaluateSetting(TZynExpression &Expression, const QString &Setting)

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class QMenu;
 class TKivGraphAxis;
 class TKivGraphTickList;
 class TZynKeptElement;
@@ -132,6 +133,11 @@ public:
     // Shows the graph in a larger window (modal, closed with OK).
     void Enlarge(QWidget *Source);
     void EnlargeCurrent() { Enlarge(GetCurrentControl()); }
+    // The two items of the right-click menu of preview mode: the control's
+    // picture copied to the clipboard, or saved as a GIF file where the user
+    // chooses (false when nothing was saved).
+    void CopyToClipboard(TKivCustomGraph &Control);
+    bool SaveGifImage(TKivCustomGraph &Control);
 
     void LoadFromXML(const XmlNode &Element) override;
     void SaveToXML(XmlNode &Element) override;
@@ -146,6 +152,7 @@ private:
     double evaluateSetting(TZynExpression &Expression, const QString &Setting);
     void buildTicks(TKivGraphAxis &Axis, TKivGraphTickList &List, bool &ProcessDefault, bool IsX);
     void addEnlargeButton(TZynXYGraphControl &Control);
+    void showPopupMenu(TKivCustomGraph &Control, QPoint At);
     // Takes every part this graph put on its controls off them, so that none
     // calls back into a component that is gone.
     void detachControls();
@@ -159,4 +166,6 @@ private:
     // Every control made for the graph; a freed control is forgotten.
     std::vector<QPointer<TZynXYGraphControl>> FControls;
     QPointer<TZynXYGraphControl> FPageControl, FPrintControl;
+    std::unique_ptr<QMenu> FPopupMenu;
+    QPointer<QWidget> FPopupControl;
 };

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -44,6 +45,13 @@ public:
     virtual int Result() const = 0;
 };
 
+// Where the user chose to save a file: the name and the position (from 0)
+// of the filter chosen.
+struct PromptFileChoice {
+    QString FileName;
+    int FilterIndex = 0;
+};
+
 class Prompt {
 public:
     virtual ~Prompt() = default;
@@ -56,4 +64,13 @@ public:
     virtual int RunModal(PromptWindow &Window) = 0;
     // Shows the window without waiting; it closes itself when answered.
     virtual void ShowModeless(PromptWindow &Window) = 0;
+    // Asks where to save a file. Filters are pairs of a description and its
+    // patterns, all separated by "|" ("GIF Image|*.gif"); DefaultExtension
+    // (".gif") is added to a name given without one. None when the user
+    // cancels; a prompt without a person to ask answers none.
+    virtual std::optional<PromptFileChoice> AskSaveFile(const QString &Title, const QString &Filters,
+                                                        const QString &DefaultExtension)
+    {
+        return std::nullopt;
+    }
 };

@@ -3,6 +3,7 @@
 #include "utils/Error.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
@@ -79,4 +80,30 @@ void WidgetPrompt::ShowModeless(PromptWindow &Window)
         widget->show();
         widget->raise();
     }
+}
+
+QStringList WidgetPrompt::DialogFilters(const QString &Filters)
+{
+    const QStringList parts = Filters.split(QLatin1Char('|'));
+    QStringList result;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        result.append(QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '))));
+    return result;
+}
+
+std::optional<PromptFileChoice> WidgetPrompt::AskSaveFile(const QString &Title, const QString &Filters,
+                                                          const QString &DefaultExtension)
+{
+    QFileDialog dialog(FParent, Title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList filters = DialogFilters(Filters);
+    dialog.setNameFilters(filters);
+    QString suffix = DefaultExtension;
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return PromptFileChoice{dialog.selectedFiles().first(), int(std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())))};
 }

@@ -16,6 +16,11 @@ public:
     // The window's widget must be a dialog; it is run with its own event loop.
     int RunModal(PromptWindow &Window) override;
     void ShowModeless(PromptWindow &Window) override;
+    // A file dialog.
+    std::optional<PromptFileChoice> AskSaveFile(const QString &Title, const QString &Filters,
+                                                const QString &DefaultExtension) override;
+    // The dialog's name filters for filters written as "description|patterns|...".
+    static QStringList DialogFilters(const QString &Filters);
 
 private:
     QPointer<QWidget> FParent;

@@ -36,6 +36,11 @@ public:
     }
     int RunModal(PromptWindow &Window) override { return FTarget.RunModal(Window); }
     void ShowModeless(PromptWindow &Window) override { FTarget.ShowModeless(Window); }
+    std::optional<PromptFileChoice> AskSaveFile(const QString &Title, const QString &Filters,
+                                                const QString &DefaultExtension) override
+    {
+        return FTarget.AskSaveFile(Title, Filters, DefaultExtension);
+    }
 
 private:
     static QString prefix(PromptKind Kind)

@@ -100,9 +100,17 @@ public:
             OnModeless(window);
     }
 
+    std::optional<PromptFileChoice> AskSaveFile(const QString &title, const QString &filters,
+                                                const QString &) override
+    {
+        texts.append(title + QLatin1Char(' ') + filters);
+        return saveAnswer;
+    }
+
     QList<PromptKind> kinds;
     QStringList texts;
     QList<PromptAnswer> answers;
+    std::optional<PromptFileChoice> saveAnswer;
     QStringList windows;
     std::function<int(PromptWindow &)> AnswerModal;
     std::function<void(PromptWindow &)> OnModeless;

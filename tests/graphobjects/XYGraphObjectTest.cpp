@@ -16,6 +16,11 @@
 
 #include <QAbstractButton>
 #include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <cmath>
@@ -669,4 +674,40 @@ TEST(XYGraphObject, APrintedGraphHasItsOwnControlWithoutEnlargeButton)
     // A freed control is forgotten.
     page.reset();
     EXPECT_EQ(g.graph()->GetCurrentControl(), nullptr);
+}
+
+TEST(XYGraphObject, InPreviewTheGraphIsSavedAsGifOrCopied)
+{
+    Graphs g("<xygraph name=\"X1\" size=\"small\"><plot type=\"function\" fx=\"x\" linecolor=\"clRed\"/>"
+             "<region x=\"8\" y=\"2\" color=\"clAqua\"/></xygraph>");
+    auto page = g.build();
+    EXPECT_FALSE(page->OnGraphRightClick);
+    g.p.Preview = true;
+    int shift = 0;
+    g.graph()->UpdateControl(nullptr, page.get(), shift);
+    EXPECT_TRUE(page->OnGraphRightClick);
+
+    // Cancelled: nothing is written.
+    EXPECT_FALSE(g.graph()->SaveGifImage(*page));
+    EXPECT_EQ(g.prompt.texts.last(), QStringLiteral("Save Graph as GIF image GIF Image|*.gif"));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("graph.gif"));
+    g.prompt.saveAnswer = PromptFileChoice{file, 0};
+    ASSERT_TRUE(g.graph()->SaveGifImage(*page));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.read(6).startsWith("GIF8"));
+    // The few colours of a graph come back exactly.
+    const QImage back(file);
+    ASSERT_FALSE(back.isNull());
+    const Bitmap32 &b = page->RenderIfNeeded();
+    const QPoint region(page->AxisX().ValueToPixel(8), page->AxisY().ValueToPixel(2));
+    EXPECT_EQ(back.pixel(region) & 0xFFFFFFu, b.Pixel(region.x(), region.y()) & 0xFFFFFFu);
+    // A folder that does not exist is an error the user is told.
+    g.prompt.saveAnswer = PromptFileChoice{dir.filePath(QStringLiteral("no/such/graph.gif")), 0};
+    EXPECT_FALSE(g.graph()->SaveGifImage(*page));
+    EXPECT_EQ(g.prompt.kinds.last(), PromptKind::Error);
+
+    g.graph()->CopyToClipboard(*page);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), page->size());
 }
