@@ -865,10 +865,11 @@ void TZynXYGraph::Enlarge(QWidget *Source)
     FControls.emplace_back(&graph);
     BuildControl(graph, false);
     graph.OnGraphClickHook = nullptr;
-    // The graph at twice its size, at least 350 pixels wide.
+    // The calculator screen keeps its ratio at a width of 350; other graphs
+    // are shown at twice their size, at least 350 pixels wide.
     const QSize size = ControlSize();
     const double ratio = double(size.width()) / std::max(1, size.height());
-    const int width = std::clamp(size.width() * 2, 350, 800);
+    const int width = Style == TZynXYGraphStyle::TI82 ? 350 : std::clamp(size.width() * 2, 350, 800);
     graph.setMinimumSize(width, int(std::nearbyint(width / ratio)));
     auto *source = dynamic_cast<TKivCustomGraph *>(Source);
     if (!source && Source)

@@ -652,6 +652,18 @@ TEST(XYGraphObject, TheEnlargeWindowShowsTheGraphLargerAndClosesWithOK)
     g.graph()->ZoomDisabled = true;
     c->OnDblClick(*c);
     EXPECT_EQ(shown, 1);
+
+    // The calculator screen keeps its ratio at a width of 350.
+    Graphs screen("<xygraph name=\"X1\" size=\"large\" style=\"ti82\"/>");
+    auto s = screen.build();
+    QSize minimum;
+    screen.prompt.AnswerModal = [&](PromptWindow &w) {
+        minimum = w.Widget()->findChild<TZynXYGraphControl *>()->minimumSize();
+        w.Trigger(w.Default());
+        return w.Result();
+    };
+    s->OnDblClick(*s);
+    EXPECT_EQ(minimum, QSize(350, 213));
 }
 
 TEST(XYGraphObject, APrintedGraphHasItsOwnControlWithoutEnlargeButton)
