@@ -39,22 +39,6 @@ const QStringList OriginNames{"", "min", "max"};
 constexpr int NormalSides[] = {105, 150, 230, 320};
 constexpr int TI82Heights[] = {70, 100, 140, 210};
 
-QString attr(const XmlNode &E, const char *Name)
-{
-    return E.attribute(QLatin1String(Name));
-}
-
-void setAttr(XmlNode &E, const char *Name, const QString &Value)
-{
-    E.setAttribute(QLatin1String(Name), Value);
-}
-
-void setFlag(XmlNode &E, const char *Name, bool On)
-{
-    if (On)
-        setAttr(E, Name, QStringLiteral("1"));
-}
-
 QString bit(bool On)
 {
     return On ? QStringLiteral("1") : QStringLiteral("0");
@@ -144,53 +128,53 @@ TZynXYAxisSettings::TZynXYAxisSettings(bool X)
 
 void TZynXYAxisSettings::LoadFromXML(const XmlNode &E)
 {
-    LabelSpacing = AttrToInt(attr(E, "labelspacing"), -1);
-    Title = attr(E, "title");
-    Min.SetText(attr(E, "min"));
-    Max.SetText(attr(E, "max"));
-    TickSpacing.SetText(attr(E, "tickspacing"));
-    AltTitle = AttrToBool(attr(E, IsX ? "below" : "vertical"), false);
-    Format = readFormat(attr(E, "format"));
-    Location = readOrigin(attr(E, "location"));
-    LabelOrigin = readOrigin(attr(E, "labelorigin"));
-    EnlargedTicks = AttrToBool(attr(E, "enlargedticks"), false);
+    LabelSpacing = AttrToInt(XYAttr(E, "labelspacing"), -1);
+    Title = XYAttr(E, "title");
+    Min.SetText(XYAttr(E, "min"));
+    Max.SetText(XYAttr(E, "max"));
+    TickSpacing.SetText(XYAttr(E, "tickspacing"));
+    AltTitle = AttrToBool(XYAttr(E, IsX ? "below" : "vertical"), false);
+    Format = readFormat(XYAttr(E, "format"));
+    Location = readOrigin(XYAttr(E, "location"));
+    LabelOrigin = readOrigin(XYAttr(E, "labelorigin"));
+    EnlargedTicks = AttrToBool(XYAttr(E, "enlargedticks"), false);
     if (EnlargedTicks) {
-        HideTicksEnlarged = AttrToBool(attr(E, "hideticksenlarged"), false);
-        TickSpacingEnlarged.SetText(attr(E, "tickspacingenlarged"));
-        LabelSpacingEnlarged = AttrToInt(attr(E, "labelspacingenlarged"), -1);
-        FormatEnlarged = readFormat(attr(E, "formatenlarged"));
-        LabelOriginEnlarged = readOrigin(attr(E, "labeloriginenlarged"));
+        HideTicksEnlarged = AttrToBool(XYAttr(E, "hideticksenlarged"), false);
+        TickSpacingEnlarged.SetText(XYAttr(E, "tickspacingenlarged"));
+        LabelSpacingEnlarged = AttrToInt(XYAttr(E, "labelspacingenlarged"), -1);
+        FormatEnlarged = readFormat(XYAttr(E, "formatenlarged"));
+        LabelOriginEnlarged = readOrigin(XYAttr(E, "labeloriginenlarged"));
     }
 }
 
 void TZynXYAxisSettings::SaveToXML(XmlNode &E) const
 {
     if (LabelSpacing != -1)
-        setAttr(E, "labelspacing", QString::number(LabelSpacing));
+        XYSetAttr(E, "labelspacing", QString::number(LabelSpacing));
     // Stored documents have the Y axis write this outside the enlarged group too.
     if (!IsX && LabelSpacingEnlarged != -1)
-        setAttr(E, "labelspacingenlarged", QString::number(LabelSpacingEnlarged));
-    setAttr(E, "title", Title);
-    setAttr(E, "min", Min.Text());
-    setAttr(E, "max", Max.Text());
-    setAttr(E, "tickspacing", TickSpacing.Text());
-    setFlag(E, IsX ? "below" : "vertical", AltTitle);
+        XYSetAttr(E, "labelspacingenlarged", QString::number(LabelSpacingEnlarged));
+    XYSetAttr(E, "title", Title);
+    XYSetAttr(E, "min", Min.Text());
+    XYSetAttr(E, "max", Max.Text());
+    XYSetAttr(E, "tickspacing", TickSpacing.Text());
+    XYSetFlag(E, IsX ? "below" : "vertical", AltTitle);
     if (!isDefaultFormat(Format))
-        setAttr(E, "format", Format);
+        XYSetAttr(E, "format", Format);
     if (Location != 0)
-        setAttr(E, "location", OriginNames[Location]);
+        XYSetAttr(E, "location", OriginNames[Location]);
     if (LabelOrigin != 0)
-        setAttr(E, "labelorigin", OriginNames[LabelOrigin]);
+        XYSetAttr(E, "labelorigin", OriginNames[LabelOrigin]);
     if (EnlargedTicks) {
-        setAttr(E, "enlargedticks", QStringLiteral("1"));
+        XYSetAttr(E, "enlargedticks", QStringLiteral("1"));
         if (LabelSpacingEnlarged != -1)
-            setAttr(E, "labelspacingenlarged", QString::number(LabelSpacingEnlarged));
-        setAttr(E, "tickspacingenlarged", TickSpacingEnlarged.Text());
+            XYSetAttr(E, "labelspacingenlarged", QString::number(LabelSpacingEnlarged));
+        XYSetAttr(E, "tickspacingenlarged", TickSpacingEnlarged.Text());
         if (!isDefaultFormat(FormatEnlarged))
-            setAttr(E, "formatenlarged", FormatEnlarged);
+            XYSetAttr(E, "formatenlarged", FormatEnlarged);
         if (LabelOriginEnlarged != 0)
-            setAttr(E, "labeloriginenlarged", OriginNames[LabelOriginEnlarged]);
-        setFlag(E, "hideticksenlarged", HideTicksEnlarged);
+            XYSetAttr(E, "labeloriginenlarged", OriginNames[LabelOriginEnlarged]);
+        XYSetFlag(E, "hideticksenlarged", HideTicksEnlarged);
     }
 }
 
@@ -200,12 +184,12 @@ TZynXYGraphTick::TZynXYGraphTick() : Value(GraphExpression(nullptr)) {}
 
 void TZynXYGraphTick::LoadFromXML(const XmlNode &E)
 {
-    Value.SetText(attr(E, "value"));
-    Label = attr(E, "label");
-    Format = attr(E, "format");
-    Kind = AttrToIndex(attr(E, "type"), KindNames, 0);
-    Align = AttrToIndex(attr(E, "align"), AlignNames, 2);
-    HideGrid = AttrToBool(attr(E, "hidegrid"), false);
+    Value.SetText(XYAttr(E, "value"));
+    Label = XYAttr(E, "label");
+    Format = XYAttr(E, "format");
+    Kind = AttrToIndex(XYAttr(E, "type"), KindNames, 0);
+    Align = AttrToIndex(XYAttr(E, "align"), AlignNames, 2);
+    HideGrid = AttrToBool(XYAttr(E, "hidegrid"), false);
 }
 
 void TZynXYGraphTick::SaveToXML(XmlNode &Parent, const QString &Name) const
@@ -213,16 +197,16 @@ void TZynXYGraphTick::SaveToXML(XmlNode &Parent, const QString &Name) const
     if (Value.Text().isEmpty())
         return;
     XmlNode e = Parent.appendElement(Name);
-    setAttr(e, "value", Value.Text());
+    XYSetAttr(e, "value", Value.Text());
     if (!Label.isEmpty())
-        setAttr(e, "label", Label);
+        XYSetAttr(e, "label", Label);
     if (!Format.trimmed().isEmpty())
-        setAttr(e, "format", Format);
+        XYSetAttr(e, "format", Format);
     if (Kind != 0)
-        setAttr(e, "type", KindNames[Kind]);
+        XYSetAttr(e, "type", KindNames[Kind]);
     if (Align != 2)
-        setAttr(e, "align", AlignNames[Align]);
-    setFlag(e, "hidegrid", HideGrid);
+        XYSetAttr(e, "align", AlignNames[Align]);
+    XYSetFlag(e, "hidegrid", HideGrid);
 }
 
 // ---- Graph
@@ -359,11 +343,11 @@ void TZynXYGraph::LoadFromXML(const XmlNode &E)
 {
     TZynXYGraphBase::LoadFromXML(E);
     Clear();
-    ShowGrid = AttrToBool(attr(E, "grid"), false);
-    Size = TZynXYGraphSize(AttrToIndex(attr(E, "size"), SizeNames, 0));
+    ShowGrid = AttrToBool(XYAttr(E, "grid"), false);
+    Size = TZynXYGraphSize(AttrToIndex(XYAttr(E, "size"), SizeNames, 0));
     if (Size == TZynXYGraphSize::Custom) {
         auto side = [&](const char *Attr) {
-            const int v = AttrToInt(attr(E, Attr), 230);
+            const int v = AttrToInt(XYAttr(E, Attr), 230);
             const int kept = std::clamp(v, MinSide, MaxSide);
             if (kept != v && Problem())
                 Problem()->Messages.append(QStringLiteral("[Warning] Graph %1: %2 %3 is outside %4 to %5; %6 is used.")
@@ -376,21 +360,21 @@ void TZynXYGraph::LoadFromXML(const XmlNode &E)
         CustomWidth = side("width");
         CustomHeight = side("height");
     }
-    Style = TZynXYGraphStyle(AttrToIndex(attr(E, "style"), StyleNames, 0));
-    Title = attr(E, "title");
-    Anisotropic = AttrToBool(attr(E, "anisotropic"), false);
-    SquareGraph = AttrToBool(attr(E, "squaregraph"), false);
-    ZoomButton = TZynZoomCorner(AttrToIndex(attr(E, "zoombtn"), CornerNames, 1));
-    TitleOnTop = attr(E, "titlepos").compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
-    GraphLinks = attr(E, "graphlinks").split(QLatin1Char(','), Qt::SkipEmptyParts);
-    XMinArrow = AttrToBool(attr(E, "xminarrow"), false);
-    XMaxArrow = AttrToBool(attr(E, "xmaxarrow"), false);
-    YMinArrow = AttrToBool(attr(E, "yminarrow"), false);
-    YMaxArrow = AttrToBool(attr(E, "ymaxarrow"), false);
-    HideXAxis = AttrToBool(attr(E, "hidexaxis"), false);
-    HideYAxis = AttrToBool(attr(E, "hideyaxis"), false);
-    HideXTicks = AttrToBool(attr(E, "hidexticks"), false);
-    HideYTicks = AttrToBool(attr(E, "hideyticks"), false);
+    Style = TZynXYGraphStyle(AttrToIndex(XYAttr(E, "style"), StyleNames, 0));
+    Title = XYAttr(E, "title");
+    Anisotropic = AttrToBool(XYAttr(E, "anisotropic"), false);
+    SquareGraph = AttrToBool(XYAttr(E, "squaregraph"), false);
+    ZoomButton = TZynZoomCorner(AttrToIndex(XYAttr(E, "zoombtn"), CornerNames, 1));
+    TitleOnTop = XYAttr(E, "titlepos").compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
+    GraphLinks = XYAttr(E, "graphlinks").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    XMinArrow = AttrToBool(XYAttr(E, "xminarrow"), false);
+    XMaxArrow = AttrToBool(XYAttr(E, "xmaxarrow"), false);
+    YMinArrow = AttrToBool(XYAttr(E, "yminarrow"), false);
+    YMaxArrow = AttrToBool(XYAttr(E, "ymaxarrow"), false);
+    HideXAxis = AttrToBool(XYAttr(E, "hidexaxis"), false);
+    HideYAxis = AttrToBool(XYAttr(E, "hideyaxis"), false);
+    HideXTicks = AttrToBool(XYAttr(E, "hidexticks"), false);
+    HideYTicks = AttrToBool(XYAttr(E, "hideyticks"), false);
     for (XmlNode n = E.firstChild(); n; n = n.nextSibling()) {
         if (!n.isElement())
             continue;
@@ -399,7 +383,7 @@ void TZynXYGraph::LoadFromXML(const XmlNode &E)
         } else if (n.nameIs("yaxis")) {
             YAxis.LoadFromXML(n);
         } else if (n.nameIs("plot")) {
-            if (std::unique_ptr<TZynXYPlot> plot = TZynXYPlot::Create(attr(n, "type"), this)) {
+            if (std::unique_ptr<TZynXYPlot> plot = TZynXYPlot::Create(XYAttr(n, "type"), this)) {
                 plot->LoadFromXML(n);
                 AddPlot(std::move(plot));
             }
@@ -426,32 +410,32 @@ void TZynXYGraph::LoadFromXML(const XmlNode &E)
 void TZynXYGraph::SaveToXML(XmlNode &E)
 {
     TZynXYGraphBase::SaveToXML(E);
-    setFlag(E, "grid", ShowGrid);
+    XYSetFlag(E, "grid", ShowGrid);
     if (Size != TZynXYGraphSize::Small)
-        setAttr(E, "size", SizeNames[int(Size)]);
+        XYSetAttr(E, "size", SizeNames[int(Size)]);
     if (Size == TZynXYGraphSize::Custom) {
-        setAttr(E, "width", QString::number(CustomWidth));
-        setAttr(E, "height", QString::number(CustomHeight));
+        XYSetAttr(E, "width", QString::number(CustomWidth));
+        XYSetAttr(E, "height", QString::number(CustomHeight));
     }
     if (Style == TZynXYGraphStyle::TI82)
-        setAttr(E, "style", QStringLiteral("ti82"));
+        XYSetAttr(E, "style", QStringLiteral("ti82"));
     if (TitleOnTop)
-        setAttr(E, "titlepos", QStringLiteral("top"));
-    setAttr(E, "title", Title);
-    setFlag(E, "anisotropic", Anisotropic);
-    setFlag(E, "squaregraph", SquareGraph);
+        XYSetAttr(E, "titlepos", QStringLiteral("top"));
+    XYSetAttr(E, "title", Title);
+    XYSetFlag(E, "anisotropic", Anisotropic);
+    XYSetFlag(E, "squaregraph", SquareGraph);
     if (ZoomButton != TZynZoomCorner::NorthEast)
-        setAttr(E, "zoombtn", CornerNames[int(ZoomButton)]);
+        XYSetAttr(E, "zoombtn", CornerNames[int(ZoomButton)]);
     if (!GraphLinks.isEmpty())
-        setAttr(E, "graphlinks", GraphLinks.join(QLatin1Char(',')));
-    setAttr(E, "xminarrow", bit(XMinArrow));
-    setAttr(E, "xmaxarrow", bit(XMaxArrow));
-    setAttr(E, "yminarrow", bit(YMinArrow));
-    setAttr(E, "ymaxarrow", bit(YMaxArrow));
-    setFlag(E, "hidexaxis", HideXAxis);
-    setFlag(E, "hideyaxis", HideYAxis);
-    setFlag(E, "hidexticks", HideXTicks);
-    setFlag(E, "hideyticks", HideYTicks);
+        XYSetAttr(E, "graphlinks", GraphLinks.join(QLatin1Char(',')));
+    XYSetAttr(E, "xminarrow", bit(XMinArrow));
+    XYSetAttr(E, "xmaxarrow", bit(XMaxArrow));
+    XYSetAttr(E, "yminarrow", bit(YMinArrow));
+    XYSetAttr(E, "ymaxarrow", bit(YMaxArrow));
+    XYSetFlag(E, "hidexaxis", HideXAxis);
+    XYSetFlag(E, "hideyaxis", HideYAxis);
+    XYSetFlag(E, "hidexticks", HideXTicks);
+    XYSetFlag(E, "hideyticks", HideYTicks);
     XmlNode x = E.appendElement(QStringLiteral("xaxis"));
     XAxis.SaveToXML(x);
     XmlNode y = E.appendElement(QStringLiteral("yaxis"));

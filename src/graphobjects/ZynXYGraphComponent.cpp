@@ -16,34 +16,9 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-QString attr(const XmlNode &E, const char *Name)
-{
-    return E.attribute(QLatin1String(Name));
-}
-
-void setAttr(XmlNode &E, const char *Name, const QString &Value)
-{
-    E.setAttribute(QLatin1String(Name), Value);
-}
-
-void setFlag(XmlNode &E, const char *Name, bool On)
-{
-    if (On)
-        setAttr(E, Name, QStringLiteral("1"));
-}
-
 QString expand(TZynProblem *Problem, const QString &Text, unsigned Flags)
 {
     return Problem ? Problem->ExpandVariables(Text, Flags) : Text;
-}
-
-// A value's n-th element when it is an array; NaN past its end.
-double elementOf(const Variant &V, int J)
-{
-    if (!V.isArray())
-        return V.ToDouble();
-    const VariantArray &a = V.AsArray();
-    return J < int(a.size()) ? a[std::size_t(J)].ToDouble() : NaN;
 }
 
 } // namespace
@@ -75,6 +50,61 @@ const QStringList &LineStyles()
     return n;
 }
 } // namespace ZynXYNames
+
+QString XYAttr(const XmlNode &E, const char *Name)
+{
+    return E.attribute(QLatin1String(Name));
+}
+
+void XYSetAttr(XmlNode &E, const char *Name, const QString &Value)
+{
+    E.setAttribute(QLatin1String(Name), Value);
+}
+
+void XYSetFlag(XmlNode &E, const char *Name, bool On)
+{
+    if (On)
+        XYSetAttr(E, Name, QStringLiteral("1"));
+}
+
+double ElementAt(const Variant &V, int J)
+{
+    if (!V.isArray())
+        return V.ToDouble();
+    const VariantArray &a = V.AsArray();
+    return J < int(a.size()) ? a[std::size_t(J)].ToDouble() : NaN;
+}
+
+void EvaluateInto(TZynExpression &Expression, TZynProblem *Problem, double &Value)
+{
+    try {
+        Value = EvaluateIn(Expression, Problem).ToDouble();
+    } catch (const std::exception &) {
+    }
+}
+
+void ReadPoints(const XmlNode &E, const std::function<TZynXYPlotDataPoint *()> &Add, bool FirstOnly)
+{
+    for (XmlNode d = E.firstChild(); d; d = d.nextSibling()) {
+        if (!d.isElement() || !d.nameIs("data"))
+            continue;
+        for (XmlNode pt = d.firstChild(); pt; pt = pt.nextSibling())
+            if (pt.isElement() && pt.nameIs("pt"))
+                Add()->LoadFromXML(pt);
+        if (FirstOnly)
+            break;
+    }
+}
+
+void WritePoints(XmlNode &E, const TZynXYPointList &Points)
+{
+    XmlNode data = E.appendElement(QStringLiteral("data"));
+    for (const auto &p : Points)
+        if (!p->IsEmpty()) {
+            XmlNode pt = data.appendElement(QStringLiteral("pt"));
+            p->SaveToXML(pt);
+        }
+}
 
 TZynExpression GraphExpression(TZynProblem *Problem, const QString &Text)
 {
@@ -113,18 +143,18 @@ TZynProblem *TZynXYGraphComponent::Problem() const
 
 void TZynXYGraphComponent::LoadFromXML(const XmlNode &Element)
 {
-    Visible = !AttrToBool(attr(Element, "hide"), false);
-    Label = attr(Element, "label");
-    Title = attr(Element, "title").trimmed();
+    Visible = !AttrToBool(XYAttr(Element, "hide"), false);
+    Label = XYAttr(Element, "label");
+    Title = XYAttr(Element, "title").trimmed();
 }
 
 void TZynXYGraphComponent::SaveToXML(XmlNode &Element) const
 {
-    setFlag(Element, "hide", !Visible);
+    XYSetFlag(Element, "hide", !Visible);
     if (!Label.trimmed().isEmpty())
-        setAttr(Element, "label", Label.trimmed());
+        XYSetAttr(Element, "label", Label.trimmed());
     if (!Title.trimmed().isEmpty())
-        setAttr(Element, "title", Title.trimmed());
+        XYSetAttr(Element, "title", Title.trimmed());
 }
 
 QString TZynXYGraphComponent::ExpandedTitle() const
@@ -158,14 +188,14 @@ bool TZynXYPlotDataPoint::IsEmpty() const
 
 void TZynXYPlotDataPoint::LoadFromXML(const XmlNode &Element)
 {
-    X.SetText(attr(Element, "x"));
-    Y.SetText(attr(Element, "y"));
+    X.SetText(XYAttr(Element, "x"));
+    Y.SetText(XYAttr(Element, "y"));
 }
 
 void TZynXYPlotDataPoint::SaveToXML(XmlNode &Element) const
 {
-    setAttr(Element, "x", X.Text());
-    setAttr(Element, "y", Y.Text());
+    XYSetAttr(Element, "x", X.Text());
+    XYSetAttr(Element, "y", Y.Text());
 }
 
 TZynXYPlotDataPoint *InsertPoint(TZynXYPointList &Points, std::unique_ptr<TZynXYPlotDataPoint> Point, int Index)
@@ -208,68 +238,68 @@ QString TZynXYLabel::GetDescription() const
 void TZynXYLabel::LoadFromXML(const XmlNode &E)
 {
     TZynXYGraphComponent::LoadFromXML(E);
-    X.SetText(attr(E, "x"));
-    Y.SetText(attr(E, "y"));
-    Symbol = AttrToIndex(attr(E, "symbols"), ZynXYNames::Symbols(), 0);
-    FillSymbol = AttrToBool(attr(E, "fillsymbol"), false);
-    SymbolColor = AttrToColor(attr(E, "symbolcolor"), 0);
-    SymbolBackground = AttrToColor(attr(E, "symbolbg"), clWhite);
-    Text = attr(E, "text");
-    LabelColor = AttrToColor(attr(E, "labelcolor"), 0);
-    VAlign = AttrToIndex(attr(E, "valign"), ZynXYNames::VAligns(), 0);
-    HAlign = AttrToIndex(attr(E, "halign"), ZynXYNames::HAligns(), 0);
-    Units = TZynXYLabelUnits(AttrToIndex(attr(E, "units"), ZynXYNames::Units(), 0));
-    SymbolSize = AttrToInt(attr(E, "size"), 2);
-    Formula = AttrToBool(attr(E, "formula"), false);
-    InterpretFunctions = AttrToBool(attr(E, "intfuncs"), false);
-    ExtendX = AttrToBool(attr(E, "extendx"), false);
-    ExtendY = AttrToBool(attr(E, "extendy"), false);
-    LabelXAxis = AttrToBool(attr(E, "labelx"), false);
-    LabelYAxis = AttrToBool(attr(E, "labely"), false);
-    LabelXText = attr(E, "labelxtext");
-    LabelYText = attr(E, "labelytext");
-    PlotInt1 = attr(E, "plotint1");
-    PlotInt2 = attr(E, "plotint2");
+    X.SetText(XYAttr(E, "x"));
+    Y.SetText(XYAttr(E, "y"));
+    Symbol = AttrToIndex(XYAttr(E, "symbols"), ZynXYNames::Symbols(), 0);
+    FillSymbol = AttrToBool(XYAttr(E, "fillsymbol"), false);
+    SymbolColor = AttrToColor(XYAttr(E, "symbolcolor"), 0);
+    SymbolBackground = AttrToColor(XYAttr(E, "symbolbg"), clWhite);
+    Text = XYAttr(E, "text");
+    LabelColor = AttrToColor(XYAttr(E, "labelcolor"), 0);
+    VAlign = AttrToIndex(XYAttr(E, "valign"), ZynXYNames::VAligns(), 0);
+    HAlign = AttrToIndex(XYAttr(E, "halign"), ZynXYNames::HAligns(), 0);
+    Units = TZynXYLabelUnits(AttrToIndex(XYAttr(E, "units"), ZynXYNames::Units(), 0));
+    SymbolSize = AttrToInt(XYAttr(E, "size"), 2);
+    Formula = AttrToBool(XYAttr(E, "formula"), false);
+    InterpretFunctions = AttrToBool(XYAttr(E, "intfuncs"), false);
+    ExtendX = AttrToBool(XYAttr(E, "extendx"), false);
+    ExtendY = AttrToBool(XYAttr(E, "extendy"), false);
+    LabelXAxis = AttrToBool(XYAttr(E, "labelx"), false);
+    LabelYAxis = AttrToBool(XYAttr(E, "labely"), false);
+    LabelXText = XYAttr(E, "labelxtext");
+    LabelYText = XYAttr(E, "labelytext");
+    PlotInt1 = XYAttr(E, "plotint1");
+    PlotInt2 = XYAttr(E, "plotint2");
 }
 
 void TZynXYLabel::SaveToXML(XmlNode &E) const
 {
     TZynXYGraphComponent::SaveToXML(E);
-    setAttr(E, "x", X.Text());
-    setAttr(E, "y", Y.Text());
+    XYSetAttr(E, "x", X.Text());
+    XYSetAttr(E, "y", Y.Text());
     if (Symbol != 0)
-        setAttr(E, "symbols", ZynXYNames::Symbols()[Symbol]);
-    setFlag(E, "fillsymbol", FillSymbol);
+        XYSetAttr(E, "symbols", ZynXYNames::Symbols()[Symbol]);
+    XYSetFlag(E, "fillsymbol", FillSymbol);
     if (SymbolColor != 0)
-        setAttr(E, "symbolcolor", ColorToString(SymbolColor));
+        XYSetAttr(E, "symbolcolor", ColorToString(SymbolColor));
     if (SymbolBackground != clWhite)
-        setAttr(E, "symbolbg", ColorToString(SymbolBackground));
+        XYSetAttr(E, "symbolbg", ColorToString(SymbolBackground));
     if (!Text.isEmpty())
-        setAttr(E, "text", Text);
+        XYSetAttr(E, "text", Text);
     if (LabelColor != 0)
-        setAttr(E, "labelcolor", ColorToString(LabelColor));
+        XYSetAttr(E, "labelcolor", ColorToString(LabelColor));
     if (VAlign != 0)
-        setAttr(E, "valign", ZynXYNames::VAligns()[VAlign]);
+        XYSetAttr(E, "valign", ZynXYNames::VAligns()[VAlign]);
     if (HAlign != 0)
-        setAttr(E, "halign", ZynXYNames::HAligns()[HAlign]);
+        XYSetAttr(E, "halign", ZynXYNames::HAligns()[HAlign]);
     if (Units != TZynXYLabelUnits::Plot)
-        setAttr(E, "units", ZynXYNames::Units()[int(Units)]);
+        XYSetAttr(E, "units", ZynXYNames::Units()[int(Units)]);
     if (SymbolSize != 2)
-        setAttr(E, "size", QString::number(SymbolSize));
-    setFlag(E, "formula", Formula);
-    setFlag(E, "intfuncs", InterpretFunctions);
-    setFlag(E, "extendx", ExtendX);
-    setFlag(E, "extendy", ExtendY);
-    setFlag(E, "labelx", LabelXAxis);
-    setFlag(E, "labely", LabelYAxis);
+        XYSetAttr(E, "size", QString::number(SymbolSize));
+    XYSetFlag(E, "formula", Formula);
+    XYSetFlag(E, "intfuncs", InterpretFunctions);
+    XYSetFlag(E, "extendx", ExtendX);
+    XYSetFlag(E, "extendy", ExtendY);
+    XYSetFlag(E, "labelx", LabelXAxis);
+    XYSetFlag(E, "labely", LabelYAxis);
     if (!LabelXText.isEmpty())
-        setAttr(E, "labelxtext", LabelXText);
+        XYSetAttr(E, "labelxtext", LabelXText);
     if (!LabelYText.isEmpty())
-        setAttr(E, "labelytext", LabelYText);
+        XYSetAttr(E, "labelytext", LabelYText);
     if (!PlotInt1.trimmed().isEmpty())
-        setAttr(E, "plotint1", PlotInt1.trimmed());
+        XYSetAttr(E, "plotint1", PlotInt1.trimmed());
     if (!PlotInt2.trimmed().isEmpty())
-        setAttr(E, "plotint2", PlotInt2.trimmed());
+        XYSetAttr(E, "plotint2", PlotInt2.trimmed());
 }
 
 void TZynXYLabel::AddToGraph(TKivCustomGraph &Control)
@@ -357,21 +387,21 @@ QString TZynXYRegion::GetDescription() const
 void TZynXYRegion::LoadFromXML(const XmlNode &E)
 {
     TZynXYGraphComponent::LoadFromXML(E);
-    X.SetText(AttrToStr(attr(E, "x"), QStringLiteral("0")));
-    Y.SetText(AttrToStr(attr(E, "y"), QStringLiteral("0")));
-    Color = AttrToColor(attr(E, "color"), 255);
-    XOff = AttrToInt(attr(E, "xoff"), 0);
-    YOff = AttrToInt(attr(E, "yoff"), 0);
+    X.SetText(AttrToStr(XYAttr(E, "x"), QStringLiteral("0")));
+    Y.SetText(AttrToStr(XYAttr(E, "y"), QStringLiteral("0")));
+    Color = AttrToColor(XYAttr(E, "color"), 255);
+    XOff = AttrToInt(XYAttr(E, "xoff"), 0);
+    YOff = AttrToInt(XYAttr(E, "yoff"), 0);
 }
 
 void TZynXYRegion::SaveToXML(XmlNode &E) const
 {
     TZynXYGraphComponent::SaveToXML(E);
-    setAttr(E, "x", X.Text());
-    setAttr(E, "y", Y.Text());
-    setAttr(E, "color", ColorToString(Color));
-    setAttr(E, "xoff", QString::number(XOff));
-    setAttr(E, "yoff", QString::number(YOff));
+    XYSetAttr(E, "x", X.Text());
+    XYSetAttr(E, "y", Y.Text());
+    XYSetAttr(E, "color", ColorToString(Color));
+    XYSetAttr(E, "xoff", QString::number(XOff));
+    XYSetAttr(E, "yoff", QString::number(YOff));
 }
 
 void TZynXYRegion::AddToGraph(TKivCustomGraph &Control)
@@ -412,37 +442,28 @@ void TZynXYShape::LoadFromXML(const XmlNode &E)
 {
     TZynXYGraphComponent::LoadFromXML(E);
     FCache.clear();
-    LineColor = AttrToColor(attr(E, "linecolor"), 0);
-    FillColor = AttrToColor(attr(E, "fillcolor"), 0);
-    CondLineColor = AttrToColor(attr(E, "condlinecolor"), 0);
-    CondFillColor = AttrToColor(attr(E, "condfillcolor"), 0);
-    Condition.SetText(attr(E, "condexpr"));
-    for (XmlNode d = E.firstChild(); d; d = d.nextSibling())
-        if (d.isElement() && d.nameIs("data"))
-            for (XmlNode pt = d.firstChild(); pt; pt = pt.nextSibling())
-                if (pt.isElement() && pt.nameIs("pt"))
-                    AddPoint()->LoadFromXML(pt);
+    LineColor = AttrToColor(XYAttr(E, "linecolor"), 0);
+    FillColor = AttrToColor(XYAttr(E, "fillcolor"), 0);
+    CondLineColor = AttrToColor(XYAttr(E, "condlinecolor"), 0);
+    CondFillColor = AttrToColor(XYAttr(E, "condfillcolor"), 0);
+    Condition.SetText(XYAttr(E, "condexpr"));
+    ReadPoints(E, [this] { return AddPoint(); });
 }
 
 void TZynXYShape::SaveToXML(XmlNode &E) const
 {
     TZynXYGraphComponent::SaveToXML(E);
     if (LineColor != 0)
-        setAttr(E, "linecolor", ColorToString(LineColor));
+        XYSetAttr(E, "linecolor", ColorToString(LineColor));
     if (FillColor != 0)
-        setAttr(E, "fillcolor", ColorToString(FillColor));
+        XYSetAttr(E, "fillcolor", ColorToString(FillColor));
     if (CondLineColor != 0)
-        setAttr(E, "condlinecolor", ColorToString(CondLineColor));
+        XYSetAttr(E, "condlinecolor", ColorToString(CondLineColor));
     if (CondFillColor != 0)
-        setAttr(E, "condfillcolor", ColorToString(CondFillColor));
+        XYSetAttr(E, "condfillcolor", ColorToString(CondFillColor));
     if (!Condition.Text().trimmed().isEmpty())
-        setAttr(E, "condexpr", Condition.Text().trimmed());
-    XmlNode data = E.appendElement(QStringLiteral("data"));
-    for (const auto &p : FPoints)
-        if (!p->IsEmpty()) {
-            XmlNode pt = data.appendElement(QStringLiteral("pt"));
-            p->SaveToXML(pt);
-        }
+        XYSetAttr(E, "condexpr", Condition.Text().trimmed());
+    WritePoints(E, FPoints);
 }
 
 void TZynXYShape::installResolver(TZynExpression &Expression)
@@ -483,7 +504,7 @@ void TZynXYShape::evaluate()
                     throw TarnwellError(QStringLiteral("A point's coordinates must both be arrays"));
                 const int n = std::max(xs.ArrayHigh(), ys.ArrayHigh()) + 1;
                 for (int j = 0; j < n; ++j)
-                    FCache.push_back({elementOf(xs, j), elementOf(ys, j)});
+                    FCache.push_back({ElementAt(xs, j), ElementAt(ys, j)});
             } else {
                 FCache.push_back({xs.ToDouble(), ys.ToDouble()});
             }

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,12 @@ const QStringList &Symbols();
 const QStringList &LineStyles();
 } // namespace ZynXYNames
 
+// The attribute readers and writers the graph's elements share: an
+// attribute's text, a text written, and "1" written only when On.
+QString XYAttr(const XmlNode &Element, const char *Name);
+void XYSetAttr(XmlNode &Element, const char *Name, const QString &Value);
+void XYSetFlag(XmlNode &Element, const char *Name, bool On);
+
 // An expression of a graph: variable references expanded before parsing, a
 // blank text evaluating to 0.
 TZynExpression GraphExpression(TZynProblem *Problem, const QString &Text = {});
@@ -41,6 +48,11 @@ Variant EvaluateIn(TZynExpression &Expression, TZynProblem *Problem);
 // The x part of a value (the first element of an ordered pair) and its y part.
 double PairX(const Variant &V);
 double PairY(const Variant &V);
+// Element J of an array value, NaN past its end; any other value stands for
+// itself.
+double ElementAt(const Variant &V, int J);
+// Sets Value to the expression's value; leaves it unchanged when that fails.
+void EvaluateInto(TZynExpression &Expression, TZynProblem *Problem, double &Value);
 
 class TZynXYGraphComponent {
 public:
@@ -99,6 +111,11 @@ using TZynXYPointList = std::vector<std::unique_ptr<TZynXYPlotDataPoint>>;
 
 // Appends a point at Index (at the end when negative) and returns it.
 TZynXYPlotDataPoint *InsertPoint(TZynXYPointList &Points, std::unique_ptr<TZynXYPlotDataPoint> Point, int Index);
+// Reads the "pt" children of the "data" children of an element (of the
+// first one only when FirstOnly), each into a point Add makes.
+void ReadPoints(const XmlNode &Element, const std::function<TZynXYPlotDataPoint *()> &Add, bool FirstOnly = false);
+// Writes one "data" child with a "pt" for every point that is not empty.
+void WritePoints(XmlNode &Element, const TZynXYPointList &Points);
 // "{x, y}, {x, y}" cut with "..." once the text is longer than 50 characters.
 QString DescribePoints(const TZynXYPointList &Points);
 

@@ -20,25 +20,9 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-QString attr(const XmlNode &E, const char *Name)
-{
-    return E.attribute(QLatin1String(Name));
-}
-
-void setAttr(XmlNode &E, const char *Name, const QString &Value)
-{
-    E.setAttribute(QLatin1String(Name), Value);
-}
-
-void setFlag(XmlNode &E, const char *Name, bool On)
-{
-    if (On)
-        setAttr(E, Name, QStringLiteral("1"));
-}
-
 TKivGRLineStyle readLineStyle(const XmlNode &E)
 {
-    return TKivGRLineStyle(AttrToIndex(attr(E, "linestyle"), ZynXYNames::LineStyles(), 0));
+    return TKivGRLineStyle(AttrToIndex(XYAttr(E, "linestyle"), ZynXYNames::LineStyles(), 0));
 }
 
 // Free names other than Variable are refused when the expression is parsed;
@@ -58,14 +42,6 @@ void bindLocalVariable(TZynExpression &E, const QString &Variable, const double 
 bool sameValue(double A, double B)
 {
     return std::fabs(A - B) <= 1e-12 * std::min(std::fabs(A), std::fabs(B));
-}
-
-double elementOf(const Variant &V, int J)
-{
-    if (!V.isArray())
-        return V.ToDouble();
-    const VariantArray &a = V.AsArray();
-    return J < int(a.size()) ? a[std::size_t(J)].ToDouble() : NaN;
 }
 
 // The points of a polyline at a coordinate: Along picks the coordinate
@@ -128,12 +104,12 @@ void TZynXYPlot::StylePart(TKivGraphFunction &Part) const
 void TZynXYPlot::LoadFromXML(const XmlNode &E)
 {
     TZynXYGraphComponent::LoadFromXML(E);
-    LineColor = AttrToColor(attr(E, "linecolor"), 0);
+    LineColor = AttrToColor(XYAttr(E, "linecolor"), 0);
     LineStyle = readLineStyle(E);
-    ShiftColor = AttrToColor(attr(E, "shiftcolor"), LineColor);
-    NoRegion = AttrToBool(attr(E, "noregion"), false);
-    ArrowBegin = AttrToBool(attr(E, "arrowbegin"), false);
-    ArrowEnd = AttrToBool(attr(E, "arrowend"), false);
+    ShiftColor = AttrToColor(XYAttr(E, "shiftcolor"), LineColor);
+    NoRegion = AttrToBool(XYAttr(E, "noregion"), false);
+    ArrowBegin = AttrToBool(XYAttr(E, "arrowbegin"), false);
+    ArrowEnd = AttrToBool(XYAttr(E, "arrowend"), false);
     FInteraction.reset();
     for (XmlNode n = E.firstChild(); n; n = n.nextSibling())
         if (n.isElement() && n.nameIs("interaction")) {
@@ -146,18 +122,18 @@ void TZynXYPlot::LoadFromXML(const XmlNode &E)
 void TZynXYPlot::SaveToXML(XmlNode &E) const
 {
     TZynXYGraphComponent::SaveToXML(E);
-    setAttr(E, "linecolor", ColorToString(LineColor));
-    setAttr(E, "linestyle", ZynXYNames::LineStyles()[int(LineStyle)]);
+    XYSetAttr(E, "linecolor", ColorToString(LineColor));
+    XYSetAttr(E, "linestyle", ZynXYNames::LineStyles()[int(LineStyle)]);
     if (ShiftColor != LineColor)
-        setAttr(E, "shiftcolor", ColorToString(ShiftColor));
-    setFlag(E, "noregion", NoRegion);
-    setFlag(E, "arrowbegin", ArrowBegin);
-    setFlag(E, "arrowend", ArrowEnd);
+        XYSetAttr(E, "shiftcolor", ColorToString(ShiftColor));
+    XYSetFlag(E, "noregion", NoRegion);
+    XYSetFlag(E, "arrowbegin", ArrowBegin);
+    XYSetFlag(E, "arrowend", ArrowEnd);
     if (FInteraction) {
         XmlNode child = E.appendElement(QStringLiteral("Interaction"));
         FInteraction->Write(child, {}, [](const XmlNode &) { return false; });
     }
-    setAttr(E, "type", TypeName());
+    XYSetAttr(E, "type", TypeName());
 }
 
 std::unique_ptr<TZynXYPlot> TZynXYPlot::Create(const QString &Type, TZynXYGraphBase *Graph)
@@ -201,14 +177,8 @@ void TZynXYPlotFunc::GetRange(double &MinV, double &MaxV, int &)
 {
     if (!CustomLimits)
         return;
-    try {
-        MinV = Eval(Min).ToDouble();
-    } catch (const std::exception &) {
-    }
-    try {
-        MaxV = Eval(Max).ToDouble();
-    } catch (const std::exception &) {
-    }
+    EvaluateInto(Min, Problem(), MinV);
+    EvaluateInto(Max, Problem(), MaxV);
 }
 
 QString TZynXYPlotFunc::GetDescription() const
@@ -232,19 +202,19 @@ void TZynXYPlotFunc::AddToGraph(TKivCustomGraph &Control)
 void TZynXYPlotFunc::LoadFromXML(const XmlNode &E)
 {
     TZynXYPlot::LoadFromXML(E);
-    Fx.SetText(attr(E, "fx"));
-    Min.SetText(attr(E, "min"));
-    Max.SetText(attr(E, "max"));
-    CustomLimits = AttrToBool(attr(E, "customlimits"), false);
+    Fx.SetText(XYAttr(E, "fx"));
+    Min.SetText(XYAttr(E, "min"));
+    Max.SetText(XYAttr(E, "max"));
+    CustomLimits = AttrToBool(XYAttr(E, "customlimits"), false);
 }
 
 void TZynXYPlotFunc::SaveToXML(XmlNode &E) const
 {
     TZynXYPlot::SaveToXML(E);
-    setAttr(E, "fx", Fx.Text());
-    setAttr(E, "min", Min.Text());
-    setAttr(E, "max", Max.Text());
-    setFlag(E, "customlimits", CustomLimits);
+    XYSetAttr(E, "fx", Fx.Text());
+    XYSetAttr(E, "min", Min.Text());
+    XYSetAttr(E, "max", Max.Text());
+    XYSetFlag(E, "customlimits", CustomLimits);
 }
 
 // ---- Parametric
@@ -272,14 +242,8 @@ bool TZynXYPlotParam::CalcPoint(TKivGraphPt &Point, double T)
 void TZynXYPlotParam::GetRange(double &MinV, double &MaxV, int &Count)
 {
     Count = 200;
-    try {
-        MinV = Eval(Min).ToDouble();
-    } catch (const std::exception &) {
-    }
-    try {
-        MaxV = Eval(Max).ToDouble();
-    } catch (const std::exception &) {
-    }
+    EvaluateInto(Min, Problem(), MinV);
+    EvaluateInto(Max, Problem(), MaxV);
 }
 
 QString TZynXYPlotParam::GetDescription() const
@@ -300,19 +264,19 @@ void TZynXYPlotParam::AddToGraph(TKivCustomGraph &Control)
 void TZynXYPlotParam::LoadFromXML(const XmlNode &E)
 {
     TZynXYPlot::LoadFromXML(E);
-    Xt.SetText(attr(E, "xt"));
-    Yt.SetText(attr(E, "yt"));
-    Min.SetText(attr(E, "min"));
-    Max.SetText(attr(E, "max"));
+    Xt.SetText(XYAttr(E, "xt"));
+    Yt.SetText(XYAttr(E, "yt"));
+    Min.SetText(XYAttr(E, "min"));
+    Max.SetText(XYAttr(E, "max"));
 }
 
 void TZynXYPlotParam::SaveToXML(XmlNode &E) const
 {
     TZynXYPlot::SaveToXML(E);
-    setAttr(E, "xt", Xt.Text());
-    setAttr(E, "yt", Yt.Text());
-    setAttr(E, "min", Min.Text());
-    setAttr(E, "max", Max.Text());
+    XYSetAttr(E, "xt", Xt.Text());
+    XYSetAttr(E, "yt", Yt.Text());
+    XYSetAttr(E, "min", Min.Text());
+    XYSetAttr(E, "max", Max.Text());
 }
 
 // ---- Linear
@@ -394,17 +358,17 @@ void TZynXYPlotLinear::AddToGraph(TKivCustomGraph &Control)
 void TZynXYPlotLinear::LoadFromXML(const XmlNode &E)
 {
     TZynXYPlot::LoadFromXML(E);
-    A.SetText(attr(E, "a"));
-    B.SetText(attr(E, "b"));
-    C.SetText(attr(E, "c"));
+    A.SetText(XYAttr(E, "a"));
+    B.SetText(XYAttr(E, "b"));
+    C.SetText(XYAttr(E, "c"));
 }
 
 void TZynXYPlotLinear::SaveToXML(XmlNode &E) const
 {
     TZynXYPlot::SaveToXML(E);
-    setAttr(E, "a", A.Text());
-    setAttr(E, "b", B.Text());
-    setAttr(E, "c", C.Text());
+    XYSetAttr(E, "a", A.Text());
+    XYSetAttr(E, "b", B.Text());
+    XYSetAttr(E, "c", C.Text());
 }
 
 // ---- Data
@@ -432,8 +396,8 @@ void TZynXYPlotData::evaluate()
             if (x.isArray() || y.isArray()) {
                 const int n = std::max(x.isArray() ? x.ArrayHigh() : 0, y.isArray() ? y.ArrayHigh() : 0) + 1;
                 for (int j = 0; j < n; ++j)
-                    FCache.push_back({x.isArray() ? elementOf(x, j) : (j == 0 ? x.ToDouble() : NaN),
-                                      y.isArray() ? elementOf(y, j) : (j == 0 ? y.ToDouble() : NaN)});
+                    FCache.push_back({x.isArray() ? ElementAt(x, j) : (j == 0 ? x.ToDouble() : NaN),
+                                      y.isArray() ? ElementAt(y, j) : (j == 0 ? y.ToDouble() : NaN)});
             } else {
                 FCache.push_back({x.ToDouble(), y.ToDouble()});
             }
@@ -516,38 +480,29 @@ void TZynXYPlotData::LoadFromXML(const XmlNode &E)
 {
     TZynXYPlot::LoadFromXML(E);
     FCache.clear();
-    Symbols = AttrToIndex(attr(E, "symbols"), ZynXYNames::Symbols(), 0);
-    FillSymbol = AttrToBool(attr(E, "fillsymbol"), false);
-    SymbolColor = AttrToColor(attr(E, "symbolcolor"), 0);
-    SymbolBackground = AttrToColor(attr(E, "symbolbg"), clWhite);
-    DrawLines = AttrToBool(attr(E, "drawlines"), false);
-    SymbolSize = AttrToInt(attr(E, "symbolsize"), 2);
-    for (XmlNode d = E.firstChild(); d; d = d.nextSibling())
-        if (d.isElement() && d.nameIs("data"))
-            for (XmlNode pt = d.firstChild(); pt; pt = pt.nextSibling())
-                if (pt.isElement() && pt.nameIs("pt"))
-                    AddPoint()->LoadFromXML(pt);
+    Symbols = AttrToIndex(XYAttr(E, "symbols"), ZynXYNames::Symbols(), 0);
+    FillSymbol = AttrToBool(XYAttr(E, "fillsymbol"), false);
+    SymbolColor = AttrToColor(XYAttr(E, "symbolcolor"), 0);
+    SymbolBackground = AttrToColor(XYAttr(E, "symbolbg"), clWhite);
+    DrawLines = AttrToBool(XYAttr(E, "drawlines"), false);
+    SymbolSize = AttrToInt(XYAttr(E, "symbolsize"), 2);
+    ReadPoints(E, [this] { return AddPoint(); });
 }
 
 void TZynXYPlotData::SaveToXML(XmlNode &E) const
 {
     TZynXYPlot::SaveToXML(E);
     if (Symbols != 0)
-        setAttr(E, "symbols", ZynXYNames::Symbols()[Symbols]);
-    setFlag(E, "fillsymbol", FillSymbol);
-    setFlag(E, "drawlines", DrawLines);
+        XYSetAttr(E, "symbols", ZynXYNames::Symbols()[Symbols]);
+    XYSetFlag(E, "fillsymbol", FillSymbol);
+    XYSetFlag(E, "drawlines", DrawLines);
     if (SymbolColor != 0)
-        setAttr(E, "symbolcolor", ColorToString(SymbolColor));
+        XYSetAttr(E, "symbolcolor", ColorToString(SymbolColor));
     if (SymbolBackground != clWhite)
-        setAttr(E, "symbolbg", ColorToString(SymbolBackground));
+        XYSetAttr(E, "symbolbg", ColorToString(SymbolBackground));
     if (SymbolSize != 2)
-        setAttr(E, "symbolsize", QString::number(SymbolSize));
-    XmlNode data = E.appendElement(QStringLiteral("data"));
-    for (const auto &p : FPoints)
-        if (!p->IsEmpty()) {
-            XmlNode pt = data.appendElement(QStringLiteral("pt"));
-            p->SaveToXML(pt);
-        }
+        XYSetAttr(E, "symbolsize", QString::number(SymbolSize));
+    WritePoints(E, FPoints);
 }
 
 // ---- Normal
@@ -663,15 +618,9 @@ void TZynXYPlotNormal::AddToGraph(TKivCustomGraph &Control)
         if (!CustomLimits)
             return;
         if (!Min.IsEmpty())
-            try {
-                A = Eval(Min).ToDouble();
-            } catch (const std::exception &) {
-            }
+            EvaluateInto(Min, Problem(), A);
         if (!Max.IsEmpty())
-            try {
-                B = Eval(Max).ToDouble();
-            } catch (const std::exception &) {
-            }
+            EvaluateInto(Max, Problem(), B);
     };
     curve->SetColor(PlotColor(LineColor));
     curve->SetLineStyle(LineStyle);
@@ -683,27 +632,27 @@ void TZynXYPlotNormal::AddToGraph(TKivCustomGraph &Control)
 void TZynXYPlotNormal::LoadFromXML(const XmlNode &E)
 {
     TZynXYPlot::LoadFromXML(E);
-    Mu.SetText(attr(E, "mu"));
-    Sd.SetText(attr(E, "sd"));
-    CustomLimits = AttrToBool(attr(E, "customlimits"), false);
-    Min.SetText(attr(E, "min"));
-    Max.SetText(attr(E, "max"));
-    X1Value.SetText(attr(E, "x1value"));
-    X2Value.SetText(attr(E, "x2value"));
-    X1Format = attr(E, "x1format");
-    X2Format = attr(E, "x2format");
+    Mu.SetText(XYAttr(E, "mu"));
+    Sd.SetText(XYAttr(E, "sd"));
+    CustomLimits = AttrToBool(XYAttr(E, "customlimits"), false);
+    Min.SetText(XYAttr(E, "min"));
+    Max.SetText(XYAttr(E, "max"));
+    X1Value.SetText(XYAttr(E, "x1value"));
+    X2Value.SetText(XYAttr(E, "x2value"));
+    X1Format = XYAttr(E, "x1format");
+    X2Format = XYAttr(E, "x2format");
     for (XmlNode n = E.firstChild(); n; n = n.nextSibling()) {
         if (!n.isElement())
             continue;
         for (int i = 0; i < MarkerCount; ++i)
             if (n.nameIs(MarkerElements[i])) {
                 TZynNormalMarker &m = Markers[i];
-                m.LineColor = AttrToColor(attr(n, "linecolor"), 0);
+                m.LineColor = AttrToColor(XYAttr(n, "linecolor"), 0);
                 m.LineStyle = readLineStyle(n);
-                m.ShowLine = AttrToBool(attr(n, "showline"), false);
-                m.LabelTick = AttrToBool(attr(n, "labeltick"), false);
-                m.IncludeMu = AttrToBool(attr(n, "includemu"), false);
-                m.Offset = AttrToInt(attr(n, "offset"), 0);
+                m.ShowLine = AttrToBool(XYAttr(n, "showline"), false);
+                m.LabelTick = AttrToBool(XYAttr(n, "labeltick"), false);
+                m.IncludeMu = AttrToBool(XYAttr(n, "includemu"), false);
+                m.Offset = AttrToInt(XYAttr(n, "offset"), 0);
             }
     }
 }
@@ -711,26 +660,26 @@ void TZynXYPlotNormal::LoadFromXML(const XmlNode &E)
 void TZynXYPlotNormal::SaveToXML(XmlNode &E) const
 {
     TZynXYPlot::SaveToXML(E);
-    setAttr(E, "mu", Mu.Text());
-    setAttr(E, "sd", Sd.Text());
-    setAttr(E, "min", Min.Text());
-    setAttr(E, "max", Max.Text());
-    setAttr(E, "x1value", X1Value.Text());
-    setAttr(E, "x2value", X2Value.Text());
+    XYSetAttr(E, "mu", Mu.Text());
+    XYSetAttr(E, "sd", Sd.Text());
+    XYSetAttr(E, "min", Min.Text());
+    XYSetAttr(E, "max", Max.Text());
+    XYSetAttr(E, "x1value", X1Value.Text());
+    XYSetAttr(E, "x2value", X2Value.Text());
     if (!X1Format.isEmpty())
-        setAttr(E, "x1format", X1Format);
+        XYSetAttr(E, "x1format", X1Format);
     if (!X2Format.isEmpty())
-        setAttr(E, "x2format", X2Format);
-    setFlag(E, "customlimits", CustomLimits);
+        XYSetAttr(E, "x2format", X2Format);
+    XYSetFlag(E, "customlimits", CustomLimits);
     for (int i = 0; i < MarkerCount; ++i) {
         const TZynNormalMarker &m = Markers[i];
         XmlNode n = E.appendElement(QLatin1String(MarkerElements[i]));
-        setAttr(n, "linecolor", ColorToString(m.LineColor));
-        setAttr(n, "linestyle", ZynXYNames::LineStyles()[int(m.LineStyle)]);
-        setFlag(n, "showline", m.ShowLine);
-        setFlag(n, "labeltick", m.LabelTick);
-        setFlag(n, "includemu", m.IncludeMu);
+        XYSetAttr(n, "linecolor", ColorToString(m.LineColor));
+        XYSetAttr(n, "linestyle", ZynXYNames::LineStyles()[int(m.LineStyle)]);
+        XYSetFlag(n, "showline", m.ShowLine);
+        XYSetFlag(n, "labeltick", m.LabelTick);
+        XYSetFlag(n, "includemu", m.IncludeMu);
         if (m.Offset != 0)
-            setAttr(n, "offset", QString::number(m.Offset));
+            XYSetAttr(n, "offset", QString::number(m.Offset));
     }
 }

@@ -13,26 +13,16 @@
 
 namespace {
 
-QString attr(const XmlNode &E, const char *Name)
-{
-    return E.attribute(QLatin1String(Name));
-}
-
-void setAttr(XmlNode &E, const char *Name, const QString &Value)
-{
-    E.setAttribute(QLatin1String(Name), Value);
-}
-
 // A bar colour; a missing or malformed one takes the default with a warning
 // instead of failing the load of the whole graph.
 TColor barColor(const XmlNode &E, const char *Name, TColor Default, TZynProblem *Problem)
 {
-    const std::optional<TColor> c = StringToColor(attr(E, Name));
+    const std::optional<TColor> c = StringToColor(XYAttr(E, Name));
     if (c)
         return *c;
     if (Problem)
         Problem->Messages.append(QStringLiteral("[Warning] Histogram bar %1 \"%2\" is not a colour; %3 is used.")
-                                     .arg(QLatin1String(Name), attr(E, Name), ColorToString(Default)));
+                                     .arg(QLatin1String(Name), XYAttr(E, Name), ColorToString(Default)));
     return Default;
 }
 
@@ -52,15 +42,15 @@ void TZynXyPlotHistogramPoint::LoadFromXML(const XmlNode &E)
     TZynProblem *problem = Owner() ? Owner()->Problem() : nullptr;
     FillColor = barColor(E, "fillcolor", clTeal, problem);
     LineColor = barColor(E, "linecolor", clBlack, problem);
-    DataLabel = attr(E, "datalabel");
+    DataLabel = XYAttr(E, "datalabel");
 }
 
 void TZynXyPlotHistogramPoint::SaveToXML(XmlNode &E) const
 {
     TZynXYPlotDataPoint::SaveToXML(E);
-    setAttr(E, "fillcolor", ColorToString(FillColor));
-    setAttr(E, "linecolor", ColorToString(LineColor));
-    setAttr(E, "datalabel", DataLabel);
+    XYSetAttr(E, "fillcolor", ColorToString(FillColor));
+    XYSetAttr(E, "linecolor", ColorToString(LineColor));
+    XYSetAttr(E, "datalabel", DataLabel);
 }
 
 TZynXYPlotHistogram::TZynXYPlotHistogram(TZynXYGraphBase *Graph) : TZynXYPlot(Graph) {}
@@ -135,39 +125,24 @@ void TZynXYPlotHistogram::AddToGraph(TKivCustomGraph &Control)
 void TZynXYPlotHistogram::LoadFromXML(const XmlNode &E)
 {
     TZynXYPlot::LoadFromXML(E);
-    Relative = AttrToBool(attr(E, "relative"), false);
-    DataSet = AttrToBool(attr(E, "dataset"), false);
-    ShowPolygon = AttrToBool(attr(E, "showpolygon"), false);
-    ShowHistogram = AttrToBool(attr(E, "showhistogram"), false);
-    DataArray = attr(E, "dataarray");
+    Relative = AttrToBool(XYAttr(E, "relative"), false);
+    DataSet = AttrToBool(XYAttr(E, "dataset"), false);
+    ShowPolygon = AttrToBool(XYAttr(E, "showpolygon"), false);
+    ShowHistogram = AttrToBool(XYAttr(E, "showhistogram"), false);
+    DataArray = XYAttr(E, "dataarray");
     FBars.clear();
-    for (XmlNode d = E.firstChild(); d; d = d.nextSibling())
-        if (d.isElement() && d.nameIs("data")) {
-            for (XmlNode pt = d.firstChild(); pt; pt = pt.nextSibling())
-                if (pt.isElement() && pt.nameIs("pt"))
-                    AddBar()->LoadFromXML(pt);
-            break;
-        }
+    ReadPoints(E, [this] { return AddBar(); }, true);
 }
 
 void TZynXYPlotHistogram::SaveToXML(XmlNode &E) const
 {
     TZynXYPlot::SaveToXML(E);
-    if (Relative)
-        setAttr(E, "relative", QStringLiteral("1"));
-    if (DataSet)
-        setAttr(E, "dataset", QStringLiteral("1"));
-    if (ShowPolygon)
-        setAttr(E, "showpolygon", QStringLiteral("1"));
-    if (ShowHistogram)
-        setAttr(E, "showhistogram", QStringLiteral("1"));
-    setAttr(E, "dataarray", DataArray);
-    XmlNode data = E.appendElement(QStringLiteral("data"));
-    for (const auto &bar : FBars)
-        if (!bar->IsEmpty()) {
-            XmlNode pt = data.appendElement(QStringLiteral("pt"));
-            bar->SaveToXML(pt);
-        }
+    XYSetFlag(E, "relative", Relative);
+    XYSetFlag(E, "dataset", DataSet);
+    XYSetFlag(E, "showpolygon", ShowPolygon);
+    XYSetFlag(E, "showhistogram", ShowHistogram);
+    XYSetAttr(E, "dataarray", DataArray);
+    WritePoints(E, FBars);
 }
 
 void TKivPlotHistogramZyn::Draw(Bitmap32 &Bitmap, bool MaskMode, TColor32 MaskColor)
