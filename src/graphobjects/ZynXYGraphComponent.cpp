@@ -9,6 +9,7 @@
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,6 +20,15 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 QString expand(TZynProblem *Problem, const QString &Text, unsigned Flags)
 {
     return Problem ? Problem->ExpandVariables(Text, Flags) : Text;
+}
+
+// A label's margin offset in pixels, rounded; kept within the offsets an
+// author can give.
+int marginOffset(double V)
+{
+    if (std::isnan(V))
+        return 0;
+    return int(std::nearbyint(std::clamp(V, double(-XYMaxOffset), double(XYMaxOffset))));
 }
 
 } // namespace
@@ -65,6 +75,19 @@ void XYSetFlag(XmlNode &E, const char *Name, bool On)
 {
     if (On)
         XYSetAttr(E, Name, QStringLiteral("1"));
+}
+
+int XYAttrInRange(const XmlNode &E, const char *Name, int Default, int Min, int Max, TZynProblem *Problem)
+{
+    const int v = AttrToInt(XYAttr(E, Name), Default);
+    const int kept = std::clamp(v, Min, Max);
+    if (kept != v && Problem)
+        Problem->Messages.append(QStringLiteral("[Warning] Graph %1 %2 %3 is outside %4 to %5; %6 is used.")
+                                     .arg(E.name(), QLatin1String(Name), QString::number(v))
+                                     .arg(Min)
+                                     .arg(Max)
+                                     .arg(kept));
+    return kept;
 }
 
 double ElementAt(const Variant &V, int J)
@@ -249,7 +272,7 @@ void TZynXYLabel::LoadFromXML(const XmlNode &E)
     VAlign = AttrToIndex(XYAttr(E, "valign"), ZynXYNames::VAligns(), 0);
     HAlign = AttrToIndex(XYAttr(E, "halign"), ZynXYNames::HAligns(), 0);
     Units = TZynXYLabelUnits(AttrToIndex(XYAttr(E, "units"), ZynXYNames::Units(), 0));
-    SymbolSize = AttrToInt(XYAttr(E, "size"), 2);
+    SymbolSize = XYAttrInRange(E, "size", 2, 0, XYMaxSymbolSize, Problem());
     Formula = AttrToBool(XYAttr(E, "formula"), false);
     InterpretFunctions = AttrToBool(XYAttr(E, "intfuncs"), false);
     ExtendX = AttrToBool(XYAttr(E, "extendx"), false);
@@ -328,13 +351,13 @@ void TZynXYLabel::AddToGraph(TKivCustomGraph &Control)
         case TZynXYLabelUnits::XTick:
             x = PairX(Eval(X));
             y = 0;
-            offset = int(std::nearbyint(PairY(Eval(Y))));
+            offset = marginOffset(PairY(Eval(Y)));
             units = XAxis;
             break;
         case TZynXYLabelUnits::YTick:
             y = PairX(Eval(X));
             x = 0;
-            offset = int(std::nearbyint(PairY(Eval(Y))));
+            offset = marginOffset(PairY(Eval(Y)));
             units = YAxis;
             break;
         }
@@ -390,8 +413,8 @@ void TZynXYRegion::LoadFromXML(const XmlNode &E)
     X.SetText(AttrToStr(XYAttr(E, "x"), QStringLiteral("0")));
     Y.SetText(AttrToStr(XYAttr(E, "y"), QStringLiteral("0")));
     Color = AttrToColor(XYAttr(E, "color"), 255);
-    XOff = AttrToInt(XYAttr(E, "xoff"), 0);
-    YOff = AttrToInt(XYAttr(E, "yoff"), 0);
+    XOff = XYAttrInRange(E, "xoff", 0, -XYMaxOffset, XYMaxOffset, Problem());
+    YOff = XYAttrInRange(E, "yoff", 0, -XYMaxOffset, XYMaxOffset, Problem());
 }
 
 void TZynXYRegion::SaveToXML(XmlNode &E) const

@@ -40,6 +40,12 @@ QString XYAttr(const XmlNode &Element, const char *Name);
 void XYSetAttr(XmlNode &Element, const char *Name, const QString &Value);
 void XYSetFlag(XmlNode &Element, const char *Name, bool On);
 
+// An integer attribute kept within Min .. Max: a value outside takes the
+// nearer bound with a "[Warning]" line (none without a problem).
+int XYAttrInRange(const XmlNode &Element, const char *Name, int Default, int Min, int Max, TZynProblem *Problem);
+// Pixel sizes and offsets an author gives are kept within these.
+constexpr int XYMaxSymbolSize = 100, XYMaxOffset = 4096;
+
 // An expression of a graph: variable references expanded before parsing, a
 // blank text evaluating to 0.
 TZynExpression GraphExpression(TZynProblem *Problem, const QString &Text = {});

@@ -485,7 +485,7 @@ void TZynXYPlotData::LoadFromXML(const XmlNode &E)
     SymbolColor = AttrToColor(XYAttr(E, "symbolcolor"), 0);
     SymbolBackground = AttrToColor(XYAttr(E, "symbolbg"), clWhite);
     DrawLines = AttrToBool(XYAttr(E, "drawlines"), false);
-    SymbolSize = AttrToInt(XYAttr(E, "symbolsize"), 2);
+    SymbolSize = XYAttrInRange(E, "symbolsize", 2, 0, XYMaxSymbolSize, Problem());
     ReadPoints(E, [this] { return AddPoint(); });
 }
 
@@ -652,7 +652,7 @@ void TZynXYPlotNormal::LoadFromXML(const XmlNode &E)
                 m.ShowLine = AttrToBool(XYAttr(n, "showline"), false);
                 m.LabelTick = AttrToBool(XYAttr(n, "labeltick"), false);
                 m.IncludeMu = AttrToBool(XYAttr(n, "includemu"), false);
-                m.Offset = AttrToInt(XYAttr(n, "offset"), 0);
+                m.Offset = XYAttrInRange(n, "offset", 0, -XYMaxOffset, XYMaxOffset, Problem());
             }
     }
 }

@@ -723,3 +723,19 @@ TEST(XYGraphObject, InPreviewTheGraphIsSavedAsGifOrCopied)
     g.graph()->CopyToClipboard(*page);
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), page->size());
 }
+
+TEST(XYGraphObject, SymbolSizesAndOffsetsStayWithinBounds)
+{
+    Graphs g("<xygraph name=\"X1\"><label x=\"1\" y=\"1\" text=\"a\" size=\"2000000000\"/>"
+             "<label units=\"xtick\" x=\"1\" y=\"10^300\" text=\"b\"/><region x=\"1\" y=\"1\" xoff=\"-2147483648\"/>"
+             "<plot type=\"data\" symbolsize=\"-5\"><data><pt x=\"1\" y=\"1\"/></data></plot></xygraph>");
+    EXPECT_EQ(g.p.Messages.size(), 3) << g.p.Messages.join('\n').toStdString();
+    TZynXYGraph *x = g.graph();
+    EXPECT_EQ(x->Labels(0)->SymbolSize, XYMaxSymbolSize);
+    EXPECT_EQ(x->Regions(0)->XOff, -XYMaxOffset);
+    EXPECT_EQ(dynamic_cast<TZynXYPlotData *>(x->Plots(0))->SymbolSize, 0);
+    auto c = g.build();
+    ASSERT_EQ(c->GetLabelCount(), 2);
+    EXPECT_EQ(c->GetLabel(1)->LabelMargin(), TKivGraphLabel().LabelMargin() + XYMaxOffset);
+    c->RenderIfNeeded();
+}
