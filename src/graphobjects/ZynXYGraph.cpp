@@ -586,15 +586,14 @@ bool TZynXYGraph::SaveGifImage(TKivCustomGraph &Control)
     Prompt *prompt = problem ? problem->GetPrompt() : nullptr;
     if (!prompt)
         return false;
-    const std::optional<PromptFileChoice> choice =
-        prompt->AskSaveFile(QStringLiteral("Save Graph as GIF image"), QStringLiteral("GIF Image|*.gif"),
-                            QStringLiteral(".gif"));
-    if (!choice)
+    const QString file = prompt->AskSaveFileName(
+        {QStringLiteral("Save Graph as GIF image"), QStringLiteral("GIF Image|*.gif"), QStringLiteral("gif"), true});
+    if (file.isEmpty())
         return false;
     QString error;
-    if (SaveGif(Control.RenderIfNeeded().Image(), choice->FileName, &error))
+    if (SaveGif(Control.RenderIfNeeded().Image(), file, &error))
         return true;
-    prompt->ShowMessage(PromptKind::Error, QStringLiteral("The graph could not be saved to %1: %2").arg(choice->FileName, error));
+    prompt->ShowMessage(PromptKind::Error, QStringLiteral("The graph could not be saved to %1: %2").arg(file, error));
     return false;
 }
 

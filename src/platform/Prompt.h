@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 class QWidget;
 
@@ -45,11 +44,15 @@ public:
     virtual int Result() const = 0;
 };
 
-// Where the user chose to save a file: the name and the position (from 0)
-// of the filter chosen.
-struct PromptFileChoice {
-    QString FileName;
-    int FilterIndex = 0;
+// What a request for the name of a file to write asks: the dialog's title,
+// its filter as "Description|pattern" pairs ("CSV files|*.csv"), the
+// extension added to a name typed without one, and whether replacing an
+// existing file needs the user's confirmation.
+struct SaveFileRequest {
+    QString Title;
+    QString Filter;
+    QString DefaultExt;
+    bool ConfirmOverwrite = true;
 };
 
 class Prompt {
@@ -64,13 +67,11 @@ public:
     virtual int RunModal(PromptWindow &Window) = 0;
     // Shows the window without waiting; it closes itself when answered.
     virtual void ShowModeless(PromptWindow &Window) = 0;
-    // Asks where to save a file. Filters are pairs of a description and its
-    // patterns, all separated by "|" ("GIF Image|*.gif"); DefaultExtension
-    // (".gif") is added to a name given without one. None when the user
-    // cancels; a prompt without a person to ask answers none.
-    virtual std::optional<PromptFileChoice> AskSaveFile(const QString &Title, const QString &Filters,
-                                                        const QString &DefaultExtension)
+    // Asks for the path of a file to write; empty when the user cancels. A
+    // prompt with nobody to ask answers empty, as a cancel.
+    virtual QString AskSaveFileName(const SaveFileRequest &Request)
     {
-        return std::nullopt;
+        (void)Request;
+        return {};
     }
 };

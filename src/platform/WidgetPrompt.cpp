@@ -82,28 +82,30 @@ void WidgetPrompt::ShowModeless(PromptWindow &Window)
     }
 }
 
-QStringList WidgetPrompt::DialogFilters(const QString &Filters)
+QStringList WidgetPrompt::NameFilters(const QString &Filter)
 {
-    const QStringList parts = Filters.split(QLatin1Char('|'));
-    QStringList result;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        result.append(QStringLiteral("%1 (%2)").arg(parts[i], QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '))));
-    return result;
+    QStringList filters;
+    const QStringList parts = Filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &pattern : patterns)
+            pattern = pattern.trimmed();
+        filters.append(QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(QLatin1Char(' '))));
+    }
+    return filters;
 }
 
-std::optional<PromptFileChoice> WidgetPrompt::AskSaveFile(const QString &Title, const QString &Filters,
-                                                          const QString &DefaultExtension)
+QString WidgetPrompt::AskSaveFileName(const SaveFileRequest &Request)
 {
-    QFileDialog dialog(FParent, Title);
+    QFileDialog dialog(FParent, Request.Title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    const QStringList filters = DialogFilters(Filters);
-    dialog.setNameFilters(filters);
-    QString suffix = DefaultExtension;
-    if (suffix.startsWith(QLatin1Char('.')))
-        suffix.remove(0, 1);
-    dialog.setDefaultSuffix(suffix);
+    const QStringList filters = NameFilters(Request.Filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(Request.DefaultExt);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !Request.ConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    return PromptFileChoice{dialog.selectedFiles().first(), int(std::max<qsizetype>(0, filters.indexOf(dialog.selectedNameFilter())))};
+        return {};
+    return dialog.selectedFiles().constFirst();
 }

@@ -36,11 +36,7 @@ public:
     }
     int RunModal(PromptWindow &Window) override { return FTarget.RunModal(Window); }
     void ShowModeless(PromptWindow &Window) override { FTarget.ShowModeless(Window); }
-    std::optional<PromptFileChoice> AskSaveFile(const QString &Title, const QString &Filters,
-                                                const QString &DefaultExtension) override
-    {
-        return FTarget.AskSaveFile(Title, Filters, DefaultExtension);
-    }
+    QString AskSaveFileName(const SaveFileRequest &Request) override { return FTarget.AskSaveFileName(Request); }
 
 private:
     static QString prefix(PromptKind Kind)

@@ -100,17 +100,19 @@ public:
             OnModeless(window);
     }
 
-    std::optional<PromptFileChoice> AskSaveFile(const QString &title, const QString &filters,
-                                                const QString &) override
+    // Answers a save-file request with the next path of savePaths (none:
+    // cancelled) and keeps the request.
+    QString AskSaveFileName(const SaveFileRequest &request) override
     {
-        texts.append(title + QLatin1Char(' ') + filters);
-        return saveAnswer;
+        saveRequests.append(request);
+        return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
     }
 
     QList<PromptKind> kinds;
     QStringList texts;
+    QStringList savePaths;
+    QList<SaveFileRequest> saveRequests;
     QList<PromptAnswer> answers;
-    std::optional<PromptFileChoice> saveAnswer;
     QStringList windows;
     std::function<int(PromptWindow &)> AnswerModal;
     std::function<void(PromptWindow &)> OnModeless;

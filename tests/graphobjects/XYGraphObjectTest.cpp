@@ -701,10 +701,12 @@ TEST(XYGraphObject, InPreviewTheGraphIsSavedAsGifOrCopied)
 
     // Cancelled: nothing is written.
     EXPECT_FALSE(g.graph()->SaveGifImage(*page));
-    EXPECT_EQ(g.prompt.texts.last(), QStringLiteral("Save Graph as GIF image GIF Image|*.gif"));
+    ASSERT_EQ(g.prompt.saveRequests.size(), 1);
+    EXPECT_EQ(g.prompt.saveRequests[0].Title, QStringLiteral("Save Graph as GIF image"));
+    EXPECT_EQ(g.prompt.saveRequests[0].Filter, QStringLiteral("GIF Image|*.gif"));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("graph.gif"));
-    g.prompt.saveAnswer = PromptFileChoice{file, 0};
+    g.prompt.savePaths = {file};
     ASSERT_TRUE(g.graph()->SaveGifImage(*page));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -716,7 +718,7 @@ TEST(XYGraphObject, InPreviewTheGraphIsSavedAsGifOrCopied)
     const QPoint region(page->AxisX().ValueToPixel(8), page->AxisY().ValueToPixel(2));
     EXPECT_EQ(back.pixel(region) & 0xFFFFFFu, b.Pixel(region.x(), region.y()) & 0xFFFFFFu);
     // A folder that does not exist is an error the user is told.
-    g.prompt.saveAnswer = PromptFileChoice{dir.filePath(QStringLiteral("no/such/graph.gif")), 0};
+    g.prompt.savePaths = {dir.filePath(QStringLiteral("no/such/graph.gif"))};
     EXPECT_FALSE(g.graph()->SaveGifImage(*page));
     EXPECT_EQ(g.prompt.kinds.last(), PromptKind::Error);
 

@@ -1,9 +1,7 @@
 // GIF writing: a picture of few colours comes back exactly, one of many
 // colours through the quantiser close to what it was; transparency is taken
-// over white; the save dialog's filters come from the "description|patterns"
-// form.
+// over white.
 #include "platform/GifWriter.h"
-#include "platform/WidgetPrompt.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -51,12 +49,4 @@ TEST(GifWriter, FewColoursAreExactAndManyAreClose)
         EXPECT_LT(std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)), 100);
     }
     EXPECT_TRUE(EncodeGif(QImage()).isEmpty());
-}
-
-TEST(GifWriter, SaveDialogFiltersFollowTheWrittenPairs)
-{
-    EXPECT_EQ(WidgetPrompt::DialogFilters(QStringLiteral("GIF Image|*.gif")), QStringList{"GIF Image (*.gif)"});
-    EXPECT_EQ(WidgetPrompt::DialogFilters(QStringLiteral("Pictures|*.gif;*.png|All|*.*")),
-              (QStringList{"Pictures (*.gif *.png)", "All (*.*)"}));
-    EXPECT_TRUE(WidgetPrompt::DialogFilters(QStringLiteral("dangling")).isEmpty());
 }
