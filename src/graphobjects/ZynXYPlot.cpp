@@ -394,10 +394,10 @@ void TZynXYPlotData::evaluate()
         try {
             const Variant x = Eval(p->X), y = Eval(p->Y);
             if (x.isArray() || y.isArray()) {
-                const int n = std::max(x.isArray() ? x.ArrayHigh() : 0, y.isArray() ? y.ArrayHigh() : 0) + 1;
+                // An array in one coordinate needs one in the other.
+                const int n = std::max(x.ArrayHigh(), y.ArrayHigh()) + 1;
                 for (int j = 0; j < n; ++j)
-                    FCache.push_back({x.isArray() ? ElementAt(x, j) : (j == 0 ? x.ToDouble() : NaN),
-                                      y.isArray() ? ElementAt(y, j) : (j == 0 ? y.ToDouble() : NaN)});
+                    FCache.push_back({ElementAt(x, j), ElementAt(y, j)});
             } else {
                 FCache.push_back({x.ToDouble(), y.ToDouble()});
             }

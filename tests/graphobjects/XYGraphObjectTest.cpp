@@ -361,11 +361,13 @@ TEST(XYGraphObject, LinearPlotsAreFunctionsOfXOrOfY)
 TEST(XYGraphObject, DataPointsLeaveGapsSpreadArraysAndAreReadAtX)
 {
     Graphs g("<xygraph name=\"X1\"><plot type=\"data\" label=\"d\"><data><pt x=\"0\" y=\"1\"/><pt x=\"\" y=\"5\"/>"
-             "<pt x=\"[1,2,3]\" y=\"[4,5,6]\"/><pt x=\"1/0\" y=\"1\"/></data></plot>"
+             "<pt x=\"[1,2,3]\" y=\"[4,5,6]\"/><pt x=\"1/0\" y=\"1\"/><pt x=\"[1,2]\" y=\"1\"/></data></plot>"
              "<plot type=\"data\" label=\"v\"><data><pt x=\"0\" y=\"0\"/><pt x=\"2\" y=\"4\"/><pt x=\"4\" y=\"0\"/></data>"
              "</plot></xygraph>");
     auto *d = dynamic_cast<TZynXYPlotData *>(g.graph()->Plots(0));
-    ASSERT_EQ(d->EvaluatedCount(), 6);
+    // A point that fails, or has an array in one coordinate only, is one gap.
+    ASSERT_EQ(d->EvaluatedCount(), 7);
+    EXPECT_TRUE(std::isnan(d->EvaluatedPoints(6).X));
     EXPECT_TRUE(std::isnan(d->EvaluatedPoints(1).X));
     EXPECT_EQ(d->EvaluatedPoints(4).X, 3);
     EXPECT_EQ(d->EvaluatedPoints(4).Y, 6);
