@@ -7,24 +7,11 @@
 #include "graphobjects/ZynXYGraph.h"
 #include "player/ZynPlayerSetup.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <benchmark/benchmark.h>
 #include <memory>
 
 namespace {
-
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_xygraph";
-    static char *argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
-}
 
 QByteArray economicsGraph(int Width, int Height)
 {
@@ -50,7 +37,6 @@ QByteArray economicsGraph(int Width, int Height)
 
 void BM_BuildAndRender(benchmark::State &state)
 {
-    ensureApplication();
     TZynProblem problem;
     ZynPlayerSetup::SetupProblem(problem);
     QByteArray doc = economicsGraph(int(state.range(0)), int(state.range(1)));
