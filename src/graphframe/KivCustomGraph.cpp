@@ -1,5 +1,6 @@
 #include "graphframe/KivCustomGraph.h"
 
+#include "graphframe/GraphObject.h"
 #include "graphframe/KivGraphHintWindow.h"
 #include "platform/FontMetrics.h"
 #include "platform/GraphDrawing.h"
@@ -16,6 +17,7 @@ void registerPartClasses()
 {
     static const bool done = [] {
         RegisterCloneClass<TKivGraphLabel>(QStringLiteral("TKivGraphLabel"));
+        RegisterGraphObjectClasses();
         return true;
     }();
     (void)done;

@@ -212,6 +212,9 @@ public:
     QChar SICommaChar = QLatin1Char(' ');
     bool SICommaDecimal = false;
 
+    // True while the graph frees its parts on the way out.
+    bool Destroying() const { return FDestroying; }
+
     // The removal hook: every part entering or leaving the graph passes here.
     void Notification(TKivGraphPart *Part, bool Inserted);
 
