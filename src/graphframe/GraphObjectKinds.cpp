@@ -598,3 +598,30 @@ double TGraphRegionObject::DistanceTo(int X, int Y)
         return -1;
     return DistanceTo(PixelToX(X), PixelToY(Y));
 }
+
+// ---- Kinds
+
+std::unique_ptr<TKivGraphPart> NewGraphObject(int Kind)
+{
+    switch (Kind) {
+    case gokLine: return std::make_unique<TGraphLineObject>();
+    case gokCircle: return std::make_unique<TGraphCircleObject>();
+    case gokParabolaUpDown:
+    case gokParabolaLeftRight: {
+        auto p = std::make_unique<TGraphParabolaObject>();
+        p->SetParabolaType(Kind == gokParabolaUpDown ? ptUpDown : ptLeftRight);
+        return p;
+    }
+    case gokPoint: return std::make_unique<TGraphPointObject>();
+    case gokTriangle: return std::make_unique<TGraphTriangleObject>();
+    case gokRectangle: return std::make_unique<TGraphRectangleObject>();
+    case gokCurve3: return std::make_unique<TGraphCurve3Object>();
+    case gokCurveX: return std::make_unique<TGraphCurveXObject>();
+    case gokArrowLine: return std::make_unique<TGraphArrowLineObject>();
+    case gokDblArrowLine: return std::make_unique<TGraphDblArrowLineObject>();
+    case gokText: return std::make_unique<TGraphTextObject>();
+    case gokRegion: return std::make_unique<TGraphRegionObject>();
+    case gokPolygon: return std::make_unique<TGraphPolygonObject>();
+    }
+    return nullptr;
+}

@@ -230,3 +230,7 @@ private:
     bool FShowPoints = false;
     TGraphObjectLabel *FObjectLabel = nullptr;
 };
+
+// A new drawn object of an object kind (0 to 13; the parabola's type set by
+// its kind), with its defaults and no points; nothing for another kind.
+std::unique_ptr<TKivGraphPart> NewGraphObject(int Kind);

@@ -24,33 +24,17 @@ QPoint px(double X, double Y)
     return QPoint(TTestGraph::Px(X), TTestGraph::Py(Y));
 }
 
-// Adds an object of the kind (through a factory-like switch on the kind).
+// Adds an object of the kind, in blue, with the points; texts say "Hi".
 IEditableGraphObject *addKind(TKivCustomGraph &Graph, int Kind, const TKivGraphPtArray &Pts)
 {
-    switch (Kind) {
-    case gokLine: return addObject<TGraphLineObject>(Graph, Pts);
-    case gokCircle: return addObject<TGraphCircleObject>(Graph, Pts);
-    case gokParabolaUpDown: return addObject<TGraphParabolaObject>(Graph, Pts);
-    case gokParabolaLeftRight: {
-        auto *p = addObject<TGraphParabolaObject>(Graph, Pts);
-        p->SetParabolaType(ptLeftRight);
-        return p;
-    }
-    case gokPoint: return addObject<TGraphPointObject>(Graph, Pts);
-    case gokTriangle: return addObject<TGraphTriangleObject>(Graph, Pts);
-    case gokRectangle: return addObject<TGraphRectangleObject>(Graph, Pts);
-    case gokCurve3: return addObject<TGraphCurve3Object>(Graph, Pts);
-    case gokCurveX: return addObject<TGraphCurveXObject>(Graph, Pts);
-    case gokArrowLine: return addObject<TGraphArrowLineObject>(Graph, Pts);
-    case gokDblArrowLine: return addObject<TGraphDblArrowLineObject>(Graph, Pts);
-    case gokText: {
-        auto *t = addObject<TGraphTextObject>(Graph, Pts);
+    IEditableGraphObject *o = AsGraphObject(Graph.AddPart(NewGraphObject(Kind)));
+    o->GetComponent()->Tag = -1;
+    o->SetColor(clBlue);
+    for (const TKivGraphPt &p : Pts)
+        o->AddPoint().SetPoint(p);
+    if (auto *t = dynamic_cast<TGraphTextObject *>(o))
         t->SetText(QStringLiteral("Hi"));
-        return t;
-    }
-    case gokPolygon: return addObject<TGraphPolygonObject>(Graph, Pts);
-    }
-    return nullptr;
+    return o;
 }
 
 struct KindCase {
@@ -95,6 +79,8 @@ TEST(GraphObjectKinds, EachKindInksWhereItLiesOnly)
         IEditableGraphObject *o = addKind(t.Graph, c.Kind, c.Pts);
         ASSERT_TRUE(o);
         EXPECT_EQ(o->GetKind(), c.Kind);
+        EXPECT_FALSE(NewGraphObject(14));
+        EXPECT_FALSE(NewGraphObject(-1));
         const Bitmap32 &b = t.Render();
         for (const TKivGraphPt &p : c.On)
             EXPECT_GT(inkNear(b, px(p.X, p.Y), blue, 1), 0.3) << "kind " << c.Kind << " at " << p.X << "," << p.Y;
