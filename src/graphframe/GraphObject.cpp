@@ -152,6 +152,65 @@ bool ReadGraphPoints(const QByteArray &Data, std::vector<std::pair<QString, QStr
     return false;
 }
 
+TKivGraphExprPt &TGraphPointList::At(int Index) const
+{
+    if (Index < 0 || Index >= Count())
+        throw RangeError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+    return *FPoints[std::size_t(Index)];
+}
+
+bool TGraphPointList::SetValues(int Index, double X, double Y)
+{
+    if (Index < 0 || Index >= Count())
+        return false;
+    FPoints[std::size_t(Index)]->SetXValue(X);
+    FPoints[std::size_t(Index)]->SetYValue(Y);
+    return true;
+}
+
+TKivGraphExprPt &TGraphPointList::Add(const TKivGraphExprEvaluator &Evaluator)
+{
+    auto p = std::make_unique<TKivGraphExprPt>();
+    p->Evaluator = Evaluator;
+    FPoints.push_back(std::move(p));
+    return *FPoints.back();
+}
+
+TKivGraphPtArray TGraphPointList::Values() const
+{
+    TKivGraphPtArray pts;
+    pts.reserve(FPoints.size());
+    for (const auto &p : FPoints)
+        pts.push_back(p->GetPoint());
+    return pts;
+}
+
+int TGraphPointList::RightMost() const
+{
+    int right = -1;
+    double rightX = 0;
+    for (int i = 0; i < Count(); ++i) {
+        const double x = FPoints[std::size_t(i)]->GetX();
+        if (i == 0 || x >= rightX) {
+            rightX = x;
+            right = i;
+        }
+    }
+    return right;
+}
+
+void TGraphPointList::Read(const QByteArray &Data, const TKivGraphExprEvaluator &Evaluator)
+{
+    FPoints.clear();
+    std::vector<std::pair<QString, QString>> texts;
+    ReadGraphPoints(Data, texts);
+    for (const auto &[x, y] : texts) {
+        TKivGraphExprPt &p = Add(Evaluator);
+        p.X = x;
+        p.Y = y;
+    }
+}
+
 IEditableGraphObject *AsGraphObject(TKivGraphPart *Part)
 {
     return dynamic_cast<IEditableGraphObject *>(Part);
@@ -207,30 +266,19 @@ TAbstractGraphObject::~TAbstractGraphObject()
     FreeGraphObjectLabel(*this, FObjectLabel);
 }
 
-TKivGraphExprPt &TAbstractGraphObject::GetPoint(int Index)
-{
-    if (Index < 0 || Index >= GetPointCount())
-        throw RangeError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-    return *FPoints[std::size_t(Index)];
-}
-
 void TAbstractGraphObject::SetPoint(int Index, double X, double Y)
 {
-    if (Index < 0 || Index >= GetPointCount())
+    if (!FPoints.SetValues(Index, X, Y))
         return;
-    FPoints[std::size_t(Index)]->SetXValue(X);
-    FPoints[std::size_t(Index)]->SetYValue(Y);
     UpdateLabel();
     Changed();
 }
 
 TKivGraphExprPt &TAbstractGraphObject::AddPoint()
 {
-    auto p = std::make_unique<TKivGraphExprPt>();
-    p->Evaluator = Evaluator;
-    FPoints.push_back(std::move(p));
+    TKivGraphExprPt &p = FPoints.Add(Evaluator);
     Changed();
-    return *FPoints.back();
+    return p;
 }
 
 int TAbstractGraphObject::GetLineKind() const
@@ -289,23 +337,14 @@ void TAbstractGraphObject::UpdateLabel()
         if (withPoints) {
             if (label->PositionSet)
                 return;
-            int right = 0;
-            double rightX = 0;
-            for (int i = 0; i < GetPointCount(); ++i) {
-                const TKivGraphPt p = FPoints[std::size_t(i)]->GetPoint();
-                if (i == 0) {
-                    top = bottom = p.Y;
-                    rightX = p.X;
-                    continue;
-                }
+            const TKivGraphPtArray pts = FPoints.Values();
+            top = bottom = pts.front().Y;
+            for (const TKivGraphPt &p : pts) {
                 top = std::max(top, p.Y);
                 bottom = std::min(bottom, p.Y);
-                if (p.X >= rightX) {
-                    rightX = p.X;
-                    right = i;
-                }
             }
-            label->GetPoint(0).Assign(*FPoints[std::size_t(right)]);
+            const int right = FPoints.RightMost();
+            label->GetPoint(0).Assign(FPoints.At(right));
             label->RefPoint = right;
             label->DX = 0;
             label->DY = 0;
@@ -336,32 +375,16 @@ void TAbstractGraphObject::Draw(Bitmap32 &Bitmap, bool MaskMode, TColor32 MaskCo
     const TColor32 c = Color32(Color());
     for (int i = 0; i < std::min(2, GetPointCount()); ++i) {
         try {
-            const TKivGraphPt p = FPoints[std::size_t(i)]->GetPoint();
+            const TKivGraphPt p = FPoints.At(i).GetPoint();
             DrawMarker(Bitmap, grCircle, XToFixed(p.X), YToFixed(p.Y), c, c, true, 3);
         } catch (const std::exception &) {
         }
     }
 }
 
-TKivGraphPtArray TAbstractGraphObject::GraphPoints() const
-{
-    TKivGraphPtArray pts;
-    pts.reserve(FPoints.size());
-    for (const auto &p : FPoints)
-        pts.push_back(p->GetPoint());
-    return pts;
-}
-
 void TAbstractGraphObject::ReadPoints(const QByteArray &Data)
 {
-    FPoints.clear();
-    std::vector<std::pair<QString, QString>> texts;
-    ReadGraphPoints(Data, texts);
-    for (const auto &[x, y] : texts) {
-        TKivGraphExprPt &p = AddPoint();
-        p.X = x;
-        p.Y = y;
-    }
+    FPoints.Read(Data, Evaluator);
     UpdateLabel();
     Changed();
 }

@@ -144,6 +144,28 @@ QByteArray WriteGraphPoints(const std::vector<std::unique_ptr<TKivGraphExprPt>> 
 // read so far; the result tells whether the list was whole.
 bool ReadGraphPoints(const QByteArray &Data, std::vector<std::pair<QString, QString>> &Points);
 
+// The defining points of a drawn object, in the order they were clicked.
+class TGraphPointList {
+public:
+    int Count() const { return int(FPoints.size()); }
+    // Raises RangeError outside the list.
+    TKivGraphExprPt &At(int Index) const;
+    // Both texts from the values; false outside the list.
+    bool SetValues(int Index, double X, double Y);
+    // Appends ("0", "0") with the evaluator.
+    TKivGraphExprPt &Add(const TKivGraphExprEvaluator &Evaluator);
+    // Each point evaluated (raises as GetX does).
+    TKivGraphPtArray Values() const;
+    // The right-most point (greatest X, the later of equal ones); -1 for none.
+    int RightMost() const;
+    QByteArray Write() const { return WriteGraphPoints(FPoints); }
+    // Replaces the points by those of a stream form, with the evaluator.
+    void Read(const QByteArray &Data, const TKivGraphExprEvaluator &Evaluator);
+
+private:
+    std::vector<std::unique_ptr<TKivGraphExprPt>> FPoints;
+};
+
 // The base of the drawn kinds that are plots.
 class TAbstractGraphObject : public TKivGraphCustomPlot, public IEditableGraphObject, public TGraphLabelHolder {
 public:
@@ -158,8 +180,8 @@ public:
 
     // IEditableGraphObject
     int DistanceTo(double X, double Y) override { return -1; }
-    int GetPointCount() const override { return int(FPoints.size()); }
-    TKivGraphExprPt &GetPoint(int Index) override;
+    int GetPointCount() const override { return FPoints.Count(); }
+    TKivGraphExprPt &GetPoint(int Index) override { return FPoints.At(Index); }
     void SetPoint(int Index, double X, double Y) override;
     void DrawPreview(Bitmap32 &Bitmap, const TKivGraphPtArray &Pts, TColor32 Color) override {}
     TKivGraphPart *GetComponent() override { return this; }
@@ -189,10 +211,10 @@ public:
     void Draw(Bitmap32 &Bitmap, bool MaskMode, TColor32 MaskColor) override;
 
     // The points in graph units (each text evaluated; raises as GetX does).
-    TKivGraphPtArray GraphPoints() const;
+    TKivGraphPtArray GraphPoints() const { return FPoints.Values(); }
     // The stream form of the points and its reader (which ends with
     // UpdateLabel); see WriteGraphPoints.
-    QByteArray WritePoints() const { return WriteGraphPoints(FPoints); }
+    QByteArray WritePoints() const { return FPoints.Write(); }
     void ReadPoints(const QByteArray &Data);
 
     void LabelFreed(TGraphObjectLabel *Label) override;
@@ -212,7 +234,7 @@ private:
     // graph point; callers with pixels go through the graph part.
     double DistanceTo(int X, int Y) override;
 
-    std::vector<std::unique_ptr<TKivGraphExprPt>> FPoints;
+    TGraphPointList FPoints;
     bool FMovable = true;
     bool FShowPoints = false;
     TGraphObjectLabel *FObjectLabel = nullptr;

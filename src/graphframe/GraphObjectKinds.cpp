@@ -460,10 +460,10 @@ TGraphRegionObject::~TGraphRegionObject()
 
 void TGraphRegionObject::Draw(Bitmap32 &Bitmap, bool MaskMode, TColor32 MaskColor)
 {
-    if (FPoints.empty())
+    if (FPoints.Count() == 0)
         return;
     try {
-        const TKivGraphPt seed = FPoints.front()->GetPoint();
+        const TKivGraphPt seed = FPoints.At(0).GetPoint();
         SetLocation(seed.X, seed.Y);
     } catch (const std::exception &) {
         return;
@@ -473,34 +473,25 @@ void TGraphRegionObject::Draw(Bitmap32 &Bitmap, bool MaskMode, TColor32 MaskColo
 
 void TGraphRegionObject::DrawSeedMarker(Bitmap32 &Bitmap)
 {
-    if (!FPoints.empty())
+    if (FPoints.Count() > 0)
         TKivGraphRegion::DrawSeedMarker(Bitmap);
 }
 
 int TGraphRegionObject::DistanceTo(double X, double Y)
 {
-    if (FPoints.empty() || !GetGraph())
+    if (FPoints.Count() == 0 || !GetGraph())
         return -1;
     try {
-        return PointPixelDistance(GetGraph(), FPoints.front()->GetPoint(), XToPixel(X), YToPixel(Y));
+        return PointPixelDistance(GetGraph(), FPoints.At(0).GetPoint(), XToPixel(X), YToPixel(Y));
     } catch (const std::exception &) {
         return -1;
     }
 }
 
-TKivGraphExprPt &TGraphRegionObject::GetPoint(int Index)
-{
-    if (Index < 0 || Index >= GetPointCount())
-        throw RangeError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-    return *FPoints[std::size_t(Index)];
-}
-
 void TGraphRegionObject::SetPoint(int Index, double X, double Y)
 {
-    if (Index < 0 || Index >= GetPointCount())
+    if (!FPoints.SetValues(Index, X, Y))
         return;
-    FPoints[std::size_t(Index)]->SetXValue(X);
-    FPoints[std::size_t(Index)]->SetYValue(Y);
     UpdateLabel();
     Changed();
 }
@@ -515,11 +506,9 @@ void TGraphRegionObject::DrawPreview(Bitmap32 &Bitmap, const TKivGraphPtArray &P
 
 TKivGraphExprPt &TGraphRegionObject::AddPoint()
 {
-    auto p = std::make_unique<TKivGraphExprPt>();
-    p->Evaluator = Evaluator;
-    FPoints.push_back(std::move(p));
+    TKivGraphExprPt &p = FPoints.Add(Evaluator);
     Changed();
-    return *FPoints.back();
+    return p;
 }
 
 void TGraphRegionObject::CreateLabel(IGraphObjectManager *Manager)
@@ -547,21 +536,13 @@ void TGraphRegionObject::SetLabelText(IGraphObjectManager *Manager, const QStrin
 void TGraphRegionObject::UpdateLabel()
 {
     TGraphObjectLabel *label = FObjectLabel;
-    if (!label || FPoints.empty())
+    if (!label || FPoints.Count() == 0)
         return;
     try {
-        int right = 0;
-        double rightX = FPoints.front()->GetX();
-        for (int i = 1; i < GetPointCount(); ++i) {
-            const double x = FPoints[std::size_t(i)]->GetX();
-            if (x >= rightX) {
-                rightX = x;
-                right = i;
-            }
-        }
+        const int right = FPoints.RightMost();
         if (label->GetPointCount() == 0)
             label->AddPoint();
-        label->GetPoint(0).Assign(*FPoints[std::size_t(right)]);
+        label->GetPoint(0).Assign(FPoints.At(right));
         label->RefPoint = right;
     } catch (const std::exception &) {
         // A seed that does not evaluate leaves the label where it is.
@@ -574,14 +555,7 @@ void TGraphRegionObject::UpdateLabel()
 
 void TGraphRegionObject::ReadPoints(const QByteArray &Data)
 {
-    FPoints.clear();
-    std::vector<std::pair<QString, QString>> texts;
-    ReadGraphPoints(Data, texts);
-    for (const auto &[x, y] : texts) {
-        TKivGraphExprPt &p = AddPoint();
-        p.X = x;
-        p.Y = y;
-    }
+    FPoints.Read(Data, Evaluator);
     UpdateLabel();
     Changed();
 }

@@ -188,8 +188,8 @@ public:
     void DrawSeedMarker(Bitmap32 &Bitmap) override;
 
     int DistanceTo(double X, double Y) override;
-    int GetPointCount() const override { return int(FPoints.size()); }
-    TKivGraphExprPt &GetPoint(int Index) override;
+    int GetPointCount() const override { return FPoints.Count(); }
+    TKivGraphExprPt &GetPoint(int Index) override { return FPoints.At(Index); }
     void SetPoint(int Index, double X, double Y) override;
     // The paint bucket at the first point, whatever the colour.
     void DrawPreview(Bitmap32 &Bitmap, const TKivGraphPtArray &Pts, TColor32 Color) override;
@@ -218,14 +218,14 @@ public:
 
     // The label goes beside the right-most point every time, even after a drag.
     void UpdateLabel();
-    QByteArray WritePoints() const { return WriteGraphPoints(FPoints); }
+    QByteArray WritePoints() const { return FPoints.Write(); }
     void ReadPoints(const QByteArray &Data);
     void LabelFreed(TGraphObjectLabel *Label) override;
 
 private:
     double DistanceTo(int X, int Y) override;
 
-    std::vector<std::unique_ptr<TKivGraphExprPt>> FPoints;
+    TGraphPointList FPoints;
     bool FMovable = true;
     bool FShowPoints = false;
     TGraphObjectLabel *FObjectLabel = nullptr;

@@ -160,47 +160,37 @@ QSize TGraphTextObject::MeasureText(Bitmap32 &Bitmap, QString &ShownText) const
     return TextExtentAA(Bitmap, ShownText, 2);
 }
 
+namespace {
+
+// One direction of a text rectangle: the text's start for an anchor at Pos
+// and a size, and its frame widened by the margin towards the anchor (0: the
+// text after the anchor, 1: before it, 2: centred on it, frame on both sides).
+struct TextSpan {
+    int Start, FrameStart, FrameEnd;
+};
+
+TextSpan textSpan(int Pos, int Size, int Margin, int Placement)
+{
+    switch (Placement) {
+    case 0: return TextSpan{Pos + Margin, Pos, Pos + Margin + Size + Margin};
+    case 1: return TextSpan{Pos - Margin - Size, Pos - Margin - Size - Margin, Pos};
+    default: {
+        const int start = Pos - Size / 2;
+        return TextSpan{start, start - Margin, start + Size + Margin};
+    }
+    }
+}
+
+} // namespace
+
 QRect TGraphTextObject::CalcTextRect(QPoint Pos, QSize Size)
 {
-    const int x = Pos.x(), y = Pos.y(), w = Size.width(), h = Size.height(), m = FMargin;
-    int left = 0, frameLeft = 0, frameRight = 0;
-    switch (FHAlignment) {
-    case taLeftJustify:
-        left = x + m;
-        frameLeft = x;
-        frameRight = left + w + m;
-        break;
-    case taRightJustify:
-        left = x - m - w;
-        frameLeft = left - m;
-        frameRight = x;
-        break;
-    case taCenter:
-        left = x - w / 2;
-        frameLeft = left - m;
-        frameRight = left + w + m;
-        break;
-    }
-    int top = 0, frameTop = 0, frameBottom = 0;
-    switch (FVAlignment) {
-    case taTop:
-        top = y + m;
-        frameTop = y;
-        frameBottom = top + h + m;
-        break;
-    case taBottom:
-        top = y - m - h;
-        frameTop = top - m;
-        frameBottom = y;
-        break;
-    case taMiddle:
-        top = y - h / 2;
-        frameTop = top - m;
-        frameBottom = top + h + m;
-        break;
-    }
-    FFrameRect = QRect(frameLeft, frameTop, frameRight - frameLeft, frameBottom - frameTop);
-    return QRect(left, top, w, h);
+    const int h = FHAlignment == taLeftJustify ? 0 : FHAlignment == taRightJustify ? 1 : 2;
+    const int v = FVAlignment == taTop ? 0 : FVAlignment == taBottom ? 1 : 2;
+    const TextSpan x = textSpan(Pos.x(), Size.width(), FMargin, h);
+    const TextSpan y = textSpan(Pos.y(), Size.height(), FMargin, v);
+    FFrameRect = QRect(x.FrameStart, y.FrameStart, x.FrameEnd - x.FrameStart, y.FrameEnd - y.FrameStart);
+    return QRect(x.Start, y.Start, Size.width(), Size.height());
 }
 
 QRect TGraphTextObject::TextRectAtAnchor()

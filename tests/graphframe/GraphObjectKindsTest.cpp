@@ -8,17 +8,6 @@
 
 namespace {
 
-template <class T>
-T *addObject(TKivCustomGraph &Graph, const TKivGraphPtArray &Pts, TColor Color = clBlue)
-{
-    auto *o = Graph.AddPart(std::make_unique<T>());
-    o->Tag = -1;
-    o->SetColor(Color);
-    for (const TKivGraphPt &p : Pts)
-        o->AddPoint().SetPoint(p);
-    return o;
-}
-
 QPoint px(double X, double Y)
 {
     return QPoint(TTestGraph::Px(X), TTestGraph::Py(Y));
@@ -102,9 +91,9 @@ TEST(GraphObjectKinds, EachKindInksWhereItLiesOnly)
 TEST(GraphObjectKinds, FillsAtAlpha200AndUnequalScales)
 {
     TTestGraph t;
-    addObject<TGraphTriangleObject>(t.Graph, {GraphPt(-8, -8), GraphPt(-2, -8), GraphPt(-5, -2)}, clRed);
-    addObject<TGraphRectangleObject>(t.Graph, {GraphPt(2, 2), GraphPt(8, 8)}, clRed);
-    addObject<TGraphPolygonObject>(t.Graph, {GraphPt(2, -8), GraphPt(8, -8), GraphPt(8, -2), GraphPt(2, -2)}, clRed);
+    AddDrawnObject<TGraphTriangleObject>(t.Graph, {GraphPt(-8, -8), GraphPt(-2, -8), GraphPt(-5, -2)}, clRed);
+    AddDrawnObject<TGraphRectangleObject>(t.Graph, {GraphPt(2, 2), GraphPt(8, 8)}, clRed);
+    AddDrawnObject<TGraphPolygonObject>(t.Graph, {GraphPt(2, -8), GraphPt(8, -8), GraphPt(8, -2), GraphPt(2, -2)}, clRed);
     const Bitmap32 &b = t.Render();
     for (QPoint p : {px(-5, -6), px(5, 5), px(5, -5)}) {
         EXPECT_EQ(RedComponent(b.Pixel(p.x(), p.y())), 255);
@@ -114,7 +103,7 @@ TEST(GraphObjectKinds, FillsAtAlpha200AndUnequalScales)
     TTestGraph e;
     e.Graph.SetIsotropic(false);
     e.Graph.AxisY().SetRange(-5, 5); // 20 pixels a unit upward
-    addObject<TGraphCircleObject>(e.Graph, {GraphPt(0, 0), GraphPt(3, 0)});
+    AddDrawnObject<TGraphCircleObject>(e.Graph, {GraphPt(0, 0), GraphPt(3, 0)});
     const Bitmap32 &eb = e.Render();
     const TColor32 blue = Color32(clBlue);
     EXPECT_GT(inkNear(eb, QPoint(150, 120), blue), 0.3);
@@ -164,7 +153,7 @@ TEST(GraphObjectKinds, MaskModeDrawsTheLineInTheMaskColour)
 TEST(GraphObjectKinds, ShadedRegionFillsItsSideOfALine)
 {
     TTestGraph t;
-    addObject<TGraphLineObject>(t.Graph, {GraphPt(-10, -10), GraphPt(10, 10)}, clBlack);
+    AddDrawnObject<TGraphLineObject>(t.Graph, {GraphPt(-10, -10), GraphPt(10, 10)}, clBlack);
     auto *region = t.Graph.AddPart(std::make_unique<TGraphRegionObject>());
     region->Tag = -1;
     region->SetColor(clLime);
@@ -245,7 +234,7 @@ TEST(GraphObjectKinds, DistanceTo)
     EXPECT_EQ(loose.DistanceTo(0.0, 0.0), -1);
     // A point text that is not a number makes the object unreachable, not a crash.
     TTestGraph g;
-    auto *bad = addObject<TGraphLineObject>(g.Graph, {GraphPt(0, 0), GraphPt(1, 1)});
+    auto *bad = AddDrawnObject<TGraphLineObject>(g.Graph, {GraphPt(0, 0), GraphPt(1, 1)});
     bad->GetPoint(1).X = QStringLiteral("x");
     EXPECT_EQ(bad->DistanceTo(0.0, 0.0), -1);
     g.Render();
@@ -267,7 +256,7 @@ TEST(GraphObjectKinds, PreviewsInTheGivenColour)
     // plain line none.
     auto dbl = preview(addKind(t.Graph, gokDblArrowLine, {}), ends);
     auto single = preview(addKind(t.Graph, gokArrowLine, {}), ends);
-    auto *plainLine = addObject<TGraphLineObject>(t.Graph, {});
+    auto *plainLine = AddDrawnObject<TGraphLineObject>(t.Graph, {});
     plainLine->SetExtendLine(false);
     auto plain = preview(plainLine, ends);
     const QPoint nearEnd = px(5.0, 0.3), nearStart = px(-5.0, 0.3);
@@ -299,7 +288,7 @@ TEST(GraphObjectKinds, PreviewsInTheGivenColour)
 TEST(GraphObjectKinds, PointGuideLinesAndValues)
 {
     TTestGraph t;
-    auto *p = addObject<TGraphPointObject>(t.Graph, {GraphPt(4, 5)}, clRed);
+    auto *p = AddDrawnObject<TGraphPointObject>(t.Graph, {GraphPt(4, 5)}, clRed);
     EXPECT_TRUE(p->NoClip());
     const TColor32 red = Color32(clRed);
     const Bitmap32 &bare = t.Render();
@@ -336,7 +325,7 @@ TEST(GraphObjectKinds, TextRectanglesAndShownTexts)
     TTestGraph t;
     TBoxFormulaRenderer renderer;
     t.Graph.FormulaRenderer = &renderer;
-    auto *text = addObject<TGraphTextObject>(t.Graph, {GraphPt(0, 0)});
+    auto *text = AddDrawnObject<TGraphTextObject>(t.Graph, {GraphPt(0, 0)});
     t.Render();
     EXPECT_EQ(text->GetFont().Name, QStringLiteral("Times New Roman"));
     Bitmap32 scratch;

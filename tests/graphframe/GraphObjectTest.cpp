@@ -29,17 +29,6 @@ public:
     }
 };
 
-template <class T>
-T *addObject(TKivCustomGraph &Graph, std::initializer_list<TKivGraphPt> Pts, TColor Color = clBlue)
-{
-    auto *o = Graph.AddPart(std::make_unique<T>());
-    o->Tag = -1;
-    o->SetColor(Color);
-    for (const TKivGraphPt &p : Pts)
-        o->AddPoint().SetPoint(p);
-    return o;
-}
-
 QByteArray bytes(std::initializer_list<int> Values)
 {
     QByteArray b;
@@ -140,14 +129,14 @@ TEST(GraphObject, PointsStreamForm)
 TEST(GraphObject, CopiesKeepPublishedStateAndPointsByteForByte)
 {
     TTestGraph t;
-    auto *line = addObject<TGraphDblArrowLineObject>(t.Graph, {GraphPt(1, 2), GraphPt(-3.5, 0)}, clRed);
+    auto *line = AddDrawnObject<TGraphDblArrowLineObject>(t.Graph, {GraphPt(1, 2), GraphPt(-3.5, 0)}, clRed);
     line->SetLineKind(1);
     line->GetPoint(1).Y = QString::fromUtf8("\u00BD");
-    auto *parabola = addObject<TGraphParabolaObject>(t.Graph, {GraphPt(0, 0), GraphPt(2, 1)});
+    auto *parabola = AddDrawnObject<TGraphParabolaObject>(t.Graph, {GraphPt(0, 0), GraphPt(2, 1)});
     parabola->SetParabolaType(ptLeftRight);
-    auto *point = addObject<TGraphPointObject>(t.Graph, {GraphPt(3, 3)});
+    auto *point = AddDrawnObject<TGraphPointObject>(t.Graph, {GraphPt(3, 3)});
     point->SetDrawValues(true);
-    auto *text = addObject<TGraphTextObject>(t.Graph, {GraphPt(1, 1)});
+    auto *text = AddDrawnObject<TGraphTextObject>(t.Graph, {GraphPt(1, 1)});
     text->SetText(QStringLiteral("note"));
     text->SetHAlignment(taRightJustify);
     text->SetMargin(4);
@@ -155,14 +144,14 @@ TEST(GraphObject, CopiesKeepPublishedStateAndPointsByteForByte)
     region->Tag = -1;
     region->SetColor(clYellow);
     region->AddPoint().SetPoint(GraphPt(-5, -5));
-    addObject<TGraphCircleObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 0)});
-    addObject<TGraphTriangleObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 0), GraphPt(0, 1)});
-    addObject<TGraphRectangleObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1)});
-    addObject<TGraphCurve3Object>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1), GraphPt(2, 0)});
-    addObject<TGraphCurveXObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1), GraphPt(2, 0), GraphPt(3, 2)});
-    addObject<TGraphPolygonObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 0), GraphPt(1, 1), GraphPt(0, 1)});
-    addObject<TGraphArrowLineObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1)});
-    addObject<TGraphLineObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1)});
+    AddDrawnObject<TGraphCircleObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 0)});
+    AddDrawnObject<TGraphTriangleObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 0), GraphPt(0, 1)});
+    AddDrawnObject<TGraphRectangleObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1)});
+    AddDrawnObject<TGraphCurve3Object>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1), GraphPt(2, 0)});
+    AddDrawnObject<TGraphCurveXObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1), GraphPt(2, 0), GraphPt(3, 2)});
+    AddDrawnObject<TGraphPolygonObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 0), GraphPt(1, 1), GraphPt(0, 1)});
+    AddDrawnObject<TGraphArrowLineObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1)});
+    AddDrawnObject<TGraphLineObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1)});
     line->CreateLabel(nullptr);
     line->GetLabel()->SetText(QStringLiteral("L"));
 
@@ -216,7 +205,7 @@ TEST(GraphObject, LabelPlacedOnceBesideTheRightMostPoint)
         {{GraphPt(-1, 3), GraphPt(2, 3)}, 2, 3, 1, taMiddle}, // level: no ratio
     };
     for (const Case &c : cases) {
-        auto *o = addObject<TGraphTriangleObject>(t.Graph, c.Pts);
+        auto *o = AddDrawnObject<TGraphTriangleObject>(t.Graph, c.Pts);
         o->CreateLabel(nullptr);
         TGraphObjectLabel *label = o->GetLabel();
         ASSERT_TRUE(label);
@@ -237,7 +226,7 @@ TEST(GraphObject, LabelPlacedOnceBesideTheRightMostPoint)
         EXPECT_EQ(label->GetPoint(0).GetPoint().X, c.X);
     }
     // SetLabelText makes the label when there is none.
-    auto *line = addObject<TGraphLineObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1)});
+    auto *line = AddDrawnObject<TGraphLineObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1)});
     TTestManager manager;
     manager.Formula = true;
     line->SetLabelText(&manager, QStringLiteral("m"));
@@ -272,7 +261,7 @@ TEST(GraphObject, RegionLabelFollowsTheSeed)
 TEST(GraphObject, LeaderLineOnlyBeyondTwentyPixels)
 {
     TTestGraph t;
-    auto *line = addObject<TGraphLineObject>(t.Graph, {GraphPt(-8, -8), GraphPt(0, 0)}, clRed);
+    auto *line = AddDrawnObject<TGraphLineObject>(t.Graph, {GraphPt(-8, -8), GraphPt(0, 0)}, clRed);
     line->SetExtendLine(false);
     line->CreateLabel(nullptr);
     TGraphObjectLabel *label = line->GetLabel();
@@ -311,13 +300,13 @@ TEST(GraphObject, LeaderLineOnlyBeyondTwentyPixels)
 TEST(GraphObject, FreeingAnObjectFreesItsLabelAndBack)
 {
     auto t = std::make_unique<TTestGraph>();
-    auto *line = addObject<TGraphLineObject>(t->Graph, {GraphPt(0, 0), GraphPt(1, 1)});
+    auto *line = AddDrawnObject<TGraphLineObject>(t->Graph, {GraphPt(0, 0), GraphPt(1, 1)});
     line->CreateLabel(nullptr);
     EXPECT_EQ(t->Graph.GetPlotCount(), 2);
     t->Graph.FreePart(line);
     EXPECT_EQ(t->Graph.GetPlotCount(), 0);
     // The label alone: the object forgets it.
-    auto *circle = addObject<TGraphCircleObject>(t->Graph, {GraphPt(0, 0), GraphPt(1, 1)});
+    auto *circle = AddDrawnObject<TGraphCircleObject>(t->Graph, {GraphPt(0, 0), GraphPt(1, 1)});
     circle->CreateLabel(nullptr);
     t->Graph.FreePart(circle->GetLabel());
     EXPECT_EQ(circle->GetLabel(), nullptr);
@@ -336,15 +325,15 @@ TEST(GraphObject, FreeingAnObjectFreesItsLabelAndBack)
 TEST(GraphObject, LineKindsAndPointAccess)
 {
     TTestGraph t;
-    auto *line = addObject<TGraphCurve3Object>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1), GraphPt(2, 0)});
+    auto *line = AddDrawnObject<TGraphCurve3Object>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1), GraphPt(2, 0)});
     EXPECT_EQ(line->GetLineKind(), 0);
     line->SetLineKind(1);
     EXPECT_EQ(line->LineStyle(), grDashed);
     EXPECT_EQ(line->GetLineKind(), 1);
     line->SetLineKind(5);
     EXPECT_EQ(line->GetLineKind(), 0);
-    auto *point = addObject<TGraphPointObject>(t.Graph, {GraphPt(1, 1)});
-    auto *text = addObject<TGraphTextObject>(t.Graph, {GraphPt(1, 1)});
+    auto *point = AddDrawnObject<TGraphPointObject>(t.Graph, {GraphPt(1, 1)});
+    auto *text = AddDrawnObject<TGraphTextObject>(t.Graph, {GraphPt(1, 1)});
     for (TAbstractGraphObject *o : {static_cast<TAbstractGraphObject *>(point), static_cast<TAbstractGraphObject *>(text)}) {
         o->SetLineKind(1);
         EXPECT_EQ(o->GetLineKind(), 2);
@@ -360,7 +349,7 @@ TEST(GraphObject, LineKindsAndPointAccess)
     EXPECT_EQ(line->AddPoint().GetX(), 4);
     EXPECT_EQ(AsGraphObject(line)->GetComponent(), line);
     EXPECT_EQ(line->GetCenterIndex(), -1);
-    EXPECT_EQ(addObject<TGraphCircleObject>(t.Graph, {})->GetCenterIndex(), 0);
+    EXPECT_EQ(AddDrawnObject<TGraphCircleObject>(t.Graph, {})->GetCenterIndex(), 0);
 }
 
 TEST(GraphObject, LabelNamePopup)
@@ -370,7 +359,7 @@ TEST(GraphObject, LabelNamePopup)
     t.Graph.FormulaRenderer = &renderer;
     TTestManager manager;
     manager.Names = {QStringLiteral("f(x)"), QStringLiteral("R&D")};
-    auto *line = addObject<TGraphLineObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1)});
+    auto *line = AddDrawnObject<TGraphLineObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1)});
     line->CreateLabel(&manager);
     TGraphObjectLabel *label = line->GetLabel();
     label->ChooseLabel(&manager, 1, 1);
@@ -386,7 +375,7 @@ TEST(GraphObject, LabelNamePopup)
     // shows the error text.
     manager.Formula = true;
     manager.Names = {QStringLiteral("x^2"), QStringLiteral("bad")};
-    auto *circle = addObject<TGraphCircleObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1)});
+    auto *circle = AddDrawnObject<TGraphCircleObject>(t.Graph, {GraphPt(0, 0), GraphPt(1, 1)});
     circle->CreateLabel(&manager);
     TGraphObjectLabel *formula = circle->GetLabel();
     ASSERT_TRUE(formula->Formula());
@@ -409,7 +398,7 @@ TEST(GraphObject, TextEditedInPlace)
 {
     TTestGraph t;
     t.Graph.show();
-    auto *text = addObject<TGraphTextObject>(t.Graph, {GraphPt(-5, 5)});
+    auto *text = AddDrawnObject<TGraphTextObject>(t.Graph, {GraphPt(-5, 5)});
     text->SetText(QStringLiteral("old"));
     TTestManager manager;
     manager.Editing = text;

@@ -3,6 +3,7 @@
 // synthetic mouse and key input.
 #pragma once
 
+#include "graphframe/GraphObject.h"
 #include "graphframe/KivCustomGraph.h"
 #include "platform/Canvas.h"
 #include "platform/FontMetrics.h"
@@ -116,6 +117,18 @@ inline double inkNear(const Bitmap32 &B, QPoint P, TColor32 Color, int R = 1)
         for (int dx = -R; dx <= R; ++dx)
             best = std::max(best, coverage(B.Pixel(P.x() + dx, P.y() + dy), Color));
     return best;
+}
+
+// A drawn object of class T on the graph, as a student's (Tag -1), with its points.
+template <class T>
+T *AddDrawnObject(TKivCustomGraph &Graph, const TKivGraphPtArray &Pts, TColor Color = clBlue)
+{
+    auto *o = Graph.AddPart(std::make_unique<T>());
+    o->Tag = -1;
+    o->SetColor(Color);
+    for (const TKivGraphPt &p : Pts)
+        o->AddPoint().SetPoint(p);
+    return o;
 }
 
 // Synthetic input delivered straight to the widget.
