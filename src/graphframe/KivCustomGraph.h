@@ -217,6 +217,10 @@ public:
 
     // The removal hook: every part entering or leaving the graph passes here.
     void Notification(TKivGraphPart *Part, bool Inserted);
+    // Listeners told of every part that leaves the graph (also from the part's
+    // base destructor: compare addresses only). The id removes the listener.
+    int AddRemovalListener(std::function<void(TKivGraphPart *)> Listener);
+    void RemoveRemovalListener(int Id);
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
@@ -290,6 +294,8 @@ private:
     TKivGraphBlob *FFocusedBlob = nullptr;
     TKivGraphBlob *FTrackingBlob = nullptr;
     bool FDestroying = false;
+    std::vector<std::pair<int, std::function<void(TKivGraphPart *)>>> FRemovalListeners;
+    int FNextListenerId = 1;
     // Owned parts; declared last so that they go first, while the lists exist.
     std::vector<std::unique_ptr<TKivGraphPart>> FComponents;
 };
