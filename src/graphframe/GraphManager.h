@@ -10,6 +10,7 @@
 #include "graphframe/GraphObject.h"
 #include "graphframe/KivGraphBlob.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <cstdint>
@@ -75,7 +76,8 @@ public:
 
 using TGraphManagerEvent = std::function<void(TGraphManager &)>;
 
-class TGraphManager : public IGraphObjectManager {
+// A QObject so that palettes and hosts can hold it by a guarded pointer.
+class TGraphManager : public QObject, public IGraphObjectManager {
 public:
     TGraphManager(TKivCustomGraph &Graph, TAbstractGraphFactory &Factory);
     ~TGraphManager() override;

@@ -6,8 +6,11 @@
 // without a person, so nothing ever blocks waiting for one.
 #pragma once
 
+#include "platform/Color.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -56,4 +59,7 @@ public:
     virtual int RunModal(PromptWindow &Window) = 0;
     // Shows the window without waiting; it closes itself when answered.
     virtual void ShowModeless(PromptWindow &Window) = 0;
+    // A colour chosen starting from Start, or none when the user cancels.
+    // A prompt that cannot ask answers none.
+    virtual std::optional<TColor> ChooseColor(TColor Start) { return std::nullopt; }
 };
