@@ -6,7 +6,9 @@
 // edge, tan x), a scatter of 50 points with markers, five labels and two
 // regions; one blob drag step, which redraws one layer; and a graph with one
 // drawn object of each kind, each labelled and showing its point markers
-// (with or without the shaded region).
+// (with or without the shaded region); and one cursor move with a drawing
+// tool active over 20 drawn objects (the cursor's layer with the rubber band).
+#include "graphframe/GraphObjectFactory.h"
 #include "graphframe/GraphObjectKinds.h"
 #include "graphframe/GraphTextObject.h"
 #include "graphframe/KivCustomGraph.h"
@@ -204,6 +206,42 @@ void BM_RenderDrawnObjects(benchmark::State &state)
     renderLoop<buildDrawnObjects>(state);
 }
 
+// 20 drawn objects on a 600 x 400 graph, the triangle tool holding two
+// points; each step moves the cursor, which redraws its layer with the
+// rubber band (drawn on a copy, the plot area copied back).
+void BM_RubberBandStep(benchmark::State &state)
+{
+    ensureApplication();
+    TKivXYGraph graph;
+    buildDrawnObjects(graph, false);
+    for (int i = 0; i < 7; ++i) {
+        IEditableGraphObject *o = AsGraphObject(graph.AddPart(NewGraphObject(gokLine)));
+        o->GetComponent()->Tag = -1;
+        o->AddPoint().SetPoint(GraphPt(-9 + 2 * i, -5.8));
+        o->AddPoint().SetPoint(GraphPt(-8 + 2 * i, -5.2));
+    }
+    TGraphObjectFactory factory;
+    TGraphManager manager(graph, factory);
+    manager.SetTool(7);
+    bool done = false;
+    manager.Tool()->AddClick(done, -2, -2);
+    manager.Tool()->AddClick(done, 2, -2);
+    graph.RenderIfNeeded();
+    if (manager.GetObjectCount() < 20)
+        state.SkipWithError("fewer than 20 drawn objects");
+    // A tick apart (2 units), so that every move lands on another snapped place.
+    double x = 0;
+    for (auto _ : state) {
+        x = x > 5 ? -6 : x + 2;
+        manager.Cursor()->MoveTo(bsTracking, x, 4);
+        benchmark::DoNotOptimize(manager.Cursor()->Layer()->Pixel(300, 200));
+    }
+    if (graph.RenderCount() != 1)
+        state.SkipWithError("the graph was rendered again");
+    if (manager.GetPositionText() != QStringLiteral("(%1,4)").arg(x))
+        state.SkipWithError(qPrintable("the cursor did not move: " + manager.GetPositionText()));
+}
+
 void BM_BlobDragStep(benchmark::State &state)
 {
     ensureApplication();
@@ -227,3 +265,4 @@ BENCHMARK(BM_RenderGraph)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderPlots)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BlobDragStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RenderDrawnObjects)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RubberBandStep)->Unit(benchmark::kMicrosecond);
