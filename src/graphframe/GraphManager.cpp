@@ -13,13 +13,6 @@ bool inKinds(std::uint16_t Kinds, int Kind)
     return Kind >= 0 && Kind <= 15 && ((Kinds >> Kind) & 1) != 0;
 }
 
-bool sameCoordinate(double A, double B)
-{
-    if (A == 0 || B == 0)
-        return A == B;
-    return std::abs(A - B) <= 1e-12 * std::min(std::abs(A), std::abs(B));
-}
-
 constexpr int kSelectionTool = 1;
 constexpr int kRegionTool = 14;
 
@@ -139,7 +132,7 @@ void TGraphManager::CursorMoved(double &X, double &Y, TKivGraphBlobState State)
             SkipNextPress = false;
         } else if (FTool && !ReadOnly) {
             const bool repeated = FTool->GetPointCount() > 0 &&
-                                  sameCoordinate(FTool->Points.back().X, X) && sameCoordinate(FTool->Points.back().Y, Y);
+                                  SameGraphCoordinate(FTool->Points.back().X, X) && SameGraphCoordinate(FTool->Points.back().Y, Y);
             if (!repeated) {
                 bool done = false;
                 FTool->AddClick(done, X, Y);

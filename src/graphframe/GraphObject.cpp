@@ -21,13 +21,6 @@ double textToFloat(const QString &Text)
     return v;
 }
 
-bool sameValue(double A, double B)
-{
-    if (A == 0 || B == 0)
-        return A == B;
-    return std::abs(A - B) <= 1e-12 * std::min(std::abs(A), std::abs(B));
-}
-
 enum : char { tagEnd = 0, tagList = 1, tagString = 6, tagLString = 12, tagUtf8String = 20 };
 
 void putLength(QByteArray &Out, quint32 N)
@@ -45,6 +38,18 @@ bool isAscii(const QString &S)
 }
 
 } // namespace
+
+bool SameGraphCoordinate(double A, double B)
+{
+    if (A == 0 || B == 0)
+        return A == B;
+    return std::abs(A - B) <= 1e-12 * std::min(std::abs(A), std::abs(B));
+}
+
+bool SameGraphPoint(const TKivGraphPt &A, const TKivGraphPt &B)
+{
+    return SameGraphCoordinate(A.X, B.X) && SameGraphCoordinate(A.Y, B.Y);
+}
 
 double TKivGraphExprPt::GetX() const
 {
@@ -353,7 +358,7 @@ void TAbstractGraphObject::UpdateLabel()
             return;
         label->SetHAlignment(taLeftJustify);
         label->SetVAlignment(taMiddle);
-        if (withPoints && !sameValue(top, bottom)) {
+        if (withPoints && !SameGraphCoordinate(top, bottom)) {
             const double r = (label->GetPoint(0).GetY() - bottom) / (top - bottom);
             if (r > 0.9)
                 label->SetVAlignment(taTop);

@@ -23,6 +23,11 @@
 
 class TGraphObjectLabel;
 
+// Two coordinates of the drawing code count as equal within 1e-12 of the
+// smaller magnitude (so exactly, when either is zero).
+bool SameGraphCoordinate(double A, double B);
+bool SameGraphPoint(const TKivGraphPt &A, const TKivGraphPt &B);
+
 // Turns a coordinate text into a number; raises when it cannot.
 using TKivGraphExprEvaluator = std::function<double(const QString &)>;
 

@@ -13,18 +13,6 @@ namespace {
 constexpr float kPreviewWidth = 1.5f;
 constexpr int kArrowSize = 15;
 
-bool sameCoordinate(double A, double B)
-{
-    if (A == 0 || B == 0)
-        return A == B;
-    return std::abs(A - B) <= 1e-12 * std::min(std::abs(A), std::abs(B));
-}
-
-bool samePoint(const TKivGraphPt &A, const TKivGraphPt &B)
-{
-    return sameCoordinate(A.X, B.X) && sameCoordinate(A.Y, B.Y);
-}
-
 // The object's points in graph units; false when there are not Count of them
 // (any number for Count -1) or one does not evaluate.
 bool pointsOf(const TAbstractGraphObject &Object, int Count, TKivGraphPtArray &Pts)
@@ -113,7 +101,7 @@ int TGraphLineObject::DistanceTo(double X, double Y)
     if (!g || !pointsOf(*this, 2, pts))
         return -1;
     const int px = XToPixel(X), py = YToPixel(Y);
-    if (samePoint(pts[0], pts[1])) {
+    if (SameGraphPoint(pts[0], pts[1])) {
         const TKivGraphAxis &axisY = g->AxisY();
         return SegmentPixelDistance(*g, GraphPt(pts[0].X, axisY.Minimum()), GraphPt(pts[0].X, axisY.Maximum()), true,
                                     px, py);
@@ -357,7 +345,7 @@ void TGraphRectangleObject::drawRect(Bitmap32 &Bitmap, const TKivGraphPt &P0, co
                                      TColor32 Fill, TColor32 LineColor, float Width, TKivGRLineStyle Style)
 {
     TKivCustomGraph &g = *graph();
-    if (!sameCoordinate(P0.X, P1.X) && !sameCoordinate(P0.Y, P1.Y))
+    if (!SameGraphCoordinate(P0.X, P1.X) && !SameGraphCoordinate(P0.Y, P1.Y))
         FillPolygon(Bitmap, g, {P0, GraphPt(P1.X, P0.Y), P1, GraphPt(P0.X, P1.Y)}, Fill);
     else
         DrawSegment(Bitmap, g, LineColor, Width, Style, P0, P1);

@@ -9,18 +9,6 @@
 
 namespace {
 
-bool sameCoordinate(double A, double B)
-{
-    if (A == 0 || B == 0)
-        return A == B;
-    return std::abs(A - B) <= 1e-12 * std::min(std::abs(A), std::abs(B));
-}
-
-bool samePoint(const TKivGraphPt &A, const TKivGraphPt &B)
-{
-    return sameCoordinate(A.X, B.X) && sameCoordinate(A.Y, B.Y);
-}
-
 constexpr float kPreviewWidth = 1.2f;
 constexpr int kArrowSize = 15;
 
@@ -142,14 +130,22 @@ TPointGraphTool::TPointGraphTool() : TDrawingGraphTool(1, gokPoint, {107}) {}
 
 TTriangleGraphTool::TTriangleGraphTool() : TDrawingGraphTool(3, gokTriangle, {109, 110, 111}) {}
 
-void TTriangleGraphTool::drawRubberBand(Bitmap32 &Bitmap, TKivCustomGraph &Graph, const TKivGraphPt &Cursor,
-                                        TColor32 Color)
+bool TDrawingGraphTool::segmentBand(Bitmap32 &Bitmap, TKivCustomGraph &Graph, const TKivGraphPt &Cursor,
+                                    TColor32 Color)
 {
     if (GetPointCount() == 1)
         segment(Bitmap, Graph, Color, Points[0], Cursor);
-    else if (GetPointCount() == 2 && (samePoint(Cursor, Points[0]) || samePoint(Cursor, Points[1])))
+    else if (GetPointCount() == 2 && (SameGraphPoint(Cursor, Points[0]) || SameGraphPoint(Cursor, Points[1])))
         segment(Bitmap, Graph, Color, Points[0], Points[1]);
-    else if (GetPointCount() == 2)
+    else
+        return GetPointCount() != 2;
+    return true;
+}
+
+void TTriangleGraphTool::drawRubberBand(Bitmap32 &Bitmap, TKivCustomGraph &Graph, const TKivGraphPt &Cursor,
+                                        TColor32 Color)
+{
+    if (!segmentBand(Bitmap, Graph, Cursor, Color))
         FillPolygon(Bitmap, Graph, {Points[0], Points[1], Cursor}, Color);
 }
 
@@ -161,7 +157,7 @@ void TRectangleGraphTool::drawRubberBand(Bitmap32 &Bitmap, TKivCustomGraph &Grap
     if (GetPointCount() != 1)
         return;
     const TKivGraphPt &p = Points[0];
-    if (sameCoordinate(p.X, Cursor.X) || sameCoordinate(p.Y, Cursor.Y))
+    if (SameGraphCoordinate(p.X, Cursor.X) || SameGraphCoordinate(p.Y, Cursor.Y))
         segment(Bitmap, Graph, Color, p, Cursor);
     else
         FillPolygon(Bitmap, Graph, {p, GraphPt(Cursor.X, p.Y), Cursor, GraphPt(p.X, Cursor.Y)}, Color);
@@ -172,11 +168,7 @@ TCurve3GraphTool::TCurve3GraphTool() : TDrawingGraphTool(3, gokCurve3, {114, 115
 void TCurve3GraphTool::drawRubberBand(Bitmap32 &Bitmap, TKivCustomGraph &Graph, const TKivGraphPt &Cursor,
                                       TColor32 Color)
 {
-    if (GetPointCount() == 1)
-        segment(Bitmap, Graph, Color, Points[0], Cursor);
-    else if (GetPointCount() == 2 && (samePoint(Cursor, Points[0]) || samePoint(Cursor, Points[1])))
-        segment(Bitmap, Graph, Color, Points[0], Points[1]);
-    else if (GetPointCount() == 2)
+    if (!segmentBand(Bitmap, Graph, Cursor, Color))
         DrawCurve3(Bitmap, Graph, {Points[0], Points[1], Cursor}, kPreviewWidth, grSolid, Color);
 }
 
@@ -189,7 +181,7 @@ void TCurve4GraphTool::drawRubberBand(Bitmap32 &Bitmap, TKivCustomGraph &Graph, 
         return;
     TKivGraphPtArray pts = Points;
     pts.push_back(Cursor);
-    if (GetPointCount() == 3 && !sameCoordinate(Cursor.X, Points.back().X))
+    if (GetPointCount() == 3 && !SameGraphCoordinate(Cursor.X, Points.back().X))
         DrawSplineCurve(Bitmap, Graph, pts, kPreviewWidth, grSolid, Color);
     else
         DrawPolyline(Bitmap, Graph, pts, kPreviewWidth, grSolid, Color);
@@ -540,7 +532,7 @@ void TSelectionTool::DragBy(double DX, double DY)
             const double now = axis == 0 ? h->LocationX() : h->LocationY();
             const double before = axis == 0 ? saved[std::size_t(i)].X : saved[std::size_t(i)].Y;
             const double wanted = axis == 0 ? p.X + DX : p.Y + DY;
-            if (sameCoordinate(now, before) && !sameCoordinate(wanted, before))
+            if (SameGraphCoordinate(now, before) && !SameGraphCoordinate(wanted, before))
                 stuck = true;
         }
         for (int i = 0; i < n; ++i) {
@@ -552,7 +544,7 @@ void TSelectionTool::DragBy(double DX, double DY)
                     h->MoveTo(bsTracking, before, h->LocationY());
                 else
                     h->MoveTo(bsTracking, h->LocationX(), before);
-            } else if (!sameCoordinate(now, before)) {
+            } else if (!SameGraphCoordinate(now, before)) {
                 moved = true;
             }
         }
@@ -591,7 +583,7 @@ void TSelectionTool::keyMove(int DX, int DY)
         return;
     bool blocked = false;
     for (int i = 0; i < n; ++i)
-        blocked = blocked || samePoint(GraphPt(FHandles->GetMember(i)->LocationX(), FHandles->GetMember(i)->LocationY()),
+        blocked = blocked || SameGraphPoint(GraphPt(FHandles->GetMember(i)->LocationX(), FHandles->GetMember(i)->LocationY()),
                                        saved[std::size_t(i)]);
     if (blocked)
         for (int i = 0; i < n && FHandles; ++i)

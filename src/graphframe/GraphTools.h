@@ -31,6 +31,10 @@ protected:
                                 TColor32 Color) {}
     virtual int objectKind() const { return FObjectKind; }
     IEditableGraphObject *buildObject();
+    // The band of the triangle and three-point curve tools while it is a
+    // segment: from one point to the cursor, or between two points when the
+    // cursor is on one of them. False with two points and a free cursor.
+    bool segmentBand(Bitmap32 &Bitmap, TKivCustomGraph &Graph, const TKivGraphPt &Cursor, TColor32 Color);
     // Segment, in the preview's solid 1.2 width.
     static void segment(Bitmap32 &Bitmap, TKivCustomGraph &Graph, TColor32 Color, const TKivGraphPt &P,
                         const TKivGraphPt &Q);

@@ -373,3 +373,26 @@ TEST(GraphManager, FactoryTables)
     EXPECT_EQ(f.GetToolColor(14), Color32(64, 128, 255));
     EXPECT_EQ(f.CreateTextObject(t.Graph)->Tag, 0);
 }
+
+TEST(GraphManager, TriangleRubberBand)
+{
+    DrawRig rig;
+    rig.M->SetTool(7);
+    rig.click(-4, -4);
+    rig.click(4, -4);
+    auto band = [&](double X, double Y) {
+        auto b = std::make_unique<Bitmap32>(240, 240);
+        b->Clear(clTransparentWhite32);
+        rig.M->Tool()->DrawPreview(*b, X, Y);
+        return b;
+    };
+    // The cursor on the second point: the segment between the points, no triangle.
+    auto onPoint = band(4, -4);
+    EXPECT_GT(AlphaComponent(onPoint->Pixel(TTestGraph::Px(0), TTestGraph::Py(-4))), 60);
+    EXPECT_EQ(AlphaComponent(onPoint->Pixel(TTestGraph::Px(0), TTestGraph::Py(-2))), 0);
+    // A free cursor: the filled triangle in the tool's colour; the collected
+    // points carry handle marks.
+    auto free = band(0, 4);
+    EXPECT_EQ(free->Pixel(TTestGraph::Px(0), TTestGraph::Py(-2)) & 0x00FFFFFFu, 0x000000FFu);
+    EXPECT_EQ(free->Pixel(TTestGraph::Px(-4), TTestGraph::Py(-4)), clGraphHandleFill32);
+}
