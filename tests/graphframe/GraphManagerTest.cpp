@@ -396,3 +396,30 @@ TEST(GraphManager, TriangleRubberBand)
     EXPECT_EQ(free->Pixel(TTestGraph::Px(0), TTestGraph::Py(-2)) & 0x00FFFFFFu, 0x000000FFu);
     EXPECT_EQ(free->Pixel(TTestGraph::Px(-4), TTestGraph::Py(-4)), clGraphHandleFill32);
 }
+
+TEST(GraphManager, LabelDragPicksTheNearestPoint)
+{
+    DrawRig rig;
+    rig.M->LabelKinds = 1u << gokLine;
+    rig.M->SetTool(2);
+    rig.click(-8, -8);
+    rig.click(8, 8);
+    IEditableGraphObject *line = rig.selected();
+    TGraphObjectLabel *label = line->GetLabel();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->RefPoint, 1);
+    auto *tool = dynamic_cast<TSelectionTool *>(rig.M->Tool());
+    auto *lb = dynamic_cast<TGraphLabelBlob *>(tool->Handles()->GetMember(2));
+    ASSERT_TRUE(lb);
+    // Dragged next to the first point: that point becomes its reference.
+    lb->MoveTo(bsDragged, -7, -7);
+    EXPECT_EQ(label->RefPoint, 0);
+    EXPECT_DOUBLE_EQ(label->DX, 1);
+    EXPECT_DOUBLE_EQ(label->DY, 1);
+    EXPECT_EQ(label->GetPoint(0).X, QStringLiteral("-7"));
+    EXPECT_TRUE(label->PositionSet);
+    // Moving the reference point's handle carries the label along.
+    TKivGraphBlob *first = tool->Handles()->GetMember(0);
+    first->MoveTo(bsDragged, -6, -8);
+    EXPECT_DOUBLE_EQ(lb->LocationX(), -5);
+}
