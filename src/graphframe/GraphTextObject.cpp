@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidgetAction>
@@ -100,6 +101,21 @@ private:
     TKivFormulaSpec FSpec;
     QSize FSize;
     QString FShown;
+};
+
+// The in-place editor: Enter ends the edit and goes no further (the graph
+// would take it for its own Enter).
+class TTextEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent *Event) override
+    {
+        QLineEdit::keyPressEvent(Event);
+        if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
+            Event->accept();
+    }
 };
 
 } // namespace
@@ -274,7 +290,7 @@ bool TGraphTextObject::BeginEdit(IGraphObjectManager *Manager)
     }
     QLineEdit *edit = Editor();
     if (!edit) {
-        edit = new QLineEdit(g);
+        edit = new TTextEdit(g);
         FEdit = edit;
         edit->hide();
         // Enter and leaving the box both end the edit.

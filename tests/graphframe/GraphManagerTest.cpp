@@ -11,6 +11,7 @@
 #include "graphframe/GraphTools.h"
 #include "utils/KivStrUtils.h"
 
+#include <QLineEdit>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -295,8 +296,10 @@ TEST(GraphManager, HandlesCircleCentreAndLabels)
     auto at = [&](int X, int Y) {
         return lb->BlobAt(rig.T.Graph.AxisX().PixelToValue(X), rig.T.Graph.AxisY().PixelToValue(Y));
     };
+    ASSERT_GT(frame.height(), 12);
     EXPECT_EQ(at(frame.left() - 3, frame.center().y()), lb);
-    EXPECT_EQ(at(frame.center().x(), frame.center().y()), frame.height() > 20 ? nullptr : lb);
+    EXPECT_EQ(at(frame.left() + 6, frame.center().y()), nullptr);
+    EXPECT_EQ(at(frame.left() + 4, frame.top() + 2), lb);
     // A click on the label opens its name popup and picks nothing else.
     circle->GetLabel()->ChooseLabel(rig.M.get(), 0, 0);
     ASSERT_TRUE(circle->GetLabel()->NamePopup());
@@ -422,4 +425,26 @@ TEST(GraphManager, LabelDragPicksTheNearestPoint)
     TKivGraphBlob *first = tool->Handles()->GetMember(0);
     first->MoveTo(bsDragged, -6, -8);
     EXPECT_DOUBLE_EQ(lb->LocationX(), -5);
+}
+
+TEST(GraphManager, SelectedTextEditedInPlaceByASecondClick)
+{
+    DrawRig rig;
+    rig.T.Graph.show();
+    rig.M->SetTool(13);
+    rig.click(-5, 5);
+    auto *text = dynamic_cast<TGraphTextObject *>(rig.selected());
+    ASSERT_TRUE(text);
+    EXPECT_EQ(rig.M->GetInstructionText(), QStringLiteral("Click on the current text, enter new text, and press ENTER."));
+    // Inside the "???" shown for the empty text: the edit box opens.
+    rig.click(-4.5, 4.5);
+    EXPECT_TRUE(rig.M->Editing);
+    QLineEdit *edit = text->Editor();
+    ASSERT_TRUE(edit);
+    edit->setText(QStringLiteral(" y = 2x "));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit, &enter);
+    EXPECT_FALSE(rig.M->Editing);
+    EXPECT_EQ(text->Text(), QStringLiteral("y = 2x"));
+    EXPECT_EQ(rig.selected(), text);
 }
