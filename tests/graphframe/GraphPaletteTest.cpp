@@ -242,7 +242,22 @@ TEST(GraphPalette, DemonstrationDrawsWithEveryTool)
     auto *text = dynamic_cast<TGraphTextObject *>(made.back());
     ASSERT_TRUE(text);
     text->SetText(QStringLiteral("Text"));
-    EXPECT_EQ(rig.M->GetObjectCount(), int(made.size()) + 1); // the triangle's label
+    // The tools without a button here, chosen by their hosts: circle, both
+    // parabolas and the shaded region, for the picture.
+    const std::pair<int, TKivGraphPtArray> others[] = {
+        {3, {GraphPt(7, -8), GraphPt(8, -8)}},
+        {4, {GraphPt(-4, -8), GraphPt(-3, -7)}},
+        {5, {GraphPt(7, 4), GraphPt(8, 5)}},
+        {14, {GraphPt(7, -8)}}, // inside the circle
+    };
+    for (const auto &[tool, clicks] : others) {
+        rig.M->SetTool(tool);
+        for (const TKivGraphPt &c : clicks)
+            rig.click(c.X, c.Y);
+        ASSERT_TRUE(rig.M->GetSelectedObject()) << tool;
+    }
+    const int extra = 1 + 4; // the triangle's label and the four above
+    EXPECT_EQ(rig.M->GetObjectCount(), int(made.size()) + extra);
     const Bitmap32 &b = rig.T.Render();
     keepPicture(b.Image(), QStringLiteral("graph-palette-drawing.png"));
     auto pixel = [&](const TKivGraphPt &P) {
@@ -252,6 +267,10 @@ TEST(GraphPalette, DemonstrationDrawsWithEveryTool)
         EXPECT_GT(inkNear(b, pixel(strokes[i].On), Color32(made[i]->GetColor()), made[i]->GetKind() == gokText ? 4 : 1),
                   0.3)
             << strokes[i].Button->Caption().toStdString();
+    // The region fills the circle's inside.
+    const TColor32 inside = b.Pixel(pixel(GraphPt(7.3, -8.3)).x(), pixel(GraphPt(7.3, -8.3)).y());
+    EXPECT_EQ(inside & 0x00FFFFFFu, 0x00FFFFA6u);
+    EXPECT_EQ(b.Pixel(pixel(GraphPt(8.5, -9.5)).x(), pixel(GraphPt(8.5, -9.5)).y()), clWhite32);
     // The selection (the text) and then the line highlighted in orange on the handles' layer.
     rig.M->SelectObject(made[0]);
     rig.T.Render();
@@ -267,7 +286,7 @@ TEST(GraphPalette, DemonstrationDrawsWithEveryTool)
     // Delete one through the palette, then clear the rest after the question.
     p.UpdateButtons();
     p.btnDelete->click();
-    EXPECT_EQ(rig.M->GetObjectCount(), int(made.size()));
+    EXPECT_EQ(rig.M->GetObjectCount(), int(made.size()) + extra - 1);
     rig.Ask.Answer = PromptAnswer::Yes;
     p.btnClearAll->click();
     EXPECT_EQ(rig.M->GetObjectCount(), 0);
