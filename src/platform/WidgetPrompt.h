@@ -18,6 +18,12 @@ public:
     void ShowModeless(PromptWindow &Window) override;
     // The colour dialog.
     std::optional<TColor> ChooseColor(TColor Start) override;
+    // A save-file dialog.
+    QString AskSaveFileName(const SaveFileRequest &Request) override;
+    // A "Description|pattern|Description|pattern" filter as the dialog's
+    // name filters ("CSV files (*.csv)"); patterns of one entry are
+    // separated by ";".
+    static QStringList NameFilters(const QString &Filter);
 
 private:
     QPointer<QWidget> FParent;
