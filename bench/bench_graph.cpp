@@ -198,7 +198,6 @@ void BM_RenderDrawnObjects(benchmark::State &state)
 // rubber band (drawn on a copy, the plot area copied back).
 void BM_RubberBandStep(benchmark::State &state)
 {
-    ensureApplication();
     TKivXYGraph graph;
     buildDrawnObjects(graph, false);
     for (int i = 0; i < 7; ++i) {
