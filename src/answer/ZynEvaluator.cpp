@@ -3,6 +3,7 @@
 
 #include "answer/ProblemContext.h"
 #include "answer/ZynExprBinary.h"
+#include "answer/ZynExprFunction.h"
 #include "answer/ZynExprParserX.h"
 #include "answer/ZynExprStringLiteral.h"
 #include "answer/ZynExprUnary.h"
@@ -64,6 +65,22 @@ const char *outsideReference(const TZynExpr *Node)
         if (const char *what = outsideReference(Node->GetChild(i)))
             return what;
     return nullptr;
+}
+
+// A division or a factorial somewhere in the tree: what can make a value
+// without symbols fail.
+bool mayFault(const TZynExpr *Node)
+{
+    if (TZynExprBinary::IsBinaryOp(Node, TZynExprBinary::opDivide))
+        return true;
+    if (Node->Is(TZynExprClass::Function)
+        && static_cast<const TZynExprFunction *>(Node)->Kind() == TZynExprFunction::fnFact)
+        return true;
+    const int n = Node->GetChildCount();
+    for (int i = 0; i < n; ++i)
+        if (mayFault(Node->GetChild(i)))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -316,7 +333,8 @@ int TZynEvaluator::CheckAnswerAt(int Index)
     // A response without symbols whose value the nodes would refuse (a
     // division by zero, a factorial out of range) is incorrect, as when the
     // value comparison raises; the trial program tells without raising.
-    if (FSymbols.empty() && (!a->Is(TZynExprClass::OrderedPair) || r->Is(TZynExprClass::OrderedPair))) {
+    if (FSymbols.empty() && (!a->Is(TZynExprClass::OrderedPair) || r->Is(TZynExprClass::OrderedPair))
+        && mayFault(r.get())) {
         TZynTrialProgram program;
         double value = 0;
         if (program.Compile(r.get(), FSymbols) && program.Run(FSymbols, value) == TZynTrialRun::Fault) {

@@ -240,6 +240,11 @@ QString TZynExprParser::ErrorText(int Code)
     }
 }
 
+// After the first error every rule sees the end of the text, so the rules
+// return on their own; only where a rule would go on to do more than build
+// nodes (call a handler, evaluate, read a number) does it ask whether the
+// parse failed. The chain below stays free of such questions.
+//
 // The rules of the chain every factor goes through (a sum inside a relation
 // inside ... ) are merged into their callers: a call per rule and level was a
 // good part of the cost of reading a short answer.
@@ -277,6 +282,7 @@ TZynExprParser::Built TZynExprParser::SynErr(int Code)
         FError.Col = t.Col;
         FError.Message = ErrorText(Code);
         FFailed = true;
+        FScanner->EndAtLookAhead();
     }
     return Failed();
 }
@@ -292,6 +298,7 @@ void TZynExprParser::Fail(const QString &Message)
     FError.Col = t.Col;
     FError.Message = Message;
     FFailed = true;
+    FScanner->EndAtLookAhead();
 }
 
 bool TZynExprParser::Expect(int Sym)
@@ -384,16 +391,10 @@ bool TZynExprParser::TryExecute()
 TZynExprParser::Built TZynExprParser::OrExpression()
 {
     DepthGuard guard(*this);
-    if (FFailed)
-        return Failed();
     Built l = AndExpression();
-    if (FFailed)
-        return Failed();
     while (La() == Or) {
         Get();
         Built r = AndExpression();
-        if (FFailed)
-            return Failed();
         l = Make(std::make_unique<TZynExprBinary>(TZynExprBinary::opOr, std::move(l.Node), std::move(r.Node)),
                  std::max(l.Depth, r.Depth));
     }
@@ -403,13 +404,9 @@ TZynExprParser::Built TZynExprParser::OrExpression()
 TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::AndExpression()
 {
     Built l = NotExpression();
-    if (FFailed)
-        return Failed();
     while (La() == And) {
         Get();
         Built r = NotExpression();
-        if (FFailed)
-            return Failed();
         l = Make(std::make_unique<TZynExprBinary>(TZynExprBinary::opAnd, std::move(l.Node), std::move(r.Node)),
                  std::max(l.Depth, r.Depth));
     }
@@ -424,8 +421,6 @@ TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::NotExpression()
         ++nots;
     }
     Built r = Relation();
-    if (FFailed)
-        return Failed();
     for (int i = 0; i < nots; ++i)
         r = Make(std::make_unique<TZynExprUnary>(TZynExprUnary::opNot, std::move(r.Node)), r.Depth);
     return r;
@@ -434,13 +429,9 @@ TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::NotExpression()
 TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Relation()
 {
     Built l = Expression();
-    if (FFailed)
-        return Failed();
     if (kRelOps.Has(La())) {
         const uint8_t op = RelOp();
         Built r = Expression();
-        if (FFailed)
-            return Failed();
         l = Make(std::make_unique<TZynExprRelational>(Problem, EquivalenceMode, std::move(l.Node), std::move(r.Node), op),
                  std::max(l.Depth, r.Depth));
     }
@@ -468,8 +459,6 @@ uint8_t TZynExprParser::RelOp()
 TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Expression()
 {
     DepthGuard guard(*this);
-    if (FFailed)
-        return Failed();
     if (La() == LBracket)
         return List();
     if (kSumStart.Has(La()))
@@ -483,15 +472,11 @@ TZynExprParser::Built TZynExprParser::List()
         return Failed();
     auto list = std::make_unique<TZynExprList>();
     Built item = Expression();
-    if (FFailed)
-        return Failed();
     int depth = item.Depth;
     list->Add(std::move(item.Node));
     while (La() == Comma) {
         Get();
         item = Expression();
-        if (FFailed)
-            return Failed();
         depth = std::max(depth, item.Depth);
         list->Add(std::move(item.Node));
     }
@@ -503,13 +488,9 @@ TZynExprParser::Built TZynExprParser::List()
 TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Sum()
 {
     Built l = Term();
-    if (FFailed)
-        return Failed();
     while (La() == Plus || La() == Minus) {
         const uint8_t op = AddOp();
         Built r = Term();
-        if (FFailed)
-            return Failed();
         l = Make(std::make_unique<TZynExprBinary>(op, std::move(l.Node), std::move(r.Node)), std::max(l.Depth, r.Depth));
     }
     return l;
@@ -532,8 +513,6 @@ uint8_t TZynExprParser::AddOp()
 TZynExprParser::Built TZynExprParser::Term()
 {
     Built l = Signed();
-    if (FFailed)
-        return Failed();
     while (kTermLoop.Has(La())) {
         uint8_t op = TZynExprBinary::opMultiply;
         QString opText;
@@ -541,13 +520,9 @@ TZynExprParser::Built TZynExprParser::Term()
         if (kMulOps.Has(La())) {
             op = MulOp(opText);
             r = Signed();
-            if (FFailed)
-                return Failed();
         } else {
             // Factors side by side multiply; such a factor carries no sign.
             r = FactorPower();
-            if (FFailed)
-                return Failed();
         }
         auto node = std::make_unique<TZynExprBinary>(op, std::move(l.Node), std::move(r.Node));
         if (!opText.isEmpty())
@@ -571,16 +546,12 @@ uint8_t TZynExprParser::MulOp(QString &OpText)
 TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Signed()
 {
     DepthGuard guard(*this);
-    if (FFailed)
-        return Failed();
     int minuses = 0;
     while (La() == Minus) {
         Get();
         ++minuses;
     }
     Built f = FactorPower();
-    if (FFailed)
-        return Failed();
     if (minuses % 2)
         f = Make(std::make_unique<TZynExprUnary>(TZynExprUnary::opNegate, std::move(f.Node)), f.Depth);
     return f;
@@ -596,8 +567,6 @@ TZynExprParser::Built TZynExprParser::Exponent()
     if (!Expect(Sup))
         return Failed();
     Built e = OrExpression();
-    if (FFailed)
-        return Failed();
     if (!Expect(RBrace))
         return Failed();
     return e;
@@ -607,16 +576,12 @@ TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::FactorPower()
 {
     if (kFactorStart.Has(La())) {
         Built f = Factor();
-        if (FFailed)
-            return Failed();
         if (La() == Bang) {
             Get();
             f = Make(std::make_unique<TZynExprFunction>(TZynExprFunction::fnFact, std::move(f.Node)), f.Depth);
         }
         if (La() == Caret || La() == Sup) {
             Built e = Exponent();
-            if (FFailed)
-                return Failed();
             auto power = std::make_unique<TZynExprBinary>(TZynExprBinary::opPower, std::move(f.Node), std::move(e.Node));
             power->SetFunctionPower(FunctionPowers);
             f = Make(std::move(power), std::max(f.Depth, e.Depth));
@@ -631,8 +596,6 @@ TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::FactorPower()
 TZynExprParser::Built TZynExprParser::Factor()
 {
     DepthGuard guard(*this);
-    if (FFailed)
-        return Failed();
     switch (La()) {
     // The commonest leaves, straight to the node their rules build.
     case Integer:
@@ -649,8 +612,6 @@ TZynExprParser::Built TZynExprParser::Factor()
         // The closing bar reaches the parser as "?" (MarkClosingBars).
         Get();
         Built s = Sum();
-        if (FFailed)
-            return Failed();
         if (!Expect(Question))
             return Failed();
         return Make(std::make_unique<TZynExprFunction>(TZynExprFunction::fnAbs, std::move(s.Node)), s.Depth);
@@ -669,13 +630,9 @@ TZynExprParser::Built TZynExprParser::ParenExpression()
         // No node for the parentheses: grouping is the shape of the tree.
         Get();
         Built x = OrExpression();
-        if (FFailed)
-            return Failed();
         if (La() == Comma) {
             Get();
             Built y = OrExpression();
-            if (FFailed)
-                return Failed();
             if (!Expect(RParen))
                 return Failed();
             return Make(std::make_unique<TZynExprOrderedPair>(std::move(x.Node), std::move(y.Node)),
@@ -688,8 +645,6 @@ TZynExprParser::Built TZynExprParser::ParenExpression()
     case LBracketEntity: {
         Get();
         Built x = OrExpression();
-        if (FFailed)
-            return Failed();
         if (!Expect(RBracketEntity))
             return Failed();
         return x;
@@ -697,8 +652,6 @@ TZynExprParser::Built TZynExprParser::ParenExpression()
     case LBraceEntity: {
         Get();
         Built x = OrExpression();
-        if (FFailed)
-            return Failed();
         if (!Expect(RBraceEntity))
             return Failed();
         return x;
@@ -1407,21 +1360,15 @@ TZynExprParser::Built TZynExprParser::ArgumentChain()
     // by side and powers, up to the next operator, function name or closing
     // mark ("sin 2x^2" is sin((2x)^2)).
     Built chain = Factor();
-    if (FFailed)
-        return Failed();
     while (kChainLoop.Has(La())) {
         if (La() == Caret || La() == Sup) {
             Built e = Exponent();
-            if (FFailed)
-                return Failed();
             auto power =
                 std::make_unique<TZynExprBinary>(TZynExprBinary::opPower, std::move(chain.Node), std::move(e.Node));
             power->SetFunctionPower(FunctionPowers);
             chain = Make(std::move(power), std::max(chain.Depth, e.Depth));
         } else {
             Built f = Factor();
-            if (FFailed)
-                return Failed();
             chain = Make(std::make_unique<TZynExprBinary>(TZynExprBinary::opMultiply, std::move(chain.Node),
                                                           std::move(f.Node)),
                          std::max(chain.Depth, f.Depth));

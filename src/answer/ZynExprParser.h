@@ -129,7 +129,7 @@ private:
 
     // After an error, reading stands still at the token where it happened
     // and every rule sees the end of the text, so that the rules return.
-    int La() const { return FFailed ? int(ZynTok::EOFSym) : FScanner->LookAhead().Sym; }
+    int La() const { return FScanner->LookAhead().Sym; }
     void Get()
     {
         if (!FFailed)
