@@ -18,7 +18,6 @@
 #include "player/HostWindow.h"
 #include "player/ZynPlayerSetup.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -161,14 +160,6 @@ void draw(benchmark::State &State, Kind K)
 // From opening the problem's file to the window's first picture.
 void firstPaint(benchmark::State &State, Kind K)
 {
-    static int argc = 1;
-    static char name[] = "bench";
-    static char *argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("problem.xml"));
     QFile file(path);
