@@ -179,6 +179,16 @@ struct Problems {
         problem.AssignStyleSheet(RichStyleSheet());
         again.AssignStyleSheet(RichStyleSheet());
     }
+    // Nothing of an input stays after it: libFuzzer runs an input again
+    // (to look for a leak) whenever it ends with more allocated than freed.
+    void empty()
+    {
+        for (TZynProblem *p : {&problem, &again}) {
+            p->Clear();
+            p->Messages.clear();
+        }
+        reset();
+    }
     TMersenneRandomSource random{1};
     TZynProblem problem;
     TZynProblem again;
@@ -194,6 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Problems kept;
     kept.reset();
     const QByteArray result = exercise(kept.problem, kept.again, kept.random, input);
+    kept.empty();
     // One input in 16: problems made for this input alone must give the same.
     if (qHash(input, 7) % 16 == 0) {
         Problems fresh;
