@@ -65,7 +65,7 @@ public:
     TXMLTag *GetItem(int Index) const { return FItems.at(std::size_t(Index)).get(); }
     // Makes an element from the inside of a start tag (name and attributes)
     // and appends it.
-    TXMLTag *Add(const QString &TagText, TXMLTag *Parent, TXMLTree *Tree);
+    TXMLTag *Add(QStringView TagText, TXMLTag *Parent, TXMLTree *Tree);
     // Appends an element made elsewhere (for copies).
     TXMLTag *Append(std::unique_ptr<TXMLTag> Tag);
     // The first child of that name (letter case ignored), or none.
@@ -80,7 +80,7 @@ class TXMLTag {
 public:
     // An element from the inside of a start tag: the name runs to the first
     // white space, then name="value" pairs follow (single or double quotes).
-    TXMLTag(const QString &TagText, TXMLTree *Tree, TXMLTag *Parent);
+    TXMLTag(QStringView TagText, TXMLTree *Tree, TXMLTag *Parent);
     virtual ~TXMLTag();
     TXMLTag(const TXMLTag &) = delete;
     TXMLTag &operator=(const TXMLTag &) = delete;
