@@ -297,15 +297,15 @@ QString EncodeXMLTextW(const QString &S) { return encode(S, EncodeKind::TextW); 
 
 TXMLAttr *TXMLAttrList::Add(const QString &Name, const QString &Value)
 {
-    FItems.push_back(std::make_unique<TXMLAttr>(Name, Value));
-    return FItems.back().get();
+    FItems.emplace_back(Name, Value);
+    return &FItems.back();
 }
 
 TXMLAttr *TXMLAttrList::Find(const QString &Name) const
 {
-    for (const auto &a : FItems)
-        if (a->Name.compare(Name, Qt::CaseInsensitive) == 0)
-            return a.get();
+    for (const TXMLAttr &a : FItems)
+        if (a.Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return const_cast<TXMLAttr *>(&a);
     return nullptr;
 }
 

@@ -45,18 +45,19 @@ public:
 };
 
 // The attributes of an element in document order; duplicates are kept and
-// lookups find the first.
+// lookups find the first. They are held by value (an element has a few): a
+// pointer to one stays valid until the next Add.
 class TXMLAttrList {
 public:
     int Count() const { return int(FItems.size()); }
-    TXMLAttr *GetItem(int Index) const { return FItems.at(std::size_t(Index)).get(); }
+    TXMLAttr *GetItem(int Index) const { return const_cast<TXMLAttr *>(&FItems.at(std::size_t(Index))); }
     TXMLAttr *Add(const QString &Name, const QString &Value);
     // The first attribute of that name (letter case ignored), or none.
     TXMLAttr *Find(const QString &Name) const;
     void Clear() { FItems.clear(); }
 
 private:
-    std::vector<std::unique_ptr<TXMLAttr>> FItems;
+    std::vector<TXMLAttr> FItems;
 };
 
 class TXMLTagList {
