@@ -501,7 +501,7 @@ XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEnc
     if (ignoreDeclaredEncoding)
         options |= XML_PARSE_IGNORE_ENC;
     state.options = options;
-    state.shareDtds = validating && FShareDtds;
+    state.shareDtds = validating && FShareDtds && dtdCache().names;
     if (state.shareDtds)
         useDictionary(ctxt, xmlDictCreateSub(dtdCache().names));
     xmlCtxtUseOptions(ctxt, options);
