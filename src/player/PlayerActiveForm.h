@@ -19,6 +19,7 @@
 
 class Prompt;
 class QIODevice;
+class QKeyEvent;
 class TURL_Loader;
 class TZynProblem;
 class TZynProblemPanelBase;
@@ -119,7 +120,10 @@ public:
     virtual bool PostResults(TZynProblem *Sender, int Status);
 
 protected:
-    bool event(QEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    // A key pressed in the control that the dialog-key rule left; true when
+    // it was taken (the target does not see it).
+    virtual bool KeyPressed(QWidget &Target, QKeyEvent &Key) { return false; }
     // The dialog-key rule: Enter in an answer field presses the panel's
     // default button.
     bool HandleDialogKey(int Key);
