@@ -1,7 +1,7 @@
-// Tarnwell player host: opens a problem document or page in a window.
-#include "player/PlayerHost.h"
+// Tarnwell player host: plays a problem, a package or a page in the control.
+#include "player/PlayerProgram.h"
 
 int main(int argc, char **argv)
 {
-    return RunPlayerHost(argc, argv);
+    return RunPlayerProgram(argc, argv);
 }

@@ -13,6 +13,8 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QUrl>
@@ -147,6 +149,8 @@ void TPlayerActiveForm::EventSinkChanged(bool Connected)
 
 void TPlayerActiveForm::ProblemLoaded()
 {
+    if (OnPanelShown)
+        OnPanelShown();
     if (FTestMode && !FTimeBaseStarted) {
         FClockStart = QDateTime::currentMSecsSinceEpoch();
         FTimeBaseStarted = true;
@@ -162,8 +166,25 @@ void TPlayerActiveForm::PreviousExercise()
 {
 }
 
-bool TPlayerActiveForm::PostResults(TZynProblem *, int)
+bool TPlayerActiveForm::PostResults(TZynProblem *Sender, int)
 {
+    if (!ReviewDataFile.isEmpty() && Sender) {
+        QSaveFile file(ReviewDataFile);
+        bool ok = file.open(QIODevice::WriteOnly);
+        if (ok) {
+            try {
+                Sender->SaveReviewData(file);
+                ok = file.commit();
+            } catch (const TarnwellError &) {
+                ok = false;
+            }
+        }
+        if (!ok) {
+            GetPrompt().ShowMessage(PromptKind::Error, QStringLiteral("Your work could not be saved to %1: %2")
+                                                           .arg(ReviewDataFile, file.errorString()));
+            return false;
+        }
+    }
     if (SubmitURL.isEmpty())
         return true;
     // Never claim a post that did not happen.
@@ -213,11 +234,29 @@ void TPlayerActiveForm::LoadContent()
         deleteTempFile(FSourceFile);
         try {
             FSourceFile = DownloadToTempFile(Source);
-            if (!GetResultsURL.isEmpty())
+            bool homework = !GetResultsURL.isEmpty() || Homework;
+            if (!GetResultsURL.isEmpty()) {
                 FPanel->OnGetResults = [this](int Index) { return GetResultsFile(Index); };
-            else
+            } else if (!ReviewDataFile.isEmpty() && QFileInfo::exists(ReviewDataFile)) {
+                // The panel deletes the file it read: it gets a copy.
+                homework = true;
+                FPanel->OnGetResults = [this](int) {
+                    QFile in(ReviewDataFile);
+                    if (!in.open(QIODevice::ReadOnly))
+                        throw TarnwellError(QStringLiteral("The review data %1 cannot be read.").arg(ReviewDataFile));
+                    const QString copy = CreatePrivateTempFile();
+                    QFile out(copy);
+                    const QByteArray data = in.readAll();
+                    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) {
+                        QFile::remove(copy);
+                        throw TarnwellError(QStringLiteral("The review data %1 cannot be read.").arg(ReviewDataFile));
+                    }
+                    return copy;
+                };
+            } else {
                 FPanel->OnGetResults = nullptr;
-            FPanel->LoadFile(FSourceFile, PreviewTestItem, !GetResultsURL.isEmpty());
+            }
+            FPanel->LoadFile(FSourceFile, PreviewTestItem, homework);
         } catch (const std::exception &e) {
             // A failed download (of the document or of its review data)
             // shows the load-error page: an error page is never taken for a

@@ -56,6 +56,16 @@ public:
         EmailGraphURL, GetPrintQuestionHeaderURL, GradeEssayUrl, PrintHeader;
     bool ShowSubmitResult = false, PreviewTestItem = false, UsePlainText = false;
     void SetSubmitURL(const QString &Value);
+
+    // --- What the host program adds ---------------------------------------------
+    // The Source is played as a homework item (its review data restores it).
+    bool Homework = false;
+    // A local file of review data: read when the Source loads (when it
+    // exists) and written whenever the problem records.
+    QString ReviewDataFile;
+    // Called after each problem the panel displayed, and after the
+    // load-error page.
+    std::function<void()> OnPanelShown;
     void SetPreviewTestItem(bool Value);
 
     // --- State ------------------------------------------------------------------

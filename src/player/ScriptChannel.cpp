@@ -550,9 +550,11 @@ QJsonValue TScriptChannel::keyReply(const QJsonObject &Request)
 
 QJsonValue TScriptChannel::clock(const QJsonObject &Request)
 {
+    // A day at most per request: every tick on the way runs.
+    constexpr double maxMs = 24.0 * 3600 * 1000;
     const QJsonValue ms = Request.value(QLatin1String("ms"));
-    if (!ms.isDouble() || ms.toDouble() < 0 || ms.toDouble() > 1e12 || ms.toDouble() != std::floor(ms.toDouble()))
-        throw ConvertError(QStringLiteral("clock needs \"ms\", a whole number of milliseconds"));
+    if (!ms.isDouble() || ms.toDouble() < 0 || ms.toDouble() > maxMs || ms.toDouble() != std::floor(ms.toDouble()))
+        throw ConvertError(QStringLiteral("clock needs \"ms\", a whole number of milliseconds from 0 to 86400000"));
     if (!FHost.AdvanceClock(qint64(ms.toDouble())))
         throw ConvertError(QStringLiteral("the player runs on the system's clock (start it with --manual-clock)"));
     return QJsonValue::Null;

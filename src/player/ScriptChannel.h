@@ -68,6 +68,9 @@ public:
     void Feed(const QByteArray &Line);
     // The input ended: what is queued runs, then the window closes.
     void InputEnded();
+    // Nobody answers: prompts take their default button at once and key
+    // events are not waited for (the end of input; fuzzing).
+    void SetUnattended(bool Value) { FInputEnded = Value; }
     // Writes {"ready": true} once.
     void SignalReady();
     bool ReadySignalled() const { return FReady; }
@@ -82,6 +85,15 @@ public:
 
     // The event sink: events go out; OnKeyPress waits for its keyreply.
     void Invoke(int DispId, QVariantList &Args) override;
+
+    // Something outside a request waits (the start's load): requests wait
+    // for EndWait; answers act at once.
+    void BeginWait() { ++FWaits; }
+    void EndWait()
+    {
+        if (FWaits > 0 && --FWaits == 0 && !FQueue.empty())
+            scheduleQueue();
+    }
 
     // Writes one object as a line.
     void WriteObject(const QJsonObject &Object);
