@@ -2,7 +2,7 @@
 
 #include "engine/ZynProblem.h"
 #include "platform/KivApplication.h"
-#include "player/HostWindow.h"
+#include "player/PlayerWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -21,7 +21,7 @@ int RunPlayerHost(int argc, char **argv)
     parser.setApplicationDescription(QStringLiteral("Plays Tarnwell problems."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("problem"),
-                                 QStringLiteral("A problem document (XML, root \"zyn\"); relative to the current folder."));
+                                 QStringLiteral("A problem document (XML, root \"zyn\") or package (zip); relative to the current folder."));
     QCommandLineOption quitAfter(QStringLiteral("quit-after"),
                                  QStringLiteral("Close the window after <ms> milliseconds (for scripted runs)."),
                                  QStringLiteral("ms"));
@@ -65,7 +65,7 @@ int RunPlayerHost(int argc, char **argv)
         }
     }
 
-    HostOptions options;
+    PlayerOptions options;
     options.Homework = parser.isSet(homework);
     if (parser.isSet(reviewData))
         options.ReviewDataFile = QFileInfo(parser.value(reviewData)).absoluteFilePath();
@@ -73,7 +73,7 @@ int RunPlayerHost(int argc, char **argv)
     // The load may handle events while it waits for a server, so the time
     // can run out before the event loop starts; quitting does nothing then,
     // and the loop is not started at all.
-    std::unique_ptr<HostWindow> window;
+    std::unique_ptr<PlayerWindow> window;
     bool timeUp = false;
     if (quitMs >= 0)
         QTimer::singleShot(quitMs, &app, [&window, &timeUp] {
@@ -82,7 +82,7 @@ int RunPlayerHost(int argc, char **argv)
                 window->close();
             QCoreApplication::quit();
         });
-    window = std::make_unique<HostWindow>(source, options);
+    window = std::make_unique<PlayerWindow>(source, options);
     window->show();
     const int code = timeUp ? 0 : app.exec();
     // The problem's debug log (what authors read to find a failing object)

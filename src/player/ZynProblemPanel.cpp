@@ -44,6 +44,14 @@ struct TempFile {
     }
 };
 
+// The message of an exception of any kind (never empty).
+QString exceptionText(const std::exception &E)
+{
+    const auto *error = dynamic_cast<const TarnwellError *>(&E);
+    QString text = error ? error->message() : QString::fromUtf8(E.what());
+    return text.isEmpty() ? QStringLiteral("Unknown error") : text;
+}
+
 QString withoutBlanks(QString Text)
 {
     Text.remove(QLatin1Char(' '));
@@ -262,8 +270,7 @@ void TZynProblemPanelBase::LoadFile(const QString &FileName, bool TestItem, bool
             FProblem->LoadFromFile(FileName);
         }
     } catch (const std::exception &e) {
-        const auto *error = dynamic_cast<const TarnwellError *>(&e);
-        FLoadError = error ? error->message() : QString::fromUtf8(e.what());
+        FLoadError = exceptionText(e);
         FreeProblem();
         ShowLoadError();
         return;
@@ -379,8 +386,7 @@ void TZynProblemPanelBase::OpenExercise()
         FProblem->SourceId = FExerciseEntry;
         FProblem->BookRef = FBookRef;
     } catch (const std::exception &e) {
-        const auto *error = dynamic_cast<const TarnwellError *>(&e);
-        FLoadError = error ? error->message() : QString::fromUtf8(e.what());
+        FLoadError = exceptionText(e);
         FreeProblem();
         ShowLoadError();
         return;
@@ -396,8 +402,7 @@ void TZynProblemPanelBase::OpenGuidedSolution()
         TempFile temp{ExtractEntry(FGuidedEntry)};
         LoadGuidedSolution(temp.Path);
     } catch (const std::exception &e) {
-        const auto *error = dynamic_cast<const TarnwellError *>(&e);
-        ShowError(error ? error->message() : QString::fromUtf8(e.what()));
+        ShowError(exceptionText(e));
     }
 }
 
@@ -448,8 +453,7 @@ void TZynProblemPanelBase::OpenSampleProblem(const QString &Title)
         TempFile temp{ExtractEntry(FSampleEntry)};
         ShowSampleProblem(temp.Path, Title);
     } catch (const std::exception &e) {
-        const auto *error = dynamic_cast<const TarnwellError *>(&e);
-        ShowError(error ? error->message() : QString::fromUtf8(e.what()));
+        ShowError(exceptionText(e));
     }
 }
 
@@ -512,8 +516,7 @@ void TZynProblemPanelBase::LoadFromStream(QIODevice &Stream)
         FProblem->BookRef = SampleBookRef;
         FProblem->SourceId = SampleSourceId;
     } catch (const std::exception &e) {
-        const auto *error = dynamic_cast<const TarnwellError *>(&e);
-        FLoadError = error ? error->message() : QString::fromUtf8(e.what());
+        FLoadError = exceptionText(e);
         FreeProblem();
         ShowLoadError();
         return;
@@ -557,49 +560,46 @@ void TZynProblemPanelBase::DisplayProblem()
 {
     if (!FProblem)
         return;
+    QString failure;
     {
         const QScopedValueRollback<bool> displaying(FDisplaying, true);
         TZynProblem &p = *FProblem;
         if (OnGetResults && (FTestMode || FHomeworkMode) && !FReloadingSimilar && !FGuidedInPlace) {
-            const QString file = OnGetResults(0);
-            if (!file.isEmpty()) {
-                QString error;
-                try {
+            QString file;
+            try {
+                file = OnGetResults(0);
+                if (!file.isEmpty()) {
                     p.LoadReviewDataFromFile(file);
                     if (!p.Run().ReviewLoaded)
                         for (const QString &line : p.Messages)
                             if (line.startsWith(QLatin1String("[Error] ")))
-                                error = line.mid(8);
-                } catch (const std::exception &e) {
-                    const auto *te = dynamic_cast<const TarnwellError *>(&e);
-                    error = te ? te->message() : QString::fromUtf8(e.what());
-                    if (error.isEmpty())
-                        error = QStringLiteral("The review data cannot be read.");
+                                failure = line.mid(8);
                 }
+            } catch (const std::exception &e) {
+                failure = exceptionText(e);
+            }
+            if (!file.isEmpty())
                 QFile::remove(file);
-                if (!error.isEmpty()) {
-                    ShowError(QStringLiteral("Error encountered while attempting to read review data.\r\n") + error);
-                    // Shown without its review data, the problem would start
-                    // over and its next record would overwrite the student's
-                    // saved work: it is not shown at all.
-                    FLoadError = error;
-                    FreeProblem();
-                    ShowLoadError();
-                    return;
-                }
+            if (!failure.isEmpty())
+                ShowError(QStringLiteral("Error encountered while attempting to read review data.\r\n") + failure);
+        }
+        // Shown without its review data, the problem would start over and its
+        // next record would overwrite the student's saved work: it is not
+        // shown at all then.
+        if (failure.isEmpty()) {
+            p.Correlation = FCorrelation;
+            try {
+                p.Display(FProblemArea);
+            } catch (const std::exception &e) {
+                failure = exceptionText(e);
             }
         }
-        p.Correlation = FCorrelation;
-        try {
-            p.Display(FProblemArea);
-        } catch (const std::exception &e) {
-            const auto *te = dynamic_cast<const TarnwellError *>(&e);
-            FLoadError = te ? te->message() : QString::fromUtf8(e.what());
-            FreeProblem();
-            ClearView();
-            ShowLoadError();
-            return;
-        }
+    }
+    if (!failure.isEmpty()) {
+        FLoadError = failure;
+        FreeProblem();
+        ShowLoadError();
+        return;
     }
     if (!FPrinting) {
         SetupToolPalette();
@@ -641,10 +641,10 @@ void TZynProblemPanelBase::UpdateView()
             setFocus();
         UpdateGraphPalette();
     } catch (const std::exception &e) {
-        const auto *te = dynamic_cast<const TarnwellError *>(&e);
-        ShowError(QStringLiteral("The following error occurred during the update process.\r\n") +
-                  (te ? te->message() : QString::fromUtf8(e.what())));
+        ShowError(QStringLiteral("The following error occurred during the update process.\r\n") + exceptionText(e));
     }
+    if (OnViewUpdated)
+        OnViewUpdated();
 }
 
 void TZynProblemPanelBase::ProblemChanged()
@@ -653,6 +653,8 @@ void TZynProblemPanelBase::ProblemChanged()
         return;
     UpdateButtons();
     RefreshVariables();
+    if (OnViewUpdated)
+        OnViewUpdated();
 }
 
 void TZynProblemPanelBase::ClearView()
@@ -661,8 +663,10 @@ void TZynProblemPanelBase::ClearView()
     if (!FProblemArea)
         return;
     const QList<QWidget *> children = FProblemArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    // The form's own parts in the area (the input marker) stay.
     for (QWidget *child : children)
-        delete child;
+        if (!child->property("zynPanelPart").toBool())
+            delete child;
 }
 
 void TZynProblemPanelBase::ShowLoadError()
@@ -1146,6 +1150,10 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     pnlArrowNav->hide();
     pnlArrowMarker = namedPanel("pnlArrowMarker", pnlMain);
     pnlArrowMarker->setFixedSize(16, 14);
+    pnlArrowMarker->setProperty("zynPanelPart", true);
+    auto *arrow = new QLabel(QStringLiteral("\u25B6"), pnlArrowMarker);
+    arrow->setGeometry(0, 0, 16, 14);
+    arrow->setAlignment(Qt::AlignCenter);
     pnlArrowMarker->hide();
 
     btnCheckAnswer = barButton("btnCheckAnswer", QStringLiteral("Check Answer"));

@@ -171,6 +171,8 @@ public:
     std::function<void(const QString &Name, const QString &Text)> OnLinkClicked;
     std::function<QString(int Index)> OnGetExercise, OnGetResults, OnPrintQuestionHeader;
     std::function<bool(double Grade)> OnEssayGrade;
+    // After every refresh of the view (the owner's own displays follow).
+    std::function<void()> OnViewUpdated;
     // Every problem's record callback (the control's result post).
     std::function<bool(TZynProblem *, int Status)> OnRecord;
 
