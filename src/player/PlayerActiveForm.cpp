@@ -233,7 +233,14 @@ void TPlayerActiveForm::LoadContent()
     } else if (!Source.isEmpty()) {
         deleteTempFile(FSourceFile);
         try {
-            FSourceFile = DownloadToTempFile(Source);
+            // A local file the page or the command line named is played
+            // where it lies, so that the pictures beside it are found.
+            const QUrl url(Source);
+            QString file;
+            if (url.isLocalFile() && FLocalURLs.contains(url.toString()))
+                file = url.toLocalFile();
+            else
+                file = FSourceFile = DownloadToTempFile(Source);
             bool homework = !GetResultsURL.isEmpty() || Homework;
             if (!GetResultsURL.isEmpty()) {
                 FPanel->OnGetResults = [this](int Index) { return GetResultsFile(Index); };
@@ -256,7 +263,7 @@ void TPlayerActiveForm::LoadContent()
             } else {
                 FPanel->OnGetResults = nullptr;
             }
-            FPanel->LoadFile(FSourceFile, PreviewTestItem, homework);
+            FPanel->LoadFile(file, PreviewTestItem, homework);
         } catch (const std::exception &e) {
             // A failed download (of the document or of its review data)
             // shows the load-error page: an error page is never taken for a
@@ -435,13 +442,20 @@ void TPlayerActiveForm::UpdatePanelStats()
 
 bool TPlayerActiveForm::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Event->type() == QEvent::KeyRelease)
+        FLastKeyEvent = nullptr;
     if (Event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(Watched, Event);
-    // A key reaches first the focused widget and then, when ignored, its
+    // A key reaches first its target and then, while ignored, the target's
     // parents: only the first delivery counts.
     auto *target = qobject_cast<QWidget *>(Watched);
-    QWidget *focus = QApplication::focusWidget();
-    if (!target || (focus ? target != focus : target != this) || (target != this && !isAncestorOf(target)))
+    if (!target || (target != this && !isAncestorOf(target)))
+        return QWidget::eventFilter(Watched, Event);
+    const bool propagated = Event == FLastKeyEvent && FLastKeyTarget && target != FLastKeyTarget
+                            && target->isAncestorOf(FLastKeyTarget);
+    FLastKeyEvent = Event;
+    FLastKeyTarget = target;
+    if (propagated)
         return QWidget::eventFilter(Watched, Event);
     auto *key = static_cast<QKeyEvent *>(Event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier

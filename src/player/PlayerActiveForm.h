@@ -160,4 +160,8 @@ private:
     QSet<QString> FLocalURLs;
     QString FLoadError;
     int FWaits = 0;
+    // The key event seen last and where it went (to tell its propagation
+    // to the parents from a new key).
+    const QEvent *FLastKeyEvent = nullptr;
+    QPointer<QWidget> FLastKeyTarget;
 };

@@ -270,6 +270,14 @@ int RunPlayerProgram(int argc, char **argv)
     // What the program tells on stderr: each shown problem's load messages,
     // and at the end the problem's debug log.
     bool displayed = false;
+    // Requests wait until the first problem (or the load-error page) has
+    // been painted.
+    const auto signalReady = [&] {
+        if (!channel || channel->ReadySignalled())
+            return;
+        channel->SignalReady();
+        channel->EndWait();
+    };
     const void *lastShown = nullptr;
     std::unique_ptr<PaintWatch> readyWatch;
     control.OnPanelShown = [&] {
@@ -287,10 +295,7 @@ int RunPlayerProgram(int argc, char **argv)
                 writeErr(QStringLiteral("[Error] ") + why);
         }
         if (channel && !channel->ReadySignalled() && !readyWatch)
-            readyWatch = std::make_unique<PaintWatch>(*window, [&] {
-                if (channel)
-                    channel->SignalReady();
-            });
+            readyWatch = std::make_unique<PaintWatch>(*window, [&] { signalReady(); });
     };
     window->OnClosing = [&](TTarnwellX &c) {
         // The problem's debug log (what authors read to find a failing
@@ -360,13 +365,10 @@ int RunPlayerProgram(int argc, char **argv)
 
     control.InitPlayer();
     if (channel) {
-        // Nothing to show: ready once the empty control is painted.
-        if (!hasContent && !readyWatch)
-            readyWatch = std::make_unique<PaintWatch>(*window, [&] {
-                if (channel)
-                    channel->SignalReady();
-            });
-        channel->EndWait();
+        // Nothing was shown (no content, the stand-alone grapher): ready
+        // once the control is painted.
+        if (!readyWatch)
+            readyWatch = std::make_unique<PaintWatch>(*window, [&] { signalReady(); });
     }
     // The start may have handled events while it waited for a server; a
     // window closed meanwhile is not waited for.
