@@ -286,6 +286,13 @@ void TScriptChannel::scheduleQueue()
 
 void TScriptChannel::runQueue()
 {
+    // What comes after a quit is not run, but still answered.
+    while (FQuitting && !FBusy && !FQueue.empty()) {
+        const QJsonObject request = FQueue.front();
+        FQueue.pop_front();
+        if (!request.value(QLatin1String("silent")).toBool())
+            reply(request.value(QLatin1String("id")), false, QStringLiteral("the player is closing"));
+    }
     while (!FBusy && FWaits == 0 && !FQueue.empty() && !FQuitting) {
         const QJsonObject request = FQueue.front();
         FQueue.pop_front();
@@ -307,6 +314,8 @@ void TScriptChannel::runQueue()
         if (!silent)
             reply(id, ok, result);
     }
+    if (FQuitting && !FQueue.empty())
+        scheduleQueue();
 }
 
 QJsonValue TScriptChannel::execute(const QJsonObject &Request)
@@ -575,6 +584,8 @@ QJsonValue TScriptChannel::snapshot(const QJsonObject &Request)
     if (path.isEmpty()) {
         result.insert(QStringLiteral("png"), QString::fromLatin1(png.toBase64()));
     } else {
+        if (!FFileOutput)
+            throw ConvertError(QStringLiteral("snapshots are not written to files here"));
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
             throw ConvertError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));

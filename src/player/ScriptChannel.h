@@ -71,6 +71,8 @@ public:
     // Nobody answers: prompts take their default button at once and key
     // events are not waited for (the end of input; fuzzing).
     void SetUnattended(bool Value) { FInputEnded = Value; }
+    // Snapshots may be written to a file the request names (on by default).
+    void SetFileOutput(bool Value) { FFileOutput = Value; }
     // Writes {"ready": true} once.
     void SignalReady();
     bool ReadySignalled() const { return FReady; }
@@ -140,6 +142,7 @@ private:
     bool FQueueScheduled = false;
     bool FInputEnded = false;
     bool FQuitting = false;
+    bool FFileOutput = true;
     int FNextPrompt = 0;
     std::map<int, PendingPrompt> FPrompts;
     // The key of the OnKeyPress event that waits for its reply.
