@@ -131,6 +131,8 @@ std::unique_ptr<TZynProblem> TZynProblemPanelBase::CreateProblem()
 {
     auto problem = std::make_unique<TZynProblem>();
     TZynProblem &p = *problem;
+    if (!MathServer.isEmpty())
+        p.MathServer = MathServer;
     ZynPlayerSetup::SetupProblem(p);
     p.SetPrompt(FPrompt);
     p.OnGraphHelp = [this](TZynProblem *) { DoGraphHelp(); };
@@ -927,15 +929,7 @@ void TZynProblemPanelBase::RestartWithNewNumbers()
     p.ResetAnswers();
     p.AddSocStepReview(QStringLiteral("<restart>"));
     // The problem runs again from its first step with the values just drawn.
-    p.HintCharges.clear();
-    p.ObjectManager->Reset();
-    FPaletteBinding.reset();
-    ClearView();
-    {
-        const QScopedValueRollback<bool> displaying(FDisplaying, true);
-        p.Display(FProblemArea);
-    }
-    SetupToolPalette();
+    p.Reset();
     UpdateView();
 }
 

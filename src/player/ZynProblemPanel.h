@@ -155,6 +155,8 @@ public:
          HideAskMyInstructor = false, ShowTimeOption = false, EnableNextExercise = false,
          EnableNextObjective = false, AllowReview = false, GradeEssay = false;
     QString BannerTitle;
+    // The math server every new problem asks (the settings' when empty).
+    QString MathServer;
     int TimeLimit = 0, WarningLimit = 0, TimeSpent = 0;
     bool EnableDiag() const { return FEnableDiag; }
 
