@@ -32,6 +32,38 @@ QString downloadFailure(const QString &Url, uint32_t Status)
 
 } // namespace
 
+// What the panel and the problems are given: the control's prompt, with
+// every wait for an answer counted, so that the control is never destroyed
+// under one.
+class TPlayerActiveForm::CountingPrompt : public Prompt {
+public:
+    explicit CountingPrompt(TPlayerActiveForm &Form) : FForm(Form) {}
+    void ShowMessage(PromptKind Kind, const QString &Text) override
+    {
+        Count c(FForm);
+        FForm.FPrompt->ShowMessage(Kind, Text);
+    }
+    PromptAnswer Ask(PromptKind Kind, const QString &Text, PromptButtons Buttons) override
+    {
+        Count c(FForm);
+        return FForm.FPrompt->Ask(Kind, Text, Buttons);
+    }
+    int RunModal(PromptWindow &Window) override
+    {
+        Count c(FForm);
+        return FForm.FPrompt->RunModal(Window);
+    }
+    void ShowModeless(PromptWindow &Window) override { FForm.FPrompt->ShowModeless(Window); }
+
+private:
+    struct Count {
+        explicit Count(TPlayerActiveForm &F) : Form(F) { ++Form.FWaits; }
+        ~Count() { --Form.FWaits; }
+        TPlayerActiveForm &Form;
+    };
+    TPlayerActiveForm &FForm;
+};
+
 TPlayerActiveForm::TPlayerActiveForm(QWidget *Owner, Clock *Time)
     : QWidget(Owner), FClock(Time ? Time : &SystemClock::Instance())
 {
@@ -41,6 +73,7 @@ TPlayerActiveForm::TPlayerActiveForm(QWidget *Owner, Clock *Time)
     FLoader->AXControl = this;
     FOwnPrompt = std::make_unique<WidgetPrompt>(this);
     FPrompt = FOwnPrompt.get();
+    FCountingPrompt = std::make_unique<CountingPrompt>(*this);
     FLastPost = FClockStart = QDateTime::currentMSecsSinceEpoch();
     qApp->installEventFilter(this);
 }
@@ -70,13 +103,16 @@ TZynProblem *TPlayerActiveForm::Problem() const
 void TPlayerActiveForm::SetPrompt(Prompt *P)
 {
     FPrompt = P ? P : FOwnPrompt.get();
-    if (FPanel)
-        FPanel->SetPrompt(FPrompt);
 }
 
 Prompt &TPlayerActiveForm::GetPrompt() const
 {
-    return *FPrompt;
+    return *FCountingPrompt;
+}
+
+bool TPlayerActiveForm::Waiting() const
+{
+    return FWaits > 0 || DownloadWaitsRunning() > 0;
 }
 
 void TPlayerActiveForm::AllowLocalURL(const QString &Url)
@@ -116,7 +152,7 @@ void TPlayerActiveForm::ConnectPanel()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(FPanel);
     FPanel->show();
-    FPanel->SetPrompt(FPrompt);
+    FPanel->SetPrompt(FCountingPrompt.get());
     FPanel->OnTryAgain = [this] { ReloadCurrent(); };
     FPanel->SetVersionText(QStringLiteral(TARNWELL_VERSION));
     FPanel->OnRecord = [this](TZynProblem *Sender, int Status) { return PostResults(Sender, Status); };
@@ -308,18 +344,6 @@ QString TPlayerActiveForm::DownloadToTempFile(const QString &Url)
 uint32_t TPlayerActiveForm::DownloadToStream(const QString &Url, QIODevice &Stream)
 {
     const QUrl url(Url);
-    ++FWaits;
-    struct EndWait {
-        TPlayerActiveForm *F;
-        ~EndWait()
-        {
-            if (--F->FWaits == 0 && F->OnWaitsEnded)
-                QTimer::singleShot(0, F, [f = F] {
-                    if (f->FWaits == 0 && f->OnWaitsEnded)
-                        f->OnWaitsEnded();
-                });
-        }
-    } endWait{this};
     if (url.isLocalFile()) {
         // Only what the page or the command line named.
         if (!FLocalURLs.contains(url.toString()))

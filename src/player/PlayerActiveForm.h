@@ -79,10 +79,9 @@ public:
     // The temporary files the control holds now (the Source's, the last
     // guided solution's or sample's).
     QStringList TempFiles() const;
-    // A wait (a download) runs; closing the control waits for its end.
-    bool Waiting() const { return FWaits > 0; }
-    // Called once the running waits have all ended.
-    std::function<void()> OnWaitsEnded;
+    // A wait runs (a download, a box or window waiting for its answer);
+    // closing the control waits for its end.
+    bool Waiting() const;
     // The text of the last failed download of the load sequence.
     const QString &LoadErrorText() const { return FLoadError; }
 
@@ -154,7 +153,9 @@ private:
     Clock *FClock;
     std::unique_ptr<TURL_Loader> FLoader;
     std::unique_ptr<Clock::Timer> FTimer;
+    class CountingPrompt;
     std::unique_ptr<WidgetPrompt> FOwnPrompt;
+    std::unique_ptr<CountingPrompt> FCountingPrompt;
     Prompt *FPrompt = nullptr;
     QString FSourceFile, FAidFile;
     QSet<QString> FLocalURLs;

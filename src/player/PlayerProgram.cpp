@@ -3,6 +3,7 @@
 #include "engine/ZynProblem.h"
 #include "platform/KivApplication.h"
 #include "platform/ManualClock.h"
+#include "platform/WidgetPrompt.h"
 #include "player/PlayerPage.h"
 #include "player/ScriptChannel.h"
 #include "player/TarnwellX.h"
@@ -60,13 +61,12 @@ protected:
             return;
         }
         if (FControl->Waiting()) {
-            // Never destroyed under a running wait: the close comes again
-            // when it has ended.
+            // Never destroyed under a running wait (a download, a box): the
+            // close is tried again until it has ended.
             Event->ignore();
-            FControl->OnWaitsEnded = [this] { close(); };
+            QTimer::singleShot(20, this, [this] { close(); });
             return;
         }
-        FControl->OnWaitsEnded = nullptr;
         if (OnClosing)
             OnClosing(*FControl);
         TTarnwellX *control = FControl;
@@ -146,6 +146,33 @@ protected:
 private:
     std::function<void()> FFn;
     QPointer<QWidget> FWindow;
+};
+
+// The boxes of the start when no script answers them: nothing may hold up
+// the start, so what the load has to say goes to stderr; windows the
+// problem opens are shown as usual.
+class StartPrompt : public Prompt {
+public:
+    explicit StartPrompt(QWidget *Parent) : FWindows(Parent) {}
+    void ShowMessage(PromptKind Kind, const QString &Text) override { writeErr(prefix(Kind) + Text); }
+    PromptAnswer Ask(PromptKind Kind, const QString &Text, PromptButtons) override
+    {
+        writeErr(prefix(Kind) + Text);
+        return PromptAnswer::Cancel;
+    }
+    int RunModal(PromptWindow &Window) override { return FWindows.RunModal(Window); }
+    void ShowModeless(PromptWindow &Window) override { FWindows.ShowModeless(Window); }
+
+private:
+    static QString prefix(PromptKind Kind)
+    {
+        switch (Kind) {
+        case PromptKind::Error: return QStringLiteral("[Error] ");
+        case PromptKind::Warning: return QStringLiteral("[Warning] ");
+        default: return QString();
+        }
+    }
+    WidgetPrompt FWindows;
 };
 
 bool isRemote(const QString &Text)
@@ -363,7 +390,14 @@ int RunPlayerProgram(int argc, char **argv)
         control.ReviewDataFile = QFileInfo(parser.value(reviewData)).absoluteFilePath();
     hasContent = hasContent && !control.Source.isEmpty();
 
-    control.InitPlayer();
+    {
+        StartPrompt start(window.get());
+        if (!channel)
+            control.SetPrompt(&start);
+        control.InitPlayer();
+        if (!channel)
+            control.SetPrompt(nullptr);
+    }
     if (channel) {
         // Nothing was shown (no content, the stand-alone grapher): ready
         // once the control is painted.
