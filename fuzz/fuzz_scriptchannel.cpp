@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ++requests;
         channel.Feed(line);
     }
-    for (int i = 0; i < 1000 && !channel.Idle(); ++i)
+    for (int i = 0; i < 1000 + 20 * requests && !channel.Idle(); ++i)
         QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     // Every request was answered once.

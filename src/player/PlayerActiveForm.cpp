@@ -249,7 +249,13 @@ void TPlayerActiveForm::showLoadError(const QString &Why)
 {
     FLoadError = Why;
     std::fprintf(stderr, "player: %s\n", qPrintable(Why));
-    if (FPanel)
+    if (!FPanel)
+        return;
+    // The page stands alone: the problem shown before is not left current
+    // behind it (a load of nothing frees it and shows the page).
+    if (FPanel->Problem())
+        FPanel->LoadFile(QString());
+    else
         FPanel->ShowLoadError();
 }
 

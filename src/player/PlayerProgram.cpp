@@ -111,6 +111,7 @@ public:
         if (FWindow)
             FWindow->close();
     }
+    bool Waiting() override { return FWindow && FWindow->Control() && FWindow->Control()->Waiting(); }
     QString PrintFolder;
 
 private:

@@ -293,7 +293,20 @@ void TScriptChannel::runQueue()
         if (!request.value(QLatin1String("silent")).toBool())
             reply(request.value(QLatin1String("id")), false, QStringLiteral("the player is closing"));
     }
-    while (!FBusy && FWaits == 0 && !FQueue.empty() && !FQuitting) {
+    if (!FBusy && FWaits == 0 && !FQueue.empty() && !FQuitting && FHost.Waiting()) {
+        // Looked at again shortly: the wait ends by itself.
+        if (!FRetryScheduled) {
+            FRetryScheduled = true;
+            QTimer::singleShot(10, this, [this] {
+                FRetryScheduled = false;
+                runQueue();
+            });
+        }
+        return;
+    }
+    // One request a turn: what it deferred (a Try Again, a queued
+    // activation) runs before the next is looked at.
+    if (!FBusy && FWaits == 0 && !FQueue.empty() && !FQuitting) {
         const QJsonObject request = FQueue.front();
         FQueue.pop_front();
         const QJsonValue id = request.value(QLatin1String("id"));
@@ -314,7 +327,7 @@ void TScriptChannel::runQueue()
         if (!silent)
             reply(id, ok, result);
     }
-    if (FQuitting && !FQueue.empty())
+    if (!FQueue.empty())
         scheduleQueue();
 }
 

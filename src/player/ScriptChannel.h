@@ -56,6 +56,9 @@ public:
     virtual void SetPrintFolder(const QString &Folder) = 0;
     // Closes the window as a user would; the program then ends.
     virtual void Quit() = 0;
+    // Something of the player waits that no request started (a download
+    // after a deferred Try Again): requests wait for its end.
+    virtual bool Waiting() { return false; }
 };
 
 class TScriptChannel : public QObject, public Prompt, public ITarnwellEvents {
@@ -140,6 +143,7 @@ private:
     int FWaits = 0;
     bool FReady = false;
     bool FQueueScheduled = false;
+    bool FRetryScheduled = false;
     bool FInputEnded = false;
     bool FQuitting = false;
     bool FFileOutput = true;
