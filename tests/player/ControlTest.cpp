@@ -14,6 +14,7 @@
 #include "support/TestServer.h"
 #include "utils/Error.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -228,8 +229,12 @@ TEST(Control, SwitchesThatReachThePanelAndTheProblem)
     EXPECT_FALSE(panel.Recording);
     h.put("MoreButtons", "sqrt,pi");
     EXPECT_EQ(h.get("MoreButtons"), QStringLiteral("sqrt,pi"));
+    auto &form = *qobject_cast<TZynProblemPanel *>(&panel);
+    EXPECT_FALSE(form.mniPopupPrefs->isVisible() || form.mniShowVariables->isVisible() || form.mniSeparator->isVisible());
     h.put("EnableDiag", true);
     EXPECT_TRUE(panel.EnableDiag());
+    EXPECT_TRUE(form.mniPopupPrefs->isVisible() && form.mniShowVariables->isVisible() && form.mniSeparator->isVisible())
+        << "diagnostics: the popup menu shows Preferences, Show Variables and a separator";
 
     h.play(examplePath(QStringLiteral("price-elasticity.xml")));
     TZynProblem &p = *h.control->Problem();
