@@ -72,6 +72,16 @@ struct Hosted {
         ASSERT_NE(control->Problem(), nullptr) << control->Panel()->LoadErrorText().toStdString();
     }
 
+    // The first answer field's editor on the page.
+    TZynEqEditorField *editor()
+    {
+        TZynProblem &p = *control->Problem();
+        for (int i = 0; i < p.ObjectManager->GetControlInfoCount(); ++i)
+            if (auto *e = dynamic_cast<TZynEqEditorField *>(p.ObjectManager->GetControlInfo(i)->Control.data()))
+                return e;
+        return nullptr;
+    }
+
     RecordingSink sink;
     RecordingPrompt prompt;
     QWidget page;
@@ -354,10 +364,7 @@ TEST(ControlEvents, OnKeyPressReplacesTheKeyWithTheWhole16BitValue)
     h.page.resize(1024, 768);
     h.page.show();
     h.play(examplePath(QStringLiteral("price-elasticity.xml")));
-    TZynProblem &p = *h.control->Problem();
-    TZynEqEditorField *editor = nullptr;
-    for (int i = 0; i < p.ObjectManager->GetControlInfoCount() && !editor; ++i)
-        editor = dynamic_cast<TZynEqEditorField *>(p.ObjectManager->GetControlInfo(i)->Control.data());
+    TZynEqEditorField *editor = h.editor();
     ASSERT_NE(editor, nullptr);
     RecordingSink &sink = h.sink;
     h.control->Advise(&sink);
@@ -490,9 +497,7 @@ TEST(Control, EnterInAnAnswerFieldPressesThePanelsDefaultButton)
     h.page.show();
     h.play(examplePath(QStringLiteral("price-elasticity.xml")));
     TZynProblem &p = *h.control->Problem();
-    TZynEqEditorField *editor = nullptr;
-    for (int i = 0; i < p.ObjectManager->GetControlInfoCount() && !editor; ++i)
-        editor = dynamic_cast<TZynEqEditorField *>(p.ObjectManager->GetControlInfo(i)->Control.data());
+    TZynEqEditorField *editor = h.editor();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("1"));
     ASSERT_TRUE(h.control->Panel()->CanCheckAnswer());
