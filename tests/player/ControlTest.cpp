@@ -8,6 +8,7 @@
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "objects/ZynEqEditorField.h"
+#include "platform/ManualClock.h"
 #include "player/PlayerPage.h"
 #include "player/TarnwellX.h"
 #include "player/ZynProblemPanel.h"
@@ -521,4 +522,24 @@ TEST(ControlLoading, LocalFilesOnlyFromThePageOrTheCommandLine)
     h.call("LoadProblem", {url});
     EXPECT_NE(h.control->Problem(), nullptr);
     EXPECT_TRUE(h.control->TempFiles().isEmpty()) << "played where it lies";
+}
+
+TEST(Control, ItsTimerRunsTheIdlePassEvery200MsOfItsClock)
+{
+    ManualClock clock;
+    QWidget page;
+    auto *control = new TTarnwellX(&page, &clock);
+    // What waits for an idle pass: an object freed later.
+    QPointer<QObject> later(new QObject);
+    later->deleteLater();
+    clock.Advance(199);
+    EXPECT_FALSE(later.isNull()) << "no tick yet";
+    clock.Advance(1);
+    EXPECT_TRUE(later.isNull()) << "the tick's idle pass freed it";
+    // The ticks go on: one more every 200 ms.
+    later = new QObject;
+    later->deleteLater();
+    clock.Advance(400);
+    EXPECT_TRUE(later.isNull());
+    delete control;
 }
