@@ -65,7 +65,27 @@ QString TZynExerciseInfo::GetShortName() const
     return QString::number(Id);
 }
 
+namespace {
+
+TZynNavigationList readList(const QByteArray &Data);
+
+} // namespace
+
 TZynNavigationList ReadNavigationList(const QByteArray &Data)
+{
+    // Whatever the XML layer raises is a failed read of the list.
+    try {
+        return readList(Data);
+    } catch (const TarnwellError &) {
+        throw;
+    } catch (const std::exception &e) {
+        throw TarnwellError(QString::fromUtf8(e.what()));
+    }
+}
+
+namespace {
+
+TZynNavigationList readList(const QByteArray &Data)
 {
     XmlParser parser; // no DTD, no external entities, no network
     const XmlDocument doc = parser.parse(Data);
@@ -133,6 +153,8 @@ TZynNavigationList ReadNavigationList(const QByteArray &Data)
     }
     return list;
 }
+
+} // namespace
 
 QString AppendServerParams(const QString &Address, const QString &Params)
 {

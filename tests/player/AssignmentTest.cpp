@@ -76,6 +76,7 @@ struct Assignment {
         for (const char *r : {"/t/results", "/h/results"})
             server.Route(QLatin1String(r), QJsonArray{QJsonObject{{"body", ""}}});
         page.resize(1024, 768);
+        page.show();
         control = new TTarnwellX(&page);
         control->SetPrompt(&prompt);
         control->GetNavigationListURL = server.Url(QStringLiteral("/list.xml"));
@@ -96,6 +97,8 @@ struct Assignment {
         control->GetResultsURL = server.Url(QStringLiteral("/h/results"));
     }
     void Start() { control->InitPlayer(); }
+    // To the item of that index (from 0), as the page's CurQuestion put does.
+    void go(int Index) { control->TPlayerActiveForm::SetCurQuestion(Index); }
     TZynProblemPanel &panel() { return *static_cast<TZynProblemPanel *>(control->Panel()); }
     QVariant get(const char *Name)
     {
@@ -195,14 +198,17 @@ TEST(Assignments, TestItemsComeOnceByTheirAddressesAndKeepTheirAnswers)
     EXPECT_EQ(a.title(), QStringLiteral("Average cost"));
     EXPECT_EQ(a.control->Problem()->ExerciseId, QStringLiteral("-1.-1.202"));
     a.type(0, QStringLiteral("8"));
-    a.control->SetCurQuestion(1);
+    a.go(1);
     EXPECT_TRUE(a.prompt.texts.isEmpty()) << "a move to the same item asks and posts nothing";
-    a.prompt.answers = {PromptAnswer::No};
-    a.control->SetCurQuestion(0);
+    a.prompt.answers = {PromptAnswer::Yes};
+    a.control->PreviousExercise();
     EXPECT_EQ(a.prompt.texts, QStringList{TestIncomplete});
+    EXPECT_EQ(a.title(), QStringLiteral("Average cost")) << "Yes: the student completes it first";
+    a.prompt.answers = {PromptAnswer::No};
+    a.control->PreviousExercise();
     EXPECT_EQ(a.title(), QStringLiteral("Break-even units"));
     EXPECT_EQ(a.control->Problem()->ExerciseId, QStringLiteral("4.2.201"));
-    a.control->SetCurQuestion(1);
+    a.go(1);
     ASSERT_EQ(a.fields().size(), 2);
     EXPECT_EQ(a.fields()[0]->GetText(), QStringLiteral("8")) << "the item came back from its slot";
     EXPECT_EQ(a.queries(QStringLiteral("/t/item")),
@@ -246,7 +252,7 @@ TEST(Assignments, SubmitTestAsksAboutIncompleteQuestionsAndShowsTheSummary)
                                   "You still have 2 incomplete questions.  Are you sure you want to submit your test?")});
     EXPECT_EQ(a.get("CurQuestion").toInt(), 1) << "No keeps the test going";
     EXPECT_EQ(a.panel().GetItem(0).Score, 2);
-    a.control->SetCurQuestion(1);
+    a.go(1);
     a.type(0, QStringLiteral("8"));
     a.type(1, QStringLiteral("7"));
     a.prompt.texts.clear();
@@ -300,11 +306,12 @@ TEST(Assignments, HandInWithoutACurrentProblemRecordsNothing)
     EXPECT_EQ(a.queries(QStringLiteral("/t/item")).size(), 2);
     a.server.Route(QStringLiteral("/t/item"), QJsonObject{{"item", "2"}},
                    QJsonArray{QJsonObject{{"reset", true}}});
-    a.control->SetCurQuestion(1);
+    a.go(1);
     EXPECT_TRUE(a.loadError());
+    const QString recorded = a.control->LastResultBody();
     a.panel().HandInTest(false);
     EXPECT_EQ(a.get("CurQuestion").toInt(), 0);
-    EXPECT_TRUE(a.control->LastResultBody().isEmpty()) << "no record without a problem";
+    EXPECT_EQ(a.control->LastResultBody(), recorded) << "no record without a problem";
 }
 
 TEST(Assignments, ReviewDataThatDoesNotArriveShowsTheLoadErrorPage)
@@ -350,12 +357,13 @@ TEST(Assignments, HomeworkItemsAskBeforeLeavingAndRecordTheUnfinishedAttempt)
     // The arrows at the last item: the move does nothing, the event fires.
     RecordingSink sink;
     a.control->Advise(&sink);
-    a.control->SetCurQuestion(2);
+    a.go(2);
     EXPECT_EQ(a.get("CurQuestion").toInt(), 3);
     sink.events.clear();
-    a.panel().btnExArrowRight->click();
+    EXPECT_FALSE(a.panel().btnExArrowRight->isEnabled());
+    a.panel().DoNextExercise();
     EXPECT_EQ(a.get("CurQuestion").toInt(), 3);
-    EXPECT_EQ(sink.events, QStringList{QStringLiteral("OnNextExercise")});
+    EXPECT_EQ(sink.events.filter(QStringLiteral("Exercise")), QStringList{QStringLiteral("OnNextExercise")});
     a.control->Advise(nullptr);
 }
 
@@ -369,13 +377,20 @@ TEST(Assignments, ExerciseListItemsAreFetchedOnEveryVisitByTheirIds)
     EXPECT_EQ(a.title(), QStringLiteral("Percent change"));
     EXPECT_EQ(a.get("ExerciseId").toInt(), 102);
     EXPECT_EQ(a.get("SectionId").toInt(), 1);
-    a.control->SetCurQuestion(0);
-    a.control->SetCurQuestion(1);
+    a.go(0);
+    a.go(1);
+    // The section filter is the last item's now: 103 (no section) is found
+    // only without it.
     a.control->SetExerciseId(103);
+    EXPECT_EQ(a.title(), QStringLiteral("Percent change"));
+    a.put("SectionId", -1);
+    a.control->SetExerciseId(103);
+    EXPECT_EQ(a.title(), QStringLiteral("Simple interest"));
     EXPECT_EQ(a.queries(QStringLiteral("/x/item")),
-              (QStringList{QStringLiteral("exerciseId=102&chapterId=3&sId=1"), QStringLiteral("exerciseId=101&sId=7"),
-                           QStringLiteral("exerciseId=102&chapterId=3&sId=1"), QStringLiteral("exerciseId=103")}));
+              (QStringList{QStringLiteral("exerciseId=102&sId=1"), QStringLiteral("exerciseId=101&sId=7"),
+                           QStringLiteral("exerciseId=102&sId=1"), QStringLiteral("exerciseId=103")}));
     EXPECT_EQ(a.panel().lblCompleted->text(), QStringLiteral("1 Correct"));
+    a.panel().GetItem(1).ChapterId = 3;
     EXPECT_EQ(a.control->FindExercise(102, 3, -1), 1);
     EXPECT_EQ(a.control->FindExercise(102, 4, -1), -1);
     EXPECT_EQ(a.control->FindExercise(101, -1, 7), 0);

@@ -122,11 +122,12 @@ TEST(NavigationList, RefusesWhatIsNoList)
               QStringLiteral("Navigation XML contains unknown root node <results>"));
     EXPECT_NE(errorOf(""), QStringLiteral("(no error)"));
     EXPECT_NE(errorOf("<html>Internal error"), QStringLiteral("(no error)"));
-    // Nothing outside the text is read: an external entity stays unresolved.
-    const TZynNavigationList l = read("<!DOCTYPE navigation [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>"
-                                      "<navigation><ex title='&x;'/></navigation>");
-    ASSERT_EQ(l.Items.size(), 1u);
-    EXPECT_FALSE(l.Items[0].Title.contains(QLatin1String("root:")));
+    // Nothing outside the text is read: a list that needs an external
+    // entity is refused.
+    const QString external = errorOf("<!DOCTYPE navigation [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>"
+                                     "<navigation><ex title='&x;'/></navigation>");
+    EXPECT_NE(external, QStringLiteral("(no error)"));
+    EXPECT_FALSE(external.contains(QLatin1String("root:")));
 }
 
 TEST(NavigationList, ServerParamsJoinTheAddress)
