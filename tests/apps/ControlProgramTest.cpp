@@ -391,14 +391,19 @@ TEST(ControlProgram, PlaysTheExampleHomeworkAndAnExerciseListWithHeldAndFailedIt
               QStringLiteral("This question is worth 2 points"));
     EXPECT_TRUE(player.Visible("pnlArrowNav"));
     const int id = 1000;
-    player.Send({{"id", id}, {"op", "click"}, {"name", "btnExArrowRight"}});
+    player.Send({{"id", id}, {"op", "put"}, {"name", "CurQuestion"}, {"value", 2}});
     ASSERT_TRUE(server.WaitForEvent([](const QJsonObject &e) {
         return e.value("event") == QLatin1String("request") && e.value("path") == QLatin1String("/course/hw/results")
                && e.value("query").toString().endsWith(QLatin1String("item=2"));
     }));
     EXPECT_EQ(player.Result({{"op", "clock"}, {"ms", 59000}}), QJsonValue::Null);
     EXPECT_EQ(player.Result({{"op", "clock"}, {"ms", 2000}}), QJsonValue::Null);
-    ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("id").toInt() == id; }));
+    QJsonObject box;
+    ASSERT_TRUE(player.WaitFor(isPrompt, &box)) << player.Dump().toStdString();
+    EXPECT_TRUE(box.value("text").toString().startsWith(QLatin1String("Error encountered while attempting to read review data.")));
+    player.Send({{"id", 901}, {"op", "answer"}, {"prompt", box.value("prompt")}, {"button", "OK"}});
+    ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("id").toInt() == id; }))
+        << player.Dump().toStdString();
     EXPECT_TRUE(player.Visible("pnlLoadError")) << "never shown as a fresh attempt";
     EXPECT_EQ(player.Get("ProblemState"), QString());
     // Back to item 1 and on to item 3.
