@@ -8,12 +8,14 @@
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "objects/ZynEqEditorField.h"
+#include "platform/ManualClock.h"
 #include "player/PlayerPage.h"
 #include "player/TarnwellX.h"
 #include "player/ZynProblemPanel.h"
 #include "support/TestServer.h"
 #include "utils/Error.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -69,6 +71,16 @@ struct Hosted {
         control->SetSource(url);
         control->InitPlayer();
         ASSERT_NE(control->Problem(), nullptr) << control->Panel()->LoadErrorText().toStdString();
+    }
+
+    // The first answer field's editor on the page.
+    TZynEqEditorField *editor()
+    {
+        TZynProblem &p = *control->Problem();
+        for (int i = 0; i < p.ObjectManager->GetControlInfoCount(); ++i)
+            if (auto *e = dynamic_cast<TZynEqEditorField *>(p.ObjectManager->GetControlInfo(i)->Control.data()))
+                return e;
+        return nullptr;
     }
 
     RecordingSink sink;
@@ -228,8 +240,12 @@ TEST(Control, SwitchesThatReachThePanelAndTheProblem)
     EXPECT_FALSE(panel.Recording);
     h.put("MoreButtons", "sqrt,pi");
     EXPECT_EQ(h.get("MoreButtons"), QStringLiteral("sqrt,pi"));
+    auto &form = *qobject_cast<TZynProblemPanel *>(&panel);
+    EXPECT_FALSE(form.mniPopupPrefs->isVisible() || form.mniShowVariables->isVisible() || form.mniSeparator->isVisible());
     h.put("EnableDiag", true);
     EXPECT_TRUE(panel.EnableDiag());
+    EXPECT_TRUE(form.mniPopupPrefs->isVisible() && form.mniShowVariables->isVisible() && form.mniSeparator->isVisible())
+        << "diagnostics: the popup menu shows Preferences, Show Variables and a separator";
 
     h.play(examplePath(QStringLiteral("price-elasticity.xml")));
     TZynProblem &p = *h.control->Problem();
@@ -350,10 +366,7 @@ TEST(ControlEvents, OnKeyPressReplacesTheKeyWithTheWhole16BitValue)
     h.page.resize(1024, 768);
     h.page.show();
     h.play(examplePath(QStringLiteral("price-elasticity.xml")));
-    TZynProblem &p = *h.control->Problem();
-    TZynEqEditorField *editor = nullptr;
-    for (int i = 0; i < p.ObjectManager->GetControlInfoCount() && !editor; ++i)
-        editor = dynamic_cast<TZynEqEditorField *>(p.ObjectManager->GetControlInfo(i)->Control.data());
+    TZynEqEditorField *editor = h.editor();
     ASSERT_NE(editor, nullptr);
     RecordingSink &sink = h.sink;
     h.control->Advise(&sink);
@@ -477,4 +490,57 @@ TEST(ControlLoading, ReviewDataComesFromTheResultsURLWithItem1)
     // attempt, the load-error page is.
     EXPECT_EQ(h.control->Problem(), nullptr);
     EXPECT_NE(h.control->Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError")), nullptr);
+}
+
+TEST(Control, EnterInAnAnswerFieldPressesThePanelsDefaultButton)
+{
+    Hosted h;
+    h.page.resize(1024, 768);
+    h.page.show();
+    h.play(examplePath(QStringLiteral("price-elasticity.xml")));
+    TZynProblem &p = *h.control->Problem();
+    TZynEqEditorField *editor = h.editor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("1"));
+    ASSERT_TRUE(h.control->Panel()->CanCheckAnswer());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.Run().Tries, 1) << "the answer was checked";
+    EXPECT_EQ(editor->GetText(), QStringLiteral("1")) << "the key did not reach the field";
+}
+
+TEST(ControlLoading, LocalFilesOnlyFromThePageOrTheCommandLine)
+{
+    Hosted h;
+    const QString url = QUrl::fromLocalFile(examplePath(QStringLiteral("price-elasticity.xml"))).toString();
+    // A script names a local file: refused, shown as the load-error page.
+    h.call("LoadProblem", {url});
+    EXPECT_EQ(h.control->Problem(), nullptr);
+    EXPECT_NE(h.control->Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError")), nullptr);
+    EXPECT_TRUE(h.control->LoadErrorText().contains(url)) << h.control->LoadErrorText().toStdString();
+    // Named by the command line, the same file plays.
+    h.control->AllowLocalURL(url);
+    h.call("LoadProblem", {url});
+    EXPECT_NE(h.control->Problem(), nullptr);
+    EXPECT_TRUE(h.control->TempFiles().isEmpty()) << "played where it lies";
+}
+
+TEST(Control, ItsTimerRunsTheIdlePassEvery200MsOfItsClock)
+{
+    ManualClock clock;
+    QWidget page;
+    auto *control = new TTarnwellX(&page, &clock);
+    // What waits for an idle pass: an object freed later.
+    QPointer<QObject> later(new QObject);
+    later->deleteLater();
+    clock.Advance(199);
+    EXPECT_FALSE(later.isNull()) << "no tick yet";
+    clock.Advance(1);
+    EXPECT_TRUE(later.isNull()) << "the tick's idle pass freed it";
+    // The ticks go on: one more every 200 ms.
+    later = new QObject;
+    later->deleteLater();
+    clock.Advance(400);
+    EXPECT_TRUE(later.isNull());
+    delete control;
 }
