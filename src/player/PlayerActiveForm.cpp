@@ -81,7 +81,9 @@ TPlayerActiveForm::TPlayerActiveForm(QWidget *Owner, Clock *Time)
     FOwnPrompt = std::make_unique<WidgetPrompt>(this);
     FPrompt = FOwnPrompt.get();
     FCountingPrompt = std::make_unique<CountingPrompt>(*this);
-    FLastPost = FClockStart = QDateTime::currentMSecsSinceEpoch();
+    FClockStart = QDateTime::currentMSecsSinceEpoch();
+    // The seconds between records are counted on the player's clock.
+    FLastPost = FClock->NowMs();
     qApp->installEventFilter(this);
 }
 
@@ -756,7 +758,7 @@ void TPlayerActiveForm::StoreOnDestroy()
 void TPlayerActiveForm::UpdatePanelStats()
 {
     if (FPanel)
-        FPanel->UpdateNavigator();
+        FPanel->RefreshStats();
 }
 
 bool TPlayerActiveForm::eventFilter(QObject *Watched, QEvent *Event)

@@ -266,6 +266,13 @@ public:
     bool IsHomeworkHandedIn() const;
     // The mode a navigation list set (the control's list read).
     void SetItemModes(bool Test, bool Homework);
+    // The item texts of the title bar and the navigator, after an item's
+    // score changed.
+    void RefreshStats()
+    {
+        UpdateStats();
+        UpdateNavigator();
+    }
     // The test's summary, rebuilt from the items.
     void BuildReviewSummary(const QString &HandIn, int Spent);
     const TZynReviewSummary &ReviewSummary() const { return FSummary; }

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -404,4 +405,62 @@ TEST(Assignments, GetItemWithoutAListIsAStandIn)
     panel.AddItem(TZynExerciseInfo());
     EXPECT_THROW(panel.GetItem(1), TarnwellError);
     EXPECT_EQ(panel.GetCurrentItem(), nullptr);
+}
+
+TEST(Assignments, RecordBodiesOfEachModeAndTheirItemUpdates)
+{
+    const auto matches = [](const QString &Body, const char *Pattern) {
+        return QRegularExpression(QStringLiteral("^") + QLatin1String(Pattern) + QStringLiteral("$"))
+            .match(Body)
+            .hasMatch();
+    };
+    {
+        // A test item left all right: its score and the item's points.
+        Assignment a(TestList);
+        a.control->ServerParams = QStringLiteral("a=1");
+        a.Test();
+        a.Start();
+        a.type(0, QStringLiteral("20"));
+        a.type(1, QStringLiteral("30"));
+        a.go(2);
+        const QString body = a.control->LastResultBody();
+        EXPECT_TRUE(matches(body, "a=1&&duration=\\d+&item=1&correct=1&data=%3C[0-9A-Za-z%]+")) << body.toStdString();
+        EXPECT_EQ(a.panel().GetItem(0).Score, 2);
+        // An untouched item left: nothing answered, not attempted.
+        a.go(1);
+        EXPECT_TRUE(matches(a.control->LastResultBody(), "a=1&&duration=\\d+&item=3&correct=-1&data=%3C[0-9A-Za-z%]+"))
+            << a.control->LastResultBody().toStdString();
+        EXPECT_EQ(a.panel().GetItem(2).Score, -1);
+        // The hand-in carries the parameters and the "&" alone.
+        a.panel().HandInTest(false);
+        EXPECT_EQ(a.control->LastResultBody(), QStringLiteral("a=1&"));
+    }
+    {
+        // Homework item 2 left untouched: state 0, its score unchanged.
+        Assignment a(HomeworkList);
+        a.control->ServerParams = QStringLiteral("a=1");
+        a.Homework();
+        a.put("CurQuestion", 2);
+        a.Start();
+        a.go(0);
+        const QString body = a.control->LastResultBody();
+        EXPECT_TRUE(matches(body, "a=1&time=\\d+&result=2&item=2&data=%3C[0-9A-Za-z%]+&sourceId=[0-9A-Za-z%]*&state=0"))
+            << body.toStdString();
+        EXPECT_EQ(a.panel().GetItem(1).Score, -1);
+        EXPECT_EQ(a.panel().GetItem(1).InProgress, 0);
+    }
+    {
+        // An exercise of a list, checked right: its section and id.
+        Assignment a("<navigation><ex id='101' sectionid='4' points='2'/></navigation>");
+        a.control->GetExerciseURL = a.server.Url(QStringLiteral("/x/item"));
+        a.Start();
+        a.type(0, QStringLiteral("1.5"));
+        a.type(1, QStringLiteral("15"));
+        a.control->Problem()->CheckAnswers();
+        a.control->Problem()->RecordCheckResult(false);
+        const QString body = a.control->LastResultBody();
+        EXPECT_TRUE(matches(body, "&sId=4&exerciseId=101&time=\\d+&result=1")) << body.toStdString();
+        EXPECT_EQ(a.panel().GetItem(0).Score, 2);
+        EXPECT_EQ(a.panel().lblCompleted->text(), QStringLiteral("1 Correct"));
+    }
 }
