@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -463,4 +464,54 @@ TEST(Assignments, RecordBodiesOfEachModeAndTheirItemUpdates)
         EXPECT_EQ(a.panel().GetItem(0).Score, 2);
         EXPECT_EQ(a.panel().lblCompleted->text(), QStringLiteral("1 Correct"));
     }
+}
+
+TEST(Assignments, AHandedInListOpensForReviewAndGradingStartsAtTheFirstUngradedEssay)
+{
+    Assignment a("<testresults handedin='12/01/2026 10:00' timespent='95'><ex points='2' lastcorrect='2'/>"
+                 "<ex essay='1' graded='1' lastcorrect='1' points='2'/><ex essay='yes' points='1' lastcorrect='0'/>"
+                 "</testresults>");
+    a.Test();
+    a.put("GradeEssay", true);
+    a.Start();
+    EXPECT_TRUE(a.get("ReviewMode").toBool());
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 3) << "the first essay not yet graded";
+    ASSERT_NE(a.control->Problem(), nullptr);
+    EXPECT_TRUE(a.control->Problem()->ReviewMode);
+    const TZynReviewSummary &s = a.panel().ReviewSummary();
+    EXPECT_EQ(s.HandInTime, QStringLiteral("12/01/2026 10:00"));
+    EXPECT_EQ(s.TimeSpent, 95);
+    EXPECT_EQ(s.Ungraded, 1);
+    EXPECT_EQ(s.Correct, 1);
+    EXPECT_FALSE(a.panel().pnlGradeEssay->isHidden());
+    EXPECT_EQ(a.panel().lblGradeMaxPoints->text(), QStringLiteral("of 1 point"));
+    // Reviewing records nothing.
+    const QString before = a.control->LastResultBody();
+    a.go(0);
+    EXPECT_EQ(a.control->LastResultBody(), before);
+    EXPECT_EQ(a.panel().lblCompleted->text(), QStringLiteral("Total Questions: 3"));
+    a.put("GradeEssay", false);
+    a.go(2);
+    EXPECT_EQ(a.panel().lblStats->text(), QStringLiteral("Not yet graded: 0 of 1 pt"));
+    a.go(1);
+    EXPECT_EQ(a.panel().lblStats->text(), QStringLiteral("1 of 2 pts"));
+}
+
+TEST(Assignments, TheSummaryOfATestHandedInElsewhereHasAnEmptyBar)
+{
+    Assignment a(TestList);
+    a.Test();
+    a.Start();
+    a.panel().AllowReview = false;
+    a.panel().HandedInElsewhere = true;
+    a.panel().ShowTestHandedIn();
+    TfrmTestSummary *summary = a.panel().SummaryPage();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->nbkMain->currentWidget(), summary->pageSummaryError);
+    EXPECT_TRUE(a.panel().ChosenButtons().isEmpty());
+    // Without those, the summary's bar offers the review and the print.
+    a.panel().AllowReview = true;
+    a.panel().HandedInElsewhere = false;
+    a.panel().ShowTestHandedIn();
+    EXPECT_EQ(a.panel().ChosenButtons(), (QList<QPushButton *>{a.panel().btnReviewTest, a.panel().btnPrintSummary}));
 }
