@@ -719,6 +719,11 @@ QString TPlayerActiveForm::GetExerciseFile(int Index)
     return DownloadToTempFile(url);
 }
 
+void TPlayerActiveForm::PostTestHandedIn()
+{
+    QTimer::singleShot(0, this, [this] { ShowTestHandedIn(); });
+}
+
 void TPlayerActiveForm::ShowTestHandedIn()
 {
     if (!FPanel)

@@ -123,8 +123,10 @@ public:
     QString GetExerciseFile(int Index);
     // The first item with that id (and chapter and section, when 0 or more).
     int FindExercise(int Id, int ChapterId, int SectionId) const;
-    // The server refused a post: the test was handed in elsewhere.
+    // The server refused a post: the test was handed in elsewhere. The
+    // post queues it (PostTestHandedIn): it runs once the post has ended.
     void ShowTestHandedIn();
+    void PostTestHandedIn();
     // The body of the last result record (what a post sends).
     const QString &LastResultBody() const { return FLastResultBody; }
     int CurrentExerciseId() const { return FCurrentExerciseId; }

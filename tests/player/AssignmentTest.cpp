@@ -515,3 +515,20 @@ TEST(Assignments, TheSummaryOfATestHandedInElsewhereHasAnEmptyBar)
     a.panel().ShowTestHandedIn();
     EXPECT_EQ(a.panel().ChosenButtons(), (QList<QPushButton *>{a.panel().btnReviewTest, a.panel().btnPrintSummary}));
 }
+
+TEST(Assignments, TheHandedInMessageRunsAfterTheCurrentEventAndTellsThePage)
+{
+    Assignment a(TestList);
+    a.Test();
+    RecordingSink sink;
+    a.control->Advise(&sink);
+    a.Start();
+    sink.events.clear();
+    a.control->PostTestHandedIn();
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 1) << "queued, not run at once";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 0);
+    EXPECT_TRUE(a.get("ReviewMode").toBool());
+    EXPECT_EQ(sink.events, QStringList{QStringLiteral("OnSubmitTest")});
+    a.control->Advise(nullptr);
+}
