@@ -281,6 +281,7 @@ void TZynProblemPanelBase::LoadFile(const QString &FileName, bool TestItem, bool
     SetProblem(CreateProblem());
     FProblem->TestMode = TestItem;
     FProblem->HomeworkMode = Homework;
+    PrepareItemProblem(*FProblem);
     ClearPackage();
     FPackageFile.clear();
     try {
@@ -587,7 +588,7 @@ void TZynProblemPanelBase::DisplayProblem()
         if (OnGetResults && (FTestMode || FHomeworkMode) && !FReloadingSimilar && !FGuidedInPlace) {
             QString file;
             try {
-                file = OnGetResults(0);
+                file = OnGetResults(ReviewDataIndex());
                 if (!file.isEmpty()) {
                     p.LoadReviewDataFromFile(file);
                     if (!p.Run().ReviewLoaded)
@@ -1219,8 +1220,8 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     for (QPushButton *b : {btnSimilarExercise, btnTryAgain, btnBackToEx})
         connect(b, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { SimilarExercise(); }); });
     connect(btnDone, &QPushButton::clicked, this, [this] { DoDone(); });
-    connect(btnSubmitTest, &QPushButton::clicked, this, [this] { raiseRequest(OnSubmitTest); });
-    connect(btnReviewTest, &QPushButton::clicked, this, [this] { raiseRequest(OnReviewTest); });
+    connect(btnSubmitTest, &QPushButton::clicked, this, [this] { SubmitTest(); });
+    connect(btnReviewTest, &QPushButton::clicked, this, [this] { ReviewTest(); });
     connect(btnShowAnswer, &QPushButton::clicked, this, [this] {
         if (PreviewTestItem() && Problem() && Problem()->ObjectManager->HasEssay())
             ShowSampleAnswer();
@@ -1637,10 +1638,11 @@ void TZynProblemPanel::CheckUnsavedGrade()
     }
 }
 
-void TZynProblemPanel::StoreQuestion()
+bool TZynProblemPanel::StoreQuestion()
 {
-    TZynProblemPanelBase::StoreQuestion();
+    const bool stored = TZynProblemPanelBase::StoreQuestion();
     CheckUnsavedGrade();
+    return stored;
 }
 
 void TZynProblemPanel::LayoutArrowNav()
