@@ -1,6 +1,6 @@
 // What the benchmark programs share: a problem without variables, models or
-// a math server whose log nobody reads, the sets of typical inputs in
-// bench/data, and a headless application for the programs that measure text.
+// a math server whose log nobody reads, and the sets of typical inputs in
+// bench/data (BenchMain.cpp makes the application).
 #pragma once
 
 #include "answer/MathServerClient.h"
@@ -10,7 +10,6 @@
 #include "utils/RandomSource.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QStringList>
 
 namespace bench {
@@ -59,18 +58,6 @@ inline QList<QStringList> ReadSet(const char *Name)
         rows.append(text.split(QLatin1Char('\t')));
     }
     return rows;
-}
-
-inline void EnsureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench";
-    static char *argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QGuiApplication app(argc, argv);
-    }
 }
 
 } // namespace bench

@@ -12,21 +12,8 @@
 
 namespace {
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_acctable";
-    static char *argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
-}
-
 void BM_RepaintWorksheet(benchmark::State &state)
 {
-    ensureApplication();
     TZynProblem problem;
     ZynPlayerSetup::SetupProblem(problem);
     QByteArray xml = "<acctable format='$(#,###.##)'><columns>";

@@ -15,18 +15,6 @@
 
 namespace {
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_drawing";
-    static char *argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QGuiApplication app(argc, argv);
-    }
-}
-
 // A fixed scene built once, drawn many times.
 struct Scene {
     std::vector<TFixedRect> Ellipses;
@@ -84,8 +72,10 @@ const TKivGRShape kShapes[] = {grCircle, grSquare, grDiamond, grCross, grPlus, g
 void drawEllipses(Bitmap32 &b)
 {
     int i = 0;
-    for (const TFixedRect &r : scene().Ellipses)
-        G32DrawEllipse(b, r, Color32(40 * (i % 6), 90, 200, 255), (i++ % 2) ? 5 : 3);
+    for (const TFixedRect &r : scene().Ellipses) {
+        G32DrawEllipse(b, r, Color32(40 * (i % 6), 90, 200, 255), (i % 2) ? 5 : 3);
+        ++i;
+    }
 }
 
 void drawCurves(Bitmap32 &b)
@@ -119,7 +109,6 @@ void drawLabels(Bitmap32 &b)
 template <void (*Draw)(Bitmap32 &)>
 void BM_Kind(benchmark::State &state)
 {
-    ensureApplication();
     Bitmap32 b(600, 400);
     b.SetFont(Font(QStringLiteral("Arial"), 10));
     for (auto _ : state) {

@@ -20,18 +20,6 @@ const char *const kFormulas[] = {
 };
 constexpr int kFormulaCount = int(sizeof(kFormulas) / sizeof(kFormulas[0]));
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_equation";
-    static char *argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QGuiApplication app(argc, argv);
-    }
-}
-
 void readAndLayOut(benchmark::State &state, FontMetrics &metrics)
 {
     const QString formula = QString::fromLatin1(kFormulas[state.range(0)]);
@@ -54,7 +42,6 @@ void BM_FakeFont(benchmark::State &state)
 
 void BM_RealFont(benchmark::State &state)
 {
-    ensureApplication();
     static QtFontMetrics metrics;
     readAndLayOut(state, metrics);
 }
@@ -63,7 +50,6 @@ void BM_RealFont(benchmark::State &state)
 // font metrics keep what they measured).
 void BM_RealFontLayoutOnly(benchmark::State &state)
 {
-    ensureApplication();
     static QtFontMetrics metrics;
     TKivEqDocument doc;
     doc.SetFontMetricsSource(&metrics);

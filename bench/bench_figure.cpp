@@ -13,18 +13,6 @@
 
 namespace {
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_figure";
-    static char *argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
-}
-
 QByteArray figureXml()
 {
     QByteArray xml = "<figure width='400' height='300' aashapes='true' aatext='true'>";
@@ -88,7 +76,6 @@ QByteArray figureXml()
 
 void BM_Figure200Elements(benchmark::State &state)
 {
-    ensureApplication();
     TZynFigure figure(nullptr);
     QBuffer input;
     input.setData(figureXml());

@@ -15,18 +15,6 @@
 
 namespace {
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_graph";
-    static char *argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
-}
-
 class LinePlot : public TKivGraphCustomPlot {
 public:
     QString ClassName() const override { return QStringLiteral("LinePlot"); }
@@ -121,7 +109,6 @@ void buildPlots(TKivXYGraph &graph, bool regions)
 template <void (*Build)(TKivXYGraph &, bool)>
 void renderLoop(benchmark::State &state)
 {
-    ensureApplication();
     TKivXYGraph graph;
     Build(graph, state.range(0) != 0);
     for (auto _ : state) {
@@ -143,7 +130,6 @@ void BM_RenderPlots(benchmark::State &state)
 
 void BM_BlobDragStep(benchmark::State &state)
 {
-    ensureApplication();
     TKivXYGraph graph;
     buildPlots(graph, true);
     auto *blob = graph.AddPart(std::make_unique<TKivGraphShapeBlob>());

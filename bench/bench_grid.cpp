@@ -8,21 +8,8 @@
 
 namespace {
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "bench_grid";
-    static char *argv[] = {name, nullptr};
-    if (!QApplication::instance()) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        static QApplication app(argc, argv);
-    }
-}
-
 void BM_RepaintAfterPageScroll(benchmark::State &state)
 {
-    ensureApplication();
     TKivDrawGrid grid;
     grid.SetColCount(50);
     grid.SetRowCount(int(state.range(0)));

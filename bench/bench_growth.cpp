@@ -43,7 +43,6 @@ BENCHMARK(BM_ParseTokens)->RangeMultiplier(10)->Range(10, 10000)->Complexity();
 
 QtFontMetrics &realMetrics()
 {
-    bench::EnsureApplication();
     static QtFontMetrics metrics;
     return metrics;
 }

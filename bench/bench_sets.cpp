@@ -83,7 +83,6 @@ void check(benchmark::State &State, const QStringList &Row, bool Keep)
 
 QtFontMetrics &realMetrics()
 {
-    bench::EnsureApplication();
     static QtFontMetrics metrics;
     return metrics;
 }

@@ -1,14 +1,22 @@
 #include "objects/ZynAccountingGrid.h"
 
 #include "engine/ZynProblem.h"
+#include "objects/ZynAccountingInPlaceEdit.h"
 #include "objects/ZynAccountingTable.h"
-#include "objects/grid/KivInplaceEdit.h"
+#include "objects/grid/PopupListbox.h"
 #include "platform/Canvas.h"
 #include "platform/FontMetrics.h"
+#include "platform/Prompt.h"
 #include "utils/Error.h"
 #include "utils/KivStrUtils.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -112,6 +120,15 @@ TZynAccountingGrid::TZynAccountingGrid(QWidget *Parent) : TKivDrawGrid(Parent)
     SetDefaultDrawing(false);
     SetScrollBars(ssNone);
     SetSelection({-1, -1, -1, -1});
+    OnEnter = [](TKivCustomGrid &Sender) { static_cast<TZynAccountingGrid &>(Sender).FocusFirstInput(); };
+    BuildMenu();
+}
+
+TZynAccountingGrid::~TZynAccountingGrid()
+{
+    OnEnter = nullptr;
+    delete FMenu;
+    FMenu = nullptr;
 }
 
 TZynAccountingCell *TZynAccountingGrid::CellAt(int Col, int Row) const
@@ -200,6 +217,8 @@ void TZynAccountingGrid::GetCellBorders(int Col, int Row, TRect &Borders)
 
 bool TZynAccountingGrid::SelectCell(int Col, int Row)
 {
+    if (!TKivDrawGrid::SelectCell(Col, Row))
+        return false;
     const TZynAccountingCell *cell = CellAt(Col, Row);
     return cell && cell->IsGradable();
 }
@@ -209,10 +228,21 @@ bool TZynAccountingGrid::CanEditShow()
     const TZynAccountingCell *cell = CellAt(Col(), Row());
     if (cell && cell->IsGradable() && (Options() & goEditing))
         return true;
+    if (EditorMode())
+        HideEditor(false);
     return false;
 }
 
-QString TZynAccountingGrid::GetEditText(int Col, int Row)
+void TZynAccountingGrid::NoteAnswerChanged()
+{
+    // A check in progress takes the editor's text in itself; telling the
+    // problem then would drop the verdicts the check has already reached.
+    TZynProblem *problem = FTable ? FTable->Problem() : nullptr;
+    if (problem && !problem->Checking)
+        problem->AnswerChanged();
+}
+
+QString TZynAccountingGrid::EditText(int Col, int Row) const
 {
     const TZynAccountingCell *cell = CellAt(Col, Row);
     if (!cell)
@@ -225,18 +255,154 @@ QString TZynAccountingGrid::GetEditText(int Col, int Row)
     }
 }
 
+QString TZynAccountingGrid::GetEditText(int Col, int Row)
+{
+    const QString text = EditText(Col, Row);
+    NoteAnswerChanged();
+    return text;
+}
+
 void TZynAccountingGrid::SetEditText(int Col, int Row, const QString &Value)
 {
     TZynAccountingCell *cell = CellAt(Col, Row);
-    if (cell && cell->Type == actInputField)
+    if (cell && cell->Type == actInputField) {
         cell->Entry = QString(Value).replace(enDash, QLatin1Char('-'));
+    } else if (cell && cell->Type == actInputList) {
+        auto *editor = dynamic_cast<TKivInplaceEditList *>(InplaceEdit());
+        if (editor && editor->PickListLoaded()) {
+            TPopupListbox *list = editor->PickList();
+            int picked = list->currentRow();
+            // The highlight is the choice only when it is what the editor
+            // shows: a list closed with Esc keeps its moved highlight but not
+            // its item.
+            if (picked < 0 || picked >= list->count() || list->item(picked)->text() != Value) {
+                picked = -2;
+                if (Value != cell->GetResponseText())
+                    for (int i = 0; i < list->count(); ++i)
+                        if (list->item(i)->text() == Value) {
+                            picked = i;
+                            break;
+                        }
+            }
+            if (picked != -2) {
+                bool blankAdded = false;
+                PickListItems(*cell, &blankAdded);
+                cell->Choice = std::max(-1, blankAdded ? picked - 1 : picked);
+            }
+        }
+    }
+    NoteAnswerChanged();
     TKivDrawGrid::SetEditText(Col, Row, Value);
 }
 
 TEditStyle TZynAccountingGrid::GetEditStyle(int Col, int Row)
 {
     const TZynAccountingCell *cell = CellAt(Col, Row);
-    return cell && cell->Type == actInputList ? esPickList : esSimple;
+    TZynAccountingInPlaceEdit *editor = AccountingEdit();
+    if (cell && cell->Type == actInputField) {
+        if (editor)
+            editor->SetRightAligned(true);
+        return esSimple;
+    }
+    if (cell && cell->Type == actInputList) {
+        if (editor)
+            editor->SetRightAligned(false);
+        return esPickList;
+    }
+    return esSimple;
+}
+
+int TZynAccountingGrid::GetEditLimit()
+{
+    // A list cell is chosen from its list, never typed into.
+    const TZynAccountingCell *cell = CellAt(Col(), Row());
+    return cell && cell->Type == actInputList ? -1 : 0;
+}
+
+TZynAccountingInPlaceEdit *TZynAccountingGrid::AccountingEdit() const
+{
+    return dynamic_cast<TZynAccountingInPlaceEdit *>(InplaceEdit());
+}
+
+QStringList TZynAccountingGrid::PickListItems(const TZynAccountingCell &Cell, bool *BlankAdded) const
+{
+    QStringList items;
+    if (const QStringList *list = Cell.GetList(); list && FTable)
+        for (const QString &item : *list)
+            items.append(FTable->ExpandText(item));
+    const bool blank = std::any_of(items.begin(), items.end(), [](const QString &i) { return i.trimmed().isEmpty(); });
+    if (!blank)
+        items.prepend(QString());
+    if (BlankAdded)
+        *BlankAdded = !blank;
+    return items;
+}
+
+TKivInplaceEdit *TZynAccountingGrid::CreateEditor()
+{
+    auto *editor = new TZynAccountingInPlaceEdit();
+    editor->OnGetPickListItems = [this](int Col, int Row, QStringList &Items) {
+        const TZynAccountingCell *cell = CellAt(Col, Row);
+        if (cell && (cell->Type == actLookup || cell->Type == actInputList))
+            Items = PickListItems(*cell);
+    };
+    if (FTable && FTable->Problem())
+        editor->OutlineColor = FTable->Problem()->ActiveAccountingColor;
+    return editor;
+}
+
+void TZynAccountingGrid::EditCellReentered()
+{
+    TKivDrawGrid::EditCellReentered();
+    if (TZynAccountingInPlaceEdit *editor = AccountingEdit())
+        editor->OpenList();
+}
+
+void TZynAccountingGrid::KeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key == Qt::Key_Up || Key == Qt::Key_Down) {
+        const TZynAccountingCell *cell = CellAt(Col(), Row());
+        if (cell && cell->Type == actInputList) {
+            ShowEditor();
+            if (TZynAccountingInPlaceEdit *editor = AccountingEdit())
+                editor->OpenList();
+            Key = 0;
+        }
+    }
+    TKivDrawGrid::KeyDown(Key, Shift);
+}
+
+void TZynAccountingGrid::KeyPress(QChar &Key)
+{
+    if (Key == QChar(27)) {
+        HideEditor(true);
+        Key = QChar(0);
+        return;
+    }
+    TKivDrawGrid::KeyPress(Key);
+}
+
+void TZynAccountingGrid::FocusFirstInput()
+{
+    if (!FTable)
+        return;
+    const int cols = std::min(ColCount(), FTable->GetColCount()), rows = std::min(RowCount(), FTable->GetRowCount());
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols;) {
+            const TZynAccountingCell *cell = CellAt(c, r);
+            if (!cell) {
+                ++c;
+                continue;
+            }
+            if (cell->IsGradable()) {
+                if (Col() != c || Row() != r)
+                    FocusCell(c, r, true);
+                return;
+            }
+            // A span never reaches past the row.
+            c += std::clamp(cell->ColSpan, 1, cols - c);
+        }
+    }
 }
 
 bool TZynAccountingGrid::FindNextTabCell(bool Backward, int &Col, int &Row)
@@ -498,4 +664,128 @@ void TZynAccountingGrid::DrawCellContent(TZynAccountingCell &Cell, const TRect &
             c.Rectangle(box.Left, box.Top, box.Right, box.Bottom);
         }
     }
+}
+
+// --- The context menu and the export -------------------------------------------
+
+void TZynAccountingGrid::BuildMenu()
+{
+    FMenu = new QMenu(this);
+    auto add = [this](const QString &Caption, const QKeySequence &Shortcut, std::function<void()> Action) {
+        QAction *action = FMenu->addAction(Caption);
+        action->setShortcut(Shortcut);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(action, &QAction::triggered, this, [this, Action] { Guarded(Action); });
+        addAction(action);
+    };
+    add(QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { EditorAction(QStringLiteral("Cut")); });
+    add(QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { EditorAction(QStringLiteral("Copy")); });
+    add(QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), [this] { EditorAction(QStringLiteral("Paste")); });
+    add(QStringLiteral("Delete"), QKeySequence(), [this] { EditorAction(QStringLiteral("Delete")); });
+    FMenu->addSeparator();
+    add(QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A),
+        [this] { EditorAction(QStringLiteral("Select All")); });
+    add(QStringLiteral("Save Table..."), QKeySequence(), [this] { SaveTable(); });
+}
+
+QAction *TZynAccountingGrid::MenuItem(const QString &Caption) const
+{
+    for (QAction *action : FMenu->actions())
+        if (action->text() == Caption)
+            return action;
+    return nullptr;
+}
+
+TKivInplaceEdit *TZynAccountingGrid::MenuEditor() const
+{
+    // An editor that serves no cell would keep a cut or pasted text to itself.
+    return InplaceEdit() && InplaceCol() >= 0 && InplaceRow() >= 0 ? InplaceEdit() : nullptr;
+}
+
+void TZynAccountingGrid::UpdateMenu()
+{
+    TKivInplaceEdit *editor = MenuEditor();
+    const bool selected = editor && editor->hasSelectedText();
+    for (const char *caption : {"Cut", "Copy", "Delete"})
+        MenuItem(QLatin1String(caption))->setEnabled(selected);
+    const QClipboard *clipboard = QApplication::clipboard();
+    MenuItem(QStringLiteral("Paste"))->setEnabled(editor && clipboard && !clipboard->text().isEmpty());
+}
+
+void TZynAccountingGrid::contextMenuEvent(QContextMenuEvent *E)
+{
+    Guarded([this] { UpdateMenu(); });
+    FMenu->popup(E->globalPos());
+    E->accept();
+}
+
+void TZynAccountingGrid::EditorAction(const QString &Caption)
+{
+    TKivInplaceEdit *editor = MenuEditor();
+    if (!editor)
+        return;
+    if (Caption == QLatin1String("Copy")) {
+        editor->copy();
+    } else if (Caption == QLatin1String("Select All")) {
+        editor->selectAll();
+    } else if (!editor->isReadOnly()) {
+        // The changes take the typing path: SetEditText, then the entry's
+        // own reading when the cell is checked.
+        if (Caption == QLatin1String("Cut"))
+            editor->cut();
+        else if (Caption == QLatin1String("Paste"))
+            editor->paste();
+        else if (Caption == QLatin1String("Delete") && editor->hasSelectedText())
+            editor->del();
+    }
+}
+
+QString TZynAccountingGrid::CsvValue(const QString &Value)
+{
+    static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
+    if (!Value.contains(special))
+        return Value;
+    return QLatin1Char('"') + QString(Value).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+QString TZynAccountingGrid::CsvText()
+{
+    QString text;
+    for (int r = 0; r < RowCount(); ++r) {
+        QStringList values;
+        for (int c = 0; c < ColCount(); ++c)
+            values.append(CsvValue(EditText(c, r)));
+        text += values.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+bool TZynAccountingGrid::WriteCsv(const QString &Path, QString &Error)
+{
+    const QByteArray bytes = CsvText().toUtf8();
+    QSaveFile file(Path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        Error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+void TZynAccountingGrid::SaveTable()
+{
+    TZynProblem *problem = FTable ? FTable->Problem() : nullptr;
+    Prompt *prompt = problem ? problem->GetPrompt() : nullptr;
+    if (!prompt)
+        return;
+    const QString path =
+        prompt->AskSaveFileName({QStringLiteral("Save Table"), QStringLiteral("CSV files|*.csv"), QStringLiteral("csv"), true});
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!WriteCsv(path, error)) {
+        prompt->ShowMessage(PromptKind::Error, QStringLiteral("File ") + path + QStringLiteral(" could not be saved: ") + error);
+        return;
+    }
+    prompt->ShowMessage(PromptKind::Information, QStringLiteral("File ") + path + QStringLiteral(" has been saved."));
 }

@@ -2,18 +2,25 @@
 // grid without lines or scroll bars whose cells draw themselves like a printed
 // worksheet (fills, rules, indents, underlines, leader dots, currency signs and
 // aligned amounts) and, once the table is answered, mark wrong answers with a
-// red corner. The live grid takes the answers; an "output" grid shows the
-// correct answers, a "response" grid the student's.
+// red corner. The live grid takes the answers in its cell editor: amounts
+// typed, accounts chosen from drop-down lists, Tab walking the input cells;
+// an "output" grid shows the correct answers, a "response" grid the
+// student's. Every grid has a context menu that cuts, copies and pastes in
+// the cell editor and saves the table as a CSV file.
 #pragma once
 
 #include "objects/grid/KivDrawGrid.h"
 
+class QAction;
+class QMenu;
 class TZynAccountingCell;
+class TZynAccountingInPlaceEdit;
 class TZynAccountingTable;
 
 class TZynAccountingGrid : public TKivDrawGrid {
 public:
     explicit TZynAccountingGrid(QWidget *Parent = nullptr);
+    ~TZynAccountingGrid() override;
 
     TZynAccountingTable *Table() const { return FTable; }
     // Stores the table and fills the grid from it.
@@ -39,6 +46,44 @@ public:
     // The size the cells need (with the frame).
     QSize WantedSize() const;
 
+    // The cell editor, once the grid made it.
+    TZynAccountingInPlaceEdit *AccountingEdit() const;
+    // Makes the first input cell current (the grid's enter event).
+    void FocusFirstInput();
+    // The items of a lookup or input-list cell's drop-down: the list's items
+    // expanded, after a blank first line (no choice) unless an item is
+    // blank; only the blank line when the list is missing. BlankAdded tells
+    // whether that line was put in front.
+    QStringList PickListItems(const TZynAccountingCell &Cell, bool *BlankAdded = nullptr) const;
+
+    // --- The context menu and the export ----------------------------------
+    QMenu *Menu() const { return FMenu; }
+    QAction *MenuItem(const QString &Caption) const;
+    // Enables the editor's items by its selection and the clipboard, as the
+    // menu does each time it opens.
+    void UpdateMenu();
+    // The text the editor shows for a cell: entries and texts with en
+    // dashes, a list cell's chosen item, a lookup cell's stored text.
+    // GetEditText gives it and then tells the problem to look at the answers
+    // again.
+    QString EditText(int Col, int Row) const;
+    // The table as comma-separated lines: per row the editor's text of every
+    // cell, each line ending in CR LF; a value holding a comma, a double
+    // quote or a line break is quoted. Reading them changes nothing.
+    QString CsvText();
+    static QString CsvValue(const QString &Value);
+    // Writes CsvText to a file in UTF-8, replacing it only once completely
+    // written; false with the reason otherwise.
+    bool WriteCsv(const QString &Path, QString &Error);
+    // "Save Table...": asks for the file through the problem's prompt,
+    // writes it and says so (or why not).
+    void SaveTable();
+
+    TKivInplaceEdit *CreateEditor() override;
+    void EditCellReentered() override;
+    int GetEditLimit() override;
+    void KeyDown(int &Key, Qt::KeyboardModifiers Shift) override;
+    void KeyPress(QChar &Key) override;
     void DrawCell(int Col, int Row, const TRect &Rect, TGridDrawState State) override;
     int GetCellColSpan(int Col, int Row) override;
     void GetCellBorders(int Col, int Row, TRect &Borders) override;
@@ -57,9 +102,22 @@ public:
     QString HintAt(int Col, int Row);
     int HintCol = -1, HintRow = -1;
 
+protected:
+    void contextMenuEvent(QContextMenuEvent *E) override;
+
 private:
+    void BuildMenu();
+    // The editor the menu's clipboard items act on: the one bound to a cell.
+    TKivInplaceEdit *MenuEditor() const;
+    // The editor's clipboard actions; nothing without an editor, and a
+    // read-only editor (a list cell) only copies.
+    void EditorAction(const QString &Caption);
+    // The problem re-evaluates whether anything is answered, unless a check
+    // is running.
+    void NoteAnswerChanged();
     int MeasureRow(int Row);
     void DrawCellContent(TZynAccountingCell &Cell, const TRect &Rect);
 
     TZynAccountingTable *FTable = nullptr;
+    QMenu *FMenu = nullptr;
 };

@@ -41,6 +41,7 @@ void TZynCollectionControl::Host(TZynNamedObject *Object, QWidget *Control)
     if (Control) {
         Control->setParent(this);
         Control->move(0, 0);
+        Control->installEventFilter(this);
     }
 }
 
@@ -53,8 +54,21 @@ void TZynCollectionControl::FitHosted()
         label->FitContent();
     if (FFullWidth)
         hosted->resize(width(), hosted->height());
-    resize(FFullWidth ? width() : hosted->width(), hosted->height());
+    FollowHosted();
     hosted->show();
+}
+
+void TZynCollectionControl::FollowHosted()
+{
+    if (QWidget *hosted = FHosted.data())
+        resize(FFullWidth ? width() : hosted->width(), hosted->height());
+}
+
+bool TZynCollectionControl::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::Resize && Watched == FHosted.data())
+        FollowHosted();
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TZynCollectionControl::resizeEvent(QResizeEvent *Event)

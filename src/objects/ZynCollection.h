@@ -51,8 +51,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;
+    // A hosted control that changes its size later (a graph or timeline
+    // laid out anew, a label given another text) resizes the collection.
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    // The hosted control's height, and its width unless it spans the text.
+    void FollowHosted();
+
     TZynCollection *FCollection;
     TZynNamedObject *FObject = nullptr;
     QPointer<QWidget> FHosted;

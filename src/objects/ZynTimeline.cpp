@@ -287,7 +287,7 @@ void TZynTimelineControl::LayoutCells()
         for (int c = 0; c < cols; ++c) {
             const QSize size = Measure(CellText(c, r));
             tallest = std::max(tallest, size.height());
-            if (c == 0 && r != 1)
+            if (c == 0)
                 FColWidths[0] = std::max(FColWidths[0], size.width());
         }
         FRowHeights[std::size_t(r)] = tallest + FGap;

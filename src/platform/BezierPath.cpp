@@ -50,7 +50,9 @@ public:
     {
     }
 
-    void segment(const TFixedPoint *p, int depth)
+    // Inside: the points lie within the clip, and so do the halves (halving
+    // never leaves the box of the points halved), which need no test then.
+    void segment(const TFixedPoint *p, int depth, bool inside = false)
     {
         if (FFull)
             return;
@@ -58,9 +60,13 @@ public:
             emit(p[3]);
             return;
         }
-        if (FClipOn && PointsOutsideOnOneSide(p, 4, FClip)) {
-            emit(p[3]);
-            return;
+        if (FClipOn && !inside) {
+            if (PointsOutsideOnOneSide(p, 4, FClip)) {
+                emit(p[3]);
+                return;
+            }
+            inside = outsideCode(p[0], FClip) == kInside && outsideCode(p[1], FClip) == kInside &&
+                     outsideCode(p[2], FClip) == kInside && outsideCode(p[3], FClip) == kInside;
         }
         const TFixedPoint l1 = FixedMidPoint(p[0], p[1]);
         const TFixedPoint m = FixedMidPoint(p[1], p[2]);
@@ -72,7 +78,7 @@ public:
         const TFixedPoint right[4] = {mid, r1, r2, p[3]};
         for (const TFixedPoint *half : {left, right}) {
             if (depth < kMaxDepth && polygonLength(half) > FTolerance)
-                segment(half, depth + 1);
+                segment(half, depth + 1, inside);
             else
                 emit(half[3]);
         }

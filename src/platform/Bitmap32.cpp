@@ -6,12 +6,13 @@
 #include "platform/LineRaster.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
 
 // Blends onto one pixel of a row-major pixel array, clipped to the bitmap.
-inline void blendAt(TColor32 *bits, int width, int height, int x, int y, TColor32 color, int coverage)
+[[gnu::always_inline]] inline void blendAt(TColor32 *bits, int width, int height, int x, int y, TColor32 color, int coverage)
 {
     if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height) || coverage <= 0)
         return;
@@ -160,8 +161,14 @@ void Bitmap32::LineToTS(int x, int y, TColor32 color)
 // coordinates bound a line to 2^16 steps; the arithmetic stays in integers
 // and doubles without library calls, since curves are drawn as many short
 // pieces.
+namespace {
+
+// An antialiased (Wu) line in fixed point on a row-major pixel array: per
+// step along the major axis, the two pixels beside the exact position share
+// the coverage. ColorAt(i) gives the colour of step i.
 template <class ColorAt>
-void Bitmap32::wuLine(TFixed x1, TFixed y1, TFixed x2, TFixed y2, bool includeLast, ColorAt &&colorAt)
+void wuLineOn(TColor32 *bits, int width, int height, TFixed x1, TFixed y1, TFixed x2, TFixed y2, bool includeLast,
+              ColorAt &&colorAt)
 {
     const std::int64_t dx = std::int64_t(x2) - x1, dy = std::int64_t(y2) - y1;
     const bool steep = (dy < 0 ? -dy : dy) > (dx < 0 ? -dx : dx);
@@ -171,10 +178,10 @@ void Bitmap32::wuLine(TFixed x1, TFixed y1, TFixed x2, TFixed y2, bool includeLa
     const std::int64_t start = (a1 + 0x8000) >> 16, end = (a2 + 0x8000) >> 16;
     const std::int64_t steps = end >= start ? end - start : start - end;
     const std::int64_t count = steps + (includeLast ? 1 : 0);
-    if (count == 0 || Empty())
+    if (count == 0 || !bits)
         return;
     // Nothing of the line on the bitmap.
-    const std::int64_t w = std::int64_t(Width()) << 16, h = std::int64_t(Height()) << 16;
+    const std::int64_t w = std::int64_t(width) << 16, h = std::int64_t(height) << 16;
     const std::int64_t minX = std::min(x1, x2), maxX = std::max(x1, x2);
     const std::int64_t minY = std::min(y1, y2), maxY = std::max(y1, y2);
     if (maxX < -(2 << 16) || minX > w + (1 << 16) || maxY < -(2 << 16) || minY > h + (1 << 16))
@@ -184,8 +191,6 @@ void Bitmap32::wuLine(TFixed x1, TFixed y1, TFixed x2, TFixed y2, bool includeLa
     const double bmin = double(std::min(b1, b2)), bmax = double(std::max(b1, b2));
     double b = double(b1) + (double(start) * 65536.0 - double(a1)) * slope;
     const double step = slope * 65536.0 * dir;
-    TColor32 *bits = reinterpret_cast<TColor32 *>(FImage.bits());
-    const int width = Width(), height = Height();
     for (std::int64_t i = 0; i < count; ++i, b += step) {
         const double bc = b < bmin ? bmin : b > bmax ? bmax : b;
         std::int64_t bf = std::int64_t(bc);
@@ -205,19 +210,67 @@ void Bitmap32::wuLine(TFixed x1, TFixed y1, TFixed x2, TFixed y2, bool includeLa
     }
 }
 
+// Pixels a line steps along its major axis (its stipple advance).
+std::int64_t majorSteps(TFixed x1, TFixed y1, TFixed x2, TFixed y2)
+{
+    return std::max(std::llabs(((std::int64_t(x2) + 0x8000) >> 16) - ((std::int64_t(x1) + 0x8000) >> 16)),
+                    std::llabs(((std::int64_t(y2) + 0x8000) >> 16) - ((std::int64_t(y1) + 0x8000) >> 16)));
+}
+
+} // namespace
+
+TColor32 *Bitmap32::PixelsForLines(int &width, int &height)
+{
+    if (FImage.isNull())
+        return nullptr;
+    width = FImage.width();
+    height = FImage.height();
+    return reinterpret_cast<TColor32 *>(FImage.bits());
+}
+
 void Bitmap32::LineXS(TFixed x1, TFixed y1, TFixed x2, TFixed y2, TColor32 color, bool includeLast)
 {
-    wuLine(x1, y1, x2, y2, includeLast, [color](std::int64_t) { return color; });
+    int width = 0, height = 0;
+    TColor32 *bits = PixelsForLines(width, height);
+    wuLineOn(bits, width, height, x1, y1, x2, y2, includeLast, [color](std::int64_t) { return color; });
+}
+
+void Bitmap32::LinesXS(const TFixedPoint *Points, std::size_t Count, TColor32 color, bool includeLast)
+{
+    int width = 0, height = 0;
+    TColor32 *bits = PixelsForLines(width, height);
+    for (std::size_t i = 1; i < Count; ++i)
+        wuLineOn(bits, width, height, Points[i - 1].X, Points[i - 1].Y, Points[i].X, Points[i].Y,
+                 includeLast && i + 1 == Count, [color](std::int64_t) { return color; });
 }
 
 void Bitmap32::LineXSP(TFixed x1, TFixed y1, TFixed x2, TFixed y2, bool includeLast)
 {
-    const std::int64_t first = FStippleCounter;
+    LinesXSP(std::array<TFixedPoint, 2>{TFixedPoint{x1, y1}, TFixedPoint{x2, y2}}.data(), 2, includeLast);
+}
+
+void Bitmap32::LinesXSP(const TFixedPoint *Points, std::size_t Count, bool includeLast)
+{
+    int width = 0, height = 0;
+    TColor32 *bits = PixelsForLines(width, height);
     const auto n = std::int64_t(FStipple.size());
-    wuLine(x1, y1, x2, y2, includeLast, [&](std::int64_t i) { return FStipple[std::size_t((first + i) % n)]; });
-    const std::int64_t steps = std::max(std::llabs(((std::int64_t(x2) + 0x8000) >> 16) - ((std::int64_t(x1) + 0x8000) >> 16)),
-                                        std::llabs(((std::int64_t(y2) + 0x8000) >> 16) - ((std::int64_t(y1) + 0x8000) >> 16)));
-    FStippleCounter = (first + steps) % n;
+    const TColor32 *pattern = FStipple.data();
+    for (std::size_t k = 1; k < Count; ++k) {
+        const TFixedPoint a = Points[k - 1], b = Points[k];
+        const std::int64_t first = FStippleCounter;
+        // The pattern entry of step i is (first + i) mod n, walked without dividing.
+        std::int64_t next = first % n, expected = 0;
+        wuLineOn(bits, width, height, a.X, a.Y, b.X, b.Y, includeLast && k + 1 == Count, [&](std::int64_t i) {
+            if (i != expected)
+                next = (first + i) % n;
+            expected = i + 1;
+            const TColor32 c = pattern[std::size_t(next)];
+            if (++next == n)
+                next = 0;
+            return c;
+        });
+        FStippleCounter = (first + majorSteps(a.X, a.Y, b.X, b.Y)) % n;
+    }
 }
 
 void Bitmap32::LineToXS(TFixed x, TFixed y, TColor32 color)

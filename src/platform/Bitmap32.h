@@ -58,7 +58,11 @@ constexpr int MulDiv255(int a, int b)
 }
 
 // src with alpha a (0..255, already scaled) "over" dst, non-premultiplied.
-inline TColor32 BlendOver(TColor32 src, int a, TColor32 dst)
+// Lines and fills call it for every pixel they touch, so the common case, an
+// opaque destination, mixes red and blue in one word: each 16-bit lane holds
+// s * a + d * (255 - a) + 127 (at most 65152), and (x + 1 + (x >> 8)) >> 8
+// is x / 255 exactly below 65535.
+[[gnu::always_inline]] inline TColor32 BlendOver(TColor32 src, int a, TColor32 dst)
 {
     if (a >= 255)
         return SetAlpha(src, 255);
@@ -66,9 +70,12 @@ inline TColor32 BlendOver(TColor32 src, int a, TColor32 dst)
     if (da == 0)
         return SetAlpha(src, a);
     if (da == 255) {
-        auto mix = [a](int s, int d) { return (s * a + d * (255 - a) + 127) / 255; };
-        return Color32(mix(RedComponent(src), RedComponent(dst)), mix(GreenComponent(src), GreenComponent(dst)),
-                       mix(BlueComponent(src), BlueComponent(dst)), 255);
+        const std::uint32_t ua = std::uint32_t(a), ub = 255u - ua;
+        auto div255 = [](std::uint32_t x) { return (x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8; };
+        const std::uint32_t rb =
+            div255((src & 0x00FF00FFu) * ua + (dst & 0x00FF00FFu) * ub + 0x007F007Fu) & 0x00FF00FFu;
+        const std::uint32_t g = div255(((src >> 8) & 0xFFu) * ua + ((dst >> 8) & 0xFFu) * ub + 0x7Fu) & 0xFFu;
+        return 0xFF000000u | rb | (g << 8);
     }
     const int dw = MulDiv255(da, 255 - a); // weight of the destination
     const int oa = a + dw;
@@ -131,6 +138,11 @@ public:
     // last pixel.
     void LineXS(TFixed x1, TFixed y1, TFixed x2, TFixed y2, TColor32 color, bool includeLast);
     void LineXSP(TFixed x1, TFixed y1, TFixed x2, TFixed y2, bool includeLast);
+    // The lines from each point to the next, as LineXS and LineXSP draw them
+    // one by one (only the very last with its last pixel, when includeLast);
+    // the stipple runs on from line to line. The pen does not move.
+    void LinesXS(const TFixedPoint *Points, std::size_t Count, TColor32 color, bool includeLast);
+    void LinesXSP(const TFixedPoint *Points, std::size_t Count, bool includeLast);
     // From the pen to (x, y), which becomes the pen position; without the last pixel.
     void LineToXS(TFixed x, TFixed y, TColor32 color);
     void LineToXSP(TFixed x, TFixed y);
@@ -167,8 +179,8 @@ public:
     QSize TextExtent(const QString &text) const;
 
 private:
-    template <class ColorAt>
-    void wuLine(TFixed x1, TFixed y1, TFixed x2, TFixed y2, bool includeLast, ColorAt &&colorAt);
+    // The pixels and size for drawing lines; null for an empty bitmap.
+    TColor32 *PixelsForLines(int &width, int &height);
 
     QImage FImage;
     TFixedPoint FPenPos;

@@ -7,6 +7,9 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -16,16 +19,94 @@ TFixedPoint offsetPixels(TFixedPoint p, double dx, double dy)
 }
 
 // The white-on-black image that text is drawn into before it is reduced;
-// grown to the largest text drawn, never shrunk.
+// grown to the largest text drawn, never shrunk. One per thread, as the mask
+// cache below.
 QImage &textImage(QSize atLeast)
 {
-    static QImage image;
+    thread_local QImage image;
     if (image.width() < atLeast.width() || image.height() < atLeast.height()) {
         const QSize size(std::max(image.width(), atLeast.width()), std::max(image.height(), atLeast.height()));
         image = QImage();
         image = QImage(size, QImage::Format_RGB32);
     }
     return image;
+}
+
+// The coverage of a text at its target size, one byte a pixel, row by row.
+struct TextMask {
+    int Width = 0, Height = 0;
+    std::vector<std::uint8_t> Alpha;
+};
+
+// Supersampled text costs far more to paint (Qt drawing at f times the size)
+// than to blend, and graphs draw the same labels at every repaint: reduced
+// masks are kept per font, level, alignment and laid-out lines (the layout
+// already holds the text, the wrap and the metrics that measured it).
+struct TextMaskKey {
+    Font TextFont;
+    int Level = 0;
+    bool Center = false;
+    QStringList Lines;
+    std::vector<int> Widths;
+    int LineHeight = 0, Ascent = 0;
+    QSize Size;
+    bool operator==(const TextMaskKey &) const = default;
+};
+
+struct TextMaskKeyHash {
+    std::size_t operator()(const TextMaskKey &k) const
+    {
+        std::size_t h = qHash(k.TextFont.Name) ^ (std::size_t(k.TextFont.Size) << 1) ^ (std::size_t(k.TextFont.Style) << 9);
+        for (const QString &line : k.Lines)
+            h = h * 31 + qHash(line);
+        return h ^ (std::size_t(k.Level) << 17) ^ (std::size_t(k.Center) << 21) ^ (std::size_t(k.Size.width()) << 23);
+    }
+};
+
+// Bounded: when the masks would take more than this, the cache starts over.
+constexpr std::size_t kTextMaskCacheBytes = 4u << 20;
+// Larger texts are drawn without keeping their mask.
+constexpr int kMaxCachedMaskPixels = 256 * 1024;
+
+struct TextMaskCache {
+    std::unordered_map<TextMaskKey, TextMask, TextMaskKeyHash> Masks;
+    std::size_t Bytes = 0;
+};
+
+TextMaskCache &textMaskCache()
+{
+    thread_local TextMaskCache cache;
+    return cache;
+}
+
+// Paints the block white on black into an area of Cols x Rows target pixels
+// (f times that in samples) and reduces every f x f block to the average of
+// one channel.
+void renderTextMask(const Font &TextFont, const TextBlock &Block, bool Center, int Level, int Cols, int Rows,
+                    TextMask &Mask)
+{
+    const int f = 1 << Level;
+    const QSize area(Cols * f, Rows * f);
+    QImage &image = textImage(area);
+    PaintTextBlockWhite(image, area, TextFont, Block, Center);
+    Mask.Width = Cols;
+    Mask.Height = Rows;
+    Mask.Alpha.resize(std::size_t(Cols) * std::size_t(Rows));
+    const int shift = 2 * Level; // the block of f x f samples
+    const QRgb *rows[16];
+    for (int ty = 0; ty < Rows; ++ty) {
+        for (int j = 0; j < f; ++j)
+            rows[j] = reinterpret_cast<const QRgb *>(image.constScanLine(ty * f + j));
+        std::uint8_t *out = Mask.Alpha.data() + std::size_t(ty) * std::size_t(Cols);
+        for (int tx = 0; tx < Cols; ++tx) {
+            int sum = 0;
+            const int x0 = tx * f;
+            for (int j = 0; j < f; ++j)
+                for (int i = 0; i < f; ++i)
+                    sum += qGreen(rows[j][x0 + i]);
+            out[tx] = std::uint8_t(sum >> shift);
+        }
+    }
 }
 
 constexpr int kMaxTextImageSide = 4 * Bitmap32::MaxSide;
@@ -117,25 +198,39 @@ void DrawTextAA(Bitmap32 &Bitmap, const QString &Text, int Level, unsigned Flags
     const int visibleW = std::min(textW, Bitmap.Width() - left), visibleH = std::min(H, Bitmap.Height() - top);
     if (visibleW <= 0 || visibleH <= 0 || left + textW <= 0 || top + H <= 0)
         return;
-    const QSize area(std::min(visibleW * f, kMaxTextImageSide), std::min(visibleH * f, kMaxTextImageSide));
-    QImage &image = textImage(area);
-    PaintTextBlockWhite(image, area, font, block, (Flags & DT_CENTER) != 0);
+    const bool center = (Flags & DT_CENTER) != 0;
+    const TextMask *mask = nullptr;
+    TextMask scratch;
+    if (std::int64_t(textW) * H <= kMaxCachedMaskPixels) {
+        // The whole text, kept for the next time it is drawn.
+        TextMaskCache &cache = textMaskCache();
+        TextMaskKey key{font, Level, center, block.Lines, block.Widths, block.LineHeight, block.Ascent, block.Size};
+        auto found = cache.Masks.find(key);
+        if (found == cache.Masks.end()) {
+            renderTextMask(font, block, center, Level, textW, H, scratch);
+            const std::size_t bytes = scratch.Alpha.size() + sizeof(TextMask) + sizeof(TextMaskKey);
+            if (cache.Bytes + bytes > kTextMaskCacheBytes) {
+                cache.Masks.clear();
+                cache.Bytes = 0;
+            }
+            cache.Bytes += bytes;
+            found = cache.Masks.emplace(std::move(key), std::move(scratch)).first;
+        }
+        mask = &found->second;
+    } else {
+        // Only the part of a large text that lands on the bitmap is rendered.
+        renderTextMask(font, block, center, Level, std::min(visibleW, kMaxTextImageSide / f),
+                       std::min(visibleH, kMaxTextImageSide / f), scratch);
+        mask = &scratch;
+    }
     const int master = AlphaComponent(Color);
-    const int shift = 2 * Level; // the block of f x f samples
     const int firstX = std::max(0, -left), firstY = std::max(0, -top);
-    const int lastX = std::min(visibleW, area.width() / f), lastY = std::min(visibleH, area.height() / f);
-    const QRgb *rows[16];
+    const int lastX = std::min(visibleW, mask->Width), lastY = std::min(visibleH, mask->Height);
     for (int ty = firstY; ty < lastY; ++ty) {
-        for (int j = 0; j < f; ++j)
-            rows[j] = reinterpret_cast<const QRgb *>(image.constScanLine(ty * f + j));
+        const std::uint8_t *cover = mask->Alpha.data() + std::size_t(ty) * std::size_t(mask->Width);
         TColor32 *target = Bitmap.ScanLine(top + ty);
         for (int tx = firstX; tx < lastX; ++tx) {
-            int sum = 0;
-            const int x0 = tx * f;
-            for (int j = 0; j < f; ++j)
-                for (int i = 0; i < f; ++i)
-                    sum += qGreen(rows[j][x0 + i]);
-            const int alpha = sum >> shift;
+            const int alpha = cover[tx];
             if (alpha == 0)
                 continue;
             const int a = MulDiv255(alpha, master);
@@ -198,12 +293,9 @@ void DrawStippledPolyline(Bitmap32 &Bitmap, const TArrayOfFixedPoint &Points, TC
             Bitmap.LineXSP(p.X, p.Y, q.X, q.Y, true);
         }
     } else {
-        Bitmap.MoveToX(Points[0].X, Points[0].Y);
-        for (std::size_t i = 1; i + 1 < Points.size(); ++i)
-            Bitmap.LineToXSP(Points[i].X, Points[i].Y);
-        const TFixedPoint pen = Bitmap.PenPos(), last = Points.back();
-        Bitmap.LineXSP(pen.X, pen.Y, last.X, last.Y, true);
-        Bitmap.MoveToX(last.X, last.Y);
+        // One stippled line after the other, the last with its last pixel.
+        Bitmap.LinesXSP(Points.data(), Points.size(), true);
+        Bitmap.MoveToX(Points.back().X, Points.back().Y);
     }
     SetLineStipple(Bitmap, grSolid, Color);
 }

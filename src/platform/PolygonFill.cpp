@@ -122,8 +122,13 @@ void DrawPolylineFixed(Bitmap32 &Bitmap, const TArrayOfFixedPoint &Points, TColo
         segment(Points[0], Points[0], true);
         return;
     }
-    for (std::size_t i = 1; i < n; ++i)
-        segment(Points[i - 1], Points[i], !Closed && i == n - 1);
+    if (Antialiased) {
+        // Flattened curves are many short lines: drawn in one call.
+        Bitmap.LinesXS(Points.data(), n, Color, !Closed);
+    } else {
+        for (std::size_t i = 1; i < n; ++i)
+            segment(Points[i - 1], Points[i], !Closed && i == n - 1);
+    }
     if (Closed && !FixedPointsEqual(Points[n - 1], Points[0]))
         segment(Points[n - 1], Points[0], false);
     Bitmap.MoveToX(Points[n - 1].X, Points[n - 1].Y);

@@ -44,6 +44,17 @@ public:
     virtual int Result() const = 0;
 };
 
+// What a request for the name of a file to write asks: the dialog's title,
+// its filter as "Description|pattern" pairs ("CSV files|*.csv"), the
+// extension added to a name typed without one, and whether replacing an
+// existing file needs the user's confirmation.
+struct SaveFileRequest {
+    QString Title;
+    QString Filter;
+    QString DefaultExt;
+    bool ConfirmOverwrite = true;
+};
+
 class Prompt {
 public:
     virtual ~Prompt() = default;
@@ -56,4 +67,11 @@ public:
     virtual int RunModal(PromptWindow &Window) = 0;
     // Shows the window without waiting; it closes itself when answered.
     virtual void ShowModeless(PromptWindow &Window) = 0;
+    // Asks for the path of a file to write; empty when the user cancels. A
+    // prompt with nobody to ask answers empty, as a cancel.
+    virtual QString AskSaveFileName(const SaveFileRequest &Request)
+    {
+        (void)Request;
+        return {};
+    }
 };

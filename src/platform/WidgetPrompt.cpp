@@ -3,6 +3,7 @@
 #include "utils/Error.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
@@ -79,4 +80,32 @@ void WidgetPrompt::ShowModeless(PromptWindow &Window)
         widget->show();
         widget->raise();
     }
+}
+
+QStringList WidgetPrompt::NameFilters(const QString &Filter)
+{
+    QStringList filters;
+    const QStringList parts = Filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        for (QString &pattern : patterns)
+            pattern = pattern.trimmed();
+        filters.append(QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(QLatin1Char(' '))));
+    }
+    return filters;
+}
+
+QString WidgetPrompt::AskSaveFileName(const SaveFileRequest &Request)
+{
+    QFileDialog dialog(FParent, Request.Title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    const QStringList filters = NameFilters(Request.Filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(Request.DefaultExt);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !Request.ConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }

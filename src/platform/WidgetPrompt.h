@@ -16,6 +16,12 @@ public:
     // The window's widget must be a dialog; it is run with its own event loop.
     int RunModal(PromptWindow &Window) override;
     void ShowModeless(PromptWindow &Window) override;
+    // A save-file dialog.
+    QString AskSaveFileName(const SaveFileRequest &Request) override;
+    // A "Description|pattern|Description|pattern" filter as the dialog's
+    // name filters ("CSV files (*.csv)"); patterns of one entry are
+    // separated by ";".
+    static QStringList NameFilters(const QString &Filter);
 
 private:
     QPointer<QWidget> FParent;

@@ -28,6 +28,7 @@ public:
     }
     int RunModal(PromptWindow &Window) override { return FTarget.RunModal(Window); }
     void ShowModeless(PromptWindow &Window) override { FTarget.ShowModeless(Window); }
+    QString AskSaveFileName(const SaveFileRequest &Request) override { return FTarget.AskSaveFileName(Request); }
 
 private:
     static QString prefix(PromptKind Kind)

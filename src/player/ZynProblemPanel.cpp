@@ -27,10 +27,15 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
@@ -43,6 +48,13 @@ struct TempFile {
             QFile::remove(Path);
     }
 };
+
+// Raises a request when its owner set it.
+template <class F, class... A> void raiseRequest(const F &Request, A &&...Arguments)
+{
+    if (Request)
+        Request(std::forward<A>(Arguments)...);
+}
 
 // The message of an exception of any kind (never empty).
 QString exceptionText(const std::exception &E)
@@ -155,6 +167,8 @@ std::unique_ptr<TZynProblem> TZynProblemPanelBase::CreateProblem()
 
 void TZynProblemPanelBase::SetProblem(std::unique_ptr<TZynProblem> Problem)
 {
+    if (FOwnedProblem && FOwnedProblem != Problem)
+        ProblemReleased(FOwnedProblem.get());
     FOwnedProblem = std::move(Problem);
     FProblem = FOwnedProblem.get();
 }
@@ -162,6 +176,8 @@ void TZynProblemPanelBase::SetProblem(std::unique_ptr<TZynProblem> Problem)
 void TZynProblemPanelBase::FreeProblem()
 {
     FPaletteBinding.reset();
+    if (FOwnedProblem)
+        ProblemReleased(FOwnedProblem.get());
     FProblem = nullptr;
     FOwnedProblem.reset();
 }
@@ -704,10 +720,7 @@ void TZynProblemPanelBase::TryAgainClick()
 {
     // The button is part of what the try destroys: the try runs after the
     // click has returned.
-    QTimer::singleShot(0, this, [this] {
-        if (OnTryAgain)
-            OnTryAgain();
-    });
+    QTimer::singleShot(0, this, [this] { raiseRequest(OnTryAgain); });
 }
 
 void TZynProblemPanelBase::Reload()
@@ -933,6 +946,14 @@ void TZynProblemPanelBase::RestartWithNewNumbers()
     UpdateView();
 }
 
+bool TZynProblemPanelBase::SubmitGrade(double Grade)
+{
+    if (!OnEssayGrade || !OnEssayGrade(Grade))
+        return false;
+    UpdateView();
+    return true;
+}
+
 void TZynProblemPanelBase::QueueGoToStep(const QString &StepName)
 {
     FGoToStep = StepName;
@@ -963,50 +984,42 @@ void TZynProblemPanelBase::DoLinkClicked(const QString &Name, const QString &Tex
 
 void TZynProblemPanelBase::DoLearningAide(const QString &Name)
 {
-    if (OnLearningAid)
-        OnLearningAid(Name);
+    raiseRequest(OnLearningAid, Name);
 }
 
 void TZynProblemPanelBase::DoPaletteHelp()
 {
-    if (OnPaletteHelp)
-        OnPaletteHelp();
+    raiseRequest(OnPaletteHelp);
 }
 
 void TZynProblemPanelBase::DoGraphHelp()
 {
-    if (OnGraphHelp)
-        OnGraphHelp();
+    raiseRequest(OnGraphHelp);
 }
 
 void TZynProblemPanelBase::DoDone()
 {
-    if (OnDone)
-        OnDone();
+    raiseRequest(OnDone);
 }
 
 void TZynProblemPanelBase::DoNextExercise()
 {
-    if (OnNextExercise)
-        OnNextExercise();
+    raiseRequest(OnNextExercise);
 }
 
 void TZynProblemPanelBase::DoPreviousExercise()
 {
-    if (OnPreviousExercise)
-        OnPreviousExercise();
+    raiseRequest(OnPreviousExercise);
 }
 
 void TZynProblemPanelBase::DoSubmitHomework()
 {
-    if (OnSubmitHomework)
-        OnSubmitHomework();
+    raiseRequest(OnSubmitHomework);
 }
 
 void TZynProblemPanelBase::NavigatorClick(int Button, int Item)
 {
-    if (OnNavigatorClick)
-        OnNavigatorClick(Button, Item);
+    raiseRequest(OnNavigatorClick, Button, Item);
 }
 
 // --- Palettes ------------------------------------------------------------------------------
@@ -1042,6 +1055,8 @@ void TZynProblemPanelBase::UpdateToolPalette()
         return;
     }
     FToolPalette->show();
+    // No graph of the problem can be edited yet: help is always there.
+    FToolPalette->SetHelpEnabled(true);
     // Only a control of this panel binds the palette.
     QWidget *active = TActiveControlManager::GetActiveControl();
     if (active && !isAncestorOf(active))
@@ -1141,7 +1156,31 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     pnlNavigation->setFixedHeight(47);
     outer->addWidget(pnlNavigation);
     pnlArrowNav = namedPanel("pnlArrowNav", pnlNavigation);
+    btnExArrowLeft = new QPushButton(QStringLiteral("<"), pnlArrowNav);
+    btnExArrowLeft->setObjectName(QStringLiteral("btnExArrowLeft"));
+    btnExArrowLeft->setFixedSize(24, 24);
+    lblCurrentEx1 = new QLabel(pnlArrowNav);
+    lblCurrentEx1->setObjectName(QStringLiteral("lblCurrentEx1"));
+    btnExArrowRight = new QPushButton(QStringLiteral(">"), pnlArrowNav);
+    btnExArrowRight->setObjectName(QStringLiteral("btnExArrowRight"));
+    btnExArrowRight->setFixedSize(24, 24);
+    connect(btnExArrowLeft, &QPushButton::clicked, this, [this] { DoPreviousExercise(); });
+    connect(btnExArrowRight, &QPushButton::clicked, this, [this] { DoNextExercise(); });
     pnlArrowNav->hide();
+
+    pnlGradeEssay = namedPanel("pnlGradeEssay", pnlTop);
+    auto *grade = new QHBoxLayout(pnlGradeEssay);
+    grade->setContentsMargins(0, 0, 0, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Grade:"), pnlGradeEssay));
+    edtGradePoints = new QLineEdit(pnlGradeEssay);
+    edtGradePoints->setObjectName(QStringLiteral("edtGradePoints"));
+    edtGradePoints->setFixedWidth(50);
+    grade->addWidget(edtGradePoints);
+    lblGradeMaxPoints = new QLabel(QStringLiteral("of 100 points"), pnlGradeEssay);
+    lblGradeMaxPoints->setObjectName(QStringLiteral("lblGradeMaxPoints"));
+    grade->addWidget(lblGradeMaxPoints);
+    connect(edtGradePoints, &QLineEdit::returnPressed, this, [this] { SubmitGradeClick(); });
+    pnlGradeEssay->hide();
     pnlArrowMarker = namedPanel("pnlArrowMarker", pnlMain);
     pnlArrowMarker->setFixedSize(16, 14);
     pnlArrowMarker->setProperty("zynPanelPart", true);
@@ -1178,14 +1217,8 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     for (QPushButton *b : {btnSimilarExercise, btnTryAgain, btnBackToEx})
         connect(b, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { SimilarExercise(); }); });
     connect(btnDone, &QPushButton::clicked, this, [this] { DoDone(); });
-    connect(btnSubmitTest, &QPushButton::clicked, this, [this] {
-        if (OnSubmitTest)
-            OnSubmitTest();
-    });
-    connect(btnReviewTest, &QPushButton::clicked, this, [this] {
-        if (OnReviewTest)
-            OnReviewTest();
-    });
+    connect(btnSubmitTest, &QPushButton::clicked, this, [this] { raiseRequest(OnSubmitTest); });
+    connect(btnReviewTest, &QPushButton::clicked, this, [this] { raiseRequest(OnReviewTest); });
     connect(btnShowAnswer, &QPushButton::clicked, this, [this] {
         if (PreviewTestItem() && Problem() && Problem()->ObjectManager->HasEssay())
             ShowSampleAnswer();
@@ -1214,8 +1247,28 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     pnlMain->installEventFilter(new ResizeWatcher(this, [this] {
         if (Problem() && Problem()->Panel() == pnlMain)
             Problem()->UpdateLayout();
+        if (auto *page = pnlMain->findChild<QWidget *>(QStringLiteral("pnlLoadError"), Qt::FindDirectChildrenOnly))
+            page->setGeometry(pnlMain->rect());
     }));
-    pnlNavigation->installEventFilter(new ResizeWatcher(this, [this] { LayoutButtons(); }));
+    pnlNavigation->installEventFilter(new ResizeWatcher(this, [this] {
+        LayoutButtons();
+        LayoutArrowNav();
+    }));
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    mniPopupPrefs = PopupMenu1->addAction(QStringLiteral("Preferences"));
+    mniPopupPrefs->setObjectName(QStringLiteral("mniPopupPrefs"));
+    mniShowVariables = PopupMenu1->addAction(QStringLiteral("Show Variables"));
+    mniShowVariables->setObjectName(QStringLiteral("mniShowVariables"));
+    mniSeparator = PopupMenu1->addSeparator();
+    mniAbout = PopupMenu1->addAction(QStringLiteral("About"));
+    mniAbout->setObjectName(QStringLiteral("About1"));
+    connect(mniPopupPrefs, &QAction::triggered, this, [this] { ShowPreferences(); });
+    connect(mniShowVariables, &QAction::triggered, this, [this] { ShowVariables(); });
+    connect(mniAbout, &QAction::triggered, this, [this] {
+        About1Click(QApplication::keyboardModifiers(), FRightShift);
+    });
+
     FToolPalette = CreateToolPalette();
     SetEnableDiag(false);
     UpdateView();
@@ -1289,6 +1342,7 @@ void TZynProblemPanel::UpdateLayout()
         lblCurQuestion->setVisible(HasItemSlots());
     }
     pnlArrowNav->setVisible(ArrowNavigation);
+    LayoutArrowNav();
 }
 
 void TZynProblemPanel::UpdateTitleBar()
@@ -1329,7 +1383,7 @@ void TZynProblemPanel::LayoutLearningAids()
         {btnLAMail, ShowAskInstructor && !HideAskMyInstructor},
         {btnLAPrint, ShowPrint},
     };
-    int x = pnlLeft->isVisible() ? pnlLeft->width() : 15;
+    int x = pnlLeft->width();
     x += 10; // the left cap
     for (const auto &aid : aids) {
         if (!aid.Visible)
@@ -1376,7 +1430,7 @@ void TZynProblemPanel::LayoutButtons()
         if (state == paused && !review) {
             chosen.append(btnContinue);
         } else if (state == complete || review) {
-            if (p->ProblemType == zynExercise || p->ProblemType == zynSocraticEx) {
+            if (p->ProblemType == zynExercise) {
                 if (p->IsAlgorithmic)
                     chosen.append(btnSimilarExercise);
                 else if (HomeworkMode())
@@ -1404,13 +1458,13 @@ void TZynProblemPanel::LayoutButtons()
         b->show();
         x = right - b->width() - 8;
     }
-    if (btnSubmitGrade->isVisible() || chosen.contains(btnSubmitGrade))
+    if (chosen.contains(btnSubmitGrade))
         showSampleAnswer = true;
     for (QPushButton *b : FBarButtons)
         if (!chosen.contains(b) && !(b == btnShowSampleAnswer && showSampleAnswer))
             b->hide();
     if (showSampleAnswer && !chosen.contains(btnShowSampleAnswer)) {
-        btnShowSampleAnswer->move(pnlLeft->isVisible() ? pnlLeft->width() : 0, 5);
+        btnShowSampleAnswer->move(pnlLeft->isHidden() ? 0 : pnlLeft->width(), 5);
         btnShowSampleAnswer->show();
     }
     btnSubmitHomework->move(pnlTop->width() - 200, 5);
@@ -1430,14 +1484,45 @@ void TZynProblemPanel::UpdateStatusLine()
     if (Printing())
         return;
     lblStatus->setText(StatusText());
-    if (Problem() && !Problem()->ReviewMode)
+    TZynProblem *p = Problem();
+    // The correctness mark of a problem shown for review (the marks of
+    // test and homework items follow their items).
+    int mark = -1;
+    if (p && p->ReviewMode && p->ProblemType != zynSocraticEx) {
+        if (HomeworkMode() && p->Run().State != complete)
+            mark = 3;
+        else if (p->Run().AllCorrect)
+            mark = 1;
+        else if (p->GetEarnedPoints() == 0 || !PartialCredit)
+            mark = 0;
+        else
+            mark = 4;
+    }
+    SetCorrectMark(mark);
+}
+
+void TZynProblemPanel::SetCorrectMark(int Index)
+{
+    // Faces of our own: wrong, correct, changed by the publisher, in
+    // progress, partly correct.
+    static const char16_t *const faces[] = {u"\u2717", u"\u2713", u"!", u"\u2026", u"\u00BD"};
+    imgCorrect->setProperty("imageIndex", Index);
+    if (Index < 0 || Index >= int(std::size(faces))) {
         imgCorrect->hide();
+        return;
+    }
+    imgCorrect->setText(QString::fromUtf16(faces[Index]));
+    imgCorrect->show();
 }
 
 void TZynProblemPanel::UpdateHintList()
 {
-    for (QPushButton *b : FHintButtons)
+    for (QPushButton *b : FHintButtons) {
+        // A button may be running its click: it goes once that returned.
+        b->hide();
+        pnlHints->layout()->removeWidget(b);
         b->deleteLater();
+    }
     FHintButtons.clear();
     const QList<TZynSocraticHint *> hints = OfferedHints();
     pnlHints->setVisible(!hints.isEmpty());
@@ -1495,19 +1580,115 @@ void TZynProblemPanel::EnterPressed()
     if (!p)
         return;
     const TZynProblemState state = p->Run().State;
-    const auto ready = [](QPushButton *b) { return b->isVisible() && b->isEnabled(); };
+    const auto ready = [](QPushButton *b) { return !b->isHidden() && b->isEnabled(); };
     if ((state == waitinginput || state == paused) && (ready(btnContinue) || ready(btnCheckAnswer))) {
         CheckAnswer();
     } else if (state == complete) {
-        if (btnSimilarExercise->isVisible() || btnTryAgain->isVisible() || btnBackToEx->isVisible())
+        if (!btnSimilarExercise->isHidden() || !btnTryAgain->isHidden() || !btnBackToEx->isHidden())
             QTimer::singleShot(0, this, [this] { SimilarExercise(); });
-        else if (btnDone->isVisible())
+        else if (!btnDone->isHidden())
             DoDone();
     }
 }
 
+bool TZynProblemPanel::SubmitGradeClick()
+{
+    const int points = CurrentItemPoints();
+    if (points < 0)
+        return false;
+    const QString text = edtGradePoints->text().trimmed();
+    double grade = -1;
+    if (!text.isEmpty()) {
+        bool ok = false;
+        grade = QLocale::c().toDouble(text, &ok);
+        if (!ok || !std::isfinite(grade)) {
+            ShowError(QStringLiteral("Value entered is not a valid number."));
+            return false;
+        }
+        if (grade < 0) {
+            ShowError(QStringLiteral("Value entered must be greater than zero."));
+            return false;
+        }
+        if (grade > points) {
+            ShowError(QStringLiteral("Value entered can not be greater than %1.").arg(points));
+            return false;
+        }
+    }
+    if (!SubmitGrade(grade))
+        return false;
+    FShownGrade = edtGradePoints->text();
+    return true;
+}
+
+void TZynProblemPanel::CheckUnsavedGrade()
+{
+    if (!GradeEssay || !CurrentItemIsEssay())
+        return;
+    // Asked again while the student wants the grade kept and it was not taken.
+    while (edtGradePoints->text() != FShownGrade &&
+           GetPrompt().Ask(PromptKind::Confirmation,
+                           QStringLiteral("The grade you entered has not been submitted.  Would you like to submit "
+                                          "it now?"),
+                           PromptButtons::YesNo) == PromptAnswer::Yes) {
+        if (SubmitGradeClick())
+            break;
+    }
+}
+
+void TZynProblemPanel::StoreQuestion()
+{
+    TZynProblemPanelBase::StoreQuestion();
+    CheckUnsavedGrade();
+}
+
+void TZynProblemPanel::LayoutArrowNav()
+{
+    if (!ArrowNavigation)
+        return;
+    lblCurrentEx1->adjustSize();
+    const int width = btnExArrowLeft->width() + btnExArrowRight->width() + lblCurrentEx1->width() + 10;
+    pnlArrowNav->resize(width, 24);
+    btnExArrowLeft->move(0, 0);
+    lblCurrentEx1->move(btnExArrowLeft->width() + 5, 4);
+    btnExArrowRight->move(width - btnExArrowRight->width(), 0);
+    const int left = pnlLeft->isHidden() ? 0 : pnlLeft->width();
+    const int right = pnlNavigation->width() - pnlRight->width();
+    pnlArrowNav->move(left + (right - left - width) / 2, 10);
+}
+
+void TZynProblemPanel::SetEnableDiag(bool Value)
+{
+    TZynProblemPanelBase::SetEnableDiag(Value);
+    for (QAction *a : {mniPopupPrefs, mniShowVariables, mniSeparator})
+        a->setVisible(Value);
+}
+
+void TZynProblemPanel::About1Click(Qt::KeyboardModifiers Modifiers, bool RightShift)
+{
+    if ((Modifiers & Qt::ControlModifier) && RightShift)
+        ShowVariables();
+    else
+        ShowInformation(QStringLiteral("Tarnwell problem player\r\nVersion %1").arg(VersionText()));
+}
+
+void TZynProblemPanel::contextMenuEvent(QContextMenuEvent *Event)
+{
+    PopupMenu1->popup(Event->globalPos());
+    Event->accept();
+}
+
+void TZynProblemPanel::keyReleaseEvent(QKeyEvent *Event)
+{
+    if (Event->nativeScanCode() == RightShiftScanCode)
+        FRightShift = false;
+    TZynProblemPanelBase::keyReleaseEvent(Event);
+}
+
 void TZynProblemPanel::keyPressEvent(QKeyEvent *Event)
 {
+    // Qt tells the two Shift keys apart only by their scan codes.
+    if (Event->key() == Qt::Key_Shift)
+        FRightShift = Event->nativeScanCode() == RightShiftScanCode;
     if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
         EnterPressed();
         Event->accept();

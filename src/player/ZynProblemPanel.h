@@ -23,6 +23,9 @@
 #include <memory>
 
 class Prompt;
+class QAction;
+class QLineEdit;
+class QMenu;
 class QIODevice;
 class QLabel;
 class QPushButton;
@@ -145,6 +148,7 @@ public:
     void SetAltNumberFormat(bool Value);
     void SetActiveXControl(QObject *Control);
     void SetVersionText(const QString &Text) { FVersionText = Text; }
+    const QString &VersionText() const { return FVersionText; }
     bool PreviewTestItem() const { return FPreview; }
     // What a sample window's panel gives the problem it loads from a stream.
     QString SampleBookRef, SampleSourceId;
@@ -205,6 +209,9 @@ public:
     virtual void ShowVariables() {}
     virtual void RefreshVariables() {}
     virtual void ShowPreferences() {}
+    // The problem is about to be freed (a failed load, a replacement): whoever
+    // shows it (the inspector) lets go of it here.
+    virtual void ProblemReleased(TZynProblem *Problem) {}
     virtual void ShowTime(int Seconds) {}
     virtual void LoadExerciseList(int Start) {}
     virtual void StoreQuestion() {}
@@ -213,6 +220,13 @@ public:
     virtual void SetMoreButtons(const QString &Text) { FMoreButtons = Text; }
     // Item slots of the item modes; none here.
     virtual bool HasItemSlots() const { return false; }
+    // The points of the current item, or -1 without one.
+    virtual int CurrentItemPoints() const { return -1; }
+    // The current item is an essay question.
+    virtual bool CurrentItemIsEssay() const { return false; }
+    // Posts an essay grade (-1 withdraws it) through the essay-grade
+    // request; true when it was taken.
+    bool SubmitGrade(double Grade);
 
 protected:
     virtual std::unique_ptr<TZynProblem> CreateProblem();
@@ -285,6 +299,15 @@ public:
     QWidget *pnlNavigation = nullptr, *pnlTop = nullptr, *pnlLeft = nullptr, *pnlRight = nullptr,
             *pnlMainFrame = nullptr, *pnlMain = nullptr, *pnlBottomWhite = nullptr, *pnlArrowMarker = nullptr,
             *pnlArrowNav = nullptr, *pnlHints = nullptr;
+    // The popup menu: "Preferences", "Show Variables" and the separator
+    // show only with diagnostics on; "About".
+    QMenu *PopupMenu1 = nullptr;
+    QAction *mniPopupPrefs = nullptr, *mniShowVariables = nullptr, *mniSeparator = nullptr, *mniAbout = nullptr;
+    // The essay grade of a reviewed test item, and the exercise-number arrows.
+    QWidget *pnlGradeEssay = nullptr;
+    QLineEdit *edtGradePoints = nullptr;
+    QLabel *lblGradeMaxPoints = nullptr, *lblCurrentEx1 = nullptr;
+    QPushButton *btnExArrowLeft = nullptr, *btnExArrowRight = nullptr;
     QLabel *lblStatus = nullptr, *lblBanner = nullptr, *lblCompleted = nullptr, *lblCurQuestion = nullptr,
            *lblStats = nullptr, *imgCorrect = nullptr, *lblHints = nullptr;
     QPushButton *btnCheckAnswer = nullptr, *btnContinue = nullptr, *btnStartOver = nullptr,
@@ -307,6 +330,10 @@ public:
     void LayoutButtons();
     void LayoutLearningAids();
     void UpdateStatusLine();
+    // The correctness mark in the title bar: 0 wrong, 1 correct, 2 changed
+    // by the publisher, 3 in progress, 4 partly correct; below 0 none. The
+    // index is imgCorrect's "imageIndex" property.
+    void SetCorrectMark(int Index);
     void UpdateTitleBar();
     // A learning-aid or print button pressed; Ctrl turns "print" into
     // "printpreview".
@@ -314,12 +341,26 @@ public:
     // Enter: the default button of the state.
     void EnterPressed();
 
+    void SetEnableDiag(bool Value) override;
+    // Submits the grade typed into edtGradePoints after checking it; false
+    // (with an error box for a bad entry) when nothing was submitted.
+    bool SubmitGradeClick();
+    // Offers to submit a grade typed but not submitted.
+    void CheckUnsavedGrade();
+    void StoreQuestion() override;
+    void LayoutArrowNav();
+    // "About": the version text; with Ctrl and the right Shift key held, the
+    // variables.
+    void About1Click(Qt::KeyboardModifiers Modifiers, bool RightShift);
+
 protected:
     std::unique_ptr<TZynProblem> CreateProblem() override;
     TfrmToolPalette *CreateToolPalette() override;
+    void contextMenuEvent(QContextMenuEvent *Event) override;
     void UpdateLayout() override;
     void UpdateButtons() override;
     void keyPressEvent(QKeyEvent *Event) override;
+    void keyReleaseEvent(QKeyEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void showEvent(QShowEvent *Event) override;
 
@@ -330,4 +371,9 @@ private:
     void ShowSampleAnswer();
 
     QList<QPushButton *> FBarButtons, FAidButtons, FChosen, FShownAids, FHintButtons;
+    // The grade shown when the item was displayed.
+    QString FShownGrade;
+    // The right Shift key is held (X keyboards give it this scan code).
+    static constexpr quint32 RightShiftScanCode = 62;
+    bool FRightShift = false;
 };

@@ -3,6 +3,7 @@
 // exercise is shown (its math image asks the server) without an error or a
 // warning, and the run ends cleanly. A package whose exercise cannot be read
 // ends on the load-error page, which is a failed run.
+#include "PlayerProgram.h"
 #include "support/TestServer.h"
 
 #include <QDir>
@@ -20,20 +21,9 @@ struct PlayerRun {
 
 PlayerRun play(const TestServer &Server, const QStringList &Arguments)
 {
-    QTemporaryDir config, system;
-    QDir().mkpath(config.filePath(QStringLiteral("syrrix")));
-    {
-        QSettings s(config.filePath(QStringLiteral("syrrix/orlim.ini")), QSettings::IniFormat);
-        s.setValue(QStringLiteral("players/mathserver"), Server.MathServer());
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), system.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const char *v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-        env.remove(QLatin1String(v));
+    const PlayerProgramSettings settings(Server.MathServer());
     QProcess p;
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(settings.Environment());
     p.start(QStringLiteral(TARNWELL_PLAYER_PROGRAM), Arguments);
     if (!p.waitForFinished(180000)) {
         p.kill();

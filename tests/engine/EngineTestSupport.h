@@ -100,8 +100,18 @@ public:
             OnModeless(window);
     }
 
+    // Answers a save-file request with the next path of savePaths (none:
+    // cancelled) and keeps the request.
+    QString AskSaveFileName(const SaveFileRequest &request) override
+    {
+        saveRequests.append(request);
+        return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
+    }
+
     QList<PromptKind> kinds;
     QStringList texts;
+    QStringList savePaths;
+    QList<SaveFileRequest> saveRequests;
     QList<PromptAnswer> answers;
     QStringList windows;
     std::function<int(PromptWindow &)> AnswerModal;

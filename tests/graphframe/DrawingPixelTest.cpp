@@ -302,3 +302,42 @@ TEST(DrawingPixels, AllShapesPicture)
     RecordProperty("picture", file.toStdString());
     EXPECT_GT(inkBox(b, clWhite32).width(), 350);
 }
+
+TEST(DrawingPixels, TextDrawnAgainIsTheSameAndFollowsItsFont)
+{
+    // Labels are kept once reduced: drawing one again, elsewhere, in another
+    // colour, or cut by the bitmap's edge gives what a first drawing gives;
+    // another font or text is never served from what was kept.
+    auto draw = [](Bitmap32 &b, const QString &text, int size, int left, TColor32 color) {
+        b.SetFont(Font(QStringLiteral("Arial"), size));
+        b.Clear(clWhite32);
+        TRect at{left, 4, left + 150, 40};
+        DrawTextAA(b, text, 2, 0, at, color);
+    };
+    const QString text = QStringLiteral("Kept label 7.25");
+    Bitmap32 first(160, 40), again(160, 40), moved(160, 40), cut(160, 40);
+    draw(first, text, 11, 5, clBlack32);
+    draw(again, text, 11, 5, clBlack32);
+    EXPECT_TRUE(sameImage(first, again));
+    draw(moved, text, 11, 25, clBlack32);
+    draw(cut, text, 11, -15, clBlack32);
+    int compared = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 135; ++x) {
+            ASSERT_EQ(moved.Pixel(x + 20, y), first.Pixel(x, y)) << x << "," << y;
+            if (x >= 20) {
+                ASSERT_EQ(cut.Pixel(x - 20, y), first.Pixel(x, y)) << "cut at the left edge: " << x << "," << y;
+                ++compared;
+            }
+        }
+    EXPECT_GT(compared, 1000);
+
+    Bitmap32 red(160, 40), larger(160, 40), other(160, 40);
+    draw(red, text, 11, 5, Color32(255, 0, 0));
+    EXPECT_EQ(inkBox(red, clWhite32), inkBox(first, clWhite32));
+    EXPECT_EQ(RedComponent(red.Pixel(inkBox(red, clWhite32).center().x(), 20)), 255);
+    draw(larger, text, 14, 5, clBlack32);
+    EXPECT_GT(inkBox(larger, clWhite32).width(), inkBox(first, clWhite32).width());
+    draw(other, QStringLiteral("Kept label 7.26"), 11, 5, clBlack32);
+    EXPECT_FALSE(sameImage(other, first));
+}

@@ -191,3 +191,28 @@ TEST_F(CollectionTest, ReadingItselfAndFailingConditions)
     EXPECT_EQ(label->text(), QStringLiteral("!ERROR: BAD"));
     EXPECT_TRUE(label->toolTip().startsWith(QLatin1String("Error"))) << label->toolTip().toStdString();
 }
+
+TEST_F(CollectionTest, FollowsTheHostedControlWhenItResizesLater)
+{
+    p().ShowStep(QStringLiteral("Q"), QString(), true);
+    TZynCollectionControl *c1 = control("C1");
+    ASSERT_NE(c1, nullptr);
+    ASSERT_NE(c1->Hosted(), nullptr);
+    ASSERT_FALSE(c1->FullWidth());
+    QWidget &hosted = *c1->Hosted();
+
+    // A control that lays itself out anew, as a graph or a timeline does.
+    const QSize grown = hosted.size() + QSize(37, 11);
+    hosted.resize(grown);
+    EXPECT_EQ(c1->size(), grown);
+    hosted.resize(grown - QSize(20, 5));
+    EXPECT_EQ(c1->size(), grown - QSize(20, 5)) << "smaller again";
+
+    // Spanning the text: the collection keeps its width and takes the
+    // height; the hosted control follows the collection's width.
+    c1->SetFullWidth(true);
+    c1->resize(300, c1->height());
+    EXPECT_EQ(hosted.width(), 300);
+    hosted.resize(300, 90);
+    EXPECT_EQ(c1->size(), QSize(300, 90));
+}

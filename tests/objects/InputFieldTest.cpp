@@ -2,6 +2,7 @@
 #include "answer/ZynSolution.h"
 #include "equation/KivEqDocument.h"
 #include "objects/ZynInputField.h"
+#include "answer/ZynExpression.h"
 
 #include <gtest/gtest.h>
 
@@ -315,4 +316,36 @@ TEST(InputField, APropertyThatReadsItselfIsACircularReference)
     }
     // The guard is down again afterwards.
     EXPECT_EQ(f.GetProperty(QStringLiteral("correct")).ToBool(), false);
+}
+
+TEST(InputField, PaddedCurrencyMasksStillCheckAsNumbers)
+{
+    // "$#,###" pads short numbers with blanks as it shows them ("$  40");
+    // whatever reads such variables, the text written out by the expansion
+    // or the reference evaluated, works with their values.
+    TZynProblem p;
+    loadProblem(p, objectsDoc("<var name='PRICE' type='int' format='$#,###'><constraint><incl><expr>40</expr></incl>"
+                              "</constraint></var>"
+                              "<var name='COST' type='int' format='$#,###'><constraint><incl><expr>1225</expr>"
+                              "</incl></constraint></var>"
+                              "<var name='MARGIN' type='int'><constraint><incl><expr>~COST-~PRICE</expr></incl>"
+                              "</constraint></var>"
+                              "<field name='S1' rule='numeric'><solution><expr>~COST-~PRICE</expr></solution></field>"
+                              "<field name='S2' rule='numeric'><solution><expr>~PRICE*2</expr></solution></field>"
+                              "<field name='S3' rule='numeric' format='$#,###'><solution><expr>~PRICE-~COST</expr>"
+                              "</solution></field>"));
+    EXPECT_EQ(p.GetVariableValue(QStringLiteral("PRICE")).ToString(), QStringLiteral("$  40")) << "shown padded";
+    EXPECT_EQ(p.GetVariableValue(QStringLiteral("COST")).ToString(), QStringLiteral("$1,225"));
+    EXPECT_EQ(p.GetVariableValue(QStringLiteral("MARGIN")).ToString(), QStringLiteral("1185"));
+    EXPECT_EQ(field(p, "S1").CheckResponse(QStringLiteral("1185")), zynRight);
+    EXPECT_EQ(field(p, "S1").CheckResponse(QStringLiteral("1186")), zynWrong);
+    EXPECT_EQ(field(p, "S2").CheckResponse(QStringLiteral("80")), zynRight);
+    EXPECT_EQ(field(p, "S3").CheckResponse(QStringLiteral("-1185")), zynRight);
+    for (const bool expand : {false, true}) {
+        for (const char *condition : {"~PRICE = 40", "~PRICE-~COST = -1185", "2*~PRICE > 79"}) {
+            TZynExpression e = expand ? TZynExpression::CreateExpanded(&p) : TZynExpression(&p);
+            e.SetText(QLatin1String(condition));
+            EXPECT_TRUE(VarEquals(e.Evaluate(), Variant(true))) << condition << (expand ? " expanded" : "");
+        }
+    }
 }

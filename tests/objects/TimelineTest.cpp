@@ -4,7 +4,9 @@
 // control's layout with the fixed fake font, and the axis by pixels.
 #include "engine/RunTestSupport.h"
 
+#include "equation/KivEqDocument.h"
 #include "objects/ZynTimeline.h"
+#include "platform/FontMetrics.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlParser.h"
 
@@ -24,6 +26,32 @@ const QByteArray timelineDocument =
     "<step name=\"Q\"><rvxml><document><text>Cash: </text><control>TL</control></document></rvxml></step>"
     "</window></windows><layout type=\"full\"><frame window=\"main\"/></layout>"
     "<controller><display step=\"Q\"/></controller></zyn>";
+
+// A document showing one timeline TL given as Element, beside an array A
+// whose second item cannot be evaluated (it holds NaN) and a collection SELF
+// whose value cannot be computed (its condition reads itself).
+QByteArray showing(const QByteArray &Element)
+{
+    return "<zyn><meta name=\"problemtype\" value=\"exercise\"/><objects>"
+           "<var name=\"p\" type=\"int\"><constraint><incl><expr>250</expr></incl></constraint></var>"
+           "<array name=\"A\"><data expr=\"1\"/><data expr=\"~nosuch\"/><data expr=\"3\"/></array>"
+           "<formula name=\"F1\"><expr>11</expr></formula>"
+           "<collection name=\"SELF\" conditional=\"yes\" defobj=\"F1\"><object name=\"F1\" cond=\"~SELF = 22\"/>"
+           "</collection>"
+        + Element
+        + "</objects><windows><window name=\"main\">"
+          "<step name=\"Q\"><rvxml><document><text>Cash: </text><control>TL</control></document></rvxml></step>"
+          "</window></windows><layout type=\"full\"><frame window=\"main\"/></layout>"
+          "<controller><display step=\"Q\"/></controller></zyn>";
+}
+
+TZynTimelineControl *timelineControl(QWidget &host)
+{
+    for (QWidget *w : host.findChildren<QWidget *>())
+        if (auto *c = dynamic_cast<TZynTimelineControl *>(w))
+            return c;
+    return nullptr;
+}
 
 std::unique_ptr<TZynTimeline> loaded(const QByteArray &element, TZynProblem *problem = nullptr)
 {
@@ -165,4 +193,118 @@ TEST(Timeline, CellsEvaluatedAndShown)
     EXPECT_GT(gaps, 5) << "dashed";
     EXPECT_TRUE(dark(col4 + 10, y));
     EXPECT_FALSE(dark(col4 + 40, y)) << "the last period: nothing right of the centre";
+}
+
+TEST(Timeline, EvaluatedCellsAsATable)
+{
+    struct Case {
+        const char *what;
+        QByteArray data; // the "data" children of one series
+        QStringList shown; // the evaluated row after its label
+    };
+    const Case cases[] = {
+        {"a reference shows the value", "<data value='~p'/>", {"250"}},
+        {"a sum shows its text", "<data value='1+2'/>", {"1+2"}},
+        {"a blank cell stays blank", "<data value=''/>", {""}},
+        {"an array fills three columns and moves the next cell",
+         "<data value='FillArray(3, 7, 1)'/><data value='~p'/>", {"7", "8", "9", "250"}},
+        {"a NaN element is an empty cell", "<data value='~A'/><data value='5'/>", {"1", "", "3", "5"}},
+        {"an empty array leaves its column empty", "<data value='FillArray(0, 1, 1)'/><data value='4'/>", {"", "4"}},
+        {"text that does not parse, references filled in", "<data value='~p +'/>", {"250 +"}},
+        {"text that is no expression at all", "<data value='net cash'/>", {"net cash"}},
+        {"a reference that cannot be filled in stays as written", "<data value='~SELF'/>", {"~SELF"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ShownProblem shown;
+        shown.load(showing("<Timeline name='TL' datarows='2' datacols='2'><periods label='t'><data value='1'/>"
+                           "</periods><dataseries label='s'>" + c.data + "</dataseries></Timeline>"));
+        shown.host.show();
+        shown.problem.ShowStep(QStringLiteral("Q"), QString(), true);
+        auto *timeline = dynamic_cast<TZynTimeline *>(shown.problem.FindObject(QStringLiteral("TL")));
+        ASSERT_NE(timeline, nullptr);
+        const TZynTimelineCells cells = timeline->EvaluateCells();
+        ASSERT_EQ(cells.size(), 2u);
+        EXPECT_EQ(cells[1].mid(1), c.shown);
+        EXPECT_EQ(cells[1].value(0), QStringLiteral("s"));
+        // The grid shows as many columns as the periods row has cells.
+        TZynTimelineControl *control = timelineControl(shown.host);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->ColCount(), 2);
+        EXPECT_EQ(control->CellText(1, 2), c.shown.value(0));
+    }
+}
+
+TEST(Timeline, LayoutNumbersWithTheFakeFont)
+{
+    ShownProblem shown;
+    shown.load(showing("<Timeline name='TL' basewidth='40' gap='8' datarows='3' datacols='4'>"
+                       "<periods label=''><data value='1'/><data value=''/><data value='3'/></periods>"
+                       "<dataseries label='Costs'><data value='@DIV{1;2}'/></dataseries>"
+                       "<dataseries label=''/></Timeline>"));
+    shown.host.show();
+    shown.problem.ShowStep(QStringLiteral("Q"), QString(), true);
+    TZynTimelineControl *control = timelineControl(shown.host);
+    ASSERT_NE(control, nullptr);
+
+    // Every text measured as the control measures it: markup through an
+    // equation document with the problem's fake font, an empty text as "0",
+    // markup that does not parse as plain text.
+    const QFont qf = control->font();
+    const Font font(qf.family(), qf.pointSize() > 0 ? qf.pointSize() : 12);
+    FakeFontMetrics &fake = shown.metrics;
+    auto measure = [&](const QString &text) {
+        const QString t = text.isEmpty() ? QStringLiteral("0") : text;
+        TKivEqDocument doc;
+        doc.SetFontMetricsSource(&fake);
+        doc.SetFont(font);
+        try {
+            doc.SetText(t);
+            return QSize(doc.GetWidth(), doc.GetHeight());
+        } catch (const TarnwellError &) {
+            return fake.TextExtent(font, t);
+        }
+    };
+    const QSize zero = measure(QString()), costs = measure(QStringLiteral("Costs")),
+                half = measure(QStringLiteral("@DIV{1;2}"));
+    ASSERT_GT(zero.height(), 0);
+    ASSERT_GT(costs.width(), zero.width());
+
+    EXPECT_EQ(control->ColWidths(), (std::vector<int>{costs.width(), 40, 40, 40}));
+    const int digitRow = zero.height() + 8;
+    EXPECT_EQ(control->RowHeights(),
+              (std::vector<int>{digitRow, digitRow, std::max(costs.height(), half.height()) + 8, digitRow}))
+        << "periods, axis, the series, the empty series";
+    EXPECT_EQ(control->size(), QSize(costs.width() + 120, 3 * digitRow + std::max(costs.height(), half.height()) + 8));
+
+    // The axis row, pixel by pixel: three lines at its middle, half axes
+    // from the first centre and to the last, a tick over the whole row less
+    // the gap under every period that has a label, none under the empty one.
+    const QImage image = control->grab().toImage();
+    auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 128; };
+    const int top = digitRow, y1 = top + 8 / 2, y2 = y1 + digitRow - 8, y = (y1 + y2) / 2;
+    const int l1 = costs.width(), c1 = l1 + 20, c2 = l1 + 60, c3 = l1 + 100, r3 = l1 + 120;
+    for (int dy : {-1, 0, 1}) {
+        EXPECT_FALSE(dark(c1 - 1, y + dy)) << "left of the first centre";
+        EXPECT_TRUE(dark(c1, y + dy));
+        EXPECT_TRUE(dark(c3 - 1, y + dy));
+        EXPECT_FALSE(dark(c3 + 1, y + dy)) << "right of the last centre";
+    }
+    for (int x = c1 + 1; x < c3; ++x)
+        EXPECT_FALSE(dark(x, y - 2) || dark(x, y + 2)) << "three lines only, at " << x;
+    int gaps = 0;
+    for (int x = l1 + 40; x < l1 + 80; ++x)
+        gaps += dark(x, y) ? 0 : 1;
+    EXPECT_GT(gaps, 5) << "dashed under the empty period";
+    for (int x = l1 + 1; x < l1 + 40; ++x)
+        EXPECT_TRUE(dark(x, y) || x < c1) << "solid under period 1: " << x;
+    // The ticks: from y1 to just above y2 at the centres of labelled periods.
+    for (int c : {c1, c3}) {
+        EXPECT_FALSE(dark(c, y1 - 1));
+        EXPECT_TRUE(dark(c, y1));
+        EXPECT_TRUE(dark(c, y2 - 1));
+        EXPECT_FALSE(dark(c, y2 + 1));
+    }
+    EXPECT_FALSE(dark(c2, y1)) << "no tick under the empty period";
+    EXPECT_FALSE(dark(r3 - 1, y)) << "nothing right of the last centre";
 }

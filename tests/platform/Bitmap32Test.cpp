@@ -8,6 +8,7 @@
 #include "platform/TextBlock.h"
 
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -192,5 +193,53 @@ TEST(TextBlock, LinesBreakAtWordsThatDoNotFit)
         const TextBlock block = LayoutTextBlock(fake, font, QString::fromLatin1(c.text), c.wordBreak, c.maxWidth);
         EXPECT_EQ(block.Lines, c.lines) << c.text;
         EXPECT_EQ(block.Size, c.size) << c.text;
+    }
+}
+
+TEST(Bitmap32, BlendOverMatchesTheExactMix)
+{
+    // The mix of an opaque destination is computed two channels at a time:
+    // it must give exactly (s * a + d * (255 - a) + 127) div 255 per channel.
+    auto reference = [](int s, int d, int a) { return (s * a + d * (255 - a) + 127) / 255; };
+    for (int a = 0; a < 255; ++a)
+        for (int s = 0; s < 256; s += 5)
+            for (int d = 0; d < 256; ++d) {
+                const TColor32 got = BlendOver(Color32(s, 255 - s, d, 200), a, Color32(d, s, 255 - d, 255));
+                ASSERT_EQ(got, Color32(reference(s, d, a), reference(255 - s, s, a), reference(d, 255 - d, a), 255))
+                    << "s " << s << " d " << d << " a " << a;
+            }
+}
+
+TEST(Bitmap32, PolylinesDrawAsTheirLinesOneByOne)
+{
+    // Many short lines (a flattened curve) in one call, plain and stippled,
+    // give the pixels and the stipple position of the single-line calls.
+    TArrayOfFixedPoint points;
+    for (int k = 0; k < 40; ++k)
+        points.push_back(FixedPointFromFloat(-3 + k * 1.7, 12 + 9 * std::sin(k * 0.35)));
+    const std::vector<TColor32> pattern{clBlack32, clBlack32, clBlack32, clTransparentWhite32, Color32(200, 0, 0)};
+    for (const bool stippled : {false, true}) {
+        for (const bool last : {false, true}) {
+            Bitmap32 one(60, 30), many(60, 30);
+            for (Bitmap32 *b : {&one, &many}) {
+                b->Clear(clWhite32);
+                b->SetStipple(pattern);
+            }
+            for (std::size_t i = 1; i < points.size(); ++i) {
+                const TFixedPoint p = points[i - 1], q = points[i];
+                const bool withLast = last && i + 1 == points.size();
+                if (stippled)
+                    one.LineXSP(p.X, p.Y, q.X, q.Y, withLast);
+                else
+                    one.LineXS(p.X, p.Y, q.X, q.Y, Color32(0, 0, 150), withLast);
+            }
+            if (stippled)
+                many.LinesXSP(points.data(), points.size(), last);
+            else
+                many.LinesXS(points.data(), points.size(), Color32(0, 0, 150), last);
+            EXPECT_TRUE(one.Image() == many.Image()) << "stippled " << stippled << " last " << last;
+            EXPECT_EQ(one.StippleCounter(), many.StippleCounter());
+            EXPECT_GT(inkedPixels(many, clWhite32), 60);
+        }
     }
 }

@@ -3,7 +3,11 @@
 #include "utils/Error.h"
 #include "platform/WidgetPrompt.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -60,4 +64,42 @@ TEST(WidgetPrompt, OnlyDialogsRunModally)
     QWidget plain;
     OkWindow window(&plain);
     EXPECT_THROW(prompt.RunModal(window), TarnwellError);
+}
+
+TEST(WidgetPrompt, FiltersInPairsBecomeNameFilters)
+{
+    EXPECT_EQ(WidgetPrompt::NameFilters(QStringLiteral("CSV files|*.csv")), QStringList{"CSV files (*.csv)"});
+    EXPECT_EQ(WidgetPrompt::NameFilters(QStringLiteral("Text|*.txt;*.text|All files|*")),
+              (QStringList{"Text (*.txt *.text)", "All files (*)"}));
+    EXPECT_EQ(WidgetPrompt::NameFilters(QString()), QStringList());
+}
+
+TEST(WidgetPrompt, SaveFileDialogAsksAsRequested)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WidgetPrompt prompt;
+    QStringList seen;
+    // The user types a name without its extension and saves.
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen << dialog->windowTitle() << dialog->nameFilters() << dialog->defaultSuffix()
+             << (dialog->testOption(QFileDialog::DontConfirmOverwrite) ? "no confirmation" : "confirmation");
+        dialog->setDirectory(dir.path());
+        dialog->selectFile(QStringLiteral("table"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const QString path = prompt.AskSaveFileName({QStringLiteral("Save Table"), QStringLiteral("CSV files|*.csv"),
+                                                 QStringLiteral("csv"), true});
+    EXPECT_EQ(seen, (QStringList{"Save Table", "CSV files (*.csv)", "csv", "confirmation"}));
+    EXPECT_EQ(path, QDir(dir.path()).filePath(QStringLiteral("table.csv")));
+
+    // Cancelled: no path.
+    QTimer::singleShot(0, [] {
+        if (QWidget *dialog = QApplication::activeModalWidget())
+            qobject_cast<QDialog *>(dialog)->reject();
+    });
+    EXPECT_EQ(prompt.AskSaveFileName({QStringLiteral("Save"), QString(), QString(), false}), QString());
 }

@@ -1,9 +1,12 @@
 // The market example played as the player plays it: its figure drawn on the
 // page (axes, curves, the dashed equilibrium lines, the formula with the
-// random intercept, the picture), the equilibrium price answered, and the
+// random intercept, the picture), the intercept shown in the question and in
+// the hint after a wrong answer, the equilibrium price answered, and the
 // review data restored into a fresh problem that draws the same figure.
 #include "engine/RunTestSupport.h"
 
+#include "engine/ZynPopupMsg.h"
+#include "objects/ZynEqControls.h"
 #include "objects/figure/TextElement.h"
 #include "objects/ZynEqEditorField.h"
 #include "objects/figure/ZynFigure.h"
@@ -26,14 +29,23 @@ public:
         p.SetPrompt(&prompt);
         p.HomeworkMode = true;
         prompt.AnswerModal = [this](PromptWindow &w) {
-            feedback.append(w.Text());
+            record(w);
             for (int i = 0; i < 100 && w.IsOpen(); ++i)
                 w.Trigger(w.Default());
             return w.Result();
         };
-        prompt.OnModeless = [this](PromptWindow &w) { feedback.append(w.Text()); };
+        prompt.OnModeless = [this](PromptWindow &w) { record(w); };
         host.resize(800, 600);
         p.LoadFromFile(examplePath(kExample));
+    }
+    // A feedback window's text and the values its controls show.
+    void record(PromptWindow &w)
+    {
+        feedback.append(w.Text());
+        if (auto *popup = dynamic_cast<TfrmPopupMsg *>(&w))
+            for (QWidget *child : popup->findChildren<QWidget *>())
+                if (auto *label = dynamic_cast<TZynEqLabel *>(child))
+                    feedbackValues.append(label->GetText());
     }
     ~MarketProblem() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -64,6 +76,7 @@ public:
     QWidget host;
     TZynProblem p;
     QStringList feedback;
+    QStringList feedbackValues;
 };
 
 // The pixel of a figure point (y up) in the control's bitmap.
@@ -133,9 +146,19 @@ TEST(FigureExample, MarketFigureAnsweredAndRestored)
     EXPECT_EQ(g.text(QStringLiteral("PLabel"))->ShownText(), QStringLiteral("P"));
 
     // A wrong price, then the right one.
+    // The question shows the intercept through the variable's control.
+    auto *shownA = liveControl<TZynEqLabel>(g.p, QStringLiteral("A"));
+    ASSERT_NE(shownA, nullptr);
+    EXPECT_EQ(shownA->GetText(), a);
+
     const int price = (a.toInt() + 20) / 5;
     g.answer(QString::number(price + 1));
     EXPECT_FALSE(g.check());
+    // The hint names the demand with the drawn intercept, never "~A".
+    ASSERT_FALSE(g.feedback.isEmpty());
+    EXPECT_TRUE(g.feedback.last().contains(QStringLiteral("2P equal to 3P - 20"))) << g.feedback.last().toStdString();
+    EXPECT_FALSE(g.feedback.join(' ').contains(QLatin1Char('~'))) << g.feedback.join(" | ").toStdString();
+    EXPECT_TRUE(g.feedbackValues.contains(a)) << g.feedbackValues.join(" | ").toStdString();
     g.p.StoreAnswers();
 
     // Restored from the review data: the same variable, the same figure,

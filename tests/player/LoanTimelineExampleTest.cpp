@@ -1,12 +1,14 @@
 // The loan example played through the player's composition root with the
 // real answer language, equation notation and screen metrics, for both
 // values of the drawn rate: which object each collection shows, the
-// timeline's cells with the drawn values, the answer field's verdict, and
+// timeline's cells with the drawn values, the "!ERROR" place of the
+// collection that names a missing schedule, the answer field's verdict, and
 // the review data restored into a fresh problem that shows the same objects
 // and cells and writes the same data again.
 #include "engine/RunTestSupport.h"
 
 #include "objects/ZynCollection.h"
+#include "objects/ZynEqControls.h"
 #include "objects/ZynEqEditorField.h"
 #include "objects/ZynTimeline.h"
 #include "player/ZynPlayerSetup.h"
@@ -45,6 +47,15 @@ public:
     {
         TZynCollectionControl *c = place(collection);
         return c && c->HostedObject() ? c->HostedObject()->Name() : QStringLiteral("<none>");
+    }
+    // What a place shows when it has no object: the label's text and hint.
+    QString errorShown(const char *collection)
+    {
+        TZynCollectionControl *c = place(collection);
+        auto *label = c ? dynamic_cast<TZynEqLabel *>(c->Hosted()) : nullptr;
+        if (!label || c->HostedObject() != c->Collection())
+            return QStringLiteral("<no error label>");
+        return label->GetText() + QStringLiteral(" | ") + label->toolTip();
     }
     TZynTimelineCells timelineCells(const char *collection)
     {
@@ -97,9 +108,17 @@ TEST(LoanTimelineExample, CollectionsShowByTheDrawnValuesAndRestore)
             EXPECT_EQ(cells[2].mid(0, 8), (QStringList{"Payment", "", p, p, p, p, p, ""}))
                 << "the array spread over periods 1 to 5";
             EXPECT_FALSE(e.place("PICTURE")->isEnabled());
+            // The schedule it names is missing: the place says so.
+            EXPECT_EQ(e.errorShown("TABLE"), QStringLiteral("!ERROR | No object named SCHEDULE."));
+            EXPECT_EQ(e.shownName("TABLE"), QStringLiteral("TABLE"));
+            const QSize label = e.place("TABLE")->Hosted()->size();
+            EXPECT_EQ(e.place("TABLE")->size(), label);
+            EXPECT_GT(label.width(), 10);
         } else {
             EXPECT_EQ(e.shownName("PICTURE"), QStringLiteral("FLAT"));
             EXPECT_TRUE(cells.empty());
+            EXPECT_EQ(e.shownName("TABLE"), QStringLiteral("FLAT"));
+            EXPECT_EQ(e.errorShown("TABLE"), QStringLiteral("<no error label>"));
         }
 
         // The answer field: empty is no answer, the payment is right.
@@ -122,6 +141,8 @@ TEST(LoanTimelineExample, CollectionsShowByTheDrawnValuesAndRestore)
         EXPECT_EQ(again.value("RATE"), rate);
         EXPECT_EQ(again.shownName("FORM"), e.shownName("FORM"));
         EXPECT_EQ(again.shownName("PICTURE"), e.shownName("PICTURE"));
+        EXPECT_EQ(again.shownName("TABLE"), e.shownName("TABLE"));
+        EXPECT_EQ(again.errorShown("TABLE"), e.errorShown("TABLE"));
         EXPECT_EQ(again.timelineCells("PICTURE"), cells);
         EXPECT_EQ(withoutTime(again.p.SaveReviewDataToString()), saved);
     }

@@ -21,6 +21,8 @@
 #include "support/TestServer.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
+#include <cmath>
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -772,6 +774,10 @@ TEST(ProblemPanel, ThePaletteFollowsTheFocusedEssayEditor)
     ASSERT_NE(first->Problem(), nullptr);
     ASSERT_NE(first->ToolPalette(), nullptr);
     EXPECT_FALSE(first->ToolPalette()->isHidden()) << "a problem with an essay shows the palette";
+    // Inside the right-hand panel, whole.
+    EXPECT_EQ(first->ToolPalette()->parentWidget(), first->pnlRight);
+    EXPECT_EQ(first->ToolPalette()->pos(), QPoint(0, 10));
+    EXPECT_LE(first->ToolPalette()->width(), first->pnlRight->width());
     EXPECT_TRUE(second->ToolPalette()->isHidden());
     // An answer field of the other panel has the focus: the essay panel's
     // palette acts on nothing.
@@ -780,4 +786,225 @@ TEST(ProblemPanel, ThePaletteFollowsTheFocusedEssayEditor)
     field->setFocus();
     PanelPlay::settle();
     EXPECT_EQ(first->ToolPalette()->Editor(), nullptr);
+}
+
+TEST(ProblemPanel, AStepLinkStartsItsDetourAfterTheClick)
+{
+    PanelPlay play;
+    play.panel.LoadFile(examplePath(QStringLiteral("break-even-guided.xml")));
+    ASSERT_NE(play.panel.Problem(), nullptr);
+    ASSERT_EQ(play.p().Run().CurrentStep->Name(), QStringLiteral("Quantity"));
+    // The problem's step-link callback is the panel's queue.
+    play.p().DoDetour(QStringLiteral("Quantity"));
+    EXPECT_TRUE(play.p().Run().OpenedDetours.isEmpty()) << "deferred";
+    PanelPlay::settle();
+    EXPECT_EQ(play.p().Run().OpenedDetours, QStringList{QStringLiteral("Quantity")});
+}
+
+namespace {
+
+// A panel that notes the problems it lets go of, as the inspector does.
+class NotingPanel : public TZynProblemPanel {
+public:
+    void ProblemReleased(TZynProblem *Problem) override { released.append(Problem); }
+    void ShowVariables() override { ++variablesShown; }
+    QList<TZynProblem *> released;
+    int variablesShown = 0;
+};
+
+} // namespace
+
+TEST(ProblemPanel, SeamsOfTheInspectorAndPreferences)
+{
+    RecordingPrompt prompt;
+    NotingPanel panel;
+    panel.SetPrompt(&prompt);
+    panel.LoadFile(examplePath(QStringLiteral("expand-product.xml")));
+    TZynProblem *first = panel.Problem();
+    ASSERT_NE(first, nullptr);
+    // A failed load lets go of the problem once, and nothing refers to it.
+    panel.LoadFile(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/not-xml.xml"));
+    EXPECT_EQ(panel.Problem(), nullptr);
+    ASSERT_FALSE(panel.released.isEmpty());
+    EXPECT_EQ(panel.released.first(), first);
+    EXPECT_EQ(panel.released.count(first), 1);
+    // The diagnostics menu items show only with diagnostics on.
+    EXPECT_FALSE(panel.mniPopupPrefs->isVisible());
+    EXPECT_FALSE(panel.mniShowVariables->isVisible());
+    EXPECT_TRUE(panel.mniAbout->isVisible());
+    panel.SetEnableDiag(true);
+    EXPECT_TRUE(panel.mniPopupPrefs->isVisible());
+    EXPECT_TRUE(panel.mniShowVariables->isVisible());
+    panel.mniShowVariables->trigger();
+    EXPECT_EQ(panel.variablesShown, 1);
+    panel.SetVersionText(QStringLiteral("1.2"));
+    panel.About1Click(Qt::NoModifier, false);
+    ASSERT_FALSE(prompt.texts.isEmpty());
+    EXPECT_TRUE(prompt.texts.last().contains(QStringLiteral("1.2")));
+    panel.About1Click(Qt::ControlModifier, true);
+    EXPECT_EQ(panel.variablesShown, 2);
+}
+
+namespace {
+
+// A reviewed essay item worth 5 points, as the item modes will give it.
+class GradingPanel : public TZynProblemPanel {
+public:
+    int CurrentItemPoints() const override { return 5; }
+    bool CurrentItemIsEssay() const override { return true; }
+};
+
+} // namespace
+
+TEST(ProblemPanel, EssayGradesAreCheckedBeforeTheyAreSubmitted)
+{
+    struct Case {
+        const char *text;
+        QString error;
+        double submitted; // NaN: nothing submitted
+    };
+    const double none = std::nan("");
+    const Case cases[] = {
+        {"0", {}, 0},
+        {" 4.5 ", {}, 4.5},
+        {"5", {}, 5},
+        {"", {}, -1}, // the grade is withdrawn
+        {"-1", QStringLiteral("Value entered must be greater than zero."), none},
+        {"6", QStringLiteral("Value entered can not be greater than 5."), none},
+        {"five", QStringLiteral("Value entered is not a valid number."), none},
+        {"nan", QStringLiteral("Value entered is not a valid number."), none},
+    };
+    for (const Case &c : cases) {
+        RecordingPrompt prompt;
+        GradingPanel panel;
+        panel.SetPrompt(&prompt);
+        QList<double> grades;
+        panel.OnEssayGrade = [&](double g) {
+            grades.append(g);
+            return true;
+        };
+        panel.edtGradePoints->setText(QLatin1String(c.text));
+        const bool taken = panel.SubmitGradeClick();
+        EXPECT_EQ(taken, c.error.isEmpty()) << c.text;
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(grades, QList<double>{c.submitted}) << c.text;
+            EXPECT_TRUE(prompt.texts.isEmpty()) << c.text;
+        } else {
+            EXPECT_TRUE(grades.isEmpty()) << c.text;
+            EXPECT_EQ(prompt.texts, QStringList{c.error}) << c.text;
+            EXPECT_EQ(panel.edtGradePoints->text(), QLatin1String(c.text)) << "the entry keeps its text";
+        }
+    }
+    // Leaving the item with a grade typed but not submitted asks; Yes submits.
+    RecordingPrompt prompt;
+    GradingPanel panel;
+    panel.GradeEssay = true;
+    panel.SetPrompt(&prompt);
+    QList<double> grades;
+    panel.OnEssayGrade = [&](double g) {
+        grades.append(g);
+        return true;
+    };
+    panel.edtGradePoints->setText(QStringLiteral("3"));
+    prompt.answers = {PromptAnswer::Yes};
+    panel.StoreQuestion();
+    EXPECT_EQ(grades, QList<double>{3});
+    ASSERT_EQ(prompt.texts.size(), 1);
+    EXPECT_TRUE(prompt.texts[0].startsWith(QStringLiteral("The grade you entered has not been submitted.")));
+    // Submitted: nothing more is asked.
+    panel.StoreQuestion();
+    EXPECT_EQ(prompt.texts.size(), 1);
+}
+
+TEST(ProblemPanel, TheArrowsAskForTheNextAndPreviousExercise)
+{
+    RecordingPrompt prompt;
+    TZynProblemPanel panel;
+    panel.SetPrompt(&prompt);
+    QStringList asked;
+    panel.OnNextExercise = [&] { asked << "next"; };
+    panel.OnPreviousExercise = [&] { asked << "previous"; };
+    panel.ArrowNavigation = true;
+    panel.resize(900, 600);
+    panel.show();
+    panel.UpdateView();
+    EXPECT_FALSE(panel.pnlArrowNav->isHidden());
+    QTest::mouseClick(panel.btnExArrowRight, Qt::LeftButton);
+    QTest::mouseClick(panel.btnExArrowLeft, Qt::LeftButton);
+    EXPECT_EQ(asked, (QStringList{"next", "previous"}));
+}
+
+TEST(ProblemPanel, TheTestSummaryBarAndTheReviewMark)
+{
+    struct Case {
+        bool allowReview, handedInElsewhere;
+        QStringList buttons;
+    };
+    for (const Case &c : {Case{false, true, {}}, Case{true, true, {"btnReviewTest"}},
+                          Case{true, false, {"btnReviewTest", "btnPrintSummary"}},
+                          Case{false, false, {"btnPrintSummary"}}}) {
+        PanelPlay play;
+        play.panel.AllowReview = c.allowReview;
+        play.panel.HandedInElsewhere = c.handedInElsewhere;
+        // No problem in test mode: the summary page's bar.
+        play.panel.LoadFile(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/empty.xml"), true, false);
+        ASSERT_EQ(play.panel.Problem(), nullptr);
+        EXPECT_EQ(play.shown(), c.buttons) << c.allowReview << c.handedInElsewhere;
+    }
+    // A problem shown for review carries its mark.
+    PanelPlay play;
+    play.panel.LoadFile(examplePath(QStringLiteral("expand-product.xml")));
+    for (int i = 0; i < 5 && play.p().Run().State != complete; ++i)
+        play.panel.ShowAnswer();
+    ASSERT_EQ(play.p().Run().State, complete);
+    play.p().ReviewMode = true;
+    play.panel.UpdateView();
+    EXPECT_FALSE(play.panel.imgCorrect->isHidden());
+    EXPECT_EQ(play.panel.imgCorrect->property("imageIndex").toInt(), 0);
+    play.p().ReviewMode = false;
+    play.panel.UpdateView();
+    EXPECT_TRUE(play.panel.imgCorrect->isHidden());
+}
+
+TEST(ProblemPanelSocratic, TheRestartIsKeptInTheReviewData)
+{
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("review.xml"));
+    int a = 0, b = 0;
+    {
+        PanelPlay play;
+        play.panel.OnRecord = [&](TZynProblem *p, int) {
+            QFile f(kept);
+            if (!f.open(QIODevice::WriteOnly))
+                return false;
+            p->SaveReviewData(f);
+            return true;
+        };
+        toHints(play);
+        pressHint(play, 3);
+        ASSERT_EQ(play.p().PointMultiplier, 0.5);
+        a = play.variable("A");
+        b = play.variable("B");
+        play.type(QStringLiteral("A1"), QString::number(a * b));
+        play.panel.CheckAnswer();
+        ASSERT_EQ(play.p().Run().State, complete);
+    }
+    ASSERT_TRUE(QFileInfo::exists(kept));
+    // Opened again as homework, the problem stands where it was left, with
+    // the numbers of the restart and half the points.
+    PanelPlay again;
+    again.panel.OnGetResults = [&](int) {
+        const QString copy = dir.filePath(QStringLiteral("copy.xml"));
+        QFile::remove(copy);
+        QFile::copy(kept, copy);
+        return copy;
+    };
+    again.panel.LoadFile(examplePath(QStringLiteral("socratic-restart.xml")), false, true);
+    ASSERT_NE(again.panel.Problem(), nullptr) << again.panel.LoadErrorText().toStdString();
+    EXPECT_EQ(again.p().PointMultiplier, 0.5);
+    EXPECT_EQ(again.p().Run().State, complete);
+    EXPECT_EQ(again.variable("A"), a);
+    EXPECT_EQ(again.variable("B"), b);
+    EXPECT_EQ(again.panel.GetPointsRemaining(), 50);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("copy.xml")))) << "the panel deletes what it read";
 }
