@@ -100,6 +100,21 @@ public:
     }
 };
 
+// A list view's items as text (cells separated by tabs, items by line
+// breaks), kept in its "text" property for whoever reads the window from
+// outside.
+void keepListText(QTreeWidget &List)
+{
+    QStringList lines;
+    for (int i = 0; i < List.topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < List.columnCount(); ++c)
+            cells.append(List.topLevelItem(i)->text(c));
+        lines.append(cells.join(QLatin1Char('\t')));
+    }
+    List.setProperty("text", lines.join(QLatin1Char('\n')));
+}
+
 } // namespace
 
 // --- TKivStringGrid -----------------------------------------------------------
@@ -110,6 +125,8 @@ TKivStringGrid::TKivStringGrid(QWidget *Parent) : QTableWidget(Parent)
     setWordWrap(true);
     setTextElideMode(Qt::ElideRight);
     verticalHeader()->hide();
+    // Rows take the heights UpdateRowHeights gives, however small.
+    verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(DefaultRowHeight);
     verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -142,6 +159,21 @@ void TKivStringGrid::SetCell(int Col, int Row, const QString &Text)
         cell->setText(Text);
     else
         setItem(Row, Col, new QTableWidgetItem(Text));
+}
+
+QString TKivStringGrid::Text() const
+{
+    QStringList lines, cells;
+    for (int col = 0; col < columnCount(); ++col)
+        cells.append(horizontalHeaderItem(col) ? horizontalHeaderItem(col)->text() : QString());
+    lines.append(cells.join(QLatin1Char('\t')));
+    for (int row = 0; row < rowCount(); ++row) {
+        cells.clear();
+        for (int col = 0; col < columnCount(); ++col)
+            cells.append(Cell(col, row));
+        lines.append(cells.join(QLatin1Char('\t')));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 int TKivStringGrid::WrappedTextHeight(FontMetrics &Metrics, const Font &TextFont, const QString &Text, int Width)
@@ -210,6 +242,7 @@ void ShowArrayView(TfrmArrayView &View, TZynArray &Array)
         count = Array.GetCount();
     } catch (const std::exception &e) {
         new QTreeWidgetItem(View.ListView1, {QString(), errorText(e)});
+        keepListText(*View.ListView1);
         return;
     }
     for (int i = 0; i < count; ++i) {
@@ -221,6 +254,7 @@ void ShowArrayView(TfrmArrayView &View, TZynArray &Array)
         }
         new QTreeWidgetItem(View.ListView1, {QString::number(i + 1), value});
     }
+    keepListText(*View.ListView1);
 }
 
 // --- Current Inputs ---------------------------------------------------------------
@@ -436,7 +470,7 @@ TFrmVarList::TFrmVarList(QWidget *Owner) : QWidget(Owner, Qt::Window | Qt::Windo
     vars->addWidget(chbExpand);
     PageControl1->addTab(tsVariables, QStringLiteral("Variables"));
 
-    auto richBox = [this](const char *Name) {
+    auto richBox = [](const char *Name) {
         auto *edit = new QTextEdit;
         edit->setObjectName(QString::fromLatin1(Name));
         edit->setReadOnly(true);
@@ -585,6 +619,7 @@ bool TFrmVarList::eventFilter(QObject *Watched, QEvent *Event)
 void TFrmVarList::FillArrays()
 {
     lvArrays->clear();
+    lvArrays->setProperty("text", QString());
     if (!FProblem)
         return;
     QList<std::pair<QString, TZynArray *>> arrays;
@@ -600,6 +635,7 @@ void TFrmVarList::FillArrays()
     }
     lvArrays->resizeColumnToContents(0);
     lvArrays->resizeColumnToContents(1);
+    keepListText(*lvArrays);
 }
 
 TfrmArrayView *TFrmVarList::OpenArrayView(QTreeWidgetItem *Item)

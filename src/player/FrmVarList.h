@@ -36,6 +36,8 @@ class TZynProblem;
 // grid's one fixed row.
 class TKivStringGrid : public QTableWidget {
     Q_OBJECT
+    // The header and the rows, cells separated by tabs, rows by line breaks.
+    Q_PROPERTY(QString text READ Text)
 
 public:
     explicit TKivStringGrid(QWidget *Parent = nullptr);
@@ -54,6 +56,7 @@ public:
     // The cell text (empty for an empty cell).
     QString Cell(int Col, int Row) const;
     void SetCell(int Col, int Row, const QString &Text);
+    QString Text() const;
 
 private:
     FontMetrics &Metrics() const;

@@ -1734,6 +1734,11 @@ void TZynProblemPanel::ShowVariables()
     FVarList->raise();
 }
 
+TFrmVarList *TZynProblemPanel::VarList() const
+{
+    return FVarList;
+}
+
 void TZynProblemPanel::RefreshVariables()
 {
     if (!FVarList)

@@ -368,7 +368,7 @@ public:
     void ShowVariables() override;
     void RefreshVariables() override;
     void ProblemReleased(TZynProblem *Problem) override;
-    TFrmVarList *VarList() const { return FVarList; }
+    TFrmVarList *VarList() const;
     // The preferences dialog; OK reloads the problem.
     void ShowPreferences() override;
 

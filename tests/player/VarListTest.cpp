@@ -214,8 +214,8 @@ TEST_F(VarListTest, MetaDataAndArrays)
     ASSERT_EQ(w.lvArrays->topLevelItemCount(), 1);
     QTreeWidgetItem *arr = w.lvArrays->topLevelItem(0);
     EXPECT_EQ(arr->text(0), QStringLiteral("ARR"));
-    EXPECT_TRUE(arr->text(1).contains(QStringLiteral("!!ERROR"))) << arr->text(1).toStdString();
-    EXPECT_TRUE(arr->text(1).startsWith(QStringLiteral("4,"))) << arr->text(1).toStdString();
+    // An element that fails to compute holds NaN.
+    EXPECT_EQ(arr->text(1), QStringLiteral("4,NAN,7"));
 
     TfrmArrayView *view = w.OpenArrayView(arr);
     ASSERT_NE(view, nullptr);
@@ -225,10 +225,7 @@ TEST_F(VarListTest, MetaDataAndArrays)
     EXPECT_EQ(view->ListView1->topLevelItem(0)->text(1), QStringLiteral("4"));
     EXPECT_EQ(view->ListView1->topLevelItem(2)->text(0), QStringLiteral("3"));
     EXPECT_EQ(view->ListView1->topLevelItem(2)->text(1), QStringLiteral("7"));
-    // The element that cannot be read shows why.
-    const QString bad = view->ListView1->topLevelItem(1)->text(1);
-    EXPECT_FALSE(bad.isEmpty());
-    EXPECT_NE(bad, QStringLiteral("!!ERROR"));
+    EXPECT_EQ(view->ListView1->topLevelItem(1)->text(1), QStringLiteral("NAN"));
     view->close();
 }
 
