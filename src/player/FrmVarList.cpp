@@ -6,6 +6,7 @@
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynStep.h"
+#include "objects/ZynAccountingGrid.h"
 #include "objects/ZynAccountingTable.h"
 #include "objects/ZynArray.h"
 #include "objects/ZynFillIn.h"
@@ -367,8 +368,25 @@ void writeFillIn(TVarListWriter &W, TZynFillIn &FillIn)
     W.Line();
 }
 
+// The cell selected in the table's grid on the page (none when the table
+// shows no grid).
+const TZynAccountingCell *selectedCell(TZynAccountingTable &Table)
+{
+    TZynObjectManager *manager = Table.GetObjectManager();
+    if (!manager)
+        return nullptr;
+    for (int i = 0; i < manager->GetControlInfoCount(); ++i) {
+        const TZynControlInfo &info = *manager->GetControlInfo(i);
+        if (info.Object == &Table)
+            if (auto *grid = dynamic_cast<TZynAccountingGrid *>(info.Control.data()))
+                return grid->CellAt(grid->Col(), grid->Row());
+    }
+    return nullptr;
+}
+
 void writeAccountingTable(TVarListWriter &W, TZynAccountingTable &Table)
 {
+    const TZynAccountingCell *selected = selectedCell(Table);
     W.Title(QStringLiteral("Accounting Table: %1").arg(Table.Name()));
     W.Line();
     W.SubTitle(QStringLiteral("Solutions"));
@@ -394,7 +412,8 @@ void writeAccountingTable(TVarListWriter &W, TZynAccountingTable &Table)
                 W.Title(QStringLiteral("Column %1").arg(col + 1));
                 columnShown = true;
             }
-            QString line = QStringLiteral("Row %1: %2").arg(row + 1).arg(text);
+            QString line = (cell == selected ? QStringLiteral("***") : QString())
+                           + QStringLiteral("Row %1: %2").arg(row + 1).arg(text);
             if (!cell->Group.isEmpty())
                 line += QStringLiteral(" (Group: %1)").arg(cell->Group);
             if (cell->GetLinkCount() > 0) {

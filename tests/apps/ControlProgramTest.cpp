@@ -360,6 +360,10 @@ TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWh
         // The reloaded problem draws its values anew.
         EXPECT_TRUE(widgetText(player, "Grid").contains(QStringLiteral("\nA\t4\tyes\t")));
 
+        // Once the page records results the open inspector closes.
+        player.Result({{"op", "put"}, {"name", "SubmitURL"}, {"value", "post"}});
+        EXPECT_FALSE(player.Visible("FrmVarList"));
+
         EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
         EXPECT_EQ(player.Finish(), 0);
     }

@@ -6,8 +6,10 @@
 // recorded, and the preferences.
 #include "engine/EngineTestSupport.h"
 
+#include "engine/ZynControlInfo.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
+#include "objects/ZynAccountingGrid.h"
 #include "objects/ZynInputField.h"
 #include "objects/ZynVariable.h"
 #include "platform/FontMetrics.h"
@@ -373,4 +375,67 @@ TEST_F(VarListTest, Preferences)
     EXPECT_EQ(panel.GetStyle().TextStyles.at(0).FontName, QStringLiteral("Courier New"));
     EXPECT_EQ(panel.GetStyle().TextStyles.at(0).Size, 14);
     EXPECT_EQ(prompt.windows.last(), QStringLiteral("preferences modal"));
+}
+
+// The sections of the other input kinds, on the examples that show them.
+TEST_F(VarListTest, SectionsOfChoicesFillInsAndAccountingTables)
+{
+    struct Case {
+        const char *example;
+        QStringList lines; // each a line of Current Inputs, in this order; "~p" the value of p
+    };
+    const Case cases[] = {
+        {"savings-quiz.xml", {"Multiple Choice: M1", "", "Correct Choice"}},
+        {"pie-gaps.xml", {"Fill-in the Blank: COUNT", "", "Solutions", "~p", "Conditional Messages", "", "",
+                          "Fill-in the Blank: SHARE"}},
+        {"income-statement.xml",
+         {"Accounting Table: AT1", "", "Solutions", "Column 1", "Row 5: Rent expense (Group: expenses) [Linked to: col-2 ]",
+          "Row 6: Wages expense (Group: expenses) [Linked to: col-2 ]"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.example);
+        panel.LoadFile(examplePath(QLatin1String(c.example)));
+        ASSERT_NE(panel.Problem(), nullptr) << panel.LoadErrorText().toStdString();
+        panel.ShowVariables();
+        TFrmVarList &w = *panel.VarList();
+        QStringList expected = c.lines;
+        if (expected.contains(QStringLiteral("~p")))
+            expected.replaceInStrings(QStringLiteral("~p"),
+                                      panel.Problem()->GetVariableValue(QStringLiteral("p")).ToString());
+        const QStringList shown = w.memInputs->toPlainText().split(QLatin1Char('\n'));
+        const qsizetype at = shown.indexOf(expected.first());
+        ASSERT_GE(at, 0) << w.memInputs->toPlainText().toStdString();
+        EXPECT_EQ(shown.mid(at, expected.size()), expected) << w.memInputs->toPlainText().toStdString();
+        EXPECT_EQ(w.memInputs->document()->findBlockByNumber(int(at)).begin().fragment().charFormat().fontWeight(),
+                  QFont::Bold);
+    }
+
+    // The multiple choice's correct choice is its output text.
+    panel.LoadFile(examplePath(QStringLiteral("savings-quiz.xml")));
+    const QString output = panel.Problem()->FindObject(QStringLiteral("M1"))->GetPropertyText(QStringLiteral("output"));
+    EXPECT_TRUE(panel.VarList()->memInputs->toPlainText().contains(QStringLiteral("Correct Choice\n") + output + "\n"));
+
+    // The accounting table: its row on the Variables page, the column titles
+    // bold, and the cell selected on the page marked.
+    panel.LoadFile(examplePath(QStringLiteral("income-statement.xml")));
+    TFrmVarList &w = *panel.VarList();
+    const int row = rowOf(w, QStringLiteral("AT1"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(w.Grid->Cell(1, row), QString());
+    EXPECT_TRUE(w.Grid->Cell(3, row).startsWith(QStringLiteral("Points: "))) << w.Grid->Cell(3, row).toStdString();
+    TZynAccountingGrid *grid = nullptr;
+    TZynObjectManager &manager = *panel.Problem()->ObjectManager;
+    for (int i = 0; i < manager.GetControlInfoCount() && !grid; ++i)
+        grid = dynamic_cast<TZynAccountingGrid *>(manager.GetControlInfo(i)->Control.data());
+    ASSERT_NE(grid, nullptr);
+    grid->FocusCell(1, 5, true);
+    w.Refresh();
+    const QString text = w.memInputs->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n***Row 6: "))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("***")), 1);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const int column2 = int(lines.indexOf(QStringLiteral("Column 2")));
+    ASSERT_GT(column2, 0);
+    EXPECT_EQ(w.memInputs->document()->findBlockByNumber(column2).begin().fragment().charFormat().fontWeight(),
+              QFont::Bold);
 }
