@@ -3,43 +3,12 @@
 // bare Qt program from its start to its first paint. Both are whole
 // processes started anew for every run; the medians compare (the player
 // should stay within twice the bare program).
-//
-// This program is also the bare Qt program: started with --first-paint it
-// shows one widget and exits once that was painted.
-#include <QApplication>
+// The bare program is bench/first-paint/FirstPaint.cpp.
 #include <QElapsedTimer>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QProcess>
-#include <QWidget>
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
-
 namespace {
-
-QString self;
-
-class FirstPaint : public QWidget {
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), Qt::white);
-        std::printf("painted\n");
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
-    }
-};
-
-int firstPaint(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    FirstPaint w;
-    w.resize(1024, 768);
-    w.show();
-    return app.exec();
-}
 
 QProcessEnvironment environment()
 {
@@ -98,22 +67,10 @@ void BM_PlayerToReady(benchmark::State &state)
 
 void BM_BareQtToFirstPaint(benchmark::State &state)
 {
-    run(state, self, {QStringLiteral("--first-paint")}, "painted");
+    run(state, QStringLiteral(TARNWELL_FIRST_PAINT_PROGRAM), {}, "painted");
 }
 
 BENCHMARK(BM_BareQtToFirstPaint)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
 BENCHMARK(BM_PlayerToReady)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (argc > 1 && std::strcmp(argv[1], "--first-paint") == 0)
-        return firstPaint(argc, argv);
-    QCoreApplication app(argc, argv);
-    self = QCoreApplication::applicationFilePath();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

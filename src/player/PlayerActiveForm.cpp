@@ -54,6 +54,11 @@ public:
         return FForm.FPrompt->RunModal(Window);
     }
     void ShowModeless(PromptWindow &Window) override { FForm.FPrompt->ShowModeless(Window); }
+    QString AskSaveFileName(const SaveFileRequest &Request) override
+    {
+        Count c(FForm);
+        return FForm.FPrompt->AskSaveFileName(Request);
+    }
 
 private:
     struct Count {

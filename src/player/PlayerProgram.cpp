@@ -163,6 +163,7 @@ public:
     }
     int RunModal(PromptWindow &Window) override { return FWindows.RunModal(Window); }
     void ShowModeless(PromptWindow &Window) override { FWindows.ShowModeless(Window); }
+    QString AskSaveFileName(const SaveFileRequest &Request) override { return FWindows.AskSaveFileName(Request); }
 
 private:
     static QString prefix(PromptKind Kind)

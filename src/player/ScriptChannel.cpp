@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -492,6 +493,26 @@ int TScriptChannel::RunModal(PromptWindow &Window)
     return widget ? Window.Result() : 0;
 }
 
+QString TScriptChannel::AskSaveFileName(const SaveFileRequest &Request)
+{
+    const QStringList buttons{QStringLiteral("Save"), QStringLiteral("Cancel")};
+    const int n = newPrompt(QStringLiteral("savefile"), Request.Title, Request.Filter, buttons, buttons.first(),
+                            PendingPrompt{});
+    if (FInputEnded) {
+        FPrompts.erase(n);
+        return QString();
+    }
+    waitUntil([this, n] { return FPrompts[n].Answered; });
+    const PendingPrompt p = FPrompts[n];
+    FPrompts.erase(n);
+    if (p.Button != QLatin1String("Save") || p.Path.isEmpty())
+        return QString();
+    QString path = p.Path;
+    if (!Request.DefaultExt.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + Request.DefaultExt;
+    return path;
+}
+
 void TScriptChannel::ShowModeless(PromptWindow &Window)
 {
     QPointer<QWidget> widget(Window.Widget());
@@ -524,6 +545,7 @@ QJsonValue TScriptChannel::answer(const QJsonObject &Request)
     if (p.Modal) {
         p.Answered = true;
         p.Button = chosen;
+        p.Path = Request.value(QLatin1String("path")).toString();
         return QJsonValue::Null;
     }
     // A window that does not wait: the button is pressed now, if the window

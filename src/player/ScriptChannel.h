@@ -8,7 +8,8 @@
 //                      "dispid"; put takes "value", call takes "args"
 //   advise / unadvise  connect or disconnect the event sink; events are
 //                      written as {"event", "dispid", "args"}
-//   answer             {"prompt": n, "button"} answers a prompt
+//   answer             {"prompt": n, "button"} answers a prompt ("path"
+//                      too for a "savefile" prompt)
 //   keyreply           {"key": n} answers the pending OnKeyPress event
 //   snapshot           a PNG of the window (base64, or written to "path")
 //   widget             visible, enabled, geometry and text of a named widget
@@ -87,6 +88,9 @@ public:
     PromptAnswer Ask(PromptKind Kind, const QString &Text, PromptButtons Buttons) override;
     int RunModal(PromptWindow &Window) override;
     void ShowModeless(PromptWindow &Window) override;
+    // A "savefile" prompt: the answer's "path" is the file (Save), none or
+    // Cancel answers empty.
+    QString AskSaveFileName(const SaveFileRequest &Request) override;
 
     // The event sink: events go out; OnKeyPress waits for its keyreply.
     void Invoke(int DispId, QVariantList &Args) override;
@@ -112,6 +116,7 @@ private:
         bool Modal = true;
         bool Answered = false;
         QString Button;
+        QString Path;
     };
 
     void runQueue();
