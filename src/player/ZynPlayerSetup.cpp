@@ -7,6 +7,7 @@
 #include "graphobjects/KivEqFormulaRenderer.h"
 #include "graphobjects/ZynBarChart.h"
 #include "graphobjects/ZynPieChart.h"
+#include "graphobjects/ZynXYGraph.h"
 #include "objects/ZynAccountingTable.h"
 #include "objects/ZynArray.h"
 #include "objects/ZynCollection.h"
@@ -51,7 +52,7 @@ void registerKinds()
         {"acctable",   "acctable",   "AT",  true,  true,  true,  make<TZynAccountingTable>()},
         {"collection", "collection", "COL", true,  true,  false, make<TZynCollection>()},
         {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  nullptr, grapher},
-        {"xygraph",    "xygraph",    "X",   true,  true,  false, nullptr},
+        {"xygraph",    "xygraph",    "X",   true,  true,  false, make<TZynXYGraph>()},
         {"numberline", "NumberLine", "X",   true,  true,  false, nullptr},
         {"timeline",   "Timeline",   nullptr, false, false, false, make<TZynTimeline>()},
         {"barchart",   "BarChart",   "B",   true,  true,  false, make<TZynBarChart>()},

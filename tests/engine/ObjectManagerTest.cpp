@@ -152,6 +152,7 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         const bool barChart = QLatin1String(cases[i].written) == QLatin1String("BarChart");
         const bool pieChart = QLatin1String(cases[i].written) == QLatin1String("piechart");
         const bool figure = QLatin1String(cases[i].written) == QLatin1String("figure");
+        const bool xyGraph = QLatin1String(cases[i].written) == QLatin1String("xygraph");
         expected += i == 0   ? fieldWritten
                     : collection ? QStringLiteral("<collection name=\"O%1\" defobj=\"\" enumvar=\"\"/>").arg(i)
                     : timeline ? QStringLiteral("<Timeline name=\"O%1\" basewidth=\"60\" gap=\"4\" datarows=\"3\" "
@@ -165,6 +166,10 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
                                                 "min=\"0\" max=\"100\" tickspacing=\"5\"/></BarChart>").arg(i)
                     : pieChart ? QStringLiteral("<piechart name=\"O%1\" title=\"\"><legend visible=\"true\" "
                                                 "labelformat=\"percent\"/></piechart>").arg(i)
+                    : xyGraph ? QStringLiteral("<xygraph name=\"O%1\" title=\"\" xminarrow=\"0\" xmaxarrow=\"0\" "
+                                               "yminarrow=\"0\" ymaxarrow=\"0\"><xaxis title=\"\" min=\"0\" max=\"10\" "
+                                               "tickspacing=\"2\" below=\"1\"/><yaxis labelspacingenlarged=\"2\" title=\"\" "
+                                               "min=\"0\" max=\"10\" tickspacing=\"2\"/></xygraph>").arg(i)
                     : figure ? QStringLiteral("<figure name=\"O%1\" version=\"0.9\" width=\"100\" height=\"100\""
                                               " aashapes=\"true\" aatext=\"true\"/>").arg(i)
                     : i == 6 ? QStringLiteral("<fillin name=\"O6\" correct=\"0\"><choice value=\"a\"/></fillin>")

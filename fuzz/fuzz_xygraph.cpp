@@ -1,0 +1,74 @@
+// XY graph elements on arbitrary bytes: the bytes are the content of a
+// problem's objects section (after a variable and an array), so they may hold
+// any "xygraph" elements; each graph found is built into its control,
+// rendered headless at 200 x 200 with the fixed fake font, and written back.
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynProblem.h"
+#include "graphobjects/ZynXYGraph.h"
+#include "platform/FontMetrics.h"
+#include "platform/XmlDocument.h"
+#include "player/ZynPlayerSetup.h"
+#include "utils/Error.h"
+
+#include <QApplication>
+#include <QBuffer>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Kept for the whole run and never destroyed: Qt's per-thread font
+    // caches must not outlive it at exit.
+    static QApplication *app = new QApplication(*argc, *argv);
+    (void)app;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > 16 * 1024)
+        return 0;
+    QByteArray bytes = "<zyn><objects><var name=\"A\" type=\"int\"><constraint><incl><expr>4</expr></incl>"
+                       "</constraint></var><array name=\"D\"><data expr=\"1\"/><data expr=\"2\"/><data expr=\"~A\"/>"
+                       "</array>";
+    bytes += QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+    bytes += "</objects></zyn>";
+    TZynProblem problem;
+    ZynPlayerSetup::SetupProblem(problem);
+    FakeFontMetrics metrics;
+    problem.SetFontMetrics(&metrics);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        problem.LoadFromStream(buffer);
+    } catch (const TarnwellError &) {
+        return 0;
+    }
+    TZynObjectManager &objects = *problem.ObjectManager;
+    const int count = std::min(objects.GetObjectCount(), 8);
+    for (int i = 0; i < count; ++i) {
+        auto *graph = dynamic_cast<TZynXYGraph *>(objects.GetObject(i));
+        if (!graph)
+            continue;
+        std::unique_ptr<QWidget> made(graph->CreateControl(nullptr, {}, {}));
+        auto *control = dynamic_cast<TZynXYGraphControl *>(made.get());
+        if (!control)
+            __builtin_trap();
+        control->SetMetrics(&metrics);
+        int shift = 0;
+        graph->UpdateControl(nullptr, control, shift);
+        // A document never asks for more than the largest side.
+        if (control->width() > TZynXYGraph::MaxSide || control->height() > TZynXYGraph::MaxSide)
+            __builtin_trap();
+        control->resize(200, 200);
+        control->RenderIfNeeded();
+        XmlDocument doc;
+        XmlNode e = doc.createDocumentElement(graph->ElementName());
+        graph->SaveToXML(e);
+    }
+    return 0;
+}

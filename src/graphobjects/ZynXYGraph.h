@@ -1,0 +1,171 @@
+// The XY graph object: a display-only coordinate graph in the problem text
+// (element "xygraph"): two axes whose ranges are expressions of the problem's
+// variables, extra labelled ticks, plots, labels, shaded regions and shapes.
+// Everything is evaluated each time its on-page control is built, so the
+// graph follows the variables. It takes no answer and keeps no review data.
+//
+// Drawn objects ("drawobjects") and the data graph ("datagraph") are kept as
+// read and written back unchanged until their classes are built.
+#pragma once
+
+#include "engine/ZynNamedObject.h"
+#include "graphobjects/ZynXYGraphComponent.h"
+#include "graphobjects/ZynXYGraphControl.h"
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class TKivGraphAxis;
+class TKivGraphTickList;
+class TZynKeptElement;
+class TZynXYPlot;
+
+// The base of the XY graph and the number line: every colour handed to the
+// graph control passes GetPlotColor.
+class TZynXYGraphBase : public TZynNamedObject {
+public:
+    using TZynNamedObject::TZynNamedObject;
+    virtual TColor GetPlotColor(TColor Color) const { return Color; }
+};
+
+enum class TZynXYGraphSize { Small, Medium, Large, XLarge, Custom };
+enum class TZynXYGraphStyle { Normal, TI82 };
+enum class TZynZoomCorner { None, NorthEast, NorthWest, SouthEast, SouthWest };
+
+struct TZynXYAxisSettings {
+    explicit TZynXYAxisSettings(bool IsX);
+    bool IsX;
+    TZynExpression Min, Max, TickSpacing, TickSpacingEnlarged;
+    int LabelSpacing = -1, LabelSpacingEnlarged = 2;
+    QString Title;
+    QString Format = QStringLiteral("#.--"), FormatEnlarged = QStringLiteral("#.--");
+    // 0 zero, 1 minimum, 2 maximum.
+    int Location = 0, LabelOrigin = 0, LabelOriginEnlarged = 0;
+    bool EnlargedTicks = false, HideTicksEnlarged = false;
+    // Below for the X axis, Vertical for the Y axis: the title's other place.
+    bool AltTitle;
+
+    void LoadFromXML(const XmlNode &Element);
+    void SaveToXML(XmlNode &Element) const;
+};
+
+class TZynXYGraphTick {
+public:
+    TZynXYGraphTick();
+    TZynExpression Value;
+    QString Label, Format;
+    int Kind = 0;  // none, minor, major
+    int Align = 2; // Left, Right, Center
+    bool HideGrid = false;
+
+    void LoadFromXML(const XmlNode &Element);
+    // Nothing is written for a tick without a value.
+    void SaveToXML(XmlNode &Parent, const QString &Name) const;
+};
+
+class TZynXYGraph : public TZynXYGraphBase {
+public:
+    // Sizes a document may ask for are kept within these, in pixels.
+    static constexpr int MinSide = 16, MaxSide = 4096;
+
+    explicit TZynXYGraph(TZynObjectHolder *Owner);
+    ~TZynXYGraph() override;
+
+    bool ShowGrid = false;
+    TZynXYGraphSize Size = TZynXYGraphSize::XLarge;
+    int CustomWidth = 230, CustomHeight = 230;
+    TZynXYGraphStyle Style = TZynXYGraphStyle::Normal;
+    TZynXYAxisSettings XAxis{true}, YAxis{false};
+    QString Title;
+    bool Anisotropic = true, SquareGraph = true;
+    bool ZoomDisabled = false;
+    TZynZoomCorner ZoomButton = TZynZoomCorner::NorthEast;
+    bool TitleOnTop = true;
+    QStringList GraphLinks;
+    bool XMinArrow = false, XMaxArrow = false, YMinArrow = false, YMaxArrow = false;
+    bool HideXAxis = false, HideYAxis = false, HideXTicks = false, HideYTicks = false;
+    // Set by objects that put the enlarge window to their own use.
+    std::function<void(QWidget &)> OnZoomFormShow, OnZoomFormOK;
+    std::function<void(TZynXYGraph &)> OnZoom;
+
+    TColor GetPlotColor(TColor Color) const override;
+
+    TZynXYGraphControl *GetCurrentControl() const;
+    int ControlCount() const { return int(FControls.size()); }
+    TZynXYGraphControl *Controls(int Index) const { return FControls[std::size_t(Index)].data(); }
+    int PlotCount() const { return int(FPlots.size()); }
+    TZynXYPlot *Plots(int Index) const { return FPlots[std::size_t(Index)].get(); }
+    int LabelCount() const { return int(FLabels.size()); }
+    TZynXYLabel *Labels(int Index) const { return FLabels[std::size_t(Index)].get(); }
+    int RegionCount() const { return int(FRegions.size()); }
+    TZynXYRegion *Regions(int Index) const { return FRegions[std::size_t(Index)].get(); }
+    int ShapeCount() const { return int(FShapes.size()); }
+    TZynXYShape *Shapes(int Index) const { return FShapes[std::size_t(Index)].get(); }
+    TZynXYPlot *AddPlot(std::unique_ptr<TZynXYPlot> Plot);
+    TZynXYLabel *AddLabel();
+    TZynXYRegion *AddRegion();
+    TZynXYShape *AddShape();
+    // The first plot whose label is Name (ignoring case).
+    TZynXYPlot *FindPlot(const QString &Name) const;
+    // The first crossing of two data plots; (NaN, NaN) otherwise.
+    void FindIntersection(const QString &Name1, const QString &Name2, TKivGraphPt &Point) const;
+    int XTickCount() const { return int(FXTicks.size()); }
+    TZynXYGraphTick *XTicks(int Index) const { return FXTicks[std::size_t(Index)].get(); }
+    TZynXYGraphTick *AddXTick(int Index = -1);
+    int YTickCount() const { return int(FYTicks.size()); }
+    TZynXYGraphTick *YTicks(int Index) const { return FYTicks[std::size_t(Index)].get(); }
+    TZynXYGraphTick *AddYTick(int Index = -1);
+    // The graph linked by name at Index, or none.
+    TZynXYGraph *GraphLink(int Index) const;
+    // Drawn objects and the data graph are not built yet.
+    int DrawObjectCount() const { return 0; }
+    bool HasDataGraph() const { return false; }
+    bool HasInteractions() const;
+
+    // The pixel size the control is built at.
+    QSize ControlSize() const;
+
+    // Fills a control from the description; it can run any number of times.
+    void BuildControl(TZynXYGraphControl &Control, bool WithEnlargeButton);
+    // Shows the graph in a larger window (modal, closed with OK).
+    void Enlarge(QWidget *Source);
+    void EnlargeCurrent() { Enlarge(GetCurrentControl()); }
+    // The two items of the right-click menu of preview mode: the control's
+    // picture copied to the clipboard, or saved as a GIF file where the user
+    // chooses (false when nothing was saved).
+    void CopyToClipboard(TKivCustomGraph &Control);
+    bool SaveGifImage(TKivCustomGraph &Control);
+
+    void LoadFromXML(const XmlNode &Element) override;
+    void SaveToXML(XmlNode &Element) override;
+    QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
+    void UpdateControl(QWidget *View, QWidget *Control, int &Shift) override;
+    void ClearValue() override;
+    void Clear() override;
+    void Reset() override;
+    bool IsOutputObject() override { return true; }
+
+private:
+    double evaluateSetting(TZynExpression &Expression, const QString &Setting);
+    void buildTicks(TKivGraphAxis &Axis, TKivGraphTickList &List, bool &ProcessDefault, bool IsX);
+    void addEnlargeButton(TZynXYGraphControl &Control);
+    void showPopupMenu(TKivCustomGraph &Control, QPoint At);
+    // Takes every part this graph put on its controls off them, so that none
+    // calls back into a component that is gone.
+    void detachControls();
+
+    std::vector<std::unique_ptr<TZynXYPlot>> FPlots;
+    std::vector<std::unique_ptr<TZynXYLabel>> FLabels;
+    std::vector<std::unique_ptr<TZynXYRegion>> FRegions;
+    std::vector<std::unique_ptr<TZynXYShape>> FShapes;
+    std::vector<std::unique_ptr<TZynXYGraphTick>> FXTicks, FYTicks;
+    std::unique_ptr<TZynKeptElement> FDrawObjects, FDataGraph;
+    // Every control made for the graph; a freed control is forgotten.
+    std::vector<QPointer<TZynXYGraphControl>> FControls;
+    QPointer<TZynXYGraphControl> FPageControl, FPrintControl;
+    std::unique_ptr<QMenu> FPopupMenu;
+    QPointer<QWidget> FPopupControl;
+};

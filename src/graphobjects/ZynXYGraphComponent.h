@@ -1,0 +1,198 @@
+// What an author places on an XY graph: the common base of every graph
+// component (plots too), text labels with symbols and axis guide lines,
+// shaded regions filled from a seed point, and filled polygons whose colours
+// may follow a condition. Positions and points are expressions of the answer
+// language, evaluated each time the graph's control is built.
+#pragma once
+
+#include "answer/Variant.h"
+#include "answer/ZynExpression.h"
+#include "platform/Color.h"
+#include "platform/KivGraphPt.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TKivCustomGraph;
+class TZynProblem;
+class TZynXYGraphBase;
+class XmlNode;
+
+// Units of a label's position.
+enum class TZynXYLabelUnits { Plot, Graph, Intersect, XTick, YTick };
+
+// The name tables of the elements, written with these spellings and read
+// ignoring case.
+namespace ZynXYNames {
+const QStringList &Units();
+const QStringList &VAligns();
+const QStringList &HAligns();
+const QStringList &Symbols();
+const QStringList &LineStyles();
+} // namespace ZynXYNames
+
+// The attribute readers and writers the graph's elements share: an
+// attribute's text, a text written, and "1" written only when On.
+QString XYAttr(const XmlNode &Element, const char *Name);
+void XYSetAttr(XmlNode &Element, const char *Name, const QString &Value);
+void XYSetFlag(XmlNode &Element, const char *Name, bool On);
+
+// An integer attribute kept within Min .. Max: a value outside takes the
+// nearer bound with a "[Warning]" line (none without a problem).
+int XYAttrInRange(const XmlNode &Element, const char *Name, int Default, int Min, int Max, TZynProblem *Problem);
+// Pixel sizes and offsets an author gives are kept within these.
+constexpr int XYMaxSymbolSize = 100, XYMaxOffset = 4096;
+
+// An expression of a graph: variable references expanded before parsing, a
+// blank text evaluating to 0.
+TZynExpression GraphExpression(TZynProblem *Problem, const QString &Text = {});
+// Evaluates in the problem the graph belongs to now.
+Variant EvaluateIn(TZynExpression &Expression, TZynProblem *Problem);
+// The x part of a value (the first element of an ordered pair) and its y part.
+double PairX(const Variant &V);
+double PairY(const Variant &V);
+// Element J of an array value, NaN past its end; any other value stands for
+// itself.
+double ElementAt(const Variant &V, int J);
+// Sets Value to the expression's value; leaves it unchanged when that fails.
+void EvaluateInto(TZynExpression &Expression, TZynProblem *Problem, double &Value);
+
+class TZynXYGraphComponent {
+public:
+    explicit TZynXYGraphComponent(TZynXYGraphBase *Graph);
+    virtual ~TZynXYGraphComponent();
+    TZynXYGraphComponent(const TZynXYGraphComponent &) = delete;
+    TZynXYGraphComponent &operator=(const TZynXYGraphComponent &) = delete;
+
+    bool Visible = true;
+    // The component's name within its graph (plots are found by it).
+    QString Label;
+    // Shown as the part's hint.
+    QString Title;
+
+    TZynXYGraphBase *GetGraph() const { return FGraph; }
+    TZynProblem *Problem() const;
+
+    virtual QString GetDescription() const = 0;
+    virtual void AddToGraph(TKivCustomGraph &Control) {}
+    virtual void SaveToXML(XmlNode &Element) const;
+    virtual void LoadFromXML(const XmlNode &Element);
+    // Drops cached evaluated values.
+    virtual void Reset() {}
+
+protected:
+    // The title with references expanded and trimmed.
+    QString ExpandedTitle() const;
+    // Writes the two log lines of a failure: the heading and the reason.
+    void LogFailure(const QString &Heading, const std::exception &E) const;
+    Variant Eval(TZynExpression &Expression) const { return EvaluateIn(Expression, Problem()); }
+
+private:
+    TZynXYGraphBase *FGraph;
+};
+
+// A point given by two expressions: of a shape, a data plot or a histogram
+// bar ("pt" with "x" and "y").
+class TZynXYPlotDataPoint {
+public:
+    explicit TZynXYPlotDataPoint(TZynXYGraphComponent *Owner);
+    virtual ~TZynXYPlotDataPoint() = default;
+
+    TZynXYGraphComponent *Owner() const { return FOwner; }
+    TZynExpression X, Y;
+
+    // Both texts are blank.
+    bool IsEmpty() const;
+    virtual void SaveToXML(XmlNode &Element) const;
+    virtual void LoadFromXML(const XmlNode &Element);
+
+private:
+    TZynXYGraphComponent *FOwner;
+};
+
+using TZynXYPointList = std::vector<std::unique_ptr<TZynXYPlotDataPoint>>;
+
+// Appends a point at Index (at the end when negative) and returns it.
+TZynXYPlotDataPoint *InsertPoint(TZynXYPointList &Points, std::unique_ptr<TZynXYPlotDataPoint> Point, int Index);
+// Reads the "pt" children of the "data" children of an element (of the
+// first one only when FirstOnly), each into a point Add makes.
+void ReadPoints(const XmlNode &Element, const std::function<TZynXYPlotDataPoint *()> &Add, bool FirstOnly = false);
+// Writes one "data" child with a "pt" for every point that is not empty.
+void WritePoints(XmlNode &Element, const TZynXYPointList &Points);
+// "{x, y}, {x, y}" cut with "..." once the text is longer than 50 characters.
+QString DescribePoints(const TZynXYPointList &Points);
+
+class TZynXYLabel : public TZynXYGraphComponent {
+public:
+    explicit TZynXYLabel(TZynXYGraphBase *Graph);
+
+    TColor LabelColor = 0;
+    QString Text;
+    TZynExpression X, Y;
+    TZynXYLabelUnits Units = TZynXYLabelUnits::Plot;
+    int VAlign = 0; // Top, Bottom, Middle
+    int HAlign = 0; // Left, Right, Center
+    int Symbol = 0; // None .. Triangle
+    TColor SymbolColor = 0;
+    TColor SymbolBackground = clWhite;
+    bool FillSymbol = false;
+    int SymbolSize = 2;
+    bool Formula = false, InterpretFunctions = false;
+    bool ExtendX = false, ExtendY = false;
+    bool LabelXAxis = false, LabelYAxis = false;
+    QString PlotInt1, PlotInt2;
+    QString LabelXText, LabelYText;
+
+    QString GetDescription() const override;
+    void AddToGraph(TKivCustomGraph &Control) override;
+    void SaveToXML(XmlNode &Element) const override;
+    void LoadFromXML(const XmlNode &Element) override;
+};
+
+class TZynXYRegion : public TZynXYGraphComponent {
+public:
+    explicit TZynXYRegion(TZynXYGraphBase *Graph);
+
+    TColor Color = 255;
+    TZynExpression X, Y;
+    int XOff = 0, YOff = 0;
+
+    QString GetDescription() const override;
+    void AddToGraph(TKivCustomGraph &Control) override;
+    void SaveToXML(XmlNode &Element) const override;
+    void LoadFromXML(const XmlNode &Element) override;
+};
+
+class TZynXYShape : public TZynXYGraphComponent {
+public:
+    explicit TZynXYShape(TZynXYGraphBase *Graph);
+
+    TColor FillColor = 0, LineColor = 0;
+    TZynExpression Condition;
+    TColor CondFillColor = 0, CondLineColor = 0;
+
+    TZynXYPlotDataPoint *AddPoint(int Index = -1);
+    int PointCount() const { return int(FPoints.size()); }
+    TZynXYPlotDataPoint *Points(int Index) const { return FPoints[std::size_t(Index)].get(); }
+    // The evaluated points (evaluated first when the cache is empty).
+    int EvaluatedCount();
+    TKivGraphPt EvaluatedPoint(int Index);
+
+    QString GetDescription() const override;
+    void AddToGraph(TKivCustomGraph &Control) override;
+    void SaveToXML(XmlNode &Element) const override;
+    void LoadFromXML(const XmlNode &Element) override;
+    void Reset() override { FCache.clear(); }
+
+private:
+    void evaluate();
+    // Object references whose name is a number n stand for the n-th
+    // evaluated point: ".x", ".y", or the pair without a property.
+    void installResolver(TZynExpression &Expression);
+
+    TZynXYPointList FPoints;
+    std::vector<TKivGraphPt> FCache;
+};
