@@ -32,6 +32,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -79,24 +80,38 @@ public:
         Painter->setClipRect(Option.rect);
         Painter->setPen(Option.state & QStyle::State_Selected ? Option.palette.highlightedText().color()
                                                                : Option.palette.text().color());
+        Painter->setFont(Option.font);
+        // Lines wrapped at words; the last line that fits ends with an
+        // ellipsis when text is left over.
         const QFontMetrics metrics(Option.font);
         QString shown = text;
-        const QRect needed = metrics.boundingRect(rect, Qt::TextWordWrap, text);
-        if (needed.height() > rect.height()) {
-            // Cut to the lines that fit and end the last with an ellipsis.
-            const int lines = std::max(1, rect.height() / std::max(1, metrics.lineSpacing()));
-            QString kept;
-            int chars = 0;
-            while (chars < text.size()
-                   && metrics.boundingRect(rect, Qt::TextWordWrap, text.left(chars + 1)).height()
-                          <= lines * metrics.lineSpacing())
-                ++chars;
-            kept = text.left(chars);
-            shown = kept.size() < text.size() ? metrics.elidedText(kept + QStringLiteral("\u2026\u2026"),
-                                                                   Qt::ElideRight, rect.width() * lines)
-                                              : kept;
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(shown, Option.font);
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(wrap);
+        layout.beginLayout();
+        int y = 0;
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(rect.width());
+            const int next = y + metrics.lineSpacing();
+            const bool last = next + metrics.lineSpacing() > rect.height();
+            const QString part = shown.mid(line.textStart(), line.textLength());
+            const bool more = line.textStart() + line.textLength() < shown.size();
+            Painter->drawText(QRect(rect.left(), rect.top() + y, rect.width(), metrics.lineSpacing()),
+                              Qt::AlignLeft | Qt::AlignTop,
+                              last && more ? metrics.elidedText(part.trimmed() + QStringLiteral("\u2026"),
+                                                                Qt::ElideRight, rect.width())
+                                           : part.trimmed());
+            y = next;
+            if (last)
+                break;
         }
-        Painter->drawText(rect, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, shown);
+        layout.endLayout();
         Painter->restore();
     }
 };
@@ -537,7 +552,14 @@ TFrmVarList::TFrmVarList(QWidget *Owner) : QWidget(Owner, Qt::Window | Qt::Windo
     FillInputsAndMeta();
 }
 
-TFrmVarList::~TFrmVarList() = default;
+TFrmVarList::~TFrmVarList()
+{
+    // The children go after this body: nothing they signal may reach back
+    // to a problem that may be gone.
+    FProblem = nullptr;
+    Grid->disconnect(this);
+    lvArrays->disconnect(this);
+}
 
 void TFrmVarList::SetProblem(TZynProblem *Problem)
 {

@@ -253,6 +253,10 @@ TEST_F(VarListTest, RowsGrowWithLongTextsAndNarrowColumns)
     const int before = grid.rowHeight(1);
     grid.setColumnWidth(1, 50);
     EXPECT_GT(grid.rowHeight(1), before);
+    // The wrapped cells paint, the cut one with its ellipsis.
+    grid.resize(200, 120);
+    grid.setRowHeight(1, 18);
+    EXPECT_FALSE(grid.grab().isNull());
 }
 
 TEST_F(VarListTest, WindowStateRoundTrip)
