@@ -15,6 +15,10 @@
 #include "objects/ZynVariable.h"
 #include "platform/Font.h"
 #include "platform/FontMetrics.h"
+#include "platform/RichDocument.h"
+#include "platform/RichStyleSheet.h"
+#include "platform/RichTextItem.h"
+#include "platform/RichView.h"
 #include "utils/Error.h"
 
 #include <QApplication>
@@ -31,7 +35,6 @@
 #include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QTextLayout>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -275,29 +278,20 @@ void ShowArrayView(TfrmArrayView &View, TZynArray &Array)
 
 // --- Current Inputs ---------------------------------------------------------------
 
-void TVarListWriter::Add(const QString &Text, bool Bold, bool Underline)
+void TVarListWriter::Add(const QString &Text, int Style)
 {
-    QTextCursor cursor(FEdit.document());
-    cursor.movePosition(QTextCursor::End);
-    QTextCharFormat format;
-    format.setFontWeight(Bold ? QFont::Bold : QFont::Normal);
-    format.setFontUnderline(Underline);
-    // The document's first block takes the first line.
-    if (FStarted)
-        cursor.insertBlock();
+    FView.document().addText(Text, Style, 0);
     FStarted = true;
-    cursor.setCharFormat(format);
-    cursor.insertText(Text, format);
 }
 
 void TVarListWriter::Title(const QString &Text)
 {
-    Add(Text, true, false);
+    Add(Text, 1);
 }
 
 void TVarListWriter::SubTitle(const QString &Text)
 {
-    Add(Text, false, true);
+    Add(Text, 2);
 }
 
 void TVarListWriter::Line(const QString &Text)
@@ -306,7 +300,7 @@ void TVarListWriter::Line(const QString &Text)
     QString text = Text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (const QString &line : text.split(QLatin1Char('\n')))
-        Add(line, false, false);
+        Add(line, 0);
 }
 
 bool TVarListWriter::IsEmpty() const
@@ -504,15 +498,23 @@ TFrmVarList::TFrmVarList(QWidget *Owner) : QWidget(Owner, Qt::Window | Qt::Windo
     vars->addWidget(chbExpand);
     PageControl1->addTab(tsVariables, QStringLiteral("Variables"));
 
-    auto richBox = [](const char *Name) {
-        auto *edit = new QTextEdit;
-        edit->setObjectName(QString::fromLatin1(Name));
-        edit->setReadOnly(true);
-        edit->setLineWrapMode(QTextEdit::NoWrap);
-        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        edit->document()->setDocumentMargin(5);
-        return edit;
+    // Plain, bold and underlined text; lines that do not wrap.
+    auto sheet = std::make_shared<RichStyleSheet>();
+    RichTextStyle plain;
+    RichTextStyle bold = plain;
+    bold.Bold = true;
+    RichTextStyle underlined = plain;
+    underlined.Underline = true;
+    sheet->TextStyles = {plain, bold, underlined};
+    RichParaStyle para;
+    para.NoWrap = true;
+    sheet->ParaStyles = {para};
+    auto richBox = [sheet](const char *Name) {
+        auto *view = new RichView(sheet);
+        view->setObjectName(QString::fromLatin1(Name));
+        view->setHScrollBarVisible(true);
+        view->setVScrollBarVisible(true);
+        return view;
     };
     memInputs = richBox("memInputs");
     tsInputs = memInputs;
@@ -731,6 +733,8 @@ void TFrmVarList::FillInputsAndMeta()
         if (!FProblem->ExerciseId.isEmpty())
             meta.Line(QStringLiteral("ExerciseId=") + FProblem->ExerciseId);
     }
+    memInputs->format();
+    memMeta->format();
 }
 
 void TFrmVarList::showEvent(QShowEvent *Event)

@@ -24,7 +24,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QTextEdit;
+class RichView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TZynArray;
@@ -76,18 +76,19 @@ public:
 // shows the error's message.
 void ShowArrayView(TfrmArrayView &View, TZynArray &Array);
 
-// Writes the lines of the Current Inputs page.
+// Writes the lines of the Current Inputs and Meta Data pages: one paragraph
+// a line, in text style 0 (plain), 1 (bold) or 2 (underlined).
 class TVarListWriter {
 public:
-    explicit TVarListWriter(QTextEdit &Edit) : FEdit(Edit) {}
+    explicit TVarListWriter(RichView &View) : FView(View) {}
     void Title(const QString &Text);
     void SubTitle(const QString &Text);
     void Line(const QString &Text = QString());
     bool IsEmpty() const;
 
 private:
-    void Add(const QString &Text, bool Bold, bool Underline);
-    QTextEdit &FEdit;
+    void Add(const QString &Text, int Style);
+    RichView &FView;
     bool FStarted = false;
 };
 
@@ -126,7 +127,7 @@ public:
     QPushButton *btnOverride = nullptr;
     QCheckBox *chbExpand = nullptr;
     TKivStringGrid *Grid = nullptr;
-    QTextEdit *memInputs = nullptr, *memMeta = nullptr;
+    RichView *memInputs = nullptr, *memMeta = nullptr;
     QTreeWidget *lvArrays = nullptr;
 
     // After a value was overridden.

@@ -13,7 +13,10 @@
 #include "objects/ZynInputField.h"
 #include "objects/ZynVariable.h"
 #include "platform/FontMetrics.h"
+#include "platform/RichDocument.h"
+#include "platform/RichItem.h"
 #include "platform/RichStyleSheet.h"
+#include "platform/RichView.h"
 #include "player/DlgHvPrefs.h"
 #include "player/FrmVarList.h"
 #include "player/ZynProblemPanel.h"
@@ -30,12 +33,24 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A rich view's lines (one paragraph each) and their text styles.
+QString richLines(const RichView &View)
+{
+    QStringList lines;
+    for (int i = 0; i < View.document().count(); ++i)
+        lines.append(View.document().item(i)->Text);
+    return lines.join(QLatin1Char('\n'));
+}
+int lineStyle(const RichView &View, int Line)
+{
+    return View.document().item(Line)->styleNo();
+}
+constexpr int Plain = 0, Bold = 1, Underlined = 2;
 
 // Window state goes to a private settings folder.
 class VarListTest : public ::testing::Test {
@@ -184,21 +199,22 @@ TEST_F(VarListTest, CurrentInputsAsText)
                                             "~F = ~A+~B: Added\nDefault: Hint\n\n\n"
                                             "Current Step: Question\nStep Conditional Messages\n\n~A > 3: Hint")
                                  .arg(ZynAnswerRuleName(f->Rule), f->GetSolutionsText(true));
-    EXPECT_EQ(w.memInputs->toPlainText(), expected);
+    EXPECT_EQ(richLines(*w.memInputs), expected);
     // Titles bold, sub-titles underlined, the rest plain.
-    QTextDocument *doc = w.memInputs->document();
-    auto format = [&](int Block) { return doc->findBlockByNumber(Block).begin().fragment().charFormat(); };
-    EXPECT_EQ(format(0).fontWeight(), QFont::Bold);
-    EXPECT_TRUE(format(2).fontUnderline());
-    EXPECT_NE(format(3).fontWeight(), QFont::Bold);
-    EXPECT_FALSE(format(3).fontUnderline());
-    EXPECT_EQ(format(11).fontWeight(), QFont::Bold);
-    EXPECT_TRUE(format(12).fontUnderline());
+    const RichView &r = *w.memInputs;
+    EXPECT_EQ(lineStyle(r, 0), Bold);
+    EXPECT_EQ(lineStyle(r, 2), Underlined);
+    EXPECT_EQ(lineStyle(r, 3), Plain);
+    EXPECT_EQ(lineStyle(r, 11), Bold);
+    EXPECT_EQ(lineStyle(r, 12), Underlined);
+    EXPECT_EQ(r.richStyleSheet().TextStyles.at(Bold).Bold, true);
+    EXPECT_EQ(r.richStyleSheet().TextStyles.at(Underlined).Underline, true);
+    EXPECT_TRUE(r.richStyleSheet().ParaStyles.at(0).NoWrap);
 
     // Without a problem: the line alone; the meta data emptied.
     w.SetProblem(nullptr);
-    EXPECT_EQ(w.memInputs->toPlainText(), QStringLiteral("There are no inputs currently active."));
-    EXPECT_EQ(w.memMeta->toPlainText(), QString());
+    EXPECT_EQ(richLines(*w.memInputs), QStringLiteral("There are no inputs currently active."));
+    EXPECT_EQ(richLines(*w.memMeta), QString());
     EXPECT_EQ(w.Grid->rowCount(), 0);
 }
 
@@ -207,11 +223,11 @@ TEST_F(VarListTest, MetaDataAndArrays)
     TFrmVarList &w = open();
     TZynProblem &p = *panel.Problem();
     QString expected = p.MetaData().join(QLatin1Char('\n')) + QStringLiteral("\n\nSourceId=") + p.SourceId;
-    EXPECT_EQ(w.memMeta->toPlainText(), expected);
-    EXPECT_FALSE(w.memMeta->toPlainText().contains(QStringLiteral("ExerciseId=")));
+    EXPECT_EQ(richLines(*w.memMeta), expected);
+    EXPECT_FALSE(richLines(*w.memMeta).contains(QStringLiteral("ExerciseId=")));
     p.ExerciseId = QStringLiteral("E7");
     w.Refresh();
-    EXPECT_EQ(w.memMeta->toPlainText(), expected + QStringLiteral("\nExerciseId=E7"));
+    EXPECT_EQ(richLines(*w.memMeta), expected + QStringLiteral("\nExerciseId=E7"));
 
     ASSERT_EQ(w.lvArrays->topLevelItemCount(), 1);
     QTreeWidgetItem *arr = w.lvArrays->topLevelItem(0);
@@ -327,7 +343,7 @@ TEST_F(VarListTest, ANewProblemIsHandedOver)
     panel.LoadFile(fixturePath(QStringLiteral("player/not-xml.xml")));
     EXPECT_EQ(panel.Problem(), nullptr);
     EXPECT_EQ(w.Problem(), nullptr);
-    EXPECT_EQ(w.memInputs->toPlainText(), QStringLiteral("There are no inputs currently active."));
+    EXPECT_EQ(richLines(*w.memInputs), QStringLiteral("There are no inputs currently active."));
 }
 
 TEST_F(VarListTest, Preferences)
@@ -406,18 +422,17 @@ TEST_F(VarListTest, SectionsOfChoicesFillInsAndAccountingTables)
         if (expected.contains(QStringLiteral("~p")))
             expected.replaceInStrings(QStringLiteral("~p"),
                                       panel.Problem()->GetVariableValue(QStringLiteral("p")).ToString());
-        const QStringList shown = w.memInputs->toPlainText().split(QLatin1Char('\n'));
+        const QStringList shown = richLines(*w.memInputs).split(QLatin1Char('\n'));
         const qsizetype at = shown.indexOf(expected.first());
-        ASSERT_GE(at, 0) << w.memInputs->toPlainText().toStdString();
-        EXPECT_EQ(shown.mid(at, expected.size()), expected) << w.memInputs->toPlainText().toStdString();
-        EXPECT_EQ(w.memInputs->document()->findBlockByNumber(int(at)).begin().fragment().charFormat().fontWeight(),
-                  QFont::Bold);
+        ASSERT_GE(at, 0) << richLines(*w.memInputs).toStdString();
+        EXPECT_EQ(shown.mid(at, expected.size()), expected) << richLines(*w.memInputs).toStdString();
+        EXPECT_EQ(lineStyle(*w.memInputs, int(at)), Bold);
     }
 
     // The multiple choice's correct choice is its output text.
     panel.LoadFile(examplePath(QStringLiteral("savings-quiz.xml")));
     const QString output = panel.Problem()->FindObject(QStringLiteral("M1"))->GetPropertyText(QStringLiteral("output"));
-    EXPECT_TRUE(panel.VarList()->memInputs->toPlainText().contains(QStringLiteral("Correct Choice\n") + output + "\n"));
+    EXPECT_TRUE(richLines(*panel.VarList()->memInputs).contains(QStringLiteral("Correct Choice\n") + output + "\n"));
 
     // The accounting table: its row on the Variables page, the column titles
     // bold, and the cell selected on the page marked.
@@ -434,12 +449,11 @@ TEST_F(VarListTest, SectionsOfChoicesFillInsAndAccountingTables)
     ASSERT_NE(grid, nullptr);
     grid->FocusCell(1, 5, true);
     w.Refresh();
-    const QString text = w.memInputs->toPlainText();
+    const QString text = richLines(*w.memInputs);
     EXPECT_TRUE(text.contains(QStringLiteral("\n***Row 6: "))) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("***")), 1);
     const QStringList lines = text.split(QLatin1Char('\n'));
     const int column2 = int(lines.indexOf(QStringLiteral("Column 2")));
     ASSERT_GT(column2, 0);
-    EXPECT_EQ(w.memInputs->document()->findBlockByNumber(column2).begin().fragment().charFormat().fontWeight(),
-              QFont::Bold);
+    EXPECT_EQ(lineStyle(*w.memInputs, column2), Bold);
 }
