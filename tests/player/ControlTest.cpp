@@ -14,6 +14,7 @@
 #include "support/TestServer.h"
 #include "utils/Error.h"
 
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
@@ -228,8 +229,12 @@ TEST(Control, SwitchesThatReachThePanelAndTheProblem)
     EXPECT_FALSE(panel.Recording);
     h.put("MoreButtons", "sqrt,pi");
     EXPECT_EQ(h.get("MoreButtons"), QStringLiteral("sqrt,pi"));
+    auto &form = *qobject_cast<TZynProblemPanel *>(&panel);
+    EXPECT_FALSE(form.mniPopupPrefs->isVisible() || form.mniShowVariables->isVisible() || form.mniSeparator->isVisible());
     h.put("EnableDiag", true);
     EXPECT_TRUE(panel.EnableDiag());
+    EXPECT_TRUE(form.mniPopupPrefs->isVisible() && form.mniShowVariables->isVisible() && form.mniSeparator->isVisible())
+        << "diagnostics: the popup menu shows Preferences, Show Variables and a separator";
 
     h.play(examplePath(QStringLiteral("price-elasticity.xml")));
     TZynProblem &p = *h.control->Problem();
@@ -476,4 +481,39 @@ TEST(ControlLoading, ReviewDataComesFromTheResultsURLWithItem1)
     // attempt, the load-error page is.
     EXPECT_EQ(h.control->Problem(), nullptr);
     EXPECT_NE(h.control->Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError")), nullptr);
+}
+
+TEST(Control, EnterInAnAnswerFieldPressesThePanelsDefaultButton)
+{
+    Hosted h;
+    h.page.resize(1024, 768);
+    h.page.show();
+    h.play(examplePath(QStringLiteral("price-elasticity.xml")));
+    TZynProblem &p = *h.control->Problem();
+    TZynEqEditorField *editor = nullptr;
+    for (int i = 0; i < p.ObjectManager->GetControlInfoCount() && !editor; ++i)
+        editor = dynamic_cast<TZynEqEditorField *>(p.ObjectManager->GetControlInfo(i)->Control.data());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("1"));
+    ASSERT_TRUE(h.control->Panel()->CanCheckAnswer());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.Run().Tries, 1) << "the answer was checked";
+    EXPECT_EQ(editor->GetText(), QStringLiteral("1")) << "the key did not reach the field";
+}
+
+TEST(ControlLoading, LocalFilesOnlyFromThePageOrTheCommandLine)
+{
+    Hosted h;
+    const QString url = QUrl::fromLocalFile(examplePath(QStringLiteral("price-elasticity.xml"))).toString();
+    // A script names a local file: refused, shown as the load-error page.
+    h.call("LoadProblem", {url});
+    EXPECT_EQ(h.control->Problem(), nullptr);
+    EXPECT_NE(h.control->Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError")), nullptr);
+    EXPECT_TRUE(h.control->LoadErrorText().contains(url)) << h.control->LoadErrorText().toStdString();
+    // Named by the command line, the same file plays.
+    h.control->AllowLocalURL(url);
+    h.call("LoadProblem", {url});
+    EXPECT_NE(h.control->Problem(), nullptr);
+    EXPECT_TRUE(h.control->TempFiles().isEmpty()) << "played where it lies";
 }
