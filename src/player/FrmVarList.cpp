@@ -23,7 +23,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -561,6 +560,8 @@ TFrmVarList::~TFrmVarList()
     FProblem = nullptr;
     Grid->disconnect(this);
     lvArrays->disconnect(this);
+    // Closed or gone with the program: the state is kept either way.
+    SaveState();
 }
 
 void TFrmVarList::SetProblem(TZynProblem *Problem)
@@ -741,12 +742,6 @@ void TFrmVarList::showEvent(QShowEvent *Event)
 {
     QWidget::showEvent(Event);
     Refresh();
-}
-
-void TFrmVarList::closeEvent(QCloseEvent *Event)
-{
-    SaveState();
-    QWidget::closeEvent(Event);
 }
 
 void TFrmVarList::SaveState()

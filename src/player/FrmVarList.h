@@ -116,7 +116,7 @@ class TFrmVarList : public QWidget {
 
 public:
     // A hidden window owned by Owner; it restores its state and frees itself
-    // when closed.
+    // when closed. Its state is saved when it goes.
     explicit TFrmVarList(QWidget *Owner);
     ~TFrmVarList() override;
 
@@ -154,7 +154,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *Event) override;
-    void closeEvent(QCloseEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:

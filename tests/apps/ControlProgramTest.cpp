@@ -110,6 +110,8 @@ public:
         return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
     }
     QStringList TempFiles() const { return QDir(FTemp.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+    // The program's private configuration folder.
+    QString ConfigPath() const { return FConfig.path(); }
     const QList<QJsonObject> &Lines() const { return FLines; }
     QString Errors() { return QString::fromUtf8(FProcess.readAllStandardError()); }
     // What came and was not taken, and stderr, for a failure's message.
@@ -366,6 +368,9 @@ TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWh
 
         EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
         EXPECT_EQ(player.Finish(), 0);
+        // The window state went to the program's private settings.
+        QSettings state(player.ConfigPath() + QStringLiteral("/syrrix/Vostrel.ini"), QSettings::IniFormat);
+        EXPECT_EQ(state.value(QStringLiteral("Halvenor/TFrmVarList/namewidth")).toString(), QStringLiteral("75"));
     }
     {
         ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/recorded.html"))});
