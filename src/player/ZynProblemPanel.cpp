@@ -172,6 +172,8 @@ std::unique_ptr<TZynProblem> TZynProblemPanelBase::CreateProblem()
 
 void TZynProblemPanelBase::SetProblem(std::unique_ptr<TZynProblem> Problem)
 {
+    // The palette's binding sees the problem it was made for.
+    FPaletteBinding.reset();
     if (FOwnedProblem && FOwnedProblem != Problem)
         ProblemReleased(FOwnedProblem.get());
     FOwnedProblem = std::move(Problem);

@@ -8,6 +8,7 @@
 #include "support/TestServer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -387,4 +388,35 @@ TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWh
         EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
         EXPECT_EQ(player.Finish(), 0);
     }
+
+TEST(ControlProgram, ClosingDuringADownloadWaitsForItsEnd)
+{
+    Site site;
+    site.Page(QStringLiteral("page.html"), QStringLiteral("<param name=\"Source\" value=\"held.xml\">"));
+    TestServer server(site.dir.path());
+    server.Route(QStringLiteral("/course/held.xml"),
+                 QJsonArray{QJsonObject{{"body_file", "course/price-elasticity.xml"}, {"hold", true}, {"partial", 10}}});
+    QTemporaryDir config, system;
+    QDir().mkpath(config.filePath(QStringLiteral("syrrix")));
+    {
+        QSettings s(config.filePath(QStringLiteral("syrrix/orlim.ini")), QSettings::IniFormat);
+        s.setValue(QStringLiteral("players/timeout"), 2);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), system.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    // The window is closed 200 ms in, while the download waits.
+    p.start(QStringLiteral(TARNWELL_PLAYER_PROGRAM),
+            {QStringLiteral("--page"), server.Url(QStringLiteral("/course/page.html")), QStringLiteral("--quit-after"),
+             QStringLiteral("200")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), 1) << "nothing was shown";
+    EXPECT_GE(clock.elapsed(), 1900) << "the close waited for the download's time-out";
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QLatin1String("held.xml failed")));
 }

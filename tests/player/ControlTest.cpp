@@ -8,6 +8,7 @@
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "objects/ZynEqEditorField.h"
+#include "platform/ManualClock.h"
 #include "player/PlayerPage.h"
 #include "player/TarnwellX.h"
 #include "player/ZynProblemPanel.h"
@@ -70,6 +71,16 @@ struct Hosted {
         control->SetSource(url);
         control->InitPlayer();
         ASSERT_NE(control->Problem(), nullptr) << control->Panel()->LoadErrorText().toStdString();
+    }
+
+    // The first answer field's editor on the page.
+    TZynEqEditorField *editor()
+    {
+        TZynProblem &p = *control->Problem();
+        for (int i = 0; i < p.ObjectManager->GetControlInfoCount(); ++i)
+            if (auto *e = dynamic_cast<TZynEqEditorField *>(p.ObjectManager->GetControlInfo(i)->Control.data()))
+                return e;
+        return nullptr;
     }
 
     RecordingSink sink;
@@ -354,10 +365,7 @@ TEST(ControlEvents, OnKeyPressReplacesTheKeyWithTheWhole16BitValue)
     h.page.resize(1024, 768);
     h.page.show();
     h.play(examplePath(QStringLiteral("price-elasticity.xml")));
-    TZynProblem &p = *h.control->Problem();
-    TZynEqEditorField *editor = nullptr;
-    for (int i = 0; i < p.ObjectManager->GetControlInfoCount() && !editor; ++i)
-        editor = dynamic_cast<TZynEqEditorField *>(p.ObjectManager->GetControlInfo(i)->Control.data());
+    TZynEqEditorField *editor = h.editor();
     ASSERT_NE(editor, nullptr);
     RecordingSink &sink = h.sink;
     h.control->Advise(&sink);
@@ -490,9 +498,7 @@ TEST(Control, EnterInAnAnswerFieldPressesThePanelsDefaultButton)
     h.page.show();
     h.play(examplePath(QStringLiteral("price-elasticity.xml")));
     TZynProblem &p = *h.control->Problem();
-    TZynEqEditorField *editor = nullptr;
-    for (int i = 0; i < p.ObjectManager->GetControlInfoCount() && !editor; ++i)
-        editor = dynamic_cast<TZynEqEditorField *>(p.ObjectManager->GetControlInfo(i)->Control.data());
+    TZynEqEditorField *editor = h.editor();
     ASSERT_NE(editor, nullptr);
     QTest::keyClicks(editor, QStringLiteral("1"));
     ASSERT_TRUE(h.control->Panel()->CanCheckAnswer());
@@ -516,4 +522,24 @@ TEST(ControlLoading, LocalFilesOnlyFromThePageOrTheCommandLine)
     h.call("LoadProblem", {url});
     EXPECT_NE(h.control->Problem(), nullptr);
     EXPECT_TRUE(h.control->TempFiles().isEmpty()) << "played where it lies";
+}
+
+TEST(Control, ItsTimerRunsTheIdlePassEvery200MsOfItsClock)
+{
+    ManualClock clock;
+    QWidget page;
+    auto *control = new TTarnwellX(&page, &clock);
+    // What waits for an idle pass: an object freed later.
+    QPointer<QObject> later(new QObject);
+    later->deleteLater();
+    clock.Advance(199);
+    EXPECT_FALSE(later.isNull()) << "no tick yet";
+    clock.Advance(1);
+    EXPECT_TRUE(later.isNull()) << "the tick's idle pass freed it";
+    // The ticks go on: one more every 200 ms.
+    later = new QObject;
+    later->deleteLater();
+    clock.Advance(400);
+    EXPECT_TRUE(later.isNull());
+    delete control;
 }

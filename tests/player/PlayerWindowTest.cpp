@@ -1,4 +1,4 @@
-// The host window plays a problem through the calls the panel makes: the
+// The player's window plays a problem in its problem panel: the
 // buttons follow the run state, answers typed into the editors are checked,
 // records write the review data, a failed write is never called saved, and
 // review data that cannot be read stops the problem instead of starting it
