@@ -388,6 +388,7 @@ TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWh
         EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
         EXPECT_EQ(player.Finish(), 0);
     }
+}
 
 TEST(ControlProgram, ClosingDuringADownloadWaitsForItsEnd)
 {
