@@ -15,7 +15,7 @@
 #include "platform/DataFolder.h"
 #include "platform/DtdResolver.h"
 #include "platform/XmlParser.h"
-#include "player/HostWindow.h"
+#include "player/PlayerWindow.h"
 #include "player/ZynPlayerSetup.h"
 
 #include <QBuffer>
@@ -168,10 +168,10 @@ void firstPaint(benchmark::State &State, Kind K)
         return;
     }
     file.close();
-    HostOptions options;
+    PlayerOptions options;
     options.MessagesToStderr = false;
     for (auto _ : State) {
-        HostWindow window(path, options);
+        PlayerWindow window(path, options);
         window.resize(1024, 768);
         window.show();
         const QImage picture = window.grab().toImage();
