@@ -481,7 +481,7 @@ int TScriptChannel::RunModal(PromptWindow &Window)
         const int n = newPrompt(Window.Kind(), widget->windowTitle(), Window.Text(), Window.Actions(),
                                 Window.Default(), pending);
         if (FInputEnded)
-            FPrompts[n] = PendingPrompt{{}, widget, &Window, true, true, Window.Default()};
+            FPrompts[n] = PendingPrompt{{}, widget, &Window, true, true, Window.Default(), QString()};
         waitUntil([this, n, &widget, &Window] { return FPrompts[n].Answered || !widget || !Window.IsOpen(); });
         const PendingPrompt p = FPrompts[n];
         FPrompts.erase(n);
