@@ -8,7 +8,7 @@
 // The variables' values are drawn (the start of a run) in a problem loaded
 // once: for the valid document, and for the one whose conditions fail.
 // A load should stay within twice the plain parse, and grow linearly.
-// The player's first paint of the 1 MB valid document: the host window made
+// The player's first paint of the 1 MB valid document: the player's window made
 // over the document's file (load, display) and drawn once.
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
