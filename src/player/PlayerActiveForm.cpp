@@ -134,8 +134,11 @@ void TPlayerActiveForm::AllowLocalURL(const QString &Url)
 void TPlayerActiveForm::SetSubmitURL(const QString &Value)
 {
     SubmitURL = Value;
-    if (FPanel)
+    if (FPanel) {
         FPanel->Recording = !Value.isEmpty();
+        // An inspector open in preview closes once results are recorded.
+        FPanel->RefreshVariables();
+    }
 }
 
 void TPlayerActiveForm::SetPreviewTestItem(bool Value)

@@ -1,5 +1,8 @@
 #include "player/ZynProblemPanel.h"
 
+#include "player/DlgHvPrefs.h"
+#include "player/FrmVarList.h"
+
 #include "engine/XMLFormat.h"
 #include "engine/ZynHintConfirmation.h"
 #include "engine/ZynObjectManager.h"
@@ -157,6 +160,8 @@ std::unique_ptr<TZynProblem> TZynProblemPanelBase::CreateProblem()
     if (FActiveXControl)
         p.AXControl = FActiveXControl;
     p.AssignStyleSheet(GetStyle());
+    if (SeparatorWidth > 0)
+        p.SeparatorWidth = SeparatorWidth;
     p.OnChange = [this](TZynProblem *) { ProblemChanged(); };
     p.OnLinkClicked = [this](TZynProblem *, const QString &Name, const QString &Text) { DoLinkClicked(Name, Text); };
     p.ReviewFormat = &GetReviewFormat();
@@ -1712,4 +1717,50 @@ void TZynProblemPanel::showEvent(QShowEvent *Event)
     TZynProblemPanelBase::showEvent(Event);
     if (Problem())
         Problem()->FocusFirstInput();
+}
+
+// --- The variable inspector and the preferences ------------------------------
+
+void TZynProblemPanel::ShowVariables()
+{
+    // The inspector shows correct answers and overrides values, which a
+    // recorded attempt would then post.
+    if (Recording) {
+        ShowError(QStringLiteral("Answers can only be displayed during preview."));
+        return;
+    }
+    if (!FVarList) {
+        FVarList = new TFrmVarList(this);
+        FVarList->OnOverride = [this] { RedisplayProblem(); };
+    }
+    FVarList->SetProblem(Problem());
+    FVarList->show();
+    FVarList->raise();
+}
+
+TFrmVarList *TZynProblemPanel::VarList() const
+{
+    return FVarList;
+}
+
+void TZynProblemPanel::RefreshVariables()
+{
+    if (!FVarList)
+        return;
+    if (Recording) {
+        FVarList->close();
+        return;
+    }
+    FVarList->SetProblem(Problem());
+}
+
+void TZynProblemPanel::ProblemReleased(TZynProblem *Released)
+{
+    if (FVarList && FVarList->Problem() == Released)
+        FVarList->SetProblem(nullptr);
+}
+
+void TZynProblemPanel::ShowPreferences()
+{
+    ShowHvPrefs(*this);
 }

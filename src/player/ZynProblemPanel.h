@@ -33,6 +33,7 @@ class QPushButton;
 class RichStyleSheet;
 class TfrmToolPalette;
 class TfrmZynSample;
+class TFrmVarList;
 class TXMLFormat;
 class TZipArchive;
 class TZynPaletteBinding;
@@ -196,6 +197,15 @@ public:
 
     // --- Style and review format ---------------------------------------------
     virtual const RichStyleSheet &GetStyle();
+    // The panel's own style sheet, to be changed (the preferences).
+    RichStyleSheet &EditStyle()
+    {
+        GetStyle();
+        return *FStyle;
+    }
+    // The separator width every new problem gets (0: the problem's own); the
+    // preferences set it so that it lasts past a reload.
+    int SeparatorWidth = 0;
     TXMLFormat &GetReviewFormat();
 
     // --- Palettes -------------------------------------------------------------
@@ -442,6 +452,15 @@ public:
     // variables.
     void About1Click(Qt::KeyboardModifiers Modifiers, bool RightShift);
 
+    // The variable inspector: made on the first request, owned by the panel,
+    // forgotten when closed. Refused while the page records results.
+    void ShowVariables() override;
+    void RefreshVariables() override;
+    void ProblemReleased(TZynProblem *Problem) override;
+    TFrmVarList *VarList() const;
+    // The preferences dialog; OK reloads the problem.
+    void ShowPreferences() override;
+
 protected:
     std::unique_ptr<TZynProblem> CreateProblem() override;
     TfrmToolPalette *CreateToolPalette() override;
@@ -466,4 +485,5 @@ private:
     // The right Shift key is held (X keyboards give it this scan code).
     static constexpr quint32 RightShiftScanCode = 62;
     bool FRightShift = false;
+    QPointer<TFrmVarList> FVarList;
 };

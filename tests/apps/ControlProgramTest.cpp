@@ -111,6 +111,8 @@ public:
         return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
     }
     QStringList TempFiles() const { return QDir(FTemp.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+    // The program's private configuration folder.
+    QString ConfigPath() const { return FConfig.path(); }
     const QList<QJsonObject> &Lines() const { return FLines; }
     QString Errors() { return QString::fromUtf8(FProcess.readAllStandardError()); }
     // What came and was not taken, and stderr, for a failure's message.
@@ -316,6 +318,32 @@ QStringList itemRequests(const TestServer &Server, const QString &Path)
 
 } // namespace
 
+namespace {
+
+// Sends a request that waits for a prompt, answers the prompt with Button
+// and returns the prompt's text (empty when none came).
+QString answerPromptOf(ScriptedPlayer &Player, QJsonObject Line, const QString &Kind, const QString &Button)
+{
+    static int nextId = 5000;
+    const int id = ++nextId;
+    Line.insert(QStringLiteral("id"), id);
+    Player.Send(Line);
+    QJsonObject prompt;
+    if (!Player.WaitFor([&](const QJsonObject &o) { return o.contains("prompt") && o.value("kind") == Kind; },
+                        &prompt))
+        return {};
+    Player.Request({{"op", "answer"}, {"prompt", prompt.value("prompt")}, {"button", Button}});
+    Player.WaitFor([&](const QJsonObject &o) { return o.value("id").toInt(-1) == id; });
+    return prompt.value("text").toString();
+}
+
+QString widgetText(ScriptedPlayer &Player, const char *Name)
+{
+    return Player.Result({{"op", "widget"}, {"name", Name}}).toObject().value("text").toString();
+}
+
+} // namespace
+
 TEST(ControlProgram, PlaysTheExampleTestWithFaultsMovesHandsInAndShowsTheSummary)
 {
     AssignmentSite site;
@@ -445,6 +473,91 @@ TEST(ControlProgram, PlaysTheExampleHomeworkAndAnExerciseListWithHeldAndFailedIt
     EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
     EXPECT_EQ(player.Finish(), 0);
     EXPECT_TRUE(player.TempFiles().isEmpty()) << player.TempFiles().join(' ').toStdString();
+}
+
+TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWhileRecording)
+{
+    Site site;
+    QFile::copy(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/inspector.xml"),
+                QDir(site.dir.path()).filePath(QStringLiteral("course/inspector.xml")));
+    const QString params = QStringLiteral("<param name=\"Source\" value=\"inspector.xml\">"
+                                          "<param name=\"EnableDiag\" value=\"true\">");
+    site.Page(QStringLiteral("diag.html"), params);
+    site.Page(QStringLiteral("recorded.html"), params + QStringLiteral("<param name=\"SubmitURL\" value=\"post\">"));
+    TestServer server(site.dir.path());
+    const auto rightClickMenu = [](ScriptedPlayer &P, int Downs) {
+        EXPECT_EQ(P.Request({{"op", "click"}, {"name", "ProblemPanel"}, {"button", "right"}}).value("ok"), true);
+        EXPECT_TRUE(P.Visible("PopupMenu1"));
+        for (int i = 0; i < Downs; ++i)
+            P.Request({{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Down"}});
+    };
+    {
+        ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/diag.html"))});
+        ASSERT_TRUE(player.WaitFor(isReady)) << player.Errors().toStdString();
+
+        // The page's method.
+        player.Call("ShowVarList");
+        ASSERT_TRUE(player.Visible("FrmVarList")) << player.Dump().toStdString();
+        EXPECT_EQ(widgetText(player, "FrmVarList"), QStringLiteral("Current Variable Values"));
+        const QString grid = widgetText(player, "Grid");
+        EXPECT_TRUE(grid.startsWith(QStringLiteral("Name\tValues\tCommon\tConstraints\tGroup\nA\t4\tyes\t")))
+            << grid.toStdString();
+        EXPECT_TRUE(grid.contains(QStringLiteral("\nF\t")));
+        EXPECT_TRUE(widgetText(player, "memInputs").startsWith(QStringLiteral("Input Field: F\n")));
+        EXPECT_TRUE(widgetText(player, "memMeta").contains(QStringLiteral("SourceId=")));
+        EXPECT_TRUE(widgetText(player, "lvArrays") == QStringLiteral("ARR\t4,NAN,7"));
+
+        // An override: the first row, a new value, Enter; the problem is
+        // redisplayed and the inspector refreshed with it.
+        player.Result({{"op", "key"}, {"name", "edtValue"}, {"key", "Down"}});
+        EXPECT_EQ(widgetText(player, "lblName"), QStringLiteral("A"));
+        player.Result({{"op", "key"}, {"name", "edtValue"}, {"key", "Backspace"}});
+        player.Result({{"op", "key"}, {"name", "edtValue"}, {"text", "9"}});
+        player.Result({{"op", "key"}, {"name", "edtValue"}, {"key", "Enter"}});
+        EXPECT_TRUE(widgetText(player, "Grid").contains(QStringLiteral("\nA\t9\tyes\t")))
+            << widgetText(player, "Grid").toStdString();
+        EXPECT_TRUE(widgetText(player, "memInputs").contains(QStringLiteral("Solutions\n9*")))
+            << widgetText(player, "memInputs").toStdString();
+
+        // The popup menu's "Show Variables" (Preferences, Show Variables, -, About).
+        rightClickMenu(player, 2);
+        player.Result({{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Enter"}});
+        EXPECT_TRUE(player.Visible("FrmVarList"));
+
+        // The preferences: Cancel, then OK with a wider separator (the problem reloads).
+        rightClickMenu(player, 1);
+        const QString prefs = answerPromptOf(player, {{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Enter"}},
+                                             QStringLiteral("preferences"), QStringLiteral("OK"));
+        EXPECT_TRUE(prefs.contains(QStringLiteral("Panel Separator Width: 1"))) << prefs.toStdString();
+        EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
+        // The reloaded problem draws its values anew.
+        EXPECT_TRUE(widgetText(player, "Grid").contains(QStringLiteral("\nA\t4\tyes\t")));
+
+        // Once the page records results the open inspector closes.
+        player.Result({{"op", "put"}, {"name", "SubmitURL"}, {"value", "post"}});
+        EXPECT_FALSE(player.Visible("FrmVarList"));
+
+        EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+        EXPECT_EQ(player.Finish(), 0);
+        // The window state went to the program's private settings.
+        QSettings state(player.ConfigPath() + QStringLiteral("/syrrix/Vostrel.ini"), QSettings::IniFormat);
+        EXPECT_EQ(state.value(QStringLiteral("Halvenor/TFrmVarList/namewidth")).toString(), QStringLiteral("75"));
+    }
+    {
+        ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/recorded.html"))});
+        ASSERT_TRUE(player.WaitFor(isReady)) << player.Errors().toStdString();
+        const QString refused = QStringLiteral("Answers can only be displayed during preview.");
+        EXPECT_EQ(answerPromptOf(player, {{"op", "call"}, {"name", "ShowVarList"}, {"args", QJsonArray{}}},
+                                 QStringLiteral("error"), QStringLiteral("OK")),
+                  refused);
+        rightClickMenu(player, 2);
+        EXPECT_EQ(answerPromptOf(player, {{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Enter"}},
+                                 QStringLiteral("error"), QStringLiteral("OK")),
+                  refused);
+        EXPECT_FALSE(player.Visible("FrmVarList"));
+        EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+        EXPECT_EQ(player.Finish(), 0);
+    }
 }
 
 TEST(ControlProgram, ClosingDuringADownloadWaitsForItsEnd)
