@@ -8,14 +8,20 @@
 // The variables' values are drawn (the start of a run) in a problem loaded
 // once: for the valid document, and for the one whose conditions fail.
 // A load should stay within twice the plain parse, and grow linearly.
+// The player's first paint of the 1 MB valid document: the host window made
+// over the document's file (load, display) and drawn once.
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "platform/DataFolder.h"
 #include "platform/DtdResolver.h"
 #include "platform/XmlParser.h"
+#include "player/HostWindow.h"
 #include "player/ZynPlayerSetup.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -151,7 +157,34 @@ void draw(benchmark::State &State, Kind K)
     State.counters["rounds"] = double(problem.RecalcTries);
 }
 
+// From opening the problem's file to the window's first picture.
+void firstPaint(benchmark::State &State, Kind K)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("problem.xml"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(document(K, int(State.range(0)))) < 0) {
+        State.SkipWithError("the document could not be written");
+        return;
+    }
+    file.close();
+    HostOptions options;
+    options.MessagesToStderr = false;
+    for (auto _ : State) {
+        HostWindow window(path, options);
+        window.resize(1024, 768);
+        window.show();
+        const QImage picture = window.grab().toImage();
+        if (!window.displayed()) {
+            State.SkipWithError("the problem was not displayed");
+            break;
+        }
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+
 void BM_LoadVariables(benchmark::State &State) { load(State, kVariables); }
+void BM_FirstPaintVariables(benchmark::State &State) { firstPaint(State, kVariables); }
 void BM_ParseVariables(benchmark::State &State) { parse(State, kVariables); }
 void BM_LoadSteps(benchmark::State &State) { load(State, kSteps); }
 void BM_ParseSteps(benchmark::State &State) { parse(State, kSteps); }
@@ -169,3 +202,4 @@ BENCHMARK(BM_ParseSteps) SIZES;
 BENCHMARK(BM_LoadFailingConditions)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawVariables)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFailingConditions)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaintVariables)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -3,9 +3,11 @@
 
 #include "answer/ProblemContext.h"
 #include "answer/ZynExprBinary.h"
+#include "answer/ZynExprFunction.h"
 #include "answer/ZynExprParserX.h"
 #include "answer/ZynExprStringLiteral.h"
 #include "answer/ZynExprUnary.h"
+#include "answer/ZynTrialProgram.h"
 #include "answer/ZynEvalExceptions.h"
 #include "equation/KivEqTextParser.h"
 #include "utils/KivStrUtils.h"
@@ -63,6 +65,22 @@ const char *outsideReference(const TZynExpr *Node)
         if (const char *what = outsideReference(Node->GetChild(i)))
             return what;
     return nullptr;
+}
+
+// A division or a factorial somewhere in the tree: what can make a value
+// without symbols fail.
+bool mayFault(const TZynExpr *Node)
+{
+    if (TZynExprBinary::IsBinaryOp(Node, TZynExprBinary::opDivide))
+        return true;
+    if (Node->Is(TZynExprClass::Function)
+        && static_cast<const TZynExprFunction *>(Node)->Kind() == TZynExprFunction::fnFact)
+        return true;
+    const int n = Node->GetChildCount();
+    for (int i = 0; i < n; ++i)
+        if (mayFault(Node->GetChild(i)))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -133,10 +151,19 @@ void TZynEvaluator::RegisterSymbol(const QString &Name)
         FSymbols.emplace_back(Name);
 }
 
+namespace {
+
+QString notInAnswerMessage(const QString &Name)
+{
+    return QStringLiteral("Variable <%1> is not found in correct answer.").arg(Name);
+}
+
+} // namespace
+
 void TZynEvaluator::RequireSymbol(const QString &Name) const
 {
     if (!FindSymbol(Name))
-        throw TarnwellError(QStringLiteral("Variable <%1> is not found in correct answer.").arg(Name));
+        throw TarnwellError(notInAnswerMessage(Name));
 }
 
 namespace {
@@ -172,8 +199,18 @@ TZynExprPtr TZynEvaluator::ParseAnswer(const QString &Text, bool IsResponse, boo
 }
 
 TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool Untrusted,
-                                     TZynSymbolicValueEvent Values)
+                                     TZynSymbolicValueEvent Values, ParseFailure *Failure)
 {
+    const auto fail = [&](QString Message, bool Outside) -> TZynExprPtr {
+        if (!Failure) {
+            if (Outside)
+                throw UntrustedResponseError(Message);
+            throw TarnwellError(Message);
+        }
+        Failure->Message = std::move(Message);
+        Failure->Untrusted = Outside;
+        return nullptr;
+    };
     QString prepared = Text;
     TZynExprParser::MarkClosingBars(prepared);
     TZynExprParserX parser;
@@ -181,27 +218,37 @@ TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool 
     parser.Problem = FProblem;
     parser.EquivalenceMode = EquivalenceMode();
     if (IsResponse)
-        parser.Handlers.OnSymbolicVariable = [this](TZynExprSymbolicVar &, const QString &Name) {
-            RequireSymbol(Name);
+        // A symbol the answer does not have ends the parse as a syntax
+        // error does: reported, not raised.
+        parser.Handlers.OnSymbolicVariable = [this, &parser](TZynExprSymbolicVar &, const QString &Name) {
+            if (!FindSymbol(Name))
+                parser.Fail(notInAnswerMessage(Name));
         };
     else
         parser.Handlers.OnSymbolicVariable = [this](TZynExprSymbolicVar &, const QString &Name) {
             RegisterSymbol(Name);
         };
     parser.Handlers.OnSymbolicValue = std::move(Values);
+    bool parsed = false;
     try {
-        parser.Execute();
+        parsed = parser.TryExecute();
     } catch (const TZynSyntaxError &e) {
-        throw TarnwellError(
-            parseErrorMessage(Text, QStringLiteral("%1 near column %2").arg(e.message(), QString::number(e.Col()))));
+        return fail(parseErrorMessage(Text, QStringLiteral("%1 near column %2").arg(e.message(), QString::number(e.Col()))),
+                    false);
     } catch (const std::exception &e) {
-        throw TarnwellError(parseErrorMessage(Text, messageOf(e)));
+        return fail(parseErrorMessage(Text, messageOf(e)), false);
+    }
+    if (!parsed) {
+        const TZynExprParser::ParseError &e = parser.Error();
+        return fail(parseErrorMessage(Text, e.Syntax ? QStringLiteral("%1 near column %2").arg(e.Message, QString::number(e.Col))
+                                                     : e.Message),
+                    false);
     }
     TZynExprPtr tree = parser.TakeResult();
     if (Untrusted) {
         if (const char *what = outsideReference(tree.get()))
-            throw UntrustedResponseError(parseErrorMessage(
-                Text, QStringLiteral("An answer may not refer to %1.").arg(QLatin1String(what))));
+            return fail(parseErrorMessage(Text, QStringLiteral("An answer may not refer to %1.").arg(QLatin1String(what))),
+                        true);
     }
     return tree;
 }
@@ -267,17 +314,33 @@ int TZynEvaluator::CheckAnswerAt(int Index)
     const TZynExpr *a = nullptr;
     try {
         a = CorrectAnswer(FAnswers.at(Index).Text, ownedAnswer, lease);
-        r = ParseAnswer(Response, true);
-    } catch (const UntrustedResponseError &e) {
-        FMessage = e.message();
-        return resUnreadable;
     } catch (const std::exception &e) {
-        if (a && a->Is(TZynExprClass::OrderedPair) && !r) {
+        FMessage = messageOf(e);
+        return resUnreadable;
+    }
+    ParseFailure failure;
+    r = ParseTree(
+        Response, true, true,
+        [this](const TZynExprSymbolicVar &, const QString &Name) { return GetSymbolValue(Name); }, &failure);
+    if (!r) {
+        if (!failure.Untrusted && a->Is(TZynExprClass::OrderedPair)) {
             FMessage = kOrderedPairMessage;
             return resExplained;
         }
-        FMessage = messageOf(e);
+        FMessage = failure.Message;
         return resUnreadable;
+    }
+    // A response without symbols whose value the nodes would refuse (a
+    // division by zero, a factorial out of range) is incorrect, as when the
+    // value comparison raises; the trial program tells without raising.
+    if (FSymbols.empty() && (!a->Is(TZynExprClass::OrderedPair) || r->Is(TZynExprClass::OrderedPair))
+        && mayFault(r.get())) {
+        TZynTrialProgram program;
+        double value = 0;
+        if (program.Compile(r.get(), FSymbols) && program.Run(FSymbols, value) == TZynTrialRun::Fault) {
+            FMessage.clear();
+            return resIncorrect;
+        }
     }
     // The kept answer keeps its trial program too.
     struct KeptAnswerScope {

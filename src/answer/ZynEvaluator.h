@@ -134,8 +134,17 @@ public:
 private:
     // Relations are read as equivalences (an equation is left minus right).
     bool EquivalenceMode() const { return Rule == arAnyForm || Rule == arSimilarForm; }
-    // ParseAnswer with the value handler of the tree's symbols.
-    TZynExprPtr ParseTree(const QString &Text, bool IsResponse, bool Untrusted, TZynSymbolicValueEvent Values);
+    // Why a text could not be read: the message ParseAnswer raises, and
+    // whether the text refers to something outside itself.
+    struct ParseFailure {
+        QString Message;
+        bool Untrusted = false;
+    };
+    // ParseAnswer with the value handler of the tree's symbols. With
+    // Failure, a text that cannot be read answers null and Failure says why,
+    // without raising (a response that does not parse is an everyday case).
+    TZynExprPtr ParseTree(const QString &Text, bool IsResponse, bool Untrusted, TZynSymbolicValueEvent Values,
+                          ParseFailure *Failure = nullptr);
     // The tree of the correct answer Text with its symbols registered: the
     // problem's kept tree, leased for this check, or a new parse (Owned),
     // which the problem keeps when it can.

@@ -240,6 +240,11 @@ QString TZynExprParser::ErrorText(int Code)
     }
 }
 
+// After the first error every rule sees the end of the text, so the rules
+// return on their own; only where a rule would go on to do more than build
+// nodes (call a handler, evaluate, read a number) does it ask whether the
+// parse failed. The chain below stays free of such questions.
+//
 // The rules of the chain every factor goes through (a sum inside a relation
 // inside ... ) are merged into their callers: a call per rule and level was a
 // good part of the cost of reading a short answer.
@@ -260,18 +265,50 @@ private:
     TZynExprParser &FP;
 };
 
-void TZynExprParser::SynErr(int Code) const
+TZynExprParser::Built TZynExprParser::Failed()
 {
-    const TZynToken &t = FScanner->LookAhead();
-    throw TZynSyntaxError(Code, t.Line, t.Col);
+    // A leaf, so that what a rule still builds on its way out is a whole
+    // tree; it is dropped with the rest.
+    return {std::make_unique<TZynExprLiteral>(Variant(0)), 1};
 }
 
-void TZynExprParser::Expect(int Sym)
+TZynExprParser::Built TZynExprParser::SynErr(int Code)
 {
-    if (La() == Sym)
+    if (!FFailed) {
+        const TZynToken &t = FScanner->LookAhead();
+        FError.Syntax = true;
+        FError.Code = Code;
+        FError.Line = t.Line;
+        FError.Col = t.Col;
+        FError.Message = ErrorText(Code);
+        FFailed = true;
+        FScanner->EndAtLookAhead();
+    }
+    return Failed();
+}
+
+void TZynExprParser::Fail(const QString &Message)
+{
+    if (FFailed)
+        return;
+    const TZynToken &t = FScanner->LookAhead();
+    FError.Syntax = false;
+    FError.Code = 0;
+    FError.Line = t.Line;
+    FError.Col = t.Col;
+    FError.Message = Message;
+    FFailed = true;
+    FScanner->EndAtLookAhead();
+}
+
+bool TZynExprParser::Expect(int Sym)
+{
+    if (La() == Sym) {
         Get();
-    else
-        SynErr(Sym);
+        return true;
+    }
+    SynErr(Sym);
+    return false;
 }
 
 QString TZynExprParser::TokenText() const
@@ -279,10 +316,10 @@ QString TZynExprParser::TokenText() const
     return FScanner->GetTokenText(FScanner->Token());
 }
 
-TZynExprParser::Built TZynExprParser::Make(TZynExprPtr Node, int ChildDepth) const
+TZynExprParser::Built TZynExprParser::Make(TZynExprPtr Node, int ChildDepth)
 {
     if (ChildDepth >= kMaxTreeDepth)
-        SynErr(errTooDeep);
+        return SynErr(errTooDeep);
     return {std::move(Node), ChildDepth + 1};
 }
 
@@ -324,14 +361,28 @@ int TZynExprParser::CurrentColumn() const
 
 void TZynExprParser::Execute()
 {
+    if (TryExecute())
+        return;
+    if (FError.Syntax)
+        throw TZynSyntaxError(FError.Code, FError.Line, FError.Col);
+    throw TarnwellError(FError.Message);
+}
+
+bool TZynExprParser::TryExecute()
+{
     FResult.reset();
     FRuleDepth = 0;
+    FFailed = false;
+    FError = ParseError();
     FScanner->Reset();
     Get();
     Built root = OrExpression();
-    if (La() != EOFSym)
+    if (!FFailed && La() != EOFSym)
         SynErr(errTextAfterEnd);
+    if (FFailed)
+        return false;
     FResult = std::move(root.Node);
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -389,7 +440,7 @@ TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Relation()
 
 uint8_t TZynExprParser::RelOp()
 {
-    uint8_t op;
+    uint8_t op = 0;
     switch (La()) {
     case Equal: op = TZynExprRelational::opEQ; break;
     case Less: op = TZynExprRelational::opLT; break;
@@ -399,7 +450,7 @@ uint8_t TZynExprParser::RelOp()
     case NotEqual: op = TZynExprRelational::opNE; break;
     case Contains: op = TZynExprRelational::opContains; break;
     case Only: op = TZynExprRelational::opOnly; break;
-    default: SynErr(145);
+    default: SynErr(145); return 0;
     }
     Get();
     return op;
@@ -412,12 +463,13 @@ TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Expression()
         return List();
     if (kSumStart.Has(La()))
         return Sum();
-    SynErr(146);
+    return SynErr(146);
 }
 
 TZynExprParser::Built TZynExprParser::List()
 {
-    Expect(LBracket);
+    if (!Expect(LBracket))
+        return Failed();
     auto list = std::make_unique<TZynExprList>();
     Built item = Expression();
     int depth = item.Depth;
@@ -428,7 +480,8 @@ TZynExprParser::Built TZynExprParser::List()
         depth = std::max(depth, item.Depth);
         list->Add(std::move(item.Node));
     }
-    Expect(RBracket);
+    if (!Expect(RBracket))
+        return Failed();
     return Make(std::move(list), depth);
 }
 
@@ -454,6 +507,7 @@ uint8_t TZynExprParser::AddOp()
         return TZynExprBinary::opSubtract;
     }
     SynErr(144);
+    return 0;
 }
 
 TZynExprParser::Built TZynExprParser::Term()
@@ -485,7 +539,7 @@ uint8_t TZynExprParser::MulOp(QString &OpText)
     case Slash: Get(); return TZynExprBinary::opDivide;
     case TimesEntity: Get(); OpText = TokenText(); return TZynExprBinary::opMultiply;
     case DivEntity: Get(); OpText = TokenText(); return TZynExprBinary::opDivide;
-    default: SynErr(143);
+    default: SynErr(143); return 0;
     }
 }
 
@@ -510,9 +564,11 @@ TZynExprParser::Built TZynExprParser::Exponent()
         Get();
         return Signed();
     }
-    Expect(Sup);
+    if (!Expect(Sup))
+        return Failed();
     Built e = OrExpression();
-    Expect(RBrace);
+    if (!Expect(RBrace))
+        return Failed();
     return e;
 }
 
@@ -534,7 +590,7 @@ TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::FactorPower()
     }
     if (kFunctionStart.Has(La()))
         return FunctionExpr();
-    SynErr(142);
+    return SynErr(142);
 }
 
 TZynExprParser::Built TZynExprParser::Factor()
@@ -556,13 +612,14 @@ TZynExprParser::Built TZynExprParser::Factor()
         // The closing bar reaches the parser as "?" (MarkClosingBars).
         Get();
         Built s = Sum();
-        Expect(Question);
+        if (!Expect(Question))
+            return Failed();
         return Make(std::make_unique<TZynExprFunction>(TZynExprFunction::fnAbs, std::move(s.Node)), s.Depth);
     }
     default:
         if (kFactorNoParenStart.Has(La()))
             return FactorNoParen();
-        SynErr(140);
+        return SynErr(140);
     }
 }
 
@@ -576,26 +633,30 @@ TZynExprParser::Built TZynExprParser::ParenExpression()
         if (La() == Comma) {
             Get();
             Built y = OrExpression();
-            Expect(RParen);
+            if (!Expect(RParen))
+                return Failed();
             return Make(std::make_unique<TZynExprOrderedPair>(std::move(x.Node), std::move(y.Node)),
                         std::max(x.Depth, y.Depth));
         }
-        Expect(RParen);
+        if (!Expect(RParen))
+            return Failed();
         return x;
     }
     case LBracketEntity: {
         Get();
         Built x = OrExpression();
-        Expect(RBracketEntity);
+        if (!Expect(RBracketEntity))
+            return Failed();
         return x;
     }
     case LBraceEntity: {
         Get();
         Built x = OrExpression();
-        Expect(RBraceEntity);
+        if (!Expect(RBraceEntity))
+            return Failed();
         return x;
     }
-    default: SynErr(139);
+    default: return SynErr(139);
     }
 }
 
@@ -611,32 +672,47 @@ TZynExprParser::Built TZynExprParser::FactorNoParen()
     case Rt: {
         Get();
         Built radicand = OrExpression();
+        if (FFailed)
+            return Failed();
         if (La() == Semicolon) {
             Get();
             Built index = OrExpression();
-            Expect(RBrace);
+            if (FFailed)
+                return Failed();
+            if (!Expect(RBrace))
+                return Failed();
             const int depth = std::max(radicand.Depth, index.Depth);
             return Make(std::make_unique<F>(F::fnRtx, std::move(index.Node), std::move(radicand.Node)), depth);
         }
-        Expect(RBrace);
+        if (!Expect(RBrace))
+            return Failed();
         return Make(std::make_unique<F>(F::fnSqrt, std::move(radicand.Node)), radicand.Depth);
     }
     case AbsGroup: {
         Get();
         Built x = OrExpression();
-        Expect(RBrace);
+        if (FFailed)
+            return Failed();
+        if (!Expect(RBrace))
+            return Failed();
         return Make(std::make_unique<F>(F::fnAbs, std::move(x.Node)), x.Depth);
     }
     case DivGroup: {
         Get();
         Built n = OrExpression();
-        Expect(Semicolon);
+        if (FFailed)
+            return Failed();
+        if (!Expect(Semicolon))
+            return Failed();
         Built d = OrExpression();
-        Expect(RBrace);
+        if (FFailed)
+            return Failed();
+        if (!Expect(RBrace))
+            return Failed();
         return Make(std::make_unique<TZynExprBinary>(TZynExprBinary::opDivide, std::move(n.Node), std::move(d.Node)),
                     std::max(n.Depth, d.Depth));
     }
-    default: SynErr(138);
+    default: return SynErr(138);
     }
 }
 
@@ -653,13 +729,13 @@ TZynExprParser::Built TZynExprParser::Literal()
     }
     if (La() == True || La() == False)
         return BooleanLiteral();
-    SynErr(137);
+    return SynErr(137);
 }
 
 TZynExprParser::Built TZynExprParser::BooleanLiteral()
 {
     if (La() != True && La() != False)
-        SynErr(127);
+        return SynErr(127);
     const bool value = La() == True;
     Get();
     return {std::make_unique<TZynExprLiteral>(Variant(value)), 1};
@@ -673,18 +749,29 @@ TZynExprParser::Built TZynExprParser::NumberLiteralVar()
         return VariableReference();
     if (La() == MNum) {
         DepthGuard guard(*this);
+        if (FFailed)
+            return Failed();
         Get();
         Built whole = NumberLiteralVar();
-        Expect(Semicolon);
+        if (FFailed)
+            return Failed();
+        if (!Expect(Semicolon))
+            return Failed();
         Built num = NumberLiteralVar();
-        Expect(Semicolon);
+        if (FFailed)
+            return Failed();
+        if (!Expect(Semicolon))
+            return Failed();
         Built den = NumberLiteralVar();
-        Expect(RBrace);
+        if (FFailed)
+            return Failed();
+        if (!Expect(RBrace))
+            return Failed();
         const int depth = std::max({whole.Depth, num.Depth, den.Depth});
         return Make(std::make_unique<TZynExprMixedNum>(std::move(whole.Node), std::move(num.Node), std::move(den.Node)),
                     depth);
     }
-    SynErr(128);
+    return SynErr(128);
 }
 
 Variant TZynExprParser::NumberToken()
@@ -732,16 +819,19 @@ TZynExprParser::Built TZynExprParser::NumberLiteral()
         return {std::make_unique<TZynExprLiteral>(NumberToken()), 1};
     case Num: {
         Get();
-        Expect(LParen);
-        Expect(String);
+        if (!Expect(LParen))
+            return Failed();
+        if (!Expect(String))
+            return Failed();
         const QString content = StringToken();
-        Expect(RParen);
+        if (!Expect(RParen))
+            return Failed();
         return {std::make_unique<TZynExprLiteral>(VarZynDataCreate(content, ParseNumberText(content, currDollar))), 1};
     }
     case CNum: return CommaNumberLiteral1();
     case Curr: return CurrencyNumberLiteral();
     case NegP: return NegParenNumberLiteral();
-    default: SynErr(126);
+    default: return SynErr(126);
     }
 }
 
@@ -807,7 +897,8 @@ TZynExprParser::Built TZynExprParser::FormattedLiteral(Variant Number, bool Nega
 
 TZynExprParser::Built TZynExprParser::CommaNumberLiteral1()
 {
-    Expect(CNum);
+    if (!Expect(CNum))
+        return Failed();
     const bool negate = La() == Minus;
     if (negate)
         Get();
@@ -816,7 +907,10 @@ TZynExprParser::Built TZynExprParser::CommaNumberLiteral1()
         Get();
     bool parens = false;
     Variant number = OptionallyParenthesizedNumber(125, 124, parens);
-    Expect(RBrace);
+    if (FFailed)
+        return Failed();
+    if (!Expect(RBrace))
+        return Failed();
     return FormattedLiteral(std::move(number), negate, parens, currency, groupComma);
 }
 
@@ -825,44 +919,53 @@ Variant TZynExprParser::OptionallyParenthesizedNumber(int InParensError, int Bar
     Parens = false;
     if (La() == LParen) {
         Get();
-        if (La() != Integer && La() != Float)
+        if (La() != Integer && La() != Float) {
             SynErr(InParensError);
+            return {};
+        }
         Get();
         Parens = true;
     } else if (La() == Integer || La() == Float) {
         Get();
     } else {
         SynErr(BareError);
+        return {};
     }
     Variant number = NumberToken();
-    if (Parens)
-        Expect(RParen);
+    if (Parens && !Expect(RParen))
+        return {};
     return number;
 }
 
 TZynExprParser::Built TZynExprParser::CurrencyNumberLiteral()
 {
-    Expect(Curr);
+    if (!Expect(Curr))
+        return Failed();
     const bool negate = La() == Minus;
     if (negate)
         Get();
     bool parens = false;
     Variant number = OptionallyParenthesizedNumber(123, 122, parens);
-    Expect(RBrace);
+    if (FFailed)
+        return Failed();
+    if (!Expect(RBrace))
+        return Failed();
     return FormattedLiteral(std::move(number), negate, parens, true, groupCurrency);
 }
 
 TZynExprParser::Built TZynExprParser::NegParenNumberLiteral()
 {
-    Expect(NegP);
+    if (!Expect(NegP))
+        return Failed();
     const bool negate = La() == Minus;
     if (negate)
         Get();
     if (La() != Integer && La() != Float)
-        SynErr(121);
+        return SynErr(121);
     Get();
     Variant number = NumberToken();
-    Expect(RBrace);
+    if (!Expect(RBrace))
+        return Failed();
     return FormattedLiteral(std::move(number), negate, false, false, groupNegParen);
 }
 
@@ -873,14 +976,18 @@ TZynExprParser::Built TZynExprParser::SymbolicNode(QString &&Name)
 {
     auto node = std::make_unique<TZynExprSymbolicVar>(Problem, Name);
     node->SetValueHandler(Handlers.OnSymbolicValue);
-    if (Handlers.OnSymbolicVariable)
+    if (Handlers.OnSymbolicVariable) {
         Handlers.OnSymbolicVariable(*node, Name);
+        if (FFailed)
+            return Failed();
+    }
     return {std::move(node), 1};
 }
 
 TZynExprParser::Built TZynExprParser::VariableReference()
 {
-    Expect(Variable);
+    if (!Expect(Variable))
+        return Failed();
     QString name = TokenText().mid(1);
     name.remove(QLatin1Char('['));
     name.remove(QLatin1Char(']'));
@@ -912,13 +1019,14 @@ TZynExprParser::Built TZynExprParser::SymbolicVariable()
         return {std::make_unique<TZynExprLiteral>(Variant(std::numeric_limits<double>::infinity()),
                                                   QStringLiteral("&inf;")),
                 1};
-    default: SynErr(136);
+    default: return SynErr(136);
     }
 }
 
 TZynExprParser::Built TZynExprParser::ObjectReference()
 {
-    Expect(Object);
+    if (!Expect(Object))
+        return Failed();
     auto node = std::make_unique<TZynExprObject>(TokenText());
     node->SetValueHandler(Handlers.OnObjectValue);
     node->SetCheckHandler(Handlers.OnObjectCheck);
@@ -926,15 +1034,20 @@ TZynExprParser::Built TZynExprParser::ObjectReference()
     if (La() == LParen) {
         Get();
         Built arg = OrExpression();
+        if (FFailed)
+            return Failed();
         depth = arg.Depth;
         node->AddArgument(std::move(arg.Node));
         while (La() == Comma) {
             Get();
             arg = OrExpression();
+            if (FFailed)
+                return Failed();
             depth = std::max(depth, arg.Depth);
             node->AddArgument(std::move(arg.Node));
         }
-        Expect(RParen);
+        if (!Expect(RParen))
+            return Failed();
     }
     node->Complete();
     return Make(std::move(node), depth);
@@ -966,25 +1079,32 @@ TZynExprParser::Built TZynExprParser::FunctionExpr()
             return Function1Arg();
         if (kTwoArgNames.Has(sym))
             return Function2Arg();
-        SynErr(141);
+        return SynErr(141);
     }
 }
 
 TZynExprParser::Built TZynExprParser::ModelCall()
 {
-    Expect(Model);
+    if (!Expect(Model))
+        return Failed();
     auto node = std::make_unique<TZynExprModel>(Problem, TokenText());
-    Expect(LParen);
+    if (!Expect(LParen))
+        return Failed();
     Built arg = OrExpression();
+    if (FFailed)
+        return Failed();
     int depth = arg.Depth;
     node->AddArgument(std::move(arg.Node));
     while (La() == Comma) {
         Get();
         arg = OrExpression();
+        if (FFailed)
+            return Failed();
         depth = std::max(depth, arg.Depth);
         node->AddArgument(std::move(arg.Node));
     }
-    Expect(RParen);
+    if (!Expect(RParen))
+        return Failed();
     node->Complete();
     return Make(std::move(node), depth);
 }
@@ -992,33 +1112,43 @@ TZynExprParser::Built TZynExprParser::ModelCall()
 TZynExprParser::Built TZynExprParser::MathExpr()
 {
     if (La() != Math && La() != MEval)
-        SynErr(135);
+        return SynErr(135);
     const bool evaluate = La() == MEval;
     Get();
-    Expect(LParen);
+    if (!Expect(LParen))
+        return Failed();
     Built arg = OrExpression();
-    Expect(RParen);
+    if (FFailed)
+        return Failed();
+    if (!Expect(RParen))
+        return Failed();
     return Make(std::make_unique<TZynExprMath>(Problem, evaluate, std::move(arg.Node)), arg.Depth);
 }
 
 TZynExprParser::Built TZynExprParser::FunctionMultArg()
 {
     if (La() != Min && La() != Max)
-        SynErr(129);
+        return SynErr(129);
     const uint8_t kind = La() == Min ? TZynExprFunction::fnMin : TZynExprFunction::fnMax;
     Get();
-    Expect(LParen);
+    if (!Expect(LParen))
+        return Failed();
     std::vector<TZynExprPtr> args;
     Built arg = OrExpression();
+    if (FFailed)
+        return Failed();
     int depth = arg.Depth;
     args.push_back(std::move(arg.Node));
     while (La() == Comma) {
         Get();
         arg = OrExpression();
+        if (FFailed)
+            return Failed();
         depth = std::max(depth, arg.Depth);
         args.push_back(std::move(arg.Node));
     }
-    Expect(RParen);
+    if (!Expect(RParen))
+        return Failed();
     return Make(std::make_unique<TZynExprFunction>(kind, std::move(args)), depth);
 }
 
@@ -1030,65 +1160,99 @@ TZynExprParser::Built TZynExprParser::FunctionFinancial()
     case FillArray: kind = F::fnFillArray; break;
     case SubArray: kind = F::fnSubArray; break;
     case Frac2Mnum: kind = F::fnFrac2Mnum; break;
-    default: SynErr(130);
+    default: return SynErr(130);
     }
     Get();
-    Expect(LParen);
+    if (!Expect(LParen))
+        return Failed();
     Built a = Expression();
-    Expect(Comma);
+    if (FFailed)
+        return Failed();
+    if (!Expect(Comma))
+        return Failed();
     Built b = Expression();
+    if (FFailed)
+        return Failed();
     Built c;
     c.Depth = 0;
     if (La() == Comma) {
         Get();
         c = Expression();
+        if (FFailed)
+            return Failed();
     }
-    Expect(RParen);
+    if (!Expect(RParen))
+        return Failed();
     const int depth = std::max({a.Depth, b.Depth, c.Depth});
     return Make(std::make_unique<F>(kind, std::move(a.Node), std::move(b.Node), std::move(c.Node)), depth);
 }
 
 TZynExprParser::Built TZynExprParser::SymEqExpr()
 {
-    Expect(SymEq);
-    Expect(LParen);
-    Expect(String);
+    if (!Expect(SymEq))
+        return Failed();
+    if (!Expect(LParen))
+        return Failed();
+    if (!Expect(String))
+        return Failed();
     QString response = StringToken();
-    Expect(Comma);
-    Expect(String);
+    if (!Expect(Comma))
+        return Failed();
+    if (!Expect(String))
+        return Failed();
     QString correct = StringToken();
-    Expect(Comma);
-    Expect(String);
+    if (!Expect(Comma))
+        return Failed();
+    if (!Expect(String))
+        return Failed();
     QString rule = StringToken();
-    Expect(RParen);
+    if (!Expect(RParen))
+        return Failed();
     return {std::make_unique<TZynExprSimEq>(Problem, std::move(response), std::move(correct), std::move(rule)), 1};
 }
 
 TZynExprParser::Built TZynExprParser::ReduceExpr()
 {
-    Expect(Reduce);
-    Expect(LParen);
+    if (!Expect(Reduce))
+        return Failed();
+    if (!Expect(LParen))
+        return Failed();
     Built x = Expression();
+    if (FFailed)
+        return Failed();
     QString format = QStringLiteral("#.-----");
     if (La() == Comma) {
         Get();
-        Expect(String);
+        if (!Expect(String))
+            return Failed();
         format = StringToken();
     }
-    Expect(RParen);
+    if (!Expect(RParen))
+        return Failed();
     return Make(std::make_unique<TZynExprReduce>(Problem, std::move(format), std::move(x.Node)), x.Depth);
 }
 
 TZynExprParser::Built TZynExprParser::IfThenExpr()
 {
-    Expect(IfThen);
-    Expect(LParen);
+    if (!Expect(IfThen))
+        return Failed();
+    if (!Expect(LParen))
+        return Failed();
     Built c = OrExpression();
-    Expect(Comma);
+    if (FFailed)
+        return Failed();
+    if (!Expect(Comma))
+        return Failed();
     Built a = OrExpression();
-    Expect(Comma);
+    if (FFailed)
+        return Failed();
+    if (!Expect(Comma))
+        return Failed();
     Built b = OrExpression();
-    Expect(RParen);
+    if (FFailed)
+        return Failed();
+    if (!Expect(RParen))
+        return Failed();
     const int depth = std::max({c.Depth, a.Depth, b.Depth});
     return Make(std::make_unique<TZynExprFunction>(TZynExprFunction::fnIfThen, std::move(c.Node), std::move(a.Node),
                                                    std::move(b.Node)),
@@ -1098,15 +1262,20 @@ TZynExprParser::Built TZynExprParser::IfThenExpr()
 TZynExprParser::Built TZynExprParser::FunctionTrigExpr()
 {
     if (!kTrigNames.Has(La()))
-        SynErr(133);
+        return SynErr(133);
     uint8_t kind, inverse;
     trigKinds(La(), kind, inverse);
     Get();
     Built exponent;
     const bool hasExponent = La() == Caret || La() == Sup;
-    if (hasExponent)
+    if (hasExponent) {
         exponent = Exponent();
+        if (FFailed)
+            return Failed();
+    }
     Built arg = ArgumentChain();
+    if (FFailed)
+        return Failed();
     if (!hasExponent)
         return Make(std::make_unique<TZynExprFunction>(kind, std::move(arg.Node)), arg.Depth);
     // sin^-1 x, sin^(-1) x and sin@SUP{-1}x are the inverse function.
@@ -1123,21 +1292,28 @@ TZynExprParser::Built TZynExprParser::FunctionTrigExpr()
 
 TZynExprParser::Built TZynExprParser::FunctionLogExpr()
 {
-    Expect(Log);
+    if (!Expect(Log))
+        return Failed();
     Built base;
     const bool hasBase = La() == Sub;
     if (hasBase) {
         Get();
-        Expect(LBrace);
+        if (!Expect(LBrace))
+            return Failed();
         if (kLiteralStart.Has(La()))
             base = Literal();
         else if (kSymbolicStart.Has(La()))
             base = SymbolicVariable();
         else
-            SynErr(134);
-        Expect(RBrace);
+            return SynErr(134);
+        if (FFailed)
+            return Failed();
+        if (!Expect(RBrace))
+            return Failed();
     }
     Built arg = ArgumentChain();
+    if (FFailed)
+        return Failed();
     if (!hasBase)
         return Make(std::make_unique<TZynExprFunction>(TZynExprFunction::fnLog, std::move(arg.Node)), arg.Depth);
     return Make(std::make_unique<TZynExprFunction>(TZynExprFunction::fnLogX, std::move(base.Node), std::move(arg.Node)),
@@ -1147,24 +1323,33 @@ TZynExprParser::Built TZynExprParser::FunctionLogExpr()
 TZynExprParser::Built TZynExprParser::Function1Arg()
 {
     if (!kOneArgNames.Has(La()))
-        SynErr(132);
+        return SynErr(132);
     const uint8_t kind = oneArgKind(La());
     Get();
     Built arg = ArgumentChain();
+    if (FFailed)
+        return Failed();
     return Make(std::make_unique<TZynExprFunction>(kind, std::move(arg.Node)), arg.Depth);
 }
 
 TZynExprParser::Built TZynExprParser::Function2Arg()
 {
     if (!kTwoArgNames.Has(La()))
-        SynErr(131);
+        return SynErr(131);
     const uint8_t kind = twoArgKind(La());
     Get();
-    Expect(LParen);
+    if (!Expect(LParen))
+        return Failed();
     Built a = OrExpression();
-    Expect(Comma);
+    if (FFailed)
+        return Failed();
+    if (!Expect(Comma))
+        return Failed();
     Built b = OrExpression();
-    Expect(RParen);
+    if (FFailed)
+        return Failed();
+    if (!Expect(RParen))
+        return Failed();
     return Make(std::make_unique<TZynExprFunction>(kind, std::move(a.Node), std::move(b.Node)),
                 std::max(a.Depth, b.Depth));
 }

@@ -8,13 +8,17 @@
 // TZynExprParserX, set the source, Problem, the flags and handlers it needs,
 // call Execute, take the result. A parser serves one parse.
 //
-// Errors: the first syntax error raises TZynSyntaxError with its code, the
-// message of the code (ErrorText) and the line and column of the look-ahead
-// token (the first character of a text has column 2; callers report the
-// column less 1). Exceptions raised by the nodes while they are built (a
-// model called with the wrong number of arguments, an object reference its
-// owner rejects, an unknown SYMEQ rule) leave the parse as they are. Nothing
-// built survives a failed parse.
+// Errors: the first syntax error ends the parse with its code, the message
+// of the code (ErrorText) and the line and column of the look-ahead token
+// (the first character of a text has column 2; callers report the column
+// less 1). TryExecute reports it as a value (Error); Execute raises it as
+// TZynSyntaxError. A handler may end the parse the same way with a message
+// of its own (Fail). The parse stops reading at the first error and unwinds
+// by returning, without exceptions: a response that does not parse costs
+// about what one that does costs. Exceptions raised by the nodes while they
+// are built (a model called with the wrong number of arguments, an object
+// reference its owner rejects, an unknown SYMEQ rule) leave the parse as
+// they are. Nothing built survives a failed parse.
 //
 // Limits: texts nested deeper than the parser's recursion limit, or trees
 // deeper than kMaxTreeDepth, are refused with a syntax error, so that no later
@@ -76,8 +80,23 @@ public:
 
     // The text to parse, already prepared with MarkClosingBars.
     void SetSource(const QString &Text);
+    // How a parse failed: a syntax error (its code and place) or a message
+    // given to Fail.
+    struct ParseError {
+        bool Syntax = false;
+        int Code = 0;
+        int Line = 0;
+        int Col = 0;
+        QString Message;
+    };
     // Parses the source; raises at the first error.
     void Execute();
+    // Parses the source; false at the first error, which Error describes.
+    bool TryExecute();
+    const ParseError &Error() const { return FError; }
+    // Ends the parse with Message as its error (for handlers that refuse
+    // what they are given); the first error stands.
+    void Fail(const QString &Message);
     // The root of the tree built; the caller owns it.
     TZynExprPtr TakeResult() { return std::move(FResult); }
     const TZynExpr *Result() const { return FResult.get(); }
@@ -108,15 +127,24 @@ private:
     // Counts the rules entered, refusing texts nested too deeply.
     class DepthGuard;
 
+    // After an error, reading stands still at the token where it happened
+    // and every rule sees the end of the text, so that the rules return.
     int La() const { return FScanner->LookAhead().Sym; }
-    void Get() { FScanner->Get(); }
-    void Expect(int Sym);
-    [[noreturn]] void SynErr(int Code) const;
+    void Get()
+    {
+        if (!FFailed)
+            FScanner->Get();
+    }
+    bool Expect(int Sym);
+    // Records the first syntax error and answers a stand-in for the rule's
+    // result (the parse's result is dropped).
+    Built SynErr(int Code);
+    static Built Failed();
     // The text of the token just read, as typed.
     QString TokenText() const;
     // Node over children whose deepest has ChildDepth; refuses trees deeper
     // than kMaxTreeDepth.
-    Built Make(TZynExprPtr Node, int ChildDepth) const;
+    Built Make(TZynExprPtr Node, int ChildDepth);
 
     // Grammar rules.
     Built OrExpression();
@@ -174,5 +202,7 @@ private:
     TZynExprParserScanner *FScanner;
     int FSplitToken = ZynTok::Symbolic;
     int FRuleDepth = 0;
+    bool FFailed = false;
+    ParseError FError;
     TZynExprPtr FResult;
 };

@@ -85,6 +85,9 @@ public:
     // next token into the look-ahead and returns its number.
     int Get();
     const TZynToken &Token() const { return FToken; }
+    // Reads the look-ahead token as the end of the text from now on (its
+    // place stays): the parser stops there at its first error.
+    void EndAtLookAhead() { FLookAhead.Sym = ZynTok::EOFSym; }
     const TZynToken &LookAhead() const { return FLookAhead; }
     // The characters of a token as typed.
     QString GetTokenText(const TZynToken &Token) const;

@@ -4,6 +4,9 @@
 #include "answer/ZynEvaluator.h"
 #include "utils/KivStrUtils.h"
 
+#include <charconv>
+#include <cmath>
+
 TZynExprRelational::TZynExprRelational(ProblemContext *Problem, bool Equivalence, TZynExprPtr Left,
                                        TZynExprPtr Right, uint8_t Op)
     : FProblem(Problem), FEquivalence(Equivalence), FLeft(std::move(Left)), FRight(std::move(Right)), FOp(Op)
@@ -81,7 +84,50 @@ Variant unwrapSingle(const Variant &V)
     return V;
 }
 
+// The number a text spells out in plain decimal notation ("50", " -0.5 ",
+// "1e3"), if it is nothing else.
+bool plainNumber(const QString &Text, double &X)
+{
+    const QByteArray bytes = Text.trimmed().toLatin1();
+    if (bytes.isEmpty() || bytes.size() > 64)
+        return false;
+    const char *first = bytes.constData(), *last = first + bytes.size();
+    const auto [end, ec] = std::from_chars(first, last, X);
+    return ec == std::errc() && end == last && std::isfinite(X);
+}
+
 } // namespace
+
+bool TZynExprRelational::NumericFieldEquality(bool &Equal) const
+{
+    // A text answer field compared with a number: what the student typed is
+    // text, the other side a value. When the text is a plain number, the two
+    // are compared as numbers (and, as before, as texts), whichever side the
+    // field stands on; the written form of the other side ("1000/20") would
+    // otherwise be compared with the typed text on one side only.
+    const uint8_t left = FLeft->GetFieldKind();
+    const uint8_t right = FRight->GetFieldKind();
+    if ((left == 1) == (right == 1) || left > 1 || right > 1)
+        return false;
+    const TZynExpr *field = left == 1 ? FLeft.get() : FRight.get();
+    const TZynExpr *other = left == 1 ? FRight.get() : FLeft.get();
+    const Variant text = field->GetValueText();
+    double typed = 0;
+    if (!text.isString() || !plainNumber(text.stringValue(), typed))
+        return false;
+    Variant value;
+    try {
+        value = unwrapSingle(other->Evaluate());
+    } catch (const TarnwellError &) {
+        return false;
+    }
+    const Variant::Type type = value.type();
+    if (type != Variant::Type::Integer && type != Variant::Type::Double && type != Variant::Type::ZynData)
+        return false;
+    Equal = VarEquals(Variant(typed), value)
+            || value.ToString().compare(text.stringValue().trimmed(), Qt::CaseInsensitive) == 0;
+    return true;
+}
 
 bool TZynExprRelational::Equal(const Variant &A, const Variant &B, uint8_t K) const
 {
@@ -134,6 +180,10 @@ Variant TZynExprRelational::Evaluate() const
 {
     if (FEquivalence && FOp == opEQ)
         return VarSimplify(VarBinaryOp(FLeft->Evaluate(), FRight->Evaluate(), VariantOp::Subtract));
+
+    bool equal = false;
+    if ((FOp == opEQ || FOp == opNE) && NumericFieldEquality(equal))
+        return FOp == opEQ ? equal : !equal;
 
     uint8_t k = 0;
     Variant l, r;

@@ -51,6 +51,10 @@ private:
     // Equality of two prepared values for the field kind K.
     bool Equal(const Variant &A, const Variant &B, uint8_t K) const;
     bool MatchLists(const Variant &L, const Variant &R, uint8_t K) const;
+    // "=" between a text answer field holding a plain number and a side
+    // that is a number: sets Equal and answers true; false when the sides are
+    // not such a pair.
+    bool NumericFieldEquality(bool &Equal) const;
 
     ProblemContext *FProblem;
     bool FEquivalence;

@@ -7,6 +7,7 @@
 #include "answer/ZynExprRelational.h"
 #include "answer/ZynExprSymbolicVar.h"
 #include "answer/ZynExprUnary.h"
+#include "utils/KivMath.h"
 
 #include <cmath>
 
@@ -71,6 +72,7 @@ bool compiledFunction(uint8_t Kind)
     case F::fnExp:
     case F::fnSqrt:
     case F::fnLn:
+    case F::fnFact:
         return true;
     default:
         return false;
@@ -302,6 +304,15 @@ TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, d
             // A root or logarithm of a negative number that the symbols
             // made leaves the real trial; one the answer wrote is complex.
             const uint8_t kind = uint8_t(i->Symbol);
+            if (kind == TZynExprFunction::fnFact) {
+                // The nodes raise for a factorial out of range, whatever
+                // made its argument.
+                const double n = std::nearbyint(x);
+                if (!(n >= 0 && n <= 65))
+                    return TZynTrialRun::Fault;
+                r = Factorial(x);
+                break;
+            }
             if (x < 0 && (kind == TZynExprFunction::fnSqrt || kind == TZynExprFunction::fnLn))
                 return i->Symbolic ? TZynTrialRun::Fault : TZynTrialRun::GiveUp;
             if (!TZynExprFunction::RealValue(kind, x, r))

@@ -6,11 +6,11 @@
 //
 // The program covers number literals, free symbols, + - * / and powers,
 // negation, the built-in functions abs, sin, cos, tan, exp, sqrt and ln of
-// one argument, equations read for an equivalence check (left minus right)
+// one argument, the factorial, equations read for an equivalence check (left minus right)
 // and REDUCE; Compile refuses any other tree. Run never raises. It answers a
 // value where the nodes give a finite real number (the tree's value, to the
 // bit), a fault where the nodes surely raise in a random trial (a division
-// by zero; the root or logarithm of a negative number, or a fractional
+// by zero, a factorial out of range; the root or logarithm of a negative number, or a fractional
 // power of one, that depends on the symbols), and gives up wherever else the
 // nodes would leave finite real arithmetic (an overflow, a complex value, an
 // integer result that is no longer exact): the caller then evaluates the

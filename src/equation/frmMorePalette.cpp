@@ -1,6 +1,6 @@
 #include "equation/frmMorePalette.h"
 
-#include "equation/KivImageButton.h"
+#include "platform/KivImageButton.h"
 #include "equation/dmPalette.h"
 
 #include <QFrame>

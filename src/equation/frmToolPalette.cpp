@@ -1,7 +1,7 @@
 #include "equation/frmToolPalette.h"
 
 #include "equation/KivEqEditor.h"
-#include "equation/KivImageButton.h"
+#include "platform/KivImageButton.h"
 #include "equation/dmPalette.h"
 #include "equation/frmMorePalette.h"
 #include "platform/Color.h"

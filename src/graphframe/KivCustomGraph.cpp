@@ -1,5 +1,6 @@
 #include "graphframe/KivCustomGraph.h"
 
+#include "graphframe/GraphObject.h"
 #include "graphframe/KivGraphHintWindow.h"
 #include "platform/FontMetrics.h"
 #include "platform/GraphDrawing.h"
@@ -16,6 +17,7 @@ void registerPartClasses()
 {
     static const bool done = [] {
         RegisterCloneClass<TKivGraphLabel>(QStringLiteral("TKivGraphLabel"));
+        RegisterGraphObjectClasses();
         return true;
     }();
     (void)done;
@@ -501,9 +503,27 @@ void TKivCustomGraph::Notification(TKivGraphPart *Part, bool Inserted)
         forget(HoverLabel);
         forget(ClickedPlot);
         std::erase_if(FLayers, [Part](const BlobLayerEntry &e) { return static_cast<TKivGraphPart *>(e.Blob) == Part; });
+        // A copy: a listener may remove itself or others.
+        const auto listeners = FRemovalListeners;
+        for (const auto &[id, listener] : listeners)
+            if (std::any_of(FRemovalListeners.begin(), FRemovalListeners.end(),
+                            [id = id](const auto &l) { return l.first == id; }))
+                listener(Part);
     }
     if (!FDestroying)
         Changed();
+}
+
+int TKivCustomGraph::AddRemovalListener(std::function<void(TKivGraphPart *)> Listener)
+{
+    const int id = FNextListenerId++;
+    FRemovalListeners.emplace_back(id, std::move(Listener));
+    return id;
+}
+
+void TKivCustomGraph::RemoveRemovalListener(int Id)
+{
+    std::erase_if(FRemovalListeners, [Id](const auto &l) { return l.first == Id; });
 }
 
 TKivGraphCustomPlot *TKivCustomGraph::GetPlot(int Index) const
@@ -661,7 +681,8 @@ TKivGraphBlob *TKivCustomGraph::BlobAt(QPoint Point)
     const double x = FAxisX->PixelToValue(Point.x()), y = FAxisY->PixelToValue(Point.y());
     const std::vector<TKivGraphBlob *> blobs = FBlobs;
     for (TKivGraphBlob *blob : blobs) {
-        if (!blob->Visible() || blob == FTrackingBlob)
+        // A blob owned by a blob answers through its owner.
+        if (!blob->Visible() || blob == FTrackingBlob || dynamic_cast<TKivGraphBlob *>(blob->OwnerPart()))
             continue;
         if (TKivGraphBlob *hit = blob->BlobAt(x, y))
             return hit;
@@ -758,7 +779,8 @@ void TKivCustomGraph::CreateBlobLayers()
 {
     FLayers.clear();
     for (TKivGraphBlob *blob : std::vector<TKivGraphBlob *>(FBlobs)) {
-        if (!blob->Visible())
+        // A blob owned by a blob is drawn on its owner's layer.
+        if (!blob->Visible() || dynamic_cast<TKivGraphBlob *>(blob->OwnerPart()))
             continue;
         auto layer = std::make_unique<Bitmap32>(FBitmap.Width(), FBitmap.Height());
         layer->SetDrawMode(TDrawMode::dmBlend);

@@ -212,8 +212,15 @@ public:
     QChar SICommaChar = QLatin1Char(' ');
     bool SICommaDecimal = false;
 
+    // True while the graph frees its parts on the way out.
+    bool Destroying() const { return FDestroying; }
+
     // The removal hook: every part entering or leaving the graph passes here.
     void Notification(TKivGraphPart *Part, bool Inserted);
+    // Listeners told of every part that leaves the graph (also from the part's
+    // base destructor: compare addresses only). The id removes the listener.
+    int AddRemovalListener(std::function<void(TKivGraphPart *)> Listener);
+    void RemoveRemovalListener(int Id);
 
 protected:
     void paintEvent(QPaintEvent *Event) override;
@@ -287,6 +294,8 @@ private:
     TKivGraphBlob *FFocusedBlob = nullptr;
     TKivGraphBlob *FTrackingBlob = nullptr;
     bool FDestroying = false;
+    std::vector<std::pair<int, std::function<void(TKivGraphPart *)>>> FRemovalListeners;
+    int FNextListenerId = 1;
     // Owned parts; declared last so that they go first, while the lists exist.
     std::vector<std::unique_ptr<TKivGraphPart>> FComponents;
 };

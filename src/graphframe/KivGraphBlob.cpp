@@ -396,10 +396,14 @@ void TGraphHandle::DrawShape(Bitmap32 &Bitmap, TFixedPoint Centre)
 {
     if (OnDrawMark)
         OnDrawMark(*this, Bitmap, LocationX(), LocationY());
-    if (HideMark)
-        return;
-    const TKivGRShape shape = RoundMark ? grCircle : grSquare;
-    const TColor32 fill = GetFocused() ? clGraphHandleFocused32 : clGraphHandleFill32;
+    if (!HideMark)
+        DrawGraphHandleMark(Bitmap, Centre, RoundMark, GetFocused());
+}
+
+void DrawGraphHandleMark(Bitmap32 &Bitmap, TFixedPoint Centre, bool Round, bool Focused)
+{
+    const TKivGRShape shape = Round ? grCircle : grSquare;
+    const TColor32 fill = Focused ? clGraphHandleFocused32 : clGraphHandleFill32;
     DrawMarker(Bitmap, shape, Centre.X, Centre.Y, clGraphHandleOutline32, clGraphHandleOutline32, true, 3);
     DrawMarker(Bitmap, shape, Centre.X, Centre.Y, fill, fill, true, 2);
 }

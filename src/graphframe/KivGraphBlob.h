@@ -126,6 +126,10 @@ constexpr TColor32 clGraphHandleFill32 = Color32(64, 128, 255);
 constexpr TColor32 clGraphHandleFocused32 = Color32(255, 203, 90);
 constexpr TColor32 clGraphCursor32 = Color32(153, 153, 153);
 
+// The mark of a drag handle: a square (or disc) outlined in the handle
+// colour, filled in the focused colour while it holds the focus.
+void DrawGraphHandleMark(Bitmap32 &Bitmap, TFixedPoint Centre, bool Round, bool Focused);
+
 // Draws a tool's mark at a blob's location (graph units), before its own mark.
 using TGraphDrawMarkEvent = std::function<void(TKivGraphBlob &, Bitmap32 &, double X, double Y)>;
 

@@ -19,6 +19,7 @@ TKivGraphPart::~TKivGraphPart()
     if (FGraph)
         FGraph->Notification(this, false);
     FGraph = nullptr;
+    FDestroying = true;
     FChildren.clear();
 }
 

@@ -65,6 +65,8 @@ public:
     // The graph the part belongs to (through its owning parts), or none.
     TKivCustomGraph *GetGraph() const;
     TKivGraphPart *OwnerPart() const { return FOwnerPart; }
+    // True while the part frees its own parts on the way out.
+    bool Destroying() const { return FDestroying; }
     void Changed();
 
     // Child parts this part owns.
@@ -102,6 +104,7 @@ private:
 
     bool FVisible = true;
     bool FUseAltYAxis = false;
+    bool FDestroying = false;
     // The kind the graph filed the part under; the removal hook runs from the
     // base destructor, where the virtual kind is no longer the part's own.
     TKivGraphPartKind FFiledKind = TKivGraphPartKind::Other;

@@ -6,8 +6,11 @@
 // without a person, so nothing ever blocks waiting for one.
 #pragma once
 
+#include "platform/Color.h"
+
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QWidget;
 
@@ -67,6 +70,9 @@ public:
     virtual int RunModal(PromptWindow &Window) = 0;
     // Shows the window without waiting; it closes itself when answered.
     virtual void ShowModeless(PromptWindow &Window) = 0;
+    // A colour chosen starting from Start, or none when the user cancels.
+    // A prompt that cannot ask answers none.
+    virtual std::optional<TColor> ChooseColor(TColor Start) { return std::nullopt; }
     // Asks for the path of a file to write; empty when the user cancels. A
     // prompt with nobody to ask answers empty, as a cancel.
     virtual QString AskSaveFileName(const SaveFileRequest &Request)

@@ -2,6 +2,7 @@
 
 #include "utils/Error.h"
 
+#include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -80,6 +81,15 @@ void WidgetPrompt::ShowModeless(PromptWindow &Window)
         widget->show();
         widget->raise();
     }
+}
+
+std::optional<TColor> WidgetPrompt::ChooseColor(TColor Start)
+{
+    const QColor start = toQColor(Start);
+    const QColor chosen = QColorDialog::getColor(start.isValid() ? start : QColor(Qt::black), FParent.data());
+    if (!chosen.isValid())
+        return std::nullopt;
+    return fromQColor(chosen);
 }
 
 QStringList WidgetPrompt::NameFilters(const QString &Filter)

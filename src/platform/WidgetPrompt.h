@@ -16,6 +16,8 @@ public:
     // The window's widget must be a dialog; it is run with its own event loop.
     int RunModal(PromptWindow &Window) override;
     void ShowModeless(PromptWindow &Window) override;
+    // The colour dialog.
+    std::optional<TColor> ChooseColor(TColor Start) override;
     // A save-file dialog.
     QString AskSaveFileName(const SaveFileRequest &Request) override;
     // A "Description|pattern|Description|pattern" filter as the dialog's

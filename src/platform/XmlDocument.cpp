@@ -191,16 +191,46 @@ _xmlAttr *XmlNode::findAttribute(const QByteArray &utf8Name) const
     return nullptr;
 }
 
+_xmlAttr *XmlNode::findAttribute(QStringView name) const
+{
+    if (!isElement())
+        return nullptr;
+    const char16_t *chars = name.utf16();
+    const qsizetype size = name.size();
+    for (qsizetype i = 0; i < size; ++i)
+        if (chars[i] >= 0x80)
+            return findAttribute(name.toUtf8());
+    // Reading a problem asks for hundreds of thousands of attributes: no
+    // name is converted or copied for that.
+    for (xmlAttr *a = FNode->properties; a; a = a->next) {
+        if (a->ns) {
+            if (qualifiedName(a->name, a->ns) == name)
+                return a;
+            continue;
+        }
+        const xmlChar *n = a->name;
+        qsizetype i = 0;
+        while (i < size && n[i] && n[i] == chars[i])
+            ++i;
+        if (i == size && !n[i])
+            return a;
+    }
+    return nullptr;
+}
+
 bool XmlNode::hasAttribute(const QString &name) const
 {
-    return findAttribute(name.toUtf8()) != nullptr;
+    return findAttribute(QStringView(name)) != nullptr;
 }
 
 QString XmlNode::attribute(const QString &name) const
 {
-    xmlAttr *a = findAttribute(name.toUtf8());
+    xmlAttr *a = findAttribute(QStringView(name));
     if (!a)
         return {};
+    // A value of plain text (the rule) is read where it stands.
+    if (a->children && a->children->type == XML_TEXT_NODE && !a->children->next)
+        return fromXml(a->children->content);
     xmlChar *value = xmlNodeListGetString(FNode->doc, a->children, 1);
     QString result = fromXml(value);
     xmlFree(value);
@@ -231,7 +261,7 @@ void XmlNode::setAttribute(const QString &name, const QString &value)
 
 void XmlNode::removeAttribute(const QString &name)
 {
-    if (xmlAttr *a = findAttribute(name.toUtf8()))
+    if (xmlAttr *a = findAttribute(QStringView(name)))
         xmlRemoveProp(a);
 }
 

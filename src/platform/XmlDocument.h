@@ -83,6 +83,9 @@ public:
 
 private:
     _xmlAttr *findAttribute(const QByteArray &utf8Name) const;
+    // The same for a name as the callers write it; an ASCII name (all the
+    // format's names) is compared with the stored bytes as it stands.
+    _xmlAttr *findAttribute(QStringView name) const;
 
     _xmlNode *FNode = nullptr;
 };

@@ -268,6 +268,58 @@ TEST(Parser, SyntaxErrorsAndColumns)
         EXPECT_EQ(syntaxError(QString::fromUtf8(c.Text)), QString::fromUtf8(c.Error)) << c.Text;
 }
 
+// TryExecute reports the error Execute raises, without raising, and a
+// handler that refuses a name ends the parse there: nothing after it is read.
+TEST(Parser, FailuresAreReportedAsValues)
+{
+    for (const char *text : {"5 +", "2 # 3", "$Demand()", "(1,2", "@CURR{-x}", "x^"}) {
+        const QString expected = syntaxError(QString::fromUtf8(text));
+        TZynExprParserX parser;
+        parser.SetSource(QString::fromUtf8(text));
+        ASSERT_FALSE(parser.TryExecute()) << text;
+        EXPECT_TRUE(parser.Error().Syntax);
+        EXPECT_EQ(parser.Error().Message, TZynExprParser::ErrorText(parser.Error().Code));
+        EXPECT_EQ(parser.Error().Message + QStringLiteral(" @") + QString::number(parser.Error().Col), expected) << text;
+        EXPECT_EQ(parser.Result(), nullptr);
+    }
+
+    QStringList seen;
+    const auto refuseY = [&](TZynExprParser &Parser) {
+        Parser.SetSource(QStringLiteral("x+y*z+MIN(w,2)"));
+        Parser.Handlers.OnSymbolicVariable = [&](TZynExprSymbolicVar &, const QString &Name) {
+            seen.append(Name);
+            if (Name == QLatin1String("y"))
+                Parser.Fail(QStringLiteral("no y"));
+        };
+    };
+    TZynExprParserX parser;
+    refuseY(parser);
+    EXPECT_FALSE(parser.TryExecute());
+    EXPECT_FALSE(parser.Error().Syntax);
+    EXPECT_EQ(parser.Error().Message, QStringLiteral("no y"));
+    EXPECT_EQ(seen, QStringList({QStringLiteral("x"), QStringLiteral("y")}));
+    EXPECT_EQ(parser.CurrentColumn(), 6); // reading stopped after "y"
+
+    // Execute raises the handler's message as it stands.
+    seen.clear();
+    TZynExprParserX raising;
+    refuseY(raising);
+    try {
+        raising.Execute();
+        ADD_FAILURE() << "no error";
+    } catch (const TZynSyntaxError &) {
+        ADD_FAILURE() << "a handler's refusal is no syntax error";
+    } catch (const TarnwellError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("no y"));
+    }
+
+    // The parser serves again after a failure.
+    parser.SetSource(QStringLiteral("2*3"));
+    parser.Handlers = {};
+    ASSERT_TRUE(parser.TryExecute());
+    EXPECT_EQ(parser.Result()->Evaluate().ToDouble(), 6);
+}
+
 TEST(Parser, ErrorLineAndColumnAfterALineBreak)
 {
     try {

@@ -117,6 +117,50 @@ TEST(RelationalEvaluation, AnswerFields)
     EXPECT_FALSE(modelCalled);
 }
 
+// A text answer field holding a number, compared with a number: the same
+// verdict whichever side the field stands on; texts stay texts.
+TEST(RelationalEvaluation, TextFieldAgainstANumberOnEitherSide)
+{
+    StubProblem problem;
+    problem.SetAnswerField(QStringLiteral("BE"), 1);
+    problem.SetVar(QStringLiteral("FIXED"), Variant(1000));
+    problem.SetVar(QStringLiteral("PRICE"), Variant(20));
+    problem.SetVar(QStringLiteral("THIRD"), Variant(1.0 / 3.0));
+    struct Case {
+        const char *Typed;
+        const char *Other;
+        const char *Equal;
+    };
+    const Case cases[] = {
+        {"50", "~FIXED/~PRICE", "True"},
+        {" 50.0 ", "~FIXED/~PRICE", "True"},
+        {"5e1", "~FIXED/~PRICE", "True"},
+        {"51", "~FIXED/~PRICE", "False"},
+        {"0.5", "1/2", "True"},
+        {".5", "1/2", "True"},
+        {"0.333", "~THIRD", "False"},
+        {"0.333333333333333", "~THIRD", "True"}, // the number's own text
+        {"fifty", "~FIXED/~PRICE", "False"},
+        {"50", "\"50\"", "True"},
+        {"50.0", "\"50\"", "False"}, // two texts: compared as texts
+        {"Paris", "\"PARIS\"", "True"},
+    };
+    for (const Case &c : cases) {
+        problem.SetVarText(QStringLiteral("BE"), Variant(QString::fromUtf8(c.Typed)), QString::fromUtf8(c.Typed));
+        const QString other = QString::fromUtf8(c.Other);
+        const QString equal = QString::fromUtf8(c.Equal);
+        const QString unequal = equal == QLatin1String("True") ? QStringLiteral("False") : QStringLiteral("True");
+        const QByteArray left = (QStringLiteral("~BE=") + other).toUtf8();
+        const QByteArray right = (other + QStringLiteral("=~BE")).toUtf8();
+        const QByteArray leftNe = (QStringLiteral("~BE<>") + other).toUtf8();
+        const QByteArray rightNe = (other + QStringLiteral("<>~BE")).toUtf8();
+        EXPECT_EQ(evaluate(&problem, left.constData()), equal) << c.Typed << " | " << c.Other;
+        EXPECT_EQ(evaluate(&problem, right.constData()), equal) << c.Typed << " | " << c.Other;
+        EXPECT_EQ(evaluate(&problem, leftNe.constData()), unequal) << c.Typed << " | " << c.Other;
+        EXPECT_EQ(evaluate(&problem, rightNe.constData()), unequal) << c.Typed << " | " << c.Other;
+    }
+}
+
 TEST(RelationalEvaluation, SymEq)
 {
     StubProblem problem;

@@ -34,7 +34,7 @@ TEST(TrialProgram, CoversRealArithmeticAndTheCommonFunctions)
 {
     const char *const covered[] = {
         "x^2-1", "(x-1)(x+1)", "-x/3+2.5", "y=2x+1", "x^-2", "2^x", "REDUCE(x/4)", "&pi;*x", "(x+y)^3",
-        "sqrt(x)", "sin(x)", "cos x^2", "tan(2x)", "exp(-x^2/2)", "ln(x)+ln(y)", "|x-3|/2",
+        "sqrt(x)", "sin(x)", "cos x^2", "tan(2x)", "exp(-x^2/2)", "ln(x)+ln(y)", "|x-3|/2", "x!", "(x+3)!/x",
     };
     for (const char *text : covered)
         EXPECT_TRUE(Compiled(text).Ok) << text;
@@ -89,7 +89,8 @@ TEST(TrialProgram, ValuesAreTheNodesValues)
 TEST(TrialProgram, FunctionsGiveTheNodesValuesToTheBit)
 {
     const char *const texts[] = {"sin(x)", "cos(x)", "tan(x)", "exp(x)", "sqrt(x)", "ln(x)", "|x|",
-                                 "sin(x)+cos(y)", "tan(x*y)", "exp(x-y)", "sqrt(x+y)", "ln(x/y)", "|x-y|"};
+                                 "sin(x)+cos(y)", "tan(x*y)", "exp(x-y)", "sqrt(x+y)", "ln(x/y)", "|x-y|",
+                                 "x!",     "(x-y)!", "(x/10)!"};
     TMersenneRandomSource random(3);
     for (const char *text : texts) {
         Compiled c(text);
@@ -150,6 +151,10 @@ TEST(TrialProgram, FaultsWhereTheTrialFailsAndGivesUpWhereOnlyTheNodesCanTell)
         {"x^1000", 1e10, TZynTrialRun::GiveUp},    // overflow
         {"exp(x)", 1000, TZynTrialRun::GiveUp},
         {"ln(x-x)", 1.5, TZynTrialRun::GiveUp},
+        {"(x-5)!", 1.5, TZynTrialRun::Fault},      // a factorial out of range
+        {"(x*50)!", 1.5, TZynTrialRun::Fault},
+        {"(-3)!+x", 1.5, TZynTrialRun::Fault},
+        {"(x-2)!", 1.5, TZynTrialRun::Value},      // rounds to 0! = 1
         {"x^0.5", 2.25, TZynTrialRun::Value},
         {"x^-2", -2, TZynTrialRun::Value},
     };

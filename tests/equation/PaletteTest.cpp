@@ -2,7 +2,7 @@
 #include "support/TestSupport.h"
 
 #include "equation/KivEqEditor.h"
-#include "equation/KivImageButton.h"
+#include "platform/KivImageButton.h"
 #include "equation/dmPalette.h"
 #include "equation/frmMorePalette.h"
 #include "equation/frmToolPalette.h"

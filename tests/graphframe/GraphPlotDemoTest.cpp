@@ -66,37 +66,6 @@ struct PlotDemo {
     QPoint pixel(double x, double y) { return QPoint(graph.AxisX().ValueToPixel(x), graph.AxisY().ValueToPixel(y)); }
 };
 
-// How much of Color a pixel shows over white, when it lies on the way from
-// white to Color at all (else 0): antialiased ink of that colour.
-double coverage(TColor32 Pixel, TColor32 Color)
-{
-    const double w[3] = {255, 255, 255};
-    const double p[3] = {double(RedComponent(Pixel)), double(GreenComponent(Pixel)), double(BlueComponent(Pixel))};
-    const double c[3] = {double(RedComponent(Color)), double(GreenComponent(Color)), double(BlueComponent(Color))};
-    double dot = 0, len = 0;
-    for (int i = 0; i < 3; ++i) {
-        dot += (w[i] - p[i]) * (w[i] - c[i]);
-        len += (w[i] - c[i]) * (w[i] - c[i]);
-    }
-    const double a = dot / len;
-    double residual = 0;
-    for (int i = 0; i < 3; ++i) {
-        const double e = p[i] - (w[i] + a * (c[i] - w[i]));
-        residual += e * e;
-    }
-    return std::sqrt(residual) < 20 ? a : 0;
-}
-
-// The strongest ink of Color within R pixels of P.
-double inkNear(const Bitmap32 &B, QPoint P, TColor32 Color, int R = 1)
-{
-    double best = 0;
-    for (int dy = -R; dy <= R; ++dy)
-        for (int dx = -R; dx <= R; ++dx)
-            best = std::max(best, coverage(B.Pixel(P.x() + dx, P.y() + dy), Color));
-    return best;
-}
-
 } // namespace
 
 TEST(GraphPlotDemo, CurvesScatterAndBlobsByTheirPixels)

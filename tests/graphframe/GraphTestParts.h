@@ -3,6 +3,7 @@
 // synthetic mouse and key input.
 #pragma once
 
+#include "graphframe/GraphObject.h"
 #include "graphframe/KivCustomGraph.h"
 #include "platform/Canvas.h"
 #include "platform/FontMetrics.h"
@@ -86,6 +87,49 @@ struct TTestGraph {
     static int Px(double X) { return int(std::nearbyint(120 + 10 * X)); }
     static int Py(double Y) { return int(std::nearbyint(120 - 10 * Y)); }
 };
+
+// How much of Color a pixel shows over white, when it lies on the way from
+// white to Color at all (else 0): antialiased ink of that colour.
+inline double coverage(TColor32 Pixel, TColor32 Color)
+{
+    const double w[3] = {255, 255, 255};
+    const double p[3] = {double(RedComponent(Pixel)), double(GreenComponent(Pixel)), double(BlueComponent(Pixel))};
+    const double c[3] = {double(RedComponent(Color)), double(GreenComponent(Color)), double(BlueComponent(Color))};
+    double dot = 0, len = 0;
+    for (int i = 0; i < 3; ++i) {
+        dot += (w[i] - p[i]) * (w[i] - c[i]);
+        len += (w[i] - c[i]) * (w[i] - c[i]);
+    }
+    const double a = dot / len;
+    double residual = 0;
+    for (int i = 0; i < 3; ++i) {
+        const double e = p[i] - (w[i] + a * (c[i] - w[i]));
+        residual += e * e;
+    }
+    return std::sqrt(residual) < 20 ? a : 0;
+}
+
+// The strongest ink of Color within R pixels of P.
+inline double inkNear(const Bitmap32 &B, QPoint P, TColor32 Color, int R = 1)
+{
+    double best = 0;
+    for (int dy = -R; dy <= R; ++dy)
+        for (int dx = -R; dx <= R; ++dx)
+            best = std::max(best, coverage(B.Pixel(P.x() + dx, P.y() + dy), Color));
+    return best;
+}
+
+// A drawn object of class T on the graph, as a student's (Tag -1), with its points.
+template <class T>
+T *AddDrawnObject(TKivCustomGraph &Graph, const TKivGraphPtArray &Pts, TColor Color = clBlue)
+{
+    auto *o = Graph.AddPart(std::make_unique<T>());
+    o->Tag = -1;
+    o->SetColor(Color);
+    for (const TKivGraphPt &p : Pts)
+        o->AddPoint().SetPoint(p);
+    return o;
+}
 
 // Synthetic input delivered straight to the widget.
 inline void SendMouse(QWidget &W, QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::MouseButtons Buttons,

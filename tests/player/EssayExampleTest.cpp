@@ -11,7 +11,7 @@
 #include "../objects/ShownText.h"
 #include "engine/ZynRichViewEdit.h"
 #include "equation/KivEqDocument.h"
-#include "equation/KivImageButton.h"
+#include "platform/KivImageButton.h"
 #include "equation/frmToolPalette.h"
 #include "objects/ZynEqControls.h"
 #include "objects/ZynEssay.h"

@@ -1,5 +1,7 @@
 // A picture button with four faces (normal, disabled, pressed, mouse-over)
-// taken from an image strip; its caption names it and is never drawn.
+// taken from an image strip; its caption names it and is never drawn. The
+// palettes of the equation editor and of the drawing graphs use it; a
+// checkable one shows its pressed face while checked.
 #pragma once
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "equation/KivImageButton.h"
+#include "platform/KivImageButton.h"
 
 #include <QPainter>
 
@@ -22,7 +22,8 @@ TKivImageButton::Face TKivImageButton::CurrentFace() const
 {
     if (!isEnabled())
         return fDisabled;
-    if (isDown())
+    // A checked button (a tool held down in a group) shows its pressed face.
+    if (isDown() || isChecked())
         return fPressed;
     if (FMouseOverEffect && FHover)
         return fMouseOver;
