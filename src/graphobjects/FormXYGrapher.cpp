@@ -28,24 +28,20 @@ TFrmXYGrapher::TFrmXYGrapher(QWidget *Owner) : QDialog(Owner)
     pal.setColor(QPalette::Window, QColor(0xFF, 0xF8, 0xD9)); // 14285055 (0x00D9F8FF)
     setPalette(pal);
     setAutoFillBackground(true);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(8, 8, 8, 4);
-    auto *pnlGraph = new QWidget(this);
-    pnlGraph->setAutoFillBackground(true);
-    QPalette white = pnlGraph->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    pnlGraph->setPalette(white);
-    pnlGraph->setStyleSheet(QStringLiteral("border: 1px solid #5F5F5F;"));
-    auto *graphLayout = new QVBoxLayout(pnlGraph);
-    graphLayout->setContentsMargins(1, 1, 1, 1);
-    graphLayout->setSpacing(0);
-    GraphControl = new TZynXYGraphControl(pnlGraph);
-    GraphControl->setStyleSheet(QString());
+    // The graph control is the window's first child widget: whoever looks
+    // for the window's graph finds it first.
+    GraphControl = new TZynXYGraphControl(this);
     GraphControl->SetColor(clWhite);
     GraphControl->InEnlargeWindow = true;
-    graphLayout->addWidget(GraphControl, 1);
-    pnlStatus = new QWidget(pnlGraph);
-    pnlStatus->setStyleSheet(QStringLiteral("border: none;"));
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 8, 8, 4);
+    outer->setSpacing(0);
+    outer->addWidget(GraphControl, 1);
+    pnlStatus = new QWidget(this);
+    pnlStatus->setAutoFillBackground(true);
+    QPalette white = pnlStatus->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    pnlStatus->setPalette(white);
     auto *statusLayout = new QHBoxLayout(pnlStatus);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     lblPrompt = new QLabel(QStringLiteral(" This is a prompt"), pnlStatus);
@@ -55,8 +51,7 @@ TFrmXYGrapher::TFrmXYGrapher(QWidget *Owner) : QDialog(Owner)
     lblPos->SetText(QStringLiteral("(0,0)"));
     FPosition = QStringLiteral("(0,0)");
     statusLayout->addWidget(lblPos, 0);
-    graphLayout->addWidget(pnlStatus, 0);
-    outer->addWidget(pnlGraph, 1);
+    outer->addWidget(pnlStatus, 0);
     auto *pnlButtons = new QWidget(this);
     auto *buttons = new QHBoxLayout(pnlButtons);
     buttons->setContentsMargins(0, 4, 0, 0);
@@ -79,8 +74,17 @@ TFrmXYGrapher::TFrmXYGrapher(QWidget *Owner) : QDialog(Owner)
 
 TFrmXYGrapher::~TFrmXYGrapher()
 {
-    if (FCursor)
+    // The graph control and its cursor go after this body: nothing they do
+    // on the way may call back into the window.
+    if (FCursor) {
         FCursor->OnFreed = nullptr;
+        FCursor->OnMoved = nullptr;
+        FCursor->OnFocusGained = nullptr;
+        FCursor->OnFocusLost = nullptr;
+    }
+    GraphControl->OnKeyDown = nullptr;
+    GraphControl->OnMouseDown = nullptr;
+    GraphControl->OnGraphMouseMove = nullptr;
 }
 
 void TFrmXYGrapher::SetHasCursor(bool B)
@@ -164,11 +168,6 @@ void TFrmXYGrapher::showEvent(QShowEvent *Event)
     QDialog::showEvent(Event);
     GraphControl->setFocus(Qt::OtherFocusReason);
     UpdatePrompt();
-}
-
-void TFrmXYGrapher::resizeEvent(QResizeEvent *Event)
-{
-    QDialog::resizeEvent(Event);
 }
 
 void TFrmXYGrapher::UpdatePrompt()

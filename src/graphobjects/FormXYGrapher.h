@@ -53,10 +53,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *Event) override;
-    void resizeEvent(QResizeEvent *Event) override;
 
 private:
-    void place();
     void finish(int Result);
     TZynXYPointCursor *FCursor = nullptr;
     QString FPosition;
