@@ -8,7 +8,8 @@
 // One input is cheap: the two problems are built once and every input loads
 // into them again (a load starts the problem over), with the generator
 // seeded anew, so an input gives the same result whatever came before. A
-// sample of the inputs checks exactly that against problems built for them.
+// sample of the inputs checks exactly that against problems built for them,
+// and that the DTD shared between inputs reads as one read for each.
 #include "objects/ZynArray.h"
 #include "engine/ZynController.h"
 #include "objects/ZynFormula.h"
@@ -25,8 +26,11 @@
 #include "engine/ZynWindow.h"
 #include "engine/ZynWindowManager.h"
 #include "utils/Error.h"
+#include "platform/DataFolder.h"
+#include "platform/DtdResolver.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/XmlDocument.h"
+#include "platform/XmlParser.h"
 #include "player/ZynPlayerSetup.h"
 #include "utils/RandomSource.h"
 
@@ -179,10 +183,49 @@ struct Problems {
         problem.AssignStyleSheet(RichStyleSheet());
         again.AssignStyleSheet(RichStyleSheet());
     }
+    // Nothing of an input stays after it: libFuzzer runs an input again
+    // (to look for a leak) whenever it ends with more allocated than freed.
+    void empty()
+    {
+        for (TZynProblem *p : {&problem, &again}) {
+            p->Clear();
+            p->Messages.clear();
+        }
+        reset();
+    }
     TMersenneRandomSource random{1};
     TZynProblem problem;
     TZynProblem again;
 };
+
+// The document read against its DTD as loading reads it: every issue and the
+// tree, with the DTD read for it alone or shared with the documents before.
+QByteArray validatedReading(const QByteArray &input, bool shareDtd)
+{
+    QByteArray reading;
+    XmlParser parser;
+    parser.setValidating(true);
+    parser.setSharingDtds(shareDtd);
+    parser.setResolver([](const QString &id, QByteArray &content) {
+        QString path, error;
+        return DtdResolver(DataFolder()).resolve(id, content, path, error);
+    });
+    parser.setIssueHandler([&reading](const XmlParseIssue &i) {
+        reading += QStringLiteral("%1 %2 %3:%4 %5 | %6\n")
+                       .arg(int(i.severity))
+                       .arg(i.validity)
+                       .arg(i.line)
+                       .arg(i.column)
+                       .arg(i.message, i.sourceText)
+                       .toUtf8();
+    });
+    try {
+        reading += parser.parse(input).toXml();
+    } catch (const TarnwellError &e) {
+        reading += "refused: " + e.message().toUtf8();
+    }
+    return reading;
+}
 
 } // namespace
 
@@ -194,8 +237,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Problems kept;
     kept.reset();
     const QByteArray result = exercise(kept.problem, kept.again, kept.random, input);
-    // One input in 16: problems made for this input alone must give the same.
+    kept.empty();
+    // One input in 16: problems made for this input alone must give the same,
+    // and so must a DTD read for it alone.
     if (qHash(input, 7) % 16 == 0) {
+        const QByteArray shared = validatedReading(input, true);
+        const QByteArray own = validatedReading(input, false);
+        if (shared != own) {
+            std::fprintf(stderr, "with the shared DTD:\n%s\n----\nwith a DTD of its own:\n%s\n", shared.constData(),
+                         own.constData());
+            __builtin_trap();
+        }
         Problems fresh;
         const QByteArray alone = exercise(fresh.problem, fresh.again, fresh.random, input);
         if (alone != result) {

@@ -36,10 +36,11 @@ void appendReference(QString &out, qint64 number, DecodeKind kind)
     }
 }
 
-QString decode(const QString &s, DecodeKind kind)
+// Text with a reference or an "&" in it: white space first, so that escaped
+// line breaks and TABs survive, then the references in one pass.
+QString decodeReferences(QStringView s, DecodeKind kind)
 {
-    // White space first, so that escaped line breaks and TABs survive.
-    QString text = s;
+    QString text = s.toString();
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.replace(QLatin1Char('\t'), QLatin1Char(' '));
@@ -104,6 +105,57 @@ QString decode(const QString &s, DecodeKind kind)
     return out;
 }
 
+// Most character data and attribute values hold no "&" and no line break or
+// TAB: they are taken as they are, without copying.
+bool isPlain(QStringView s, bool &hasAmpersand)
+{
+    hasAmpersand = false;
+    bool plain = true;
+    for (const QChar c : s) {
+        const char16_t u = c.unicode();
+        if (u == '&')
+            hasAmpersand = true;
+        if (u == '&' || u == '\r' || u == '\n' || u == '\t')
+            plain = false;
+    }
+    return plain;
+}
+
+// White space only: CR LF, LF and TAB each become one space.
+QString decodeSpaces(QStringView s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('\r') && i + 1 < s.size() && s[i + 1] == QLatin1Char('\n')) {
+            out += QLatin1Char(' ');
+            ++i;
+        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
+            out += QLatin1Char(' ');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString decode(QStringView s, DecodeKind kind)
+{
+    bool ampersand = false;
+    if (isPlain(s, ampersand))
+        return s.toString();
+    return ampersand ? decodeReferences(s, kind) : decodeSpaces(s);
+}
+
+QString decode(const QString &s, DecodeKind kind)
+{
+    bool ampersand = false;
+    if (isPlain(s, ampersand))
+        return s;
+    return ampersand ? decodeReferences(s, kind) : decodeSpaces(s);
+}
+
 // Index of the ">" that ends a tag whose inside starts at from, skipping
 // quoted attribute values; -1 when the tag does not end.
 qsizetype findTagEnd(const QString &text, qsizetype from)
@@ -143,86 +195,121 @@ QString DecodeXMLText(const QString &S) { return decode(S, DecodeKind::Text); }
 QString DecodeXMLAttr(const QString &S) { return decode(S, DecodeKind::Attr); }
 QString DecodeXMLTextW(const QString &S) { return decode(S, DecodeKind::TextW); }
 
-QString EncodeXMLChars(const QString &S)
+namespace {
+
+enum class EncodeKind { Chars, Text, Attr, TextW };
+
+void appendNumber(QString &Out, uint Number, int Base, bool Hex)
 {
-    QString out;
-    out.reserve(S.size());
-    for (const QChar c : S) {
-        const char16_t u = c.unicode();
-        if (u >= 32 && u < 128) {
-            out += c;
-        } else if (u < 32) {
-            out += QStringLiteral("&#%1;").arg(int(u));
-        } else if (const int code = win1252::fromUnicode(c); code >= 0) {
-            out += QStringLiteral("&#%1;").arg(code);
-        } else if (u >= 256) {
-            // No 8-bit code: the character's own number, which reads back as it.
-            out += QStringLiteral("&#%1;").arg(int(u));
-        } else {
-            // A C1 control that the code page lacks: its decimal number would
-            // read back as a code-page character.
-            out += QStringLiteral("&#x%1;").arg(QString::number(u, 16).toUpper());
+    char digits[16];
+    int n = 0;
+    do {
+        const uint d = Number % uint(Base);
+        digits[n++] = char(d < 10 ? '0' + d : 'A' + d - 10);
+        Number /= uint(Base);
+    } while (Number && n < 16);
+    Out += Hex ? QLatin1String("&#x") : QLatin1String("&#");
+    while (n > 0)
+        Out += QLatin1Char(digits[--n]);
+    Out += QLatin1Char(';');
+}
+
+// One character as written: markup characters as entities (per kind), the
+// rest as plain ASCII or a reference.
+void appendEncoded(QString &Out, QChar c, EncodeKind Kind)
+{
+    const char16_t u = c.unicode();
+    if (Kind != EncodeKind::Chars) {
+        switch (u) {
+        case '&': Out += QLatin1String("&amp;"); return;
+        case '<': Out += QLatin1String("&lt;"); return;
+        case '>': Out += QLatin1String("&gt;"); return;
+        case '"':
+            if (Kind == EncodeKind::Attr) {
+                Out += QLatin1String("&quot;");
+                return;
+            }
+            break;
+        default: break;
         }
     }
-    return out;
-}
-
-QString EncodeXMLText(const QString &S)
-{
-    QString s = S;
-    s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    s.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    s.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    return EncodeXMLChars(s);
-}
-
-QString EncodeXMLAttr(const QString &S)
-{
-    QString s = S;
-    s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    s.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    s.replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    s.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    return EncodeXMLChars(s);
-}
-
-QString EncodeXMLTextW(const QString &S)
-{
-    QString out;
-    out.reserve(S.size());
-    for (const QChar c : S) {
-        const char16_t u = c.unicode();
-        if (c == QLatin1Char('&'))
-            out += QLatin1String("&amp;");
-        else if (c == QLatin1Char('<'))
-            out += QLatin1String("&lt;");
-        else if (c == QLatin1Char('>'))
-            out += QLatin1String("&gt;");
-        else if (u < 32 || u >= 128)
-            out += QStringLiteral("&#%1;").arg(int(u));
+    if (Kind == EncodeKind::TextW) {
+        if (u < 32 || u >= 128)
+            appendNumber(Out, u, 10, false);
         else
-            out += c;
+            Out += c;
+        return;
     }
+    if (u >= 32 && u < 128) {
+        Out += c;
+    } else if (u < 32) {
+        appendNumber(Out, u, 10, false);
+    } else if (const int code = win1252::fromUnicode(c); code >= 0) {
+        appendNumber(Out, uint(code), 10, false);
+    } else if (u >= 256) {
+        // No 8-bit code: the character's own number, which reads back as it.
+        appendNumber(Out, u, 10, false);
+    } else {
+        // A C1 control that the code page lacks: its decimal number would
+        // read back as a code-page character.
+        appendNumber(Out, u, 16, true);
+    }
+}
+
+bool needsEncoding(QChar c, EncodeKind Kind)
+{
+    const char16_t u = c.unicode();
+    if (u < 32 || u >= 128)
+        return true;
+    if (Kind == EncodeKind::Chars)
+        return false;
+    return u == '&' || u == '<' || u == '>' || (u == '"' && Kind == EncodeKind::Attr);
+}
+
+void appendEncoded(QString &Out, QStringView S, EncodeKind Kind)
+{
+    for (const QChar c : S)
+        appendEncoded(Out, c, Kind);
+}
+
+QString encode(const QString &S, EncodeKind Kind)
+{
+    qsizetype first = 0;
+    while (first < S.size() && !needsEncoding(S[first], Kind))
+        ++first;
+    if (first == S.size())
+        return S; // nothing to escape: the text itself
+    QString out;
+    out.reserve(S.size() + 16);
+    out += QStringView(S).left(first);
+    appendEncoded(out, QStringView(S).mid(first), Kind);
     return out;
 }
+
+} // namespace
+
+QString EncodeXMLChars(const QString &S) { return encode(S, EncodeKind::Chars); }
+QString EncodeXMLText(const QString &S) { return encode(S, EncodeKind::Text); }
+QString EncodeXMLAttr(const QString &S) { return encode(S, EncodeKind::Attr); }
+QString EncodeXMLTextW(const QString &S) { return encode(S, EncodeKind::TextW); }
 
 // ---------------------------------------------------------------- lists
 
 TXMLAttr *TXMLAttrList::Add(const QString &Name, const QString &Value)
 {
-    FItems.push_back(std::make_unique<TXMLAttr>(Name, Value));
-    return FItems.back().get();
+    FItems.emplace_back(Name, Value);
+    return &FItems.back();
 }
 
 TXMLAttr *TXMLAttrList::Find(const QString &Name) const
 {
-    for (const auto &a : FItems)
-        if (a->Name.compare(Name, Qt::CaseInsensitive) == 0)
-            return a.get();
+    for (const TXMLAttr &a : FItems)
+        if (a.Name.compare(Name, Qt::CaseInsensitive) == 0)
+            return const_cast<TXMLAttr *>(&a);
     return nullptr;
 }
 
-TXMLTag *TXMLTagList::Add(const QString &TagText, TXMLTag *Parent, TXMLTree *Tree)
+TXMLTag *TXMLTagList::Add(QStringView TagText, TXMLTag *Parent, TXMLTree *Tree)
 {
     return Append(std::make_unique<TXMLTag>(TagText, Tree, Parent));
 }
@@ -245,14 +332,14 @@ TXMLTag *TXMLTagList::Find(const QString &Name) const
 
 TXMLTag::TXMLTag(TXMLTree *Tree) : Level(-1), Parent(nullptr), Tree(Tree) {}
 
-TXMLTag::TXMLTag(const QString &TagText, TXMLTree *Tree, TXMLTag *Parent)
+TXMLTag::TXMLTag(QStringView TagText, TXMLTree *Tree, TXMLTag *Parent)
     : Level(Parent ? Parent->Level + 1 : -1), Parent(Parent), Tree(Tree)
 {
-    const QString text = TagText.trimmed();
+    const QStringView text = TagText.trimmed();
     qsizetype end = 0;
     while (end < text.size() && !isSpace(text.at(end)))
         ++end;
-    Name = text.left(end);
+    Name = text.left(end).toString();
 
     qsizetype pos = end;
     for (;;) {
@@ -267,40 +354,99 @@ TXMLTag::TXMLTag(const QString &TagText, TXMLTree *Tree, TXMLTag *Parent)
         const qsizetype close = text.indexOf(text.at(open), open + 1);
         if (close < 0)
             break;
-        Attributes.Add(text.mid(pos, eq - pos).trimmed(), DecodeXMLAttr(text.mid(open + 1, close - open - 1)));
+        Attributes.Add(text.mid(pos, eq - pos).trimmed().toString(),
+                       decode(text.mid(open + 1, close - open - 1), DecodeKind::Attr));
         pos = close + 1;
     }
 }
 
 TXMLTag::~TXMLTag() = default;
 
+namespace {
+
+// Where written lines go: a list of lines, or one text with each line ended
+// by CR LF (a document written whole, without a string per line).
+class LineSink {
+public:
+    explicit LineSink(QStringList &Lines) : FLines(&Lines) {}
+    explicit LineSink(QString &Text) : FText(&Text) {}
+
+    QString &begin()
+    {
+        if (FText)
+            return *FText;
+        FLine.clear();
+        return FLine;
+    }
+    void end()
+    {
+        if (FText)
+            *FText += QLatin1String("\r\n");
+        else
+            FLines->append(FLine);
+    }
+
+private:
+    QStringList *FLines = nullptr;
+    QString *FText = nullptr;
+    QString FLine;
+};
+
+void appendIndent(QString &Line, const TXMLTag &Tag, bool Indent)
+{
+    if (Indent && Tag.Level > 0)
+        Line += QString(Tag.Level, QLatin1Char('\t'));
+}
+
+void writeTag(const TXMLTag &Tag, LineSink &Sink, bool Indent)
+{
+    QString &line = Sink.begin();
+    appendIndent(line, Tag, Indent);
+    line += QLatin1Char('<');
+    line += Tag.Name;
+    for (int i = 0; i < Tag.Attributes.Count(); ++i) {
+        const TXMLAttr *a = Tag.Attributes.GetItem(i);
+        line += QLatin1Char(' ');
+        line += a->Name;
+        line += QLatin1String("=\"");
+        appendEncoded(line, a->Value, EncodeKind::Attr);
+        line += QLatin1Char('"');
+    }
+    // Encoded character data is empty only when the data is.
+    if (Tag.Text.isEmpty() && Tag.TextW.isEmpty() && Tag.Items.Count() == 0) {
+        line += QLatin1String(" />");
+        Sink.end();
+        return;
+    }
+    line += QLatin1Char('>');
+    if (!Tag.Text.isEmpty())
+        appendEncoded(line, Tag.Text, Tag.Unicode ? EncodeKind::TextW : EncodeKind::Text);
+    else if (!Tag.TextW.isEmpty())
+        appendEncoded(line, Tag.TextW, EncodeKind::TextW);
+    if (Tag.Items.Count() == 0) {
+        line += QLatin1String("</");
+        line += Tag.Name;
+        line += QLatin1Char('>');
+        Sink.end();
+        return;
+    }
+    Sink.end();
+    for (int i = 0; i < Tag.Items.Count(); ++i)
+        writeTag(*Tag.Items.GetItem(i), Sink, Indent);
+    QString &close = Sink.begin();
+    appendIndent(close, Tag, Indent);
+    close += QLatin1String("</");
+    close += Tag.Name;
+    close += QLatin1Char('>');
+    Sink.end();
+}
+
+} // namespace
+
 void TXMLTag::WriteTo(QStringList &Lines, bool Indent) const
 {
-    const QString indent = Indent && Level > 0 ? QString(Level, QLatin1Char('\t')) : QString();
-    QString line = indent + QLatin1Char('<') + Name;
-    for (int i = 0; i < Attributes.Count(); ++i) {
-        const TXMLAttr *a = Attributes.GetItem(i);
-        line += QLatin1Char(' ') + a->Name + QLatin1String("=\"") + EncodeXMLAttr(a->Value) + QLatin1Char('"');
-    }
-    QString data;
-    if (!Text.isEmpty())
-        data = Unicode ? EncodeXMLTextW(Text) : EncodeXMLText(Text);
-    else if (!TextW.isEmpty())
-        data = EncodeXMLTextW(TextW);
-
-    if (data.isEmpty() && Items.Count() == 0) {
-        Lines << line + QLatin1String(" />");
-        return;
-    }
-    line += QLatin1Char('>') + data;
-    if (Items.Count() == 0) {
-        Lines << line + QLatin1String("</") + Name + QLatin1Char('>');
-        return;
-    }
-    Lines << line;
-    for (int i = 0; i < Items.Count(); ++i)
-        Items.GetItem(i)->WriteTo(Lines, Indent);
-    Lines << indent + QLatin1String("</") + Name + QLatin1Char('>');
+    LineSink sink(Lines);
+    writeTag(*this, sink, Indent);
 }
 
 std::unique_ptr<TXMLTag> TXMLTag::Clone(TXMLTree *Tree, TXMLTag *Parent) const
@@ -340,24 +486,25 @@ void TXMLTree::Parse(const QString &Source)
     FDepthExceeded = false;
 
     TXMLTag *current = this;
-    auto setCharacterData = [this, &current](const QString &raw) {
+    auto setCharacterData = [this, &current](QStringView raw) {
         if (IsUnicodeTag(current->Name))
-            current->TextW = DecodeXMLTextW(raw);
+            current->TextW = decode(raw, DecodeKind::TextW);
         else
-            current->Text = DecodeXMLText(raw);
+            current->Text = decode(raw, DecodeKind::Text);
     };
 
+    const QStringView source(Source);
     const qsizetype n = Source.size();
     qsizetype pos = 0;
     for (;;) {
         const qsizetype lt = Source.indexOf(QLatin1Char('<'), pos);
         if (lt < 0) {
             if (pos < n)
-                setCharacterData(Source.mid(pos));
+                setCharacterData(source.mid(pos));
             break;
         }
         if (lt > pos)
-            setCharacterData(Source.mid(pos, lt - pos));
+            setCharacterData(source.mid(pos, lt - pos));
 
         if (startsWithAt(Source, lt, QLatin1String("<![CDATA["))) {
             const qsizetype end = Source.indexOf(QLatin1String("]]>"), lt + 9);
@@ -383,7 +530,7 @@ void TXMLTree::Parse(const QString &Source)
             const qsizetype end = Source.indexOf(QLatin1String("?>"), lt + 2);
             if (end < 0)
                 break;
-            const TXMLTag instruction(Source.mid(lt + 2, end - lt - 2), this, nullptr);
+            const TXMLTag instruction(source.mid(lt + 2, end - lt - 2), this, nullptr);
             if (instruction.Name.toLower() == QLatin1String("xml"))
                 if (const TXMLAttr *enc = instruction.Attributes.Find(QStringLiteral("encoding")))
                     Encoding = enc->Value;
@@ -394,7 +541,7 @@ void TXMLTree::Parse(const QString &Source)
         const qsizetype gt = findTagEnd(Source, lt + 1);
         if (gt < 0)
             break;
-        QString inside = Source.mid(lt + 1, gt - lt - 1).trimmed();
+        QStringView inside = source.mid(lt + 1, gt - lt - 1).trimmed();
         pos = gt + 1;
         if (inside.startsWith(QLatin1Char('/'))) {
             if (current == this)
@@ -407,8 +554,7 @@ void TXMLTree::Parse(const QString &Source)
             break;
         }
         if (inside.endsWith(QLatin1Char('/'))) {
-            inside.chop(1);
-            current->Items.Add(inside, current, this);
+            current->Items.Add(inside.chopped(1), current, this);
         } else {
             current = current->Items.Add(inside, current, this);
         }
@@ -445,12 +591,12 @@ void TXMLTree::SaveToStrings(QStringList &Lines, bool Indent) const
 
 QByteArray TXMLTree::SaveToBytes(bool Indent) const
 {
-    QStringList lines;
-    SaveToStrings(lines, Indent);
     QString text = QLatin1String("<?xml version=\"1.0\" encoding=\"") + EncodeXMLAttr(Encoding)
                    + QLatin1String("\"?>\r\n");
-    for (const QString &line : std::as_const(lines))
-        text += line + QLatin1String("\r\n");
+    if (Items.Count() > 0) {
+        LineSink sink(text);
+        writeTag(*Items.GetItem(0), sink, Indent);
+    }
     return text.toUtf8();
 }
 

@@ -45,18 +45,19 @@ public:
 };
 
 // The attributes of an element in document order; duplicates are kept and
-// lookups find the first.
+// lookups find the first. They are held by value (an element has a few): a
+// pointer to one stays valid until the next Add.
 class TXMLAttrList {
 public:
     int Count() const { return int(FItems.size()); }
-    TXMLAttr *GetItem(int Index) const { return FItems.at(std::size_t(Index)).get(); }
+    TXMLAttr *GetItem(int Index) const { return const_cast<TXMLAttr *>(&FItems.at(std::size_t(Index))); }
     TXMLAttr *Add(const QString &Name, const QString &Value);
     // The first attribute of that name (letter case ignored), or none.
     TXMLAttr *Find(const QString &Name) const;
     void Clear() { FItems.clear(); }
 
 private:
-    std::vector<std::unique_ptr<TXMLAttr>> FItems;
+    std::vector<TXMLAttr> FItems;
 };
 
 class TXMLTagList {
@@ -65,7 +66,7 @@ public:
     TXMLTag *GetItem(int Index) const { return FItems.at(std::size_t(Index)).get(); }
     // Makes an element from the inside of a start tag (name and attributes)
     // and appends it.
-    TXMLTag *Add(const QString &TagText, TXMLTag *Parent, TXMLTree *Tree);
+    TXMLTag *Add(QStringView TagText, TXMLTag *Parent, TXMLTree *Tree);
     // Appends an element made elsewhere (for copies).
     TXMLTag *Append(std::unique_ptr<TXMLTag> Tag);
     // The first child of that name (letter case ignored), or none.
@@ -80,7 +81,7 @@ class TXMLTag {
 public:
     // An element from the inside of a start tag: the name runs to the first
     // white space, then name="value" pairs follow (single or double quotes).
-    TXMLTag(const QString &TagText, TXMLTree *Tree, TXMLTag *Parent);
+    TXMLTag(QStringView TagText, TXMLTree *Tree, TXMLTag *Parent);
     virtual ~TXMLTag();
     TXMLTag(const TXMLTag &) = delete;
     TXMLTag &operator=(const TXMLTag &) = delete;

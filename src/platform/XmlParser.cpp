@@ -3,18 +3,26 @@
 #include "platform/StreamRead.h"
 #include "platform/TextExcerpt.h"
 
+#include <libxml/SAX2.h>
+#include <libxml/dict.h>
+#include <libxml/hash.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/globals.h>
+#include <libxml/valid.h>
 #include <libxml/xmlerror.h>
 
 #include <QFile>
 #include <QHash>
 #include <QIODevice>
 #include <QList>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace {
+
+struct SharedDtd;
 
 // The state of the parse running on this thread; libxml2's entity loader is
 // process-wide, so it finds the caller's resolver here.
@@ -26,6 +34,18 @@ struct ParseState {
     QString firstFatal;
     QHash<QString, QByteArray> resources;
     QList<qsizetype> lineStarts; // of the document, built on the first issue
+    // Parser options, for the DTDs read once and shared (see SharedDtd).
+    int options = 0;
+    bool shareDtds = false;
+    // The shared DTD this document was given, to be taken back after the parse.
+    std::shared_ptr<SharedDtd> sharedDtd;
+    // A DTD this document read itself that later documents may share.
+    QString dtdToShare;
+    // While a shared DTD is read: the issues it raised, and whether its
+    // external subset has been read (issues of the stand-in document after
+    // it do not count).
+    int dtdIssues = 0;
+    bool dtdRead = false;
 };
 
 thread_local ParseState *t_state = nullptr;
@@ -63,6 +83,12 @@ void onError(void *, xmlErrorPtr error)
         return;
     if (error->domain == XML_FROM_IO && state->resourceFailed)
         return;
+    if (!state->issues) {
+        // A DTD read for sharing: any issue of its own makes it unfit.
+        if (!state->dtdRead)
+            ++state->dtdIssues;
+        return;
+    }
 
     XmlParseIssue issue;
     issue.validity = validity;
@@ -88,21 +114,42 @@ void onError(void *, xmlErrorPtr error)
         (*state->issues)(issue);
 }
 
+QString resourceName(const xmlChar *publicId, const xmlChar *systemId)
+{
+    const char *id = reinterpret_cast<const char *>(systemId ? systemId : publicId);
+    return QString::fromUtf8(id ? id : "");
+}
+
+// The content of an external resource, asked of the caller's resolver once
+// per parse.
+bool fetchResource(ParseState *state, const QString &name, QByteArray &content)
+{
+    const auto known = state->resources.constFind(name);
+    if (known != state->resources.constEnd()) {
+        content = *known;
+        return true;
+    }
+    if (!state->resolver || !*state->resolver)
+        return false;
+    if (!(*state->resolver)(name, content)) {
+        state->resourceFailed = true;
+        return false;
+    }
+    state->resources.insert(name, content);
+    return true;
+}
+
 // The external subset (the DTD) comes only through the caller's resolver.
 xmlParserInputPtr resolveSubset(void *ctx, const xmlChar *publicId, const xmlChar *systemId)
 {
     ParseState *state = t_state;
     auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
-    if (!state || !state->resolver || !*state->resolver || !ctxt)
+    if (!state || !ctxt)
         return nullptr;
-    const char *id = reinterpret_cast<const char *>(systemId ? systemId : publicId);
-    const QString name = QString::fromUtf8(id ? id : "");
+    const QString name = resourceName(publicId, systemId);
     QByteArray content;
-    if (!(*state->resolver)(name, content)) {
-        state->resourceFailed = true;
+    if (!fetchResource(state, name, content))
         return nullptr;
-    }
-    state->resources.insert(name, content);
     xmlParserInputBufferPtr buffer =
         xmlParserInputBufferCreateMem(content.constData(), int(content.size()), XML_CHAR_ENCODING_NONE);
     if (!buffer)
@@ -151,12 +198,253 @@ public:
     }
     StateScope(const StateScope &) = delete;
     StateScope &operator=(const StateScope &) = delete;
+    // No other parse of this thread is under way.
+    bool outermost() const { return FPrevious == nullptr; }
 
 private:
     ParseState *FPrevious;
     xmlStructuredErrorFunc FHandler;
     void *FContext;
 };
+
+// A DTD read once and shared by the validated documents that name it.
+//
+// Reading the DTD is most of the cost of reading a small problem document,
+// and the DTD is the same for every one. A shared DTD is given to a document
+// whose internal subset declares nothing (so nothing of the document can
+// change how the DTD reads) in place of reading it again: the external subset
+// with its content models built, and the parser's tables of defaulted and
+// non-CDATA attributes that reading it would have filled. The parser then
+// reports exactly what it reports with a DTD read for the document. A DTD
+// that raised any issue of its own (a warning, a content model that is not
+// deterministic) is never shared: its issues belong to every document.
+//
+// The names of a shared DTD live in a dictionary of the thread; each
+// validated document's dictionary is a child of it, so a name of the DTD and
+// the same name in the document are one string, as libxml2 expects of names
+// read by one parser.
+struct SharedDtd {
+    QString name;
+    QByteArray content;
+    int options = 0;
+    bool usable = false;
+    // The parser that read it, kept with its stand-in document (which owns
+    // the external subset) and its attribute tables.
+    xmlParserCtxtPtr ctxt = nullptr;
+    xmlDocPtr holder = nullptr;
+    // What reading the DTD adds to a parser's state.
+    int hasPErefs = 0;
+    unsigned long nbentities = 0;
+    unsigned long sizeentities = 0;
+    unsigned long sizeentcopy = 0;
+
+    SharedDtd() = default;
+    SharedDtd(const SharedDtd &) = delete;
+    SharedDtd &operator=(const SharedDtd &) = delete;
+    ~SharedDtd()
+    {
+        if (holder)
+            xmlFreeDoc(holder);
+        if (ctxt)
+            xmlFreeParserCtxt(ctxt);
+    }
+};
+
+// The shared DTDs of this thread (a few: one for each DTD file and options).
+struct DtdCache {
+    static constexpr std::size_t MaxEntries = 8;
+
+    xmlDictPtr names = nullptr;
+    std::vector<std::shared_ptr<SharedDtd>> entries;
+
+    DtdCache() : names(xmlDictCreate()) {}
+    DtdCache(const DtdCache &) = delete;
+    DtdCache &operator=(const DtdCache &) = delete;
+    ~DtdCache()
+    {
+        entries.clear();
+        if (names)
+            xmlDictFree(names);
+    }
+
+    std::shared_ptr<SharedDtd> find(const QString &name, const QByteArray &content, int options) const
+    {
+        for (const auto &dtd : entries)
+            if (dtd->options == options && dtd->name == name && dtd->content == content)
+                return dtd;
+        return nullptr;
+    }
+};
+
+DtdCache &dtdCache()
+{
+    thread_local DtdCache cache;
+    return cache;
+}
+
+// A parser's dictionary replaced before it reads anything; the names it
+// keeps at hand come from the new one.
+void useDictionary(xmlParserCtxtPtr ctxt, xmlDictPtr dict)
+{
+    if (!dict)
+        return;
+    xmlDictFree(ctxt->dict);
+    ctxt->dict = dict;
+    ctxt->str_xml = xmlDictLookup(dict, BAD_CAST "xml", 3);
+    ctxt->str_xmlns = xmlDictLookup(dict, BAD_CAST "xmlns", 5);
+    ctxt->str_xml_ns = xmlDictLookup(dict, XML_XML_NAMESPACE, 36);
+}
+
+// Nothing of the document so far can change how its DTD reads: no
+// declarations or parameter entities in an internal subset, not standalone.
+bool canTakeSharedDtd(xmlParserCtxtPtr ctxt, const xmlChar *systemId)
+{
+    xmlDocPtr doc = ctxt->myDoc;
+    if (!systemId || !ctxt->validate || !ctxt->wellFormed || !doc || doc->extSubset || ctxt->inputNr != 1)
+        return false;
+    if (ctxt->attsDefault || ctxt->attsSpecial || ctxt->hasPErefs || ctxt->standalone == 1)
+        return false;
+    const xmlDtdPtr internal = doc->intSubset;
+    return !internal
+           || (!internal->children && !internal->elements && !internal->attributes && !internal->entities
+               && !internal->pentities && !internal->notations);
+}
+
+// The external subset of a document: the shared DTD when it may have it,
+// else read as libxml2 reads it.
+void loadExternalSubset(void *ctx, const xmlChar *name, const xmlChar *publicId, const xmlChar *systemId)
+{
+    ParseState *state = t_state;
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    if (state && ctxt && state->shareDtds && canTakeSharedDtd(ctxt, systemId)) {
+        const QString resource = resourceName(publicId, systemId);
+        QByteArray content;
+        if (!fetchResource(state, resource, content))
+            return; // as libxml2 does when the resolver has nothing
+        std::shared_ptr<SharedDtd> dtd = dtdCache().find(resource, content, state->options);
+        if (!dtd) {
+            state->dtdToShare = resource;
+        } else if (dtd->usable) {
+            ctxt->myDoc->extSubset = dtd->holder->extSubset;
+            ctxt->attsDefault = dtd->ctxt->attsDefault;
+            ctxt->attsSpecial = dtd->ctxt->attsSpecial;
+            ctxt->hasPErefs |= dtd->hasPErefs;
+            ctxt->nbentities += dtd->nbentities;
+            ctxt->sizeentities += dtd->sizeentities;
+            ctxt->sizeentcopy += dtd->sizeentcopy;
+            state->sharedDtd = std::move(dtd);
+            return;
+        }
+    }
+    xmlSAX2ExternalSubset(ctx, name, publicId, systemId);
+}
+
+// Takes the shared DTD back from a parsed document (its tree keeps no
+// external subset) and from the parser, before either is freed.
+void giveBackSharedDtd(const ParseState &state, xmlParserCtxtPtr ctxt, xmlDocPtr doc)
+{
+    const std::shared_ptr<SharedDtd> &dtd = state.sharedDtd;
+    if (!dtd)
+        return;
+    if (doc && doc->extSubset == dtd->holder->extSubset)
+        doc->extSubset = nullptr;
+    if (ctxt->attsDefault == dtd->ctxt->attsDefault)
+        ctxt->attsDefault = nullptr;
+    if (ctxt->attsSpecial == dtd->ctxt->attsSpecial)
+        ctxt->attsSpecial = nullptr;
+}
+
+// While a DTD is read for sharing: its external subset as libxml2 reads it,
+// and what the reading added to the parser's counts.
+void readSubsetToShare(void *ctx, const xmlChar *name, const xmlChar *publicId, const xmlChar *systemId)
+{
+    auto *ctxt = static_cast<xmlParserCtxtPtr>(ctx);
+    const unsigned long nbentities = ctxt->nbentities, sizeentities = ctxt->sizeentities,
+                        sizeentcopy = ctxt->sizeentcopy;
+    xmlSAX2ExternalSubset(ctx, name, publicId, systemId);
+    if (ParseState *state = t_state)
+        state->dtdRead = true;
+    auto *dtd = static_cast<SharedDtd *>(ctxt->_private);
+    dtd->hasPErefs = ctxt->hasPErefs;
+    dtd->nbentities = ctxt->nbentities - nbentities;
+    dtd->sizeentities = ctxt->sizeentities - sizeentities;
+    dtd->sizeentcopy = ctxt->sizeentcopy - sizeentcopy;
+}
+
+// Reads the DTD a document named for the documents after it: through a
+// stand-in document that names only it.
+std::shared_ptr<SharedDtd> readDtdToShare(const QString &name, const QByteArray &content, int options)
+{
+    auto dtd = std::make_shared<SharedDtd>();
+    dtd->name = name;
+    dtd->content = content;
+    dtd->options = options;
+    const char quote = name.contains(QLatin1Char('"')) ? '\'' : '"';
+    if (name.contains(QLatin1Char(quote)))
+        return dtd; // no system literal can hold it: never shared
+    const QByteArray standIn = "<!DOCTYPE d SYSTEM " + QByteArray(1, quote) + name.toUtf8() + QByteArray(1, quote)
+                               + "><d/>";
+
+    ParseState state;
+    state.data = &standIn;
+    const XmlParser::ResourceResolver resolver = [&](const QString &asked, QByteArray &out) {
+        if (asked != name)
+            return false;
+        out = content;
+        return true;
+    };
+    state.resolver = &resolver;
+    StateScope scope(&state);
+
+    xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(standIn.constData(), int(standIn.size()));
+    if (!ctxt)
+        return dtd;
+    DtdCache &cache = dtdCache();
+    xmlDictReference(cache.names);
+    useDictionary(ctxt, cache.names);
+    xmlCtxtUseOptions(ctxt, options);
+    ctxt->sax->serror = onError;
+    ctxt->sax->resolveEntity = resolveSubset;
+    ctxt->sax->externalSubset = readSubsetToShare;
+    ctxt->vctxt.error = nullptr;
+    ctxt->vctxt.warning = nullptr;
+    ctxt->_private = dtd.get();
+    xmlParseDocument(ctxt);
+    ctxt->_private = nullptr;
+    dtd->ctxt = ctxt;
+    dtd->holder = ctxt->myDoc;
+    ctxt->myDoc = nullptr;
+    if (!state.dtdRead || state.resourceFailed || !dtd->holder || !dtd->holder->extSubset)
+        return dtd;
+
+    // Content models are built when first needed, and building one can raise
+    // an issue: all are built now, so a document never meets one unbuilt.
+    state.dtdRead = false;
+    xmlValidCtxtPtr validation = xmlNewValidCtxt();
+    if (!validation)
+        return dtd;
+    if (xmlHashTablePtr elements = static_cast<xmlHashTablePtr>(dtd->holder->extSubset->elements))
+        xmlHashScan(
+            elements,
+            [](void *payload, void *data, const xmlChar *) {
+                auto *element = static_cast<xmlElementPtr>(payload);
+                if (element->etype == XML_ELEMENT_TYPE_ELEMENT)
+                    xmlValidBuildContentModel(static_cast<xmlValidCtxtPtr>(data), element);
+            },
+            validation);
+    xmlFreeValidCtxt(validation);
+    dtd->usable = state.dtdIssues == 0;
+    return dtd;
+}
+
+void shareDtd(const QString &name, const QByteArray &content, int options)
+{
+    std::shared_ptr<SharedDtd> dtd = readDtdToShare(name, content, options);
+    DtdCache &cache = dtdCache();
+    if (cache.entries.size() >= DtdCache::MaxEntries)
+        cache.entries.erase(cache.entries.begin());
+    cache.entries.push_back(std::move(dtd));
+}
 
 } // namespace
 
@@ -207,13 +495,19 @@ XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEnc
     // on expansion), so the tree holds no references a writer could not
     // resolve; external ones are never loaded.
     int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOENT;
-    if (FValidating && FResolver)
+    const bool validating = FValidating && FResolver;
+    if (validating)
         options |= XML_PARSE_DTDLOAD | XML_PARSE_DTDVALID;
     if (ignoreDeclaredEncoding)
         options |= XML_PARSE_IGNORE_ENC;
+    state.options = options;
+    state.shareDtds = validating && FShareDtds && dtdCache().names;
+    if (state.shareDtds)
+        useDictionary(ctxt, xmlDictCreateSub(dtdCache().names));
     xmlCtxtUseOptions(ctxt, options);
     ctxt->sax->serror = onError;
     ctxt->sax->resolveEntity = resolveSubset;
+    ctxt->sax->externalSubset = loadExternalSubset;
     // Older entry points report through these; everything goes through onError.
     ctxt->vctxt.error = nullptr;
     ctxt->vctxt.warning = nullptr;
@@ -221,8 +515,13 @@ XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEnc
     xmlParseDocument(ctxt);
     xmlDocPtr doc = ctxt->myDoc;
     ctxt->myDoc = nullptr;
+    giveBackSharedDtd(state, ctxt, doc);
     const bool wellFormed = ctxt->wellFormed != 0;
     xmlFreeParserCtxt(ctxt);
+    // The DTD this document read is read once more, alone, for the documents
+    // after it.
+    if (!state.dtdToShare.isEmpty() && scope.outermost())
+        shareDtd(state.dtdToShare, state.resources.value(state.dtdToShare), options);
 
     XmlDocument result(doc);
     if (!wellFormed || !doc) {

@@ -47,6 +47,11 @@ public:
     void setResolver(ResourceResolver resolver) { FResolver = std::move(resolver); }
     // Receives every warning, validity error and well-formedness error in order.
     void setIssueHandler(IssueHandler handler) { FIssues = std::move(handler); }
+    // Validated documents whose internal subset declares nothing share one
+    // reading of their DTD per thread (on by default; the issues and the tree
+    // are the same as with a DTD read for each, whose tree keeps its external
+    // subset).
+    void setSharingDtds(bool on) { FShareDtds = on; }
 
     // Raises XmlParseError when the text is not well-formed (after reporting
     // the parser's errors to the issue handler).
@@ -65,6 +70,7 @@ private:
     XmlDocument parseBytes(const QByteArray &data, bool ignoreDeclaredEncoding);
 
     bool FValidating = false;
+    bool FShareDtds = true;
     ResourceResolver FResolver;
     IssueHandler FIssues;
 };

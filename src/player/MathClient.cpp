@@ -13,8 +13,12 @@
 
 namespace {
 
-// Pictures larger than this on either side are not read.
+// Pictures larger than this on either side, or with more pixels than this,
+// are not read: a GIF of a few dozen bytes can claim a picture of tens of
+// millions of pixels, which would be decoded (and copied) at four bytes each.
+// Formulas and plots are far smaller.
 constexpr int MaxPictureSide = 8192;
+constexpr qint64 MaxPicturePixels = 4 * 1024 * 1024;
 
 int whiteDistance(QRgb c)
 {
@@ -55,8 +59,20 @@ std::optional<QImage> ReadMathGif(const QByteArray &Data)
     QImageReader reader(&buffer, "gif");
     reader.setDecideFormatFromContent(false);
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide)
+    if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide
+        || qint64(size.width()) * size.height() > MaxPicturePixels)
         return std::nullopt;
+    // The frames are drawn on the picture's "logical screen", whose size the
+    // header gives apart from theirs: it is what gets allocated.
+    if (Data.size() >= 10) {
+        const auto word = [&Data](int i) {
+            return qint64(static_cast<unsigned char>(Data[i])) | qint64(static_cast<unsigned char>(Data[i + 1])) << 8;
+        };
+        const qint64 screenWidth = word(6), screenHeight = word(8);
+        if (screenWidth > MaxPictureSide || screenHeight > MaxPictureSide
+            || screenWidth * screenHeight > MaxPicturePixels)
+            return std::nullopt;
+    }
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -332,4 +333,124 @@ TEST(ErrorExcerpt, ShortTextsWholeLongOnesAroundTheColumn)
     const QString fromBytes = ErrorExcerptUtf8(bytes.constData(), bytes.size(), 5001);
     EXPECT_TRUE(fromBytes.contains(QString::fromUtf8("\xC3\xA9rror"))) << fromBytes.toStdString();
     EXPECT_LE(fromBytes.size(), MaxErrorExcerpt + 6);
+}
+
+namespace {
+
+// What a validated reading gives: every issue as reported, and the tree
+// written out (or the error that refused the text).
+struct Reading {
+    QStringList issues;
+    QByteArray tree;
+    int resolverCalls = 0;
+};
+
+Reading readValidated(const QByteArray &text, const QString &dtdFolder, bool share)
+{
+    Reading reading;
+    XmlParser parser;
+    parser.setValidating(true);
+    parser.setSharingDtds(share);
+    parser.setResolver([&](const QString &id, QByteArray &content) {
+        ++reading.resolverCalls;
+        QString path, error;
+        return DtdResolver(dtdFolder).resolve(id, content, path, error);
+    });
+    parser.setIssueHandler([&](const XmlParseIssue &i) {
+        reading.issues.append(QStringLiteral("%1 %2 %3:%4 %5 | %6")
+                                  .arg(int(i.severity))
+                                  .arg(i.validity)
+                                  .arg(i.line)
+                                  .arg(i.column)
+                                  .arg(i.message, i.sourceText));
+    });
+    try {
+        reading.tree = parser.parse(text).toXml();
+    } catch (const XmlParseError &e) {
+        reading.tree = "refused: " + e.message().toUtf8();
+    }
+    return reading;
+}
+
+// The same text read with a DTD of its own and twice with the shared one
+// (the first reading may be the one that leaves it to share).
+void expectSameWithSharedDtd(const QByteArray &text, const QString &dtdFolder, const std::string &what)
+{
+    const Reading own = readValidated(text, dtdFolder, false);
+    for (int round = 0; round < 2; ++round) {
+        const Reading shared = readValidated(text, dtdFolder, true);
+        EXPECT_EQ(shared.issues, own.issues) << what;
+        EXPECT_EQ(shared.tree, own.tree) << what;
+        EXPECT_EQ(shared.resolverCalls, own.resolverCalls) << what;
+    }
+}
+
+} // namespace
+
+TEST(XmlParser, ADtdSharedBetweenDocumentsReportsAsOneReadForEach)
+{
+    // Every problem document at hand against the player's own DTD: the fuzz
+    // seeds (valid, invalid, odd) and the fixtures.
+    QStringList files;
+    for (const QString &folder : {QStringLiteral(TARNWELL_SOURCE_DIR "/fuzz/corpus/problem"), fixturePath(QString())}) {
+        QDirIterator it(folder, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files.append(it.next());
+    }
+    ASSERT_GE(files.size(), 10);
+    for (const QString &name : std::as_const(files)) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        expectSameWithSharedDtd(file.readAll(), DataFolder(), name.toStdString());
+    }
+
+    // A DTD with what reading it leaves in the parser besides the subset:
+    // defaulted and tokenised attributes (values normalised), IDs, a
+    // standalone document, and internal subsets that change how it reads.
+    DtdFolder folder;
+    {
+        QFile f(folder.dir.path() + QStringLiteral("/rich.dtd"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<!ENTITY % kinds \"(x|y)\">\n"
+                "<!ELEMENT r (a|b)*>\n<!ATTLIST r xmlns:p CDATA #FIXED \"urn:p\" mode %kinds; \"x\">\n"
+                "<!ELEMENT a EMPTY>\n<!ATTLIST a id ID #IMPLIED ref IDREF #IMPLIED t NMTOKENS #IMPLIED>\n"
+                "<!ELEMENT b (#PCDATA)>\n<!ATTLIST b c CDATA \"d\" p:q CDATA #IMPLIED>\n");
+    }
+    const QList<QByteArray> texts = {
+        "<!DOCTYPE r SYSTEM \"rich.dtd\"><r><a id=\"i1\" t=\"  one   two \"/><b>t</b><a ref=\"i1\"/></r>",
+        "<!DOCTYPE r SYSTEM \"rich.dtd\"><r mode=\"z\"><a id=\"i1\"/><a id=\"i1\" ref=\"nope\"/><c/></r>",
+        "<?xml version=\"1.0\" standalone=\"yes\"?><!DOCTYPE r SYSTEM \"rich.dtd\"><r><b/></r>",
+        "<!DOCTYPE r SYSTEM \"rich.dtd\"><r><b p:q=\"1\">&undefined;</b></r>",
+        "<!DOCTYPE r SYSTEM \"rich.dtd\" [<!ENTITY % kinds \"(z)\">]><r mode=\"z\"/>",
+        "<!DOCTYPE r SYSTEM \"rich.dtd\" [<!ATTLIST a extra CDATA #REQUIRED>]><r><a/></r>",
+        "<!DOCTYPE r SYSTEM \"rich.dtd\" [<!-- nothing -->]><r><a/></r>",
+        "<!DOCTYPE q SYSTEM \"rich.dtd\"><r/>",
+        "<!DOCTYPE r SYSTEM \"t.dtd\"><r><a x=\"1\"/><b/></r>",
+        "<!DOCTYPE r SYSTEM \"missing.dtd\"><r/>",
+        "<!DOCTYPE r SYSTEM \"rich.dtd\"><r><a></b></r>",
+    };
+    for (const QByteArray &text : texts)
+        expectSameWithSharedDtd(text, folder.dir.path(), text.toStdString());
+
+    // A DTD with an issue of its own (a content model that is not
+    // deterministic) reports it for every document.
+    {
+        QFile f(folder.dir.path() + QStringLiteral("/odd.dtd"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<!ELEMENT r ((a,b)|(a,c))>\n<!ELEMENT a EMPTY>\n<!ELEMENT b EMPTY>\n<!ELEMENT c EMPTY>\n");
+    }
+    const QByteArray odd = "<!DOCTYPE r SYSTEM \"odd.dtd\"><r><a/><c/></r>";
+    expectSameWithSharedDtd(odd, folder.dir.path(), "odd.dtd");
+    EXPECT_FALSE(readValidated(odd, folder.dir.path(), true).issues.isEmpty());
+
+    // A DTD changed on disk is read anew.
+    const QByteArray changing = "<!DOCTYPE r SYSTEM \"t.dtd\"><r><a x=\"1\"/></r>";
+    EXPECT_TRUE(readValidated(changing, folder.dir.path(), true).issues.isEmpty());
+    {
+        QFile f(folder.dir.path() + QStringLiteral("/t.dtd"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<!ELEMENT r (a*)>\n<!ELEMENT a EMPTY>\n");
+    }
+    expectSameWithSharedDtd(changing, folder.dir.path(), "changed t.dtd");
+    EXPECT_FALSE(readValidated(changing, folder.dir.path(), true).issues.isEmpty());
 }

@@ -179,4 +179,7 @@ TEST(MathClient, ReadsOnlyGifs)
     huge[8] = char(0xFF);
     huge[9] = char(0xFF);
     EXPECT_FALSE(ReadMathGif(huge).has_value());
+    // Nor is one whose sides pass but whose area would take over a hundred
+    // megabytes (7737 x 4096, in 49 bytes).
+    EXPECT_FALSE(ReadMathGif(fixture("wide-screen.gif")).has_value());
 }
