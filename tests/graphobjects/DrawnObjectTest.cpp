@@ -1,0 +1,337 @@
+// Drawn-object records: the property tables, the base properties and the
+// straight kinds, on a stand-in grapher that gives axis ranges and resolves
+// names.
+#include "answer/ZynOrderedPairVariantType.h"
+#include "graphobjects/ZynXYGraphEditLine.h"
+#include "platform/XmlDocument.h"
+#include "utils/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+class TStandInGrapher : public IZynDrawnObjectOwner {
+public:
+    double XMin = 0, XMax = 10, YMin = 0, YMax = 10;
+    bool HasGraph = true;
+    std::map<QString, TZynXYGraphEditObject *> Objects;
+    std::map<QString, IZynDrawnObjectOwner *> Graphers;
+
+    bool GetAxisRanges(double &X0, double &X1, double &Y0, double &Y1) override
+    {
+        X0 = XMin, X1 = XMax, Y0 = YMin, Y1 = YMax;
+        return HasGraph;
+    }
+    TZynXYGraphEditObject *FindObject(const QString &Name) override
+    {
+        auto it = Objects.find(Name.toLower());
+        return it == Objects.end() ? nullptr : it->second;
+    }
+    IZynDrawnObjectOwner *FindGrapher(const QString &Name) override
+    {
+        auto it = Graphers.find(Name.toLower());
+        return it == Graphers.end() ? nullptr : it->second;
+    }
+    double EvaluateText(const QString &Text) override
+    {
+        if (Text == QLatin1String("a"))
+            return 4;
+        bool ok = false;
+        const double v = Text.toDouble(&ok);
+        if (ok)
+            return v;
+        throw TarnwellError(QStringLiteral("Unknown variable ") + Text);
+    }
+};
+
+struct Pt {
+    double X, Y;
+};
+
+class DrawnObjectTest : public ::testing::Test {
+protected:
+    TStandInGrapher G;
+    std::vector<std::unique_ptr<TZynXYGraphEditObject>> Owned;
+
+    TZynXYGraphEditObject &Make(const char *Type, const QString &Name, std::initializer_list<Pt> Points,
+                                bool Reversed = false)
+    {
+        auto obj = TZynXYGraphEditObject::CreateOfType(QLatin1String(Type), &G);
+        EXPECT_TRUE(obj) << Type;
+        obj->Name = Name;
+        std::vector<Pt> pts(Points);
+        if (Reversed)
+            std::reverse(pts.begin(), pts.end());
+        for (const Pt &p : pts) {
+            TKivGraphExprPt &e = obj->AddPoint();
+            e.SetXValue(p.X);
+            e.SetYValue(p.Y);
+        }
+        G.Objects[Name.toLower()] = obj.get();
+        Owned.push_back(std::move(obj));
+        return *Owned.back();
+    }
+};
+
+Variant P(double X, double Y)
+{
+    return VarOrderedPairCreate(Variant(X), Variant(Y));
+}
+
+Variant Args(std::initializer_list<Variant> List)
+{
+    if (List.size() == 0)
+        return {};
+    return Variant::FromArray(VariantArray(List));
+}
+
+Variant Ref(const char *Name)
+{
+    return Variant(QString::fromLatin1(Name));
+}
+
+QString ErrorOf(const std::function<void()> &F)
+{
+    try {
+        F();
+    } catch (const TarnwellError &E) {
+        return E.message();
+    }
+    return QStringLiteral("(no error)");
+}
+
+// One row: a property with its arguments and the expected Boolean; Reversible
+// rows are asked again of the object with its points reversed.
+struct TBoolRow {
+    const char *Prop;
+    Variant Arguments;
+    bool Expected;
+    bool Reversible;
+};
+
+} // namespace
+
+TEST_F(DrawnObjectTest, PropertyTablesCheckNamesAndCountsWithExactTexts)
+{
+    auto &line = Make("line", "L", {{2, 2}, {8, 8}});
+    auto &arrow1 = Make("arrow1", "A", {{5, 5}, {5, 8}});
+    auto &arrow2 = Make("arrow2", "B", {{5, 5}, {5, 8}});
+    EXPECT_NO_THROW(line.CheckProperty("hasyintercept", 1));
+    EXPECT_NO_THROW(line.CheckProperty("MidPt.x", 0));
+    EXPECT_NO_THROW(line.CheckProperty("HasVertices", 0));
+    EXPECT_NO_THROW(arrow1.CheckProperty("IsUp", 0));
+    EXPECT_NO_THROW(arrow1.CheckProperty("IsLine", 2));
+    EXPECT_EQ(ErrorOf([&] { arrow2.CheckProperty("IsUp", 0); }), "@B.IsUp is not a valid property");
+    EXPECT_EQ(ErrorOf([&] { line.CheckProperty("IsLine", 1); }), "@L.IsLine needs at least 2 argument.");
+    EXPECT_EQ(ErrorOf([&] { line.CheckProperty("HasPoint", 1); }), "@L.HasPoint needs at least 2 argument.");
+    EXPECT_EQ(ErrorOf([&] { line.CheckProperty("Radius", 0); }), "@L.Radius is not a valid property");
+    // Three arguments pass the check, the evaluation refuses them.
+    EXPECT_NO_THROW(line.CheckProperty("IsParallelTo", 3));
+    EXPECT_EQ(ErrorOf([&] { line.GetProperty("IsParallelTo", Args({P(0, 0), P(1, 1), P(2, 2)})); }),
+              "@L.IsParallelTo needs at least 1 argument.");
+    // A name no table holds, and a base property without a result, are both
+    // reported by the kind.
+    EXPECT_EQ(ErrorOf([&] { line.GetProperty("Nonsense", {}); }), "@L.Nonsense is not a valid property");
+    EXPECT_EQ(ErrorOf([&] { line.GetProperty("XIntercept", {}); }), "@L.XIntercept is not a valid property");
+    EXPECT_EQ(ErrorOf([&] { line.GetProperty("PassesThrough", Args({Variant(3.0)})); }),
+              "@L.PassesThrough needs at least 2 argument.");
+}
+
+TEST_F(DrawnObjectTest, LineFromTwoToEightAnswersItsTable)
+{
+    const std::vector<TBoolRow> rows = {
+        {"HasPositiveSlope", {}, true, true},
+        {"HasNegativeSlope", {}, false, true},
+        {"IsHorizontal", {}, false, true},
+        {"IsVertical", {}, false, true},
+        {"IsLinear", {}, true, true},
+        {"IsLine", Args({Variant(1.0), Variant(0.0)}), true, true},
+        {"IsLine", Args({Variant(1.0), Variant(0.02)}), true, true},
+        // The y test passes (0.2 <= 0.3) but the x test does not.
+        {"IsLine", Args({Variant(1.0), Variant(0.2)}), false, true},
+        {"IsLine", Args({Variant(1.0), Variant(0.5)}), false, true},
+        {"HasSlope", Args({Variant(1.0)}), true, true},
+        {"HasSlope", Args({Variant(1.2)}), false, true},
+        {"PassesThrough", Args({P(5, 5)}), true, true},
+        {"PassesThrough", Args({Variant(5.0), Variant(5.5)}), false, true},
+        {"PassesThrough", Args({P(9, 9)}), false, true},
+        // x = 0 is 2 units from the left end: no y intercept.
+        {"HasYIntercept", Args({Variant(0.0)}), false, true},
+        {"MidPt", Args({P(5.2, 4.8)}), true, true},
+        {"MidPt.x", Args({Variant(5.25)}), true, true},
+        {"MidPt.y", Args({P(0, 5.5)}), false, true},
+        {"HasVertices", Args({P(2, 2), P(8.1, 8)}), true, true},
+        {"HasVertices", {}, false, true},
+        {"IsDashed", {}, false, true},
+        {"HasNoInflections", {}, true, true},
+        {"SlopeIncreasingDecreasing", {}, false, true},
+        {"HasPositiveXIntercept", {}, false, true},
+        {"HasPoint", Args({Variant(2.2), Variant(2.0)}), true, true},
+    };
+    for (bool reversed : {false, true}) {
+        auto &line = Make("line", "L", {{2, 2}, {8, 8}}, reversed);
+        for (const TBoolRow &row : rows) {
+            if (reversed && !row.Reversible)
+                continue;
+            const Variant v = line.GetProperty(QLatin1String(row.Prop), row.Arguments);
+            ASSERT_EQ(v.type(), Variant::Type::Boolean) << row.Prop;
+            EXPECT_EQ(v.ToBool(), row.Expected) << row.Prop << (reversed ? " reversed" : "");
+        }
+        EXPECT_DOUBLE_EQ(line.GetProperty("Slope", {}).ToDouble(), 1);
+        EXPECT_DOUBLE_EQ(line.GetProperty("MidPt.x", {}).ToDouble(), 5);
+        EXPECT_DOUBLE_EQ(line.GetProperty("Y", Args({Variant(4.0)})).ToDouble(), 4);
+        EXPECT_DOUBLE_EQ(line.GetProperty("X", Args({P(0, 6)})).ToDouble(), 6);
+    }
+}
+
+TEST_F(DrawnObjectTest, YInterceptWithinTheMarginAndEndPoints)
+{
+    auto &near = Make("line", "N", {{0.2, 0.2}, {8, 8}});
+    EXPECT_TRUE(near.GetProperty("HasYIntercept", Args({Variant(0.0)})).ToBool());
+    EXPECT_NEAR(near.GetProperty("YIntercept", {}).ToDouble(), 0, 1e-12);
+    auto &horizontal = Make("line", "H", {{1, 4}, {6, 4}});
+    // On equal y the last point is the end point.
+    EXPECT_TRUE(horizontal.GetProperty("YMinEndPt", Args({P(6, 4)})).ToBool());
+    EXPECT_DOUBLE_EQ(horizontal.GetProperty("YMinEndPt.x", {}).ToDouble(), 6);
+    EXPECT_DOUBLE_EQ(horizontal.GetProperty("YMinPt.x", {}).ToDouble(), 1);
+    EXPECT_TRUE(horizontal.GetProperty("IsHorizontal", {}).ToBool());
+    EXPECT_TRUE(horizontal.GetProperty("XMaxEndPt", Args({P(4, 0), P(4, 8)})).ToBool() == false);
+    EXPECT_TRUE(horizontal.GetProperty("XMaxEndPt", Args({P(6, 0), P(6, 8)})).ToBool());
+}
+
+TEST_F(DrawnObjectTest, ParallelAtThreeAndFiveDegreesInEitherDirection)
+{
+    auto at = [](double Deg) { return Pt{5 + 4 * std::cos(Deg * M_PI / 180), 5 + 4 * std::sin(Deg * M_PI / 180)}; };
+    for (bool reversed : {false, true}) {
+        auto &base = Make("line", "L", {{5, 5}, {9, 5}});
+        Make("line", "Three", {{5, 5}, at(3)}, reversed);
+        Make("line", "Five", {{5, 5}, at(5)}, reversed);
+        EXPECT_TRUE(base.GetProperty("IsParallelTo", Args({Ref("@Three")})).ToBool());
+        EXPECT_FALSE(base.GetProperty("IsParallelTo", Args({Ref("@Five")})).ToBool());
+        EXPECT_FALSE(base.GetProperty("IsParallelTo", Args({Ref("@Missing")})).ToBool());
+        EXPECT_TRUE(base.GetProperty("IsParallelTo", Args({P(9, 0), P(0, 0.2)})).ToBool());
+        EXPECT_FALSE(base.GetProperty("IsParallelTo", Args({P(9, 0), Variant(1.0)})).ToBool());
+    }
+}
+
+TEST_F(DrawnObjectTest, ArrowDirectionsAreExact)
+{
+    auto &up = Make("arrow1", "A", {{5, 5}, {5, 8}});
+    EXPECT_TRUE(up.GetProperty("IsUp", {}).ToBool());
+    EXPECT_FALSE(up.GetProperty("IsDown", {}).ToBool());
+    EXPECT_FALSE(up.GetProperty("IsLeft", {}).ToBool());
+    EXPECT_FALSE(up.GetProperty("IsRight", {}).ToBool());
+    EXPECT_TRUE(up.GetProperty("IsVertical", {}).ToBool());
+    auto &left = Make("arrow1", "B", {{5, 5}, {2, 5}});
+    EXPECT_TRUE(left.GetProperty("IsLeft", {}).ToBool());
+    EXPECT_FALSE(left.GetProperty("IsRight", {}).ToBool());
+}
+
+TEST_F(DrawnObjectTest, SlopeAndDegenerateRangesRaiseInsteadOfGivingNaN)
+{
+    auto &vertical = Make("line", "V", {{5, 1}, {5, 9}});
+    EXPECT_THROW(vertical.GetProperty("Slope", {}), ZeroDivideError);
+    EXPECT_TRUE(vertical.GetProperty("HasInfSlope", {}).ToBool());
+    // A segment at 89 degrees is not a positive slope (outside 2..88).
+    auto &steep = Make("line", "S", {{5, 1}, {5 + 8 * std::cos(89 * M_PI / 180), 1 + 8 * std::sin(89 * M_PI / 180)}});
+    EXPECT_FALSE(steep.GetProperty("HasPositiveSlope", {}).ToBool());
+    EXPECT_TRUE(steep.GetProperty("IsVertical", {}).ToBool());
+    // Coinciding points stand for a vertical segment over the whole height.
+    auto &dot = Make("line", "D", {{5, 5}, {5, 5}});
+    EXPECT_TRUE(dot.GetProperty("PassesThrough", Args({P(5.2, 9.5)})).ToBool());
+    EXPECT_FALSE(dot.GetProperty("PassesThrough", Args({P(5.5, 5)})).ToBool());
+    G.XMax = 0;
+    EXPECT_THROW(vertical.GetProperty("PassesThrough", Args({P(5, 5)})), InvalidOpError);
+    G.XMax = std::nan("");
+    EXPECT_THROW(vertical.GetProperty("IsVertical", {}), InvalidOpError);
+    G.XMax = 10;
+    G.HasGraph = false; // 0..10 without a graph
+    EXPECT_TRUE(vertical.GetProperty("PassesThrough", Args({P(5.2, 5)})).ToBool());
+}
+
+TEST_F(DrawnObjectTest, CrossingsAndRelationsOfLines)
+{
+    auto &a = Make("line", "A", {{0, 0}, {10, 10}});
+    auto &b = Make("line", "B", {{0, 10}, {10, 0}});
+    Make("line", "Far", {{0, 9}, {1, 9.5}});
+    EXPECT_TRUE(a.GetProperty("Intersects", Args({Ref("@B")})).ToBool());
+    EXPECT_FALSE(a.GetProperty("Intersects", Args({Ref("@Far")})).ToBool());
+    EXPECT_FALSE(a.GetProperty("Intersects", Args({Ref("@Nobody")})).ToBool());
+    EXPECT_TRUE(a.GetProperty("Intersects", Args({P(0, 5), P(10, 5)})).ToBool());
+    EXPECT_TRUE(a.GetProperty("Intersects", Args({Ref("@B"), P(5, 5)})).ToBool());
+    const Variant crossing = a.GetProperty("IntPt", Args({Ref("@B")}));
+    ASSERT_TRUE(VarIsOrderedPair(crossing));
+    EXPECT_NEAR(PairPoint(crossing).X, 5, 1e-9);
+    EXPECT_NEAR(a.GetProperty("IntPt.y", Args({Ref("@B")})).ToDouble(), 5, 1e-9);
+    EXPECT_EQ(ErrorOf([&] { a.GetProperty("IntPt", Args({Ref("@Far")})); }), "@A.IntPt is not a valid property");
+    // Above the rising line lies the point (2, 8); right of it (8, 2).
+    EXPECT_TRUE(a.GetProperty("IsBelow", Args({P(2, 8)})).ToBool());
+    EXPECT_FALSE(a.GetProperty("IsAbove", Args({P(2, 8)})).ToBool());
+    EXPECT_TRUE(a.GetProperty("IsLeftOf", Args({P(8, 2)})).ToBool());
+    Make("line", "High", {{2, 9}, {8, 9.5}});
+    auto &low = Make("line", "Low", {{-20, 1}, {30, 2}});
+    // The low line reaches far past the axes: it is clamped to the grid.
+    EXPECT_TRUE(low.GetProperty("IsBelow", Args({Ref("@High")})).ToBool());
+    EXPECT_FALSE(low.GetProperty("IsAbove", Args({Ref("@High")})).ToBool());
+    EXPECT_FALSE(b.GetProperty("IsAbove", Args({Ref("@A")})).ToBool());
+}
+
+TEST_F(DrawnObjectTest, GrapherColonObjectReferences)
+{
+    TStandInGrapher other;
+    auto far = TZynXYGraphEditObject::CreateOfType("line", &other);
+    far->Name = "M";
+    far->AddPoint().SetPoint(GraphPt(1, 1));
+    far->AddPoint().SetPoint(GraphPt(9, 9));
+    other.Objects["m"] = far.get();
+    G.Graphers["g2"] = &other;
+    auto &a = Make("line", "A", {{1, 2}, {9, 10}});
+    EXPECT_TRUE(a.GetProperty("IsParallelTo", Args({Ref("@g2:M")})).ToBool());
+    EXPECT_FALSE(a.GetProperty("IsParallelTo", Args({Ref("@g3:M")})).ToBool());
+}
+
+TEST_F(DrawnObjectTest, StudentPointsAreNumbersAuthorPointsExpressions)
+{
+    auto &line = Make("line", "L", {{0, 0}, {1, 1}});
+    line.GetPoint(1).X = QStringLiteral("a");
+    EXPECT_THROW(line.GetProperty("Slope", {}), ConvertError);
+    line.UseExpr = true;
+    EXPECT_DOUBLE_EQ(line.GetProperty("Slope", {}).ToDouble(), 0.25);
+}
+
+TEST_F(DrawnObjectTest, XmlRoundTripKeepsEveryAttribute)
+{
+    XmlDocument doc;
+    auto &line = Make("arrow2", "L", {{1.5, 2}, {8, -3}});
+    line.Label = QStringLiteral("f");
+    line.LabelPositionSet = true;
+    line.LabelDX = 0.25;
+    line.LabelDY = -1.5;
+    line.LabelRefPoint = 1;
+    line.LineStyle = 1;
+    line.Color = TColor(0x0000FF);
+    line.ShowPoints = true;
+    line.UseExpr = true;
+    XmlNode e = doc.createDocumentElement(QStringLiteral("object"));
+    line.SaveToXML(e);
+    auto back = TZynXYGraphEditObject::CreateOfType(e.attribute("type"), &G);
+    ASSERT_TRUE(back);
+    back->LoadFromXML(e);
+    EXPECT_EQ(back->TypeName, "arrow2");
+    EXPECT_EQ(back->Label, "f");
+    EXPECT_TRUE(back->LabelPositionSet);
+    EXPECT_DOUBLE_EQ(back->LabelDX, 0.25);
+    EXPECT_DOUBLE_EQ(back->LabelDY, -1.5);
+    EXPECT_EQ(back->LabelRefPoint, 1);
+    EXPECT_EQ(back->LineStyle, 1);
+    EXPECT_EQ(back->Color, TColor(0x0000FF));
+    EXPECT_TRUE(back->ShowPoints);
+    EXPECT_TRUE(back->UseExpr);
+    ASSERT_EQ(back->GetPointCount(), 2);
+    EXPECT_EQ(back->GetPoint(1).Y, "-3");
+    EXPECT_EQ(e.attribute("color"), "clRed");
+    EXPECT_FALSE(TZynXYGraphEditObject::CreateOfType("hexagon", &G));
+}
