@@ -3,6 +3,7 @@
 #include "answer/ZynOrderedPairVariantType.h"
 #include "graphframe/GraphObjectGeometry.h"
 #include "graphobjects/ZynXYGraphEditLine.h"
+#include "graphobjects/ZynXYGraphEditShapes.h"
 #include "platform/FloatChecks.h"
 #include "platform/FloatText.h"
 #include "platform/XmlDocument.h"
@@ -844,5 +845,19 @@ std::unique_ptr<TZynXYGraphEditObject> TZynXYGraphEditObject::CreateOfType(const
         obj = std::make_unique<TZynXYGraphEditArrow1>(Grapher);
     else if (Is(TypeName, "arrow2"))
         obj = std::make_unique<TZynXYGraphEditArrow2>(Grapher);
+    else if (Is(TypeName, "circle"))
+        obj = std::make_unique<TZynXYGraphEditCircle>(Grapher);
+    else if (Is(TypeName, "point"))
+        obj = std::make_unique<TZynXYGraphEditPoint>(Grapher);
+    else if (Is(TypeName, "region"))
+        obj = std::make_unique<TZynXYGraphEditRegion>(Grapher);
+    else if (Is(TypeName, "triangle"))
+        obj = std::make_unique<TZynXYGraphEditTriangle>(Grapher);
+    else if (Is(TypeName, "rectangle"))
+        obj = std::make_unique<TZynXYGraphEditRectangle>(Grapher);
+    else if (Is(TypeName, "polygon"))
+        obj = std::make_unique<TZynXYGraphEditPolygon>(Grapher);
+    else if (Is(TypeName, "text"))
+        obj = std::make_unique<TZynXYGraphEditText>(Grapher);
     return obj;
 }

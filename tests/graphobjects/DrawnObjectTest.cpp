@@ -3,6 +3,7 @@
 // names.
 #include "answer/ZynOrderedPairVariantType.h"
 #include "graphobjects/ZynXYGraphEditLine.h"
+#include "graphobjects/ZynXYGraphEditShapes.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
 
@@ -334,4 +335,139 @@ TEST_F(DrawnObjectTest, XmlRoundTripKeepsEveryAttribute)
     EXPECT_EQ(back->GetPoint(1).Y, "-3");
     EXPECT_EQ(e.attribute("color"), "clRed");
     EXPECT_FALSE(TZynXYGraphEditObject::CreateOfType("hexagon", &G));
+}
+
+TEST_F(DrawnObjectTest, CircleCentreRadiusContainmentAndRelations)
+{
+    Make("point", "Inner", {{6, 6}});
+    Make("line", "Chord", {{4, 5}, {6, 5.5}});
+    Make("line", "Top", {{0, 8}, {10, 8}});
+    Make("line", "Above", {{0, 9}, {10, 9}});
+    Make("point", "P", {{1, 5}});
+    Make("point", "Q", {{2, 5}});
+    const std::vector<TBoolRow> rows = {
+        {"HasRadius", Args({Variant(3.2)}), true, true},
+        {"HasRadius", Args({Variant(3.5)}), false, true},
+        {"HasCenter", Args({Variant(5.0), Variant(5.0)}), true, true},
+        {"IsCircle", Args({P(5, 5), Variant(3.0)}), true, true},
+        {"IsCircle", Args({P(5, 5), Variant(4.0)}), false, true},
+        {"IsCircle", Args({Variant(5.0), Variant(3.0)}), false, true},
+        {"Contains", Args({P(6, 6)}), true, true},
+        // 3 > 3 - 0.0005 and 3 < 3.0005: the point on the circle is neither.
+        {"Contains", Args({P(8, 5)}), false, true},
+        {"Contains", Args({P(7.9994, 5)}), true, true},
+        {"DoesNotContain", Args({P(9, 5)}), true, true},
+        {"DoesNotContain", Args({P(8, 5)}), false, true},
+        {"DoesNotContain", Args({P(8.0006, 5)}), true, true},
+        {"Contains", Args({Ref("@Chord")}), true, true},
+        {"Contains", Args({Ref("@Nobody")}), false, true},
+        {"PassesThrough", Args({P(5, 8.2)}), true, true},
+        {"PassesThrough", Args({P(5, 5)}), false, true},
+        {"IsRightOf", Args({Ref("@P")}), true, true},
+        {"IsRightOf", Args({Ref("@Q")}), false, true},
+        {"IsTangentTo", Args({Ref("@Top")}), true, true},
+        {"IsTangentTo", Args({Ref("@Above")}), false, true},
+        {"IsTangentTo", Args({Ref("@Nobody")}), false, true},
+    };
+    auto &c = Make("circle", "C", {{5, 5}, {8, 5}});
+    for (const TBoolRow &row : rows) {
+        const Variant v = c.GetProperty(QLatin1String(row.Prop), row.Arguments);
+        ASSERT_EQ(v.type(), Variant::Type::Boolean) << row.Prop;
+        EXPECT_EQ(v.ToBool(), row.Expected) << row.Prop;
+    }
+    EXPECT_DOUBLE_EQ(c.GetProperty("Radius", {}).ToDouble(), 3);
+    EXPECT_DOUBLE_EQ(c.GetProperty("CenterY", {}).ToDouble(), 5);
+    EXPECT_NO_THROW(c.CheckProperty("HasCenter", 1));
+    EXPECT_EQ(ErrorOf([&] { c.GetProperty("HasCenter", Args({Variant(5.0)})); }),
+              "@C.HasCenter needs at least 2 argument.");
+    EXPECT_EQ(ErrorOf([&] { c.GetProperty("IsCircle", Args({P(5, 5)})); }), "@C.IsCircle needs at least 2 argument.");
+    // A line tangent from the other side, drawn right to left, is tangent too.
+    Make("line", "Bottom", {{10, 2}, {0, 2}});
+    EXPECT_TRUE(c.GetProperty("IsTangentTo", Args({Ref("@Bottom")})).ToBool());
+    // The line asks the circle.
+    EXPECT_TRUE(G.FindObject("top")->GetProperty("IsTangentTo", Args({Ref("@C")})).ToBool());
+}
+
+TEST_F(DrawnObjectTest, PointCoordinatesIntersectionsAndHandedOverRelations)
+{
+    Make("circle", "C", {{5, 5}, {8, 5}});
+    auto &l = Make("line", "L", {{0, 0}, {6, 8}});
+    auto &p = Make("point", "P", {{3, 4}});
+    auto &left = Make("point", "W", {{1, 5}});
+    EXPECT_DOUBLE_EQ(p.GetProperty("X", {}).ToDouble(), 3);
+    EXPECT_DOUBLE_EQ(p.GetProperty("Y", {}).ToDouble(), 4);
+    EXPECT_TRUE(p.GetProperty("HasX", Args({Variant(3.25)})).ToBool());
+    EXPECT_FALSE(p.GetProperty("HasY", Args({Variant(4.5)})).ToBool());
+    EXPECT_TRUE(p.GetProperty("Intersects", Args({P(0, 0), P(6, 8)})).ToBool());
+    EXPECT_FALSE(p.GetProperty("Intersects", Args({P(0, 0), P(8, 6)})).ToBool());
+    EXPECT_TRUE(p.GetProperty("Intersects", Args({P(3, 4)})).ToBool());
+    EXPECT_EQ(p.GetProperty("Intersects", Args({Ref("@L")})).ToBool(), l.PassesThrough(3, 4));
+    EXPECT_FALSE(p.GetProperty("Intersects", Args({Ref("@Nobody")})).ToBool());
+    EXPECT_TRUE(left.GetProperty("IsLeftOf", Args({Ref("@C")})).ToBool());
+    EXPECT_FALSE(left.GetProperty("IsRightOf", Args({Ref("@C")})).ToBool());
+    // Two points compare strictly in graph units.
+    EXPECT_TRUE(p.GetProperty("IsRightOf", Args({Ref("@W")})).ToBool());
+    EXPECT_TRUE(p.GetProperty("IsBelow", Args({Ref("@W")})).ToBool());
+    // Point against a line: (3, 4) lies on L, (5, 1) below and right of it.
+    auto &low = Make("point", "Low", {{5, 1}});
+    EXPECT_TRUE(low.GetProperty("IsBelow", Args({Ref("@L")})).ToBool());
+    EXPECT_TRUE(low.GetProperty("IsRightOf", Args({Ref("@L")})).ToBool());
+    EXPECT_FALSE(low.GetProperty("IsAbove", Args({Ref("@L")})).ToBool());
+    EXPECT_EQ(ErrorOf([&] { p.GetProperty("Radius", {}); }), "@P.Radius is not a valid property");
+    auto &region = Make("region", "R", {{3, 4}});
+    EXPECT_TRUE(region.GetProperty("HasX", Args({Variant(3.0)})).ToBool());
+}
+
+TEST_F(DrawnObjectTest, ClosedShapesAndTheirVertices)
+{
+    auto &rect = Make("rectangle", "R", {{1, 1}, {4, 3}});
+    const TKivGraphPtArray v = rect.GetVertices();
+    ASSERT_EQ(v.size(), 4u);
+    const double expected[4][2] = {{1, 1}, {1, 3}, {4, 3}, {4, 1}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(v[size_t(i)].X, expected[i][0]);
+        EXPECT_DOUBLE_EQ(v[size_t(i)].Y, expected[i][1]);
+    }
+    EXPECT_TRUE(rect.GetProperty("HasVertices", Args({P(4, 1), P(1, 3)})).ToBool());
+    EXPECT_FALSE(rect.GetProperty("HasVertices", Args({P(4, 1), P(2, 2)})).ToBool());
+    auto &tri = Make("triangle", "T", {{0, 0}, {4, 0}, {2, 3}});
+    EXPECT_TRUE(tri.GetProperty("HasVertices", Args({P(2, 3)})).ToBool());
+    EXPECT_FALSE(tri.GetProperty("HasVertices", Args({P(4, 1)})).ToBool());
+    EXPECT_EQ(ErrorOf([&] { tri.GetProperty("IntPt", Args({Ref("@Nobody")})); }), "@T.IntPt is not a valid property");
+    // The polygon answers what the base answers and leaves the rest empty.
+    auto &poly = Make("polygon", "G", {{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+    EXPECT_TRUE(poly.GetProperty("IntPt", Args({Ref("@Nobody")})).isEmpty());
+    EXPECT_TRUE(poly.GetProperty("PassesThrough", Args({P(4, 2)})).ToBool());
+}
+
+TEST_F(DrawnObjectTest, XmlRoundTripOfShapesTextAndColours)
+{
+    XmlDocument doc;
+    XmlNode root = doc.createDocumentElement(QStringLiteral("answer"));
+    auto &text = Make("text", "T", {{2, 3}});
+    static_cast<TZynXYGraphEditText &>(text).Text = QStringLiteral("y = x²");
+    auto &empty = Make("text", "E", {{1, 1}});
+    auto &rect = Make("rectangle", "R", {{1, 1}, {4, 3}});
+    auto &region = Make("region", "G", {{5, 5}});
+    region.Color = TColor(0x0000FF);
+    for (auto *obj : {&text, &empty, &rect, &region}) {
+        XmlNode e = root.appendElement(QStringLiteral("object"));
+        obj->SaveToXML(e);
+    }
+    const QList<XmlNode> elements = root.childElements();
+    ASSERT_EQ(elements.size(), 4);
+    EXPECT_TRUE(elements[1].hasAttribute("text"));
+    std::vector<std::unique_ptr<TZynXYGraphEditObject>> back;
+    for (const XmlNode &e : elements) {
+        back.push_back(TZynXYGraphEditObject::CreateOfType(e.attribute("type"), &G));
+        ASSERT_TRUE(back.back());
+        back.back()->LoadFromXML(e);
+    }
+    EXPECT_EQ(static_cast<TZynXYGraphEditText &>(*back[0]).Text, "y = x²");
+    EXPECT_EQ(static_cast<TZynXYGraphEditText &>(*back[1]).Text, "");
+    // A rectangle in the records' default blue comes back in the rectangle green.
+    EXPECT_EQ(back[2]->Color, TColor(0x70E03C));
+    // A region always takes the region colour.
+    EXPECT_EQ(back[3]->Color, TColor(0xA6FFFF));
+    EXPECT_EQ(back[3]->GetPoint(0).X, "5");
 }
