@@ -2,6 +2,7 @@
 
 #include "answer/ZynOrderedPairVariantType.h"
 #include "graphframe/GraphObjectGeometry.h"
+#include "graphobjects/ZynXYGraphEditCurve.h"
 #include "graphobjects/ZynXYGraphEditLine.h"
 #include "graphobjects/ZynXYGraphEditShapes.h"
 #include "platform/FloatChecks.h"
@@ -859,5 +860,13 @@ std::unique_ptr<TZynXYGraphEditObject> TZynXYGraphEditObject::CreateOfType(const
         obj = std::make_unique<TZynXYGraphEditPolygon>(Grapher);
     else if (Is(TypeName, "text"))
         obj = std::make_unique<TZynXYGraphEditText>(Grapher);
+    else if (Is(TypeName, "curve3"))
+        obj = std::make_unique<TZynXYGraphEditCurve3>(Grapher);
+    else if (Is(TypeName, "curve4"))
+        obj = std::make_unique<TZynXYGraphEditCurve4>(Grapher);
+    else if (Is(TypeName, "polyline"))
+        obj = std::make_unique<TZynXYGraphEditPolyline>(Grapher);
+    else if (Is(TypeName, "parabola"))
+        obj = std::make_unique<TZynXYGraphEditParabola>(Grapher);
     return obj;
 }

@@ -2,6 +2,7 @@
 // straight kinds, on a stand-in grapher that gives axis ranges and resolves
 // names.
 #include "answer/ZynOrderedPairVariantType.h"
+#include "graphobjects/ZynXYGraphEditCurve.h"
 #include "graphobjects/ZynXYGraphEditLine.h"
 #include "graphobjects/ZynXYGraphEditShapes.h"
 #include "platform/XmlDocument.h"
@@ -470,4 +471,152 @@ TEST_F(DrawnObjectTest, XmlRoundTripOfShapesTextAndColours)
     // A region always takes the region colour.
     EXPECT_EQ(back[3]->Color, TColor(0xA6FFFF));
     EXPECT_EQ(back[3]->GetPoint(0).X, "5");
+}
+
+TEST_F(DrawnObjectTest, Curve3ShapesConcavityAndInflections)
+{
+    struct Row {
+        std::initializer_list<Pt> Points;
+        bool Inverted, U, Concave, Convex, NoInflections, IncDec, DecInc;
+    };
+    const Row rows[] = {
+        {{{0, 0}, {5, 5}, {10, 0}}, true, false, true, false, true, false, false},
+        {{{0, 8}, {5, 1}, {10, 8}}, false, true, false, true, true, false, false},
+        // The middle point level with an end: neither U shape (strict).
+        {{{0, 5}, {5, 5}, {10, 0}}, false, false, true, false, true, false, false},
+        // Collinear: no second differences at all.
+        {{{0, 0}, {5, 5}, {10, 10}}, false, false, false, false, true, false, false},
+    };
+    for (const Row &row : rows) {
+        for (bool reversed : {false, true}) {
+            auto &c = Make("curve3", "C", row.Points, reversed);
+            EXPECT_EQ(c.GetProperty("IsInvertedUShaped", {}).ToBool(), row.Inverted);
+            EXPECT_EQ(c.GetProperty("IsUShaped", {}).ToBool(), row.U);
+            EXPECT_EQ(c.GetProperty("IsConcave", {}).ToBool(), row.Concave);
+            EXPECT_EQ(c.GetProperty("IsConvex", {}).ToBool(), row.Convex);
+            EXPECT_EQ(c.GetProperty("HasNoInflections", {}).ToBool(), row.NoInflections);
+            EXPECT_EQ(c.GetProperty("SlopeIncreasingDecreasing", {}).ToBool(), row.IncDec);
+            EXPECT_EQ(c.GetProperty("SlopeDecreasingIncreasing", {}).ToBool(), row.DecInc);
+        }
+    }
+    // A vertical chord: neither concave nor convex.
+    auto &vertical = Make("curve3", "V", {{0, 0}, {0, 5}, {0, 10}});
+    EXPECT_FALSE(vertical.GetProperty("IsConcave", {}).ToBool());
+    EXPECT_FALSE(vertical.GetProperty("IsConvex", {}).ToBool());
+    // Equal neighbouring x in the second differences raise.
+    EXPECT_THROW(vertical.GetProperty("HasNoInflections", {}), ZeroDivideError);
+    auto &c = Make("curve3", "C", {{0, 0}, {5, 5}, {10, 0}});
+    EXPECT_TRUE(c.GetProperty("IsParallelTo", Args({Ref("@Nobody")})).ToBool());
+    EXPECT_TRUE(c.GetProperty("PassesThrough", Args({P(5, 5)})).ToBool());
+    EXPECT_EQ(ErrorOf([&] { c.CheckProperty("HasSlope", 1); }), "@C.HasSlope is not a valid property");
+}
+
+TEST_F(DrawnObjectTest, Curve4GivenRightToLeftIsTracedLeftToRight)
+{
+    for (bool reversed : {false, true}) {
+        auto &c = Make("Curve4", "C", {{1, 1}, {3, 6}, {6, 7}, {9, 2}}, reversed);
+        EXPECT_EQ(c.TypeName, "Curve4");
+        const TKivGraphPtArray pts = c.GetCurvePoints();
+        ASSERT_EQ(pts.size(), 100u);
+        EXPECT_DOUBLE_EQ(pts.front().X, 1);
+        EXPECT_DOUBLE_EQ(pts.back().X, 9);
+        EXPECT_TRUE(c.GetProperty("IsInvertedUShaped", {}).ToBool());
+        EXPECT_TRUE(c.GetProperty("IsConcave", {}).ToBool());
+        EXPECT_FALSE(c.GetProperty("IsConvex", {}).ToBool());
+        EXPECT_TRUE(c.GetProperty("PassesThrough", Args({P(3, 6)})).ToBool());
+        EXPECT_TRUE(c.GetProperty("HasNoInflections", {}).ToBool());
+    }
+    auto &s = Make("curve4", "S", {{0, 0}, {3, 4}, {6, 6}, {9, 10}});
+    EXPECT_FALSE(s.GetProperty("IsUShaped", {}).ToBool());
+    EXPECT_NO_THROW(s.CheckProperty("HasSlope", 1));
+}
+
+TEST_F(DrawnObjectTest, PolylineAnswersBasePropertiesOnly)
+{
+    auto &poly = Make("polyline", "f", {{0, 1}, {2, 3}, {4, 4}, {6, 4.5}, {8, 4.6}});
+    EXPECT_TRUE(poly.GetProperty("PassesThrough", Args({P(3, 3.5)})).ToBool());
+    EXPECT_FALSE(poly.GetProperty("SlopeDecreasingIncreasing", {}).ToBool());
+    EXPECT_EQ(ErrorOf([&] { poly.CheckProperty("IsUShaped", 0); }), "@f.IsUShaped is not a valid property");
+    // Never reaches y = 0: no x intercept, neither sign.
+    EXPECT_TRUE(poly.GetProperty("XIntercept", {}).isEmpty());
+    EXPECT_FALSE(poly.GetProperty("HasNegativeXIntercept", {}).ToBool());
+    EXPECT_FALSE(poly.GetProperty("HasPositiveXIntercept", {}).ToBool());
+    EXPECT_DOUBLE_EQ(poly.GetProperty("YIntercept", {}).ToDouble(), 1);
+    EXPECT_TRUE(poly.GetProperty("HasPositiveYIntercept", {}).ToBool());
+    EXPECT_EQ(poly.GraphObjectKind(), -1);
+}
+
+TEST_F(DrawnObjectTest, ParabolaOrientationEquationAndPassing)
+{
+    auto &up = Make("parabola", "Q", {{5, 2}, {7, 6}});
+    const std::vector<TBoolRow> rows = {
+        {"IsUp", {}, true, false},
+        {"IsDown", {}, false, false},
+        {"IsVertical", {}, true, false},
+        {"IsParabola", Args({Variant(QStringLiteral("V")), Variant(1.0), P(5, 2)}), true, false},
+        {"IsParabola", Args({Variant(QStringLiteral("v")), Variant(2.0), P(5, 2)}), false, false},
+        {"IsParabola", Args({Variant(QStringLiteral("H")), Variant(1.0), P(5, 2)}), false, false},
+        {"PassesThrough", Args({P(3, 6)}), true, false},
+        {"PassesThrough", Args({P(5, 3)}), false, false},
+        {"HasVertex", Args({Variant(5.2), Variant(2.2)}), true, false},
+        {"HasVertex", Args({Variant(5.5), Variant(2.0)}), false, false},
+        {"IsParallelTo", Args({P(0, 0), P(1, 0)}), false, false},
+        {"HasSlope", Args({Variant(0.0)}), false, false},
+        {"IsLinear", {}, false, false},
+    };
+    for (const TBoolRow &row : rows) {
+        const Variant v = up.GetProperty(QLatin1String(row.Prop), row.Arguments);
+        ASSERT_EQ(v.type(), Variant::Type::Boolean) << row.Prop;
+        EXPECT_EQ(v.ToBool(), row.Expected) << row.Prop;
+    }
+    EXPECT_EQ(ErrorOf([&] { up.GetProperty("IsParabola", Args({Variant(QStringLiteral("X")), Variant(1.0), P(5, 2)})); }),
+              "IsParabola test needs \"H\" or \"V\" as first argument");
+    // Not horizontal-linear: no slope, which the rule reports.
+    EXPECT_TRUE(up.GetProperty("Slope", {}).isEmpty());
+    EXPECT_DOUBLE_EQ(up.GetProperty("VertexY", {}).ToDouble(), 2);
+    // Inside and outside: the point (5, 8) lies inside the upward opening.
+    Make("point", "In", {{5, 8}});
+    EXPECT_TRUE(up.GetProperty("IsBelow", Args({Ref("@In")})).ToBool());
+    EXPECT_FALSE(up.GetProperty("IsAbove", Args({Ref("@In")})).ToBool());
+    auto &in = *G.FindObject("in");
+    EXPECT_TRUE(in.GetProperty("IsAbove", Args({Ref("@Q")})).ToBool());
+    Make("point", "Side", {{0, 8}});
+    EXPECT_TRUE(up.GetProperty("IsRightOf", Args({Ref("@Side")})).ToBool());
+    // Tangent: y = 2 touches the vertex; y = 3 cuts the parabola.
+    Make("line", "Touch", {{0, 2}, {10, 2}});
+    Make("line", "Cut", {{0, 3}, {10, 3}});
+    EXPECT_TRUE(up.GetProperty("IsTangentTo", Args({Ref("@Touch")})).ToBool());
+    EXPECT_FALSE(up.GetProperty("IsTangentTo", Args({Ref("@Cut")})).ToBool());
+    EXPECT_TRUE(G.FindObject("touch")->GetProperty("IsTangentTo", Args({Ref("@Q")})).ToBool());
+}
+
+TEST_F(DrawnObjectTest, LinearParabolasAnswerTheLineQuestions)
+{
+    auto &flat = Make("parabola", "F", {{2, 5}, {8, 5}});
+    EXPECT_TRUE(flat.GetProperty("HasZeroSlope", {}).ToBool());
+    EXPECT_DOUBLE_EQ(flat.GetProperty("Slope", {}).ToDouble(), 0);
+    EXPECT_TRUE(flat.GetProperty("IsLine", Args({Variant(0.0), Variant(5.0)})).ToBool());
+    EXPECT_TRUE(flat.GetProperty("HasYIntercept", Args({Variant(5.0)})).ToBool());
+    EXPECT_FALSE(flat.GetProperty("IsVertical", {}).ToBool());
+    EXPECT_TRUE(flat.GetProperty("IsHorizontal", {}).ToBool());
+    EXPECT_FALSE(flat.GetProperty("HasNegativeSlope", {}).ToBool());
+    EXPECT_TRUE(flat.GetProperty("IsParallelTo", Args({P(0, 0), P(10, 0.2)})).ToBool());
+    auto &sideways = static_cast<TZynXYGraphEditParabola &>(Make("parabola", "S", {{2, 5}, {8, 5}}));
+    sideways.ParabolaType = ptLeftRight;
+    // The ray from x = 2 runs away from x = 0.
+    EXPECT_FALSE(sideways.GetProperty("HasYIntercept", Args({Variant(5.0)})).ToBool());
+    sideways.GetPoint(1).SetXValue(-3);
+    EXPECT_TRUE(sideways.GetProperty("HasYIntercept", Args({Variant(5.0)})).ToBool());
+    EXPECT_EQ(sideways.GraphObjectKind(), int(gokParabolaLeftRight));
+    XmlDocument doc;
+    XmlNode e = doc.createDocumentElement(QStringLiteral("object"));
+    sideways.SaveToXML(e);
+    EXPECT_EQ(e.attribute("parabolatype"), "leftright");
+    TZynXYGraphEditParabola back(&G);
+    e.setAttribute("parabolatype", "LeftRight");
+    back.LoadFromXML(e);
+    EXPECT_EQ(back.ParabolaType, ptLeftRight);
+    e.setAttribute("parabolatype", "sideways");
+    back.LoadFromXML(e);
+    EXPECT_EQ(back.ParabolaType, ptUpDown);
 }
