@@ -1,7 +1,10 @@
 #include "graphobjects/ZynXYGraphEditObject.h"
 
 #include "answer/ZynOrderedPairVariantType.h"
+#include "graphframe/GraphManager.h"
 #include "graphframe/GraphObjectGeometry.h"
+#include "graphframe/GraphObjectKinds.h"
+#include "graphframe/GraphTextObject.h"
 #include "graphobjects/ZynXYGraphEditCurve.h"
 #include "graphobjects/ZynXYGraphEditLine.h"
 #include "graphobjects/ZynXYGraphEditShapes.h"
@@ -869,4 +872,67 @@ std::unique_ptr<TZynXYGraphEditObject> TZynXYGraphEditObject::CreateOfType(const
     else if (Is(TypeName, "parabola"))
         obj = std::make_unique<TZynXYGraphEditParabola>(Grapher);
     return obj;
+}
+
+IEditableGraphObject *TZynXYGraphEditObject::CreateGraphObject(TGraphManager &Manager)
+{
+    const int kind = GraphObjectKind();
+    if (kind < 0)
+        return nullptr;
+    return Manager.Factory().CreateObject(Manager.Graph(), kind);
+}
+
+void TZynXYGraphEditObject::AssignToGraphObject(IEditableGraphObject &Obj)
+{
+    for (const auto &p : FPoints) {
+        TKivGraphExprPt &q = Obj.AddPoint();
+        q.Assign(*p);
+        // An author's expressions stay linked to the grapher, which outlives
+        // the objects on its controls; numbers keep the toolkit's reading.
+        if (UseExpr && Grapher)
+            q.Evaluator = [G = Grapher](const QString &Text) { return G->EvaluateText(Text); };
+    }
+    Obj.SetColor(Color);
+    Obj.SetMovable(!UseExpr);
+    Obj.SetLineKind(LineStyle);
+    Obj.SetShowPoints(ShowPoints);
+}
+
+IEditableGraphObject *TZynXYGraphEditObject::PutOnManager(TGraphManager &Manager)
+{
+    IEditableGraphObject *obj = CreateGraphObject(Manager);
+    if (!obj)
+        return nullptr;
+    AssignToGraphObject(*obj);
+    const int kind = obj->GetKind();
+    if (kind >= 0 && kind < 16 && (Manager.LabelKinds & (1u << kind))) {
+        obj->SetLabelText(&Manager, Label.trimmed());
+        TGraphObjectLabel *label = obj->GetLabel();
+        if (label && LabelPositionSet) {
+            label->PositionSet = true;
+            label->DX = LabelDX;
+            label->DY = LabelDY;
+            label->RefPoint = LabelRefPoint;
+            if (LabelRefPoint >= 0 && LabelRefPoint < GetPointCount() && label->GetPointCount() > 0) {
+                const TKivGraphPt ref = GetPoint(LabelRefPoint).GetPoint();
+                label->SetPoint(0, ref.X + LabelDX, ref.Y + LabelDY);
+            }
+        }
+    }
+    if (kind >= 0 && kind < 16 && (Manager.PointMarkerKinds & (1u << kind)))
+        obj->SetShowPoints(true);
+    if (auto *point = dynamic_cast<TGraphPointObject *>(obj->GetComponent()); point && Manager.HidePointValues)
+        point->SetDrawValues(false);
+    return obj;
+}
+
+void TZynXYGraphEditObject::ClearExpressions()
+{
+    // Values first: they are evaluated while the texts are still expressions.
+    std::vector<TKivGraphPt> values;
+    for (const auto &p : FPoints)
+        values.push_back(p->GetPoint());
+    UseExpr = false;
+    for (size_t i = 0; i < FPoints.size(); ++i)
+        FPoints[i]->SetPoint(values[i]);
 }

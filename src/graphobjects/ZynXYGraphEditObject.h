@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class TGraphManager;
 class TZynXYGraphEditObject;
 class XmlNode;
 
@@ -81,6 +82,18 @@ public:
     virtual bool IsConvex() { return false; }
     // The drawing toolkit's kind the record is shown as; -1 for none.
     virtual int GraphObjectKind() const { return -1; }
+    // The drawing toolkit's object of this kind on the manager's graph, made
+    // by its factory; none for a kind without one.
+    virtual IEditableGraphObject *CreateGraphObject(TGraphManager &Manager);
+    // Points (texts and their evaluation), colour, movability, line kind and
+    // point markers onto the toolkit object.
+    void AssignToGraphObject(IEditableGraphObject &Obj);
+    // The record shown on the manager's graph, with its label where the
+    // manager labels that kind; none for a kind without a toolkit object.
+    IEditableGraphObject *PutOnManager(TGraphManager &Manager);
+    // The author's expressions replaced by their values (four digits), so
+    // the record shows a sample answer as plain numbers.
+    void ClearExpressions();
     // Raises "@%s.%s is not a valid property" or "@%s.%s needs at least %d
     // argument." when a rule asks what the record cannot answer.
     virtual void CheckProperty(const QString &PropName, int ArgCount);

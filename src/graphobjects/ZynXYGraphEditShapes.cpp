@@ -3,6 +3,7 @@
 #include "answer/ZynOrderedPairVariantType.h"
 #include "graphframe/GraphObjectFactory.h"
 #include "graphframe/GraphObjectGeometry.h"
+#include "graphframe/GraphTextObject.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
 
@@ -334,4 +335,12 @@ void TZynXYGraphEditText::LoadFromXML(const XmlNode &Element)
 {
     TZynXYGraphEditStrictShape::LoadFromXML(Element);
     Text = Element.attribute(QStringLiteral("text"));
+}
+
+IEditableGraphObject *TZynXYGraphEditText::CreateGraphObject(TGraphManager &Manager)
+{
+    IEditableGraphObject *obj = TZynXYGraphEditStrictShape::CreateGraphObject(Manager);
+    if (auto *text = obj ? dynamic_cast<TGraphTextObject *>(obj->GetComponent()) : nullptr)
+        text->SetText(Text);
+    return obj;
 }

@@ -77,6 +77,7 @@ public:
     explicit TZynXYGraphEditText(IZynDrawnObjectOwner *Grapher);
     int GraphObjectKind() const override { return gokText; }
     QString Text;
+    IEditableGraphObject *CreateGraphObject(TGraphManager &Manager) override;
     void SaveToXML(XmlNode &Element) const override;
     void LoadFromXML(const XmlNode &Element) override;
 };

@@ -2,6 +2,11 @@
 // straight kinds, on a stand-in grapher that gives axis ranges and resolves
 // names.
 #include "answer/ZynOrderedPairVariantType.h"
+#include "graphframe/GraphManager.h"
+#include "graphframe/GraphObjectFactory.h"
+#include "graphframe/GraphObjectKinds.h"
+#include "graphframe/GraphTextObject.h"
+#include "graphframe/KivCustomGraph.h"
 #include "graphobjects/ZynXYGraphEditCurve.h"
 #include "graphobjects/ZynXYGraphEditLine.h"
 #include "graphobjects/ZynXYGraphEditShapes.h"
@@ -619,4 +624,69 @@ TEST_F(DrawnObjectTest, LinearParabolasAnswerTheLineQuestions)
     e.setAttribute("parabolatype", "sideways");
     back.LoadFromXML(e);
     EXPECT_EQ(back.ParabolaType, ptUpDown);
+}
+
+TEST_F(DrawnObjectTest, RecordsGoOntoAManagerWithLabelsAndPointSettings)
+{
+    TKivXYGraph graph;
+    TGraphObjectFactory factory;
+    TGraphManager manager(graph, factory);
+    manager.LabelKinds = std::uint16_t((1u << gokLine) | (1u << gokPoint));
+    manager.PointMarkerKinds = std::uint16_t(1u << gokCircle);
+    manager.HidePointValues = true;
+
+    auto &line = Make("line", "L", {{1, 2}, {6, 4}});
+    line.Label = QStringLiteral("  f  ");
+    line.LabelPositionSet = true;
+    line.LabelDX = 0.5;
+    line.LabelDY = -1;
+    line.LabelRefPoint = 1;
+    line.LineStyle = 1;
+    line.Color = TColor(0x00FF00);
+    IEditableGraphObject *l = line.PutOnManager(manager);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->GetKind(), int(gokLine));
+    ASSERT_EQ(l->GetPointCount(), 2);
+    EXPECT_DOUBLE_EQ(l->GetPoint(1).GetX(), 6);
+    EXPECT_EQ(l->GetColor(), TColor(0x00FF00));
+    EXPECT_EQ(l->GetLineKind(), 1);
+    EXPECT_TRUE(l->GetMovable());
+    EXPECT_EQ(l->GetLabelText(), "f");
+    ASSERT_TRUE(l->GetLabel());
+    EXPECT_TRUE(l->GetLabel()->PositionSet);
+    EXPECT_EQ(l->GetLabel()->RefPoint, 1);
+    EXPECT_DOUBLE_EQ(l->GetLabel()->GetPoint(0).GetX(), 6.5);
+    EXPECT_DOUBLE_EQ(l->GetLabel()->GetPoint(0).GetY(), 3);
+
+    auto &author = Make("circle", "C", {{0, 0}, {2, 0}});
+    author.UseExpr = true;
+    author.GetPoint(1).X = QStringLiteral("a");
+    IEditableGraphObject *c = author.PutOnManager(manager);
+    ASSERT_TRUE(c);
+    EXPECT_FALSE(c->GetMovable());
+    EXPECT_TRUE(c->GetShowPoints());
+    // The author's expression is evaluated through the grapher.
+    EXPECT_DOUBLE_EQ(c->GetPoint(1).GetX(), 4);
+    EXPECT_EQ(c->GetLabel(), nullptr);
+
+    auto &point = Make("point", "P", {{3, 3}});
+    auto *p = dynamic_cast<TGraphPointObject *>(point.PutOnManager(manager)->GetComponent());
+    ASSERT_TRUE(p);
+    EXPECT_FALSE(p->DrawValues());
+
+    auto &text = static_cast<TZynXYGraphEditText &>(Make("text", "T", {{1, 1}}));
+    text.Text = QStringLiteral("hello");
+    auto *t = dynamic_cast<TGraphTextObject *>(text.PutOnManager(manager)->GetComponent());
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->Text(), "hello");
+
+    auto &parabola = static_cast<TZynXYGraphEditParabola &>(Make("parabola", "Q", {{1, 1}, {3, 2}}));
+    parabola.ParabolaType = ptLeftRight;
+    EXPECT_EQ(parabola.PutOnManager(manager)->GetKind(), int(gokParabolaLeftRight));
+    EXPECT_EQ(Make("polyline", "F", {{0, 0}, {1, 1}}).PutOnManager(manager), nullptr);
+
+    // The sample answer as plain numbers.
+    author.ClearExpressions();
+    EXPECT_FALSE(author.UseExpr);
+    EXPECT_EQ(author.GetPoint(1).X, "4");
 }
