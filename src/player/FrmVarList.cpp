@@ -1,4 +1,5 @@
 #include "player/FrmVarList.h"
+#include "player/VarListGraphSections.h"
 
 #include "answer/ZynAnswerRule.h"
 #include "engine/ZynControlInfo.h"
@@ -440,12 +441,25 @@ void writeAccountingTable(TVarListWriter &W, TZynAccountingTable &Table)
 
 } // namespace
 
+void WriteSolutionValuesSection(TVarListWriter &W, TZynInputObject &Object, const QString &Title)
+{
+    W.Title(Title);
+    W.Line();
+    W.SubTitle(QStringLiteral("Solutions"));
+    for (const QString &line : safely([&] { return Object.GetSolutionValuesText(); }).split(QLatin1Char('\n')))
+        W.Line(line);
+    writeInputObjectMessages(W, Object);
+    W.Line();
+    W.Line();
+}
+
 QList<TVarListSection> &VarListSections()
 {
     // The kinds of this folder's objects; kinds that land later append theirs.
     static QList<TVarListSection> sections = {
         MakeVarListSection<TZynInputField>(writeInputField),
         MakeVarListSection<TZynMultChoice>(writeMultChoice),
+        XYCursorVarListSection(),
         MakeVarListSection<TZynFillIn>(writeFillIn),
         MakeVarListSection<TZynAccountingTable>(writeAccountingTable),
     };

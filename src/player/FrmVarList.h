@@ -28,6 +28,7 @@ class RichView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TZynArray;
+class TZynInputObject;
 class TZynNamedObject;
 class TZynProblem;
 
@@ -106,6 +107,9 @@ template <class T> TVarListSection MakeVarListSection(std::function<void(TVarLis
     return {[](TZynNamedObject &O) { return dynamic_cast<T *>(&O) != nullptr; },
             [Write](TVarListWriter &W, TZynNamedObject &O) { Write(W, dynamic_cast<T &>(O)); }};
 }
+// The section of an input object whose solutions are evaluated values, one
+// per line, followed by its conditional messages (the cursors share it).
+void WriteSolutionValuesSection(TVarListWriter &W, TZynInputObject &Object, const QString &Title);
 template <class T> void RegisterVarListSection(std::function<void(TVarListWriter &, T &)> Write)
 {
     VarListSections().append(MakeVarListSection<T>(std::move(Write)));

@@ -408,6 +408,7 @@ TEST_F(VarListTest, SectionsOfChoicesFillInsAndAccountingTables)
         {"savings-quiz.xml", {"Multiple Choice: M1", "", "Correct Choice"}},
         {"pie-gaps.xml", {"Fill-in the Blank: COUNT", "", "Solutions", "~p", "Conditional Messages", "", "",
                           "Fill-in the Blank: SHARE"}},
+        {"plot-intercept.xml", {"XY-Cursor: XC1", "", "Solutions", "(0,~b)", "Conditional Messages"}},
         {"income-statement.xml",
          {"Accounting Table: AT1", "", "Solutions", "Column 1", "Row 5: Rent expense (Group: expenses) [Linked to: col-2 ]",
           "Row 6: Wages expense (Group: expenses) [Linked to: col-2 ]"}},
@@ -419,6 +420,9 @@ TEST_F(VarListTest, SectionsOfChoicesFillInsAndAccountingTables)
         panel.ShowVariables();
         TFrmVarList &w = *panel.VarList();
         QStringList expected = c.lines;
+        if (expected.contains(QStringLiteral("(0,~b)")))
+            expected.replaceInStrings(QStringLiteral("~b"),
+                                      panel.Problem()->GetVariableValue(QStringLiteral("b")).ToString());
         if (expected.contains(QStringLiteral("~p")))
             expected.replaceInStrings(QStringLiteral("~p"),
                                       panel.Problem()->GetVariableValue(QStringLiteral("p")).ToString());

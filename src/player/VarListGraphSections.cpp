@@ -1,0 +1,11 @@
+#include "player/VarListGraphSections.h"
+
+#include "graphobjects/ZynXYCursor.h"
+#include "graphobjects/ZynXYGraphControl.h"
+
+TVarListSection XYCursorVarListSection()
+{
+    return MakeVarListSection<TZynXYCursor>([](TVarListWriter &W, TZynXYCursor &Cursor) {
+        WriteSolutionValuesSection(W, Cursor, QStringLiteral("XY-Cursor: %1").arg(Cursor.Name()));
+    });
+}
