@@ -2,6 +2,7 @@
 
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynKeptObject.h"
+#include "graphobjects/ZynXYInteraction.h"
 #include "engine/ZynPictureButton.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynResources.h"
@@ -285,6 +286,11 @@ TZynXYPlot *TZynXYGraph::FindPlot(const QString &Name) const
         if (plot->Label.compare(Name, Qt::CaseInsensitive) == 0)
             return plot.get();
     return nullptr;
+}
+
+bool TZynXYGraph::ParseLink(const QString &Text, TZynPlotLinkInfo &Info)
+{
+    return ParsePlotLink(this, Text, Info);
 }
 
 void TZynXYGraph::FindIntersection(const QString &Name1, const QString &Name2, TKivGraphPt &Point) const

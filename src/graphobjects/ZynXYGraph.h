@@ -21,6 +21,7 @@ class QMenu;
 class TKivGraphAxis;
 class TKivGraphTickList;
 class TZynKeptElement;
+struct TZynPlotLinkInfo;
 class TZynXYPlot;
 
 // The base of the XY graph and the number line: every colour handed to the
@@ -110,6 +111,8 @@ public:
     TZynXYShape *AddShape();
     // The first plot whose label is Name (ignoring case).
     TZynXYPlot *FindPlot(const QString &Name) const;
+    // A plot link "[graph:]plot[.kind]" read on this graph; true when its plot is found.
+    bool ParseLink(const QString &Text, TZynPlotLinkInfo &Info);
     // The first crossing of two data plots; (NaN, NaN) otherwise.
     void FindIntersection(const QString &Name1, const QString &Name2, TKivGraphPt &Point) const;
     int XTickCount() const { return int(FXTicks.size()); }

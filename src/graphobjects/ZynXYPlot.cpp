@@ -2,7 +2,7 @@
 
 #include "answer/ZynExprSymbolicVar.h"
 #include "engine/ZynAttrReaders.h"
-#include "engine/ZynKeptObject.h"
+#include "graphobjects/ZynXYInteraction.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/KivCustomGraph.h"
 #include "graphframe/KivGraphFunction.h"
@@ -84,7 +84,7 @@ TZynXYPlot::~TZynXYPlot() = default;
 
 bool TZynXYPlot::HasInteraction() const
 {
-    return false;
+    return FInteraction && !FInteraction->IsEmpty();
 }
 
 TColor TZynXYPlot::PlotColor(TColor C) const
@@ -113,8 +113,8 @@ void TZynXYPlot::LoadFromXML(const XmlNode &E)
     FInteraction.reset();
     for (XmlNode n = E.firstChild(); n; n = n.nextSibling())
         if (n.isElement() && n.nameIs("interaction")) {
-            FInteraction = std::make_unique<TZynKeptElement>();
-            FInteraction->Keep(n);
+            FInteraction = std::make_unique<TZynXYInteraction>(dynamic_cast<TZynXYGraph *>(GetGraph()));
+            FInteraction->LoadFromXML(n);
             break;
         }
 }
@@ -129,9 +129,10 @@ void TZynXYPlot::SaveToXML(XmlNode &E) const
     XYSetFlag(E, "noregion", NoRegion);
     XYSetFlag(E, "arrowbegin", ArrowBegin);
     XYSetFlag(E, "arrowend", ArrowEnd);
-    if (FInteraction) {
+    // Links alone offer nothing, so such an interaction is not written.
+    if (HasInteraction()) {
         XmlNode child = E.appendElement(QStringLiteral("Interaction"));
-        FInteraction->Write(child, {}, [](const XmlNode &) { return false; });
+        FInteraction->SaveToXML(child);
     }
     XYSetAttr(E, "type", TypeName());
 }

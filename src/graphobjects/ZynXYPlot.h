@@ -14,7 +14,7 @@
 
 class TKivGraphFunction;
 class TKivGraphScatter;
-class TZynKeptElement;
+class TZynXYInteraction;
 
 class TZynXYPlot : public TZynXYGraphComponent {
 public:
@@ -33,7 +33,9 @@ public:
     virtual void SaveBasePoints() {}
     virtual void GetPointsAtX(bool UseBase, std::vector<TKivGraphPt> &Points, double X) { Points.clear(); }
     virtual void GetPointsAtY(bool UseBase, std::vector<TKivGraphPt> &Points, double Y) { Points.clear(); }
-    // Interactions are not built yet: an "interaction" child is kept as read.
+    // The plot's "Interaction" child; none when it has none.
+    TZynXYInteraction *Interaction() const { return FInteraction.get(); }
+    // An interaction that offers the student something.
     bool HasInteraction() const;
 
     void SaveToXML(XmlNode &Element) const override;
@@ -48,7 +50,7 @@ protected:
     void StylePart(TKivGraphFunction &Part) const;
 
 private:
-    std::unique_ptr<TZynKeptElement> FInteraction;
+    std::unique_ptr<TZynXYInteraction> FInteraction;
 };
 
 // A function of x (Fx), or of t (Xt, Yt): every other free name is refused

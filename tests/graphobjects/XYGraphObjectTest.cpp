@@ -126,7 +126,8 @@ TEST(XYGraphObject, AFullDocumentReadsBackAsWritten)
         "hideticksenlarged=\"1\"/><yaxis title=\"p\" min=\"0\" max=\"20\" tickspacing=\"5\" vertical=\"1\" "
         "labelorigin=\"max\"/>"
         "<plot label=\"f\" title=\"curve\" type=\"function\" fx=\"x^2\" min=\"0\" max=\"2\" customlimits=\"1\" "
-        "linecolor=\"clRed\" linestyle=\"Dashed\" arrowend=\"1\"><interaction kind=\"shift\"><v a=\"1\"/></interaction></plot>"
+        "linecolor=\"clRed\" linestyle=\"Dashed\" arrowend=\"1\"><interaction xaxis=\"1\" plotlinks=\"gone,f.yx\"><param varname=\"A\" min=\"0\" max=\"~A*2\" "
+        "inc=\"0.5\"/></interaction></plot>"
         "<plot type=\"linear\" a=\"1\" b=\"2\" c=\"~A\" hide=\"1\" shiftcolor=\"clBlue\"/>"
         "<plot type=\"data\" symbols=\"Square\" drawlines=\"1\" symbolsize=\"4\"><data><pt x=\"1\" y=\"2\"/><pt x=\"\" y=\"\"/>"
         "<pt x=\"3\" y=\"\"/></data></plot>"
@@ -150,9 +151,12 @@ TEST(XYGraphObject, AFullDocumentReadsBackAsWritten)
     EXPECT_EQ(x->PlotCount(), 5); // the unknown type is skipped
     EXPECT_EQ(x->XTickCount(), 2);
     const QString first = g.written();
-    // The tick without a value is not written; kept children come back.
+    // The tick without a value and the link to a missing plot are not
+    // written; kept children come back.
     EXPECT_FALSE(first.contains(QStringLiteral("gone")));
-    EXPECT_TRUE(first.contains(QStringLiteral("<Interaction kind=\"shift\"><v a=\"1\"/></Interaction>"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("<Interaction xaxis=\"1\" plotlinks=\"f.yx\"><Param varname=\"A\" "
+                                              "min=\"0\" max=\"~A*2\" inc=\"0.5\"/></Interaction>")))
+        << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("<datagraph series=\"2\"><s name=\"D\"/></datagraph>")));
     EXPECT_TRUE(first.contains(QStringLiteral("<drawobjects><object type=\"circle\" cx=\"1\"/></drawobjects>")));
     EXPECT_TRUE(first.contains(QStringLiteral("titlepos=\"top\"")));

@@ -1,0 +1,120 @@
+#include "graphobjects/ZynXYInteraction.h"
+
+#include "engine/ZynAttrReaders.h"
+#include "engine/ZynCommaText.h"
+#include "engine/ZynProblem.h"
+#include "graphobjects/ZynXYGraph.h"
+#include "graphobjects/ZynXYPlot.h"
+#include "platform/XmlDocument.h"
+
+#include <algorithm>
+
+TZynXYParam::TZynXYParam(TZynXYInteraction *Owner)
+    : Interaction(Owner), Min(GraphExpression(nullptr)), Max(GraphExpression(nullptr)), Inc(GraphExpression(nullptr))
+{
+}
+
+TZynXYInteraction::TZynXYInteraction(TZynXYGraph *G) : Graph(G) {}
+
+TZynXYInteraction::~TZynXYInteraction() = default;
+
+TZynXYParam *TZynXYInteraction::AddParam(int Index)
+{
+    auto param = std::make_unique<TZynXYParam>(this);
+    TZynXYParam *result = param.get();
+    if (Index < 0 || Index >= ParamCount())
+        FParams.push_back(std::move(param));
+    else
+        FParams.insert(FParams.begin() + Index, std::move(param));
+    return result;
+}
+
+bool TZynXYInteraction::IsEmpty() const
+{
+    return !XAxis && !YAxis && FParams.empty();
+}
+
+bool TZynXYInteraction::GetLink(int Index, TZynPlotLinkInfo &Info) const
+{
+    Info = {};
+    if (Index < 0 || Index >= LinkCount())
+        return false;
+    const bool found = ParsePlotLink(Graph, PlotLinks[Index], Info);
+    Info.Index = Index;
+    return found;
+}
+
+void TZynXYInteraction::RemoveBrokenLinks()
+{
+    TZynPlotLinkInfo info;
+    for (int i = 0; i < PlotLinks.size();) {
+        if (ParsePlotLink(Graph, PlotLinks[i], info))
+            ++i;
+        else
+            PlotLinks.removeAt(i);
+    }
+}
+
+void TZynXYInteraction::LoadFromXML(const XmlNode &E)
+{
+    XAxis = AttrToBool(XYAttr(E, "xaxis"), false);
+    YAxis = AttrToBool(XYAttr(E, "yaxis"), false);
+    PlotLinks = FromCommaText(XYAttr(E, "plotlinks"));
+    FParams.clear();
+    for (XmlNode n = E.firstChild(); n; n = n.nextSibling()) {
+        if (!n.isElement() || !n.nameIs("param"))
+            continue;
+        TZynXYParam *p = AddParam();
+        p->VarName = XYAttr(n, "varname");
+        p->Min.SetText(XYAttr(n, "min"));
+        p->Max.SetText(XYAttr(n, "max"));
+        p->Inc.SetText(XYAttr(n, "inc"));
+    }
+}
+
+void TZynXYInteraction::SaveToXML(XmlNode &E) const
+{
+    XYSetFlag(E, "xaxis", XAxis);
+    XYSetFlag(E, "yaxis", YAxis);
+    // A link to a plot that is gone would only be skipped by every reader.
+    QStringList links;
+    TZynPlotLinkInfo info;
+    for (const QString &link : PlotLinks)
+        if (ParsePlotLink(Graph, link, info))
+            links.append(link);
+    if (!links.isEmpty())
+        XYSetAttr(E, "plotlinks", ToCommaText(links));
+    for (const auto &p : FParams) {
+        XmlNode child = E.appendElement(QStringLiteral("Param"));
+        child.setAttribute(QStringLiteral("varname"), p->VarName);
+        child.setAttribute(QStringLiteral("min"), p->Min.Text());
+        child.setAttribute(QStringLiteral("max"), p->Max.Text());
+        child.setAttribute(QStringLiteral("inc"), p->Inc.Text());
+    }
+}
+
+bool ParsePlotLink(TZynXYGraph *Graph, const QString &Text, TZynPlotLinkInfo &Info)
+{
+    Info.Graph = nullptr;
+    Info.Plot = nullptr;
+    Info.Kind = TZynLinkKind::XX;
+    QString rest = Text;
+    const int colon = Text.indexOf(QLatin1Char(':'));
+    Info.GraphName = colon >= 0 ? Text.left(colon) : QString();
+    if (colon >= 0)
+        rest = Text.mid(colon + 1);
+    const int dot = rest.indexOf(QLatin1Char('.'));
+    const QString kind = dot >= 0 ? rest.mid(dot + 1) : QString();
+    Info.PlotName = dot >= 0 ? rest.left(dot) : rest;
+    if (Info.GraphName.isEmpty()) {
+        Info.Graph = Graph;
+    } else if (Graph && Graph->Problem()) {
+        Info.Graph = dynamic_cast<TZynXYGraph *>(Graph->Problem()->FindObject(Info.GraphName));
+    }
+    static const char *const kinds[] = {"XX", "YY", "XY", "YX"};
+    for (int k = 0; k < 4; ++k)
+        if (kind.compare(QLatin1String(kinds[k]), Qt::CaseInsensitive) == 0)
+            Info.Kind = TZynLinkKind(k);
+    Info.Plot = Info.Graph ? Info.Graph->FindPlot(Info.PlotName) : nullptr;
+    return Info.Plot != nullptr;
+}

@@ -1,0 +1,133 @@
+// The "Interaction" child of an XY graph's plots on a problem built through
+// the composition root: the link syntax, what is read, and what is written
+// back (links to missing plots dropped, links alone not written).
+
+#include "engine/EngineTestSupport.h"
+#include "engine/ObjectTestSupport.h"
+#include "engine/ZynProblem.h"
+#include "graphobjects/ZynXYGraph.h"
+#include "graphobjects/ZynXYInteraction.h"
+#include "graphobjects/ZynXYPlot.h"
+#include "player/ZynPlayerSetup.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TwoGraphs {
+    explicit TwoGraphs(const QByteArray &firstPlots)
+    {
+        ZynPlayerSetup::SetupProblem(p);
+        p.AssignStyleSheet(hostStyleSheet());
+        p.SetPrompt(&prompt);
+        QByteArray doc = "<zyn><objects><var name=\"P\" type=\"real\"><constraint><incl><expr>2</expr></incl>"
+                         "</constraint></var>"
+                         "<xygraph name=\"G1\">" +
+                         firstPlots +
+                         "<plot label=\"q\" type=\"data\"><data><pt x=\"1\" y=\"2\"/></data></plot></xygraph>"
+                         "<xygraph name=\"G2\"><plot label=\"p\" type=\"data\"><data><pt x=\"2\" y=\"1\"/></data></plot>"
+                         "</xygraph></objects></zyn>";
+        QBuffer buffer(&doc);
+        buffer.open(QIODevice::ReadOnly);
+        p.LoadFromStream(buffer);
+    }
+    TZynXYGraph *graph(const char *name) { return dynamic_cast<TZynXYGraph *>(p.FindObject(QLatin1String(name))); }
+
+    RecordingPrompt prompt;
+    TZynProblem p;
+};
+
+} // namespace
+
+TEST(XYInteraction, LinksNameAPlotOfThisOrAnotherGraphAndHowCoordinatesCarry)
+{
+    TwoGraphs g("<plot label=\"p\" type=\"data\"><data><pt x=\"0\" y=\"0\"/></data></plot>");
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    TZynXYGraph *g1 = g.graph("G1"), *g2 = g.graph("G2");
+    ASSERT_TRUE(g1 && g2);
+    struct Case {
+        const char *text;
+        bool found;
+        TZynXYGraph *graph;
+        const char *plot;
+        TZynLinkKind kind;
+        const char *graphName;
+    };
+    const Case cases[] = {
+        {"G2:p.yx", true, g2, "p", TZynLinkKind::YX, "G2"},
+        {"p", true, g1, "p", TZynLinkKind::XX, ""},
+        {"Q.YY", true, g1, "Q", TZynLinkKind::YY, ""},
+        {"p.xy", true, g1, "p", TZynLinkKind::XY, ""},
+        {"p.", true, g1, "p", TZynLinkKind::XX, ""},
+        {"p.zz", true, g1, "p", TZynLinkKind::XX, ""},
+        {"G2:q", false, g2, "q", TZynLinkKind::XX, "G2"},  // no such plot there
+        {"G9:p.YX", false, nullptr, "p", TZynLinkKind::YX, "G9"}, // no such graph
+        {"P:p", false, nullptr, "p", TZynLinkKind::XX, "P"},       // a variable, not a graph
+        {"", false, g1, "", TZynLinkKind::XX, ""},
+    };
+    for (const Case &c : cases) {
+        TZynPlotLinkInfo info;
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(g1->ParseLink(QString::fromLatin1(c.text), info), c.found);
+        EXPECT_EQ(info.Graph, c.graph);
+        EXPECT_EQ(info.PlotName, QLatin1String(c.plot));
+        EXPECT_EQ(info.GraphName, QLatin1String(c.graphName));
+        EXPECT_EQ(info.Kind, c.kind);
+        if (c.found)
+            EXPECT_EQ(info.Plot, c.graph->FindPlot(QLatin1String(c.plot)));
+        else
+            EXPECT_EQ(info.Plot, nullptr);
+    }
+}
+
+TEST(XYInteraction, IsReadWrittenWithoutBrokenLinksAndNotAtAllWithLinksAlone)
+{
+    TwoGraphs g("<plot label=\"p\" type=\"data\"><data><pt x=\"0\" y=\"0\"/></data>"
+                "<INTERACTION yaxis=\"1\" plotlinks=\"G9:p,G2:p.yx,zz,q\"><PARAM varname=\"P\" min=\"0\" max=\"10\" "
+                "inc=\"0.5\"/><param varname=\"Z\"/></INTERACTION><interaction xaxis=\"1\"/></plot>"
+                "<plot label=\"r\" type=\"function\" fx=\"x\"><interaction plotlinks=\"p\"/></plot>");
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    TZynXYGraph *g1 = g.graph("G1");
+    ASSERT_NE(g1, nullptr);
+    TZynXYInteraction *i = g1->FindPlot(QStringLiteral("p"))->Interaction();
+    ASSERT_NE(i, nullptr);
+    // Only the first child is read.
+    EXPECT_FALSE(i->XAxis);
+    EXPECT_TRUE(i->YAxis);
+    EXPECT_EQ(i->PlotLinks, QStringList({"G9:p", "G2:p.yx", "zz", "q"}));
+    ASSERT_EQ(i->ParamCount(), 2);
+    EXPECT_EQ(i->Params(0)->VarName, "P");
+    EXPECT_EQ(i->Params(0)->Inc.Text(), "0.5");
+    EXPECT_EQ(i->Params(1)->Max.Text(), "");
+    TZynPlotLinkInfo info;
+    EXPECT_TRUE(i->GetLink(1, info));
+    EXPECT_EQ(info.Index, 1);
+    EXPECT_EQ(info.Graph, g.graph("G2"));
+    EXPECT_FALSE(i->GetLink(2, info));
+    EXPECT_EQ(info.Index, 2);
+
+    // The curve with links alone offers nothing and is not written with them.
+    TZynXYInteraction *linksOnly = g1->FindPlot(QStringLiteral("r"))->Interaction();
+    ASSERT_NE(linksOnly, nullptr);
+    EXPECT_TRUE(linksOnly->IsEmpty());
+    EXPECT_FALSE(g1->FindPlot(QStringLiteral("r"))->HasInteraction());
+    EXPECT_TRUE(g1->HasInteractions());
+    EXPECT_FALSE(g.graph("G2")->HasInteractions());
+
+    const QString written = writtenElement(*g1);
+    EXPECT_TRUE(written.contains(QStringLiteral("<Interaction yaxis=\"1\" plotlinks=\"G2:p.yx,q\"><Param varname=\"P\" "
+                                                "min=\"0\" max=\"10\" inc=\"0.5\"/><Param varname=\"Z\" min=\"\" max=\"\" "
+                                                "inc=\"\"/></Interaction>")))
+        << written.toStdString();
+    EXPECT_EQ(written.count(QStringLiteral("Interaction")), 2) << written.toStdString();
+
+    i->RemoveBrokenLinks();
+    EXPECT_EQ(i->PlotLinks, QStringList({"G2:p.yx", "q"}));
+    // A parameter inserted before the first keeps the others in order.
+    i->AddParam(0)->VarName = QStringLiteral("N");
+    i->AddParam(99)->VarName = QStringLiteral("E");
+    EXPECT_EQ(i->Params(0)->VarName, "N");
+    EXPECT_EQ(i->Params(1)->VarName, "P");
+    EXPECT_EQ(i->Params(3)->VarName, "E");
+}
