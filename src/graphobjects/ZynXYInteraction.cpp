@@ -5,9 +5,12 @@
 #include "engine/ZynProblem.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYPlot.h"
+#include "graphframe/KivCustomGraph.h"
+#include "graphframe/KivGraphPart.h"
 #include "platform/XmlDocument.h"
 
 #include <algorithm>
+#include <cmath>
 
 TZynXYParam::TZynXYParam(TZynXYInteraction *Owner)
     : Interaction(Owner), Min(GraphExpression(nullptr)), Max(GraphExpression(nullptr)), Inc(GraphExpression(nullptr))
@@ -90,6 +93,61 @@ void TZynXYInteraction::SaveToXML(XmlNode &E) const
         child.setAttribute(QStringLiteral("min"), p->Min.Text());
         child.setAttribute(QStringLiteral("max"), p->Max.Text());
         child.setAttribute(QStringLiteral("inc"), p->Inc.Text());
+    }
+}
+
+namespace {
+
+void markPoint(const TZynPlotMarker &M, TKivCustomGraph &Control, const TKivGraphPt &P)
+{
+    if (std::isnan(P.X) || std::isnan(P.Y))
+        return;
+    const TKivGraphAxis &x = Control.AxisX(), &y = Control.AxisY();
+    if (P.X < x.Minimum() || P.X > x.Maximum() || P.Y < y.Minimum() || P.Y > y.Maximum())
+        return;
+    auto label = std::make_unique<TKivGraphLabel>();
+    label->SetLocationX(P.X);
+    label->SetLocationY(P.Y);
+    label->SetSymbolColor(M.Color);
+    label->SetSymbolBackground(M.Color);
+    label->SetSymbol(grCircle);
+    label->SetSymbolSize(3);
+    label->SetExtendToXAxis(true);
+    label->SetExtendToYAxis(true);
+    label->SetLabelXAxis(true);
+    label->SetLabelYAxis(true);
+    label->SetOnTop(true);
+    Control.AddPart(std::move(label));
+}
+
+} // namespace
+
+void DrawPlotMarkers(TZynXYPlot &Plot, TKivCustomGraph &Control)
+{
+    std::vector<TKivGraphPt> found, placed;
+    for (int i = 0; i < Plot.MarkerCount(); ++i) {
+        const TZynPlotMarker &m = *Plot.Markers(i);
+        TZynXYPlot &source = m.SourcePlot ? *m.SourcePlot : Plot;
+        if (m.Kind == 0)
+            source.GetPointsAtX(false, found, m.Value);
+        else
+            source.GetPointsAtY(false, found, m.Value);
+        if (!m.SourcePlot) {
+            for (const TKivGraphPt &p : found)
+                markPoint(m, Control, p);
+            continue;
+        }
+        // A point found on the source is carried over to this plot.
+        for (const TKivGraphPt &f : found) {
+            switch (m.LinkKind) {
+            case TZynLinkKind::XX: Plot.GetPointsAtX(false, placed, f.X); break;
+            case TZynLinkKind::YY: Plot.GetPointsAtY(false, placed, f.Y); break;
+            case TZynLinkKind::XY: Plot.GetPointsAtY(false, placed, f.X); break;
+            case TZynLinkKind::YX: Plot.GetPointsAtX(false, placed, f.Y); break;
+            }
+            for (const TKivGraphPt &p : placed)
+                markPoint(m, Control, p);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "answer/Variant.h"
 #include "answer/ZynExpression.h"
+#include "platform/Color.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ class TZynXYGraph;
 class TZynXYPlot;
 class TZynXYInteraction;
 class TZynNamedObject;
+class TKivCustomGraph;
 
 // One variable the student may change: its limits and step are expressions
 // of the graph's problem.
@@ -73,6 +75,22 @@ public:
 private:
     std::vector<std::unique_ptr<TZynXYParam>> FParams;
 };
+
+// A value marked on a plot by the interactions window: a dot on the curve
+// at an x (Kind 0) or a y (Kind 1) with guide lines to both axes. A marker
+// with a source plot was set there and is carried over by its link kind.
+class TZynPlotMarker {
+public:
+    double Value = 0;
+    int Kind = 0;
+    TColor Color = 0;
+    TZynXYPlot *SourcePlot = nullptr;
+    TZynLinkKind LinkKind = TZynLinkKind::XX;
+};
+
+// Draws the markers of the data plot Plot on Control (the plot's points are
+// current).
+void DrawPlotMarkers(TZynXYPlot &Plot, TKivCustomGraph &Control);
 
 // Parses one link text on Graph (the graph whose plot holds the link). True
 // when the named plot is found.

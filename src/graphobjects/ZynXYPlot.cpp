@@ -87,6 +87,27 @@ bool TZynXYPlot::HasInteraction() const
     return FInteraction && !FInteraction->IsEmpty();
 }
 
+TZynPlotMarker *TZynXYPlot::AddMarker(int Kind, TZynXYPlot *Source, TZynLinkKind LinkKind, double Value)
+{
+    for (const auto &m : FMarkers) {
+        const double tolerance = 1e-12 * std::min(std::fabs(m->Value), std::fabs(Value));
+        if (m->Kind == Kind && m->SourcePlot == Source && m->LinkKind == LinkKind && std::fabs(m->Value - Value) <= tolerance)
+            return m.get();
+    }
+    auto marker = std::make_unique<TZynPlotMarker>();
+    marker->Kind = Kind;
+    marker->SourcePlot = Source;
+    marker->LinkKind = LinkKind;
+    marker->Value = Value;
+    FMarkers.push_back(std::move(marker));
+    return FMarkers.back().get();
+}
+
+void TZynXYPlot::ClearMarkers()
+{
+    FMarkers.clear();
+}
+
 TColor TZynXYPlot::PlotColor(TColor C) const
 {
     return GetGraph() ? GetGraph()->GetPlotColor(C) : C;
@@ -475,6 +496,7 @@ void TZynXYPlotData::AddToGraph(TKivCustomGraph &Control)
     part->SetNoClip(Symbols != 0);
     part->Hint = ExpandedTitle();
     Control.AddPart(std::move(part));
+    DrawPlotMarkers(*this, Control);
 }
 
 void TZynXYPlotData::LoadFromXML(const XmlNode &E)

@@ -5,13 +5,19 @@
 #include "engine/EngineTestSupport.h"
 #include "engine/ObjectTestSupport.h"
 #include "engine/ZynProblem.h"
+#include "graphframe/KivGraphPart.h"
 #include "graphobjects/ZynXYGraph.h"
+#include "graphobjects/ZynXYGraphControl.h"
 #include "graphobjects/ZynXYInteraction.h"
 #include "graphobjects/ZynXYPlot.h"
+#include "platform/FontMetrics.h"
 #include "player/ZynPlayerSetup.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
+#include <memory>
+#include <set>
+#include <utility>
 
 namespace {
 
@@ -21,6 +27,7 @@ struct TwoGraphs {
         ZynPlayerSetup::SetupProblem(p);
         p.AssignStyleSheet(hostStyleSheet());
         p.SetPrompt(&prompt);
+        p.SetFontMetrics(&fake);
         QByteArray doc = "<zyn><objects><var name=\"P\" type=\"real\"><constraint><incl><expr>2</expr></incl>"
                          "</constraint></var>"
                          "<xygraph name=\"G1\">" +
@@ -34,6 +41,25 @@ struct TwoGraphs {
     }
     TZynXYGraph *graph(const char *name) { return dynamic_cast<TZynXYGraph *>(p.FindObject(QLatin1String(name))); }
 
+    // The marker dots the graph's control shows, by place.
+    std::set<std::pair<double, double>> dots(const char *name)
+    {
+        TZynXYGraph *g = graph(name);
+        std::unique_ptr<TZynXYGraphControl> c(dynamic_cast<TZynXYGraphControl *>(g->CreateControl(nullptr, {}, {})));
+        c->SetMetrics(&fake);
+        int shift = 0;
+        g->UpdateControl(nullptr, c.get(), shift);
+        std::set<std::pair<double, double>> found;
+        for (int i = 0; i < c->GetPartCount(); ++i)
+            if (auto *l = dynamic_cast<TKivGraphLabel *>(c->GetPart(i)); l && l->OnTop()) {
+                EXPECT_TRUE(l->ExtendToXAxis() && l->ExtendToYAxis() && l->LabelXAxis() && l->LabelYAxis());
+                EXPECT_EQ(l->SymbolColor(), TColor(255));
+                found.insert({l->LocationX(), l->LocationY()});
+            }
+        return found;
+    }
+
+    FakeFontMetrics fake;
     RecordingPrompt prompt;
     TZynProblem p;
 };
@@ -130,4 +156,44 @@ TEST(XYInteraction, IsReadWrittenWithoutBrokenLinksAndNotAtAllWithLinksAlone)
     EXPECT_EQ(i->Params(0)->VarName, "N");
     EXPECT_EQ(i->Params(1)->VarName, "P");
     EXPECT_EQ(i->Params(3)->VarName, "E");
+}
+
+TEST(XYInteraction, MarkersAreDotsOnTheCurveCarriedOverByTheirLinkAndLeftOutOffTheAxes)
+{
+    // a rises to (4, 8) and falls back: it passes y = 4 twice. b is y = x
+    // and leaves the axes (0 .. 10) at the top.
+    TwoGraphs g("<plot label=\"a\" type=\"data\" drawlines=\"1\"><data><pt x=\"0\" y=\"0\"/><pt x=\"4\" y=\"8\"/>"
+                "<pt x=\"8\" y=\"0\"/></data></plot>"
+                "<plot label=\"b\" type=\"data\" drawlines=\"1\"><data><pt x=\"0\" y=\"0\"/><pt x=\"20\" y=\"20\"/>"
+                "</data></plot>");
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    TZynXYGraph *g1 = g.graph("G1");
+    TZynXYPlot *a = g1->FindPlot(QStringLiteral("a")), *b = g1->FindPlot(QStringLiteral("b"));
+    ASSERT_TRUE(a && b);
+    using Dots = std::set<std::pair<double, double>>;
+    EXPECT_EQ(g.dots("G1"), Dots());
+
+    a->AddMarker(1, nullptr, TZynLinkKind::XX, 4)->Color = 255;
+    EXPECT_EQ(g.dots("G1"), Dots({{2, 4}, {6, 4}}));
+    // Found again within the tolerance; a value just beyond it is another marker.
+    EXPECT_EQ(a->AddMarker(1, nullptr, TZynLinkKind::XX, 4 * (1 + 1e-13)), a->Markers(0));
+    EXPECT_EQ(a->MarkerCount(), 1);
+    EXPECT_NE(a->AddMarker(1, nullptr, TZynLinkKind::XX, 4.0001), a->Markers(0));
+    EXPECT_NE(a->AddMarker(0, nullptr, TZynLinkKind::XX, 4), a->Markers(0));
+    EXPECT_NE(a->AddMarker(1, b, TZynLinkKind::XX, 4), a->Markers(0));
+    a->ClearMarkers();
+    EXPECT_EQ(a->MarkerCount(), 0);
+
+    // Set at x = 2 on a (through (2, 4)) and carried XY to b: b's points at y = 2.
+    b->AddMarker(0, a, TZynLinkKind::XY, 2)->Color = 255;
+    EXPECT_EQ(g.dots("G1"), Dots({{2, 2}}));
+    // YX: b's points at x = 4.
+    b->ClearMarkers();
+    b->AddMarker(0, a, TZynLinkKind::YX, 2)->Color = 255;
+    EXPECT_EQ(g.dots("G1"), Dots({{4, 4}}));
+    // Off the axes nothing is drawn; no point at all, nothing either.
+    b->ClearMarkers();
+    b->AddMarker(0, nullptr, TZynLinkKind::XX, 15)->Color = 255;
+    b->AddMarker(0, nullptr, TZynLinkKind::XX, -3)->Color = 255;
+    EXPECT_EQ(g.dots("G1"), Dots());
 }
