@@ -2,11 +2,13 @@
 
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynCommaText.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYPlot.h"
 #include "graphframe/KivCustomGraph.h"
 #include "graphframe/KivGraphPart.h"
+#include "objects/ZynVariable.h"
 #include "platform/XmlDocument.h"
 
 #include <algorithm>
@@ -175,4 +177,92 @@ bool ParsePlotLink(TZynXYGraph *Graph, const QString &Text, TZynPlotLinkInfo &In
             Info.Kind = TZynLinkKind(k);
     Info.Plot = Info.Graph ? Info.Graph->FindPlot(Info.PlotName) : nullptr;
     return Info.Plot != nullptr;
+}
+
+// ---- The graph's exploration state
+
+void TZynXYGraph::BeginInteraction()
+{
+    InteractionActive = true;
+    for (const auto &plot : FPlots)
+        plot->SaveBasePoints();
+}
+
+void TZynXYGraph::SaveVariableValue(const QString &Name)
+{
+    if (!FSavedValues)
+        FSavedValues.emplace();
+    for (const auto &saved : *FSavedValues)
+        if (saved.first.compare(Name, Qt::CaseInsensitive) == 0)
+            return;
+    TZynProblem *problem = Problem();
+    FSavedValues->emplace_back(Name, problem ? problem->GetVariableValue(Name) : Variant());
+}
+
+Variant TZynXYGraph::GetSavedValue(const QString &Name) const
+{
+    if (FSavedValues)
+        for (const auto &saved : *FSavedValues)
+            if (saved.first.compare(Name, Qt::CaseInsensitive) == 0)
+                return saved.second;
+    return Variant();
+}
+
+void TZynXYGraph::RestoreVariableValues()
+{
+    if (!FSavedValues)
+        return;
+    // Taken first: the list is dropped even when a value cannot be set back.
+    const auto saved = std::move(*FSavedValues);
+    FSavedValues.reset();
+    TZynProblem *problem = Problem();
+    if (problem) {
+        for (const auto &[name, value] : saved)
+            if (auto *v = dynamic_cast<TZynVariable *>(problem->FindObject(name))) {
+                try {
+                    v->SetValue(value);
+                } catch (const std::exception &) {
+                    // The others are still set back.
+                }
+            }
+        problem->ObjectManager->RecalcArrays();
+    }
+    ClearValue();
+}
+
+void TZynXYGraph::BuildChangeReport()
+{
+    TZynProblem *problem = Problem();
+    for (const auto &plot : FPlots) {
+        TZynXYInteraction *interaction = plot->Interaction();
+        if (!interaction)
+            continue;
+        interaction->AfterReport.clear();
+        interaction->BeforeReport.clear();
+        if (!problem)
+            continue;
+        for (int i = 0; i < interaction->ParamCount(); ++i) {
+            auto *v = dynamic_cast<TZynVariable *>(interaction->Params(i)->Variable);
+            if (!v || v->Comments.isEmpty())
+                continue;
+            const Variant saved = GetSavedValue(interaction->Params(i)->VarName);
+            if (saved.isEmpty())
+                continue;
+            try {
+                const QString format = v->GetDisplayFormat();
+                const Variant current = v->GetValue();
+                const float c = float(current.ToDouble()), s = float(saved.ToDouble());
+                if (std::fabs(c - s) <= 1e-4f * std::min(std::fabs(c), std::fabs(s)))
+                    continue;
+                const QString head = problem->ExpandText(v->Comments) + QStringLiteral(" = ");
+                const QString after = head + problem->FormatNumber(format, current.ToDouble()).trimmed();
+                const QString before = head + problem->FormatNumber(format, saved.ToDouble()).trimmed();
+                const QString crlf = QStringLiteral("\r\n");
+                interaction->AfterReport += (interaction->AfterReport.isEmpty() ? QString() : crlf) + after;
+                interaction->BeforeReport += (interaction->BeforeReport.isEmpty() ? QString() : crlf) + before;
+            } catch (const std::exception &) {
+                // A value that cannot be read or formatted gives no line.
+            }
+        }
+    }
 }

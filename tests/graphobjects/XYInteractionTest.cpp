@@ -11,6 +11,7 @@
 #include "graphobjects/ZynXYInteraction.h"
 #include "graphobjects/ZynXYPlot.h"
 #include "platform/FontMetrics.h"
+#include "objects/ZynVariable.h"
 #include "player/ZynPlayerSetup.h"
 
 #include <QBuffer>
@@ -28,8 +29,10 @@ struct TwoGraphs {
         p.AssignStyleSheet(hostStyleSheet());
         p.SetPrompt(&prompt);
         p.SetFontMetrics(&fake);
-        QByteArray doc = "<zyn><objects><var name=\"P\" type=\"real\"><constraint><incl><expr>2</expr></incl>"
-                         "</constraint></var>"
+        QByteArray doc = "<zyn><objects><var name=\"P\" type=\"real\" comments=\"Price of ~N\" format=\"-.##\">"
+                         "<constraint><incl><expr>2</expr></incl></constraint></var>"
+                         "<var name=\"N\" type=\"int\"><constraint><incl><expr>7</expr></incl></constraint></var>"
+                         "<var name=\"Q\" type=\"real\"><constraint><incl><expr>1</expr></incl></constraint></var>"
                          "<xygraph name=\"G1\">" +
                          firstPlots +
                          "<plot label=\"q\" type=\"data\"><data><pt x=\"1\" y=\"2\"/></data></plot></xygraph>"
@@ -196,4 +199,55 @@ TEST(XYInteraction, MarkersAreDotsOnTheCurveCarriedOverByTheirLinkAndLeftOutOffT
     b->AddMarker(0, nullptr, TZynLinkKind::XX, 15)->Color = 255;
     b->AddMarker(0, nullptr, TZynLinkKind::XX, -3)->Color = 255;
     EXPECT_EQ(g.dots("G1"), Dots());
+}
+
+TEST(XYInteraction, TheGraphSavesValuesOnceReportsTheChangesAndRestoresThemExactly)
+{
+    TwoGraphs g("<plot label=\"p\" type=\"data\"><data><pt x=\"1\" y=\"~P\"/></data><interaction>"
+                "<param varname=\"P\" min=\"0\" max=\"10\" inc=\"0.5\"/><param varname=\"Q\"/>"
+                "<param varname=\"N\"/></interaction></plot>");
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    TZynXYGraph *g1 = g.graph("G1");
+    TZynXYInteraction *i = g1->FindPlot(QStringLiteral("p"))->Interaction();
+    auto *price = dynamic_cast<TZynVariable *>(g.p.FindObject(QStringLiteral("P")));
+    auto *q = dynamic_cast<TZynVariable *>(g.p.FindObject(QStringLiteral("Q")));
+    auto *n = dynamic_cast<TZynVariable *>(g.p.FindObject(QStringLiteral("N")));
+    ASSERT_TRUE(i && price && q && n);
+    // The window binds the variables.
+    i->Params(0)->Variable = price;
+    i->Params(1)->Variable = q;
+    i->Params(2)->Variable = n;
+    n->Comments = QStringLiteral("Count");
+
+    EXPECT_TRUE(g1->GetSavedValue(QStringLiteral("P")).isEmpty());
+    g1->BeginInteraction();
+    EXPECT_TRUE(g1->InteractionActive);
+    for (const char *name : {"P", "Q", "N"})
+        g1->SaveVariableValue(QLatin1String(name));
+    price->SetValue(Variant(3.5));
+    q->SetValue(Variant(9.0));
+    // A second save keeps the first value.
+    g1->SaveVariableValue(QStringLiteral("p"));
+    EXPECT_EQ(g1->GetSavedValue(QStringLiteral("P")).ToDouble(), 2);
+
+    g1->BuildChangeReport();
+    // Q has no comments and N did not change: one line each.
+    EXPECT_EQ(i->AfterReport, QStringLiteral("Price of 7 = 3.50"));
+    EXPECT_EQ(i->BeforeReport, QStringLiteral("Price of 7 = 2.00"));
+    n->SetValue(Variant(8));
+    g1->BuildChangeReport();
+    EXPECT_EQ(i->AfterReport, QStringLiteral("Price of 8 = 3.50\r\nCount = 8"));
+    EXPECT_EQ(i->BeforeReport, QStringLiteral("Price of 8 = 2.00\r\nCount = 7"));
+
+    g1->EndInteraction();
+    EXPECT_FALSE(g1->InteractionActive);
+    g1->RestoreVariableValues();
+    EXPECT_EQ(price->GetValue().ToDouble(), 2);
+    EXPECT_EQ(q->GetValue().ToDouble(), 1);
+    EXPECT_EQ(n->GetValue().ToDouble(), 7);
+    // The saved list is gone: a second restore sets nothing back.
+    EXPECT_TRUE(g1->GetSavedValue(QStringLiteral("P")).isEmpty());
+    price->SetValue(Variant(4.0));
+    g1->RestoreVariableValues();
+    EXPECT_EQ(price->GetValue().ToDouble(), 4);
 }
