@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the player in release mode and starts it.
 #   ./run.sh [player options] [problem-or-page] [player options]
+# A page is an HTML file whose object element holds the player's params.
 set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")"
@@ -26,19 +27,28 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 fi
 
-# Without a problem the bundled example is played. Options and the problem
-# come in any order; options that take a value are followed by it.
+# Without a problem or page the bundled example page is played. A path
+# ending in .html or .htm is a page (--page); a page that the build places
+# in its examples folder (the package's) is played from there. Options and
+# the problem come in any order; options that take a value are followed by it.
 have_problem=0
 expect_value=0
+args=()
 for a in "$@"; do
-  if [ "$expect_value" = 1 ]; then expect_value=0; continue; fi
+  if [ "$expect_value" = 1 ]; then expect_value=0; args+=("$a"); continue; fi
   case "$a" in
-    --quit-after|--review-data) expect_value=1 ;;
-    --*=*|-*) ;;
-    *) have_problem=1 ;;
+    --quit-after|--review-data|--page|--param) expect_value=1; [ "$a" = --page ] && have_problem=1; args+=("$a") ;;
+    --*=*|-*) args+=("$a") ;;
+    *.html|*.htm)
+      have_problem=1
+      built="$build/examples/$(basename "$a")"
+      if [ -f "$built" ] && [ "$(basename "$(dirname "$a")")" = examples ]; then a=$built; fi
+      args+=(--page "$a") ;;
+    *) have_problem=1; args+=("$a") ;;
   esac
 done
-if [ "$have_problem" = 0 ]; then set -- "$root/examples/price-elasticity.xml" "$@"; fi
+set -- ${args[@]+"${args[@]}"}
+if [ "$have_problem" = 0 ]; then set -- --page "$root/examples/price-elasticity.html" "$@"; fi
 
 # The player runs in the caller's folder, so that every relative path (the
 # problem, a review-data file still to be written) is the caller's.

@@ -8,14 +8,14 @@
 // The variables' values are drawn (the start of a run) in a problem loaded
 // once: for the valid document, and for the one whose conditions fail.
 // A load should stay within twice the plain parse, and grow linearly.
-// The player's first paint of the 1 MB valid document: the host window made
+// The player's first paint of the 1 MB valid document: the player's window made
 // over the document's file (load, display) and drawn once.
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "platform/DataFolder.h"
 #include "platform/DtdResolver.h"
 #include "platform/XmlParser.h"
-#include "player/HostWindow.h"
+#include "player/PlayerWindow.h"
 #include "player/ZynPlayerSetup.h"
 
 #include <QBuffer>
@@ -168,10 +168,10 @@ void firstPaint(benchmark::State &State, Kind K)
         return;
     }
     file.close();
-    HostOptions options;
+    PlayerOptions options;
     options.MessagesToStderr = false;
     for (auto _ : State) {
-        HostWindow window(path, options);
+        PlayerWindow window(path, options);
         window.resize(1024, 768);
         window.show();
         const QImage picture = window.grab().toImage();

@@ -176,6 +176,8 @@ public:
     bool TestMode = false;
     bool HomeworkMode = false;
     bool ReviewMode = false;
+    // A homework item shown for review after it was handed in.
+    bool HomeworkReview = false;
     // Previewing a test item: missing objects show as error labels.
     bool Preview = false;
     bool IsAlgorithmic = false;

@@ -160,6 +160,15 @@ private:
 
 } // namespace
 
+namespace {
+int runningWaits = 0;
+}
+
+int DownloadWaitsRunning()
+{
+    return runningWaits;
+}
+
 uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOutSeconds, bool Modal)
 {
     return DownloadURLToStream(Loader, Stream, TimeOutSeconds, Modal, SystemClock::Instance());
@@ -173,6 +182,8 @@ uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOut
         return DownloadStatus::Failed;
     uint32_t status = DownloadStatus::Ok;
     bool done = false;
+    ++runningWaits;
+    const std::unique_ptr<int, void (*)(int *)> counted(&runningWaits, [](int *n) { --*n; });
     WaitState state(Loader, Modal);
     Loader.Synchronous = false;
     Loader.OnDownloadToStream = [&](TURL_Loader &, uint32_t code, QIODevice *, qint64) {

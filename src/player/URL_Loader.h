@@ -79,3 +79,6 @@ private:
 uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOutSeconds, bool Modal);
 uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOutSeconds, bool Modal,
                              Clock &Time);
+// How many blocking downloads wait now (nested waits count each): what
+// runs under them must not be destroyed until they end.
+int DownloadWaitsRunning();

@@ -3,6 +3,7 @@
 // math requests reach the server, and a server that fails (an error status,
 // a reset connection, a reply held past the time-out) gives the error texts
 // in the problem's log, which the program writes to stderr.
+#include "PlayerProgram.h"
 #include "support/TestServer.h"
 
 #include <QDir>
@@ -26,21 +27,9 @@ struct PlayerRun {
 
 PlayerRun runPlayer(const TestServer &server, int timeOut)
 {
-    QTemporaryDir config, system;
-    QDir().mkpath(config.filePath(QStringLiteral("syrrix")));
-    {
-        QSettings s(config.filePath(QStringLiteral("syrrix/orlim.ini")), QSettings::IniFormat);
-        s.setValue(QStringLiteral("players/mathserver"), server.MathServer());
-        s.setValue(QStringLiteral("players/timeout"), timeOut);
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), system.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    for (const char *v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-        env.remove(QLatin1String(v));
+    const PlayerProgramSettings settings(server.MathServer(), timeOut);
     QProcess p;
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(settings.Environment());
     QElapsedTimer clock;
     clock.start();
     p.start(QStringLiteral(TARNWELL_PLAYER_PROGRAM),

@@ -1,9 +1,10 @@
-// The host window plays a problem through the calls the panel makes: the
+// The player's window plays a problem in its problem panel: the
 // buttons follow the run state, answers typed into the editors are checked,
 // records write the review data, a failed write is never called saved, and
 // review data that cannot be read stops the problem instead of starting it
 // over.
-#include "player/HostWindow.h"
+#include "player/PlayerWindow.h"
+#include "player/ZynProblemPanel.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/ZynControlInfo.h"
 #include "objects/ZynEqEditorField.h"
@@ -36,12 +37,15 @@ void typeInto(TZynProblem &p, const QString &field, const QString &keys)
     ADD_FAILURE() << field.toStdString() << " is not on the page";
 }
 
-QString savedText(HostWindow &w)
+// The buttons the student can press now.
+bool canCheck(PlayerWindow &w)
 {
-    for (QLabel *label : w.findChildren<QLabel *>())
-        if (label->text().contains(QLatin1String("saved")))
-            return label->text();
-    return {};
+    return !w.panel()->btnCheckAnswer->isHidden() && w.panel()->btnCheckAnswer->isEnabled();
+}
+
+bool canContinue(PlayerWindow &w)
+{
+    return !w.panel()->btnContinue->isHidden() && w.panel()->btnContinue->isEnabled();
 }
 
 QString example(const char *name)
@@ -51,55 +55,58 @@ QString example(const char *name)
 
 } // namespace
 
-TEST(HostWindow, PlaysAProblemAndKeepsItsReviewData)
+TEST(PlayerWindow, PlaysAProblemAndKeepsItsReviewData)
 {
     QTemporaryDir dir;
     RecordingPrompt prompt;
-    HostOptions options;
+    PlayerOptions options;
     options.Homework = true;
     options.ReviewDataFile = dir.filePath(QStringLiteral("review.xml"));
     options.prompt = &prompt;
     {
-        HostWindow w(example("expand-product.xml"), options);
+        PlayerWindow w(example("expand-product.xml"), options);
         TZynProblem &p = *w.problem();
-        EXPECT_TRUE(w.checkButton()->isEnabled());
-        EXPECT_FALSE(w.nextButton()->isEnabled());
+        // Check Answer shows, and can be pressed once every answer is given.
+        EXPECT_FALSE(w.panel()->btnCheckAnswer->isHidden());
+        EXPECT_FALSE(canCheck(w));
+        EXPECT_FALSE(canContinue(w));
         typeInto(p, QStringLiteral("P1"), QStringLiteral("x*x+x-6"));
-        QTest::mouseClick(w.checkButton(), Qt::LeftButton);
+        EXPECT_TRUE(canCheck(w));
+        QTest::mouseClick(w.panel()->btnCheckAnswer, Qt::LeftButton);
         ASSERT_EQ(p.Run().CurrentStep->Name(), QStringLiteral("Sum"));
         typeInto(p, QStringLiteral("P2"), QStringLiteral("5x"));
-        QTest::mouseClick(w.checkButton(), Qt::LeftButton);
+        QTest::mouseClick(w.panel()->btnCheckAnswer, Qt::LeftButton);
         EXPECT_EQ(p.Run().State, complete);
-        EXPECT_FALSE(w.checkButton()->isEnabled());
-        EXPECT_EQ(w.statusText(), QStringLiteral("The problem is complete."));
-        EXPECT_EQ(savedText(w), QStringLiteral("Your work was saved."));
+        EXPECT_FALSE(canCheck(w));
+        EXPECT_EQ(w.statusText(), QStringLiteral("The exercise is complete."));
+        EXPECT_EQ(w.savedText(), QStringLiteral("Your work was saved."));
     }
     const QByteArray kept = readFile(options.ReviewDataFile);
     EXPECT_TRUE(kept.contains("state=\"complete\" attempted=\"1\" step=\"$$$\"")) << kept.toStdString();
 
     // Opened again, the problem stands where it was left.
-    HostWindow again(example("expand-product.xml"), options);
+    PlayerWindow again(example("expand-product.xml"), options);
     EXPECT_EQ(again.problem()->Run().State, complete);
 }
 
-TEST(HostWindow, AFailedRecordIsNotCalledSaved)
+TEST(PlayerWindow, AFailedRecordIsNotCalledSaved)
 {
     RecordingPrompt prompt;
-    HostOptions options;
+    PlayerOptions options;
     options.ReviewDataFile = QStringLiteral("/nonexistent/folder/review.xml");
     options.prompt = &prompt;
-    HostWindow w(example("expand-product.xml"), options);
+    PlayerWindow w(example("expand-product.xml"), options);
     TZynProblem &p = *w.problem();
     typeInto(p, QStringLiteral("P1"), QStringLiteral("x*x+x-6"));
-    w.checkAnswer();
+    w.panel()->CheckAnswer();
     typeInto(p, QStringLiteral("P2"), QStringLiteral("5x"));
-    w.checkAnswer();
+    w.panel()->CheckAnswer();
     ASSERT_EQ(p.Run().State, complete);
-    EXPECT_TRUE(savedText(w).startsWith(QStringLiteral("Your work could not be saved"))) << savedText(w).toStdString();
+    EXPECT_TRUE(w.savedText().startsWith(QStringLiteral("Your work could not be saved"))) << w.savedText().toStdString();
     EXPECT_TRUE(p.Run().RecordFailed);
 }
 
-TEST(HostWindow, UnreadableReviewDataStopsTheProblem)
+TEST(PlayerWindow, UnreadableReviewDataStopsTheProblem)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("review.xml"));
@@ -110,43 +117,46 @@ TEST(HostWindow, UnreadableReviewDataStopsTheProblem)
             f.write(bad);
         }
         RecordingPrompt prompt;
-        HostOptions options;
+        PlayerOptions options;
         options.Homework = true;
         options.ReviewDataFile = path;
         options.prompt = &prompt;
-        HostWindow w(example("expand-product.xml"), options);
-        EXPECT_TRUE(w.statusText().startsWith(QStringLiteral("[Error] "))) << w.statusText().toStdString();
-        EXPECT_FALSE(w.checkButton()->isEnabled());
-        EXPECT_EQ(w.problem()->Run().CurrentStep, nullptr) << "not displayed, so nothing overwrites the saved work";
+        PlayerWindow w(example("expand-product.xml"), options);
+        EXPECT_TRUE(w.messagesText().contains(
+            QStringLiteral("[Error] Error encountered while attempting to read review data.")))
+            << w.messagesText().toStdString();
+        EXPECT_FALSE(canCheck(w));
+        EXPECT_EQ(w.problem(), nullptr) << "not displayed, so nothing overwrites the saved work";
+        EXPECT_NE(w.panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError")), nullptr);
         EXPECT_EQ(readFile(path), bad);
     }
 }
 
-TEST(HostWindow, NextFollowsAPause)
+TEST(PlayerWindow, NextFollowsAPause)
 {
     RecordingPrompt prompt;
-    HostOptions options;
+    PlayerOptions options;
     options.prompt = &prompt;
-    HostWindow w(example("compound-interest.xml"), options);
+    PlayerWindow w(example("compound-interest.xml"), options);
     TZynProblem &p = *w.problem();
     // The status line says what to do with the inputs shown.
     typeInto(p, QStringLiteral("FV"), QStringLiteral("1"));
     EXPECT_EQ(w.statusText(), QStringLiteral("Enter any number or expression in the edit field, then click Check Answer."));
     typeInto(p, QStringLiteral("FV"), QStringLiteral("\b"));
     typeInto(p, QStringLiteral("FV"), QStringLiteral("1102.50"));
-    w.checkAnswer();
+    w.panel()->CheckAnswer();
     // "Interest" pauses: the check moves on to it, it waits for its answer.
     ASSERT_EQ(p.Run().CurrentStep->Name(), QStringLiteral("Interest"));
     typeInto(p, QStringLiteral("INT"), QStringLiteral("$102.50"));
-    w.checkAnswer();
+    w.panel()->CheckAnswer();
     EXPECT_EQ(p.Run().State, paused);
-    EXPECT_TRUE(w.nextButton()->isEnabled());
-    EXPECT_FALSE(w.checkButton()->isEnabled());
-    QTest::mouseClick(w.nextButton(), Qt::LeftButton);
+    EXPECT_TRUE(canContinue(w));
+    EXPECT_FALSE(canCheck(w));
+    QTest::mouseClick(w.panel()->btnContinue, Qt::LeftButton);
     EXPECT_EQ(p.Run().State, complete);
 }
 
-TEST(HostWindow, LoadAndRunMessagesGoToTheMessagePaneWithoutABox)
+TEST(PlayerWindow, LoadAndRunMessagesGoToTheMessagePaneWithoutABox)
 {
     // A DTD that cannot be found would open a box during the load: the box
     // never comes, the problem plays, and the author reads the line in the
@@ -162,43 +172,43 @@ TEST(HostWindow, LoadAndRunMessagesGoToTheMessagePaneWithoutABox)
                              "<display step=\"Question\"/></msgwrong>"));
     }
     RecordingPrompt prompt;
-    HostOptions options;
+    PlayerOptions options;
     options.prompt = &prompt;
     options.MessagesToStderr = false;
-    HostWindow w(path, options);
+    PlayerWindow w(path, options);
     EXPECT_TRUE(w.displayed());
     EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
     EXPECT_TRUE(w.messagesText().contains(QStringLiteral("[Error] Error opening DTD file"))) << w.messagesText().toStdString();
     // A condition that cannot be evaluated is reported when the check meets it.
     typeInto(*w.problem(), QStringLiteral("S1"), QStringLiteral("5"));
-    w.checkAnswer();
+    w.panel()->CheckAnswer();
     EXPECT_TRUE(w.messagesText().contains(QStringLiteral("[Error] The condition of the message showing \"Question\"")))
         << w.messagesText().toStdString();
 }
 
-TEST(HostWindow, AProblemThatCannotBeLoadedIsNotDisplayedAndSaysWhy)
+TEST(PlayerWindow, AProblemThatCannotBeLoadedIsNotDisplayedAndSaysWhy)
 {
     for (const char *name : {"not-xml.xml", "empty.xml", "other-root.xml"}) {
         RecordingPrompt prompt;
-        HostOptions options;
+        PlayerOptions options;
         options.prompt = &prompt;
         options.MessagesToStderr = false;
-        HostWindow w(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/") + QLatin1String(name), options);
+        PlayerWindow w(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/") + QLatin1String(name), options);
         EXPECT_FALSE(w.displayed()) << name;
         EXPECT_TRUE(w.messagesText().contains(QStringLiteral("[Error] "))) << name << ": " << w.messagesText().toStdString();
-        EXPECT_FALSE(w.checkButton()->isEnabled()) << name;
+        EXPECT_FALSE(canCheck(w)) << name;
     }
 }
 
-TEST(HostWindow, KeysWaitWhileTheHostChecksAndAdvances)
+TEST(PlayerWindow, KeysWaitWhileTheHostChecksAndAdvances)
 {
     RecordingPrompt prompt;
-    HostOptions options;
+    PlayerOptions options;
     options.prompt = &prompt;
-    HostWindow w(example("savings-quiz.xml"), options);
+    PlayerWindow w(example("savings-quiz.xml"), options);
     TZynProblem &p = *w.problem();
     TZynMCControl *control = nullptr;
-    for (QWidget *widget : w.panel()->findChildren<QWidget *>())
+    for (QWidget *widget : w.panel()->pnlMain->findChildren<QWidget *>())
         if (auto *c = dynamic_cast<TZynMCControl *>(widget); c && c->Choice() && c->Choice()->Name() == QLatin1String("M1"))
             control = c;
     ASSERT_NE(control, nullptr);

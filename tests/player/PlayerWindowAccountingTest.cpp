@@ -1,7 +1,7 @@
-// The income-statement worksheet in the host window with the window's own
+// The income-statement worksheet in the player's window with the window's own
 // boxes: an amount typed in the cell editor, then "Save Table..." opens the
 // file dialog, writes the file the user named and says so in a message box.
-#include "player/HostWindow.h"
+#include "player/PlayerWindow.h"
 #include "engine/ZynProblem.h"
 #include "objects/ZynAccountingGrid.h"
 #include "objects/ZynAccountingInPlaceEdit.h"
@@ -18,13 +18,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-TEST(HostWindowAccounting, SaveTableAsksWithTheFileDialogAndSaysSo)
+TEST(PlayerWindowAccounting, SaveTableAsksWithTheFileDialogAndSaysSo)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    HostOptions options;
+    PlayerOptions options;
     options.MessagesToStderr = false;
-    HostWindow w(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/income-statement.xml"), options);
+    PlayerWindow w(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/income-statement.xml"), options);
     ASSERT_TRUE(w.displayed()) << w.messagesText().toStdString();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));

@@ -1,0 +1,86 @@
+// Problem packages on arbitrary bytes: the bytes are written to a file that
+// the problem panel opens as the player opens what the server sent (a zip
+// package with its manifest, or else a problem document). Whatever they
+// hold, the panel ends up with a displayed problem or on its load-error page
+// with the reason, no temporary file of the package is left behind, and
+// nothing the package says is used as a path.
+#include "engine/ZynProblem.h"
+#include "platform/Prompt.h"
+#include "player/ZynProblemPanel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// Answers every box and window at once.
+class QuietPrompt : public Prompt {
+public:
+    void ShowMessage(PromptKind, const QString &) override {}
+    PromptAnswer Ask(PromptKind, const QString &, PromptButtons) override { return PromptAnswer::Cancel; }
+    int RunModal(PromptWindow &Window) override
+    {
+        for (int i = 0; i < 100 && Window.IsOpen(); ++i)
+            Window.Trigger(Window.Default());
+        return Window.Result();
+    }
+    void ShowModeless(PromptWindow &) override {}
+};
+
+QStringList privateTempFiles()
+{
+    return QDir(QDir::tempPath()).entryList({QStringLiteral("zyn*")}, QDir::Files);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A private temporary folder: the check for left-over files sees only
+    // this run's.
+    static QTemporaryDir tmp;
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    static QApplication *app = new QApplication(*argc, *argv);
+    (void)app;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static QuietPrompt prompt;
+    static TZynProblemPanel *panel = [] {
+        auto *p = new TZynProblemPanel;
+        p->SetPrompt(&prompt);
+        // Math images ask a port where nothing listens.
+        p->MathServer = QStringLiteral("http://127.0.0.1:9/mathserver/MathServ");
+        p->resize(900, 600);
+        return p;
+    }();
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("input.zpk"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            __builtin_trap();
+        f.write(reinterpret_cast<const char *>(data), qint64(size));
+    }
+    const QStringList before = privateTempFiles();
+    panel->LoadFile(path, (size & 1) != 0, (size & 2) != 0);
+    // Displayed, or the load-error page with its reason.
+    if (!panel->Problem() && panel->LoadErrorText().isEmpty())
+        __builtin_trap();
+    if (privateTempFiles() != before)
+        __builtin_trap();
+    if (panel->Problem() && panel->GetCanOpenGuidedSolution())
+        panel->OpenGuidedSolution();
+    if (privateTempFiles() != before)
+        __builtin_trap();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return 0;
+}

@@ -1,0 +1,125 @@
+// The script channel on arbitrary lines, over a control playing a problem:
+// every line is parsed and dispatched (members by name or DISPID, prompts,
+// events, snapshots, clicks, keys, the clock) and may only end in a reply,
+// an error reply for what it cannot do. Nobody answers: prompts take their
+// default button. No address outside 127.0.0.1 is ever contacted (a proxy
+// that refuses every connection stands before the network) and no file is
+// written.
+#include "engine/ZynProblem.h"
+#include "platform/ManualClock.h"
+#include "player/ScriptChannel.h"
+#include "player/TarnwellX.h"
+#include "utils/KivStrUtils.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+const QByteArray problemText =
+    "<zyn><meta name=\"problemtype\" value=\"exercise\"/><objects>"
+    "<var name=\"p\" type=\"number\" format=\"#.##\"><constraint min=\"2\" max=\"9\"/></var>"
+    "<field name=\"S1\" width=\"60\"><solution>2*~p</solution></field></objects>"
+    "<windows><window name=\"main\"><step name=\"Q1\"><rvxml><document><text>Twice ~p is </text>"
+    "<control>S1</control></document></rvxml></step></window></windows>"
+    "<layout type=\"full\"><frame window=\"main\"/></layout><controller><display step=\"Q1\"/></controller></zyn>";
+
+class FuzzHost : public TScriptHost {
+public:
+    FuzzHost(QWidget &Window, TTarnwellX &Control, ManualClock &Clock) : FWindow(Window), FControl(Control), FClock(Clock)
+    {
+    }
+    QWidget *Window() override { return &FWindow; }
+    void Advise(ITarnwellEvents *Sink) override { FControl.Advise(Sink); }
+    bool AdvanceClock(qint64 Ms) override
+    {
+        // Each tick runs: a few seconds at most per request.
+        FClock.Advance(std::min<qint64>(Ms, 5000));
+        return true;
+    }
+    void SetPrintFolder(const QString &) override {}
+    void Quit() override {}
+
+private:
+    QWidget &FWindow;
+    TTarnwellX &FControl;
+    ManualClock &FClock;
+};
+
+struct Player {
+    Player()
+    {
+        window.resize(800, 600);
+        control = new TTarnwellX(&window, &clock);
+        file = CreatePrivateTempFile(QStringLiteral(".xml"));
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(problemText) != problemText.size())
+            __builtin_trap();
+        f.close();
+        url = QUrl::fromLocalFile(file).toString();
+        control->AllowLocalURL(url);
+        control->SetSource(url);
+        control->InitPlayer();
+        window.show();
+        if (!control->Problem())
+            __builtin_trap();
+    }
+    ManualClock clock;
+    QWidget window;
+    TTarnwellX *control;
+    QString file, url;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (const char *v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        qputenv(v, "http://127.0.0.1:9");
+    qunsetenv("no_proxy");
+    qunsetenv("NO_PROXY");
+    static QApplication *app = new QApplication(*argc, *argv);
+    (void)app;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > 16 * 1024)
+        return 0;
+    static Player *player = new Player;
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    FuzzHost host(player->window, *player->control, player->clock);
+    int replies = 0;
+    int requests = 0;
+    TScriptChannel channel(*player->control, host, [&](const QByteArray &Line) {
+        const QJsonObject o = QJsonDocument::fromJson(Line).object();
+        if (o.isEmpty())
+            __builtin_trap();
+        replies += o.contains(QLatin1String("id"));
+    });
+    channel.SetUnattended(true);
+    channel.SetFileOutput(false);
+    player->control->SetPrompt(&channel);
+    for (const QByteArray &line : input.split('\n')) {
+        if (line.trimmed().isEmpty())
+            continue;
+        ++requests;
+        channel.Feed(line);
+    }
+    for (int i = 0; i < 1000 + 20 * requests && !channel.Idle(); ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    // Every request was answered once.
+    if (!channel.Idle() || replies != requests)
+        __builtin_trap();
+    player->control->Advise(nullptr);
+    player->control->SetPrompt(nullptr);
+    return 0;
+}

@@ -1,0 +1,511 @@
+#include "player/PlayerActiveForm.h"
+
+#include "engine/ZynProblem.h"
+#include "platform/KivApplication.h"
+#include "platform/WidgetPrompt.h"
+#include "player/PlayerSettings.h"
+#include "player/URL_Loader.h"
+#include "player/ZynProblemPanel.h"
+#include "utils/Error.h"
+#include "utils/KivStrUtils.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <cstdio>
+
+namespace {
+
+constexpr int TimerInterval = 200;
+
+QString downloadFailure(const QString &Url, uint32_t Status)
+{
+    return QStringLiteral("The download of %1 failed (status 0x%2).").arg(Url).arg(Status, 8, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+// What the panel and the problems are given: the control's prompt, with
+// every wait for an answer counted, so that the control is never destroyed
+// under one.
+class TPlayerActiveForm::CountingPrompt : public Prompt {
+public:
+    explicit CountingPrompt(TPlayerActiveForm &Form) : FForm(Form) {}
+    void ShowMessage(PromptKind Kind, const QString &Text) override
+    {
+        Count c(FForm);
+        FForm.FPrompt->ShowMessage(Kind, Text);
+    }
+    PromptAnswer Ask(PromptKind Kind, const QString &Text, PromptButtons Buttons) override
+    {
+        Count c(FForm);
+        return FForm.FPrompt->Ask(Kind, Text, Buttons);
+    }
+    int RunModal(PromptWindow &Window) override
+    {
+        Count c(FForm);
+        return FForm.FPrompt->RunModal(Window);
+    }
+    void ShowModeless(PromptWindow &Window) override { FForm.FPrompt->ShowModeless(Window); }
+    QString AskSaveFileName(const SaveFileRequest &Request) override
+    {
+        Count c(FForm);
+        return FForm.FPrompt->AskSaveFileName(Request);
+    }
+
+private:
+    struct Count {
+        explicit Count(TPlayerActiveForm &F) : Form(F) { ++Form.FWaits; }
+        ~Count() { --Form.FWaits; }
+        TPlayerActiveForm &Form;
+    };
+    TPlayerActiveForm &FForm;
+};
+
+TPlayerActiveForm::TPlayerActiveForm(QWidget *Owner, Clock *Time)
+    : QWidget(Owner), FClock(Time ? Time : &SystemClock::Instance())
+{
+    resize(1024, 1024);
+    FLoader = std::make_unique<TURL_Loader>();
+    FLoader->Synchronous = false;
+    FLoader->AXControl = this;
+    FOwnPrompt = std::make_unique<WidgetPrompt>(this);
+    FPrompt = FOwnPrompt.get();
+    FCountingPrompt = std::make_unique<CountingPrompt>(*this);
+    FLastPost = FClockStart = QDateTime::currentMSecsSinceEpoch();
+    qApp->installEventFilter(this);
+}
+
+TPlayerActiveForm::~TPlayerActiveForm()
+{
+    FTimer.reset();
+    deleteTempFile(FSourceFile);
+    deleteTempFile(FAidFile);
+    // The panel goes before the prompt and loader it uses.
+    delete FPanel;
+    FPanel = nullptr;
+}
+
+void TPlayerActiveForm::Construct()
+{
+    FPanel = CreatePanel();
+    ConnectPanel();
+    armTimer();
+}
+
+TZynProblem *TPlayerActiveForm::Problem() const
+{
+    return FPanel ? FPanel->Problem() : nullptr;
+}
+
+void TPlayerActiveForm::SetPrompt(Prompt *P)
+{
+    FPrompt = P ? P : FOwnPrompt.get();
+}
+
+Prompt &TPlayerActiveForm::GetPrompt() const
+{
+    return *FCountingPrompt;
+}
+
+bool TPlayerActiveForm::Waiting() const
+{
+    return FWaits > 0 || DownloadWaitsRunning() > 0;
+}
+
+void TPlayerActiveForm::AllowLocalURL(const QString &Url)
+{
+    if (QUrl(Url).isLocalFile())
+        FLocalURLs.insert(QUrl(Url).toString());
+}
+
+void TPlayerActiveForm::SetSubmitURL(const QString &Value)
+{
+    SubmitURL = Value;
+    if (FPanel)
+        FPanel->Recording = !Value.isEmpty();
+}
+
+void TPlayerActiveForm::SetPreviewTestItem(bool Value)
+{
+    PreviewTestItem = Value;
+    if (FPanel)
+        FPanel->SetPreviewTestItem(Value);
+}
+
+QStringList TPlayerActiveForm::TempFiles() const
+{
+    QStringList files;
+    for (const QString &f : {FSourceFile, FAidFile})
+        if (!f.isEmpty())
+            files.append(f);
+    return files;
+}
+
+void TPlayerActiveForm::ConnectPanel()
+{
+    if (!FPanel)
+        throw TarnwellError(QStringLiteral("Problem panel has not been created properly."));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(FPanel);
+    FPanel->show();
+    FPanel->SetPrompt(FCountingPrompt.get());
+    FPanel->OnTryAgain = [this] { ReloadCurrent(); };
+    FPanel->SetVersionText(QStringLiteral(TARNWELL_VERSION));
+    FPanel->OnRecord = [this](TZynProblem *Sender, int Status) { return PostResults(Sender, Status); };
+    FPanel->OnProblemLoaded = [this] { ProblemLoaded(); };
+    FPanel->OnNextExercise = [this] { NextExercise(); };
+    FPanel->OnPreviousExercise = [this] { PreviousExercise(); };
+    FPanel->Recording = !SubmitURL.isEmpty();
+}
+
+void TPlayerActiveForm::armTimer()
+{
+    FTimer = FClock->StartTimer(TimerInterval, [this] {
+        armTimer();
+        TimerTick();
+    });
+}
+
+void TPlayerActiveForm::TimerTick()
+{
+    TKivApplication::ProcessIdle();
+    // The test clock's work comes with the test clock.
+}
+
+void TPlayerActiveForm::EventSinkChanged(bool Connected)
+{
+    // A sink that connects after the load hears of the problem once.
+    if (Connected && FContentLoaded && FPanel && FPanel->OnProblemLoaded)
+        FPanel->OnProblemLoaded();
+}
+
+void TPlayerActiveForm::ProblemLoaded()
+{
+    if (OnPanelShown)
+        OnPanelShown();
+    if (FTestMode && !FTimeBaseStarted) {
+        FClockStart = QDateTime::currentMSecsSinceEpoch();
+        FTimeBaseStarted = true;
+    }
+}
+
+void TPlayerActiveForm::NextExercise()
+{
+    // Moving between items comes with the navigation lists.
+}
+
+void TPlayerActiveForm::PreviousExercise()
+{
+}
+
+bool TPlayerActiveForm::PostResults(TZynProblem *Sender, int)
+{
+    if (!ReviewDataFile.isEmpty() && Sender) {
+        QSaveFile file(ReviewDataFile);
+        bool ok = file.open(QIODevice::WriteOnly);
+        if (ok) {
+            try {
+                Sender->SaveReviewData(file);
+                ok = file.commit();
+            } catch (const TarnwellError &) {
+                ok = false;
+            }
+        }
+        if (!ok) {
+            GetPrompt().ShowMessage(PromptKind::Error, QStringLiteral("Your work could not be saved to %1: %2")
+                                                           .arg(ReviewDataFile, file.errorString()));
+            return false;
+        }
+    }
+    if (SubmitURL.isEmpty())
+        return true;
+    // Never claim a post that did not happen.
+    GetPrompt().ShowMessage(PromptKind::Error,
+                            QStringLiteral("Results cannot be posted to %1: this player does not post results yet.")
+                                .arg(SubmitURL));
+    return false;
+}
+
+void TPlayerActiveForm::InitPlayer()
+{
+    if (!FPanel)
+        return;
+    FPanel->SetActiveXControl(this);
+    if (FContentLoaded)
+        return;
+    try {
+        LoadContent();
+    } catch (const std::exception &e) {
+        const auto *te = dynamic_cast<const TarnwellError *>(&e);
+        GetPrompt().ShowMessage(PromptKind::Error, te ? te->message() : QString::fromUtf8(e.what()));
+    }
+}
+
+void TPlayerActiveForm::showLoadError(const QString &Why)
+{
+    FLoadError = Why;
+    std::fprintf(stderr, "player: %s\n", qPrintable(Why));
+    if (!FPanel)
+        return;
+    // The page stands alone: the problem shown before is not left current
+    // behind it (a load of nothing frees it and shows the page).
+    if (FPanel->Problem())
+        FPanel->LoadFile(QString());
+    else
+        FPanel->ShowLoadError();
+}
+
+void TPlayerActiveForm::LoadContent()
+{
+    if (!FPanel)
+        return;
+    FPanel->ArrowNavigation = false;
+    FLoadError.clear();
+    bool activate = true;
+    if (!GetNavigationListURL.isEmpty()) {
+        // Refused clearly rather than shown as if it were a problem.
+        FLoadFailed = true;
+        activate = false;
+        showLoadError(QStringLiteral("Navigation lists (%1) are not supported by this player yet.")
+                          .arg(GetNavigationListURL));
+    } else if (!Source.isEmpty()) {
+        deleteTempFile(FSourceFile);
+        try {
+            // A local file the page or the command line named is played
+            // where it lies, so that the pictures beside it are found.
+            const QUrl url(Source);
+            QString file;
+            if (url.isLocalFile() && FLocalURLs.contains(url.toString()))
+                file = url.toLocalFile();
+            else
+                file = FSourceFile = DownloadToTempFile(Source);
+            bool homework = !GetResultsURL.isEmpty() || Homework;
+            if (!GetResultsURL.isEmpty()) {
+                FPanel->OnGetResults = [this](int Index) { return GetResultsFile(Index); };
+            } else if (!ReviewDataFile.isEmpty() && QFileInfo::exists(ReviewDataFile)) {
+                // The panel deletes the file it read: it gets a copy.
+                homework = true;
+                FPanel->OnGetResults = [this](int) {
+                    QFile in(ReviewDataFile);
+                    if (!in.open(QIODevice::ReadOnly))
+                        throw TarnwellError(QStringLiteral("The review data %1 cannot be read.").arg(ReviewDataFile));
+                    const QString copy = CreatePrivateTempFile();
+                    QFile out(copy);
+                    const QByteArray data = in.readAll();
+                    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()) {
+                        QFile::remove(copy);
+                        throw TarnwellError(QStringLiteral("The review data %1 cannot be read.").arg(ReviewDataFile));
+                    }
+                    return copy;
+                };
+            } else {
+                FPanel->OnGetResults = nullptr;
+            }
+            FPanel->LoadFile(file, PreviewTestItem, homework);
+        } catch (const std::exception &e) {
+            // A failed download (of the document or of its review data)
+            // shows the load-error page: an error page is never taken for a
+            // problem, nor the problem for a fresh attempt.
+            const auto *te = dynamic_cast<const TarnwellError *>(&e);
+            showLoadError(te ? te->message() : QString::fromUtf8(e.what()));
+        }
+    }
+    FContentLoaded = true;
+    if (activate)
+        ActivatePanel();
+}
+
+QString TPlayerActiveForm::GetResultsFile(int Index)
+{
+    if (GetResultsURL.isEmpty())
+        return QString();
+    QString url = GetResultsURL;
+    if (!ServerParams.isEmpty())
+        url += (url.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?")) + ServerParams;
+    url += (url.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?")) + QStringLiteral("item=")
+           + QString::number(Index + 1);
+    return DownloadToTempFile(url);
+}
+
+QString TPlayerActiveForm::DownloadToTempFile(const QString &Url)
+{
+    const QString name = CreatePrivateTempFile();
+    QFile file(name);
+    uint32_t status = DownloadStatus::Failed;
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        status = DownloadToStream(Url, file);
+        file.close();
+    }
+    if (status != DownloadStatus::Ok || file.error() != QFileDevice::NoError) {
+        QFile::remove(name);
+        throw TarnwellError(downloadFailure(Url, status));
+    }
+    return name;
+}
+
+uint32_t TPlayerActiveForm::DownloadToStream(const QString &Url, QIODevice &Stream)
+{
+    const QUrl url(Url);
+    if (url.isLocalFile()) {
+        // Only what the page or the command line named.
+        if (!FLocalURLs.contains(url.toString()))
+            return DownloadStatus::AccessDenied;
+        QFile file(url.toLocalFile());
+        if (!file.open(QIODevice::ReadOnly))
+            return DownloadStatus::NotFound;
+        if (file.size() > FLoader->MaxSize)
+            return DownloadStatus::TransferFailed;
+        const QByteArray data = file.readAll();
+        return Stream.write(data) == data.size() ? DownloadStatus::Ok : DownloadStatus::TransferFailed;
+    }
+    FLoader->AXControl = this;
+    FLoader->SetURL(Url);
+    FLoader->Synchronous = true;
+    FLoader->OnHTTPRequestData = [](TURL_Loader &, QString &Method, QString &Headers, QByteArray &Body) {
+        Method = QStringLiteral("GET");
+        Headers.clear();
+        Body.clear();
+    };
+    FLoader->Cookies = Cookies;
+    const bool modal = !(FPanel && FPanel->Printing());
+    return DownloadURLToStream(*FLoader, Stream, PlayerSettings().TimeOut, modal, *FClock);
+}
+
+QString TPlayerActiveForm::DownloadText(const QString &Url)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    DownloadToStream(Url, buffer);
+    return QString::fromUtf8(data);
+}
+
+void TPlayerActiveForm::deleteTempFile(QString &File)
+{
+    if (!File.isEmpty())
+        QFile::remove(File);
+    File.clear();
+}
+
+void TPlayerActiveForm::LoadGuidedSolution(const QString &Url)
+{
+    if (Url.isEmpty() || !FPanel)
+        return;
+    deleteTempFile(FAidFile);
+    FAidFile = DownloadToTempFile(Url);
+    FPanel->LoadGuidedSolution(FAidFile);
+}
+
+void TPlayerActiveForm::LoadSampleProblem(const QString &Url, const QString &Title)
+{
+    if (Url.isEmpty() || !FPanel)
+        return;
+    deleteTempFile(FAidFile);
+    FAidFile = DownloadToTempFile(Url);
+    FPanel->ShowSampleProblem(FAidFile, Title);
+}
+
+void TPlayerActiveForm::ReloadCurrent()
+{
+    if (FTestMode || FHomeworkMode || (Source.isEmpty() && !FLoadFailed))
+        SetCurQuestion(GetCurQuestion());
+    else
+        LoadContent();
+}
+
+int TPlayerActiveForm::GetCurQuestion() const
+{
+    // Items come with the navigation lists; a single document has none.
+    return -1;
+}
+
+void TPlayerActiveForm::SetCurQuestion(int Index)
+{
+    if (!FContentLoaded) {
+        FPendingStart = Index;
+        return;
+    }
+    // Without items there is nothing to go to.
+    ActivatePanel();
+}
+
+void TPlayerActiveForm::SetExerciseId(int Id)
+{
+    if (!FContentLoaded)
+        FPendingStart = Id;
+}
+
+void TPlayerActiveForm::ActivatePanel()
+{
+    QPointer<TZynProblemPanelBase> panel(FPanel);
+    QTimer::singleShot(0, this, [this, panel] {
+        if (!panel)
+            return;
+        if (isVisible())
+            activateWindow();
+        if (!panel->hasFocus() && !panel->isAncestorOf(QApplication::focusWidget()))
+            panel->setFocus(Qt::ActiveWindowFocusReason);
+    });
+}
+
+void TPlayerActiveForm::StoreOnDestroy()
+{
+    if (!FPanel)
+        return;
+    if (FTestMode) {
+        FPanel->StoreQuestion();
+        return;
+    }
+    // The homework record of an unfinished attempt comes with the posting
+    // of results.
+}
+
+void TPlayerActiveForm::UpdatePanelStats()
+{
+    if (FPanel)
+        FPanel->UpdateNavigator();
+}
+
+bool TPlayerActiveForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Event->type() == QEvent::KeyRelease)
+        FLastKeyEvent = nullptr;
+    if (Event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(Watched, Event);
+    // A key reaches first its target and then, while ignored, the target's
+    // parents: only the first delivery counts.
+    auto *target = qobject_cast<QWidget *>(Watched);
+    if (!target || (target != this && !isAncestorOf(target)))
+        return QWidget::eventFilter(Watched, Event);
+    const bool propagated = Event == FLastKeyEvent && FLastKeyTarget && target != FLastKeyTarget
+                            && target->isAncestorOf(FLastKeyTarget);
+    FLastKeyEvent = Event;
+    FLastKeyTarget = target;
+    if (propagated)
+        return QWidget::eventFilter(Watched, Event);
+    auto *key = static_cast<QKeyEvent *>(Event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier
+        && HandleDialogKey(13))
+        return true;
+    return KeyPressed(*target, *key);
+}
+
+bool TPlayerActiveForm::HandleDialogKey(int Key)
+{
+    auto *panel = qobject_cast<TZynProblemPanel *>(FPanel);
+    if (!panel || Key != 13)
+        return false;
+    if (!panel->CanCheckAnswer() && QApplication::focusWidget() != panel)
+        return false;
+    panel->EnterPressed();
+    return true;
+}

@@ -1,0 +1,168 @@
+// The control: the player as the page sees it. TPlayerActiveForm holds the
+// page's properties, hosts the problem panel and runs the load sequence
+// (the single Source, guided solutions and samples the page asks for);
+// TTarnwellX (TarnwellX.h) puts the dispatch interface and the events on it.
+//
+// Downloads go through the control's URL loader and wait on the player's
+// clock; local (file:) addresses are read only when the page or the command
+// line gave them (AllowLocalURL).
+#pragma once
+
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "platform/Clock.h"
+
+class Prompt;
+class QIODevice;
+class QKeyEvent;
+class TURL_Loader;
+class TZynProblem;
+class TZynProblemPanelBase;
+class WidgetPrompt;
+
+class TPlayerActiveForm : public QWidget {
+    Q_OBJECT
+
+public:
+    // Time: the player's clock (the system's unless a manual one is given);
+    // it must outlive the control.
+    explicit TPlayerActiveForm(QWidget *Owner = nullptr, Clock *Time = nullptr);
+    ~TPlayerActiveForm() override;
+
+    // Creation ends here: the panel is made and connected. A derived class
+    // calls it from its constructor, once its own CreatePanel can run.
+    void Construct();
+
+    TZynProblemPanelBase *Panel() const { return FPanel; }
+    // The current problem of the panel, if any.
+    TZynProblem *Problem() const;
+    Clock &Time() const { return *FClock; }
+
+    // Boxes of the control, its panel and its problems (the control's own
+    // widget prompt unless set); not owned.
+    void SetPrompt(Prompt *P);
+    Prompt &GetPrompt() const;
+
+    // A local address the page or the command line gave: it may be read.
+    void AllowLocalURL(const QString &Url);
+
+    // --- The page's properties ------------------------------------------------
+    QString Source, SubmitURL, ServerParams, GetResultsURL, GetNavigationListURL, GetExerciseURL, Cookies,
+        EmailGraphURL, GetPrintQuestionHeaderURL, GradeEssayUrl, PrintHeader;
+    bool ShowSubmitResult = false, PreviewTestItem = false, UsePlainText = false;
+    void SetSubmitURL(const QString &Value);
+
+    // --- What the host program adds ---------------------------------------------
+    // The Source is played as a homework item (its review data restores it).
+    bool Homework = false;
+    // A local file of review data: read when the Source loads (when it
+    // exists) and written whenever the problem records.
+    QString ReviewDataFile;
+    // Called after each problem the panel displayed, and after the
+    // load-error page.
+    std::function<void()> OnPanelShown;
+    void SetPreviewTestItem(bool Value);
+
+    // --- State ------------------------------------------------------------------
+    bool TestMode() const { return FTestMode; }
+    bool HomeworkMode() const { return FHomeworkMode; }
+    bool ContentLoaded() const { return FContentLoaded; }
+    bool LoadFailed() const { return FLoadFailed; }
+    int SectionId() const { return FSectionId; }
+    void SetSectionId(int Value) { FSectionId = Value; }
+    int PendingStart() const { return FPendingStart; }
+    // The temporary files the control holds now (the Source's, the last
+    // guided solution's or sample's).
+    QStringList TempFiles() const;
+    // A wait runs (a download, a box or window waiting for its answer);
+    // closing the control waits for its end.
+    bool Waiting() const;
+    // The text of the last failed download of the load sequence.
+    const QString &LoadErrorText() const { return FLoadError; }
+
+    // --- Virtual operations ---------------------------------------------------
+    virtual void EventSinkChanged(bool Connected);
+    virtual void ResultsLoaded() {}
+    virtual void ProblemLoaded();
+    virtual void NextExercise();
+    virtual void PreviousExercise();
+    virtual void InitPlayer();
+    virtual void ResultsPosted(const QString &Time, double Score) {}
+    virtual TZynProblemPanelBase *CreatePanel() { return nullptr; }
+    virtual void ConnectPanel();
+    virtual void GraphEmailed(const QString &GraphName) {}
+
+    // --- The load sequence and its downloads ----------------------------------
+    void LoadContent();
+    // Review data of item Index; empty without GetResultsURL. A download that
+    // fails raises: the problem is never shown as a fresh attempt.
+    QString GetResultsFile(int Index);
+    // A new private temporary file ("zyn" prefix, mode 0600) with what the
+    // URL returned; raises when the download failed (the file is gone then).
+    QString DownloadToTempFile(const QString &Url);
+    // What the URL returned into Stream; the download's status (0: whole).
+    uint32_t DownloadToStream(const QString &Url, QIODevice &Stream);
+    QString DownloadText(const QString &Url);
+    void LoadGuidedSolution(const QString &Url);
+    void LoadSampleProblem(const QString &Url, const QString &Title);
+    // The panel's Try Again.
+    void ReloadCurrent();
+    void SetCurQuestion(int Index);
+    int GetCurQuestion() const;
+    void SetExerciseId(int Id);
+
+    // The panel becomes the page's active control once the current event
+    // has been handled.
+    void ActivatePanel();
+    void StoreOnDestroy();
+    void UpdatePanelStats();
+    // The 200 ms tick: the application's idle pass, then the clock's work.
+    void TimerTick();
+
+    // The record callback of every problem (result posting comes with the
+    // posting of results); true lets the problem go on.
+    virtual bool PostResults(TZynProblem *Sender, int Status);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    // A key pressed in the control that the dialog-key rule left; true when
+    // it was taken (the target does not see it).
+    virtual bool KeyPressed(QWidget &Target, QKeyEvent &Key) { return false; }
+    // The dialog-key rule: Enter in an answer field presses the panel's
+    // default button.
+    bool HandleDialogKey(int Key);
+
+    TZynProblemPanelBase *FPanel = nullptr;
+    bool FTestMode = false, FHomeworkMode = false, FContentLoaded = false, FLoadFailed = false;
+    int FSectionId = -1;
+    int FPendingStart = 0;
+    int FCurrentExerciseId = -1, FCurrentChapterId = -1;
+    qint64 FLastPost = 0, FClockStart = 0;
+    bool FTimeBaseStarted = false;
+
+private:
+    void armTimer();
+    void deleteTempFile(QString &File);
+    void showLoadError(const QString &Why);
+
+    Clock *FClock;
+    std::unique_ptr<TURL_Loader> FLoader;
+    std::unique_ptr<Clock::Timer> FTimer;
+    class CountingPrompt;
+    std::unique_ptr<WidgetPrompt> FOwnPrompt;
+    std::unique_ptr<CountingPrompt> FCountingPrompt;
+    Prompt *FPrompt = nullptr;
+    QString FSourceFile, FAidFile;
+    QSet<QString> FLocalURLs;
+    QString FLoadError;
+    int FWaits = 0;
+    // The key event seen last and where it went (to tell its propagation
+    // to the parents from a new key).
+    const QEvent *FLastKeyEvent = nullptr;
+    QPointer<QWidget> FLastKeyTarget;
+};

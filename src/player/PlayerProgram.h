@@ -1,0 +1,15 @@
+// The player program: the host that stands in for the web page. It reads
+// the command line, makes the control in a window, gives it the properties
+// of a page (--page) and of the command line (--param, a bare path as
+// Source), starts it as a page would (InitPlayer) and, with --script, lets a
+// script drive it over stdin and stdout.
+//
+//   player [--page FILE|URL] [--param Name=Value]... [PATH]
+//          [--script] [--manual-clock] [--homework] [--review-data FILE]
+//          [--quit-after MS]
+#pragma once
+
+// Everything the player program does; its exit code: 0 when it played (or
+// had nothing to play), 1 when the content it was given could not be shown,
+// 2 for a command line it cannot follow.
+int RunPlayerProgram(int argc, char **argv);

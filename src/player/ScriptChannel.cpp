@@ -1,0 +1,803 @@
+#include "player/ScriptChannel.h"
+
+#include "platform/RichControlItem.h"
+#include "platform/RichDocument.h"
+#include "platform/RichItem.h"
+#include "platform/RichView.h"
+#include "platform/RichWidgetControl.h"
+#include "utils/Error.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QSocketNotifier>
+#include <QTextEdit>
+#include <QTimer>
+#include <QWidget>
+#include <cerrno>
+#include <unistd.h>
+
+namespace {
+
+QString promptKindName(PromptKind Kind)
+{
+    switch (Kind) {
+    case PromptKind::Error: return QStringLiteral("error");
+    case PromptKind::Warning: return QStringLiteral("warning");
+    case PromptKind::Information: return QStringLiteral("information");
+    case PromptKind::Confirmation: return QStringLiteral("confirmation");
+    }
+    return QString();
+}
+
+QString promptTitle(PromptKind Kind)
+{
+    switch (Kind) {
+    case PromptKind::Error: return QStringLiteral("Error");
+    case PromptKind::Warning: return QStringLiteral("Warning");
+    case PromptKind::Information: return QStringLiteral("Information");
+    case PromptKind::Confirmation: return QStringLiteral("Confirm");
+    }
+    return QString();
+}
+
+struct ButtonAnswer {
+    const char *Caption;
+    PromptAnswer Answer;
+};
+
+QList<ButtonAnswer> buttonsOf(PromptButtons Buttons)
+{
+    switch (Buttons) {
+    case PromptButtons::Ok: return {{"OK", PromptAnswer::Ok}};
+    case PromptButtons::OkCancel: return {{"OK", PromptAnswer::Ok}, {"Cancel", PromptAnswer::Cancel}};
+    case PromptButtons::YesNo: return {{"Yes", PromptAnswer::Yes}, {"No", PromptAnswer::No}};
+    case PromptButtons::RetryCancel: return {{"Retry", PromptAnswer::Retry}, {"Cancel", PromptAnswer::Cancel}};
+    }
+    return {};
+}
+
+QJsonValue toJson(const QVariant &Value)
+{
+    switch (Value.typeId()) {
+    case QMetaType::Bool: return Value.toBool();
+    case QMetaType::Int: return Value.toInt();
+    case QMetaType::QString: return Value.toString();
+    default: return QJsonValue::Null;
+    }
+}
+
+// What a rich view shows as text: its items' texts, line by line, and in
+// brackets the caption of a control placed in the text.
+QString richText(const RichView &View)
+{
+    const RichDocument &doc = View.document();
+    QString text;
+    for (int i = 0; i < doc.count(); ++i) {
+        const RichItem *item = doc.item(i);
+        if (i > 0 && (!item->SameAsPrev || item->BR))
+            text += QLatin1Char('\n');
+        if (const auto *control = dynamic_cast<const RichControlItem *>(item)) {
+            QWidget *w = control->Control ? control->Control->widget() : nullptr;
+            const QVariant caption = w ? w->property("text") : QVariant();
+            text += QLatin1Char('[') + caption.toString() + QLatin1Char(']');
+        } else {
+            text += item->Text;
+        }
+    }
+    return text;
+}
+
+QString widgetText(QWidget *W)
+{
+    if (auto *l = qobject_cast<QLabel *>(W))
+        return l->text();
+    if (auto *b = qobject_cast<QAbstractButton *>(W))
+        return b->text();
+    if (auto *e = qobject_cast<QLineEdit *>(W))
+        return e->text();
+    if (auto *e = qobject_cast<QPlainTextEdit *>(W))
+        return e->toPlainText();
+    if (auto *e = qobject_cast<QTextEdit *>(W))
+        return e->toPlainText();
+    if (auto *c = qobject_cast<QComboBox *>(W))
+        return c->currentText();
+    if (auto *r = dynamic_cast<RichView *>(W))
+        return richText(*r);
+    const QVariant v = W->property("text");
+    if (v.isValid())
+        return v.toString();
+    return W->isWindow() ? W->windowTitle() : QString();
+}
+
+// The texts a person sees in the window: every visible rich view and label.
+QString visibleText(QWidget *Window)
+{
+    QStringList parts;
+    for (QWidget *w : Window->findChildren<QWidget *>()) {
+        if (!w->isVisible())
+            continue;
+        if (auto *r = dynamic_cast<RichView *>(w))
+            parts.append(richText(*r));
+        else if (auto *l = qobject_cast<QLabel *>(w); l && !l->text().isEmpty())
+            parts.append(l->text());
+    }
+    return parts.join(QLatin1Char('\n'));
+}
+
+Qt::KeyboardModifiers modifiersOf(const QJsonObject &Request)
+{
+    Qt::KeyboardModifiers m;
+    for (const QJsonValue &v : Request.value(QLatin1String("modifiers")).toArray()) {
+        const QString name = v.toString().toLower();
+        if (name == QLatin1String("ctrl") || name == QLatin1String("control"))
+            m |= Qt::ControlModifier;
+        else if (name == QLatin1String("shift"))
+            m |= Qt::ShiftModifier;
+        else if (name == QLatin1String("alt"))
+            m |= Qt::AltModifier;
+        else if (name == QLatin1String("meta"))
+            m |= Qt::MetaModifier;
+        else
+            throw ConvertError(QStringLiteral("unknown modifier \"%1\"").arg(v.toString()));
+    }
+    return m;
+}
+
+struct NamedKey {
+    const char *Name;
+    int Key;
+    const char *Text;
+};
+
+const NamedKey namedKeys[] = {
+    {"Enter", Qt::Key_Return, "\r"},  {"Return", Qt::Key_Return, "\r"},  {"Tab", Qt::Key_Tab, "\t"},
+    {"Backtab", Qt::Key_Backtab, ""}, {"Escape", Qt::Key_Escape, "\x1b"}, {"Backspace", Qt::Key_Backspace, "\b"},
+    {"Delete", Qt::Key_Delete, ""},   {"Left", Qt::Key_Left, ""},        {"Right", Qt::Key_Right, ""},
+    {"Up", Qt::Key_Up, ""},           {"Down", Qt::Key_Down, ""},        {"Home", Qt::Key_Home, ""},
+    {"End", Qt::Key_End, ""},         {"PageUp", Qt::Key_PageUp, ""},    {"PageDown", Qt::Key_PageDown, ""},
+    {"Space", Qt::Key_Space, " "},    {"Insert", Qt::Key_Insert, ""},    {"F1", Qt::Key_F1, ""},
+    {"F2", Qt::Key_F2, ""},           {"F3", Qt::Key_F3, ""},            {"F4", Qt::Key_F4, ""},
+    {"F5", Qt::Key_F5, ""},           {"F10", Qt::Key_F10, ""},
+};
+
+void sendKey(QWidget *Target, int Key, Qt::KeyboardModifiers Modifiers, const QString &Text)
+{
+    QPointer<QWidget> target(Target);
+    QKeyEvent press(QEvent::KeyPress, Key, Modifiers, Text);
+    QApplication::sendEvent(target, &press);
+    if (!target)
+        return;
+    QKeyEvent release(QEvent::KeyRelease, Key, Modifiers, Text);
+    QApplication::sendEvent(target, &release);
+}
+
+int keyOfChar(QChar C)
+{
+    const QChar u = C.toUpper();
+    if (u.unicode() >= 0x20 && u.unicode() < 0x7f)
+        return u.unicode();
+    return Qt::Key_unknown;
+}
+
+} // namespace
+
+TScriptChannel::TScriptChannel(ITarnwell &Target, TScriptHost &Host, Writer Write, QObject *Parent)
+    : QObject(Parent), FTarget(Target), FHost(Host), FWrite(std::move(Write))
+{
+}
+
+TScriptChannel::~TScriptChannel()
+{
+    *FAlive = false;
+}
+
+void TScriptChannel::WriteObject(const QJsonObject &Object)
+{
+    if (FWrite)
+        FWrite(QJsonDocument(Object).toJson(QJsonDocument::Compact));
+}
+
+void TScriptChannel::reply(const QJsonValue &Id, bool Ok, const QJsonValue &ResultOrError)
+{
+    QJsonObject o{{"id", Id}, {"ok", Ok}};
+    o.insert(Ok ? QStringLiteral("result") : QStringLiteral("error"), ResultOrError);
+    WriteObject(o);
+}
+
+void TScriptChannel::SignalReady()
+{
+    if (FReady)
+        return;
+    FReady = true;
+    WriteObject(QJsonObject{{"ready", true}});
+}
+
+void TScriptChannel::Feed(const QByteArray &Line)
+{
+    const QByteArray line = Line.trimmed();
+    if (line.isEmpty())
+        return;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        reply(QJsonValue::Null, false,
+              error.error != QJsonParseError::NoError ? QStringLiteral("not JSON: %1").arg(error.errorString())
+                                                      : QStringLiteral("a request is a JSON object"));
+        return;
+    }
+    const QJsonObject request = doc.object();
+    if (!request.contains(QLatin1String("id"))) {
+        reply(QJsonValue::Null, false, QStringLiteral("a request needs an \"id\""));
+        return;
+    }
+    const QString op = request.value(QLatin1String("op")).toString();
+    // These answer what a running request waits for, so they never queue.
+    if (op == QLatin1String("answer") || op == QLatin1String("keyreply") || op == QLatin1String("clock")) {
+        try {
+            reply(request.value(QLatin1String("id")), true, execute(request));
+        } catch (const std::exception &e) {
+            reply(request.value(QLatin1String("id")), false, QString::fromUtf8(e.what()));
+        }
+        return;
+    }
+    FQueue.push_back(request);
+    scheduleQueue();
+}
+
+void TScriptChannel::InputEnded()
+{
+    FInputEnded = true;
+    // Nobody is left to answer: what waits takes its default button, as
+    // Enter would, and then the window closes.
+    for (auto &[n, p] : FPrompts)
+        if (!p.Answered && p.Modal) {
+            p.Answered = true;
+            p.Button = p.Window && p.Widget ? p.Window->Default() : p.Buttons.value(0);
+        }
+    if (FKeyWaiting && !FKeyAnswered)
+        FKeyAnswered = true;
+    FQueue.push_back(QJsonObject{{"id", QJsonValue::Null}, {"op", "quit"}, {"silent", true}});
+    scheduleQueue();
+}
+
+void TScriptChannel::scheduleQueue()
+{
+    if (FQueueScheduled)
+        return;
+    FQueueScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        FQueueScheduled = false;
+        runQueue();
+    });
+}
+
+void TScriptChannel::runQueue()
+{
+    // What comes after a quit is not run, but still answered.
+    while (FQuitting && !FBusy && !FQueue.empty()) {
+        const QJsonObject request = FQueue.front();
+        FQueue.pop_front();
+        if (!request.value(QLatin1String("silent")).toBool())
+            reply(request.value(QLatin1String("id")), false, QStringLiteral("the player is closing"));
+    }
+    if (!FBusy && FWaits == 0 && !FQueue.empty() && !FQuitting && FHost.Waiting()) {
+        // Looked at again shortly: the wait ends by itself.
+        if (!FRetryScheduled) {
+            FRetryScheduled = true;
+            QTimer::singleShot(10, this, [this] {
+                FRetryScheduled = false;
+                runQueue();
+            });
+        }
+        return;
+    }
+    // One request a turn: what it deferred (a Try Again, a queued
+    // activation) runs before the next is looked at.
+    if (!FBusy && FWaits == 0 && !FQueue.empty() && !FQuitting) {
+        const QJsonObject request = FQueue.front();
+        FQueue.pop_front();
+        const QJsonValue id = request.value(QLatin1String("id"));
+        const bool silent = request.value(QLatin1String("silent")).toBool();
+        const std::shared_ptr<bool> alive = FAlive;
+        FBusy = true;
+        bool ok = true;
+        QJsonValue result;
+        try {
+            result = execute(request);
+        } catch (const std::exception &e) {
+            ok = false;
+            result = QString::fromUtf8(e.what());
+        }
+        if (!*alive)
+            return;
+        FBusy = false;
+        if (!silent)
+            reply(id, ok, result);
+    }
+    if (!FQueue.empty())
+        scheduleQueue();
+}
+
+QJsonValue TScriptChannel::execute(const QJsonObject &Request)
+{
+    const QString op = Request.value(QLatin1String("op")).toString();
+    if (op == QLatin1String("get") || op == QLatin1String("put") || op == QLatin1String("call"))
+        return memberOp(op, Request);
+    if (op == QLatin1String("advise")) {
+        FHost.Advise(this);
+        return QJsonValue::Null;
+    }
+    if (op == QLatin1String("unadvise")) {
+        FHost.Advise(nullptr);
+        return QJsonValue::Null;
+    }
+    if (op == QLatin1String("answer"))
+        return answer(Request);
+    if (op == QLatin1String("keyreply"))
+        return keyReply(Request);
+    if (op == QLatin1String("clock"))
+        return clock(Request);
+    if (op == QLatin1String("snapshot"))
+        return snapshot(Request);
+    if (op == QLatin1String("widget"))
+        return widget(Request);
+    if (op == QLatin1String("click"))
+        return click(Request);
+    if (op == QLatin1String("key"))
+        return key(Request);
+    if (op == QLatin1String("printdir")) {
+        const QString path = Request.value(QLatin1String("path")).toString();
+        if (path.isEmpty())
+            throw ConvertError(QStringLiteral("printdir needs a \"path\""));
+        FHost.SetPrintFolder(path);
+        return QJsonValue::Null;
+    }
+    if (op == QLatin1String("quit")) {
+        FQuitting = true;
+        FHost.Quit();
+        return QJsonValue::Null;
+    }
+    throw ConvertError(op.isEmpty() ? QStringLiteral("a request needs an \"op\"")
+                                    : QStringLiteral("unknown op \"%1\"").arg(op));
+}
+
+QJsonValue TScriptChannel::memberOp(const QString &Op, const QJsonObject &Request)
+{
+    const TDispMember *member = nullptr;
+    if (Request.contains(QLatin1String("name"))) {
+        member = TarnwellInterface::FindMember(Request.value(QLatin1String("name")).toString());
+        if (!member)
+            throw ConvertError(
+                QStringLiteral("no member named \"%1\"").arg(Request.value(QLatin1String("name")).toString()));
+    } else if (Request.contains(QLatin1String("dispid"))) {
+        const QJsonValue d = Request.value(QLatin1String("dispid"));
+        const auto id = TarnwellInterface::Convert(d.toVariant(), TDispType::I4);
+        member = id ? TarnwellInterface::FindMember(id->toInt()) : nullptr;
+        if (!member)
+            throw ConvertError(QStringLiteral("no member with DISPID %1").arg(d.toVariant().toString()));
+    } else {
+        throw ConvertError(QStringLiteral("%1 needs a \"name\" or a \"dispid\"").arg(Op));
+    }
+    if (Op == QLatin1String("call")) {
+        if (member->Kind != TDispKind::Method)
+            throw ConvertError(QStringLiteral("%1 is a property, not a method").arg(member->Name));
+        return toJson(TarnwellInterface::CallMethod(FTarget, *member,
+                                                    Request.value(QLatin1String("args")).toArray().toVariantList()));
+    }
+    if (member->Kind != TDispKind::Property)
+        throw ConvertError(QStringLiteral("%1 is a method, not a property").arg(member->Name));
+    if (Op == QLatin1String("get"))
+        return toJson(TarnwellInterface::GetProperty(FTarget, *member));
+    if (!Request.contains(QLatin1String("value")))
+        throw ConvertError(QStringLiteral("put needs a \"value\""));
+    TarnwellInterface::PutProperty(FTarget, *member, Request.value(QLatin1String("value")).toVariant());
+    return QJsonValue::Null;
+}
+
+int TScriptChannel::newPrompt(const QString &Kind, const QString &Title, const QString &Text,
+                              const QStringList &Buttons, const QString &Default, PendingPrompt Pending)
+{
+    const int n = ++FNextPrompt;
+    Pending.Buttons = Buttons;
+    FPrompts[n] = std::move(Pending);
+    WriteObject(QJsonObject{{"prompt", n},
+                            {"kind", Kind},
+                            {"title", Title},
+                            {"text", Text},
+                            {"buttons", QJsonArray::fromStringList(Buttons)},
+                            {"default", Default}});
+    return n;
+}
+
+void TScriptChannel::waitUntil(const std::function<bool()> &Done)
+{
+    const std::shared_ptr<bool> alive = FAlive;
+    ++FWaits;
+    while (*alive && !Done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!*alive)
+        return;
+    --FWaits;
+    if (!FQueue.empty())
+        scheduleQueue();
+}
+
+QString TScriptChannel::askAndWait(const QString &Kind, const QString &Title, const QString &Text,
+                                   const QStringList &Buttons, const QString &Default)
+{
+    const int n = newPrompt(Kind, Title, Text, Buttons, Default, PendingPrompt{});
+    if (FInputEnded) {
+        FPrompts.erase(n);
+        return Default;
+    }
+    waitUntil([this, n] { return FPrompts[n].Answered; });
+    const QString button = FPrompts[n].Button;
+    FPrompts.erase(n);
+    return button;
+}
+
+void TScriptChannel::ShowMessage(PromptKind Kind, const QString &Text)
+{
+    askAndWait(promptKindName(Kind), promptTitle(Kind), Text, {QStringLiteral("OK")}, QStringLiteral("OK"));
+}
+
+PromptAnswer TScriptChannel::Ask(PromptKind Kind, const QString &Text, PromptButtons Buttons)
+{
+    const QList<ButtonAnswer> buttons = buttonsOf(Buttons);
+    QStringList captions;
+    for (const ButtonAnswer &b : buttons)
+        captions.append(QLatin1String(b.Caption));
+    const QString chosen = askAndWait(promptKindName(Kind), promptTitle(Kind), Text, captions, captions.value(0));
+    for (const ButtonAnswer &b : buttons)
+        if (chosen.compare(QLatin1String(b.Caption), Qt::CaseInsensitive) == 0)
+            return b.Answer;
+    return PromptAnswer::Cancel;
+}
+
+int TScriptChannel::RunModal(PromptWindow &Window)
+{
+    QPointer<QWidget> widget(Window.Widget());
+    if (widget)
+        widget->show();
+    while (widget && Window.IsOpen()) {
+        PendingPrompt pending;
+        pending.Widget = widget;
+        pending.Window = &Window;
+        const int n = newPrompt(Window.Kind(), widget->windowTitle(), Window.Text(), Window.Actions(),
+                                Window.Default(), pending);
+        if (FInputEnded)
+            FPrompts[n] = PendingPrompt{{}, widget, &Window, true, true, Window.Default(), QString()};
+        waitUntil([this, n, &widget, &Window] { return FPrompts[n].Answered || !widget || !Window.IsOpen(); });
+        const PendingPrompt p = FPrompts[n];
+        FPrompts.erase(n);
+        if (!widget)
+            return 0;
+        if (p.Answered && Window.IsOpen() && !Window.Trigger(p.Button) && FInputEnded)
+            break;
+    }
+    return widget ? Window.Result() : 0;
+}
+
+QString TScriptChannel::AskSaveFileName(const SaveFileRequest &Request)
+{
+    const QStringList buttons{QStringLiteral("Save"), QStringLiteral("Cancel")};
+    const int n = newPrompt(QStringLiteral("savefile"), Request.Title, Request.Filter, buttons, buttons.first(),
+                            PendingPrompt{});
+    if (FInputEnded) {
+        FPrompts.erase(n);
+        return QString();
+    }
+    waitUntil([this, n] { return FPrompts[n].Answered; });
+    const PendingPrompt p = FPrompts[n];
+    FPrompts.erase(n);
+    if (p.Button != QLatin1String("Save") || p.Path.isEmpty())
+        return QString();
+    QString path = p.Path;
+    if (!Request.DefaultExt.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + Request.DefaultExt;
+    return path;
+}
+
+void TScriptChannel::ShowModeless(PromptWindow &Window)
+{
+    QPointer<QWidget> widget(Window.Widget());
+    if (!widget)
+        return;
+    widget->show();
+    PendingPrompt pending;
+    pending.Widget = widget;
+    pending.Window = &Window;
+    pending.Modal = false;
+    newPrompt(Window.Kind(), widget->windowTitle(), Window.Text(), Window.Actions(), Window.Default(), pending);
+}
+
+QJsonValue TScriptChannel::answer(const QJsonObject &Request)
+{
+    const int n = Request.value(QLatin1String("prompt")).toInt(-1);
+    auto it = FPrompts.find(n);
+    if (it == FPrompts.end() || it->second.Answered)
+        throw ConvertError(QStringLiteral("no prompt %1 waits for an answer").arg(n));
+    PendingPrompt &p = it->second;
+    const QString button = Request.value(QLatin1String("button")).toString();
+    QString chosen;
+    for (const QString &b : p.Buttons)
+        if (b.compare(button, Qt::CaseInsensitive) == 0)
+            chosen = b;
+    if (chosen.isEmpty())
+        throw ConvertError(QStringLiteral("prompt %1 has no button \"%2\" (it has: %3)")
+                               .arg(n)
+                               .arg(button, p.Buttons.join(QStringLiteral(", "))));
+    if (p.Modal) {
+        p.Answered = true;
+        p.Button = chosen;
+        p.Path = Request.value(QLatin1String("path")).toString();
+        return QJsonValue::Null;
+    }
+    // A window that does not wait: the button is pressed now, if the window
+    // is still there.
+    QPointer<QWidget> widget = p.Widget;
+    PromptWindow *window = p.Window;
+    FPrompts.erase(it);
+    if (!widget || !window->IsOpen())
+        throw ConvertError(QStringLiteral("prompt %1 has closed").arg(n));
+    if (!window->Trigger(chosen))
+        throw ConvertError(QStringLiteral("prompt %1 cannot press \"%2\" now").arg(n).arg(chosen));
+    return QJsonValue::Null;
+}
+
+void TScriptChannel::Invoke(int DispId, QVariantList &Args)
+{
+    const TDispEvent *event = TarnwellInterface::FindEvent(DispId);
+    QJsonArray args;
+    for (const QVariant &a : Args)
+        args.append(toJson(a));
+    WriteObject(QJsonObject{{"event", event ? event->Name : QString()}, {"dispid", DispId}, {"args", args}});
+    if (DispId != TarnwellInterface::Event::OnKeyPress || Args.isEmpty() || FKeyWaiting || FInputEnded)
+        return;
+    // The sink may replace the key: the reply's value is the key.
+    FKeyWaiting = true;
+    FKeyAnswered = false;
+    FKeyValue = Args.first().toInt();
+    const std::shared_ptr<bool> alive = FAlive;
+    waitUntil([this] { return FKeyAnswered; });
+    if (!*alive)
+        return;
+    FKeyWaiting = false;
+    Args[0] = FKeyValue;
+}
+
+QJsonValue TScriptChannel::keyReply(const QJsonObject &Request)
+{
+    if (!FKeyWaiting || FKeyAnswered)
+        throw ConvertError(QStringLiteral("no key event waits for a reply"));
+    const auto v = TarnwellInterface::Convert(Request.value(QLatin1String("key")).toVariant(), TDispType::I4);
+    if (!v || v->toInt() < 0 || v->toInt() > 0xFFFF)
+        throw ConvertError(QStringLiteral("keyreply needs a \"key\" from 0 to 65535"));
+    FKeyValue = v->toInt();
+    FKeyAnswered = true;
+    return QJsonValue::Null;
+}
+
+QJsonValue TScriptChannel::clock(const QJsonObject &Request)
+{
+    // A day at most per request: every tick on the way runs.
+    constexpr double maxMs = 24.0 * 3600 * 1000;
+    const QJsonValue ms = Request.value(QLatin1String("ms"));
+    if (!ms.isDouble() || ms.toDouble() < 0 || ms.toDouble() > maxMs || ms.toDouble() != std::floor(ms.toDouble()))
+        throw ConvertError(QStringLiteral("clock needs \"ms\", a whole number of milliseconds from 0 to 86400000"));
+    if (!FHost.AdvanceClock(qint64(ms.toDouble())))
+        throw ConvertError(QStringLiteral("the player runs on the system's clock (start it with --manual-clock)"));
+    return QJsonValue::Null;
+}
+
+QJsonValue TScriptChannel::snapshot(const QJsonObject &Request)
+{
+    QWidget *window = FHost.Window();
+    if (!window)
+        throw ConvertError(QStringLiteral("there is no window"));
+    const QImage image = window->grab().toImage();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QJsonObject result{{"width", image.width()}, {"height", image.height()}, {"text", visibleText(window)}};
+    const QString path = Request.value(QLatin1String("path")).toString();
+    if (path.isEmpty()) {
+        result.insert(QStringLiteral("png"), QString::fromLatin1(png.toBase64()));
+    } else {
+        if (!FFileOutput)
+            throw ConvertError(QStringLiteral("snapshots are not written to files here"));
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
+            throw ConvertError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+        result.insert(QStringLiteral("path"), path);
+    }
+    return result;
+}
+
+QWidget *TScriptChannel::findWidget(const QString &Name) const
+{
+    if (Name.isEmpty())
+        return nullptr;
+    QWidget *window = FHost.Window();
+    if (window) {
+        if (window->objectName() == Name)
+            return window;
+        for (QWidget *w : window->findChildren<QWidget *>(Name))
+            if (w->isVisible())
+                return w;
+        if (QWidget *w = window->findChild<QWidget *>(Name))
+            return w;
+    }
+    // Boxes and windows of their own (feedback, the sample window).
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top == window || !top->isVisible())
+            continue;
+        if (top->objectName() == Name)
+            return top;
+        if (QWidget *w = top->findChild<QWidget *>(Name))
+            return w;
+    }
+    return nullptr;
+}
+
+QJsonValue TScriptChannel::widget(const QJsonObject &Request)
+{
+    const QString name = Request.value(QLatin1String("name")).toString();
+    QWidget *w = findWidget(name);
+    if (!w)
+        throw ConvertError(QStringLiteral("no widget named \"%1\"").arg(name));
+    QWidget *window = FHost.Window();
+    const QPoint at = window && (w == window || window->isAncestorOf(w)) ? w->mapTo(window, QPoint(0, 0)) : w->pos();
+    return QJsonObject{{"name", name},
+                       {"class", QString::fromLatin1(w->metaObject()->className())},
+                       {"visible", w->isVisible()},
+                       {"enabled", w->isEnabled()},
+                       {"geometry", QJsonArray{at.x(), at.y(), w->width(), w->height()}},
+                       {"text", widgetText(w)}};
+}
+
+QJsonValue TScriptChannel::click(const QJsonObject &Request)
+{
+    QWidget *target = nullptr;
+    QPoint local;
+    if (Request.contains(QLatin1String("name"))) {
+        const QString name = Request.value(QLatin1String("name")).toString();
+        target = findWidget(name);
+        if (!target)
+            throw ConvertError(QStringLiteral("no widget named \"%1\"").arg(name));
+        if (!target->isVisible())
+            throw ConvertError(QStringLiteral("widget \"%1\" is not visible").arg(name));
+        local = target->rect().center();
+    } else {
+        QWidget *window = FHost.Window();
+        if (!window)
+            throw ConvertError(QStringLiteral("there is no window"));
+        if (!Request.value(QLatin1String("x")).isDouble() || !Request.value(QLatin1String("y")).isDouble())
+            throw ConvertError(QStringLiteral("click needs a \"name\" or \"x\" and \"y\""));
+        const QPoint at(Request.value(QLatin1String("x")).toInt(), Request.value(QLatin1String("y")).toInt());
+        if (!window->rect().contains(at))
+            throw ConvertError(QStringLiteral("(%1, %2) is outside the window").arg(at.x()).arg(at.y()));
+        target = window->childAt(at);
+        if (!target)
+            target = window;
+        local = target->mapFrom(window, at);
+    }
+    const Qt::KeyboardModifiers modifiers = modifiersOf(Request);
+    const Qt::MouseButton button =
+        Request.value(QLatin1String("button")).toString() == QLatin1String("right") ? Qt::RightButton : Qt::LeftButton;
+    const bool twice = Request.value(QLatin1String("double")).toBool();
+    QPointer<QWidget> w(target);
+    const QPointF global = target->mapToGlobal(QPointF(local));
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        if (!w)
+            return;
+        QMouseEvent e(type, QPointF(local), global, button, buttons, modifiers);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, button);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    if (twice) {
+        send(QEvent::MouseButtonDblClick, button);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+    }
+    return QJsonValue::Null;
+}
+
+QJsonValue TScriptChannel::key(const QJsonObject &Request)
+{
+    QWidget *target = nullptr;
+    if (Request.contains(QLatin1String("name"))) {
+        const QString name = Request.value(QLatin1String("name")).toString();
+        target = findWidget(name);
+        if (!target)
+            throw ConvertError(QStringLiteral("no widget named \"%1\"").arg(name));
+        target->setFocus(Qt::OtherFocusReason);
+    } else {
+        target = QApplication::focusWidget();
+        if (!target)
+            target = FHost.Window();
+    }
+    if (!target)
+        throw ConvertError(QStringLiteral("there is no window"));
+    const Qt::KeyboardModifiers modifiers = modifiersOf(Request);
+    QPointer<QWidget> w(target);
+    if (Request.contains(QLatin1String("key"))) {
+        const QString name = Request.value(QLatin1String("key")).toString();
+        for (const NamedKey &k : namedKeys)
+            if (name.compare(QLatin1String(k.Name), Qt::CaseInsensitive) == 0) {
+                sendKey(w, k.Key, modifiers, modifiers & Qt::ControlModifier ? QString() : QLatin1String(k.Text));
+                return QJsonValue::Null;
+            }
+        throw ConvertError(QStringLiteral("unknown key \"%1\"").arg(name));
+    }
+    const QString text = Request.value(QLatin1String("text")).toString();
+    if (text.isEmpty())
+        throw ConvertError(QStringLiteral("key needs a \"text\" or a \"key\""));
+    for (const QChar c : text) {
+        if (!w)
+            break;
+        // Keys go where the focus is now: typing may move it.
+        QWidget *focus = Request.contains(QLatin1String("name")) ? w.data() : QApplication::focusWidget();
+        sendKey(focus ? focus : w.data(), keyOfChar(c), modifiers, QString(c));
+    }
+    return QJsonValue::Null;
+}
+
+TStdinLineReader::TStdinLineReader(TScriptChannel &Channel, QObject *Parent) : QObject(Parent), FChannel(Channel)
+{
+    FNotifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+    connect(FNotifier, &QSocketNotifier::activated, this, [this] { readAvailable(); });
+}
+
+TStdinLineReader::~TStdinLineReader() = default;
+
+void TStdinLineReader::readAvailable()
+{
+    if (FEnded)
+        return;
+    char block[65536];
+    const ssize_t n = ::read(STDIN_FILENO, block, sizeof block);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return;
+    if (n <= 0) {
+        FEnded = true;
+        FNotifier->setEnabled(false);
+        if (!FBuffer.trimmed().isEmpty())
+            FChannel.Feed(FBuffer);
+        FBuffer.clear();
+        FChannel.InputEnded();
+        return;
+    }
+    FBuffer.append(block, n);
+    // A line may not grow without end: one longer than this is refused.
+    constexpr qsizetype maxLine = 16 * 1024 * 1024;
+    qsizetype start = 0;
+    QList<QByteArray> lines;
+    for (qsizetype nl = FBuffer.indexOf('\n'); nl >= 0; nl = FBuffer.indexOf('\n', start)) {
+        lines.append(FBuffer.mid(start, nl - start));
+        start = nl + 1;
+    }
+    FBuffer.remove(0, start);
+    if (FBuffer.size() > maxLine) {
+        FBuffer.clear();
+        lines.append(QByteArrayLiteral("\"a line longer than 16 MB\""));
+    }
+    // Feed never waits, so lines reach the channel in their order.
+    for (const QByteArray &line : lines)
+        FChannel.Feed(line);
+}

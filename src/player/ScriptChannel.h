@@ -1,0 +1,177 @@
+// The script channel: how a test or a page's script drives the player from
+// outside. One JSON object per line comes in; replies, events and prompts go
+// out one per line.
+//
+// Requests carry an "id" and an "op"; each gets exactly one reply,
+// {"id", "ok": true, "result"} or {"id", "ok": false, "error"}:
+//   get / put / call   a member of the control by "name" (any case) or
+//                      "dispid"; put takes "value", call takes "args"
+//   advise / unadvise  connect or disconnect the event sink; events are
+//                      written as {"event", "dispid", "args"}
+//   answer             {"prompt": n, "button"} answers a prompt ("path"
+//                      too for a "savefile" prompt)
+//   keyreply           {"key": n} answers the pending OnKeyPress event
+//   snapshot           a PNG of the window (base64, or written to "path")
+//   widget             visible, enabled, geometry and text of a named widget
+//   click              a named widget ("name") or a point ("x", "y") of the
+//                      window; "button" "right", "double" true, "modifiers"
+//   key                "text" or a named "key" ("Enter", "Tab"...) with
+//                      "modifiers", to "name" or the focused widget
+//   clock              advances the manual clock by "ms"
+//   printdir           print dialogs print to a new PDF in "path"
+//   quit               closes the window as a user would, then exits
+// Requests run one at a time in arrival order. While one waits (a download,
+// a prompt, a key event), "answer", "keyreply" and "clock" act at once and
+// the others wait their turn.
+//
+// Every box and window of the prompt interface is written as {"prompt": n,
+// "kind", "title", "text", "buttons", "default"} and waits for its answer.
+#pragma once
+
+#include "platform/Prompt.h"
+#include "player/TarnwellInterface.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QPointer>
+#include <deque>
+#include <functional>
+#include <map>
+
+class QWidget;
+
+// What the channel drives besides the control's interface.
+class TScriptHost {
+public:
+    virtual ~TScriptHost() = default;
+    // The window that snapshots, clicks and keys act on.
+    virtual QWidget *Window() = 0;
+    // Connects the sink to the control's events (null disconnects).
+    virtual void Advise(ITarnwellEvents *Sink) = 0;
+    // Moves the manual clock on; false when the program runs on the
+    // system's clock.
+    virtual bool AdvanceClock(qint64 Ms) = 0;
+    // Print dialogs print to a new PDF file in Folder.
+    virtual void SetPrintFolder(const QString &Folder) = 0;
+    // Closes the window as a user would; the program then ends.
+    virtual void Quit() = 0;
+    // Something of the player waits that no request started (a download
+    // after a deferred Try Again): requests wait for its end.
+    virtual bool Waiting() { return false; }
+};
+
+class TScriptChannel : public QObject, public Prompt, public ITarnwellEvents {
+public:
+    using Writer = std::function<void(const QByteArray &Line)>;
+    TScriptChannel(ITarnwell &Target, TScriptHost &Host, Writer Write, QObject *Parent = nullptr);
+    ~TScriptChannel() override;
+
+    // One line of input (without its line end); an empty line is skipped.
+    void Feed(const QByteArray &Line);
+    // The input ended: what is queued runs, then the window closes.
+    void InputEnded();
+    // Nobody answers: prompts take their default button at once and key
+    // events are not waited for (the end of input; fuzzing).
+    void SetUnattended(bool Value) { FInputEnded = Value; }
+    // Snapshots may be written to a file the request names (on by default).
+    void SetFileOutput(bool Value) { FFileOutput = Value; }
+    // Writes {"ready": true} once.
+    void SignalReady();
+    bool ReadySignalled() const { return FReady; }
+    // A request runs or waits; nothing is queued.
+    bool Idle() const { return !FBusy && FWaits == 0 && FQueue.empty(); }
+
+    // Prompt: every box and window goes out on the channel.
+    void ShowMessage(PromptKind Kind, const QString &Text) override;
+    PromptAnswer Ask(PromptKind Kind, const QString &Text, PromptButtons Buttons) override;
+    int RunModal(PromptWindow &Window) override;
+    void ShowModeless(PromptWindow &Window) override;
+    // A "savefile" prompt: the answer's "path" is the file (Save), none or
+    // Cancel answers empty.
+    QString AskSaveFileName(const SaveFileRequest &Request) override;
+
+    // The event sink: events go out; OnKeyPress waits for its keyreply.
+    void Invoke(int DispId, QVariantList &Args) override;
+
+    // Something outside a request waits (the start's load): requests wait
+    // for EndWait; answers act at once.
+    void BeginWait() { ++FWaits; }
+    void EndWait()
+    {
+        if (FWaits > 0 && --FWaits == 0 && !FQueue.empty())
+            scheduleQueue();
+    }
+
+    // Writes one object as a line.
+    void WriteObject(const QJsonObject &Object);
+
+private:
+    struct PendingPrompt {
+        QStringList Buttons;
+        // The window of the prompt, if it is one; it may go away by itself.
+        QPointer<QWidget> Widget;
+        PromptWindow *Window = nullptr;
+        bool Modal = true;
+        bool Answered = false;
+        QString Button;
+        QString Path;
+    };
+
+    void runQueue();
+    void scheduleQueue();
+    QJsonValue execute(const QJsonObject &Request);
+    QJsonValue memberOp(const QString &Op, const QJsonObject &Request);
+    QJsonValue answer(const QJsonObject &Request);
+    QJsonValue keyReply(const QJsonObject &Request);
+    QJsonValue clock(const QJsonObject &Request);
+    QJsonValue snapshot(const QJsonObject &Request);
+    QJsonValue widget(const QJsonObject &Request);
+    QJsonValue click(const QJsonObject &Request);
+    QJsonValue key(const QJsonObject &Request);
+    void reply(const QJsonValue &Id, bool Ok, const QJsonValue &ResultOrError);
+    // Writes the prompt and waits until it is answered; the button chosen.
+    QString askAndWait(const QString &Kind, const QString &Title, const QString &Text, const QStringList &Buttons,
+                       const QString &Default);
+    int newPrompt(const QString &Kind, const QString &Title, const QString &Text, const QStringList &Buttons,
+                  const QString &Default, PendingPrompt Pending);
+    // Runs the event loop until Done says so or the channel is closing.
+    void waitUntil(const std::function<bool()> &Done);
+    QWidget *findWidget(const QString &Name) const;
+
+    ITarnwell &FTarget;
+    TScriptHost &FHost;
+    Writer FWrite;
+    std::deque<QJsonObject> FQueue;
+    bool FBusy = false;
+    int FWaits = 0;
+    bool FReady = false;
+    bool FQueueScheduled = false;
+    bool FRetryScheduled = false;
+    bool FInputEnded = false;
+    bool FQuitting = false;
+    bool FFileOutput = true;
+    int FNextPrompt = 0;
+    std::map<int, PendingPrompt> FPrompts;
+    // The key of the OnKeyPress event that waits for its reply.
+    bool FKeyWaiting = false;
+    bool FKeyAnswered = false;
+    int FKeyValue = 0;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+};
+
+// Reads the standard input's lines without blocking the event loop and
+// hands them to the channel; the end of input is passed on too.
+class TStdinLineReader : public QObject {
+public:
+    explicit TStdinLineReader(TScriptChannel &Channel, QObject *Parent = nullptr);
+    ~TStdinLineReader() override;
+
+private:
+    void readAvailable();
+    TScriptChannel &FChannel;
+    QByteArray FBuffer;
+    class QSocketNotifier *FNotifier = nullptr;
+    bool FEnded = false;
+};

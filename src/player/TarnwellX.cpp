@@ -1,0 +1,530 @@
+#include "player/TarnwellX.h"
+
+#include "engine/ZynProblem.h"
+#include "platform/Prompt.h"
+#include "player/ZynProblemPanel.h"
+#include "utils/Error.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <cstdio>
+
+using namespace TarnwellInterface::Event;
+
+std::function<QWidget *(QWidget *Parent)> TTarnwellX::StandAloneGrapherMaker;
+
+namespace {
+
+QString shortestDecimal(double Value)
+{
+    return QString::number(Value, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+TTarnwellX::TTarnwellX(QWidget *Owner, Clock *Time) : TPlayerActiveForm(Owner, Time)
+{
+    setObjectName(QStringLiteral("TarnwellX"));
+    Construct();
+    // The form's OnCreate; no sink can be connected yet.
+    Fire(OnCreate);
+}
+
+TTarnwellX::~TTarnwellX()
+{
+    FDestroying = true;
+    Fire(OnDestroy);
+    StoreOnDestroy();
+    FSink = nullptr;
+}
+
+void TTarnwellX::Advise(ITarnwellEvents *Sink)
+{
+    FSink = Sink;
+    EventSinkChanged(Sink != nullptr);
+}
+
+void TTarnwellX::Fire(int DispId, QVariantList &Args)
+{
+    if (!FSink)
+        return;
+    FSink->Invoke(DispId, Args);
+}
+
+void TTarnwellX::EventSinkChanged(bool Connected)
+{
+    TPlayerActiveForm::EventSinkChanged(Connected);
+}
+
+void TTarnwellX::ProblemLoaded()
+{
+    TPlayerActiveForm::ProblemLoaded();
+    Fire(OnProblemLoaded);
+}
+
+void TTarnwellX::NextExercise()
+{
+    TPlayerActiveForm::NextExercise();
+    // Also when the move was refused.
+    Fire(OnNextExercise);
+}
+
+void TTarnwellX::PreviousExercise()
+{
+    TPlayerActiveForm::PreviousExercise();
+}
+
+void TTarnwellX::ResultsPosted(const QString &Time, double Score)
+{
+    Fire(OnResultsPosted, {Time, shortestDecimal(Score)});
+}
+
+void TTarnwellX::GraphEmailed(const QString &GraphName)
+{
+    Fire(OnEmailGraph, {GraphName});
+}
+
+TZynProblemPanelBase *TTarnwellX::CreatePanel()
+{
+    auto *panel = new TZynProblemPanel(this);
+    panel->setObjectName(QStringLiteral("ProblemPanel"));
+    return panel;
+}
+
+void TTarnwellX::ConnectPanel()
+{
+    TPlayerActiveForm::ConnectPanel();
+    FPanel->OnPaletteHelp = [this] { Fire(OnPaletteHelp); };
+    FPanel->OnGraphHelp = [this] { Fire(OnGraphHelp); };
+    FPanel->OnNextObjective = [this] { Fire(OnNextObjective); };
+    FPanel->OnReviewTest = [this] { Fire(OnReviewTest); };
+    FPanel->OnSubmitTest = [this] { Fire(OnSubmitTest); };
+    FPanel->OnSubmitHomework = [this] {
+        if (CheckProblemComplete())
+            Fire(OnSubmitHomework);
+    };
+    FPanel->OnLearningAid = [this](const QString &Name) { Fire(OnLearningAide, {Name}); };
+    FPanel->OnLinkClicked = [this](const QString &Name, const QString &Text) { Fire(OnLinkClicked, {Name, Text}); };
+}
+
+void TTarnwellX::InitPlayer()
+{
+    if (FStandAloneGrapher) {
+        ShowStandAloneGrapher();
+        return;
+    }
+    TPlayerActiveForm::InitPlayer();
+}
+
+void TTarnwellX::ShowStandAloneGrapher()
+{
+    // The grapher takes the panel's place; no content is loaded.
+    if (FPanel)
+        FPanel->hide();
+    QWidget *grapher = StandAloneGrapherMaker ? StandAloneGrapherMaker(this) : nullptr;
+    if (!grapher) {
+        // Said plainly in the control, never shown as if it were a grapher.
+        auto *label = new QLabel(QStringLiteral("The stand-alone grapher is not available in this player."), this);
+        label->setObjectName(QStringLiteral("lblNoGrapher"));
+        label->setAlignment(Qt::AlignCenter);
+        grapher = label;
+        std::fprintf(stderr, "player: the stand-alone grapher is not available in this player\n");
+    }
+    FGrapher = grapher;
+    layout()->addWidget(grapher);
+    grapher->show();
+}
+
+// --- Form events -------------------------------------------------------------
+
+bool TTarnwellX::event(QEvent *Event)
+{
+    if (!FDestroying) {
+        if (Event->type() == QEvent::WindowActivate)
+            Fire(OnActivate);
+        else if (Event->type() == QEvent::WindowDeactivate)
+            Fire(OnDeactivate);
+    }
+    return TPlayerActiveForm::event(Event);
+}
+
+void TTarnwellX::mouseReleaseEvent(QMouseEvent *Event)
+{
+    if (Event->button() == Qt::LeftButton && rect().contains(Event->position().toPoint()))
+        Fire(OnClick);
+    TPlayerActiveForm::mouseReleaseEvent(Event);
+}
+
+void TTarnwellX::mouseDoubleClickEvent(QMouseEvent *Event)
+{
+    Fire(OnDblClick);
+    TPlayerActiveForm::mouseDoubleClickEvent(Event);
+}
+
+bool TTarnwellX::KeyPressed(QWidget &Target, QKeyEvent &Key)
+{
+    if (!FSink || FReplacingKey || Key.text().isEmpty())
+        return false;
+    const int code = Key.text().at(0).unicode();
+    QVariantList args{code};
+    QPointer<QWidget> target(&Target);
+    Fire(OnKeyPress, args);
+    // The whole 16-bit value the sink leaves is the key.
+    const int key = args.value(0).toInt() & 0xFFFF;
+    if (key == code)
+        return false;
+    if (key != 0 && target) {
+        const QString text{QChar(char16_t(key))};
+        const QChar upper = text.at(0).toUpper();
+        const int qtKey = upper.unicode() >= 0x20 && upper.unicode() < 0x7f ? upper.unicode() : Qt::Key_unknown;
+        QKeyEvent replaced(QEvent::KeyPress, qtKey, Key.modifiers(), text);
+        FReplacingKey = true;
+        QApplication::sendEvent(target, &replaced);
+        FReplacingKey = false;
+    }
+    return true;
+}
+
+// --- ITarnwell ---------------------------------------------------------------
+
+bool TTarnwellX::GetVisible()
+{
+    return !isHidden();
+}
+
+void TTarnwellX::SetVisible(bool Value)
+{
+    setVisible(Value);
+}
+
+bool TTarnwellX::GetActive()
+{
+    return isActiveWindow();
+}
+
+bool TTarnwellX::GetEnabled()
+{
+    return isEnabled();
+}
+
+void TTarnwellX::SetEnabled(bool Value)
+{
+    setEnabled(Value);
+}
+
+void TTarnwellX::OpenGuidedSolution()
+{
+    if (!FPanel->GuidedInPlace())
+        FPanel->OpenGuidedSolution();
+    ActivatePanel();
+}
+
+void TTarnwellX::OpenSampleProblem()
+{
+    FPanel->OpenSampleProblem();
+}
+
+void TTarnwellX::OpenExercise()
+{
+    FPanel->OpenExercise();
+}
+
+bool TTarnwellX::GetCanOpenSampleProblem()
+{
+    return FPanel->GetCanOpenSampleProblem();
+}
+
+bool TTarnwellX::GetCanOpenGuidedSolution()
+{
+    return FPanel->GetCanOpenGuidedSolution();
+}
+
+QString TTarnwellX::GetProblemType()
+{
+    const TZynProblem *p = Problem();
+    if (!p)
+        return QString();
+    switch (p->ProblemType) {
+    case zynExercise: return QStringLiteral("exercise");
+    case zynGuidedSolution: return QStringLiteral("guided");
+    case zynSampleProblem: return QStringLiteral("sample");
+    case zynSocraticEx: return QStringLiteral("socratic");
+    }
+    return QString();
+}
+
+bool TTarnwellX::GetEnableNextExercise()
+{
+    return FPanel->EnableNextExercise;
+}
+
+void TTarnwellX::SetEnableNextExercise(bool Value)
+{
+    FPanel->EnableNextExercise = Value;
+}
+
+bool TTarnwellX::GetEnableNextObjective()
+{
+    return FPanel->EnableNextObjective;
+}
+
+void TTarnwellX::SetEnableNextObjective(bool Value)
+{
+    FPanel->EnableNextObjective = Value;
+}
+
+void TTarnwellX::LoadProblem(const QString &Url)
+{
+    Source = Url;
+    LoadContent();
+}
+
+int TTarnwellX::GetMediaCount(const QString &ContentType)
+{
+    return FPanel->GetMediaCount(ContentType);
+}
+
+QString TTarnwellX::GetMedia(const QString &ContentType, int Index)
+{
+    return FPanel->GetMedia(ContentType, Index);
+}
+
+void TTarnwellX::SubmitTest()
+{
+    throw TarnwellError(QStringLiteral("There is no test to hand in: this player does not run tests yet."));
+}
+
+void TTarnwellX::ShowVarList()
+{
+    if (!SubmitURL.isEmpty()) {
+        GetPrompt().ShowMessage(PromptKind::Error, QStringLiteral("Answers can only be displayed during preview."));
+        return;
+    }
+    FPanel->ShowVariables();
+}
+
+void TTarnwellX::ForceAnswer()
+{
+    if (!SubmitURL.isEmpty()) {
+        GetPrompt().ShowMessage(PromptKind::Error, QStringLiteral("Answers can only be forced during preview."));
+        return;
+    }
+    FPanel->ShowAnswer();
+}
+
+int TTarnwellX::GetWarningLimit()
+{
+    return FPanel->WarningLimit;
+}
+
+void TTarnwellX::SetWarningLimit(int Value)
+{
+    // Setting the limit arms the warning again; the warning itself comes
+    // with the test clock.
+    FPanel->WarningLimit = Value;
+}
+
+int TTarnwellX::GetTimeSpent()
+{
+    return FPanel->TimeSpent;
+}
+
+void TTarnwellX::SetTimeSpent(int Value)
+{
+    FPanel->TimeSpent = Value;
+}
+
+bool TTarnwellX::GetAllowReview()
+{
+    return FPanel->AllowReview;
+}
+
+void TTarnwellX::SetAllowReview(bool Value)
+{
+    FPanel->AllowReview = Value;
+}
+
+void TTarnwellX::StoreQuestion()
+{
+    FPanel->StoreQuestion();
+}
+
+void TTarnwellX::SetMoreButtons(const QString &Value)
+{
+    FMoreButtons = Value;
+    FPanel->SetMoreButtons(Value);
+}
+
+bool TTarnwellX::GetEnableDiag()
+{
+    return FPanel->EnableDiag();
+}
+
+void TTarnwellX::SetEnableDiag(bool Value)
+{
+    FPanel->SetEnableDiag(Value);
+}
+
+QString TTarnwellX::GetVersion()
+{
+    return QStringLiteral(TARNWELL_VERSION);
+}
+
+QString TTarnwellX::GetProblemState()
+{
+    const TZynProblem *p = Problem();
+    if (!p)
+        return QString();
+    switch (p->Run().State) {
+    case notstarted: return QStringLiteral("notstarted");
+    case waitinginput: return QStringLiteral("waitinginput");
+    case paused: return QStringLiteral("paused");
+    case complete: return QStringLiteral("complete");
+    case waitinghint: return QStringLiteral("waitinghint");
+    }
+    return QString();
+}
+
+bool TTarnwellX::GetNotCompleted()
+{
+    const TZynProblem *p = Problem();
+    if (!p)
+        return false;
+    const TZynProblemState state = p->Run().State;
+    return state != notstarted && state != complete && !FPanel->HandedInElsewhere;
+}
+
+QString TTarnwellX::GetBannerTitle()
+{
+    return FPanel->BannerTitle;
+}
+
+void TTarnwellX::SetBannerTitle(const QString &Value)
+{
+    FPanel->BannerTitle = Value;
+    if (auto *panel = qobject_cast<TZynProblemPanel *>(FPanel))
+        panel->UpdateTitleBar();
+}
+
+int TTarnwellX::GetExerciseId()
+{
+    // Items come with the navigation lists: the current item's id, or none.
+    if (FTestMode || FHomeworkMode)
+        return TPlayerActiveForm::GetCurQuestion() + 1;
+    return FCurrentExerciseId;
+}
+
+void TTarnwellX::refreshPanel()
+{
+    if (auto *panel = qobject_cast<TZynProblemPanel *>(FPanel)) {
+        panel->LayoutLearningAids();
+        panel->LayoutButtons();
+    }
+}
+
+#define TARNWELL_PANEL_FLAG(Name, Field)                                                                               \
+    bool TTarnwellX::Get##Name() { return FPanel->Field; }                                                             \
+    void TTarnwellX::Set##Name(bool Value)                                                                             \
+    {                                                                                                                  \
+        FPanel->Field = Value;                                                                                         \
+        refreshPanel();                                                                                                \
+    }
+TARNWELL_PANEL_FLAG(ShowVideo, ShowVideo)
+TARNWELL_PANEL_FLAG(ShowTextBook, ShowTextBook)
+TARNWELL_PANEL_FLAG(ShowAnimation, ShowAnimation)
+TARNWELL_PANEL_FLAG(ShowAskInstructor, ShowAskInstructor)
+TARNWELL_PANEL_FLAG(ShowPrint, ShowPrint)
+TARNWELL_PANEL_FLAG(ShowGrapher, ShowGrapher)
+TARNWELL_PANEL_FLAG(ShowFastTrack, ShowFastTrack)
+TARNWELL_PANEL_FLAG(ShowTime, ShowTimeOption)
+TARNWELL_PANEL_FLAG(HideGuidedSolution, HideGuidedSolution)
+TARNWELL_PANEL_FLAG(HideSampleProblem, HideSampleProblem)
+TARNWELL_PANEL_FLAG(HideAskMyInstructor, HideAskMyInstructor)
+TARNWELL_PANEL_FLAG(GradeEssay, GradeEssay)
+TARNWELL_PANEL_FLAG(ReviewMode, Reviewing)
+#undef TARNWELL_PANEL_FLAG
+
+bool TTarnwellX::CheckProblemComplete()
+{
+    throw TarnwellError(
+        QStringLiteral("There is no assignment to check: this player does not run homework or tests yet."));
+}
+
+int TTarnwellX::GetTimeLimit()
+{
+    return FPanel->TimeLimit;
+}
+
+void TTarnwellX::SetTimeLimit(int Value)
+{
+    FPanel->TimeLimit = Value;
+}
+
+void TTarnwellX::PrintFull(const QString &)
+{
+    throw TarnwellError(QStringLiteral("Printing is not available in this player yet."));
+}
+
+void TTarnwellX::PrintProblem(const QString &)
+{
+    if (!Problem())
+        return;
+    throw TarnwellError(QStringLiteral("Printing is not available in this player yet."));
+}
+
+QString TTarnwellX::GetMeta(const QString &Name)
+{
+    const TZynProblem *p = Problem();
+    return p ? p->MetaValue(Name) : QString();
+}
+
+bool TTarnwellX::GetHoldStep()
+{
+    const TZynProblem *p = Problem();
+    return p && p->HoldStep;
+}
+
+void TTarnwellX::SetHoldStep(bool Value)
+{
+    if (TZynProblem *p = Problem())
+        p->HoldStep = Value;
+}
+
+void TTarnwellX::ClearInputs()
+{
+    if (TZynProblem *p = Problem())
+        p->ResetInputs();
+}
+
+QString TTarnwellX::GetReviewData()
+{
+    TZynProblem *p = Problem();
+    return p ? p->SaveReviewDataToString() : QString();
+}
+
+void TTarnwellX::StartOver()
+{
+    FPanel->StartOver();
+}
+
+void TTarnwellX::SetRandomInitialValues(bool Value)
+{
+    FRandomInitialValues = Value;
+    FPanel->SetRandomInitialValues(Value);
+}
+
+void TTarnwellX::SetAggressiveRecording(bool Value)
+{
+    FAggressiveRecording = Value;
+    FPanel->SetAggressiveRecording(Value);
+}
+
+void TTarnwellX::SetuseSI(bool Value)
+{
+    FUseSI = Value;
+    FPanel->SetUseSI(Value);
+    FPanel->SetAltNumberFormat(false);
+}

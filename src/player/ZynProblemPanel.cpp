@@ -1,0 +1,1713 @@
+#include "player/ZynProblemPanel.h"
+
+#include "engine/XMLFormat.h"
+#include "engine/ZynHintConfirmation.h"
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynProblem.h"
+#include "engine/ZynSocraticHint.h"
+#include "engine/ZynStep.h"
+#include "engine/ZynStepSocratic.h"
+#include "equation/frmToolPalette.h"
+#include "objects/ZynEssay.h"
+#include "platform/RichStyleSheet.h"
+#include "platform/WidgetPrompt.h"
+#include "platform/XmlParser.h"
+#include "platform/ZipArchive.h"
+#include "player/ActiveControlManager.h"
+#include "player/ZynFactory.h"
+#include "player/ZynPaletteBinding.h"
+#include "player/ZynPlayerSetup.h"
+#include "player/frmZynSample.h"
+#include "utils/Error.h"
+#include "utils/KivStrUtils.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QContextMenuEvent>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+// Deletes a temporary file when the scope ends, however it ends.
+struct TempFile {
+    QString Path;
+    ~TempFile()
+    {
+        if (!Path.isEmpty())
+            QFile::remove(Path);
+    }
+};
+
+// Raises a request when its owner set it.
+template <class F, class... A> void raiseRequest(const F &Request, A &&...Arguments)
+{
+    if (Request)
+        Request(std::forward<A>(Arguments)...);
+}
+
+// The message of an exception of any kind (never empty).
+QString exceptionText(const std::exception &E)
+{
+    const auto *error = dynamic_cast<const TarnwellError *>(&E);
+    QString text = error ? error->message() : QString::fromUtf8(E.what());
+    return text.isEmpty() ? QStringLiteral("Unknown error") : text;
+}
+
+QString withoutBlanks(QString Text)
+{
+    Text.remove(QLatin1Char(' '));
+    Text.remove(QLatin1Char('\t'));
+    return Text;
+}
+
+// Resizes of the problem area lay the problem out again.
+class ResizeWatcher : public QObject {
+public:
+    ResizeWatcher(QObject *Parent, std::function<void()> OnResize) : QObject(Parent), FOnResize(std::move(OnResize))
+    {
+    }
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Resize)
+            FOnResize();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> FOnResize;
+};
+
+} // namespace
+
+// ===========================================================================
+// The controller
+// ===========================================================================
+
+TZynProblemPanelBase::TZynProblemPanelBase(QWidget *Parent) : QWidget(Parent)
+{
+    const QScopedValueRollback<bool> constructing(FConstructing, true);
+    resize(845, 490);
+    FOwnPrompt = std::make_unique<WidgetPrompt>(this);
+    FPrompt = FOwnPrompt.get();
+    TActiveControlManager::Instance().AddPanel(this);
+}
+
+TZynProblemPanelBase::~TZynProblemPanelBase()
+{
+    TActiveControlManager::Instance().RemovePanel(this);
+    delete FSampleWindow.data();
+    FPaletteBinding.reset();
+    // The problem goes before the widgets it placed in the problem area.
+    FProblem = nullptr;
+    FOwnedProblem.reset();
+}
+
+void TZynProblemPanelBase::SetPrompt(Prompt *P)
+{
+    FPrompt = P ? P : FOwnPrompt.get();
+    if (FProblem)
+        FProblem->SetPrompt(FPrompt);
+    if (FToolPalette)
+        FToolPalette->SetPrompt(FPrompt);
+}
+
+Prompt &TZynProblemPanelBase::GetPrompt() const
+{
+    return *FPrompt;
+}
+
+void TZynProblemPanelBase::ShowError(const QString &Text)
+{
+    FPrompt->ShowMessage(PromptKind::Error, Text);
+}
+
+void TZynProblemPanelBase::ShowInformation(const QString &Text)
+{
+    FPrompt->ShowMessage(PromptKind::Information, Text);
+}
+
+// --- Problems ---------------------------------------------------------------------
+
+std::unique_ptr<TZynProblem> TZynProblemPanelBase::CreateProblem()
+{
+    auto problem = std::make_unique<TZynProblem>();
+    TZynProblem &p = *problem;
+    if (!MathServer.isEmpty())
+        p.MathServer = MathServer;
+    ZynPlayerSetup::SetupProblem(p);
+    p.SetPrompt(FPrompt);
+    p.OnGraphHelp = [this](TZynProblem *) { DoGraphHelp(); };
+    p.Preview = FPreview;
+    p.RandomInitialValues = FRandomInitialValues;
+    p.AggressiveRecording = FAggressiveRecording;
+    p.PlayerVersion = FVersionText;
+    p.SICommaFormatting = FUseSI;
+    p.SICommaDecimal = FAltNumberFormat;
+    if (FActiveXControl)
+        p.AXControl = FActiveXControl;
+    p.AssignStyleSheet(GetStyle());
+    p.OnChange = [this](TZynProblem *) { ProblemChanged(); };
+    p.OnLinkClicked = [this](TZynProblem *, const QString &Name, const QString &Text) { DoLinkClicked(Name, Text); };
+    p.ReviewFormat = &GetReviewFormat();
+    p.OnDetourRequest = [this](TZynProblem *, const QString &Step) { QueueGoToStep(Step); };
+    p.OnRecord = [this](TZynProblem *Sender, int Status) { return OnRecord ? OnRecord(Sender, Status) : true; };
+    return problem;
+}
+
+void TZynProblemPanelBase::SetProblem(std::unique_ptr<TZynProblem> Problem)
+{
+    // The palette's binding sees the problem it was made for.
+    FPaletteBinding.reset();
+    if (FOwnedProblem && FOwnedProblem != Problem)
+        ProblemReleased(FOwnedProblem.get());
+    FOwnedProblem = std::move(Problem);
+    FProblem = FOwnedProblem.get();
+}
+
+void TZynProblemPanelBase::FreeProblem()
+{
+    FPaletteBinding.reset();
+    if (FOwnedProblem)
+        ProblemReleased(FOwnedProblem.get());
+    FProblem = nullptr;
+    FOwnedProblem.reset();
+}
+
+std::unique_ptr<RichStyleSheet> TZynProblemPanelBase::CreateStyle()
+{
+    return TZynFactory::Global().CreateStyle();
+}
+
+const RichStyleSheet &TZynProblemPanelBase::GetStyle()
+{
+    if (!FStyle)
+        FStyle = CreateStyle();
+    return *FStyle;
+}
+
+TXMLFormat &TZynProblemPanelBase::GetReviewFormat()
+{
+    if (!FReviewFormat) {
+        FReviewFormat = std::make_unique<TXMLFormat>();
+        SetReviewDataRules(*FReviewFormat);
+    }
+    return *FReviewFormat;
+}
+
+// --- Options ------------------------------------------------------------------------
+
+void TZynProblemPanelBase::SetPreviewTestItem(bool Value)
+{
+    FPreview = Value;
+    if (FProblem)
+        FProblem->Preview = Value;
+}
+
+void TZynProblemPanelBase::SetRandomInitialValues(bool Value)
+{
+    FRandomInitialValues = Value;
+    if (FProblem)
+        FProblem->RandomInitialValues = Value;
+}
+
+void TZynProblemPanelBase::SetAggressiveRecording(bool Value)
+{
+    FAggressiveRecording = Value;
+    if (FProblem)
+        FProblem->AggressiveRecording = Value;
+}
+
+void TZynProblemPanelBase::SetUseSI(bool Value)
+{
+    FUseSI = Value;
+    if (FProblem)
+        FProblem->SICommaFormatting = Value;
+}
+
+void TZynProblemPanelBase::SetAltNumberFormat(bool Value)
+{
+    FAltNumberFormat = Value;
+    if (FProblem)
+        FProblem->SICommaDecimal = Value;
+}
+
+void TZynProblemPanelBase::SetActiveXControl(QObject *Control)
+{
+    if (!Control)
+        return;
+    FActiveXControl = Control;
+    if (FProblem)
+        FProblem->AXControl = Control;
+}
+
+// --- Files and packages -----------------------------------------------------------
+
+void TZynProblemPanelBase::ClearPackage()
+{
+    FExerciseEntry.clear();
+    FGuidedEntry.clear();
+    FSampleEntry.clear();
+    FCorrelation.clear();
+    FBookRef.clear();
+    FMedia.clear();
+    if (FProblem)
+        FProblem->BookRef.clear();
+}
+
+void TZynProblemPanelBase::LoadFile(const QString &FileName, bool TestItem, bool Homework)
+{
+    FLoadError.clear();
+    if (!FPrinting) {
+        FTestMode = TestItem;
+        FHomeworkMode = Homework;
+        FGuidedInPlace = false;
+        FFileName = FileName;
+    }
+    // A new load starts from a new problem: nothing of the one before (its
+    // controls, its callbacks' state) stays behind.
+    FreeProblem();
+    ClearView();
+    SetProblem(CreateProblem());
+    FProblem->TestMode = TestItem;
+    FProblem->HomeworkMode = Homework;
+    ClearPackage();
+    FPackageFile.clear();
+    try {
+        if (!LoadPackage(FileName)) {
+            ClearPackage();
+            FPackageFile.clear();
+            FProblem->LoadFromFile(FileName);
+        }
+    } catch (const std::exception &e) {
+        FLoadError = exceptionText(e);
+        FreeProblem();
+        ShowLoadError();
+        return;
+    }
+    DisplayProblem();
+}
+
+bool TZynProblemPanelBase::LoadPackage(const QString &FileName)
+{
+    try {
+        TZipArchive zip(FileName);
+        if (zip.Count() < 1 || !ReadManifest(zip))
+            return false;
+        FPackageFile = FileName;
+        LoadPackageEntry(zip, FExerciseEntry);
+        return true;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+bool TZynProblemPanelBase::ReadManifest(TZipArchive &Zip)
+{
+    ClearPackage();
+    try {
+        XmlParser parser; // no DTD, no external entities, no network
+        const XmlDocument doc = parser.parse(Zip.Read(QStringLiteral("_manifest.xml")));
+        const XmlNode root = doc.documentElement();
+        if (!root || !root.nameIs("syrxpackage") ||
+            root.attribute(QStringLiteral("type")).compare(QLatin1String("kivx"), Qt::CaseInsensitive) != 0)
+            return false;
+        for (const XmlNode &n : root.childElements()) {
+            if (n.nameIs("file")) {
+                const QString type = n.attribute(QStringLiteral("type"));
+                const QString name = n.attribute(QStringLiteral("name"));
+                QString *target = nullptr;
+                if (type.compare(QLatin1String("zynex"), Qt::CaseInsensitive) == 0)
+                    target = &FExerciseEntry;
+                else if (type.compare(QLatin1String("zyngs"), Qt::CaseInsensitive) == 0)
+                    target = &FGuidedEntry;
+                else if (type.compare(QLatin1String("zynsp"), Qt::CaseInsensitive) == 0)
+                    target = &FSampleEntry;
+                if (target && target->isEmpty())
+                    *target = name;
+            } else if (n.nameIs("media")) {
+                AddMedia(n.attribute(QStringLiteral("content_type")), n.attribute(QStringLiteral("server_name")),
+                         n.attribute(QStringLiteral("title")), n.attribute(QStringLiteral("url")));
+            } else if (n.nameIs("bookref")) {
+                FCorrelation = n.attribute(QStringLiteral("correlation"));
+                QString ref = n.attribute(QStringLiteral("bookId")) + QLatin1Char('.') +
+                              n.attribute(QStringLiteral("chapterId")) + QLatin1Char('.') +
+                              n.attribute(QStringLiteral("sectionId"));
+                const QString objective = n.attribute(QStringLiteral("objectiveId"));
+                if (!objective.isEmpty())
+                    ref += QLatin1Char('.') + objective;
+                ref += QLatin1Char('.') + n.attribute(QStringLiteral("exerciseId"));
+                FBookRef = ref;
+            }
+        }
+        if (FProblem)
+            FProblem->BookRef = FBookRef;
+        return true;
+    } catch (const std::exception &) {
+        ClearPackage();
+        return false;
+    }
+}
+
+void TZynProblemPanelBase::LoadPackageEntry(TZipArchive &Zip, const QString &Entry)
+{
+    TempFile temp{CreatePrivateTempFile(QStringLiteral(".xml"))};
+    Zip.ExtractToFile(Entry, temp.Path);
+    FProblem->LoadFromFile(temp.Path);
+    FProblem->SourceId = Entry;
+    FProblem->BookRef = FBookRef;
+}
+
+QString TZynProblemPanelBase::ExtractEntry(const QString &Entry)
+{
+    TZipArchive zip(FPackageFile);
+    TempFile temp{CreatePrivateTempFile(QStringLiteral(".xml"))};
+    zip.ExtractToFile(Entry, temp.Path);
+    return std::exchange(temp.Path, QString());
+}
+
+void TZynProblemPanelBase::OpenExercise()
+{
+    if (FExerciseEntry.isEmpty())
+        return;
+    // A homework item that shows its guided solution in place reads no
+    // review data again.
+    auto getResults = OnGetResults;
+    struct Restore {
+        TZynProblemPanelBase *P;
+        std::function<QString(int)> Saved;
+        ~Restore() { P->OnGetResults = std::move(Saved); }
+    } restore{this, std::move(getResults)};
+    if (!(FHomeworkMode && FGuidedInPlace))
+        OnGetResults = restore.Saved;
+    else
+        OnGetResults = nullptr;
+    FGuidedInPlace = false;
+    FLoadError.clear();
+    try {
+        TempFile temp{ExtractEntry(FExerciseEntry)};
+        FreeProblem();
+        ClearView();
+        SetProblem(CreateProblem());
+        FProblem->TestMode = FTestMode;
+        FProblem->HomeworkMode = FHomeworkMode;
+        FProblem->SourceId = FExerciseEntry;
+        FProblem->LoadFromFile(temp.Path);
+        FProblem->SourceId = FExerciseEntry;
+        FProblem->BookRef = FBookRef;
+    } catch (const std::exception &e) {
+        FLoadError = exceptionText(e);
+        FreeProblem();
+        ShowLoadError();
+        return;
+    }
+    DisplayProblem();
+}
+
+void TZynProblemPanelBase::OpenGuidedSolution()
+{
+    if (FGuidedEntry.isEmpty() || FGuidedInPlace || !FProblem)
+        return;
+    try {
+        TempFile temp{ExtractEntry(FGuidedEntry)};
+        LoadGuidedSolution(temp.Path);
+    } catch (const std::exception &e) {
+        ShowError(exceptionText(e));
+    }
+}
+
+void TZynProblemPanelBase::LoadGuidedSolution(const QString &FileName)
+{
+    if (!FProblem)
+        return;
+    TZynProblem &exercise = *FProblem;
+    if (FHomeworkMode && exercise.HomeworkReview)
+        exercise.ResetAnswers();
+    std::unique_ptr<TZynProblem> guided = CreateProblem();
+    guided->HomeworkMode = FHomeworkMode;
+    guided->SourceId = FGuidedEntry;
+    guided->BookRef = exercise.BookRef;
+    // A guided solution that cannot be read leaves the exercise as it is.
+    guided->LoadFromFile(FileName);
+    guided->SourceId = FGuidedEntry;
+    guided->BookRef = exercise.BookRef;
+    guided->ProblemType = zynGuidedSolution;
+    guided->ImportExercise(&exercise);
+    if (FHomeworkMode)
+        SimilarExerciseOf(exercise);
+    // The exercise goes before the view it was shown in is cleared.
+    FPaletteBinding.reset();
+    SetProblem(std::move(guided));
+    ClearView();
+    FGuidedInPlace = true;
+    RefreshVariables();
+    DisplayProblem();
+}
+
+void TZynProblemPanelBase::SimilarExerciseOf(TZynProblem &Exercise)
+{
+    // New values for the exercise the student goes back to, recorded as an
+    // attempt.
+    Exercise.ReviewMode = false;
+    Exercise.HomeworkReview = false;
+    Exercise.SetUsingInitialValues(zynRandomValues);
+    Exercise.ResetAnswers();
+    Exercise.RecordProgress();
+}
+
+void TZynProblemPanelBase::OpenSampleProblem(const QString &Title)
+{
+    if (FSampleEntry.isEmpty())
+        return;
+    try {
+        TempFile temp{ExtractEntry(FSampleEntry)};
+        ShowSampleProblem(temp.Path, Title);
+    } catch (const std::exception &e) {
+        ShowError(exceptionText(e));
+    }
+}
+
+void TZynProblemPanelBase::ShowSampleProblem(const QString &FileName, const QString &Title)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TarnwellError(QStringLiteral("Cannot open file \"%1\".").arg(FileName));
+    QBuffer buffer;
+    buffer.setData(file.readAll());
+    buffer.open(QIODevice::ReadOnly);
+    ShowSampleWindow(buffer, Title);
+}
+
+void TZynProblemPanelBase::ShowSampleWindow(QIODevice &Stream, const QString &Title)
+{
+    if (!FSampleWindow) {
+        auto *window = new TfrmZynSample(this);
+        window->OnClosed = [this] {
+            if (FProblem)
+                FProblem->FocusFirstInput();
+        };
+        FSampleWindow = window;
+    }
+    TZynProblemPanel &inner = *FSampleWindow->Panel();
+    inner.SetPrompt(FPrompt == FOwnPrompt.get() ? nullptr : FPrompt);
+    inner.SetUseSI(FUseSI);
+    inner.SetAltNumberFormat(FAltNumberFormat);
+    inner.SetEnableDiag(FEnableDiag);
+    inner.SampleBookRef = FProblem ? FProblem->BookRef : FBookRef;
+    inner.SampleSourceId = FSampleEntry;
+    FSampleWindow->SetTitle(Title);
+    FSampleWindow->LoadFromStream(Stream);
+    FSampleWindow->show();
+    FSampleWindow->raise();
+    FSampleWindow->activateWindow();
+}
+
+void TZynProblemPanelBase::CloseSampleWindow()
+{
+    if (FSampleWindow && FSampleWindow->isVisible())
+        FSampleWindow->close();
+}
+
+void TZynProblemPanelBase::LoadFromStream(QIODevice &Stream)
+{
+    FLoadError.clear();
+    FreeProblem();
+    ClearView();
+    SetProblem(CreateProblem());
+    FTestMode = false;
+    FHomeworkMode = false;
+    FGuidedInPlace = false;
+    FProblem->TestMode = false;
+    FProblem->HomeworkMode = false;
+    FProblem->BookRef = SampleBookRef;
+    FProblem->SourceId = SampleSourceId;
+    try {
+        FProblem->LoadFromStream(Stream);
+        FProblem->BookRef = SampleBookRef;
+        FProblem->SourceId = SampleSourceId;
+    } catch (const std::exception &e) {
+        FLoadError = exceptionText(e);
+        FreeProblem();
+        ShowLoadError();
+        return;
+    }
+    DisplayProblem();
+}
+
+// --- Media ------------------------------------------------------------------------------
+
+void TZynProblemPanelBase::AddMedia(const QString &ContentType, const QString &ServerName, const QString &,
+                                    const QString &URL)
+{
+    const QString key = withoutBlanks(ContentType);
+    TZynMediaGroup &group = FMedia[key];
+    group.ContentType = key;
+    group.Entries.append(QStringLiteral("%1@%2").arg(ServerName, URL));
+}
+
+int TZynProblemPanelBase::GetMediaCount(const QString &ContentType) const
+{
+    const auto it = FMedia.constFind(withoutBlanks(ContentType));
+    return it == FMedia.cend() ? 0 : int(it->Entries.size());
+}
+
+QString TZynProblemPanelBase::GetMedia(const QString &ContentType, int Index) const
+{
+    const auto it = FMedia.constFind(withoutBlanks(ContentType));
+    if (it == FMedia.cend())
+        return {};
+    if (Index < 0 || Index >= it->Entries.size())
+        throw TarnwellError(QStringLiteral("Media index %1 out of range (%2 media of type \"%3\")")
+                                .arg(Index)
+                                .arg(it->Entries.size())
+                                .arg(it->ContentType));
+    return it->Entries.at(Index);
+}
+
+// --- Display ------------------------------------------------------------------------------
+
+void TZynProblemPanelBase::DisplayProblem()
+{
+    if (!FProblem)
+        return;
+    QString failure;
+    {
+        const QScopedValueRollback<bool> displaying(FDisplaying, true);
+        TZynProblem &p = *FProblem;
+        if (OnGetResults && (FTestMode || FHomeworkMode) && !FReloadingSimilar && !FGuidedInPlace) {
+            QString file;
+            try {
+                file = OnGetResults(0);
+                if (!file.isEmpty()) {
+                    p.LoadReviewDataFromFile(file);
+                    if (!p.Run().ReviewLoaded)
+                        for (const QString &line : p.Messages)
+                            if (line.startsWith(QLatin1String("[Error] ")))
+                                failure = line.mid(8);
+                }
+            } catch (const std::exception &e) {
+                failure = exceptionText(e);
+            }
+            if (!file.isEmpty())
+                QFile::remove(file);
+            if (!failure.isEmpty())
+                ShowError(QStringLiteral("Error encountered while attempting to read review data.\r\n") + failure);
+        }
+        // Shown without its review data, the problem would start over and its
+        // next record would overwrite the student's saved work: it is not
+        // shown at all then.
+        if (failure.isEmpty()) {
+            p.Correlation = FCorrelation;
+            try {
+                p.Display(FProblemArea);
+            } catch (const std::exception &e) {
+                failure = exceptionText(e);
+            }
+        }
+    }
+    if (!failure.isEmpty()) {
+        FLoadError = failure;
+        FreeProblem();
+        ShowLoadError();
+        return;
+    }
+    if (!FPrinting) {
+        SetupToolPalette();
+        DoProblemLoaded();
+    }
+    UpdateView();
+}
+
+void TZynProblemPanelBase::RedisplayProblem()
+{
+    if (!FProblem)
+        return;
+    FProblem->Redisplay(FProblemArea);
+    SetupToolPalette();
+    DoProblemLoaded();
+}
+
+void TZynProblemPanelBase::DoProblemLoaded()
+{
+    if (FProblem && !FPrinting)
+        RefreshVariables();
+    CloseSampleWindow();
+    ProblemDisplayed();
+    if (OnProblemLoaded)
+        OnProblemLoaded();
+    UpdateView();
+}
+
+void TZynProblemPanelBase::UpdateView()
+{
+    if (FConstructing || FDisplaying || FPrinting || FUpdating)
+        return;
+    const QScopedValueRollback<bool> updating(FUpdating, true);
+    try {
+        UpdateLayout();
+        UpdateButtons();
+        UpdateStats();
+        if (FProblem && (FProblem->Run().State == paused || FProblem->Run().State == complete))
+            setFocus();
+        UpdateGraphPalette();
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("The following error occurred during the update process.\r\n") + exceptionText(e));
+    }
+    if (OnViewUpdated)
+        OnViewUpdated();
+}
+
+void TZynProblemPanelBase::ProblemChanged()
+{
+    if (FConstructing || FDisplaying || FPrinting)
+        return;
+    UpdateButtons();
+    RefreshVariables();
+    if (OnViewUpdated)
+        OnViewUpdated();
+}
+
+void TZynProblemPanelBase::ClearView()
+{
+    setFocus();
+    if (!FProblemArea)
+        return;
+    const QList<QWidget *> children = FProblemArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    // The form's own parts in the area (the input marker) stay.
+    for (QWidget *child : children)
+        if (!child->property("zynPanelPart").toBool())
+            delete child;
+}
+
+void TZynProblemPanelBase::ShowLoadError()
+{
+    if (FProblemArea) {
+        ClearView();
+        auto *page = new QWidget(FProblemArea);
+        page->setObjectName(QStringLiteral("pnlLoadError"));
+        page->setGeometry(FProblemArea->rect());
+        auto *label = new QLabel(
+            QStringLiteral("An error occurred while loading this exercise.  Please click below to try loading it "
+                           "again. You can also work on other exercises and return to this one later.\r\n\r\nIf "
+                           "the exercise does not load after several attempts, please note the date and time you "
+                           "are attempting the exercise and report this to your instructor along with the "
+                           "assignment name and exercise number."),
+            page);
+        label->setObjectName(QStringLiteral("lblLoadError"));
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setGeometry(10, 10, std::max(100, page->width() - 20), 85);
+        auto *button = new QPushButton(QStringLiteral("Try Again"), page);
+        button->setObjectName(QStringLiteral("btnTryAgainLoad"));
+        button->move(10, 100);
+        button->adjustSize();
+        connect(button, &QPushButton::clicked, this, &TZynProblemPanelBase::TryAgainClick);
+        page->show();
+    }
+    if (!FPrinting)
+        DoProblemLoaded();
+}
+
+void TZynProblemPanelBase::TryAgainClick()
+{
+    // The button is part of what the try destroys: the try runs after the
+    // click has returned.
+    QTimer::singleShot(0, this, [this] { raiseRequest(OnTryAgain); });
+}
+
+void TZynProblemPanelBase::Reload()
+{
+    if (!FExerciseEntry.isEmpty() && !FPackageFile.isEmpty())
+        OpenExercise();
+    else
+        LoadFile(FFileName, FTestMode, FHomeworkMode);
+}
+
+// --- Flows ------------------------------------------------------------------------------
+
+void TZynProblemPanelBase::CheckAnswer()
+{
+    if (!FProblem || FProblem->Busy || FProblem->Checking || (FHomeworkMode && FProblem->HomeworkReview))
+        return;
+    if (FTestMode)
+        return;
+    TZynProblem &p = *FProblem;
+    // The flag falls whatever way the check ends; keys typed while feedback
+    // windows are open start no second check.
+    const QScopedValueRollback<bool> busy(p.Busy, true);
+    const QScopedValueRollback<bool> checking(p.Checking, true);
+    try {
+        if (p.CheckAnswers())
+            p.NextStep();
+    } catch (const TarnwellError &e) {
+        ShowError(e.message());
+    }
+    UpdateView();
+}
+
+void TZynProblemPanelBase::ShowAnswer()
+{
+    if (!FProblem)
+        return;
+    TZynProblem &p = *FProblem;
+    try {
+        p.ObjectManager->GradeAll();
+        p.FinishInputs();
+        p.NextStep();
+    } catch (const TarnwellError &e) {
+        ShowError(e.message());
+    }
+    UpdateView();
+}
+
+void TZynProblemPanelBase::CheckAnswerTest()
+{
+    if (!FProblem)
+        return;
+    TZynProblem &p = *FProblem;
+    if (p.Preview && p.ObjectManager->HasEssay()) {
+        ShowInformation(QStringLiteral(
+            "Essay questions cannot be checked automatically\n\rClick Show Answer to view a sample answer."));
+        return;
+    }
+    p.ObjectManager->GradeAll();
+    const bool correct = p.IsAllCorrect();
+    QString text = correct ? QStringLiteral("Your input is correct.") : QStringLiteral("Your input is incorrect.");
+    if (!IsSocratic()) {
+        const int total = p.TotalAnswerPoints();
+        const double score = total == 0 ? 0.0 : p.GetEarnedPoints() * 100.0 / total;
+        text += QStringLiteral("\r\nScore: ") + p.FormatNumber(QStringLiteral("#.--"), score) + QLatin1Char('%');
+    }
+    if (correct)
+        ShowInformation(text);
+    else
+        ShowError(text);
+}
+
+void TZynProblemPanelBase::SimilarExercise()
+{
+    if (!FProblem && FFileName.isEmpty())
+        return;
+    {
+        const QScopedValueRollback<bool> reloading(FReloadingSimilar, true);
+        // The reload makes a new problem; the values it draws are new.
+        Reload();
+    }
+    if (!FProblem)
+        return;
+    TZynProblem &p = *FProblem;
+    p.ReviewMode = false;
+    p.HomeworkReview = false;
+    p.SetUsingInitialValues(zynRandomValues);
+    TZynRunState run = p.Run();
+    run.Attempted = true;
+    if (FHomeworkMode) {
+        // Recorded as a new attempt that is not all correct yet.
+        run.AllCorrect = false;
+        p.RestoreRun(run);
+        p.RecordProgress();
+        run = p.Run();
+        run.AllCorrect = true;
+    }
+    p.RestoreRun(run);
+    UpdateView();
+}
+
+void TZynProblemPanelBase::StartOver()
+{
+    if (!FProblem)
+        return;
+    setFocus();
+    try {
+        FProblem->Reset();
+    } catch (const TarnwellError &e) {
+        ShowError(e.message());
+    }
+    UpdateView();
+}
+
+bool TZynProblemPanelBase::CanCheckAnswer() const
+{
+    return FProblem && FProblem->AllAnswered();
+}
+
+bool TZynProblemPanelBase::CanStartOver() const
+{
+    return FProblem && FProblem->ObjectManager && FProblem->ObjectManager->AnyAnswered();
+}
+
+bool TZynProblemPanelBase::IsSocratic() const
+{
+    return FProblem && FProblem->ProblemType == zynSocraticEx;
+}
+
+int TZynProblemPanelBase::GetPointsRemaining() const
+{
+    return FProblem ? FProblem->GetSocraticScore() : 0;
+}
+
+QString TZynProblemPanelBase::GetCompletionMessage() const
+{
+    if (!FProblem)
+        return {};
+    const TZynProblem &p = *FProblem;
+    const bool table = p.ObjectManager && p.ObjectManager->HasAccountingTable();
+    if (p.Run().AllCorrect || !p.Run().AnswersShown)
+        return QStringLiteral("The exercise is complete.");
+    if (p.ReviewMode) {
+        if (p.ObjectManager && p.ObjectManager->HasEssay())
+            return QStringLiteral("Click Show Sample Answer to view a possible answer for this essay question.");
+        if (table)
+            return QStringLiteral("Roll your mouse over the cells with red arrows to see incorrect answers.");
+        return QStringLiteral("Roll your mouse over any red indicators above to see incorrect answers.");
+    }
+    if (table)
+        return QStringLiteral(
+            "This question is complete. Roll your mouse over the cells with red arrows to see incorrect answers.");
+    return QStringLiteral("The exercise is complete. Roll your mouse over any red indicators to see incorrect answers.");
+}
+
+QString TZynProblemPanelBase::StatusText() const
+{
+    if (!FProblem || FProblem->ReviewMode)
+        return GetCompletionMessage();
+    TZynProblem &p = *FProblem;
+    if (FHomeworkMode && p.HomeworkReview && p.Run().State != complete)
+        return QStringLiteral("This exercise has not been completed.");
+    switch (p.Run().State) {
+    case notstarted: return {};
+    case waitinginput: return p.GetInstructions();
+    case paused: return QStringLiteral("Click Continue to see more.");
+    case complete: return GetCompletionMessage();
+    case waitinghint: return QStringLiteral("Please select a hint to continue.");
+    }
+    return {};
+}
+
+// --- Socratic hints -------------------------------------------------------------------
+
+QList<TZynSocraticHint *> TZynProblemPanelBase::OfferedHints() const
+{
+    QList<TZynSocraticHint *> hints;
+    if (!FProblem || FProblem->Run().State != waitinghint || !FProblem->Run().CurrentStep)
+        return hints;
+    const TZynStepSocratic &s = FProblem->Run().CurrentStep->Socratic();
+    for (int i = 0; i < s.GetHintCount(); ++i)
+        hints.append(s.GetHint(i));
+    for (int i = 0; i < s.GetHintIncCount(); ++i)
+        hints.append(s.GetHintInc(i));
+    if (s.SolutionHint())
+        hints.append(s.SolutionHint());
+    return hints;
+}
+
+void TZynProblemPanelBase::ChooseHint(TZynSocraticHint *Hint)
+{
+    if (!Hint || !FProblem)
+        return;
+    TZynProblem &p = *FProblem;
+    try {
+        if (Hint->Nav == QLatin1String("<restart>")) {
+            if (p.ConfirmHint(RestartConfirmationBody(), 0) != 1)
+                return;
+            RestartWithNewNumbers();
+            return;
+        }
+        const int cost = Hint->GetCost();
+        if (cost > 0 && p.ConfirmHint(HintConfirmationBody(Hint->GetText(), cost), 0) != 1)
+            return;
+        Hint->Select();
+        if (Hint->Link)
+            DoLinkClicked(Hint->Nav, Hint->GetSummary());
+    } catch (const TarnwellError &e) {
+        ShowError(e.message());
+    }
+    UpdateView();
+}
+
+void TZynProblemPanelBase::RestartWithNewNumbers()
+{
+    TZynProblem &p = *FProblem;
+    p.PointMultiplier = 0.5;
+    p.ClearSocPoints();
+    p.ResetSocPoints();
+    p.ResetAnswers();
+    p.AddSocStepReview(QStringLiteral("<restart>"));
+    // The problem runs again from its first step with the values just drawn.
+    p.Reset();
+    UpdateView();
+}
+
+bool TZynProblemPanelBase::SubmitGrade(double Grade)
+{
+    if (!OnEssayGrade || !OnEssayGrade(Grade))
+        return false;
+    UpdateView();
+    return true;
+}
+
+void TZynProblemPanelBase::QueueGoToStep(const QString &StepName)
+{
+    FGoToStep = StepName;
+    QTimer::singleShot(0, this, &TZynProblemPanelBase::RunDeferredGoToStep);
+}
+
+void TZynProblemPanelBase::RunDeferredGoToStep()
+{
+    if (!FProblem)
+        return;
+    try {
+        FProblem->StartDetour(FGoToStep);
+    } catch (const TarnwellError &e) {
+        ShowError(e.message());
+    }
+    UpdateView();
+}
+
+// --- Requests ----------------------------------------------------------------------------
+
+void TZynProblemPanelBase::DoLinkClicked(const QString &Name, const QString &Text)
+{
+    if (OnLinkClicked)
+        OnLinkClicked(Name, Text);
+    else
+        ShowInformation(QStringLiteral("External link \"%1\" requested\r\n%2").arg(Name, Text));
+}
+
+void TZynProblemPanelBase::DoLearningAide(const QString &Name)
+{
+    raiseRequest(OnLearningAid, Name);
+}
+
+void TZynProblemPanelBase::DoPaletteHelp()
+{
+    raiseRequest(OnPaletteHelp);
+}
+
+void TZynProblemPanelBase::DoGraphHelp()
+{
+    raiseRequest(OnGraphHelp);
+}
+
+void TZynProblemPanelBase::DoDone()
+{
+    raiseRequest(OnDone);
+}
+
+void TZynProblemPanelBase::DoNextExercise()
+{
+    raiseRequest(OnNextExercise);
+}
+
+void TZynProblemPanelBase::DoPreviousExercise()
+{
+    raiseRequest(OnPreviousExercise);
+}
+
+void TZynProblemPanelBase::DoSubmitHomework()
+{
+    raiseRequest(OnSubmitHomework);
+}
+
+void TZynProblemPanelBase::NavigatorClick(int Button, int Item)
+{
+    raiseRequest(OnNavigatorClick, Button, Item);
+}
+
+// --- Palettes ------------------------------------------------------------------------------
+
+void TZynProblemPanelBase::SetupToolPalette()
+{
+    if (!FToolPalette)
+        return;
+    FPaletteBinding.reset();
+    FToolPalette->SetPrompt(FPrompt);
+    FToolPalette->SetEditor(nullptr);
+    FToolPalette->BuildDefaultButtons();
+    TZynProblem *p = FProblem;
+    if (p && (p->ShowToolButtons || (p->ObjectManager && p->ObjectManager->HasEssay()))) {
+        FToolPalette->SetPanelMode(FTestMode);
+        if (!p->ToolButtonList().isEmpty())
+            FToolPalette->BuildButtons(p->ToolButtonList());
+        FToolPalette->UpdateButtons();
+        FToolPalette->show();
+        FPaletteBinding = std::make_unique<TZynPaletteBinding>(*FToolPalette, *p);
+    } else {
+        FToolPalette->hide();
+    }
+}
+
+void TZynProblemPanelBase::UpdateToolPalette()
+{
+    if (!FToolPalette)
+        return;
+    if (!FProblem || !FProblem->ObjectManager || !FProblem->ObjectManager->HasEssay() || !FPaletteBinding) {
+        if (!(FProblem && FProblem->ShowToolButtons))
+            FToolPalette->hide();
+        return;
+    }
+    FToolPalette->show();
+    // No graph of the problem can be edited yet: help is always there.
+    FToolPalette->SetHelpEnabled(true);
+    // Only a control of this panel binds the palette.
+    QWidget *active = TActiveControlManager::GetActiveControl();
+    if (active && !isAncestorOf(active))
+        active = nullptr;
+    FPaletteBinding->Update(active);
+}
+
+void TZynProblemPanelBase::ActiveControlChanged()
+{
+    ++FFocusChanges;
+    UpdateToolPalette();
+}
+
+// ===========================================================================
+// The form
+// ===========================================================================
+
+namespace {
+
+QWidget *namedPanel(const char *Name, QWidget *Parent)
+{
+    auto *w = new QWidget(Parent);
+    w->setObjectName(QLatin1String(Name));
+    return w;
+}
+
+} // namespace
+
+TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Parent)
+{
+    setObjectName(QStringLiteral("ZynProblemPanel"));
+    setFocusPolicy(Qt::StrongFocus);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    pnlTop = namedPanel("pnlTop", this);
+    pnlTop->setFixedHeight(38);
+    lblBanner = new QLabel(QStringLiteral("Users Name"), pnlTop);
+    lblBanner->setObjectName(QStringLiteral("lblBanner"));
+    lblBanner->move(10, 10);
+    lblCompleted = new QLabel(pnlTop);
+    lblCompleted->setObjectName(QStringLiteral("lblCompleted"));
+    lblCompleted->hide();
+    lblCurQuestion = new QLabel(QStringLiteral("99 of 99"), pnlTop);
+    lblCurQuestion->setObjectName(QStringLiteral("lblCurQuestion"));
+    lblCurQuestion->hide();
+    lblStats = new QLabel(pnlTop);
+    lblStats->setObjectName(QStringLiteral("lblStats"));
+    lblStats->hide();
+    imgCorrect = new QLabel(pnlTop);
+    imgCorrect->setObjectName(QStringLiteral("imgCorrect"));
+    imgCorrect->setFixedSize(23, 23);
+    imgCorrect->hide();
+    btnSubmitHomework = new QPushButton(QStringLiteral("Submit Homework"), pnlTop);
+    btnSubmitHomework->setObjectName(QStringLiteral("btnSubmitHomework"));
+    btnSubmitHomework->hide();
+    connect(btnSubmitHomework, &QPushButton::clicked, this, [this] { DoSubmitHomework(); });
+    outer->addWidget(pnlTop);
+
+    auto *middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    pnlLeft = namedPanel("pnlLeft", this);
+    pnlLeft->setFixedWidth(15);
+    pnlLeft->hide();
+    middle->addWidget(pnlLeft);
+    pnlMainFrame = namedPanel("pnlMainFrame", this);
+    auto *frame = new QVBoxLayout(pnlMainFrame);
+    frame->setContentsMargins(0, 0, 0, 0);
+    frame->setSpacing(0);
+    pnlMain = namedPanel("pnlMain", pnlMainFrame);
+    frame->addWidget(pnlMain, 1);
+    // The socratic hint choice, below the problem while it waits for a hint.
+    pnlHints = namedPanel("pnlHints", pnlMainFrame);
+    auto *hints = new QVBoxLayout(pnlHints);
+    hints->setContentsMargins(10, 4, 10, 4);
+    lblHints = new QLabel(QStringLiteral("Hints:"), pnlHints);
+    lblHints->setObjectName(QStringLiteral("lblHints"));
+    hints->addWidget(lblHints);
+    pnlHints->hide();
+    frame->addWidget(pnlHints);
+    pnlBottomWhite = namedPanel("pnlBottomWhite", pnlMainFrame);
+    pnlBottomWhite->setFixedHeight(18);
+    auto *status = new QHBoxLayout(pnlBottomWhite);
+    status->setContentsMargins(10, 0, 10, 0);
+    lblStatus = new QLabel(pnlBottomWhite);
+    lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    status->addWidget(lblStatus, 1);
+    frame->addWidget(pnlBottomWhite);
+    middle->addWidget(pnlMainFrame, 1);
+    pnlRight = namedPanel("pnlRight", this);
+    pnlRight->setFixedWidth(65);
+    middle->addWidget(pnlRight);
+    outer->addLayout(middle, 1);
+
+    pnlNavigation = namedPanel("pnlNavigation", this);
+    pnlNavigation->setFixedHeight(47);
+    outer->addWidget(pnlNavigation);
+    pnlArrowNav = namedPanel("pnlArrowNav", pnlNavigation);
+    btnExArrowLeft = new QPushButton(QStringLiteral("<"), pnlArrowNav);
+    btnExArrowLeft->setObjectName(QStringLiteral("btnExArrowLeft"));
+    btnExArrowLeft->setFixedSize(24, 24);
+    lblCurrentEx1 = new QLabel(pnlArrowNav);
+    lblCurrentEx1->setObjectName(QStringLiteral("lblCurrentEx1"));
+    btnExArrowRight = new QPushButton(QStringLiteral(">"), pnlArrowNav);
+    btnExArrowRight->setObjectName(QStringLiteral("btnExArrowRight"));
+    btnExArrowRight->setFixedSize(24, 24);
+    connect(btnExArrowLeft, &QPushButton::clicked, this, [this] { DoPreviousExercise(); });
+    connect(btnExArrowRight, &QPushButton::clicked, this, [this] { DoNextExercise(); });
+    pnlArrowNav->hide();
+
+    pnlGradeEssay = namedPanel("pnlGradeEssay", pnlTop);
+    auto *grade = new QHBoxLayout(pnlGradeEssay);
+    grade->setContentsMargins(0, 0, 0, 0);
+    grade->addWidget(new QLabel(QStringLiteral("Grade:"), pnlGradeEssay));
+    edtGradePoints = new QLineEdit(pnlGradeEssay);
+    edtGradePoints->setObjectName(QStringLiteral("edtGradePoints"));
+    edtGradePoints->setFixedWidth(50);
+    grade->addWidget(edtGradePoints);
+    lblGradeMaxPoints = new QLabel(QStringLiteral("of 100 points"), pnlGradeEssay);
+    lblGradeMaxPoints->setObjectName(QStringLiteral("lblGradeMaxPoints"));
+    grade->addWidget(lblGradeMaxPoints);
+    connect(edtGradePoints, &QLineEdit::returnPressed, this, [this] { SubmitGradeClick(); });
+    pnlGradeEssay->hide();
+    pnlArrowMarker = namedPanel("pnlArrowMarker", pnlMain);
+    pnlArrowMarker->setFixedSize(16, 14);
+    pnlArrowMarker->setProperty("zynPanelPart", true);
+    auto *arrow = new QLabel(QStringLiteral("\u25B6"), pnlArrowMarker);
+    arrow->setGeometry(0, 0, 16, 14);
+    arrow->setAlignment(Qt::AlignCenter);
+    pnlArrowMarker->hide();
+
+    btnCheckAnswer = barButton("btnCheckAnswer", QStringLiteral("Check Answer"));
+    btnContinue = barButton("btnContinue", QStringLiteral("Continue"));
+    btnStartOver = barButton("btnStartOver", QStringLiteral("Start Over"));
+    btnSimilarExercise = barButton("btnSimilarExercise", QStringLiteral("Similar Exercise"));
+    btnTryAgain = barButton("btnTryAgain", QStringLiteral("Try Again"));
+    btnBackToEx = barButton("btnBackToEx", QStringLiteral("Back to Exercise"));
+    btnDone = barButton("btnDone", QStringLiteral("Done"));
+    btnSubmitTest = barButton("btnSubmitTest", QStringLiteral("Submit Test"));
+    btnReviewTest = barButton("btnReviewTest", QStringLiteral("Review Test"));
+    btnPrintSummary = barButton("btnPrintSummary", QStringLiteral("Print Summary"));
+    btnCheckAnswerTest = barButton("btnCheckAnswerTest", QStringLiteral("Check Answer"));
+    btnReload = barButton("btnReload", QStringLiteral("Reload"));
+    btnShowAnswer = barButton("btnShowAnswer", QStringLiteral("Show Answer"));
+    btnPrint = barButton("btnPrint", QStringLiteral("Print"));
+    btnPrintQuestionPreview = barButton("btnPrintQuestionPreview", QStringLiteral("Print Question"));
+    btnShowSampleAnswer = barButton("btnShowSampleAnswer", QStringLiteral("Show Sample Answer"));
+    btnSubmitGrade = barButton("btnSubmitGrade", QStringLiteral("Submit Grade"));
+
+    connect(btnCheckAnswer, &QPushButton::clicked, this, [this] { CheckAnswer(); });
+    connect(btnContinue, &QPushButton::clicked, this, [this] { CheckAnswer(); });
+    connect(btnStartOver, &QPushButton::clicked, this, [this] {
+        if (Problem())
+            Problem()->ResetInputs();
+        UpdateView();
+    });
+    for (QPushButton *b : {btnSimilarExercise, btnTryAgain, btnBackToEx})
+        connect(b, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { SimilarExercise(); }); });
+    connect(btnDone, &QPushButton::clicked, this, [this] { DoDone(); });
+    connect(btnSubmitTest, &QPushButton::clicked, this, [this] { raiseRequest(OnSubmitTest); });
+    connect(btnReviewTest, &QPushButton::clicked, this, [this] { raiseRequest(OnReviewTest); });
+    connect(btnShowAnswer, &QPushButton::clicked, this, [this] {
+        if (PreviewTestItem() && Problem() && Problem()->ObjectManager->HasEssay())
+            ShowSampleAnswer();
+        else
+            ShowAnswer();
+    });
+    connect(btnShowSampleAnswer, &QPushButton::clicked, this, [this] { ShowSampleAnswer(); });
+    connect(btnCheckAnswerTest, &QPushButton::clicked, this, [this] { CheckAnswerTest(); });
+    connect(btnReload, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { Reload(); }); });
+    connect(btnPrintSummary, &QPushButton::clicked, this, [this] { DoLearningAide(QStringLiteral("printsummary")); });
+    for (QPushButton *b : {btnPrint, btnPrintQuestionPreview})
+        connect(b, &QPushButton::clicked, this,
+                [this] { LearningAidClick(QStringLiteral("print"), QApplication::keyboardModifiers()); });
+
+    btnLAGuidedSoln = aidButton("btnLAGuidedSoln", QStringLiteral("Guided Solution"), QStringLiteral("guidedsolution"));
+    btnLASample = aidButton("btnLASample", QStringLiteral("Teach Me"), QStringLiteral("sampleproblem"));
+    btnLAVideo = aidButton("btnLAVideo", QStringLiteral("Video"), QStringLiteral("video"));
+    btnLAAnim = aidButton("btnLAAnim", QStringLiteral("Animation"), QStringLiteral("animation"));
+    btnLAText = aidButton("btnLAText", QStringLiteral("eText"), QStringLiteral("text"));
+    btnLAMail = aidButton("btnLAMail", QStringLiteral("Ask my instructor"), QStringLiteral("mail"));
+    btnLAPrint = aidButton("btnLAPrint", QStringLiteral("Print"), QStringLiteral("print"));
+    btnLAGrapher = aidButton("btnLAGrapher", QStringLiteral("Grapher"), QStringLiteral("sagrapher"));
+    btnLAFastTrack = aidButton("btnLAFastTrack", QStringLiteral("Fast Track"), QStringLiteral("fasttrack"));
+
+    SetProblemArea(pnlMain);
+    pnlMain->installEventFilter(new ResizeWatcher(this, [this] {
+        if (Problem() && Problem()->Panel() == pnlMain)
+            Problem()->UpdateLayout();
+        if (auto *page = pnlMain->findChild<QWidget *>(QStringLiteral("pnlLoadError"), Qt::FindDirectChildrenOnly))
+            page->setGeometry(pnlMain->rect());
+    }));
+    pnlNavigation->installEventFilter(new ResizeWatcher(this, [this] {
+        LayoutButtons();
+        LayoutArrowNav();
+    }));
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    mniPopupPrefs = PopupMenu1->addAction(QStringLiteral("Preferences"));
+    mniPopupPrefs->setObjectName(QStringLiteral("mniPopupPrefs"));
+    mniShowVariables = PopupMenu1->addAction(QStringLiteral("Show Variables"));
+    mniShowVariables->setObjectName(QStringLiteral("mniShowVariables"));
+    mniSeparator = PopupMenu1->addSeparator();
+    mniAbout = PopupMenu1->addAction(QStringLiteral("About"));
+    mniAbout->setObjectName(QStringLiteral("About1"));
+    connect(mniPopupPrefs, &QAction::triggered, this, [this] { ShowPreferences(); });
+    connect(mniShowVariables, &QAction::triggered, this, [this] { ShowVariables(); });
+    connect(mniAbout, &QAction::triggered, this, [this] {
+        About1Click(QApplication::keyboardModifiers(), FRightShift);
+    });
+
+    FToolPalette = CreateToolPalette();
+    SetEnableDiag(false);
+    UpdateView();
+}
+
+TZynProblemPanel::~TZynProblemPanel() = default;
+
+QPushButton *TZynProblemPanel::barButton(const char *Name, const QString &Caption)
+{
+    auto *b = new QPushButton(Caption, pnlNavigation);
+    b->setObjectName(QLatin1String(Name));
+    b->setFocusPolicy(Qt::NoFocus);
+    b->adjustSize();
+    b->resize(std::max(90, b->width()), 30);
+    b->hide();
+    FBarButtons.append(b);
+    return b;
+}
+
+QPushButton *TZynProblemPanel::aidButton(const char *Name, const QString &Hint, const QString &AidName)
+{
+    // Words on a plain face: the first letters of the hint.
+    QString face;
+    for (const QString &word : Hint.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        face += word.at(0).toUpper();
+    auto *b = new QPushButton(face.left(3), pnlNavigation);
+    b->setObjectName(QLatin1String(Name));
+    b->setToolTip(Hint);
+    b->setProperty("aidName", AidName);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedSize(33, 28);
+    b->hide();
+    connect(b, &QPushButton::clicked, this,
+            [this, AidName] { LearningAidClick(AidName, QApplication::keyboardModifiers()); });
+    FAidButtons.append(b);
+    return b;
+}
+
+std::unique_ptr<TZynProblem> TZynProblemPanel::CreateProblem()
+{
+    std::unique_ptr<TZynProblem> problem = TZynProblemPanelBase::CreateProblem();
+    TZynProblem &p = *problem;
+    p.InputMarker = pnlArrowMarker;
+    // Enter in an answer checks once the key has been handled.
+    p.OnCheckAnswer = [this](QWidget *) { QTimer::singleShot(0, this, [this] { CheckAnswer(); }); };
+    p.ShowToolButtons = false;
+    p.FrameSeparators = true;
+    p.MarkerGap = 10;
+    p.InActiveBorderColor = 0xD5BDC3; // RGB (195, 189, 213)
+    return problem;
+}
+
+TfrmToolPalette *TZynProblemPanel::CreateToolPalette()
+{
+    auto *palette = new TfrmToolPalette(pnlRight);
+    palette->move(0, 10);
+    palette->OnHelp = [this](TfrmToolPalette &) { DoPaletteHelp(); };
+    palette->hide();
+    return palette;
+}
+
+void TZynProblemPanel::UpdateLayout()
+{
+    LayoutLearningAids();
+    UpdateTitleBar();
+    lblBanner->setText(BannerTitle);
+    lblBanner->adjustSize();
+    if (!TestMode()) {
+        imgCorrect->hide();
+        ShowTime(-1);
+        lblCurQuestion->setVisible(HasItemSlots());
+    }
+    pnlArrowNav->setVisible(ArrowNavigation);
+    LayoutArrowNav();
+}
+
+void TZynProblemPanel::UpdateTitleBar()
+{
+    QPalette pal = palette();
+    if (TestMode()) {
+        pnlLeft->show();
+        pal.setColor(QPalette::Window, QColor(245, 247, 250));
+    } else {
+        pnlLeft->hide();
+        pal.setColor(QPalette::Window, QColor(255, 248, 217));
+    }
+    setAutoFillBackground(true);
+    setPalette(pal);
+}
+
+void TZynProblemPanel::LayoutLearningAids()
+{
+    FShownAids.clear();
+    TZynProblem *p = Problem();
+    for (QPushButton *b : FAidButtons)
+        b->hide();
+    if (!p || p->ProblemType == zynSampleProblem || TestMode())
+        return;
+    const auto graphEdited = [] { return false; }; // no graph of the problem is edited without graph controls
+    const struct {
+        QPushButton *Button;
+        bool Visible;
+    } aids[] = {
+        {btnLAGuidedSoln, GetCanOpenGuidedSolution() && !HideGuidedSolution},
+        {btnLASample, GetCanOpenSampleProblem() && !HideSampleProblem},
+        {btnLAFastTrack, ShowFastTrack && GetMediaCount(QStringLiteral("fasttrack")) > 0},
+        {btnLAAnim, ShowAnimation && GetMediaCount(QStringLiteral("animation")) > 0},
+        {btnLAVideo, ShowVideo && GetMediaCount(QStringLiteral("video")) > 0},
+        // The stand-alone grapher is not built yet: its button stays hidden.
+        {btnLAGrapher, false && !Reviewing && ShowGrapher && !graphEdited()},
+        {btnLAText, ShowTextBook && GetMediaCount(QStringLiteral("text")) > 0},
+        {btnLAMail, ShowAskInstructor && !HideAskMyInstructor},
+        {btnLAPrint, ShowPrint},
+    };
+    int x = pnlLeft->width();
+    x += 10; // the left cap
+    for (const auto &aid : aids) {
+        if (!aid.Visible)
+            continue;
+        aid.Button->move(x, 5);
+        aid.Button->show();
+        x += aid.Button->width();
+        FShownAids.append(aid.Button);
+    }
+    btnLAGuidedSoln->setEnabled(p->ProblemType == zynExercise);
+}
+
+void TZynProblemPanel::LayoutButtons()
+{
+    TZynProblem *p = Problem();
+    QList<QPushButton *> chosen;
+    bool showSampleAnswer = false;
+    if (TestMode()) {
+        if (p) {
+            if (p->Run().State != notstarted) {
+                if (!HasItemSlots()) {
+                    chosen = {btnCheckAnswerTest, btnReload, btnShowAnswer};
+                    if (ShowPrint)
+                        chosen.append(btnPrintQuestionPreview);
+                } else if (!Reviewing) {
+                    chosen = {btnSubmitTest};
+                } else {
+                    if (ShowPrint && !GradeEssay)
+                        chosen.append(btnPrint);
+                    if (GradeEssay && p->ObjectManager->HasEssay())
+                        chosen.append(btnSubmitGrade);
+                }
+                showSampleAnswer = p->ObjectManager->HasEssay() && (PreviewTestItem() || Reviewing) && HasItemSlots();
+            }
+        } else {
+            if (AllowReview)
+                chosen.append(btnReviewTest);
+            if (!HandedInElsewhere)
+                chosen.append(btnPrintSummary);
+        }
+    } else if (p) {
+        const TZynProblemState state = p->Run().State;
+        const bool review = p->ReviewMode || (HomeworkMode() && p->HomeworkReview);
+        if (state == paused && !review) {
+            chosen.append(btnContinue);
+        } else if (state == complete || review) {
+            if (p->ProblemType == zynExercise) {
+                if (p->IsAlgorithmic)
+                    chosen.append(btnSimilarExercise);
+                else if (HomeworkMode())
+                    chosen.append(btnTryAgain);
+            } else if (GuidedInPlace()) {
+                chosen.append(btnBackToEx);
+            }
+        } else {
+            if (state == waitinginput)
+                chosen.append(btnCheckAnswer);
+            if (p->ProblemType == zynExercise)
+                chosen.append(btnStartOver);
+            else if (GuidedInPlace())
+                chosen.append(btnBackToEx);
+        }
+        if (p->ProblemType == zynSampleProblem)
+            chosen.append(btnDone);
+    }
+    btnCheckAnswer->setEnabled(CanCheckAnswer());
+    btnStartOver->setEnabled(CanStartOver());
+    int x = pnlNavigation->width() - pnlRight->width();
+    for (QPushButton *b : chosen) {
+        const int right = b == btnStartOver ? x - 20 : x;
+        b->move(right - b->width(), 5);
+        b->show();
+        x = right - b->width() - 8;
+    }
+    if (chosen.contains(btnSubmitGrade))
+        showSampleAnswer = true;
+    for (QPushButton *b : FBarButtons)
+        if (!chosen.contains(b) && !(b == btnShowSampleAnswer && showSampleAnswer))
+            b->hide();
+    if (showSampleAnswer && !chosen.contains(btnShowSampleAnswer)) {
+        btnShowSampleAnswer->move(pnlLeft->isHidden() ? 0 : pnlLeft->width(), 5);
+        btnShowSampleAnswer->show();
+    }
+    btnSubmitHomework->move(pnlTop->width() - 200, 5);
+    btnSubmitHomework->setVisible(HomeworkMode() && Recording);
+    FChosen = chosen;
+}
+
+void TZynProblemPanel::UpdateButtons()
+{
+    LayoutButtons();
+    UpdateStatusLine();
+    UpdateHintList();
+}
+
+void TZynProblemPanel::UpdateStatusLine()
+{
+    if (Printing())
+        return;
+    lblStatus->setText(StatusText());
+    TZynProblem *p = Problem();
+    // The correctness mark of a problem shown for review (the marks of
+    // test and homework items follow their items).
+    int mark = -1;
+    if (p && p->ReviewMode && p->ProblemType != zynSocraticEx) {
+        if (HomeworkMode() && p->Run().State != complete)
+            mark = 3;
+        else if (p->Run().AllCorrect)
+            mark = 1;
+        else if (p->GetEarnedPoints() == 0 || !PartialCredit)
+            mark = 0;
+        else
+            mark = 4;
+    }
+    SetCorrectMark(mark);
+}
+
+void TZynProblemPanel::SetCorrectMark(int Index)
+{
+    // Faces of our own: wrong, correct, changed by the publisher, in
+    // progress, partly correct.
+    static const char16_t *const faces[] = {u"\u2717", u"\u2713", u"!", u"\u2026", u"\u00BD"};
+    imgCorrect->setProperty("imageIndex", Index);
+    if (Index < 0 || Index >= int(std::size(faces))) {
+        imgCorrect->hide();
+        return;
+    }
+    imgCorrect->setText(QString::fromUtf16(faces[Index]));
+    imgCorrect->show();
+}
+
+void TZynProblemPanel::UpdateHintList()
+{
+    for (QPushButton *b : FHintButtons) {
+        // A button may be running its click: it goes once that returned.
+        b->hide();
+        pnlHints->layout()->removeWidget(b);
+        b->deleteLater();
+    }
+    FHintButtons.clear();
+    const QList<TZynSocraticHint *> hints = OfferedHints();
+    pnlHints->setVisible(!hints.isEmpty());
+    int i = 0;
+    for (TZynSocraticHint *hint : hints) {
+        const int cost = hint->GetCost();
+        const QString caption = cost > 0 ? QStringLiteral("%1 (%2 points)").arg(hint->GetText()).arg(cost)
+                                         : hint->GetText();
+        auto *b = new QPushButton(caption, pnlHints);
+        b->setObjectName(QStringLiteral("btnHint%1").arg(i++));
+        b->setProperty("hintCost", cost);
+        b->setFocusPolicy(Qt::NoFocus);
+        pnlHints->layout()->addWidget(b);
+        // The hint's list is rebuilt by the choice: it runs after the click.
+        connect(b, &QPushButton::clicked, this, [this, hint] {
+            QTimer::singleShot(0, this, [this, hint] {
+                // Only a hint still on offer is taken.
+                if (OfferedHints().contains(hint))
+                    ChooseHint(hint);
+            });
+        });
+        FHintButtons.append(b);
+    }
+}
+
+void TZynProblemPanel::ShowSampleAnswer()
+{
+    TZynProblem *p = Problem();
+    auto *essay = p && p->ObjectManager ? dynamic_cast<TZynEssay *>(p->ObjectManager->GetFirstEssay()) : nullptr;
+    if (!essay)
+        return;
+    try {
+        essay->ShowSampleAnswer();
+    } catch (const TarnwellError &e) {
+        ShowError(e.message());
+    }
+}
+
+void TZynProblemPanel::LearningAidClick(const QString &Name, Qt::KeyboardModifiers Modifiers)
+{
+    QString name = Name;
+    if (name == QLatin1String("print") && (Modifiers & Qt::ControlModifier))
+        name = QStringLiteral("printpreview");
+    if (name == QLatin1String("guidedsolution"))
+        OpenGuidedSolution();
+    else if (name == QLatin1String("sampleproblem"))
+        OpenSampleProblem();
+    else
+        DoLearningAide(name);
+}
+
+void TZynProblemPanel::EnterPressed()
+{
+    TZynProblem *p = Problem();
+    if (!p)
+        return;
+    const TZynProblemState state = p->Run().State;
+    const auto ready = [](QPushButton *b) { return !b->isHidden() && b->isEnabled(); };
+    if ((state == waitinginput || state == paused) && (ready(btnContinue) || ready(btnCheckAnswer))) {
+        CheckAnswer();
+    } else if (state == complete) {
+        if (!btnSimilarExercise->isHidden() || !btnTryAgain->isHidden() || !btnBackToEx->isHidden())
+            QTimer::singleShot(0, this, [this] { SimilarExercise(); });
+        else if (!btnDone->isHidden())
+            DoDone();
+    }
+}
+
+bool TZynProblemPanel::SubmitGradeClick()
+{
+    const int points = CurrentItemPoints();
+    if (points < 0)
+        return false;
+    const QString text = edtGradePoints->text().trimmed();
+    double grade = -1;
+    if (!text.isEmpty()) {
+        bool ok = false;
+        grade = QLocale::c().toDouble(text, &ok);
+        if (!ok || !std::isfinite(grade)) {
+            ShowError(QStringLiteral("Value entered is not a valid number."));
+            return false;
+        }
+        if (grade < 0) {
+            ShowError(QStringLiteral("Value entered must be greater than zero."));
+            return false;
+        }
+        if (grade > points) {
+            ShowError(QStringLiteral("Value entered can not be greater than %1.").arg(points));
+            return false;
+        }
+    }
+    if (!SubmitGrade(grade))
+        return false;
+    FShownGrade = edtGradePoints->text();
+    return true;
+}
+
+void TZynProblemPanel::CheckUnsavedGrade()
+{
+    if (!GradeEssay || !CurrentItemIsEssay())
+        return;
+    // Asked again while the student wants the grade kept and it was not taken.
+    while (edtGradePoints->text() != FShownGrade &&
+           GetPrompt().Ask(PromptKind::Confirmation,
+                           QStringLiteral("The grade you entered has not been submitted.  Would you like to submit "
+                                          "it now?"),
+                           PromptButtons::YesNo) == PromptAnswer::Yes) {
+        if (SubmitGradeClick())
+            break;
+    }
+}
+
+void TZynProblemPanel::StoreQuestion()
+{
+    TZynProblemPanelBase::StoreQuestion();
+    CheckUnsavedGrade();
+}
+
+void TZynProblemPanel::LayoutArrowNav()
+{
+    if (!ArrowNavigation)
+        return;
+    lblCurrentEx1->adjustSize();
+    const int width = btnExArrowLeft->width() + btnExArrowRight->width() + lblCurrentEx1->width() + 10;
+    pnlArrowNav->resize(width, 24);
+    btnExArrowLeft->move(0, 0);
+    lblCurrentEx1->move(btnExArrowLeft->width() + 5, 4);
+    btnExArrowRight->move(width - btnExArrowRight->width(), 0);
+    const int left = pnlLeft->isHidden() ? 0 : pnlLeft->width();
+    const int right = pnlNavigation->width() - pnlRight->width();
+    pnlArrowNav->move(left + (right - left - width) / 2, 10);
+}
+
+void TZynProblemPanel::SetEnableDiag(bool Value)
+{
+    TZynProblemPanelBase::SetEnableDiag(Value);
+    for (QAction *a : {mniPopupPrefs, mniShowVariables, mniSeparator})
+        a->setVisible(Value);
+}
+
+void TZynProblemPanel::About1Click(Qt::KeyboardModifiers Modifiers, bool RightShift)
+{
+    if ((Modifiers & Qt::ControlModifier) && RightShift)
+        ShowVariables();
+    else
+        ShowInformation(QStringLiteral("Tarnwell problem player\r\nVersion %1").arg(VersionText()));
+}
+
+void TZynProblemPanel::contextMenuEvent(QContextMenuEvent *Event)
+{
+    PopupMenu1->popup(Event->globalPos());
+    Event->accept();
+}
+
+void TZynProblemPanel::keyReleaseEvent(QKeyEvent *Event)
+{
+    if (Event->nativeScanCode() == RightShiftScanCode)
+        FRightShift = false;
+    TZynProblemPanelBase::keyReleaseEvent(Event);
+}
+
+void TZynProblemPanel::keyPressEvent(QKeyEvent *Event)
+{
+    // Qt tells the two Shift keys apart only by their scan codes.
+    if (Event->key() == Qt::Key_Shift)
+        FRightShift = Event->nativeScanCode() == RightShiftScanCode;
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+        EnterPressed();
+        Event->accept();
+        return;
+    }
+    TZynProblemPanelBase::keyPressEvent(Event);
+}
+
+void TZynProblemPanel::resizeEvent(QResizeEvent *Event)
+{
+    TZynProblemPanelBase::resizeEvent(Event);
+    LayoutButtons();
+}
+
+void TZynProblemPanel::showEvent(QShowEvent *Event)
+{
+    TZynProblemPanelBase::showEvent(Event);
+    if (Problem())
+        Problem()->FocusFirstInput();
+}

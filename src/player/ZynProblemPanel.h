@@ -1,0 +1,379 @@
+// The problem panel: the view in which the player plays one problem, from
+// opening its file (a problem document or a zip package with a manifest)
+// through checking, hints, guided solutions and sample problems to its
+// completion. TZynProblemPanelBase is the controller: it owns the current
+// problem and everything around it and tells its owner what happens through
+// requests. TZynProblemPanel gives it a face: the title bar, the problem
+// area, the status line and a button bar that follows the mode and the
+// problem's state.
+//
+// Owners (the control, the sample window, tests) set the requests they
+// answer; each is called only when set. Boxes go through the panel's prompt,
+// which every problem of the panel shares.
+#pragma once
+
+#include "equation/frmToolPalette.h"
+#include "player/frmZynSample.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class Prompt;
+class QAction;
+class QLineEdit;
+class QMenu;
+class QIODevice;
+class QLabel;
+class QPushButton;
+class RichStyleSheet;
+class TfrmToolPalette;
+class TfrmZynSample;
+class TXMLFormat;
+class TZipArchive;
+class TZynPaletteBinding;
+class TZynProblem;
+class TZynSocraticHint;
+class WidgetPrompt;
+
+// The media entries of one content type: "server name@url" lines.
+struct TZynMediaGroup {
+    QString ContentType;
+    QStringList Entries;
+};
+
+class TZynProblemPanelBase : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TZynProblemPanelBase(QWidget *Parent = nullptr);
+    ~TZynProblemPanelBase() override;
+
+    // --- The problem and its files ------------------------------------------
+    // The current problem (none after a failed load).
+    TZynProblem *Problem() const { return FProblem; }
+    // The panel in which the problem lays itself out.
+    QWidget *ProblemArea() const { return FProblemArea; }
+    // Opens a problem document or package and displays it; a failure ends in
+    // the load-error page (LoadErrorText tells why).
+    void LoadFile(const QString &FileName, bool TestItem = false, bool Homework = false);
+    // Opens FileName as a zip package: false (silently) when it is none or
+    // its exercise cannot be loaded.
+    bool LoadPackage(const QString &FileName);
+    // A problem document from a stream (the sample window's inner panel).
+    void LoadFromStream(QIODevice &Stream);
+    const QString &FileName() const { return FFileName; }
+    const QString &LoadErrorText() const { return FLoadError; }
+
+    // --- Package learning aids --------------------------------------------
+    const QString &ExerciseEntry() const { return FExerciseEntry; }
+    const QString &GuidedSolutionEntry() const { return FGuidedEntry; }
+    const QString &SampleProblemEntry() const { return FSampleEntry; }
+    const QString &Correlation() const { return FCorrelation; }
+    bool GetCanOpenGuidedSolution() const { return !FGuidedEntry.isEmpty(); }
+    bool GetCanOpenSampleProblem() const { return !FSampleEntry.isEmpty(); }
+    void OpenExercise();
+    void OpenGuidedSolution();
+    void LoadGuidedSolution(const QString &FileName);
+    void OpenSampleProblem(const QString &Title = QString());
+    void ShowSampleProblem(const QString &FileName, const QString &Title);
+    void ShowSampleWindow(QIODevice &Stream, const QString &Title);
+    void CloseSampleWindow();
+    // The sample window while it is open.
+    TfrmZynSample *SampleWindow() const { return FSampleWindow; }
+
+    // Media of the package, by content type (blanks removed).
+    void AddMedia(const QString &ContentType, const QString &ServerName, const QString &Title, const QString &URL);
+    int GetMediaCount(const QString &ContentType) const;
+    // Raises a range error for an index outside the type's entries; empty
+    // for a type without entries.
+    QString GetMedia(const QString &ContentType, int Index) const;
+
+    // --- Display ------------------------------------------------------------
+    virtual void DisplayProblem();
+    void RedisplayProblem();
+    void UpdateView();
+    void ShowLoadError();
+    void Reload();
+    // Try Again on the load-error page: the try-again request runs after
+    // the click has returned.
+    void TryAgainClick();
+
+    // --- Flows --------------------------------------------------------------
+    void CheckAnswer();
+    void ShowAnswer();
+    void CheckAnswerTest();
+    void SimilarExercise();
+    void StartOver();
+    bool CanCheckAnswer() const;
+    bool CanStartOver() const;
+    bool IsSocratic() const;
+    int GetPointsRemaining() const;
+    // The status-line text of the problem's state.
+    QString GetCompletionMessage() const;
+    QString StatusText() const;
+
+    // --- Socratic hints: the panel lets the student choose ----------------
+    // The hints on offer while the problem waits for a hint: the current
+    // step's hints, its hintinc hints and its solution hint.
+    QList<TZynSocraticHint *> OfferedHints() const;
+    // The student picks a hint: a charge is confirmed first; a "<restart>"
+    // hint restarts with new numbers.
+    void ChooseHint(TZynSocraticHint *Hint);
+
+    // --- Deferred actions ------------------------------------------------
+    // The problem's step-link callback: the detour starts after the click.
+    void QueueGoToStep(const QString &StepName);
+
+    // --- Modes and options ------------------------------------------------
+    bool TestMode() const { return FTestMode; }
+    bool HomeworkMode() const { return FHomeworkMode; }
+    bool GuidedInPlace() const { return FGuidedInPlace; }
+    bool Printing() const { return FPrinting; }
+    void SetPrinting(bool Value) { FPrinting = Value; }
+    bool Recording = false;
+    bool InstructorView = false;
+    bool PartialCredit = false;
+    bool UseOrdinals = false;
+    bool Reviewing = false;
+    bool HandedInElsewhere = false;
+    bool ArrowNavigation = false;
+    void SetPreviewTestItem(bool Value);
+    void SetRandomInitialValues(bool Value);
+    void SetAggressiveRecording(bool Value);
+    void SetUseSI(bool Value);
+    void SetAltNumberFormat(bool Value);
+    void SetActiveXControl(QObject *Control);
+    void SetVersionText(const QString &Text) { FVersionText = Text; }
+    const QString &VersionText() const { return FVersionText; }
+    bool PreviewTestItem() const { return FPreview; }
+    // What a sample window's panel gives the problem it loads from a stream.
+    QString SampleBookRef, SampleSourceId;
+
+    // Display options.
+    bool ShowVideo = true, ShowTextBook = true, ShowAnimation = true, ShowAskInstructor = true, ShowPrint = true,
+         ShowGrapher = true, ShowFastTrack = false, HideGuidedSolution = false, HideSampleProblem = false,
+         HideAskMyInstructor = false, ShowTimeOption = false, EnableNextExercise = false,
+         EnableNextObjective = false, AllowReview = false, GradeEssay = false;
+    QString BannerTitle;
+    // The math server every new problem asks (the settings' when empty).
+    QString MathServer;
+    int TimeLimit = 0, WarningLimit = 0, TimeSpent = 0;
+    bool EnableDiag() const { return FEnableDiag; }
+
+    // Boxes of the panel and its problems (the panel's own widget prompt
+    // unless set); not owned.
+    void SetPrompt(Prompt *P);
+    Prompt &GetPrompt() const;
+
+    // --- Requests to the owner (each called only when set) -----------------
+    std::function<void()> OnProblemLoaded, OnTryAgain, OnNextExercise, OnPreviousExercise, OnPaletteHelp, OnGraphHelp,
+        OnNextObjective, OnReviewTest, OnSubmitTest, OnSubmitHomework, OnDone;
+    std::function<void(int Button, int Item)> OnNavigatorClick;
+    std::function<void(const QString &Name)> OnLearningAid;
+    std::function<void(const QString &Name, const QString &Text)> OnLinkClicked;
+    std::function<QString(int Index)> OnGetExercise, OnGetResults, OnPrintQuestionHeader;
+    std::function<bool(double Grade)> OnEssayGrade;
+    // After every refresh of the view (the owner's own displays follow).
+    std::function<void()> OnViewUpdated;
+    // Every problem's record callback (the control's result post).
+    std::function<bool(TZynProblem *, int Status)> OnRecord;
+
+    // Request raisers.
+    void DoLinkClicked(const QString &Name, const QString &Text);
+    virtual void DoLearningAide(const QString &Name);
+    virtual void DoPaletteHelp();
+    void DoGraphHelp();
+    void DoDone();
+    void DoNextExercise();
+    void DoPreviousExercise();
+    void DoSubmitHomework();
+    void NavigatorClick(int Button, int Item);
+
+    // --- Style and review format ---------------------------------------------
+    virtual const RichStyleSheet &GetStyle();
+    TXMLFormat &GetReviewFormat();
+
+    // --- Palettes -------------------------------------------------------------
+    TfrmToolPalette *ToolPalette() const { return FToolPalette; }
+    // The focused control changed (the active-control manager's call).
+    Q_INVOKABLE void ActiveControlChanged();
+    // How many times the panel heard of a focus change (for its owner's checks).
+    int FocusChanges() const { return FFocusChanges; }
+
+    // --- Seams of the item modes, the inspector and preferences, the clock
+    // (their own issues fill them; here they do nothing) ------------------------
+    virtual void ShowVariables() {}
+    virtual void RefreshVariables() {}
+    virtual void ShowPreferences() {}
+    // The problem is about to be freed (a failed load, a replacement): whoever
+    // shows it (the inspector) lets go of it here.
+    virtual void ProblemReleased(TZynProblem *Problem) {}
+    virtual void ShowTime(int Seconds) {}
+    virtual void LoadExerciseList(int Start) {}
+    virtual void StoreQuestion() {}
+    virtual void UpdateNavigator() {}
+    virtual void SetEnableDiag(bool Value) { FEnableDiag = Value; }
+    virtual void SetMoreButtons(const QString &Text) { FMoreButtons = Text; }
+    // Item slots of the item modes; none here.
+    virtual bool HasItemSlots() const { return false; }
+    // The points of the current item, or -1 without one.
+    virtual int CurrentItemPoints() const { return -1; }
+    // The current item is an essay question.
+    virtual bool CurrentItemIsEssay() const { return false; }
+    // Posts an essay grade (-1 withdraws it) through the essay-grade
+    // request; true when it was taken.
+    bool SubmitGrade(double Grade);
+
+protected:
+    virtual std::unique_ptr<TZynProblem> CreateProblem();
+    virtual std::unique_ptr<RichStyleSheet> CreateStyle();
+    virtual void ClearView();
+    virtual void SetupToolPalette();
+    virtual void UpdateToolPalette();
+    virtual TfrmToolPalette *CreateToolPalette() { return nullptr; }
+    virtual void UpdateGraphPalette() {}
+    virtual void ProblemDisplayed() {}
+    virtual void SetProblem(std::unique_ptr<TZynProblem> Problem);
+    virtual void UpdateLayout() {}
+    virtual void UpdateButtons() {}
+    virtual void UpdateStats() {}
+
+    void DoProblemLoaded();
+    void ProblemChanged();
+    void SetProblemArea(QWidget *Area) { FProblemArea = Area; }
+    // Frees the current problem (a failed load) and forgets it everywhere.
+    void FreeProblem();
+    bool ReadManifest(TZipArchive &Zip);
+    void LoadPackageEntry(TZipArchive &Zip, const QString &Entry);
+    // An entry of the kept package in a private temporary file; the
+    // caller deletes it.
+    QString ExtractEntry(const QString &Entry);
+    bool Constructing() const { return FConstructing; }
+    bool Displaying() const { return FDisplaying; }
+    void ShowError(const QString &Text);
+    void ShowInformation(const QString &Text);
+    QString FMoreButtons;
+
+private:
+    void ClearPackage();
+    void SimilarExerciseOf(TZynProblem &Exercise);
+    void RunDeferredGoToStep();
+    void RestartWithNewNumbers();
+
+    TZynProblem *FProblem = nullptr;
+    std::unique_ptr<TZynProblem> FOwnedProblem;
+    QPointer<QWidget> FProblemArea;
+    std::unique_ptr<RichStyleSheet> FStyle;
+    std::unique_ptr<TXMLFormat> FReviewFormat;
+    std::unique_ptr<WidgetPrompt> FOwnPrompt;
+    Prompt *FPrompt = nullptr;
+    QString FFileName, FPackageFile, FExerciseEntry, FGuidedEntry, FSampleEntry, FCorrelation, FBookRef, FLoadError;
+    QHash<QString, TZynMediaGroup> FMedia;
+    bool FTestMode = false, FHomeworkMode = false, FGuidedInPlace = false, FPrinting = false;
+    bool FPreview = false, FRandomInitialValues = true, FAggressiveRecording = false, FUseSI = false,
+         FAltNumberFormat = false, FEnableDiag = false;
+    QPointer<QObject> FActiveXControl;
+    QString FVersionText;
+    bool FConstructing = false, FDisplaying = false, FUpdating = false, FReloadingSimilar = false;
+    QString FGoToStep;
+    int FFocusChanges = 0;
+
+protected:
+    QPointer<TfrmToolPalette> FToolPalette;
+    QPointer<TfrmZynSample> FSampleWindow;
+    std::unique_ptr<TZynPaletteBinding> FPaletteBinding;
+};
+
+class TZynProblemPanel : public TZynProblemPanelBase {
+    Q_OBJECT
+
+public:
+    explicit TZynProblemPanel(QWidget *Parent = nullptr);
+    ~TZynProblemPanel() override;
+
+    // The form's components, by their names.
+    QWidget *pnlNavigation = nullptr, *pnlTop = nullptr, *pnlLeft = nullptr, *pnlRight = nullptr,
+            *pnlMainFrame = nullptr, *pnlMain = nullptr, *pnlBottomWhite = nullptr, *pnlArrowMarker = nullptr,
+            *pnlArrowNav = nullptr, *pnlHints = nullptr;
+    // The popup menu: "Preferences", "Show Variables" and the separator
+    // show only with diagnostics on; "About".
+    QMenu *PopupMenu1 = nullptr;
+    QAction *mniPopupPrefs = nullptr, *mniShowVariables = nullptr, *mniSeparator = nullptr, *mniAbout = nullptr;
+    // The essay grade of a reviewed test item, and the exercise-number arrows.
+    QWidget *pnlGradeEssay = nullptr;
+    QLineEdit *edtGradePoints = nullptr;
+    QLabel *lblGradeMaxPoints = nullptr, *lblCurrentEx1 = nullptr;
+    QPushButton *btnExArrowLeft = nullptr, *btnExArrowRight = nullptr;
+    QLabel *lblStatus = nullptr, *lblBanner = nullptr, *lblCompleted = nullptr, *lblCurQuestion = nullptr,
+           *lblStats = nullptr, *imgCorrect = nullptr, *lblHints = nullptr;
+    QPushButton *btnCheckAnswer = nullptr, *btnContinue = nullptr, *btnStartOver = nullptr,
+                *btnSimilarExercise = nullptr, *btnTryAgain = nullptr, *btnBackToEx = nullptr, *btnDone = nullptr,
+                *btnSubmitTest = nullptr, *btnReviewTest = nullptr, *btnPrintSummary = nullptr,
+                *btnCheckAnswerTest = nullptr, *btnReload = nullptr, *btnShowAnswer = nullptr, *btnPrint = nullptr,
+                *btnPrintQuestionPreview = nullptr, *btnShowSampleAnswer = nullptr, *btnSubmitGrade = nullptr,
+                *btnSubmitHomework = nullptr;
+    QPushButton *btnLAGuidedSoln = nullptr, *btnLASample = nullptr, *btnLAVideo = nullptr, *btnLAAnim = nullptr,
+                *btnLAText = nullptr, *btnLAMail = nullptr, *btnLAPrint = nullptr, *btnLAGrapher = nullptr,
+                *btnLAFastTrack = nullptr;
+
+    // The bar buttons LayoutButtons chose, in order (right to left).
+    QList<QPushButton *> ChosenButtons() const { return FChosen; }
+    // The learning-aid buttons shown, left to right.
+    QList<QPushButton *> ShownLearningAids() const { return FShownAids; }
+    // The hint buttons of the socratic choice, in the order offered.
+    QList<QPushButton *> HintButtons() const { return FHintButtons; }
+
+    void LayoutButtons();
+    void LayoutLearningAids();
+    void UpdateStatusLine();
+    // The correctness mark in the title bar: 0 wrong, 1 correct, 2 changed
+    // by the publisher, 3 in progress, 4 partly correct; below 0 none. The
+    // index is imgCorrect's "imageIndex" property.
+    void SetCorrectMark(int Index);
+    void UpdateTitleBar();
+    // A learning-aid or print button pressed; Ctrl turns "print" into
+    // "printpreview".
+    void LearningAidClick(const QString &Name, Qt::KeyboardModifiers Modifiers);
+    // Enter: the default button of the state.
+    void EnterPressed();
+
+    void SetEnableDiag(bool Value) override;
+    // Submits the grade typed into edtGradePoints after checking it; false
+    // (with an error box for a bad entry) when nothing was submitted.
+    bool SubmitGradeClick();
+    // Offers to submit a grade typed but not submitted.
+    void CheckUnsavedGrade();
+    void StoreQuestion() override;
+    void LayoutArrowNav();
+    // "About": the version text; with Ctrl and the right Shift key held, the
+    // variables.
+    void About1Click(Qt::KeyboardModifiers Modifiers, bool RightShift);
+
+protected:
+    std::unique_ptr<TZynProblem> CreateProblem() override;
+    TfrmToolPalette *CreateToolPalette() override;
+    void contextMenuEvent(QContextMenuEvent *Event) override;
+    void UpdateLayout() override;
+    void UpdateButtons() override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void keyReleaseEvent(QKeyEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
+
+private:
+    QPushButton *barButton(const char *Name, const QString &Caption);
+    QPushButton *aidButton(const char *Name, const QString &Hint, const QString &AidName);
+    void UpdateHintList();
+    void ShowSampleAnswer();
+
+    QList<QPushButton *> FBarButtons, FAidButtons, FChosen, FShownAids, FHintButtons;
+    // The grade shown when the item was displayed.
+    QString FShownGrade;
+    // The right Shift key is held (X keyboards give it this scan code).
+    static constexpr quint32 RightShiftScanCode = 62;
+    bool FRightShift = false;
+};

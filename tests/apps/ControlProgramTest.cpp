@@ -1,0 +1,310 @@
+// The player program as a page's script drives it: started on a page from
+// the local test server with --script --manual-clock, it plays the page's
+// package, answers get, put and call through the control's interface, shows
+// what failed downloads leave (the load-error page, Try Again), loads guided
+// solutions and samples the page names, and leaves no temporary file when it
+// quits. Faults are injected by the server; nothing stands in for a part of
+// the player.
+#include "support/TestServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The program on stdin and stdout: requests go out, replies, events,
+// prompts and the ready line come back one per line.
+class ScriptedPlayer {
+public:
+    ScriptedPlayer(const TestServer &Server, const QStringList &Arguments)
+    {
+        QDir().mkpath(FConfig.filePath(QStringLiteral("syrrix")));
+        {
+            QSettings s(FConfig.filePath(QStringLiteral("syrrix/orlim.ini")), QSettings::IniFormat);
+            s.setValue(QStringLiteral("players/mathserver"), Server.MathServer());
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), FConfig.path());
+        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), FSystem.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // Its temporary files go to a folder of its own, looked at after it ended.
+        env.insert(QStringLiteral("TMPDIR"), FTemp.path());
+        for (const char *v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+            env.remove(QLatin1String(v));
+        FProcess.setProcessEnvironment(env);
+        FProcess.start(QStringLiteral(TARNWELL_PLAYER_PROGRAM),
+                       QStringList{QStringLiteral("--script"), QStringLiteral("--manual-clock")} + Arguments);
+    }
+    ~ScriptedPlayer()
+    {
+        if (FProcess.state() != QProcess::NotRunning) {
+            FProcess.kill();
+            FProcess.waitForFinished(5000);
+        }
+    }
+
+    void Send(const QJsonObject &Line)
+    {
+        FProcess.write(QJsonDocument(Line).toJson(QJsonDocument::Compact) + '\n');
+        FProcess.waitForBytesWritten(5000);
+    }
+    // Sends a request and waits for its reply; what came meanwhile is kept.
+    QJsonObject Request(QJsonObject Line)
+    {
+        const int id = ++FNextId;
+        Line.insert(QStringLiteral("id"), id);
+        Send(Line);
+        QJsonObject reply;
+        if (!WaitFor([&](const QJsonObject &o) { return o.value("id").toInt(-1) == id; }, &reply))
+            ADD_FAILURE() << "no reply to " << QJsonDocument(Line).toJson().toStdString() << "\nstderr: "
+                          << FProcess.readAllStandardError().toStdString();
+        return reply;
+    }
+    QJsonValue Result(const QJsonObject &Line)
+    {
+        const QJsonObject reply = Request(Line);
+        EXPECT_TRUE(reply.value("ok").toBool()) << QJsonDocument(reply).toJson().toStdString();
+        return reply.value("result");
+    }
+    QJsonValue Get(const char *Name) { return Result({{"op", "get"}, {"name", Name}}); }
+    QJsonValue Call(const char *Name, const QJsonArray &Args = {})
+    {
+        return Result({{"op", "call"}, {"name", Name}, {"args", Args}});
+    }
+    bool Visible(const char *Widget)
+    {
+        const QJsonObject r = Request({{"op", "widget"}, {"name", Widget}});
+        return r.value("ok").toBool() && r.value("result").toObject().value("visible").toBool();
+    }
+    // Waits for a line Match accepts (lines seen before count once).
+    bool WaitFor(const std::function<bool(const QJsonObject &)> &Match, QJsonObject *Found = nullptr,
+                 int TimeoutMs = 60000)
+    {
+        QDeadlineTimer deadline(TimeoutMs);
+        for (;;) {
+            for (qsizetype i = 0; i < FLines.size(); ++i)
+                if (Match(FLines[i])) {
+                    if (Found)
+                        *Found = FLines[i];
+                    FLines.removeAt(i);
+                    return true;
+                }
+            if (!readLine(deadline))
+                return false;
+        }
+    }
+    // Closes stdin and waits for the end; the exit code.
+    int Finish()
+    {
+        FProcess.closeWriteChannel();
+        if (!FProcess.waitForFinished(60000))
+            return -1;
+        while (FProcess.canReadLine())
+            append(FProcess.readLine());
+        return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
+    }
+    QStringList TempFiles() const { return QDir(FTemp.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+    const QList<QJsonObject> &Lines() const { return FLines; }
+    QString Errors() { return QString::fromUtf8(FProcess.readAllStandardError()); }
+    // What came and was not taken, and stderr, for a failure's message.
+    QString Dump()
+    {
+        QStringList lines;
+        for (const QJsonObject &o : FLines)
+            lines << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)).left(300);
+        return lines.join('\n') + QStringLiteral("\nstderr: ") + Errors();
+    }
+
+private:
+    bool readLine(const QDeadlineTimer &Deadline)
+    {
+        while (!FProcess.canReadLine()) {
+            if (FProcess.state() == QProcess::NotRunning || Deadline.hasExpired())
+                return false;
+            FProcess.waitForReadyRead(int(std::clamp<qint64>(Deadline.remainingTime(), 1, 1000)));
+        }
+        append(FProcess.readLine());
+        return true;
+    }
+    void append(const QByteArray &Line)
+    {
+        const QJsonObject o = QJsonDocument::fromJson(Line.trimmed()).object();
+        if (!o.isEmpty())
+            FLines.append(o);
+    }
+
+    QTemporaryDir FConfig, FSystem, FTemp;
+    QProcess FProcess;
+    QList<QJsonObject> FLines;
+    int FNextId = 0;
+};
+
+// The site the page lives on: the page, the example package, plain problems.
+struct Site {
+    Site()
+    {
+        QDir root(dir.path());
+        root.mkpath(QStringLiteral("course/pkg"));
+        const QString examples = QStringLiteral(TARNWELL_SOURCE_DIR "/examples/");
+        QFile::copy(QStringLiteral(TARNWELL_EXAMPLE_PACKAGE), root.filePath(QStringLiteral("course/pkg/markup.zip")));
+        for (const char *f : {"price-elasticity.xml", "demand-curve.png"})
+            QFile::copy(examples + QLatin1String(f), root.filePath(QStringLiteral("course/") + QLatin1String(f)));
+        for (const char *f : {"guided.xml", "sample.xml"})
+            QFile::copy(examples + QStringLiteral("markup-package/") + QLatin1String(f),
+                        root.filePath(QStringLiteral("course/") + QLatin1String(f)));
+    }
+    void Page(const QString &Name, const QString &Params)
+    {
+        QFile f(QDir(dir.path()).filePath(QStringLiteral("course/") + Name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("<!DOCTYPE html><html><body><h1>Unit 3</h1>\n<object id=\"player\">%1</object>"
+                               "</body></html>")
+                    .arg(Params)
+                    .toUtf8());
+    }
+    QTemporaryDir dir;
+};
+
+bool isReady(const QJsonObject &o)
+{
+    return o.value("ready").toBool();
+}
+
+} // namespace
+
+TEST(ControlProgram, PlaysAPagesPackageWithThePagesCookiesAndLoadsWhatTheScriptAsks)
+{
+    Site site;
+    site.Page(QStringLiteral("page.html"),
+              QStringLiteral("<param name=\"Source\" value=\"pkg/markup.zip\">"
+                             "<param name=\"Cookies\" value=\"sid=42; user=ann\">"
+                             "<param name=\"BannerTitle\" value=\"Retail &amp; markup\">"));
+    TestServer server(site.dir.path());
+    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/page.html"))});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Errors().toStdString();
+
+    const QList<QJsonObject> gets = server.Requests(QStringLiteral("/course/pkg/markup.zip"));
+    ASSERT_EQ(gets.size(), 1);
+    EXPECT_EQ(gets[0].value("method").toString(), QStringLiteral("GET"));
+    const QString cookie = gets[0].value("headers").toObject().value("Cookie").toString();
+    EXPECT_TRUE(cookie.contains(QLatin1String("sid=42")) && cookie.contains(QLatin1String("user=ann"))) << cookie.toStdString();
+
+    EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
+    EXPECT_EQ(player.Get("ProblemType"), QStringLiteral("exercise"));
+    EXPECT_EQ(player.Get("CanOpenGuidedSolution"), true);
+    EXPECT_EQ(player.Get("BannerTitle"), QStringLiteral("Retail & markup"));
+    EXPECT_EQ(player.Call("GetMediaCount", {"video"}), 1);
+    const QJsonObject outside = player.Request({{"op", "call"}, {"name", "GetMedia"}, {"args", QJsonArray{"video", 5}}});
+    EXPECT_FALSE(outside.value("ok").toBool()) << "an index outside the media is an error reply";
+    const QJsonObject shot = player.Result({{"op", "snapshot"}}).toObject();
+    EXPECT_TRUE(shot.value("text").toString().contains(QLatin1String("A shop buys an item for")))
+        << shot.value("text").toString().toStdString();
+    EXPECT_GT(shot.value("png").toString().size(), 1000);
+
+    // The page's script loads other content by URL.
+    player.Call("LoadProblem", {server.Url(QStringLiteral("/course/price-elasticity.xml"))});
+    EXPECT_EQ(player.Get("Source"), server.Url(QStringLiteral("/course/price-elasticity.xml")));
+    EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
+    EXPECT_EQ(player.Get("CanOpenGuidedSolution"), false);
+    player.Call("LoadGuidedSolution", {server.Url(QStringLiteral("/course/guided.xml"))});
+    EXPECT_EQ(player.Get("ProblemType"), QStringLiteral("guided"));
+    player.Call("LoadSampleProblem", {server.Url(QStringLiteral("/course/sample.xml")), "Worked example"});
+    const QJsonObject sample =
+        player.Result({{"op", "widget"}, {"name", "frmZynSample"}}).toObject();
+    EXPECT_TRUE(sample.value("visible").toBool());
+    EXPECT_EQ(sample.value("text").toString(), QStringLiteral("Worked example"));
+
+    // Closing as a user would: the control goes, and every temporary file
+    // with it.
+    EXPECT_EQ(player.Request({{"op", "advise"}}).value("ok"), true);
+    EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    EXPECT_EQ(player.Finish(), 0);
+    EXPECT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnDestroy"); }));
+    EXPECT_TRUE(player.TempFiles().isEmpty()) << player.TempFiles().join(' ').toStdString();
+}
+
+TEST(ControlProgram, AFailedOrHeldDownloadEndsInTheLoadErrorPageAndTryAgainLoads)
+{
+    Site site;
+    site.Page(QStringLiteral("page.html"), QStringLiteral("<param name=\"source\" value=\"flaky.xml\">"));
+    TestServer server(site.dir.path());
+    // The first answer is a server error, the next one the problem.
+    server.Route(QStringLiteral("/course/flaky.xml"),
+                 QJsonArray{QJsonObject{{"status", 500}, {"body", "<html>Internal error</html>"}},
+                            QJsonObject{{"body_file", "course/price-elasticity.xml"}}});
+    server.Route(QStringLiteral("/course/held.xml"),
+                 QJsonArray{QJsonObject{{"body_file", "course/price-elasticity.xml"}, {"hold", true},
+                                        {"partial", 10}}});
+    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/page.html"))});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Errors().toStdString();
+    // The error page was never taken for a problem.
+    EXPECT_TRUE(player.Visible("pnlLoadError"));
+    EXPECT_EQ(player.Get("ProblemState"), QString());
+    EXPECT_EQ(player.Request({{"op", "click"}, {"name", "btnTryAgainLoad"}}).value("ok"), true);
+    for (int i = 0; i < 50 && player.Get("ProblemState") != QStringLiteral("waitinginput"); ++i)
+        ;
+    const QJsonValue state = player.Get("ProblemState");
+    EXPECT_EQ(state, QStringLiteral("waitinginput")) << QJsonDocument(QJsonArray{state}).toJson().toStdString() << player.Dump().toStdString();
+    EXPECT_EQ(server.Requests(QStringLiteral("/course/flaky.xml")).size(), 2);
+
+    // A reply held past the time-out: the load waits until the clock has
+    // moved a minute on, then shows the load-error page.
+    const int id = 1000;
+    player.Send({{"id", id},
+                 {"op", "call"},
+                 {"name", "LoadProblem"},
+                 {"args", QJsonArray{server.Url(QStringLiteral("/course/held.xml"))}}});
+    ASSERT_TRUE(server.WaitForEvent([](const QJsonObject &e) {
+        return e.value("event") == QLatin1String("request") && e.value("path") == QLatin1String("/course/held.xml");
+    }));
+    EXPECT_EQ(player.Result({{"op", "clock"}, {"ms", 59000}}), QJsonValue::Null);
+    EXPECT_FALSE(player.WaitFor([](const QJsonObject &o) { return o.value("id").toInt() == id; }, nullptr, 500))
+        << "still within the time-out";
+    EXPECT_EQ(player.Result({{"op", "clock"}, {"ms", 2000}}), QJsonValue::Null);
+    QJsonObject loaded;
+    ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("id").toInt() == id; }, &loaded));
+    EXPECT_EQ(loaded.value("ok"), true);
+    EXPECT_TRUE(player.Visible("pnlLoadError"));
+    EXPECT_EQ(player.Get("ProblemState"), QString());
+    EXPECT_EQ(player.Finish(), 0);
+    EXPECT_TRUE(player.TempFiles().isEmpty()) << player.TempFiles().join(' ').toStdString();
+}
+
+TEST(ControlProgram, ClosingDuringADownloadWaitsForItsEnd)
+{
+    Site site;
+    site.Page(QStringLiteral("page.html"), QStringLiteral("<param name=\"Source\" value=\"held.xml\">"));
+    TestServer server(site.dir.path());
+    server.Route(QStringLiteral("/course/held.xml"),
+                 QJsonArray{QJsonObject{{"body_file", "course/price-elasticity.xml"}, {"hold", true}, {"partial", 10}}});
+    QTemporaryDir config, system;
+    QDir().mkpath(config.filePath(QStringLiteral("syrrix")));
+    {
+        QSettings s(config.filePath(QStringLiteral("syrrix/orlim.ini")), QSettings::IniFormat);
+        s.setValue(QStringLiteral("players/timeout"), 2);
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), system.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    // The window is closed 200 ms in, while the download waits.
+    p.start(QStringLiteral(TARNWELL_PLAYER_PROGRAM),
+            {QStringLiteral("--page"), server.Url(QStringLiteral("/course/page.html")), QStringLiteral("--quit-after"),
+             QStringLiteral("200")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.exitCode(), 1) << "nothing was shown";
+    EXPECT_GE(clock.elapsed(), 1900) << "the close waited for the download's time-out";
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QLatin1String("held.xml failed")));
+}

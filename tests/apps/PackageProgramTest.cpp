@@ -1,0 +1,73 @@
+// The player program plays the example package (zipped at build time) in
+// its problem panel with the local test server as its math server: the
+// exercise is shown (its math image asks the server) without an error or a
+// warning, and the run ends cleanly. A package whose exercise cannot be read
+// ends on the load-error page, which is a failed run.
+#include "PlayerProgram.h"
+#include "support/TestServer.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PlayerRun {
+    int ExitCode = -1;
+    QString Errors;
+};
+
+PlayerRun play(const TestServer &Server, const QStringList &Arguments)
+{
+    const PlayerProgramSettings settings(Server.MathServer());
+    QProcess p;
+    p.setProcessEnvironment(settings.Environment());
+    p.start(QStringLiteral(TARNWELL_PLAYER_PROGRAM), Arguments);
+    if (!p.waitForFinished(180000)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    PlayerRun run;
+    run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.Errors = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+TEST(PackageProgram, PlaysTheExamplePackage)
+{
+    TestServer server;
+    const PlayerRun run = play(server, {QStringLiteral(TARNWELL_EXAMPLE_PACKAGE), QStringLiteral("--quit-after"),
+                                  QStringLiteral("300")});
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+    EXPECT_FALSE(run.Errors.contains(QStringLiteral("[Error]"))) << run.Errors.toStdString();
+    EXPECT_FALSE(run.Errors.contains(QStringLiteral("[Warning]"))) << run.Errors.toStdString();
+    QStringList queries;
+    for (const QJsonObject &r : server.Requests(QStringLiteral("/mathserver/MathServ")))
+        queries << r.value("query").toString();
+    // The source identification names the package's book reference and entry.
+    EXPECT_TRUE(queries.contains(QStringLiteral("expr=HoldForm%5Bprice%20%3D%20cost%2A%281%20%2B%20markup%29%5D"
+                                                "&form=input&srcid=RM1.3.2.14%3A%20exercise.xml")))
+        << queries.join('\n').toStdString();
+}
+
+TEST(PackageProgram, APackageWithoutItsExerciseIsAFailedRun)
+{
+    TestServer server;
+    QTemporaryDir dir;
+    // The example package's files without the exercise.
+    const QString zip = dir.filePath(QStringLiteral("broken.zpk"));
+    QProcess tar;
+    tar.setWorkingDirectory(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/markup-package"));
+    tar.start(QStringLiteral(TARNWELL_CMAKE), {QStringLiteral("-E"), QStringLiteral("tar"), QStringLiteral("cf"), zip,
+                                               QStringLiteral("--format=zip"), QStringLiteral("--"),
+                                               QStringLiteral("_manifest.xml"), QStringLiteral("guided.xml")});
+    ASSERT_TRUE(tar.waitForFinished(60000));
+    ASSERT_EQ(tar.exitCode(), 0);
+    const PlayerRun run = play(server, {zip, QStringLiteral("--quit-after"), QStringLiteral("300")});
+    EXPECT_EQ(run.ExitCode, 1) << run.Errors.toStdString();
+    EXPECT_TRUE(run.Errors.contains(QStringLiteral("[Error] "))) << run.Errors.toStdString();
+}

@@ -1,0 +1,545 @@
+// The control through its interface table, as the page and the script
+// channel reach it: every member by name and DISPID with its type and
+// default, the members that refuse or switch something, the events a sink
+// receives, and the page reader that sets the properties.
+#include "engine/EngineTestSupport.h"
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynNamedObject.h"
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynProblem.h"
+#include "objects/ZynEqEditorField.h"
+#include "platform/ManualClock.h"
+#include "player/PlayerPage.h"
+#include "player/TarnwellX.h"
+#include "player/ZynProblemPanel.h"
+#include "support/TestServer.h"
+#include "utils/Error.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+using TarnwellInterface::FindMember;
+
+class RecordingSink : public ITarnwellEvents {
+public:
+    void Invoke(int DispId, QVariantList &Args) override
+    {
+        const TDispEvent *e = TarnwellInterface::FindEvent(DispId);
+        QStringList parts{e ? e->Name : QString::number(DispId)};
+        for (const QVariant &a : Args)
+            parts.append(a.toString());
+        events.append(parts.join(QLatin1Char(' ')));
+        if (DispId == TarnwellInterface::Event::OnKeyPress && KeyReply)
+            Args[0] = KeyReply(Args[0].toInt());
+    }
+    QStringList events;
+    std::function<int(int)> KeyReply;
+};
+
+// The control as a page holds it: a child of the page's window.
+struct Hosted {
+    Hosted()
+    {
+        control = new TTarnwellX(&page);
+        control->SetPrompt(&prompt);
+    }
+    ~Hosted()
+    {
+        delete control;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QVariant get(const char *name) { return TarnwellInterface::GetProperty(*control, *FindMember(QLatin1String(name))); }
+    void put(const char *name, const QVariant &v)
+    {
+        TarnwellInterface::PutProperty(*control, *FindMember(QLatin1String(name)), v);
+    }
+    QVariant call(const char *name, const QVariantList &args = {})
+    {
+        return TarnwellInterface::CallMethod(*control, *FindMember(QLatin1String(name)), args);
+    }
+    // Plays a local document as the command line would.
+    void play(const QString &file)
+    {
+        const QString url = QUrl::fromLocalFile(file).toString();
+        control->AllowLocalURL(url);
+        control->SetSource(url);
+        control->InitPlayer();
+        ASSERT_NE(control->Problem(), nullptr) << control->Panel()->LoadErrorText().toStdString();
+    }
+
+    // The first answer field's editor on the page.
+    TZynEqEditorField *editor()
+    {
+        TZynProblem &p = *control->Problem();
+        for (int i = 0; i < p.ObjectManager->GetControlInfoCount(); ++i)
+            if (auto *e = dynamic_cast<TZynEqEditorField *>(p.ObjectManager->GetControlInfo(i)->Control.data()))
+                return e;
+        return nullptr;
+    }
+
+    RecordingSink sink;
+    RecordingPrompt prompt;
+    QWidget page;
+    TTarnwellX *control;
+};
+
+struct Row {
+    const char *Name;
+    int DispId;
+    TDispType Type;
+    QVariant Default;
+};
+
+} // namespace
+
+TEST(Control, EveryPropertyByNameAndDispIdWithItsTypeAndDefault)
+{
+    const QString none;
+    const QList<Row> rows = {
+        {"Visible", 0x1, TDispType::BOOL, true},
+        {"Active", 0x9, TDispType::BOOL, false},
+        {"Enabled", int(0xfffffdfe), TDispType::BOOL, true},
+        {"Source", 0x12, TDispType::BSTR, none},
+        {"CanOpenSampleProblem", 0x5, TDispType::BOOL, false},
+        {"CanOpenGuidedSolution", 0x6, TDispType::BOOL, false},
+        {"SubmitURL", 0x7, TDispType::BSTR, none},
+        {"ShowSubmitResult", 0x8, TDispType::BOOL, false},
+        {"ServerParams", 0xa, TDispType::BSTR, none},
+        {"ProblemType", 0xb, TDispType::BSTR, none},
+        {"EnableNextExercise", 0xc, TDispType::BOOL, false},
+        {"EnableNextObjective", 0xd, TDispType::BOOL, false},
+        {"GetResultsURL", 0x16, TDispType::BSTR, none},
+        {"WarningLimit", 0x1b, TDispType::I4, 0},
+        {"TimeSpent", 0x1c, TDispType::I4, 0},
+        {"AllowReview", 0x1a, TDispType::BOOL, false},
+        {"PreviewTestItem", 0x1d, TDispType::BOOL, false},
+        {"MoreButtons", 0x1f, TDispType::BSTR, none},
+        {"EnableDiag", 0x20, TDispType::BOOL, false},
+        {"Version", 0x21, TDispType::BSTR, QStringLiteral(TARNWELL_VERSION)},
+        {"ProblemState", 0x22, TDispType::BSTR, none},
+        {"NotCompleted", 0x23, TDispType::BOOL, false},
+        {"BannerTitle", 0x24, TDispType::BSTR, none},
+        {"GetNavigationListURL", 0x25, TDispType::BSTR, none},
+        {"GetExerciseURL", 0x26, TDispType::BSTR, none},
+        {"ExerciseId", 0x27, TDispType::I4, -1},
+        {"ShowVideo", 0x28, TDispType::BOOL, true},
+        {"ShowTextBook", 0x29, TDispType::BOOL, true},
+        {"ShowAnimation", 0x2a, TDispType::BOOL, true},
+        {"ShowAskInstructor", 0x2b, TDispType::BOOL, true},
+        {"ShowPrint", 0x2c, TDispType::BOOL, true},
+        {"ShowGrapher", 0x2e, TDispType::BOOL, true},
+        {"ShowFastTrack", 0x2f, TDispType::BOOL, false},
+        {"ShowTime", 0x30, TDispType::BOOL, false},
+        {"TimeLimit", 0x31, TDispType::I4, 0},
+        {"StandAloneGrapher", 0x32, TDispType::BOOL, false},
+        {"Cookies", 0x33, TDispType::BSTR, none},
+        {"EmailGraphURL", 0x34, TDispType::BSTR, none},
+        {"PrintHeader", 0x35, TDispType::BSTR, none},
+        {"ReviewMode", 0x37, TDispType::BOOL, false},
+        {"HoldStep", 0x3a, TDispType::BOOL, false},
+        {"ReviewData", 0x3c, TDispType::BSTR, none},
+        {"UsePlainText", 0x3d, TDispType::BOOL, false},
+        {"CurQuestion", 0x11, TDispType::I4, 0},
+        {"SectionId", 0x13, TDispType::I4, -1},
+        {"RandomInitialValues", 0x14, TDispType::BOOL, true},
+        {"AggressiveRecording", 0x3f, TDispType::BOOL, false},
+        {"HideGuidedSolution", 0x40, TDispType::BOOL, false},
+        {"HideSampleProblem", 0x41, TDispType::BOOL, false},
+        {"HideAskMyInstructor", 0x42, TDispType::BOOL, false},
+        {"GradeEssay", 0x45, TDispType::BOOL, false},
+        {"GradeEssayUrl", 0x46, TDispType::BSTR, none},
+        {"ExerciseDisplayName", 0x47, TDispType::BSTR, none},
+        {"GetPrintQuestionHeaderURL", 0x48, TDispType::BSTR, none},
+        {"useSI", 0x49, TDispType::BOOL, false},
+    };
+    Hosted h;
+    int properties = 0;
+    for (const TDispMember &m : TarnwellInterface::Members())
+        properties += m.Kind == TDispKind::Property;
+    EXPECT_EQ(properties, rows.size()) << "every property has a row";
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Name);
+        const TDispMember *byName = FindMember(QString::fromLatin1(r.Name).toUpper());
+        ASSERT_NE(byName, nullptr);
+        EXPECT_EQ(byName, FindMember(r.DispId));
+        EXPECT_EQ(byName->Kind, TDispKind::Property);
+        EXPECT_EQ(byName->Type, r.Type);
+        EXPECT_EQ(TarnwellInterface::GetProperty(*h.control, *byName), r.Default);
+    }
+}
+
+TEST(Control, EveryMethodByNameAndDispIdWithItsArguments)
+{
+    struct M {
+        const char *Name;
+        int DispId;
+        TDispType Result;
+        int Args;
+    };
+    const M methods[] = {
+        {"OpenGuidedSolution", 0x2, TDispType::Void, 0}, {"OpenSampleProblem", 0x3, TDispType::Void, 0},
+        {"OpenExercise", 0x4, TDispType::Void, 0},       {"LoadProblem", 0xe, TDispType::Void, 1},
+        {"GetMediaCount", 0xf, TDispType::I4, 1},        {"GetMedia", 0x10, TDispType::BSTR, 2},
+        {"SubmitTest", 0x15, TDispType::Void, 0},        {"GetResultsParam", 0x17, TDispType::BSTR, 1},
+        {"ShowVarList", 0x18, TDispType::Void, 0},       {"ForceAnswer", 0x19, TDispType::Void, 0},
+        {"StoreQuestion", 0x1e, TDispType::Void, 0},     {"CheckProblemComplete", 0x2d, TDispType::BOOL, 0},
+        {"PrintFull", 0x36, TDispType::Void, 1},         {"GetMeta", 0x38, TDispType::BSTR, 1},
+        {"PrintProblem", 0x39, TDispType::Void, 1},      {"ClearInputs", 0x3b, TDispType::Void, 0},
+        {"StartOver", 0x3e, TDispType::Void, 0},         {"LoadGuidedSolution", 0x43, TDispType::Void, 1},
+        {"LoadSampleProblem", 0x44, TDispType::Void, 2},
+    };
+    for (const M &m : methods) {
+        SCOPED_TRACE(m.Name);
+        const TDispMember *member = FindMember(m.DispId);
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member->Name, QLatin1String(m.Name));
+        EXPECT_EQ(member->Kind, TDispKind::Method);
+        EXPECT_EQ(member->Type, m.Result);
+        EXPECT_EQ(member->Params.size(), m.Args);
+    }
+}
+
+TEST(Control, WithoutAProblemGettersAreEmptyAndPutsChangeNothingTheyCannot)
+{
+    Hosted h;
+    EXPECT_EQ(h.call("GetMeta", {"title"}), QString());
+    EXPECT_EQ(h.call("GetResultsParam", {"anything"}), QString());
+    h.put("HoldStep", true);
+    EXPECT_EQ(h.get("HoldStep"), false) << "a put without a problem does nothing";
+    h.call("ClearInputs");
+    h.call("StartOver");
+    EXPECT_EQ(h.call("GetMediaCount", {"video"}), 0);
+    EXPECT_EQ(h.call("GetMedia", {"video", 0}), QString()) << "a type without entries";
+    // Stored values come back as they were put.
+    h.put("Cookies", "a=1; b=2");
+    h.put("TimeLimit", "600");
+    h.put("ShowVideo", "FALSE");
+    h.put("ShowTime", 5);
+    EXPECT_EQ(h.get("Cookies"), QStringLiteral("a=1; b=2"));
+    EXPECT_EQ(h.get("TimeLimit"), 600);
+    EXPECT_EQ(h.get("ShowVideo"), false);
+    EXPECT_EQ(h.get("ShowTime"), true);
+    EXPECT_THROW(h.put("TimeLimit", "ten"), ConvertError);
+    EXPECT_THROW(h.put("Version", "2"), ConvertError) << "a read-only property";
+    EXPECT_THROW(h.call("GetMedia", {"video"}), ConvertError) << "a missing argument";
+}
+
+TEST(Control, SwitchesThatReachThePanelAndTheProblem)
+{
+    Hosted h;
+    TZynProblemPanelBase &panel = *h.control->Panel();
+    h.put("SubmitURL", "http://127.0.0.1:1/post");
+    EXPECT_TRUE(panel.Recording);
+    h.put("SubmitURL", "");
+    EXPECT_FALSE(panel.Recording);
+    h.put("MoreButtons", "sqrt,pi");
+    EXPECT_EQ(h.get("MoreButtons"), QStringLiteral("sqrt,pi"));
+    auto &form = *qobject_cast<TZynProblemPanel *>(&panel);
+    EXPECT_FALSE(form.mniPopupPrefs->isVisible() || form.mniShowVariables->isVisible() || form.mniSeparator->isVisible());
+    h.put("EnableDiag", true);
+    EXPECT_TRUE(panel.EnableDiag());
+    EXPECT_TRUE(form.mniPopupPrefs->isVisible() && form.mniShowVariables->isVisible() && form.mniSeparator->isVisible())
+        << "diagnostics: the popup menu shows Preferences, Show Variables and a separator";
+
+    h.play(examplePath(QStringLiteral("price-elasticity.xml")));
+    TZynProblem &p = *h.control->Problem();
+    h.put("PreviewTestItem", true);
+    EXPECT_TRUE(panel.PreviewTestItem());
+    EXPECT_TRUE(p.Preview);
+    p.SICommaDecimal = true;
+    h.put("useSI", true);
+    EXPECT_TRUE(p.SICommaFormatting);
+    EXPECT_FALSE(p.SICommaDecimal) << "SI formatting clears the alternative decimal";
+    EXPECT_EQ(h.get("ProblemType"), QStringLiteral("exercise"));
+    EXPECT_EQ(h.get("ProblemState"), QStringLiteral("waitinginput"));
+    EXPECT_EQ(h.get("NotCompleted"), true);
+    h.put("HoldStep", true);
+    EXPECT_TRUE(p.HoldStep);
+    EXPECT_TRUE(h.get("ReviewData").toString().contains(QLatin1String("kivxreviewdata")));
+    h.control->Panel()->AddMedia(QStringLiteral("video"), QStringLiteral("srv"), QStringLiteral("Intro"),
+                                 QStringLiteral("http://127.0.0.1:1/intro"));
+    EXPECT_EQ(h.call("GetMediaCount", {"video"}), 1);
+    EXPECT_EQ(h.call("GetMedia", {"video", 0}), QStringLiteral("srv@http://127.0.0.1:1/intro"));
+    EXPECT_THROW(h.call("GetMedia", {"video", 1}), TarnwellError) << "outside the list";
+}
+
+TEST(Control, ForceAnswerAndShowVarListAreRefusedWithASubmitURL)
+{
+    Hosted h;
+    h.play(examplePath(QStringLiteral("price-elasticity.xml")));
+    h.put("SubmitURL", "http://127.0.0.1:1/post");
+    h.call("ForceAnswer");
+    h.call("ShowVarList");
+    EXPECT_EQ(h.prompt.texts, (QStringList{QStringLiteral("Answers can only be forced during preview."),
+                                           QStringLiteral("Answers can only be displayed during preview.")}));
+    EXPECT_EQ(h.prompt.kinds, (QList<PromptKind>{PromptKind::Error, PromptKind::Error}));
+    EXPECT_EQ(h.get("ProblemState"), QStringLiteral("waitinginput")) << "nothing was forced";
+    // In preview the answers are filled in.
+    h.put("SubmitURL", "");
+    h.call("ForceAnswer");
+    EXPECT_NE(h.get("ProblemState"), QStringLiteral("waitinginput"));
+}
+
+TEST(Control, ConnectPanelWithoutAPanelIsRefused)
+{
+    TPlayerActiveForm bare;
+    try {
+        bare.Construct();
+        FAIL() << "no panel, no control";
+    } catch (const TarnwellError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Problem panel has not been created properly."));
+    }
+}
+
+TEST(Control, RowsThatNeedLaterPartsSayTheyCannot)
+{
+    Hosted h;
+    h.play(examplePath(QStringLiteral("price-elasticity.xml")));
+    for (const char *name : {"SubmitTest", "CheckProblemComplete"})
+        EXPECT_THROW(h.call(name), TarnwellError) << name;
+    EXPECT_THROW(h.call("PrintProblem", {"preview"}), TarnwellError);
+    EXPECT_THROW(h.call("PrintFull", {""}), TarnwellError);
+}
+
+TEST(ControlEvents, NoneWithoutASinkAndOneProblemLoadedForALateSink)
+{
+    Hosted h;
+    h.play(examplePath(QStringLiteral("price-elasticity.xml")));
+    RecordingSink &sink = h.sink;
+    h.control->Advise(&sink);
+    EXPECT_EQ(sink.events, QStringList{QStringLiteral("OnProblemLoaded")});
+    h.control->Advise(nullptr);
+    h.control->Panel()->DoPaletteHelp();
+    EXPECT_EQ(sink.events.size(), 1) << "nothing after the sink left";
+}
+
+TEST(ControlEvents, PanelRequestsBecomeEvents)
+{
+    Hosted h;
+    h.play(examplePath(QStringLiteral("price-elasticity.xml")));
+    RecordingSink &sink = h.sink;
+    h.control->Advise(&sink);
+    sink.events.clear();
+    auto &panel = *qobject_cast<TZynProblemPanel *>(h.control->Panel());
+    panel.DoPaletteHelp();
+    panel.DoLinkClicked(QStringLiteral("glossary"), QStringLiteral("Elasticity"));
+    panel.LearningAidClick(QStringLiteral("video"), Qt::NoModifier);
+    panel.LearningAidClick(QStringLiteral("print"), Qt::ControlModifier);
+    panel.DoNextExercise();
+    EXPECT_EQ(sink.events,
+              (QStringList{QStringLiteral("OnPaletteHelp"), QStringLiteral("OnLinkClicked glossary Elasticity"),
+                           QStringLiteral("OnLearningAide video"), QStringLiteral("OnLearningAide printpreview"),
+                           QStringLiteral("OnNextExercise")}));
+    // Three events are declared and never fired.
+    for (const QString &e : sink.events)
+        for (const char *never : {"OnPaint", "OnResultsLoaded", "OnNextObjective"})
+            EXPECT_NE(e, QLatin1String(never));
+}
+
+TEST(ControlEvents, FormEventsComeFromTheControlsOwnWindow)
+{
+    Hosted h;
+    RecordingSink &sink = h.sink;
+    h.control->Advise(&sink);
+    h.page.resize(400, 300);
+    h.page.show();
+    QTest::mouseClick(h.control, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(h.control, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(sink.events.contains(QStringLiteral("OnClick")));
+    EXPECT_TRUE(sink.events.contains(QStringLiteral("OnDblClick")));
+    sink.events.clear();
+    delete h.control;
+    h.control = nullptr;
+    EXPECT_EQ(sink.events, QStringList{QStringLiteral("OnDestroy")});
+}
+
+TEST(ControlEvents, OnKeyPressReplacesTheKeyWithTheWhole16BitValue)
+{
+    Hosted h;
+    h.page.resize(1024, 768);
+    h.page.show();
+    h.play(examplePath(QStringLiteral("price-elasticity.xml")));
+    TZynEqEditorField *editor = h.editor();
+    ASSERT_NE(editor, nullptr);
+    RecordingSink &sink = h.sink;
+    h.control->Advise(&sink);
+    sink.events.clear();
+    // "2" becomes "5" (a value above 255 would lose its high byte if only
+    // the low byte were taken: 0x135 is "5" plus 0x100).
+    sink.KeyReply = [](int key) { return key == '2' ? 0x35 : key == '3' ? 0 : key; };
+    QTest::keyClicks(editor, QStringLiteral("123"));
+    EXPECT_EQ(sink.events, (QStringList{QStringLiteral("OnKeyPress 49"), QStringLiteral("OnKeyPress 50"),
+                                        QStringLiteral("OnKeyPress 51")}));
+    EXPECT_EQ(editor->GetText(), QStringLiteral("15")) << "2 replaced, 3 dropped";
+    sink.KeyReply = [](int) { return 0x3A9; };
+    QTest::keyClicks(editor, QStringLiteral("x"));
+    EXPECT_TRUE(editor->GetText().startsWith(QStringLiteral("15"))) << editor->GetText().toStdString();
+    EXPECT_NE(editor->GetText(), QStringLiteral("15x")) << "the key became U+03A9, not its low byte";
+}
+
+// --- The page reader ---------------------------------------------------------
+
+TEST(PlayerPage, ReadsTheObjectsParamsAsABrowserWould)
+{
+    const QByteArray html = R"(<!DOCTYPE html><html><head><title>t</title></head><body>
+        <p>Before <param name="Source" value="not-this-one.xml"></p>
+        <OBJECT id="player" classid="clsid:0">
+          <PARAM NAME="source" VALUE="problems/a&amp;b.xml">
+          <param name="ShowVideo" value="False">
+          <param name="TimeLimit" value=" 90 ">
+          <param name="BannerTitle" value="Caf&eacute; &lt;1&gt;">
+          <param value="no name">
+          <object><param name="Cookies" value="inner"></object>
+        </OBJECT>
+        <object><param name="Cookies" value="second object"></object>
+        </body></html>)";
+    const TPlayerPage page = ReadPlayerPage(html);
+    ASSERT_TRUE(page.HasObject);
+    QStringList got;
+    for (const TPageParam &p : page.Params)
+        got << p.Name + QLatin1Char('=') + p.Value;
+    EXPECT_EQ(got, (QStringList{QStringLiteral("source=problems/a&b.xml"), QStringLiteral("ShowVideo=False"),
+                                QStringLiteral("TimeLimit= 90 "), QStringLiteral("BannerTitle=Caf\u00e9 <1>")}));
+    EXPECT_FALSE(ReadPlayerPage("no html at all").HasObject);
+    EXPECT_FALSE(ReadPlayerPage(QByteArray()).HasObject);
+}
+
+TEST(PlayerPage, ConvertsByTypeResolvesAddressesAndReportsBadValues)
+{
+    struct Case {
+        const char *Name;
+        const char *Value;
+        const char *Property;
+        QVariant Expected;
+        bool Problem;
+    };
+    const QUrl pageUrl(QStringLiteral("http://127.0.0.1:8/course/unit/page.html"));
+    const QList<Case> cases = {
+        {"SOURCE", "ex/one.zip", "Source", QStringLiteral("http://127.0.0.1:8/course/unit/ex/one.zip"), false},
+        {"GetResultsURL", "../results?x=1", "GetResultsURL", QStringLiteral("http://127.0.0.1:8/course/results?x=1"),
+         false},
+        {"SubmitURL", "/post", "SubmitURL", QStringLiteral("http://127.0.0.1:8/post"), false},
+        {"ServerParams", "../not/an/address", "ServerParams", QStringLiteral("../not/an/address"), false},
+        {"ShowPrint", "FALSE", "ShowPrint", false, false},
+        {"ShowTime", "TrUe", "ShowTime", true, false},
+        {"ShowFastTrack", "-1", "ShowFastTrack", true, false},
+        {"ShowGrapher", "0", "ShowGrapher", false, false},
+        {"ShowVideo", "yes", "ShowVideo", true, true},
+        {"TimeLimit", "120", "TimeLimit", 120, false},
+        {"WarningLimit", "1.5", "WarningLimit", 0, true},
+        {"SectionId", "", "SectionId", -1, true},
+        {"Version", "9", "Version", QStringLiteral(TARNWELL_VERSION), false},
+        {"NoSuchThing", "1", nullptr, QVariant(), false},
+    };
+    Hosted h;
+    QList<TPageParam> params;
+    for (const Case &c : cases)
+        params.append({QLatin1String(c.Name), QLatin1String(c.Value)});
+    const TPageApplied applied = ApplyPlayerPage(*h.control, params, pageUrl);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (c.Property)
+            EXPECT_EQ(h.get(c.Property), c.Expected);
+        bool reported = false;
+        for (const QString &line : applied.Problems)
+            reported = reported || line.startsWith(QStringLiteral("param %1:").arg(QLatin1String(c.Name)));
+        EXPECT_EQ(reported, c.Problem) << applied.Problems.join('\n').toStdString();
+    }
+    EXPECT_TRUE(applied.LocalURLs.isEmpty());
+    // A local page's addresses are local files the control may read.
+    const TPageApplied local = ApplyPlayerPage(*h.control, {{QStringLiteral("Source"), QStringLiteral("a.xml")}},
+                                               QUrl::fromLocalFile(QStringLiteral("/srv/pages/p.html")));
+    EXPECT_EQ(local.LocalURLs, QStringList{QStringLiteral("file:///srv/pages/a.xml")});
+}
+
+TEST(PlayerPage, StandAloneGrapherLoadsNothing)
+{
+    TestServer server;
+    Hosted h;
+    const TPlayerPage page = ReadPlayerPage(
+        QStringLiteral("<object><param name=StandAloneGrapher value=true><param name=Source value=%1></object>")
+            .arg(server.Url(QStringLiteral("/ex.xml")))
+            .toUtf8());
+    ApplyPlayerPage(*h.control, page.Params, QUrl());
+    h.control->InitPlayer();
+    EXPECT_TRUE(h.control->GetStandAloneGrapher());
+    EXPECT_NE(h.control->StandAloneGrapherWindow(), nullptr);
+    EXPECT_EQ(h.control->Problem(), nullptr);
+    EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+TEST(ControlLoading, ReviewDataComesFromTheResultsURLWithItem1)
+{
+    TestServer server(QStringLiteral(TARNWELL_SOURCE_DIR "/examples"));
+    Hosted h;
+    h.put("Source", server.Url(QStringLiteral("/price-elasticity.xml")));
+    h.put("GetResultsURL", server.Url(QStringLiteral("/results")));
+    server.Route(QStringLiteral("/results"), QJsonArray{QJsonObject{{"status", 404}}});
+    h.control->InitPlayer();
+    const QList<QJsonObject> requests = server.Requests(QStringLiteral("/results"));
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first().value("query").toString(), QStringLiteral("item=1"));
+    // The review data did not come: the problem is not shown as a fresh
+    // attempt, the load-error page is.
+    EXPECT_EQ(h.control->Problem(), nullptr);
+    EXPECT_NE(h.control->Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError")), nullptr);
+}
+
+TEST(Control, EnterInAnAnswerFieldPressesThePanelsDefaultButton)
+{
+    Hosted h;
+    h.page.resize(1024, 768);
+    h.page.show();
+    h.play(examplePath(QStringLiteral("price-elasticity.xml")));
+    TZynProblem &p = *h.control->Problem();
+    TZynEqEditorField *editor = h.editor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("1"));
+    ASSERT_TRUE(h.control->Panel()->CanCheckAnswer());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.Run().Tries, 1) << "the answer was checked";
+    EXPECT_EQ(editor->GetText(), QStringLiteral("1")) << "the key did not reach the field";
+}
+
+TEST(ControlLoading, LocalFilesOnlyFromThePageOrTheCommandLine)
+{
+    Hosted h;
+    const QString url = QUrl::fromLocalFile(examplePath(QStringLiteral("price-elasticity.xml"))).toString();
+    // A script names a local file: refused, shown as the load-error page.
+    h.call("LoadProblem", {url});
+    EXPECT_EQ(h.control->Problem(), nullptr);
+    EXPECT_NE(h.control->Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError")), nullptr);
+    EXPECT_TRUE(h.control->LoadErrorText().contains(url)) << h.control->LoadErrorText().toStdString();
+    // Named by the command line, the same file plays.
+    h.control->AllowLocalURL(url);
+    h.call("LoadProblem", {url});
+    EXPECT_NE(h.control->Problem(), nullptr);
+    EXPECT_TRUE(h.control->TempFiles().isEmpty()) << "played where it lies";
+}
+
+TEST(Control, ItsTimerRunsTheIdlePassEvery200MsOfItsClock)
+{
+    ManualClock clock;
+    QWidget page;
+    auto *control = new TTarnwellX(&page, &clock);
+    // What waits for an idle pass: an object freed later.
+    QPointer<QObject> later(new QObject);
+    later->deleteLater();
+    clock.Advance(199);
+    EXPECT_FALSE(later.isNull()) << "no tick yet";
+    clock.Advance(1);
+    EXPECT_TRUE(later.isNull()) << "the tick's idle pass freed it";
+    // The ticks go on: one more every 200 ms.
+    later = new QObject;
+    later->deleteLater();
+    clock.Advance(400);
+    EXPECT_TRUE(later.isNull());
+    delete control;
+}
