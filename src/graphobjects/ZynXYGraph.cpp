@@ -2,6 +2,7 @@
 
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynKeptObject.h"
+#include "graphobjects/ZynDataGraph.h"
 #include "graphobjects/ZynXYInteraction.h"
 #include "engine/ZynPictureButton.h"
 #include "engine/ZynProblem.h"
@@ -327,6 +328,18 @@ TZynXYGraph *TZynXYGraph::GraphLink(int Index) const
     return dynamic_cast<TZynXYGraph *>(problem->FindObject(GraphLinks[Index].trimmed()));
 }
 
+bool TZynXYGraph::HasDataGraph() const
+{
+    return FDataGraph && !FDataGraph->IsEmpty();
+}
+
+TZynDataGraph &TZynXYGraph::GetDataGraph()
+{
+    if (!FDataGraph)
+        FDataGraph = std::make_unique<TZynDataGraph>(this);
+    return *FDataGraph;
+}
+
 bool TZynXYGraph::HasInteractions() const
 {
     for (const auto &plot : FPlots)
@@ -404,8 +417,8 @@ void TZynXYGraph::LoadFromXML(const XmlNode &E)
         } else if (n.nameIs("ytick")) {
             AddYTick()->LoadFromXML(n);
         } else if (n.nameIs("datagraph")) {
-            FDataGraph = std::make_unique<TZynKeptElement>();
-            FDataGraph->Keep(n);
+            FDataGraph = std::make_unique<TZynDataGraph>(this);
+            FDataGraph->LoadFromXML(n);
         } else if (n.nameIs("drawobjects")) {
             FDrawObjects = std::make_unique<TZynKeptElement>();
             FDrawObjects->Keep(n);
@@ -459,7 +472,10 @@ void TZynXYGraph::SaveToXML(XmlNode &E)
     saveAll(FLabels, QStringLiteral("label"));
     saveAll(FRegions, QStringLiteral("region"));
     saveAll(FShapes, QStringLiteral("shape"));
-    writeKept(E, FDataGraph.get(), QStringLiteral("datagraph"));
+    if (HasDataGraph()) {
+        XmlNode e = E.appendElement(QStringLiteral("datagraph"));
+        FDataGraph->SaveToXML(e);
+    }
     for (const auto &t : FXTicks)
         t->SaveToXML(E, QStringLiteral("xtick"));
     for (const auto &t : FYTicks)

@@ -23,6 +23,7 @@ class TKivGraphAxis;
 class TKivGraphTickList;
 class TZynKeptElement;
 struct TZynPlotLinkInfo;
+class TZynDataGraph;
 class TZynXYPlot;
 
 // The base of the XY graph and the number line: every colour handed to the
@@ -144,7 +145,10 @@ public:
     TZynXYGraph *GraphLink(int Index) const;
     // Drawn objects and the data graph are not built yet.
     int DrawObjectCount() const { return 0; }
-    bool HasDataGraph() const { return false; }
+    // A data graph with series to offer.
+    bool HasDataGraph() const;
+    // The data graph, made on first use.
+    TZynDataGraph &GetDataGraph();
     bool HasInteractions() const;
 
     // The pixel size the control is built at.
@@ -186,7 +190,8 @@ private:
     std::vector<std::unique_ptr<TZynXYRegion>> FRegions;
     std::vector<std::unique_ptr<TZynXYShape>> FShapes;
     std::vector<std::unique_ptr<TZynXYGraphTick>> FXTicks, FYTicks;
-    std::unique_ptr<TZynKeptElement> FDrawObjects, FDataGraph;
+    std::unique_ptr<TZynKeptElement> FDrawObjects;
+    std::unique_ptr<TZynDataGraph> FDataGraph;
     // Every control made for the graph; a freed control is forgotten.
     std::vector<QPointer<TZynXYGraphControl>> FControls;
     QPointer<TZynXYGraphControl> FPageControl, FPrintControl;

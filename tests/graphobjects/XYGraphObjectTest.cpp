@@ -140,7 +140,8 @@ TEST(XYGraphObject, AFullDocumentReadsBackAsWritten)
         "<region x=\"1\" y=\"\" color=\"clAqua\" xoff=\"3\"/>"
         "<shape fillcolor=\"clNone\" condexpr=\"@1.x &gt; 0\" condfillcolor=\"clRed\"><data><pt x=\"0\" y=\"0\"/>"
         "<pt x=\"1\" y=\"1\"/></data></shape>"
-        "<datagraph series=\"2\"><s name=\"D\"/></datagraph>"
+        "<datagraph numbersets=\"3\"><xseries arrayname=\"D\" min=\"0\" max=\"4\" inc=\"1\"/>"
+        "<yseries arrayname=\"H\" min=\"-0.5\" max=\"1e3\" inc=\"bad\" format=\"#.0\"/></datagraph>"
         "<xtick value=\"2.5\" label=\"mid\" type=\"major\" align=\"Left\" hidegrid=\"1\"/><xtick value=\"\" label=\"gone\"/>"
         "<ytick value=\"7\" format=\"#.0\"/>"
         "<drawobjects><object type=\"circle\" cx=\"1\"/></drawobjects></xygraph>";
@@ -157,7 +158,10 @@ TEST(XYGraphObject, AFullDocumentReadsBackAsWritten)
     EXPECT_TRUE(first.contains(QStringLiteral("<Interaction xaxis=\"1\" plotlinks=\"f.yx\"><Param varname=\"A\" "
                                               "min=\"0\" max=\"~A*2\" inc=\"0.5\"/></Interaction>")))
         << first.toStdString();
-    EXPECT_TRUE(first.contains(QStringLiteral("<datagraph series=\"2\"><s name=\"D\"/></datagraph>")));
+    EXPECT_TRUE(first.contains(QStringLiteral("<datagraph numbersets=\"3\"><XSeries arrayname=\"D\" min=\"0\" "
+                                              "max=\"4\" inc=\"1\"/><YSeries arrayname=\"H\" min=\"-0.5\" "
+                                              "max=\"1000\" inc=\"0\" format=\"#.0\"/></datagraph>")))
+        << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("<drawobjects><object type=\"circle\" cx=\"1\"/></drawobjects>")));
     EXPECT_TRUE(first.contains(QStringLiteral("titlepos=\"top\"")));
     EXPECT_TRUE(first.contains(QStringLiteral("<region x=\"1\" y=\"0\" color=\"clAqua\" xoff=\"3\" yoff=\"0\"/>")))
