@@ -1,8 +1,9 @@
 // Plot interactions on arbitrary bytes: the bytes are the children of a data
 // plot of the first of two XY graphs, so they may hold any "interaction"
 // elements with their plot links and parameters (and anything else a plot
-// may hold; closing the plot lets them add a "datagraph"). Both graphs are built and drawn headless, every link of every
-// interaction is resolved, and the graphs are written back.
+// may hold; closing the plot lets them add a "datagraph"). Both graphs are
+// built and drawn headless, every link of every interaction is resolved, and
+// the graphs are written back.
 #include "engine/ZynProblem.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYInteraction.h"
