@@ -124,32 +124,46 @@ void markPoint(const TZynPlotMarker &M, TKivCustomGraph &Control, const TKivGrap
 
 } // namespace
 
-void DrawPlotMarkers(TZynXYPlot &Plot, TKivCustomGraph &Control)
+namespace {
+
+void drawMarker(TZynXYPlot &Plot, const TZynPlotMarker &M, TKivCustomGraph &Control, bool UseBase)
 {
     std::vector<TKivGraphPt> found, placed;
+    TZynXYPlot &source = M.SourcePlot ? *M.SourcePlot : Plot;
+    if (M.Kind == 0)
+        source.GetPointsAtX(UseBase, found, M.Value);
+    else
+        source.GetPointsAtY(UseBase, found, M.Value);
+    if (!M.SourcePlot) {
+        for (const TKivGraphPt &p : found)
+            markPoint(M, Control, p);
+        return;
+    }
+    // A point found on the source is carried over to this plot.
+    for (const TKivGraphPt &f : found) {
+        switch (M.LinkKind) {
+        case TZynLinkKind::XX: Plot.GetPointsAtX(UseBase, placed, f.X); break;
+        case TZynLinkKind::YY: Plot.GetPointsAtY(UseBase, placed, f.Y); break;
+        case TZynLinkKind::XY: Plot.GetPointsAtY(UseBase, placed, f.X); break;
+        case TZynLinkKind::YX: Plot.GetPointsAtX(UseBase, placed, f.Y); break;
+        }
+        for (const TKivGraphPt &p : placed)
+            markPoint(M, Control, p);
+    }
+}
+
+} // namespace
+
+void DrawPlotMarkers(TZynXYPlot &Plot, TKivCustomGraph &Control)
+{
+    // During an exploration the curve's starting copy is marked as well.
+    auto *graph = dynamic_cast<TZynXYGraph *>(Plot.GetGraph());
+    auto *data = dynamic_cast<TZynXYPlotData *>(&Plot);
+    const bool withBase = graph && graph->InteractionActive && data && data->BasePointCount() > 0;
     for (int i = 0; i < Plot.MarkerCount(); ++i) {
-        const TZynPlotMarker &m = *Plot.Markers(i);
-        TZynXYPlot &source = m.SourcePlot ? *m.SourcePlot : Plot;
-        if (m.Kind == 0)
-            source.GetPointsAtX(false, found, m.Value);
-        else
-            source.GetPointsAtY(false, found, m.Value);
-        if (!m.SourcePlot) {
-            for (const TKivGraphPt &p : found)
-                markPoint(m, Control, p);
-            continue;
-        }
-        // A point found on the source is carried over to this plot.
-        for (const TKivGraphPt &f : found) {
-            switch (m.LinkKind) {
-            case TZynLinkKind::XX: Plot.GetPointsAtX(false, placed, f.X); break;
-            case TZynLinkKind::YY: Plot.GetPointsAtY(false, placed, f.Y); break;
-            case TZynLinkKind::XY: Plot.GetPointsAtY(false, placed, f.X); break;
-            case TZynLinkKind::YX: Plot.GetPointsAtX(false, placed, f.Y); break;
-            }
-            for (const TKivGraphPt &p : placed)
-                markPoint(m, Control, p);
-        }
+        drawMarker(Plot, *Plot.Markers(i), Control, false);
+        if (withBase)
+            drawMarker(Plot, *Plot.Markers(i), Control, true);
     }
 }
 

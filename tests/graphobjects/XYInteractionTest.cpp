@@ -251,3 +251,21 @@ TEST(XYInteraction, TheGraphSavesValuesOnceReportsTheChangesAndRestoresThemExact
     g1->RestoreVariableValues();
     EXPECT_EQ(price->GetValue().ToDouble(), 4);
 }
+
+TEST(XYInteraction, DuringAnExplorationTheStartingCurveIsMarkedToo)
+{
+    TwoGraphs g("<plot label=\"c\" type=\"data\" drawlines=\"1\"><data><pt x=\"0\" y=\"~P\"/><pt x=\"10\" y=\"~P\"/>"
+                "</data></plot>");
+    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    TZynXYGraph *g1 = g.graph("G1");
+    TZynXYPlot *c = g1->FindPlot(QStringLiteral("c"));
+    c->AddMarker(0, nullptr, TZynLinkKind::XX, 3)->Color = 255;
+    using Dots = std::set<std::pair<double, double>>;
+    EXPECT_EQ(g.dots("G1"), Dots({{3, 2}}));
+    g1->BeginInteraction();
+    dynamic_cast<TZynVariable *>(g.p.FindObject(QStringLiteral("P")))->SetValue(Variant(5.0));
+    g1->ClearValue();
+    EXPECT_EQ(g.dots("G1"), Dots({{3, 5}, {3, 2}}));
+    g1->EndInteraction();
+    EXPECT_EQ(g.dots("G1"), Dots({{3, 5}}));
+}
