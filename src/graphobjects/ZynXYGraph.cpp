@@ -1,5 +1,7 @@
 #include "graphobjects/ZynXYGraph.h"
 
+#include "graphobjects/FormXYGrapher.h"
+
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynKeptObject.h"
 #include "graphobjects/ZynDataGraph.h"
@@ -79,43 +81,6 @@ void writeKept(XmlNode &Parent, const TZynKeptElement *Kept, const QString &Name
     XmlNode child = Parent.appendElement(Name);
     Kept->Write(child, {}, keepAll);
 }
-
-// The enlarge window until the grapher window is built: the graph at a
-// larger size with an OK button, run modally through the prompt.
-class TZynXYGraphEnlargeWindow : public QDialog, public PromptWindow {
-public:
-    explicit TZynXYGraphEnlargeWindow(QWidget *Owner) : QDialog(Owner)
-    {
-        setWindowTitle(QStringLiteral("Graph"));
-        auto *layout = new QVBoxLayout(this);
-        Graph = new TZynXYGraphControl(this);
-        layout->addWidget(Graph, 1);
-        auto *ok = new QPushButton(QStringLiteral("OK"), this);
-        ok->setDefault(true);
-        layout->addWidget(ok, 0, Qt::AlignHCenter);
-        connect(ok, &QPushButton::clicked, this, [this] { Trigger(QStringLiteral("OK")); });
-    }
-    TZynXYGraphControl *Graph;
-
-    QWidget *Widget() override { return this; }
-    QString Kind() const override { return QStringLiteral("enlarged graph"); }
-    QString Text() const override { return Graph->Title(); }
-    QStringList Actions() const override { return {QStringLiteral("OK")}; }
-    bool Trigger(const QString &Action) override
-    {
-        if (Action != QLatin1String("OK") || FResult != 0)
-            return false;
-        FResult = 1;
-        done(1);
-        return true;
-    }
-    QString Default() const override { return QStringLiteral("OK"); }
-    bool IsOpen() const override { return FResult == 0; }
-    int Result() const override { return FResult; }
-
-private:
-    int FResult = 0;
-};
 
 } // namespace
 
@@ -862,8 +827,8 @@ void TZynXYGraph::Enlarge(QWidget *Source)
     Prompt *prompt = problem ? problem->GetPrompt() : nullptr;
     if (!prompt)
         return;
-    TZynXYGraphEnlargeWindow window(Source ? Source->window() : nullptr);
-    TZynXYGraphControl &graph = *window.Graph;
+    TFrmXYGrapher window(Source ? Source->window() : nullptr);
+    TZynXYGraphControl &graph = *window.GraphControl;
     graph.MessagePrompt = prompt;
     graph.InEnlargeWindow = true;
     graph.SetColor(clWhite);

@@ -1,10 +1,12 @@
 #include "player/PlayerActiveForm.h"
 
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "platform/KivApplication.h"
 #include "platform/WidgetPrompt.h"
 #include "player/PlayerSettings.h"
 #include "player/URL_Loader.h"
+#include "player/ZynNavigationList.h"
 #include "player/ZynProblemPanel.h"
 #include "utils/Error.h"
 #include "utils/KivStrUtils.h"
@@ -79,7 +81,9 @@ TPlayerActiveForm::TPlayerActiveForm(QWidget *Owner, Clock *Time)
     FOwnPrompt = std::make_unique<WidgetPrompt>(this);
     FPrompt = FOwnPrompt.get();
     FCountingPrompt = std::make_unique<CountingPrompt>(*this);
-    FLastPost = FClockStart = QDateTime::currentMSecsSinceEpoch();
+    FClockStart = QDateTime::currentMSecsSinceEpoch();
+    // The seconds between records are counted on the player's clock.
+    FLastPost = FClock->NowMs();
     qApp->installEventFilter(this);
 }
 
@@ -87,6 +91,7 @@ TPlayerActiveForm::~TPlayerActiveForm()
 {
     FTimer.reset();
     deleteTempFile(FSourceFile);
+    deleteTempFile(FExerciseFile);
     deleteTempFile(FAidFile);
     // The panel goes before the prompt and loader it uses.
     delete FPanel;
@@ -129,8 +134,11 @@ void TPlayerActiveForm::AllowLocalURL(const QString &Url)
 void TPlayerActiveForm::SetSubmitURL(const QString &Value)
 {
     SubmitURL = Value;
-    if (FPanel)
+    if (FPanel) {
         FPanel->Recording = !Value.isEmpty();
+        // An inspector open in preview closes once results are recorded.
+        FPanel->RefreshVariables();
+    }
 }
 
 void TPlayerActiveForm::SetPreviewTestItem(bool Value)
@@ -143,7 +151,7 @@ void TPlayerActiveForm::SetPreviewTestItem(bool Value)
 QStringList TPlayerActiveForm::TempFiles() const
 {
     QStringList files;
-    for (const QString &f : {FSourceFile, FAidFile})
+    for (const QString &f : {FSourceFile, FAidFile, FExerciseFile})
         if (!f.isEmpty())
             files.append(f);
     return files;
@@ -198,17 +206,103 @@ void TPlayerActiveForm::ProblemLoaded()
     }
 }
 
-void TPlayerActiveForm::NextExercise()
+QString TPlayerActiveForm::BuildResultBody(TZynProblem &Sender, int &Code, double &Score, const QString &Elapsed)
 {
-    // Moving between items comes with the navigation lists.
+    QString body = ServerParams;
+    const auto set = [&body](const char *Name, const QString &Value) {
+        body = SetUrlParam(body, QLatin1String(Name), Value);
+    };
+    const auto number = [](double X) { return QString::number(X, 'g', QLocale::FloatingPointShortest); };
+    const int item = FPanel ? FPanel->CurIndex() + 1 : 0;
+    const bool socratic = Sender.ProblemType == zynSocraticEx;
+    if (FPanel && FPanel->HomeworkMode()) {
+        if (Code == 0 || Code == 1) {
+            if (socratic)
+                Score = Sender.GetSocraticScore() / 100.0;
+            else if (Sender.TotalAnswerPoints() > 0 && FPanel->PartialCredit)
+                Score = Sender.GetEarnedPoints() / Sender.TotalAnswerPoints();
+        }
+        set("time", Elapsed);
+        set("result", number(Score));
+        set("item", QString::number(item));
+        set("data", UrlEncode(Sender.SaveReviewDataToString()));
+        set("sourceId", UrlEncode(Sender.SourceId));
+        QString state;
+        if (Sender.Run().State == complete) {
+            state = QStringLiteral("2");
+        } else if (Sender.Run().Answered || Sender.ObjectManager->AnyAnswered()) {
+            state = QStringLiteral("1");
+        } else {
+            state = QStringLiteral("0");
+            Code = -1;
+            Score = -1;
+        }
+        if (socratic && !Sender.RandomInitialValues)
+            set("initialvalues", QStringLiteral("1"));
+        set("state", state);
+    } else if (FTestMode) {
+        if (Code >= 0 && Sender.TotalAnswerPoints() > 0)
+            Score = Sender.GetEarnedPoints() / Sender.TotalAnswerPoints();
+        if (!body.isEmpty())
+            body += QLatin1Char('&');
+        if (Code < 1000) {
+            set("duration", Elapsed);
+            set("item", QString::number(item));
+            set("correct", number(Score));
+            set("data", UrlEncode(Sender.SaveReviewDataToString()));
+        } else if (Code == 1001) {
+            set("outoftime", QStringLiteral("yes"));
+        }
+    } else {
+        if (FHomeworkMode) {
+            set("questionId", QString::number(item));
+        } else {
+            set("sId", QString::number(SectionId()));
+            set("exerciseId", QString::number(CurrentExerciseId()));
+            if (socratic) {
+                set("socratic", QStringLiteral("1"));
+                set("ptsremaining", QString::number(Sender.GetSocraticScore()));
+                Code = std::abs(Sender.GetSocraticScore() - 100) <= 0.00001 ? 1 : 0;
+            }
+        }
+        set("time", Elapsed);
+        set("result", QString::number(Code));
+    }
+    return body;
 }
 
-void TPlayerActiveForm::PreviousExercise()
+void TPlayerActiveForm::UpdateItem(int Code, double Score)
 {
+    TZynExerciseInfo *item = FPanel ? FPanel->GetCurrentItem() : nullptr;
+    if (!item)
+        return;
+    if (FTestMode) {
+        if (Code < 0)
+            item->Score = Code;
+        else if (Code == 1)
+            item->Score = item->Points;
+        else if (FPanel->PartialCredit)
+            item->Score = item->Points * Score;
+        else
+            item->Score = 0;
+    } else if (Code == 2) {
+        item->InProgress = 1;
+    } else if (Code == 0) {
+        item->Score = FPanel->PartialCredit ? item->Points * Score : 0;
+        item->InProgress = 0;
+    } else if (Code == 1) {
+        item->Score = item->Points;
+        item->InProgress = 0;
+    }
+    if (!FPanel->Printing())
+        UpdatePanelStats();
 }
 
-bool TPlayerActiveForm::PostResults(TZynProblem *Sender, int)
+bool TPlayerActiveForm::PostResults(TZynProblem *Sender, int Status)
 {
+    // A handed-in assignment being reviewed records nothing.
+    if (FPanel && FPanel->Reviewing)
+        return true;
     if (!ReviewDataFile.isEmpty() && Sender) {
         QSaveFile file(ReviewDataFile);
         bool ok = file.open(QIODevice::WriteOnly);
@@ -226,13 +320,24 @@ bool TPlayerActiveForm::PostResults(TZynProblem *Sender, int)
             return false;
         }
     }
-    if (SubmitURL.isEmpty())
-        return true;
-    // Never claim a post that did not happen.
-    GetPrompt().ShowMessage(PromptKind::Error,
-                            QStringLiteral("Results cannot be posted to %1: this player does not post results yet.")
-                                .arg(SubmitURL));
-    return false;
+    const qint64 now = FClock->NowMs();
+    const QString elapsed = QString::number((now - FLastPost) / 1000);
+    FLastPost = now;
+    int code = Status;
+    double score = Status;
+    if (Sender) {
+        FLastResultBody = BuildResultBody(*Sender, code, score, elapsed);
+        UpdateItem(code, score);
+    }
+    if (!SubmitURL.isEmpty()) {
+        // Never claim a post that did not happen.
+        GetPrompt().ShowMessage(PromptKind::Error,
+                                QStringLiteral("Results cannot be posted to %1: this player does not post results yet.")
+                                    .arg(SubmitURL));
+        return false;
+    }
+    ResultsPosted(elapsed, score);
+    return true;
 }
 
 void TPlayerActiveForm::InitPlayer()
@@ -272,11 +377,53 @@ void TPlayerActiveForm::LoadContent()
     FLoadError.clear();
     bool activate = true;
     if (!GetNavigationListURL.isEmpty()) {
-        // Refused clearly rather than shown as if it were a problem.
-        FLoadFailed = true;
-        activate = false;
-        showLoadError(QStringLiteral("Navigation lists (%1) are not supported by this player yet.")
-                          .arg(GetNavigationListURL));
+        bool loaded = false, retryAfterLast = false;
+        for (int attempt = 1; attempt <= 3 && !loaded; ++attempt) {
+            try {
+                LoadNavigationList();
+                loaded = true;
+            } catch (const std::exception &e) {
+                const auto *te = dynamic_cast<const TarnwellError *>(&e);
+                FLoadError = te ? te->message() : QString::fromUtf8(e.what());
+                const bool retry =
+                    GetPrompt().Ask(PromptKind::Warning,
+                                    QStringLiteral("Trouble with your connection is preventing communication with the "
+                                                   "server at this time. Please check your Internet connection, and "
+                                                   "then click Retry to try again."),
+                                    PromptButtons::RetryCancel)
+                    == PromptAnswer::Retry;
+                if (!retry)
+                    break;
+                retryAfterLast = attempt == 3;
+            }
+        }
+        if (!loaded) {
+            if (retryAfterLast)
+                GetPrompt().ShowMessage(
+                    PromptKind::Error,
+                    QStringLiteral("Trouble with your connection is preventing communication with the server at this "
+                                   "time, so your answer to this exercise and its values have not been saved.   "
+                                   "Please report this error to your instructor and complete this assignment at a "
+                                   "later time."));
+            FLoadFailed = true;
+            activate = false;
+            showLoadError(FLoadError);
+        } else {
+            deleteTempFile(FSourceFile);
+            FPanel->OnGetExercise = [this](int Index) { return GetExerciseFile(Index); };
+            if (FTestMode) {
+                FPanel->OnGetResults = [this](int Index) { return GetResultsFile(Index); };
+                FPanel->LoadTest(FPendingStart);
+            } else if (FHomeworkMode) {
+                FPanel->ArrowNavigation = true;
+                FPanel->OnGetResults = [this](int Index) { return GetResultsFile(Index); };
+                FPanel->LoadHomework(FPendingStart);
+            } else {
+                FPanel->ArrowNavigation = true;
+                FPanel->OnGetResults = nullptr;
+                FPanel->LoadExerciseList(FindExercise(FPendingStart, -1, FSectionId));
+            }
+        }
     } else if (!Source.isEmpty()) {
         deleteTempFile(FSourceFile);
         try {
@@ -416,7 +563,7 @@ void TPlayerActiveForm::LoadSampleProblem(const QString &Url, const QString &Tit
 
 void TPlayerActiveForm::ReloadCurrent()
 {
-    if (FTestMode || FHomeworkMode || (Source.isEmpty() && !FLoadFailed))
+    if (FTestMode || FHomeworkMode || (Source.isEmpty() && !FLoadFailed && FPanel && FPanel->GetItemCount() > 0))
         SetCurQuestion(GetCurQuestion());
     else
         LoadContent();
@@ -424,8 +571,7 @@ void TPlayerActiveForm::ReloadCurrent()
 
 int TPlayerActiveForm::GetCurQuestion() const
 {
-    // Items come with the navigation lists; a single document has none.
-    return -1;
+    return FPanel ? FPanel->CurIndex() : -1;
 }
 
 void TPlayerActiveForm::SetCurQuestion(int Index)
@@ -434,14 +580,161 @@ void TPlayerActiveForm::SetCurQuestion(int Index)
         FPendingStart = Index;
         return;
     }
-    // Without items there is nothing to go to.
+    if (!FPanel || FPanel->GetItemCount() == 0) {
+        ActivatePanel();
+        return;
+    }
+    if (FHomeworkMode)
+        FPanel->GoToHomeworkItem(Index);
+    else if (FTestMode)
+        FPanel->GoToTestItem(Index);
+    else
+        FPanel->GoToExercise(Index);
     ActivatePanel();
 }
 
 void TPlayerActiveForm::SetExerciseId(int Id)
 {
-    if (!FContentLoaded)
+    if (!FContentLoaded) {
         FPendingStart = Id;
+        return;
+    }
+    const int index = FindExercise(Id, -1, FSectionId);
+    // An id that is not in the list goes nowhere.
+    if (index >= 0)
+        SetCurQuestion(index);
+}
+
+int TPlayerActiveForm::FindExercise(int Id, int ChapterId, int SectionId) const
+{
+    if (!FPanel)
+        return -1;
+    const std::vector<TZynExerciseInfo> &items = FPanel->Items();
+    for (size_t i = 0; i < items.size(); ++i) {
+        const TZynExerciseInfo &item = items[i];
+        if (item.Id == Id && (ChapterId < 0 || item.ChapterId == ChapterId)
+            && (SectionId < 0 || item.SectionId == SectionId))
+            return int(i);
+    }
+    return -1;
+}
+
+void TPlayerActiveForm::NextExercise()
+{
+    if (!FPanel)
+        return;
+    if ((FTestMode || FHomeworkMode) && !FPanel->CheckProblemComplete(true))
+        return;
+    const int count = FPanel->GetItemCount();
+    if (count == 0 || FPanel->CurIndex() >= count - 1)
+        return;
+    SetCurQuestion(FPanel->CurIndex() + 1);
+}
+
+void TPlayerActiveForm::PreviousExercise()
+{
+    if (!FPanel)
+        return;
+    if ((FTestMode || FHomeworkMode) && !FPanel->CheckProblemComplete(true))
+        return;
+    if (FPanel->GetItemCount() == 0 || FPanel->CurIndex() <= 0)
+        return;
+    SetCurQuestion(FPanel->CurIndex() - 1);
+}
+
+void TPlayerActiveForm::LoadNavigationList()
+{
+    FTestMode = FHomeworkMode = false;
+    FLoadFailed = false;
+    if (FPanel)
+        FPanel->SetItemModes(false, false);
+    if (GetNavigationListURL.isEmpty() || !FPanel)
+        return;
+    const QString url = AppendServerParams(GetNavigationListURL, ServerParams);
+    FPanel->ClearItems();
+    QByteArray data;
+    {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        const uint32_t status = DownloadToStream(url, buffer);
+        if (status != DownloadStatus::Ok)
+            throw TarnwellError(downloadFailure(url, status));
+    }
+    TZynNavigationList list = ReadNavigationList(data);
+    switch (list.Mode) {
+    case TZynNavigationMode::ExerciseList:
+        FPanel->UseOrdinals = list.UseOrdinals;
+        break;
+    case TZynNavigationMode::Test:
+        FTestMode = true;
+        FPanel->TimeSpent = list.TimeSpent;
+        FPanel->TimeLimit = list.TimeLimit;
+        FPanel->WarningLimit = list.WarningLimit;
+        FPanel->ShowTimeOption = list.ShowTime;
+        FPanel->InstructorView = list.ProfView;
+        UsePlainText = list.UsePlainText;
+        FPanel->PartialCredit = list.PartialCredit;
+        break;
+    case TZynNavigationMode::Homework:
+        FHomeworkMode = true;
+        FPanel->PartialCredit = list.PartialCredit;
+        break;
+    }
+    FPanel->SetItemModes(FTestMode, FHomeworkMode);
+    for (const TZynExerciseInfo &item : list.Items)
+        FPanel->AddItem(item);
+    if (list.Mode == TZynNavigationMode::Test) {
+        if (FPanel->GradeEssay)
+            FPendingStart = std::max(list.FirstUngradedEssay, 0);
+        FPanel->HandInTime = list.HandedIn;
+        if (list.Reviewing()) {
+            FPanel->Reviewing = true;
+            FPanel->BuildReviewSummary(list.HandedIn, FPanel->TimeSpent);
+        }
+    }
+}
+
+QString TPlayerActiveForm::GetExerciseFile(int Index)
+{
+    if (GetExerciseURL.isEmpty() || !FPanel)
+        return QString();
+    QString url = AppendServerParams(GetExerciseURL, ServerParams);
+    if (FTestMode || FHomeworkMode) {
+        url = SetQueryParam(url, QStringLiteral("item"), QString::number(Index + 1), false);
+    } else {
+        if (Index < 0 || Index >= FPanel->GetItemCount())
+            return QString();
+        const TZynExerciseInfo &item = FPanel->GetItem(Index);
+        FCurrentExerciseId = item.Id;
+        FCurrentChapterId = item.ChapterId;
+        FSectionId = item.SectionId;
+        url = SetQueryParam(url, QStringLiteral("exerciseId"), QString::number(item.Id), false);
+        if (item.ChapterId >= 0)
+            url = SetQueryParam(url, QStringLiteral("chapterId"), QString::number(item.ChapterId), false);
+        if (item.SectionId >= 0)
+            url = SetQueryParam(url, QStringLiteral("sId"), QString::number(item.SectionId), false);
+        // The exercise stays open (its package serves the learning aids)
+        // until the next one replaces it.
+        deleteTempFile(FExerciseFile);
+        FExerciseFile = DownloadToTempFile(url);
+        return FExerciseFile;
+    }
+    return DownloadToTempFile(url);
+}
+
+void TPlayerActiveForm::PostTestHandedIn()
+{
+    QTimer::singleShot(0, this, [this] { ShowTestHandedIn(); });
+}
+
+void TPlayerActiveForm::ShowTestHandedIn()
+{
+    if (!FPanel)
+        return;
+    if (FTestMode)
+        FPanel->ShowTestHandedIn();
+    if (FPanel->OnSubmitTest)
+        FPanel->OnSubmitTest();
 }
 
 void TPlayerActiveForm::ActivatePanel()
@@ -465,14 +758,15 @@ void TPlayerActiveForm::StoreOnDestroy()
         FPanel->StoreQuestion();
         return;
     }
-    // The homework record of an unfinished attempt comes with the posting
-    // of results.
+    // An unfinished homework attempt is recorded as such.
+    if (FHomeworkMode && FPanel->Problem() && FPanel->Problem()->Run().State != complete)
+        FPanel->RecordHomework();
 }
 
 void TPlayerActiveForm::UpdatePanelStats()
 {
     if (FPanel)
-        FPanel->UpdateNavigator();
+        FPanel->RefreshStats();
 }
 
 bool TPlayerActiveForm::eventFilter(QObject *Watched, QEvent *Event)

@@ -115,6 +115,21 @@ public:
     void SetCurQuestion(int Index);
     int GetCurQuestion() const;
     void SetExerciseId(int Id);
+    // The navigation list of the page into the panel's items; raises on any
+    // failure (download, XML, root).
+    void LoadNavigationList();
+    // Item Index of the assignment in a new temporary file; empty without
+    // GetExerciseURL. A download that fails raises.
+    QString GetExerciseFile(int Index);
+    // The first item with that id (and chapter and section, when 0 or more).
+    int FindExercise(int Id, int ChapterId, int SectionId) const;
+    // The server refused a post: the test was handed in elsewhere. The
+    // post queues it (PostTestHandedIn): it runs once the post has ended.
+    void ShowTestHandedIn();
+    void PostTestHandedIn();
+    // The body of the last result record (what a post sends).
+    const QString &LastResultBody() const { return FLastResultBody; }
+    int CurrentExerciseId() const { return FCurrentExerciseId; }
 
     // The panel becomes the page's active control once the current event
     // has been handled.
@@ -148,6 +163,9 @@ protected:
 private:
     void armTimer();
     void deleteTempFile(QString &File);
+    QString BuildResultBody(TZynProblem &Sender, int &Code, double &Score, const QString &Elapsed);
+    void UpdateItem(int Code, double Score);
+    QString FExerciseFile, FLastResultBody;
     void showLoadError(const QString &Why);
 
     Clock *FClock;

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QBuffer>
 #include <QComboBox>
 #include <QEventLoop>
@@ -714,6 +715,11 @@ QJsonValue TScriptChannel::click(const QJsonObject &Request)
     if (twice) {
         send(QEvent::MouseButtonDblClick, button);
         send(QEvent::MouseButtonRelease, Qt::NoButton);
+    }
+    // A right click asks for the context menu, as the platform does.
+    if (button == Qt::RightButton && w) {
+        QContextMenuEvent e(QContextMenuEvent::Mouse, local, global.toPoint(), modifiers);
+        QApplication::sendEvent(w, &e);
     }
     return QJsonValue::Null;
 }

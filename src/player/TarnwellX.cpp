@@ -100,7 +100,13 @@ void TTarnwellX::ConnectPanel()
     FPanel->OnPaletteHelp = [this] { Fire(OnPaletteHelp); };
     FPanel->OnGraphHelp = [this] { Fire(OnGraphHelp); };
     FPanel->OnNextObjective = [this] { Fire(OnNextObjective); };
-    FPanel->OnReviewTest = [this] { Fire(OnReviewTest); };
+    FPanel->OnReviewTest = [this] {
+        // A page that listens handles the review itself.
+        if (!FSink)
+            return;
+        Fire(OnReviewTest);
+        FPanel->ReviewHandled = true;
+    };
     FPanel->OnSubmitTest = [this] { Fire(OnSubmitTest); };
     FPanel->OnSubmitHomework = [this] {
         if (CheckProblemComplete())
@@ -294,7 +300,9 @@ QString TTarnwellX::GetMedia(const QString &ContentType, int Index)
 
 void TTarnwellX::SubmitTest()
 {
-    throw TarnwellError(QStringLiteral("There is no test to hand in: this player does not run tests yet."));
+    if (!FTestMode || !FPanel->HasItemSlots())
+        throw TarnwellError(QStringLiteral("There is no test to hand in."));
+    FPanel->HandInTest(false);
 }
 
 void TTarnwellX::ShowVarList()
@@ -394,7 +402,13 @@ bool TTarnwellX::GetNotCompleted()
     if (!p)
         return false;
     const TZynProblemState state = p->Run().State;
-    return state != notstarted && state != complete && !FPanel->HandedInElsewhere;
+    return state != notstarted && state != complete && !FPanel->IsHomeworkHandedIn() && !FPanel->HandedInElsewhere;
+}
+
+QString TTarnwellX::GetExerciseDisplayName()
+{
+    const TZynExerciseInfo *item = FPanel->GetCurrentItem();
+    return item && Problem() ? item->GetDisplayName() : QString();
 }
 
 QString TTarnwellX::GetBannerTitle()
@@ -411,7 +425,6 @@ void TTarnwellX::SetBannerTitle(const QString &Value)
 
 int TTarnwellX::GetExerciseId()
 {
-    // Items come with the navigation lists: the current item's id, or none.
     if (FTestMode || FHomeworkMode)
         return TPlayerActiveForm::GetCurQuestion() + 1;
     return FCurrentExerciseId;
@@ -449,8 +462,7 @@ TARNWELL_PANEL_FLAG(ReviewMode, Reviewing)
 
 bool TTarnwellX::CheckProblemComplete()
 {
-    throw TarnwellError(
-        QStringLiteral("There is no assignment to check: this player does not run homework or tests yet."));
+    return FPanel->CheckProblemComplete(true);
 }
 
 int TTarnwellX::GetTimeLimit()

@@ -162,7 +162,7 @@ public:
     void SetGradeEssay(bool Value) override;
     QString GetGradeEssayUrl() override { return GradeEssayUrl; }
     void SetGradeEssayUrl(const QString &Value) override { GradeEssayUrl = Value; }
-    QString GetExerciseDisplayName() override { return QString(); }
+    QString GetExerciseDisplayName() override;
     QString GetGetPrintQuestionHeaderURL() override { return GetPrintQuestionHeaderURL; }
     void SetGetPrintQuestionHeaderURL(const QString &Value) override { GetPrintQuestionHeaderURL = Value; }
     bool GetuseSI() override { return FUseSI; }

@@ -7,6 +7,7 @@
 #include "graphobjects/KivEqFormulaRenderer.h"
 #include "graphobjects/ZynBarChart.h"
 #include "graphobjects/ZynPieChart.h"
+#include "graphobjects/ZynXYCursor.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "objects/ZynAccountingTable.h"
 #include "objects/ZynArray.h"
@@ -57,7 +58,7 @@ void registerKinds()
         {"timeline",   "Timeline",   nullptr, false, false, false, make<TZynTimeline>()},
         {"barchart",   "BarChart",   "B",   true,  true,  false, make<TZynBarChart>()},
         {"piechart",   "piechart",   "P",   true,  true,  false, make<TZynPieChart>()},
-        {"xycursor",   "xycursor",   "XC",  true,  true,  true,  nullptr, cursor},
+        {"xycursor",   "xycursor",   "XC",  true,  true,  true,  make<TZynXYCursor>(), cursor},
         {"array",      "array",      "A",   true,  true,  false, make<TZynArray>()},
         {"nlcursor",   "nlcursor",   "NC",  true,  true,  true,  nullptr, lineCursor},
         {"essay",      "essay",      "ES",  true,  true,  true,  make<TZynEssay>()},

@@ -1,5 +1,8 @@
 #include "player/ZynProblemPanel.h"
 
+#include "player/DlgHvPrefs.h"
+#include "player/FrmVarList.h"
+
 #include "engine/XMLFormat.h"
 #include "engine/ZynHintConfirmation.h"
 #include "engine/ZynObjectManager.h"
@@ -157,6 +160,8 @@ std::unique_ptr<TZynProblem> TZynProblemPanelBase::CreateProblem()
     if (FActiveXControl)
         p.AXControl = FActiveXControl;
     p.AssignStyleSheet(GetStyle());
+    if (SeparatorWidth > 0)
+        p.SeparatorWidth = SeparatorWidth;
     p.OnChange = [this](TZynProblem *) { ProblemChanged(); };
     p.OnLinkClicked = [this](TZynProblem *, const QString &Name, const QString &Text) { DoLinkClicked(Name, Text); };
     p.ReviewFormat = &GetReviewFormat();
@@ -281,6 +286,7 @@ void TZynProblemPanelBase::LoadFile(const QString &FileName, bool TestItem, bool
     SetProblem(CreateProblem());
     FProblem->TestMode = TestItem;
     FProblem->HomeworkMode = Homework;
+    PrepareItemProblem(*FProblem);
     ClearPackage();
     FPackageFile.clear();
     try {
@@ -587,7 +593,7 @@ void TZynProblemPanelBase::DisplayProblem()
         if (OnGetResults && (FTestMode || FHomeworkMode) && !FReloadingSimilar && !FGuidedInPlace) {
             QString file;
             try {
-                file = OnGetResults(0);
+                file = OnGetResults(ReviewDataIndex());
                 if (!file.isEmpty()) {
                     p.LoadReviewDataFromFile(file);
                     if (!p.Run().ReviewLoaded)
@@ -1219,8 +1225,8 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     for (QPushButton *b : {btnSimilarExercise, btnTryAgain, btnBackToEx})
         connect(b, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { SimilarExercise(); }); });
     connect(btnDone, &QPushButton::clicked, this, [this] { DoDone(); });
-    connect(btnSubmitTest, &QPushButton::clicked, this, [this] { raiseRequest(OnSubmitTest); });
-    connect(btnReviewTest, &QPushButton::clicked, this, [this] { raiseRequest(OnReviewTest); });
+    connect(btnSubmitTest, &QPushButton::clicked, this, [this] { SubmitTest(); });
+    connect(btnReviewTest, &QPushButton::clicked, this, [this] { ReviewTest(); });
     connect(btnShowAnswer, &QPushButton::clicked, this, [this] {
         if (PreviewTestItem() && Problem() && Problem()->ObjectManager->HasEssay())
             ShowSampleAnswer();
@@ -1637,10 +1643,11 @@ void TZynProblemPanel::CheckUnsavedGrade()
     }
 }
 
-void TZynProblemPanel::StoreQuestion()
+bool TZynProblemPanel::StoreQuestion()
 {
-    TZynProblemPanelBase::StoreQuestion();
+    const bool stored = TZynProblemPanelBase::StoreQuestion();
     CheckUnsavedGrade();
+    return stored;
 }
 
 void TZynProblemPanel::LayoutArrowNav()
@@ -1710,4 +1717,50 @@ void TZynProblemPanel::showEvent(QShowEvent *Event)
     TZynProblemPanelBase::showEvent(Event);
     if (Problem())
         Problem()->FocusFirstInput();
+}
+
+// --- The variable inspector and the preferences ------------------------------
+
+void TZynProblemPanel::ShowVariables()
+{
+    // The inspector shows correct answers and overrides values, which a
+    // recorded attempt would then post.
+    if (Recording) {
+        ShowError(QStringLiteral("Answers can only be displayed during preview."));
+        return;
+    }
+    if (!FVarList) {
+        FVarList = new TFrmVarList(this);
+        FVarList->OnOverride = [this] { RedisplayProblem(); };
+    }
+    FVarList->SetProblem(Problem());
+    FVarList->show();
+    FVarList->raise();
+}
+
+TFrmVarList *TZynProblemPanel::VarList() const
+{
+    return FVarList;
+}
+
+void TZynProblemPanel::RefreshVariables()
+{
+    if (!FVarList)
+        return;
+    if (Recording) {
+        FVarList->close();
+        return;
+    }
+    FVarList->SetProblem(Problem());
+}
+
+void TZynProblemPanel::ProblemReleased(TZynProblem *Released)
+{
+    if (FVarList && FVarList->Problem() == Released)
+        FVarList->SetProblem(nullptr);
+}
+
+void TZynProblemPanel::ShowPreferences()
+{
+    ShowHvPrefs(*this);
 }

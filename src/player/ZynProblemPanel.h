@@ -14,6 +14,7 @@
 
 #include "equation/frmToolPalette.h"
 #include "player/frmZynSample.h"
+#include "player/ZynTestSummary.h"
 
 #include <QHash>
 #include <QPointer>
@@ -32,6 +33,7 @@ class QPushButton;
 class RichStyleSheet;
 class TfrmToolPalette;
 class TfrmZynSample;
+class TFrmVarList;
 class TXMLFormat;
 class TZipArchive;
 class TZynPaletteBinding;
@@ -195,6 +197,15 @@ public:
 
     // --- Style and review format ---------------------------------------------
     virtual const RichStyleSheet &GetStyle();
+    // The panel's own style sheet, to be changed (the preferences).
+    RichStyleSheet &EditStyle()
+    {
+        GetStyle();
+        return *FStyle;
+    }
+    // The separator width every new problem gets (0: the problem's own); the
+    // preferences set it so that it lasts past a reload.
+    int SeparatorWidth = 0;
     TXMLFormat &GetReviewFormat();
 
     // --- Palettes -------------------------------------------------------------
@@ -213,17 +224,73 @@ public:
     // shows it (the inspector) lets go of it here.
     virtual void ProblemReleased(TZynProblem *Problem) {}
     virtual void ShowTime(int Seconds) {}
-    virtual void LoadExerciseList(int Start) {}
-    virtual void StoreQuestion() {}
+    virtual void LoadExerciseList(int Start);
+    // The test item records its answers before the student leaves it; false
+    // keeps the student on the item.
+    virtual bool StoreQuestion();
     virtual void UpdateNavigator() {}
     virtual void SetEnableDiag(bool Value) { FEnableDiag = Value; }
     virtual void SetMoreButtons(const QString &Text) { FMoreButtons = Text; }
-    // Item slots of the item modes; none here.
-    virtual bool HasItemSlots() const { return false; }
+    // Item slots of the item modes (test and homework).
+    virtual bool HasItemSlots() const;
     // The points of the current item, or -1 without one.
-    virtual int CurrentItemPoints() const { return -1; }
+    virtual int CurrentItemPoints() const;
     // The current item is an essay question.
-    virtual bool CurrentItemIsEssay() const { return false; }
+    virtual bool CurrentItemIsEssay() const;
+
+    // --- Assignments: the items of a navigation list and the moves between
+    // them (ZynItemNavigation.cpp) -------------------------------------------
+    void ClearItems();
+    void AddItem(const TZynExerciseInfo &Item);
+    int GetItemCount() const { return int(FItems.size()); }
+    // Without a list: a shared stand-in whose id is Index + 1. An index
+    // outside the list raises a range error.
+    TZynExerciseInfo &GetItem(int Index);
+    // The item at the current index, or none.
+    TZynExerciseInfo *GetCurrentItem();
+    std::vector<TZynExerciseInfo> &Items() { return FItems; }
+    int GetLoadedItemCount() const { return int(FSlots.size()); }
+    int GetCompletedCount() const;
+    // The current item (-1: the test summary page).
+    int CurIndex() const { return FCurIndex; }
+    void LoadTest(int Start);
+    void LoadHomework(int Start);
+    void ShowTestItem();
+    void FetchTestItem(int Index);
+    void ShowHomeworkItem();
+    void FetchHomeworkItem(int Index);
+    void RestoreProblemInfo();
+    void ShowExercise();
+    void GoToTestItem(int Index);
+    void GoToHomeworkItem(int Index);
+    void GoToExercise(int Index);
+    void GoToItem(int Number);
+    bool RecordHomework();
+    void SubmitTest();
+    // Hands the test in; true when it was handed in (the summary shows).
+    bool HandInTest(bool OutOfTime);
+    void ShowTestHandedIn();
+    void ReviewTest();
+    bool CheckProblemComplete(bool Record);
+    bool GetNotCompleted() const;
+    bool IsHomeworkHandedIn() const;
+    // The mode a navigation list set (the control's list read).
+    void SetItemModes(bool Test, bool Homework);
+    // The item texts of the title bar and the navigator, after an item's
+    // score changed.
+    void RefreshStats()
+    {
+        UpdateStats();
+        UpdateNavigator();
+    }
+    // The test's summary, rebuilt from the items.
+    void BuildReviewSummary(const QString &HandIn, int Spent);
+    const TZynReviewSummary &ReviewSummary() const { return FSummary; }
+    // The summary page while it shows.
+    TfrmTestSummary *SummaryPage() const { return FSummaryPage; }
+    QString HandInTime;
+    // Set by the owner when a page handled Review Test.
+    bool ReviewHandled = false;
     // Posts an essay grade (-1 withdraws it) through the essay-grade
     // request; true when it was taken.
     bool SubmitGrade(double Grade);
@@ -281,6 +348,36 @@ private:
     bool FConstructing = false, FDisplaying = false, FUpdating = false, FReloadingSimilar = false;
     QString FGoToStep;
     int FFocusChanges = 0;
+
+    // Assignments (ZynItemNavigation.cpp).
+    // What a homework item keeps beside its problem: its package file
+    // (reopened for the learning aids, deleted with the record), the
+    // package's entry names and media.
+    struct TZynProblemInfo {
+        QString FileName, ExerciseEntry, GuidedEntry, SampleEntry;
+        bool GuidedInPlace = false;
+        QHash<QString, TZynMediaGroup> Media;
+        ~TZynProblemInfo();
+    };
+    void UseSlotProblem(TZynProblem *Problem);
+    // An item being fetched: what its new problem gets before it loads.
+    struct TItemPrep {
+        bool Active = false, ReviewMode = false, HomeworkReview = false;
+        QString ExerciseId;
+    } FItemPrep;
+    void PrepareItemProblem(TZynProblem &Problem);
+    void FetchItem(int Index, bool Test);
+    // The item whose review data the problem reads (0 for a single problem).
+    int ReviewDataIndex() const;
+    void FreeItemProblems();
+    void ShowSummaryPage();
+    std::vector<TZynExerciseInfo> FItems;
+    std::unique_ptr<TZynExerciseInfo> FDummyItem;
+    std::vector<std::unique_ptr<TZynProblem>> FSlots;
+    std::vector<std::unique_ptr<TZynProblemInfo>> FRecords;
+    int FCurIndex = -1;
+    TZynReviewSummary FSummary;
+    QPointer<TfrmTestSummary> FSummaryPage;
 
 protected:
     QPointer<TfrmToolPalette> FToolPalette;
@@ -347,11 +444,22 @@ public:
     bool SubmitGradeClick();
     // Offers to submit a grade typed but not submitted.
     void CheckUnsavedGrade();
-    void StoreQuestion() override;
+    bool StoreQuestion() override;
+    // The item texts of the title bar (ZynItemNavigation.cpp).
+    void UpdateTestStats();
     void LayoutArrowNav();
     // "About": the version text; with Ctrl and the right Shift key held, the
     // variables.
     void About1Click(Qt::KeyboardModifiers Modifiers, bool RightShift);
+
+    // The variable inspector: made on the first request, owned by the panel,
+    // forgotten when closed. Refused while the page records results.
+    void ShowVariables() override;
+    void RefreshVariables() override;
+    void ProblemReleased(TZynProblem *Problem) override;
+    TFrmVarList *VarList() const;
+    // The preferences dialog; OK reloads the problem.
+    void ShowPreferences() override;
 
 protected:
     std::unique_ptr<TZynProblem> CreateProblem() override;
@@ -359,6 +467,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *Event) override;
     void UpdateLayout() override;
     void UpdateButtons() override;
+    void UpdateStats() override;
     void keyPressEvent(QKeyEvent *Event) override;
     void keyReleaseEvent(QKeyEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
@@ -376,4 +485,5 @@ private:
     // The right Shift key is held (X keyboards give it this scan code).
     static constexpr quint32 RightShiftScanCode = 62;
     bool FRightShift = false;
+    QPointer<TFrmVarList> FVarList;
 };

@@ -111,6 +111,8 @@ public:
         return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
     }
     QStringList TempFiles() const { return QDir(FTemp.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
+    // The program's private configuration folder.
+    QString ConfigPath() const { return FConfig.path(); }
     const QList<QJsonObject> &Lines() const { return FLines; }
     QString Errors() { return QString::fromUtf8(FProcess.readAllStandardError()); }
     // What came and was not taken, and stderr, for a failure's message.
@@ -275,6 +277,287 @@ TEST(ControlProgram, AFailedOrHeldDownloadEndsInTheLoadErrorPageAndTryAgainLoads
     EXPECT_EQ(player.Get("ProblemState"), QString());
     EXPECT_EQ(player.Finish(), 0);
     EXPECT_TRUE(player.TempFiles().isEmpty()) << player.TempFiles().join(' ').toStdString();
+}
+
+// --- Assignments ------------------------------------------------------------------
+
+namespace {
+
+// The example assignments on the server, their items routed by index.
+struct AssignmentSite : Site {
+    AssignmentSite()
+    {
+        const QDir examples(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/assignments"));
+        for (const QString &f : examples.entryList(QDir::Files))
+            QFile::copy(examples.filePath(f), QDir(dir.path()).filePath(QStringLiteral("course/") + f));
+    }
+    void RouteItems(TestServer &Server)
+    {
+        for (const char *kind : {"hw", "test"})
+            for (int i = 1; i <= 3; ++i)
+                Server.Route(QStringLiteral("/course/%1/item").arg(QLatin1String(kind)),
+                             QJsonObject{{"item", QString::number(i)}},
+                             QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/%1%2.xml").arg(QLatin1String(kind)).arg(i)}}});
+        for (const char *r : {"/course/hw/results", "/course/test/results"})
+            Server.Route(QLatin1String(r), QJsonArray{QJsonObject{{"body", ""}}});
+    }
+};
+
+bool isPrompt(const QJsonObject &o)
+{
+    return o.contains("prompt") && o.contains("text");
+}
+
+QStringList itemRequests(const TestServer &Server, const QString &Path)
+{
+    QStringList q;
+    for (const QJsonObject &r : Server.Requests(Path))
+        q.append(r.value("query").toString());
+    return q;
+}
+
+} // namespace
+
+namespace {
+
+// Sends a request that waits for a prompt, answers the prompt with Button
+// and returns the prompt's text (empty when none came).
+QString answerPromptOf(ScriptedPlayer &Player, QJsonObject Line, const QString &Kind, const QString &Button)
+{
+    static int nextId = 5000;
+    const int id = ++nextId;
+    Line.insert(QStringLiteral("id"), id);
+    Player.Send(Line);
+    QJsonObject prompt;
+    if (!Player.WaitFor([&](const QJsonObject &o) { return o.contains("prompt") && o.value("kind") == Kind; },
+                        &prompt))
+        return {};
+    Player.Request({{"op", "answer"}, {"prompt", prompt.value("prompt")}, {"button", Button}});
+    Player.WaitFor([&](const QJsonObject &o) { return o.value("id").toInt(-1) == id; });
+    return prompt.value("text").toString();
+}
+
+QString widgetText(ScriptedPlayer &Player, const char *Name)
+{
+    return Player.Result({{"op", "widget"}, {"name", Name}}).toObject().value("text").toString();
+}
+
+} // namespace
+
+TEST(ControlProgram, PlaysTheExampleTestWithFaultsMovesHandsInAndShowsTheSummary)
+{
+    AssignmentSite site;
+    TestServer server(site.dir.path());
+    site.RouteItems(server);
+    // The list fails once; item 2 fails on its first request.
+    server.Route(QStringLiteral("/course/test-list.xml"),
+                 QJsonArray{QJsonObject{{"status", 500}, {"body", "<html>busy</html>"}},
+                            QJsonObject{{"body_file", "course/test-list.xml"}}});
+    server.Route(QStringLiteral("/course/test/item"), QJsonObject{{"item", "2"}},
+                 QJsonArray{QJsonObject{{"status", 500}, {"body", "<html>busy</html>"}},
+                            QJsonObject{{"body_file", "course/test2.xml"}}});
+    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html"))});
+    QJsonObject prompt;
+    ASSERT_TRUE(player.WaitFor(isPrompt, &prompt)) << player.Dump().toStdString();
+    EXPECT_TRUE(prompt.value("text").toString().startsWith(QLatin1String("Trouble with your connection")));
+    player.Send({{"id", 900}, {"op", "answer"}, {"prompt", prompt.value("prompt")}, {"button", "Retry"}});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    EXPECT_EQ(player.Get("CurQuestion"), 1);
+    EXPECT_EQ(player.Result({{"op", "widget"}, {"name", "lblStats"}}).toObject().value("text"),
+              QStringLiteral("This question is worth 2 pts"));
+    EXPECT_EQ(player.Result({{"op", "widget"}, {"name", "lblCurQuestion"}}).toObject().value("text"),
+              QStringLiteral("1 of 3"));
+
+    // Item 2: the failure shows the load-error page, Try Again fetches it.
+    EXPECT_EQ(player.Request({{"op", "put"}, {"name", "CurQuestion"}, {"value", 2}}).value("ok"), true);
+    EXPECT_TRUE(player.Visible("pnlLoadError"));
+    EXPECT_EQ(player.Get("ProblemState"), QString());
+    EXPECT_EQ(player.Request({{"op", "click"}, {"name", "btnTryAgainLoad"}}).value("ok"), true);
+    for (int i = 0; i < 50 && player.Get("ProblemState") != QStringLiteral("waitinginput"); ++i)
+        ;
+    EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
+    EXPECT_EQ(player.Get("ExerciseId"), 2);
+    // Back to item 1: it comes from its slot, not from the server.
+    EXPECT_EQ(player.Request({{"op", "put"}, {"name", "CurQuestion"}, {"value", 1}}).value("ok"), true);
+    EXPECT_EQ(itemRequests(server, QStringLiteral("/course/test/item")),
+              (QStringList{QStringLiteral("assignment=t4&item=1"), QStringLiteral("assignment=t4&item=2"),
+                           QStringLiteral("assignment=t4&item=2")}));
+    EXPECT_EQ(itemRequests(server, QStringLiteral("/course/test/results")),
+              (QStringList{QStringLiteral("assignment=t4&item=1"), QStringLiteral("assignment=t4&item=2")}));
+
+    // The page hands the test in: the summary page with its counts.
+    EXPECT_EQ(player.Request({{"op", "advise"}}).value("ok"), true);
+    player.Call("SubmitTest");
+    EXPECT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }));
+    EXPECT_EQ(player.Get("CurQuestion"), 0);
+    EXPECT_EQ(player.Get("ReviewMode"), true);
+    EXPECT_TRUE(player.Visible("frmTestSummary"));
+    EXPECT_EQ(player.Result({{"op", "widget"}, {"name", "fldQuestions"}}).toObject().value("text"), QStringLiteral("3"));
+    EXPECT_EQ(player.Result({{"op", "widget"}, {"name", "fldIncomplete"}}).toObject().value("text"), QStringLiteral("3"));
+    EXPECT_TRUE(player.Visible("btnReviewTest"));
+    // Review Test with a page handler: the page decides, the summary stays.
+    EXPECT_EQ(player.Request({{"op", "click"}, {"name", "btnReviewTest"}}).value("ok"), true);
+    EXPECT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnReviewTest"); }));
+    EXPECT_EQ(player.Get("CurQuestion"), 0);
+    EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    EXPECT_EQ(player.Finish(), 0);
+    EXPECT_TRUE(player.TempFiles().isEmpty()) << player.TempFiles().join(' ').toStdString();
+}
+
+TEST(ControlProgram, PlaysTheExampleHomeworkAndAnExerciseListWithHeldAndFailedItems)
+{
+    AssignmentSite site;
+    TestServer server(site.dir.path());
+    site.RouteItems(server);
+    // Item 2's review data is held past the time-out.
+    server.Route(QStringLiteral("/course/hw/results"), QJsonObject{{"item", "2"}},
+                 QJsonArray{QJsonObject{{"body", "<review/>"}, {"hold", true}, {"partial", 3}}});
+    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    EXPECT_EQ(player.Get("CurQuestion"), 1);
+    EXPECT_EQ(player.Get("ExerciseDisplayName"), QStringLiteral("Unit prices"));
+    EXPECT_EQ(player.Result({{"op", "widget"}, {"name", "lblStats"}}).toObject().value("text"),
+              QStringLiteral("This question is worth 2 points"));
+    EXPECT_TRUE(player.Visible("pnlArrowNav"));
+    const int id = 1000;
+    player.Send({{"id", id}, {"op", "put"}, {"name", "CurQuestion"}, {"value", 2}});
+    ASSERT_TRUE(server.WaitForEvent([](const QJsonObject &e) {
+        return e.value("event") == QLatin1String("request") && e.value("path") == QLatin1String("/course/hw/results")
+               && e.value("query").toString().endsWith(QLatin1String("item=2"));
+    }));
+    EXPECT_EQ(player.Result({{"op", "clock"}, {"ms", 59000}}), QJsonValue::Null);
+    EXPECT_EQ(player.Result({{"op", "clock"}, {"ms", 2000}}), QJsonValue::Null);
+    QJsonObject box;
+    ASSERT_TRUE(player.WaitFor(isPrompt, &box)) << player.Dump().toStdString();
+    EXPECT_TRUE(box.value("text").toString().startsWith(QLatin1String("Error encountered while attempting to read review data.")));
+    player.Send({{"id", 901}, {"op", "answer"}, {"prompt", box.value("prompt")}, {"button", "OK"}});
+    ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("id").toInt() == id; }))
+        << player.Dump().toStdString();
+    EXPECT_TRUE(player.Visible("pnlLoadError")) << "never shown as a fresh attempt";
+    EXPECT_EQ(player.Get("ProblemState"), QString());
+    // Back to item 1 and on to item 3.
+    EXPECT_EQ(player.Request({{"op", "put"}, {"name", "CurQuestion"}, {"value", 3}}).value("ok"), true);
+    EXPECT_EQ(player.Get("ExerciseDisplayName"), QStringLiteral("Simple interest"));
+    EXPECT_EQ(player.Request({{"op", "put"}, {"name", "CurQuestion"}, {"value", 1}}).value("ok"), true);
+    EXPECT_EQ(itemRequests(server, QStringLiteral("/course/hw/item")).filter(QStringLiteral("item=1")).size(), 1)
+        << "homework items are fetched once";
+
+    // The same program loads an exercise list the page's script names.
+    QFile list(QDir(site.dir.path()).filePath(QStringLiteral("course/list.xml")));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("<navigation><ex id='101' sectionid='7' title='Unit prices'/><ex id='102' title='Percent change'/></navigation>");
+    list.close();
+    server.Route(QStringLiteral("/course/x"), QJsonObject{{"exerciseId", "101"}},
+                 QJsonArray{QJsonObject{{"body_file", "course/hw1.xml"}}});
+    server.Route(QStringLiteral("/course/x"), QJsonObject{{"exerciseId", "102"}},
+                 QJsonArray{QJsonObject{{"status", 500}, {"body", "x"}}, QJsonObject{{"body_file", "course/hw2.xml"}}});
+    EXPECT_EQ(player.Request({{"op", "put"}, {"name", "GetNavigationListURL"}, {"value", server.Url("/course/list.xml")}}).value("ok"), true);
+    EXPECT_EQ(player.Request({{"op", "put"}, {"name", "GetExerciseURL"}, {"value", server.Url("/course/x")}}).value("ok"), true);
+    EXPECT_EQ(player.Request({{"op", "put"}, {"name", "GetResultsURL"}, {"value", ""}}).value("ok"), true);
+    EXPECT_EQ(player.Request({{"op", "put"}, {"name", "ServerParams"}, {"value", ""}}).value("ok"), true);
+    player.Call("LoadProblem", {""});
+    EXPECT_EQ(player.Get("ExerciseId"), 101);
+    EXPECT_EQ(player.Get("SectionId"), 7);
+    EXPECT_EQ(player.Result({{"op", "widget"}, {"name", "lblCurrentEx1"}}).toObject().value("text"), QStringLiteral("Unit prices"));
+    EXPECT_EQ(player.Request({{"op", "put"}, {"name", "CurQuestion"}, {"value", 2}}).value("ok"), true);
+    EXPECT_TRUE(player.Visible("pnlLoadError"));
+    EXPECT_EQ(player.Request({{"op", "click"}, {"name", "btnTryAgainLoad"}}).value("ok"), true);
+    for (int i = 0; i < 50 && player.Get("ProblemState") != QStringLiteral("waitinginput"); ++i)
+        ;
+    EXPECT_EQ(player.Get("ExerciseDisplayName"), QStringLiteral("Percent change"));
+    EXPECT_EQ(player.Request({{"op", "put"}, {"name", "CurQuestion"}, {"value", 1}}).value("ok"), true);
+    EXPECT_EQ(itemRequests(server, QStringLiteral("/course/x")),
+              (QStringList{QStringLiteral("exerciseId=101&sId=7"), QStringLiteral("exerciseId=102"),
+                           QStringLiteral("exerciseId=102"), QStringLiteral("exerciseId=101&sId=7")}))
+        << "exercise-list items are fetched on every visit";
+    EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    EXPECT_EQ(player.Finish(), 0);
+    EXPECT_TRUE(player.TempFiles().isEmpty()) << player.TempFiles().join(' ').toStdString();
+}
+
+TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWhileRecording)
+{
+    Site site;
+    QFile::copy(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/inspector.xml"),
+                QDir(site.dir.path()).filePath(QStringLiteral("course/inspector.xml")));
+    const QString params = QStringLiteral("<param name=\"Source\" value=\"inspector.xml\">"
+                                          "<param name=\"EnableDiag\" value=\"true\">");
+    site.Page(QStringLiteral("diag.html"), params);
+    site.Page(QStringLiteral("recorded.html"), params + QStringLiteral("<param name=\"SubmitURL\" value=\"post\">"));
+    TestServer server(site.dir.path());
+    const auto rightClickMenu = [](ScriptedPlayer &P, int Downs) {
+        EXPECT_EQ(P.Request({{"op", "click"}, {"name", "ProblemPanel"}, {"button", "right"}}).value("ok"), true);
+        EXPECT_TRUE(P.Visible("PopupMenu1"));
+        for (int i = 0; i < Downs; ++i)
+            P.Request({{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Down"}});
+    };
+    {
+        ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/diag.html"))});
+        ASSERT_TRUE(player.WaitFor(isReady)) << player.Errors().toStdString();
+
+        // The page's method.
+        player.Call("ShowVarList");
+        ASSERT_TRUE(player.Visible("FrmVarList")) << player.Dump().toStdString();
+        EXPECT_EQ(widgetText(player, "FrmVarList"), QStringLiteral("Current Variable Values"));
+        const QString grid = widgetText(player, "Grid");
+        EXPECT_TRUE(grid.startsWith(QStringLiteral("Name\tValues\tCommon\tConstraints\tGroup\nA\t4\tyes\t")))
+            << grid.toStdString();
+        EXPECT_TRUE(grid.contains(QStringLiteral("\nF\t")));
+        EXPECT_TRUE(widgetText(player, "memInputs").startsWith(QStringLiteral("Input Field: F\n")));
+        EXPECT_TRUE(widgetText(player, "memMeta").contains(QStringLiteral("SourceId=")));
+        EXPECT_TRUE(widgetText(player, "lvArrays") == QStringLiteral("ARR\t4,NAN,7"));
+
+        // An override: the first row, a new value, Enter; the problem is
+        // redisplayed and the inspector refreshed with it.
+        player.Result({{"op", "key"}, {"name", "edtValue"}, {"key", "Down"}});
+        EXPECT_EQ(widgetText(player, "lblName"), QStringLiteral("A"));
+        player.Result({{"op", "key"}, {"name", "edtValue"}, {"key", "Backspace"}});
+        player.Result({{"op", "key"}, {"name", "edtValue"}, {"text", "9"}});
+        player.Result({{"op", "key"}, {"name", "edtValue"}, {"key", "Enter"}});
+        EXPECT_TRUE(widgetText(player, "Grid").contains(QStringLiteral("\nA\t9\tyes\t")))
+            << widgetText(player, "Grid").toStdString();
+        EXPECT_TRUE(widgetText(player, "memInputs").contains(QStringLiteral("Solutions\n9*")))
+            << widgetText(player, "memInputs").toStdString();
+
+        // The popup menu's "Show Variables" (Preferences, Show Variables, -, About).
+        rightClickMenu(player, 2);
+        player.Result({{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Enter"}});
+        EXPECT_TRUE(player.Visible("FrmVarList"));
+
+        // The preferences: Cancel, then OK with a wider separator (the problem reloads).
+        rightClickMenu(player, 1);
+        const QString prefs = answerPromptOf(player, {{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Enter"}},
+                                             QStringLiteral("preferences"), QStringLiteral("OK"));
+        EXPECT_TRUE(prefs.contains(QStringLiteral("Panel Separator Width: 1"))) << prefs.toStdString();
+        EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
+        // The reloaded problem draws its values anew.
+        EXPECT_TRUE(widgetText(player, "Grid").contains(QStringLiteral("\nA\t4\tyes\t")));
+
+        // Once the page records results the open inspector closes.
+        player.Result({{"op", "put"}, {"name", "SubmitURL"}, {"value", "post"}});
+        EXPECT_FALSE(player.Visible("FrmVarList"));
+
+        EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+        EXPECT_EQ(player.Finish(), 0);
+        // The window state went to the program's private settings.
+        QSettings state(player.ConfigPath() + QStringLiteral("/syrrix/Vostrel.ini"), QSettings::IniFormat);
+        EXPECT_EQ(state.value(QStringLiteral("Halvenor/TFrmVarList/namewidth")).toString(), QStringLiteral("75"));
+    }
+    {
+        ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/recorded.html"))});
+        ASSERT_TRUE(player.WaitFor(isReady)) << player.Errors().toStdString();
+        const QString refused = QStringLiteral("Answers can only be displayed during preview.");
+        EXPECT_EQ(answerPromptOf(player, {{"op", "call"}, {"name", "ShowVarList"}, {"args", QJsonArray{}}},
+                                 QStringLiteral("error"), QStringLiteral("OK")),
+                  refused);
+        rightClickMenu(player, 2);
+        EXPECT_EQ(answerPromptOf(player, {{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Enter"}},
+                                 QStringLiteral("error"), QStringLiteral("OK")),
+                  refused);
+        EXPECT_FALSE(player.Visible("FrmVarList"));
+        EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+        EXPECT_EQ(player.Finish(), 0);
+    }
 }
 
 TEST(ControlProgram, ClosingDuringADownloadWaitsForItsEnd)

@@ -301,8 +301,9 @@ TEST(Control, RowsThatNeedLaterPartsSayTheyCannot)
 {
     Hosted h;
     h.play(examplePath(QStringLiteral("price-elasticity.xml")));
-    for (const char *name : {"SubmitTest", "CheckProblemComplete"})
-        EXPECT_THROW(h.call(name), TarnwellError) << name;
+    // A single problem is no test to hand in; untouched, it may be left.
+    EXPECT_THROW(h.call("SubmitTest"), TarnwellError);
+    EXPECT_EQ(h.call("CheckProblemComplete"), QVariant(true));
     EXPECT_THROW(h.call("PrintProblem", {"preview"}), TarnwellError);
     EXPECT_THROW(h.call("PrintFull", {""}), TarnwellError);
 }

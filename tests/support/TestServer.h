@@ -60,6 +60,12 @@ public:
     {
         Command(QJsonObject{{"cmd", "route"}, {"path", Path}, {"attempts", Attempts}});
     }
+    // Replies for the requests of a path whose query holds Query's values
+    // (an assignment's item), counted apart from the path's other requests.
+    void Route(const QString &Path, const QJsonObject &Query, const QJsonArray &Attempts)
+    {
+        Command(QJsonObject{{"cmd", "route"}, {"path", Path}, {"query", Query}, {"attempts", Attempts}});
+    }
     void Release(const QString &Path) { Command(QJsonObject{{"cmd", "release"}, {"path", Path}}); }
     void Clear() { Command(QJsonObject{{"cmd", "clear"}}); }
 

@@ -13,6 +13,10 @@ lines, and connection ends ("closed"), go to stdout as "EVENT <json>".
 Commands arrive on stdin, one JSON object a line (the end of stdin stops the
 server, unless --serve-forever); each is answered "OK <n>":
   {"cmd": "route", "path": "/p", "attempts": [reply, ...]}  (the last repeats)
+  {"cmd": "route", "path": "/p", "query": {"item": "2"}, "attempts": [...]}
+                                     only requests whose query holds these
+                                     values; counted apart (an assignment's
+                                     items, faults per item and attempt)
   {"cmd": "release", "path": "/p"}   held replies of that path go on
   {"cmd": "clear"}                   routes and attempt counts forgotten
   {"cmd": "quit"}
@@ -21,6 +25,9 @@ A reply: "status" (200), "headers" {}, "body" (text) or "body_file" (under
 a release or the client's end), "reset" (after "partial" bytes, close with a
 TCP reset), "truncate" (announce the whole body, send that many bytes,
 close), "malformed" (no HTTP at all).
+
+--script FILE runs the commands of a JSON file (a list of them) at the start,
+so a server started by hand (--serve-forever) can play scripted assignments.
 """
 import argparse
 import http.server
@@ -62,6 +69,41 @@ def release_event(path):
             ev = threading.Event()
             RELEASES[path] = ev
         return ev
+
+
+def query_key(path, query):
+    return path + "?" + "&".join("%s=%s" % (k, query[k]) for k in sorted(query)) if query else path
+
+
+QUERY_ROUTES = {}  # path -> list of query dicts with routes of their own
+
+
+def route_key(url):
+    """The route a request takes: the first query route of its path whose
+    values its query holds, else the path's own."""
+    query = urllib.parse.parse_qs(url.query, keep_blank_values=True)
+    for q in QUERY_ROUTES.get(url.path, []):
+        if all(query.get(k, [None])[-1] == v for k, v in q.items()):
+            return query_key(url.path, q)
+    return url.path
+
+
+def run_command(cmd):
+    if cmd["cmd"] == "route":
+        with LOCK:
+            q = {k: str(v) for k, v in cmd.get("query", {}).items()}
+            key = query_key(cmd["path"], q)
+            if q and q not in QUERY_ROUTES.setdefault(cmd["path"], []):
+                QUERY_ROUTES[cmd["path"]].append(q)
+            ROUTES[key] = cmd["attempts"]
+            ATTEMPTS[key] = 0
+    elif cmd["cmd"] == "release":
+        release_event(cmd["path"]).set()
+    elif cmd["cmd"] == "clear":
+        with LOCK:
+            ROUTES.clear()
+            ATTEMPTS.clear()
+            QUERY_ROUTES.clear()
 
 
 def canned_math(query):
@@ -109,9 +151,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         length = int(self.headers.get("Content-Length", "0") or "0")
         body = self.rfile.read(length) if length > 0 else b""
         with LOCK:
-            attempt = ATTEMPTS.get(url.path, 0)
-            ATTEMPTS[url.path] = attempt + 1
-            script = ROUTES.get(url.path)
+            key = route_key(url)
+            attempt = ATTEMPTS.get(key, 0)
+            ATTEMPTS[key] = attempt + 1
+            script = ROUTES.get(key)
         record = {"event": "request", "conn": self.conn_id, "method": self.command, "path": url.path,
                   "query": url.query, "headers": {k: v for k, v in self.headers.items()},
                   "body": body.decode("latin-1"), "attempt": attempt, "start": start}
@@ -233,16 +276,7 @@ def commands(server):
             continue
         n += 1
         cmd = json.loads(line)
-        if cmd["cmd"] == "route":
-            with LOCK:
-                ROUTES[cmd["path"]] = cmd["attempts"]
-                ATTEMPTS[cmd["path"]] = 0
-        elif cmd["cmd"] == "release":
-            release_event(cmd["path"]).set()
-        elif cmd["cmd"] == "clear":
-            with LOCK:
-                ROUTES.clear()
-                ATTEMPTS.clear()
+        run_command(cmd)
         with LOCK:
             sys.stdout.write("OK %d\n" % n)
             sys.stdout.flush()
@@ -260,10 +294,15 @@ def main():
     p.add_argument("--log", required=True)
     p.add_argument("--answers")
     p.add_argument("--port", type=int, default=0)
+    p.add_argument("--script", help="a JSON list of commands run at the start")
     p.add_argument("--serve-forever", action="store_true",
                    help="ignore stdin (started by hand); otherwise the end of stdin stops the server")
     ARGS = p.parse_args()
     ARGS.root = os.path.abspath(ARGS.root)
+    if ARGS.script:
+        with open(ARGS.script, encoding="utf-8") as f:
+            for cmd in json.load(f):
+                run_command(cmd)
     server = Server(("127.0.0.1", ARGS.port), Handler)
     sys.stdout.write("PORT %d\n" % server.server_address[1])
     sys.stdout.flush()

@@ -1,0 +1,125 @@
+// Drawn-object records on arbitrary bytes: the bytes are an "object" element
+// (or any XML); its content is read into a record of every kind, a second
+// record ("B", read from the same element as a line) stands at the other end
+// of object references, and every property the record's table accepts is
+// evaluated with a few argument lists. Only the system's own errors may come
+// out; nothing may crash or hang.
+#include "answer/ZynOrderedPairVariantType.h"
+#include "graphobjects/ZynXYGraphEditObject.h"
+#include "platform/XmlParser.h"
+#include "utils/Error.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+// The harness's grapher: fixed axes and the second record by name.
+class TFuzzGrapher : public IZynDrawnObjectOwner {
+public:
+    TZynXYGraphEditObject *Other = nullptr;
+    double XMin = 0, XMax = 10, YMin = -5, YMax = 5;
+    bool GetAxisRanges(double &X0, double &X1, double &Y0, double &Y1) override
+    {
+        X0 = XMin, X1 = XMax, Y0 = YMin, Y1 = YMax;
+        return true;
+    }
+    TZynXYGraphEditObject *FindObject(const QString &Name) override
+    {
+        return Name.compare(QLatin1String("B"), Qt::CaseInsensitive) == 0 ? Other : nullptr;
+    }
+    IZynDrawnObjectOwner *FindGrapher(const QString &Name) override
+    {
+        return Name == QLatin1String("g") ? this : nullptr;
+    }
+    double EvaluateText(const QString &Text) override
+    {
+        throw TarnwellError(QStringLiteral("No variables here: ") + Text);
+    }
+};
+
+const char *const Kinds[] = {"line", "arrow1", "arrow2", "circle", "parabola", "point", "region",
+                             "triangle", "rectangle", "polygon", "curve3", "Curve4", "text", "polyline"};
+
+const char *const Properties[] = {
+    "HasPoint", "IsRightOf", "IsLeftOf", "IsAbove", "IsBelow", "YMinEndPt", "YMaxEndPt", "XMinEndPt",
+    "XMaxEndPt", "YMinPt", "YMaxPt", "XMinPt", "XMaxPt", "YMinEndPt.x", "XMaxPt.y", "PassesThrough", "X", "Y",
+    "FofX", "FofY", "Intersects", "MidPt", "MidPt.x", "MidPt.y", "IntPt", "IntPt.x", "XIntercept", "YIntercept",
+    "HasVertices", "HasNegativeXIntercept", "HasNegativeYIntercept", "HasPositiveXIntercept",
+    "HasPositiveYIntercept", "IsTangentTo", "IsDashed", "IsSolid", "HasNoInflections",
+    "SlopeIncreasingDecreasing", "SlopeDecreasingIncreasing", "HasYIntercept", "Slope", "HasSlope",
+    "IsHorizontal", "IsVertical", "HasNegativeSlope", "HasPositiveSlope", "HasZeroSlope", "HasInfSlope",
+    "IsParallelTo", "IsLinear", "IsLine", "IsConcave", "IsConvex", "IsUp", "IsDown", "IsLeft", "IsRight",
+    "HasCenter", "HasRadius", "CenterX", "CenterY", "Radius", "Contains", "DoesNotContain", "IsCircle",
+    "HasX", "HasY", "IsInvertedUShaped", "IsUShaped", "HasVertex", "VertexX", "VertexY", "IsParabola",
+};
+
+Variant Pair(double X, double Y)
+{
+    return VarOrderedPairCreate(Variant(X), Variant(Y));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > 2048)
+        return 0;
+    XmlDocument doc;
+    try {
+        doc = XmlParser().parse(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    } catch (const TarnwellError &) {
+        return 0;
+    }
+    const XmlNode element = doc.documentElement();
+    if (element.isNull())
+        return 0;
+    const Variant argLists[] = {
+        Variant(),
+        Variant::FromArray({Variant(3.0)}),
+        Variant::FromArray({Pair(2, 1)}),
+        Variant::FromArray({Variant(1.0), Variant(-2.0)}),
+        Variant::FromArray({Pair(0, 0), Pair(7, 3)}),
+        Variant::FromArray({Variant(QStringLiteral("@B"))}),
+        Variant::FromArray({Variant(QStringLiteral("@g:B")), Pair(4, 0)}),
+        Variant::FromArray({Variant(QStringLiteral("V")), Variant(0.5), Pair(5, 0)}),
+    };
+    for (const char *kind : Kinds) {
+        TFuzzGrapher grapher;
+        auto other = TZynXYGraphEditObject::CreateOfType(QStringLiteral("line"), &grapher);
+        auto record = TZynXYGraphEditObject::CreateOfType(QLatin1String(kind), &grapher);
+        if (!other || !record)
+            __builtin_trap();
+        other->Name = QStringLiteral("B");
+        record->Name = QStringLiteral("A");
+        grapher.Other = other.get();
+        try {
+            other->LoadFromXML(element);
+            record->LoadFromXML(element);
+        } catch (const TarnwellError &) {
+            continue;
+        }
+        if (record->GetPointCount() > 64)
+            continue; // many points only make the run slow
+        for (const char *prop : Properties) {
+            for (const Variant &args : argLists) {
+                const int count = args.isEmpty() ? 0 : args.ArrayHigh() + 1;
+                try {
+                    record->CheckProperty(QLatin1String(prop), count);
+                    (void)record->GetProperty(QLatin1String(prop), args);
+                } catch (const TarnwellError &) {
+                }
+            }
+        }
+        try {
+            XmlDocument out;
+            XmlNode written = out.createDocumentElement(QStringLiteral("object"));
+            record->SaveToXML(written);
+        } catch (const TarnwellError &) {
+        }
+    }
+    return 0;
+}

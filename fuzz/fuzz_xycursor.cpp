@@ -1,0 +1,130 @@
+// XY cursors on arbitrary bytes: the input is an "xycursor" element and,
+// after a line "--", a review-data "data" element. The cursor is loaded into
+// a small problem with an XY graph, given the review data, displayed headless
+// on a panel, moved with the arrow keys, checked, finished and written back.
+// Nothing may crash, hang or leak, and a response restored from review data
+// is always a finite point.
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynProblem.h"
+#include "graphobjects/ZynXYCursor.h"
+#include "graphobjects/ZynXYGraph.h"
+#include "graphobjects/ZynXYPointCursor.h"
+#include "platform/FontMetrics.h"
+#include "platform/XmlDocument.h"
+#include "platform/XmlParser.h"
+#include "player/ZynPlayerSetup.h"
+#include "utils/Error.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Kept for the whole run and never destroyed: Qt's per-thread font
+    // caches must not outlive it at exit.
+    static QApplication *app = new QApplication(*argc, *argv);
+    (void)app;
+    return 0;
+}
+
+namespace {
+
+void press(QWidget *Control, int Key)
+{
+    QKeyEvent event(QEvent::KeyPress, Key, Qt::NoModifier);
+    QApplication::sendEvent(Control, &event);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > 16 * 1024)
+        return 0;
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    const qsizetype split = input.indexOf("\n--\n");
+    const QByteArray element = split < 0 ? input : input.left(split);
+    const QByteArray review = split < 0 ? QByteArray() : input.mid(split + 4);
+
+    QByteArray bytes = "<zyn><meta name=\"problemtype\" value=\"exercise\"/><objects>"
+                       "<var name=\"A\" type=\"int\"><constraint><incl><expr>2</expr></incl></constraint></var>"
+                       "<xygraph name=\"G\"><xaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/>"
+                       "<yaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/></xygraph>";
+    bytes += element;
+    bytes += "</objects><windows><window name=\"main\"><step name=\"Q\"><rvxml><document><control>G</control>"
+             "<control br=\"0\">XC1</control><control br=\"0\">XC1.output</control>"
+             "<control br=\"0\">XC1.response</control></document></rvxml></step></window></windows>"
+             "<layout type=\"full\"><frame window=\"main\"/></layout><controller><display step=\"Q\"/></controller></zyn>";
+    QWidget panel;
+    panel.resize(500, 500);
+    TZynProblem problem;
+    ZynPlayerSetup::SetupProblem(problem);
+    FakeFontMetrics metrics;
+    problem.SetFontMetrics(&metrics);
+    problem.HomeworkMode = true;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        problem.LoadFromStream(buffer);
+    } catch (const TarnwellError &) {
+        return 0;
+    }
+    auto *cursor = dynamic_cast<TZynXYCursor *>(problem.FindObject(QStringLiteral("XC1")));
+    if (cursor && !review.isEmpty()) {
+        XmlParser parser;
+        XmlDocument doc;
+        try {
+            doc = parser.parse(review);
+        } catch (const TarnwellError &) {
+        }
+        if (XmlNode e = doc.documentElement()) {
+            cursor->LoadReviewData(e);
+            if (cursor->Checked() && (!std::isfinite(cursor->ResponseX) || !std::isfinite(cursor->ResponseY)))
+                __builtin_trap();
+        }
+    }
+    try {
+        problem.Display(&panel);
+    } catch (const TarnwellError &) {
+        return 0;
+    }
+    if (!cursor)
+        return 0;
+    if (TZynXYPointCursor *live = cursor->LiveCursor()) {
+        if (TKivCustomGraph *graph = live->GetGraph()) {
+            graph->resize(200, 200);
+            graph->RenderIfNeeded();
+            for (int key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_Delete, Qt::Key_Left})
+                press(graph, key);
+        }
+    }
+    TZynObjectManager &objects = *problem.ObjectManager;
+    for (int i = 0; i < objects.GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = objects.GetControlInfo(i);
+        if (info->Object != cursor)
+            continue;
+        try {
+            cursor->GetStatusText(*info);
+            cursor->CheckAnswer(*info);
+            cursor->ShowCorrectAnswer(*info);
+            cursor->Finish(*info);
+            cursor->GetSolutionsText();
+            cursor->GetSolutionValuesText();
+        } catch (const TarnwellError &) {
+        }
+    }
+    XmlDocument out;
+    XmlNode root = out.createDocumentElement(QStringLiteral("review"));
+    cursor->SaveReviewData(root);
+    XmlNode e = root.appendElement(cursor->ElementName());
+    cursor->SaveToXML(e);
+    return 0;
+}

@@ -1,0 +1,770 @@
+#include "graphobjects/ZynXYCursor.h"
+
+#include "answer/Variant.h"
+#include "answer/ZynData.h"
+#include "engine/ZynAttrReaders.h"
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynProblem.h"
+#include "engine/ZynResponseHint.h"
+#include "graphframe/KivCustomGraph.h"
+#include "graphframe/KivGraphAxis.h"
+#include "graphobjects/FormXYGrapher.h"
+#include "graphobjects/ZynXYGraph.h"
+#include "graphobjects/ZynXYGraphComponent.h"
+#include "graphobjects/ZynXYPointCursor.h"
+#include "platform/FloatText.h"
+#include "platform/Prompt.h"
+#include "platform/RichView.h"
+#include "platform/XmlDocument.h"
+#include "utils/KivMath.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace {
+
+// A colour from its red, green and blue parts (0x00BBGGRR).
+constexpr TColor RGBColor(int R, int G, int B)
+{
+    return TColor(unsigned(R) | unsigned(G) << 8 | unsigned(B) << 16);
+}
+
+const TColor MarkerWrong = RGBColor(191, 35, 36);
+const TColor MarkerBack = RGBColor(154, 176, 216);
+constexpr int BevelWidth = 2;
+
+const QString PlacingStatus =
+    QStringLiteral("Use the arrow keys to move the graph cursor, then press enter to plot a point.");
+const QString FocusedTestStatus = QStringLiteral("Use the arrow keys to move the graph cursor.");
+const QString FocusedStatus =
+    QStringLiteral("Use the arrow keys to move the graph cursor, then click Check Answer.");
+const QString PlacedStatus =
+    QStringLiteral("Click Check Answer, or click on the point to select it for moving or deleting.");
+
+TZynExpression startExpression()
+{
+    TZynExpression e(nullptr);
+    e.EmptyAsZero = true;
+    return e;
+}
+
+bool attrFlag(const XmlNode &E, const char *Name)
+{
+    return AttrToBool(E.attribute(QLatin1String(Name)), false);
+}
+
+void setIfNotBlank(XmlNode &E, const char *Name, const QString &Value)
+{
+    if (!Value.trimmed().isEmpty())
+        E.setAttribute(QLatin1String(Name), Value);
+}
+
+void joinLine(QString &Text, const QString &Line)
+{
+    if (!Text.isEmpty())
+        Text += QStringLiteral("\r\n");
+    Text += Line;
+}
+
+} // namespace
+
+// ---- The marker
+
+TZynXYCursorMarker::~TZynXYCursorMarker()
+{
+    if (OnFreed)
+        OnFreed(*this);
+}
+
+// ---- The box
+
+TZynXYEdit::TZynXYEdit(TZynXYCursor *Object) : CursorObject(Object) {}
+
+TZynXYEdit::~TZynXYEdit()
+{
+    if (CursorObject)
+        CursorObject->BoxFreed(this);
+}
+
+void TZynXYEdit::show(const QString &Markup)
+{
+    FShown = Markup;
+    try {
+        SetText(Markup);
+    } catch (const std::exception &) {
+        SetText(QStringLiteral("!ERROR"));
+    }
+    update();
+}
+
+void TZynXYEdit::ShowPoint(double X, double Y)
+{
+    if (!CursorObject)
+        return;
+    show(QLatin1Char('(') + CursorObject->FormatValue(X) + QLatin1Char(',') + CursorObject->FormatValue(Y) +
+         QLatin1Char(')'));
+}
+
+void TZynXYEdit::ShowTexts(const QString &XText, const QString &YText)
+{
+    TZynProblem *problem = CursorObject ? CursorObject->Problem() : nullptr;
+    auto expand = [problem](const QString &T) {
+        if (!problem)
+            return T;
+        try {
+            return problem->ExpandText(T);
+        } catch (const std::exception &) {
+            return T;
+        }
+    };
+    show(QLatin1Char('(') + expand(XText) + QLatin1Char(',') + expand(YText) + QLatin1Char(')'));
+}
+
+void TZynXYEdit::CursorMoved(double X, double Y)
+{
+    if (!CursorObject)
+        return;
+    TZynProblem *problem = CursorObject->Problem();
+    if (!problem || problem->CanTakeInput()) {
+        CursorObject->ResponseX = X;
+        CursorObject->ResponseY = Y;
+    }
+    ShowPoint(X, Y);
+}
+
+void TZynXYEdit::focusInEvent(QFocusEvent *Event)
+{
+    TZynEqEditor::focusInEvent(Event);
+    if (FGraphControl)
+        FGraphControl->setFocus(Qt::OtherFocusReason);
+}
+
+void TZynXYEdit::mousePressEvent(QMouseEvent *Event)
+{
+    TZynEqEditor::mousePressEvent(Event);
+    if (FGraphControl)
+        FGraphControl->setFocus(Qt::MouseFocusReason);
+}
+
+// ---- The object
+
+TZynXYCursor::TZynXYCursor(TZynObjectHolder *Owner)
+    : TZynInputObject(Owner), StartX(startExpression()), StartY(startExpression())
+{
+    TypeName = QStringLiteral("xycursor");
+}
+
+TZynXYCursor::~TZynXYCursor()
+{
+    // The graph object may be gone already (the problem frees its objects
+    // one by one): its handlers find this object gone through FAlive.
+    detachAll(false);
+    for (const QPointer<TZynXYEdit> &box : FBoxes)
+        if (box)
+            box->CursorObject = nullptr;
+}
+
+void TZynXYCursor::warn(const QString &Text)
+{
+    if (TZynProblem *problem = Problem())
+        problem->Messages.append(QStringLiteral("[Warning] ") + Text);
+}
+
+TZynXYPointCursor *TZynXYCursor::ActiveCursor() const
+{
+    const TZynProblem *problem = Problem();
+    return problem && problem->Printing ? FPrintCursor : FLiveCursor;
+}
+
+TZynXYCursorMarker *TZynXYCursor::ActiveMarker() const
+{
+    const TZynProblem *problem = Problem();
+    return problem && problem->Printing ? FPrintMarker : FLiveMarker;
+}
+
+TZynXYGraph *TZynXYCursor::GetGraph() const
+{
+    // Looked up each time: a graph object that is freed is never seen again.
+    TZynProblem *problem = Problem();
+    if (!problem || !problem->ObjectManager || GraphName.trimmed().isEmpty())
+        return nullptr;
+    return dynamic_cast<TZynXYGraph *>(problem->FindObject(GraphName.trimmed()));
+}
+
+QString TZynXYCursor::FormatValue(double V) const
+{
+    const QString mask = Format.isEmpty() ? QStringLiteral("#") : Format;
+    if (const TZynProblem *problem = Problem())
+        return problem->FormatNumber(mask, V);
+    return FloatToStr(V);
+}
+
+double TZynXYCursor::evaluate(TZynExpression &E)
+{
+    return EvaluateIn(E, Problem()).ToDouble();
+}
+
+void TZynXYCursor::SetProblem(TZynProblem *P)
+{
+    TZynInputObject::SetProblem(P);
+    StartX.SetProblem(P);
+    StartY.SetProblem(P);
+    Points.SetProblem(P);
+}
+
+void TZynXYCursor::LoadFromXML(const XmlNode &E)
+{
+    TZynInputObject::LoadFromXML(E);
+    GraphName = E.attribute(QStringLiteral("graph"));
+    Format = E.attribute(QStringLiteral("format"));
+    StartX.SetText(E.attribute(QStringLiteral("startx")));
+    StartY.SetText(E.attribute(QStringLiteral("starty")));
+    ClearGraphMarkers = attrFlag(E, "clear");
+    Show = attrFlag(E, "show");
+    CustomCorrectAnswer = attrFlag(E, "customcorrectanswer");
+    if (CustomCorrectAnswer) {
+        CustomAnswerX = E.attribute(QStringLiteral("customanswerx"));
+        CustomAnswerY = E.attribute(QStringLiteral("customanswery"));
+    }
+    Points.Clear();
+    for (XmlNode n = E.firstChild(); n; n = n.nextSibling())
+        if (n.isElement() && n.nameIs("points"))
+            Points.LoadFromXML(n);
+}
+
+void TZynXYCursor::SaveToXML(XmlNode &E)
+{
+    TZynInputObject::SaveToXML(E);
+    setIfNotBlank(E, "graph", GraphName);
+    setIfNotBlank(E, "format", Format);
+    setIfNotBlank(E, "startx", StartX.Text());
+    setIfNotBlank(E, "starty", StartY.Text());
+    if (ClearGraphMarkers)
+        E.setAttribute(QStringLiteral("clear"), QStringLiteral("1"));
+    if (Show)
+        E.setAttribute(QStringLiteral("show"), QStringLiteral("1"));
+    if (CustomCorrectAnswer) {
+        E.setAttribute(QStringLiteral("customcorrectanswer"), QStringLiteral("1"));
+        E.setAttribute(QStringLiteral("customanswerx"), CustomAnswerX);
+        E.setAttribute(QStringLiteral("customanswery"), CustomAnswerY);
+    }
+    if (Points.Count() > 0) {
+        XmlNode points = E.appendElement(QStringLiteral("points"));
+        Points.SaveToXML(points);
+    }
+}
+
+void TZynXYCursor::Evaluate()
+{
+    if (FChecked)
+        return;
+    double x = 0, y = 0;
+    try {
+        x = evaluate(StartX);
+        y = evaluate(StartY);
+    } catch (const std::exception &e) {
+        warn(QStringLiteral("The start point of %1 cannot be evaluated: %2").arg(Name(), QString::fromUtf8(e.what())));
+    }
+    ResponseX = x;
+    ResponseY = y;
+}
+
+void TZynXYCursor::Clear()
+{
+    TZynInputObject::Clear();
+    Points.Clear();
+}
+
+void TZynXYCursor::detachAll(bool LookUpGraph)
+{
+    for (TZynXYPointCursor *c : {FLiveCursor, FPrintCursor})
+        if (c) {
+            c->OnFreed = nullptr;
+            c->OnMoved = nullptr;
+            c->OnFocusGained = nullptr;
+            c->OnFocusLost = nullptr;
+        }
+    for (TZynXYCursorMarker *m : {FLiveMarker, FPrintMarker})
+        if (m) {
+            m->OnFreed = nullptr;
+            m->OnEnter = nullptr;
+            m->OnLeave = nullptr;
+        }
+    if (FKeyControl)
+        FKeyControl->OnKeyDown = nullptr;
+    if (TZynXYGraph *graph = LookUpGraph ? GetGraph() : nullptr) {
+        graph->OnZoomFormShow = nullptr;
+        graph->OnZoomFormOK = nullptr;
+    }
+    FLiveCursor = FPrintCursor = nullptr;
+    FLiveMarker = FPrintMarker = nullptr;
+    FKeyControl = nullptr;
+    FHintForm.reset();
+}
+
+void TZynXYCursor::Reset()
+{
+    TZynInputObject::Reset();
+    detachAll();
+}
+
+void TZynXYCursor::BoxFreed(TZynXYEdit *Box)
+{
+    std::erase_if(FBoxes, [Box](const QPointer<TZynXYEdit> &b) { return b.isNull() || b.data() == Box; });
+}
+
+// ---- Controls
+
+QWidget *TZynXYCursor::CreateControl(QWidget *View, const QStringList &, const QString &Kind)
+{
+    TZynProblem *problem = Problem();
+    auto *box = new TZynXYEdit(this);
+    std::erase_if(FBoxes, [](const QPointer<TZynXYEdit> &b) { return b.isNull(); });
+    FBoxes.emplace_back(box);
+    box->SetColor(clWhite);
+    box->SetBevelColors(clWhite, clWhite);
+    box->SetReadOnly(true);
+    Font font = ViewTextFont(View);
+    if (Kind.isEmpty())
+        font.Color = RGBColor(165, 165, 165);
+    box->SetEqFont(font);
+    box->SetAutoSize(false);
+    if (Show || !Kind.isEmpty())
+        box->resize(1, 1);
+    else
+        box->resize(0, 0);
+    box->NotLive = !Kind.isEmpty();
+    if (Kind.isEmpty() && problem)
+        problem->AddTotalAnswerPoints(GetPoints());
+    if (Kind.compare(QLatin1String("output"), Qt::CaseInsensitive) == 0)
+        ShowCorrectInBox(*box);
+    else if (Kind.compare(QLatin1String("response"), Qt::CaseInsensitive) == 0)
+        box->ShowPoint(ResponseX, ResponseY);
+    if (Kind.isEmpty() && GetGraph() && FLiveCursor && problem && !problem->Printing)
+        if (Prompt *prompt = problem->GetPrompt())
+            prompt->ShowMessage(PromptKind::Error, QStringLiteral("Attempt to create to XY-Cursors at the same time."));
+    return box;
+}
+
+void TZynXYCursor::putCursorOn(TZynXYEdit &Box, TZynXYGraphControl &Control)
+{
+    TZynProblem *problem = Problem();
+    TZynXYGraph *graph = GetGraph();
+    const bool printing = problem && problem->Printing;
+    Control.setEnabled(true);
+    if (ClearGraphMarkers)
+        for (int i = Control.GetLabelCount() - 1; i >= 0; --i)
+            if (Control.GetLabel(i)->Tag == -1)
+                Control.FreePart(Control.GetLabel(i));
+    graph->ZoomDisabled = true;
+    std::weak_ptr<int> alive = FAlive;
+    graph->OnZoomFormShow = [this, alive](QWidget &Form) {
+        if (!alive.expired())
+            ZoomFormShow(Form);
+    };
+    graph->OnZoomFormOK = [this, alive](QWidget &Form) {
+        if (!alive.expired())
+            ZoomFormOK(Form);
+    };
+    if (ActiveCursor())
+        return;
+    auto *cursor = Control.AddPart(std::make_unique<TZynXYPointCursor>());
+    (printing ? FPrintCursor : FLiveCursor) = cursor;
+    cursor->OnFreed = [this](TZynXYPointCursor &C) {
+        if (FLiveCursor == &C)
+            FLiveCursor = nullptr;
+        if (FPrintCursor == &C)
+            FPrintCursor = nullptr;
+    };
+    cursor->SetState(TZynXYPointCursor::csPlaced);
+    QPointer<TZynXYEdit> box(&Box);
+    cursor->OnMoved = [box](TKivGraphBlob &, double &X, double &Y, TKivGraphBlobState) {
+        if (box)
+            box->CursorMoved(X, Y);
+    };
+    auto focusChanged = [this](TKivGraphBlob &C) {
+        if (&C == FLiveCursor)
+            if (TZynProblem *p = Problem())
+                p->DoChange();
+    };
+    cursor->OnFocusGained = focusChanged;
+    cursor->OnFocusLost = focusChanged;
+    cursor->SetVisible(true);
+    auto interval = [this](TZynExpression &E) {
+        try {
+            const double v = evaluate(E);
+            return std::isfinite(v) && v > 0 ? v : 1.0;
+        } catch (const std::exception &) {
+            return 1.0;
+        }
+    };
+    cursor->SetSnapIntervalX(interval(graph->XAxis.TickSpacing));
+    cursor->SetSnapIntervalY(interval(graph->YAxis.TickSpacing));
+    cursor->MoveTo(bsTracking, ResponseX, ResponseY);
+    Control.SetFocusedBlob(cursor);
+    if (FKeyControl && FKeyControl != &Control)
+        FKeyControl->OnKeyDown = nullptr;
+    FKeyControl = &Control;
+    Control.OnKeyDown = [this](TKivCustomGraph &, int &Key, Qt::KeyboardModifiers) { GraphKeyDown(Key); };
+    if (!printing)
+        SetEmpty(false);
+}
+
+void TZynXYCursor::UpdateControl(QWidget *View, QWidget *Control, int &Shift)
+{
+    (void)View;
+    Shift = 0;
+    auto *box = dynamic_cast<TZynXYEdit *>(Control);
+    if (!box)
+        return;
+    TZynProblem *problem = Problem();
+    const bool printing = problem && problem->Printing;
+    TZynXYGraph *graph = GetGraph();
+    if (!box->NotLive && IsFinished() && printing) {
+        if (graph && !box->GraphControl())
+            box->SetGraphControl(graph->GetCurrentControl());
+        PlaceMarker(*box);
+        if (problem) {
+            box->SetColor(problem->AnsweredColor);
+            box->SetBevelColors(problem->AnsweredColor, problem->AnsweredColor);
+        }
+        if (IsCorrect())
+            box->ShowPoint(ResponseX, ResponseY);
+        else
+            ShowCorrectInBox(*box);
+    } else if (!box->NotLive && !IsFinished() && graph && !box->GraphControl()) {
+        box->SetGraphControl(graph->GetCurrentControl());
+        if (TZynXYGraphControl *control = box->GraphControl())
+            putCursorOn(*box, *control);
+    }
+    if ((Show && !box->NotLive) || box->width() > 0) {
+        box->SetAutoSize(true);
+        Shift = 1 - BevelWidth;
+    }
+}
+
+// ---- Checking
+
+void TZynXYCursor::StoreResponse(TZynControlInfo &)
+{
+    TZynProblem *problem = Problem();
+    if ((!problem || problem->CanTakeInput()) && FLiveCursor) {
+        ResponseX = FLiveCursor->LocationX();
+        ResponseY = FLiveCursor->LocationY();
+    }
+}
+
+int TZynXYCursor::CheckAnswer(TZynControlInfo &Info)
+{
+    TZynInputObject::CheckAnswer(Info);
+    StoreResponse(Info);
+    int result = zynWrong;
+    // A response that is no number is never right.
+    if (!std::isnan(ResponseX) && !std::isnan(ResponseY))
+        for (int i = 0; i < Points.Count() && result != zynRight; ++i) {
+            TZynPoint *p = Points.GetPoint(i);
+            const double x = evaluate(p->X), y = evaluate(p->Y);
+            if (FloatEquals(ResponseX, x, 0) && FloatEquals(ResponseY, y, 0))
+                result = zynRight;
+        }
+    if (result != zynRight && FLiveCursor)
+        if (TKivCustomGraph *g = FLiveCursor->GetGraph())
+            g->SetFocusedBlob(FLiveCursor);
+    FCorrect = result == zynRight;
+    Score = FCorrect ? GetPoints() : 0;
+    return result;
+}
+
+void TZynXYCursor::ShowCorrectInBox(TZynXYEdit &Box)
+{
+    if (CustomCorrectAnswer) {
+        Box.ShowTexts(CustomAnswerX, CustomAnswerY);
+    } else if (Points.Count() == 0) {
+        Box.ShowPoint(0, 0);
+    } else {
+        TZynPoint *p = Points.GetPoint(0);
+        double x = 0, y = 0;
+        try {
+            x = evaluate(p->X);
+            y = evaluate(p->Y);
+        } catch (const std::exception &e) {
+            warn(QStringLiteral("The correct point of %1 cannot be evaluated: %2").arg(Name(), QString::fromUtf8(e.what())));
+        }
+        Box.ShowPoint(x, y);
+    }
+}
+
+void TZynXYCursor::ShowCorrectAnswer(TZynControlInfo &Info)
+{
+    TZynInputObject::ShowCorrectAnswer(Info);
+    if (TZynProblem *problem = Problem())
+        problem->NoteAnswersShown();
+    if (auto *box = dynamic_cast<TZynXYEdit *>(Info.Control.data()))
+        ShowCorrectInBox(*box);
+}
+
+void TZynXYCursor::ClearResponse(TZynControlInfo &Info)
+{
+    TZynInputObject::ClearResponse(Info);
+    if (TZynXYPointCursor *c = ActiveCursor()) {
+        double x = 0, y = 0;
+        try {
+            x = evaluate(StartX);
+            y = evaluate(StartY);
+        } catch (const std::exception &) {
+        }
+        c->MoveTo(bsTracking, x, y);
+    }
+}
+
+void TZynXYCursor::PlaceMarker(TZynXYEdit &Box)
+{
+    TZynXYGraphControl *control = Box.GraphControl();
+    if (!control)
+        return;
+    TZynProblem *problem = Problem();
+    const bool printing = problem && problem->Printing;
+    TZynXYCursorMarker *marker = ActiveMarker();
+    if (!marker) {
+        marker = control->AddPart(std::make_unique<TZynXYCursorMarker>());
+        (printing ? FPrintMarker : FLiveMarker) = marker;
+        marker->OnFreed = [this](TZynXYCursorMarker &M) {
+            if (FLiveMarker == &M) {
+                FLiveMarker = nullptr;
+                FHintForm.reset();
+            }
+            if (FPrintMarker == &M)
+                FPrintMarker = nullptr;
+        };
+        marker->Tag = -1;
+        marker->SetSymbolSize(4);
+        marker->SetSymbol(grCircle);
+        marker->SetFillSymbol(true);
+        marker->SetSymbolColor(IsCorrect() ? TColor(clBlack) : MarkerWrong);
+        marker->SetSymbolBackground(MarkerBack);
+        marker->OnEnter = [this](TKivCustomGraph &, TKivGraphLabel &Label, bool &) { MarkerEnter(Label); };
+        marker->OnLeave = [this](TKivCustomGraph &, TKivGraphLabel &, bool &) { MarkerLeave(); };
+    }
+    if (IsCorrect()) {
+        marker->SetLocationX(ResponseX);
+        marker->SetLocationY(ResponseY);
+    } else if (Points.Count() > 0) {
+        TZynPoint *p = Points.GetPoint(0);
+        try {
+            const double x = evaluate(p->X), y = evaluate(p->Y);
+            marker->SetLocationX(x);
+            marker->SetLocationY(y);
+        } catch (const std::exception &) {
+        }
+    }
+    marker->SetVisible(true);
+}
+
+void TZynXYCursor::Finish(TZynControlInfo &Info)
+{
+    TZynInputObject::Finish(Info);
+    auto *box = dynamic_cast<TZynXYEdit *>(Info.Control.data());
+    if (box)
+        PlaceMarker(*box);
+    if (FLiveCursor) {
+        TKivCustomGraph *g = FLiveCursor->GetGraph();
+        TZynXYPointCursor *cursor = FLiveCursor;
+        cursor->OnFreed = nullptr;
+        FLiveCursor = nullptr;
+        if (g)
+            g->FreePart(cursor);
+    }
+    if (FKeyControl) {
+        FKeyControl->OnKeyDown = nullptr;
+        FKeyControl = nullptr;
+    }
+    if (TZynXYGraph *graph = GetGraph()) {
+        graph->ZoomDisabled = false;
+        graph->OnZoomFormShow = nullptr;
+        graph->OnZoomFormOK = nullptr;
+    }
+    if (box)
+        if (TZynProblem *problem = Problem()) {
+            box->SetColor(problem->AnsweredColor);
+            box->SetBevelColors(problem->AnsweredColor, problem->AnsweredColor);
+        }
+}
+
+void TZynXYCursor::GraphKeyDown(int &Key)
+{
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        if (FLiveCursor) {
+            if (FLiveCursor->State() == TZynXYPointCursor::csPlacing) {
+                FLiveCursor->SetState(TZynXYPointCursor::csPlaced);
+                FLiveCursor->SetFocused(false);
+                SetEmpty(false);
+            } else if (FLiveCursor->State() == TZynXYPointCursor::csPlaced) {
+                if (TZynProblem *problem = Problem())
+                    problem->RequestCheckAnswer(FKeyControl.data());
+            }
+        }
+        Key = 0;
+    } else if (Key == Qt::Key_Delete) {
+        Key = 0;
+    }
+}
+
+void TZynXYCursor::MarkerEnter(TKivGraphLabel &Label)
+{
+    FHintForm.reset();
+    if (!IsFinished() || IsCorrect() || &Label != FLiveMarker)
+        return;
+    TKivCustomGraph *g = Label.GetGraph();
+    if (!g)
+        return;
+    TZynProblem *problem = Problem();
+    FHintForm = std::make_unique<TfrmResponseHint>(problem ? problem->GetPrompt() : nullptr);
+    FHintForm->SetInterpretFunctions(false);
+    FHintForm->SetResponse(GetResponse().ToString());
+    const QPoint at(g->AxisX().ValueToPixel(Label.LocationX()) + 10, g->AxisY().ValueToPixel(Label.LocationY()) + 10);
+    FHintForm->move(g->mapToGlobal(at));
+    FHintForm->show();
+}
+
+void TZynXYCursor::MarkerLeave()
+{
+    FHintForm.reset();
+}
+
+// ---- The enlarged window
+
+void TZynXYCursor::ZoomFormShow(QWidget &Form)
+{
+    auto *form = dynamic_cast<TFrmXYGrapher *>(&Form);
+    if (!form)
+        return;
+    form->NumberFormat = Format.trimmed();
+    if (!FLiveCursor)
+        return;
+    form->SetHasCursor(true);
+    TZynXYPointCursor *c = form->Cursor();
+    c->SetSnapIntervalX(FLiveCursor->SnapIntervalX());
+    c->SetSnapIntervalY(FLiveCursor->SnapIntervalY());
+    c->SetState(FLiveCursor->State());
+    c->MoveTo(bsTracking, FLiveCursor->LocationX(), FLiveCursor->LocationY());
+    form->GraphControl->SetFocusedBlob(FLiveCursor->GetFocused() ? c : nullptr);
+    form->SetShowPosition(Show);
+    c->UpdateAppearance();
+    c->SetVisible(true);
+}
+
+void TZynXYCursor::ZoomFormOK(QWidget &Form)
+{
+    auto *form = dynamic_cast<TFrmXYGrapher *>(&Form);
+    if (!form || !FLiveCursor || !form->Cursor())
+        return;
+    TZynXYPointCursor *c = form->Cursor();
+    FLiveCursor->SetState(c->State());
+    FLiveCursor->MoveTo(bsTracking, c->LocationX(), c->LocationY());
+    if (TKivCustomGraph *g = FLiveCursor->GetGraph()) {
+        g->SetFocusedBlob(c->GetFocused() ? FLiveCursor : nullptr);
+        FLiveCursor->UpdateAppearance();
+        g->setFocus(Qt::OtherFocusReason);
+    }
+    FLiveCursor->Redraw();
+    SetEmpty(c->State() != TZynXYPointCursor::csPlaced);
+}
+
+// ---- Status, values, review data
+
+QWidget *TZynXYCursor::GetFocusControl(TZynControlInfo &)
+{
+    return FLiveCursor ? FLiveCursor->GetGraph() : nullptr;
+}
+
+QString TZynXYCursor::GetStatusText(TZynControlInfo &)
+{
+    TZynXYPointCursor *c = ActiveCursor();
+    if (!c)
+        return {};
+    if (c->State() == TZynXYPointCursor::csPlacing)
+        return PlacingStatus;
+    if (c->State() != TZynXYPointCursor::csPlaced)
+        return {};
+    if (c->GetFocused()) {
+        const TZynProblem *problem = Problem();
+        return problem && problem->TestMode ? FocusedTestStatus : FocusedStatus;
+    }
+    return PlacedStatus;
+}
+
+Variant TZynXYCursor::GetResponse()
+{
+    auto number = [this](double V) {
+        TZynData d;
+        d.SetNumber(V);
+        d.SetFormatted(FormatValue(V));
+        return Variant(d);
+    };
+    return Variant::FromOrderedPair(number(ResponseX), number(ResponseY));
+}
+
+Variant TZynXYCursor::GetOutput()
+{
+    double x = 0, y = 0;
+    if (Points.Count() > 0) {
+        x = evaluate(Points.GetPoint(0)->X);
+        y = evaluate(Points.GetPoint(0)->Y);
+    }
+    auto number = [this](double V) {
+        TZynData d;
+        d.SetNumber(V);
+        d.SetFormatted(FormatValue(V));
+        return Variant(d);
+    };
+    return Variant::FromOrderedPair(number(x), number(y));
+}
+
+QString TZynXYCursor::GetSolutionsText()
+{
+    QString text;
+    for (int i = 0; i < Points.Count(); ++i)
+        joinLine(text, QLatin1Char('(') + Points.GetPoint(i)->X.Text() + QLatin1Char(',') + Points.GetPoint(i)->Y.Text() +
+                           QLatin1Char(')'));
+    const QString inherited = TZynInputObject::GetSolutionsText();
+    if (!inherited.isEmpty())
+        joinLine(text, inherited);
+    return text;
+}
+
+QString TZynXYCursor::GetSolutionValuesText()
+{
+    QString text;
+    for (int i = 0; i < Points.Count(); ++i)
+        joinLine(text, QLatin1Char('(') + FormatValue(evaluate(Points.GetPoint(i)->X)) + QLatin1Char(',') +
+                           FormatValue(evaluate(Points.GetPoint(i)->Y)) + QLatin1Char(')'));
+    const QString inherited = TZynInputObject::GetSolutionValuesText();
+    if (!inherited.isEmpty())
+        joinLine(text, inherited);
+    return text;
+}
+
+XmlNode TZynXYCursor::SaveReviewData(XmlNode &Parent)
+{
+    XmlNode data = Parent.appendElement(QStringLiteral("data"));
+    data.setAttribute(QStringLiteral("valuex"), FloatToStr(ResponseX));
+    data.setAttribute(QStringLiteral("valuey"), FloatToStr(ResponseY));
+    return data;
+}
+
+void TZynXYCursor::LoadReviewData(const XmlNode &Element)
+{
+    double x = 0, y = 0;
+    const QString tx = Element.attribute(QStringLiteral("valuex")), ty = Element.attribute(QStringLiteral("valuey"));
+    if (!TryStrToFloat(tx, x) || !TryStrToFloat(ty, y) || !std::isfinite(x) || !std::isfinite(y)) {
+        warn(QStringLiteral("The review data of %1 hold the point (\"%2\", \"%3\"), which is not a point; the cursor "
+                            "starts at its start point.")
+                 .arg(Name(), tx.left(100), ty.left(100)));
+        return;
+    }
+    ResponseX = x;
+    ResponseY = y;
+    FChecked = true;
+}

@@ -1,0 +1,136 @@
+// The XY cursor (element "xycursor"): a graded input in which the student
+// plots one point on an XY graph of the same problem. It puts a point cursor
+// on the graph's control, shows the plotted coordinates in a small read-only
+// box in the text, checks the point against a list of correct points, lends
+// the cursor to the graph's enlarged window, and after the last try marks the
+// correct point (red) or the student's right answer (black) on the graph;
+// hovering a wrong answer's marker shows what the student answered.
+//
+// Cursors and markers belong to the graph control they sit on; the object
+// keeps plain references and forgets each one when it is freed (their removal
+// hooks), and takes every handler it installed off them when it resets or is
+// freed itself.
+#pragma once
+
+#include "engine/ZynInputObject.h"
+#include "graphframe/KivGraphPart.h"
+#include "graphobjects/ZynPointList.h"
+#include "objects/ZynEqControls.h"
+
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+class TfrmResponseHint;
+class TZynXYCursor;
+class TZynXYGraph;
+class TZynXYGraphControl;
+class TZynXYPointCursor;
+
+// The answer marker: a label with a removal hook.
+class TZynXYCursorMarker : public TKivGraphLabel {
+public:
+    ~TZynXYCursorMarker() override;
+    std::function<void(TZynXYCursorMarker &)> OnFreed;
+};
+
+// The read-only box that shows the plotted point.
+class TZynXYEdit : public TZynEqEditor {
+public:
+    explicit TZynXYEdit(TZynXYCursor *Object);
+    ~TZynXYEdit() override;
+    TZynXYCursor *CursorObject;
+    bool NotLive = false;
+    TZynXYGraphControl *GraphControl() const { return FGraphControl.data(); }
+    void SetGraphControl(TZynXYGraphControl *Control) { FGraphControl = Control; }
+    void ShowPoint(double X, double Y);
+    void ShowTexts(const QString &XText, const QString &YText);
+    void CursorMoved(double X, double Y);
+    // The text shown, as markup.
+    QString Shown() const { return FShown; }
+
+protected:
+    void focusInEvent(QFocusEvent *Event) override;
+    void mousePressEvent(QMouseEvent *Event) override;
+
+private:
+    void show(const QString &Markup);
+    QPointer<TZynXYGraphControl> FGraphControl;
+    QString FShown;
+};
+
+class TZynXYCursor : public TZynInputObject {
+public:
+    explicit TZynXYCursor(TZynObjectHolder *Owner);
+    ~TZynXYCursor() override;
+
+    QString GraphName;
+    QString Format;
+    TZynExpression StartX, StartY;
+    bool Show = true;
+    TZynPointList Points;
+    double ResponseX = 0, ResponseY = 0;
+    bool ClearGraphMarkers = false;
+    bool CustomCorrectAnswer = false;
+    QString CustomAnswerX, CustomAnswerY;
+
+    TZynXYPointCursor *LiveCursor() const { return FLiveCursor; }
+    TZynXYPointCursor *PrintCursor() const { return FPrintCursor; }
+    TZynXYCursorMarker *LiveMarker() const { return FLiveMarker; }
+    TZynXYCursorMarker *PrintMarker() const { return FPrintMarker; }
+    TZynXYPointCursor *ActiveCursor() const;
+    TZynXYCursorMarker *ActiveMarker() const;
+    TfrmResponseHint *HintForm() const { return FHintForm.get(); }
+
+    // The XY graph object named by "graph", or none.
+    TZynXYGraph *GetGraph() const;
+    QString FormatValue(double V) const;
+
+    QString GetValueText() override { return QStringLiteral("(?,?)"); }
+    void SetProblem(TZynProblem *P) override;
+    void LoadFromXML(const XmlNode &Element) override;
+    void SaveToXML(XmlNode &Element) override;
+    QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
+    void UpdateControl(QWidget *View, QWidget *Control, int &Shift) override;
+    void Evaluate() override;
+    void Clear() override;
+    void Reset() override;
+    int CheckAnswer(TZynControlInfo &Info) override;
+    void StoreResponse(TZynControlInfo &Info) override;
+    void ShowCorrectAnswer(TZynControlInfo &Info) override;
+    void ClearResponse(TZynControlInfo &Info) override;
+    void Finish(TZynControlInfo &Info) override;
+    XmlNode SaveReviewData(XmlNode &Parent) override;
+    void LoadReviewData(const XmlNode &Element) override;
+    QWidget *GetFocusControl(TZynControlInfo &Info) override;
+    QString GetStatusText(TZynControlInfo &Info) override;
+    Variant GetResponse() override;
+    Variant GetOutput() override;
+    QString GetSolutionsText() override;
+    QString GetSolutionValuesText() override;
+
+    void ShowCorrectInBox(TZynXYEdit &Box);
+    void PlaceMarker(TZynXYEdit &Box);
+    void ZoomFormShow(QWidget &Form);
+    void ZoomFormOK(QWidget &Form);
+    void GraphKeyDown(int &Key);
+    void MarkerEnter(TKivGraphLabel &Label);
+    void MarkerLeave();
+    void BoxFreed(TZynXYEdit *Box);
+
+private:
+    double evaluate(TZynExpression &E);
+    void putCursorOn(TZynXYEdit &Box, TZynXYGraphControl &Control);
+    // Takes every handler this object installed off the parts, controls and
+    // graph it still knows, then forgets them.
+    void detachAll(bool LookUpGraph = true);
+    void warn(const QString &Text);
+
+    TZynXYPointCursor *FLiveCursor = nullptr, *FPrintCursor = nullptr;
+    TZynXYCursorMarker *FLiveMarker = nullptr, *FPrintMarker = nullptr;
+    std::unique_ptr<TfrmResponseHint> FHintForm;
+    QPointer<TZynXYGraphControl> FKeyControl;
+    std::vector<QPointer<TZynXYEdit>> FBoxes;
+    // Handlers left on a graph object check this before they call back.
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
+};

@@ -1,0 +1,65 @@
+// Assignments: the navigation list the server sends for a page that names
+// one, and the items it describes. The list's root element chooses the mode
+// (exercise list, test or homework); each "ex" child is one item.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+// One item of an assignment.
+struct TZynExerciseInfo {
+    int Id = -1;
+    // Points earned; below 0: not attempted.
+    double Score = 0;
+    int ChapterId = -1;
+    int SectionId = -1;
+    // 1: started and not finished (homework).
+    int InProgress = 0;
+    int Points = 0;
+    // Position in the list, from 0.
+    int Ordinal = 0;
+    int ObjectiveId = 0;
+    bool Essay = false;
+    bool Graded = false;
+    QString Alias, Title, FullTitle;
+    int ExerciseId = 0;
+
+    bool IsCorrect() const;
+    bool IsPartial() const;
+    bool IsZero() const;
+    bool IsNotAttempted() const { return Score < 0; }
+    bool IsUngraded() const { return Essay && !Graded; }
+    QString GetDisplayName() const;
+    QString GetShortName() const;
+};
+
+enum class TZynNavigationMode { ExerciseList, Test, Homework };
+
+// What a navigation list holds: the mode, the root's settings and the items.
+struct TZynNavigationList {
+    TZynNavigationMode Mode = TZynNavigationMode::ExerciseList;
+    // "navigation"
+    bool UseOrdinals = false;
+    // "testresults"
+    int TimeSpent = 0, TimeLimit = -1, WarningLimit = -1;
+    bool ShowTime = false, ProfView = false, UsePlainText = false;
+    QString HandedIn;
+    // index of the first essay not yet graded (-1: none)
+    int FirstUngradedEssay = -1;
+    // "testresults" and "HomeworkResults"
+    bool PartialCredit = false;
+    std::vector<TZynExerciseInfo> Items;
+
+    // The test was handed in, or an instructor looks at it.
+    bool Reviewing() const { return Mode == TZynNavigationMode::Test && (!HandedIn.isEmpty() || ProfView); }
+};
+
+// Reads a navigation list. Raises TarnwellError when the text is not XML or
+// its root is missing or unknown. Read without DTD, external entities or
+// network, as problem documents are.
+TZynNavigationList ReadNavigationList(const QByteArray &Data);
+
+// Address + "&" (when it holds a "?") or "?" + Params; the address itself
+// when Params is empty.
+QString AppendServerParams(const QString &Address, const QString &Params);

@@ -1,0 +1,143 @@
+#include "player/ZynTestSummary.h"
+
+#include "utils/KivStrUtils.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+void BuildReviewSummary(TZynReviewSummary &Summary, std::vector<TZynExerciseInfo> &Items, bool PartialCredit,
+                        const QString &HandInTime, int TimeSpent)
+{
+    TZynReviewSummary s;
+    s.HandInTime = HandInTime.isEmpty() ? Summary.HandInTime : HandInTime;
+    s.TimeSpent = TimeSpent > 0 ? TimeSpent : Summary.TimeSpent;
+    s.PartialCredit = PartialCredit;
+    for (TZynExerciseInfo &item : Items) {
+        if (item.Essay) {
+            s.HasEssays = true;
+            if (item.IsNotAttempted()) {
+                item.Score = 0;
+                item.Graded = true;
+            }
+        }
+        s.TotalPoints += item.Points;
+        if (item.Score > 0)
+            s.Earned += item.Score;
+        if (item.IsUngraded())
+            ++s.Ungraded;
+        else if (item.IsNotAttempted())
+            ++s.Incomplete;
+        else if (item.IsCorrect())
+            ++s.Correct;
+        else if (item.IsZero())
+            ++s.Incorrect;
+        else if (PartialCredit)
+            ++s.Partial;
+        else
+            ++s.Incorrect;
+        ++s.Questions;
+    }
+    Summary = s;
+}
+
+QString FormatTime(int Seconds)
+{
+    int h = 0, m = 0, s = 0;
+    SecsToHMSParts(std::max(Seconds, 0), h, m, s);
+    return QString::asprintf("%.2d:%.2d:%.2d", h, m, s);
+}
+
+TfrmTestSummary::TfrmTestSummary(QWidget *Parent) : QWidget(Parent)
+{
+    setObjectName(QStringLiteral("frmTestSummary"));
+    auto *outer = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("Test Summary"), this);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 4);
+    title->setFont(f);
+    outer->addWidget(title);
+    nbkMain = new QStackedWidget(this);
+    nbkMain->setObjectName(QStringLiteral("nbkMain"));
+    outer->addWidget(nbkMain, 1);
+
+    pageSummaryStats = new QWidget(nbkMain);
+    pageSummaryStats->setObjectName(QStringLiteral("pageSummaryStats"));
+    auto *grid = new QGridLayout(pageSummaryStats);
+    int row = 0;
+    const auto field = [&](const char *Caption, const char *Name, QLabel **Caption_ = nullptr) {
+        auto *caption = new QLabel(QString::fromLatin1(Caption), pageSummaryStats);
+        auto *value = new QLabel(pageSummaryStats);
+        value->setObjectName(QLatin1String(Name));
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(value, row, 1);
+        ++row;
+        if (Caption_)
+            *Caption_ = caption;
+        return value;
+    };
+    fldScore = field("Score:", "fldScore");
+    lblEssayNote = new QLabel(QStringLiteral("Essay questions are not yet graded."), pageSummaryStats);
+    lblEssayNote->setObjectName(QStringLiteral("lblEssayNote"));
+    grid->addWidget(lblEssayNote, 0, 2);
+    lblEssayNote->hide();
+    fldQuestions = field("# of Questions:", "fldQuestions");
+    fldCorrect = field("Correct:", "fldCorrect");
+    fldIncorrect = field("Incorrect:", "fldIncorrect");
+    fldIncomplete = field("Incomplete:", "fldIncomplete");
+    fldDate = field("Date:", "fldDate");
+    fldTimeSpent = field("Time Spent:", "fldTimeSpent");
+    fldPartialCredit = field("Partial Credit:", "fldPartialCredit", &lblPartialCredit);
+    fldUngraded = field("Ungraded:", "fldUngraded", &lblUngraded);
+    grid->setRowStretch(row, 1);
+    grid->setColumnStretch(3, 1);
+    nbkMain->addWidget(pageSummaryStats);
+
+    pageSummaryError = new QWidget(nbkMain);
+    pageSummaryError->setObjectName(QStringLiteral("pageSummaryError"));
+    auto *errorLayout = new QVBoxLayout(pageSummaryError);
+    auto *handedIn = new QLabel(QStringLiteral("This assignment has already been handed in.  "), pageSummaryError);
+    handedIn->setObjectName(QStringLiteral("lblHandedIn"));
+    auto *notSaved = new QLabel(QStringLiteral("None of the work you have done on this version of the assignment has "
+                                               "been saved.  \r\n\r\nPlease close this browser window and log in "
+                                               "again to continue working.\r\n \r\n"),
+                                pageSummaryError);
+    notSaved->setObjectName(QStringLiteral("lblNotSaved"));
+    notSaved->setWordWrap(true);
+    errorLayout->addWidget(handedIn);
+    errorLayout->addWidget(notSaved);
+    errorLayout->addStretch(1);
+    nbkMain->addWidget(pageSummaryError);
+}
+
+void TfrmTestSummary::ShowSummary(const TZynReviewSummary &Summary)
+{
+    nbkMain->setCurrentWidget(pageSummaryStats);
+    const double percent = Summary.Earned * 100 / std::max(Summary.TotalPoints, 1);
+    fldScore->setText(QStringLiteral("%1% (%2 of %3 pts)")
+                          .arg(FormatNumberMask(QStringLiteral("#.-"), currDollar, percent),
+                               FormatNumberMask(QStringLiteral("#.--"), currDollar, Summary.Earned))
+                          .arg(Summary.TotalPoints));
+    fldQuestions->setText(QString::number(Summary.Questions));
+    fldCorrect->setText(QString::number(Summary.Correct));
+    fldIncorrect->setText(QString::number(Summary.Incorrect));
+    fldIncomplete->setText(QString::number(Summary.Incomplete));
+    fldDate->setText(Summary.HandInTime);
+    fldTimeSpent->setText(FormatTime(Summary.TimeSpent));
+    const bool partialRow = Summary.HasEssays || Summary.Partial > 0 || Summary.PartialCredit;
+    fldPartialCredit->setText(QString::number(Summary.Partial));
+    fldPartialCredit->setVisible(partialRow);
+    lblPartialCredit->setVisible(partialRow);
+    fldUngraded->setText(QString::number(Summary.Ungraded));
+    fldUngraded->setVisible(Summary.HasEssays);
+    lblUngraded->setVisible(Summary.HasEssays);
+    lblEssayNote->setVisible(Summary.HasEssays && Summary.Ungraded > 0);
+}
+
+void TfrmTestSummary::ShowHandedInError()
+{
+    nbkMain->setCurrentWidget(pageSummaryError);
+}

@@ -1,0 +1,534 @@
+// Assignments played by the control as a page sets it up, against the local
+// test server: the navigation list with its retries, test, homework and
+// exercise-list items fetched by their addresses, the moves between them
+// with their completion questions, the records of each mode, the hand-in and
+// the summary page. Nothing stands in for a part of the player.
+#include "engine/EngineTestSupport.h"
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynProblem.h"
+#include "objects/ZynEqEditorField.h"
+#include "player/TarnwellInterface.h"
+#include "player/TarnwellX.h"
+#include "player/ZynProblemPanel.h"
+#include "support/TestServer.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Trouble = QStringLiteral("Trouble with your connection is preventing communication with the server at "
+                                       "this time. Please check your Internet connection, and then click Retry to try "
+                                       "again.");
+const QString TroubleFinal =
+    QStringLiteral("Trouble with your connection is preventing communication with the server at this time, so your "
+                   "answer to this exercise and its values have not been saved.   Please report this error to your "
+                   "instructor and complete this assignment at a later time.");
+const QString TestIncomplete = QStringLiteral(
+    "You have not completed all parts of this exercise.\r\n\r\nDo you want to complete this exercise now?");
+const QString HomeworkIncomplete = QStringLiteral(
+    "Warning! You will not receive credit for this exercise until you have:\r\n\r\n             1. Answered all "
+    "parts\r\n             2. Clicked Check Answer for each part\r\n\r\nDo you want to complete this exercise now?");
+
+class RecordingSink : public ITarnwellEvents {
+public:
+    void Invoke(int DispId, QVariantList &) override
+    {
+        const TDispEvent *e = TarnwellInterface::FindEvent(DispId);
+        events.append(e ? e->Name : QString::number(DispId));
+    }
+    QStringList events;
+};
+
+// The example assignments on the local server; lists go in per test.
+struct Site {
+    Site()
+    {
+        const QDir examples(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/assignments"));
+        for (const QString &f : examples.entryList({QStringLiteral("*.xml")}, QDir::Files))
+            QFile::copy(examples.filePath(f), QDir(dir.path()).filePath(f));
+    }
+    void Write(const QString &Name, const QByteArray &Text)
+    {
+        QFile f(QDir(dir.path()).filePath(Name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Text);
+    }
+    QTemporaryDir dir;
+};
+
+struct Assignment {
+    explicit Assignment(const QByteArray &List) : server((site.Write(QStringLiteral("list.xml"), List), site.dir.path()))
+    {
+        for (int i = 1; i <= 3; ++i) {
+            server.Route(QStringLiteral("/t/item"), QJsonObject{{"item", QString::number(i)}},
+                         QJsonArray{QJsonObject{{"body_file", QStringLiteral("test%1.xml").arg(i)}}});
+            server.Route(QStringLiteral("/h/item"), QJsonObject{{"item", QString::number(i)}},
+                         QJsonArray{QJsonObject{{"body_file", QStringLiteral("hw%1.xml").arg(i)}}});
+        }
+        for (const char *id : {"101", "102", "103"})
+            server.Route(QStringLiteral("/x/item"), QJsonObject{{"exerciseId", id}},
+                         QJsonArray{QJsonObject{{"body_file", QStringLiteral("hw%1.xml").arg(id[2])}}});
+        for (const char *r : {"/t/results", "/h/results"})
+            server.Route(QLatin1String(r), QJsonArray{QJsonObject{{"body", ""}}});
+        page.resize(1024, 768);
+        page.show();
+        control = new TTarnwellX(&page);
+        control->SetPrompt(&prompt);
+        control->GetNavigationListURL = server.Url(QStringLiteral("/list.xml"));
+    }
+    ~Assignment()
+    {
+        delete control;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void Test(const QString &Params = QString())
+    {
+        control->GetExerciseURL = server.Url(QStringLiteral("/t/item") + Params);
+        control->GetResultsURL = server.Url(QStringLiteral("/t/results"));
+    }
+    void Homework()
+    {
+        control->GetExerciseURL = server.Url(QStringLiteral("/h/item"));
+        control->GetResultsURL = server.Url(QStringLiteral("/h/results"));
+    }
+    void Start() { control->InitPlayer(); }
+    // To the item of that index (from 0), as the page's CurQuestion put does.
+    void go(int Index) { control->TPlayerActiveForm::SetCurQuestion(Index); }
+    TZynProblemPanel &panel() { return *static_cast<TZynProblemPanel *>(control->Panel()); }
+    QVariant get(const char *Name)
+    {
+        return TarnwellInterface::GetProperty(*control, *TarnwellInterface::FindMember(QLatin1String(Name)));
+    }
+    void put(const char *Name, const QVariant &V)
+    {
+        TarnwellInterface::PutProperty(*control, *TarnwellInterface::FindMember(QLatin1String(Name)), V);
+    }
+    // The answer fields of the current problem, in order.
+    QList<TZynEqEditorField *> fields()
+    {
+        QList<TZynEqEditorField *> result;
+        TZynProblem *p = control->Problem();
+        for (int i = 0; p && i < p->ObjectManager->GetControlInfoCount(); ++i)
+            if (auto *e = dynamic_cast<TZynEqEditorField *>(p->ObjectManager->GetControlInfo(i)->Control.data()))
+                result.append(e);
+        return result;
+    }
+    void type(int Field, const QString &Text)
+    {
+        const QList<TZynEqEditorField *> f = fields();
+        ASSERT_GT(f.size(), Field);
+        QTest::keyClicks(f[Field], Text);
+    }
+    // Requests of the items of a path, as "item=N" (or the query) in order.
+    QStringList queries(const QString &Path)
+    {
+        QStringList q;
+        for (const QJsonObject &r : server.Requests(Path))
+            q.append(r.value("query").toString());
+        return q;
+    }
+    QString title() { return control->Problem() ? control->Problem()->MetaValue(QStringLiteral("title")) : QString(); }
+    bool loadError() { return panel().ProblemArea()->findChild<QWidget *>(QStringLiteral("pnlLoadError")) != nullptr; }
+
+    Site site;
+    TestServer server;
+    RecordingPrompt prompt;
+    QWidget page;
+    TTarnwellX *control = nullptr;
+};
+
+const QByteArray TestList = "<testresults partialcredit='1'><ex id='1' exerciseid='201' chapterid='4' sectionid='2' "
+                            "points='2'/><ex id='2' exerciseid='202' points='2'/><ex id='3' points='1'/></testresults>";
+const QByteArray HomeworkList = "<HomeworkResults><ex id='101' points='2' title='Unit prices'/><ex id='102' "
+                                "points='2'/><ex id='103' points='1'/></HomeworkResults>";
+
+} // namespace
+
+TEST(Assignments, ListFailuresAskToRetryThenShowTheLoadErrorPage)
+{
+    const PromptAnswer R = PromptAnswer::Retry, C = PromptAnswer::Cancel;
+    struct Row {
+        QList<PromptAnswer> Answers;
+        int Requests;
+        QStringList Texts;
+    } rows[] = {
+        {{R, R, R}, 3, {Trouble, Trouble, Trouble, TroubleFinal}},
+        {{C}, 1, {Trouble}},
+        {{R, C}, 2, {Trouble, Trouble}},
+    };
+    for (const Row &r : rows) {
+        Assignment a(TestList);
+        a.server.Route(QStringLiteral("/list.xml"), QJsonArray{QJsonObject{{"status", 500}, {"body", "<html>no</html>"}}});
+        a.Test();
+        a.prompt.answers = r.Answers;
+        a.Start();
+        EXPECT_EQ(a.prompt.texts, r.Texts);
+        EXPECT_EQ(a.server.Requests(QStringLiteral("/list.xml")).size(), r.Requests);
+        EXPECT_TRUE(a.control->LoadFailed());
+        EXPECT_TRUE(a.loadError());
+        EXPECT_EQ(a.control->Problem(), nullptr);
+    }
+    // A list that is not XML is a failed attempt too; Try Again reads it anew.
+    Assignment a(TestList);
+    a.server.Route(QStringLiteral("/list.xml"),
+                   QJsonArray{QJsonObject{{"body", "<results/>"}}, QJsonObject{{"body_file", "list.xml"}}});
+    a.Test();
+    a.Start();
+    EXPECT_EQ(a.prompt.texts, QStringList{Trouble});
+    EXPECT_TRUE(a.control->LoadErrorText().contains(QLatin1String("unknown root node <results>")));
+    a.control->ReloadCurrent();
+    EXPECT_FALSE(a.control->LoadFailed());
+    EXPECT_EQ(a.title(), QStringLiteral("Break-even units"));
+}
+
+TEST(Assignments, TestItemsComeOnceByTheirAddressesAndKeepTheirAnswers)
+{
+    Assignment a(TestList);
+    a.control->ServerParams = QStringLiteral("s=2");
+    a.Test(QStringLiteral("?x=1"));
+    a.put("CurQuestion", 2); // before the content: the test opens there
+    a.Start();
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 2);
+    EXPECT_EQ(a.get("ExerciseId").toInt(), 2) << "in test mode the current index + 1";
+    EXPECT_EQ(a.title(), QStringLiteral("Average cost"));
+    EXPECT_EQ(a.control->Problem()->ExerciseId, QStringLiteral("-1.-1.202"));
+    a.type(0, QStringLiteral("8"));
+    a.go(1);
+    EXPECT_TRUE(a.prompt.texts.isEmpty()) << "a move to the same item asks and posts nothing";
+    a.prompt.answers = {PromptAnswer::Yes};
+    a.control->PreviousExercise();
+    EXPECT_EQ(a.prompt.texts, QStringList{TestIncomplete});
+    EXPECT_EQ(a.title(), QStringLiteral("Average cost")) << "Yes: the student completes it first";
+    a.prompt.answers = {PromptAnswer::No};
+    a.control->PreviousExercise();
+    EXPECT_EQ(a.title(), QStringLiteral("Break-even units"));
+    EXPECT_EQ(a.control->Problem()->ExerciseId, QStringLiteral("4.2.201"));
+    a.go(1);
+    ASSERT_EQ(a.fields().size(), 2);
+    EXPECT_EQ(a.fields()[0]->GetText(), QStringLiteral("8")) << "the item came back from its slot";
+    EXPECT_EQ(a.queries(QStringLiteral("/t/item")),
+              (QStringList{QStringLiteral("x=1&s=2&item=2"), QStringLiteral("x=1&s=2&item=1")}));
+    EXPECT_EQ(a.queries(QStringLiteral("/t/results")),
+              (QStringList{QStringLiteral("s=2&item=2"), QStringLiteral("s=2&item=1")}));
+    // The record of the half-answered item: partial credit of its points.
+    EXPECT_DOUBLE_EQ(a.panel().GetItem(1).Score, 1);
+    EXPECT_EQ(a.panel().lblCompleted->text(), QStringLiteral("1 of 3 completed"));
+    EXPECT_EQ(a.panel().lblStats->text(), QStringLiteral("This question is worth 2 pts"));
+    EXPECT_EQ(a.panel().lblCurQuestion->text(), QStringLiteral("2 of 3"));
+}
+
+TEST(Assignments, TestStartsAreKeptInsideTheList)
+{
+    struct Row {
+        int Put;
+        int Opened;
+    } rows[] = {{8, 3}, {-2, 1}, {1, 1}};
+    for (const Row &r : rows) {
+        Assignment a(TestList);
+        a.Test();
+        a.put("CurQuestion", r.Put);
+        a.Start();
+        EXPECT_EQ(a.get("CurQuestion").toInt(), r.Opened) << r.Put;
+    }
+}
+
+TEST(Assignments, SubmitTestAsksAboutIncompleteQuestionsAndShowsTheSummary)
+{
+    Assignment a(TestList);
+    a.Test();
+    RecordingSink sink;
+    a.control->Advise(&sink);
+    a.Start();
+    a.type(0, QStringLiteral("20"));
+    a.type(1, QStringLiteral("30"));
+    a.prompt.answers = {PromptAnswer::No};
+    a.panel().SubmitTest();
+    EXPECT_EQ(a.prompt.texts, QStringList{QStringLiteral(
+                                  "You still have 2 incomplete questions.  Are you sure you want to submit your test?")});
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 1) << "No keeps the test going";
+    EXPECT_EQ(a.panel().GetItem(0).Score, 2);
+    a.go(1);
+    a.type(0, QStringLiteral("8"));
+    a.type(1, QStringLiteral("7"));
+    a.prompt.texts.clear();
+    a.prompt.answers = {PromptAnswer::Yes};
+    sink.events.clear();
+    a.panel().btnSubmitTest->click();
+    EXPECT_EQ(a.prompt.texts, QStringList{QStringLiteral(
+                                  "You still have 1 incomplete question.  Are you sure you want to submit your test?")});
+    EXPECT_TRUE(sink.events.contains(QStringLiteral("OnSubmitTest")));
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 0) << "the summary page";
+    EXPECT_EQ(a.control->Problem(), nullptr);
+    EXPECT_TRUE(a.get("ReviewMode").toBool());
+    TfrmTestSummary *summary = a.panel().SummaryPage();
+    ASSERT_NE(summary, nullptr);
+    // 2 of 2, 1 of 2 (partial credit), not attempted 1.
+    EXPECT_EQ(summary->fldScore->text(), QStringLiteral("60% (3 of 5 pts)"));
+    EXPECT_EQ(summary->fldCorrect->text(), QStringLiteral("1"));
+    EXPECT_EQ(summary->fldIncomplete->text(), QStringLiteral("1"));
+    EXPECT_EQ(summary->fldPartialCredit->text(), QStringLiteral("1"));
+
+    // Review Test without a page handler opens the first item read-only;
+    // with one, the page decides.
+    a.control->Advise(nullptr);
+    a.panel().ReviewTest();
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 1);
+    ASSERT_NE(a.control->Problem(), nullptr);
+    EXPECT_TRUE(a.control->Problem()->ReviewMode);
+    EXPECT_EQ(a.panel().lblCompleted->text(), QStringLiteral("Total Questions: 3"));
+    EXPECT_EQ(a.panel().lblStats->text(), QStringLiteral("2 of 2 pts"));
+    a.panel().HandInTest(false);
+    a.control->Advise(&sink);
+    sink.events.clear();
+    a.panel().ReviewTest();
+    EXPECT_EQ(sink.events, QStringList{QStringLiteral("OnReviewTest")});
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 0);
+    a.control->Advise(nullptr);
+}
+
+TEST(Assignments, HandInWithoutACurrentProblemRecordsNothing)
+{
+    Assignment a(TestList);
+    a.server.Route(QStringLiteral("/t/item"), QJsonObject{{"item", "1"}},
+                   QJsonArray{QJsonObject{{"status", 500}, {"body", "x"}}, QJsonObject{{"body_file", "test1.xml"}}});
+    a.Test();
+    a.Start();
+    EXPECT_TRUE(a.loadError());
+    EXPECT_EQ(a.control->Problem(), nullptr);
+    // Try Again fetches the empty slot again.
+    a.control->ReloadCurrent();
+    EXPECT_EQ(a.title(), QStringLiteral("Break-even units"));
+    EXPECT_EQ(a.queries(QStringLiteral("/t/item")).size(), 2);
+    a.server.Route(QStringLiteral("/t/item"), QJsonObject{{"item", "2"}},
+                   QJsonArray{QJsonObject{{"reset", true}}});
+    a.go(1);
+    EXPECT_TRUE(a.loadError());
+    const QString recorded = a.control->LastResultBody();
+    a.panel().HandInTest(false);
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 0);
+    EXPECT_EQ(a.control->LastResultBody(), recorded) << "no record without a problem";
+}
+
+TEST(Assignments, ReviewDataThatDoesNotArriveShowsTheLoadErrorPage)
+{
+    Assignment a(HomeworkList);
+    a.Homework();
+    a.server.Route(QStringLiteral("/h/results"), QJsonArray{QJsonObject{{"status", 500}, {"body", "<html/>"}}});
+    a.Start();
+    EXPECT_TRUE(a.loadError());
+    EXPECT_EQ(a.control->Problem(), nullptr) << "never shown as a fresh attempt";
+}
+
+TEST(Assignments, HomeworkItemsAskBeforeLeavingAndRecordTheUnfinishedAttempt)
+{
+    Assignment a(HomeworkList);
+    a.Homework();
+    a.Start();
+    EXPECT_EQ(a.title(), QStringLiteral("Unit prices"));
+    EXPECT_EQ(a.panel().lblStats->text(), QStringLiteral("This question is worth 2 points"));
+    EXPECT_EQ(a.panel().lblCompleted->text(), QStringLiteral("0 Correct"));
+    EXPECT_EQ(a.panel().lblCurrentEx1->text(), QStringLiteral("1"));
+    EXPECT_FALSE(a.panel().btnExArrowLeft->isEnabled());
+    a.type(0, QStringLiteral("1.5"));
+    a.control->Problem()->CheckAnswers();
+    ASSERT_TRUE(a.control->Problem()->Run().Answered);
+    // Yes: the student stays.
+    a.prompt.answers = {PromptAnswer::Yes};
+    a.panel().btnExArrowRight->click();
+    EXPECT_EQ(a.prompt.texts, QStringList{HomeworkIncomplete});
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 1);
+    // No: the unfinished attempt is recorded, and the move happens.
+    a.prompt.answers = {PromptAnswer::No};
+    a.control->NextExercise();
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 2);
+    EXPECT_EQ(a.panel().GetItem(0).InProgress, 1);
+    EXPECT_TRUE(a.control->LastResultBody().startsWith(QLatin1String("&time="))) << a.control->LastResultBody().toStdString();
+    EXPECT_TRUE(a.control->LastResultBody().contains(QLatin1String("&result=2&item=1&data=")));
+    EXPECT_TRUE(a.control->LastResultBody().endsWith(QLatin1String("&state=1")));
+    a.control->PreviousExercise();
+    ASSERT_EQ(a.fields().size(), 2);
+    EXPECT_EQ(a.fields()[0]->GetText(), QStringLiteral("1.5"));
+    EXPECT_EQ(a.queries(QStringLiteral("/h/item")), (QStringList{QStringLiteral("item=1"), QStringLiteral("item=2")}));
+    // The arrows at the last item: the move does nothing, the event fires.
+    RecordingSink sink;
+    a.control->Advise(&sink);
+    a.go(2);
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 3);
+    sink.events.clear();
+    EXPECT_FALSE(a.panel().btnExArrowRight->isEnabled());
+    a.panel().DoNextExercise();
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 3);
+    EXPECT_EQ(sink.events.filter(QStringLiteral("Exercise")), QStringList{QStringLiteral("OnNextExercise")});
+    a.control->Advise(nullptr);
+}
+
+TEST(Assignments, ExerciseListItemsAreFetchedOnEveryVisitByTheirIds)
+{
+    Assignment a("<navigation><ex id='101' sectionid='7' lastcorrect='1'/><ex id='102' chapterid='3' "
+                 "sectionid='1'/><ex id='103'/></navigation>");
+    a.control->GetExerciseURL = a.server.Url(QStringLiteral("/x/item"));
+    a.put("ExerciseId", 102);
+    a.Start();
+    EXPECT_EQ(a.title(), QStringLiteral("Percent change"));
+    EXPECT_EQ(a.get("ExerciseId").toInt(), 102);
+    EXPECT_EQ(a.get("SectionId").toInt(), 1);
+    a.go(0);
+    a.go(1);
+    // The section filter is the last item's now: 103 (no section) is found
+    // only without it.
+    a.control->SetExerciseId(103);
+    EXPECT_EQ(a.title(), QStringLiteral("Percent change"));
+    a.put("SectionId", -1);
+    a.control->SetExerciseId(103);
+    EXPECT_EQ(a.title(), QStringLiteral("Simple interest"));
+    EXPECT_EQ(a.queries(QStringLiteral("/x/item")),
+              (QStringList{QStringLiteral("exerciseId=102&sId=1"), QStringLiteral("exerciseId=101&sId=7"),
+                           QStringLiteral("exerciseId=102&sId=1"), QStringLiteral("exerciseId=103")}));
+    EXPECT_EQ(a.panel().lblCompleted->text(), QStringLiteral("1 Correct"));
+    a.panel().GetItem(1).ChapterId = 3;
+    EXPECT_EQ(a.control->FindExercise(102, 3, -1), 1);
+    EXPECT_EQ(a.control->FindExercise(102, 4, -1), -1);
+    EXPECT_EQ(a.control->FindExercise(101, -1, 7), 0);
+    EXPECT_EQ(a.control->FindExercise(999, -1, -1), -1);
+}
+
+TEST(Assignments, GetItemWithoutAListIsAStandIn)
+{
+    TZynProblemPanelBase panel;
+    EXPECT_EQ(panel.GetItem(4).Id, 5);
+    panel.AddItem(TZynExerciseInfo());
+    EXPECT_THROW(panel.GetItem(1), TarnwellError);
+    EXPECT_EQ(panel.GetCurrentItem(), nullptr);
+}
+
+TEST(Assignments, RecordBodiesOfEachModeAndTheirItemUpdates)
+{
+    const auto matches = [](const QString &Body, const char *Pattern) {
+        return QRegularExpression(QStringLiteral("^") + QLatin1String(Pattern) + QStringLiteral("$"))
+            .match(Body)
+            .hasMatch();
+    };
+    {
+        // A test item left all right: its score and the item's points.
+        Assignment a(TestList);
+        a.control->ServerParams = QStringLiteral("a=1");
+        a.Test();
+        a.Start();
+        a.type(0, QStringLiteral("20"));
+        a.type(1, QStringLiteral("30"));
+        a.go(2);
+        const QString body = a.control->LastResultBody();
+        EXPECT_TRUE(matches(body, "a=1&&duration=\\d+&item=1&correct=1&data=%3C[0-9A-Za-z%]+")) << body.toStdString();
+        EXPECT_EQ(a.panel().GetItem(0).Score, 2);
+        // An untouched item left: nothing answered, not attempted.
+        a.go(1);
+        EXPECT_TRUE(matches(a.control->LastResultBody(), "a=1&&duration=\\d+&item=3&correct=-1&data=%3C[0-9A-Za-z%]+"))
+            << a.control->LastResultBody().toStdString();
+        EXPECT_EQ(a.panel().GetItem(2).Score, -1);
+        // The hand-in carries the parameters and the "&" alone.
+        a.panel().HandInTest(false);
+        EXPECT_EQ(a.control->LastResultBody(), QStringLiteral("a=1&"));
+    }
+    {
+        // Homework item 2 left untouched: state 0, its score unchanged.
+        Assignment a(HomeworkList);
+        a.control->ServerParams = QStringLiteral("a=1");
+        a.Homework();
+        a.put("CurQuestion", 2);
+        a.Start();
+        a.go(0);
+        const QString body = a.control->LastResultBody();
+        EXPECT_TRUE(matches(body, "a=1&time=\\d+&result=2&item=2&data=%3C[0-9A-Za-z%]+&sourceId=[0-9A-Za-z%]*&state=0"))
+            << body.toStdString();
+        EXPECT_EQ(a.panel().GetItem(1).Score, -1);
+        EXPECT_EQ(a.panel().GetItem(1).InProgress, 0);
+    }
+    {
+        // An exercise of a list, checked right: its section and id.
+        Assignment a("<navigation><ex id='101' sectionid='4' points='2'/></navigation>");
+        a.control->GetExerciseURL = a.server.Url(QStringLiteral("/x/item"));
+        a.Start();
+        a.type(0, QStringLiteral("1.5"));
+        a.type(1, QStringLiteral("15"));
+        a.control->Problem()->CheckAnswers();
+        a.control->Problem()->RecordCheckResult(false);
+        const QString body = a.control->LastResultBody();
+        EXPECT_TRUE(matches(body, "&sId=4&exerciseId=101&time=\\d+&result=1")) << body.toStdString();
+        EXPECT_EQ(a.panel().GetItem(0).Score, 2);
+        EXPECT_EQ(a.panel().lblCompleted->text(), QStringLiteral("1 Correct"));
+    }
+}
+
+TEST(Assignments, AHandedInListOpensForReviewAndGradingStartsAtTheFirstUngradedEssay)
+{
+    Assignment a("<testresults handedin='12/01/2026 10:00' timespent='95'><ex points='2' lastcorrect='2'/>"
+                 "<ex essay='1' graded='1' lastcorrect='1' points='2'/><ex essay='yes' points='1' lastcorrect='0'/>"
+                 "</testresults>");
+    a.Test();
+    a.put("GradeEssay", true);
+    a.Start();
+    EXPECT_TRUE(a.get("ReviewMode").toBool());
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 3) << "the first essay not yet graded";
+    ASSERT_NE(a.control->Problem(), nullptr);
+    EXPECT_TRUE(a.control->Problem()->ReviewMode);
+    const TZynReviewSummary &s = a.panel().ReviewSummary();
+    EXPECT_EQ(s.HandInTime, QStringLiteral("12/01/2026 10:00"));
+    EXPECT_EQ(s.TimeSpent, 95);
+    EXPECT_EQ(s.Ungraded, 1);
+    EXPECT_EQ(s.Correct, 1);
+    EXPECT_FALSE(a.panel().pnlGradeEssay->isHidden());
+    EXPECT_EQ(a.panel().lblGradeMaxPoints->text(), QStringLiteral("of 1 point"));
+    // Reviewing records nothing.
+    const QString before = a.control->LastResultBody();
+    a.go(0);
+    EXPECT_EQ(a.control->LastResultBody(), before);
+    EXPECT_EQ(a.panel().lblCompleted->text(), QStringLiteral("Total Questions: 3"));
+    a.put("GradeEssay", false);
+    a.go(2);
+    EXPECT_EQ(a.panel().lblStats->text(), QStringLiteral("Not yet graded: 0 of 1 pt"));
+    a.go(1);
+    EXPECT_EQ(a.panel().lblStats->text(), QStringLiteral("1 of 2 pts"));
+}
+
+TEST(Assignments, TheSummaryOfATestHandedInElsewhereHasAnEmptyBar)
+{
+    Assignment a(TestList);
+    a.Test();
+    a.Start();
+    a.panel().AllowReview = false;
+    a.panel().HandedInElsewhere = true;
+    a.panel().ShowTestHandedIn();
+    TfrmTestSummary *summary = a.panel().SummaryPage();
+    ASSERT_NE(summary, nullptr);
+    EXPECT_EQ(summary->nbkMain->currentWidget(), summary->pageSummaryError);
+    EXPECT_TRUE(a.panel().ChosenButtons().isEmpty());
+    // Without those, the summary's bar offers the review and the print.
+    a.panel().AllowReview = true;
+    a.panel().HandedInElsewhere = false;
+    a.panel().ShowTestHandedIn();
+    EXPECT_EQ(a.panel().ChosenButtons(), (QList<QPushButton *>{a.panel().btnReviewTest, a.panel().btnPrintSummary}));
+}
+
+TEST(Assignments, TheHandedInMessageRunsAfterTheCurrentEventAndTellsThePage)
+{
+    Assignment a(TestList);
+    a.Test();
+    RecordingSink sink;
+    a.control->Advise(&sink);
+    a.Start();
+    sink.events.clear();
+    a.control->PostTestHandedIn();
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 1) << "queued, not run at once";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 0);
+    EXPECT_TRUE(a.get("ReviewMode").toBool());
+    EXPECT_EQ(sink.events, QStringList{QStringLiteral("OnSubmitTest")});
+    a.control->Advise(nullptr);
+}

@@ -1,0 +1,459 @@
+// The variable inspector and the preferences dialog, on a problem loaded by
+// the problem panel through the player's composition root: the Variables
+// page with its override, Current Inputs as exact text, Meta Data, the
+// Arrays page and its array windows, the grid's growing rows, the window
+// state in a private settings folder, the refusals while results are
+// recorded, and the preferences.
+#include "engine/EngineTestSupport.h"
+
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynProblem.h"
+#include "objects/ZynAccountingGrid.h"
+#include "objects/ZynInputField.h"
+#include "objects/ZynVariable.h"
+#include "platform/FontMetrics.h"
+#include "platform/RichDocument.h"
+#include "platform/RichItem.h"
+#include "platform/RichStyleSheet.h"
+#include "platform/RichView.h"
+#include "player/DlgHvPrefs.h"
+#include "player/FrmVarList.h"
+#include "player/ZynProblemPanel.h"
+#include "support/TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A rich view's lines (one paragraph each) and their text styles.
+QString richLines(const RichView &View)
+{
+    QStringList lines;
+    for (int i = 0; i < View.document().count(); ++i)
+        lines.append(View.document().item(i)->Text);
+    return lines.join(QLatin1Char('\n'));
+}
+int lineStyle(const RichView &View, int Line)
+{
+    return View.document().item(Line)->styleNo();
+}
+constexpr int Plain = 0, Bold = 1, Underlined = 2;
+
+// Window state goes to a private settings folder.
+class VarListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settingsDir.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        panel.SetPrompt(&prompt);
+        panel.resize(800, 600);
+        panel.show();
+    }
+    void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    TFrmVarList &open()
+    {
+        panel.LoadFile(fixturePath(QStringLiteral("player/inspector.xml")));
+        EXPECT_NE(panel.Problem(), nullptr) << panel.LoadErrorText().toStdString();
+        panel.ShowVariables();
+        EXPECT_NE(panel.VarList(), nullptr);
+        return *panel.VarList();
+    }
+    int rowOf(TFrmVarList &W, const QString &Name)
+    {
+        for (int r = 0; r < W.Grid->rowCount(); ++r)
+            if (W.Grid->Cell(0, r) == Name)
+                return r;
+        return -1;
+    }
+    QString settingsFile() const { return settingsDir.filePath(QStringLiteral("syrrix/Vostrel.ini")); }
+
+    QTemporaryDir settingsDir;
+    RecordingPrompt prompt;
+    TZynProblemPanel panel;
+};
+
+} // namespace
+
+TEST_F(VarListTest, WindowPagesGridAndRows)
+{
+    TFrmVarList &w = open();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Current Variable Values"));
+    ASSERT_EQ(w.PageControl1->count(), 4);
+    QStringList pages;
+    for (int i = 0; i < 4; ++i)
+        pages.append(w.PageControl1->tabText(i));
+    EXPECT_EQ(pages, (QStringList{"Variables", "Current Inputs", "Meta Data", "Arrays"}));
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.tsVariables);
+    QStringList headers;
+    for (int c = 0; c < w.Grid->columnCount(); ++c)
+        headers.append(w.Grid->horizontalHeaderItem(c)->text());
+    EXPECT_EQ(headers, (QStringList{"Name", "Values", "Common", "Constraints", "Group"}));
+    EXPECT_EQ(w.Grid->columnWidth(0), 75);
+    EXPECT_EQ(w.Grid->columnWidth(1), 100);
+    EXPECT_EQ(w.Grid->columnWidth(2), 50);
+    EXPECT_EQ(w.Grid->columnWidth(3), 150);
+
+    // Variables first, then input fields.
+    ASSERT_EQ(w.Grid->rowCount(), 4);
+    EXPECT_EQ(w.Grid->Cell(0, 0), QStringLiteral("A"));
+    EXPECT_EQ(w.Grid->Cell(1, 0), QStringLiteral("4"));
+    EXPECT_EQ(w.Grid->Cell(2, 0), QStringLiteral("yes"));
+    EXPECT_EQ(w.Grid->Cell(4, 0), QStringLiteral("g1"));
+    auto *a = dynamic_cast<TZynVariable *>(panel.Problem()->FindObject(QStringLiteral("A")));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(w.Grid->Cell(3, 0), a->GetConstraintsText());
+    EXPECT_FALSE(w.Grid->Cell(3, 0).isEmpty());
+    EXPECT_EQ(w.Grid->Cell(1, 1), QStringLiteral("5"));
+    EXPECT_EQ(w.Grid->Cell(2, 1), QString());
+    // A value that cannot be computed shows the error in its place.
+    EXPECT_EQ(w.Grid->Cell(0, 2), QStringLiteral("BAD"));
+    EXPECT_FALSE(w.Grid->Cell(1, 2).isEmpty());
+    bool number = false;
+    w.Grid->Cell(1, 2).toInt(&number);
+    EXPECT_FALSE(number) << w.Grid->Cell(1, 2).toStdString();
+    EXPECT_EQ(w.Grid->Cell(0, 3), QStringLiteral("F"));
+    EXPECT_EQ(w.Grid->Cell(3, 3), QStringLiteral("Points: 3 Earned: 0"));
+    auto *f = dynamic_cast<TZynInputField *>(panel.Problem()->FindObject(QStringLiteral("F")));
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(w.Grid->Cell(1, 3), f->GetSolutionsText(false));
+
+    // "Expand Input Variable Values" refills the solutions expanded.
+    w.chbExpand->click();
+    EXPECT_EQ(w.Grid->Cell(1, 3), f->GetSolutionsText(true));
+    EXPECT_NE(w.Grid->Cell(1, 3), f->GetSolutionsText(false));
+}
+
+TEST_F(VarListTest, RowSelectionAndOverride)
+{
+    TFrmVarList &w = open();
+    // Nothing selected: the header row is current, an override does nothing.
+    w.Grid->setCurrentCell(-1, -1);
+    w.edtValue->setText(QStringLiteral("99"));
+    int overrides = 0;
+    const auto redisplay = w.OnOverride;
+    w.OnOverride = [&] {
+        ++overrides;
+        redisplay();
+    };
+    w.Override();
+    EXPECT_EQ(overrides, 0);
+
+    // A field's row: read-only, no override.
+    w.Grid->setCurrentCell(rowOf(w, QStringLiteral("F")), 0);
+    EXPECT_EQ(w.lblName->text(), QStringLiteral("F"));
+    EXPECT_FALSE(w.btnOverride->isEnabled());
+    EXPECT_TRUE(w.edtValue->isReadOnly());
+
+    // A variable's row: editable; Up and Down move the row, not past the ends.
+    w.Grid->setCurrentCell(0, 0);
+    EXPECT_EQ(w.lblName->text(), QStringLiteral("A"));
+    EXPECT_EQ(w.edtValue->text(), QStringLiteral("4"));
+    EXPECT_TRUE(w.btnOverride->isEnabled());
+    EXPECT_FALSE(w.edtValue->isReadOnly());
+    QTest::keyClick(w.edtValue, Qt::Key_Up);
+    EXPECT_EQ(w.Grid->currentRow(), 0);
+    QTest::keyClick(w.edtValue, Qt::Key_Down);
+    EXPECT_EQ(w.Grid->currentRow(), 1);
+    EXPECT_EQ(w.lblName->text(), QStringLiteral("B"));
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(w.edtValue, Qt::Key_Down);
+    EXPECT_EQ(w.Grid->currentRow(), w.Grid->rowCount() - 1);
+
+    // Override by the button: the problem is redisplayed with the value.
+    w.Grid->setCurrentCell(0, 0);
+    w.edtValue->setText(QStringLiteral("9"));
+    w.btnOverride->click();
+    EXPECT_EQ(overrides, 1);
+    EXPECT_EQ(panel.Problem()->GetVariableValue(QStringLiteral("A")).ToString(), QStringLiteral("9"));
+    ASSERT_EQ(panel.VarList(), &w);
+    EXPECT_EQ(w.Grid->Cell(1, 0), QStringLiteral("9"));
+    // and by Enter in the edit.
+    w.Grid->setCurrentCell(1, 0);
+    w.edtValue->setText(QStringLiteral("12"));
+    QTest::keyClick(w.edtValue, Qt::Key_Return);
+    EXPECT_EQ(overrides, 2);
+    EXPECT_EQ(panel.Problem()->GetVariableValue(QStringLiteral("B")).ToString(), QStringLiteral("12"));
+}
+
+TEST_F(VarListTest, CurrentInputsAsText)
+{
+    TFrmVarList &w = open();
+    auto *f = dynamic_cast<TZynInputField *>(panel.Problem()->FindObject(QStringLiteral("F")));
+    ASSERT_NE(f, nullptr);
+    const QString expected = QStringLiteral("Input Field: F\n\nAnswer Rule\n%1\nSolutions\n%2\nConditional Messages\n"
+                                            "~F = ~A+~B: Added\nDefault: Hint\n\n\n"
+                                            "Current Step: Question\nStep Conditional Messages\n\n~A > 3: Hint")
+                                 .arg(ZynAnswerRuleName(f->Rule), f->GetSolutionsText(true));
+    EXPECT_EQ(richLines(*w.memInputs), expected);
+    // Titles bold, sub-titles underlined, the rest plain.
+    const RichView &r = *w.memInputs;
+    EXPECT_EQ(lineStyle(r, 0), Bold);
+    EXPECT_EQ(lineStyle(r, 2), Underlined);
+    EXPECT_EQ(lineStyle(r, 3), Plain);
+    EXPECT_EQ(lineStyle(r, 11), Bold);
+    EXPECT_EQ(lineStyle(r, 12), Underlined);
+    EXPECT_EQ(r.richStyleSheet().TextStyles.at(Bold).Bold, true);
+    EXPECT_EQ(r.richStyleSheet().TextStyles.at(Underlined).Underline, true);
+    EXPECT_TRUE(r.richStyleSheet().ParaStyles.at(0).NoWrap);
+
+    // Without a problem: the line alone; the meta data emptied.
+    w.SetProblem(nullptr);
+    EXPECT_EQ(richLines(*w.memInputs), QStringLiteral("There are no inputs currently active."));
+    EXPECT_EQ(richLines(*w.memMeta), QString());
+    EXPECT_EQ(w.Grid->rowCount(), 0);
+}
+
+TEST_F(VarListTest, MetaDataAndArrays)
+{
+    TFrmVarList &w = open();
+    TZynProblem &p = *panel.Problem();
+    QString expected = p.MetaData().join(QLatin1Char('\n')) + QStringLiteral("\n\nSourceId=") + p.SourceId;
+    EXPECT_EQ(richLines(*w.memMeta), expected);
+    EXPECT_FALSE(richLines(*w.memMeta).contains(QStringLiteral("ExerciseId=")));
+    p.ExerciseId = QStringLiteral("E7");
+    w.Refresh();
+    EXPECT_EQ(richLines(*w.memMeta), expected + QStringLiteral("\nExerciseId=E7"));
+
+    ASSERT_EQ(w.lvArrays->topLevelItemCount(), 1);
+    QTreeWidgetItem *arr = w.lvArrays->topLevelItem(0);
+    EXPECT_EQ(arr->text(0), QStringLiteral("ARR"));
+    // An element that fails to compute holds NaN.
+    EXPECT_EQ(arr->text(1), QStringLiteral("4,NAN,7"));
+
+    TfrmArrayView *view = w.OpenArrayView(arr);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->windowTitle(), QStringLiteral("ARR"));
+    ASSERT_EQ(view->ListView1->topLevelItemCount(), 3);
+    EXPECT_EQ(view->ListView1->topLevelItem(0)->text(0), QStringLiteral("1"));
+    EXPECT_EQ(view->ListView1->topLevelItem(0)->text(1), QStringLiteral("4"));
+    EXPECT_EQ(view->ListView1->topLevelItem(2)->text(0), QStringLiteral("3"));
+    EXPECT_EQ(view->ListView1->topLevelItem(2)->text(1), QStringLiteral("7"));
+    EXPECT_EQ(view->ListView1->topLevelItem(1)->text(1), QStringLiteral("NAN"));
+    view->close();
+}
+
+TEST_F(VarListTest, RowsGrowWithLongTextsAndNarrowColumns)
+{
+    FakeFontMetrics fake;
+    TKivStringGrid grid;
+    grid.SetMetrics(&fake);
+    grid.setFont(QFont(QStringLiteral("Arial"), 10));
+    grid.setColumnCount(2);
+    grid.setRowCount(2);
+    grid.setColumnWidth(0, 75);
+    grid.setColumnWidth(1, 100);
+    grid.SetCell(0, 0, QStringLiteral("short"));
+    grid.SetCell(1, 1, QStringLiteral("a long value of many words that wraps"));
+    grid.UpdateRowHeights();
+    // The fake font: 10 points are 12 pixels high, 5 wide per character.
+    EXPECT_EQ(grid.rowHeight(0), 18);
+    const Font font(QStringLiteral("Arial"), 10);
+    const int wrapped = TKivStringGrid::WrappedTextHeight(fake, font, grid.Cell(1, 1), 96);
+    EXPECT_GT(wrapped, fake.Metrics(font).Height);
+    EXPECT_EQ(grid.rowHeight(1), std::max(18, wrapped + 4));
+    const int before = grid.rowHeight(1);
+    grid.setColumnWidth(1, 50);
+    EXPECT_GT(grid.rowHeight(1), before);
+    // The wrapped cells paint, the cut one with its ellipsis.
+    grid.resize(200, 120);
+    grid.setRowHeight(1, 18);
+    EXPECT_FALSE(grid.grab().isNull());
+}
+
+TEST_F(VarListTest, WindowStateRoundTrip)
+{
+    {
+        TFrmVarList &w = open();
+        w.resize(500, 350);
+        w.Grid->setColumnWidth(0, 120);
+        w.Grid->setColumnWidth(3, 200);
+        w.chbExpand->setChecked(true);
+        w.close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel.VarList(), nullptr);
+    {
+        QSettings s(settingsFile(), QSettings::IniFormat);
+        s.beginGroup(QStringLiteral("Halvenor/TFrmVarList"));
+        EXPECT_EQ(s.value(QStringLiteral("namewidth")).toString(), QStringLiteral("120"));
+        EXPECT_EQ(s.value(QStringLiteral("constwidth")).toString(), QStringLiteral("200"));
+        // A width that is not a number leaves its column as it was.
+        s.setValue(QStringLiteral("valuewidth"), QStringLiteral("wide"));
+    }
+    panel.ShowVariables();
+    TFrmVarList *again = panel.VarList();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Grid->columnWidth(0), 120);
+    EXPECT_EQ(again->Grid->columnWidth(1), 100);
+    EXPECT_EQ(again->Grid->columnWidth(3), 200);
+    EXPECT_TRUE(again->chbExpand->isChecked());
+    EXPECT_EQ(again->size(), QSize(500, 350));
+}
+
+TEST_F(VarListTest, RefusedWhileRecordingOnEveryPath)
+{
+    panel.LoadFile(fixturePath(QStringLiteral("player/inspector.xml")));
+    panel.Recording = true;
+    panel.ShowVariables();
+    panel.mniShowVariables->trigger();
+    panel.About1Click(Qt::ControlModifier, true);
+    EXPECT_EQ(panel.VarList(), nullptr);
+    EXPECT_EQ(prompt.texts, QStringList(3, QStringLiteral("Answers can only be displayed during preview.")));
+    EXPECT_EQ(prompt.kinds, QList<PromptKind>(3, PromptKind::Error));
+
+    // In preview every path opens it; switching recording on closes it.
+    panel.Recording = false;
+    panel.mniShowVariables->trigger();
+    ASSERT_NE(panel.VarList(), nullptr);
+    EXPECT_TRUE(panel.VarList()->isVisible());
+    panel.VarList()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    panel.About1Click(Qt::ControlModifier, true);
+    ASSERT_NE(panel.VarList(), nullptr);
+    panel.Recording = true;
+    panel.RefreshVariables();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(panel.VarList(), nullptr);
+}
+
+TEST_F(VarListTest, ANewProblemIsHandedOver)
+{
+    TFrmVarList &w = open();
+    TZynProblem *first = panel.Problem();
+    EXPECT_EQ(w.Problem(), first);
+    panel.Reload();
+    ASSERT_NE(panel.Problem(), nullptr);
+    EXPECT_EQ(w.Problem(), panel.Problem());
+    // A load that fails leaves the inspector without a problem.
+    panel.LoadFile(fixturePath(QStringLiteral("player/not-xml.xml")));
+    EXPECT_EQ(panel.Problem(), nullptr);
+    EXPECT_EQ(w.Problem(), nullptr);
+    EXPECT_EQ(richLines(*w.memInputs), QStringLiteral("There are no inputs currently active."));
+}
+
+TEST_F(VarListTest, Preferences)
+{
+    {
+        TdlgHvPrefs none(panel);
+        EXPECT_EQ(none.windowTitle(), QStringLiteral("Halvenor Preferences"));
+        EXPECT_FALSE(none.spnBorderWidth->isEnabled());
+    }
+    panel.LoadFile(fixturePath(QStringLiteral("player/inspector.xml")));
+    const RichTextStyle before = panel.GetStyle().TextStyles.at(0);
+    {
+        TdlgHvPrefs dialog(panel);
+        EXPECT_TRUE(dialog.spnBorderWidth->isEnabled());
+        EXPECT_EQ(dialog.spnBorderWidth->value(), panel.Problem()->SeparatorWidth);
+        EXPECT_EQ(dialog.cbxFont->currentText(), before.FontName);
+        EXPECT_EQ(dialog.cbxFontSize->currentText(), QString::number(before.Size));
+        dialog.spnBorderWidth->setValue(4);
+        dialog.Button1->click();
+        EXPECT_EQ(dialog.cbxFont->currentText(), QStringLiteral("Times New Roman"));
+        EXPECT_EQ(dialog.cbxFontSize->currentText(), QStringLiteral("11"));
+        EXPECT_EQ(dialog.spnBorderWidth->value(), 1);
+        // Nothing applied yet.
+        EXPECT_EQ(panel.GetStyle().TextStyles.at(0).FontName, before.FontName);
+    }
+
+    // Cancel changes nothing.
+    TZynProblem *shown = panel.Problem();
+    prompt.AnswerModal = [](PromptWindow &W) {
+        W.Trigger(QStringLiteral("Cancel"));
+        return W.Result();
+    };
+    panel.mniPopupPrefs->trigger();
+    EXPECT_EQ(panel.Problem(), shown);
+    EXPECT_EQ(panel.GetStyle().TextStyles.at(0).Size, before.Size);
+
+    // OK applies and reloads; the width lasts past the reload.
+    prompt.AnswerModal = [](PromptWindow &W) {
+        auto &d = dynamic_cast<TdlgHvPrefs &>(W);
+        d.spnBorderWidth->setValue(3);
+        d.cbxFont->setEditText(QStringLiteral("Courier New"));
+        d.cbxFontSize->setEditText(QStringLiteral("14"));
+        W.Trigger(QStringLiteral("OK"));
+        return W.Result();
+    };
+    panel.mniPopupPrefs->trigger();
+    ASSERT_NE(panel.Problem(), nullptr);
+    EXPECT_EQ(panel.Problem()->SeparatorWidth, 3);
+    EXPECT_EQ(panel.GetStyle().TextStyles.at(0).FontName, QStringLiteral("Courier New"));
+    EXPECT_EQ(panel.GetStyle().TextStyles.at(0).Size, 14);
+    EXPECT_EQ(prompt.windows.last(), QStringLiteral("preferences modal"));
+}
+
+// The sections of the other input kinds, on the examples that show them.
+TEST_F(VarListTest, SectionsOfChoicesFillInsAndAccountingTables)
+{
+    struct Case {
+        const char *example;
+        QStringList lines; // each a line of Current Inputs, in this order; "~p" the value of p
+    };
+    const Case cases[] = {
+        {"savings-quiz.xml", {"Multiple Choice: M1", "", "Correct Choice"}},
+        {"pie-gaps.xml", {"Fill-in the Blank: COUNT", "", "Solutions", "~p", "Conditional Messages", "", "",
+                          "Fill-in the Blank: SHARE"}},
+        {"income-statement.xml",
+         {"Accounting Table: AT1", "", "Solutions", "Column 1", "Row 5: Rent expense (Group: expenses) [Linked to: col-2 ]",
+          "Row 6: Wages expense (Group: expenses) [Linked to: col-2 ]"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.example);
+        panel.LoadFile(examplePath(QLatin1String(c.example)));
+        ASSERT_NE(panel.Problem(), nullptr) << panel.LoadErrorText().toStdString();
+        panel.ShowVariables();
+        TFrmVarList &w = *panel.VarList();
+        QStringList expected = c.lines;
+        if (expected.contains(QStringLiteral("~p")))
+            expected.replaceInStrings(QStringLiteral("~p"),
+                                      panel.Problem()->GetVariableValue(QStringLiteral("p")).ToString());
+        const QStringList shown = richLines(*w.memInputs).split(QLatin1Char('\n'));
+        const qsizetype at = shown.indexOf(expected.first());
+        ASSERT_GE(at, 0) << richLines(*w.memInputs).toStdString();
+        EXPECT_EQ(shown.mid(at, expected.size()), expected) << richLines(*w.memInputs).toStdString();
+        EXPECT_EQ(lineStyle(*w.memInputs, int(at)), Bold);
+    }
+
+    // The multiple choice's correct choice is its output text.
+    panel.LoadFile(examplePath(QStringLiteral("savings-quiz.xml")));
+    const QString output = panel.Problem()->FindObject(QStringLiteral("M1"))->GetPropertyText(QStringLiteral("output"));
+    EXPECT_TRUE(richLines(*panel.VarList()->memInputs).contains(QStringLiteral("Correct Choice\n") + output + "\n"));
+
+    // The accounting table: its row on the Variables page, the column titles
+    // bold, and the cell selected on the page marked.
+    panel.LoadFile(examplePath(QStringLiteral("income-statement.xml")));
+    TFrmVarList &w = *panel.VarList();
+    const int row = rowOf(w, QStringLiteral("AT1"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(w.Grid->Cell(1, row), QString());
+    EXPECT_TRUE(w.Grid->Cell(3, row).startsWith(QStringLiteral("Points: "))) << w.Grid->Cell(3, row).toStdString();
+    TZynAccountingGrid *grid = nullptr;
+    TZynObjectManager &manager = *panel.Problem()->ObjectManager;
+    for (int i = 0; i < manager.GetControlInfoCount() && !grid; ++i)
+        grid = dynamic_cast<TZynAccountingGrid *>(manager.GetControlInfo(i)->Control.data());
+    ASSERT_NE(grid, nullptr);
+    grid->FocusCell(1, 5, true);
+    w.Refresh();
+    const QString text = richLines(*w.memInputs);
+    EXPECT_TRUE(text.contains(QStringLiteral("\n***Row 6: "))) << text.toStdString();
+    EXPECT_EQ(text.count(QStringLiteral("***")), 1);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const int column2 = int(lines.indexOf(QStringLiteral("Column 2")));
+    ASSERT_GT(column2, 0);
+    EXPECT_EQ(lineStyle(*w.memInputs, column2), Bold);
+}
