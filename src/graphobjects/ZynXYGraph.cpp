@@ -4,6 +4,8 @@
 
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynKeptObject.h"
+#include "graphobjects/ZynDataGraph.h"
+#include "graphobjects/ZynXYInteraction.h"
 #include "engine/ZynPictureButton.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynResources.h"
@@ -252,6 +254,11 @@ TZynXYPlot *TZynXYGraph::FindPlot(const QString &Name) const
     return nullptr;
 }
 
+bool TZynXYGraph::ParseLink(const QString &Text, TZynPlotLinkInfo &Info)
+{
+    return ParsePlotLink(this, Text, Info);
+}
+
 void TZynXYGraph::FindIntersection(const QString &Name1, const QString &Name2, TKivGraphPt &Point) const
 {
     Point = {NaN, NaN};
@@ -284,6 +291,18 @@ TZynXYGraph *TZynXYGraph::GraphLink(int Index) const
     if (!problem || Index < 0 || Index >= GraphLinks.size())
         return nullptr;
     return dynamic_cast<TZynXYGraph *>(problem->FindObject(GraphLinks[Index].trimmed()));
+}
+
+bool TZynXYGraph::HasDataGraph() const
+{
+    return FDataGraph && !FDataGraph->IsEmpty();
+}
+
+TZynDataGraph &TZynXYGraph::GetDataGraph()
+{
+    if (!FDataGraph)
+        FDataGraph = std::make_unique<TZynDataGraph>(this);
+    return *FDataGraph;
 }
 
 bool TZynXYGraph::HasInteractions() const
@@ -363,8 +382,8 @@ void TZynXYGraph::LoadFromXML(const XmlNode &E)
         } else if (n.nameIs("ytick")) {
             AddYTick()->LoadFromXML(n);
         } else if (n.nameIs("datagraph")) {
-            FDataGraph = std::make_unique<TZynKeptElement>();
-            FDataGraph->Keep(n);
+            FDataGraph = std::make_unique<TZynDataGraph>(this);
+            FDataGraph->LoadFromXML(n);
         } else if (n.nameIs("drawobjects")) {
             FDrawObjects = std::make_unique<TZynKeptElement>();
             FDrawObjects->Keep(n);
@@ -418,7 +437,10 @@ void TZynXYGraph::SaveToXML(XmlNode &E)
     saveAll(FLabels, QStringLiteral("label"));
     saveAll(FRegions, QStringLiteral("region"));
     saveAll(FShapes, QStringLiteral("shape"));
-    writeKept(E, FDataGraph.get(), QStringLiteral("datagraph"));
+    if (HasDataGraph()) {
+        XmlNode e = E.appendElement(QStringLiteral("datagraph"));
+        FDataGraph->SaveToXML(e);
+    }
     for (const auto &t : FXTicks)
         t->SaveToXML(E, QStringLiteral("xtick"));
     for (const auto &t : FYTicks)

@@ -15,12 +15,15 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QMenu;
 class TKivGraphAxis;
 class TKivGraphTickList;
 class TZynKeptElement;
+struct TZynPlotLinkInfo;
+class TZynDataGraph;
 class TZynXYPlot;
 
 // The base of the XY graph and the number line: every colour handed to the
@@ -110,6 +113,26 @@ public:
     TZynXYShape *AddShape();
     // The first plot whose label is Name (ignoring case).
     TZynXYPlot *FindPlot(const QString &Name) const;
+    // A plot link "[graph:]plot[.kind]" read on this graph; true when its plot is found.
+    bool ParseLink(const QString &Text, TZynPlotLinkInfo &Info);
+
+    // One exploration of the graph by the interactions window: begun before
+    // the first change (each plot keeps its points as they were), each
+    // variable's value saved before it is first changed, and all restored
+    // on reset.
+    bool InteractionActive = false;
+    void BeginInteraction();
+    void EndInteraction() { InteractionActive = false; }
+    // Keeps the first value saved under a name (case-insensitive).
+    void SaveVariableValue(const QString &Name);
+    // Empty when the name was not saved.
+    Variant GetSavedValue(const QString &Name) const;
+    // Sets the saved values back exactly, recomputes the arrays and drops the
+    // saved list; nothing when nothing was saved.
+    void RestoreVariableValues();
+    // The before and after lines of the interactions' reports, one per
+    // changed parameter whose variable has comments.
+    void BuildChangeReport();
     // The first crossing of two data plots; (NaN, NaN) otherwise.
     void FindIntersection(const QString &Name1, const QString &Name2, TKivGraphPt &Point) const;
     int XTickCount() const { return int(FXTicks.size()); }
@@ -122,7 +145,10 @@ public:
     TZynXYGraph *GraphLink(int Index) const;
     // Drawn objects and the data graph are not built yet.
     int DrawObjectCount() const { return 0; }
-    bool HasDataGraph() const { return false; }
+    // A data graph with series to offer.
+    bool HasDataGraph() const;
+    // The data graph, made on first use.
+    TZynDataGraph &GetDataGraph();
     bool HasInteractions() const;
 
     // The pixel size the control is built at.
@@ -158,11 +184,14 @@ private:
     void detachControls();
 
     std::vector<std::unique_ptr<TZynXYPlot>> FPlots;
+    // Saved variable values by name; none before the first is saved.
+    std::optional<std::vector<std::pair<QString, Variant>>> FSavedValues;
     std::vector<std::unique_ptr<TZynXYLabel>> FLabels;
     std::vector<std::unique_ptr<TZynXYRegion>> FRegions;
     std::vector<std::unique_ptr<TZynXYShape>> FShapes;
     std::vector<std::unique_ptr<TZynXYGraphTick>> FXTicks, FYTicks;
-    std::unique_ptr<TZynKeptElement> FDrawObjects, FDataGraph;
+    std::unique_ptr<TZynKeptElement> FDrawObjects;
+    std::unique_ptr<TZynDataGraph> FDataGraph;
     // Every control made for the graph; a freed control is forgotten.
     std::vector<QPointer<TZynXYGraphControl>> FControls;
     QPointer<TZynXYGraphControl> FPageControl, FPrintControl;

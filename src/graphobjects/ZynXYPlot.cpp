@@ -2,7 +2,7 @@
 
 #include "answer/ZynExprSymbolicVar.h"
 #include "engine/ZynAttrReaders.h"
-#include "engine/ZynKeptObject.h"
+#include "graphobjects/ZynXYInteraction.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/KivCustomGraph.h"
 #include "graphframe/KivGraphFunction.h"
@@ -84,7 +84,28 @@ TZynXYPlot::~TZynXYPlot() = default;
 
 bool TZynXYPlot::HasInteraction() const
 {
-    return false;
+    return FInteraction && !FInteraction->IsEmpty();
+}
+
+TZynPlotMarker *TZynXYPlot::AddMarker(int Kind, TZynXYPlot *Source, TZynLinkKind LinkKind, double Value)
+{
+    for (const auto &m : FMarkers) {
+        const double tolerance = 1e-12 * std::min(std::fabs(m->Value), std::fabs(Value));
+        if (m->Kind == Kind && m->SourcePlot == Source && m->LinkKind == LinkKind && std::fabs(m->Value - Value) <= tolerance)
+            return m.get();
+    }
+    auto marker = std::make_unique<TZynPlotMarker>();
+    marker->Kind = Kind;
+    marker->SourcePlot = Source;
+    marker->LinkKind = LinkKind;
+    marker->Value = Value;
+    FMarkers.push_back(std::move(marker));
+    return FMarkers.back().get();
+}
+
+void TZynXYPlot::ClearMarkers()
+{
+    FMarkers.clear();
 }
 
 TColor TZynXYPlot::PlotColor(TColor C) const
@@ -113,8 +134,8 @@ void TZynXYPlot::LoadFromXML(const XmlNode &E)
     FInteraction.reset();
     for (XmlNode n = E.firstChild(); n; n = n.nextSibling())
         if (n.isElement() && n.nameIs("interaction")) {
-            FInteraction = std::make_unique<TZynKeptElement>();
-            FInteraction->Keep(n);
+            FInteraction = std::make_unique<TZynXYInteraction>(dynamic_cast<TZynXYGraph *>(GetGraph()));
+            FInteraction->LoadFromXML(n);
             break;
         }
 }
@@ -129,9 +150,10 @@ void TZynXYPlot::SaveToXML(XmlNode &E) const
     XYSetFlag(E, "noregion", NoRegion);
     XYSetFlag(E, "arrowbegin", ArrowBegin);
     XYSetFlag(E, "arrowend", ArrowEnd);
-    if (FInteraction) {
+    // Links alone offer nothing, so such an interaction is not written.
+    if (HasInteraction()) {
         XmlNode child = E.appendElement(QStringLiteral("Interaction"));
-        FInteraction->Write(child, {}, [](const XmlNode &) { return false; });
+        FInteraction->SaveToXML(child);
     }
     XYSetAttr(E, "type", TypeName());
 }
@@ -474,6 +496,7 @@ void TZynXYPlotData::AddToGraph(TKivCustomGraph &Control)
     part->SetNoClip(Symbols != 0);
     part->Hint = ExpandedTitle();
     Control.AddPart(std::move(part));
+    DrawPlotMarkers(*this, Control);
 }
 
 void TZynXYPlotData::LoadFromXML(const XmlNode &E)

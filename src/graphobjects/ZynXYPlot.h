@@ -11,10 +11,13 @@
 #include "platform/GraphDrawing.h"
 
 #include <memory>
+#include <vector>
 
 class TKivGraphFunction;
 class TKivGraphScatter;
-class TZynKeptElement;
+class TZynXYInteraction;
+class TZynPlotMarker;
+enum class TZynLinkKind;
 
 class TZynXYPlot : public TZynXYGraphComponent {
 public:
@@ -33,8 +36,16 @@ public:
     virtual void SaveBasePoints() {}
     virtual void GetPointsAtX(bool UseBase, std::vector<TKivGraphPt> &Points, double X) { Points.clear(); }
     virtual void GetPointsAtY(bool UseBase, std::vector<TKivGraphPt> &Points, double Y) { Points.clear(); }
-    // Interactions are not built yet: an "interaction" child is kept as read.
+    // The plot's "Interaction" child; none when it has none.
+    TZynXYInteraction *Interaction() const { return FInteraction.get(); }
+    // An interaction that offers the student something.
     bool HasInteraction() const;
+    // The marker of that kind, source, link kind and (nearly) that value;
+    // a new one, coloured by the caller, when there is none.
+    TZynPlotMarker *AddMarker(int Kind, TZynXYPlot *Source, TZynLinkKind LinkKind, double Value);
+    void ClearMarkers();
+    int MarkerCount() const { return int(FMarkers.size()); }
+    TZynPlotMarker *Markers(int Index) const { return FMarkers.at(std::size_t(Index)).get(); }
 
     void SaveToXML(XmlNode &Element) const override;
     void LoadFromXML(const XmlNode &Element) override;
@@ -48,7 +59,8 @@ protected:
     void StylePart(TKivGraphFunction &Part) const;
 
 private:
-    std::unique_ptr<TZynKeptElement> FInteraction;
+    std::unique_ptr<TZynXYInteraction> FInteraction;
+    std::vector<std::unique_ptr<TZynPlotMarker>> FMarkers;
 };
 
 // A function of x (Fx), or of t (Xt, Yt): every other free name is refused

@@ -126,7 +126,8 @@ TEST(XYGraphObject, AFullDocumentReadsBackAsWritten)
         "hideticksenlarged=\"1\"/><yaxis title=\"p\" min=\"0\" max=\"20\" tickspacing=\"5\" vertical=\"1\" "
         "labelorigin=\"max\"/>"
         "<plot label=\"f\" title=\"curve\" type=\"function\" fx=\"x^2\" min=\"0\" max=\"2\" customlimits=\"1\" "
-        "linecolor=\"clRed\" linestyle=\"Dashed\" arrowend=\"1\"><interaction kind=\"shift\"><v a=\"1\"/></interaction></plot>"
+        "linecolor=\"clRed\" linestyle=\"Dashed\" arrowend=\"1\"><interaction xaxis=\"1\" plotlinks=\"gone,f.yx\"><param varname=\"A\" min=\"0\" max=\"~A*2\" "
+        "inc=\"0.5\"/></interaction></plot>"
         "<plot type=\"linear\" a=\"1\" b=\"2\" c=\"~A\" hide=\"1\" shiftcolor=\"clBlue\"/>"
         "<plot type=\"data\" symbols=\"Square\" drawlines=\"1\" symbolsize=\"4\"><data><pt x=\"1\" y=\"2\"/><pt x=\"\" y=\"\"/>"
         "<pt x=\"3\" y=\"\"/></data></plot>"
@@ -139,7 +140,8 @@ TEST(XYGraphObject, AFullDocumentReadsBackAsWritten)
         "<region x=\"1\" y=\"\" color=\"clAqua\" xoff=\"3\"/>"
         "<shape fillcolor=\"clNone\" condexpr=\"@1.x &gt; 0\" condfillcolor=\"clRed\"><data><pt x=\"0\" y=\"0\"/>"
         "<pt x=\"1\" y=\"1\"/></data></shape>"
-        "<datagraph series=\"2\"><s name=\"D\"/></datagraph>"
+        "<datagraph numbersets=\"3\"><xseries arrayname=\"D\" min=\"0\" max=\"4\" inc=\"1\"/>"
+        "<yseries arrayname=\"H\" min=\"-0.5\" max=\"1e3\" inc=\"bad\" format=\"#.0\"/></datagraph>"
         "<xtick value=\"2.5\" label=\"mid\" type=\"major\" align=\"Left\" hidegrid=\"1\"/><xtick value=\"\" label=\"gone\"/>"
         "<ytick value=\"7\" format=\"#.0\"/>"
         "<drawobjects><object type=\"circle\" cx=\"1\"/></drawobjects></xygraph>";
@@ -150,10 +152,16 @@ TEST(XYGraphObject, AFullDocumentReadsBackAsWritten)
     EXPECT_EQ(x->PlotCount(), 5); // the unknown type is skipped
     EXPECT_EQ(x->XTickCount(), 2);
     const QString first = g.written();
-    // The tick without a value is not written; kept children come back.
+    // The tick without a value and the link to a missing plot are not
+    // written; kept children come back.
     EXPECT_FALSE(first.contains(QStringLiteral("gone")));
-    EXPECT_TRUE(first.contains(QStringLiteral("<Interaction kind=\"shift\"><v a=\"1\"/></Interaction>"))) << first.toStdString();
-    EXPECT_TRUE(first.contains(QStringLiteral("<datagraph series=\"2\"><s name=\"D\"/></datagraph>")));
+    EXPECT_TRUE(first.contains(QStringLiteral("<Interaction xaxis=\"1\" plotlinks=\"f.yx\"><Param varname=\"A\" "
+                                              "min=\"0\" max=\"~A*2\" inc=\"0.5\"/></Interaction>")))
+        << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("<datagraph numbersets=\"3\"><XSeries arrayname=\"D\" min=\"0\" "
+                                              "max=\"4\" inc=\"1\"/><YSeries arrayname=\"H\" min=\"-0.5\" "
+                                              "max=\"1000\" inc=\"0\" format=\"#.0\"/></datagraph>")))
+        << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("<drawobjects><object type=\"circle\" cx=\"1\"/></drawobjects>")));
     EXPECT_TRUE(first.contains(QStringLiteral("titlepos=\"top\"")));
     EXPECT_TRUE(first.contains(QStringLiteral("<region x=\"1\" y=\"0\" color=\"clAqua\" xoff=\"3\" yoff=\"0\"/>")))
