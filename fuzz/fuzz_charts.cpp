@@ -2,6 +2,7 @@
 // of a problem's objects section (after one variable), so they may hold any
 // "piechart" and "barchart" elements; each chart found is built into its
 // widget headless, rendered with the fixed fake font, and written back.
+#include "FuzzProblem.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "graphobjects/ZynBarChart.h"
@@ -50,11 +51,7 @@ void buildAndRender(TZynProblem &Problem, TZynNamedObject &Object, FakeFontMetri
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run and never destroyed: Qt's per-thread font
-    // caches must not outlive it at exit.
-    static QApplication *app = new QApplication(*argc, *argv);
-    (void)app;
+    FuzzStartApplication(argc, argv);
     return 0;
 }
 
@@ -66,17 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        "</constraint></var>";
     bytes += QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
     bytes += "</objects></zyn>";
-    TZynProblem problem;
-    ZynPlayerSetup::SetupProblem(problem);
     FakeFontMetrics metrics;
-    problem.SetFontMetrics(&metrics);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    try {
-        problem.LoadFromStream(buffer);
-    } catch (const TarnwellError &) {
+    TZynProblem problem;
+    if (!FuzzLoadProblem(problem, metrics, bytes))
         return 0;
-    }
     TZynObjectManager &objects = *problem.ObjectManager;
     const int count = std::min(objects.GetObjectCount(), 8);
     for (int i = 0; i < count; ++i) {

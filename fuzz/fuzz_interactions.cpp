@@ -4,6 +4,7 @@
 // may hold; closing the plot lets them add a "datagraph"). Both graphs are
 // built and drawn headless, every link of every interaction is resolved, and
 // the graphs are written back.
+#include "FuzzProblem.h"
 #include "engine/ZynProblem.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYInteraction.h"
@@ -22,11 +23,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run and never destroyed: Qt's per-thread font
-    // caches must not outlive it at exit.
-    static QApplication *app = new QApplication(*argc, *argv);
-    (void)app;
+    FuzzStartApplication(argc, argv);
     return 0;
 }
 
@@ -41,17 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bytes += "</plot><plot label=\"f\" type=\"function\" fx=\"x*~P\"/></xygraph>"
              "<xygraph name=\"G2\"><plot label=\"p\" type=\"data\"><data><pt x=\"2\" y=\"1\"/></data></plot>"
              "</xygraph></objects></zyn>";
-    TZynProblem problem;
-    ZynPlayerSetup::SetupProblem(problem);
     FakeFontMetrics metrics;
-    problem.SetFontMetrics(&metrics);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    try {
-        problem.LoadFromStream(buffer);
-    } catch (const TarnwellError &) {
+    TZynProblem problem;
+    if (!FuzzLoadProblem(problem, metrics, bytes))
         return 0;
-    }
     for (const char *name : {"G1", "G2"}) {
         auto *graph = dynamic_cast<TZynXYGraph *>(problem.FindObject(QLatin1String(name)));
         if (!graph)

@@ -2,6 +2,7 @@
 // problem's objects section (after a variable and an array), so they may hold
 // any "xygraph" elements; each graph found is built into its control,
 // rendered headless at 200 x 200 with the fixed fake font, and written back.
+#include "FuzzProblem.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "graphobjects/ZynXYGraph.h"
@@ -20,11 +21,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run and never destroyed: Qt's per-thread font
-    // caches must not outlive it at exit.
-    static QApplication *app = new QApplication(*argc, *argv);
-    (void)app;
+    FuzzStartApplication(argc, argv);
     return 0;
 }
 
@@ -37,17 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        "</array>";
     bytes += QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
     bytes += "</objects></zyn>";
-    TZynProblem problem;
-    ZynPlayerSetup::SetupProblem(problem);
     FakeFontMetrics metrics;
-    problem.SetFontMetrics(&metrics);
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    try {
-        problem.LoadFromStream(buffer);
-    } catch (const TarnwellError &) {
+    TZynProblem problem;
+    if (!FuzzLoadProblem(problem, metrics, bytes))
         return 0;
-    }
     TZynObjectManager &objects = *problem.ObjectManager;
     const int count = std::min(objects.GetObjectCount(), 8);
     for (int i = 0; i < count; ++i) {
