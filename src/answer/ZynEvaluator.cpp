@@ -10,6 +10,7 @@
 #include "answer/ZynTrialProgram.h"
 #include "answer/ZynEvalExceptions.h"
 #include "equation/KivEqTextParser.h"
+#include "utils/Error.h"
 #include "utils/KivStrUtils.h"
 #include "utils/RandomSource.h"
 
@@ -30,13 +31,6 @@ const QString kRoundingMessage = QStringLiteral(
 class UntrustedResponseError : public TarnwellError {
     using TarnwellError::TarnwellError;
 };
-
-QString messageOf(const std::exception &E)
-{
-    if (const auto *t = dynamic_cast<const TarnwellError *>(&E))
-        return t->message();
-    return QString::fromUtf8(E.what());
-}
 
 QString parseErrorMessage(const QString &Text, const QString &Message)
 {
@@ -236,7 +230,7 @@ TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool 
         return fail(parseErrorMessage(Text, QStringLiteral("%1 near column %2").arg(e.message(), QString::number(e.Col()))),
                     false);
     } catch (const std::exception &e) {
-        return fail(parseErrorMessage(Text, messageOf(e)), false);
+        return fail(parseErrorMessage(Text, ExceptionMessage(e)), false);
     }
     if (!parsed) {
         const TZynExprParser::ParseError &e = parser.Error();
@@ -315,7 +309,7 @@ int TZynEvaluator::CheckAnswerAt(int Index)
     try {
         a = CorrectAnswer(FAnswers.at(Index).Text, ownedAnswer, lease);
     } catch (const std::exception &e) {
-        FMessage = messageOf(e);
+        FMessage = ExceptionMessage(e);
         return resUnreadable;
     }
     ParseFailure failure;
@@ -426,7 +420,7 @@ int TZynEvaluator::CheckAllSolutions()
         FMessage = e.message();
         return resExplained;
     } catch (const std::exception &e) {
-        FMessage = messageOf(e);
+        FMessage = ExceptionMessage(e);
         return resIncorrect;
     }
 }

@@ -146,8 +146,7 @@ bool TZynExprRelational::Equal(const Variant &A, const Variant &B, uint8_t K) co
             return evaluator.Check() == TZynEvaluator::resCorrect;
         } catch (const std::exception &e) {
             if (FProblem) {
-                const auto *t = dynamic_cast<const TarnwellError *>(&e);
-                FProblem->DebugLog(QStringLiteral("Error in equals:") + (t ? t->message() : QString::fromUtf8(e.what())));
+                FProblem->DebugLog(QStringLiteral("Error in equals:") + ExceptionMessage(e));
             }
             return false;
         }

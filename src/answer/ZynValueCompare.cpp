@@ -10,6 +10,7 @@
 #include "answer/ZynOrderedPairData.h"
 #include "answer/ZynTrialContext.h"
 #include "answer/ZynTrialProgram.h"
+#include "utils/Error.h"
 #include "answer/ZynEvalExceptions.h"
 #include "utils/KivMath.h"
 #include "utils/KivStrUtils.h"
@@ -54,13 +55,6 @@ bool closeEnough(double A, double B, double Magnitude, double Scale)
     if (!std::isfinite(A) || !std::isfinite(B))
         return A == B;
     return std::fabs(A - B) <= std::max(kRelativeTolerance * Magnitude, kCancellationTolerance * Scale);
-}
-
-QString messageOf(const std::exception &E)
-{
-    if (const auto *t = dynamic_cast<const TarnwellError *>(&E))
-        return t->message();
-    return QString::fromUtf8(E.what());
 }
 
 // The operand of a leading unary operator, or the node itself.
@@ -177,7 +171,7 @@ int TZynEvaluator::CompareValues(const TZynExpr *A, const TZynExpr *R, const QSt
         vr = R->Evaluate();
         va = A->Evaluate();
     } catch (const std::exception &e) {
-        throw TZynTryAgainException(messageOf(e));
+        throw TZynTryAgainException(ExceptionMessage(e));
     }
     const double scale = context.CancellationScale();
 
@@ -223,7 +217,7 @@ int TZynEvaluator::CompareValues(const TZynExpr *A, const TZynExpr *R, const QSt
         throw;
     } catch (const std::exception &e) {
         Log(QStringLiteral("Exception Occured while doing monte carlo"));
-        Log(messageOf(e));
+        Log(ExceptionMessage(e));
         return resIncorrect;
     }
 }

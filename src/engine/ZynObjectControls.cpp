@@ -44,13 +44,6 @@ std::optional<QString> dataValue(const QStringList &Lines, const QString &Name)
     return std::nullopt;
 }
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *t = dynamic_cast<const TarnwellError *>(&e))
-        return t->message();
-    return QString::fromUtf8(e.what());
-}
-
 // The label that stands in the text for an object's control that could not
 // be made (white) or for a missing object (red), in the view's text style.
 TErrLabel *errorLabel(const QString &Caption, const QString &ObjectName, RichView *View, bool Exists, bool Preview)
@@ -138,7 +131,7 @@ QWidget *TZynObjectManager::CreateObjectControl(RichView *View, QString &Name, c
         control = object->CreateControlFor(View, params, kind);
     } catch (const std::exception &e) {
         failed = true;
-        error = errorText(e);
+        error = ExceptionMessage(e);
     }
     if (failed)
         control = errorLabel(object ? QStringLiteral("!ERROR: ") + Name : Name + QStringLiteral(" not found"), objectName,
@@ -227,13 +220,13 @@ void TZynObjectManager::BindControl(RichView *View, QWidget *Control)
                 TZynProblem *problem = GetProblem();
                 TErrLabel *label = errorLabel(QStringLiteral("!ERROR: ") + name, name, View, true,
                                               problem && problem->Preview);
-                label->setToolTip(errorText(e));
+                label->setToolTip(ExceptionMessage(e));
                 ControlDestroyed(widget);
                 item.Control = std::make_unique<RichWidgetControl>(label);
                 if (auto *zynItem = dynamic_cast<TZynRVControlItemInfo *>(&item))
                     zynItem->ApplyTextStyle();
                 if (problem)
-                    problem->DebugLog(QStringLiteral("Error laying out object <%1>: %2").arg(name, errorText(e)));
+                    problem->DebugLog(QStringLiteral("Error laying out object <%1>: %2").arg(name, ExceptionMessage(e)));
             }
         }
         return Control == nullptr;

@@ -43,9 +43,7 @@ namespace {
 
 QString errorText(const std::exception &E)
 {
-    const auto *error = dynamic_cast<const TarnwellError *>(&E);
-    QString text = error ? error->message() : QString::fromUtf8(E.what());
-    return text.isEmpty() ? QStringLiteral("Unknown error") : text;
+    return ExceptionMessage(E, QStringLiteral("Unknown error"));
 }
 
 // The panel's store: the inspector's values sit in their own section.

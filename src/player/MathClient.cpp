@@ -254,8 +254,7 @@ QString TMathClient::GetText(const QString &Expression)
         const uint32_t status = Download(TextURL(Expression), stream);
         FTextAnswer = TextAnswer(status, stream.data());
     } catch (const std::exception &e) {
-        const auto *error = dynamic_cast<const TarnwellError *>(&e);
-        FTextAnswer = QStringLiteral("Error: ") + (error ? error->message() : QString::fromUtf8(e.what()));
+        FTextAnswer = QStringLiteral("Error: ") + ExceptionMessage(e);
         LastError = true;
     }
     return FTextAnswer;

@@ -350,8 +350,7 @@ void TPlayerActiveForm::InitPlayer()
     try {
         LoadContent();
     } catch (const std::exception &e) {
-        const auto *te = dynamic_cast<const TarnwellError *>(&e);
-        GetPrompt().ShowMessage(PromptKind::Error, te ? te->message() : QString::fromUtf8(e.what()));
+        GetPrompt().ShowMessage(PromptKind::Error, ExceptionMessage(e));
     }
 }
 
@@ -383,8 +382,7 @@ void TPlayerActiveForm::LoadContent()
                 LoadNavigationList();
                 loaded = true;
             } catch (const std::exception &e) {
-                const auto *te = dynamic_cast<const TarnwellError *>(&e);
-                FLoadError = te ? te->message() : QString::fromUtf8(e.what());
+                FLoadError = ExceptionMessage(e);
                 const bool retry =
                     GetPrompt().Ask(PromptKind::Warning,
                                     QStringLiteral("Trouble with your connection is preventing communication with the "

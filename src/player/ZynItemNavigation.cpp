@@ -22,13 +22,6 @@ TZynProblemPanelBase::TZynProblemInfo::~TZynProblemInfo()
 
 namespace {
 
-QString errorText(const std::exception &E)
-{
-    if (const auto *t = dynamic_cast<const TarnwellError *>(&E))
-        return t->message();
-    return QString::fromUtf8(E.what());
-}
-
 QString exerciseIdOf(const TZynExerciseInfo &Item)
 {
     return QString::asprintf("%d.%d.%d", Item.ChapterId, Item.SectionId, Item.ExerciseId);
@@ -149,7 +142,7 @@ void TZynProblemPanelBase::FetchItem(int Index, bool Test)
     } catch (const std::exception &e) {
         // The transfer failed: the load-error page, never an empty problem
         // that a later record would post as a fresh attempt.
-        FLoadError = errorText(e);
+        FLoadError = ExceptionMessage(e);
         ShowLoadError();
         return;
     }
@@ -321,7 +314,7 @@ void TZynProblemPanelBase::ShowExercise()
         file = OnGetExercise(FCurIndex);
     } catch (const std::exception &e) {
         FreeProblem();
-        FLoadError = errorText(e);
+        FLoadError = ExceptionMessage(e);
         ShowLoadError();
         return;
     }

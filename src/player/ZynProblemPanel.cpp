@@ -62,9 +62,7 @@ template <class F, class... A> void raiseRequest(const F &Request, A &&...Argume
 // The message of an exception of any kind (never empty).
 QString exceptionText(const std::exception &E)
 {
-    const auto *error = dynamic_cast<const TarnwellError *>(&E);
-    QString text = error ? error->message() : QString::fromUtf8(E.what());
-    return text.isEmpty() ? QStringLiteral("Unknown error") : text;
+    return ExceptionMessage(E, QStringLiteral("Unknown error"));
 }
 
 QString withoutBlanks(QString Text)

@@ -31,3 +31,12 @@ class ZeroDivideError : public TarnwellError { using TarnwellError::TarnwellErro
 class InvalidOpError : public TarnwellError { using TarnwellError::TarnwellError; };
 // Floating-point overflow.
 class FloatOverflowError : public TarnwellError { using TarnwellError::TarnwellError; };
+
+// The message of any exception: our own errors by their text, others by
+// what(); IfEmpty stands in for a message that says nothing.
+inline QString ExceptionMessage(const std::exception &E, const QString &IfEmpty = QString())
+{
+    const auto *error = dynamic_cast<const TarnwellError *>(&E);
+    const QString text = error ? error->message() : QString::fromUtf8(E.what());
+    return text.isEmpty() ? IfEmpty : text;
+}
