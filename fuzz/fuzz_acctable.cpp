@@ -3,6 +3,7 @@
 // type, read under every combination of the entry options. Whatever a table
 // reads it writes in a form it reads back the same, checks, and draws without
 // a crash or a loop.
+#include "FuzzApplication.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynProblem.h"
 #include "objects/ZynAccountingGrid.h"
@@ -69,9 +70,7 @@ void exercise(TZynProblem &problem, TZynAccountingTable &t)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(*argc, *argv);
-    (void)app;
+    FuzzStartApplication(argc, argv);
     return 0;
 }
 

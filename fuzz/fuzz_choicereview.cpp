@@ -6,6 +6,7 @@
 // writes its own review data, which a fresh copy must read back to the same
 // orders and choices. Review data comes from a server: anything
 // it holds may only end in a clear error or a warning line.
+#include "FuzzApplication.h"
 #include "engine/ZynProblem.h"
 #include "objects/ZynFillIn.h"
 #include "objects/ZynMultChoice.h"
@@ -76,11 +77,7 @@ TZynMultChoice &choice(TZynProblem &problem, const char *name)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run and never destroyed: Qt's per-thread font
-    // caches must not outlive it at exit.
-    static QApplication *app = new QApplication(*argc, *argv);
-    (void)app;
+    FuzzStartApplication(argc, argv);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 // box when it is displayed: whatever they hold, the box ends up with "$EQ"
 // equation editors as its only controls, pictures come only from the text
 // itself, and what the box writes reads back to the same text.
+#include "FuzzApplication.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
@@ -57,11 +58,7 @@ void checkControls(TZynEssayControl &box)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run and never destroyed: Qt's per-thread font
-    // caches must not outlive it at exit.
-    static QApplication *app = new QApplication(*argc, *argv);
-    (void)app;
+    FuzzStartApplication(argc, argv);
     return 0;
 }
 

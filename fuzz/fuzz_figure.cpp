@@ -1,6 +1,7 @@
 // The figure loader on arbitrary bytes read as a figure document (elements,
 // expressions, pictures as base64 lines), then the figure drawn, copied and
 // written: no crash, hang, leak or unbounded allocation on any input.
+#include "FuzzApplication.h"
 #include "objects/figure/ZynFigure.h"
 #include "platform/FontMetrics.h"
 #include "utils/Error.h"
@@ -14,10 +15,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run: Qt's font caches must not outlive it at exit.
-    static QApplication *app = new QApplication(*argc, *argv);
-    (void)app;
+    FuzzStartApplication(argc, argv);
     return 0;
 }
 

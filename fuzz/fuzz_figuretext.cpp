@@ -1,5 +1,6 @@
 // The older figure text on arbitrary lines: every command either builds its
 // element or fails with a clean error, and what was built draws.
+#include "FuzzApplication.h"
 #include "objects/figure/ZynFigure.h"
 #include "platform/FontMetrics.h"
 #include "utils/Error.h"
@@ -11,9 +12,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(*argc, *argv);
-    (void)app;
+    FuzzStartApplication(argc, argv);
     return 0;
 }
 

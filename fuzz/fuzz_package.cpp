@@ -4,6 +4,7 @@
 // hold, the panel ends up with a displayed problem or on its load-error page
 // with the reason, no temporary file of the package is left behind, and
 // nothing the package says is used as a path.
+#include "FuzzApplication.h"
 #include "engine/ZynProblem.h"
 #include "platform/Prompt.h"
 #include "player/ZynProblemPanel.h"
@@ -41,13 +42,11 @@ QStringList privateTempFiles()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // A private temporary folder: the check for left-over files sees only
     // this run's.
     static QTemporaryDir tmp;
     qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-    static QApplication *app = new QApplication(*argc, *argv);
-    (void)app;
+    FuzzStartApplication(argc, argv);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // params with libxml2's HTML parser (never the network), and the params are
 // set on a control through its member table, addresses resolved against the
 // page's. Any page may only set properties or report a value it skipped.
+#include "FuzzApplication.h"
 #include "player/PlayerPage.h"
 #include "player/TarnwellX.h"
 
@@ -13,9 +14,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication *app = new QApplication(*argc, *argv);
-    (void)app;
+    FuzzStartApplication(argc, argv);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 // again (a load starts it over) with the generator seeded anew, so an input
 // gives the same result whatever came before. A sample of the inputs checks
 // exactly that against problems made for them alone.
+#include "FuzzApplication.h"
 #include "engine/ZynProblem.h"
 #include "utils/Error.h"
 #include "player/ZynPlayerSetup.h"
@@ -149,11 +150,7 @@ QByteArray exercise(Problems &p, const QByteArray &input)
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run and never destroyed: Qt's per-thread font
-    // caches must not outlive it at exit.
-    static QApplication *app = new QApplication(*argc, *argv);
-    (void)app;
+    FuzzStartApplication(argc, argv);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // default button. No address outside 127.0.0.1 is ever contacted (a proxy
 // that refuses every connection stands before the network) and no file is
 // written.
+#include "FuzzApplication.h"
 #include "engine/ZynProblem.h"
 #include "platform/ManualClock.h"
 #include "player/ScriptChannel.h"
@@ -79,13 +80,11 @@ struct Player {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     for (const char *v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
         qputenv(v, "http://127.0.0.1:9");
     qunsetenv("no_proxy");
     qunsetenv("NO_PROXY");
-    static QApplication *app = new QApplication(*argc, *argv);
-    (void)app;
+    FuzzStartApplication(argc, argv);
     return 0;
 }
 

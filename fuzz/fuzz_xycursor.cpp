@@ -4,6 +4,7 @@
 // on a panel, moved with the arrow keys, checked, finished and written back.
 // Nothing may crash, hang or leak, and a response restored from review data
 // is always a finite point.
+#include "FuzzApplication.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
@@ -27,11 +28,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Kept for the whole run and never destroyed: Qt's per-thread font
-    // caches must not outlive it at exit.
-    static QApplication *app = new QApplication(*argc, *argv);
-    (void)app;
+    FuzzStartApplication(argc, argv);
     return 0;
 }
 
