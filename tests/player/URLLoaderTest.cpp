@@ -4,7 +4,7 @@
 // loader's state around a blocking download, and every way a transfer can
 // fail.
 #include "player/URL_Loader.h"
-#include "support/ManualClock.h"
+#include "platform/ManualClock.h"
 #include "support/TestServer.h"
 
 #include <QApplication>

@@ -1,4 +1,0 @@
-// The tests' clock is the player's own manual clock.
-#pragma once
-
-#include "platform/ManualClock.h"
