@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 enum class PromptKind { Error, Warning, Information, Confirmation };
@@ -51,6 +52,10 @@ public:
 // its filter as "Description|pattern" pairs ("CSV files|*.csv"), the
 // extension added to a name typed without one, and whether replacing an
 // existing file needs the user's confirmation.
+// Which printer question is asked: the print dialog before printing, or the
+// printer set-up a preview offers ("Select Printer...").
+enum class PrinterQuestion { Print, Setup };
+
 struct SaveFileRequest {
     QString Title;
     QString Filter;
@@ -79,5 +84,14 @@ public:
     {
         (void)Request;
         return {};
+    }
+    // Asks which printer to print on and sets Printer up for it; false when
+    // the user cancels. A prompt with nobody to ask answers false, as a
+    // cancel.
+    virtual bool ChoosePrinter(QPrinter &Printer, PrinterQuestion Question)
+    {
+        (void)Printer;
+        (void)Question;
+        return false;
     }
 };

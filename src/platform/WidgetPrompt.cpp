@@ -5,6 +5,8 @@
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QMessageBox>
 
 namespace {
@@ -118,4 +120,11 @@ QString WidgetPrompt::AskSaveFileName(const SaveFileRequest &Request)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
+}
+
+bool WidgetPrompt::ChoosePrinter(QPrinter &Printer, PrinterQuestion Question)
+{
+    QPrintDialog dialog(&Printer, FParent);
+    dialog.setWindowTitle(Question == PrinterQuestion::Setup ? QStringLiteral("Print Setup") : QStringLiteral("Print"));
+    return dialog.exec() == QDialog::Accepted;
 }

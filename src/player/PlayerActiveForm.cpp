@@ -61,6 +61,11 @@ public:
         Count c(FForm);
         return FForm.FPrompt->AskSaveFileName(Request);
     }
+    bool ChoosePrinter(QPrinter &Printer, PrinterQuestion Question) override
+    {
+        Count c(FForm);
+        return FForm.FPrompt->ChoosePrinter(Printer, Question);
+    }
 
 private:
     struct Count {

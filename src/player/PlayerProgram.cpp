@@ -164,6 +164,10 @@ public:
     int RunModal(PromptWindow &Window) override { return FWindows.RunModal(Window); }
     void ShowModeless(PromptWindow &Window) override { FWindows.ShowModeless(Window); }
     QString AskSaveFileName(const SaveFileRequest &Request) override { return FWindows.AskSaveFileName(Request); }
+    bool ChoosePrinter(QPrinter &Printer, PrinterQuestion Question) override
+    {
+        return FWindows.ChoosePrinter(Printer, Question);
+    }
 
 private:
     static QString prefix(PromptKind Kind)

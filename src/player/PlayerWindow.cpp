@@ -29,6 +29,10 @@ public:
     int RunModal(PromptWindow &Window) override { return FTarget.RunModal(Window); }
     void ShowModeless(PromptWindow &Window) override { FTarget.ShowModeless(Window); }
     QString AskSaveFileName(const SaveFileRequest &Request) override { return FTarget.AskSaveFileName(Request); }
+    bool ChoosePrinter(QPrinter &Printer, PrinterQuestion Question) override
+    {
+        return FTarget.ChoosePrinter(Printer, Question);
+    }
 
 private:
     static QString prefix(PromptKind Kind)

@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
@@ -23,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTextEdit>
@@ -365,6 +367,7 @@ QJsonValue TScriptChannel::execute(const QJsonObject &Request)
         if (path.isEmpty())
             throw ConvertError(QStringLiteral("printdir needs a \"path\""));
         FHost.SetPrintFolder(path);
+        FPrintFolder = path;
         return QJsonValue::Null;
     }
     if (op == QLatin1String("quit")) {
@@ -511,6 +514,22 @@ QString TScriptChannel::AskSaveFileName(const SaveFileRequest &Request)
     if (!Request.DefaultExt.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + Request.DefaultExt;
     return path;
+}
+
+bool TScriptChannel::ChoosePrinter(QPrinter &Printer, PrinterQuestion Question)
+{
+    if (FPrintFolder.isEmpty())
+        return false;
+    const QDir folder(FPrintFolder);
+    QString path;
+    do
+        path = folder.filePath(QStringLiteral("print-%1.pdf").arg(++FPrintCount));
+    while (QFileInfo::exists(path));
+    Printer.setOutputFormat(QPrinter::PdfFormat);
+    Printer.setOutputFileName(path);
+    WriteObject({{"printer", path},
+                 {"question", Question == PrinterQuestion::Setup ? QStringLiteral("setup") : QStringLiteral("print")}});
+    return true;
 }
 
 void TScriptChannel::ShowModeless(PromptWindow &Window)

@@ -18,7 +18,9 @@
 //   key                "text" or a named "key" ("Enter", "Tab"...) with
 //                      "modifiers", to "name" or the focused widget
 //   clock              advances the manual clock by "ms"
-//   printdir           print dialogs print to a new PDF in "path"
+//   printdir           print dialogs print to a new PDF in "path", written
+//                      as {"printer": path, "question": "print" or "setup"};
+//                      without one they are cancelled
 //   quit               closes the window as a user would, then exits
 // Requests run one at a time in arrival order. While one waits (a download,
 // a prompt, a key event), "answer", "keyreply" and "clock" act at once and
@@ -91,6 +93,8 @@ public:
     // A "savefile" prompt: the answer's "path" is the file (Save), none or
     // Cancel answers empty.
     QString AskSaveFileName(const SaveFileRequest &Request) override;
+    // Answered from the "printdir" folder with a new PDF file.
+    bool ChoosePrinter(QPrinter &Printer, PrinterQuestion Question) override;
 
     // The event sink: events go out; OnKeyPress waits for its keyreply.
     void Invoke(int DispId, QVariantList &Args) override;
@@ -150,6 +154,8 @@ private:
     bool FQueueScheduled = false;
     bool FRetryScheduled = false;
     bool FInputEnded = false;
+    QString FPrintFolder;
+    int FPrintCount = 0;
     bool FQuitting = false;
     bool FFileOutput = true;
     int FNextPrompt = 0;

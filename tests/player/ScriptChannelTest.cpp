@@ -10,9 +10,12 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -222,6 +225,30 @@ TEST(ScriptChannel, WindowRequestsReadAndDriveTheWindow)
     EXPECT_EQ(c.host->PrintFolder, QStringLiteral("/tmp"));
     c.one(R"({"id": 5, "op": "quit"})");
     EXPECT_EQ(c.host->Quits, 1);
+}
+
+TEST(ScriptChannel, PrinterQuestionsPrintToNewPdfFilesInThePrintFolder)
+{
+    Channel c;
+    QPrinter printer;
+    EXPECT_FALSE(c.channel->ChoosePrinter(printer, PrinterQuestion::Print)) << "no folder: cancelled";
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile taken(dir.filePath(QStringLiteral("print-1.pdf")));
+    ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+    taken.close();
+    c.one(QStringLiteral(R"({"id": 1, "op": "printdir", "path": "%1"})").arg(dir.path()).toUtf8());
+    const qsizetype before = c.out.size();
+    ASSERT_TRUE(c.channel->ChoosePrinter(printer, PrinterQuestion::Print));
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), dir.filePath(QStringLiteral("print-2.pdf"))) << "an existing file is kept";
+    ASSERT_TRUE(c.channel->ChoosePrinter(printer, PrinterQuestion::Setup));
+    EXPECT_EQ(printer.outputFileName(), dir.filePath(QStringLiteral("print-3.pdf")));
+    ASSERT_EQ(c.out.size(), before + 2);
+    EXPECT_EQ(c.out[before].value("printer").toString(), dir.filePath(QStringLiteral("print-2.pdf")));
+    EXPECT_EQ(c.out[before].value("question").toString(), QStringLiteral("print"));
+    EXPECT_EQ(c.out[before + 1].value("question").toString(), QStringLiteral("setup"));
 }
 
 TEST(ScriptChannel, TheSystemClockCannotBeMoved)
