@@ -65,9 +65,10 @@ RichPicture RichPicture::fromData(const QString &className, const QByteArray &da
     if (!cls)
         throw RichPictureError(QStringLiteral("Unknown picture class %1").arg(className));
     const QByteArray format(cls->format);
-    if (!QImageReader::supportedImageFormats().contains(format))
-        throw RichPictureError(QStringLiteral("Pictures of class %1 cannot be read here").arg(className));
 
+    // The reader is asked for the one format only: listing every supported
+    // format would load every image plugin there is, a cost the start of
+    // the player pays for nothing when the picture is a PNG or BMP.
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
@@ -76,6 +77,8 @@ RichPicture RichPicture::fromData(const QString &className, const QByteArray &da
     reader.setDecideFormatFromContent(false);
     const QString invalid = QStringLiteral("%1 picture data is not valid").arg(QLatin1String(cls->name));
     const QSize size = reader.size();
+    if (reader.error() == QImageReader::UnsupportedFormatError)
+        throw RichPictureError(QStringLiteral("Pictures of class %1 cannot be read here").arg(className));
     if (!size.isValid() || size.isEmpty())
         throw RichPictureError(invalid);
     if (size.width() > kMaxSide || size.height() > kMaxSide

@@ -1,5 +1,6 @@
 #include "platform/RichImageList.h"
 #include "platform/RichPicture.h"
+#include "utils/Error.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -68,6 +69,17 @@ TEST(RichPicture, RefusesWhatItShouldNotDecode)
     EXPECT_THROW(RichPicture::fromData(QStringLiteral("TPngImage"), QByteArray("\x89PNG\r\n\x1a\n", 8), budget),
                  RichPictureError);
     EXPECT_TRUE(RichPicture::classForExtension(QStringLiteral("emf")).isEmpty());
+    // Bytes that are no picture at all say so, for every class (not that the
+    // format cannot be read here).
+    for (const char *cls : {"TBitmap", "TPngImage", "TJPEGImage", "TIcon", "TGIFImage"}) {
+        try {
+            RichPicture::fromData(QString::fromUtf8(cls), QByteArray("not a picture"), budget);
+            ADD_FAILURE() << cls;
+        } catch (const RichPictureError &e) {
+            EXPECT_TRUE(ExceptionMessage(e).endsWith(QLatin1String("picture data is not valid")))
+                << cls << ": " << ExceptionMessage(e).toStdString();
+        }
+    }
 
     // A header that claims a huge picture is refused before decoding.
     QByteArray huge = encode(QImage(64, 64, QImage::Format_Mono), "bmp");
