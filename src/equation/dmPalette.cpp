@@ -3,6 +3,7 @@
 #include "equation/KivEqEditor.h"
 
 #include <QPainter>
+#include <optional>
 
 namespace {
 
@@ -142,21 +143,37 @@ TdmPalette::TdmPalette()
 
     FButtons = QImage(ButtonSize * kFaceCount, ButtonSize, QImage::Format_ARGB32_Premultiplied);
     FButtons.fill(Qt::transparent);
-    std::array<bool, kFaceCount> drawn{};
-    QPainter p(&FButtons);
-    for (const TPaletteButton &b : kButtons) {
-        for (int s = 0; s < 4; ++s) {
-            const int index = b.Faces[s];
-            if (index < 0 || index >= kFaceCount || drawn[index])
-                continue;
-            drawn[index] = true;
-            drawFace(p, QRect(index * ButtonSize, 0, ButtonSize, ButtonSize), QString::fromUtf8(b.Glyph), s);
-        }
-    }
-    p.end();
+    FDrawn.assign(kFaceCount, false);
     FMore = strip(34, 19, QStringLiteral("More"));
     FUndo = strip(54, 19, QStringLiteral("Undo"));
     FHelp = strip(20, 19, QStringLiteral("?"));
+}
+
+void TdmPalette::drawFaces(const TPaletteButton &entry) const
+{
+    std::optional<QPainter> p;
+    for (int s = 0; s < 4; ++s) {
+        const int index = entry.Faces[s];
+        if (index < 0 || index >= kFaceCount || FDrawn[size_t(index)])
+            continue;
+        FDrawn[size_t(index)] = true;
+        if (!p)
+            p.emplace(&FButtons);
+        drawFace(*p, QRect(index * ButtonSize, 0, ButtonSize, ButtonSize), QString::fromUtf8(entry.Glyph), s);
+    }
+}
+
+const QImage &TdmPalette::Faces(const TPaletteButton &entry) const
+{
+    drawFaces(entry);
+    return FButtons;
+}
+
+const QImage &TdmPalette::Buttons() const
+{
+    for (const TPaletteButton &b : kButtons)
+        drawFaces(b);
+    return FButtons;
 }
 
 const TPaletteButton *TdmPalette::FindButton(const QString &name) const

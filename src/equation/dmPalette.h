@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <vector>
 
 class TKivEqEditor;
 
@@ -40,7 +41,11 @@ public:
     static void Apply(const TPaletteButton &button, TKivEqEditor &editor);
 
     // "27x27 Buttons": every face of the table side by side.
-    const QImage &Buttons() const { return FButtons; }
+    const QImage &Buttons() const;
+    // The same strip with at least the entry's four faces drawn. Faces are
+    // drawn when first asked for: most problems show a handful of buttons,
+    // and the math glyphs of the others pull fallback fonts from disk.
+    const QImage &Faces(const TPaletteButton &entry) const;
     // One-button strips of four faces: "more 34x19", "undo 54x19", "help 20x19".
     const QImage &More() const { return FMore; }
     const QImage &UndoStrip() const { return FUndo; }
@@ -49,5 +54,8 @@ public:
 private:
     TdmPalette();
     QHash<QString, const TPaletteButton *> FDictionary;
-    QImage FButtons, FMore, FUndo, FHelp;
+    void drawFaces(const TPaletteButton &entry) const;
+    mutable QImage FButtons;
+    mutable std::vector<bool> FDrawn;
+    QImage FMore, FUndo, FHelp;
 };

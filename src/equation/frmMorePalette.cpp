@@ -133,7 +133,7 @@ void TfrmMorePalette::PlaceButton(const QString &name, int x, int y)
         return;
     auto *b = new TKivImageButton(FMain);
     b->SetCaption(QString::fromLatin1(entry->Name));
-    b->SetFaces(TdmPalette::Instance().Buttons(), entry->Faces);
+    b->SetFaces(TdmPalette::Instance().Faces(*entry), entry->Faces);
     b->move(x, y);
     connect(b, &QAbstractButton::clicked, this, [this, b] {
         if (OnButtonClick)

@@ -86,7 +86,7 @@ void TfrmToolPalette::BuildButtons(const QStringList &names)
             list.removeAt(found);
             auto *b = new TKivImageButton(this);
             b->SetCaption(name);
-            b->SetFaces(dm.Buttons(), entry.Faces);
+            b->SetFaces(dm.Faces(entry), entry.Faces);
             b->SetTag(TemplateTag);
             b->move(x, y);
             connect(b, &QAbstractButton::clicked, this, [this, b] { ButtonClick(b); });

@@ -137,6 +137,8 @@ TEST(PaletteTable, EveryEntryIsFoundAndInsertsItsMarkup)
     EXPECT_EQ(dm.FindButton(L("foo")), nullptr);
     // Faces are drawn: every face of a button has ink of its own.
     const TPaletteButton *over = dm.FindButton(L("over"));
+    const QImage alone = dm.Faces(*over).copy(over->Faces[2] * 27, 0, 27, 27);
+    EXPECT_EQ(alone, dm.Buttons().copy(over->Faces[2] * 27, 0, 27, 27)) << "drawn once, the same either way";
     EXPECT_NE(dm.Buttons().copy(over->Faces[0] * 27, 0, 27, 27), dm.Buttons().copy(over->Faces[2] * 27, 0, 27, 27));
 }
 
