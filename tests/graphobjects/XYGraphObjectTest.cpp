@@ -553,6 +553,7 @@ public:
         FReadOnly = V;
         ++ReadOnlySets;
     }
+    TGraphManager *GraphManager() override { return nullptr; }
     int Tool = 0, Snaps = 0, ReadOnlySets = 0;
     bool FReadOnly = false;
 };
@@ -568,9 +569,10 @@ public:
 
 TEST(XYGraphControl, RemindsDrawsAndPassesKeysAsAsked)
 {
-    SetGraphManagerMaker([](TZynXYGraphControl &) { return std::make_unique<RecordingManager>(); });
+    auto installed =
+        SetGraphManagerMaker([](TZynXYGraphControl &) { return std::make_unique<RecordingManager>(); });
     TZynXYGraphControl control;
-    SetGraphManagerMaker(nullptr);
+    SetGraphManagerMaker(std::move(installed));
     auto &manager = *static_cast<RecordingManager *>(control.Manager());
     RecordingPrompt prompt;
     control.MessagePrompt = &prompt;
@@ -627,7 +629,9 @@ TEST(XYGraphControl, RemindsDrawsAndPassesKeysAsAsked)
 
 TEST(XYGraphControl, WithoutAManagerNothingCanBeDrawn)
 {
+    auto installed = SetGraphManagerMaker(nullptr);
     TZynXYGraphControl control;
+    SetGraphManagerMaker(std::move(installed));
     EXPECT_EQ(control.Manager(), nullptr);
     control.SetDrawingEnabled(true);
     control.SetDrawingEnabled(false);
