@@ -5,7 +5,7 @@
 // headless on a panel, the line is drawn, the point moved with the arrow
 // keys and Enter, checked, finished and both written back. Nothing may
 // crash, hang or leak, and a restored value is a number or an infinity.
-#include "FuzzApplication.h"
+#include "FuzzProblem.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
@@ -13,14 +13,11 @@
 #include "graphobjects/ZynNumberLine.h"
 #include "graphobjects/ZynNumberLineCursor.h"
 #include "graphobjects/ZynXYPointCursor.h"
-#include "platform/FontMetrics.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlParser.h"
-#include "player/ZynPlayerSetup.h"
 #include "utils/Error.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -70,17 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QWidget panel;
     panel.resize(500, 300);
     TZynProblem problem;
-    ZynPlayerSetup::SetupProblem(problem);
     FakeFontMetrics metrics;
-    problem.SetFontMetrics(&metrics);
     problem.HomeworkMode = true;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    try {
-        problem.LoadFromStream(buffer);
-    } catch (const TarnwellError &) {
+    if (!FuzzLoadProblem(problem, metrics, bytes))
         return 0;
-    }
     auto *cursor = dynamic_cast<TZynNumberLineCursor *>(problem.FindObject(QStringLiteral("NC1")));
     if (cursor && !review.isEmpty()) {
         XmlParser parser;

@@ -5,6 +5,7 @@
 #include "equation/KivEqLabel.h"
 #include "graphframe/KivGraphAxis.h"
 #include "graphobjects/KivNumberLine.h"
+#include "graphobjects/ZynCursorMarker.h"
 #include "graphobjects/ZynXYPointCursor.h"
 #include "utils/KivStrUtils.h"
 
@@ -20,9 +21,6 @@
 namespace {
 
 const QColor FrameColor(120, 148, 195);
-const QString PlacingPrompt = QStringLiteral("Click on the graph to plot a point.");
-const QString FocusedPrompt = QStringLiteral("Click on the graph or use the arrow keys to plot a point.");
-const QString PlacedPrompt = QStringLiteral("Click on the point to select it.");
 
 // One piece of the window's frame, painted in the frame colour: the top and
 // bottom pieces round their outer corners and carry a light edge, the side
@@ -223,14 +221,9 @@ void TFrmNumberLineGrapher::UpdatePrompt()
 {
     if (!FCursor)
         return;
-    QString text;
-    if (FCursor->State() == TZynXYPointCursor::csPlacing)
-        text = PlacingPrompt;
-    else if (FCursor->State() == TZynXYPointCursor::csPlaced)
-        text = FCursor->GetFocused() ? FocusedPrompt : PlacedPrompt;
-    else
-        return;
-    lblPrompt->setText(QLatin1Char(' ') + text);
+    const QString text = EnlargedWindowPrompt(*FCursor);
+    if (!text.isEmpty())
+        lblPrompt->setText(QLatin1Char(' ') + text);
 }
 
 void TFrmNumberLineGrapher::CursorMoved(double X)

@@ -6,6 +6,7 @@
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynResponseHint.h"
+#include "graphobjects/ZynCursorMarker.h"
 #include "graphframe/KivGraphAxis.h"
 #include "graphobjects/FrmNumberLineGrapher.h"
 #include "graphobjects/KivNumberLine.h"
@@ -30,19 +31,13 @@ constexpr TColor RGBColor(int R, int G, int B)
     return TColor(unsigned(R) | unsigned(G) << 8 | unsigned(B) << 16);
 }
 
-const TColor MarkerWrong = RGBColor(191, 35, 36);
-const TColor MarkerBack = RGBColor(154, 176, 216);
 constexpr int BevelWidth = 2;
 // The point cursor's tolerance at the axis ends.
 constexpr double EndTolerance = 1e-8;
 constexpr double Infinity = std::numeric_limits<double>::infinity();
 
-const QString PlacingStatus =
-    QStringLiteral("Use the arrow keys to move the graph cursor, then press enter to plot a point.");
 const QString FocusedNoCheckStatus = QStringLiteral("Use the arrow keys to plot your point.");
 const QString FocusedStatus = QStringLiteral("Use the arrow keys to plot your point, then click Check Answer.");
-const QString PlacedStatus =
-    QStringLiteral("Click Check Answer, or click on the point to select it for moving or deleting.");
 
 // Variable references are expanded; unlike the graph's own settings an
 // empty text is no number.
@@ -59,13 +54,6 @@ void setIfNotBlank(XmlNode &E, const char *Name, const QString &Value)
         E.setAttribute(QLatin1String(Name), Value);
 }
 
-void joinLine(QString &Text, const QString &Line)
-{
-    if (!Text.isEmpty())
-        Text += QStringLiteral("\r\n");
-    Text += Line;
-}
-
 void setAnsweredLook(TZynNumberLineEdit &Box, TZynProblem *Problem)
 {
     if (!Problem)
@@ -75,14 +63,6 @@ void setAnsweredLook(TZynNumberLineEdit &Box, TZynProblem *Problem)
 }
 
 } // namespace
-
-// ---- The marker
-
-TZynNumberLineMarker::~TZynNumberLineMarker()
-{
-    if (OnFreed)
-        OnFreed(*this);
-}
 
 // ---- The box
 
@@ -147,7 +127,7 @@ TZynXYPointCursor *TZynNumberLineCursor::CurrentCursor() const
     return problem && problem->Printing ? FPrintCursor : FScreenCursor;
 }
 
-TZynNumberLineMarker *TZynNumberLineCursor::CurrentMarker() const
+TZynCursorMarker *TZynNumberLineCursor::CurrentMarker() const
 {
     const TZynProblem *problem = Problem();
     return problem && problem->Printing ? FPrintMarker : FScreenMarker;
@@ -286,7 +266,7 @@ void TZynNumberLineCursor::detachAll()
             c->OnFocusGained = nullptr;
             c->OnFocusLost = nullptr;
         }
-    for (TZynNumberLineMarker *m : {FScreenMarker, FPrintMarker})
+    for (TZynCursorMarker *m : {FScreenMarker, FPrintMarker})
         if (m) {
             m->OnFreed = nullptr;
             m->OnEnter = nullptr;
@@ -547,11 +527,11 @@ void TZynNumberLineCursor::ShowAnswerMarker()
     if (!line)
         return;
     const bool printing = Problem() && Problem()->Printing;
-    TZynNumberLineMarker *marker = CurrentMarker();
+    TZynCursorMarker *marker = CurrentMarker();
     if (!marker) {
-        marker = line->AddPart(std::make_unique<TZynNumberLineMarker>());
+        marker = TZynCursorMarker::Add(*line, IsCorrect());
         (printing ? FPrintMarker : FScreenMarker) = marker;
-        marker->OnFreed = [this](TZynNumberLineMarker &M) {
+        marker->OnFreed = [this](TZynCursorMarker &M) {
             if (FScreenMarker == &M) {
                 FScreenMarker = nullptr;
                 FResponseHint.reset();
@@ -559,12 +539,6 @@ void TZynNumberLineCursor::ShowAnswerMarker()
             if (FPrintMarker == &M)
                 FPrintMarker = nullptr;
         };
-        marker->Tag = -1;
-        marker->SetSymbolSize(4);
-        marker->SetSymbol(grCircle);
-        marker->SetFillSymbol(true);
-        marker->SetSymbolColor(IsCorrect() ? TColor(clBlack) : MarkerWrong);
-        marker->SetSymbolBackground(MarkerBack);
         marker->OnEnter = [this](TKivCustomGraph &, TKivGraphLabel &Label, bool &) { MarkerEnter(Label); };
         marker->OnLeave = [this](TKivCustomGraph &, TKivGraphLabel &, bool &) { MarkerLeave(); };
     }
@@ -607,16 +581,8 @@ void TZynNumberLineCursor::MarkerEnter(TKivGraphLabel &Label)
     FResponseHint.reset();
     if (!IsFinished() || IsCorrect() || &Label != FScreenMarker)
         return;
-    TKivCustomGraph *g = Label.GetGraph();
-    if (!g)
-        return;
     TZynProblem *problem = Problem();
-    FResponseHint = std::make_unique<TfrmResponseHint>(problem ? problem->GetPrompt() : nullptr);
-    FResponseHint->SetInterpretFunctions(false);
-    FResponseHint->SetResponse(GetResponse().ToString());
-    const QPoint at(g->AxisX().ValueToPixel(Label.LocationX()) + 10, g->AxisY().ValueToPixel(Label.LocationY()) + 10);
-    FResponseHint->move(g->mapToGlobal(at));
-    FResponseHint->show();
+    FResponseHint = ShowResponseHint(Label, problem ? problem->GetPrompt() : nullptr, GetResponse().ToString());
 }
 
 void TZynNumberLineCursor::MarkerLeave()
@@ -676,12 +642,12 @@ QString TZynNumberLineCursor::GetStatusText(TZynControlInfo &)
     if (!FScreenCursor)
         return {};
     if (FScreenCursor->State() == TZynXYPointCursor::csPlacing)
-        return PlacingStatus;
+        return ZynCursorStatus::Placing();
     if (FScreenCursor->GetFocused()) {
         const TZynProblem *problem = Problem();
         return problem && problem->TestMode ? FocusedNoCheckStatus : FocusedStatus;
     }
-    return PlacedStatus;
+    return ZynCursorStatus::Placed();
 }
 
 Variant TZynNumberLineCursor::GetResponse()
@@ -703,26 +669,13 @@ Variant TZynNumberLineCursor::GetOutput()
 
 QString TZynNumberLineCursor::GetSolutionsText()
 {
-    QString text;
-    for (int i = 0; i < Points.Count(); ++i)
-        joinLine(text, QLatin1Char('(') + Points.GetPoint(i)->X.Text() + QLatin1Char(',') + Points.GetPoint(i)->Y.Text() +
-                           QLatin1Char(')'));
-    const QString inherited = TZynInputObject::GetSolutionsText();
-    if (!inherited.isEmpty())
-        joinLine(text, inherited);
-    return text;
+    return PointLinesText(Points, [](TZynExpression &E) { return E.Text(); }, TZynInputObject::GetSolutionsText());
 }
 
 QString TZynNumberLineCursor::GetSolutionValuesText()
 {
-    QString text;
-    for (int i = 0; i < Points.Count(); ++i)
-        joinLine(text, QLatin1Char('(') + FormatValue(evaluate(Points.GetPoint(i)->X)) + QLatin1Char(',') +
-                           FormatValue(evaluate(Points.GetPoint(i)->Y)) + QLatin1Char(')'));
-    const QString inherited = TZynInputObject::GetSolutionValuesText();
-    if (!inherited.isEmpty())
-        joinLine(text, inherited);
-    return text;
+    return PointLinesText(Points, [this](TZynExpression &E) { return FormatValue(evaluate(E)); },
+                          TZynInputObject::GetSolutionValuesText());
 }
 
 XmlNode TZynNumberLineCursor::SaveReviewData(XmlNode &Parent)

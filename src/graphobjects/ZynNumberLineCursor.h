@@ -16,6 +16,7 @@
 #include "engine/ZynInputObject.h"
 #include "graphframe/KivGraphPart.h"
 #include "graphobjects/KivNumberLine.h"
+#include "graphobjects/ZynCursorMarker.h"
 #include "graphobjects/ZynPointList.h"
 #include "objects/ZynEqControls.h"
 
@@ -30,12 +31,6 @@ class TZynNumberLine;
 class TZynNumberLineCursor;
 class TZynXYPointCursor;
 
-// The answer marker: a label with a removal hook.
-class TZynNumberLineMarker : public TKivGraphLabel {
-public:
-    ~TZynNumberLineMarker() override;
-    std::function<void(TZynNumberLineMarker &)> OnFreed;
-};
 
 // The read-only box that shows the value.
 class TZynNumberLineEdit : public TZynEqEditor {
@@ -79,10 +74,10 @@ public:
 
     TZynXYPointCursor *ScreenCursor() const { return FScreenCursor; }
     TZynXYPointCursor *PrintCursor() const { return FPrintCursor; }
-    TZynNumberLineMarker *ScreenMarker() const { return FScreenMarker; }
-    TZynNumberLineMarker *PrintMarker() const { return FPrintMarker; }
+    TZynCursorMarker *ScreenMarker() const { return FScreenMarker; }
+    TZynCursorMarker *PrintMarker() const { return FPrintMarker; }
     TZynXYPointCursor *CurrentCursor() const;
-    TZynNumberLineMarker *CurrentMarker() const;
+    TZynCursorMarker *CurrentMarker() const;
     TfrmResponseHint *ResponseHint() const { return FResponseHint.get(); }
 
     // The number line object named by "graph", or none.
@@ -144,7 +139,7 @@ private:
     void warn(const QString &Text);
 
     TZynXYPointCursor *FScreenCursor = nullptr, *FPrintCursor = nullptr;
-    TZynNumberLineMarker *FScreenMarker = nullptr, *FPrintMarker = nullptr;
+    TZynCursorMarker *FScreenMarker = nullptr, *FPrintMarker = nullptr;
     std::unique_ptr<TfrmResponseHint> FResponseHint;
     // The widgets whose key, double-click and label handlers are this object's.
     std::vector<QPointer<TKivNumberLine>> FLines;

@@ -318,7 +318,7 @@ TEST(NumberLineCursor, ClearTakesTheMarkerOfAnEarlierCursorOffTheLine)
     EXPECT_EQ(c.check(), zynRight);
     c.nc()->Finish(*c.info);
     EXPECT_EQ(c.nc()->ScreenCursor(), nullptr);
-    TZynNumberLineMarker *marker = c.nc()->ScreenMarker();
+    TZynCursorMarker *marker = c.nc()->ScreenMarker();
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->Tag, -1);
     EXPECT_EQ(marker->SymbolColor(), TColor(clBlack));

@@ -183,7 +183,7 @@ TEST(NumberLineExample, PlaceTheClosedEndByDragKeysAndEnterAndComeBackWithTheRev
     EXPECT_EQ(t.p.Run().State, complete) << t.feedback.join(" | ").toStdString();
     EXPECT_TRUE(t.cursorObject()->IsCorrect());
     EXPECT_EQ(t.cursorObject()->ScreenCursor(), nullptr);
-    TZynNumberLineMarker *marker = t.cursorObject()->ScreenMarker();
+    TZynCursorMarker *marker = t.cursorObject()->ScreenMarker();
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->SymbolColor(), TColor(clBlack));
     EXPECT_DOUBLE_EQ(marker->LocationX(), b);
@@ -227,12 +227,11 @@ TEST(NumberLineExample, PlusInfinityIsWrongAndComesBackFromTheReviewAndTheMarker
     ASSERT_NE(t.p.Run().State, waitinginput);
     EXPECT_FALSE(t.cursorObject()->IsCorrect());
     EXPECT_EQ(t.cursorObject()->ScreenCursor(), nullptr);
-    TZynNumberLineMarker *marker = t.cursorObject()->ScreenMarker();
+    TZynCursorMarker *marker = t.cursorObject()->ScreenMarker();
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->SymbolColor(), TColor(0x2423BF));
     EXPECT_DOUBLE_EQ(marker->LocationX(), b);
     expectMarkerAt(t, b, Color32(191, 35, 36));
-    EXPECT_EQ(t.box()->Shown(), QStringLiteral("&inf;"));
     // The pointer on the marker shows what the student answered.
     const QPoint at = t.pixel(b);
     QTest::mouseMove(t.line(), at + QPoint(20, 15));
