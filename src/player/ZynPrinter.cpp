@@ -34,6 +34,7 @@
 #include <QResizeEvent>
 #include <QCoreApplication>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
@@ -413,7 +414,9 @@ bool TZynPrinter::Print()
 {
     // Without a printer to print on (none installed, no file chosen) the
     // print dialog asks for one first, and the pages are built for it.
-    if (FPrinter->outputFormat() == QPrinter::NativeFormat && !FPrinter->isValid()) {
+    const bool nowhere = FPrinter->outputFormat() == QPrinter::PdfFormat ? FPrinter->outputFileName().isEmpty()
+                                                                          : QPrinterInfo(*FPrinter).isNull();
+    if (nowhere) {
         if (!FPrompt || !FPrompt->ChoosePrinter(*FPrinter, PrinterQuestion::Print))
             return false;
         Prepare();

@@ -149,19 +149,20 @@ void TfrmPrintPreview::SelectPrinterClick()
     ShowPage();
 }
 
-void TfrmPrintPreview::PrintClick()
+bool TfrmPrintPreview::PrintClick()
 {
     if (!FPrinter)
-        return;
+        return false;
     try {
         if (!FPrinter->Print())
-            return;
+            return false;
     } catch (const std::exception &e) {
         if (Prompt *prompt = FPrinter->GetPrompt())
             prompt->ShowMessage(PromptKind::Error, ExceptionMessage(e));
-        return;
+        return false;
     }
     accept();
+    return true;
 }
 
 void TfrmPrintPreview::done(int Result)
@@ -197,6 +198,10 @@ QStringList TfrmPrintPreview::Actions() const
 
 bool TfrmPrintPreview::Trigger(const QString &Action)
 {
+    // A print that did not happen is no press: whoever presses again and
+    // again (a script whose input ended) stops.
+    if (Action.compare(btnPrint->text(), Qt::CaseInsensitive) == 0)
+        return PrintClick();
     for (QPushButton *b : {btnSelectPrinter, btnPrevious, btnNext, btnPrint})
         if (b->isEnabled() && Action.compare(b->text(), Qt::CaseInsensitive) == 0) {
             b->click();

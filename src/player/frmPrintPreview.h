@@ -42,7 +42,8 @@ public:
     void PreviousClick();
     void NextClick();
     void SelectPrinterClick();
-    void PrintClick();
+    // False when nothing was printed (the window stays).
+    bool PrintClick();
     void ZoomChange();
 
     QWidget *Widget() override { return this; }

@@ -382,8 +382,6 @@ TEST(Printing, TheSevenLayoutsPlaceTheirFramesOnThePage)
         s.load(d);
         s.panel->Printer().PrintAssignment({s.panel->Problem()}, nullptr, false);
         const QList<Word> words = pdfWords(s.prompt.last);
-        if (qEnvironmentVariableIsSet("KEEP_PDF"))
-            QFile::copy(s.prompt.last, QStringLiteral("/tmp/layout-%1.pdf").arg(QLatin1String(r.Layout)));
         TZynLayoutManager &layout = *s.panel->Problem()->LayoutManager;
         auto deviceWidth = [&](int f) {
             return int(std::nearbyint(layout.GetPrintWidth(QStringLiteral("W%1").arg(f)) * Dpi / 96.0));
@@ -601,7 +599,6 @@ struct Course {
     }
     TZynProblemPanel &panel() { return *static_cast<TZynProblemPanel *>(control->Panel()); }
     TZynPrinter &printer() { return panel().Printer(); }
-    QString output() const { return panel_output; }
     // The item requests, as item numbers.
     QStringList fetched()
     {
@@ -618,8 +615,6 @@ struct Course {
         QFile::remove(preview);
         control->PrintFull(Options);
         const QString file = prompt.last.isEmpty() ? preview : prompt.last;
-        if (qEnvironmentVariableIsSet("KEEP_PDF"))
-            QFile::copy(file, QStringLiteral("/tmp/full-%1.pdf").arg(++kept));
         return QFile::exists(file) ? pdfPages(file) : QStringList();
     }
     QTemporaryDir dir;
@@ -627,8 +622,6 @@ struct Course {
     PdfPrompt prompt;
     QWidget page;
     TTarnwellX *control = nullptr;
-    QString panel_output;
-    int kept = 0;
 };
 
 Doc item(const QString &Text, const QString &Objects = QString(), const QString &Meta = QString())
