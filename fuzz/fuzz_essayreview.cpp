@@ -121,5 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     b.First->ClearAndLoad(input);
     if (b.First->SaveText() != written)
         __builtin_trap();
+    // Emptied, so what this input made is freed within it.
+    b.First->ClearAndLoad(QString());
+    b.Second->ClearAndLoad(QString());
     return 0;
 }
