@@ -3,8 +3,9 @@
 // second such line a review-data "data" element. Both are loaded into a
 // small problem, the cursor is given the review data, the problem is shown
 // headless on a panel, the line is drawn, the point moved with the arrow
-// keys and Enter, checked, finished and both written back. Nothing may
-// crash, hang or leak, and a restored value is a number or an infinity.
+// keys, past both ends and back, and Enter, checked, finished and both
+// written back. Nothing may crash, hang or leak, and a restored value is a
+// number or an infinity.
 #include "FuzzProblem.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynObjectManager.h"
@@ -103,8 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             graph->RenderIfNeeded();
             for (int key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Period, Qt::Key_Return})
                 press(graph, key);
-            for (int i = 0; i < 40; ++i)
-                press(graph, Qt::Key_Right);
+            // Past either end and back with a key toward the axis.
+            live->MoveTo(bsDragged, 1e300, 0);
+            press(graph, Qt::Key_Left);
+            live->MoveTo(bsDragged, -1e300, 0);
+            press(graph, Qt::Key_Right);
         }
     TZynObjectManager &objects = *problem.ObjectManager;
     for (int i = 0; i < objects.GetControlInfoCount(); ++i) {

@@ -36,7 +36,7 @@ TZynInputObject &input(TZynProblem &p, const char *name)
 
 const QByteArray fillIn =
     "<zyn><objects>"
-    "<nlcursor name='FL1' width='40' maxtries='2' comments='blank' case='no'>\n"
+    "<sdgrapher name='FL1' width='40' maxtries='2' comments='blank' case='no'>\n"
     "  <blank size='5'/>\n"
     "  <solution><expr>~a+1</expr><other/></solution>\n"
     "  <msgwrong><expr>1 &gt; 2</expr><display step='W1'/></msgwrong>\n"
@@ -46,7 +46,7 @@ const QByteArray fillIn =
     "  <defmsgwrong><display step='D1'/><display step='D2'/></defmsgwrong>\n"
     "  <msgright cw='x'><display step='R1'/></msgright>\n"
     "  <!-- kept --><label>Total</label>\n"
-    "</nlcursor></objects></zyn>";
+    "</sdgrapher></objects></zyn>";
 
 } // namespace
 
@@ -74,13 +74,13 @@ TEST(InputObject, SolutionsAndMessagesAreReadAndWrittenInTheirOrder)
     // The kind's own content (attributes where they stood, children after the
     // input objects' content) comes back as read.
     const QString expected = QStringLiteral(
-        "<nlcursor name=\"FL1\" width=\"40\" maxtries=\"2\" comments=\"blank\" case=\"no\">"
+        "<sdgrapher name=\"FL1\" width=\"40\" maxtries=\"2\" comments=\"blank\" case=\"no\">"
         "<solution><expr>~a+1</expr></solution><solution><expr>2</expr></solution>"
         "<msgright cw=\"70\" ch=\"0\"><display step=\"R1\"/></msgright>"
         "<defmsgwrong cw=\"70\" ch=\"0\"><display step=\"D1\"/><display step=\"D2\"/></defmsgwrong>"
         "<msgwrong cw=\"70\" ch=\"0\"><expr>1 &gt; 2</expr><display step=\"W1\"/></msgwrong>"
         "<msgwrong cw=\"50\" ch=\"4\"><expr>2 &gt; 1</expr></msgwrong>"
-        "<blank size=\"5\"/><!-- kept --><label>Total</label></nlcursor>");
+        "<blank size=\"5\"/><!-- kept --><label>Total</label></sdgrapher>");
     EXPECT_EQ(writtenElement(f), expected);
 
     TZynProblem again;
@@ -152,8 +152,8 @@ TEST(InputObject, Properties)
     EXPECT_EQ(e->GetResponseMarkup(), QStringLiteral("<control br=\"0\" data=\"name='ES1.response'\"/>"));
 
     // Kinds not built yet stand for their reference.
-    loadProblem(p, "<zyn><objects><nlcursor name='NC1'/></objects></zyn>");
-    EXPECT_EQ(p.ExpandText(QStringLiteral("at ~NC1.output")), QStringLiteral("at ~NC1"));
+    loadProblem(p, "<zyn><objects><sdgrapher name='SDG1'/></objects></zyn>");
+    EXPECT_EQ(p.ExpandText(QStringLiteral("at ~SDG1.output")), QStringLiteral("at ~SDG1"));
 }
 
 TEST(InputObject, StateThroughAnAttempt)

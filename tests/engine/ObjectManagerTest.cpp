@@ -153,6 +153,7 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         const bool pieChart = QLatin1String(cases[i].written) == QLatin1String("piechart");
         const bool figure = QLatin1String(cases[i].written) == QLatin1String("figure");
         const bool xyGraph = QLatin1String(cases[i].written) == QLatin1String("xygraph");
+        const bool numberLine = QLatin1String(cases[i].written) == QLatin1String("NumberLine");
         expected += i == 0   ? fieldWritten
                     : collection ? QStringLiteral("<collection name=\"O%1\" defobj=\"\" enumvar=\"\"/>").arg(i)
                     : timeline ? QStringLiteral("<Timeline name=\"O%1\" basewidth=\"60\" gap=\"4\" datarows=\"3\" "
@@ -164,6 +165,8 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
                     : mathImage ? QStringLiteral("<mathimage name=\"O%1\" expr=\"\"/>").arg(i)
                     : barChart ? QStringLiteral("<BarChart name=\"O%1\" title=\"\"><axis labelspacing=\"2\" title=\"\" "
                                                 "min=\"0\" max=\"100\" tickspacing=\"5\"/></BarChart>").arg(i)
+                    : numberLine ? QStringLiteral("<NumberLine name=\"O%1\"><axis labelspacing=\"-2\" min=\"-10\" "
+                                                  "max=\"10\" tickspacing=\"1\"/></NumberLine>").arg(i)
                     : pieChart ? QStringLiteral("<piechart name=\"O%1\" title=\"\"><legend visible=\"true\" "
                                                 "labelformat=\"percent\"/></piechart>").arg(i)
                     : xyGraph ? QStringLiteral("<xygraph name=\"O%1\" title=\"\" xminarrow=\"0\" xmaxarrow=\"0\" "
