@@ -123,6 +123,8 @@ void TTarnwellX::InitPlayer()
         return;
     }
     TPlayerActiveForm::InitPlayer();
+    if (FPanel)
+        FPanel->OnEmailGraph = [this](QWidget *Grapher, const QImage &Bitmap) { EmailGraph(Grapher, Bitmap); };
 }
 
 void TTarnwellX::ShowStandAloneGrapher()

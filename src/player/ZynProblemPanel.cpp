@@ -965,6 +965,9 @@ bool TZynProblemPanelBase::SubmitGrade(double Grade)
 {
     if (!OnEssayGrade || !OnEssayGrade(Grade))
         return false;
+    // The summary counts the new grade; the hand-in stays as it was.
+    const TZynReviewSummary kept = FSummary;
+    BuildReviewSummary(kept.HandInTime, kept.TimeSpent);
     UpdateView();
     return true;
 }

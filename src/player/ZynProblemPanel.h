@@ -28,6 +28,7 @@ class QAction;
 class QLineEdit;
 class QMenu;
 class QIODevice;
+class QImage;
 class QLabel;
 class QPushButton;
 class RichStyleSheet;
@@ -180,6 +181,8 @@ public:
     std::function<void(const QString &Name, const QString &Text)> OnLinkClicked;
     std::function<QString(int Index)> OnGetExercise, OnGetResults, OnPrintQuestionHeader;
     std::function<bool(double Grade)> OnEssayGrade;
+    // The graphers' e-mail button: the grapher and the picture to send.
+    std::function<void(QWidget *Grapher, const QImage &Bitmap)> OnEmailGraph;
     // After every refresh of the view (the owner's own displays follow).
     std::function<void()> OnViewUpdated;
     // Every problem's record callback (the control's result post).
