@@ -489,6 +489,7 @@ TEST(Printing, ThePreviewPagesZoomsAndPrints)
         EXPECT_EQ(preview.PageIndex(), s.panel->Printer().GetPageCount() - 1);
         EXPECT_TRUE(w.Trigger(QStringLiteral("Print")));
         EXPECT_FALSE(w.IsOpen());
+        EXPECT_EQ(w.Result(), int(PromptAnswer::Ok));
         return w.Result();
     };
     s.panel->PrintProblem(QStringLiteral("preview"));
