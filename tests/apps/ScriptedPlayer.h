@@ -112,7 +112,6 @@ public:
     }
     QString TempFolder() const { return FTemp.path(); }
     QStringList TempFiles() const { return QDir(FTemp.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
-    QString TempFolder() const { return FTemp.path(); }
     // The program's private configuration folder.
     QString ConfigPath() const { return FConfig.path(); }
     const QList<QJsonObject> &Lines() const { return FLines; }
