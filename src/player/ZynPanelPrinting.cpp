@@ -103,6 +103,9 @@ void TZynProblemPanelBase::PrintFull(const QString &Options)
         FCurIndex = index;
         FPrinting = false;
         RestoreProblemInfo();
+        // Fetching the items let go of the palettes' binding to the problem.
+        if (FProblem)
+            SetupToolPalette();
         QApplication::restoreOverrideCursor();
         setEnabled(true);
         progress.reset();

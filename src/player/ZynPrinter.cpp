@@ -153,11 +153,14 @@ struct TZynPrinter::TItem {
     bool HasHeader = false;
     bool HasAnswerTable = false;
     bool HasPopupTexts = false;
+    bool HasCorrelation = false;
     TZynLayoutType Type = ltFull;
     // Rows of columns of frame numbers: side-by-side frames are columns of
     // one row; a column stacks frames that follow each other on a page.
     std::vector<std::vector<std::vector<int>>> Rows;
-    bool HasExtras() const { return HasAnswerTable || HasPopupTexts || Frames.empty(); }
+    // The correlation counts too: added to the extras, it would otherwise
+    // never be printed for an item without answers or popup texts.
+    bool HasExtras() const { return HasAnswerTable || HasPopupTexts || HasCorrelation || Frames.empty(); }
 };
 
 // --- The engine -------------------------------------------------------------------------
@@ -748,7 +751,7 @@ bool TZynPrinter::KeepsTogether(TItem &Item)
         }
         y = bottom;
     }
-    if (Item.HasAnswerTable || Item.HasPopupTexts)
+    if (Item.HasExtras())
         return fits(*Item.Extras.Pages, FGeom.ContentHeight - y, used);
     return true;
 }
@@ -980,8 +983,10 @@ void TZynPrinter::AddAnswerTable(TItem &Item, int FirstRecord)
         }
     }
     Item.HasAnswerTable = !rows.isEmpty();
-    if (FAssignment && !AnswerSheet && !problem.Correlation.trimmed().isEmpty())
+    if (FAssignment && !AnswerSheet && !problem.Correlation.trimmed().isEmpty()) {
         addParagraph(view.document(), QStringLiteral("Correlation: ") + problem.Correlation.trimmed());
+        Item.HasCorrelation = true;
+    }
 }
 
 void TZynPrinter::BuildAnswerSheet(TZynProblem *Problem)

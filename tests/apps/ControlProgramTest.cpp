@@ -477,10 +477,12 @@ TEST(ControlProgram, PrintsTheCurrentProblemAndTheWholeHomeworkToPdfFiles)
     AssignmentSite site;
     TestServer server(site.dir.path());
     site.RouteItems(server);
+    server.Results(QStringLiteral("/course/submit"));
     QTemporaryDir prints;
     ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
     ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
     EXPECT_EQ(player.Result({{"op", "printdir"}, {"path", prints.path()}}), QJsonValue::Null);
+    const qsizetype postsBefore = server.Requests(QStringLiteral("/course/submit")).size();
 
     // The whole homework in the preview: Print asks for a printer, as none
     // was chosen yet.
@@ -500,6 +502,9 @@ TEST(ControlProgram, PrintsTheCurrentProblemAndTheWholeHomeworkToPdfFiles)
         EXPECT_TRUE(all.contains(QLatin1String(t))) << t << "\n" << all.toStdString();
     EXPECT_LT(all.indexOf(QLatin1String("A pack of 4 pens")), all.indexOf(QLatin1String("A price rises")));
     EXPECT_TRUE(all.contains(QLatin1String("3.")));
+    // The items never opened recorded their progress while they were
+    // collected, as the page has always seen.
+    EXPECT_EQ(server.Requests(QStringLiteral("/course/submit")).size() - postsBefore, 2);
     // The current problem, after the print dialog the print folder answers:
     // a new file.
     player.Call("PrintProblem", {QStringLiteral("ItemText=3b.")});

@@ -489,6 +489,7 @@ TEST(Printing, ThePreviewPagesZoomsAndPrints)
         EXPECT_EQ(preview.PageIndex(), s.panel->Printer().GetPageCount() - 1);
         EXPECT_TRUE(w.Trigger(QStringLiteral("Print")));
         EXPECT_FALSE(w.IsOpen());
+        EXPECT_EQ(w.Result(), int(PromptAnswer::Ok));
         return w.Result();
     };
     s.panel->PrintProblem(QStringLiteral("preview"));
@@ -807,4 +808,51 @@ TEST(PrintingAssignments, TheScratchFolderGoesAfterSuccessAndAfterAnItemTooLongT
     EXPECT_TRUE(c.printFull(QString()).isEmpty());
     EXPECT_EQ(c.prompt.texts, QStringList{QStringLiteral("We're sorry. This item cannot be printed.")});
     EXPECT_TRUE(QDir(temp.path()).entryList({QStringLiteral("SYRX*")}, QDir::AllEntries).isEmpty());
+}
+
+TEST(Printing, PopupTextsFollowTheItemUnlessMarkedNotToPrint)
+{
+    struct Row {
+        const char *Attributes;
+        bool Printed;
+    } rows[] = {{"", true}, {" noprint=\"1\"", false}};
+    for (const Row &r : rows) {
+        Single s;
+        Doc d;
+        d.Windows = {{QStringLiteral("<text>What is a product? </text><control br=\"0\">PS1</control>")}};
+        d.Objects = QStringLiteral("<popupstep name=\"PS1\" iconindex=\"5\" tooltiptext=\"About products\"%1>"
+                                   "<message cw=\"40\"><display step=\"Product\"/></message></popupstep>")
+                        .arg(QLatin1String(r.Attributes));
+        d.ExtraSteps = QStringLiteral("<step name=\"Product\"><rvxml><document><text>A product multiplies.</text>"
+                                      "</document></rvxml></step>");
+        s.load(d);
+        const QStringList pages = s.print();
+        ASSERT_EQ(pages.size(), 1) << r.Attributes;
+        EXPECT_EQ(pages[0].contains(QLatin1String("About products")), r.Printed) << r.Attributes;
+        EXPECT_EQ(pages[0].contains(QLatin1String("A product multiplies.")), r.Printed) << r.Attributes;
+        if (r.Printed)
+            EXPECT_LT(pages[0].indexOf(QLatin1String("What is a product?")), pages[0].indexOf(QLatin1String("About")));
+    }
+}
+
+TEST(Printing, AnAssignmentItemsCorrelationGoesBelowItOrOnTheAnswerSheet)
+{
+    struct Row {
+        bool AnswerSheet;
+        int Page;
+    } rows[] = {{false, 0}, {true, 1}};
+    for (const Row &r : rows) {
+        Single s;
+        s.load(Doc{});
+        s.panel->Problem()->Correlation = QStringLiteral("  Objective 3.2  ");
+        s.panel->Printer().AnswerSheet = r.AnswerSheet;
+        s.panel->Printer().PrintAssignment({s.panel->Problem()}, nullptr, false);
+        const QStringList pages = pdfPages(s.prompt.last);
+        ASSERT_EQ(pages.size(), r.AnswerSheet ? 2 : 1);
+        EXPECT_TRUE(pages[r.Page].contains(QLatin1String("Correlation: Objective 3.2"))) << pages[r.Page].toStdString();
+        EXPECT_EQ(countOf(pages, QStringLiteral("Correlation:")), 1);
+        // A single problem prints none.
+        s.panel->Printer().AnswerSheet = false;
+        EXPECT_EQ(countOf(s.print(), QStringLiteral("Correlation:")), 0);
+    }
 }
