@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,15 +20,8 @@
 
 TfrmDataGrapher::TfrmDataGrapher() : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint)
 {
-    setWindowTitle(QStringLiteral("Data Grapher"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, toQColor(TColor(ToolWindowColor)));
-    setPalette(pal);
+    QVBoxLayout *layout = SetUpToolWindow(*this, QStringLiteral("Data Grapher"));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     pnlTop = new QWidget(this);
     pnlTop->setFixedHeight(40);
     radTimeSeries2 = new QRadioButton(QStringLiteral("Time Series (1 or 2 plots)"), pnlTop);
@@ -60,6 +54,15 @@ TfrmDataGrapher::TfrmDataGrapher() : QWidget(nullptr, Qt::Tool | Qt::WindowStays
     QObject::connect(btnPlot, &QPushButton::clicked, this, [this] { Plot(); });
     QObject::connect(btnReset, &QPushButton::clicked, this, [this] { Reset(); });
     QObject::connect(btnCancel, &QPushButton::clicked, this, [this] { hide(); });
+}
+
+void TfrmDataGrapher::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
 }
 
 void TfrmDataGrapher::Show()

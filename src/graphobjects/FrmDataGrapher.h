@@ -43,6 +43,10 @@ public:
     void Plot();
     void Reset();
 
+protected:
+    // Escape closes the window, as Close does.
+    void keyPressEvent(QKeyEvent *Event) override;
+
 private:
     TZynDataGraph *dataGraph() const;
     void seriesRows(int Count, const QString &Label);

@@ -3,6 +3,7 @@
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/KivGraphPart.h"
+#include "graphobjects/ChartObjectSupport.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYInteraction.h"
 #include "graphobjects/ZynXYPlot.h"
@@ -39,17 +40,6 @@ bool sameValue(double A, double B)
     return std::fabs(a - b) <= 1e-4f * std::min(std::fabs(a), std::fabs(b));
 }
 
-QString expand(TZynProblem *Problem, const QString &Text)
-{
-    if (!Problem)
-        return Text;
-    try {
-        return Problem->ExpandText(Text);
-    } catch (const std::exception &) {
-        return Text;
-    }
-}
-
 double evaluate(TZynExpression &E, TZynProblem *Problem)
 {
     return EvaluateIn(E, Problem).ToDouble();
@@ -69,16 +59,9 @@ void TZynParamSlider::mouseReleaseEvent(QMouseEvent *Event)
 TfrmInteractions::TfrmInteractions(TZynToolWindowPacing Pacing)
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), FPacing(std::move(Pacing))
 {
-    setWindowTitle(QStringLiteral("Graph Interactions"));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, toQColor(TColor(ToolWindowColor)));
-    setPalette(pal);
+    QVBoxLayout *layout = SetUpToolWindow(*this, QStringLiteral("Graph Interactions"));
     setFont(QFont(QStringLiteral("Arial"), 8));
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     pnlTop = new QWidget(this);
     pnlTop->setFixedHeight(65);
     lblSelect = new QLabel(QStringLiteral("Select a curve"), pnlTop);
@@ -146,7 +129,7 @@ void TfrmInteractions::SetGraph(TZynNamedObject *Graph, QWidget *Control)
         for (int i = 0; i < FGraph->PlotCount(); ++i)
             if (FGraph->Plots(i)->HasInteraction()) {
                 FCurves.push_back(FGraph->Plots(i));
-                lbxPlots->addItem(expand(problem, FGraph->Plots(i)->Title));
+                lbxPlots->addItem(ExpandChartText(problem, FGraph->Plots(i)->Title));
             }
     lbxPlots->setCurrentRow(FCurves.empty() ? -1 : 0);
     const int listHeight = 15 * int(FCurves.size()) + 2 * lbxPlots->frameWidth();
@@ -178,7 +161,7 @@ void TfrmInteractions::addValueList(int Kind, int &Y, int Width, int &Right)
 {
     const int m = 10;
     TZynProblem *problem = FGraph->Problem();
-    auto *label = new QLabel(expand(problem, Kind == 0 ? FGraph->XAxis.Title : FGraph->YAxis.Title), pnlMain);
+    auto *label = new QLabel(ExpandChartText(problem, Kind == 0 ? FGraph->XAxis.Title : FGraph->YAxis.Title), pnlMain);
     label->move(m, Y);
     auto *box = new QComboBox(pnlMain);
     box->setGeometry(2 * m + Width + 4, Y, 175, box->sizeHint().height());
@@ -229,12 +212,12 @@ void TfrmInteractions::BuildPanel()
     const QFontMetrics metrics(pnlMain->font());
     auto widen = [&](const QString &Text) { w = std::max(w, metrics.horizontalAdvance(Text)); };
     if (interaction->XAxis)
-        widen(expand(problem, FGraph->XAxis.Title));
+        widen(ExpandChartText(problem, FGraph->XAxis.Title));
     if (interaction->YAxis)
-        widen(expand(problem, FGraph->YAxis.Title));
+        widen(ExpandChartText(problem, FGraph->YAxis.Title));
     for (int i = 0; i < interaction->ParamCount(); ++i)
         if (TZynNamedObject *v = problem->FindObject(interaction->Params(i)->VarName.trimmed()))
-            widen(expand(problem, v->Comments));
+            widen(ExpandChartText(problem, v->Comments));
     if (interaction->XAxis)
         addValueList(0, y, w, right);
     if (interaction->YAxis)
@@ -254,7 +237,7 @@ void TfrmInteractions::BuildPanel()
             continue;
         auto *variable = dynamic_cast<TZynVariable *>(v);
         const QString format = variable ? variable->GetDisplayFormat() : QStringLiteral("-.###");
-        auto *name = new QLabel(expand(problem, v->Comments), pnlMain);
+        auto *name = new QLabel(ExpandChartText(problem, v->Comments), pnlMain);
         name->move(m, y);
         auto *slider = new TZynParamSlider(pnlMain);
         slider->setGeometry(2 * m + w, y, 187, 20);

@@ -3,8 +3,11 @@
 #include "graphobjects/FrmDataGrapher.h"
 #include "graphobjects/FrmInteractions.h"
 
+#include "platform/Color.h"
+
 #include <QGuiApplication>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -31,4 +34,17 @@ void PlaceToolWindow(QWidget &Window, const QWidget *Control)
         at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
     }
     Window.move(at);
+}
+
+QVBoxLayout *SetUpToolWindow(QWidget &Window, const QString &Caption)
+{
+    Window.setWindowTitle(Caption);
+    Window.setAutoFillBackground(true);
+    QPalette pal = Window.palette();
+    pal.setColor(QPalette::Window, toQColor(TColor(0xFFE0DF)));
+    Window.setPalette(pal);
+    auto *layout = new QVBoxLayout(&Window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
 }

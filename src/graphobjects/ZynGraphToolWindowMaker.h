@@ -8,6 +8,8 @@
 #include <functional>
 
 class Clock;
+class QString;
+class QVBoxLayout;
 class QWidget;
 
 // How the interactions window paces its animation: frames are timed on Time
@@ -28,5 +30,6 @@ public:
 // bottom-left corner, 20 pixels lower, then moved onto the screen.
 void PlaceToolWindow(QWidget &Window, const QWidget *Control);
 
-// The colour of the tool windows' faces.
-inline constexpr unsigned ToolWindowColor = 0xFFE0DF;
+// Gives a tool window its caption and face colour; returns the layout that
+// stacks its panels, without margins.
+QVBoxLayout *SetUpToolWindow(QWidget &Window, const QString &Caption);

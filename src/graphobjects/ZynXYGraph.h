@@ -4,8 +4,10 @@
 // Everything is evaluated each time its on-page control is built, so the
 // graph follows the variables. It takes no answer and keeps no review data.
 //
-// Drawn objects ("drawobjects") and the data graph ("datagraph") are kept as
-// read and written back unchanged until their classes are built.
+// A graph the student may explore (an interaction on a plot) or whose data
+// graph offers series opens its tool window when clicked. Drawn objects
+// ("drawobjects") are kept as read and written back unchanged until their
+// classes are built.
 #pragma once
 
 #include "engine/ZynNamedObject.h"
@@ -143,7 +145,7 @@ public:
     TZynXYGraphTick *AddYTick(int Index = -1);
     // The graph linked by name at Index, or none.
     TZynXYGraph *GraphLink(int Index) const;
-    // Drawn objects and the data graph are not built yet.
+    // Drawn objects are not built yet.
     int DrawObjectCount() const { return 0; }
     // A data graph with series to offer.
     bool HasDataGraph() const;

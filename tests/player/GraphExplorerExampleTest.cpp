@@ -57,21 +57,7 @@ public:
     }
     // A click in the middle of a graph, as the student clicks.
     void click(TZynXYGraphControl &c) { QTest::mouseClick(&c, Qt::LeftButton, {}, c.rect().center()); }
-    void type(const QString &keys)
-    {
-        TZynEqEditorField *e = liveControl<TZynEqEditorField>(p, QStringLiteral("S1"));
-        ASSERT_NE(e, nullptr);
-        e->SetText(QString());
-        e->setFocus();
-        QTest::keyClicks(e, keys);
-    }
-    bool check()
-    {
-        const bool done = p.CheckAnswers();
-        if (done)
-            p.NextStep();
-        return done;
-    }
+    void type(const QString &keys) { typeInto(QStringLiteral("S1"), keys); }
     // Moves the price slider to Price and lets it go.
     void slide(TfrmInteractions &w, double Price)
     {
@@ -171,8 +157,7 @@ TEST(GraphExplorerExample, TheStudentExploresTheGraphsAndTheReviewBringsThemBack
     for (int y = top; y <= bottom; ++y)
         guide += near(budgetGraph->RenderIfNeeded().Pixel(gx, y), clRed) ? 1 : 0;
     EXPECT_GE(guide, (bottom - top) / 3);
-    if (!qEnvironmentVariableIsEmpty("TARNWELL_SAVE_PICTURES"))
-        budgetGraph->RenderIfNeeded().Image().save(qEnvironmentVariable("TARNWELL_SAVE_PICTURES") + "/explored.png");
+    keepPicture(budgetGraph->RenderIfNeeded().Image(), QStringLiteral("graph-explored.png"));
     TZynXYGraphControl *spending = t.graph("SPENDING");
     ASSERT_NE(spending, nullptr);
     bool linked = false;
