@@ -57,8 +57,7 @@ QWidget *panel(QWidget *Parent, const QColor &Colour = QColor())
 } // namespace
 
 TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
-    : QWidget(Owner ? Owner->window() : nullptr, Qt::Window), FPrompt(Prompt),
-      FFactory(std::make_unique<TGraphObjectFactory>())
+    : QWidget(Owner ? Owner->window() : nullptr, Qt::Window), FPrompt(Prompt)
 {
     setWindowTitle(QStringLiteral("Grapher"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -160,7 +159,13 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
     status->addWidget(lblPos);
     graphLayout->addWidget(pnlStatus);
     // 3. The manager that draws on the graph.
-    FManager = std::make_unique<TGraphManager>(*Graph, *FFactory);
+    if (TZynGraphDrawingManager *own = Graph->Manager())
+        FManager = own->GraphManager();
+    if (!FManager) {
+        FFactory = std::make_unique<TGraphObjectFactory>();
+        FOwnManager = std::make_unique<TGraphManager>(*Graph, *FFactory);
+        FManager = FOwnManager.get();
+    }
     FManager->SetTool(0);
     FManager->OnChange = [this](TGraphManager &) { showInstruction(); };
     FManager->OnCursorMoved = [this](TGraphManager &) { showPosition(); };
@@ -173,7 +178,7 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
     // 4. The palette.
     Palette = new TfrmGraphPalette(FPrompt, pnlRight);
     Palette->move(0, 0);
-    Palette->SetManager(FManager.get());
+    Palette->SetManager(FManager);
     Palette->SetShowMoreTools(true);
     Palette->OnHelp = [this] {
         if (OnHelp)
@@ -201,7 +206,7 @@ TfrmSAGrapher::~TfrmSAGrapher()
 {
     // The palette lets go of the manager before it goes.
     Palette->SetManager(nullptr);
-    FManager.reset();
+    FOwnManager.reset();
 }
 
 void TfrmSAGrapher::showInstruction()

@@ -42,7 +42,7 @@ public:
     std::function<void()> OnHelp;
     std::function<void(const QImage &)> OnEmail;
 
-    TGraphManager *GetManager() const { return FManager.get(); }
+    TGraphManager *GetManager() const { return FManager; }
     // For the grapher embedded in the host: no Close button, no File "Close".
     void HideCloseCommands();
     // The graph's picture on white, at the control's size.
@@ -60,6 +60,9 @@ private:
     void showPosition();
 
     Prompt *FPrompt;
+    // The graph control's own manager, or one of the window's when the
+    // control was made without the drawing toolkit.
+    TGraphManager *FManager = nullptr;
     std::unique_ptr<TGraphObjectFactory> FFactory;
-    std::unique_ptr<TGraphManager> FManager;
+    std::unique_ptr<TGraphManager> FOwnManager;
 };
