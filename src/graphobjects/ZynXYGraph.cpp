@@ -884,6 +884,9 @@ void TZynXYGraph::BuildControl(TZynXYGraphControl &Control, bool WithEnlargeButt
     for (const auto &shape : FShapes)
         if (shape->Visible)
             shape->AddToGraph(Control);
+    // 15
+    if (FDataGraph)
+        FDataGraph->DrawSeries(Control);
     // 16
     if (WithEnlargeButton) {
         addEnlargeButton(Control);
@@ -891,8 +894,26 @@ void TZynXYGraph::BuildControl(TZynXYGraphControl &Control, bool WithEnlargeButt
         Control.OnDblClick = nullptr;
         Control.SetTitleMargins(0, 0);
     }
-    // 18: no data graph and no interactions yet.
-    Control.OnGraphClickHook = nullptr;
+    // 18: a click opens the data grapher, or else the interactions window.
+    if (HasDataGraph() || HasInteractions())
+        Control.OnGraphClickHook = [this](TZynXYGraphControl &C, double, double) {
+            TZynProblem *p = Problem();
+            if (!p)
+                return;
+            try {
+                if (HasDataGraph())
+                    p->ShowDataGrapher(this, &C);
+                else
+                    p->ShowGraphInteractions(this, &C);
+            } catch (const std::exception &e) {
+                // A window that cannot be opened is said, not thrown into the
+                // click.
+                if (Prompt *prompt = p->GetPrompt())
+                    prompt->ShowMessage(PromptKind::Error, ExceptionMessage(e));
+            }
+        };
+    else
+        Control.OnGraphClickHook = nullptr;
     // 19: a control without the drawing toolkit shows no drawn objects.
     if (!FDrawObjects.empty())
         if (TZynGraphDrawingManager *manager = Control.Manager())

@@ -4,6 +4,8 @@
 // Everything is evaluated each time its on-page control is built, so the
 // graph follows the variables. It takes no answer and keeps no review data.
 //
+// A graph the student may explore (an interaction on a plot) or whose data
+// graph offers series opens its tool window when clicked.
 // The author's drawn objects ("drawobjects") are records of the drawn-object
 // kinds; each build of a control shows them through the control's drawing
 // manager, at their evaluated places, and the student cannot move them.

@@ -1,6 +1,7 @@
 #include "player/PlayerProgram.h"
 
 #include "engine/ZynProblem.h"
+#include "graphobjects/FormStandAloneGrapher.h"
 #include "platform/KivApplication.h"
 #include "platform/ManualClock.h"
 #include "platform/WidgetPrompt.h"
@@ -18,6 +19,10 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -45,6 +50,24 @@ public:
         FControl = new TTarnwellX(this, Time);
         layout->addWidget(FControl);
         resize(1024, 768);
+        // Until the player offers it, the host opens the stand-alone grapher.
+        auto *grapher = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+        QObject::connect(grapher, &QShortcut::activated, this, [this] { OpenGrapher(); });
+    }
+
+    // The stand-alone grapher, centred on the screen; brought to the front
+    // when it is open.
+    void OpenGrapher()
+    {
+        if (!FGrapher && FControl) {
+            FGrapher = new TfrmSAGrapher(&FControl->GetPrompt(), this);
+            if (const QScreen *screen = this->screen())
+                FGrapher->move(screen->availableGeometry().center() - FGrapher->rect().center());
+        }
+        if (FGrapher) {
+            FGrapher->show();
+            FGrapher->raise();
+        }
     }
 
     TTarnwellX *Control() const { return FControl; }
@@ -69,6 +92,8 @@ protected:
         }
         if (OnClosing)
             OnClosing(*FControl);
+        // The grapher asks through the control's prompt: it goes first.
+        delete FGrapher.data();
         TTarnwellX *control = FControl;
         FControl = nullptr;
         delete control;
@@ -79,6 +104,7 @@ protected:
 
 private:
     TTarnwellX *FControl = nullptr;
+    QPointer<TfrmSAGrapher> FGrapher;
 };
 
 // What the script channel drives of the program.

@@ -10,6 +10,7 @@
 #include "graphobjects/ZynNumberLine.h"
 #include "graphobjects/ZynNumberLineCursor.h"
 #include "graphobjects/ZynPieChart.h"
+#include "graphobjects/ZynGraphToolWindowMaker.h"
 #include "graphobjects/ZynXYCursor.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "objects/ZynAccountingTable.h"
@@ -107,10 +108,17 @@ void ZynPlayerSetup::SetupProblem(TZynProblem &Problem)
     Problem.SetMathClientMaker(&ZynPlayerSetup::CreateMathClient);
     // The answer language writes math values and references as equation
     // markup; the equation notation names its operators and symbols. Both
-    // are stateless: one of each serves every problem. The graph tool
-    // windows are set here as they are built.
+    // are stateless: one of each serves every problem, as does the maker of
+    // the graph tool windows.
     static TZynAnswerLanguageAdapter answerLanguage;
     static TZynEquationNotationAdapter equationNotation;
     Problem.SetAnswerLanguage(&answerLanguage);
     Problem.SetEquationNotation(&equationNotation);
+    Problem.SetGraphToolWindows(&GraphToolWindows());
+}
+
+TZynGraphToolWindowMaker &ZynPlayerSetup::GraphToolWindows()
+{
+    static TZynGraphToolWindowMaker maker;
+    return maker;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class MathServerClient;
+class TZynGraphToolWindowMaker;
 class TZynProblem;
 
 namespace ZynPlayerSetup {
@@ -32,5 +33,10 @@ void SetupProblem(TZynProblem &Problem);
 // control and source identification, the player's download time-out, and
 // modal waits unless the problem is printing.
 std::unique_ptr<MathServerClient> CreateMathClient(TZynProblem &Problem);
+
+// The maker of the graph tool windows every problem is given; its pacing
+// (the clock of the interactions window's animation) is the system's unless
+// set.
+TZynGraphToolWindowMaker &GraphToolWindows();
 
 } // namespace ZynPlayerSetup

@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <functional>
 #include <QFile>
+#include <QPrinter>
 
 inline void loadProblem(TZynProblem &problem, const QByteArray &text)
 {
@@ -101,16 +102,32 @@ public:
     }
 
     // Answers a save-file request with the next path of savePaths (none:
-    // cancelled) and keeps the request.
+    // cancelled) and the next filter of saveFilters, and keeps the request.
     QString AskSaveFileName(const SaveFileRequest &request) override
     {
         saveRequests.append(request);
+        if (request.ChosenFilter && !saveFilters.isEmpty())
+            *request.ChosenFilter = saveFilters.takeFirst();
         return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
+    }
+
+    // Answers a printer question with a PDF printer writing to printFile
+    // (none: cancelled).
+    bool ChoosePrinter(QPrinter &printer, PrinterQuestion) override
+    {
+        if (printFile.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printFile);
+        return true;
     }
 
     QList<PromptKind> kinds;
     QStringList texts;
+    QString printFile;
     QStringList savePaths;
+    // The filters chosen for the next save requests (1 for the first).
+    QList<int> saveFilters;
     QList<SaveFileRequest> saveRequests;
     QList<PromptAnswer> answers;
     QStringList windows;
