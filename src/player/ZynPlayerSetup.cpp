@@ -6,6 +6,7 @@
 #include "graphframe/KivGraphPart.h"
 #include "graphobjects/KivEqFormulaRenderer.h"
 #include "graphobjects/ZynBarChart.h"
+#include "graphobjects/ZynGraphManagerAdapter.h"
 #include "graphobjects/ZynPieChart.h"
 #include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYCursor.h"
@@ -78,6 +79,9 @@ void ZynPlayerSetup::RegisterObjectKinds()
     // Formula labels on graphs are drawn by the equation notation.
     static TKivEqFormulaRenderer formulaRenderer;
     SetDefaultFormulaRenderer(&formulaRenderer);
+    // XY graph controls draw with the drawing toolkit's manager and show
+    // the author's drawn objects through it.
+    InstallGraphDrawingToolkit();
 }
 
 std::unique_ptr<MathServerClient> ZynPlayerSetup::CreateMathClient(TZynProblem &Problem)
