@@ -197,8 +197,6 @@ TZynSDGrapher::TZynSDGrapher(TZynObjectHolder *Owner) : TZynInputObject(Owner)
     TypeName = QStringLiteral("sdgrapher");
 }
 
-TZynSDGrapher::~TZynSDGrapher() = default;
-
 void TZynSDGrapher::warn(const QString &Text)
 {
     if (TZynProblem *problem = Problem())
@@ -589,8 +587,9 @@ void TZynSDGrapher::TakeDrawnObjects(TGraphManager &Manager, TRecordList &List)
     for (int i = 0; i < Manager.GetObjectCount(); ++i) {
         IEditableGraphObject *drawn = Manager.GetObject(i);
         TKivGraphPart *part = drawn ? drawn->GetComponent() : nullptr;
-        // Parts frozen by a finished grapher (Tag 1) are a picture, not an answer.
-        if (!part || part->Tag >= 0)
+        // Parts frozen by a finished grapher (Tag 1) are a picture, not an
+        // answer; an object's label is part of that object.
+        if (!part || part->Tag >= 0 || dynamic_cast<TGraphObjectLabel *>(part))
             continue;
         const int kind = drawn->GetKind();
         auto obj = TZynXYGraphEditObject::CreateOfType(recordType(kind), this);
@@ -649,6 +648,14 @@ void TZynSDGrapher::ApplyShowPointKinds(TGraphManager &Manager)
 
 void TZynSDGrapher::ShowOnManager(TGraphManager &Manager, const TRecordList &List)
 {
+    std::vector<TZynXYGraphEditObject *> records;
+    for (const auto &obj : List)
+        records.push_back(obj.get());
+    ShowOnManager(Manager, records);
+}
+
+void TZynSDGrapher::ShowOnManager(TGraphManager &Manager, const std::vector<TZynXYGraphEditObject *> &List)
+{
     Manager.ClearObjects();
     Manager.SnapMode = SnapMode;
     Manager.SnapIntervalX = SnapX;
@@ -657,13 +664,13 @@ void TZynSDGrapher::ShowOnManager(TGraphManager &Manager, const TRecordList &Lis
     Manager.HidePointValues = HidePointValues;
     ApplyLabelKinds(Manager);
     ApplyShowPointKinds(Manager);
-    for (const auto &obj : List) {
+    for (TZynXYGraphEditObject *obj : List) {
         try {
             obj->PutOnManager(Manager);
         } catch (const std::exception &e) {
             if (TZynProblem *problem = Problem())
-                problem->DebugLog(
-                    QStringLiteral("Grapher %1 cannot show a drawn %2: %3").arg(Name(), obj->TypeName, QString::fromUtf8(e.what())));
+                problem->DebugLog(QStringLiteral("Grapher %1 cannot show a drawn %2: %3")
+                                      .arg(Name(), obj->TypeName, QString::fromUtf8(e.what())));
         }
     }
     TZynProblem *problem = Problem();
@@ -787,16 +794,3 @@ void TZynSDGrapher::StoreResponse(TZynControlInfo &Info)
     takeFromPage();
 }
 
-TGraphManager *TZynSDGrapher::pageManager() const
-{
-    // The page's graph control gets a drawing manager of the toolkit once
-    // the player installs its maker; until then nothing is drawn in the page.
-    return nullptr;
-}
-
-void TZynSDGrapher::takeFromPage()
-{
-    TZynProblem *problem = Problem();
-    if (TGraphManager *manager = pageManager(); manager && problem && problem->CanTakeInput())
-        TakeDrawnObjects(*manager);
-}

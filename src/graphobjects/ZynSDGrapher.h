@@ -17,12 +17,16 @@
 #include "engine/ZynInputObject.h"
 #include "graphobjects/ZynXYGraphEditObject.h"
 
+#include "engine/ZynPictureButton.h"
+#include "platform/RichWidgetControl.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+class TfrmSDGrapherHint;
 class TGraphManager;
 class TZynMessage;
 class TZynSDGrapher;
@@ -84,6 +88,34 @@ public:
     bool UsesAll = false;
     // Uses is up to date with the parsed condition.
     bool UsesKnown = false;
+};
+
+// The grapher's control in the text: a picture button that opens the Graph
+// Window while the grapher cannot be drawn on in the page, and shows after
+// the last try whether the drawing was right; resting the mouse on it then
+// shows the correct answer beside the student's.
+class TZynSDGrapherButton : public TZynPictureButton, public RichEmbeddedWidget {
+public:
+    TZynSDGrapherButton(TZynSDGrapher *Grapher, QWidget *Parent = nullptr);
+    ~TZynSDGrapherButton() override;
+    // None once the grapher is gone.
+    TZynSDGrapher *Grapher = nullptr;
+    // The picture of the grapher's pictures it shows (0, 2 or 3).
+    int Picture() const { return FPicture; }
+    void SetPicture(int Picture);
+    // The "You answered..." popup, made on the first hover of a finished
+    // grapher's button.
+    TfrmSDGrapherHint *AnswerPopup() const { return FPopup.get(); }
+    // The text's baseline lies a quarter of the height above the bottom.
+    std::optional<int> baselineDescent() const override;
+
+protected:
+    void enterEvent(QEnterEvent *Event) override;
+    void leaveEvent(QEvent *Event) override;
+
+private:
+    int FPicture = 0;
+    std::unique_ptr<TfrmSDGrapherHint> FPopup;
 };
 
 class TZynSDGrapher : public TZynInputObject, public IZynDrawnObjectOwner {
@@ -148,6 +180,23 @@ public:
     // Puts records on a manager with the grapher's snap, label and marker
     // settings, replacing what it showed.
     void ShowOnManager(TGraphManager &Manager, const std::vector<std::unique_ptr<TZynXYGraphEditObject>> &List);
+    void ShowOnManager(TGraphManager &Manager, const std::vector<TZynXYGraphEditObject *> &List);
+    // On every control of the graph (in the page and in print).
+    void ShowOnGraphControls(const std::vector<std::unique_ptr<TZynXYGraphEditObject>> &List);
+    // The graph onto a view control with the answers of the graphers drawn on
+    // it so far, up to this one: each one's drawing when it was right (this
+    // one's always), else its sample; ShowOutput shows every sample.
+    void ShowResponse(TZynXYGraphControl &Control);
+    void ShowOutput(TZynXYGraphControl &Control);
+    // The modal Graph Window: what it draws there replaces the drawing on OK.
+    void OpenGraphWindow();
+    void ButtonClick();
+    void GraphEnterKey(TZynXYGraphControl &Control);
+    void GraphChanged(TZynXYGraphControl &Control);
+    void DrawingChanged();
+    // Drawn and frozen parts of a control freed; drawn parts frozen.
+    static void RemoveDrawnParts(TKivCustomGraph &Control);
+    void FreezeDrawnParts();
     void ApplyLabelKinds(TGraphManager &Manager);
     void ApplyShowPointKinds(TGraphManager &Manager);
 
@@ -179,6 +228,14 @@ public:
     XmlNode SaveReviewData(XmlNode &Parent) override;
     void LoadReviewData(const XmlNode &Element) override;
     QString GetOwnFinalFeedback(int &Width) override;
+    QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
+    void UpdateControl(QWidget *View, QWidget *Control, int &Shift) override;
+    void ShowCorrectAnswer(TZynControlInfo &Info) override;
+    void ClearResponse(TZynControlInfo &Info) override;
+    void Finish(TZynControlInfo &Info) override;
+    QWidget *GetFocusControl(TZynControlInfo &Info) override;
+    QString GetStatusText(TZynControlInfo &Info) override;
+    QWidget *GetActiveGraphControl() override;
     TZynAnswerRole AnswerRole() const override { return TZynAnswerRole::Grapher; }
     bool RebindsAfterLayout() const override { return true; }
 
@@ -212,6 +269,9 @@ private:
     void checkReference(const TZynExprObject &Node, const QString &Name, int ArgCount, const QString &Property,
                         TZynSDGrapher *Collector);
     void setWrong();
+    void collect(bool Responses, std::vector<TZynXYGraphEditObject *> &List);
+    void bindPageControl(TZynXYGraph &Graph, TZynXYGraphControl &Control);
+    void detach();
 
     TRecordList FDrawn, FSample, FAvailable;
     std::vector<std::unique_ptr<TZynSDObject>> FReqObjects;
@@ -225,4 +285,8 @@ private:
     double FXMin = 0, FXMax = 0, FYMin = 0, FYMax = 0;
     // While a rule is parsed: the rule whose references are collected.
     TZynSDRule *FCollecting = nullptr;
+    std::vector<QPointer<TZynSDGrapherButton>> FButtons;
+    QPointer<TZynXYGraphControl> FBoundControl;
+    // Handlers left on graphs and controls check this before they call back.
+    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };
