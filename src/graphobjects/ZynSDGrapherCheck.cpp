@@ -15,8 +15,9 @@
 // walks the admissible assignments in lexicographic order and keeps the one
 // under which most rules hold (the first of equals; the last admissible one
 // when "maxtries" is negative), whose first failing rule with feedback steps
-// gives the message. That walk stops after a bounded number of assignments,
-// with the best so far.
+// gives the message. A rule's value under the part of an assignment it
+// depends on is kept, so the walk evaluates each such part once; it stops
+// after a bounded number of assignments, with the best so far.
 #include "graphobjects/ZynSDGrapher.h"
 
 #include "engine/RVUtils.h"
@@ -26,6 +27,7 @@
 #include "utils/Error.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 
 namespace {
@@ -74,6 +76,12 @@ struct TZynSDGrapher::TSearch {
     int Assignments = 0;
     int Best = -1;
     bool Matched = false;
+    struct TOutcome {
+        bool Holds = false, Threw = false;
+        QString Error;
+    };
+    // [rule]: its outcome by the drawn objects standing for what it uses.
+    std::vector<std::map<std::vector<int>, TOutcome>> Memo;
 
     bool feasible(int From) const
     {
@@ -217,24 +225,55 @@ bool TZynSDGrapher::findFeedback(TSearch &S, int Drawn, QString &CheckText)
 {
     if (Drawn == S.R) {
         ++S.Assignments;
-        try {
-            TZynSDRule *failed = nullptr;
-            const int m = CountHoldingRules(FDrawn, false, failed);
-            S.Evaluations += GetRuleCount();
-            if (m == GetRuleCount()) {
-                S.Matched = true;
-                FKept = S.P;
-                return true;
+        // Each rule depends only on the drawn objects its required objects
+        // stand for: its value under that part of the assignment is kept.
+        std::vector<int> standsFor(std::size_t(S.R), -1);
+        for (int i = 0; i < S.R; ++i)
+            standsFor[std::size_t(S.P[std::size_t(i)])] = i;
+        int m = 0;
+        TZynSDRule *failed = nullptr;
+        for (int k = 0; k < GetRuleCount(); ++k) {
+            TZynSDRule &rule = *FRules[std::size_t(k)];
+            std::vector<int> key;
+            if (rule.UsesAll)
+                key = S.P;
+            else
+                for (int j : rule.Uses)
+                    key.push_back(standsFor[std::size_t(j)]);
+            auto &memo = S.Memo[std::size_t(k)];
+            auto it = memo.find(key);
+            if (it == memo.end()) {
+                ++S.Evaluations;
+                TSearch::TOutcome outcome;
+                try {
+                    outcome.Holds = rule.Holds();
+                } catch (const std::exception &e) {
+                    outcome.Error = EscapeRichXmlText(ExceptionMessage(e));
+                    outcome.Threw = true;
+                }
+                it = memo.emplace(std::move(key), std::move(outcome)).first;
             }
-            if (m > S.Best || MaxTries() < 0) {
-                S.Best = std::max(S.Best, m);
+            if (it->second.Threw) {
+                // The count ends here; the message explains the verdict.
+                CheckText = it->second.Error;
                 FKept = S.P;
-                FFailedRule = failed;
+                FFailedRule = nullptr;
+                return S.Assignments >= MaxFeedbackAssignments || S.Evaluations >= MaxRuleEvaluations;
             }
-        } catch (const std::exception &e) {
-            CheckText = EscapeRichXmlText(ExceptionMessage(e));
+            if (it->second.Holds)
+                ++m;
+            else if (!failed && rule.Message->GetStepCount() > 0)
+                failed = &rule;
+        }
+        if (m == GetRuleCount()) {
+            S.Matched = true;
             FKept = S.P;
-            FFailedRule = nullptr;
+            return true;
+        }
+        if (m > S.Best || MaxTries() < 0) {
+            S.Best = std::max(S.Best, m);
+            FKept = S.P;
+            FFailedRule = failed;
         }
         return S.Assignments >= MaxFeedbackAssignments || S.Evaluations >= MaxRuleEvaluations;
     }
@@ -354,6 +393,7 @@ int TZynSDGrapher::CheckAnswer(TZynControlInfo &Info)
         f.Admissible = std::move(s.Admissible);
         f.Used.assign(std::size_t(r), 0);
         f.P.assign(std::size_t(r), -1);
+        f.Memo.resize(FRules.size());
         QString checkText;
         if (f.feasible(0))
             findFeedback(f, 0, checkText);
