@@ -7,6 +7,8 @@
 #include "graphobjects/KivEqFormulaRenderer.h"
 #include "graphobjects/ZynBarChart.h"
 #include "graphobjects/ZynGraphManagerAdapter.h"
+#include "graphobjects/ZynNumberLine.h"
+#include "graphobjects/ZynNumberLineCursor.h"
 #include "graphobjects/ZynPieChart.h"
 #include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYCursor.h"
@@ -55,13 +57,13 @@ void registerKinds()
         {"collection", "collection", "COL", true,  true,  false, make<TZynCollection>()},
         {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  make<TZynSDGrapher>()},
         {"xygraph",    "xygraph",    "X",   true,  true,  false, make<TZynXYGraph>()},
-        {"numberline", "NumberLine", "X",   true,  true,  false, nullptr},
+        {"numberline", "NumberLine", "X",   true,  true,  false, make<TZynNumberLine>()},
         {"timeline",   "Timeline",   nullptr, false, false, false, make<TZynTimeline>()},
         {"barchart",   "BarChart",   "B",   true,  true,  false, make<TZynBarChart>()},
         {"piechart",   "piechart",   "P",   true,  true,  false, make<TZynPieChart>()},
         {"xycursor",   "xycursor",   "XC",  true,  true,  true,  make<TZynXYCursor>(), cursor},
         {"array",      "array",      "A",   true,  true,  false, make<TZynArray>()},
-        {"nlcursor",   "nlcursor",   "NC",  true,  true,  true,  nullptr, lineCursor},
+        {"nlcursor",   "nlcursor",   "NC",  true,  true,  true,  make<TZynNumberLineCursor>(), lineCursor},
         {"essay",      "essay",      "ES",  true,  true,  true,  make<TZynEssay>()},
         {"popupstep",  "popupstep",  "PS",  true,  true,  false, make<TZynPopupStep>()},
         {"detourlink", "detourlink", "DL",  true,  true,  false, make<TZynDetourLink>()},

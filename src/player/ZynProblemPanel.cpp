@@ -1,4 +1,5 @@
 #include "player/ZynProblemPanel.h"
+#include "player/ZynPrinter.h"
 
 #include "player/DlgHvPrefs.h"
 #include "player/FrmVarList.h"
@@ -36,6 +37,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QContextMenuEvent>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -103,6 +105,10 @@ TZynProblemPanelBase::TZynProblemPanelBase(QWidget *Parent) : QWidget(Parent)
     resize(845, 490);
     FOwnPrompt = std::make_unique<WidgetPrompt>(this);
     FPrompt = FOwnPrompt.get();
+    FPrinter = std::make_unique<TZynPrinter>();
+    FPrinter->SetPrompt(FPrompt);
+    FPrinter->SetParentWidget(this);
+    FPrinter->Printer().setPageOrientation(QPageLayout::Landscape);
     TActiveControlManager::Instance().AddPanel(this);
 }
 
@@ -119,6 +125,7 @@ TZynProblemPanelBase::~TZynProblemPanelBase()
 void TZynProblemPanelBase::SetPrompt(Prompt *P)
 {
     FPrompt = P ? P : FOwnPrompt.get();
+    FPrinter->SetPrompt(FPrompt);
     if (FProblem)
         FProblem->SetPrompt(FPrompt);
     if (FToolPalette)
@@ -178,6 +185,7 @@ void TZynProblemPanelBase::SetProblem(std::unique_ptr<TZynProblem> Problem)
         ProblemReleased(FOwnedProblem.get());
     FOwnedProblem = std::move(Problem);
     FProblem = FOwnedProblem.get();
+    FPrinter->SetProblem(FProblem);
 }
 
 void TZynProblemPanelBase::FreeProblem()
@@ -186,6 +194,7 @@ void TZynProblemPanelBase::FreeProblem()
     if (FOwnedProblem)
         ProblemReleased(FOwnedProblem.get());
     FProblem = nullptr;
+    FPrinter->SetProblem(nullptr);
     FOwnedProblem.reset();
 }
 
@@ -958,6 +967,9 @@ bool TZynProblemPanelBase::SubmitGrade(double Grade)
 {
     if (!OnEssayGrade || !OnEssayGrade(Grade))
         return false;
+    // The summary counts the new grade; the hand-in stays as it was.
+    const TZynReviewSummary kept = FSummary;
+    BuildReviewSummary(kept.HandInTime, kept.TimeSpent);
     UpdateView();
     return true;
 }

@@ -30,6 +30,7 @@ class QAction;
 class QLineEdit;
 class QMenu;
 class QIODevice;
+class QImage;
 class QLabel;
 class QPushButton;
 class RichStyleSheet;
@@ -39,6 +40,7 @@ class TFrmVarList;
 class TXMLFormat;
 class TZipArchive;
 class TZynPaletteBinding;
+class TZynPrinter;
 class TZynProblem;
 class TZynSocraticHint;
 class WidgetPrompt;
@@ -181,6 +183,8 @@ public:
     std::function<void(const QString &Name, const QString &Text)> OnLinkClicked;
     std::function<QString(int Index)> OnGetExercise, OnGetResults, OnPrintQuestionHeader;
     std::function<bool(double Grade)> OnEssayGrade;
+    // The graphers' e-mail button: the grapher and the picture to send.
+    std::function<void(QWidget *Grapher, const QImage &Bitmap)> OnEmailGraph;
     // After every refresh of the view (the owner's own displays follow).
     std::function<void()> OnViewUpdated;
     // Every problem's record callback (the control's result post).
@@ -239,6 +243,19 @@ public:
     virtual int CurrentItemPoints() const;
     // The current item is an essay question.
     virtual bool CurrentItemIsEssay() const;
+
+    // --- Printing (ZynPanelPrinting.cpp) --------------------------------------
+    // The print engine; its problem is the current problem.
+    TZynPrinter &Printer() const { return *FPrinter; }
+    // Prints every item of the assignment ("preview", "answersheet",
+    // "scramble", "questionanswers", "questionheader"), fetching the items
+    // never opened; the panel is as before afterwards.
+    void PrintFull(const QString &Options);
+    // Prints or previews ("preview") the current problem; "ItemText=..." is
+    // the number printed beside it outside test mode.
+    void PrintProblem(const QString &Options);
+    void SetPrintHeader(const QString &Text);
+    QString GetPrintHeader() const;
 
     // --- Assignments: the items of a navigation list and the moves between
     // them (ZynItemNavigation.cpp) -------------------------------------------
@@ -337,6 +354,7 @@ private:
 
     TZynProblem *FProblem = nullptr;
     std::unique_ptr<TZynProblem> FOwnedProblem;
+    std::unique_ptr<TZynPrinter> FPrinter;
     QPointer<QWidget> FProblemArea;
     std::unique_ptr<RichStyleSheet> FStyle;
     std::unique_ptr<TXMLFormat> FReviewFormat;

@@ -121,7 +121,8 @@ void expectShapes(Shapes &t)
         EXPECT_EQ(o->GetComponent()->Tag, 0) << row.Label;
         EXPECT_FALSE(o->GetMovable()) << row.Label;
         EXPECT_TRUE(inkAt(t, row.X, row.Y, row.Color, row.Reach)) << row.Label;
-        // The label hangs on the right-most defining point.
+        // The label hangs on the right-most defining point, or where the
+        // author put it (the circle's, below its centre).
         TGraphObjectLabel *label = o->GetLabel();
         ASSERT_NE(label, nullptr) << row.Label;
         EXPECT_EQ(label->Text(), QLatin1String(row.Label));
@@ -132,6 +133,10 @@ void expectShapes(Shapes &t)
                 right = o->GetPoint(i).GetX();
                 rightY = o->GetPoint(i).GetY();
             }
+        if (row.Kind == gokCircle) {
+            right = 7 - 0.5;
+            rightY = -6 - 3.5;
+        }
         EXPECT_DOUBLE_EQ(label->GetPoint(0).GetX(), right) << row.Label;
         EXPECT_DOUBLE_EQ(label->GetPoint(0).GetY(), rightY) << row.Label;
         // Drawn beside it: the text starts at the point, level with it.
