@@ -10,8 +10,11 @@
 #include "engine/ZynMessage.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/GraphManager.h"
+#include "graphframe/GraphTextObject.h"
 #include "graphobjects/FormSDGrapher.h"
 #include "graphobjects/ZynSDGrapher.h"
+#include "graphobjects/ZynXYGraph.h"
+#include "graphobjects/ZynXYGraphControl.h"
 #include "graphobjects/ZynXYGraphEditCurve.h"
 #include "graphobjects/ZynXYGraphEditShapes.h"
 #include "platform/XmlDocument.h"
@@ -478,4 +481,35 @@ TEST(SDGrapher, TheGraphWindowTakesItsDrawingOnOKAndEnterClosesItOnlyWithNothing
     ASSERT_EQ(g.GetDrawnCount(), 2) << "OK takes the window's drawing";
     EXPECT_FALSE(g.Empty());
     EXPECT_EQ(g.GetStatusText(info), QStringLiteral("Click the magnifying glass to graph your answer."));
+}
+
+TEST(SDGrapher, ShowsTheAnswersOfEarlierGraphersOnTheSameGraphUnlessOneClears)
+{
+    struct Case {
+        bool clear, firstRight;
+        std::vector<int> kinds; // of the objects SDG2's response view shows
+    };
+    for (const Case &k : {Case{false, true, {gokLine, gokLine}}, Case{false, false, {gokPoint, gokLine}},
+                          Case{true, true, {gokLine}}}) {
+        Graphers c(QByteArray("<sdgrapher name=\"SDG1\" graph=\"G\"><reqobject name=\"A\"/><answer><object "
+                              "type=\"point\"><point x=\"1\" y=\"1\"/></object></answer></sdgrapher><sdgrapher "
+                              "name=\"SDG2\" graph=\"G\"") +
+                   (k.clear ? " clear=\"1\"" : "") + "><reqobject name=\"B\"/></sdgrapher>");
+        auto *graph = dynamic_cast<TZynXYGraph *>(c.p.FindObject(QStringLiteral("G")));
+        graph->AddSDGrapher(QStringLiteral("SDG1"));
+        if (k.clear)
+            graph->AddSDGrapher(QString());
+        graph->AddSDGrapher(QStringLiteral("SDG2"));
+        c.draw(*c.g("SDG1"), {k.firstRight ? Rising : Drawn{"circle", {{5, 5}, {6, 5}}}});
+        c.check(*c.g("SDG1"));
+        c.draw(*c.g("SDG2"), {Falling});
+        TZynXYGraphControl view;
+        c.g("SDG2")->ShowResponse(view);
+        TGraphManager *m = view.Manager()->GraphManager();
+        std::vector<int> kinds;
+        for (int i = 0; i < m->GetObjectCount(); ++i)
+            if (!dynamic_cast<TGraphObjectLabel *>(m->GetObject(i)->GetComponent()))
+                kinds.push_back(m->GetObject(i)->GetKind());
+        EXPECT_EQ(kinds, k.kinds) << k.clear << k.firstRight;
+    }
 }
