@@ -98,6 +98,11 @@ public:
     // Set by objects that put the enlarge window to their own use.
     std::function<void(QWidget &)> OnZoomFormShow, OnZoomFormOK;
     std::function<void(TZynXYGraph &)> OnZoom;
+    // The drawing graphers bound to the graph, by name, in the order they
+    // bound themselves; an empty entry stands for a grapher that hides the
+    // drawings before it ("clear").
+    QStringList SDGraphers;
+    void AddSDGrapher(const QString &Name) { SDGraphers.append(Name); }
 
     TColor GetPlotColor(TColor Color) const override;
 

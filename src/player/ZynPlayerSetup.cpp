@@ -11,6 +11,7 @@
 #include "graphobjects/ZynNumberLineCursor.h"
 #include "graphobjects/ZynPieChart.h"
 #include "graphobjects/ZynGraphToolWindowMaker.h"
+#include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYCursor.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "objects/ZynAccountingTable.h"
@@ -44,7 +45,6 @@ void registerKinds()
     // say what the engine needs to know of them until the class comes.
     const TZynKindTraits cursor{.Role = R::XYCursor, .RebindsAfterLayout = true};
     const TZynKindTraits lineCursor{.Role = R::LineCursor, .RebindsAfterLayout = true};
-    const TZynKindTraits grapher{.Role = R::Grapher, .RebindsAfterLayout = true};
     const TZynObjectKind kinds[] = {
         //  element       type          prefix  copy   import input  class, traits
         {"field",      "field",      "S",   true,  true,  false, make<TZynInputField>()},
@@ -56,7 +56,7 @@ void registerKinds()
         {"fillin",     "fillin",     "FL",  true,  true,  true,  make<TZynFillIn>()},
         {"acctable",   "acctable",   "AT",  true,  true,  true,  make<TZynAccountingTable>()},
         {"collection", "collection", "COL", true,  true,  false, make<TZynCollection>()},
-        {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  nullptr, grapher},
+        {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  make<TZynSDGrapher>()},
         {"xygraph",    "xygraph",    "X",   true,  true,  false, make<TZynXYGraph>()},
         {"numberline", "NumberLine", "X",   true,  true,  false, make<TZynNumberLine>()},
         {"timeline",   "Timeline",   nullptr, false, false, false, make<TZynTimeline>()},

@@ -12,6 +12,8 @@
 #include "engine/ZynStep.h"
 #include "engine/ZynStepSocratic.h"
 #include "equation/frmToolPalette.h"
+#include "graphframe/GraphPalette.h"
+#include "graphobjects/ZynGraphManagerAdapter.h"
 #include "objects/ZynEssay.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/WidgetPrompt.h"
@@ -1041,6 +1043,26 @@ void TZynProblemPanelBase::NavigatorClick(int Button, int Item)
 }
 
 // --- Palettes ------------------------------------------------------------------------------
+
+void TZynProblemPanelBase::UpdateGraphPalette()
+{
+    auto *control = dynamic_cast<TZynXYGraphControl *>(FProblem ? FProblem->GetActiveGraphControl() : nullptr);
+    if (!control || !control->isVisible()) {
+        if (FGraphPaletteBinding)
+            FGraphPaletteBinding->Bind(nullptr);
+        if (FGraphPalette)
+            FGraphPalette->hide();
+        return;
+    }
+    if (!FGraphPalette) {
+        FGraphPalette = new TfrmGraphPalette(FPrompt, this);
+        FGraphPaletteBinding = std::make_unique<TZynGraphPaletteAdapter>(*FGraphPalette);
+    }
+    if (FGraphPaletteBinding->Control() != control)
+        FGraphPaletteBinding->Bind(control);
+    FGraphPalette->move(control->mapToGlobal(QPoint(control->width() + 4, 0)));
+    FGraphPalette->show();
+}
 
 void TZynProblemPanelBase::SetupToolPalette()
 {

@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+class TfrmGraphPalette;
+class TZynGraphPaletteAdapter;
 class Prompt;
 class QAction;
 class QLineEdit;
@@ -319,7 +321,9 @@ protected:
     virtual void SetupToolPalette();
     virtual void UpdateToolPalette();
     virtual TfrmToolPalette *CreateToolPalette() { return nullptr; }
-    virtual void UpdateGraphPalette() {}
+    // Until the panel lays out its own graph palette, one palette window
+    // beside the graph the student draws on drives that graph's tools.
+    virtual void UpdateGraphPalette();
     virtual void ProblemDisplayed() {}
     virtual void SetProblem(std::unique_ptr<TZynProblem> Problem);
     virtual void UpdateLayout() {}
@@ -401,6 +405,8 @@ protected:
     QPointer<TfrmToolPalette> FToolPalette;
     QPointer<TfrmZynSample> FSampleWindow;
     std::unique_ptr<TZynPaletteBinding> FPaletteBinding;
+    QPointer<TfrmGraphPalette> FGraphPalette;
+    std::unique_ptr<TZynGraphPaletteAdapter> FGraphPaletteBinding;
 };
 
 class TZynProblemPanel : public TZynProblemPanelBase {
