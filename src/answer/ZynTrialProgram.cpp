@@ -9,6 +9,7 @@
 #include "answer/ZynExprUnary.h"
 #include "utils/KivMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -92,6 +93,11 @@ bool TZynTrialProgram::Compile(const TZynExpr *Tree, const std::vector<TZynEvalS
         FSize = 0;
         return false;
     }
+    // Every number rides in Value (a whole exponent too, which only makes
+    // the magnitude larger than it need be).
+    FMaxNumber = 0;
+    for (int i = 0; i < FSize; ++i)
+        FMaxNumber = std::max(FMaxNumber, std::fabs(FCode[i].Value));
     return true;
 }
 
@@ -163,8 +169,7 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
             return false;
         int index = 0;
         const int count = int(Symbols.size());
-        while (index < count && Symbols[size_t(index)].Name != s->Name()
-               && Symbols[size_t(index)].Name.compare(s->Name(), Qt::CaseInsensitive) != 0)
+        while (index < count && !Symbols[size_t(index)].IsNamed(s->Name()))
             ++index;
         if (index == count)
             return false;
@@ -233,13 +238,21 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
     }
 }
 
-TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result) const
+TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result,
+                                    double *Magnitude) const
 {
     if (FSize == 0)
         return TZynTrialRun::GiveUp;
     const TZynEvalSymVar *symbols = Symbols.data();
     double stack[kMaxStack];
     int top = -1;
+    // The nodes note magnitudes of what a sum adds and of what a periodic
+    // function reduces: numbers, symbol values and values computed, all of
+    // which are here (every symbol's value counts, read or not).
+    double largest = FMaxNumber;
+    if (Magnitude)
+        for (const TZynEvalSymVar &s : Symbols)
+            largest = std::max(largest, std::fabs(s.Value));
     // A binary operation takes its right operand from the instruction or
     // the top of the stack, then its left operand from the top of the
     // stack, and leaves its result there. Every operation has its own case:
@@ -276,6 +289,7 @@ TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, d
             r = stack[top] + r;
             if (!exact(r))
                 return TZynTrialRun::GiveUp;
+            largest = std::max(largest, std::fabs(r));
             stack[top] = r;
             continue;
         case Op::IntSub:
@@ -283,6 +297,7 @@ TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, d
             r = stack[top] - r;
             if (!exact(r))
                 return TZynTrialRun::GiveUp;
+            largest = std::max(largest, std::fabs(r));
             stack[top] = r;
             continue;
         case Op::IntMul:
@@ -290,6 +305,7 @@ TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, d
             r = stack[top] * r;
             if (!exact(r))
                 return TZynTrialRun::GiveUp;
+            largest = std::max(largest, std::fabs(r));
             stack[top] = r;
             continue;
         case Op::Div:
@@ -329,8 +345,11 @@ TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, d
         }
         if (!std::isfinite(r))
             return TZynTrialRun::GiveUp;
+        largest = std::max(largest, std::fabs(r));
         stack[top] = r;
     }
     Result = stack[0];
+    if (Magnitude)
+        *Magnitude = largest;
     return TZynTrialRun::Value;
 }

@@ -6,6 +6,9 @@
 #include "graphframe/KivGraphPart.h"
 #include "graphobjects/KivEqFormulaRenderer.h"
 #include "graphobjects/ZynBarChart.h"
+#include "graphobjects/ZynGraphManagerAdapter.h"
+#include "graphobjects/ZynNumberLine.h"
+#include "graphobjects/ZynNumberLineCursor.h"
 #include "graphobjects/ZynPieChart.h"
 #include "graphobjects/ZynXYCursor.h"
 #include "graphobjects/ZynXYGraph.h"
@@ -54,13 +57,13 @@ void registerKinds()
         {"collection", "collection", "COL", true,  true,  false, make<TZynCollection>()},
         {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  nullptr, grapher},
         {"xygraph",    "xygraph",    "X",   true,  true,  false, make<TZynXYGraph>()},
-        {"numberline", "NumberLine", "X",   true,  true,  false, nullptr},
+        {"numberline", "NumberLine", "X",   true,  true,  false, make<TZynNumberLine>()},
         {"timeline",   "Timeline",   nullptr, false, false, false, make<TZynTimeline>()},
         {"barchart",   "BarChart",   "B",   true,  true,  false, make<TZynBarChart>()},
         {"piechart",   "piechart",   "P",   true,  true,  false, make<TZynPieChart>()},
         {"xycursor",   "xycursor",   "XC",  true,  true,  true,  make<TZynXYCursor>(), cursor},
         {"array",      "array",      "A",   true,  true,  false, make<TZynArray>()},
-        {"nlcursor",   "nlcursor",   "NC",  true,  true,  true,  nullptr, lineCursor},
+        {"nlcursor",   "nlcursor",   "NC",  true,  true,  true,  make<TZynNumberLineCursor>(), lineCursor},
         {"essay",      "essay",      "ES",  true,  true,  true,  make<TZynEssay>()},
         {"popupstep",  "popupstep",  "PS",  true,  true,  false, make<TZynPopupStep>()},
         {"detourlink", "detourlink", "DL",  true,  true,  false, make<TZynDetourLink>()},
@@ -78,6 +81,9 @@ void ZynPlayerSetup::RegisterObjectKinds()
     // Formula labels on graphs are drawn by the equation notation.
     static TKivEqFormulaRenderer formulaRenderer;
     SetDefaultFormulaRenderer(&formulaRenderer);
+    // XY graph controls draw with the drawing toolkit's manager and show
+    // the author's drawn objects through it.
+    InstallGraphDrawingToolkit();
 }
 
 std::unique_ptr<MathServerClient> ZynPlayerSetup::CreateMathClient(TZynProblem &Problem)

@@ -16,7 +16,9 @@ namespace ZynPlayerSetup {
 // Registers every kind of problem object with the engine's registry, in the
 // order of their element names; kinds whose class is not built yet are
 // registered without one (the registry keeps their elements unchanged).
-// Safe to call more than once.
+// Also installs what every graph of a problem draws with (formula labels,
+// the drawing toolkit's manager on XY graph controls). Safe to call more
+// than once.
 void RegisterObjectKinds();
 
 // Makes a problem ready to load: the object kinds registered, and every

@@ -1,4 +1,5 @@
 #include "player/ZynProblemPanel.h"
+#include "player/ZynPrinter.h"
 
 #include "player/DlgHvPrefs.h"
 #include "player/FrmVarList.h"
@@ -34,6 +35,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QContextMenuEvent>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -101,6 +103,10 @@ TZynProblemPanelBase::TZynProblemPanelBase(QWidget *Parent) : QWidget(Parent)
     resize(845, 490);
     FOwnPrompt = std::make_unique<WidgetPrompt>(this);
     FPrompt = FOwnPrompt.get();
+    FPrinter = std::make_unique<TZynPrinter>();
+    FPrinter->SetPrompt(FPrompt);
+    FPrinter->SetParentWidget(this);
+    FPrinter->Printer().setPageOrientation(QPageLayout::Landscape);
     TActiveControlManager::Instance().AddPanel(this);
 }
 
@@ -117,6 +123,7 @@ TZynProblemPanelBase::~TZynProblemPanelBase()
 void TZynProblemPanelBase::SetPrompt(Prompt *P)
 {
     FPrompt = P ? P : FOwnPrompt.get();
+    FPrinter->SetPrompt(FPrompt);
     if (FProblem)
         FProblem->SetPrompt(FPrompt);
     if (FToolPalette)
@@ -176,6 +183,7 @@ void TZynProblemPanelBase::SetProblem(std::unique_ptr<TZynProblem> Problem)
         ProblemReleased(FOwnedProblem.get());
     FOwnedProblem = std::move(Problem);
     FProblem = FOwnedProblem.get();
+    FPrinter->SetProblem(FProblem);
 }
 
 void TZynProblemPanelBase::FreeProblem()
@@ -184,6 +192,7 @@ void TZynProblemPanelBase::FreeProblem()
     if (FOwnedProblem)
         ProblemReleased(FOwnedProblem.get());
     FProblem = nullptr;
+    FPrinter->SetProblem(nullptr);
     FOwnedProblem.reset();
 }
 

@@ -38,6 +38,7 @@ class TFrmVarList;
 class TXMLFormat;
 class TZipArchive;
 class TZynPaletteBinding;
+class TZynPrinter;
 class TZynProblem;
 class TZynSocraticHint;
 class WidgetPrompt;
@@ -241,6 +242,19 @@ public:
     // The current item is an essay question.
     virtual bool CurrentItemIsEssay() const;
 
+    // --- Printing (ZynPanelPrinting.cpp) --------------------------------------
+    // The print engine; its problem is the current problem.
+    TZynPrinter &Printer() const { return *FPrinter; }
+    // Prints every item of the assignment ("preview", "answersheet",
+    // "scramble", "questionanswers", "questionheader"), fetching the items
+    // never opened; the panel is as before afterwards.
+    void PrintFull(const QString &Options);
+    // Prints or previews ("preview") the current problem; "ItemText=..." is
+    // the number printed beside it outside test mode.
+    void PrintProblem(const QString &Options);
+    void SetPrintHeader(const QString &Text);
+    QString GetPrintHeader() const;
+
     // --- Assignments: the items of a navigation list and the moves between
     // them (ZynItemNavigation.cpp) -------------------------------------------
     void ClearItems();
@@ -336,6 +350,7 @@ private:
 
     TZynProblem *FProblem = nullptr;
     std::unique_ptr<TZynProblem> FOwnedProblem;
+    std::unique_ptr<TZynPrinter> FPrinter;
     QPointer<QWidget> FProblemArea;
     std::unique_ptr<RichStyleSheet> FStyle;
     std::unique_ptr<TXMLFormat> FReviewFormat;

@@ -461,3 +461,65 @@ TEST(ControlProgram, ClosingDuringADownloadWaitsForItsEnd)
     EXPECT_GE(clock.elapsed(), 1900) << "the close waited for the download's time-out";
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QLatin1String("held.xml failed")));
 }
+
+namespace {
+
+QString pdfText(const QString &Path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(ControlProgram, PrintsTheCurrentProblemAndTheWholeHomeworkToPdfFiles)
+{
+    AssignmentSite site;
+    TestServer server(site.dir.path());
+    site.RouteItems(server);
+    QTemporaryDir prints;
+    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    EXPECT_EQ(player.Result({{"op", "printdir"}, {"path", prints.path()}}), QJsonValue::Null);
+
+    // The whole homework in the preview: Print asks for a printer, as none
+    // was chosen yet.
+    const QString text = answerPromptOf(player,
+                                        {{"op", "call"}, {"name", "PrintFull"},
+                                         {"args", QJsonArray{QStringLiteral("preview,answersheet")}}},
+                                        QStringLiteral("printpreview"), QStringLiteral("Print"));
+    EXPECT_TRUE(text.contains(QLatin1String("Page 1 of"))) << text.toStdString();
+    QJsonObject printer;
+    ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.contains("printer"); }, &printer))
+        << player.Dump().toStdString();
+    const QString allFile = printer.value("printer").toString();
+    const QString all = pdfText(allFile);
+    EXPECT_EQ(all.count(QLatin1String("Homework 3: prices and interest")), 2) << "the page's header on both pages";
+    for (const char *t : {"A pack of 4 pens costs 6 dollars.", "A price rises from 80 to 100.",
+                          "How much interest do 200 dollars earn"})
+        EXPECT_TRUE(all.contains(QLatin1String(t))) << t << "\n" << all.toStdString();
+    EXPECT_LT(all.indexOf(QLatin1String("A pack of 4 pens")), all.indexOf(QLatin1String("A price rises")));
+    EXPECT_TRUE(all.contains(QLatin1String("3.")));
+    // The current problem, after the print dialog the print folder answers:
+    // a new file.
+    player.Call("PrintProblem", {QStringLiteral("ItemText=3b.")});
+    ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.contains("printer"); }, &printer));
+    EXPECT_EQ(printer.value("question"), QStringLiteral("print"));
+    EXPECT_NE(printer.value("printer").toString(), allFile);
+    const QString single = pdfText(printer.value("printer").toString());
+    EXPECT_TRUE(single.contains(QLatin1String("3b."))) << single.toStdString();
+    EXPECT_TRUE(single.contains(QLatin1String("A pack of 4 pens costs 6 dollars.")));
+    EXPECT_FALSE(single.contains(QLatin1String("A price rises")));
+
+    // Each item came from the server once, also the one opened afterwards.
+    EXPECT_EQ(player.Request({{"op", "put"}, {"name", "CurQuestion"}, {"value", 2}}).value("ok"), true);
+    const QStringList fetched = itemRequests(server, QStringLiteral("/course/hw/item"));
+    for (const char *i : {"item=1", "item=2", "item=3"})
+        EXPECT_EQ(fetched.filter(QLatin1String(i)).size(), 1) << i << " " << fetched.join(' ').toStdString();
+    EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    EXPECT_EQ(player.Finish(), 0);
+    EXPECT_TRUE(player.TempFiles().isEmpty()) << player.TempFiles().join(' ').toStdString();
+    EXPECT_TRUE(QDir(player.TempFolder()).entryList({QStringLiteral("SYRX*")}, QDir::Dirs).isEmpty());
+}

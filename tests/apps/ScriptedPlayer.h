@@ -110,6 +110,7 @@ public:
             append(FProcess.readLine());
         return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
     }
+    QString TempFolder() const { return FTemp.path(); }
     QStringList TempFiles() const { return QDir(FTemp.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
     // The program's private configuration folder.
     QString ConfigPath() const { return FConfig.path(); }
