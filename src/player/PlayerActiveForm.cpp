@@ -706,7 +706,16 @@ QString TPlayerActiveForm::GetExerciseFile(int Index)
 
 void TPlayerActiveForm::PostTestHandedIn()
 {
-    QTimer::singleShot(0, this, [this] { ShowTestHandedIn(); });
+    // The handed-in page comes once the post and whatever asked for it have
+    // ended: a hand-in refused after its item was puts its item back, and
+    // must not do so under the page.
+    const bool busy = FPosting || DownloadWaitsRunning() > 0;
+    QTimer::singleShot(busy ? 50 : 0, this, [this] {
+        if (FPosting || DownloadWaitsRunning() > 0)
+            PostTestHandedIn();
+        else
+            ShowTestHandedIn();
+    });
 }
 
 void TPlayerActiveForm::ShowTestHandedIn()

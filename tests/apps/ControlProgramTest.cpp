@@ -168,6 +168,8 @@ struct AssignmentSite : Site {
                              QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/%1%2.xml").arg(QLatin1String(kind)).arg(i)}}});
         for (const char *r : {"/course/hw/results", "/course/test/results"})
             Server.Route(QLatin1String(r), QJsonArray{QJsonObject{{"body", ""}}});
+        // The example pages post their records here.
+        Server.Results(QStringLiteral("/course/submit"));
     }
 };
 

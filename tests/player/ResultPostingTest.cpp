@@ -241,11 +241,12 @@ TEST(ResultPosting, HandedInElsewhereIsFinal)
         a.put("AllowReview", true);
         a.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"body", "ERROR:HANDEDIN"}}});
         a.type(0, QStringLiteral("20"));
-        a.go(1);
-        EXPECT_EQ(a.posts().size(), 1) << "no retry";
+        // The item is stored and the test handed in: both refused.
+        EXPECT_FALSE(a.panel().HandInTest(false));
+        EXPECT_EQ(a.posts().size(), 2) << "no retry";
         EXPECT_TRUE(a.prompt.windows.isEmpty()) << "no retry window, no final notice";
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(a.sink.events.contains(QStringLiteral("OnSubmitTest")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return a.panel().SummaryPage() != nullptr; }));
+        EXPECT_EQ(a.sink.events.count(QStringLiteral("OnSubmitTest")), 1);
         EXPECT_FALSE(a.sink.events.contains(QStringLiteral("OnResultsPosted")));
         EXPECT_FALSE(a.get("AllowReview").toBool());
         EXPECT_FALSE(a.get("ShowPrint").toBool());

@@ -106,6 +106,8 @@ public:
     // timer while the player waits); the held replies announced so far.
     int HeldSoFar()
     {
+        // What the pipe holds now comes into the process's buffer.
+        FProcess.waitForReadyRead(0);
         while (FProcess.canReadLine())
             readLine(0);
         return FHeld;
