@@ -2,6 +2,8 @@
 // back, a host style sheet and a prompt that records instead of asking.
 #pragma once
 
+#include "engine/ZynObjectRegistry.h"
+
 #include "engine/ZynProblem.h"
 #include "platform/Prompt.h"
 #include "platform/RichStyleSheet.h"
@@ -142,4 +144,17 @@ template <class F> void runFrom(TZynProblem &Problem, F Change)
     TZynRunState state = Problem.Run();
     Change(state);
     Problem.RestoreRun(state);
+}
+
+// The element name of a kind that no class is built for, registered on first
+// use: its objects are placeholders that keep their element as read, which
+// is what a problem does with a kind it does not know how to play.
+inline const char *KeptKind()
+{
+    static const bool registered = [] {
+        TZynObjectRegistry::Register({"keptkind", "keptkind", "KK", false, false, true, nullptr});
+        return true;
+    }();
+    (void)registered;
+    return "keptkind";
 }

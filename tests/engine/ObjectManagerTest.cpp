@@ -117,8 +117,9 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         {"piechart", "piechart", "piechart", false}, {"xycursor", "xycursor", "xycursor", true},
         {"array", "array", "array", false},          {"nlcursor", "nlcursor", "nlcursor", true},
         {"essay", "essay", "essay", true},           {"popupstep", "popupstep", "popupstep", false},
-        {"detourlink", "detourlink", "detourlink", false},
+        {"detourlink", "detourlink", "detourlink", false}, {"KeptKind", "keptkind", "keptkind", true},
     };
+    KeptKind(); // a kind without a class: a placeholder keeps the element
     EXPECT_EQ(TZynObjectRegistry::Kinds().size(), std::size(cases));
     QByteArray objects;
     for (std::size_t i = 0; i < std::size(cases); ++i)
