@@ -124,5 +124,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Emptied, so what this input made is freed within it.
     b.First->ClearAndLoad(QString());
     b.Second->ClearAndLoad(QString());
+    b.Problem.Messages.clear();
     return 0;
 }
