@@ -153,7 +153,7 @@ TEST(PostingProgram, ResultsTheirRetriesAndTheHandIn)
     EXPECT_TRUE(r.prompts[2].value("text").toString().startsWith(QLatin1String("CLOSE ASSIGNMENT")));
     EXPECT_EQ(r.server.Requests(QStringLiteral("/submit")).size(), 3);
     EXPECT_EQ(r.Count("OnResultsPosted"), 1);
-    EXPECT_EQ(r.server.Accepted().size(), 1);
+    EXPECT_EQ(r.server.AcceptedAtLeast(1).size(), 1);
 
     // A reply held past the time-out is a failed try; Retry gets through.
     r.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"hold", true}, {"body", "OK"}}, QJsonObject{{"body", "OK"}}});
@@ -163,7 +163,7 @@ TEST(PostingProgram, ResultsTheirRetriesAndTheHandIn)
     ASSERT_EQ(r.prompts.size(), 1);
     EXPECT_EQ(r.prompts[0].value("kind").toString(), QStringLiteral("server retry"));
     EXPECT_EQ(r.Count("OnResultsPosted"), 2);
-    EXPECT_EQ(r.server.Accepted().size(), 2);
+    EXPECT_EQ(r.server.AcceptedAtLeast(2).size(), 2);
 
     // Handed in elsewhere: the handed-in page, reviewing and printing off.
     r.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"body", "ERROR:HANDEDIN"}}});

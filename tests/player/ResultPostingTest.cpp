@@ -183,7 +183,7 @@ TEST(ResultPosting, RepliesAndTheirOutcome)
         EXPECT_EQ(a.record(r.Code), r.Saved);
         EXPECT_EQ(int(a.posts().size()), r.Tries);
         EXPECT_EQ(a.posted(), r.Saved ? 1 : 0);
-        EXPECT_EQ(a.server.Accepted().size(), r.Saved ? 1 : 0);
+        EXPECT_EQ(a.server.AcceptedAtLeast(r.Saved ? 1 : 0, r.Saved ? 10000 : 0).size(), r.Saved ? 1 : 0);
         EXPECT_EQ(item.Score == -7, !r.Saved) << "the item changes only with the server's OK";
         QStringList expected;
         for (int i = 0; i < r.RetryWindows; ++i)

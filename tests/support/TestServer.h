@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -87,6 +88,19 @@ public:
     QList<QJsonObject> Accepted(const QString &Path = QString()) const
     {
         return Logged(QStringLiteral("accepted"), Path);
+    }
+    // The accepted posts once there are at least Count of them (or after
+    // TimeoutMs): the server logs a post as accepted when its reply went out
+    // in full, which can be a moment after the player has read that reply.
+    QList<QJsonObject> AcceptedAtLeast(qsizetype Count, int TimeoutMs = 10000) const
+    {
+        QDeadlineTimer deadline(TimeoutMs);
+        QList<QJsonObject> accepted = Accepted();
+        while (accepted.size() < Count && !deadline.hasExpired()) {
+            QThread::msleep(10);
+            accepted = Accepted();
+        }
+        return accepted;
     }
     QList<QJsonObject> Logged(const QString &Event, const QString &Path) const
     {
