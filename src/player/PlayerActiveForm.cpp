@@ -190,8 +190,11 @@ void TPlayerActiveForm::armTimer()
 
 void TPlayerActiveForm::TimerTick()
 {
+    // The idle pass may close the window that holds the control.
+    const QPointer<TPlayerActiveForm> alive(this);
     TKivApplication::ProcessIdle();
-    UpdateClock();
+    if (alive)
+        UpdateClock();
 }
 
 void TPlayerActiveForm::UpdateClock()

@@ -1347,8 +1347,7 @@ void TZynProblemPanel::UpdateLayout()
     lblBanner->adjustSize();
     if (TestMode() && HasItemSlots()) {
         if (CurIndex() < 0) {
-            for (QWidget *w : {static_cast<QWidget *>(FNavigator.data()), static_cast<QWidget *>(lblCompleted),
-                               static_cast<QWidget *>(lblCurQuestion), static_cast<QWidget *>(lblStats)})
+            for (QWidget *w : std::initializer_list<QWidget *>{FNavigator, lblCompleted, lblCurQuestion, lblStats})
                 if (w)
                     w->hide();
         } else if (FNavigator) {
@@ -1363,7 +1362,7 @@ void TZynProblemPanel::UpdateLayout()
     }
     pnlArrowNav->setVisible(ArrowNavigation);
     LayoutArrowNav();
-    if (FNavigator && FNavigator->isVisible()) {
+    if (FNavigator && !FNavigator->isHidden()) {
         FNavigator->SetCurrent(CurIndex());
         pnlNavigationResize();
     }
