@@ -194,7 +194,11 @@ void BM_DrawFailingConditions(benchmark::State &State) { draw(State, kFailing); 
 
 } // namespace
 
-#define SIZES ->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->Complexity()
+// Every figure is of warm runs: the first load or parse of 10 MB in a
+// process costs several times a later one (the memory it takes is new to the
+// process), and a figure of one cold run beside one of several warm ones
+// compares nothing.
+#define SIZES ->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1)->Complexity()
 BENCHMARK(BM_LoadVariables) SIZES;
 BENCHMARK(BM_ParseVariables) SIZES;
 BENCHMARK(BM_LoadSteps) SIZES;

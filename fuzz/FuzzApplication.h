@@ -10,3 +10,21 @@ inline void FuzzStartApplication(int *argc, char ***argv)
     static QApplication *app = new QApplication(*argc, *argv);
     (void)app;
 }
+
+// Declared first in a target's input function: when the input is done, the
+// events it posted (resizes, layout requests, deferred deletions) are handled
+// at once instead of at the next input. Then what one input allocates is freed
+// within that input, and libFuzzer's leak check, which runs whenever an input
+// ends with more allocations than frees, stays quiet on a target that leaks
+// nothing: a leak check scans the whole heap and costs more than an input.
+class FuzzInputScope {
+public:
+    FuzzInputScope() = default;
+    FuzzInputScope(const FuzzInputScope &) = delete;
+    FuzzInputScope &operator=(const FuzzInputScope &) = delete;
+    ~FuzzInputScope()
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};

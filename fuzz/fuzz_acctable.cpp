@@ -76,6 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    FuzzInputScope scope;
     if (size < 1 || size > 32 * 1024)
         return 0;
     const unsigned mode = data[0] % 3;

@@ -5,7 +5,8 @@
 // changing one byte). No response may crash, hang or exhaust memory,
 // every verdict must be one of the five codes, no response may reach the
 // problem's variables, models, fields or math server, and a problem that
-// keeps its parsed answers gives the verdicts of one that does not.
+// keeps its parsed answers, or wants its log, gives the verdicts of one that
+// does not.
 #include "answer/MathServerClient.h"
 #include "answer/ProblemContext.h"
 #include "answer/ZynAnswerCache.h"
@@ -49,12 +50,14 @@ public:
     Variant CallModel(const QString &, const Variant &) override { std::abort(); }
     std::unique_ptr<MathServerClient> CreateMathClient() override { return nullptr; }
     void DebugLog(const QString &, bool) override {}
+    bool DebugLogWanted() const override { return LogWanted; }
     TRandomSource &RandomSource() override { return Random; }
     TZynAnswerCache *AnswerCache() override { return Keep ? &Answers : nullptr; }
 
     TMersenneRandomSource Random{4242};
     bool SIComma = false;
     bool Keep = false;
+    bool LogWanted = false;
     TZynAnswerCache Answers;
 };
 
@@ -76,9 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const char *const *answers = kAnswerSets[(data[1] / ZynAnswerRuleCount) % std::size(kAnswerSets)];
     const QString response = QString::fromUtf8(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
 
-    GuardedProblem plain, keeping;
+    GuardedProblem plain, keeping, logging;
     keeping.Keep = true;
-    plain.SIComma = keeping.SIComma = flags & 64;
+    logging.LogWanted = true;
+    plain.SIComma = keeping.SIComma = logging.SIComma = flags & 64;
     const auto check = [&](GuardedProblem &Problem, QString &Message) {
         TZynEvaluator e(&Problem);
         e.Rule = TZynAnswerRule(rule);
@@ -98,8 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Message = e.Message();
         return r;
     };
-    QString plainMessage, keptMessage;
-    if (check(plain, plainMessage) != check(keeping, keptMessage) || plainMessage != keptMessage)
+    QString plainMessage, keptMessage, loggedMessage;
+    const int verdict = check(plain, plainMessage);
+    if (verdict != check(keeping, keptMessage) || plainMessage != keptMessage)
+        std::abort();
+    // A problem that wants its log has every failed trial made by the nodes.
+    if (verdict != check(logging, loggedMessage) || plainMessage != loggedMessage)
         std::abort();
     return 0;
 }

@@ -6,15 +6,22 @@
 // writes its own review data, which a fresh copy must read back to the same
 // orders and choices. Review data comes from a server: anything
 // it holds may only end in a clear error or a warning line.
+//
+// One input is cheap: the panel and the two problems are made once and every
+// input loads them again (a load starts a problem over) with the generator
+// seeded anew; one input in 16 checks against problems made for it alone.
 #include "FuzzApplication.h"
 #include "engine/ZynProblem.h"
 #include "objects/ZynFillIn.h"
 #include "objects/ZynMultChoice.h"
 #include "player/ZynPlayerSetup.h"
 #include "utils/Error.h"
+#include "utils/RandomSource.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QHash>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <cstddef>
@@ -44,7 +51,6 @@ const QByteArray problemText =
 
 void load(TZynProblem &problem)
 {
-    ZynPlayerSetup::SetupProblem(problem);
     QBuffer buffer;
     buffer.setData(problemText);
     buffer.open(QIODevice::ReadOnly);
@@ -75,33 +81,41 @@ TZynMultChoice &choice(TZynProblem &problem, const char *name)
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    FuzzStartApplication(argc, argv);
-    return 0;
-}
+namespace {
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    if (size > 64 * 1024)
-        return 0;
-    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+struct Problems {
+    Problems()
+    {
+        panel.resize(600, 400);
+        for (TZynProblem *p : {&problem, &again}) {
+            ZynPlayerSetup::SetupProblem(*p);
+            p->SetRandomSource(&random);
+        }
+    }
+    TMersenneRandomSource random{1};
     QWidget panel;
-    panel.resize(600, 400);
     TZynProblem problem;
-    load(problem);
-    problem.ReviewMode = size % 4 == 0;
-    if (!loadReview(problem, input))
-        return 0;
+    TZynProblem again;
+};
+
+// Everything the input does; the review data the problem wrote (empty when
+// the input is not read).
+QByteArray exercise(Problems &p, const QByteArray &input)
+{
+    p.random.Seed(20260101);
+    load(p.problem);
+    p.problem.ReviewMode = input.size() % 4 == 0;
+    if (!loadReview(p.problem, input))
+        return {};
     try {
-        problem.Display(&panel);
+        p.problem.Display(&p.panel);
     } catch (const TarnwellError &) {
-        return 0;
+        return {};
     }
     // Whatever was read, the orders are orders of the answers and the
     // choice names an answer or none.
     for (const char *name : {"M1", "M2"}) {
-        TZynMultChoice &m = choice(problem, name);
+        TZynMultChoice &m = choice(p.problem, name);
         m.BuildOrder();
         std::vector<int> order = m.Order();
         std::sort(order.begin(), order.end());
@@ -113,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     for (const char *name : {"FL1", "FL2"}) {
-        auto *f = dynamic_cast<TZynFillIn *>(problem.FindObject(QLatin1String(name)));
+        auto *f = dynamic_cast<TZynFillIn *>(p.problem.FindObject(QLatin1String(name)));
         if (!f)
             __builtin_trap();
         f->BuildOrder();
@@ -127,21 +141,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // What the problem writes, a fresh copy reads back to the same state.
-    const QByteArray written = problem.SaveReviewDataToString().toUtf8();
-    TZynProblem again;
-    load(again);
-    again.ReviewMode = problem.ReviewMode;
-    if (!loadReview(again, written) || !again.Run().ReviewLoaded)
+    const QByteArray written = p.problem.SaveReviewDataToString().toUtf8();
+    load(p.again);
+    p.again.ReviewMode = p.problem.ReviewMode;
+    if (!loadReview(p.again, written) || !p.again.Run().ReviewLoaded)
         __builtin_trap();
     for (const char *name : {"M1", "M2"})
-        if (choice(again, name).Order() != choice(problem, name).Order()
-            || choice(again, name).Selected() != choice(problem, name).Selected())
+        if (choice(p.again, name).Order() != choice(p.problem, name).Order()
+            || choice(p.again, name).Selected() != choice(p.problem, name).Selected())
             __builtin_trap();
     for (const char *name : {"FL1", "FL2"}) {
-        auto *f = dynamic_cast<TZynFillIn *>(problem.FindObject(QLatin1String(name)));
-        auto *g = dynamic_cast<TZynFillIn *>(again.FindObject(QLatin1String(name)));
+        auto *f = dynamic_cast<TZynFillIn *>(p.problem.FindObject(QLatin1String(name)));
+        auto *g = dynamic_cast<TZynFillIn *>(p.again.FindObject(QLatin1String(name)));
         g->BuildOrder();
         if (f->Selection() != g->Selection() || f->Order() != g->Order())
+            __builtin_trap();
+    }
+    static const QRegularExpression stamp(QStringLiteral(" time=\"[^\"]*\""));
+    return QString::fromUtf8(written).remove(stamp).toUtf8();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    FuzzStartApplication(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInputScope scope;
+    if (size > 64 * 1024)
+        return 0;
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    // Never destroyed: the widgets must not outlive the application at exit.
+    static Problems *kept = new Problems;
+    const QByteArray result = exercise(*kept, input);
+    // One input in 16: problems made for this input alone must give the same.
+    if (qHash(input, 7) % 16 == 0) {
+        Problems fresh;
+        if (exercise(fresh, input) != result)
             __builtin_trap();
     }
     return 0;

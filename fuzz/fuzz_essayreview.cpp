@@ -11,6 +11,7 @@
 #include "objects/ZynEqControls.h"
 #include "objects/ZynEssay.h"
 #include "objects/ZynEssayControl.h"
+#include "platform/FontMetrics.h"
 #include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"
 #include "player/ZynPlayerSetup.h"
@@ -62,35 +63,66 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+namespace {
+
+// The problem and its two boxes are built once: every input clears the box it
+// is loaded into, so one input's result never depends on the inputs before.
+struct TBoxes {
+    // Measured without Qt: its glyph caches grow with every new character an
+    // input brings, and each growth would cost a leak check.
+    FakeFontMetrics Metrics;
+    QWidget Panel;
+    TZynProblem Problem;
+    TZynEssayControl *First = nullptr;
+    TZynEssayControl *Second = nullptr;
+
+    TBoxes()
+    {
+        Panel.resize(600, 400);
+        ZynPlayerSetup::SetupProblem(Problem);
+        Problem.SetFontMetrics(&Metrics);
+        QBuffer buffer;
+        buffer.setData(problemText);
+        buffer.open(QIODevice::ReadOnly);
+        Problem.LoadFromStream(buffer);
+        Problem.Display(&Panel);
+        First = control(Problem, "ES1");
+        Second = control(Problem, "ES2");
+        if (!First || !Second)
+            __builtin_trap();
+    }
+};
+
+TBoxes &boxes()
+{
+    // Never destroyed: the application it lives in is kept for the whole run.
+    static TBoxes *made = new TBoxes;
+    return *made;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    FuzzInputScope scope;
     if (size > 64 * 1024)
         return 0;
     const QString input = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    QWidget panel;
-    panel.resize(600, 400);
-    TZynProblem problem;
-    ZynPlayerSetup::SetupProblem(problem);
-    QBuffer buffer;
-    buffer.setData(problemText);
-    buffer.open(QIODevice::ReadOnly);
-    problem.LoadFromStream(buffer);
-    try {
-        problem.Display(&panel);
-    } catch (const TarnwellError &) {
-        return 0;
-    }
-    TZynEssayControl *first = control(problem, "ES1");
-    TZynEssayControl *second = control(problem, "ES2");
-    if (!first || !second)
-        __builtin_trap();
-    first->ClearAndLoad(input);
-    checkControls(*first);
+    TBoxes &b = boxes();
+    b.First->ClearAndLoad(input);
+    checkControls(*b.First);
     // What the box writes, another box reads to the same text.
-    const QString written = first->SaveText();
-    second->ClearAndLoad(written);
-    checkControls(*second);
-    if (second->SaveText() != written)
+    const QString written = b.First->SaveText();
+    b.Second->ClearAndLoad(written);
+    checkControls(*b.Second);
+    if (b.Second->SaveText() != written)
         __builtin_trap();
+    // The same input again gives the same text: nothing of the last load stays.
+    b.First->ClearAndLoad(input);
+    if (b.First->SaveText() != written)
+        __builtin_trap();
+    // Emptied, so what this input made is freed within it.
+    b.First->ClearAndLoad(QString());
+    b.Second->ClearAndLoad(QString());
     return 0;
 }

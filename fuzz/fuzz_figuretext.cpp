@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    FuzzInputScope scope;
     if (size < 1 || size > 64 * 1024)
         return 0;
     TZynFigure figure(nullptr);

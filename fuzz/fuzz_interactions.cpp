@@ -3,9 +3,12 @@
 // elements with their plot links and parameters (and anything else a plot
 // may hold; closing the plot lets them add a "datagraph"). Both graphs are
 // built and drawn headless, every link of every interaction is resolved, and
-// the graphs are written back.
+// the graphs are written back. The input's first byte chooses how the data
+// graph plots its series and whether the graph is explored (markers set on
+// every plot that offers them, the exploration begun and reported).
 #include "FuzzProblem.h"
 #include "engine/ZynProblem.h"
+#include "graphobjects/ZynDataGraph.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYInteraction.h"
 #include "graphobjects/ZynXYPlot.h"
@@ -29,10 +32,13 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    FuzzInputScope scope;
     if (size > 16 * 1024)
         return 0;
     QByteArray bytes = "<zyn><objects><var name=\"P\" type=\"real\"><constraint><incl><expr>2</expr></incl>"
-                       "</constraint></var><xygraph name=\"G1\"><plot label=\"p\" type=\"data\"><data>"
+                       "</constraint></var><array name=\"T\"><data expr=\"1\"/><data expr=\"2\"/><data expr=\"3\"/>"
+                       "</array><array name=\"A\"><data expr=\"~P\"/><data expr=\"1/0\"/></array>"
+                       "<xygraph name=\"G1\"><plot label=\"p\" type=\"data\"><data>"
                        "<pt x=\"1\" y=\"~P\"/><pt x=\"2\" y=\"1\"/></data>";
     bytes += QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
     bytes += "</plot><plot label=\"f\" type=\"function\" fx=\"x*~P\"/></xygraph>"
@@ -42,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     TZynProblem problem;
     if (!FuzzLoadProblem(problem, metrics, bytes))
         return 0;
+    const unsigned choice = size > 0 ? data[0] : 0;
     for (const char *name : {"G1", "G2"}) {
         auto *graph = dynamic_cast<TZynXYGraph *>(problem.FindObject(QLatin1String(name)));
         if (!graph)
@@ -54,6 +61,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             for (int l = 0; l < interaction->LinkCount(); ++l)
                 if (interaction->GetLink(l, info) && !info.Plot)
                     __builtin_trap();
+        }
+        if (graph->HasDataGraph()) {
+            TZynDataGraph &d = graph->GetDataGraph();
+            d.Mode = int(choice % 4);
+            d.ScatterX = int(choice >> 2) % 3 - 1;
+            d.ScatterY = int(choice >> 4) % 3;
+            d.ScatterLines = (choice & 0x40) != 0;
+            for (int i = 0; i < d.YSeriesCount(); ++i)
+                if ((choice >> (i % 8)) & 1)
+                    d.SelectSeries(i, int(choice >> 5) % 3);
+        }
+        if (choice & 0x80) {
+            for (int p = 0; p < graph->PlotCount(); ++p) {
+                TZynXYPlot *plot = graph->Plots(p);
+                TZynXYInteraction *interaction = plot->Interaction();
+                if (!interaction)
+                    continue;
+                TZynPlotLinkInfo info;
+                for (int l = 0; l < interaction->LinkCount(); ++l)
+                    if (interaction->GetLink(l, info))
+                        info.Plot->AddMarker(int(choice & 1), plot, info.Kind, double(choice % 5))->Color = 255;
+                plot->AddMarker(int(choice & 1), nullptr, TZynLinkKind::XX, double(choice % 3))->Color = 255;
+                for (int k = 0; k < interaction->ParamCount(); ++k)
+                    graph->SaveVariableValue(interaction->Params(k)->VarName);
+            }
+            graph->BeginInteraction();
+            graph->BuildChangeReport();
         }
         std::unique_ptr<QWidget> made(graph->CreateControl(nullptr, {}, {}));
         auto *control = dynamic_cast<TZynXYGraphControl *>(made.get());

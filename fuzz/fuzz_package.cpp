@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    FuzzInputScope scope;
     static QuietPrompt prompt;
     static TZynProblemPanel *panel = [] {
         auto *p = new TZynProblemPanel;

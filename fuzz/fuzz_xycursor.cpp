@@ -44,6 +44,7 @@ void press(QWidget *Control, int Key)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
+    FuzzInputScope scope;
     if (size > 16 * 1024)
         return 0;
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));

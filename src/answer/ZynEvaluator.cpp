@@ -126,10 +126,8 @@ void TZynEvaluator::Log(const QString &Line) const
 
 const TZynEvalSymVar *TZynEvaluator::FindSymbol(const QString &Name) const
 {
-    // A symbol is nearly always written in one case: the exact comparison
-    // is the cheap one and decides most lookups.
     for (const TZynEvalSymVar &s : FSymbols)
-        if (s.Name == Name || s.Name.compare(Name, Qt::CaseInsensitive) == 0)
+        if (s.IsNamed(Name))
             return &s;
     return nullptr;
 }

@@ -36,6 +36,25 @@ class TZynTrialProgram;
 class TZynEvalSymVar {
 public:
     explicit TZynEvalSymVar(QString AName) : Name(std::move(AName)) {}
+    // Whether Other names this symbol (without regard to case). The parser
+    // gives every one-letter name of a letter the same text, so most names
+    // are told by their length, their text's place or their one letter.
+    bool IsNamed(const QString &Other) const
+    {
+        if (Name.size() != Other.size())
+            return false;
+        if (Name.constData() == Other.constData())
+            return true;
+        if (Name.size() == 1) {
+            const char16_t a = Name.front().unicode(), b = Other.front().unicode();
+            if (a < 0x80 && b < 0x80) {
+                const char16_t lower = a | 0x20;
+                return a == b || (lower == (b | 0x20) && lower >= u'a' && lower <= u'z');
+            }
+        }
+        return Name.compare(Other, Qt::CaseInsensitive) == 0;
+    }
+
     QString Name;
     double Value = 0;
 };
@@ -162,9 +181,11 @@ private:
     // digit grouping.
     void CheckValueRules(const TZynExpr *A, const TZynExpr *R) const;
     // One trial by compiled programs: Match when the values match (the
-    // first trial of an equation may turn the sign), Fault when the nodes
-    // would raise, Undecided when the trial must be made by the nodes.
-    enum class FastTrial { Match, Fault, Undecided };
+    // first trial of an equation may turn the sign), Mismatch when they
+    // differ at any scale of cancellation the nodes could note, Fault when
+    // the nodes would raise, Undecided when the trial must be made by the
+    // nodes.
+    enum class FastTrial { Match, Mismatch, Fault, Undecided };
     FastTrial RunFastTrial(const TZynTrialProgram &A, const TZynTrialProgram &R, bool Equation);
     // The trial program of A over the symbols: the kept answer's when A is
     // its tree, else Own compiled.

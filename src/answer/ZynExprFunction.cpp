@@ -221,11 +221,44 @@ Variant TZynExprFunction::Apply(uint8_t Kind, const Variant &A, const Variant &B
     }
 }
 
+namespace {
+
+// Beyond this real part the complex exponential scales its argument and
+// rounds otherwise than the real one: (DBL_MAX_EXP - 1) ln 2, whole.
+constexpr double kComplexExpScaling = 709;
+
+} // namespace
+
 bool TZynExprFunction::RealValue(uint8_t Kind, double X, double &Result)
 {
     if (Kind == fnAbs) {
         Result = std::fabs(X);
         return true;
+    }
+    // On a real argument the complex sine, cosine and square root, and the
+    // complex exponential below its scaling point, take the real function's
+    // value times the cosine or hyperbolic cosine of a zero imaginary part:
+    // the real function gives the same bits at a fraction of the cost. The
+    // complex square root gives +0 where the real one gives -0. The tangent
+    // and the logarithm take routes of their own on the complex side.
+    if (std::isfinite(X)) {
+        switch (Kind) {
+        case fnSin: Result = std::sin(X); return true;
+        case fnCos: Result = std::cos(X); return true;
+        case fnExp:
+            if (X <= kComplexExpScaling) {
+                Result = std::exp(X);
+                return true;
+            }
+            break;
+        case fnSqrt:
+            if (X >= 0) {
+                Result = std::fabs(std::sqrt(X));
+                return true;
+            }
+            break;
+        default: break;
+        }
     }
     // The complex functions of Apply, on the same complex argument.
     const Complex z(X, 0);

@@ -3,9 +3,7 @@
 #include "answer/ZynExprParserX.h"
 #include "answer/ZynExprSymbolicVar.h"
 
-namespace {
-
-QStringList splitParams(const QString &Params)
+QStringList TZynModelDefExpr::SplitParams(const QString &Params)
 {
     QStringList names;
     for (const QString &part : Params.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -16,10 +14,8 @@ QStringList splitParams(const QString &Params)
     return names;
 }
 
-} // namespace
-
 TZynModelDefExpr::TZynModelDefExpr(QString Name, const QString &Params, QString Formula)
-    : TZynModelDefExpr(std::move(Name), splitParams(Params), std::move(Formula))
+    : TZynModelDefExpr(std::move(Name), SplitParams(Params), std::move(Formula))
 {
 }
 

@@ -32,6 +32,10 @@ class TZynModelDefExpr : public TZynModelDef {
 public:
     // Params is a comma-separated list of names; ArgCount is their number.
     TZynModelDefExpr(QString Name, const QString &Params, QString Formula);
+    // Params already split into names (see SplitParams).
+    TZynModelDefExpr(QString Name, QStringList Params, QString Formula);
+    // The names of a comma-separated parameter list, trimmed, empty ones left out.
+    static QStringList SplitParams(const QString &Params);
     ~TZynModelDefExpr() override;
 
     // Compiles, then evaluates the formula with Args as the parameters'
@@ -55,8 +59,6 @@ public:
     int ErrorColumn() const { return FErrorColumn; }
 
 private:
-    TZynModelDefExpr(QString Name, QStringList Params, QString Formula);
-
     // The value of parameter Name in the running call: the argument at the
     // parameter's position, 0 when there is no call, no such parameter or too
     // few arguments.

@@ -28,16 +28,33 @@ TZynModelManager::TZynModelManager(ProblemContext *Problem, TShowError ShowError
 
 void TZynModelManager::RegisterFormulaModels()
 {
+    // The texts never change, so their parameter lists and index keys are
+    // prepared once per process; a library (one per problem) then only shares
+    // them.
+    struct TPrepared {
+        QString Key;
+        QStringList Params;
+    };
     const std::vector<TZynFormulaModelText> &texts = FormulaModelTexts();
-    // The texts never change, so a text that passed the check once passes it
-    // in every library: only the first library of the process compiles it (a
-    // failing one is checked, and reported, by every library).
+    static const std::vector<TPrepared> prepared = [&texts] {
+        std::vector<TPrepared> all;
+        all.reserve(texts.size());
+        for (const TZynFormulaModelText &text : texts)
+            all.push_back({indexKey(text.Name), TZynModelDefExpr::SplitParams(text.Params)});
+        return all;
+    }();
+    // A text that passed the check once passes it in every library: only the
+    // first library of the process compiles it (a failing one is checked,
+    // and reported, by every library).
     static std::vector<std::atomic<bool>> passed(texts.size());
+    FModels.reserve(texts.size() + 32);
+    FNameIndex.reserve(qsizetype(texts.size() + 32));
     std::vector<TZynModelDefExpr *> formulas;
-    for (const TZynFormulaModelText &text : texts) {
-        auto model = std::make_unique<TZynModelDefExpr>(text.Name, text.Params, text.Formula);
+    formulas.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        auto model = std::make_unique<TZynModelDefExpr>(texts[i].Name, prepared[i].Params, texts[i].Formula);
         formulas.push_back(model.get());
-        Register(std::move(model));
+        registerAs(prepared[i].Key, std::move(model));
     }
     for (size_t i = 0; i < formulas.size(); ++i) {
         if (passed[i].load(std::memory_order_relaxed))
@@ -95,9 +112,14 @@ void TZynModelManager::RegisterNativeModels()
 void TZynModelManager::Register(std::unique_ptr<TZynModelDef> Model)
 {
     const QString key = indexKey(Model->Name());
-    if (key.isEmpty() || FNameIndex.contains(key))
+    registerAs(key, std::move(Model));
+}
+
+void TZynModelManager::registerAs(const QString &Key, std::unique_ptr<TZynModelDef> Model)
+{
+    if (Key.isEmpty() || FNameIndex.contains(Key))
         throw TarnwellError(QStringLiteral("Model name \"%1\" is empty or already taken").arg(Model->Name()));
-    FNameIndex.insert(key, Model.get());
+    FNameIndex.insert(Key, Model.get());
     FModels.push_back(std::move(Model));
 }
 

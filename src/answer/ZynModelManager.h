@@ -60,6 +60,8 @@ public:
 private:
     void RegisterFormulaModels();
     void RegisterNativeModels();
+    // Register under an index key already folded.
+    void registerAs(const QString &Key, std::unique_ptr<TZynModelDef> Model);
 
     ProblemContext *FProblem;
     TShowError FShowError;

@@ -9,6 +9,7 @@
 #include "answer/ZynExprUnary.h"
 #include "utils/KivMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -92,6 +93,11 @@ bool TZynTrialProgram::Compile(const TZynExpr *Tree, const std::vector<TZynEvalS
         FSize = 0;
         return false;
     }
+    // Every number rides in Value (a whole exponent too, which only makes
+    // the magnitude larger than it need be).
+    FMaxNumber = 0;
+    for (int i = 0; i < FSize; ++i)
+        FMaxNumber = std::max(FMaxNumber, std::fabs(FCode[i].Value));
     return true;
 }
 
@@ -163,8 +169,7 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
             return false;
         int index = 0;
         const int count = int(Symbols.size());
-        while (index < count && Symbols[size_t(index)].Name != s->Name()
-               && Symbols[size_t(index)].Name.compare(s->Name(), Qt::CaseInsensitive) != 0)
+        while (index < count && !Symbols[size_t(index)].IsNamed(s->Name()))
             ++index;
         if (index == count)
             return false;
@@ -233,104 +238,127 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
     }
 }
 
-TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result) const
+TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result,
+                                    double *Magnitude) const
 {
     if (FSize == 0)
         return TZynTrialRun::GiveUp;
-    const TZynEvalSymVar *symbols = Symbols.data();
-    double stack[kMaxStack];
-    int top = -1;
-    // A binary operation takes its right operand from the instruction or
-    // the top of the stack, then its left operand from the top of the
-    // stack, and leaves its result there. Every operation has its own case:
-    // one dispatch per instruction.
-    const auto right = [&](const Instr &I) {
-        switch (I.Right) {
-        case Operand::Stack: return stack[top--];
-        case Operand::Const: return I.Value;
-        default: return symbols[I.Symbol].Value;
-        }
-    };
-    // Integer arithmetic gives up where its result is no longer exact.
-    const auto exact = [](double R) { return std::isfinite(R) && std::fabs(R) <= kExactIntegers; };
-    for (const Instr *i = FCode, *end = FCode + FSize; i != end; ++i) {
-        double r;
-        switch (i->Code) {
-        case Op::Const: stack[++top] = i->Value; continue;
-        case Op::Symbol: stack[++top] = symbols[i->Symbol].Value; continue;
-        case Op::Neg: stack[top] = -stack[top]; continue;
-        case Op::PowWhole: {
-            const double left = stack[top];
-            r = 0;
-            if (left != 0)
-                r = wholePower(left, uint64_t(i->Symbol < 0 ? -i->Symbol : i->Symbol), i->Symbol < 0);
-            else if (i->Symbol < 0)
-                return TZynTrialRun::GiveUp;
-            break;
-        }
-        case Op::Add: r = right(*i); r = stack[top] + r; break;
-        case Op::Sub: r = right(*i); r = stack[top] - r; break;
-        case Op::Mul: r = right(*i); r = stack[top] * r; break;
-        case Op::IntAdd:
-            r = right(*i);
-            r = stack[top] + r;
-            if (!exact(r))
-                return TZynTrialRun::GiveUp;
-            stack[top] = r;
-            continue;
-        case Op::IntSub:
-            r = right(*i);
-            r = stack[top] - r;
-            if (!exact(r))
-                return TZynTrialRun::GiveUp;
-            stack[top] = r;
-            continue;
-        case Op::IntMul:
-            r = right(*i);
-            r = stack[top] * r;
-            if (!exact(r))
-                return TZynTrialRun::GiveUp;
-            stack[top] = r;
-            continue;
-        case Op::Div:
-            // The value types raise for every division by zero.
-            r = right(*i);
-            if (r == 0)
-                return TZynTrialRun::Fault;
-            r = stack[top] / r;
-            break;
-        case Op::Func: {
-            const double x = stack[top];
-            // A root or logarithm of a negative number that the symbols
-            // made leaves the real trial; one the answer wrote is complex.
-            const uint8_t kind = uint8_t(i->Symbol);
-            if (kind == TZynExprFunction::fnFact) {
-                // The nodes raise for a factorial out of range, whatever
-                // made its argument.
-                const double n = std::nearbyint(x);
-                if (!(n >= 0 && n <= 65))
-                    return TZynTrialRun::Fault;
-                r = Factorial(x);
+    // Most runs need no magnitude: the run that tracks it is a copy of its
+    // own, so that the others do not pay for it.
+    const auto run = [&]<bool Track>() {
+        const TZynEvalSymVar *symbols = Symbols.data();
+        double stack[kMaxStack];
+        int top = -1;
+        // The nodes note magnitudes of what a sum adds and of what a periodic
+        // function reduces: numbers, symbol values and values computed, all of
+        // which are here (every symbol's value counts, read or not).
+        double largest = FMaxNumber;
+        if constexpr (Track)
+            for (const TZynEvalSymVar &s : Symbols)
+                largest = std::max(largest, std::fabs(s.Value));
+        // A binary operation takes its right operand from the instruction or
+        // the top of the stack, then its left operand from the top of the
+        // stack, and leaves its result there. Every operation has its own case:
+        // one dispatch per instruction.
+        const auto right = [&](const Instr &I) {
+            switch (I.Right) {
+            case Operand::Stack: return stack[top--];
+            case Operand::Const: return I.Value;
+            default: return symbols[I.Symbol].Value;
+            }
+        };
+        // Integer arithmetic gives up where its result is no longer exact.
+        const auto exact = [](double R) { return std::isfinite(R) && std::fabs(R) <= kExactIntegers; };
+        for (const Instr *i = FCode, *end = FCode + FSize; i != end; ++i) {
+            double r;
+            switch (i->Code) {
+            case Op::Const: stack[++top] = i->Value; continue;
+            case Op::Symbol: stack[++top] = symbols[i->Symbol].Value; continue;
+            case Op::Neg: stack[top] = -stack[top]; continue;
+            case Op::PowWhole: {
+                const double left = stack[top];
+                r = 0;
+                if (left != 0)
+                    r = wholePower(left, uint64_t(i->Symbol < 0 ? -i->Symbol : i->Symbol), i->Symbol < 0);
+                else if (i->Symbol < 0)
+                    return TZynTrialRun::GiveUp;
                 break;
             }
-            if (x < 0 && (kind == TZynExprFunction::fnSqrt || kind == TZynExprFunction::fnLn))
-                return i->Symbolic ? TZynTrialRun::Fault : TZynTrialRun::GiveUp;
-            if (!TZynExprFunction::RealValue(kind, x, r))
+            case Op::Add: r = right(*i); r = stack[top] + r; break;
+            case Op::Sub: r = right(*i); r = stack[top] - r; break;
+            case Op::Mul: r = right(*i); r = stack[top] * r; break;
+            case Op::IntAdd:
+                r = right(*i);
+                r = stack[top] + r;
+                if (!exact(r))
+                    return TZynTrialRun::GiveUp;
+                if constexpr (Track)
+                    largest = std::max(largest, std::fabs(r));
+                stack[top] = r;
+                continue;
+            case Op::IntSub:
+                r = right(*i);
+                r = stack[top] - r;
+                if (!exact(r))
+                    return TZynTrialRun::GiveUp;
+                if constexpr (Track)
+                    largest = std::max(largest, std::fabs(r));
+                stack[top] = r;
+                continue;
+            case Op::IntMul:
+                r = right(*i);
+                r = stack[top] * r;
+                if (!exact(r))
+                    return TZynTrialRun::GiveUp;
+                if constexpr (Track)
+                    largest = std::max(largest, std::fabs(r));
+                stack[top] = r;
+                continue;
+            case Op::Div:
+                // The value types raise for every division by zero.
+                r = right(*i);
+                if (r == 0)
+                    return TZynTrialRun::Fault;
+                r = stack[top] / r;
+                break;
+            case Op::Func: {
+                const double x = stack[top];
+                // A root or logarithm of a negative number that the symbols
+                // made leaves the real trial; one the answer wrote is complex.
+                const uint8_t kind = uint8_t(i->Symbol);
+                if (kind == TZynExprFunction::fnFact) {
+                    // The nodes raise for a factorial out of range, whatever
+                    // made its argument.
+                    const double n = std::nearbyint(x);
+                    if (!(n >= 0 && n <= 65))
+                        return TZynTrialRun::Fault;
+                    r = Factorial(x);
+                    break;
+                }
+                if (x < 0 && (kind == TZynExprFunction::fnSqrt || kind == TZynExprFunction::fnLn))
+                    return i->Symbolic ? TZynTrialRun::Fault : TZynTrialRun::GiveUp;
+                if (!TZynExprFunction::RealValue(kind, x, r))
+                    return TZynTrialRun::GiveUp;
+                break;
+            }
+            default: { // Op::Pow, as the complex power of the value types takes real operands
+                const double b = right(*i);
+                const TZynTrialRun run = RealPower(stack[top], b, i->Symbolic, r);
+                if (run != TZynTrialRun::Value)
+                    return run;
+                break;
+            }
+            }
+            if (!std::isfinite(r))
                 return TZynTrialRun::GiveUp;
-            break;
+            if constexpr (Track)
+                largest = std::max(largest, std::fabs(r));
+            stack[top] = r;
         }
-        default: { // Op::Pow, as the complex power of the value types takes real operands
-            const double b = right(*i);
-            const TZynTrialRun run = RealPower(stack[top], b, i->Symbolic, r);
-            if (run != TZynTrialRun::Value)
-                return run;
-            break;
-        }
-        }
-        if (!std::isfinite(r))
-            return TZynTrialRun::GiveUp;
-        stack[top] = r;
-    }
-    Result = stack[0];
-    return TZynTrialRun::Value;
+        Result = stack[0];
+        if constexpr (Track)
+            *Magnitude = largest;
+        return TZynTrialRun::Value;
+    };
+    return Magnitude ? run.template operator()<true>() : run.template operator()<false>();
 }

@@ -40,8 +40,11 @@ public:
     bool IsCompiled() const { return FSize > 0; }
 
     // The value with the symbols' current values (Result is set only for
-    // TZynTrialRun::Value).
-    TZynTrialRun Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result) const;
+    // TZynTrialRun::Value). Magnitude, when given, receives with a value the
+    // largest magnitude among the numbers and symbol values the program
+    // reads and the values it computes: at least the scale of cancellation
+    // the nodes note while they compute the same value.
+    TZynTrialRun Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result, double *Magnitude = nullptr) const;
 
 private:
     // PowWhole is a power with a whole exponent typed in the tree ("x^2"),
@@ -87,4 +90,6 @@ private:
     int FUnits = 0;
     int FStack = 0;
     int FMaxStack = 0;
+    // The largest magnitude among the program's numbers.
+    double FMaxNumber = 0;
 };

@@ -16,6 +16,7 @@
 #include "utils/KivStrUtils.h"
 #include "utils/RandomSource.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -301,8 +302,10 @@ void TZynEvaluator::SetTrialValues()
     }
 }
 
-// Only values that agree relatively are decided here: values that cancelled
-// to almost nothing need the scale of what cancelled, which the nodes note.
+// Values that agree relatively match. Values that cancelled to almost
+// nothing may match at the scale of what cancelled, which the nodes note:
+// the programs know a bound of it, so values apart even at that bound do
+// not match, and only those between are left to the nodes.
 TZynEvaluator::FastTrial TZynEvaluator::RunFastTrial(const TZynTrialProgram &A, const TZynTrialProgram &R,
                                                      bool Equation)
 {
@@ -321,11 +324,22 @@ TZynEvaluator::FastTrial TZynEvaluator::RunFastTrial(const TZynTrialProgram &A, 
     }
     if (ZynNumbersMatch(vr * FTrialFactor, va))
         return FastTrial::Match;
-    if (FTrialNumber == 0 && FTrialFactor == 1 && Equation && ZynNumbersMatch(-vr, va)) {
+    const bool mayTurn = FTrialNumber == 0 && FTrialFactor == 1 && Equation;
+    if (mayTurn && ZynNumbersMatch(-vr, va)) {
         FTrialFactor = -1;
         return FastTrial::Match;
     }
-    return FastTrial::Undecided;
+    // The same runs again, now with their magnitudes (rarely wanted).
+    double scaleA = 0, scaleR = 0;
+    R.Run(FSymbols, vr, &scaleR);
+    A.Run(FSymbols, va, &scaleA);
+    const double scale = std::max(scaleA, scaleR);
+    if (ZynNumbersMatch(vr * FTrialFactor, va, scale) || (mayTurn && ZynNumbersMatch(-vr, va, scale)))
+        return FastTrial::Undecided;
+    // The nodes turn the sign before they find that neither way matches.
+    if (mayTurn)
+        FTrialFactor = -1;
+    return FastTrial::Mismatch;
 }
 
 const TZynTrialProgram &TZynEvaluator::TrialProgramOf(const TZynExpr *A, TZynTrialProgram &Own)
@@ -356,10 +370,11 @@ int TZynEvaluator::CheckMonteCarlo(const TZynExpr *A, const TZynExpr *R)
     int failures = 0;
     int trialsLeft = 8;
 
-    // Trials of plain real arithmetic under a rule that looks only at the
-    // values run as compiled programs. Only matching trials are decided
-    // there: every other trial (a mismatch, a fault) is made again by the
-    // nodes, which log and raise as a trial does.
+    // Trials of real arithmetic and the common functions under a rule that
+    // looks only at the values run as compiled programs. A match, a fault
+    // and a clear mismatch are decided there; a mismatch is made again by
+    // the nodes only when the log wants their account of it, and a trial the
+    // programs cannot tell is made by the nodes.
     TZynTrialProgram ownProgramA, programR;
     const TZynTrialProgram *programA = nullptr;
     if (Rule <= arText && CommaNumber != cnRequired) {
@@ -393,6 +408,8 @@ int TZynEvaluator::CheckMonteCarlo(const TZynExpr *A, const TZynExpr *R)
                     return resIncorrect;
                 continue;
             }
+            if (fast == FastTrial::Mismatch && !LogWanted())
+                return resIncorrect;
         }
         int r;
         try {

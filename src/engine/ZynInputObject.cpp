@@ -6,7 +6,10 @@
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynProblem.h"
+#include "platform/RichView.h"
 #include "platform/XmlDocument.h"
+
+#include <QWidget>
 
 TZynInputObject::TZynInputObject(TZynObjectHolder *Owner) : TZynNamedObject(Owner) {}
 
@@ -293,6 +296,21 @@ void TZynInputObject::AddMsgWrong(std::unique_ptr<TZynMessage> Message)
 {
     if (Message)
         FMsgWrongList.push_back(std::move(Message));
+}
+
+void TZynInputObject::ControlResized(QWidget *Control)
+{
+    if (!Control)
+        return;
+    Control->setMinimumSize(Control->size());
+    for (QWidget *w = Control->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *view = qobject_cast<RichView *>(w)) {
+            view->format();
+            if (TZynProblem *problem = Problem())
+                problem->UpdateLayout();
+            return;
+        }
+    }
 }
 
 void TZynInputObject::SetEmpty(bool Value)

@@ -87,6 +87,9 @@ public:
 
     // A change of the empty state tells the problem that the answers changed.
     void SetEmpty(bool Value);
+    // For a control that changed its own size: the size becomes its minimum,
+    // and the rich view that holds it as an item lays its text out again.
+    void ControlResized(QWidget *Control);
     bool Empty() const { return FEmpty; }
     bool Checked() const { return FChecked; }
     int MaxTries() const { return FMaxTries; }

@@ -37,6 +37,8 @@ public:
     void RenameStep(const QString &OldName, const QString &NewName);
 
     const QString &GetConditionText() const { return FCondition.Text(); }
+    // The condition itself (its owner installs handlers, parses it early).
+    TZynExpression &Condition() { return FCondition; }
     void SetConditionText(const QString &Text) { FCondition.SetText(Text); }
     // Lets the condition read references of the object that owns the message
     // ("@B2.iscorrect" of an accounting table).

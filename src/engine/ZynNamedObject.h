@@ -168,6 +168,14 @@ public:
     // them at once forgets it (an array).
     virtual void Recalc() {}
 
+    // The final feedback's account of the answer when the object is the
+    // step's only graded input and words it itself (a drawing shows the
+    // correct and the student's picture side by side), with the popup's
+    // width in characters; empty for the others.
+    virtual QString GetOwnFinalFeedback(int &Width) { return {}; }
+    // The graph control on which the object lets the student draw now, or
+    // none (the host binds its graph palette to it).
+    virtual QWidget *GetActiveGraphControl() { return nullptr; }
     // The object gave the final feedback that the answer is still not correct.
     virtual bool ShowFinalWrongMessage() { return false; }
     // The text that stands for the object's value in texts: "~" + Name.

@@ -250,6 +250,15 @@ TZynNamedObject *TZynObjectManager::GetFirstEssay() const
     return nullptr;
 }
 
+QWidget *TZynObjectManager::GetActiveGraphControl() const
+{
+    for (const auto &info : FControlInfos)
+        if (info->Object)
+            if (QWidget *control = info->Object->GetActiveGraphControl())
+                return control;
+    return nullptr;
+}
+
 void TZynObjectManager::UpdateMetaAll()
 {
     for (int i = 0; i < GetObjectCount(); ++i)

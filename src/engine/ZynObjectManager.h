@@ -91,6 +91,9 @@ public:
     bool HasAccountingTable() const;
     // The object of the first control record that shows an essay.
     TZynNamedObject *GetFirstEssay() const;
+    // The graph control the student draws on now: that of the first record
+    // whose object lets the student draw; null when none does.
+    QWidget *GetActiveGraphControl() const;
     void UpdateMetaAll() override;
     // A multiple choice was clicked.
     void NotifyChoiceClick(TZynNamedObject *Choice, QWidget *Control);

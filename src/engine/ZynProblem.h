@@ -367,6 +367,8 @@ public:
     TZynObjectAccess &Objects() const;
     // The object of that name (text from the first "." on ignored); null when none.
     TZynNamedObject *FindObject(const QString &Name) const;
+    // The graph control the student draws on now (the object manager's).
+    QWidget *GetActiveGraphControl() const;
     // A new object of the named one's kind under an automatic name, assigned
     // from it; null when there is none or its kind is not copied.
     TZynNamedObject *CopyObject(const QString &Name);

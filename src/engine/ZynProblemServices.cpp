@@ -209,6 +209,11 @@ TZynNamedObject *TZynProblem::FindObject(const QString &Name) const
     return ObjectManager->FindObject(Name);
 }
 
+QWidget *TZynProblem::GetActiveGraphControl() const
+{
+    return ObjectManager ? ObjectManager->GetActiveGraphControl() : nullptr;
+}
+
 TZynNamedObject *TZynProblem::CopyObject(const QString &Name)
 {
     return ObjectManager->CopyObject(Name);

@@ -6,6 +6,8 @@
 #include <QPainterPath>
 #include <QPolygonF>
 
+#include <algorithm>
+
 namespace {
 
 struct ImageInfo {
@@ -183,16 +185,37 @@ void drawZoomGlyph(QPainter &p, QSize size, TZynButtonFace face)
     p.drawLine(QPointF(d - 0.5, d - 0.5), QPointF(size.width() - 2, size.height() - 2));
 }
 
-void drawPencilGlyph(QPainter &p, QSize size, TZynButtonFace face)
+// The drawing grapher's pictures: 0 a magnifying glass (open the Graph
+// Window), 2 the drawing was right (a green tick), 3 it was wrong (a red
+// cross); 1 is not used and shows the glass.
+void drawGrapherGlyph(QPainter &p, QSize size, TZynButtonFace face, int picture)
 {
     const QRectF r = drawBody(p, size, face, 3);
-    p.setPen(QPen(Qt::white, 1));
-    p.setBrush(QColor(255, 220, 120));
-    QPolygonF pencil;
-    const QPointF tip(r.left() + 6, r.bottom() - 5);
-    pencil << tip << QPointF(tip.x() + 3, tip.y() - 8) << QPointF(r.right() - 6, r.top() + 5)
-           << QPointF(r.right() - 3, r.top() + 8) << QPointF(tip.x() + 8, tip.y() - 3);
-    p.drawPolygon(pencil);
+    if (picture == 2 || picture == 3) {
+        const QRectF box = r.adjusted(6, 5, -6, -5);
+        if (picture == 2) {
+            QPainterPath tick;
+            tick.moveTo(box.left(), box.center().y());
+            tick.lineTo(box.left() + box.width() * 0.4, box.bottom());
+            tick.lineTo(box.right(), box.top());
+            p.setPen(QPen(QColor(0, 150, 0), 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(tick);
+        } else {
+            p.setPen(QPen(QColor(200, 0, 0), 3.2, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(box.topLeft(), box.bottomRight());
+            p.drawLine(box.topRight(), box.bottomLeft());
+        }
+        return;
+    }
+    const qreal radius = std::min(r.width(), r.height()) * 0.26;
+    const QPointF centre(r.left() + r.width() * 0.42, r.top() + r.height() * 0.42);
+    p.setPen(QPen(QColor(90, 60, 20), 3, Qt::SolidLine, Qt::RoundCap));
+    const QPointF handle(centre.x() + radius * 0.75, centre.y() + radius * 0.75);
+    p.drawLine(handle, QPointF(r.right() - 4, r.bottom() - 4));
+    p.setPen(QPen(Qt::white, 2));
+    p.setBrush(QColor(200, 230, 255, 200));
+    p.drawEllipse(centre, radius, radius);
 }
 
 // A check mark in a box of the given size.
@@ -286,7 +309,7 @@ QPixmap TZynResources::ButtonFace(int Item, TZynButtonFace Face, const QString &
         drawZoomGlyph(p, Size, Face);
         break;
     case zimSDGrapher:
-        drawPencilGlyph(p, Size, Face);
+        drawGrapherGlyph(p, Size, Face, 0);
         break;
     default:
         drawCaption(p, drawBody(p, Size, Face, 5), Caption, Face);
@@ -295,6 +318,25 @@ QPixmap TZynResources::ButtonFace(int Item, TZynButtonFace Face, const QString &
     p.end();
     FCache.insert(key, pixmap);
     return QPixmap::fromImage(pixmap);
+}
+
+QPixmap TZynResources::GrapherFace(int Picture, TZynButtonFace Face)
+{
+    if (Picture != 0 && Picture != 2 && Picture != 3)
+        return {};
+    if (Face == TZynButtonFace::DisabledDown)
+        Face = TZynButtonFace::Disabled;
+    const QSize size = ImageSize(zimSDGrapher);
+    const QString key = QStringLiteral("grapher/%1/%2").arg(Picture).arg(int(Face));
+    if (const auto it = FCache.constFind(key); it != FCache.constEnd())
+        return QPixmap::fromImage(*it);
+    QImage image = transparentImage(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    drawGrapherGlyph(p, size, Face, Picture);
+    p.end();
+    FCache.insert(key, image);
+    return QPixmap::fromImage(image);
 }
 
 QPixmap TZynResources::ChoiceGlyph(int Index)

@@ -44,6 +44,16 @@ public:
     // is given. An item out of range gives a null pixmap.
     QPixmap ButtonFace(int Item, TZynButtonFace Face, const QString &Caption = {}, QSize Size = {});
 
+    // The drawing grapher's pictures (item 6, 29 x 27): 0 the magnifying
+    // glass of a live grapher, 2 the face of a right drawing, 3 of a wrong
+    // one. Any other index gives a null pixmap.
+    QPixmap GrapherFace(int Picture, TZynButtonFace Face);
+    // The status line of a grapher drawn in its window.
+    static QString GrapherInstruction()
+    {
+        return QStringLiteral("Click the magnifying glass to graph your answer.");
+    }
+
     // The multiple-choice glyph strip: 14 glyphs of 15 x 15 pixels. Radio
     // buttons: 1 up, 2 down, 4 disabled; tick boxes: 7 up, 8 down, 9
     // disabled. Marks after the last try: 3 chosen and right, 0 chosen and

@@ -5,7 +5,6 @@
 #include "engine/ZynObjectManager.h"
 
 #include "engine/RVUtils.h"
-#include "engine/ZynAttrReaders.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynHintConfirmation.h"
 #include "engine/ZynMessage.h"
@@ -13,7 +12,6 @@
 #include "engine/ZynPopupMsg.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynStep.h"
-#include "platform/XmlDocument.h"
 
 #include <algorithm>
 
@@ -42,15 +40,6 @@ bool hasRole(const TZynNamedObject *Object, TZynAnswerRole Role)
 bool isSocratic(const TZynProblem *Problem)
 {
     return Problem && Problem->ProblemType == zynSocraticEx;
-}
-
-// The SD grapher's "sampleanswer" flag, read from the element it writes.
-bool showsSampleAnswer(TZynNamedObject &Grapher)
-{
-    XmlDocument document;
-    XmlNode element = document.createDocumentElement(Grapher.ElementName());
-    Grapher.SaveToXML(element);
-    return AttrToBool(element.attribute(QStringLiteral("sampleanswer")), false);
 }
 
 } // namespace
@@ -244,17 +233,8 @@ int TZynObjectManager::ShowFinalFeedback()
         lines << QStringLiteral("<text/>")
               << QStringLiteral("<text>You have exceeded the maximum amount of tries.  Incorrect items will be marked "
                                 "with red arrows. You can view your answer by hovering over the incorrect cell.</text>");
-    } else if (graded.size() == 1 && hasRole(graded.front()->Object, TZynAnswerRole::Grapher)) {
-        TZynNamedObject &grapher = *graded.front()->Object;
-        lines << QStringLiteral("<table rows=\"2\" cols=\"2\" borderhspacing=\"0\" cellpadding=\"0\" "
-                                "cellhspacing=\"0\"><row><cell>")
-              << (showsSampleAnswer(grapher) ? QStringLiteral("<text>A sample correct answer: </text>")
-                                             : QStringLiteral("<text>Correct answer: </text>"))
-              << QStringLiteral("</cell><cell>") << QStringLiteral("<text>Your answer: </text>")
-              << QStringLiteral("</cell></row><row><cell>") << grapher.GetOutputMarkup()
-              << QStringLiteral("</cell><cell>") << grapher.GetResponseMarkup()
-              << QStringLiteral("</cell></row></table>");
-        width = 71;
+    } else if (QString own; graded.size() == 1 && !(own = graded.front()->Object->GetOwnFinalFeedback(width)).isEmpty()) {
+        lines << own;
     } else {
         const bool several = graded.size() > 1;
         // One markup of every graded record, separated by commas.

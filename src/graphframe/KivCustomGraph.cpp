@@ -579,9 +579,11 @@ template <class List>
 void TKivCustomGraph::clearList(const List &Parts, int KeepTag)
 {
     // A copy: each freed part leaves the live list through the removal hook.
+    // A part may take others along (a drawn object its label), so each one
+    // is looked for in the live list before it is touched.
     const List copy = Parts;
     for (auto *part : copy)
-        if (KeepTag == 0 || part->Tag != KeepTag)
+        if (std::find(Parts.begin(), Parts.end(), part) != Parts.end() && (KeepTag == 0 || part->Tag != KeepTag))
             FreePart(part);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/ZynPictureButton.h"
 #include "engine/ZynResources.h"
 #include "equation/KivEqLabel.h"
+#include "graphobjects/ZynCursorMarker.h"
 #include "graphobjects/ZynXYGraphControl.h"
 #include "graphobjects/ZynXYPointCursor.h"
 #include "utils/FormatFloat.h"
@@ -11,14 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString PlacingPrompt = QStringLiteral("Click on the graph to plot a point.");
-const QString FocusedPrompt = QStringLiteral("Click on the graph or use the arrow keys to plot a point.");
-const QString PlacedPrompt = QStringLiteral("Click on the point to select it.");
-
-} // namespace
 
 TFrmXYGrapher::TFrmXYGrapher(QWidget *Owner) : QDialog(Owner)
 {
@@ -174,14 +167,9 @@ void TFrmXYGrapher::UpdatePrompt()
 {
     if (!FCursor)
         return;
-    QString text;
-    if (FCursor->State() == TZynXYPointCursor::csPlacing)
-        text = PlacingPrompt;
-    else if (FCursor->State() == TZynXYPointCursor::csPlaced)
-        text = FCursor->GetFocused() ? FocusedPrompt : PlacedPrompt;
-    else
-        return;
-    lblPrompt->setText(QLatin1Char(' ') + text);
+    const QString text = EnlargedWindowPrompt(*FCursor);
+    if (!text.isEmpty())
+        lblPrompt->setText(QLatin1Char(' ') + text);
 }
 
 void TFrmXYGrapher::CursorMoved(double X, double Y)

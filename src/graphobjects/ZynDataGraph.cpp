@@ -1,9 +1,17 @@
 #include "graphobjects/ZynDataGraph.h"
 
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynProblem.h"
+#include "graphframe/KivCustomGraph.h"
+#include "graphframe/KivGraphAxis.h"
+#include "graphframe/KivGraphScatter.h"
+#include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYGraphComponent.h"
+#include "objects/ZynArray.h"
 #include "platform/FloatText.h"
 #include "platform/XmlDocument.h"
+
+#include <cmath>
 
 void TZynDataGraphSet::LoadFromXML(const XmlNode &E)
 {
@@ -89,5 +97,184 @@ void TZynDataGraph::SaveToXML(XmlNode &E) const
     for (const auto &s : FYSeries) {
         XmlNode y = E.appendElement(QStringLiteral("YSeries"));
         s->SaveToXML(y);
+    }
+}
+
+// ---- Drawing
+
+namespace {
+
+bool isZero(double V)
+{
+    return std::fabs(V) <= 1e-12;
+}
+
+// An axis set from a series: its range, ticks, title and format, labelled
+// at the ends only when the series gives no tick spacing.
+void setAxis(TKivGraphAxis &Axis, const TZynDataGraphSet &Set, const QString &Title)
+{
+    Axis.SetMinimum(Set.Min);
+    Axis.SetMaximum(Set.Max);
+    Axis.SetTickSpacing(Set.Inc);
+    Axis.SetTitle(Title);
+    Axis.SetValueFormat(Set.Format);
+    Axis.SetLabelSpacing(isZero(Set.Inc) ? -1 : 1);
+}
+
+} // namespace
+
+TColor TZynDataGraph::SeriesColor(int K) const
+{
+    static const TColor colors[] = {TColor(0xFF0000), TColor(255), TColor(0x008000), TColor(0xFF00FF),
+                                    TColor(0x808000)};
+    const TColor c = colors[((K - 1) % 5 + 5) % 5];
+    return Graph ? Graph->GetPlotColor(c) : c;
+}
+
+TZynArray *TZynDataGraph::findArray(const QString &Name) const
+{
+    TZynProblem *problem = Graph ? Graph->Problem() : nullptr;
+    return problem ? dynamic_cast<TZynArray *>(problem->FindObject(Name)) : nullptr;
+}
+
+TKivGraphScatter *TZynDataGraph::addScatter(TKivCustomGraph &Control, const QString &XName, const QString &YName)
+{
+    auto part = std::make_unique<TKivGraphScatter>();
+    part->OnGetDataRange = [this, XName, YName](TKivGraphScatter &, int &Start, int &N) {
+        Start = 0;
+        N = 0;
+        try {
+            TZynArray *x = findArray(XName), *y = findArray(YName);
+            if (x && y)
+                N = std::min(x->GetCount(), y->GetCount());
+        } catch (const std::exception &) {
+            N = 0;
+        }
+    };
+    part->OnGetDataValue = [this, XName, YName](TKivGraphScatter &, int Index, TKivGraphPt &P) {
+        try {
+            TZynArray *x = findArray(XName), *y = findArray(YName);
+            if (!x || !y)
+                return false;
+            P.X = x->GetItem(Index).ToDouble();
+            P.Y = y->GetItem(Index).ToDouble();
+            return std::isfinite(P.X) && std::isfinite(P.Y);
+        } catch (const std::exception &) {
+            return false;
+        }
+    };
+    return Control.AddPart(std::move(part));
+}
+
+void TZynDataGraph::DrawSeries(TKivCustomGraph &Control)
+{
+    TKivGraphAxis &ax = Control.AxisX(), &ay = Control.AxisY(), &alt = Control.AltAxisY();
+    alt.SetLocation(aoMaximum);
+    XArray.clear();
+    YArray.clear();
+    auto timeSeries = [&](TKivGraphScatter &S, TZynArray &Y, int K) {
+        S.SetColor(SeriesColor(K));
+        S.SetSymbols(grNone);
+        S.SetDrawLines(true);
+        S.SetVisible(true);
+        S.Hint = Y.Comments;
+    };
+    if (Mode == 1) {
+        TZynArray *x = findArray(XSeries.ArrayName);
+        if (!x)
+            return;
+        XArray = XSeries.ArrayName;
+        int k = 0;
+        double ymin = 0, ymax = 0, ticks = 0;
+        int labels = 1;
+        QString format;
+        for (const auto &set : FYSeries) {
+            TZynArray *y = set->Shown ? findArray(set->ArrayName) : nullptr;
+            if (!y)
+                continue;
+            YArray = set->ArrayName;
+            ++k;
+            if (k == 1) {
+                ymin = set->Min;
+                ymax = set->Max;
+                ticks = set->Inc;
+                format = set->Format;
+            } else {
+                // Series of other ranges share one axis: its ends are
+                // labelled and its ticks left out.
+                if (set->Min < ymin) {
+                    ymin = set->Min;
+                    ticks = 0;
+                    labels = -1;
+                }
+                if (set->Max > ymax) {
+                    ymax = set->Max;
+                    ticks = 0;
+                    labels = -1;
+                }
+                if (set->Format != format)
+                    format.clear();
+            }
+            timeSeries(*addScatter(Control, XSeries.ArrayName, set->ArrayName), *y, k);
+        }
+        if (k > 0) {
+            setAxis(ax, XSeries, x->Comments);
+            ay.SetMinimum(ymin);
+            ay.SetMaximum(ymax);
+            ay.SetTickSpacing(ticks);
+            ay.SetValueFormat(format);
+            ay.SetLabelSpacing(labels);
+        }
+    } else if (Mode == 2) {
+        ay.SetVisible(false);
+        alt.SetVisible(false);
+        TZynArray *x = findArray(XSeries.ArrayName);
+        if (!x)
+            return;
+        XArray = XSeries.ArrayName;
+        int k = 0;
+        for (const auto &set : FYSeries) {
+            TZynArray *y = set->Shown ? findArray(set->ArrayName) : nullptr;
+            if (!y)
+                continue;
+            ++k;
+            YArray = set->ArrayName;
+            TKivGraphScatter &s = *addScatter(Control, XSeries.ArrayName, set->ArrayName);
+            timeSeries(s, *y, k);
+            TKivGraphAxis *axis = set->Axis == 0 ? &ay : set->Axis == 1 ? &alt : nullptr;
+            if (set->Axis == 1)
+                s.SetUseAltYAxis(true);
+            if (!axis)
+                continue;
+            setAxis(*axis, *set, y->Comments);
+            axis->SetLabelSpacing(1);
+            axis->SetVisible(true);
+            axis->SetColor(s.Color());
+        }
+        if (!ay.Visible() && !alt.Visible())
+            ay.SetVisible(true);
+        setAxis(ax, XSeries, x->Comments);
+    } else if (Mode == 3) {
+        if (ScatterX < 0 || ScatterX >= YSeriesCount() || ScatterY < 0 || ScatterY >= YSeriesCount())
+            return;
+        const TZynDataGraphSet &a = *FYSeries[std::size_t(ScatterX)], &b = *FYSeries[std::size_t(ScatterY)];
+        TZynArray *x = findArray(a.ArrayName), *y = findArray(b.ArrayName);
+        if (!x || !y)
+            return;
+        XArray = a.ArrayName;
+        YArray = b.ArrayName;
+        setAxis(ax, a, x->Comments);
+        setAxis(ay, b, y->Comments);
+        TKivGraphScatter &s = *addScatter(Control, a.ArrayName, b.ArrayName);
+        const TColor c = SeriesColor(1);
+        s.SetColor(c);
+        s.SetDrawLines(ScatterLines);
+        s.SetVisible(true);
+        s.SetSymbolColor(c);
+        s.SetSymbolBackground(c);
+        s.SetFillSymbols(true);
+        s.SetSymbolSize(3);
+        s.SetSymbols(grCircle);
+        s.Hint = y->Comments;
     }
 }

@@ -4,12 +4,17 @@
 // and the choices are the window's and are not stored.
 #pragma once
 
+#include "platform/Color.h"
+
 #include <QString>
 
 #include <memory>
 #include <vector>
 
 class XmlNode;
+class TKivCustomGraph;
+class TKivGraphScatter;
+class TZynArray;
 class TZynXYGraph;
 
 class TZynDataGraphSet {
@@ -50,9 +55,22 @@ public:
     void ClearSelection();
     void SelectSeries(int Index, int Axis);
 
+    // Puts the chosen series on Control by Mode, and sets its axes for
+    // them; nothing for mode 0. Series whose arrays are missing are left out.
+    void DrawSeries(TKivCustomGraph &Control);
+    // The colour of the K-th series drawn (from 1): five colours in turn.
+    TColor SeriesColor(int K) const;
+    // The arrays of the last drawing (empty: none found).
+    QString XArray, YArray;
+
     void LoadFromXML(const XmlNode &Element);
     void SaveToXML(XmlNode &Element) const;
 
 private:
+    TZynArray *findArray(const QString &Name) const;
+    // A scatter of YName against XName, looked up anew at every draw, so a
+    // scatter never holds an array that is gone.
+    TKivGraphScatter *addScatter(TKivCustomGraph &Control, const QString &XName, const QString &YName);
+
     std::vector<std::unique_ptr<TZynDataGraphSet>> FYSeries;
 };

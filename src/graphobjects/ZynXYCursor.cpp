@@ -31,17 +31,11 @@ constexpr TColor RGBColor(int R, int G, int B)
     return TColor(unsigned(R) | unsigned(G) << 8 | unsigned(B) << 16);
 }
 
-const TColor MarkerWrong = RGBColor(191, 35, 36);
-const TColor MarkerBack = RGBColor(154, 176, 216);
 constexpr int BevelWidth = 2;
 
-const QString PlacingStatus =
-    QStringLiteral("Use the arrow keys to move the graph cursor, then press enter to plot a point.");
 const QString FocusedTestStatus = QStringLiteral("Use the arrow keys to move the graph cursor.");
 const QString FocusedStatus =
     QStringLiteral("Use the arrow keys to move the graph cursor, then click Check Answer.");
-const QString PlacedStatus =
-    QStringLiteral("Click Check Answer, or click on the point to select it for moving or deleting.");
 
 TZynExpression startExpression()
 {
@@ -61,22 +55,7 @@ void setIfNotBlank(XmlNode &E, const char *Name, const QString &Value)
         E.setAttribute(QLatin1String(Name), Value);
 }
 
-void joinLine(QString &Text, const QString &Line)
-{
-    if (!Text.isEmpty())
-        Text += QStringLiteral("\r\n");
-    Text += Line;
-}
-
 } // namespace
-
-// ---- The marker
-
-TZynXYCursorMarker::~TZynXYCursorMarker()
-{
-    if (OnFreed)
-        OnFreed(*this);
-}
 
 // ---- The box
 
@@ -528,7 +507,7 @@ void TZynXYCursor::PlaceMarker(TZynXYEdit &Box)
     const bool printing = problem && problem->Printing;
     TZynXYCursorMarker *marker = ActiveMarker();
     if (!marker) {
-        marker = control->AddPart(std::make_unique<TZynXYCursorMarker>());
+        marker = TZynCursorMarker::Add(*control, IsCorrect());
         (printing ? FPrintMarker : FLiveMarker) = marker;
         marker->OnFreed = [this](TZynXYCursorMarker &M) {
             if (FLiveMarker == &M) {
@@ -538,12 +517,6 @@ void TZynXYCursor::PlaceMarker(TZynXYEdit &Box)
             if (FPrintMarker == &M)
                 FPrintMarker = nullptr;
         };
-        marker->Tag = -1;
-        marker->SetSymbolSize(4);
-        marker->SetSymbol(grCircle);
-        marker->SetFillSymbol(true);
-        marker->SetSymbolColor(IsCorrect() ? TColor(clBlack) : MarkerWrong);
-        marker->SetSymbolBackground(MarkerBack);
         marker->OnEnter = [this](TKivCustomGraph &, TKivGraphLabel &Label, bool &) { MarkerEnter(Label); };
         marker->OnLeave = [this](TKivCustomGraph &, TKivGraphLabel &, bool &) { MarkerLeave(); };
     }
@@ -616,16 +589,8 @@ void TZynXYCursor::MarkerEnter(TKivGraphLabel &Label)
     FHintForm.reset();
     if (!IsFinished() || IsCorrect() || &Label != FLiveMarker)
         return;
-    TKivCustomGraph *g = Label.GetGraph();
-    if (!g)
-        return;
     TZynProblem *problem = Problem();
-    FHintForm = std::make_unique<TfrmResponseHint>(problem ? problem->GetPrompt() : nullptr);
-    FHintForm->SetInterpretFunctions(false);
-    FHintForm->SetResponse(GetResponse().ToString());
-    const QPoint at(g->AxisX().ValueToPixel(Label.LocationX()) + 10, g->AxisY().ValueToPixel(Label.LocationY()) + 10);
-    FHintForm->move(g->mapToGlobal(at));
-    FHintForm->show();
+    FHintForm = ShowResponseHint(Label, problem ? problem->GetPrompt() : nullptr, GetResponse().ToString());
 }
 
 void TZynXYCursor::MarkerLeave()
@@ -685,14 +650,14 @@ QString TZynXYCursor::GetStatusText(TZynControlInfo &)
     if (!c)
         return {};
     if (c->State() == TZynXYPointCursor::csPlacing)
-        return PlacingStatus;
+        return ZynCursorStatus::Placing();
     if (c->State() != TZynXYPointCursor::csPlaced)
         return {};
     if (c->GetFocused()) {
         const TZynProblem *problem = Problem();
         return problem && problem->TestMode ? FocusedTestStatus : FocusedStatus;
     }
-    return PlacedStatus;
+    return ZynCursorStatus::Placed();
 }
 
 Variant TZynXYCursor::GetResponse()
@@ -724,26 +689,13 @@ Variant TZynXYCursor::GetOutput()
 
 QString TZynXYCursor::GetSolutionsText()
 {
-    QString text;
-    for (int i = 0; i < Points.Count(); ++i)
-        joinLine(text, QLatin1Char('(') + Points.GetPoint(i)->X.Text() + QLatin1Char(',') + Points.GetPoint(i)->Y.Text() +
-                           QLatin1Char(')'));
-    const QString inherited = TZynInputObject::GetSolutionsText();
-    if (!inherited.isEmpty())
-        joinLine(text, inherited);
-    return text;
+    return PointLinesText(Points, [](TZynExpression &E) { return E.Text(); }, TZynInputObject::GetSolutionsText());
 }
 
 QString TZynXYCursor::GetSolutionValuesText()
 {
-    QString text;
-    for (int i = 0; i < Points.Count(); ++i)
-        joinLine(text, QLatin1Char('(') + FormatValue(evaluate(Points.GetPoint(i)->X)) + QLatin1Char(',') +
-                           FormatValue(evaluate(Points.GetPoint(i)->Y)) + QLatin1Char(')'));
-    const QString inherited = TZynInputObject::GetSolutionValuesText();
-    if (!inherited.isEmpty())
-        joinLine(text, inherited);
-    return text;
+    return PointLinesText(Points, [this](TZynExpression &E) { return FormatValue(evaluate(E)); },
+                          TZynInputObject::GetSolutionValuesText());
 }
 
 XmlNode TZynXYCursor::SaveReviewData(XmlNode &Parent)

@@ -14,6 +14,7 @@
 
 #include "engine/ZynInputObject.h"
 #include "graphframe/KivGraphPart.h"
+#include "graphobjects/ZynCursorMarker.h"
 #include "graphobjects/ZynPointList.h"
 #include "objects/ZynEqControls.h"
 
@@ -27,12 +28,7 @@ class TZynXYGraph;
 class TZynXYGraphControl;
 class TZynXYPointCursor;
 
-// The answer marker: a label with a removal hook.
-class TZynXYCursorMarker : public TKivGraphLabel {
-public:
-    ~TZynXYCursorMarker() override;
-    std::function<void(TZynXYCursorMarker &)> OnFreed;
-};
+using TZynXYCursorMarker = TZynCursorMarker;
 
 // The read-only box that shows the plotted point.
 class TZynXYEdit : public TZynEqEditor {

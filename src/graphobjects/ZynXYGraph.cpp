@@ -3,8 +3,10 @@
 #include "graphobjects/FormXYGrapher.h"
 
 #include "engine/ZynAttrReaders.h"
-#include "engine/ZynKeptObject.h"
 #include "graphobjects/ZynDataGraph.h"
+#include "graphframe/GraphManager.h"
+#include "graphframe/GraphTextObject.h"
+#include "graphobjects/ZynXYGraphEditObject.h"
 #include "graphobjects/ZynXYInteraction.h"
 #include "engine/ZynPictureButton.h"
 #include "engine/ZynProblem.h"
@@ -68,21 +70,45 @@ bool isDefaultFormat(const QString &Format)
     return Format.compare(QLatin1String("#.--"), Qt::CaseInsensitive) == 0;
 }
 
-bool keepAll(const XmlNode &)
-{
-    return false;
-}
-
-// Writes a kept element back under its own name.
-void writeKept(XmlNode &Parent, const TZynKeptElement *Kept, const QString &Name)
-{
-    if (!Kept)
-        return;
-    XmlNode child = Parent.appendElement(Name);
-    Kept->Write(child, {}, keepAll);
-}
-
 } // namespace
+
+// What the author's drawn objects ask of the graph: its axis ranges as the
+// control shows them, and their coordinate expressions evaluated in the
+// problem.
+class TZynXYGraphDrawOwner : public IZynDrawnObjectOwner {
+public:
+    explicit TZynXYGraphDrawOwner(TZynXYGraph &Graph) : FGraph(Graph) {}
+
+    bool GetAxisRanges(double &XMin, double &XMax, double &YMin, double &YMax) override
+    {
+        TZynProblem *problem = FGraph.Problem();
+        XMin = EvaluateIn(FGraph.XAxis.Min, problem).ToDouble();
+        XMax = EvaluateIn(FGraph.XAxis.Max, problem).ToDouble();
+        YMin = EvaluateIn(FGraph.YAxis.Min, problem).ToDouble();
+        YMax = EvaluateIn(FGraph.YAxis.Max, problem).ToDouble();
+        return true;
+    }
+    TZynXYGraphEditObject *FindObject(const QString &Name) override
+    {
+        for (int i = 0; i < FGraph.DrawObjectCount(); ++i)
+            if (FGraph.DrawObjects(i)->Name.compare(Name, Qt::CaseInsensitive) == 0)
+                return FGraph.DrawObjects(i);
+        return nullptr;
+    }
+    IZynDrawnObjectOwner *FindGrapher(const QString &Name) override
+    {
+        TZynProblem *problem = FGraph.Problem();
+        return problem ? dynamic_cast<IZynDrawnObjectOwner *>(problem->FindObject(Name)) : nullptr;
+    }
+    double EvaluateText(const QString &Text) override
+    {
+        TZynExpression e(FGraph.Problem(), Text);
+        return e.Evaluate().ToDouble();
+    }
+
+private:
+    TZynXYGraph &FGraph;
+};
 
 // ---- Axis settings
 
@@ -178,7 +204,8 @@ void TZynXYGraphTick::SaveToXML(XmlNode &Parent, const QString &Name) const
 
 // ---- Graph
 
-TZynXYGraph::TZynXYGraph(TZynObjectHolder *Owner) : TZynXYGraphBase(Owner)
+TZynXYGraph::TZynXYGraph(TZynObjectHolder *Owner)
+    : TZynXYGraphBase(Owner), FDrawOwner(std::make_unique<TZynXYGraphDrawOwner>(*this))
 {
     TypeName = QStringLiteral("xygraph");
 }
@@ -385,8 +412,7 @@ void TZynXYGraph::LoadFromXML(const XmlNode &E)
             FDataGraph = std::make_unique<TZynDataGraph>(this);
             FDataGraph->LoadFromXML(n);
         } else if (n.nameIs("drawobjects")) {
-            FDrawObjects = std::make_unique<TZynKeptElement>();
-            FDrawObjects->Keep(n);
+            readDrawObjects(n);
         }
     }
 }
@@ -445,7 +471,60 @@ void TZynXYGraph::SaveToXML(XmlNode &E)
         t->SaveToXML(E, QStringLiteral("xtick"));
     for (const auto &t : FYTicks)
         t->SaveToXML(E, QStringLiteral("ytick"));
-    writeKept(E, FDrawObjects.get(), QStringLiteral("drawobjects"));
+    if (!FDrawObjects.empty()) {
+        XmlNode list = E.appendElement(QStringLiteral("drawobjects"));
+        for (const auto &o : FDrawObjects) {
+            XmlNode e = list.appendElement(QStringLiteral("object"));
+            o->SaveToXML(e);
+        }
+    }
+}
+
+TZynXYGraphEditObject *TZynXYGraph::AddDrawObject(const QString &TypeName)
+{
+    std::unique_ptr<TZynXYGraphEditObject> o = TZynXYGraphEditObject::CreateOfType(TypeName, FDrawOwner.get());
+    if (!o)
+        return nullptr;
+    FDrawObjects.push_back(std::move(o));
+    return FDrawObjects.back().get();
+}
+
+void TZynXYGraph::readDrawObjects(const XmlNode &List)
+{
+    for (const XmlNode &n : List.childElements()) {
+        if (!n.nameIs("object"))
+            continue;
+        const QString type = n.attribute(QStringLiteral("type"));
+        // A polyline stands for a plot of a grapher; an author does not draw one.
+        TZynXYGraphEditObject *o =
+            type.compare(QLatin1String("polyline"), Qt::CaseInsensitive) == 0 ? nullptr : AddDrawObject(type);
+        if (!o) {
+            if (TZynProblem *problem = Problem())
+                problem->Messages.append(
+                    QStringLiteral("[Warning] Graph %1: a drawn object of type \"%2\" cannot be shown; it is left out.")
+                        .arg(Name(), type));
+            continue;
+        }
+        o->LoadFromXML(n);
+    }
+}
+
+void TZynXYGraph::TransferDrawObjects(TGraphManager &Manager)
+{
+    Manager.ClearObjects();
+    for (const auto &record : FDrawObjects) {
+        IEditableGraphObject *o = record->PutOnManager(Manager, true);
+        if (!o)
+            continue;
+        // The author's: the tools touch only parts with a negative Tag, and
+        // the next build frees these with the graph's other parts.
+        o->GetComponent()->Tag = 0;
+        if (TGraphObjectLabel *label = o->GetLabel())
+            label->Tag = 0;
+    }
+    TZynProblem *problem = Problem();
+    if (!FDrawObjects.empty() && !(problem && problem->ReviewMode))
+        Manager.SetTool(1);
 }
 
 // ---- State
@@ -473,7 +552,7 @@ void TZynXYGraph::Clear()
     FShapes.clear();
     FXTicks.clear();
     FYTicks.clear();
-    FDrawObjects.reset();
+    FDrawObjects.clear();
     FDataGraph.reset();
     GraphLinks.clear();
 }
@@ -805,6 +884,9 @@ void TZynXYGraph::BuildControl(TZynXYGraphControl &Control, bool WithEnlargeButt
     for (const auto &shape : FShapes)
         if (shape->Visible)
             shape->AddToGraph(Control);
+    // 15
+    if (FDataGraph)
+        FDataGraph->DrawSeries(Control);
     // 16
     if (WithEnlargeButton) {
         addEnlargeButton(Control);
@@ -812,8 +894,31 @@ void TZynXYGraph::BuildControl(TZynXYGraphControl &Control, bool WithEnlargeButt
         Control.OnDblClick = nullptr;
         Control.SetTitleMargins(0, 0);
     }
-    // 18: no data graph and no interactions yet.
-    Control.OnGraphClickHook = nullptr;
+    // 18: a click opens the data grapher, or else the interactions window.
+    if (HasDataGraph() || HasInteractions())
+        Control.OnGraphClickHook = [this](TZynXYGraphControl &C, double, double) {
+            TZynProblem *p = Problem();
+            if (!p)
+                return;
+            try {
+                if (HasDataGraph())
+                    p->ShowDataGrapher(this, &C);
+                else
+                    p->ShowGraphInteractions(this, &C);
+            } catch (const std::exception &e) {
+                // A window that cannot be opened is said, not thrown into the
+                // click.
+                if (Prompt *prompt = p->GetPrompt())
+                    prompt->ShowMessage(PromptKind::Error, ExceptionMessage(e));
+            }
+        };
+    else
+        Control.OnGraphClickHook = nullptr;
+    // 19: a control without the drawing toolkit shows no drawn objects.
+    if (!FDrawObjects.empty())
+        if (TZynGraphDrawingManager *manager = Control.Manager())
+            if (TGraphManager *graphManager = manager->GraphManager())
+                TransferDrawObjects(*graphManager);
     Control.Changed();
 }
 

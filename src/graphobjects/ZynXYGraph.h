@@ -4,8 +4,11 @@
 // Everything is evaluated each time its on-page control is built, so the
 // graph follows the variables. It takes no answer and keeps no review data.
 //
-// Drawn objects ("drawobjects") and the data graph ("datagraph") are kept as
-// read and written back unchanged until their classes are built.
+// A graph the student may explore (an interaction on a plot) or whose data
+// graph offers series opens its tool window when clicked.
+// The author's drawn objects ("drawobjects") are records of the drawn-object
+// kinds; each build of a control shows them through the control's drawing
+// manager, at their evaluated places, and the student cannot move them.
 #pragma once
 
 #include "engine/ZynNamedObject.h"
@@ -19,11 +22,13 @@
 #include <vector>
 
 class QMenu;
+class IZynDrawnObjectOwner;
+class TGraphManager;
 class TKivGraphAxis;
 class TKivGraphTickList;
-class TZynKeptElement;
 struct TZynPlotLinkInfo;
 class TZynDataGraph;
+class TZynXYGraphEditObject;
 class TZynXYPlot;
 
 // The base of the XY graph and the number line: every colour handed to the
@@ -93,6 +98,11 @@ public:
     // Set by objects that put the enlarge window to their own use.
     std::function<void(QWidget &)> OnZoomFormShow, OnZoomFormOK;
     std::function<void(TZynXYGraph &)> OnZoom;
+    // The drawing graphers bound to the graph, by name, in the order they
+    // bound themselves; an empty entry stands for a grapher that hides the
+    // drawings before it ("clear").
+    QStringList SDGraphers;
+    void AddSDGrapher(const QString &Name) { SDGraphers.append(Name); }
 
     TColor GetPlotColor(TColor Color) const override;
 
@@ -143,8 +153,16 @@ public:
     TZynXYGraphTick *AddYTick(int Index = -1);
     // The graph linked by name at Index, or none.
     TZynXYGraph *GraphLink(int Index) const;
-    // Drawn objects and the data graph are not built yet.
-    int DrawObjectCount() const { return 0; }
+    // The author's drawn objects, in document order.
+    int DrawObjectCount() const { return int(FDrawObjects.size()); }
+    TZynXYGraphEditObject *DrawObjects(int Index) const { return FDrawObjects[std::size_t(Index)].get(); }
+    // Makes a record of a drawn-object kind (none for another type name) and
+    // appends it.
+    TZynXYGraphEditObject *AddDrawObject(const QString &TypeName);
+    // The drawn objects shown on the manager's graph in place of the ones it
+    // had; they belong to the author (Tag 0), so the student's tools leave
+    // them alone. Outside review mode the selection tool is chosen.
+    void TransferDrawObjects(TGraphManager &Manager);
     // A data graph with series to offer.
     bool HasDataGraph() const;
     // The data graph, made on first use.
@@ -176,6 +194,7 @@ public:
 
 private:
     double evaluateSetting(TZynExpression &Expression, const QString &Setting);
+    void readDrawObjects(const XmlNode &List);
     void buildTicks(TKivGraphAxis &Axis, TKivGraphTickList &List, bool &ProcessDefault, bool IsX);
     void addEnlargeButton(TZynXYGraphControl &Control);
     void showPopupMenu(TKivCustomGraph &Control, QPoint At);
@@ -190,7 +209,9 @@ private:
     std::vector<std::unique_ptr<TZynXYRegion>> FRegions;
     std::vector<std::unique_ptr<TZynXYShape>> FShapes;
     std::vector<std::unique_ptr<TZynXYGraphTick>> FXTicks, FYTicks;
-    std::unique_ptr<TZynKeptElement> FDrawObjects;
+    // Gives the drawn objects the graph's axis ranges and the problem.
+    std::unique_ptr<IZynDrawnObjectOwner> FDrawOwner;
+    std::vector<std::unique_ptr<TZynXYGraphEditObject>> FDrawObjects;
     std::unique_ptr<TZynDataGraph> FDataGraph;
     // Every control made for the graph; a freed control is forgotten.
     std::vector<QPointer<TZynXYGraphControl>> FControls;

@@ -3,6 +3,7 @@
 #include "platform/Prompt.h"
 
 #include <QKeyEvent>
+#include <utility>
 
 namespace {
 
@@ -14,9 +15,9 @@ TZynGraphManagerMaker &managerMaker()
 
 } // namespace
 
-void SetGraphManagerMaker(TZynGraphManagerMaker Maker)
+TZynGraphManagerMaker SetGraphManagerMaker(TZynGraphManagerMaker Maker)
 {
-    managerMaker() = std::move(Maker);
+    return std::exchange(managerMaker(), std::move(Maker));
 }
 
 TZynXYGraphControl::TZynXYGraphControl(QWidget *Parent) : TKivXYGraph(Parent)

@@ -6,10 +6,10 @@
 // click hook.
 //
 // The drawing toolkit (manager, tools, palette) plugs in through
-// TZynGraphDrawingManager and TZynGraphPaletteView: the toolkit installs the
-// maker of its manager with SetGraphManagerMaker. Without one a control has
-// no manager, which is a control on which nothing can be drawn: no tool is
-// ever selected.
+// TZynGraphDrawingManager and TZynGraphPaletteView: the player installs the
+// maker of the toolkit's manager with SetGraphManagerMaker
+// (ZynGraphManagerAdapter.h). Without one a control has no manager, which is
+// a control on which nothing can be drawn and no drawn object is shown.
 #pragma once
 
 #include "graphframe/KivCustomGraph.h"
@@ -19,6 +19,7 @@
 #include <memory>
 
 class Prompt;
+class TGraphManager;
 class TZynXYGraphControl;
 
 // What the control asks of the drawing toolkit's graph manager.
@@ -31,6 +32,9 @@ public:
     virtual void ApplySnapMode() = 0;
     virtual bool ReadOnly() const = 0;
     virtual void SetReadOnly(bool Value) = 0;
+    // The toolkit's manager behind this one, which holds the drawn objects;
+    // none for a manager that draws nothing.
+    virtual TGraphManager *GraphManager() = 0;
     // The manager calls this when its selection changes.
     std::function<void(TZynGraphDrawingManager &)> OnSelectionChanged;
 };
@@ -44,8 +48,9 @@ public:
 };
 
 using TZynGraphManagerMaker = std::function<std::unique_ptr<TZynGraphDrawingManager>(TZynXYGraphControl &)>;
-// The maker every new control takes its manager from (none: no manager).
-void SetGraphManagerMaker(TZynGraphManagerMaker Maker);
+// The maker every new control takes its manager from (none: no manager);
+// returns the maker it replaces.
+TZynGraphManagerMaker SetGraphManagerMaker(TZynGraphManagerMaker Maker);
 
 class TZynXYGraphControl : public TKivXYGraph {
 public:

@@ -898,24 +898,36 @@ void TZynXYGraphEditObject::AssignToGraphObject(IEditableGraphObject &Obj)
     Obj.SetShowPoints(ShowPoints);
 }
 
-IEditableGraphObject *TZynXYGraphEditObject::PutOnManager(TGraphManager &Manager)
+IEditableGraphObject *TZynXYGraphEditObject::PutOnManager(TGraphManager &Manager, bool LabelAnyKind)
 {
     IEditableGraphObject *obj = CreateGraphObject(Manager);
     if (!obj)
         return nullptr;
     AssignToGraphObject(*obj);
     const int kind = obj->GetKind();
-    if (kind >= 0 && kind < 16 && (Manager.LabelKinds & (1u << kind))) {
+    const bool labelled = (kind >= 0 && kind < 16 && (Manager.LabelKinds & (1u << kind))) ||
+                          (LabelAnyKind && !Label.trimmed().isEmpty());
+    if (labelled) {
         obj->SetLabelText(&Manager, Label.trimmed());
         TGraphObjectLabel *label = obj->GetLabel();
+        // A label placed by the toolkit hangs on a copy of a defining point's
+        // texts; an author's texts are expressions that only the grapher
+        // evaluates.
+        if (label && UseExpr && Grapher && label->GetPointCount() > 0)
+            label->GetPoint(0).Evaluator = [G = Grapher](const QString &Text) { return G->EvaluateText(Text); };
         if (label && LabelPositionSet) {
             label->PositionSet = true;
             label->DX = LabelDX;
             label->DY = LabelDY;
             label->RefPoint = LabelRefPoint;
             if (LabelRefPoint >= 0 && LabelRefPoint < GetPointCount() && label->GetPointCount() > 0) {
-                const TKivGraphPt ref = GetPoint(LabelRefPoint).GetPoint();
-                label->SetPoint(0, ref.X + LabelDX, ref.Y + LabelDY);
+                try {
+                    const TKivGraphPt ref = GetPoint(LabelRefPoint).GetPoint();
+                    label->SetPoint(0, ref.X + LabelDX, ref.Y + LabelDY);
+                } catch (const std::exception &) {
+                    // An author's point that does not evaluate draws nothing;
+                    // its label keeps the place the toolkit gave it.
+                }
             }
         }
     }

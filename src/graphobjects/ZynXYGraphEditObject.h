@@ -89,8 +89,9 @@ public:
     // point markers onto the toolkit object.
     void AssignToGraphObject(IEditableGraphObject &Obj);
     // The record shown on the manager's graph, with its label where the
-    // manager labels that kind; none for a kind without a toolkit object.
-    IEditableGraphObject *PutOnManager(TGraphManager &Manager);
+    // manager labels that kind (with AnyKind wherever the record has a label
+    // text); none for a kind without a toolkit object.
+    IEditableGraphObject *PutOnManager(TGraphManager &Manager, bool LabelAnyKind = false);
     // The author's expressions replaced by their values (four digits), so
     // the record shows a sample answer as plain numbers.
     void ClearExpressions();

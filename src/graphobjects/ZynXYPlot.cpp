@@ -472,30 +472,59 @@ QString TZynXYPlotData::GetDescription() const
 void TZynXYPlotData::AddToGraph(TKivCustomGraph &Control)
 {
     cache();
-    auto part = std::make_unique<TKivGraphScatter>();
-    part->OnGetDataRange = [this](TKivGraphScatter &, int &Start, int &N) {
-        Start = 0;
-        N = int(FCache.size());
+    // A scatter of the current points (Base false) or of the starting copy.
+    auto addScatter = [this, &Control](bool Base) {
+        auto part = std::make_unique<TKivGraphScatter>();
+        const std::vector<TKivGraphPt> *points = Base ? &FBasePoints : &FCache;
+        part->OnGetDataRange = [points](TKivGraphScatter &, int &Start, int &N) {
+            Start = 0;
+            N = int(points->size());
+        };
+        part->OnGetDataValue = [points](TKivGraphScatter &, int Index, TKivGraphPt &P) {
+            if (Index < 0 || Index >= int(points->size()))
+                return false;
+            P = (*points)[std::size_t(Index)];
+            return !std::isnan(P.X) && !std::isnan(P.Y);
+        };
+        part->SetColor(PlotColor(LineColor));
+        part->SetLineStyle(LineStyle);
+        part->SetSymbols(TKivGRShape(Symbols));
+        part->SetDrawLines(DrawLines);
+        part->SetSymbolColor(PlotColor(SymbolColor));
+        part->SetSymbolBackground(PlotColor(SymbolBackground));
+        part->SetFillSymbols(FillSymbol);
+        part->SetSymbolSize(SymbolSize);
+        part->SetNoRegion(NoRegion);
+        part->SetVisible(Visible);
+        part->SetNoClip(Symbols != 0);
+        part->Hint = ExpandedTitle();
+        return Control.AddPart(std::move(part));
     };
-    part->OnGetDataValue = [this](TKivGraphScatter &, int Index, TKivGraphPt &P) {
-        if (Index < 0 || Index >= int(FCache.size()))
-            return false;
-        P = FCache[std::size_t(Index)];
-        return !std::isnan(P.X) && !std::isnan(P.Y);
-    };
-    part->SetColor(PlotColor(LineColor));
-    part->SetLineStyle(LineStyle);
-    part->SetSymbols(TKivGRShape(Symbols));
-    part->SetDrawLines(DrawLines);
-    part->SetSymbolColor(PlotColor(SymbolColor));
-    part->SetSymbolBackground(PlotColor(SymbolBackground));
-    part->SetFillSymbols(FillSymbol);
-    part->SetSymbolSize(SymbolSize);
-    part->SetNoRegion(NoRegion);
-    part->SetVisible(Visible);
-    part->SetNoClip(Symbols != 0);
-    part->Hint = ExpandedTitle();
-    Control.AddPart(std::move(part));
+    auto *graph = dynamic_cast<TZynXYGraph *>(GetGraph());
+    if (graph && graph->InteractionActive && !FBasePoints.empty()) {
+        // During an exploration the moved curve is drawn in the shift colour
+        // and the starting copy as it was, each hint with its report.
+        TZynXYInteraction *interaction = Interaction();
+        auto withReport = [](QString &Hint, const QString &Report) {
+            if (Report.isEmpty())
+                return;
+            if (!Hint.isEmpty())
+                Hint += QStringLiteral("\r\n");
+            Hint += Report;
+        };
+        TKivGraphScatter *shifted = addScatter(false);
+        const TColor shift = PlotColor(ShiftColor);
+        shifted->SetColor(shift);
+        shifted->SetSymbolColor(shift);
+        shifted->SetSymbolBackground(shift);
+        TKivGraphScatter *base = addScatter(true);
+        if (interaction) {
+            withReport(shifted->Hint, interaction->AfterReport);
+            withReport(base->Hint, interaction->BeforeReport);
+        }
+    } else {
+        addScatter(false);
+    }
     DrawPlotMarkers(*this, Control);
 }
 

@@ -207,6 +207,58 @@ const QList<QPoint> &arcPixels(const ArcKey &Key, const QPen &Pen)
     return arcs.emplace(Key, std::move(pixels)).first->second;
 }
 
+// Sets the pixels at Points + Offset (before the painter's transformation)
+// straight in the image the painter paints on, where a one-pixel pen of
+// Color would set exactly those pixels to Color: an opaque colour, over
+// what is there, without clipping, antialiasing or opacity, under a
+// translation by whole pixels, on a 32-bit image of its own. Qt's point
+// drawing costs tens of nanoseconds a point; a formula's lines and braces
+// are hundreds of points. False where the painter must draw them.
+bool setPixels(QPainter &Painter, const QPoint *Points, qsizetype Count, QPoint Offset, const QColor &Color)
+{
+    QPaintDevice *device = Painter.device();
+    if (!device || device->devType() != QInternal::Image || Color.alpha() != 255 || Painter.hasClipping()
+        || Painter.testRenderHint(QPainter::Antialiasing) || Painter.opacity() != 1.0
+        || Painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    auto *image = static_cast<QImage *>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_ARGB32 && format != QImage::Format_RGB32
+         && format != QImage::Format_ARGB32_Premultiplied)
+        || !image->isDetached() || image->devicePixelRatio() != 1.0)
+        return false;
+    const QTransform t = Painter.combinedTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy())
+        || std::fabs(t.dx()) > kMaxRasterLine || std::fabs(t.dy()) > kMaxRasterLine)
+        return false;
+    const int dx = int(t.dx()) + Offset.x(), dy = int(t.dy()) + Offset.y();
+    const int width = image->width(), height = image->height();
+    const QRgb rgb = Color.rgba();
+    uchar *bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (qsizetype i = 0; i < Count; ++i) {
+        const int x = Points[i].x() + dx, y = Points[i].y() + dy;
+        if (unsigned(x) < unsigned(width) && unsigned(y) < unsigned(height))
+            reinterpret_cast<QRgb *>(bits + y * stride)[x] = rgb;
+    }
+    return true;
+}
+
+// The pixels at Points + Offset in Color, as a one-pixel pen draws them.
+void drawPixels(QPainter &Painter, const QList<QPoint> &Points, QPoint Offset, const QColor &Color)
+{
+    if (setPixels(Painter, Points.constData(), Points.size(), Offset, Color))
+        return;
+    QList<QPoint> placed = Points;
+    if (!Offset.isNull())
+        for (QPoint &p : placed)
+            p += Offset;
+    const QPen pen = Painter.pen();
+    Painter.setPen(QPen(Color, 1));
+    Painter.drawPoints(placed.constData(), int(placed.size()));
+    Painter.setPen(pen);
+}
+
 } // namespace
 
 Canvas::Canvas(QPainter &painter) : Canvas(painter, screenFontMetrics()) {}
@@ -264,10 +316,7 @@ void Canvas::line(QPoint from, QPoint to)
         QList<QPoint> pixels;
         pixels.reserve(std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y())));
         RasterizeLine(a.x(), a.y(), b.x(), b.y(), false, [&](int x, int y) { pixels.append(QPoint(x, y)); });
-        const QPen pen = FPainter.pen();
-        FPainter.setPen(QPen(color, 1));
-        FPainter.drawPoints(pixels.constData(), int(pixels.size()));
-        FPainter.setPen(pen);
+        drawPixels(FPainter, pixels, QPoint(), color);
         return;
     }
     FPainter.save();
@@ -387,14 +436,7 @@ void Canvas::Arc(int left, int top, int right, int bottom, int startX, int start
         && box.width() <= kMaxCachedArc && box.height() <= kMaxCachedArc) {
         const ArcKey key{right - left, bottom - top, startX - left, startY - top, endX - left, endY - top,
                          pen.width(), int(FPen.Style)};
-        const QList<QPoint> &pixels = arcPixels(key, pen);
-        QList<QPoint> placed(pixels.size());
-        for (qsizetype i = 0; i < pixels.size(); ++i)
-            placed[i] = pixels[i] + box.topLeft();
-        const QPen old = FPainter.pen();
-        FPainter.setPen(QPen(pen.color(), 1));
-        FPainter.drawPoints(placed.constData(), int(placed.size()));
-        FPainter.setPen(old);
+        drawPixels(FPainter, arcPixels(key, pen), box.topLeft(), pen.color());
         return;
     }
     FPainter.save();

@@ -61,6 +61,9 @@ struct SaveFileRequest {
     QString Filter;
     QString DefaultExt;
     bool ConfirmOverwrite = true;
+    // Where the filter the user chose is told (1 for the first); a prompt
+    // that cannot tell leaves it as it is.
+    int *ChosenFilter = nullptr;
 };
 
 class Prompt {

@@ -116,9 +116,22 @@ QString WidgetPrompt::AskSaveFileName(const SaveFileRequest &Request)
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(Request.DefaultExt);
+    if (Request.ChosenFilter && *Request.ChosenFilter >= 1 && *Request.ChosenFilter <= filters.size())
+        dialog.selectNameFilter(filters[*Request.ChosenFilter - 1]);
+    // Another file type chosen: a name typed without extension takes its one.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &Filter) {
+        const qsizetype dot = Filter.indexOf(QStringLiteral("*."));
+        if (dot >= 0)
+            dialog.setDefaultSuffix(Filter.mid(dot + 2).section(QLatin1Char(' '), 0, 0).remove(QLatin1Char(')')));
+    });
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !Request.ConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
+    if (Request.ChosenFilter) {
+        const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+        if (chosen >= 0)
+            *Request.ChosenFilter = int(chosen) + 1;
+    }
     return dialog.selectedFiles().constFirst();
 }
 

@@ -458,6 +458,7 @@ QList<TVarListSection> &VarListSections()
         MakeVarListSection<TZynInputField>(writeInputField),
         MakeVarListSection<TZynMultChoice>(writeMultChoice),
         XYCursorVarListSection(),
+        NumberLineCursorVarListSection(),
         MakeVarListSection<TZynFillIn>(writeFillIn),
         MakeVarListSection<TZynAccountingTable>(writeAccountingTable),
     };

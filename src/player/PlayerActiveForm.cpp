@@ -177,6 +177,9 @@ void TPlayerActiveForm::ConnectPanel()
     FPanel->OnNextExercise = [this] { NextExercise(); };
     FPanel->OnPreviousExercise = [this] { PreviousExercise(); };
     FPanel->OnNavigatorClick = [this](int Button, int Ordinal) { NavigatorItemClick(Button, Ordinal); };
+    FPanel->OnEssayGrade = [this](double Grade) { return PostEssayGrade(Grade); };
+    // Printouts ask the server for each item's header (none without its URL).
+    FPanel->OnPrintQuestionHeader = [this](int Index) { return GetPrintQuestionHeader(Index); };
     FPanel->Recording = !SubmitURL.isEmpty();
 }
 
@@ -223,7 +226,7 @@ void TPlayerActiveForm::UpdateClock()
     }
     // Never a box or a hand-in inside a post, a download or another box:
     // the check waits for the first tick after it.
-    if (Waiting())
+    if (Waiting() || FPosting)
         return;
     FClockCheckDue = false;
     const int spent = FPanel->TimeSpent, limit = FPanel->TimeLimit;
@@ -307,7 +310,8 @@ void TPlayerActiveForm::ProblemLoaded()
         ResetTimeBase();
 }
 
-QString TPlayerActiveForm::BuildResultBody(TZynProblem &Sender, int &Code, double &Score, const QString &Elapsed)
+QString TPlayerActiveForm::BuildResultBody(TZynProblem &Sender, int &Code, double &Score, const QString &Elapsed,
+                                           QString &Token)
 {
     QString body = ServerParams;
     const auto set = [&body](const char *Name, const QString &Value) {
@@ -323,6 +327,7 @@ QString TPlayerActiveForm::BuildResultBody(TZynProblem &Sender, int &Code, doubl
             else if (Sender.TotalAnswerPoints() > 0 && FPanel->PartialCredit)
                 Score = Sender.GetEarnedPoints() / Sender.TotalAnswerPoints();
         }
+        Token = QString::number(item) + QLatin1Char('_') + Token;
         set("time", Elapsed);
         set("result", number(Score));
         set("item", QString::number(item));
@@ -347,11 +352,13 @@ QString TPlayerActiveForm::BuildResultBody(TZynProblem &Sender, int &Code, doubl
         if (!body.isEmpty())
             body += QLatin1Char('&');
         if (Code < 1000) {
+            Token = QString::number(item) + QLatin1Char('_') + Token;
             set("duration", Elapsed);
             set("item", QString::number(item));
             set("correct", number(Score));
             set("data", UrlEncode(Sender.SaveReviewDataToString()));
         } else if (Code == 1001) {
+            Token = QStringLiteral("outoftime_") + Token;
             set("outoftime", QStringLiteral("yes"));
         }
     } else {
@@ -372,11 +379,11 @@ QString TPlayerActiveForm::BuildResultBody(TZynProblem &Sender, int &Code, doubl
     return body;
 }
 
-void TPlayerActiveForm::UpdateItem(int Code, double Score)
+void TPlayerActiveForm::UpdateItem(int Index, int Code, double Score)
 {
-    TZynExerciseInfo *item = FPanel ? FPanel->GetCurrentItem() : nullptr;
-    if (!item)
+    if (!FPanel || Index < 0 || Index >= FPanel->GetItemCount())
         return;
+    TZynExerciseInfo *item = &FPanel->GetItem(Index);
     if (FTestMode) {
         if (Code < 0)
             item->Score = Code;
@@ -399,48 +406,6 @@ void TPlayerActiveForm::UpdateItem(int Code, double Score)
         UpdatePanelStats();
 }
 
-bool TPlayerActiveForm::PostResults(TZynProblem *Sender, int Status)
-{
-    // A handed-in assignment being reviewed records nothing.
-    if (FPanel && FPanel->Reviewing)
-        return true;
-    if (!ReviewDataFile.isEmpty() && Sender) {
-        QSaveFile file(ReviewDataFile);
-        bool ok = file.open(QIODevice::WriteOnly);
-        if (ok) {
-            try {
-                Sender->SaveReviewData(file);
-                ok = file.commit();
-            } catch (const TarnwellError &) {
-                ok = false;
-            }
-        }
-        if (!ok) {
-            GetPrompt().ShowMessage(PromptKind::Error, QStringLiteral("Your work could not be saved to %1: %2")
-                                                           .arg(ReviewDataFile, file.errorString()));
-            return false;
-        }
-    }
-    const qint64 now = FClock->NowMs();
-    const QString elapsed = QString::number((now - FLastPost) / 1000);
-    FLastPost = now;
-    int code = Status;
-    double score = Status;
-    if (Sender) {
-        FLastResultBody = BuildResultBody(*Sender, code, score, elapsed);
-        UpdateItem(code, score);
-    }
-    if (!SubmitURL.isEmpty()) {
-        // Never claim a post that did not happen.
-        GetPrompt().ShowMessage(PromptKind::Error,
-                                QStringLiteral("Results cannot be posted to %1: this player does not post results yet.")
-                                    .arg(SubmitURL));
-        return false;
-    }
-    ResultsPosted(elapsed, score);
-    return true;
-}
-
 void TPlayerActiveForm::InitPlayer()
 {
     if (!FPanel)
@@ -453,6 +418,8 @@ void TPlayerActiveForm::InitPlayer()
     } catch (const std::exception &e) {
         GetPrompt().ShowMessage(PromptKind::Error, ExceptionMessage(e));
     }
+    if (!EmailGraphURL.isEmpty())
+        FPanel->OnEmailGraph = [this](QWidget *Grapher, const QImage &Bitmap) { EmailGraph(Grapher, Bitmap); };
 }
 
 void TPlayerActiveForm::showLoadError(const QString &Why)
@@ -570,16 +537,18 @@ void TPlayerActiveForm::LoadContent()
         ActivatePanel();
 }
 
+QString TPlayerActiveForm::itemURL(const QString &Base, int Index) const
+{
+    const QString url = AppendServerParams(Base, ServerParams);
+    return url + (url.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?")) + QStringLiteral("item=")
+           + QString::number(Index + 1);
+}
+
 QString TPlayerActiveForm::GetResultsFile(int Index)
 {
     if (GetResultsURL.isEmpty())
         return QString();
-    QString url = GetResultsURL;
-    if (!ServerParams.isEmpty())
-        url += (url.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?")) + ServerParams;
-    url += (url.contains(QLatin1Char('?')) ? QStringLiteral("&") : QStringLiteral("?")) + QStringLiteral("item=")
-           + QString::number(Index + 1);
-    return DownloadToTempFile(url);
+    return DownloadToTempFile(itemURL(GetResultsURL, Index));
 }
 
 QString TPlayerActiveForm::DownloadToTempFile(const QString &Url)
@@ -613,25 +582,35 @@ uint32_t TPlayerActiveForm::DownloadToStream(const QString &Url, QIODevice &Stre
         const QByteArray data = file.readAll();
         return Stream.write(data) == data.size() ? DownloadStatus::Ok : DownloadStatus::TransferFailed;
     }
-    FLoader->AXControl = this;
-    FLoader->SetURL(Url);
-    FLoader->Synchronous = true;
-    FLoader->OnHTTPRequestData = [](TURL_Loader &, QString &Method, QString &Headers, QByteArray &Body) {
+    return transfer(Url, Stream, [](TURL_Loader &, QString &Method, QString &Headers, QByteArray &Body) {
         Method = QStringLiteral("GET");
         Headers.clear();
         Body.clear();
-    };
-    FLoader->Cookies = Cookies;
-    const bool modal = !(FPanel && FPanel->Printing());
-    return DownloadURLToStream(*FLoader, Stream, PlayerSettings().TimeOut, modal, *FClock);
+    });
 }
 
-QString TPlayerActiveForm::DownloadText(const QString &Url)
+uint32_t TPlayerActiveForm::transfer(const QString &Url, QIODevice &Stream, const RequestData &Data)
+{
+    FLoader->AXControl = this;
+    FLoader->SetURL(Url);
+    FLoader->Synchronous = true;
+    FLoader->OnHTTPRequestData = Data;
+    FLoader->Cookies = Cookies;
+    const bool modal = !(FPanel && FPanel->Printing());
+    const uint32_t status = DownloadURLToStream(*FLoader, Stream, PlayerSettings().TimeOut, modal, *FClock);
+    // The handler may refer to what its caller holds: it goes with the download.
+    FLoader->OnHTTPRequestData = nullptr;
+    return status;
+}
+
+QString TPlayerActiveForm::DownloadText(const QString &Url, uint32_t *Status)
 {
     QByteArray data;
     QBuffer buffer(&data);
     buffer.open(QIODevice::WriteOnly);
-    DownloadToStream(Url, buffer);
+    const uint32_t status = DownloadToStream(Url, buffer);
+    if (Status)
+        *Status = status;
     return QString::fromUtf8(data);
 }
 
@@ -835,7 +814,16 @@ QString TPlayerActiveForm::GetExerciseFile(int Index)
 
 void TPlayerActiveForm::PostTestHandedIn()
 {
-    QTimer::singleShot(0, this, [this] { ShowTestHandedIn(); });
+    // The handed-in page comes once the post and whatever asked for it have
+    // ended: a hand-in refused after its item was puts its item back, and
+    // must not do so under the page.
+    const bool busy = FPosting || DownloadWaitsRunning() > 0;
+    QTimer::singleShot(busy ? 50 : 0, this, [this] {
+        if (FPosting || DownloadWaitsRunning() > 0)
+            PostTestHandedIn();
+        else
+            ShowTestHandedIn();
+    });
 }
 
 void TPlayerActiveForm::ShowTestHandedIn()

@@ -14,10 +14,12 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/Clock.h"
 
 class Prompt;
+class QImage;
 class QIODevice;
 class QKeyEvent;
 class TURL_Loader;
@@ -107,7 +109,9 @@ public:
     QString DownloadToTempFile(const QString &Url);
     // What the URL returned into Stream; the download's status (0: whole).
     uint32_t DownloadToStream(const QString &Url, QIODevice &Stream);
-    QString DownloadText(const QString &Url);
+    // The text the URL returned; Status (when given) gets the download's
+    // status.
+    QString DownloadText(const QString &Url, uint32_t *Status = nullptr);
     void LoadGuidedSolution(const QString &Url);
     void LoadSampleProblem(const QString &Url, const QString &Title);
     // The panel's Try Again.
@@ -131,7 +135,8 @@ public:
     // post queues it (PostTestHandedIn): it runs once the post has ended.
     void ShowTestHandedIn();
     void PostTestHandedIn();
-    // The body of the last result record (what a post sends).
+    // The body of the last result record (what a post sends, before the
+    // plain-text mark or the scrambling).
     const QString &LastResultBody() const { return FLastResultBody; }
     int CurrentExerciseId() const { return FCurrentExerciseId; }
 
@@ -165,9 +170,39 @@ public:
     // handed in again.
     bool ClockGuard() const { return FClockGuard; }
 
-    // The record callback of every problem (result posting comes with the
-    // posting of results); true lets the problem go on.
+    // --- Exchanges with the page's server (ResultPosting.cpp) ------------------
+    // The record callback of every problem: the result is posted to SubmitURL
+    // (at once without one) with up to three tries. True when the server took
+    // it (or there is nothing to post); false when the server refused it as
+    // handed in or every try failed: then nothing of the record counts (no
+    // OnResultsPosted, the item and the hand-in time unchanged). A record asked
+    // for while a post waits is posted after it and answers false.
     virtual bool PostResults(TZynProblem *Sender, int Status);
+    // A post (or another server request of this file) waits for its reply.
+    bool Posting() const { return FPosting; }
+    // The loader's request data of result posts: form text, or in test mode
+    // without UsePlainText the scrambled body.
+    void ResultsRequestData(TURL_Loader &Sender, QString &Method, QString &ExtraHeaders, QByteArray &Body);
+    // The graph's name the server gave for the picture posted to
+    // EmailGraphURL as GIF; empty when it failed (after the prompts).
+    QString PostGraphImage(const QImage &Bitmap);
+    void GraphRequestData(TURL_Loader &Sender, QString &Method, QString &ExtraHeaders, QByteArray &Body);
+    // The graphers' e-mail request: the picture posted, OnEmailGraph with its
+    // name, or "Error posting graph image to server".
+    void EmailGraph(QWidget *Grapher, const QImage &Bitmap);
+    // The grade of the current essay item to GradeEssayUrl (-1 withdraws it);
+    // true when the server took it.
+    bool PostEssayGrade(double Grade);
+    // The printed header of item Index (rich-text XML) from
+    // GetPrintQuestionHeaderURL; empty without one or when the reply is not
+    // a header.
+    QString GetPrintQuestionHeader(int Index);
+    // The retry question between tries: true for Retry.
+    bool AskServerRetry();
+    // The notice after the last failed try of a result post.
+    void ShowServerRetryFinal();
+    // Why the last server request of this file failed (empty after success).
+    const QString &LastServerError() const { return FLastServerError; }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -192,11 +227,36 @@ protected:
     bool FWarningGiven = false, FClockGuard = false, FClockCheckDue = false;
 
 private:
+    // One result record, built when it was asked for and posted as it was.
+    struct ResultPost {
+        QString Body, Token, Elapsed;
+        int Code = 0;
+        double Score = 0;
+        // The navigation item it updates (-1: none).
+        int Item = -1;
+    };
+    using RequestData = std::function<void(TURL_Loader &, QString &, QString &, QByteArray &)>;
     void armTimer();
     void deleteTempFile(QString &File);
-    QString BuildResultBody(TZynProblem &Sender, int &Code, double &Score, const QString &Elapsed);
-    void UpdateItem(int Code, double Score);
+    QString BuildResultBody(TZynProblem &Sender, int &Code, double &Score, const QString &Elapsed, QString &Token);
+    void UpdateItem(int Index, int Code, double Score);
+    bool SendResult(const ResultPost &Post);
+    void SendQueuedPosts();
+    // Marks a server request running until the handle goes; records queued
+    // meanwhile are sent afterwards.
+    std::unique_ptr<void, std::function<void(void *)>> busy();
+    // One transfer of Url through the control's loader with Data as its
+    // request data, into Stream; the download's status (0: whole, 2xx).
+    uint32_t transfer(const QString &Url, QIODevice &Stream, const RequestData &Data);
+    // The same into Reply, for the requests of a post.
+    uint32_t transfer(const QString &Url, const RequestData &Data, QByteArray &Reply);
+    // The page's address of a per-item request: ServerParams and "item=".
+    QString itemURL(const QString &Base, int Index) const;
     QString FExerciseFile, FLastResultBody;
+    QString FPostBody, FLastServerError;
+    QByteArray FGraphGif;
+    bool FPosting = false;
+    std::vector<ResultPost> FQueuedPosts;
     void showLoadError(const QString &Why);
 
     Clock *FClock;

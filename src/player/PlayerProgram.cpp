@@ -1,6 +1,7 @@
 #include "player/PlayerProgram.h"
 
 #include "engine/ZynProblem.h"
+#include "graphobjects/FormStandAloneGrapher.h"
 #include "platform/KivApplication.h"
 #include "platform/ManualClock.h"
 #include "platform/WidgetPrompt.h"
@@ -18,6 +19,10 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -45,6 +50,24 @@ public:
         FControl = new TTarnwellX(this, Time);
         layout->addWidget(FControl);
         resize(1024, 768);
+        // Until the player offers it, the host opens the stand-alone grapher.
+        auto *grapher = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+        QObject::connect(grapher, &QShortcut::activated, this, [this] { OpenGrapher(); });
+    }
+
+    // The stand-alone grapher, centred on the screen; brought to the front
+    // when it is open.
+    void OpenGrapher()
+    {
+        if (!FGrapher && FControl) {
+            FGrapher = new TfrmSAGrapher(&FControl->GetPrompt(), this);
+            if (const QScreen *screen = this->screen())
+                FGrapher->move(screen->availableGeometry().center() - FGrapher->rect().center());
+        }
+        if (FGrapher) {
+            FGrapher->show();
+            FGrapher->raise();
+        }
     }
 
     TTarnwellX *Control() const { return FControl; }
@@ -69,6 +92,8 @@ protected:
         }
         if (OnClosing)
             OnClosing(*FControl);
+        // The grapher asks through the control's prompt: it goes first.
+        delete FGrapher.data();
         TTarnwellX *control = FControl;
         FControl = nullptr;
         delete control;
@@ -79,6 +104,7 @@ protected:
 
 private:
     TTarnwellX *FControl = nullptr;
+    QPointer<TfrmSAGrapher> FGrapher;
 };
 
 // What the script channel drives of the program.
@@ -117,6 +143,31 @@ public:
 private:
     QPointer<ControlWindow> FWindow;
     ManualClock *FManual;
+};
+
+// Without a script, the host answers the print learning aids as the page
+// did: "print" prints the current problem, "printpreview" previews it.
+class PageEvents : public ITarnwellEvents {
+public:
+    void SetControl(TTarnwellX &Control) { FControl = &Control; }
+    void Invoke(int DispId, QVariantList &Args) override
+    {
+        const TDispEvent *e = TarnwellInterface::FindEvent(DispId);
+        if (!FControl || !e || e->Name != QLatin1String("OnLearningAide") || Args.isEmpty())
+            return;
+        const QString aid = Args.first().toString();
+        if (aid != QLatin1String("print") && aid != QLatin1String("printpreview"))
+            return;
+        // After the click that asked has returned.
+        QPointer<TTarnwellX> control(FControl.data());
+        QTimer::singleShot(0, FControl.data(), [control, aid] {
+            if (control)
+                control->PrintProblem(aid == QLatin1String("printpreview") ? QStringLiteral("preview") : QString());
+        });
+    }
+
+private:
+    QPointer<TTarnwellX> FControl;
 };
 
 // Calls Fn once, after the window has been painted from now on.
@@ -283,6 +334,8 @@ int RunPlayerProgram(int argc, char **argv)
     std::unique_ptr<ManualClock> manual;
     if (parser.isSet(manualClock))
         manual = std::make_unique<ManualClock>();
+    // Declared before the window: the control fires events while it goes.
+    PageEvents pageEvents;
     auto window = std::make_unique<ControlWindow>(manual.get());
     TTarnwellX &control = *window->Control();
     ProgramHost host(*window, manual.get());
@@ -298,6 +351,10 @@ int RunPlayerProgram(int argc, char **argv)
         reader = std::make_unique<TStdinLineReader>(*channel);
         // Nothing of the start is a request: requests wait for it.
         channel->BeginWait();
+    }
+    if (!channel) {
+        pageEvents.SetControl(control);
+        control.Advise(&pageEvents);
     }
 
     // What the program tells on stderr: each shown problem's load messages,

@@ -123,6 +123,8 @@ void TTarnwellX::InitPlayer()
         return;
     }
     TPlayerActiveForm::InitPlayer();
+    if (FPanel)
+        FPanel->OnEmailGraph = [this](QWidget *Grapher, const QImage &Bitmap) { EmailGraph(Grapher, Bitmap); };
 }
 
 void TTarnwellX::ShowStandAloneGrapher()
@@ -473,16 +475,21 @@ void TTarnwellX::SetTimeLimit(int Value)
     TPlayerActiveForm::SetTimeLimit(Value);
 }
 
-void TTarnwellX::PrintFull(const QString &)
+void TTarnwellX::SetPrintHeader(const QString &Value)
 {
-    throw TarnwellError(QStringLiteral("Printing is not available in this player yet."));
+    PrintHeader = Value;
+    FPanel->SetPrintHeader(Value);
 }
 
-void TTarnwellX::PrintProblem(const QString &)
+void TTarnwellX::PrintFull(const QString &Options)
 {
-    if (!Problem())
-        return;
-    throw TarnwellError(QStringLiteral("Printing is not available in this player yet."));
+    FPanel->PrintFull(Options);
+}
+
+void TTarnwellX::PrintProblem(const QString &Options)
+{
+    if (Problem())
+        FPanel->PrintProblem(Options);
 }
 
 QString TTarnwellX::GetMeta(const QString &Name)

@@ -126,7 +126,8 @@ public:
     QString GetEmailGraphURL() override { return EmailGraphURL; }
     void SetEmailGraphURL(const QString &Value) override { EmailGraphURL = Value; }
     QString GetPrintHeader() override { return PrintHeader; }
-    void SetPrintHeader(const QString &Value) override { PrintHeader = Value; }
+    // Kept by the panel's printer too.
+    void SetPrintHeader(const QString &Value) override;
     void PrintFull(const QString &Options) override;
     bool GetReviewMode() override;
     void SetReviewMode(bool Value) override;

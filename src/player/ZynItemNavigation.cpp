@@ -6,6 +6,7 @@
 #include "engine/ZynProblem.h"
 #include "platform/Prompt.h"
 #include "player/ZynProblemPanel.h"
+#include "player/ZynPrinter.h"
 #include "utils/Error.h"
 #include "utils/KivStrUtils.h"
 
@@ -110,6 +111,7 @@ void TZynProblemPanelBase::UseSlotProblem(TZynProblem *Problem)
     // The slot keeps owning it; only a problem the panel owned itself goes.
     FreeProblem();
     FProblem = Problem;
+    FPrinter->SetProblem(Problem);
 }
 
 void TZynProblemPanelBase::FreeItemProblems()

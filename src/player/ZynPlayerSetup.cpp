@@ -6,7 +6,12 @@
 #include "graphframe/KivGraphPart.h"
 #include "graphobjects/KivEqFormulaRenderer.h"
 #include "graphobjects/ZynBarChart.h"
+#include "graphobjects/ZynGraphManagerAdapter.h"
+#include "graphobjects/ZynNumberLine.h"
+#include "graphobjects/ZynNumberLineCursor.h"
 #include "graphobjects/ZynPieChart.h"
+#include "graphobjects/ZynGraphToolWindowMaker.h"
+#include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYCursor.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "objects/ZynAccountingTable.h"
@@ -40,7 +45,6 @@ void registerKinds()
     // say what the engine needs to know of them until the class comes.
     const TZynKindTraits cursor{.Role = R::XYCursor, .RebindsAfterLayout = true};
     const TZynKindTraits lineCursor{.Role = R::LineCursor, .RebindsAfterLayout = true};
-    const TZynKindTraits grapher{.Role = R::Grapher, .RebindsAfterLayout = true};
     const TZynObjectKind kinds[] = {
         //  element       type          prefix  copy   import input  class, traits
         {"field",      "field",      "S",   true,  true,  false, make<TZynInputField>()},
@@ -52,15 +56,15 @@ void registerKinds()
         {"fillin",     "fillin",     "FL",  true,  true,  true,  make<TZynFillIn>()},
         {"acctable",   "acctable",   "AT",  true,  true,  true,  make<TZynAccountingTable>()},
         {"collection", "collection", "COL", true,  true,  false, make<TZynCollection>()},
-        {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  nullptr, grapher},
+        {"sdgrapher",  "sdgrapher",  "SDG", false, true,  true,  make<TZynSDGrapher>()},
         {"xygraph",    "xygraph",    "X",   true,  true,  false, make<TZynXYGraph>()},
-        {"numberline", "NumberLine", "X",   true,  true,  false, nullptr},
+        {"numberline", "NumberLine", "X",   true,  true,  false, make<TZynNumberLine>()},
         {"timeline",   "Timeline",   nullptr, false, false, false, make<TZynTimeline>()},
         {"barchart",   "BarChart",   "B",   true,  true,  false, make<TZynBarChart>()},
         {"piechart",   "piechart",   "P",   true,  true,  false, make<TZynPieChart>()},
         {"xycursor",   "xycursor",   "XC",  true,  true,  true,  make<TZynXYCursor>(), cursor},
         {"array",      "array",      "A",   true,  true,  false, make<TZynArray>()},
-        {"nlcursor",   "nlcursor",   "NC",  true,  true,  true,  nullptr, lineCursor},
+        {"nlcursor",   "nlcursor",   "NC",  true,  true,  true,  make<TZynNumberLineCursor>(), lineCursor},
         {"essay",      "essay",      "ES",  true,  true,  true,  make<TZynEssay>()},
         {"popupstep",  "popupstep",  "PS",  true,  true,  false, make<TZynPopupStep>()},
         {"detourlink", "detourlink", "DL",  true,  true,  false, make<TZynDetourLink>()},
@@ -78,6 +82,9 @@ void ZynPlayerSetup::RegisterObjectKinds()
     // Formula labels on graphs are drawn by the equation notation.
     static TKivEqFormulaRenderer formulaRenderer;
     SetDefaultFormulaRenderer(&formulaRenderer);
+    // XY graph controls draw with the drawing toolkit's manager and show
+    // the author's drawn objects through it.
+    InstallGraphDrawingToolkit();
 }
 
 std::unique_ptr<MathServerClient> ZynPlayerSetup::CreateMathClient(TZynProblem &Problem)
@@ -101,10 +108,17 @@ void ZynPlayerSetup::SetupProblem(TZynProblem &Problem)
     Problem.SetMathClientMaker(&ZynPlayerSetup::CreateMathClient);
     // The answer language writes math values and references as equation
     // markup; the equation notation names its operators and symbols. Both
-    // are stateless: one of each serves every problem. The graph tool
-    // windows are set here as they are built.
+    // are stateless: one of each serves every problem, as does the maker of
+    // the graph tool windows.
     static TZynAnswerLanguageAdapter answerLanguage;
     static TZynEquationNotationAdapter equationNotation;
     Problem.SetAnswerLanguage(&answerLanguage);
     Problem.SetEquationNotation(&equationNotation);
+    Problem.SetGraphToolWindows(&GraphToolWindows());
+}
+
+TZynGraphToolWindowMaker &ZynPlayerSetup::GraphToolWindows()
+{
+    static TZynGraphToolWindowMaker maker;
+    return maker;
 }

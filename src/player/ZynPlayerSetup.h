@@ -9,6 +9,7 @@
 #include <memory>
 
 class MathServerClient;
+class TZynGraphToolWindowMaker;
 class TZynProblem;
 
 namespace ZynPlayerSetup {
@@ -16,7 +17,9 @@ namespace ZynPlayerSetup {
 // Registers every kind of problem object with the engine's registry, in the
 // order of their element names; kinds whose class is not built yet are
 // registered without one (the registry keeps their elements unchanged).
-// Safe to call more than once.
+// Also installs what every graph of a problem draws with (formula labels,
+// the drawing toolkit's manager on XY graph controls). Safe to call more
+// than once.
 void RegisterObjectKinds();
 
 // Makes a problem ready to load: the object kinds registered, and every
@@ -30,5 +33,10 @@ void SetupProblem(TZynProblem &Problem);
 // control and source identification, the player's download time-out, and
 // modal waits unless the problem is printing.
 std::unique_ptr<MathServerClient> CreateMathClient(TZynProblem &Problem);
+
+// The maker of the graph tool windows every problem is given; its pacing
+// (the clock of the interactions window's animation) is the system's unless
+// set.
+TZynGraphToolWindowMaker &GraphToolWindows();
 
 } // namespace ZynPlayerSetup

@@ -1,4 +1,5 @@
 #include "player/ZynProblemPanel.h"
+#include "player/ZynPrinter.h"
 
 #include "player/DlgHvPrefs.h"
 #include "player/FrmVarList.h"
@@ -11,6 +12,8 @@
 #include "engine/ZynStep.h"
 #include "engine/ZynStepSocratic.h"
 #include "equation/frmToolPalette.h"
+#include "graphframe/GraphPalette.h"
+#include "graphobjects/ZynGraphManagerAdapter.h"
 #include "objects/ZynEssay.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/WidgetPrompt.h"
@@ -35,6 +38,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QContextMenuEvent>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTimer>
@@ -102,6 +106,10 @@ TZynProblemPanelBase::TZynProblemPanelBase(QWidget *Parent) : QWidget(Parent)
     resize(845, 490);
     FOwnPrompt = std::make_unique<WidgetPrompt>(this);
     FPrompt = FOwnPrompt.get();
+    FPrinter = std::make_unique<TZynPrinter>();
+    FPrinter->SetPrompt(FPrompt);
+    FPrinter->SetParentWidget(this);
+    FPrinter->Printer().setPageOrientation(QPageLayout::Landscape);
     TActiveControlManager::Instance().AddPanel(this);
 }
 
@@ -118,6 +126,7 @@ TZynProblemPanelBase::~TZynProblemPanelBase()
 void TZynProblemPanelBase::SetPrompt(Prompt *P)
 {
     FPrompt = P ? P : FOwnPrompt.get();
+    FPrinter->SetPrompt(FPrompt);
     if (FProblem)
         FProblem->SetPrompt(FPrompt);
     if (FToolPalette)
@@ -177,6 +186,7 @@ void TZynProblemPanelBase::SetProblem(std::unique_ptr<TZynProblem> Problem)
         ProblemReleased(FOwnedProblem.get());
     FOwnedProblem = std::move(Problem);
     FProblem = FOwnedProblem.get();
+    FPrinter->SetProblem(FProblem);
 }
 
 void TZynProblemPanelBase::FreeProblem()
@@ -185,6 +195,7 @@ void TZynProblemPanelBase::FreeProblem()
     if (FOwnedProblem)
         ProblemReleased(FOwnedProblem.get());
     FProblem = nullptr;
+    FPrinter->SetProblem(nullptr);
     FOwnedProblem.reset();
 }
 
@@ -957,6 +968,9 @@ bool TZynProblemPanelBase::SubmitGrade(double Grade)
 {
     if (!OnEssayGrade || !OnEssayGrade(Grade))
         return false;
+    // The summary counts the new grade; the hand-in stays as it was.
+    const TZynReviewSummary kept = FSummary;
+    BuildReviewSummary(kept.HandInTime, kept.TimeSpent);
     UpdateView();
     return true;
 }
@@ -1030,6 +1044,26 @@ void TZynProblemPanelBase::NavigatorClick(int Button, int Item)
 }
 
 // --- Palettes ------------------------------------------------------------------------------
+
+void TZynProblemPanelBase::UpdateGraphPalette()
+{
+    auto *control = dynamic_cast<TZynXYGraphControl *>(FProblem ? FProblem->GetActiveGraphControl() : nullptr);
+    if (!control || !control->isVisible()) {
+        if (FGraphPaletteBinding)
+            FGraphPaletteBinding->Bind(nullptr);
+        if (FGraphPalette)
+            FGraphPalette->hide();
+        return;
+    }
+    if (!FGraphPalette) {
+        FGraphPalette = new TfrmGraphPalette(FPrompt, this);
+        FGraphPaletteBinding = std::make_unique<TZynGraphPaletteAdapter>(*FGraphPalette);
+    }
+    if (FGraphPaletteBinding->Control() != control)
+        FGraphPaletteBinding->Bind(control);
+    FGraphPalette->move(control->mapToGlobal(QPoint(control->width() + 4, 0)));
+    FGraphPalette->show();
+}
 
 void TZynProblemPanelBase::SetupToolPalette()
 {

@@ -23,11 +23,14 @@
 #include <functional>
 #include <memory>
 
+class TfrmGraphPalette;
+class TZynGraphPaletteAdapter;
 class Prompt;
 class QAction;
 class QLineEdit;
 class QMenu;
 class QIODevice;
+class QImage;
 class QLabel;
 class QPixmap;
 class QPushButton;
@@ -40,6 +43,7 @@ class TFrmVarList;
 class TXMLFormat;
 class TZipArchive;
 class TZynPaletteBinding;
+class TZynPrinter;
 class TZynProblem;
 class TZynSocraticHint;
 class WidgetPrompt;
@@ -182,6 +186,8 @@ public:
     std::function<void(const QString &Name, const QString &Text)> OnLinkClicked;
     std::function<QString(int Index)> OnGetExercise, OnGetResults, OnPrintQuestionHeader;
     std::function<bool(double Grade)> OnEssayGrade;
+    // The graphers' e-mail button: the grapher and the picture to send.
+    std::function<void(QWidget *Grapher, const QImage &Bitmap)> OnEmailGraph;
     // After every refresh of the view (the owner's own displays follow).
     std::function<void()> OnViewUpdated;
     // Every problem's record callback (the control's result post).
@@ -240,6 +246,19 @@ public:
     virtual int CurrentItemPoints() const;
     // The current item is an essay question.
     virtual bool CurrentItemIsEssay() const;
+
+    // --- Printing (ZynPanelPrinting.cpp) --------------------------------------
+    // The print engine; its problem is the current problem.
+    TZynPrinter &Printer() const { return *FPrinter; }
+    // Prints every item of the assignment ("preview", "answersheet",
+    // "scramble", "questionanswers", "questionheader"), fetching the items
+    // never opened; the panel is as before afterwards.
+    void PrintFull(const QString &Options);
+    // Prints or previews ("preview") the current problem; "ItemText=..." is
+    // the number printed beside it outside test mode.
+    void PrintProblem(const QString &Options);
+    void SetPrintHeader(const QString &Text);
+    QString GetPrintHeader() const;
 
     // --- Assignments: the items of a navigation list and the moves between
     // them (ZynItemNavigation.cpp) -------------------------------------------
@@ -309,7 +328,9 @@ protected:
     virtual void SetupToolPalette();
     virtual void UpdateToolPalette();
     virtual TfrmToolPalette *CreateToolPalette() { return nullptr; }
-    virtual void UpdateGraphPalette() {}
+    // Until the panel lays out its own graph palette, one palette window
+    // beside the graph the student draws on drives that graph's tools.
+    virtual void UpdateGraphPalette();
     virtual void ProblemDisplayed() {}
     virtual void SetProblem(std::unique_ptr<TZynProblem> Problem);
     virtual void UpdateLayout() {}
@@ -340,6 +361,7 @@ private:
 
     TZynProblem *FProblem = nullptr;
     std::unique_ptr<TZynProblem> FOwnedProblem;
+    std::unique_ptr<TZynPrinter> FPrinter;
     QPointer<QWidget> FProblemArea;
     std::unique_ptr<RichStyleSheet> FStyle;
     std::unique_ptr<TXMLFormat> FReviewFormat;
@@ -390,6 +412,8 @@ protected:
     QPointer<TfrmToolPalette> FToolPalette;
     QPointer<TfrmZynSample> FSampleWindow;
     std::unique_ptr<TZynPaletteBinding> FPaletteBinding;
+    QPointer<TfrmGraphPalette> FGraphPalette;
+    std::unique_ptr<TZynGraphPaletteAdapter> FGraphPaletteBinding;
 };
 
 class TZynProblemPanel : public TZynProblemPanelBase {

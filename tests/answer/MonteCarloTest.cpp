@@ -260,6 +260,45 @@ TEST(MonteCarlo, EquationsMayBeWrittenEitherWayRound)
     EXPECT_EQ(e.TrialFactor(), 1);
 }
 
+// A trial whose values differ even at the largest scale of cancellation
+// they could have ends the check without the nodes, unless the log wants
+// the nodes' account of it; values that differ only relatively are still
+// judged by the nodes at the scale they note.
+TEST(MonteCarlo, ClearMismatchesGiveTheNodesVerdictWithOrWithoutTheLog)
+{
+    const struct {
+        const char *Answer, *Response;
+        int Code;
+    } cases[] = {
+        {"x^2-1", "x^2+1", 2},
+        {"(x-1)(x+1)", "x^2-1.0000001", 2},
+        {"sin(2x)", "2 sin(x)", 2},
+        {"(a+b)^2", "a^2+b^2", 2},
+        {"y=2x", "2y=4x", 2},
+        {"y=2x", "2x=y", 0},
+        {"(sin(x))^2+(cos(x))^2-1", "10^(-13)", 0}, // cancelled to nothing: equal at its scale
+        {"(sin(x))^2+(cos(x))^2-1", "10^(-9)", 2},
+        {"x-x", "10^(-13)", 0},
+    };
+    for (const auto &c : cases) {
+        double factors[2] = {0, 0};
+        for (const bool logged : {false, true}) {
+            StubProblem problem;
+            problem.LogWanted = logged;
+            TMersenneRandomSource random(11);
+            problem.Random = &random;
+            TZynEvaluator e(&problem);
+            e.Response = QString::fromUtf8(c.Response);
+            e.AddAnswer(QString::fromUtf8(c.Answer));
+            EXPECT_EQ(e.Check(), c.Code) << c.Answer << " <- " << c.Response << (logged ? " (log)" : "");
+            factors[logged] = e.TrialFactor();
+            EXPECT_EQ(logCount(problem, QStringLiteral("***Failed Monte Carlo Check***")), logged && c.Code ? 1 : 0)
+                << c.Answer << " <- " << c.Response;
+        }
+        EXPECT_EQ(factors[0], factors[1]) << c.Answer << " <- " << c.Response;
+    }
+}
+
 // Trials at which a tree cannot be evaluated are repeated with new values,
 // up to a limit.
 TEST(MonteCarlo, FailedTrialsAndTheLimit)

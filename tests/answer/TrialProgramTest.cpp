@@ -122,6 +122,34 @@ TEST(TrialProgram, FunctionsGiveTheNodesValuesToTheBit)
     }
 }
 
+TEST(TrialProgram, FunctionValuesAreTheNodesToTheBitAtTheEdges)
+{
+    // Signed zeros, numbers too small to be normal, the point where the
+    // complex exponential starts to scale its argument, and arguments whose
+    // reduction is long: wherever the program gives a value, it is the
+    // nodes' value, sign of zero included.
+    const double xs[] = {0.0, -0.0, 4.9e-324, -4.9e-324, 2.2e-308, 1e-300, 1e-8, -1e-8, 0.5, -0.5, 1,
+                         -1, 1.5707963267948966, 3.141592653589793, -3.141592653589793, 708.9, 709,
+                         709.0000000000001, 709.5, 709.78, 710, -745, -746, 1e6, -1e6, 1e22, 1e300, -1e300};
+    for (const char *text : {"sin(x)", "cos(x)", "tan(x)", "exp(x)", "sqrt(x)", "ln(x)", "|x|"}) {
+        Compiled c(text);
+        ASSERT_TRUE(c.Ok) << text;
+        for (const double x : xs) {
+            const_cast<std::vector<TZynEvalSymVar> &>(c.Evaluator.Symbols())[0].Value = x;
+            double fast = 0;
+            const TZynTrialRun run = c.Program.Run(c.Evaluator.Symbols(), fast);
+            if (run != TZynTrialRun::Value)
+                continue;
+            const TZynTrialContext inTrial(true);
+            const Variant slow = c.Tree->Evaluate();
+            ASSERT_EQ(slow.type(), Variant::Type::Double) << text << " at " << x;
+            const double nodes = slow.doubleValue();
+            EXPECT_EQ(std::memcmp(&fast, &nodes, sizeof fast), 0) << text << " at " << x << ": " << fast << " / "
+                                                                  << nodes;
+        }
+    }
+}
+
 TEST(TrialProgram, FaultsWhereTheTrialFailsAndGivesUpWhereOnlyTheNodesCanTell)
 {
     TZynEvaluator e(nullptr);

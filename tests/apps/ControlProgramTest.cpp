@@ -5,6 +5,7 @@
 // solutions and samples the page names, and leaves no temporary file when it
 // quits. Faults are injected by the server; nothing stands in for a part of
 // the player.
+#include "apps/ScriptedPlayer.h"
 #include "support/TestServer.h"
 
 #include <QDir>
@@ -18,135 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The program on stdin and stdout: requests go out, replies, events,
-// prompts and the ready line come back one per line.
-class ScriptedPlayer {
-public:
-    ScriptedPlayer(const TestServer &Server, const QStringList &Arguments)
-    {
-        QDir().mkpath(FConfig.filePath(QStringLiteral("syrrix")));
-        {
-            QSettings s(FConfig.filePath(QStringLiteral("syrrix/orlim.ini")), QSettings::IniFormat);
-            s.setValue(QStringLiteral("players/mathserver"), Server.MathServer());
-        }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), FConfig.path());
-        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), FSystem.path());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        // Its temporary files go to a folder of its own, looked at after it ended.
-        env.insert(QStringLiteral("TMPDIR"), FTemp.path());
-        for (const char *v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            env.remove(QLatin1String(v));
-        FProcess.setProcessEnvironment(env);
-        FProcess.start(QStringLiteral(TARNWELL_PLAYER_PROGRAM),
-                       QStringList{QStringLiteral("--script"), QStringLiteral("--manual-clock")} + Arguments);
-    }
-    ~ScriptedPlayer()
-    {
-        if (FProcess.state() != QProcess::NotRunning) {
-            FProcess.kill();
-            FProcess.waitForFinished(5000);
-        }
-    }
-
-    void Send(const QJsonObject &Line)
-    {
-        FProcess.write(QJsonDocument(Line).toJson(QJsonDocument::Compact) + '\n');
-        FProcess.waitForBytesWritten(5000);
-    }
-    // Sends a request and waits for its reply; what came meanwhile is kept.
-    QJsonObject Request(QJsonObject Line)
-    {
-        const int id = ++FNextId;
-        Line.insert(QStringLiteral("id"), id);
-        Send(Line);
-        QJsonObject reply;
-        if (!WaitFor([&](const QJsonObject &o) { return o.value("id").toInt(-1) == id; }, &reply))
-            ADD_FAILURE() << "no reply to " << QJsonDocument(Line).toJson().toStdString() << "\nstderr: "
-                          << FProcess.readAllStandardError().toStdString();
-        return reply;
-    }
-    QJsonValue Result(const QJsonObject &Line)
-    {
-        const QJsonObject reply = Request(Line);
-        EXPECT_TRUE(reply.value("ok").toBool()) << QJsonDocument(reply).toJson().toStdString();
-        return reply.value("result");
-    }
-    QJsonValue Get(const char *Name) { return Result({{"op", "get"}, {"name", Name}}); }
-    QJsonValue Call(const char *Name, const QJsonArray &Args = {})
-    {
-        return Result({{"op", "call"}, {"name", Name}, {"args", Args}});
-    }
-    bool Visible(const char *Widget)
-    {
-        const QJsonObject r = Request({{"op", "widget"}, {"name", Widget}});
-        return r.value("ok").toBool() && r.value("result").toObject().value("visible").toBool();
-    }
-    // Waits for a line Match accepts (lines seen before count once).
-    bool WaitFor(const std::function<bool(const QJsonObject &)> &Match, QJsonObject *Found = nullptr,
-                 int TimeoutMs = 60000)
-    {
-        QDeadlineTimer deadline(TimeoutMs);
-        for (;;) {
-            for (qsizetype i = 0; i < FLines.size(); ++i)
-                if (Match(FLines[i])) {
-                    if (Found)
-                        *Found = FLines[i];
-                    FLines.removeAt(i);
-                    return true;
-                }
-            if (!readLine(deadline))
-                return false;
-        }
-    }
-    // Closes stdin and waits for the end; the exit code.
-    int Finish()
-    {
-        FProcess.closeWriteChannel();
-        if (!FProcess.waitForFinished(60000))
-            return -1;
-        while (FProcess.canReadLine())
-            append(FProcess.readLine());
-        return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
-    }
-    QStringList TempFiles() const { return QDir(FTemp.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
-    // The program's private configuration folder.
-    QString ConfigPath() const { return FConfig.path(); }
-    const QList<QJsonObject> &Lines() const { return FLines; }
-    QString Errors() { return QString::fromUtf8(FProcess.readAllStandardError()); }
-    // What came and was not taken, and stderr, for a failure's message.
-    QString Dump()
-    {
-        QStringList lines;
-        for (const QJsonObject &o : FLines)
-            lines << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)).left(300);
-        return lines.join('\n') + QStringLiteral("\nstderr: ") + Errors();
-    }
-
-private:
-    bool readLine(const QDeadlineTimer &Deadline)
-    {
-        while (!FProcess.canReadLine()) {
-            if (FProcess.state() == QProcess::NotRunning || Deadline.hasExpired())
-                return false;
-            FProcess.waitForReadyRead(int(std::clamp<qint64>(Deadline.remainingTime(), 1, 1000)));
-        }
-        append(FProcess.readLine());
-        return true;
-    }
-    void append(const QByteArray &Line)
-    {
-        const QJsonObject o = QJsonDocument::fromJson(Line.trimmed()).object();
-        if (!o.isEmpty())
-            FLines.append(o);
-    }
-
-    QTemporaryDir FConfig, FSystem, FTemp;
-    QProcess FProcess;
-    QList<QJsonObject> FLines;
-    int FNextId = 0;
-};
 
 // The site the page lives on: the page, the example package, plain problems.
 struct Site {
@@ -174,10 +46,6 @@ struct Site {
     QTemporaryDir dir;
 };
 
-bool isReady(const QJsonObject &o)
-{
-    return o.value("ready").toBool();
-}
 
 } // namespace
 
@@ -300,6 +168,8 @@ struct AssignmentSite : Site {
                              QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/%1%2.xml").arg(QLatin1String(kind)).arg(i)}}});
         for (const char *r : {"/course/hw/results", "/course/test/results"})
             Server.Route(QLatin1String(r), QJsonArray{QJsonObject{{"body", ""}}});
+        // The example pages post their records here.
+        Server.Results(QStringLiteral("/course/submit"));
     }
 };
 
@@ -461,6 +331,13 @@ TEST(ControlProgram, TimesTheExampleTestWarnsMovesWithTheStripAndHandsInAtTheLim
     EXPECT_FALSE(player.Visible("frmLedraTestNav"));
     EXPECT_FALSE(player.Visible("imgClock"));
     EXPECT_EQ(player.Get("TimeSpent"), 600);
+    // The server took the hand-in as out of time, once.
+    QStringList outOfTime;
+    for (const QJsonObject &p : server.Accepted(QStringLiteral("/course/submit")))
+        if (p.value("plain").toString().contains(QLatin1String("outoftime=yes")))
+            outOfTime.append(p.value("query").toString());
+    ASSERT_EQ(outOfTime.size(), 1);
+    EXPECT_TRUE(outOfTime.first().contains(QLatin1String("rand=outoftime_"))) << outOfTime.first().toStdString();
 
     // Nothing more when the clock goes on.
     ASSERT_TRUE(clock(120000));
@@ -659,4 +536,71 @@ TEST(ControlProgram, ClosingDuringADownloadWaitsForItsEnd)
     EXPECT_EQ(p.exitCode(), 1) << "nothing was shown";
     EXPECT_GE(clock.elapsed(), 1900) << "the close waited for the download's time-out";
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QLatin1String("held.xml failed")));
+}
+
+namespace {
+
+QString pdfText(const QString &Path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST(ControlProgram, PrintsTheCurrentProblemAndTheWholeHomeworkToPdfFiles)
+{
+    AssignmentSite site;
+    TestServer server(site.dir.path());
+    site.RouteItems(server);
+    server.Results(QStringLiteral("/course/submit"));
+    QTemporaryDir prints;
+    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    EXPECT_EQ(player.Result({{"op", "printdir"}, {"path", prints.path()}}), QJsonValue::Null);
+    const qsizetype postsBefore = server.Requests(QStringLiteral("/course/submit")).size();
+
+    // The whole homework in the preview: Print asks for a printer, as none
+    // was chosen yet.
+    const QString text = answerPromptOf(player,
+                                        {{"op", "call"}, {"name", "PrintFull"},
+                                         {"args", QJsonArray{QStringLiteral("preview,answersheet")}}},
+                                        QStringLiteral("printpreview"), QStringLiteral("Print"));
+    EXPECT_TRUE(text.contains(QLatin1String("Page 1 of"))) << text.toStdString();
+    QJsonObject printer;
+    ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.contains("printer"); }, &printer))
+        << player.Dump().toStdString();
+    const QString allFile = printer.value("printer").toString();
+    const QString all = pdfText(allFile);
+    EXPECT_EQ(all.count(QLatin1String("Homework 3: prices and interest")), 2) << "the page's header on both pages";
+    for (const char *t : {"A pack of 4 pens costs 6 dollars.", "A price rises from 80 to 100.",
+                          "How much interest do 200 dollars earn"})
+        EXPECT_TRUE(all.contains(QLatin1String(t))) << t << "\n" << all.toStdString();
+    EXPECT_LT(all.indexOf(QLatin1String("A pack of 4 pens")), all.indexOf(QLatin1String("A price rises")));
+    EXPECT_TRUE(all.contains(QLatin1String("3.")));
+    // The items never opened recorded their progress while they were
+    // collected, as the page has always seen.
+    EXPECT_EQ(server.Requests(QStringLiteral("/course/submit")).size() - postsBefore, 2);
+    // The current problem, after the print dialog the print folder answers:
+    // a new file.
+    player.Call("PrintProblem", {QStringLiteral("ItemText=3b.")});
+    ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.contains("printer"); }, &printer));
+    EXPECT_EQ(printer.value("question"), QStringLiteral("print"));
+    EXPECT_NE(printer.value("printer").toString(), allFile);
+    const QString single = pdfText(printer.value("printer").toString());
+    EXPECT_TRUE(single.contains(QLatin1String("3b."))) << single.toStdString();
+    EXPECT_TRUE(single.contains(QLatin1String("A pack of 4 pens costs 6 dollars.")));
+    EXPECT_FALSE(single.contains(QLatin1String("A price rises")));
+
+    // Each item came from the server once, also the one opened afterwards.
+    EXPECT_EQ(player.Request({{"op", "put"}, {"name", "CurQuestion"}, {"value", 2}}).value("ok"), true);
+    const QStringList fetched = itemRequests(server, QStringLiteral("/course/hw/item"));
+    for (const char *i : {"item=1", "item=2", "item=3"})
+        EXPECT_EQ(fetched.filter(QLatin1String(i)).size(), 1) << i << " " << fetched.join(' ').toStdString();
+    EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    EXPECT_EQ(player.Finish(), 0);
+    EXPECT_TRUE(player.TempFiles().isEmpty()) << player.TempFiles().join(' ').toStdString();
+    EXPECT_TRUE(QDir(player.TempFolder()).entryList({QStringLiteral("SYRX*")}, QDir::Dirs).isEmpty());
 }

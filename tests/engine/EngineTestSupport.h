@@ -2,6 +2,8 @@
 // back, a host style sheet and a prompt that records instead of asking.
 #pragma once
 
+#include "engine/ZynObjectRegistry.h"
+
 #include "engine/ZynProblem.h"
 #include "platform/Prompt.h"
 #include "platform/RichStyleSheet.h"
@@ -12,6 +14,7 @@
 #include <QBuffer>
 #include <functional>
 #include <QFile>
+#include <QPrinter>
 
 inline void loadProblem(TZynProblem &problem, const QByteArray &text)
 {
@@ -101,16 +104,32 @@ public:
     }
 
     // Answers a save-file request with the next path of savePaths (none:
-    // cancelled) and keeps the request.
+    // cancelled) and the next filter of saveFilters, and keeps the request.
     QString AskSaveFileName(const SaveFileRequest &request) override
     {
         saveRequests.append(request);
+        if (request.ChosenFilter && !saveFilters.isEmpty())
+            *request.ChosenFilter = saveFilters.takeFirst();
         return savePaths.isEmpty() ? QString() : savePaths.takeFirst();
+    }
+
+    // Answers a printer question with a PDF printer writing to printFile
+    // (none: cancelled).
+    bool ChoosePrinter(QPrinter &printer, PrinterQuestion) override
+    {
+        if (printFile.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printFile);
+        return true;
     }
 
     QList<PromptKind> kinds;
     QStringList texts;
+    QString printFile;
     QStringList savePaths;
+    // The filters chosen for the next save requests (1 for the first).
+    QList<int> saveFilters;
     QList<SaveFileRequest> saveRequests;
     QList<PromptAnswer> answers;
     QStringList windows;
@@ -125,4 +144,17 @@ template <class F> void runFrom(TZynProblem &Problem, F Change)
     TZynRunState state = Problem.Run();
     Change(state);
     Problem.RestoreRun(state);
+}
+
+// The element name of a kind that no class is built for, registered on first
+// use: its objects are placeholders that keep their element as read, which
+// is what a problem does with a kind it does not know how to play.
+inline const char *KeptKind()
+{
+    static const bool registered = [] {
+        TZynObjectRegistry::Register({"keptkind", "keptkind", "KK", false, false, true, nullptr});
+        return true;
+    }();
+    (void)registered;
+    return "keptkind";
 }

@@ -34,9 +34,9 @@ TZynInputObject &input(TZynProblem &p, const char *name)
     return dynamic_cast<TZynInputObject &>(*p.FindObject(QLatin1String(name)));
 }
 
-const QByteArray fillIn =
-    "<zyn><objects>"
-    "<nlcursor name='FL1' width='40' maxtries='2' comments='blank' case='no'>\n"
+QByteArray fillIn()
+{
+    return QByteArray("<zyn><objects><") + KeptKind() + " name='FL1' width='40' maxtries='2' comments='blank' case='no'>\n"
     "  <blank size='5'/>\n"
     "  <solution><expr>~a+1</expr><other/></solution>\n"
     "  <msgwrong><expr>1 &gt; 2</expr><display step='W1'/></msgwrong>\n"
@@ -46,14 +46,15 @@ const QByteArray fillIn =
     "  <defmsgwrong><display step='D1'/><display step='D2'/></defmsgwrong>\n"
     "  <msgright cw='x'><display step='R1'/></msgright>\n"
     "  <!-- kept --><label>Total</label>\n"
-    "</nlcursor></objects></zyn>";
+    "</keptkind></objects></zyn>";
+}
 
 } // namespace
 
 TEST(InputObject, SolutionsAndMessagesAreReadAndWrittenInTheirOrder)
 {
     TZynProblem p;
-    loadProblem(p, fillIn);
+    loadProblem(p, fillIn());
     TZynInputObject &f = input(p, "FL1");
     EXPECT_EQ(f.MaxTries(), 2);
     EXPECT_EQ(f.GetMaxTries(), 2);
@@ -74,13 +75,13 @@ TEST(InputObject, SolutionsAndMessagesAreReadAndWrittenInTheirOrder)
     // The kind's own content (attributes where they stood, children after the
     // input objects' content) comes back as read.
     const QString expected = QStringLiteral(
-        "<nlcursor name=\"FL1\" width=\"40\" maxtries=\"2\" comments=\"blank\" case=\"no\">"
+        "<keptkind name=\"FL1\" width=\"40\" maxtries=\"2\" comments=\"blank\" case=\"no\">"
         "<solution><expr>~a+1</expr></solution><solution><expr>2</expr></solution>"
         "<msgright cw=\"70\" ch=\"0\"><display step=\"R1\"/></msgright>"
         "<defmsgwrong cw=\"70\" ch=\"0\"><display step=\"D1\"/><display step=\"D2\"/></defmsgwrong>"
         "<msgwrong cw=\"70\" ch=\"0\"><expr>1 &gt; 2</expr><display step=\"W1\"/></msgwrong>"
         "<msgwrong cw=\"50\" ch=\"4\"><expr>2 &gt; 1</expr></msgwrong>"
-        "<blank size=\"5\"/><!-- kept --><label>Total</label></nlcursor>");
+        "<blank size=\"5\"/><!-- kept --><label>Total</label></keptkind>");
     EXPECT_EQ(writtenElement(f), expected);
 
     TZynProblem again;
@@ -152,8 +153,8 @@ TEST(InputObject, Properties)
     EXPECT_EQ(e->GetResponseMarkup(), QStringLiteral("<control br=\"0\" data=\"name='ES1.response'\"/>"));
 
     // Kinds not built yet stand for their reference.
-    loadProblem(p, "<zyn><objects><nlcursor name='NC1'/></objects></zyn>");
-    EXPECT_EQ(p.ExpandText(QStringLiteral("at ~NC1.output")), QStringLiteral("at ~NC1"));
+    loadProblem(p, QByteArray("<zyn><objects><") + KeptKind() + " name='KK1'/></objects></zyn>");
+    EXPECT_EQ(p.ExpandText(QStringLiteral("at ~KK1.output")), QStringLiteral("at ~KK1"));
 }
 
 TEST(InputObject, StateThroughAnAttempt)
@@ -232,7 +233,7 @@ TEST(InputObject, WrongAndRightMessagesAreShownByTheirConditions)
     TZynProblem p;
     RecordingPopups popups;
     popups.result = 123;
-    loadProblem(p, fillIn);
+    loadProblem(p, fillIn());
     TZynInputObject &f = input(p, "FL1");
     TZynControlInfo live(nullptr, &f, nullptr, QString(), 0, 0);
 

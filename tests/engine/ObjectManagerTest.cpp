@@ -117,8 +117,9 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         {"piechart", "piechart", "piechart", false}, {"xycursor", "xycursor", "xycursor", true},
         {"array", "array", "array", false},          {"nlcursor", "nlcursor", "nlcursor", true},
         {"essay", "essay", "essay", true},           {"popupstep", "popupstep", "popupstep", false},
-        {"detourlink", "detourlink", "detourlink", false},
+        {"detourlink", "detourlink", "detourlink", false}, {"KeptKind", "keptkind", "keptkind", true},
     };
+    KeptKind(); // a kind without a class: a placeholder keeps the element
     EXPECT_EQ(TZynObjectRegistry::Kinds().size(), std::size(cases));
     QByteArray objects;
     for (std::size_t i = 0; i < std::size(cases); ++i)
@@ -153,6 +154,7 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
         const bool pieChart = QLatin1String(cases[i].written) == QLatin1String("piechart");
         const bool figure = QLatin1String(cases[i].written) == QLatin1String("figure");
         const bool xyGraph = QLatin1String(cases[i].written) == QLatin1String("xygraph");
+        const bool numberLine = QLatin1String(cases[i].written) == QLatin1String("NumberLine");
         expected += i == 0   ? fieldWritten
                     : collection ? QStringLiteral("<collection name=\"O%1\" defobj=\"\" enumvar=\"\"/>").arg(i)
                     : timeline ? QStringLiteral("<Timeline name=\"O%1\" basewidth=\"60\" gap=\"4\" datarows=\"3\" "
@@ -164,6 +166,8 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
                     : mathImage ? QStringLiteral("<mathimage name=\"O%1\" expr=\"\"/>").arg(i)
                     : barChart ? QStringLiteral("<BarChart name=\"O%1\" title=\"\"><axis labelspacing=\"2\" title=\"\" "
                                                 "min=\"0\" max=\"100\" tickspacing=\"5\"/></BarChart>").arg(i)
+                    : numberLine ? QStringLiteral("<NumberLine name=\"O%1\"><axis labelspacing=\"-2\" min=\"-10\" "
+                                                  "max=\"10\" tickspacing=\"1\"/></NumberLine>").arg(i)
                     : pieChart ? QStringLiteral("<piechart name=\"O%1\" title=\"\"><legend visible=\"true\" "
                                                 "labelformat=\"percent\"/></piechart>").arg(i)
                     : xyGraph ? QStringLiteral("<xygraph name=\"O%1\" title=\"\" xminarrow=\"0\" xmaxarrow=\"0\" "

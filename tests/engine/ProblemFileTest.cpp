@@ -442,16 +442,16 @@ TEST_F(ProblemFile, EntitiesOfTheDocumentAreWrittenAsTheirText)
 {
     loadProblem(problem, "<?xml version=\"1.0\"?><!DOCTYPE zyn [<!ENTITY price \"<b>$5</b> &amp; more\">"
                          "<!ENTITY unit \"dollars &#38;amp; cents\"><!ENTITY outside SYSTEM \"elsewhere.txt\">]>"
-                         "<zyn><meta name=\"m\" value=\"&unit;\"/><objects><NumberLine name=\"V\">&price;&outside;</NumberLine>"
+                         "<zyn><meta name=\"m\" value=\"&unit;\"/><objects><" + QByteArray(KeptKind()) + " name=\"V\">&price;&outside;</keptkind>"
                          "</objects></zyn>");
     EXPECT_EQ(problem.MetaValue(QStringLiteral("m")), QStringLiteral("dollars & cents"));
     const QByteArray written = saveProblem(problem);
-    EXPECT_TRUE(written.contains("<NumberLine name=\"V\"><b>$5</b> &amp; more</NumberLine>")) << written.constData();
+    EXPECT_TRUE(written.contains("<keptkind name=\"V\"><b>$5</b> &amp; more</keptkind>")) << written.constData();
     // The written document reads back as it is.
     TZynProblem again;
     loadProblem(again, written);
     const QByteArray second = saveProblem(again);
     loadProblem(again, second);
     EXPECT_EQ(saveProblem(again), second);
-    EXPECT_TRUE(second.contains("<NumberLine name=\"V\"><b>$5</b> &amp; more</NumberLine>"));
+    EXPECT_TRUE(second.contains("<keptkind name=\"V\"><b>$5</b> &amp; more</keptkind>"));
 }

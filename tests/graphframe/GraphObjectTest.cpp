@@ -320,6 +320,20 @@ TEST(GraphObject, FreeingAnObjectFreesItsLabelAndBack)
     region->CreateLabel(nullptr);
     circle->CreateLabel(nullptr);
     t.reset();
+
+    // Clearing by tag: an author's object (Tag 0) takes its label along in
+    // the same list; the student's (Tag -1) stay with theirs.
+    TTestGraph g;
+    auto *author = AddDrawnObject<TGraphLineObject>(g.Graph, {GraphPt(0, 0), GraphPt(1, 1)});
+    author->CreateLabel(nullptr);
+    author->Tag = 0;
+    author->GetLabel()->Tag = 0;
+    auto *student = AddDrawnObject<TGraphLineObject>(g.Graph, {GraphPt(0, 1), GraphPt(1, 0)});
+    student->CreateLabel(nullptr);
+    g.Graph.ClearParts(-1);
+    ASSERT_EQ(g.Graph.GetPlotCount(), 2);
+    EXPECT_EQ(g.Graph.GetPlot(0), student);
+    EXPECT_EQ(g.Graph.GetPlot(1), student->GetLabel());
 }
 
 TEST(GraphObject, LineKindsAndPointAccess)

@@ -90,6 +90,16 @@ bool near(TColor32 Seen, TColor32 Wanted)
            std::abs(BlueComponent(Seen) - BlueComponent(Wanted)) < 30;
 }
 
+// The point cursors on a graph (the drawing manager keeps a hidden blob of
+// its own there).
+int pointCursorCount(TKivCustomGraph &Graph)
+{
+    int n = 0;
+    for (int i = 0; i < Graph.GetBlobCount(); ++i)
+        n += dynamic_cast<TZynXYPointCursor *>(Graph.GetBlob(i)) != nullptr;
+    return n;
+}
+
 } // namespace
 
 TEST(XYPointList, ReadsEveryPtElementInAnyCaseAndAppendsOnASecondLoad)
@@ -263,7 +273,7 @@ TEST(XYCursorObject, FinishingMarksTheCorrectPointAndPrintsOnThePrintCopy)
     EXPECT_EQ(c.check(), zynWrong);
     c.xc()->Finish(*c.info);
     EXPECT_EQ(c.xc()->LiveCursor(), nullptr);
-    EXPECT_EQ(c.control->GetBlobCount(), 0);
+    EXPECT_EQ(pointCursorCount(*c.control), 0);
     TZynXYCursorMarker *marker = c.xc()->LiveMarker();
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->Tag, -1);
@@ -384,5 +394,5 @@ TEST(XYGrapherWindow, ReadoutAndPromptsFollowTheCursor)
     EXPECT_EQ(form.Result(), 1);
     form.SetHasCursor(false);
     EXPECT_EQ(form.Cursor(), nullptr);
-    EXPECT_EQ(form.GraphControl->GetBlobCount(), 0);
+    EXPECT_EQ(pointCursorCount(*form.GraphControl), 0);
 }

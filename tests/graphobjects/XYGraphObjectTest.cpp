@@ -5,10 +5,13 @@
 #include "engine/EngineTestSupport.h"
 #include "engine/ObjectTestSupport.h"
 #include "engine/ZynProblem.h"
+#include "graphframe/GraphManager.h"
+#include "graphframe/GraphTextObject.h"
 #include "graphframe/KivGraphFunction.h"
 #include "graphframe/KivGraphScatter.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYGraphControl.h"
+#include "graphobjects/ZynXYGraphEditObject.h"
 #include "graphobjects/ZynXYPlot.h"
 #include "graphobjects/ZynXYPlotHistogram.h"
 #include "platform/FontMetrics.h"
@@ -144,7 +147,8 @@ TEST(XYGraphObject, AFullDocumentReadsBackAsWritten)
         "<yseries arrayname=\"H\" min=\"-0.5\" max=\"1e3\" inc=\"bad\" format=\"#.0\"/></datagraph>"
         "<xtick value=\"2.5\" label=\"mid\" type=\"major\" align=\"Left\" hidegrid=\"1\"/><xtick value=\"\" label=\"gone\"/>"
         "<ytick value=\"7\" format=\"#.0\"/>"
-        "<drawobjects><object type=\"circle\" cx=\"1\"/></drawobjects></xygraph>";
+        "<drawobjects><object type=\"circle\" useexpr=\"1\" label=\"c\" color=\"clRed\"><point x=\"1\" y=\"~A\"/>"
+        "<point x=\"2\" y=\"~A\"/></object></drawobjects></xygraph>";
     Graphs g(doc);
     ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
     TZynXYGraph *x = g.graph();
@@ -162,7 +166,10 @@ TEST(XYGraphObject, AFullDocumentReadsBackAsWritten)
                                               "max=\"4\" inc=\"1\"/><YSeries arrayname=\"H\" min=\"-0.5\" "
                                               "max=\"1000\" inc=\"0\" format=\"#.0\"/></datagraph>")))
         << first.toStdString();
-    EXPECT_TRUE(first.contains(QStringLiteral("<drawobjects><object type=\"circle\" cx=\"1\"/></drawobjects>")));
+    EXPECT_TRUE(first.contains(QStringLiteral("<drawobjects><object type=\"circle\" useexpr=\"1\" label=\"c\" "
+                                              "color=\"clRed\"><point x=\"1\" y=\"~A\"/><point x=\"2\" y=\"~A\"/>"
+                                              "</object></drawobjects>")))
+        << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("titlepos=\"top\"")));
     EXPECT_TRUE(first.contains(QStringLiteral("<region x=\"1\" y=\"0\" color=\"clAqua\" xoff=\"3\" yoff=\"0\"/>")))
         << first.toStdString();
@@ -553,6 +560,7 @@ public:
         FReadOnly = V;
         ++ReadOnlySets;
     }
+    TGraphManager *GraphManager() override { return nullptr; }
     int Tool = 0, Snaps = 0, ReadOnlySets = 0;
     bool FReadOnly = false;
 };
@@ -568,9 +576,10 @@ public:
 
 TEST(XYGraphControl, RemindsDrawsAndPassesKeysAsAsked)
 {
-    SetGraphManagerMaker([](TZynXYGraphControl &) { return std::make_unique<RecordingManager>(); });
+    auto installed =
+        SetGraphManagerMaker([](TZynXYGraphControl &) { return std::make_unique<RecordingManager>(); });
     TZynXYGraphControl control;
-    SetGraphManagerMaker(nullptr);
+    SetGraphManagerMaker(std::move(installed));
     auto &manager = *static_cast<RecordingManager *>(control.Manager());
     RecordingPrompt prompt;
     control.MessagePrompt = &prompt;
@@ -627,7 +636,9 @@ TEST(XYGraphControl, RemindsDrawsAndPassesKeysAsAsked)
 
 TEST(XYGraphControl, WithoutAManagerNothingCanBeDrawn)
 {
+    auto installed = SetGraphManagerMaker(nullptr);
     TZynXYGraphControl control;
+    SetGraphManagerMaker(std::move(installed));
     EXPECT_EQ(control.Manager(), nullptr);
     control.SetDrawingEnabled(true);
     control.SetDrawingEnabled(false);
@@ -750,4 +761,59 @@ TEST(XYGraphObject, SymbolSizesAndOffsetsStayWithinBounds)
     ASSERT_EQ(c->GetLabelCount(), 2);
     EXPECT_EQ(c->GetLabel(1)->LabelMargin(), TKivGraphLabel().LabelMargin() + XYMaxOffset);
     c->RenderIfNeeded();
+}
+
+TEST(XYGraphObject, DrawnObjectsAreTheAuthorsOnEveryBuild)
+{
+    Graphs g("<xygraph name=\"X1\"><drawobjects>"
+             "<object type=\"line\" useexpr=\"1\" label=\"L\"><point x=\"1\" y=\"1\"/><point x=\"~A\" y=\"3\"/></object>"
+             "<object type=\"point\" useexpr=\"1\"><point x=\"2\" y=\"~A\"/></object>"
+             "<object type=\"polyline\"><point x=\"0\" y=\"0\"/></object><object type=\"spiral\"/>"
+             "</drawobjects></xygraph>");
+    EXPECT_EQ(g.p.Messages,
+              (QStringList{"[Warning] Graph X1: a drawn object of type \"polyline\" cannot be shown; it is left out.",
+                           "[Warning] Graph X1: a drawn object of type \"spiral\" cannot be shown; it is left out."}));
+    ASSERT_EQ(g.graph()->DrawObjectCount(), 2);
+    // The records measure against the graph's axes.
+    EXPECT_DOUBLE_EQ(g.graph()->DrawObjects(0)->NormX(5), 0.5);
+
+    auto c = g.build();
+    ASSERT_TRUE(c->Manager());
+    TGraphManager *m = c->Manager()->GraphManager();
+    ASSERT_NE(m, nullptr);
+    // The author's objects and the line's label, none of them the student's.
+    auto authors = [&c] {
+        std::vector<IEditableGraphObject *> found;
+        for (int i = 0; i < c->GetPartCount(); ++i)
+            if (IEditableGraphObject *o = AsGraphObject(c->GetPart(i)))
+                found.push_back(o);
+        return found;
+    };
+    const std::vector<IEditableGraphObject *> shown = authors();
+    ASSERT_EQ(shown.size(), 3u);
+    for (IEditableGraphObject *o : shown)
+        EXPECT_EQ(o->GetComponent()->Tag, 0);
+    EXPECT_EQ(m->GetObjectCount(), 0);
+    EXPECT_EQ(m->ToolIndex(), 1);
+    IEditableGraphObject *line = shown[0];
+    ASSERT_EQ(line->GetKind(), int(gokLine));
+    EXPECT_DOUBLE_EQ(line->GetPoint(1).GetX(), 4);
+    ASSERT_NE(line->GetLabel(), nullptr);
+    EXPECT_EQ(line->GetLabel()->Text(), QStringLiteral("L"));
+    EXPECT_DOUBLE_EQ(line->GetLabel()->GetPoint(0).GetX(), 4);
+
+    // Each build shows them once; the drawing the manager had is cleared.
+    m->Factory().CreateObject(*c, gokCircle);
+    EXPECT_EQ(m->GetObjectCount(), 1);
+    int shift = 0;
+    g.graph()->UpdateControl(nullptr, c.get(), shift);
+    EXPECT_EQ(authors().size(), 3u);
+    EXPECT_EQ(m->GetObjectCount(), 0);
+
+    // In review mode no tool is chosen.
+    g.p.ReviewMode = true;
+    m->SetTool(0);
+    g.graph()->UpdateControl(nullptr, c.get(), shift);
+    EXPECT_EQ(authors().size(), 3u);
+    EXPECT_EQ(m->ToolIndex(), 0);
 }

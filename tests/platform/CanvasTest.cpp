@@ -310,3 +310,49 @@ TEST(Canvas, CachedArcsDrawTheSamePixelsAsQt)
         }
     }
 }
+
+// Lines and arcs set their pixels in the image itself where a painter
+// would set exactly those: under a translation, partly outside the image,
+// in the 32-bit formats. A painter that clips draws them through Qt; the
+// pixels are the same either way. An image that shares its pixels with a
+// copy is drawn by the painter, and the copy keeps its own.
+TEST(Canvas, PointSetsSetInTheImageAreThePaintersPixels)
+{
+    const auto draw = [](QImage &Image, QPoint Translation, bool Clip, Qt::GlobalColor Colour) {
+        QPainter painter(&Image);
+        painter.translate(Translation);
+        if (Clip)
+            painter.setClipRect(QRect(-Translation, Image.size()));
+        Canvas canvas(painter);
+        canvas.SetPen(Pen{fromQColor(QColor(Colour))});
+        canvas.MoveTo(-5, 3);
+        canvas.LineTo(30, 17);
+        canvas.LineTo(12, 45);
+        canvas.LineTo(-3, -8);
+        canvas.Arc(20, 2, 46, 30, 46, 16, 20, 16);
+    };
+    const QImage::Format formats[] = {QImage::Format_ARGB32, QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied};
+    const QPoint translations[] = {QPoint(0, 0), QPoint(3, -2), QPoint(-10, 6)};
+    for (const QImage::Format format : formats) {
+        for (const QPoint t : translations) {
+            for (const Qt::GlobalColor colour : {Qt::darkGreen, Qt::red}) {
+                QImage direct(40, 40, format), painted(40, 40, format), blank(40, 40, format);
+                for (QImage *image : {&direct, &painted, &blank})
+                    image->fill(Qt::white);
+                draw(direct, t, false, colour);
+                draw(painted, t, true, colour);
+                EXPECT_EQ(direct, painted) << int(format) << " " << t.x() << "," << t.y();
+                EXPECT_NE(direct, blank);
+            }
+        }
+    }
+
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    const QImage copy = image;
+    draw(image, QPoint(0, 0), false, Qt::black);
+    EXPECT_EQ(image.pixelColor(20, 13), QColor(Qt::black));
+    for (int y = 0; y < copy.height(); ++y)
+        for (int x = 0; x < copy.width(); ++x)
+            ASSERT_EQ(copy.pixelColor(x, y), QColor(Qt::white)) << x << "," << y;
+}

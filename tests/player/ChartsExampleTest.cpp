@@ -28,21 +28,7 @@ public:
     QString share() { return QString::number(amount("R") / (amount("R") + amount("F") + amount("T") + amount("S")) * 100, 'f', 1); }
     TKivPieChart *pie() { return one<TKivPieChart>(); }
     TKivBarChart *bars() { return one<TKivBarChart>(); }
-    void type(const QString &keys)
-    {
-        TZynEqEditorField *e = liveControl<TZynEqEditorField>(p, QStringLiteral("S1"));
-        ASSERT_NE(e, nullptr);
-        e->SetText(QString());
-        e->setFocus();
-        QTest::keyClicks(e, keys);
-    }
-    bool check()
-    {
-        const bool done = p.CheckAnswers();
-        if (done)
-            p.NextStep();
-        return done;
-    }
+    void type(const QString &keys) { typeInto(QStringLiteral("S1"), keys); }
 
 private:
     template <class C>

@@ -304,8 +304,9 @@ TEST(Control, RowsThatNeedLaterPartsSayTheyCannot)
     // A single problem is no test to hand in; untouched, it may be left.
     EXPECT_THROW(h.call("SubmitTest"), TarnwellError);
     EXPECT_EQ(h.call("CheckProblemComplete"), QVariant(true));
-    EXPECT_THROW(h.call("PrintProblem", {"preview"}), TarnwellError);
-    EXPECT_THROW(h.call("PrintFull", {""}), TarnwellError);
+    // Nor an assignment to print.
+    h.call("PrintFull", {""});
+    EXPECT_EQ(h.prompt.texts.last(), QStringLiteral("This assignment does not have any items to print."));
 }
 
 TEST(ControlEvents, NoneWithoutASinkAndOneProblemLoadedForALateSink)

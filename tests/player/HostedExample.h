@@ -6,11 +6,14 @@
 #pragma once
 
 #include "engine/RunTestSupport.h"
+#include "objects/ZynEqEditorField.h"
 #include "player/ZynPlayerSetup.h"
 #include "utils/RandomSource.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QTimer>
+#include <gtest/gtest.h>
 
 class HostedExample {
 public:
@@ -46,6 +49,23 @@ public:
         p.Checking = false;
     }
     QString current() const { return p.Run().CurrentStep ? p.Run().CurrentStep->Name() : QString(); }
+    // Types Keys into the emptied equation editor of the answer field Field.
+    void typeInto(const QString &Field, const QString &Keys)
+    {
+        TZynEqEditorField *e = liveControl<TZynEqEditorField>(p, Field);
+        ASSERT_NE(e, nullptr) << Field.toStdString();
+        e->SetText(QString());
+        e->setFocus();
+        QTest::keyClicks(e, Keys);
+    }
+    // Checks the answers, moving on when they are done.
+    bool check()
+    {
+        const bool done = p.CheckAnswers();
+        if (done)
+            p.NextStep();
+        return done;
+    }
     // The control of type C of an object on the page (earlier steps keep
     // theirs, without records, after the flow moved on).
     template <class C>

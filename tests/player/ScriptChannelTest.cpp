@@ -119,7 +119,7 @@ TEST(ScriptChannel, EveryBadRequestGetsAnErrorReplyAndNothingElse)
         {R"({"id": 1, "op": "put", "name": "TimeLimit", "value": "soon"})", "TimeLimit takes a value of type I4"},
         {R"({"id": 1, "op": "put", "name": "TimeLimit"})", "put needs a \"value\""},
         {R"({"id": 1, "op": "call", "name": "GetMedia", "args": ["video"]})", "GetMedia takes 2 argument(s), not 1"},
-        {R"({"id": 1, "op": "call", "name": "PrintFull", "args": [""]})", "Printing is not available"},
+        {R"({"id": 1, "op": "call", "name": "PrintFull", "args": []})", "PrintFull takes 1 argument(s), not 0"},
         {R"({"id": 1, "op": "answer", "prompt": 7, "button": "OK"})", "no prompt 7 waits for an answer"},
         {R"({"id": 1, "op": "keyreply", "key": 65})", "no key event waits for a reply"},
         {R"({"id": 1, "op": "clock", "ms": -5})", "clock needs \"ms\""},

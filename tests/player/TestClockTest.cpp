@@ -332,6 +332,50 @@ TEST(TestClock, BoxesWaitForTheEndOfADownload)
     }
 }
 
+// The limit passes while the record of the item left is being posted: no
+// box and no hand-in inside the post; the time-up comes on the first tick
+// after it, and the hand-in is posted after the records.
+TEST(TestClock, TimeUpWaitsForTheEndOfAPost)
+{
+    TimedTest t(TenMinutes);
+    t.server->Results(QStringLiteral("/submit"));
+    t.server->Route(QStringLiteral("/submit"),
+                    QJsonArray{QJsonObject{{"hold", true}, {"body", "OK"}}, QJsonObject{{"body", "OK"}}});
+    t.control->SetSubmitURL(t.server->Url(QStringLiteral("/submit")));
+    t.Start();
+    t.At(550);
+    const QStringList before = t.prompt.texts;
+    bool held = false, posting = false;
+    QStringList during;
+    QTimer poll;
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        held = !t.server->Requests(QStringLiteral("/submit")).isEmpty();
+        if (!held && ++polls < 1000)
+            return;
+        poll.stop();
+        posting = t.control->Posting();
+        t.At(605);
+        during = t.prompt.texts;
+        t.server->Release(QStringLiteral("/submit"));
+    });
+    poll.start(10);
+    t.control->TPlayerActiveForm::SetCurQuestion(1);
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(posting);
+    EXPECT_EQ(during, before);
+    EXPECT_FALSE(t.panel().Reviewing);
+    t.clock.Advance(200);
+    EXPECT_EQ(t.count(TimeUp), 1) << t.prompt.texts.join('|').toStdString();
+    EXPECT_TRUE(t.panel().Reviewing);
+    QStringList posts;
+    for (const QJsonObject &r : t.server->Accepted(QStringLiteral("/submit")))
+        posts.append(r.value("plain").toString().contains(QLatin1String("outoftime=yes")) ? QStringLiteral("hand-in")
+                                                                                          : QStringLiteral("record"));
+    // Item 1 left, item 2 stored at the hand-in, the hand-in.
+    EXPECT_EQ(posts, (QStringList{QStringLiteral("record"), QStringLiteral("record"), QStringLiteral("hand-in")}));
+}
+
 // The time is up but the hand-in could not be posted: the test is locked
 // (no more work, no second hand-in), the summary shows without a hand-in
 // date, and the page is not told the test was handed in.

@@ -409,6 +409,7 @@ TEST_F(VarListTest, SectionsOfChoicesFillInsAndAccountingTables)
         {"pie-gaps.xml", {"Fill-in the Blank: COUNT", "", "Solutions", "~p", "Conditional Messages", "", "",
                           "Fill-in the Blank: SHARE"}},
         {"plot-intercept.xml", {"XY-Cursor: XC1", "", "Solutions", "(0,~b)", "Conditional Messages"}},
+        {"number-line-interval.xml", {"NumberLine Cursor: NC1", "", "Solutions", "(~b,0)", "Conditional Messages"}},
         {"income-statement.xml",
          {"Accounting Table: AT1", "", "Solutions", "Column 1", "Row 5: Rent expense (Group: expenses) [Linked to: col-2 ]",
           "Row 6: Wages expense (Group: expenses) [Linked to: col-2 ]"}},
@@ -420,7 +421,7 @@ TEST_F(VarListTest, SectionsOfChoicesFillInsAndAccountingTables)
         panel.ShowVariables();
         TFrmVarList &w = *panel.VarList();
         QStringList expected = c.lines;
-        if (expected.contains(QStringLiteral("(0,~b)")))
+        if (expected.join(QLatin1Char('\n')).contains(QStringLiteral("~b")))
             expected.replaceInStrings(QStringLiteral("~b"),
                                       panel.Problem()->GetVariableValue(QStringLiteral("b")).ToString());
         if (expected.contains(QStringLiteral("~p")))

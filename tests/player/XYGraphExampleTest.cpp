@@ -31,21 +31,7 @@ public:
         // The control the student sees is the one on the host's page.
         return c && host.isAncestorOf(c) ? c : nullptr;
     }
-    void type(const QString &keys)
-    {
-        TZynEqEditorField *e = liveControl<TZynEqEditorField>(p, QStringLiteral("S1"));
-        ASSERT_NE(e, nullptr);
-        e->SetText(QString());
-        e->setFocus();
-        QTest::keyClicks(e, keys);
-    }
-    bool check()
-    {
-        const bool done = p.CheckAnswers();
-        if (done)
-            p.NextStep();
-        return done;
-    }
+    void type(const QString &keys) { typeInto(QStringLiteral("S1"), keys); }
 };
 
 bool near(TColor32 Seen, TColor Wanted)

@@ -67,10 +67,28 @@ public:
         Command(QJsonObject{{"cmd", "route"}, {"path", Path}, {"query", Query}, {"attempts", Attempts}});
     }
     void Release(const QString &Path) { Command(QJsonObject{{"cmd", "release"}, {"path", Path}}); }
+    // The path takes result posts: "OK" unless routed otherwise, scrambled
+    // bodies logged plain, the posts it took logged as accepted.
+    void Results(const QString &Path) { Command(QJsonObject{{"cmd", "results"}, {"path", Path}}); }
+    // A seeded random Share of the path's requests fails, each in one of the
+    // server's ways (a held reply among them).
+    void Faults(const QString &Path, int Seed, double Share)
+    {
+        Command(QJsonObject{{"cmd", "faults"}, {"path", Path}, {"seed", Seed}, {"share", Share}});
+    }
     void Clear() { Command(QJsonObject{{"cmd", "clear"}}); }
 
     // The logged requests (completed ones), oldest first.
     QList<QJsonObject> Requests(const QString &Path = QString()) const
+    {
+        return Logged(QStringLiteral("request"), Path);
+    }
+    // The result posts the server took (their "OK" went out in full).
+    QList<QJsonObject> Accepted(const QString &Path = QString()) const
+    {
+        return Logged(QStringLiteral("accepted"), Path);
+    }
+    QList<QJsonObject> Logged(const QString &Event, const QString &Path) const
     {
         QList<QJsonObject> result;
         QFile f(FLog);
@@ -78,11 +96,21 @@ public:
             return result;
         for (const QByteArray &line : f.readAll().split('\n')) {
             const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (o.value(QLatin1String("event")).toString() == QLatin1String("request")
+            if (o.value(QLatin1String("event")).toString() == Event
                 && (Path.isEmpty() || o.value(QLatin1String("path")).toString() == Path))
                 result.append(o);
         }
         return result;
+    }
+    // Takes the server's lines that have arrived, without waiting (from a
+    // timer while the player waits); the held replies announced so far.
+    int HeldSoFar()
+    {
+        // What the pipe holds now comes into the process's buffer.
+        FProcess.waitForReadyRead(0);
+        while (FProcess.canReadLine())
+            readLine(0);
+        return FHeld;
     }
 
     // Waits for an event line of the server that Match accepts (events seen
@@ -129,8 +157,10 @@ private:
                     return QString();
         }
         const QString line = QString::fromUtf8(FProcess.readLine()).trimmed();
-        if (line.startsWith(QLatin1String("EVENT ")))
+        if (line.startsWith(QLatin1String("EVENT "))) {
             FEvents.append(QJsonDocument::fromJson(line.mid(6).toUtf8()).object());
+            FHeld += FEvents.last().value(QLatin1String("event")).toString() == QLatin1String("held");
+        }
         else if (line.startsWith(QLatin1String("OK ")))
             FOk.append(line);
         return line;
@@ -141,6 +171,7 @@ private:
     QProcess FProcess;
     int FPort = 0;
     int FCommands = 0;
+    int FHeld = 0;
     QStringList FOk;
     QList<QJsonObject> FEvents;
 };

@@ -26,6 +26,21 @@ a release or the client's end), "reset" (after "partial" bytes, close with a
 TCP reset), "truncate" (announce the whole body, send that many bytes,
 close), "malformed" (no HTTP at all).
 
+  {"cmd": "results", "path": "/p"}   the path takes result posts (below)
+  {"cmd": "faults", "path": "/p", "seed": 7, "share": 0.3}
+                                     a seeded random share of the path's
+                                     requests fails (500, reset, hold,
+                                     truncated "OK", redirect, "OK" with 500);
+                                     the fault is logged with the request
+A held reply is announced as {"event": "held", "path"} when the hold starts.
+
+A result path (--results PATH, or the command) answers "OK" unless a route
+says otherwise. A body sent as "application/x-binary" is unscrambled with the
+player's key byte (ResultScrambleKey, read from src/player/ServerReply.h) and
+logged as "plain" beside the raw body; a post whose reply started "OK" with a
+2xx status and went out in full is logged again as {"event": "accepted",
+"path", "query", "plain"}: the posts the player may count as saved.
+
 --script FILE runs the commands of a JSON file (a list of them) at the start,
 so a server started by hand (--serve-forever) can play scripted assignments.
 """
@@ -34,6 +49,8 @@ import http.server
 import json
 import mimetypes
 import os
+import random
+import re
 import select
 import socket
 import struct
@@ -76,6 +93,27 @@ def query_key(path, query):
 
 
 QUERY_ROUTES = {}  # path -> list of query dicts with routes of their own
+RESULT_PATHS = set()
+FAULTS = {}  # path -> (random.Random, share)
+FAULT_KINDS = [
+    ("status 500", {"status": 500, "body": "<html>Internal Server Error</html>"}),
+    ("reset", {"reset": True, "partial": 0}),
+    ("hold", {"hold": True, "body": "OK"}),
+    ("truncated OK", {"body": "OK\r\nTIME:1/2/2026 9:00 AM", "truncate": 2}),
+    ("redirect", {"status": 302, "headers": {"Location": "/elsewhere"}, "body": "OK"}),
+    ("OK with status 500", {"status": 500, "body": "OK"}),
+]
+
+
+def scramble_key():
+    """The player's scrambling byte, from the one line that defines it."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    with open(os.path.join(here, "..", "..", "src", "player", "ServerReply.h"), encoding="utf-8") as f:
+        m = re.search(r"ResultScrambleKey\s*=\s*(0x[0-9A-Fa-f]+|\d+)", f.read())
+    return int(m.group(1), 0)
+
+
+SCRAMBLE_KEY = scramble_key()
 
 
 def route_key(url):
@@ -97,6 +135,12 @@ def run_command(cmd):
                 QUERY_ROUTES[cmd["path"]].append(q)
             ROUTES[key] = cmd["attempts"]
             ATTEMPTS[key] = 0
+    elif cmd["cmd"] == "results":
+        with LOCK:
+            RESULT_PATHS.add(cmd["path"])
+    elif cmd["cmd"] == "faults":
+        with LOCK:
+            FAULTS[cmd["path"]] = (random.Random(cmd.get("seed", 0)), float(cmd.get("share", 0.3)))
     elif cmd["cmd"] == "release":
         release_event(cmd["path"]).set()
     elif cmd["cmd"] == "clear":
@@ -132,6 +176,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def setup(self):
         super().setup()
+        # Headers and body go out in separate writes: without this each reply
+        # waits for the client's delayed acknowledgement.
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         with LOCK:
             NEXT_CONN[0] += 1
             self.conn_id = NEXT_CONN[0]
@@ -155,20 +202,41 @@ class Handler(http.server.BaseHTTPRequestHandler):
             attempt = ATTEMPTS.get(key, 0)
             ATTEMPTS[key] = attempt + 1
             script = ROUTES.get(key)
+            result_path = url.path in RESULT_PATHS
+            fault = None
+            if url.path in FAULTS:
+                rng, share = FAULTS[url.path]
+                if rng.random() < share:
+                    fault = FAULT_KINDS[rng.randrange(len(FAULT_KINDS))]
         record = {"event": "request", "conn": self.conn_id, "method": self.command, "path": url.path,
                   "query": url.query, "headers": {k: v for k, v in self.headers.items()},
                   "body": body.decode("latin-1"), "attempt": attempt, "start": start}
+        plain = body
+        if result_path and self.headers.get("Content-Type", "") == "application/x-binary":
+            plain = bytes(b ^ SCRAMBLE_KEY for b in body)
+        if result_path:
+            record["plain"] = plain.decode("latin-1")
+        if fault:
+            record["fault"] = fault[0]
         # Logged before the reply goes out, so a client that has its answer
         # finds its request in the log.
         emit(record)
         reply = None
         if script:
             reply = script[min(attempt, len(script) - 1)]
+        elif result_path:
+            reply = {"body": "OK", "content_type": "text/plain"}
+        if fault:
+            reply = fault[1]
         status, outcome = self.answer(url, reply)
         emit({"event": "end", "conn": self.conn_id, "path": url.path, "attempt": attempt,
               "end": time.time(), "status": status, "outcome": outcome})
+        if (result_path and outcome == "sent" and 200 <= status < 300
+                and self.sent_body.startswith(b"OK")):
+            emit({"event": "accepted", "path": url.path, "query": url.query, "plain": plain.decode("latin-1")})
 
     def answer(self, url, reply):
+        self.sent_body = b""
         if reply is None:
             if url.path == "/mathserver/MathServ":
                 status, ctype, data = canned_math(urllib.parse.parse_qs(url.query, keep_blank_values=True))
@@ -195,6 +263,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 data = f.read()
         else:
             data = reply.get("body", "").encode("utf-8")
+        full = data
         partial = min(reply.get("partial", 0), len(data))
         if reply.get("reset") and reply.get("partial") is None:
             self.reset()
@@ -220,6 +289,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             ev = release_event(self.path.split("?")[0])
             self.wfile.write(data[:partial])
             self.wfile.flush()
+            emit({"event": "held", "conn": self.conn_id, "path": url.path})
             while not ev.wait(0.02):
                 r, _, _ = select.select([self.connection], [], [], 0)
                 if r:
@@ -233,6 +303,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             data = data[partial:]
         self.wfile.write(data)
         self.wfile.flush()
+        self.sent_body = full
         return status, "sent"
 
     def reset(self):
@@ -295,10 +366,12 @@ def main():
     p.add_argument("--answers")
     p.add_argument("--port", type=int, default=0)
     p.add_argument("--script", help="a JSON list of commands run at the start")
+    p.add_argument("--results", action="append", default=[], help="a path that takes result posts (repeatable)")
     p.add_argument("--serve-forever", action="store_true",
                    help="ignore stdin (started by hand); otherwise the end of stdin stops the server")
     ARGS = p.parse_args()
     ARGS.root = os.path.abspath(ARGS.root)
+    RESULT_PATHS.update(ARGS.results)
     if ARGS.script:
         with open(ARGS.script, encoding="utf-8") as f:
             for cmd in json.load(f):

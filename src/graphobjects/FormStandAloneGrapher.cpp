@@ -1,0 +1,303 @@
+#include "graphobjects/FormStandAloneGrapher.h"
+
+#include "graphframe/GraphManager.h"
+#include "graphframe/GraphObjectFactory.h"
+#include "graphframe/GraphPalette.h"
+#include "graphobjects/DialogStandAloneGrapher.h"
+#include "graphobjects/ZynXYGraphControl.h"
+#include "platform/Color.h"
+#include "platform/GifWriter.h"
+#include "platform/Prompt.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr TColor rgb(int R, int G, int B)
+{
+    return TColor(R | (G << 8) | (B << 16));
+}
+
+// The face of the Close button: a cross, drawn here.
+QIcon closeFace()
+{
+    QPixmap face(16, 16);
+    face.fill(Qt::transparent);
+    QPainter p(&face);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(120, 40, 40), 2.2));
+    p.drawLine(QPointF(4, 4), QPointF(12, 12));
+    p.drawLine(QPointF(12, 4), QPointF(4, 12));
+    return QIcon(face);
+}
+
+QWidget *panel(QWidget *Parent, const QColor &Colour = QColor())
+{
+    auto *w = new QWidget(Parent);
+    if (Colour.isValid()) {
+        w->setAutoFillBackground(true);
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, Colour);
+        w->setPalette(pal);
+    }
+    return w;
+}
+
+} // namespace
+
+TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
+    : QWidget(Owner ? Owner->window() : nullptr, Qt::Window), FPrompt(Prompt)
+{
+    setWindowTitle(QStringLiteral("Grapher"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(255, 248, 217));
+    setPalette(pal);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    MenuBar1 = new QMenuBar(this);
+    layout->setMenuBar(MenuBar1);
+    QMenu *file = MenuBar1->addMenu(QStringLiteral("File"));
+    mniSaveAs = file->addAction(QStringLiteral("Save As..."));
+    file->addSeparator();
+    mniPrint = file->addAction(QStringLiteral("Print"));
+    mniEmail = file->addAction(QStringLiteral("E-mail"));
+    mniFileSep = file->addSeparator();
+    mniFileClose = file->addAction(QStringLiteral("Close"));
+    QMenu *edit = MenuBar1->addMenu(QStringLiteral("Edit"));
+    mniXAxis = edit->addAction(QStringLiteral("X-Axis"));
+    mniYAxis = edit->addAction(QStringLiteral("Y-Axis"));
+    mniGraphSettings = edit->addAction(QStringLiteral("Graph Settings"));
+
+    pnlMain = panel(this);
+    auto *main = new QHBoxLayout(pnlMain);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    pnlLeft = panel(pnlMain);
+    pnlLeft->setFixedWidth(17);
+    auto *centre = new QVBoxLayout;
+    centre->setSpacing(0);
+    pnlTop = panel(pnlMain);
+    pnlTop->setFixedHeight(16);
+    pnlGraph = panel(pnlMain, Qt::white);
+    pnlGraph->setStyleSheet(QStringLiteral("QWidget#pnlGraph { border: 1px solid grey; }"));
+    pnlGraph->setObjectName(QStringLiteral("pnlGraph"));
+    centre->addWidget(pnlTop);
+    centre->addWidget(pnlGraph, 1);
+    pnlRight = panel(pnlMain);
+    pnlRight->setFixedWidth(70);
+    main->addWidget(pnlLeft);
+    main->addLayout(centre, 1);
+    main->addWidget(pnlRight);
+    layout->addWidget(pnlMain, 1);
+
+    pnlButtons = panel(this);
+    pnlButtons->setFixedHeight(39);
+    auto *buttons = new QHBoxLayout(pnlButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    btnClose = new QToolButton(pnlButtons);
+    btnClose->setFixedSize(20, 20);
+    btnClose->setIcon(closeFace());
+    btnClose->setToolTip(QStringLiteral("Close"));
+    btnClose->setAccessibleName(QStringLiteral("Close"));
+    // Centred in the space between the left and right panels.
+    buttons->addSpacing(17);
+    buttons->addStretch(1);
+    buttons->addWidget(btnClose);
+    buttons->addStretch(1);
+    buttons->addSpacing(70);
+    layout->addWidget(pnlButtons);
+
+    // 1. The graph.
+    auto *graphLayout = new QVBoxLayout(pnlGraph);
+    graphLayout->setContentsMargins(1, 1, 1, 1);
+    graphLayout->setSpacing(0);
+    Graph = new TZynXYGraphControl(pnlGraph);
+    graphLayout->addWidget(Graph, 1);
+    Graph->SetColor(clWhite);
+    Graph->SetIsotropic(true);
+    Graph->SetTitleFont(Font(QStringLiteral("Arial"), 10));
+    Graph->SetShowGrid(false);
+    for (TKivGraphAxis *axis : {&Graph->AxisX(), &Graph->AxisY()}) {
+        Font label = axis->LabelFont();
+        label.Name = QStringLiteral("Arial");
+        axis->SetLabelFont(label);
+        axis->SetTitleFont(Font(Graph->TitleFont().Name, 9));
+        axis->SetTickStyle(tkNormal);
+        axis->SetRange(0, 10);
+        axis->SetTickSpacing(1);
+        axis->SetLabelSpacing(2);
+        axis->SetShowMaxArrow(false);
+        axis->SetColor(rgb(102, 102, 102));
+    }
+    Graph->AxisX().SetAltTitlePos(true);
+    Graph->SetShowOutline(false);
+    Graph->SetTitlePosition(tpTop);
+    Graph->SetGridColor(rgb(204, 204, 204));
+    // 2. The status line.
+    pnlStatus = panel(pnlGraph, Qt::white);
+    pnlStatus->setFixedHeight(30);
+    auto *status = new QHBoxLayout(pnlStatus);
+    status->setContentsMargins(0, 0, 0, 0);
+    lblPrompt = new QLabel(QStringLiteral(" This is a prompt"), pnlStatus);
+    lblPos = new QLabel(QStringLiteral("(0,0)"), pnlStatus);
+    status->addWidget(lblPrompt, 1);
+    status->addWidget(lblPos);
+    graphLayout->addWidget(pnlStatus);
+    // 3. The manager that draws on the graph.
+    if (TZynGraphDrawingManager *own = Graph->Manager())
+        FManager = own->GraphManager();
+    if (!FManager) {
+        FFactory = std::make_unique<TGraphObjectFactory>();
+        FOwnManager = std::make_unique<TGraphManager>(*Graph, *FFactory);
+        FManager = FOwnManager.get();
+    }
+    FManager->SetTool(0);
+    FManager->OnChange = [this](TGraphManager &) { showInstruction(); };
+    FManager->OnCursorMoved = [this](TGraphManager &) { showPosition(); };
+    FManager->OnSelectionChanged = [this](TGraphManager &) {
+        if (Palette->isVisible())
+            Palette->UpdateButtons();
+    };
+    FManager->SnapMode = 1;
+    FManager->ApplySnapMode();
+    // 4. The palette.
+    Palette = new TfrmGraphPalette(FPrompt, pnlRight);
+    Palette->move(0, 0);
+    Palette->SetManager(FManager);
+    Palette->SetShowMoreTools(true);
+    Palette->OnHelp = [this] {
+        if (OnHelp)
+            OnHelp();
+    };
+    Palette->show();
+    // 5.
+    showInstruction();
+    showPosition();
+    resize(515, 435 + MenuBar1->sizeHint().height());
+    Graph->SetDrawingEnabled(true);
+
+    QObject::connect(mniSaveAs, &QAction::triggered, this, [this] { SaveAs(); });
+    QObject::connect(mniPrint, &QAction::triggered, this, [this] { Print(); });
+    QObject::connect(mniEmail, &QAction::triggered, this, [this] { Email(); });
+    QObject::connect(mniFileClose, &QAction::triggered, this, [this] { close(); });
+    QObject::connect(btnClose, &QToolButton::clicked, this, [this] { close(); });
+    QObject::connect(mniXAxis, &QAction::triggered, this, [this] { EditSettings(QStringLiteral("X-Axis")); });
+    QObject::connect(mniYAxis, &QAction::triggered, this, [this] { EditSettings(QStringLiteral("Y-Axis")); });
+    QObject::connect(mniGraphSettings, &QAction::triggered, this,
+                     [this] { EditSettings(QStringLiteral("Graph Settings")); });
+}
+
+TfrmSAGrapher::~TfrmSAGrapher()
+{
+    // The palette lets go of the manager before it goes.
+    Palette->SetManager(nullptr);
+    FOwnManager.reset();
+}
+
+void TfrmSAGrapher::showInstruction()
+{
+    lblPrompt->setText(FManager->GetInstructionText());
+}
+
+void TfrmSAGrapher::showPosition()
+{
+    lblPos->setText(QStringLiteral("  ") + FManager->GetPositionText() + QStringLiteral("  "));
+    lblPos->repaint();
+}
+
+void TfrmSAGrapher::HideCloseCommands()
+{
+    btnClose->hide();
+    pnlButtons->setFixedHeight(15);
+    mniFileSep->setVisible(false);
+    mniFileClose->setVisible(false);
+}
+
+QImage TfrmSAGrapher::RenderToBitmap()
+{
+    QImage image(Graph->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawImage(0, 0, Graph->RenderIfNeeded().Image());
+    return image;
+}
+
+void TfrmSAGrapher::SaveAs()
+{
+    if (!FPrompt)
+        return;
+    int filter = 1;
+    const QString file = FPrompt->AskSaveFileName(
+        {QStringLiteral("Save As"), QStringLiteral("GIF Image|*.gif|Bitmap|*.bmp"), QStringLiteral("gif"), true, &filter});
+    if (file.isEmpty())
+        return;
+    const QImage image = RenderToBitmap();
+    // The type chosen decides, whatever the name ends in.
+    QString error;
+    bool saved;
+    if (filter == 2) {
+        saved = image.save(file, "BMP");
+        if (!saved)
+            error = QStringLiteral("the file could not be written");
+    } else {
+        saved = SaveGif(image, file, &error);
+    }
+    if (!saved)
+        FPrompt->ShowMessage(PromptKind::Error, QStringLiteral("The graph could not be saved to %1: %2").arg(file, error));
+}
+
+void TfrmSAGrapher::Print()
+{
+    if (!FPrompt)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    if (!FPrompt->ChoosePrinter(printer, PrinterQuestion::Print))
+        return;
+    const QImage image = RenderToBitmap();
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        FPrompt->ShowMessage(PromptKind::Error, QStringLiteral("The graph could not be printed."));
+        return;
+    }
+    // One inch from the left and top edges, as large in inches as on screen.
+    const int dpiX = printer.logicalDpiX(), dpiY = printer.logicalDpiY();
+    const int screenX = std::max(1, logicalDpiX()), screenY = std::max(1, logicalDpiY());
+    painter.drawImage(QRect(dpiX, dpiY, image.width() * dpiX / screenX, image.height() * dpiY / screenY), image);
+    painter.end();
+}
+
+void TfrmSAGrapher::Email()
+{
+    if (OnEmail) {
+        OnEmail(RenderToBitmap());
+        return;
+    }
+    if (FPrompt)
+        FPrompt->ShowMessage(PromptKind::Information, QStringLiteral("Sorry, this feature is not available yet."));
+}
+
+void TfrmSAGrapher::EditSettings(const QString &Page)
+{
+    if (!FPrompt)
+        return;
+    TdlgSAGrapher dialog(this);
+    dialog.LoadFrom(*Graph);
+    dialog.ShowPage(Page);
+    FPrompt->RunModal(dialog);
+}

@@ -1,0 +1,85 @@
+#include "graphobjects/ZynCursorMarker.h"
+
+#include "engine/ZynResponseHint.h"
+#include "graphframe/KivCustomGraph.h"
+#include "graphframe/KivGraphAxis.h"
+#include "graphobjects/ZynPointList.h"
+#include "graphobjects/ZynXYPointCursor.h"
+
+namespace {
+
+constexpr TColor RGBColor(int R, int G, int B)
+{
+    return TColor(unsigned(R) | unsigned(G) << 8 | unsigned(B) << 16);
+}
+
+} // namespace
+
+TZynCursorMarker::~TZynCursorMarker()
+{
+    if (OnFreed)
+        OnFreed(*this);
+}
+
+TZynCursorMarker *TZynCursorMarker::Add(TKivCustomGraph &Graph, bool Correct)
+{
+    auto *marker = Graph.AddPart(std::make_unique<TZynCursorMarker>());
+    marker->Tag = -1;
+    marker->SetSymbolSize(4);
+    marker->SetSymbol(grCircle);
+    marker->SetFillSymbol(true);
+    marker->SetSymbolColor(Correct ? TColor(clBlack) : RGBColor(191, 35, 36));
+    marker->SetSymbolBackground(RGBColor(154, 176, 216));
+    return marker;
+}
+
+std::unique_ptr<TfrmResponseHint> ShowResponseHint(TKivGraphLabel &Label, Prompt *Box, const QString &Response)
+{
+    TKivCustomGraph *g = Label.GetGraph();
+    if (!g)
+        return nullptr;
+    auto hint = std::make_unique<TfrmResponseHint>(Box);
+    hint->SetInterpretFunctions(false);
+    hint->SetResponse(Response);
+    const QPoint at(g->AxisX().ValueToPixel(Label.LocationX()) + 10, g->AxisY().ValueToPixel(Label.LocationY()) + 10);
+    hint->move(g->mapToGlobal(at));
+    hint->show();
+    return hint;
+}
+
+const QString &ZynCursorStatus::Placing()
+{
+    static const QString text =
+        QStringLiteral("Use the arrow keys to move the graph cursor, then press enter to plot a point.");
+    return text;
+}
+
+const QString &ZynCursorStatus::Placed()
+{
+    static const QString text =
+        QStringLiteral("Click Check Answer, or click on the point to select it for moving or deleting.");
+    return text;
+}
+
+QString EnlargedWindowPrompt(const TZynXYPointCursor &Cursor)
+{
+    if (Cursor.State() == TZynXYPointCursor::csPlacing)
+        return QStringLiteral("Click on the graph to plot a point.");
+    if (Cursor.State() == TZynXYPointCursor::csPlaced)
+        return Cursor.GetFocused() ? QStringLiteral("Click on the graph or use the arrow keys to plot a point.")
+                                   : QStringLiteral("Click on the point to select it.");
+    return {};
+}
+
+QString PointLinesText(const TZynPointList &Points, const std::function<QString(TZynExpression &)> &Coordinate,
+                       const QString &Solutions)
+{
+    QStringList lines;
+    for (int i = 0; i < Points.Count(); ++i) {
+        TZynPoint *p = Points.GetPoint(i);
+        lines.append(QLatin1Char('(') + Coordinate(p->X) + QLatin1Char(',') + Coordinate(p->Y) + QLatin1Char(')'));
+    }
+    if (!Solutions.isEmpty())
+        lines.append(Solutions);
+    return lines.join(QStringLiteral("\r\n"));
+}

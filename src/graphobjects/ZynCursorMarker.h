@@ -1,0 +1,50 @@
+// What the two point-plotting inputs (the XY cursor and the number-line
+// cursor) share: the answer marker they put on their graph after the final
+// check, the popup that shows a wrong answer when the pointer is on the
+// marker, the instructions of their point cursor on the page and in their
+// enlarged windows, and their solution texts.
+#pragma once
+
+#include "graphframe/KivGraphPart.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class Prompt;
+class TfrmResponseHint;
+class TKivCustomGraph;
+class TZynExpression;
+class TZynPointList;
+class TZynXYPointCursor;
+
+// The answer marker: a label with a removal hook.
+class TZynCursorMarker : public TKivGraphLabel {
+public:
+    ~TZynCursorMarker() override;
+    std::function<void(TZynCursorMarker &)> OnFreed;
+
+    // A new marker on Graph: Tag -1 (it survives a rebuild of the graph's
+    // parts), a filled circle of size 4 on a light blue disc, black for a
+    // right answer and red for a wrong one.
+    static TZynCursorMarker *Add(TKivCustomGraph &Graph, bool Correct);
+};
+
+// The popup with Response (equation markup) 10 pixels right of and below the
+// label on its graph, shown without taking the focus; none off a graph.
+std::unique_ptr<TfrmResponseHint> ShowResponseHint(TKivGraphLabel &Label, Prompt *Box, const QString &Response);
+
+// The status-line instructions of a point cursor on the page.
+namespace ZynCursorStatus {
+const QString &Placing();
+const QString &Placed();
+} // namespace ZynCursorStatus
+
+// The instruction of an enlarged window for its point cursor's state and
+// focus; empty for a state that has none.
+QString EnlargedWindowPrompt(const TZynXYPointCursor &Cursor);
+
+// One line "(x,y)" per point, each coordinate written by Coordinate, then the
+// input object's own solution lines; lines joined with CR LF.
+QString PointLinesText(const TZynPointList &Points, const std::function<QString(TZynExpression &)> &Coordinate,
+                       const QString &Solutions);

@@ -1,0 +1,35 @@
+// The graph tool windows of the XY graph: the maker the composition root
+// gives every problem, and what the two windows share.
+#pragma once
+
+#include "engine/ZynGraphToolWindows.h"
+
+#include <QtGlobal>
+#include <functional>
+
+class Clock;
+class QString;
+class QVBoxLayout;
+class QWidget;
+
+// How the interactions window paces its animation: frames are timed on Time
+// and the rest of a frame is waited with Wait (milliseconds). Unset: the
+// system's clock, and a plain sleep.
+struct TZynToolWindowPacing {
+    Clock *Time = nullptr;
+    std::function<void(qint64)> Wait;
+};
+
+class TZynGraphToolWindowMaker : public TZynGraphToolWindows {
+public:
+    TZynToolWindowPacing Pacing;
+    std::unique_ptr<TZynToolWindow> Create(TZynToolWindowKind Kind) override;
+};
+
+// Places a tool window below a control: its left at the control's
+// bottom-left corner, 20 pixels lower, then moved onto the screen.
+void PlaceToolWindow(QWidget &Window, const QWidget *Control);
+
+// Gives a tool window its caption and face colour; returns the layout that
+// stacks its panels, without margins.
+QVBoxLayout *SetUpToolWindow(QWidget &Window, const QString &Caption);

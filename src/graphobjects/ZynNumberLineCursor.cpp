@@ -1,0 +1,710 @@
+#include "graphobjects/ZynNumberLineCursor.h"
+
+#include "answer/Variant.h"
+#include "answer/ZynData.h"
+#include "engine/ZynAttrReaders.h"
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynProblem.h"
+#include "engine/ZynResponseHint.h"
+#include "graphobjects/ZynCursorMarker.h"
+#include "graphframe/KivGraphAxis.h"
+#include "graphobjects/FrmNumberLineGrapher.h"
+#include "graphobjects/KivNumberLine.h"
+#include "graphobjects/ZynNumberLine.h"
+#include "graphobjects/ZynXYPointCursor.h"
+#include "platform/FloatText.h"
+#include "platform/Prompt.h"
+#include "platform/XmlDocument.h"
+#include "utils/KivMath.h"
+#include "utils/KivStrUtils.h"
+
+#include <QFocusEvent>
+#include <QMouseEvent>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr TColor RGBColor(int R, int G, int B)
+{
+    return TColor(unsigned(R) | unsigned(G) << 8 | unsigned(B) << 16);
+}
+
+constexpr int BevelWidth = 2;
+// The point cursor's tolerance at the axis ends.
+constexpr double EndTolerance = 1e-8;
+constexpr double Infinity = std::numeric_limits<double>::infinity();
+
+const QString FocusedNoCheckStatus = QStringLiteral("Use the arrow keys to plot your point.");
+const QString FocusedStatus = QStringLiteral("Use the arrow keys to plot your point, then click Check Answer.");
+
+// Variable references are expanded; unlike the graph's own settings an
+// empty text is no number.
+TZynExpression cursorExpression()
+{
+    TZynExpression e(nullptr);
+    e.Expand = true;
+    return e;
+}
+
+void setIfNotBlank(XmlNode &E, const char *Name, const QString &Value)
+{
+    if (!Value.trimmed().isEmpty())
+        E.setAttribute(QLatin1String(Name), Value);
+}
+
+void setAnsweredLook(TZynNumberLineEdit &Box, TZynProblem *Problem)
+{
+    if (!Problem)
+        return;
+    Box.SetColor(Problem->AnsweredColor);
+    Box.SetBevelColors(Problem->AnsweredColor, Problem->AnsweredColor);
+}
+
+} // namespace
+
+// ---- The box
+
+TZynNumberLineEdit::TZynNumberLineEdit(TZynNumberLineCursor *Owner) : Cursor(Owner) {}
+
+TZynNumberLineEdit::~TZynNumberLineEdit()
+{
+    if (Cursor)
+        Cursor->BoxFreed(this);
+}
+
+void TZynNumberLineEdit::ShowNumber(double X)
+{
+    FShown = Cursor ? Cursor->FormatValue(X) : FloatToStr(X);
+    try {
+        SetText(FShown);
+    } catch (const std::exception &) {
+        SetText(QStringLiteral("!ERROR"));
+    }
+    update();
+}
+
+void TZynNumberLineEdit::focusInEvent(QFocusEvent *Event)
+{
+    TZynEqEditor::focusInEvent(Event);
+    if (FLinkedControl)
+        FLinkedControl->setFocus(Qt::OtherFocusReason);
+}
+
+void TZynNumberLineEdit::mousePressEvent(QMouseEvent *Event)
+{
+    TZynEqEditor::mousePressEvent(Event);
+    if (FLinkedControl)
+        FLinkedControl->setFocus(Qt::MouseFocusReason);
+}
+
+// ---- The object
+
+TZynNumberLineCursor::TZynNumberLineCursor(TZynObjectHolder *Owner)
+    : TZynInputObject(Owner), Start(cursorExpression()), Increment(cursorExpression()), Tolerance(cursorExpression())
+{
+    TypeName = QStringLiteral("nlcursor");
+}
+
+TZynNumberLineCursor::~TZynNumberLineCursor()
+{
+    detachAll();
+    for (const QPointer<TZynNumberLineEdit> &box : FBoxes)
+        if (box)
+            box->Cursor = nullptr;
+}
+
+void TZynNumberLineCursor::warn(const QString &Text)
+{
+    if (TZynProblem *problem = Problem())
+        problem->Messages.append(QStringLiteral("[Warning] ") + Text);
+}
+
+TZynXYPointCursor *TZynNumberLineCursor::CurrentCursor() const
+{
+    const TZynProblem *problem = Problem();
+    return problem && problem->Printing ? FPrintCursor : FScreenCursor;
+}
+
+TZynCursorMarker *TZynNumberLineCursor::CurrentMarker() const
+{
+    const TZynProblem *problem = Problem();
+    return problem && problem->Printing ? FPrintMarker : FScreenMarker;
+}
+
+TZynNumberLine *TZynNumberLineCursor::GetNumberLine() const
+{
+    // Looked up on every use: a number line object that is freed is never
+    // seen again.
+    TZynProblem *problem = Problem();
+    if (!problem || !problem->ObjectManager || GraphName.trimmed().isEmpty())
+        return nullptr;
+    return dynamic_cast<TZynNumberLine *>(problem->FindObject(GraphName.trimmed()));
+}
+
+double TZynNumberLineCursor::evaluate(TZynExpression &E)
+{
+    if (E.Problem() != Problem())
+        E.SetProblem(Problem());
+    return E.Evaluate().ToDouble();
+}
+
+double TZynNumberLineCursor::startValue()
+{
+    // Without a start the cursor starts at 0: an empty start would fail
+    // every evaluation round of the problem's variables.
+    return Start.Text().trimmed().isEmpty() ? 0 : evaluate(Start);
+}
+
+double TZynNumberLineCursor::firstPointValue()
+{
+    return Points.Count() > 0 ? evaluate(Points.GetPoint(0)->X) : 0;
+}
+
+double TZynNumberLineCursor::GetIncrement()
+{
+    double increment = 0;
+    if (!Increment.Text().trimmed().isEmpty())
+        increment = evaluate(Increment);
+    else if (TZynNumberLine *line = GetNumberLine())
+        increment = evaluate(line->TickSpacing);
+    // An infinite step would snap every value to NaN.
+    return std::isfinite(increment) ? increment : 0;
+}
+
+double TZynNumberLineCursor::GetTolerance()
+{
+    if (!Tolerance.Text().trimmed().isEmpty())
+        return evaluate(Tolerance);
+    if (Format.isEmpty())
+        return 0;
+    const int decimals = ParseNumberMask(Format).Decimals;
+    return decimals > 0 ? std::pow(10.0, -decimals) : 0;
+}
+
+QString TZynNumberLineCursor::FormatValue(double X) const
+{
+    if (std::isinf(X))
+        return X > 0 ? QStringLiteral("&inf;") : QStringLiteral("-&inf;");
+    const QString mask = Format.isEmpty() ? QStringLiteral("#") : Format;
+    if (const TZynProblem *problem = Problem())
+        return problem->FormatNumber(mask, X);
+    return FloatToStr(X);
+}
+
+bool TZynNumberLineCursor::MatchesSolution()
+{
+    const double tolerance = GetTolerance();
+    for (int i = 0; i < Points.Count(); ++i)
+        if (FloatEquals(Value, evaluate(Points.GetPoint(i)->X), tolerance))
+            return true;
+    return false;
+}
+
+void TZynNumberLineCursor::SetProblem(TZynProblem *P)
+{
+    TZynInputObject::SetProblem(P);
+    for (TZynExpression *e : {&Start, &Increment, &Tolerance})
+        e->SetProblem(P);
+    Points.SetProblem(P);
+}
+
+void TZynNumberLineCursor::LoadFromXML(const XmlNode &E)
+{
+    TZynInputObject::LoadFromXML(E);
+    GraphName = E.attribute(QStringLiteral("graph"));
+    Format = E.attribute(QStringLiteral("format"));
+    Start.SetText(E.attribute(QStringLiteral("start")));
+    Increment.SetText(E.attribute(QStringLiteral("increment")));
+    Tolerance.SetText(E.attribute(QStringLiteral("tolerance")));
+    ClearMarkers = AttrToBool(E.attribute(QStringLiteral("clear")), false);
+    ShowValue = AttrToBool(E.attribute(QStringLiteral("show")), false);
+    Points.Clear();
+    Points.SetProblem(Problem());
+    for (XmlNode n = E.firstChild(); n; n = n.nextSibling())
+        if (n.isElement() && n.nameIs("points"))
+            Points.LoadFromXML(n);
+}
+
+void TZynNumberLineCursor::SaveToXML(XmlNode &E)
+{
+    TZynInputObject::SaveToXML(E);
+    setIfNotBlank(E, "graph", GraphName);
+    setIfNotBlank(E, "format", Format);
+    setIfNotBlank(E, "start", Start.Text());
+    setIfNotBlank(E, "increment", Increment.Text());
+    setIfNotBlank(E, "tolerance", Tolerance.Text());
+    if (ClearMarkers)
+        E.setAttribute(QStringLiteral("clear"), QStringLiteral("1"));
+    if (ShowValue)
+        E.setAttribute(QStringLiteral("show"), QStringLiteral("1"));
+    if (Points.Count() > 0) {
+        XmlNode points = E.appendElement(QStringLiteral("points"));
+        Points.SaveToXML(points);
+    }
+}
+
+void TZynNumberLineCursor::Evaluate()
+{
+    if (!ValueRestored)
+        Value = startValue();
+}
+
+void TZynNumberLineCursor::Clear()
+{
+    TZynInputObject::Clear();
+    Points.Clear();
+}
+
+void TZynNumberLineCursor::detachAll()
+{
+    for (TZynXYPointCursor *c : {FScreenCursor, FPrintCursor})
+        if (c) {
+            c->OnFreed = nullptr;
+            c->OnMoved = nullptr;
+            c->OnFocusGained = nullptr;
+            c->OnFocusLost = nullptr;
+        }
+    for (TZynCursorMarker *m : {FScreenMarker, FPrintMarker})
+        if (m) {
+            m->OnFreed = nullptr;
+            m->OnEnter = nullptr;
+            m->OnLeave = nullptr;
+        }
+    // The widgets' key and double-click handlers may be another cursor's by
+    // now; only this object's are taken off.
+    for (const QPointer<TKivNumberLine> &line : FLines)
+        if (line && line->property("nlcursor").value<quintptr>() == quintptr(this)) {
+            line->OnKeyDown = nullptr;
+            line->OnDblClick = nullptr;
+            line->setProperty("nlcursor", QVariant());
+        }
+    FLines.clear();
+    FScreenCursor = FPrintCursor = nullptr;
+    FScreenMarker = FPrintMarker = nullptr;
+    FResponseHint.reset();
+}
+
+void TZynNumberLineCursor::Reset()
+{
+    TZynInputObject::Reset();
+    detachAll();
+}
+
+void TZynNumberLineCursor::BoxFreed(TZynNumberLineEdit *Box)
+{
+    std::erase_if(FBoxes, [Box](const QPointer<TZynNumberLineEdit> &b) { return b.isNull() || b.data() == Box; });
+}
+
+// ---- Controls
+
+QWidget *TZynNumberLineCursor::CreateControl(QWidget *View, const QStringList &, const QString &Kind)
+{
+    TZynProblem *problem = Problem();
+    auto *box = new TZynNumberLineEdit(this);
+    std::erase_if(FBoxes, [](const QPointer<TZynNumberLineEdit> &b) { return b.isNull(); });
+    FBoxes.emplace_back(box);
+    box->SetColor(clWhite);
+    box->SetBevelColors(clWhite, clWhite);
+    box->SetReadOnly(true);
+    Font font = ViewTextFont(View);
+    if (Kind.isEmpty())
+        font.Color = RGBColor(165, 165, 165);
+    box->SetEqFont(font);
+    box->SetAutoSize(false);
+    // Without "show" the live box takes no room: the value shows only on the line.
+    if (ShowValue || !Kind.isEmpty())
+        box->resize(1, 1);
+    else
+        box->resize(0, 0);
+    box->IsOutputView = !Kind.isEmpty();
+    if (Kind.isEmpty() && problem)
+        problem->AddTotalAnswerPoints(GetPoints());
+    if (Kind.compare(QLatin1String("output"), Qt::CaseInsensitive) == 0)
+        box->ShowNumber(firstPointValue());
+    else if (Kind.compare(QLatin1String("response"), Qt::CaseInsensitive) == 0)
+        box->ShowNumber(Value);
+    if (Kind.isEmpty() && GetNumberLine() && FScreenCursor && problem && !problem->Printing)
+        if (Prompt *prompt = problem->GetPrompt())
+            prompt->ShowMessage(PromptKind::Error, QStringLiteral("Attempt to create two NumberLine-Cursors at the same time."));
+    return box;
+}
+
+void TZynNumberLineCursor::putCursorOn(TZynNumberLineEdit &Box, TKivNumberLine &Line)
+{
+    TZynProblem *problem = Problem();
+    const bool printing = problem && problem->Printing;
+    if (ClearMarkers)
+        for (int i = Line.GetLabelCount() - 1; i >= 0; --i)
+            if (Line.GetLabel(i)->Tag == -1)
+                Line.FreePart(Line.GetLabel(i));
+    TZynXYPointCursor *cursor = CurrentCursor();
+    if (!cursor) {
+        // Evaluated first: a step that fails leaves nothing half made.
+        const double increment = GetIncrement();
+        cursor = Line.AddPart(std::make_unique<TZynXYPointCursor>());
+        (printing ? FPrintCursor : FScreenCursor) = cursor;
+        cursor->OnFreed = [this](TZynXYPointCursor &C) {
+            if (FScreenCursor == &C)
+                FScreenCursor = nullptr;
+            if (FPrintCursor == &C)
+                FPrintCursor = nullptr;
+        };
+        cursor->SetNumberLineMode(true);
+        cursor->SetState(TZynXYPointCursor::csPlaced);
+        QPointer<TZynNumberLineEdit> box(&Box);
+        cursor->OnMoved = [this, box](TKivGraphBlob &B, double &X, double &, TKivGraphBlobState) {
+            CursorMoved(B, X);
+            if (box)
+                box->ShowNumber(X);
+        };
+        auto focusChanged = [this](TKivGraphBlob &C) {
+            if (&C == FScreenCursor)
+                if (TZynProblem *p = Problem())
+                    p->DoChange();
+        };
+        cursor->OnFocusGained = focusChanged;
+        cursor->OnFocusLost = focusChanged;
+        cursor->SetVisible(true);
+        cursor->SetSnapIntervalX(increment);
+        cursor->SetSnapIntervalY(100000);
+        cursor->MoveTo(bsTracking, Value, 0);
+    }
+    Line.SetFocusedBlob(cursor);
+    std::erase_if(FLines, [](const QPointer<TKivNumberLine> &l) { return l.isNull(); });
+    if (std::find(FLines.begin(), FLines.end(), &Line) == FLines.end())
+        FLines.emplace_back(&Line);
+    Line.setProperty("nlcursor", QVariant::fromValue(quintptr(this)));
+    Line.OnKeyDown = [this](TKivCustomGraph &, int &Key, Qt::KeyboardModifiers) { KeyDown(Key); };
+    Line.OnDblClick = [this](TKivCustomGraph &) { OpenDialog(); };
+    if (!printing)
+        SetEmpty(false);
+}
+
+void TZynNumberLineCursor::showAnswered(TZynNumberLineEdit &Box)
+{
+    setAnsweredLook(Box, Problem());
+    if (IsCorrect()) {
+        Box.ShowNumber(Value);
+        return;
+    }
+    try {
+        Box.ShowNumber(firstPointValue());
+    } catch (const std::exception &e) {
+        warn(QStringLiteral("The correct value of %1 cannot be evaluated: %2").arg(Name(), QString::fromUtf8(e.what())));
+    }
+}
+
+void TZynNumberLineCursor::UpdateControl(QWidget *, QWidget *Control, int &Shift)
+{
+    Shift = 0;
+    auto *box = dynamic_cast<TZynNumberLineEdit *>(Control);
+    if (!box)
+        return;
+    TZynProblem *problem = Problem();
+    const bool printing = problem && problem->Printing;
+    TZynNumberLine *numberLine = GetNumberLine();
+    TKivNumberLine *line = numberLine ? numberLine->GetCurrentControl() : nullptr;
+    box->SetLinkedControl(line);
+    if (line)
+        line->setEnabled(true);
+    if (!box->IsOutputView && IsFinished() && printing) {
+        ShowAnswerMarker();
+        showAnswered(*box);
+    } else if (!box->IsOutputView && !IsFinished() && line) {
+        putCursorOn(*box, *line);
+    }
+    if ((ShowValue && !box->IsOutputView) || box->width() > 0) {
+        box->SetAutoSize(true);
+        Shift = 1 - BevelWidth;
+    }
+}
+
+// ---- The point's moves and keys
+
+void TZynNumberLineCursor::CursorMoved(TKivGraphBlob &Blob, double &X)
+{
+    if (TKivCustomGraph *graph = Blob.GetGraph()) {
+        // The ends are compared with the point cursor's own tolerance: a
+        // point brought back from past an end is snapped onto the end with
+        // the infinity's step and may miss it by a rounding error.
+        const double lo = graph->AxisX().Minimum(), hi = graph->AxisX().Maximum();
+        if (std::isnan(X)) {
+            // A line without a length has no place for the point but its end.
+            X = lo;
+        } else if (X < lo - EndTolerance) {
+            Blob.SetSnapIntervalX(std::abs(X - lo));
+            X = -Infinity;
+        } else if (X > hi + EndTolerance) {
+            Blob.SetSnapIntervalX(std::abs(X - hi));
+            X = Infinity;
+        } else {
+            try {
+                Blob.SetSnapIntervalX(GetIncrement());
+            } catch (const std::exception &) {
+                // The interval it has stays; the failure shows when the line is built.
+            }
+            // Coming back from past an end the point was snapped with the
+            // step of the infinity: put it on the increment's grid again.
+            double y = 0;
+            Blob.SnapPoint(X, y);
+        }
+    }
+    TZynProblem *problem = Problem();
+    if (!problem || problem->CanTakeInput())
+        Value = X;
+}
+
+void TZynNumberLineCursor::KeyDown(int &Key)
+{
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        if (FScreenCursor) {
+            if (FScreenCursor->State() == TZynXYPointCursor::csPlacing) {
+                FScreenCursor->SetState(TZynXYPointCursor::csPlaced);
+                FScreenCursor->SetFocused(false);
+                SetEmpty(false);
+            } else if (FScreenCursor->State() == TZynXYPointCursor::csPlaced) {
+                if (TZynProblem *problem = Problem())
+                    problem->RequestCheckAnswer(FScreenCursor->GetGraph());
+            }
+        }
+        Key = 0;
+    } else if (Key == Qt::Key_Period) {
+        Key = 0;
+    }
+}
+
+// ---- Checking
+
+void TZynNumberLineCursor::StoreResponse(TZynControlInfo &)
+{
+    TZynProblem *problem = Problem();
+    if ((problem && !problem->CanTakeInput()) || !FScreenCursor)
+        return;
+    double x = FScreenCursor->LocationX();
+    if (TKivCustomGraph *graph = FScreenCursor->GetGraph()) {
+        if (x < graph->AxisX().Minimum())
+            x = -Infinity;
+        else if (x > graph->AxisX().Maximum())
+            x = Infinity;
+    }
+    Value = x;
+}
+
+int TZynNumberLineCursor::CheckAnswer(TZynControlInfo &Info)
+{
+    TZynInputObject::CheckAnswer(Info);
+    StoreResponse(Info);
+    const int result = MatchesSolution() ? zynRight : zynWrong;
+    if (result != zynRight && FScreenCursor)
+        FScreenCursor->SetFocused(true);
+    FCorrect = result == zynRight;
+    Score = FCorrect ? GetPoints() : 0;
+    return result;
+}
+
+void TZynNumberLineCursor::ShowCorrectAnswer(TZynControlInfo &Info)
+{
+    TZynInputObject::ShowCorrectAnswer(Info);
+    if (TZynProblem *problem = Problem())
+        problem->NoteAnswersShown();
+    if (auto *box = dynamic_cast<TZynNumberLineEdit *>(Info.Control.data()); box && Points.Count() > 0)
+        box->ShowNumber(firstPointValue());
+}
+
+void TZynNumberLineCursor::ClearResponse(TZynControlInfo &Info)
+{
+    TZynInputObject::ClearResponse(Info);
+    if (TZynXYPointCursor *c = CurrentCursor())
+        c->MoveTo(bsTracking, startValue(), 0);
+}
+
+void TZynNumberLineCursor::ShowAnswerMarker()
+{
+    TZynNumberLine *numberLine = GetNumberLine();
+    TKivNumberLine *line = numberLine ? numberLine->GetCurrentControl() : nullptr;
+    if (!line)
+        return;
+    const bool printing = Problem() && Problem()->Printing;
+    TZynCursorMarker *marker = CurrentMarker();
+    if (!marker) {
+        marker = TZynCursorMarker::Add(*line, IsCorrect());
+        (printing ? FPrintMarker : FScreenMarker) = marker;
+        marker->OnFreed = [this](TZynCursorMarker &M) {
+            if (FScreenMarker == &M) {
+                FScreenMarker = nullptr;
+                FResponseHint.reset();
+            }
+            if (FPrintMarker == &M)
+                FPrintMarker = nullptr;
+        };
+        marker->OnEnter = [this](TKivCustomGraph &, TKivGraphLabel &Label, bool &) { MarkerEnter(Label); };
+        marker->OnLeave = [this](TKivCustomGraph &, TKivGraphLabel &, bool &) { MarkerLeave(); };
+    }
+    double x = 0;
+    if (IsCorrect()) {
+        x = Value;
+    } else {
+        try {
+            x = firstPointValue();
+        } catch (const std::exception &e) {
+            warn(QStringLiteral("The correct value of %1 cannot be evaluated: %2").arg(Name(), QString::fromUtf8(e.what())));
+        }
+    }
+    // An infinity stands 10 pixels beyond its end of the axis.
+    const TKivGraphAxis &axis = line->AxisX();
+    if (std::isinf(x))
+        x = x > 0 ? axis.Maximum() + axis.PixelsToLength(10) : axis.Minimum() - axis.PixelsToLength(10);
+    marker->SetLocationX(x);
+    marker->SetLocationY(0);
+    marker->SetVisible(true);
+}
+
+void TZynNumberLineCursor::Finish(TZynControlInfo &Info)
+{
+    TZynInputObject::Finish(Info);
+    ShowAnswerMarker();
+    if (FScreenCursor) {
+        TZynXYPointCursor *cursor = FScreenCursor;
+        cursor->OnFreed = nullptr;
+        FScreenCursor = nullptr;
+        if (TKivCustomGraph *g = cursor->GetGraph())
+            g->FreePart(cursor);
+    }
+    if (auto *box = dynamic_cast<TZynNumberLineEdit *>(Info.Control.data()))
+        setAnsweredLook(*box, Problem());
+}
+
+void TZynNumberLineCursor::MarkerEnter(TKivGraphLabel &Label)
+{
+    FResponseHint.reset();
+    if (!IsFinished() || IsCorrect() || &Label != FScreenMarker)
+        return;
+    TZynProblem *problem = Problem();
+    FResponseHint = ShowResponseHint(Label, problem ? problem->GetPrompt() : nullptr, GetResponse().ToString());
+}
+
+void TZynNumberLineCursor::MarkerLeave()
+{
+    FResponseHint.reset();
+}
+
+// ---- The enlarged dialog
+
+void TZynNumberLineCursor::OpenDialog()
+{
+    TZynProblem *problem = Problem();
+    Prompt *prompt = problem ? problem->GetPrompt() : nullptr;
+    if (!prompt)
+        return;
+    if (QWidget *grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    TFrmNumberLineGrapher dialog(problem->Panel());
+    dialog.Format = Format.trimmed();
+    if (TZynNumberLine *numberLine = GetNumberLine())
+        numberLine->BuildControl(*dialog.NumberLine);
+    if (TZynXYPointCursor *c = FScreenCursor; c && dialog.Cursor()) {
+        TZynXYPointCursor *d = dialog.Cursor();
+        d->SetSnapIntervalX(c->SnapIntervalX());
+        d->SetSnapIntervalY(c->SnapIntervalY());
+        d->SetState(c->State());
+        d->MoveTo(bsTracking, c->LocationX(), c->LocationY());
+        dialog.NumberLine->SetFocusedBlob(c->GetFocused() ? d : nullptr);
+        d->UpdateAppearance();
+        d->SetVisible(true);
+    }
+    // The screen cursor may be gone when the dialog closes.
+    if (prompt->RunModal(dialog) != 1 || !FScreenCursor || !dialog.Cursor())
+        return;
+    TZynXYPointCursor *c = FScreenCursor, *d = dialog.Cursor();
+    c->SetState(d->State());
+    c->MoveTo(bsTracking, d->LocationX(), d->LocationY());
+    if (TKivCustomGraph *g = c->GetGraph()) {
+        g->SetFocusedBlob(d->GetFocused() ? c : nullptr);
+        c->UpdateAppearance();
+        g->setFocus(Qt::OtherFocusReason);
+    }
+    c->Redraw();
+    SetEmpty(c->State() != TZynXYPointCursor::csPlaced);
+}
+
+// ---- Status, values, review data
+
+QWidget *TZynNumberLineCursor::GetFocusControl(TZynControlInfo &)
+{
+    TZynXYPointCursor *c = CurrentCursor();
+    return c ? c->GetGraph() : nullptr;
+}
+
+QString TZynNumberLineCursor::GetStatusText(TZynControlInfo &)
+{
+    if (!FScreenCursor)
+        return {};
+    if (FScreenCursor->State() == TZynXYPointCursor::csPlacing)
+        return ZynCursorStatus::Placing();
+    if (FScreenCursor->GetFocused()) {
+        const TZynProblem *problem = Problem();
+        return problem && problem->TestMode ? FocusedNoCheckStatus : FocusedStatus;
+    }
+    return ZynCursorStatus::Placed();
+}
+
+Variant TZynNumberLineCursor::GetResponse()
+{
+    TZynData d;
+    d.SetNumber(Value);
+    d.SetFormatted(FormatValue(Value));
+    return Variant(d);
+}
+
+Variant TZynNumberLineCursor::GetOutput()
+{
+    const double x = firstPointValue();
+    TZynData d;
+    d.SetNumber(x);
+    d.SetFormatted(FormatValue(x));
+    return Variant(d);
+}
+
+QString TZynNumberLineCursor::GetSolutionsText()
+{
+    return PointLinesText(Points, [](TZynExpression &E) { return E.Text(); }, TZynInputObject::GetSolutionsText());
+}
+
+QString TZynNumberLineCursor::GetSolutionValuesText()
+{
+    return PointLinesText(Points, [this](TZynExpression &E) { return FormatValue(evaluate(E)); },
+                          TZynInputObject::GetSolutionValuesText());
+}
+
+XmlNode TZynNumberLineCursor::SaveReviewData(XmlNode &Parent)
+{
+    XmlNode data = Parent.appendElement(QStringLiteral("data"));
+    QString text;
+    if (std::isinf(Value))
+        text = Value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    else
+        text = FloatToStr(Value);
+    data.setAttribute(QStringLiteral("value"), text);
+    return data;
+}
+
+void TZynNumberLineCursor::LoadReviewData(const XmlNode &Element)
+{
+    const QString text = Element.attribute(QStringLiteral("value"));
+    const QString word = text.trimmed();
+    double x = 0;
+    if (word.compare(QLatin1String("INF"), Qt::CaseInsensitive) == 0) {
+        x = Infinity;
+    } else if (word.compare(QLatin1String("-INF"), Qt::CaseInsensitive) == 0) {
+        x = -Infinity;
+    } else if (!TryStrToFloat(text, x) || !std::isfinite(x)) {
+        warn(QStringLiteral("The review data of %1 hold the value \"%2\", which is not a number; the cursor starts at "
+                            "its start value.")
+                 .arg(Name(), text.left(100)));
+        return;
+    }
+    Value = x;
+    ValueRestored = true;
+}

@@ -1,0 +1,147 @@
+// The number-line cursor (element "nlcursor"): a graded input in which the
+// student places one value on a number line of the same problem. A point
+// cursor on the number line's widget is dragged, moved with the arrow keys
+// or placed in the enlarged dialog (a double click on the line); pushed past
+// either end of the axis it stands for minus or plus infinity. A small
+// read-only box in the text shows the value. The value is right when it
+// equals one of the correct values within a tolerance; after the final check
+// a marker on the line shows the right answer (black) or the first correct
+// value (red), and hovering a red marker shows what the student answered.
+//
+// Point cursors and markers belong to the widget they sit on, the box to the
+// text: the object keeps plain references and forgets each one through its
+// removal hook, and looks the number line object up by name on every use.
+#pragma once
+
+#include "engine/ZynInputObject.h"
+#include "graphframe/KivGraphPart.h"
+#include "graphobjects/KivNumberLine.h"
+#include "graphobjects/ZynCursorMarker.h"
+#include "graphobjects/ZynPointList.h"
+#include "objects/ZynEqControls.h"
+
+#include <QPointer>
+#include <memory>
+#include <vector>
+
+class TfrmResponseHint;
+class TKivCustomGraph;
+class TKivGraphBlob;
+class TZynNumberLine;
+class TZynNumberLineCursor;
+class TZynXYPointCursor;
+
+
+// The read-only box that shows the value.
+class TZynNumberLineEdit : public TZynEqEditor {
+public:
+    explicit TZynNumberLineEdit(TZynNumberLineCursor *Cursor);
+    ~TZynNumberLineEdit() override;
+    TZynNumberLineCursor *Cursor;
+    // Made for the kind "output" or "response".
+    bool IsOutputView = false;
+    TKivNumberLine *LinkedControl() const { return FLinkedControl.data(); }
+    void SetLinkedControl(TKivNumberLine *Control) { FLinkedControl = Control; }
+    void ShowNumber(double X);
+    // The text shown, as markup.
+    QString Shown() const { return FShown; }
+
+protected:
+    // The box passes the focus on to the number line.
+    void focusInEvent(QFocusEvent *Event) override;
+    void mousePressEvent(QMouseEvent *Event) override;
+
+private:
+    QPointer<TKivNumberLine> FLinkedControl;
+    QString FShown;
+};
+
+class TZynNumberLineCursor : public TZynInputObject {
+public:
+    explicit TZynNumberLineCursor(TZynObjectHolder *Owner);
+    ~TZynNumberLineCursor() override;
+
+    QString GraphName;
+    QString Format;
+    TZynExpression Start, Increment, Tolerance;
+    bool ClearMarkers = false;
+    bool ShowValue = true;
+    TZynPointList Points;
+    // The placed value; may be minus or plus infinity.
+    double Value = 0;
+    // Value came from review data, and Evaluate keeps it.
+    bool ValueRestored = false;
+
+    TZynXYPointCursor *ScreenCursor() const { return FScreenCursor; }
+    TZynXYPointCursor *PrintCursor() const { return FPrintCursor; }
+    TZynCursorMarker *ScreenMarker() const { return FScreenMarker; }
+    TZynCursorMarker *PrintMarker() const { return FPrintMarker; }
+    TZynXYPointCursor *CurrentCursor() const;
+    TZynCursorMarker *CurrentMarker() const;
+    TfrmResponseHint *ResponseHint() const { return FResponseHint.get(); }
+
+    // The number line object named by "graph", or none.
+    TZynNumberLine *GetNumberLine() const;
+    // "increment" when given, else the number line's tick spacing.
+    double GetIncrement();
+    // "tolerance" when given, else one unit of the last decimal of "format"
+    // (0 without decimals or format: the comparison's own relative default).
+    double GetTolerance();
+    // "&inf;" and "-&inf;" for the infinities, else the value by "format".
+    QString FormatValue(double X) const;
+    bool MatchesSolution();
+    void ShowAnswerMarker();
+
+    QString GetValueText() override { return QStringLiteral("?"); }
+    void SetProblem(TZynProblem *P) override;
+    void LoadFromXML(const XmlNode &Element) override;
+    void SaveToXML(XmlNode &Element) override;
+    QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
+    void UpdateControl(QWidget *View, QWidget *Control, int &Shift) override;
+    void Evaluate() override;
+    void Clear() override;
+    void Reset() override;
+    int CheckAnswer(TZynControlInfo &Info) override;
+    void StoreResponse(TZynControlInfo &Info) override;
+    void ShowCorrectAnswer(TZynControlInfo &Info) override;
+    void ClearResponse(TZynControlInfo &Info) override;
+    void Finish(TZynControlInfo &Info) override;
+    XmlNode SaveReviewData(XmlNode &Parent) override;
+    void LoadReviewData(const XmlNode &Element) override;
+    QWidget *GetFocusControl(TZynControlInfo &Info) override;
+    QString GetStatusText(TZynControlInfo &Info) override;
+    Variant GetResponse() override;
+    Variant GetOutput() override;
+    QString GetSolutionsText() override;
+    QString GetSolutionValuesText() override;
+
+    // The point cursor's move: past an axis end the value is an infinity.
+    void CursorMoved(TKivGraphBlob &Blob, double &X);
+    // Enter places the point, then asks for the check; "." is taken.
+    void KeyDown(int &Key);
+    // Opens the enlarged dialog and takes its point back on OK.
+    void OpenDialog();
+    void MarkerEnter(TKivGraphLabel &Label);
+    void MarkerLeave();
+    void BoxFreed(TZynNumberLineEdit *Box);
+
+private:
+    double evaluate(TZynExpression &E);
+    // Start evaluated; a cursor without a start starts at 0.
+    double startValue();
+    // The X of the first point, 0 without points.
+    double firstPointValue();
+    void putCursorOn(TZynNumberLineEdit &Box, TKivNumberLine &Line);
+    void showAnswered(TZynNumberLineEdit &Box);
+    // Takes every handler this object installed off the parts and widgets it
+    // still knows, then forgets them.
+    void detachAll();
+    void warn(const QString &Text);
+
+    TZynXYPointCursor *FScreenCursor = nullptr, *FPrintCursor = nullptr;
+    TZynCursorMarker *FScreenMarker = nullptr, *FPrintMarker = nullptr;
+    std::unique_ptr<TfrmResponseHint> FResponseHint;
+    // The widgets whose key, double-click and label handlers are this object's.
+    std::vector<QPointer<TKivNumberLine>> FLines;
+    std::vector<QPointer<TZynNumberLineEdit>> FBoxes;
+};

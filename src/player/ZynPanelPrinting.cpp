@@ -1,0 +1,152 @@
+// The problem panel's print requests: the current problem, or every item of
+// the assignment. Items never opened are fetched out of sight for the
+// printout and stay in their slots afterwards.
+#include "engine/ZynProblem.h"
+#include "platform/Prompt.h"
+#include "player/frmPrintPreview.h"
+#include "player/ZynPrinter.h"
+#include "player/ZynProblemPanel.h"
+#include "utils/Error.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace {
+
+// The words of a comma-separated option list (any case), and its
+// name=value entries.
+struct PrintOptions {
+    explicit PrintOptions(const QString &Text)
+    {
+        for (const QString &part : Text.split(QLatin1Char(','))) {
+            const qsizetype eq = part.indexOf(QLatin1Char('='));
+            if (eq >= 0)
+                Values.insert(part.left(eq).trimmed().toLower(), part.mid(eq + 1).trimmed());
+            else
+                Words.append(part.trimmed().toLower());
+        }
+    }
+    bool Has(const char *Word) const { return Words.contains(QLatin1String(Word)); }
+    QString Value(const char *Name) const { return Values.value(QString::fromLatin1(Name).toLower()); }
+    QStringList Words;
+    QHash<QString, QString> Values;
+};
+
+} // namespace
+
+void TZynProblemPanelBase::SetPrintHeader(const QString &Text)
+{
+    FPrinter->SetPrintHeader(Text);
+}
+
+QString TZynProblemPanelBase::GetPrintHeader() const
+{
+    return FPrinter->GetPrintHeader();
+}
+
+void TZynProblemPanelBase::PrintProblem(const QString &Options)
+{
+    const PrintOptions options(Options);
+    try {
+        FPrinter->SetProblem(FProblem);
+        FPrinter->ItemText = FTestMode ? QString::asprintf("%d.", FCurIndex + 1) : options.Value("ItemText");
+        if (options.Has("preview"))
+            FPrinter->PreviewProblem();
+        else
+            FPrinter->PrintProblem();
+    } catch (const std::exception &e) {
+        ShowError(ExceptionMessage(e));
+    }
+}
+
+void TZynProblemPanelBase::PrintFull(const QString &Options)
+{
+    if (!HasItemSlots()) {
+        ShowInformation(QStringLiteral("This assignment does not have any items to print."));
+        return;
+    }
+    const PrintOptions options(Options);
+    const int n = int(FSlots.size());
+    setEnabled(false);
+    auto progress = std::make_unique<TfrmPrintLoadProgress>(window());
+    progress->SetProgress(0, n);
+    GetPrompt().ShowModeless(*progress);
+    std::vector<TZynProblem *> problems(std::size_t(n), nullptr);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    FPrinting = true;
+
+    // The items fetched now are laid out on a hidden panel beside the
+    // problem area.
+    const QPointer<QWidget> area = FProblemArea;
+    TZynProblem *const problem = FProblem;
+    std::unique_ptr<TZynProblem> ownProblem = std::move(FOwnedProblem);
+    const QString exerciseEntry = FExerciseEntry;
+    const int index = FCurIndex;
+    auto *hidden = new QWidget(area ? area->parentWidget() : this);
+    if (area)
+        hidden->setGeometry(area->geometry().translated(area->width(), 0));
+    hidden->hide();
+    FProblemArea = hidden;
+
+    auto restore = qScopeGuard([&] {
+        FPrinter->AnswerSheet = FPrinter->Scramble = FPrinter->QuestionAnswers = false;
+        FProblemArea = area;
+        delete hidden;
+        if (FOwnedProblem && FOwnedProblem.get() != problem)
+            FreeProblem();
+        FOwnedProblem = std::move(ownProblem);
+        FProblem = problem;
+        FPrinter->SetProblem(problem);
+        FExerciseEntry = exerciseEntry;
+        FCurIndex = index;
+        FPrinting = false;
+        RestoreProblemInfo();
+        // Fetching the items let go of the palettes' binding to the problem.
+        if (FProblem)
+            SetupToolPalette();
+        QApplication::restoreOverrideCursor();
+        setEnabled(true);
+        progress.reset();
+    });
+
+    try {
+        if (problem)
+            problem->StoreAnswers();
+        bool cancelled = false;
+        for (int i = 0; i < n && !cancelled; ++i) {
+            progress->SetProgress(i + 1, n);
+            QCoreApplication::processEvents();
+            TZynProblem *p = FSlots[std::size_t(i)].get();
+            if (!p) {
+                FCurIndex = i;
+                if (FTestMode) {
+                    FetchTestItem(i);
+                    p = FSlots[std::size_t(i)].get();
+                } else if (FHomeworkMode) {
+                    FetchHomeworkItem(i);
+                    p = FSlots[std::size_t(i)].get();
+                    if (p) {
+                        DoProblemLoaded();
+                        if (p->Run().State != complete && !p->ReviewMode && !p->Run().ReviewLoaded)
+                            RecordHomework();
+                    }
+                }
+            }
+            if (p && options.Has("questionheader") && OnPrintQuestionHeader)
+                p->PrintQuestionHeader = OnPrintQuestionHeader(i);
+            problems[std::size_t(i)] = p;
+            QCoreApplication::processEvents();
+            cancelled = progress->Cancelled();
+        }
+        if (cancelled)
+            return;
+        FPrinter->AnswerSheet = options.Has("answersheet");
+        FPrinter->Scramble = options.Has("scramble");
+        FPrinter->QuestionAnswers = options.Has("questionanswers");
+        FPrinter->PrintAssignment(problems, progress.get(), options.Has("preview"));
+    } catch (const std::exception &e) {
+        ShowError(ExceptionMessage(e));
+    }
+}

@@ -1,0 +1,261 @@
+#include "player/frmPrintPreview.h"
+
+#include "player/ZynPrinter.h"
+#include "utils/Error.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+const char *const ZoomItems[] = {"100%", "75%", "50%", "25%", "Fit to Screen"};
+
+} // namespace
+
+// --- Print preview ------------------------------------------------------------
+
+TfrmPrintPreview::TfrmPrintPreview(TZynPrinter &Printer, QWidget *Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint)
+{
+    setWindowTitle(QStringLiteral("Print Preview"));
+    setModal(true);
+    resize(800, 600);
+    auto *top = new QHBoxLayout;
+    btnSelectPrinter = new QPushButton(QStringLiteral("Select Printer..."), this);
+    lblPrinter = new QLabel(QStringLiteral("Current Printer"), this);
+    lblZoom = new QLabel(QStringLiteral("Zoom"), this);
+    cbxZoom = new QComboBox(this);
+    for (const char *item : ZoomItems)
+        cbxZoom->addItem(QLatin1String(item));
+    cbxZoom->setCurrentIndex(0);
+    btnPrevious = new QPushButton(QStringLiteral("Previous"), this);
+    btnNext = new QPushButton(QStringLiteral("Next"), this);
+    btnPrint = new QPushButton(QStringLiteral("Print"), this);
+    for (QPushButton *b : {btnSelectPrinter, btnPrevious, btnNext, btnPrint})
+        b->setAutoDefault(false);
+    top->addWidget(btnSelectPrinter);
+    top->addWidget(lblPrinter);
+    top->addWidget(lblZoom);
+    top->addWidget(cbxZoom);
+    top->addStretch(1);
+    top->addWidget(btnPrevious);
+    top->addWidget(btnNext);
+    top->addWidget(btnPrint);
+    sbxPage = new QScrollArea(this);
+    sbxPage->setBackgroundRole(QPalette::Dark);
+    imgPage = new QLabel;
+    imgPage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    sbxPage->setWidget(imgPage);
+    sbxPage->viewport()->installEventFilter(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(sbxPage, 1);
+    cbxZoom->setFocus();
+
+    connect(btnPrevious, &QPushButton::clicked, this, [this] { PreviousClick(); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { NextClick(); });
+    connect(btnSelectPrinter, &QPushButton::clicked, this, [this] { SelectPrinterClick(); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
+    connect(cbxZoom, &QComboBox::currentIndexChanged, this, [this] { ZoomChange(); });
+    SetPrinter(Printer);
+    ShowPrinterName();
+}
+
+double TfrmPrintPreview::ZoomOf(int Item)
+{
+    static const double zooms[] = {1.0, 0.75, 0.5, 0.25, 0.0};
+    return Item >= 0 && Item < 5 ? zooms[Item] : 1.0;
+}
+
+void TfrmPrintPreview::SetPrinter(TZynPrinter &Printer)
+{
+    FPrinter = &Printer;
+    ShowPage();
+}
+
+void TfrmPrintPreview::ShowPage()
+{
+    if (FPrinter && FPrinter->GetPageCount() > 0) {
+        const int total = FPrinter->GetPageCount() + FPrinter->GetAnswerPageCount();
+        FIndex = std::clamp(FIndex, 0, total - 1);
+        const double scale = FZoom > 0 ? FZoom
+                                        : FPrinter->GetFitScale(sbxPage->viewport()->width() - 5,
+                                                                sbxPage->viewport()->height() - 5);
+        const QImage page = FPrinter->RenderPage(FIndex, scale);
+        imgPage->setPixmap(QPixmap::fromImage(page));
+        imgPage->resize(page.size());
+    }
+    UpdateButtons();
+}
+
+void TfrmPrintPreview::UpdateButtons()
+{
+    const int total = FPrinter && FPrinter->GetPageCount() > 0
+                          ? FPrinter->GetPageCount() + FPrinter->GetAnswerPageCount()
+                          : 0;
+    btnNext->setEnabled(FIndex < total - 1);
+    btnPrevious->setEnabled(total > 0 && FIndex > 0);
+}
+
+void TfrmPrintPreview::ShowPrinterName()
+{
+    if (!FPrinter)
+        return;
+    const QPrinter &printer = FPrinter->Printer();
+    QString name = printer.printerName();
+    if (name.isEmpty())
+        name = printer.outputFileName();
+    lblPrinter->setText(name.isEmpty() ? QStringLiteral("Current Printer") : name);
+}
+
+void TfrmPrintPreview::PreviousClick()
+{
+    --FIndex;
+    ShowPage();
+}
+
+void TfrmPrintPreview::NextClick()
+{
+    ++FIndex;
+    ShowPage();
+}
+
+void TfrmPrintPreview::ZoomChange()
+{
+    FZoom = ZoomOf(cbxZoom->currentIndex());
+    ShowPage();
+}
+
+void TfrmPrintPreview::SelectPrinterClick()
+{
+    Prompt *prompt = FPrinter ? FPrinter->GetPrompt() : nullptr;
+    if (!prompt || !prompt->ChoosePrinter(FPrinter->Printer(), PrinterQuestion::Setup))
+        return;
+    ShowPrinterName();
+    try {
+        FPrinter->Prepare();
+    } catch (const std::exception &e) {
+        prompt->ShowMessage(PromptKind::Error, ExceptionMessage(e));
+    }
+    ShowPage();
+}
+
+bool TfrmPrintPreview::PrintClick()
+{
+    if (!FPrinter)
+        return false;
+    try {
+        if (!FPrinter->Print())
+            return false;
+    } catch (const std::exception &e) {
+        if (Prompt *prompt = FPrinter->GetPrompt())
+            prompt->ShowMessage(PromptKind::Error, ExceptionMessage(e));
+        return false;
+    }
+    accept();
+    return true;
+}
+
+void TfrmPrintPreview::done(int Result)
+{
+    FClosed = true;
+    QDialog::done(Result);
+}
+
+bool TfrmPrintPreview::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // Fit to Screen follows the window's size.
+    if (Watched == sbxPage->viewport() && Event->type() == QEvent::Resize && FZoom <= 0)
+        ShowPage();
+    return QDialog::eventFilter(Watched, Event);
+}
+
+QString TfrmPrintPreview::Text() const
+{
+    const int total = FPrinter ? FPrinter->GetPageCount() + FPrinter->GetAnswerPageCount() : 0;
+    return lblPrinter->text() + QStringLiteral("\nPage %1 of %2").arg(total > 0 ? FIndex + 1 : 0).arg(total);
+}
+
+QStringList TfrmPrintPreview::Actions() const
+{
+    QStringList actions;
+    for (QPushButton *b : {btnSelectPrinter, btnPrevious, btnNext, btnPrint})
+        if (b->isEnabled())
+            actions.append(b->text());
+    for (const char *item : ZoomItems)
+        actions.append(QLatin1String(item));
+    return actions;
+}
+
+bool TfrmPrintPreview::Trigger(const QString &Action)
+{
+    // A print that did not happen is no press: whoever presses again and
+    // again (a script whose input ended) stops.
+    if (Action.compare(btnPrint->text(), Qt::CaseInsensitive) == 0)
+        return PrintClick();
+    for (QPushButton *b : {btnSelectPrinter, btnPrevious, btnNext, btnPrint})
+        if (b->isEnabled() && Action.compare(b->text(), Qt::CaseInsensitive) == 0) {
+            b->click();
+            return true;
+        }
+    const int zoom = cbxZoom->findText(Action, Qt::MatchFixedString);
+    if (zoom < 0)
+        return false;
+    cbxZoom->setCurrentIndex(zoom);
+    return true;
+}
+
+// --- Progress -------------------------------------------------------------------
+
+TfrmPrintLoadProgress::TfrmPrintLoadProgress(QWidget *Parent)
+    : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setWindowTitle(QStringLiteral("Building Printout"));
+    lblMessage = new QLabel(QStringLiteral("Loading question data.  Please Wait."), this);
+    lblCount = new QLabel(QStringLiteral("1 of 20"), this);
+    lblCount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    pbProgress = new QProgressBar(this);
+    pbProgress->setMinimum(0);
+    pbProgress->setTextVisible(false);
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto *layout = new QVBoxLayout(this);
+    auto *row = new QHBoxLayout;
+    row->addWidget(lblMessage, 1);
+    row->addWidget(lblCount);
+    layout->addLayout(row);
+    layout->addWidget(pbProgress);
+    layout->addWidget(btnCancel, 0, Qt::AlignHCenter);
+    connect(btnCancel, &QPushButton::clicked, this, [this] { CancelClick(); });
+}
+
+void TfrmPrintLoadProgress::SetProgress(int Value, int Count)
+{
+    lblCount->setText(QString::asprintf("%d of %d", Value, Count));
+    pbProgress->setMaximum(Count);
+    pbProgress->setValue(Value);
+    // The caller is busy loading: show the numbers now.
+    lblCount->repaint();
+    pbProgress->repaint();
+}
+
+QString TfrmPrintLoadProgress::Text() const
+{
+    return lblMessage->text() + QLatin1Char('\n') + lblCount->text();
+}
+
+bool TfrmPrintLoadProgress::Trigger(const QString &Action)
+{
+    if (Action.compare(QLatin1String("Cancel"), Qt::CaseInsensitive) != 0)
+        return false;
+    btnCancel->click();
+    return true;
+}

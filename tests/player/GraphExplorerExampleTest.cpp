@@ -1,0 +1,270 @@
+// The graph explorer played through the player's composition root, as the
+// student plays it: clicking the budget graph opens "Graph Interactions",
+// whose slider pivots the budget line in an animation paced on a clock moved
+// by hand, and whose list marks a quantity on the line and on the linked
+// spending graph; "Reset Graph" puts the line back; clicking the history
+// graph opens "Data Grapher", which plots two series. The verdicts of a
+// wrong and a right answer follow the price chosen, and the review data,
+// restored into a fresh problem, draws the same graphs and judges the same
+// way. The host's stand-alone grapher draws a line, saves it as GIF and BMP
+// and prints it to a PDF.
+#include "HostedExample.h"
+
+#include "graphframe/GraphManager.h"
+#include "graphframe/GraphPalette.h"
+#include "graphframe/KivGraphPart.h"
+#include "graphobjects/FormStandAloneGrapher.h"
+#include "graphobjects/FrmDataGrapher.h"
+#include "graphobjects/FrmInteractions.h"
+#include "graphobjects/ZynGraphToolWindowMaker.h"
+#include "graphobjects/ZynXYGraph.h"
+#include "objects/ZynEqEditorField.h"
+#include "platform/Bitmap32.h"
+#include "platform/Color.h"
+#include "platform/KivImageButton.h"
+#include "platform/ManualClock.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Explorer : public HostedExample {
+public:
+    explicit Explorer(uint32_t seed) : HostedExample(QStringLiteral("graph-explorer.xml"), seed)
+    {
+        ZynPlayerSetup::GraphToolWindows().Pacing = {&clock, [this](qint64 ms) {
+                                                           ++frames;
+                                                           clock.Advance(ms);
+                                                       }};
+    }
+    ~Explorer() override { ZynPlayerSetup::GraphToolWindows().Pacing = {}; }
+
+    double price() { return p.GetVariableValue(QStringLiteral("P")).ToDouble(); }
+    TZynXYGraphControl *graph(const char *name)
+    {
+        auto *g = dynamic_cast<TZynXYGraph *>(p.FindObject(QLatin1String(name)));
+        TZynXYGraphControl *c = g ? g->GetCurrentControl() : nullptr;
+        return c && host.isAncestorOf(c) ? c : nullptr;
+    }
+    // A click in the middle of a graph, as the student clicks.
+    void click(TZynXYGraphControl &c) { QTest::mouseClick(&c, Qt::LeftButton, {}, c.rect().center()); }
+    void type(const QString &keys) { typeInto(QStringLiteral("S1"), keys); }
+    // Moves the price slider to Price and lets it go.
+    void slide(TfrmInteractions &w, double Price)
+    {
+        QSlider *s = w.Slider(0);
+        QTest::mousePress(s, Qt::LeftButton);
+        s->setValue(int((Price - 2) / 0.5));
+        QTest::mouseRelease(s, Qt::LeftButton);
+    }
+
+    ManualClock clock;
+    int frames = 0;
+};
+
+bool near(TColor32 Seen, TColor Wanted, int Tolerance = 60)
+{
+    const TColor32 w = Color32(Wanted);
+    return std::abs(RedComponent(Seen) - RedComponent(w)) < Tolerance &&
+           std::abs(GreenComponent(Seen) - GreenComponent(w)) < Tolerance &&
+           std::abs(BlueComponent(Seen) - BlueComponent(w)) < Tolerance;
+}
+
+// Whether a pixel within Reach of (x, y) in graph units shows Colour.
+bool shows(TKivCustomGraph &c, double x, double y, TColor Colour, int Reach = 1, bool AltAxis = false)
+{
+    const Bitmap32 &b = c.RenderIfNeeded();
+    const int px = c.AxisX().ValueToPixel(x), py = (AltAxis ? c.AltAxisY() : c.AxisY()).ValueToPixel(y);
+    for (int dx = -Reach; dx <= Reach; ++dx)
+        for (int dy = -Reach; dy <= Reach; ++dy)
+            if (near(b.Pixel(px + dx, py + dy), Colour))
+                return true;
+    return false;
+}
+
+// The budget line's y at x for a price.
+double budget(double x, double price)
+{
+    return (40 - x * price) / 4;
+}
+
+// The line drawn at the price, and nothing at the other one.
+void expectBudgetLine(Explorer &t, double price, double other)
+{
+    TZynXYGraphControl *b = t.graph("BUDGET");
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(shows(*b, 3, budget(3, price), clBlue)) << price;
+    EXPECT_FALSE(shows(*b, 3, budget(3, other), clBlue)) << other;
+    EXPECT_FALSE(shows(*b, 3, budget(3, other), clRed)) << other;
+    // The spending line through (4, 4 * price).
+    TZynXYGraphControl *s = t.graph("SPENDING");
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(shows(*s, 6, 6 * price, clGreen)) << price;
+}
+
+} // namespace
+
+TEST(GraphExplorerExample, TheStudentExploresTheGraphsAndTheReviewBringsThemBack)
+{
+    Explorer t(5);
+    ASSERT_TRUE(t.p.Messages.isEmpty()) << t.p.Messages.join('\n').toStdString();
+    t.host.show();
+    t.p.Display(&t.host);
+    const double start = t.price();
+    ASSERT_TRUE(start == 4 || start == 5) << start;
+    expectBudgetLine(t, start, 6);
+
+    // "Graph Interactions" opens on a click of the budget graph.
+    TZynXYGraphControl *budgetGraph = t.graph("BUDGET");
+    ASSERT_NE(budgetGraph, nullptr);
+    t.click(*budgetGraph);
+    auto *w = dynamic_cast<TfrmInteractions *>(t.p.ToolWindow());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->lblSelect->text(), "Budget line");
+    ASSERT_EQ(w->RowCount(), 1);
+    EXPECT_EQ(w->ValueLabel(0)->text(), QString::number(start, 'f', 2));
+
+    t.slide(*w, 6);
+    EXPECT_EQ(w->ValueLabel(0)->text(), "6.00");
+    EXPECT_EQ(t.frames, 11);
+    EXPECT_EQ(t.price(), 6);
+    // The line in its shift colour at the new price, its copy at the old one.
+    EXPECT_TRUE(shows(*budgetGraph, 3, budget(3, 6), clRed));
+    EXPECT_TRUE(shows(*budgetGraph, 3, budget(3, start), clBlue));
+
+    // A quantity of 4 marked on the line and, linked, on the spending graph.
+    QComboBox *xs = w->XValues();
+    ASSERT_NE(xs, nullptr);
+    const int four = xs->findText(QStringLiteral("4"));
+    ASSERT_GT(four, 0);
+    xs->setCurrentIndex(four);
+    xs->activated(four);
+    EXPECT_TRUE(shows(*budgetGraph, 4, budget(4, 6), clRed, 0));
+    // Its dotted guide line runs down to the X axis.
+    int guide = 0;
+    const int gx = budgetGraph->AxisX().ValueToPixel(4);
+    const int top = budgetGraph->AxisY().ValueToPixel(budget(4, 6) - 0.5), bottom = budgetGraph->AxisY().ValueToPixel(0.5);
+    for (int y = top; y <= bottom; ++y)
+        guide += near(budgetGraph->RenderIfNeeded().Pixel(gx, y), clRed) ? 1 : 0;
+    EXPECT_GE(guide, (bottom - top) / 3);
+    keepPicture(budgetGraph->RenderIfNeeded().Image(), QStringLiteral("graph-explored.png"));
+    TZynXYGraphControl *spending = t.graph("SPENDING");
+    ASSERT_NE(spending, nullptr);
+    bool linked = false;
+    for (int i = 0; i < spending->GetLabelCount(); ++i) {
+        TKivGraphLabel *l = spending->GetLabel(i);
+        linked |= l->OnTop() && l->LocationX() == 4 && l->LocationY() == 24 && l->SymbolColor() == TColor(255);
+    }
+    EXPECT_TRUE(linked);
+    EXPECT_TRUE(shows(*spending, 4, 24, clRed, 0));
+
+    // "Reset Graph": the price and the pixels as they were.
+    w->btnResetGraph->click();
+    EXPECT_EQ(t.price(), start);
+    expectBudgetLine(t, start, 6);
+    EXPECT_FALSE(shows(*budgetGraph, 4, budget(4, 6), clRed));
+
+    // "Data Grapher" plots the prices on the left axis and the incomes on the right.
+    TZynXYGraphControl *history = t.graph("HISTORY");
+    ASSERT_NE(history, nullptr);
+    t.click(*history);
+    auto *d = dynamic_cast<TfrmDataGrapher *>(t.p.ToolWindow());
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->radTimeSeries2->isChecked());
+    EXPECT_EQ(d->SeriesNames(), QStringList({"Price of X", "Income"}));
+    const auto rows = d->Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        rows[std::size_t(i)]->setCurrentIndex(i + 1);
+        rows[std::size_t(i)]->activated(i + 1);
+    }
+    d->btnPlot->click();
+    EXPECT_TRUE(shows(*history, 2, 3.5, TColor(0xFF0000)));
+    EXPECT_TRUE(shows(*history, 6.5, 5.25, TColor(0xFF0000)));
+    EXPECT_TRUE(shows(*history, 2, 32, TColor(255), 1, true));
+    EXPECT_TRUE(shows(*history, 7.5, 42.5, TColor(255), 1, true));
+    EXPECT_EQ(history->AltAxisY().Title(), "Income");
+
+    // The student settles on a price of 6 and answers for it.
+    t.click(*budgetGraph);
+    w = dynamic_cast<TfrmInteractions *>(t.p.ToolWindow());
+    ASSERT_NE(w, nullptr);
+    t.slide(*w, 6);
+    EXPECT_EQ(t.price(), 6);
+    t.type(QStringLiteral("5"));
+    EXPECT_FALSE(t.check());
+    t.p.StoreAnswers();
+
+    Explorer again(999);
+    loadReview(again.p, t.p.SaveReviewDataToString().toUtf8());
+    ASSERT_TRUE(again.p.Run().ReviewLoaded);
+    again.host.show();
+    again.p.Display(&again.host);
+    EXPECT_EQ(again.price(), 6);
+    expectBudgetLine(again, 6, start);
+    EXPECT_EQ(reviewWithoutTime(again.p), reviewWithoutTime(t.p));
+    again.type(QStringLiteral("5"));
+    EXPECT_FALSE(again.check());
+    again.type(QStringLiteral("4"));
+    EXPECT_TRUE(again.check());
+
+    t.type(QStringLiteral("4"));
+    EXPECT_TRUE(t.check()) << t.feedback.join(" | ").toStdString();
+    EXPECT_EQ(t.p.Run().State, complete);
+}
+
+TEST(GraphExplorerExample, TheHostsGrapherDrawsSavesAndPrints)
+{
+    Explorer t(5);
+    QPointer<TfrmSAGrapher> g = new TfrmSAGrapher(&t.prompt, &t.host);
+    g->Graph->SetMetrics(&t.metrics);
+    g->show();
+    TZynXYGraphControl &graph = *g->Graph;
+    graph.RenderIfNeeded();
+    g->Palette->btnLine->click();
+    EXPECT_EQ(g->GetManager()->ToolIndex(), 2);
+    EXPECT_FALSE(g->lblPrompt->text().isEmpty());
+    for (const auto &[x, y] : {std::pair{2.0, 2.0}, std::pair{8.0, 6.0}}) {
+        const QPoint at(graph.AxisX().ValueToPixel(x), graph.AxisY().ValueToPixel(y));
+        QTest::mouseMove(&graph, at);
+        QTest::mouseClick(&graph, Qt::LeftButton, {}, at);
+    }
+    ASSERT_EQ(g->GetManager()->GetObjectCount(), 1);
+    const TColor line = g->GetManager()->GetObjectColor(g->GetManager()->GetObject(0));
+    EXPECT_TRUE(shows(graph, 5, 4, line));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    t.prompt.savePaths = {dir.filePath(QStringLiteral("line.gif")), dir.filePath(QStringLiteral("line.bmp"))};
+    t.prompt.saveFilters = {1, 2};
+    g->mniSaveAs->trigger();
+    g->mniSaveAs->trigger();
+    EXPECT_EQ(QImageReader(dir.filePath(QStringLiteral("line.gif"))).format(), "gif");
+    const QImage saved(dir.filePath(QStringLiteral("line.bmp")));
+    ASSERT_EQ(saved.size(), graph.size());
+    const QPoint middle(graph.AxisX().ValueToPixel(5), graph.AxisY().ValueToPixel(4));
+    bool drawn = false;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            drawn |= near(Color32(fromQColor(saved.pixelColor(middle + QPoint(dx, dy)))), line);
+    EXPECT_TRUE(drawn);
+
+    t.prompt.printFile = dir.filePath(QStringLiteral("line.pdf"));
+    g->mniPrint->trigger();
+    QFile pdf(t.prompt.printFile);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(4) == "%PDF");
+    g->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(g.isNull());
+}

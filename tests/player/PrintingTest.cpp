@@ -1,0 +1,858 @@
+// Printing as the student gets it: problems opened through the player's
+// composition root, printed to PDF by the panel's print engine and read back
+// with pdftotext (words and their places) and pdftoppm (pixels). Single
+// problems with their headers, footers and layouts; assignments fetched from
+// the local server with their answer sheets, answers, collection, progress
+// window, preview and scratch folder.
+#include "engine/EngineTestSupport.h"
+#include "engine/ZynFrame.h"
+#include "engine/ZynFramePanel.h"
+#include "engine/ZynLayoutManager.h"
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynProblem.h"
+#include "objects/ZynEqEditorField.h"
+#include "platform/RichView.h"
+#include "player/TarnwellInterface.h"
+#include "player/TarnwellX.h"
+#include "player/ZynPrinter.h"
+#include "player/ZynProblemPanel.h"
+#include "player/frmPrintPreview.h"
+#include "support/TestServer.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Dpi = 100;
+
+// --- Reading PDFs back ------------------------------------------------------------
+
+QString run(const QString &Program, const QStringList &Arguments)
+{
+    QProcess p;
+    p.start(Program, Arguments);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of each page.
+QStringList pdfPages(const QString &Path)
+{
+    QStringList pages = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Path, QStringLiteral("-")})
+                            .split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// A word on a page, in device pixels of the printout (Dpi) from the
+// paper's corner.
+struct Word {
+    int Page = 0;
+    QString Text;
+    double X = 0, Y = 0;
+};
+
+QList<Word> pdfWords(const QString &Path)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), Path, QStringLiteral("-")});
+    QList<Word> words;
+    QXmlStreamReader xml(html);
+    int page = -1;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("page"))
+            ++page;
+        if (xml.name() == QLatin1String("word")) {
+            Word w;
+            w.Page = page;
+            w.X = xml.attributes().value("xMin").toDouble() * Dpi / 72.0;
+            w.Y = xml.attributes().value("yMin").toDouble() * Dpi / 72.0;
+            w.Text = xml.readElementText();
+            words.append(w);
+        }
+    }
+    return words;
+}
+
+const Word *findWord(const QList<Word> &Words, const QString &Text)
+{
+    for (const Word &w : Words)
+        if (w.Text == Text)
+            return &w;
+    return nullptr;
+}
+
+// Page N (from 1) as pixels at Dpi.
+QImage pdfImage(const QString &Path, int Page)
+{
+    QTemporaryDir dir;
+    const QString prefix = QDir(dir.path()).filePath(QStringLiteral("p"));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-f"),
+                                         QString::number(Page), QStringLiteral("-l"), QString::number(Page),
+                                         QStringLiteral("-singlefile"), QStringLiteral("-png"), Path, prefix});
+    p.waitForFinished(60000);
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
+// --- Problems written for the tests -------------------------------------------------
+
+// A problem of one step per window, every window in a frame of the layout.
+struct Doc {
+    QString Layout = QStringLiteral("full");
+    // The paragraphs of each window's step: plain text, or rich-text XML
+    // when it starts with "<".
+    QList<QStringList> Windows{{QStringLiteral("Hello")}};
+    QString Objects;
+    QString Meta;
+    // Steps of the first window that the controller does not display.
+    QString ExtraSteps;
+};
+
+QByteArray problemXml(const Doc &D)
+{
+    QString windows, frames, display;
+    for (int i = 0; i < D.Windows.size(); ++i) {
+        QString paras;
+        for (const QString &p : D.Windows[i])
+            paras += p.startsWith(QLatin1Char('<')) ? p : QStringLiteral("<text>%1</text>").arg(p);
+        windows += QStringLiteral("<window name=\"W%1\"><step name=\"S%1\"><rvxml><document>%2</document></rvxml></step>%3"
+                                  "</window>")
+                       .arg(i)
+                       .arg(paras, i == 0 ? D.ExtraSteps : QString());
+        frames += QStringLiteral("<frame window=\"W%1\"/>").arg(i);
+        display += QStringLiteral("<display step=\"S%1\"/>").arg(i);
+    }
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\n"
+                          "<zyn version=\"1.0\"><meta name=\"problemtype\" value=\"exercise\"/>"
+                          "<meta name=\"atversion\" value=\"4.1.0.0\"/>%1<objects>%2</objects><windows>%3</windows>"
+                          "<layout type=\"%4\">%5</layout><controller>%6</controller></zyn>")
+        .arg(D.Meta, D.Objects, windows, D.Layout, frames, display)
+        .toUtf8();
+}
+
+QStringList lines(const QString &Prefix, int Count)
+{
+    QStringList l;
+    for (int i = 1; i <= Count; ++i)
+        l.append(QStringLiteral("%1 %2").arg(Prefix).arg(i));
+    return l;
+}
+
+// Printer questions are answered with a new PDF file at the tests'
+// resolution.
+class PdfPrompt : public RecordingPrompt {
+public:
+    bool ChoosePrinter(QPrinter &Printer, PrinterQuestion Question) override
+    {
+        questions.append(Question);
+        if (!Allow)
+            return false;
+        last = QDir(dir.path()).filePath(QStringLiteral("print-%1.pdf").arg(questions.size()));
+        Printer.setOutputFormat(QPrinter::PdfFormat);
+        Printer.setOutputFileName(last);
+        Printer.setResolution(Dpi);
+        if (Question == PrinterQuestion::Setup && SetupPage.isValid())
+            Printer.setPageSize(SetupPage);
+        return true;
+    }
+    QTemporaryDir dir;
+    // The paper the printer set-up chooses.
+    QPageSize SetupPage;
+    QList<PrinterQuestion> questions;
+    QString last;
+    bool Allow = true;
+};
+
+void setUpPrinter(QPrinter &Printer, PdfPrompt &Prompt)
+{
+    Printer.setOutputFormat(QPrinter::PdfFormat);
+    Printer.setOutputFileName(QDir(Prompt.dir.path()).filePath(QStringLiteral("preview.pdf")));
+    Printer.setPageSize(QPageSize(QPageSize::Letter));
+    Printer.setResolution(Dpi);
+}
+
+// A problem on the panel of the player.
+struct Single {
+    Single()
+    {
+        page.resize(1024, 768);
+        panel = new TZynProblemPanel(&page);
+        panel->resize(1000, 700);
+        page.show();
+        panel->SetPrompt(&prompt);
+        setUpPrinter(panel->Printer().Printer(), prompt);
+    }
+    ~Single() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    void load(const Doc &D)
+    {
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("p%1.xml").arg(++files));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(problemXml(D));
+        f.close();
+        panel->LoadFile(path);
+        ASSERT_NE(panel->Problem(), nullptr) << panel->LoadErrorText().toStdString();
+    }
+    QStringList print(const QString &Options = QString())
+    {
+        prompt.last.clear();
+        panel->PrintProblem(Options);
+        return prompt.last.isEmpty() ? QStringList() : pdfPages(prompt.last);
+    }
+    QTemporaryDir dir;
+    int files = 0;
+    PdfPrompt prompt;
+    QWidget page;
+    TZynProblemPanel *panel = nullptr;
+};
+
+int countOf(const QStringList &Pages, const QString &Text)
+{
+    int n = 0;
+    for (const QString &p : Pages)
+        n += int(p.count(Text));
+    return n;
+}
+
+} // namespace
+
+TEST(PrintGeometry, MarginsIndentAndSpacingFollowThePaperAndResolution)
+{
+    struct Row {
+        int W, H, DpiX, DpiY;
+        int ContentWidth, ContentHeight, Indent, Spacing;
+    } rows[] = {
+        // Letter, landscape, at 100 and 300 dpi: 0.125 inch at 300 dpi is
+        // 37.5, rounded to even.
+        {1100, 850, 100, 100, 975, 675, 75, 12},
+        {3300, 2550, 300, 300, 2925, 2025, 225, 38},
+        // A4 portrait at 600 x 300 dpi.
+        {4961, 3508, 600, 300, 4961 - 750, 3508 - 525, 450, 38},
+    };
+    for (const Row &r : rows) {
+        const TZynPrintGeometry g = TZynPrintGeometry::Measure(r.W, r.H, r.DpiX, r.DpiY);
+        EXPECT_EQ(g.ContentWidth, r.ContentWidth) << r.DpiX;
+        EXPECT_EQ(g.ContentHeight, r.ContentHeight) << r.DpiX;
+        EXPECT_EQ(g.Indent, r.Indent) << r.DpiX;
+        EXPECT_EQ(g.Spacing, r.Spacing) << r.DpiX;
+    }
+}
+
+TEST(Printing, APreparedPrinterMeasuresThePaperTheHeaderAndThePreviewScale)
+{
+    Single s;
+    s.load(Doc{});
+    TZynPrinter &printer = s.panel->Printer();
+    EXPECT_EQ(printer.Printer().pageLayout().orientation(), QPageLayout::Landscape) << "landscape from the start";
+    printer.Prepare();
+    EXPECT_EQ(printer.Geometry().PaperWidth, 1100);
+    EXPECT_EQ(printer.Geometry().PaperHeight, 850);
+    EXPECT_EQ(printer.HeaderHeight(), 0);
+    EXPECT_EQ(printer.Geometry().ContentHeight, 675);
+
+    s.panel->SetPrintHeader(QStringLiteral("Economics 101"));
+    printer.Prepare();
+    // One line of Times New Roman 10 and a quarter inch.
+    EXPECT_GT(printer.HeaderHeight(), 25 + 10);
+    EXPECT_LT(printer.HeaderHeight(), 25 + 30);
+    EXPECT_EQ(printer.Geometry().ContentHeight, 675 - printer.HeaderHeight());
+
+    struct Fit {
+        int W, H;
+        double Scale;
+    } fits[] = {{528, 1000, 0.5}, {2000, 408, 0.5}, {1056, 816, 1.0}};
+    for (const Fit &f : fits) {
+        EXPECT_DOUBLE_EQ(printer.GetFitScale(f.W, f.H), f.Scale) << f.W << "x" << f.H;
+        EXPECT_EQ(printer.RenderPage(0, f.Scale).size(), QSize(int(std::nearbyint(1056 * f.Scale)),
+                                                                int(std::nearbyint(816 * f.Scale))));
+    }
+}
+
+TEST(Printing, ASingleProblemHasItsHeaderItsNumberAndFootersOnlyWhenItTakesMorePages)
+{
+    Single s;
+    s.panel->SetPrintHeader(QStringLiteral("Economics 101"));
+    s.load(Doc{QStringLiteral("full"), {{QStringLiteral("Short problem text")}}});
+    QStringList pages = s.print(QStringLiteral("ItemText=3b."));
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QLatin1String("Economics 101")));
+    EXPECT_TRUE(pages[0].contains(QLatin1String("3b.")));
+    EXPECT_TRUE(pages[0].contains(QLatin1String("Short problem text")));
+    EXPECT_FALSE(pages[0].contains(QLatin1String("Page 1"))) << "one page has no footer";
+    EXPECT_EQ(s.prompt.questions, QList<PrinterQuestion>{PrinterQuestion::Print});
+
+    s.load(Doc{QStringLiteral("full"), {lines(QStringLiteral("Line"), 60)}});
+    pages = s.print(QStringLiteral("ItemText=7."));
+    ASSERT_GE(pages.size(), 2);
+    const int n = int(pages.size());
+    for (int i = 0; i < n; ++i) {
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(n))) << i;
+        EXPECT_TRUE(pages[i].contains(QLatin1String("Economics 101"))) << "the header on every page";
+    }
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("\\bLine 1\\b")))) << "never moved to a new page";
+    EXPECT_TRUE(pages[1].contains(QLatin1String("(cont.)")));
+    EXPECT_EQ(countOf(pages, QStringLiteral("Line 60")), 1);
+    for (int i = 1; i <= 60; ++i)
+        EXPECT_EQ(countOf(pages, QStringLiteral("Line %1\n").arg(i)) + countOf(pages, QStringLiteral("Line %1 ").arg(i)),
+                  1)
+            << "every line once: " << i;
+
+    // A cancelled print dialog prints nothing.
+    s.prompt.Allow = false;
+    EXPECT_TRUE(s.print().isEmpty());
+}
+
+TEST(Printing, FramesAreBoxedInTheBorderColourWithTheirTopAndBottomWhereTheyStartAndEnd)
+{
+    Single s;
+    s.load(Doc{QStringLiteral("full"), {lines(QStringLiteral("Line"), 60)}});
+    s.print();
+    const QImage first = pdfImage(s.prompt.last, 1);
+    const QImage second = pdfImage(s.prompt.last, 2);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    // The frame starts at the indent: 0.65 + 0.75 inch from the paper's edge.
+    const QColor grey(0xC0, 0xC0, 0xC0);
+    auto isGrey = [&](const QImage &img, int x, int y) {
+        const QColor c = img.pixelColor(x, y);
+        return std::abs(c.red() - grey.red()) < 24 && std::abs(c.green() - grey.green()) < 24 &&
+               std::abs(c.blue() - grey.blue()) < 24;
+    };
+    const int left = 65 + 75;
+    const int midY = 75 + 300;
+    bool leftLine = false;
+    for (int x = left - 2; x <= left + 2; ++x)
+        leftLine = leftLine || isGrey(first, x, midY);
+    EXPECT_TRUE(leftLine) << "the frame's left side";
+    // The top line is on the first page only.
+    auto topLine = [&](const QImage &img) {
+        for (int y = 70; y < 85; ++y)
+            if (isGrey(img, left + 100, y) && isGrey(img, left + 200, y))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(topLine(first));
+    EXPECT_FALSE(topLine(second));
+}
+
+TEST(Printing, TheSevenLayoutsPlaceTheirFramesOnThePage)
+{
+    // Each frame's first word, by its column (side by side) and its level
+    // (0: the first row; 1: below). Printed as an assignment of one item,
+    // whose frames print at the layout's widths.
+    struct Row {
+        const char *Layout;
+        int Frames;
+        int Column[3];
+        int Level[3];
+    } rows[] = {
+        {"full", 1, {0}, {0}},
+        {"topbottom", 2, {0, 0}, {0, 1}},
+        {"leftright", 2, {0, 1}, {0, 0}},
+        {"splittop", 3, {0, 1, 0}, {0, 0, 1}},
+        {"splitleft", 3, {0, 1, 0}, {0, 0, 1}},
+        {"splitright", 3, {0, 1, 1}, {0, 0, 1}},
+        {"splitbottom", 3, {0, 0, 1}, {0, 1, 1}},
+    };
+    for (const Row &r : rows) {
+        Single s;
+        Doc d;
+        d.Layout = QLatin1String(r.Layout);
+        d.Windows.clear();
+        for (int f = 0; f < r.Frames; ++f)
+            d.Windows.append(QStringList{QStringLiteral("Frame%1").arg(QChar('A' + f))});
+        s.load(d);
+        s.panel->Printer().PrintAssignment({s.panel->Problem()}, nullptr, false);
+        const QList<Word> words = pdfWords(s.prompt.last);
+        TZynLayoutManager &layout = *s.panel->Problem()->LayoutManager;
+        auto deviceWidth = [&](int f) {
+            return int(std::nearbyint(layout.GetPrintWidth(QStringLiteral("W%1").arg(f)) * Dpi / 96.0));
+        };
+        const Word *first = findWord(words, QStringLiteral("FrameA"));
+        ASSERT_NE(first, nullptr) << r.Layout;
+        // The indent (0.75 inch) from the margin (0.65 inch), the text's
+        // margin of 8 screen pixels and the first glyph's bearing.
+        EXPECT_NEAR(first->X, 65 + 75 + 8 * Dpi / 96.0, 5.0) << r.Layout;
+        double levelTop = 1e9, levelBottom = 0;
+        for (int f = 0; f < r.Frames; ++f) {
+            const Word *w = findWord(words, QStringLiteral("Frame%1").arg(QChar('A' + f)));
+            ASSERT_NE(w, nullptr) << r.Layout << " frame " << f;
+            // The right column: its own width (the left frame's in
+            // splitbottom) and the spacing over.
+            double x = first->X;
+            if (r.Column[f] == 1) {
+                const bool splitBottom = QLatin1String(r.Layout) == QLatin1String("splitbottom");
+                x += (splitBottom ? deviceWidth(1) : deviceWidth(f)) + 12;
+            }
+            EXPECT_NEAR(w->X, x, 1.5) << r.Layout << " frame " << f;
+            if (r.Level[f] == 0) {
+                levelTop = std::min(levelTop, w->Y);
+                levelBottom = std::max(levelBottom, w->Y);
+            }
+        }
+        EXPECT_NEAR(levelTop, levelBottom, 1.0) << r.Layout << ": the first row starts together";
+        for (int f = 0; f < r.Frames; ++f)
+            if (r.Level[f] == 1)
+                EXPECT_GT(findWord(words, QStringLiteral("Frame%1").arg(QChar('A' + f)))->Y, levelBottom + 20)
+                    << r.Layout << " frame " << f << ": below the first row";
+    }
+}
+
+TEST(Printing, HeadersThatCannotBeReadGiveTheirErrorBoxAndThePrintoutGoesOn)
+{
+    Single s;
+    // Rich text nested deeper than the reader goes.
+    s.panel->SetPrintHeader(QStringLiteral("<rvxml>") + QStringLiteral("<b>").repeated(5000));
+    s.load(Doc{});
+    const QStringList pages = s.print();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QLatin1String("Hello")));
+    ASSERT_FALSE(s.prompt.texts.isEmpty());
+    EXPECT_TRUE(s.prompt.texts.first().startsWith(QLatin1String("An error occurred processing the print header.\r\nError: ")))
+        << s.prompt.texts.first().toStdString();
+
+    s.prompt.texts.clear();
+    s.panel->SetPrintHeader(QStringLiteral("<rvxml><document><text>Course &amp; section</text></document></rvxml>"));
+    s.panel->Problem()->PrintQuestionHeader = QStringLiteral("<rvxmlheader><text>no root</text></rvxmlheader>");
+    const QStringList again = s.print();
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_TRUE(again[0].contains(QLatin1String("Course & section")));
+    EXPECT_TRUE(again[0].contains(QLatin1String("Hello")));
+    ASSERT_EQ(s.prompt.texts.size(), 1);
+    EXPECT_TRUE(s.prompt.texts[0].startsWith(QLatin1String("An error occurred processing the question header.\r\nError: ")));
+}
+
+TEST(Printing, ThePreviewPagesZoomsAndPrints)
+{
+    Single s;
+    s.load(Doc{QStringLiteral("full"), {lines(QStringLiteral("Line"), 60)}});
+    int pagesSeen = 0;
+    s.prompt.AnswerModal = [&](PromptWindow &w) {
+        auto &preview = dynamic_cast<TfrmPrintPreview &>(w);
+        EXPECT_EQ(preview.windowTitle(), QStringLiteral("Print Preview"));
+        const int total = s.panel->Printer().GetPageCount();
+        EXPECT_GE(total, 2);
+        EXPECT_EQ(preview.PageIndex(), 0);
+        EXPECT_FALSE(preview.btnPrevious->isEnabled());
+        EXPECT_TRUE(preview.btnNext->isEnabled());
+        EXPECT_EQ(preview.imgPage->pixmap().size(), QSize(1056, 816)) << "100 %";
+        // The zoom table.
+        const double zooms[] = {1.0, 0.75, 0.5, 0.25};
+        for (int i = 0; i < 4; ++i) {
+            preview.cbxZoom->setCurrentIndex(i);
+            EXPECT_DOUBLE_EQ(preview.Zoom(), zooms[i]);
+            EXPECT_EQ(preview.imgPage->pixmap().width(), int(std::nearbyint(1056 * zooms[i])));
+        }
+        // Fit to Screen follows the window's size.
+        preview.show();
+        EXPECT_TRUE(w.Trigger(QStringLiteral("Fit to Screen")));
+        EXPECT_EQ(preview.Zoom(), 0.0);
+        preview.resize(700, 600);
+        QCoreApplication::processEvents();
+        const int small = preview.imgPage->pixmap().width();
+        preview.resize(1200, 1000);
+        QCoreApplication::processEvents();
+        EXPECT_GT(preview.imgPage->pixmap().width(), small);
+        EXPECT_LE(preview.imgPage->pixmap().width(), preview.sbxPage->viewport()->width());
+        // To the last page and beyond it.
+        while (preview.btnNext->isEnabled()) {
+            EXPECT_TRUE(w.Trigger(QStringLiteral("Next")));
+            ++pagesSeen;
+        }
+        EXPECT_EQ(preview.PageIndex(), total - 1);
+        EXPECT_TRUE(preview.btnPrevious->isEnabled());
+        EXPECT_FALSE(w.Trigger(QStringLiteral("Next"))) << "disabled at the end";
+        EXPECT_TRUE(w.Text().contains(QStringLiteral("Page %1 of %1").arg(total)));
+        // Another printer with fewer pages: the index comes back to the last.
+        s.prompt.SetupPage = QPageSize(QPageSize::A2);
+        EXPECT_TRUE(w.Trigger(QStringLiteral("Select Printer...")));
+        EXPECT_EQ(s.prompt.questions.last(), PrinterQuestion::Setup);
+        EXPECT_LT(s.panel->Printer().GetPageCount(), total);
+        EXPECT_EQ(preview.PageIndex(), s.panel->Printer().GetPageCount() - 1);
+        EXPECT_TRUE(w.Trigger(QStringLiteral("Print")));
+        EXPECT_FALSE(w.IsOpen());
+        EXPECT_EQ(w.Result(), int(PromptAnswer::Ok));
+        return w.Result();
+    };
+    s.panel->PrintProblem(QStringLiteral("preview"));
+    EXPECT_GE(pagesSeen, 1);
+    EXPECT_EQ(s.prompt.windows, QStringList{QStringLiteral("printpreview modal")});
+    ASSERT_FALSE(s.prompt.last.isEmpty());
+    EXPECT_FALSE(pdfPages(s.prompt.last).isEmpty());
+}
+
+TEST(Printing, APreviewWithoutPagesDisablesBothButtons)
+{
+    Single s;
+    s.load(Doc{});
+    TfrmPrintPreview preview(s.panel->Printer());
+    EXPECT_FALSE(preview.btnPrevious->isEnabled());
+    EXPECT_FALSE(preview.btnNext->isEnabled());
+    EXPECT_TRUE(preview.imgPage->pixmap().isNull());
+}
+
+namespace {
+
+QList<TZynEqEditorField *> fieldsOf(TZynProblem *P)
+{
+    QList<TZynEqEditorField *> result;
+    for (int i = 0; P && i < P->ObjectManager->GetControlInfoCount(); ++i)
+        if (auto *e = dynamic_cast<TZynEqEditorField *>(P->ObjectManager->GetControlInfo(i)->Control.data()))
+            result.append(e);
+    return result;
+}
+
+const QString OneField = QStringLiteral("<field name=\"A1\"><solution><expr>1.5</expr></solution></field>");
+
+} // namespace
+
+TEST(Printing, WrongAnswersAreListedAndAnAllCorrectProblemHasNoAnswerTable)
+{
+    struct Row {
+        const char *Typed;
+        bool Table;
+    } rows[] = {{"7", true}, {"1.5", false}};
+    for (const Row &r : rows) {
+        Single s;
+        s.load(Doc{QStringLiteral("full"), {{QStringLiteral("What does one pen cost?"), QStringLiteral("<control>A1</control>")}},
+                   OneField});
+        for (int i = 0; i < 10 && s.panel->Problem()->Run().State != complete; ++i) {
+            const QList<TZynEqEditorField *> f = fieldsOf(s.panel->Problem());
+            ASSERT_FALSE(f.isEmpty());
+            f.last()->setFocus();
+            QTest::keyClicks(f.last(), QLatin1String(r.Typed));
+            s.panel->CheckAnswer();
+        }
+        ASSERT_EQ(s.panel->Problem()->Run().State, complete) << r.Typed;
+        const QStringList pages = s.print();
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_EQ(pages[0].contains(QLatin1String("YOU ANSWERED:")), r.Table) << r.Typed << pages[0].toStdString();
+        EXPECT_FALSE(pages[0].contains(QLatin1String("Answer:"))) << "no correct answers outside an assignment's option";
+    }
+}
+
+TEST(Printing, AProblemWithoutItemSlotsHasNothingToPrintAsAnAssignment)
+{
+    Single s;
+    s.load(Doc{});
+    s.panel->PrintFull(QStringLiteral("preview"));
+    EXPECT_EQ(s.prompt.texts, QStringList{QStringLiteral("This assignment does not have any items to print.")});
+    EXPECT_EQ(s.prompt.kinds, QList<PromptKind>{PromptKind::Information});
+    EXPECT_TRUE(s.prompt.windows.isEmpty());
+}
+
+namespace {
+
+// An assignment of the given items on the local server, played by the
+// control as a page sets it up.
+struct Course {
+    explicit Course(const QList<Doc> &Items, bool Test = true)
+    {
+        QByteArray list = Test ? "<testresults>" : "<HomeworkResults>";
+        for (int i = 1; i <= Items.size(); ++i) {
+            list += QStringLiteral("<ex id='%1' points='1' title='Item %1'/>").arg(i).toUtf8();
+            QFile f(QDir(dir.path()).filePath(QStringLiteral("i%1.xml").arg(i)));
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(problemXml(Items[i - 1]));
+        }
+        list += Test ? "</testresults>" : "</HomeworkResults>";
+        QFile f(QDir(dir.path()).filePath(QStringLiteral("list.xml")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(list);
+        f.close();
+        server = std::make_unique<TestServer>(dir.path());
+        for (int i = 1; i <= Items.size(); ++i)
+            server->Route(QStringLiteral("/item"), QJsonObject{{"item", QString::number(i)}},
+                          QJsonArray{QJsonObject{{"body_file", QStringLiteral("i%1.xml").arg(i)}}});
+        server->Route(QStringLiteral("/results"), QJsonArray{QJsonObject{{"body", ""}}});
+        page.resize(1024, 768);
+        page.show();
+        control = new TTarnwellX(&page);
+        control->SetPrompt(&prompt);
+        control->GetNavigationListURL = server->Url(QStringLiteral("/list.xml"));
+        control->GetExerciseURL = server->Url(QStringLiteral("/item"));
+        control->GetResultsURL = server->Url(QStringLiteral("/results"));
+        control->InitPlayer();
+        setUpPrinter(printer().Printer(), prompt);
+    }
+    ~Course()
+    {
+        delete control;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TZynProblemPanel &panel() { return *static_cast<TZynProblemPanel *>(control->Panel()); }
+    TZynPrinter &printer() { return panel().Printer(); }
+    // The item requests, as item numbers.
+    QStringList fetched()
+    {
+        QStringList q;
+        for (const QJsonObject &r : server->Requests(QStringLiteral("/item")))
+            q.append(r.value("query").toString().remove(QStringLiteral("item=")));
+        return q;
+    }
+    // PrintFull; the pages printed (none when nothing was printed).
+    QStringList printFull(const QString &Options)
+    {
+        prompt.last.clear();
+        const QString preview = printer().Printer().outputFileName();
+        QFile::remove(preview);
+        control->PrintFull(Options);
+        const QString file = prompt.last.isEmpty() ? preview : prompt.last;
+        return QFile::exists(file) ? pdfPages(file) : QStringList();
+    }
+    QTemporaryDir dir;
+    std::unique_ptr<TestServer> server;
+    PdfPrompt prompt;
+    QWidget page;
+    TTarnwellX *control = nullptr;
+};
+
+Doc item(const QString &Text, const QString &Objects = QString(), const QString &Meta = QString())
+{
+    Doc d;
+    d.Windows = {{Text}};
+    d.Objects = Objects;
+    d.Meta = Meta;
+    return d;
+}
+
+const QString TwoFields = QStringLiteral("<field name=\"B1\"><solution><expr>15</expr></solution></field>"
+                                         "<field name=\"B2\"><solution><expr>2</expr></solution></field>");
+
+QList<Doc> threeItems()
+{
+    return {item(QStringLiteral("<text>Unit price question </text><control br=\"0\">A1</control>"), OneField),
+            item(QStringLiteral("Not for tests"), QString(), QStringLiteral("<meta name=\"notest\" value=\"yes\"/>")),
+            item(QStringLiteral("<text>Two answers </text><control br=\"0\">B1</control><control br=\"0\">B2</control>"),
+                 TwoFields)};
+}
+
+} // namespace
+
+TEST(PrintingAssignments, ItemsNeverOpenedAreFetchedOnceWithTheProgressAndTheirQuestionHeaders)
+{
+    Course c(threeItems());
+    ASSERT_EQ(c.fetched(), QStringList{QStringLiteral("1")});
+    TZynProblem *before = c.control->Problem();
+    TfrmPrintLoadProgress *progress = nullptr;
+    QString title;
+    c.prompt.OnModeless = [&](PromptWindow &w) {
+        progress = dynamic_cast<TfrmPrintLoadProgress *>(&w);
+        title = w.Widget()->windowTitle();
+    };
+    QStringList counts;
+    c.panel().OnPrintQuestionHeader = [&](int Index) {
+        counts.append(progress ? progress->lblCount->text() : QString());
+        EXPECT_FALSE(c.panel().isEnabled()) << "the panel takes no input meanwhile";
+        return Index == 2 ? QStringLiteral("<rvxml><document><text>Header of the third</text></document></rvxml>")
+                          : QString();
+    };
+    const QStringList pages = c.printFull(QStringLiteral("questionheader"));
+    EXPECT_EQ(counts, (QStringList{QStringLiteral("1 of 3"), QStringLiteral("2 of 3"), QStringLiteral("3 of 3")}));
+    EXPECT_EQ(c.prompt.windows.first(), QStringLiteral("printprogress modeless"));
+    EXPECT_EQ(title, QStringLiteral("Building Printout"));
+    EXPECT_EQ(c.fetched(), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    ASSERT_FALSE(pages.isEmpty());
+    const QString all = pages.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QLatin1String("Unit price question")));
+    EXPECT_TRUE(all.contains(QLatin1String("Sorry, the layout for this question is not suitable for printing.")));
+    EXPECT_TRUE(all.contains(QLatin1String("Two answers")));
+    EXPECT_TRUE(all.contains(QLatin1String("Header of the third")));
+    EXPECT_LT(all.indexOf(QLatin1String("Not for tests")), 0);
+    EXPECT_LT(all.indexOf(QLatin1String("Header of the third")), all.indexOf(QLatin1String("Two answers")));
+    // The panel is as before; opening an item does not fetch it again.
+    EXPECT_TRUE(c.panel().isEnabled());
+    EXPECT_FALSE(c.panel().Printing());
+    EXPECT_EQ(c.control->Problem(), before);
+    EXPECT_EQ(c.control->TPlayerActiveForm::GetCurQuestion(), 0);
+    c.control->TPlayerActiveForm::SetCurQuestion(2);
+    EXPECT_EQ(c.fetched().size(), 3);
+    EXPECT_FALSE(c.printer().AnswerSheet || c.printer().Scramble || c.printer().QuestionAnswers);
+}
+
+TEST(PrintingAssignments, AnswerSheetsAndCorrectAnswersFollowTheProblemPages)
+{
+    // Six items on small paper: answer sheets of more than one page.
+    Course c(threeItems() + threeItems());
+    c.printer().Printer().setPageSize(QPageSize(QPageSize::A6));
+    const QStringList pages = c.printFull(QStringLiteral("preview,answersheet,questionanswers"));
+    ASSERT_FALSE(pages.isEmpty()) << c.prompt.texts.join('|').toStdString();
+    EXPECT_EQ(c.prompt.windows.filter(QStringLiteral("printpreview")).size(), 1);
+    const int problemPages = c.printer().GetPageCount();
+    (void)problemPages;
+    int firstAnswers = -1;
+    for (int i = 0; i < pages.size(); ++i)
+        if (pages[i].contains(QLatin1String("Answers - Page 1 of")) && firstAnswers < 0)
+            firstAnswers = i;
+    ASSERT_GT(firstAnswers, 0) << pages.join(QStringLiteral("\n====\n")).toStdString();
+    for (int i = 0; i < firstAnswers; ++i)
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Page %1 of %2").arg(i + 1).arg(firstAnswers))) << i;
+    const QString problems = pages.mid(0, firstAnswers).join(QLatin1Char('\n'));
+    const QString answers = pages.mid(firstAnswers).join(QLatin1Char('\n'));
+    EXPECT_TRUE(problems.contains(QRegularExpression(QStringLiteral("Answer:(?!s)")))) << "one graded object";
+    EXPECT_TRUE(problems.contains(QLatin1String("Answers:"))) << "two graded objects";
+    EXPECT_EQ(int(answers.count(QLatin1String("N/A"))), 2);
+    EXPECT_TRUE(answers.contains(QLatin1String("6.")));
+    EXPECT_EQ(countOf(pages.mid(firstAnswers), QStringLiteral("Answers - Page")), int(pages.size()) - firstAnswers);
+}
+
+TEST(PrintingAssignments, CancelPrintsNothingAndRestoresThePanel)
+{
+    Course c(threeItems());
+    TZynProblem *before = c.control->Problem();
+    TfrmPrintLoadProgress *progress = nullptr;
+    c.prompt.OnModeless = [&](PromptWindow &w) { progress = dynamic_cast<TfrmPrintLoadProgress *>(&w); };
+    c.panel().OnPrintQuestionHeader = [&](int Index) {
+        if (Index == 1 && progress)
+            EXPECT_TRUE(progress->Trigger(QStringLiteral("Cancel")));
+        return QString();
+    };
+    EXPECT_TRUE(c.printFull(QStringLiteral("questionheader,preview")).isEmpty());
+    EXPECT_TRUE(c.prompt.questions.isEmpty());
+    EXPECT_TRUE(c.prompt.windows.filter(QStringLiteral("printpreview")).isEmpty());
+    EXPECT_EQ(c.fetched(), (QStringList{QStringLiteral("1"), QStringLiteral("2")})) << "stops after the current item";
+    EXPECT_EQ(c.control->Problem(), before);
+    EXPECT_TRUE(c.panel().isEnabled());
+    EXPECT_FALSE(c.panel().Printing());
+}
+
+TEST(PrintingAssignments, TheScrambledOrderIsDrawnAndTheOptionsAreOffAfterwards)
+{
+    Course c({item(QStringLiteral("Alpha")), item(QStringLiteral("Bravo")), item(QStringLiteral("Charlie"))});
+    // Swaps 0 with 2, then 1 with 2, then 2 with 2: Charlie, Alpha, Bravo.
+    c.printer().SetRandom([](int Count) { return Count - 1; });
+    QStringList pages = c.printFull(QStringLiteral("scramble,answersheet,questionanswers"));
+    ASSERT_FALSE(pages.isEmpty());
+    QString all = pages.join(QLatin1Char('\n'));
+    EXPECT_LT(all.indexOf(QLatin1String("Charlie")), all.indexOf(QLatin1String("Alpha")));
+    EXPECT_LT(all.indexOf(QLatin1String("Alpha")), all.indexOf(QLatin1String("Bravo")));
+    EXPECT_EQ(c.prompt.questions, QList<PrinterQuestion>{PrinterQuestion::Print});
+
+    pages = c.printFull(QString());
+    all = pages.join(QLatin1Char('\n'));
+    EXPECT_LT(all.indexOf(QLatin1String("Alpha")), all.indexOf(QLatin1String("Bravo")));
+    EXPECT_LT(all.indexOf(QLatin1String("Bravo")), all.indexOf(QLatin1String("Charlie")));
+    EXPECT_FALSE(all.contains(QLatin1String("Answers - Page")));
+
+    // A single problem afterwards: no answer sheet, no correct answers.
+    c.prompt.last.clear();
+    c.control->PrintProblem(QStringLiteral("ItemText=9z."));
+    ASSERT_FALSE(c.prompt.last.isEmpty());
+    const QStringList single = pdfPages(c.prompt.last);
+    ASSERT_EQ(single.size(), 1);
+    EXPECT_TRUE(single[0].contains(QLatin1String("1."))) << "in test mode the item's number";
+    EXPECT_FALSE(single[0].contains(QLatin1String("9z.")));
+    EXPECT_FALSE(single[0].contains(QLatin1String("Answer")));
+}
+
+TEST(PrintingAssignments, AnItemThatDoesNotFitTheRestOfThePageStartsANewOne)
+{
+    // The first item fills most of a page.
+    Doc first;
+    first.Windows = {lines(QStringLiteral("First"), 28)};
+    Doc second;
+    second.Windows = {lines(QStringLiteral("Second"), 20)};
+    Course c({first, second});
+    const QStringList pages = c.printFull(QString());
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QRegularExpression(QStringLiteral("\\bFirst 28\\b"))))
+        << pages.join(QStringLiteral("\n====\n")).toStdString();
+    EXPECT_FALSE(pages[0].contains(QLatin1String("Second")));
+    EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("\\bSecond 1\\b"))));
+}
+
+TEST(PrintingAssignments, TheScratchFolderGoesAfterSuccessAndAfterAnItemTooLongToPrint)
+{
+    QTemporaryDir temp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    auto restore = qScopeGuard([&] { qputenv("TMPDIR", oldTemp); });
+    Course c({item(QStringLiteral("Alpha")), Doc{QStringLiteral("full"), {lines(QStringLiteral("Long"), 300)}}});
+    // The preview looks into the folder while it is open.
+    QStringList during;
+    c.prompt.AnswerModal = [&](PromptWindow &w) {
+        const QDir folder(c.printer().TempFolder());
+        during = QStringList{folder.dirName().left(4)} + folder.entryList(QDir::Files);
+        while (w.IsOpen() && w.Trigger(QStringLiteral("Print")))
+            ;
+        return w.Result();
+    };
+    const QStringList pages = c.printFull(QStringLiteral("preview"));
+    ASSERT_GE(during.size(), 3) << during.join(' ').toStdString();
+    EXPECT_EQ(during[0], QStringLiteral("SYRX"));
+    EXPECT_EQ(during[1], QStringLiteral("page001.pic"));
+    EXPECT_EQ(int(pages.size()), during.size() - 1);
+    EXPECT_TRUE(QDir(temp.path()).entryList({QStringLiteral("SYRX*")}, QDir::AllEntries).isEmpty());
+
+    // On a small paper the long item takes more than 40 slices.
+    c.printer().Printer().setPageSize(QPageSize(QSizeF(2.5, 3.5), QPageSize::Inch));
+    c.prompt.texts.clear();
+    EXPECT_TRUE(c.printFull(QString()).isEmpty());
+    EXPECT_EQ(c.prompt.texts, QStringList{QStringLiteral("We're sorry. This item cannot be printed.")});
+    EXPECT_TRUE(QDir(temp.path()).entryList({QStringLiteral("SYRX*")}, QDir::AllEntries).isEmpty());
+}
+
+TEST(Printing, PopupTextsFollowTheItemUnlessMarkedNotToPrint)
+{
+    struct Row {
+        const char *Attributes;
+        bool Printed;
+    } rows[] = {{"", true}, {" noprint=\"1\"", false}};
+    for (const Row &r : rows) {
+        Single s;
+        Doc d;
+        d.Windows = {{QStringLiteral("<text>What is a product? </text><control br=\"0\">PS1</control>")}};
+        d.Objects = QStringLiteral("<popupstep name=\"PS1\" iconindex=\"5\" tooltiptext=\"About products\"%1>"
+                                   "<message cw=\"40\"><display step=\"Product\"/></message></popupstep>")
+                        .arg(QLatin1String(r.Attributes));
+        d.ExtraSteps = QStringLiteral("<step name=\"Product\"><rvxml><document><text>A product multiplies.</text>"
+                                      "</document></rvxml></step>");
+        s.load(d);
+        const QStringList pages = s.print();
+        ASSERT_EQ(pages.size(), 1) << r.Attributes;
+        EXPECT_EQ(pages[0].contains(QLatin1String("About products")), r.Printed) << r.Attributes;
+        EXPECT_EQ(pages[0].contains(QLatin1String("A product multiplies.")), r.Printed) << r.Attributes;
+        if (r.Printed)
+            EXPECT_LT(pages[0].indexOf(QLatin1String("What is a product?")), pages[0].indexOf(QLatin1String("About")));
+    }
+}
+
+TEST(Printing, AnAssignmentItemsCorrelationGoesBelowItOrOnTheAnswerSheet)
+{
+    struct Row {
+        bool AnswerSheet;
+        int Page;
+    } rows[] = {{false, 0}, {true, 1}};
+    for (const Row &r : rows) {
+        Single s;
+        s.load(Doc{});
+        s.panel->Problem()->Correlation = QStringLiteral("  Objective 3.2  ");
+        s.panel->Printer().AnswerSheet = r.AnswerSheet;
+        s.panel->Printer().PrintAssignment({s.panel->Problem()}, nullptr, false);
+        const QStringList pages = pdfPages(s.prompt.last);
+        ASSERT_EQ(pages.size(), r.AnswerSheet ? 2 : 1);
+        EXPECT_TRUE(pages[r.Page].contains(QLatin1String("Correlation: Objective 3.2"))) << pages[r.Page].toStdString();
+        EXPECT_EQ(countOf(pages, QStringLiteral("Correlation:")), 1);
+        // A single problem prints none.
+        s.panel->Printer().AnswerSheet = false;
+        EXPECT_EQ(countOf(s.print(), QStringLiteral("Correlation:")), 0);
+    }
+}

@@ -1,0 +1,199 @@
+// The market-drawing exercise played through the player's composition root:
+// the student draws on the page's graph with the drawing tools (synthetic
+// clicks), labels the lines, Enter on the graph asks for the check, the
+// rules grade the drawing in any order, and after the last try the drawing
+// is frozen and the button shows right or wrong. Review data bring the
+// drawing back into a fresh problem with the same verdict.
+#include "HostedExample.h"
+
+#include "engine/ZynControlInfo.h"
+#include "graphframe/GraphManager.h"
+#include "graphframe/GraphObject.h"
+#include "graphobjects/FormSDGrapher.h"
+#include "graphobjects/ZynSDGrapher.h"
+#include "graphobjects/ZynXYGraph.h"
+#include "graphobjects/ZynXYGraphControl.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Market : public HostedExample {
+public:
+    explicit Market(uint32_t seed) : HostedExample(QStringLiteral("supply-demand-drawing.xml"), seed) {}
+
+    int var(const char *name) { return int(p.GetVariableValue(QLatin1String(name)).ToDouble()); }
+    TZynSDGrapher *grapher() { return dynamic_cast<TZynSDGrapher *>(p.FindObject(QStringLiteral("SDG1"))); }
+    TZynXYGraphControl *graph()
+    {
+        auto *g = dynamic_cast<TZynXYGraph *>(p.FindObject(QStringLiteral("MARKET")));
+        TZynXYGraphControl *c = g ? g->GetCurrentControl() : nullptr;
+        return c && host.isAncestorOf(c) ? c : nullptr;
+    }
+    TGraphManager *manager() { return graph() && graph()->Manager() ? graph()->Manager()->GraphManager() : nullptr; }
+    TZynSDGrapherButton *button()
+    {
+        for (QWidget *w : host.findChildren<QWidget *>())
+            if (auto *b = dynamic_cast<TZynSDGrapherButton *>(w))
+                return b;
+        return nullptr;
+    }
+    QPoint pixel(double x, double y)
+    {
+        TZynXYGraphControl *g = graph();
+        g->RenderIfNeeded();
+        return {g->AxisX().ValueToPixel(x), g->AxisY().ValueToPixel(y)};
+    }
+    void click(double x, double y)
+    {
+        const QPoint at = pixel(x, y);
+        QTest::mouseMove(graph(), at);
+        QTest::mousePress(graph(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(graph(), Qt::LeftButton, {}, at);
+    }
+    // Draws with a tool of the palette (2 line, 6 point) and labels the object.
+    void draw(int tool, std::initializer_list<std::pair<double, double>> points, const char *label = "")
+    {
+        manager()->SetTool(tool);
+        for (const auto &[x, y] : points)
+            click(x, y);
+        IEditableGraphObject *made = manager()->GetSelectedObject();
+        ASSERT_NE(made, nullptr);
+        if (*label)
+            made->SetLabelText(manager(), QLatin1String(label));
+    }
+    void drawRight(bool supplyFirst)
+    {
+        const int a = var("a"), c = var("c");
+        if (supplyFirst)
+            draw(2, {{0, double(c)}, {double(10 - c), 10}}, "S");
+        draw(6, {{(a - c) / 2.0, (a + c) / 2.0}});
+        draw(2, {{0, double(a)}, {double(a), 0}}, "D");
+        if (!supplyFirst)
+            draw(2, {{0, double(c)}, {double(10 - c), 10}}, "S");
+    }
+    void pressEnter()
+    {
+        graph()->setFocus();
+        manager()->SetTool(1);
+        manager()->SelectObject(nullptr);
+        QTest::keyClick(graph(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+};
+
+bool inked(const Bitmap32 &bitmap, QPoint at)
+{
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy) {
+            const TColor32 c = bitmap.Pixel(at.x() + dx, at.y() + dy);
+            if (RedComponent(c) < 200 || GreenComponent(c) < 200 || BlueComponent(c) < 200)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+TEST(SDGrapherExample, DrawTheMarketInAnyOrderAndComeBackWithTheReview)
+{
+    Market t(7);
+    ASSERT_TRUE(t.p.Messages.isEmpty()) << t.p.Messages.join('\n').toStdString();
+    t.p.Display(&t.host);
+    t.host.show();
+    const int a = t.var("a"), c = t.var("c");
+    ASSERT_NE(t.grapher(), nullptr);
+    ASSERT_NE(t.graph(), nullptr);
+    ASSERT_NE(t.manager(), nullptr);
+    // The student draws in the page: the button stands aside.
+    ASSERT_NE(t.button(), nullptr);
+    EXPECT_EQ(t.button()->size(), QSize(0, 0));
+    EXPECT_TRUE(t.graph()->DrawingEnabled());
+    EXPECT_EQ(t.p.GetActiveGraphControl(), t.graph());
+    EXPECT_TRUE(t.grapher()->Empty());
+
+    // A falling supply line: the supply rule's message.
+    t.draw(2, {{0, double(a)}, {double(a), 0}}, "D");
+    t.draw(2, {{0, 9}, {9, 0}}, "S");
+    t.draw(6, {{(a - c) / 2.0, (a + c) / 2.0}});
+    EXPECT_FALSE(t.grapher()->Empty());
+    t.pressEnter();
+    EXPECT_EQ(t.p.Run().State, waitinginput);
+    ASSERT_FALSE(t.feedback.isEmpty());
+    EXPECT_TRUE(t.feedback.last().contains(QStringLiteral("The supply line slopes upward"))) << t.feedback.last().toStdString();
+    EXPECT_FALSE(t.grapher()->IsCorrect());
+
+    // Drawn again, supply first: right, the drawing frozen, a right face.
+    t.p.StoreAnswers();
+    t.manager()->ClearObjects();
+    t.drawRight(true);
+    const Bitmap32 &before = t.graph()->RenderIfNeeded();
+    EXPECT_TRUE(inked(before, t.pixel(a / 2.0, a / 2.0))) << "the demand line";
+    EXPECT_TRUE(inked(before, t.pixel(1, c + 1))) << "the supply line";
+    EXPECT_TRUE(inked(before, t.pixel((a - c) / 2.0, (a + c) / 2.0))) << "the point's marker";
+    EXPECT_FALSE(inked(before, t.pixel(8.5, 2.5)));
+    t.pressEnter();
+    EXPECT_EQ(t.p.Run().State, complete) << t.feedback.join(" | ").toStdString();
+    EXPECT_TRUE(t.grapher()->IsCorrect());
+    EXPECT_FALSE(t.graph()->DrawingEnabled());
+    EXPECT_EQ(t.p.GetActiveGraphControl(), nullptr);
+    EXPECT_EQ(t.manager()->GetObjectCount(), 0) << "the drawing is frozen, out of the tools' reach";
+    EXPECT_TRUE(inked(t.graph()->RenderIfNeeded(), t.pixel(a / 2.0, a / 2.0)));
+    ASSERT_NE(t.button(), nullptr);
+    EXPECT_EQ(t.button()->Picture(), 2);
+    EXPECT_EQ(t.button()->size(), QSize(29, 27));
+    EXPECT_EQ(t.button()->baselineDescent(), 7);
+    t.graph()->RenderIfNeeded().Image().save(QDir::temp().filePath(QStringLiteral("sdgrapher-frozen.png")));
+
+    // The review data bring the drawing back with its verdict.
+    Market again(12345);
+    loadReview(again.p, t.p.SaveReviewDataToString().toUtf8());
+    ASSERT_TRUE(again.p.Run().ReviewLoaded);
+    again.p.Display(&again.host);
+    EXPECT_EQ(again.var("a"), a);
+    ASSERT_EQ(again.grapher()->GetDrawnCount(), 3);
+    EXPECT_TRUE(inked(again.graph()->RenderIfNeeded(), again.pixel(a / 2.0, a / 2.0)));
+    TZynControlInfo info(nullptr, again.grapher(), nullptr, QString(), 0, 0);
+    EXPECT_EQ(again.grapher()->CheckAnswer(info), zynRight);
+}
+
+TEST(SDGrapherExample, TwoWrongDrawingsEndWithTheCorrectAnswerBesideTheStudents)
+{
+    Market t(3);
+    t.p.Display(&t.host);
+    t.host.show();
+    const int a = t.var("a");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        t.manager()->ClearObjects();
+        t.draw(2, {{0, double(a)}, {double(a), 0}}, "D");
+        t.draw(2, {{0, 9}, {9, 0}}, "S");
+        t.draw(6, {{1, 1}});
+        t.pressEnter();
+    }
+    EXPECT_EQ(t.p.Run().State, complete);
+    EXPECT_FALSE(t.grapher()->IsCorrect());
+    ASSERT_FALSE(t.feedback.isEmpty());
+    EXPECT_TRUE(t.feedback.last().startsWith(QStringLiteral("Sorry, your answer is not correct.")))
+        << t.feedback.join(" | ").toStdString();
+    ASSERT_NE(t.button(), nullptr);
+    EXPECT_EQ(t.button()->Picture(), 3);
+    EXPECT_TRUE(t.button()->isVisible());
+    // Hovering the button shows both answers, without taking the mouse.
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(t.button(), &enter);
+    TfrmSDGrapherHint *popup = t.button()->AnswerPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_TRUE(popup->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(popup->lblStatic1->text(), QStringLiteral("Correct answer:"));
+    EXPECT_EQ(popup->lblStatic2->text(), QStringLiteral("Your answer:"));
+    EXPECT_TRUE(inked(popup->OutputGraph->RenderIfNeeded(),
+                      QPoint(popup->OutputGraph->AxisX().ValueToPixel(a / 2.0),
+                             popup->OutputGraph->AxisY().ValueToPixel(a / 2.0))));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(t.button(), &leave);
+    EXPECT_FALSE(popup->isVisible());
+}
