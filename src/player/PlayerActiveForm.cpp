@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -86,9 +85,9 @@ TPlayerActiveForm::TPlayerActiveForm(QWidget *Owner, Clock *Time)
     FOwnPrompt = std::make_unique<WidgetPrompt>(this);
     FPrompt = FOwnPrompt.get();
     FCountingPrompt = std::make_unique<CountingPrompt>(*this);
-    FClockStart = QDateTime::currentMSecsSinceEpoch();
-    // The seconds between records are counted on the player's clock.
-    FLastPost = FClock->NowMs();
+    // The seconds between records and the test's time are counted on the
+    // player's clock.
+    FLastPost = FClockStart = FClock->NowMs();
     qApp->installEventFilter(this);
 }
 
@@ -177,6 +176,7 @@ void TPlayerActiveForm::ConnectPanel()
     FPanel->OnProblemLoaded = [this] { ProblemLoaded(); };
     FPanel->OnNextExercise = [this] { NextExercise(); };
     FPanel->OnPreviousExercise = [this] { PreviousExercise(); };
+    FPanel->OnNavigatorClick = [this](int Button, int Ordinal) { NavigatorItemClick(Button, Ordinal); };
     FPanel->OnEssayGrade = [this](double Grade) { return PostEssayGrade(Grade); };
     // Printouts ask the server for each item's header (none without its URL).
     FPanel->OnPrintQuestionHeader = [this](int Index) { return GetPrintQuestionHeader(Index); };
@@ -193,8 +193,106 @@ void TPlayerActiveForm::armTimer()
 
 void TPlayerActiveForm::TimerTick()
 {
+    // The idle pass may close the window that holds the control.
+    const QPointer<TPlayerActiveForm> alive(this);
     TKivApplication::ProcessIdle();
-    // The test clock's work comes with the test clock.
+    if (alive)
+        UpdateClock();
+}
+
+void TPlayerActiveForm::UpdateClock()
+{
+    if (!FPanel || !FPanel->TestMode() || FPanel->Reviewing)
+        return;
+    // The summary page, or a first item that failed to load.
+    if (!FPanel->Problem() && FPanel->CurIndex() <= 0) {
+        FPanel->ShowTime(-1);
+        return;
+    }
+    FTickCount = (FTickCount + 1) % 5;
+    if (FTickCount == 1) {
+        int spent = int((FClock->NowMs() - FClockStart) / 1000) + FTimeBase;
+        if (FPanel->TimeLimit > 0 && spent > FPanel->TimeLimit)
+            spent = FPanel->TimeLimit;
+        FPanel->TimeSpent = spent;
+        FPanel->ShowTime(spent);
+        FClockCheckDue = true;
+    }
+    if (!FClockCheckDue)
+        return;
+    if (FPanel->TimeLimit <= 0) {
+        FClockCheckDue = false;
+        return;
+    }
+    // Never a box or a hand-in inside a post, a download or another box:
+    // the check waits for the first tick after it.
+    if (Waiting() || FPosting)
+        return;
+    FClockCheckDue = false;
+    const int spent = FPanel->TimeSpent, limit = FPanel->TimeLimit;
+    if (!FClockGuard && spent >= limit) {
+        FClockGuard = true;
+        GetPrompt().ShowMessage(PromptKind::Warning, QStringLiteral("Your time is up.  Click OK to submit your test."));
+        if (FPanel && FPanel->TestMode() && !FPanel->Reviewing)
+            FPanel->HandInTest(true);
+        return;
+    }
+    if (FPanel->WarningLimit > 0 && !FWarningGiven && !FClockGuard && spent >= limit - FPanel->WarningLimit) {
+        FWarningGiven = true;
+        FClockGuard = true;
+        GetPrompt().ShowMessage(PromptKind::Warning, QStringLiteral("You have about %1 before your time is up.  Click "
+                                                                    "OK to continue.")
+                                                         .arg(FormatWarningTime()));
+        FClockGuard = false;
+    }
+}
+
+QString TPlayerActiveForm::FormatWarningTime() const
+{
+    const int warning = FPanel ? FPanel->WarningLimit : 0;
+    const int m = warning / 60, s = warning % 60;
+    QString text;
+    if (m > 0)
+        text = QStringLiteral("%1 minute%2").arg(m).arg(m > 1 ? QStringLiteral("s") : QString());
+    if (s > 0) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += QStringLiteral("%1 second%2").arg(s).arg(s > 1 ? QStringLiteral("s") : QString());
+    }
+    return text;
+}
+
+void TPlayerActiveForm::ResetTimeBase()
+{
+    FClockStart = FClock->NowMs();
+    FTimeBaseStarted = true;
+}
+
+void TPlayerActiveForm::SetTimeSpent(int Value)
+{
+    FTimeBase = Value;
+    if (FPanel)
+        FPanel->TimeSpent = Value;
+    FClockGuard = false;
+}
+
+void TPlayerActiveForm::SetWarningLimit(int Value)
+{
+    if (FPanel)
+        FPanel->WarningLimit = Value;
+    FWarningGiven = false;
+}
+
+void TPlayerActiveForm::SetTimeLimit(int Value)
+{
+    if (FPanel)
+        FPanel->TimeLimit = Value;
+}
+
+void TPlayerActiveForm::SetShowTime(bool Value)
+{
+    if (FPanel)
+        FPanel->ShowTimeOption = Value;
 }
 
 void TPlayerActiveForm::EventSinkChanged(bool Connected)
@@ -208,10 +306,8 @@ void TPlayerActiveForm::ProblemLoaded()
 {
     if (OnPanelShown)
         OnPanelShown();
-    if (FTestMode && !FTimeBaseStarted) {
-        FClockStart = QDateTime::currentMSecsSinceEpoch();
-        FTimeBaseStarted = true;
-    }
+    if (FTestMode && !FTimeBaseStarted)
+        ResetTimeBase();
 }
 
 QString TPlayerActiveForm::BuildResultBody(TZynProblem &Sender, int &Code, double &Score, const QString &Elapsed,
@@ -613,6 +709,15 @@ void TPlayerActiveForm::NextExercise()
     SetCurQuestion(FPanel->CurIndex() + 1);
 }
 
+void TPlayerActiveForm::NavigatorItemClick(int, int Ordinal)
+{
+    if (!FPanel)
+        return;
+    if ((FTestMode || FHomeworkMode) && !FPanel->CheckProblemComplete(false))
+        return;
+    SetCurQuestion(Ordinal);
+}
+
 void TPlayerActiveForm::PreviousExercise()
 {
     if (!FPanel)
@@ -628,6 +733,9 @@ void TPlayerActiveForm::LoadNavigationList()
 {
     FTestMode = FHomeworkMode = false;
     FLoadFailed = false;
+    FTickCount = 0;
+    // A new test starts its clock at its first displayed problem.
+    FTimeBaseStarted = false;
     if (FPanel)
         FPanel->SetItemModes(false, false);
     if (GetNavigationListURL.isEmpty() || !FPanel)
@@ -649,10 +757,10 @@ void TPlayerActiveForm::LoadNavigationList()
         break;
     case TZynNavigationMode::Test:
         FTestMode = true;
-        FPanel->TimeSpent = list.TimeSpent;
-        FPanel->TimeLimit = list.TimeLimit;
-        FPanel->WarningLimit = list.WarningLimit;
-        FPanel->ShowTimeOption = list.ShowTime;
+        SetTimeSpent(list.TimeSpent);
+        SetTimeLimit(list.TimeLimit);
+        SetWarningLimit(list.WarningLimit);
+        SetShowTime(list.ShowTime);
         FPanel->InstructorView = list.ProfView;
         UsePlainText = list.UsePlainText;
         FPanel->PartialCredit = list.PartialCredit;

@@ -116,6 +116,10 @@ public:
     void LoadSampleProblem(const QString &Url, const QString &Title);
     // The panel's Try Again.
     void ReloadCurrent();
+    // A question chosen in the navigator: in test and homework mode the
+    // item must be complete enough to leave (the check asks; nothing is
+    // recorded), then the move.
+    void NavigatorItemClick(int Button, int Ordinal);
     void SetCurQuestion(int Index);
     int GetCurQuestion() const;
     void SetExerciseId(int Id);
@@ -143,6 +147,28 @@ public:
     void UpdatePanelStats();
     // The 200 ms tick: the application's idle pass, then the clock's work.
     void TimerTick();
+
+    // --- The test clock ---------------------------------------------------------
+    // Counts the test's time on the player's clock (monotonic: changing the
+    // system's time neither adds nor takes test time), shows it once a
+    // second, warns once before the limit and hands the test in at the
+    // limit. A warning or time-up that falls while the player waits (a post,
+    // a download, another box) comes on the first tick after the wait.
+    void UpdateClock();
+    // The warning limit in words: "2 minutes", "1 minute 30 seconds".
+    QString FormatWarningTime() const;
+    // The clock starts counting now (the first test problem is displayed).
+    void ResetTimeBase();
+    // The value becomes the clock's base: the seconds since the clock's
+    // start are still added to it. Clears the guard of the boxes.
+    void SetTimeSpent(int Value);
+    // A new warning limit arms the warning again.
+    void SetWarningLimit(int Value);
+    void SetTimeLimit(int Value);
+    void SetShowTime(bool Value);
+    // The time-up hand-in was made (or its box is open): the test is not
+    // handed in again.
+    bool ClockGuard() const { return FClockGuard; }
 
     // --- Exchanges with the page's server (ResultPosting.cpp) ------------------
     // The record callback of every problem: the result is posted to SubmitURL
@@ -194,6 +220,11 @@ protected:
     int FCurrentExerciseId = -1, FCurrentChapterId = -1;
     qint64 FLastPost = 0, FClockStart = 0;
     bool FTimeBaseStarted = false;
+    // The clock: the base in seconds, the tick counter (0 ... 4), the
+    // warning given, the guard of its boxes and a check the last wait held
+    // back.
+    int FTimeBase = 0, FTickCount = 0;
+    bool FWarningGiven = false, FClockGuard = false, FClockCheckDue = false;
 
 private:
     // One result record, built when it was asked for and posted as it was.

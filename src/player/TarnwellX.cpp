@@ -332,9 +332,7 @@ int TTarnwellX::GetWarningLimit()
 
 void TTarnwellX::SetWarningLimit(int Value)
 {
-    // Setting the limit arms the warning again; the warning itself comes
-    // with the test clock.
-    FPanel->WarningLimit = Value;
+    TPlayerActiveForm::SetWarningLimit(Value);
 }
 
 int TTarnwellX::GetTimeSpent()
@@ -344,7 +342,7 @@ int TTarnwellX::GetTimeSpent()
 
 void TTarnwellX::SetTimeSpent(int Value)
 {
-    FPanel->TimeSpent = Value;
+    TPlayerActiveForm::SetTimeSpent(Value);
 }
 
 bool TTarnwellX::GetAllowReview()
@@ -474,7 +472,7 @@ int TTarnwellX::GetTimeLimit()
 
 void TTarnwellX::SetTimeLimit(int Value)
 {
-    FPanel->TimeLimit = Value;
+    TPlayerActiveForm::SetTimeLimit(Value);
 }
 
 void TTarnwellX::SetPrintHeader(const QString &Value)

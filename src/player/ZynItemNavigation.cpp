@@ -421,7 +421,16 @@ bool TZynProblemPanelBase::HandInTest(bool OutOfTime)
         const int item = FCurIndex;
         FCurIndex = -1;
         if (FProblem && OnRecord && !OnRecord(FProblem, OutOfTime ? 1001 : 1000)) {
-            FCurIndex = item;
+            if (!OutOfTime) {
+                FCurIndex = item;
+                return false;
+            }
+            // The time is up: no more work goes into the test.
+            Reviewing = true;
+            HandInTime.clear();
+            FSummary.HandInTime.clear();
+            FCurIndex = -1;
+            ShowTestItem();
             return false;
         }
         if (OnSubmitTest)

@@ -23,6 +23,7 @@
 #include "player/ZynFactory.h"
 #include "player/ZynPaletteBinding.h"
 #include "player/ZynPlayerSetup.h"
+#include "player/frmLedraTestNav.h"
 #include "player/frmZynSample.h"
 #include "utils/Error.h"
 #include "utils/KivStrUtils.h"
@@ -1204,6 +1205,11 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     btnExArrowRight = new QPushButton(QStringLiteral(">"), pnlArrowNav);
     btnExArrowRight->setObjectName(QStringLiteral("btnExArrowRight"));
     btnExArrowRight->setFixedSize(24, 24);
+    imgClock = new QLabel(pnlNavigation);
+    imgClock->setObjectName(QStringLiteral("imgClock"));
+    imgClock->setGeometry(15, 14, 16, 16);
+    imgClock->setPixmap(ClockIcon());
+    imgClock->hide();
     connect(btnExArrowLeft, &QPushButton::clicked, this, [this] { DoPreviousExercise(); });
     connect(btnExArrowRight, &QPushButton::clicked, this, [this] { DoNextExercise(); });
     pnlArrowNav->hide();
@@ -1290,10 +1296,7 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
         if (auto *page = pnlMain->findChild<QWidget *>(QStringLiteral("pnlLoadError"), Qt::FindDirectChildrenOnly))
             page->setGeometry(pnlMain->rect());
     }));
-    pnlNavigation->installEventFilter(new ResizeWatcher(this, [this] {
-        LayoutButtons();
-        LayoutArrowNav();
-    }));
+    pnlNavigation->installEventFilter(new ResizeWatcher(this, [this] { pnlNavigationResize(); }));
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     mniPopupPrefs = PopupMenu1->addAction(QStringLiteral("Preferences"));
@@ -1376,13 +1379,68 @@ void TZynProblemPanel::UpdateLayout()
     UpdateTitleBar();
     lblBanner->setText(BannerTitle);
     lblBanner->adjustSize();
-    if (!TestMode()) {
+    if (TestMode() && HasItemSlots()) {
+        if (CurIndex() < 0) {
+            for (QWidget *w : std::initializer_list<QWidget *>{FNavigator, lblCompleted, lblCurQuestion, lblStats})
+                if (w)
+                    w->hide();
+        } else if (FNavigator) {
+            FNavigator->show();
+        }
+    } else if (!TestMode()) {
+        if (FNavigator)
+            FNavigator->hide();
         imgCorrect->hide();
         ShowTime(-1);
         lblCurQuestion->setVisible(HasItemSlots());
     }
     pnlArrowNav->setVisible(ArrowNavigation);
     LayoutArrowNav();
+    if (FNavigator && !FNavigator->isHidden()) {
+        FNavigator->SetCurrent(CurIndex());
+        pnlNavigationResize();
+    }
+}
+
+TfrmLedraTestNav *TZynProblemPanel::Navigator() const
+{
+    return FNavigator;
+}
+
+void TZynProblemPanel::UpdateNavigator()
+{
+    if (!TestMode()) {
+        if (FNavigator) {
+            FNavigator->hide();
+            FNavigator->deleteLater();
+            FNavigator = nullptr;
+        }
+        return;
+    }
+    if (!FNavigator) {
+        auto *nav = new TfrmLedraTestNav(pnlNavigation);
+        nav->OnItemClick = [this](int Button, int Ordinal) { NavigatorClick(Button, Ordinal); };
+        nav->ShowStates = true;
+        FNavigator = nav;
+    }
+    FNavigator->SetItems(Items());
+    QPalette pal = FNavigator->palette();
+    pal.setColor(QPalette::Window, pnlNavigation->palette().color(QPalette::Window));
+    FNavigator->setPalette(pal);
+    FNavigator->SetCurrent(CurIndex());
+    FNavigator->setVisible(CurIndex() >= 0 || !HasItemSlots());
+    pnlNavigationResize();
+}
+
+void TZynProblemPanel::pnlNavigationResize()
+{
+    LayoutButtons();
+    LayoutArrowNav();
+    if (FNavigator) {
+        const int left = pnlLeft->isHidden() ? 0 : pnlLeft->width();
+        const int right = pnlNavigation->width() - pnlRight->width();
+        FNavigator->move(left + (right - left - FNavigator->width()) / 2, 5);
+    }
 }
 
 void TZynProblemPanel::UpdateTitleBar()
@@ -1517,6 +1575,8 @@ void TZynProblemPanel::UpdateButtons()
     LayoutButtons();
     UpdateStatusLine();
     UpdateHintList();
+    if (FNavigator)
+        FNavigator->update();
 }
 
 void TZynProblemPanel::UpdateStatusLine()

@@ -32,8 +32,11 @@ class QMenu;
 class QIODevice;
 class QImage;
 class QLabel;
+class QPixmap;
 class QPushButton;
 class RichStyleSheet;
+class RichView;
+class TfrmLedraTestNav;
 class TfrmToolPalette;
 class TfrmZynSample;
 class TFrmVarList;
@@ -287,6 +290,10 @@ public:
     bool RecordHomework();
     void SubmitTest();
     // Hands the test in; true when it was handed in (the summary shows).
+    // A hand-in whose post failed keeps the student on the item, unless the
+    // time is up: then the test is locked and the summary shows without a
+    // hand-in date (the post's boxes told the student the work was not
+    // saved).
     bool HandInTest(bool OutOfTime);
     void ShowTestHandedIn();
     void ReviewTest();
@@ -485,6 +492,19 @@ public:
     // The preferences dialog; OK reloads the problem.
     void ShowPreferences() override;
 
+    // The test clock in the button bar: the clock icon and the clock text, a
+    // read-only rich text with regular and bold runs made when first shown.
+    // Seconds below 0 hide it.
+    void ShowTime(int Seconds) override;
+    QLabel *imgClock = nullptr;
+    RichView *ClockText() const;
+    // The question navigator of a test (none in other modes).
+    void UpdateNavigator() override;
+    TfrmLedraTestNav *Navigator() const;
+    // The button bar's layout: its buttons, the exercise arrows and the
+    // navigator centred between the side panels.
+    void pnlNavigationResize();
+
 protected:
     std::unique_ptr<TZynProblem> CreateProblem() override;
     TfrmToolPalette *CreateToolPalette() override;
@@ -502,6 +522,7 @@ private:
     QPushButton *aidButton(const char *Name, const QString &Hint, const QString &AidName);
     void UpdateHintList();
     void ShowSampleAnswer();
+    static QPixmap ClockIcon();
 
     QList<QPushButton *> FBarButtons, FAidButtons, FChosen, FShownAids, FHintButtons;
     // The grade shown when the item was displayed.
@@ -510,4 +531,6 @@ private:
     static constexpr quint32 RightShiftScanCode = 62;
     bool FRightShift = false;
     QPointer<TFrmVarList> FVarList;
+    QPointer<RichView> FClockText;
+    QPointer<TfrmLedraTestNav> FNavigator;
 };

@@ -44,9 +44,7 @@ void BuildReviewSummary(TZynReviewSummary &Summary, std::vector<TZynExerciseInfo
 
 QString FormatTime(int Seconds)
 {
-    int h = 0, m = 0, s = 0;
-    SecsToHMSParts(std::max(Seconds, 0), h, m, s);
-    return QString::asprintf("%.2d:%.2d:%.2d", h, m, s);
+    return SecsToHMS(std::max(Seconds, 0));
 }
 
 TfrmTestSummary::TfrmTestSummary(QWidget *Parent) : QWidget(Parent)

@@ -274,6 +274,82 @@ TEST(ControlProgram, PlaysTheExampleTestWithFaultsMovesHandsInAndShowsTheSummary
     EXPECT_TRUE(player.TempFiles().isEmpty()) << player.TempFiles().join(' ').toStdString();
 }
 
+// The example test's ten minutes on the script's clock: the time in the
+// button bar, the warning two minutes before the end, the strip of question
+// buttons, and the time-up hand-in that waits for a download held by the
+// server when the limit comes.
+TEST(ControlProgram, TimesTheExampleTestWarnsMovesWithTheStripAndHandsInAtTheLimit)
+{
+    AssignmentSite site;
+    TestServer server(site.dir.path());
+    site.RouteItems(server);
+    server.Route(QStringLiteral("/course/test/item"), QJsonObject{{"item", "3"}},
+                 QJsonArray{QJsonObject{{"body_file", "course/test3.xml"}, {"hold", true}}});
+    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html"))});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    EXPECT_EQ(player.Request({{"op", "advise"}}).value("ok"), true);
+    const auto clock = [&player](int Ms) { return player.Request({{"op", "clock"}, {"ms", Ms}}).value("ok").toBool(); };
+    ASSERT_TRUE(clock(500));
+    EXPECT_TRUE(player.Visible("imgClock"));
+    EXPECT_EQ(widgetText(player, "ClockText"), QStringLiteral("00:00:00 of 10 mins"));
+
+    // The strip: three buttons between the arrows, the first one current.
+    EXPECT_TRUE(player.Visible("frmLedraTestNav"));
+    EXPECT_FALSE(player.Result({{"op", "widget"}, {"name", "btnLeft"}}).toObject().value("enabled").toBool());
+    EXPECT_EQ(player.Request({{"op", "click"}, {"name", "NavButton2"}}).value("ok"), true);
+    EXPECT_EQ(player.Get("CurQuestion"), 2);
+    EXPECT_EQ(widgetText(player, "lblCurQuestion"), QStringLiteral("2 of 3"));
+    EXPECT_EQ(player.Request({{"op", "click"}, {"name", "btnLeft"}}).value("ok"), true);
+    EXPECT_EQ(player.Get("CurQuestion"), 1);
+
+    // 8 minutes: the warning, once.
+    ASSERT_TRUE(clock(479000));
+    EXPECT_EQ(widgetText(player, "ClockText"), QStringLiteral("00:07:59 of 10 mins"));
+    EXPECT_EQ(answerPromptOf(player, {{"op", "clock"}, {"ms", 1000}}, QStringLiteral("warning"), QStringLiteral("OK")),
+              QStringLiteral("You have about 2 minutes before your time is up.  Click OK to continue."));
+    ASSERT_TRUE(clock(80000));
+    EXPECT_EQ(widgetText(player, "ClockText"), QStringLiteral("00:09:20 of 10 mins"));
+
+    // Question 3 is held by the server while the limit passes: no box
+    // inside the download; the time-up comes on the first tick after it.
+    player.Send({{"id", 7001}, {"op", "click"}, {"name", "btnEnd"}});
+    ASSERT_TRUE(server.WaitForEvent([](const QJsonObject &e) {
+        return e.value("event") == QLatin1String("request") && e.value("query").toString().contains("item=3");
+    }));
+    ASSERT_TRUE(clock(45000));
+    server.Release(QStringLiteral("/course/test/item"));
+    ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("id").toInt(-1) == 7001; }));
+    for (const QJsonObject &o : player.Lines())
+        EXPECT_FALSE(isPrompt(o)) << QJsonDocument(o).toJson().toStdString();
+    EXPECT_EQ(player.Get("CurQuestion"), 3);
+    EXPECT_EQ(answerPromptOf(player, {{"op", "clock"}, {"ms", 200}}, QStringLiteral("warning"), QStringLiteral("OK")),
+              QStringLiteral("Your time is up.  Click OK to submit your test."));
+    EXPECT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }));
+    EXPECT_EQ(player.Get("ReviewMode"), true);
+    EXPECT_TRUE(player.Visible("frmTestSummary"));
+    EXPECT_EQ(widgetText(player, "fldTimeSpent"), QStringLiteral("00:10:00"));
+    EXPECT_FALSE(player.Visible("frmLedraTestNav"));
+    EXPECT_FALSE(player.Visible("imgClock"));
+    EXPECT_EQ(player.Get("TimeSpent"), 600);
+    // The server took the hand-in as out of time, once.
+    QStringList outOfTime;
+    for (const QJsonObject &p : server.Accepted(QStringLiteral("/course/submit")))
+        if (p.value("plain").toString().contains(QLatin1String("outoftime=yes")))
+            outOfTime.append(p.value("query").toString());
+    ASSERT_EQ(outOfTime.size(), 1);
+    EXPECT_TRUE(outOfTime.first().contains(QLatin1String("rand=outoftime_"))) << outOfTime.first().toStdString();
+
+    // Nothing more when the clock goes on.
+    ASSERT_TRUE(clock(120000));
+    for (const QJsonObject &o : player.Lines())
+        EXPECT_FALSE(isPrompt(o)) << QJsonDocument(o).toJson().toStdString();
+    EXPECT_EQ(itemRequests(server, QStringLiteral("/course/test/item")),
+              (QStringList{QStringLiteral("assignment=t4&item=1"), QStringLiteral("assignment=t4&item=2"),
+                           QStringLiteral("assignment=t4&item=3")}));
+    EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    EXPECT_EQ(player.Finish(), 0);
+}
+
 TEST(ControlProgram, PlaysTheExampleHomeworkAndAnExerciseListWithHeldAndFailedItems)
 {
     AssignmentSite site;

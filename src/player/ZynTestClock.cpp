@@ -1,0 +1,97 @@
+// The test clock's face in the problem panel's button bar: a clock icon and
+// the time spent (or the limit) as a line of regular and bold runs. The
+// control counts the time (PlayerActiveForm.cpp); the panel only shows it.
+#include "platform/RichDocument.h"
+#include "platform/RichStyleSheet.h"
+#include "platform/RichView.h"
+#include "player/ZynProblemPanel.h"
+
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+constexpr int Regular = 0, Bold = 1;
+
+std::shared_ptr<RichStyleSheet> clockStyles()
+{
+    auto sheet = std::make_shared<RichStyleSheet>();
+    RichTextStyle regular = sheet->TextStyles.at(0);
+    regular.FontName = QStringLiteral("Arial");
+    regular.Size = 9;
+    regular.Color = clBlack;
+    regular.Bold = false;
+    RichTextStyle bold = regular;
+    bold.Bold = true;
+    sheet->TextStyles = {regular, bold};
+    return sheet;
+}
+
+} // namespace
+
+// The clock icon: a dial with two hands, drawn here.
+QPixmap TZynProblemPanel::ClockIcon()
+{
+    QPixmap icon(16, 16);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 1.2));
+    p.setBrush(Qt::white);
+    p.drawEllipse(QRectF(1.5, 1.5, 13, 13));
+    p.drawLine(QPointF(8, 8), QPointF(8, 4));
+    p.drawLine(QPointF(8, 8), QPointF(11, 9.5));
+    return icon;
+}
+
+RichView *TZynProblemPanel::ClockText() const
+{
+    return FClockText;
+}
+
+void TZynProblemPanel::ShowTime(int Seconds)
+{
+    if (Seconds < 0 || !TestMode() || !HasItemSlots()) {
+        delete FClockText.data();
+        imgClock->hide();
+        return;
+    }
+    imgClock->show();
+    TimeSpent = TimeLimit > 0 ? std::min(Seconds, TimeLimit) : Seconds;
+    if (!FClockText) {
+        auto *view = new RichView(clockStyles(), pnlNavigation);
+        view->setObjectName(QStringLiteral("ClockText"));
+        view->setFrameShape(QFrame::NoFrame);
+        view->setFocusPolicy(Qt::NoFocus);
+        view->setGeometry(34, 10, 155, 25);
+        RichDocumentProperties &props = view->document().Properties;
+        props.Color = fromQColor(pnlNavigation->palette().color(QPalette::Window));
+        props.HScrollBarVisible = props.VScrollBarVisible = false;
+        props.LeftMargin = props.RightMargin = props.TopMargin = props.BottomMargin = 0;
+        // One line: the text never wraps in its narrow box.
+        props.MinTextWidth = 1000;
+        view->setHScrollBarVisible(false);
+        view->setVScrollBarVisible(false);
+        FClockText = view;
+    }
+    RichView &view = *FClockText;
+    RichDocument &doc = view.document();
+    doc.clear();
+    const auto add = [&doc](const QString &Text, int Style) { doc.addText(Text, Style, doc.isEmpty() ? 0 : -1); };
+    if (TimeLimit <= 0 && ShowTimeOption) {
+        add(QStringLiteral("No Time Limit:  "), Regular);
+        add(FormatTime(TimeSpent), Bold);
+    } else if (TimeLimit <= 0) {
+        add(QStringLiteral("No time limit"), Bold);
+    } else if (ShowTimeOption) {
+        add(FormatTime(TimeSpent), Bold);
+        add(QStringLiteral(" of "), Regular);
+        add(QString::number(TimeLimit / 60), Bold);
+        add(QStringLiteral(" mins"), Regular);
+    } else {
+        add(QStringLiteral("Time Limit:  "), Regular);
+        add(FormatTime(TimeLimit), Bold);
+    }
+    view.format();
+    view.show();
+}
