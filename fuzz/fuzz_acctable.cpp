@@ -1,8 +1,8 @@
 // Accounting tables on arbitrary input: the table's element from a problem
 // document, the review data a server hands back, and the entries students
-// type, read under every combination of the entry options. Whatever a table
-// reads it writes in a form it reads back the same, checks, and draws without
-// a crash or a loop.
+// type, read under a combination of the entry options the input chooses.
+// Whatever a table reads it writes in a form it reads back the same, checks,
+// and draws without a crash or a loop.
 #include "FuzzApplication.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynProblem.h"
@@ -124,22 +124,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         exercise(problem, table);
     } else {
-        // An entry under every option combination.
+        // An entry under one combination of the options, chosen by the
+        // input's first byte, so an input costs one parse and one check.
         loadTable(table, seedTable);
         TZynAccountingCell *cell = table.GetCell(1, 1);
         cell->Entry = QString::fromUtf8(input);
-        for (unsigned options = 0; options < 32; ++options) {
-            table.AllowDollar = options & 1;
-            table.AllowNegParen = options & 2;
-            problem.SICommaFormatting = options & 4;
-            problem.SICommaDecimal = options & 8;
-            cell->Format = options & 16 ? QStringLiteral(".##") : QString();
-            try {
-                cell->ParseEntry();
-            } catch (const TarnwellError &) {
-            }
-            table.CheckCells(false);
+        const unsigned options = (data[0] / 3) % 32;
+        table.AllowDollar = options & 1;
+        table.AllowNegParen = options & 2;
+        problem.SICommaFormatting = options & 4;
+        problem.SICommaDecimal = options & 8;
+        cell->Format = options & 16 ? QStringLiteral(".##") : QString();
+        try {
+            cell->ParseEntry();
+        } catch (const TarnwellError &) {
         }
+        table.CheckCells(false);
     }
     return 0;
 }
