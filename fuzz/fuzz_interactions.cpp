@@ -83,8 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     if (interaction->GetLink(l, info))
                         info.Plot->AddMarker(int(choice & 1), plot, info.Kind, double(choice % 5))->Color = 255;
                 plot->AddMarker(int(choice & 1), nullptr, TZynLinkKind::XX, double(choice % 3))->Color = 255;
-                for (int k = 0; k < interaction->ParamCount(); ++k)
-                    graph->SaveVariableValue(interaction->Params(k)->VarName);
+                // As the interactions window does: a parameter whose variable
+                // is missing is passed over.
+                for (int k = 0; k < interaction->ParamCount(); ++k) {
+                    try {
+                        graph->SaveVariableValue(interaction->Params(k)->VarName);
+                    } catch (const TarnwellError &) {
+                    }
+                }
             }
             graph->BeginInteraction();
             graph->BuildChangeReport();
