@@ -5,6 +5,7 @@
 #include "graphframe/KivGraphAxis.h"
 #include "graphobjects/ZynPointList.h"
 #include "graphobjects/ZynXYPointCursor.h"
+#include "objects/ZynEqControls.h"
 
 namespace {
 
@@ -82,4 +83,20 @@ QString PointLinesText(const TZynPointList &Points, const std::function<QString(
     if (!Solutions.isEmpty())
         lines.append(Solutions);
     return lines.join(QStringLiteral("\r\n"));
+}
+
+void SetUpCursorBox(TZynEqEditor &Box, QWidget *View, const QString &Kind, bool Shown)
+{
+    Box.SetColor(clWhite);
+    Box.SetBevelColors(clWhite, clWhite);
+    Box.SetReadOnly(true);
+    Font font = ViewTextFont(View);
+    if (Kind.isEmpty())
+        font.Color = RGBColor(165, 165, 165);
+    Box.SetEqFont(font);
+    Box.SetAutoSize(false);
+    if (Shown || !Kind.isEmpty())
+        Box.resize(1, 1);
+    else
+        Box.resize(0, 0);
 }

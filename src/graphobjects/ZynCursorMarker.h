@@ -11,6 +11,9 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
+class TZynEqEditor;
+
 class Prompt;
 class TfrmResponseHint;
 class TKivCustomGraph;
@@ -29,6 +32,11 @@ public:
     // right answer and red for a wrong one.
     static TZynCursorMarker *Add(TKivCustomGraph &Graph, bool Correct);
 };
+
+// Sets up the read-only value box of a cursor: white without a bevel, the
+// view's text font (grey in the live box, Kind empty), a fixed size; a live
+// box that is not Shown takes no room.
+void SetUpCursorBox(TZynEqEditor &Box, QWidget *View, const QString &Kind, bool Shown);
 
 // The popup with Response (equation markup) 10 pixels right of and below the
 // label on its graph, shown without taking the focus; none off a graph.

@@ -305,19 +305,8 @@ QWidget *TZynNumberLineCursor::CreateControl(QWidget *View, const QStringList &,
     auto *box = new TZynNumberLineEdit(this);
     std::erase_if(FBoxes, [](const QPointer<TZynNumberLineEdit> &b) { return b.isNull(); });
     FBoxes.emplace_back(box);
-    box->SetColor(clWhite);
-    box->SetBevelColors(clWhite, clWhite);
-    box->SetReadOnly(true);
-    Font font = ViewTextFont(View);
-    if (Kind.isEmpty())
-        font.Color = RGBColor(165, 165, 165);
-    box->SetEqFont(font);
-    box->SetAutoSize(false);
     // Without "show" the live box takes no room: the value shows only on the line.
-    if (ShowValue || !Kind.isEmpty())
-        box->resize(1, 1);
-    else
-        box->resize(0, 0);
+    SetUpCursorBox(*box, View, Kind, ShowValue);
     box->IsOutputView = !Kind.isEmpty();
     if (Kind.isEmpty() && problem)
         problem->AddTotalAnswerPoints(GetPoints());

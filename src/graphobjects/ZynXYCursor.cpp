@@ -1,4 +1,5 @@
 #include "graphobjects/ZynXYCursor.h"
+#include "graphobjects/ZynCursorMarker.h"
 
 #include "answer/Variant.h"
 #include "answer/ZynData.h"
@@ -302,18 +303,7 @@ QWidget *TZynXYCursor::CreateControl(QWidget *View, const QStringList &, const Q
     auto *box = new TZynXYEdit(this);
     std::erase_if(FBoxes, [](const QPointer<TZynXYEdit> &b) { return b.isNull(); });
     FBoxes.emplace_back(box);
-    box->SetColor(clWhite);
-    box->SetBevelColors(clWhite, clWhite);
-    box->SetReadOnly(true);
-    Font font = ViewTextFont(View);
-    if (Kind.isEmpty())
-        font.Color = RGBColor(165, 165, 165);
-    box->SetEqFont(font);
-    box->SetAutoSize(false);
-    if (Show || !Kind.isEmpty())
-        box->resize(1, 1);
-    else
-        box->resize(0, 0);
+    SetUpCursorBox(*box, View, Kind, Show);
     box->NotLive = !Kind.isEmpty();
     if (Kind.isEmpty() && problem)
         problem->AddTotalAnswerPoints(GetPoints());
