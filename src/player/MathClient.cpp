@@ -1,6 +1,7 @@
 #include "player/MathClient.h"
 
 #include "platform/Clock.h"
+#include "platform/RichPicture.h"
 #include "player/PlayerSettings.h"
 #include "player/URL_Loader.h"
 #include "utils/Error.h"
@@ -64,15 +65,12 @@ std::optional<QImage> ReadMathGif(const QByteArray &Data)
         return std::nullopt;
     // The frames are drawn on the picture's "logical screen", whose size the
     // header gives apart from theirs: it is what gets allocated.
-    if (Data.size() >= 10) {
-        const auto word = [&Data](int i) {
-            return qint64(static_cast<unsigned char>(Data[i])) | qint64(static_cast<unsigned char>(Data[i + 1])) << 8;
-        };
-        const qint64 screenWidth = word(6), screenHeight = word(8);
-        if (screenWidth > MaxPictureSide || screenHeight > MaxPictureSide
-            || screenWidth * screenHeight > MaxPicturePixels)
-            return std::nullopt;
-    }
+    const QSize screen = RichPicture::GifScreenSize(Data);
+    if (screen.width() > MaxPictureSide || screen.height() > MaxPictureSide
+        || qint64(screen.width()) * screen.height() > MaxPicturePixels)
+        return std::nullopt;
+    // Frames that claim far more than the header said fail at once.
+    reader.setAllocationLimit(RichPicture::ReaderAllocationLimit(Data, "gif", size));
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::nullopt;

@@ -182,4 +182,7 @@ TEST(MathClient, ReadsOnlyGifs)
     // Nor is one whose sides pass but whose area would take over a hundred
     // megabytes (7737 x 4096, in 49 bytes).
     EXPECT_FALSE(ReadMathGif(fixture("wide-screen.gif")).has_value());
+    // Nor one whose header claims a small picture and whose frame data then
+    // grows it past a hundred megabytes (seconds of decoding, in 51 bytes).
+    EXPECT_FALSE(ReadMathGif(fixture("frames-past-screen.gif")).has_value());
 }
