@@ -373,6 +373,7 @@ bool TZynExprParser::TryExecute()
     FResult.reset();
     FRuleDepth = 0;
     FFailed = false;
+    FOutside = false;
     FError = ParseError();
     FScanner.Reset();
     Get();
@@ -725,6 +726,7 @@ TZynExprParser::Built TZynExprParser::Literal()
         return NumberLiteralVar();
     if (La() == String) {
         Get();
+        FOutside = true;
         return {std::make_unique<TZynExprStringLiteral>(Problem, StringToken(), RawMathValues), 1};
     }
     if (La() == True || La() == False)
@@ -994,6 +996,7 @@ TZynExprParser::Built TZynExprParser::VariableReference()
     name.remove(QLatin1Char(']'));
     if (ModelMode)
         return SymbolicNode(std::move(name));
+    FOutside = true;
     return {std::make_unique<TZynExprVariable>(Problem, std::move(name), RawMathValues), 1};
 }
 
@@ -1028,6 +1031,7 @@ TZynExprParser::Built TZynExprParser::ObjectReference()
 {
     if (!Expect(Object))
         return Failed();
+    FOutside = true;
     auto node = std::make_unique<TZynExprObject>(TokenText());
     node->SetValueHandler(Handlers.OnObjectValue);
     node->SetCheckHandler(Handlers.OnObjectCheck);
@@ -1088,6 +1092,7 @@ TZynExprParser::Built TZynExprParser::ModelCall()
 {
     if (!Expect(Model))
         return Failed();
+    FOutside = true;
     auto node = std::make_unique<TZynExprModel>(Problem, TokenText());
     if (!Expect(LParen))
         return Failed();
@@ -1123,6 +1128,7 @@ TZynExprParser::Built TZynExprParser::MathExpr()
         return Failed();
     if (!Expect(RParen))
         return Failed();
+    FOutside = true;
     return Make(std::make_unique<TZynExprMath>(Problem, evaluate, std::move(arg.Node)), arg.Depth);
 }
 
@@ -1209,6 +1215,7 @@ TZynExprParser::Built TZynExprParser::SymEqExpr()
     QString rule = StringToken();
     if (!Expect(RParen))
         return Failed();
+    FOutside = true;
     return {std::make_unique<TZynExprSimEq>(Problem, std::move(response), std::move(correct), std::move(rule)), 1};
 }
 
@@ -1382,6 +1389,9 @@ TZynExprParser::Built TZynExprParser::ArgumentChain()
 
 void TZynExprParser::MarkClosingBars(QString &Text)
 {
+    // Most texts have no bar: one quick search tells.
+    if (!Text.contains(QLatin1Char('|')))
+        return;
     bool inDouble = false, inSingle = false, barOpen = false;
     for (qsizetype i = 0; i < Text.size(); ++i) {
         const QChar c = Text.at(i);

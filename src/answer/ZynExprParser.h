@@ -99,6 +99,11 @@ public:
     // The root of the tree built; the caller owns it.
     TZynExprPtr TakeResult() { return std::move(FResult); }
     const TZynExpr *Result() const { return FResult.get(); }
+    // Whether the parse built a node that may reach outside the text (a
+    // variable, object or model reference, the math server, SYMEQ, a quoted
+    // text): without one, nothing in the tree does, and no walk over it need
+    // look.
+    bool MayReachOutside() const { return FOutside; }
     // The column of the character after the look-ahead token: where reading
     // stood when the parse ended.
     int CurrentColumn() const;
@@ -200,6 +205,7 @@ private:
     TZynExprParserScanner FScanner;
     int FRuleDepth = 0;
     bool FFailed = false;
+    bool FOutside = false;
     ParseError FError;
     TZynExprPtr FResult;
 };

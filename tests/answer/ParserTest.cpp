@@ -411,6 +411,28 @@ TEST(Parser, NumbersRememberTheirDigits)
     }
 }
 
+TEST(Parser, TellsWhetherATreeMayReachOutsideItsText)
+{
+    StubProblem p;
+    const struct {
+        const char *Text;
+        bool Outside;
+    } cases[] = {
+        {"(x-1)(x+1)", false}, {"sin(2x)+|x|", false}, {"@CNUM{1234.5}", false}, {"~price", true},
+        {"2*@graph.slope", true}, {"MATH(2+3)", true}, {"\"Paris\"", true}, {"[1,~a]", true},
+        {"SYMEQ(\"5\",\"5\",\"anyform\")", true},
+    };
+    for (const auto &c : cases) {
+        QString prepared = QString::fromUtf8(c.Text);
+        TZynExprParser::MarkClosingBars(prepared);
+        TZynExprParserX parser;
+        parser.SetSource(prepared);
+        parser.Problem = &p;
+        ASSERT_TRUE(parser.TryExecute()) << c.Text;
+        EXPECT_EQ(parser.MayReachOutside(), c.Outside) << c.Text;
+    }
+}
+
 TEST(Parser, FormattedNumberLiterals)
 {
     const struct {
