@@ -211,6 +211,31 @@ TEST(Scanner, LinesAndColumns)
     EXPECT_EQ(split.LookAhead().Col, 2);
 }
 
+TEST(Scanner, LineFeedsInsideStringsCount)
+{
+    // Closed or not, a string's line feeds move the lines of what follows.
+    TZynExprParserScannerX s(QStringLiteral("\"a\nb\" x\n\"c\nd"));
+    struct Where {
+        int sym, line, col;
+    };
+    const Where expected[] = {{String, 1, 2}, {Symbolic, 2, 4}, {NoSym, 3, 1}, {EOFSym, 4, 2}};
+    for (const Where &w : expected) {
+        EXPECT_EQ(s.Get(), w.sym);
+        EXPECT_EQ(s.LookAhead().Line, w.line) << s.LookAhead().Pos;
+        EXPECT_EQ(s.LookAhead().Col, w.col) << s.LookAhead().Pos;
+    }
+}
+
+TEST(Scanner, ShortWholeNumbersCarryTheirValue)
+{
+    TZynExprParserScannerX s(QStringLiteral("12 0 007 5. 999999999999999 1000000000000000 x"));
+    const int64_t expected[] = {12, 0, -1, -1, 999999999999999, -1, -1};
+    for (int64_t w : expected) {
+        s.Get();
+        EXPECT_EQ(s.LookAhead().Whole, w) << s.LookAhead().Pos;
+    }
+}
+
 TEST(Scanner, SplitTokenNumber)
 {
     TZynExprParserScannerX s(QStringLiteral("ar"));
