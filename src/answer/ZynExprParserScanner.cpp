@@ -329,7 +329,10 @@ void TZynExprParserScanner::ScanObject(TZynToken &T, int Pos) const
     while (Ch(i) == '@')
         ++i;
     const int ats = i - Pos;
-    if (!isNameStart(Ch(i))) {
+    // A number after a single "@" names a point of the shape the expression
+    // belongs to ("@2.y").
+    const bool numbered = ats == 1 && isDigit(Ch(i));
+    if (!isNameStart(Ch(i)) && !numbered) {
         T.Sym = ZynTok::NoSym;
         T.Len = ats;
         return;

@@ -143,7 +143,8 @@ TEST(Scanner, CurrencyModelsVariablesEntitiesObjects)
               toks({{Object, "@graph1"}, {Object, "@@tbl.cell"}, {Object, "@g:pt.x"}}));
     EXPECT_EQ(scan("@@SUP{"), toks({{Object, "@@SUP"}, {LBrace, "{"}}));
     EXPECT_EQ(scan("@g.1"), toks({{NoSym, "@g."}, {Integer, "1"}}));
-    EXPECT_EQ(scan("@1"), toks({{NoSym, "@"}, {Integer, "1"}}));
+    // A number after one "@" names a shape's point.
+    EXPECT_EQ(scan("@1 @2.y @@1"), toks({{Object, "@1"}, {Object, "@2.y"}, {NoSym, "@@"}, {Integer, "1"}}));
 }
 
 TEST(Scanner, StringsAndPunctuation)
