@@ -1,9 +1,13 @@
 // Drawn-object records on arbitrary bytes: the bytes are an "object" element
-// (or any XML); its content is read into a record of every kind, a second
-// record ("B", read from the same element as a line) stands at the other end
-// of object references, and every property the record's table accepts is
-// evaluated with a few argument lists. Only the system's own errors may come
-// out; nothing may crash or hang.
+// (or any XML); its content is read into a record of the kind its "type"
+// names, as a graph reads it (another kind, chosen by the input's size, when
+// the type names none), a second record ("B", read from the same element as
+// a line) stands at the other end of object references, and every property
+// the record's table accepts is evaluated with a few argument lists. Only the
+// system's own errors may come out; nothing may crash or hang.
+//
+// One kind an input: every kind for every input cost fourteen times as much
+// and explored nothing more, since the fuzzer reaches each kind by its type.
 #include "answer/ZynOrderedPairVariantType.h"
 #include "graphobjects/ZynXYGraphEditObject.h"
 #include "platform/XmlParser.h"
@@ -13,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -87,39 +92,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         Variant::FromArray({Variant(QStringLiteral("@g:B")), Pair(4, 0)}),
         Variant::FromArray({Variant(QStringLiteral("V")), Variant(0.5), Pair(5, 0)}),
     };
-    for (const char *kind : Kinds) {
-        TFuzzGrapher grapher;
-        auto other = TZynXYGraphEditObject::CreateOfType(QStringLiteral("line"), &grapher);
-        auto record = TZynXYGraphEditObject::CreateOfType(QLatin1String(kind), &grapher);
-        if (!other || !record)
-            __builtin_trap();
-        other->Name = QStringLiteral("B");
-        record->Name = QStringLiteral("A");
-        grapher.Other = other.get();
-        try {
-            other->LoadFromXML(element);
-            record->LoadFromXML(element);
-        } catch (const TarnwellError &) {
-            continue;
-        }
-        if (record->GetPointCount() > 64)
-            continue; // many points only make the run slow
-        for (const char *prop : Properties) {
-            for (const Variant &args : argLists) {
-                const int count = args.isEmpty() ? 0 : args.ArrayHigh() + 1;
-                try {
-                    record->CheckProperty(QLatin1String(prop), count);
-                    (void)record->GetProperty(QLatin1String(prop), args);
-                } catch (const TarnwellError &) {
-                }
+    TFuzzGrapher grapher;
+    auto other = TZynXYGraphEditObject::CreateOfType(QStringLiteral("line"), &grapher);
+    auto record = TZynXYGraphEditObject::CreateOfType(element.attribute(QStringLiteral("type")), &grapher);
+    if (!record)
+        record = TZynXYGraphEditObject::CreateOfType(QLatin1String(Kinds[size % std::size(Kinds)]), &grapher);
+    if (!other || !record)
+        __builtin_trap();
+    other->Name = QStringLiteral("B");
+    record->Name = QStringLiteral("A");
+    grapher.Other = other.get();
+    try {
+        other->LoadFromXML(element);
+        record->LoadFromXML(element);
+    } catch (const TarnwellError &) {
+        return 0;
+    }
+    if (record->GetPointCount() > 64)
+        return 0; // many points only make the run slow
+    for (const char *prop : Properties) {
+        for (const Variant &args : argLists) {
+            const int count = args.isEmpty() ? 0 : args.ArrayHigh() + 1;
+            try {
+                record->CheckProperty(QLatin1String(prop), count);
+                (void)record->GetProperty(QLatin1String(prop), args);
+            } catch (const TarnwellError &) {
             }
         }
-        try {
-            XmlDocument out;
-            XmlNode written = out.createDocumentElement(QStringLiteral("object"));
-            record->SaveToXML(written);
-        } catch (const TarnwellError &) {
-        }
+    }
+    try {
+        XmlDocument out;
+        XmlNode written = out.createDocumentElement(QStringLiteral("object"));
+        record->SaveToXML(written);
+    } catch (const TarnwellError &) {
     }
     return 0;
 }

@@ -121,9 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     b.First->ClearAndLoad(input);
     if (b.First->SaveText() != written)
         __builtin_trap();
-    // Emptied, so what this input made is freed within it.
+    // Emptied, so what this input made is freed within it (an equation the
+    // box cannot read writes a line to the problem's log).
     b.First->ClearAndLoad(QString());
     b.Second->ClearAndLoad(QString());
     b.Problem.Messages.clear();
+    b.Problem.ClearLog();
     return 0;
 }

@@ -116,6 +116,9 @@ public:
     void ReportError(const QString &Text);
     // Debug lines (DebugLog).
     const QStringList &Log() const { return FLog; }
+    // Empties the debug log, which otherwise grows for as long as the
+    // problem lives (a host that shows it and starts it over).
+    void ClearLog() { FLog.clear(); }
 
     // --- Run state --------------------------------------------------------
     // Where the run stands; it changes only by what happens in the run.
