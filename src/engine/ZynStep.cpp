@@ -17,13 +17,19 @@ const QStringList &NewLineModeNames()
     return names;
 }
 
-TZynStep::TZynStep(TZynWindow *Owner)
-    : TZynElement(Owner), FSocratic(std::make_unique<TZynStepSocratic>(this))
+TZynStep::TZynStep(TZynWindow *Owner) : TZynElement(Owner)
 {
     GetProblem();
 }
 
 TZynStep::~TZynStep() = default;
+
+TZynStepSocratic &TZynStep::Socratic() const
+{
+    if (!FSocratic)
+        FSocratic = std::make_unique<TZynStepSocratic>(const_cast<TZynStep *>(this));
+    return *FSocratic;
+}
 
 TZynWindow *TZynStep::GetWindow() const
 {
@@ -109,7 +115,7 @@ void TZynStep::LoadFromXML(const XmlNode &Element)
         else if (n.nameIs("msgcorrect"))
             GetMsgCorrect()->LoadFromXML(n);
         else if (n.nameIs("socratic"))
-            FSocratic->LoadFromXML(n);
+            Socratic().LoadFromXML(n);
         else if (n.nameIs("detour") && guided)
             GetDetour()->LoadFromXML(n);
     }
@@ -150,7 +156,7 @@ void TZynStep::SaveToXML(XmlNode &Element)
     }
     if (type == zynSocraticEx) {
         XmlNode e = Element.appendElement(QStringLiteral("socratic"));
-        FSocratic->SaveToXML(e);
+        Socratic().SaveToXML(e);
     }
 
     // A step without rich text writes none. Text that is not XML is refused

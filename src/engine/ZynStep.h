@@ -61,7 +61,8 @@ public:
     // Whether they were made.
     bool HasMsgFinal() const { return FMsgFinal != nullptr; }
     bool HasMsgCorrect() const { return FMsgCorrect != nullptr; }
-    TZynStepSocratic &Socratic() const { return *FSocratic; }
+    // Made on first use: most steps of most problems have no socratic part.
+    TZynStepSocratic &Socratic() const;
 
     // The detour, made on first use.
     TZynDetour *GetDetour();
@@ -93,7 +94,7 @@ private:
     std::vector<std::unique_ptr<TZynMessage>> FMsgWrong;
     std::unique_ptr<TZynMessage> FMsgFinal;
     std::unique_ptr<TZynMessage> FMsgCorrect;
-    std::unique_ptr<TZynStepSocratic> FSocratic;
+    mutable std::unique_ptr<TZynStepSocratic> FSocratic;
     std::unique_ptr<TZynDetour> FDetour;
     QPointer<RichView> FView;
 };

@@ -93,7 +93,11 @@ void TKivEqDocument::Clear()
 
 void TKivEqDocument::Paint(Canvas &canvas)
 {
+    // The whole equation laid out once; each node then only checks its own.
+    EnsureLayout();
     CanvasStateSaver saver(canvas);
+    // An equation is many short texts, mostly one character each.
+    CanvasTextBatch batch(canvas);
     canvas.SetFont(GetFont());
     canvas.SetPenColor(GetFont().Color);
     TKivEqRow::Paint(canvas);

@@ -20,10 +20,17 @@ void TKivEqList::Paint(Canvas &canvas)
         canvas.SetFont(*FFont);
         canvas.SetPenColor(FFont->Color);
     }
-    EnsureLayout();
+    // Its own layout places the children; each child sees to its own when
+    // it paints.
+    TKivEqNode::EnsureLayout();
     DrawChildren(canvas);
-    // The list's own ink (bars, radicals, brackets) goes over the children.
-    TKivEqNode::Paint(canvas);
+    // The list's own ink (bars, radicals, brackets) goes over the children,
+    // in the list's font and colour.
+    if (FFont) {
+        canvas.SetFont(*FFont);
+        canvas.SetPenColor(FFont->Color);
+    }
+    Draw(canvas);
 }
 
 void TKivEqList::DrawChildren(Canvas &canvas)

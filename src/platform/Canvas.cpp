@@ -7,11 +7,13 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
 #include <QPen>
 #include <QTextLayout>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -22,8 +24,18 @@ namespace {
 // glyphs does, and a formula or a page draws the same few runs in the same
 // few styles on every paint. A run is found by its font and its text, so an
 // edited text is simply a new run; both tables are bounded.
+// One face's glyphs of a shaped text, with their places from the text's
+// origin: read out of Qt's glyph run once, so a batch only appends them.
+struct GlyphPart {
+    QRawFont Face;
+    QGlyphRun::GlyphRunFlags Flags;
+    QList<quint32> Glyphs;
+    QList<QPointF> Positions;
+};
+
 struct ShapedRun {
     QList<QGlyphRun> Glyphs;
+    std::vector<GlyphPart> Parts;
     // From the top of the text cell to the top of the layout's line.
     qreal Shift = 0;
     int Width = 0;
@@ -109,6 +121,8 @@ const ShapedRun &shapedRun(FontRuns &F, const QString &Text)
     if (line.isValid()) {
         line.setPosition(QPointF(0, 0));
         run.Glyphs = layout.glyphRuns();
+        for (const QGlyphRun &glyphs : std::as_const(run.Glyphs))
+            run.Parts.push_back({glyphs.rawFont(), glyphs.flags(), glyphs.glyphIndexes(), glyphs.positions()});
         // The glyphs stand on the line's baseline, which the cell puts at the
         // font's ascent.
         run.Shift = F.Ascent - line.ascent();
@@ -261,7 +275,54 @@ void drawPixels(QPainter &Painter, const QList<QPoint> &Points, QPoint Offset, c
 
 } // namespace
 
+// Glyphs gathered by a batch: one face, one colour, in drawing order, at
+// their places on the device (the painter's transformation still applies).
+struct Canvas::PendingText {
+    QRawFont Font;
+    QColor Color;
+    QGlyphRun::GlyphRunFlags Flags;
+    QList<quint32> Glyphs;
+    QList<QPointF> Positions;
+};
+
 Canvas::Canvas(QPainter &painter) : Canvas(painter, screenFontMetrics()) {}
+
+Canvas::~Canvas()
+{
+    FlushText();
+}
+
+void Canvas::FlushText()
+{
+    if (FPending && !FPending->Glyphs.isEmpty())
+        drawPending();
+}
+
+void Canvas::drawPending()
+{
+    PendingText &p = *FPending;
+    {
+        QGlyphRun run;
+        run.setRawFont(p.Font);
+        run.setFlags(p.Flags);
+        run.setGlyphIndexes(p.Glyphs);
+        run.setPositions(p.Positions);
+        // The painter's pen is put back as it was; most texts of a paint are
+        // drawn in the colour the last one left.
+        const QPen &pen = FPainter.pen();
+        if (pen.color() != p.Color || pen.style() != Qt::SolidLine) {
+            const QPen saved = pen;
+            FPainter.setPen(p.Color);
+            FPainter.drawGlyphRun(QPointF(0, 0), run);
+            FPainter.setPen(saved);
+        } else {
+            FPainter.drawGlyphRun(QPointF(0, 0), run);
+        }
+    }
+    // The run that shared the lists is gone: emptied, they keep their room.
+    p.Glyphs.clear();
+    p.Positions.clear();
+}
 
 Canvas::Canvas(QPainter &painter, FontMetrics &metrics) : FPainter(painter), FMetrics(&metrics)
 {
@@ -294,6 +355,7 @@ void Canvas::LineTo(int x, int y)
 // A line from `from` up to, but not including, `to` in logical coordinates.
 void Canvas::line(QPoint from, QPoint to)
 {
+    FlushText();
     if (!penVisible() || from == to)
         return;
     const QColor color = toQColor(FPen.Color);
@@ -338,6 +400,7 @@ void Canvas::Polyline(const QList<QPoint> &points)
 
 void Canvas::Polygon(const QList<QPoint> &points)
 {
+    FlushText();
     if (points.size() < 2)
         return;
     QPolygon poly;
@@ -359,6 +422,7 @@ void Canvas::Polygon(const QList<QPoint> &points)
 
 void Canvas::FillRect(int left, int top, int right, int bottom)
 {
+    FlushText();
     if (right <= left || bottom <= top)
         return;
     const QColor color = toQColor(FBrush.Color);
@@ -369,6 +433,7 @@ void Canvas::FillRect(int left, int top, int right, int bottom)
 
 void Canvas::Rectangle(int left, int top, int right, int bottom)
 {
+    FlushText();
     if (left > right)
         std::swap(left, right);
     if (top > bottom)
@@ -407,6 +472,7 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
 
 void Canvas::Ellipse(int left, int top, int right, int bottom)
 {
+    FlushText();
     if (right - left < 1 || bottom - top < 1)
         return;
     FPainter.save();
@@ -425,6 +491,7 @@ void Canvas::Ellipse(int left, int top, int right, int bottom)
 
 void Canvas::Arc(int left, int top, int right, int bottom, int startX, int startY, int endX, int endY)
 {
+    FlushText();
     if (!penVisible() || right - left < 1 || bottom - top < 1)
         return;
     const QRect box(left + FOrigin.x(), top + FOrigin.y(), right - left - 1, bottom - top - 1);
@@ -451,32 +518,58 @@ void Canvas::drawText(int x, int y, const QString &shown)
     FontRuns &font = fontRuns(FFont);
     const ShapedRun &run = shapedRun(font, shown);
     const QPoint at = QPoint(x, y) + FOrigin;
-    if (FBrush.Style == BrushStyle::Solid && toQColor(FBrush.Color).isValid())
-        FPainter.fillRect(QRect(at.x(), at.y(), run.Width, font.Ascent + font.Descent), toQColor(FBrush.Color));
+    if (FBrush.Style == BrushStyle::Solid) {
+        const QColor ground = toQColor(FBrush.Color);
+        if (ground.isValid()) {
+            FlushText();
+            FPainter.fillRect(QRect(at.x(), at.y(), run.Width, font.Ascent + font.Descent), ground);
+        }
+    }
     QColor color = toQColor(FFont.Color);
     if (!color.isValid())
         color = Qt::black;
-    // The painter's pen is put back as it was; most texts of a paint are
-    // drawn in the colour the last one left.
-    const QPen pen = FPainter.pen();
-    const bool recolour = pen.color() != color || pen.style() != Qt::SolidLine;
-    if (recolour)
+    FPenPos = QPoint(x + run.Width, y);
+    const QPointF origin(at.x(), at.y() + run.Shift);
+    const bool decorated = FFont.Style & (fsUnderline | fsStrikeOut);
+    if (FBatchDepth > 0 && !decorated) {
+        if (!FPending)
+            FPending = std::make_unique<PendingText>();
+        PendingText &p = *FPending;
+        for (const GlyphPart &part : run.Parts) {
+            if (!p.Glyphs.isEmpty() && (p.Color != color || p.Flags != part.Flags || p.Font != part.Face))
+                drawPending();
+            if (p.Glyphs.isEmpty()) {
+                p.Font = part.Face;
+                p.Color = color;
+                p.Flags = part.Flags;
+            }
+            p.Glyphs.append(part.Glyphs);
+            // The sum the painter would form for this run drawn at origin.
+            for (const QPointF &g : part.Positions)
+                p.Positions.append(origin + g);
+        }
+        return;
+    }
+    FlushText();
+    // The painter's pen is put back as it was.
+    std::optional<QPen> saved;
+    if (const QPen &pen = FPainter.pen(); pen.color() != color || pen.style() != Qt::SolidLine) {
+        saved = pen;
         FPainter.setPen(color);
-    if (FFont.Style & (fsUnderline | fsStrikeOut)) {
+    }
+    if (decorated) {
         // One line under or through the whole text, whichever faces its
         // characters come from: Qt draws that for a text, not for runs.
-        const QFont saved = FPainter.font();
+        const QFont savedFont = FPainter.font();
         FPainter.setFont(font.Qt);
         FPainter.drawText(QPoint(at.x(), at.y() + font.Ascent), shown);
-        FPainter.setFont(saved);
+        FPainter.setFont(savedFont);
     } else {
-        const QPointF origin(at.x(), at.y() + run.Shift);
         for (const QGlyphRun &glyphs : run.Glyphs)
             FPainter.drawGlyphRun(origin, glyphs);
     }
-    if (recolour)
-        FPainter.setPen(pen);
-    FPenPos = QPoint(x + run.Width, y);
+    if (saved)
+        FPainter.setPen(*saved);
 }
 
 void Canvas::TextOut(int x, int y, const QString &text)

@@ -22,6 +22,8 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
 class QPainter;
 class FontMetrics;
 
@@ -48,8 +50,16 @@ public:
     // (the screen's when none are given).
     explicit Canvas(QPainter &painter);
     Canvas(QPainter &painter, FontMetrics &metrics);
+    ~Canvas();
+    Canvas(const Canvas &) = delete;
+    Canvas &operator=(const Canvas &) = delete;
 
-    QPainter &Painter() { return FPainter; }
+    // The painter, with every text gathered so far drawn (see CanvasTextBatch).
+    QPainter &Painter()
+    {
+        FlushText();
+        return FPainter;
+    }
     FontMetrics &Metrics() { return *FMetrics; }
 
     const Font &GetFont() const { return FFont; }
@@ -85,8 +95,15 @@ public:
     int TextWidth(const QString &text);
     QSize TextExtent(const QString &text);
 
+    // Draws the texts a batch has gathered so far (nothing outside a batch).
+    void FlushText();
+
 private:
+    friend class CanvasTextBatch;
+    struct PendingText;
+
     void drawText(int x, int y, const QString &shown);
+    void drawPending();
     void line(QPoint from, QPoint to);
     bool penVisible() const;
 
@@ -97,6 +114,30 @@ private:
     Brush FBrush;
     QPoint FOrigin;
     QPoint FPenPos;
+    int FBatchDepth = 0;
+    std::unique_ptr<PendingText> FPending;
+};
+
+// While a batch lasts, texts drawn on the canvas are gathered and drawn
+// together: consecutive texts of one face and colour go to the painter in
+// one call, which costs about what one short text did before. Drawing order,
+// and so every pixel, stays as it was: any other drawing on the canvas, a
+// change of face or colour, reaching the painter through Painter() and the
+// end of the batch draw what was gathered first. Code that keeps the
+// painter from before the batch must not draw on it while the batch lasts.
+class CanvasTextBatch {
+public:
+    explicit CanvasTextBatch(Canvas &canvas) : FCanvas(canvas) { ++canvas.FBatchDepth; }
+    ~CanvasTextBatch()
+    {
+        if (--FCanvas.FBatchDepth == 0)
+            FCanvas.FlushText();
+    }
+    CanvasTextBatch(const CanvasTextBatch &) = delete;
+    CanvasTextBatch &operator=(const CanvasTextBatch &) = delete;
+
+private:
+    Canvas &FCanvas;
 };
 
 // Restores the canvas pen, brush and font when the scope ends.

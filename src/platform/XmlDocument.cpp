@@ -53,15 +53,15 @@ public:
     {
         if (!FDoc)
             return;
+        // Only read while the scope lasts, never freed: no copy is made.
+        static const xmlChar kUtf8[] = "UTF-8";
         FSaved = FDoc->encoding;
-        FDoc->encoding = xmlStrdup(reinterpret_cast<const xmlChar *>("UTF-8"));
+        FDoc->encoding = kUtf8;
     }
     ~Utf8EncodingScope()
     {
-        if (!FDoc)
-            return;
-        xmlFree(const_cast<xmlChar *>(FDoc->encoding));
-        FDoc->encoding = FSaved;
+        if (FDoc)
+            FDoc->encoding = FSaved;
     }
     Utf8EncodingScope(const Utf8EncodingScope &) = delete;
     Utf8EncodingScope &operator=(const Utf8EncodingScope &) = delete;
@@ -336,19 +336,67 @@ void XmlNode::remove()
     FNode = nullptr;
 }
 
+namespace {
+
+// The output buffer nodes are written through, kept for the thread's life:
+// a problem writes the content of thousands of steps, and a buffer of its own
+// for each (four kilobytes taken and given back every time) cost more than
+// the writing. What libxml2 writes goes straight into the caller's bytes.
+class NodeOutput {
+public:
+    ~NodeOutput()
+    {
+        if (FOut)
+            xmlOutputBufferClose(FOut);
+    }
+
+    // The node as xmlNodeDumpOutput writes it, appended to Target; false when
+    // libxml2 failed (out of memory), with Target then incomplete.
+    bool write(xmlNode *Node, QByteArray &Target)
+    {
+        if (!FOut)
+            FOut = xmlOutputBufferCreateIO(&NodeOutput::append, nullptr, this, nullptr);
+        if (!FOut)
+            return false;
+        FTarget = &Target;
+        xmlNodeDumpOutput(FOut, Node->doc, Node, 0, 0, "UTF-8");
+        xmlOutputBufferFlush(FOut);
+        FTarget = nullptr;
+        if (FOut->error == 0)
+            return true;
+        // A buffer that failed stays failed: the next node gets a new one.
+        xmlOutputBufferClose(FOut);
+        FOut = nullptr;
+        return false;
+    }
+
+private:
+    static int append(void *Context, const char *Bytes, int Length)
+    {
+        auto *self = static_cast<NodeOutput *>(Context);
+        if (Length < 0)
+            return -1;
+        // Outside a write (the buffer's close at the thread's end) there is
+        // nothing left to take.
+        if (self->FTarget && Length > 0)
+            self->FTarget->append(Bytes, Length);
+        return Length;
+    }
+
+    xmlOutputBufferPtr FOut = nullptr;
+    QByteArray *FTarget = nullptr;
+};
+
+} // namespace
+
 QByteArray XmlNode::toXmlUtf8() const
 {
     if (!FNode)
         return {};
+    thread_local NodeOutput output;
     Utf8EncodingScope scope(FNode->doc);
-    xmlOutputBufferPtr out = xmlAllocOutputBuffer(nullptr);
-    if (!out)
-        return {};
-    xmlNodeDumpOutput(out, FNode->doc, FNode, 0, 0, "UTF-8");
-    xmlOutputBufferFlush(out);
-    QByteArray result(reinterpret_cast<const char *>(xmlOutputBufferGetContent(out)),
-                      int(xmlOutputBufferGetSize(out)));
-    xmlOutputBufferClose(out);
+    QByteArray result;
+    output.write(FNode, result);
     return result;
 }
 

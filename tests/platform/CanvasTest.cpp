@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -263,6 +265,88 @@ TEST(Canvas, CachedTextAndStraightLinesDrawTheSamePixelsAsDirectDrawing)
                 painter.drawPoint(p);
         }
         EXPECT_EQ(drawn.image, expected.image) << end.x() << "," << end.y();
+    }
+}
+
+// Texts gathered by a batch land exactly as texts drawn one by one: the same
+// glyphs in the same order, whatever comes between them.
+TEST(Canvas, BatchedTextsDrawTheSamePixelsAsTextsDrawnOneByOne)
+{
+    const Font times(QStringLiteral("Times New Roman"), 16);
+    const Font italic(QStringLiteral("Times New Roman"), 16, fsItalic);
+    const Font small(QStringLiteral("Times New Roman"), 10);
+    const Font symbol(QStringLiteral("Symbol"), 16);
+    const Font underlined(QStringLiteral("Arial"), 12, fsUnderline);
+    using Step = std::function<void(Canvas &)>;
+    auto text = [](const Font &f, TColor color, int x, int y, const QString &t, bool eightBit = false) {
+        return Step([=](Canvas &c) {
+            Font font = f;
+            font.Color = color;
+            c.SetFont(font);
+            eightBit ? c.TextOut(x, y, t) : c.TextOutW(x, y, t);
+        });
+    };
+    const QList<QList<Step>> sequences = {
+        // A formula's run of characters: faces and sizes alternate, italic
+        // overhangs reach into the next cell.
+        {text(italic, clBlack, 2, 4, QStringLiteral("f")), text(times, clBlack, 7, 4, QStringLiteral("(")),
+         text(italic, clBlack, 12, 4, QStringLiteral("x")), text(times, clBlack, 19, 4, QStringLiteral(")=")),
+         text(italic, clBlack, 36, 4, QStringLiteral("x")), text(small, clBlack, 44, 0, QStringLiteral("2")),
+         text(times, clBlack, 50, 4, QStringLiteral("+1"))},
+        // Texts over texts in other colours, Symbol-font codes, a fallback face.
+        {text(times, clRed, 4, 4, QStringLiteral("WWW")), text(times, clBlue, 6, 5, QStringLiteral("WWW")),
+         text(symbol, clBlack, 30, 4, QStringLiteral("abq"), true), text(times, clGreen, 31, 5, QStringLiteral("\u221a\u03b8\u2260")),
+         text(times, clRed, 8, 6, QStringLiteral("W"))},
+        // Lines, rectangles, an underlined text, a text on a solid ground and
+        // the painter reached directly, between texts they overlap.
+        {text(times, clBlack, 4, 4, QStringLiteral("12")),
+         [](Canvas &c) {
+             c.SetPen(Pen{clRed});
+             c.MoveTo(0, 14);
+             c.LineTo(60, 16);
+         },
+         text(times, clBlack, 10, 4, QStringLiteral("34")), text(underlined, clBlue, 12, 8, QStringLiteral("ab")),
+         text(times, clBlack, 14, 4, QStringLiteral("56")),
+         [](Canvas &c) {
+             c.SetBrush(Brush{clYellow, BrushStyle::Solid});
+             c.Rectangle(18, 6, 30, 20);
+             c.SetBrushStyle(BrushStyle::Clear);
+         },
+         text(times, clBlack, 20, 4, QStringLiteral("78")),
+         [&times](Canvas &c) {
+             c.SetBrush(Brush{clAqua, BrushStyle::Solid});
+             Font f = times;
+             c.SetFont(f);
+             c.TextOutW(24, 6, QStringLiteral("gy"));
+             c.SetBrushStyle(BrushStyle::Clear);
+         },
+         text(times, clBlack, 26, 4, QStringLiteral("90")),
+         [](Canvas &c) { c.Painter().fillRect(QRect(28, 8, 6, 6), QColor(0, 128, 0, 128)); },
+         text(times, clBlack, 30, 4, QStringLiteral("ab")), [](Canvas &c) { c.Arc(30, 2, 50, 22, 50, 12, 30, 12); },
+         text(times, clBlack, 34, 4, QStringLiteral("cd"))},
+    };
+    for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+        for (qsizetype i = 0; i < sequences.size(); ++i) {
+            QImage images[2];
+            for (int batched = 0; batched < 2; ++batched) {
+                QImage &image = images[batched];
+                image = QImage(90, 36, format);
+                // A ground that is not one colour: blending shows any change of order.
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        image.setPixelColor(x, y, QColor(255 - 3 * x % 256, 200 + y, 180 + (x * y) % 70));
+                QPainter painter(&image);
+                Canvas canvas(painter);
+                canvas.SetBrushStyle(BrushStyle::Clear);
+                canvas.SetOrigin(QPoint(3, 2));
+                std::optional<CanvasTextBatch> batch;
+                if (batched)
+                    batch.emplace(canvas);
+                for (const Step &step : sequences[i])
+                    step(canvas);
+            }
+            EXPECT_EQ(images[1], images[0]) << "sequence " << i << ", format " << int(format);
+        }
     }
 }
 

@@ -64,3 +64,27 @@ TEST(StreamRead, TheRestOfAStreamUpToOneByteOverTheLimit)
     EXPECT_EQ(ReadAtMost(file, 1'000'000), text.mid(10));
     EXPECT_TRUE(ReadAtMost(file, 1'000'000).isEmpty());
 }
+
+TEST(StreamRead, ABufferReadWholeLendsItsBytesAndEndsAtItsEnd)
+{
+    const QByteArray text = QByteArray("line\r\n").repeated(1000);
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray read = ReadAtMost(buffer, 1'000'000);
+    EXPECT_EQ(read, text);
+    EXPECT_EQ(read.constData(), buffer.data().constData()) << "shared, not copied";
+    EXPECT_TRUE(buffer.atEnd());
+    EXPECT_TRUE(ReadAtMost(buffer, 1'000'000).isEmpty());
+
+    // Past its start, over the limit or in text mode (line ends translated)
+    // it is read as any device.
+    buffer.seek(6);
+    EXPECT_EQ(ReadAtMost(buffer, 1'000'000), text.mid(6));
+    buffer.seek(0);
+    EXPECT_EQ(ReadAtMost(buffer, 10), text.left(11));
+    QBuffer textMode;
+    textMode.setData(text);
+    textMode.open(QIODevice::ReadOnly | QIODevice::Text);
+    EXPECT_EQ(ReadAtMost(textMode, 1'000'000), QByteArray("line\n").repeated(1000));
+}

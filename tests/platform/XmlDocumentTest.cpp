@@ -95,6 +95,31 @@ TEST(XmlDocument, BuildsAndSerializesWithCrLfAndEscapedCarriageReturns)
     EXPECT_EQ(again.documentElement().firstChild().text(), QStringLiteral("one\r\ntwo & \u20ac"));
 }
 
+// Nodes written one after another come out whole and alone: one node's text
+// never carries into the next, a node larger than any buffer comes out in
+// full, and non-ASCII text and values stay UTF-8 in a document that names
+// another encoding or none.
+TEST(XmlDocument, NodesWrittenOneAfterAnotherComeOutWholeAndAlone)
+{
+    const QByteArray big = QByteArray("<p a=\"\xC3\xA9\">").append(QByteArray("x&amp;y ").repeated(3000)).append("</p>");
+    for (const QByteArray declaration : {QByteArray(), QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")}) {
+        const QByteArray body = "<r><a v=\"\xC3\xA9&quot;\">\xE2\x82\xAC &lt;</a><b/>" + big + "<c>t</c></r>";
+        QByteArray source = declaration + body;
+        if (!declaration.isEmpty())
+            source = declaration + QString::fromUtf8(body).toLatin1().replace("?", "&#8364;");
+        const XmlDocument doc = parse(source);
+        const QList<XmlNode> nodes = doc.documentElement().childElements();
+        ASSERT_EQ(nodes.size(), 4);
+        for (int round = 0; round < 2; ++round) {
+            EXPECT_EQ(nodes[0].toXmlUtf8(), QByteArray("<a v=\"\xC3\xA9&quot;\">\xE2\x82\xAC &lt;</a>"));
+            EXPECT_EQ(nodes[1].toXmlUtf8(), QByteArray("<b/>"));
+            EXPECT_EQ(nodes[2].toXmlUtf8(), big);
+            EXPECT_EQ(nodes[3].toXml(), QStringLiteral("<c>t</c>"));
+        }
+        EXPECT_EQ(doc.encoding(), declaration.isEmpty() ? QString() : QStringLiteral("ISO-8859-1"));
+    }
+}
+
 TEST(XmlDocument, CopiesNodesBetweenDocuments)
 {
     XmlDocument source = parse("<a><b x=\"1\"><c/>t</b><!--k--></a>");
