@@ -3,6 +3,8 @@
 #include <QPalette>
 
 #include "engine/ZynPictureButton.h"
+#include "equation/KivEqLabel.h"
+#include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"
 #include "platform/RichItem.h"
 
@@ -50,7 +52,11 @@ QString DocumentPlainText(const RichDocument &Document)
         const RichItem *item = Document.item(i);
         if (i > 0 && (!item->SameAsPrev || item->BR))
             text += QLatin1Char('\n');
-        text += item->Text;
+        // A control shows a value (a variable's, a formula's) in its label:
+        // that is the text, not the name of the object that made it.
+        const auto *control = dynamic_cast<const RichControlItem *>(item);
+        const auto *label = control && control->Control ? dynamic_cast<TKivEqLabel *>(control->Control->widget()) : nullptr;
+        text += label ? label->GetText() : item->Text;
     }
     return text;
 }

@@ -959,7 +959,8 @@ TEST(Printing, ADrawingGrapherPrintsTheDrawingOnTheGraphAndItsAnswersInTheTable)
         ASSERT_FALSE(image.isNull());
         // The page's graph starts below the text, at its left; the grapher's
         // button stands beyond its right edge.
-        const Word *text = findWord(pdfWords(s.prompt.last), QStringLiteral("Draw"));
+        const QList<Word> words = pdfWords(s.prompt.last);
+        const Word *text = findWord(words, QStringLiteral("Draw"));
         ASSERT_NE(text, nullptr);
         const int graphWidth = int(graph->ControlSize().width() * Dpi / 96.0);
         const QImage graphArea = image.copy(int(text->X) - 4, 0, graphWidth + 4, image.height());

@@ -116,7 +116,8 @@ TEST(SDGrapherExample, DrawTheMarketInAnyOrderAndComeBackWithTheReview)
     EXPECT_EQ(t.p.GetActiveGraphControl(), t.graph());
     EXPECT_TRUE(t.grapher()->Empty());
 
-    // A falling supply line: the supply rule's message.
+    // A falling supply line: the supply rule's message, with the value of c
+    // where its text places the variable.
     t.draw(2, {{0, double(a)}, {double(a), 0}}, "D");
     t.draw(2, {{0, 9}, {9, 0}}, "S");
     t.draw(6, {{(a - c) / 2.0, (a + c) / 2.0}});
@@ -124,7 +125,8 @@ TEST(SDGrapherExample, DrawTheMarketInAnyOrderAndComeBackWithTheReview)
     t.pressEnter();
     EXPECT_EQ(t.p.Run().State, waitinginput);
     ASSERT_FALSE(t.feedback.isEmpty());
-    EXPECT_TRUE(t.feedback.last().contains(QStringLiteral("The supply line slopes upward"))) << t.feedback.last().toStdString();
+    EXPECT_TRUE(t.feedback.last().contains(QStringLiteral("The supply line slopes upward and meets the price axis at P = %1.").arg(c)))
+        << t.feedback.last().toStdString();
     EXPECT_FALSE(t.grapher()->IsCorrect());
 
     // Drawn again, supply first: right, the drawing frozen, a right face.
