@@ -69,7 +69,8 @@ QSize RichPicture::GifScreenSize(const QByteArray &data)
     return QSize(word(6), word(8));
 }
 
-int RichPicture::ReaderAllocationLimit(const QByteArray &data, const QByteArray &format, QSize size)
+bool RichPicture::ReadWithinHeader(QImageReader &reader, const QByteArray &data, const QByteArray &format,
+                                   QSize size, QImage &image)
 {
     qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
     if (format.compare("gif", Qt::CaseInsensitive) == 0) {
@@ -77,8 +78,15 @@ int RichPicture::ReaderAllocationLimit(const QByteArray &data, const QByteArray 
         pixels = std::max(pixels, qint64(screen.width()) * screen.height());
     }
     constexpr qint64 bytesPerPixel = 8, megabyte = 1024 * 1024;
-    const qint64 megabytes = (std::min(pixels, kMaxPixels) * bytesPerPixel + megabyte - 1) / megabyte;
-    return int(megabytes) + 1;
+    const int megabytes = int((std::min(pixels, kMaxPixels) * bytesPerPixel + megabyte - 1) / megabyte) + 1;
+    // Qt keeps one limit for every reader of the process: it is lowered for
+    // this read alone and put back whatever the read does.
+    struct Limit {
+        const int previous = QImageReader::allocationLimit();
+        explicit Limit(int Megabytes) { QImageReader::setAllocationLimit(std::min(Megabytes, previous)); }
+        ~Limit() { QImageReader::setAllocationLimit(previous); }
+    } limit(megabytes);
+    return reader.read(&image);
 }
 
 RichPicture RichPicture::fromData(const QString &className, const QByteArray &data,
@@ -111,9 +119,8 @@ RichPicture RichPicture::fromData(const QString &className, const QByteArray &da
                                    .arg(size.width())
                                    .arg(size.height()));
     budget.take(qint64(size.width()) * size.height());
-    reader.setAllocationLimit(ReaderAllocationLimit(data, format, size));
     QImage image;
-    if (!reader.read(&image) || image.isNull() || image.width() > kMaxSide
+    if (!ReadWithinHeader(reader, data, format, size, image) || image.isNull() || image.width() > kMaxSide
         || image.height() > kMaxSide)
         throw RichPictureError(invalid);
 

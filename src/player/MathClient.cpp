@@ -69,10 +69,8 @@ std::optional<QImage> ReadMathGif(const QByteArray &Data)
     if (screen.width() > MaxPictureSide || screen.height() > MaxPictureSide
         || qint64(screen.width()) * screen.height() > MaxPicturePixels)
         return std::nullopt;
-    // Frames that claim far more than the header said fail at once.
-    reader.setAllocationLimit(RichPicture::ReaderAllocationLimit(Data, "gif", size));
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    if (!RichPicture::ReadWithinHeader(reader, Data, "gif", size, image) || image.isNull())
         return std::nullopt;
     if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono
         || image.format() == QImage::Format_MonoLSB) {

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QtEndian>
+#include <QImageReader>
 #include <QImageWriter>
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ const QByteArray kGif = QByteArray::fromHex(
 TEST(RichPicture, AGifGrowingPastWhatItsHeaderSaidFailsAndALargerScreenStillReads)
 {
     RichPixelBudget budget;
+    const int processLimit = QImageReader::allocationLimit();
     // The header says 40 x 20 and a first frame of 40 x 5140; decoding its
     // frame data would make a picture of over a hundred megabytes.
     QFile grown(fixturePath(QStringLiteral("mathserver/frames-past-screen.gif")));
@@ -47,6 +49,8 @@ TEST(RichPicture, AGifGrowingPastWhatItsHeaderSaidFailsAndALargerScreenStillRead
     onScreen[6] = 4;
     onScreen[8] = 4;
     EXPECT_FALSE(RichPicture::fromData(QStringLiteral("TGIFImage"), onScreen, budget).isEmpty());
+    // The lower limit held for those reads alone: Qt keeps one for the process.
+    EXPECT_EQ(QImageReader::allocationLimit(), processLimit);
 }
 
 TEST(RichPicture, DecodesTheFiveSafeFormatsByTheirClass)
