@@ -11,6 +11,8 @@
 #include <QImageReader>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 // Pictures larger than this on either side, or with more pixels than this,
@@ -68,7 +70,11 @@ std::optional<QImage> ReadMathGif(const QByteArray &Data)
         const auto word = [&Data](int i) {
             return qint64(static_cast<unsigned char>(Data[i])) | qint64(static_cast<unsigned char>(Data[i + 1])) << 8;
         };
-        const qint64 screenWidth = word(6), screenHeight = word(8);
+        // A side the header leaves at 0 is the frame's, the other stays the
+        // screen's: a 0 x 8192 screen and a frame 3000 wide make a picture of
+        // 3000 x 8192 out of a few dozen bytes.
+        const qint64 screenWidth = std::max<qint64>(word(6), size.width());
+        const qint64 screenHeight = std::max<qint64>(word(8), size.height());
         if (screenWidth > MaxPictureSide || screenHeight > MaxPictureSide
             || screenWidth * screenHeight > MaxPicturePixels)
             return std::nullopt;
