@@ -7,6 +7,7 @@
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "platform/FontMetrics.h"
+#include "platform/XmlDocument.h"
 #include "platform/RichStyleSheet.h"
 #include "player/ZynPlayerSetup.h"
 #include "utils/Error.h"
@@ -80,6 +81,15 @@ public:
     QWidget Panel;
     TZynProblem Problem;
 };
+
+// Object's element as it writes it.
+inline QByteArray FuzzWrittenElement(TZynNamedObject &Object)
+{
+    XmlDocument doc;
+    XmlNode e = doc.createDocumentElement(Object.ElementName());
+    Object.SaveToXML(e);
+    return doc.toXml();
+}
 
 // Whether Input is one of the inputs (one in 16) that are run a second time
 // on objects made for them alone, to show that what a target keeps between

@@ -42,10 +42,7 @@ void buildAndRender(TZynNamedObject &Object, FakeFontMetrics &Metrics, QByteArra
     if (widget->width() > Bitmap32::MaxSide || widget->height() > Bitmap32::MaxSide)
         __builtin_trap();
     widget->RenderIfNeeded();
-    XmlDocument doc;
-    XmlNode e = doc.createDocumentElement(Object.ElementName());
-    Object.SaveToXML(e);
-    Written += doc.toXml();
+    Written += FuzzWrittenElement(Object);
 }
 
 // What the charts of the document write (empty when it does not load).

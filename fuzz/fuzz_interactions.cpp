@@ -94,10 +94,7 @@ QByteArray exercise(FuzzKeptProblem &kept, const QByteArray &input, const QByteA
         graph->UpdateControl(nullptr, control, shift);
         control->resize(200, 200);
         control->RenderIfNeeded();
-        XmlDocument doc;
-        XmlNode e = doc.createDocumentElement(graph->ElementName());
-        graph->SaveToXML(e);
-        written += doc.toXml();
+        written += FuzzWrittenElement(*graph);
     }
     return written;
 }

@@ -49,10 +49,7 @@ QByteArray exercise(FuzzKeptProblem &kept, const QByteArray &bytes)
             __builtin_trap();
         control->resize(200, 200);
         control->RenderIfNeeded();
-        XmlDocument doc;
-        XmlNode e = doc.createDocumentElement(graph->ElementName());
-        graph->SaveToXML(e);
-        written += doc.toXml();
+        written += FuzzWrittenElement(*graph);
     }
     return written;
 }
