@@ -237,7 +237,7 @@ TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool 
                     false);
     }
     TZynExprPtr tree = parser.TakeResult();
-    if (Untrusted) {
+    if (Untrusted && parser.MayReachOutside()) {
         if (const char *what = outsideReference(tree.get()))
             return fail(parseErrorMessage(Text, QStringLiteral("An answer may not refer to %1.").arg(QLatin1String(what))),
                         true);

@@ -4,8 +4,13 @@
 
 #include <cmath>
 
-TZynExprLiteral::TZynExprLiteral(Variant Value, QString Text)
+TZynExprLiteral::TZynExprLiteral(Variant &&Value, QString Text)
     : FValue(std::move(Value)), FText(std::move(Text))
+{
+}
+
+TZynExprLiteral::TZynExprLiteral(const Variant &Value, QString Text)
+    : FValue(Value), FText(std::move(Text))
 {
 }
 

@@ -7,7 +7,10 @@
 
 class TZynExprLiteral : public TZynExpr {
 public:
-    explicit TZynExprLiteral(Variant Value, QString Text = QString());
+    // The value is moved in where it can be: a parse builds a literal per
+    // number.
+    explicit TZynExprLiteral(Variant &&Value, QString Text = QString());
+    explicit TZynExprLiteral(const Variant &Value, QString Text = QString());
 
     const Variant &Value() const { return FValue; }
     const QString &Text() const { return FText; }

@@ -190,6 +190,14 @@ bool isPlainNumber(QStringView Text, bool &HasPoint)
     return digit;
 }
 
+// A whole number as a formatted number with the default text of its value.
+Variant wholeNumber(int64_t N)
+{
+    TZynData data;
+    data.SetNumber(double(N));
+    return Variant(data);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -275,14 +283,14 @@ TZynExprParser::Built TZynExprParser::Failed()
 TZynExprParser::Built TZynExprParser::SynErr(int Code)
 {
     if (!FFailed) {
-        const TZynToken &t = FScanner->LookAhead();
+        const TZynToken &t = FScanner.LookAhead();
         FError.Syntax = true;
         FError.Code = Code;
         FError.Line = t.Line;
         FError.Col = t.Col;
         FError.Message = ErrorText(Code);
         FFailed = true;
-        FScanner->EndAtLookAhead();
+        FScanner.EndAtLookAhead();
     }
     return Failed();
 }
@@ -291,14 +299,14 @@ void TZynExprParser::Fail(const QString &Message)
 {
     if (FFailed)
         return;
-    const TZynToken &t = FScanner->LookAhead();
+    const TZynToken &t = FScanner.LookAhead();
     FError.Syntax = false;
     FError.Code = 0;
     FError.Line = t.Line;
     FError.Col = t.Col;
     FError.Message = Message;
     FFailed = true;
-    FScanner->EndAtLookAhead();
+    FScanner.EndAtLookAhead();
 }
 
 bool TZynExprParser::Expect(int Sym)
@@ -313,7 +321,7 @@ bool TZynExprParser::Expect(int Sym)
 
 QString TZynExprParser::TokenText() const
 {
-    return FScanner->GetTokenText(FScanner->Token());
+    return FScanner.GetTokenText(FScanner.Token());
 }
 
 TZynExprParser::Built TZynExprParser::Make(TZynExprPtr Node, int ChildDepth)
@@ -326,36 +334,28 @@ TZynExprParser::Built TZynExprParser::Make(TZynExprPtr Node, int ChildDepth)
 // ---------------------------------------------------------------------------
 // Set-up and the root
 
-TZynExprParser::TZynExprParser()
-    : FScanner(&FBaseScanner)
-{
-}
+TZynExprParser::TZynExprParser() = default;
 
 TZynExprParser::~TZynExprParser() = default;
 
 void TZynExprParser::UseSplittingScanner()
 {
-    // Callers switch before they set a text; only a text already set moves.
-    if (!FScanner->Source().isEmpty() || !FSplitScanner.Source().isEmpty())
-        FSplitScanner.SetSource(FScanner->Source());
-    FScanner = &FSplitScanner;
-    FSplitScanner.SetSplitToken(FSplitToken);
+    FScanner.SetSplitting(true);
 }
 
 void TZynExprParser::SetSplitToken(int Sym)
 {
-    FSplitToken = Sym;
-    FSplitScanner.SetSplitToken(Sym);
+    FScanner.SetSplitToken(Sym);
 }
 
 void TZynExprParser::SetSource(const QString &Text)
 {
-    FScanner->SetSource(Text);
+    FScanner.SetSource(Text);
 }
 
 int TZynExprParser::CurrentColumn() const
 {
-    const TZynToken &t = FScanner->LookAhead();
+    const TZynToken &t = FScanner.LookAhead();
     return t.Col + t.Len;
 }
 
@@ -373,8 +373,9 @@ bool TZynExprParser::TryExecute()
     FResult.reset();
     FRuleDepth = 0;
     FFailed = false;
+    FOutside = false;
     FError = ParseError();
-    FScanner->Reset();
+    FScanner.Reset();
     Get();
     Built root = OrExpression();
     if (!FFailed && La() != EOFSym)
@@ -725,6 +726,7 @@ TZynExprParser::Built TZynExprParser::Literal()
         return NumberLiteralVar();
     if (La() == String) {
         Get();
+        FOutside = true;
         return {std::make_unique<TZynExprStringLiteral>(Problem, StringToken(), RawMathValues), 1};
     }
     if (La() == True || La() == False)
@@ -777,22 +779,23 @@ TZynExprParser::Built TZynExprParser::NumberLiteralVar()
 Variant TZynExprParser::NumberToken()
 {
     // The value remembers the digits as typed (a float's final "." dropped).
-    const TZynToken &t = FScanner->Token();
-    QStringView text = QStringView(FScanner->Source()).mid(t.Pos, t.Len);
+    const TZynToken &t = FScanner.Token();
+    // A whole number typed without leading zeros reads back the same from
+    // its value, so its text need not be kept; up to 15 digits it is exact.
+    // The scanner read the value of an integer token.
+    if (t.Whole >= 0)
+        return wholeNumber(t.Whole);
+    QStringView text = QStringView(FScanner.Source()).mid(t.Pos, t.Len);
     if (t.Sym == Float && text.endsWith(QLatin1Char('.')))
         text.chop(1);
     bool point = false;
     if (isPlainNumber(text, point)) {
-        // A whole number typed without leading zeros reads back the same from
-        // its value, so its text need not be kept; up to 15 digits it is
-        // exact.
+        // "5." is the whole number 5.
         if (!point && text.size() <= 15 && (text.size() == 1 || text[0] != QLatin1Char('0'))) {
             int64_t n = 0;
             for (QChar c : text)
                 n = n * 10 + (c.unicode() - '0');
-            TZynData data;
-            data.SetNumber(double(n));
-            return Variant(data);
+            return wholeNumber(n);
         }
         char buffer[32];
         for (qsizetype i = 0; i < text.size(); ++i)
@@ -993,6 +996,7 @@ TZynExprParser::Built TZynExprParser::VariableReference()
     name.remove(QLatin1Char(']'));
     if (ModelMode)
         return SymbolicNode(std::move(name));
+    FOutside = true;
     return {std::make_unique<TZynExprVariable>(Problem, std::move(name), RawMathValues), 1};
 }
 
@@ -1003,8 +1007,8 @@ TZynExprParser::Built TZynExprParser::SymbolicVariable()
     case Symbolic:
     case Entity: {
         Get();
-        const TZynToken &t = FScanner->Token();
-        return SymbolicNode(t.Len == 1 ? letterName(FScanner->Source().at(t.Pos)) : TokenText());
+        const TZynToken &t = FScanner.Token();
+        return SymbolicNode(t.Len == 1 ? letterName(FScanner.Source().at(t.Pos)) : TokenText());
     }
     case Pi:
     case PiEntity:
@@ -1027,6 +1031,7 @@ TZynExprParser::Built TZynExprParser::ObjectReference()
 {
     if (!Expect(Object))
         return Failed();
+    FOutside = true;
     auto node = std::make_unique<TZynExprObject>(TokenText());
     node->SetValueHandler(Handlers.OnObjectValue);
     node->SetCheckHandler(Handlers.OnObjectCheck);
@@ -1087,6 +1092,7 @@ TZynExprParser::Built TZynExprParser::ModelCall()
 {
     if (!Expect(Model))
         return Failed();
+    FOutside = true;
     auto node = std::make_unique<TZynExprModel>(Problem, TokenText());
     if (!Expect(LParen))
         return Failed();
@@ -1122,6 +1128,7 @@ TZynExprParser::Built TZynExprParser::MathExpr()
         return Failed();
     if (!Expect(RParen))
         return Failed();
+    FOutside = true;
     return Make(std::make_unique<TZynExprMath>(Problem, evaluate, std::move(arg.Node)), arg.Depth);
 }
 
@@ -1208,6 +1215,7 @@ TZynExprParser::Built TZynExprParser::SymEqExpr()
     QString rule = StringToken();
     if (!Expect(RParen))
         return Failed();
+    FOutside = true;
     return {std::make_unique<TZynExprSimEq>(Problem, std::move(response), std::move(correct), std::move(rule)), 1};
 }
 
@@ -1381,6 +1389,9 @@ TZynExprParser::Built TZynExprParser::ArgumentChain()
 
 void TZynExprParser::MarkClosingBars(QString &Text)
 {
+    // Most texts have no bar: one quick search tells.
+    if (!Text.contains(QLatin1Char('|')))
+        return;
     bool inDouble = false, inSingle = false, barOpen = false;
     for (qsizetype i = 0; i < Text.size(); ++i) {
         const QChar c = Text.at(i);

@@ -28,7 +28,6 @@
 #include "answer/ZynExpr.h"
 #include "answer/ZynExprHandlers.h"
 #include "answer/ZynExprParserScanner.h"
-#include "answer/ZynExprParserScannerX.h"
 
 #include <QString>
 
@@ -75,7 +74,7 @@ public:
     TZynExprHandlers Handlers;
 
     // The token a split letter gets (symbolic).
-    int SplitToken() const { return FSplitToken; }
+    int SplitToken() const { return FScanner.SplitToken(); }
     void SetSplitToken(int Sym);
 
     // The text to parse, already prepared with MarkClosingBars.
@@ -100,6 +99,11 @@ public:
     // The root of the tree built; the caller owns it.
     TZynExprPtr TakeResult() { return std::move(FResult); }
     const TZynExpr *Result() const { return FResult.get(); }
+    // Whether the parse built a node that may reach outside the text (a
+    // variable, object or model reference, the math server, SYMEQ, a quoted
+    // text): without one, nothing in the tree does, and no walk over it need
+    // look.
+    bool MayReachOutside() const { return FOutside; }
     // The column of the character after the look-ahead token: where reading
     // stood when the parse ended.
     int CurrentColumn() const;
@@ -129,11 +133,11 @@ private:
 
     // After an error, reading stands still at the token where it happened
     // and every rule sees the end of the text, so that the rules return.
-    int La() const { return FScanner->LookAhead().Sym; }
+    int La() const { return FScanner.LookAhead().Sym; }
     void Get()
     {
         if (!FFailed)
-            FScanner->Get();
+            FScanner.Get();
     }
     bool Expect(int Sym);
     // Records the first syntax error and answers a stand-in for the rule's
@@ -197,12 +201,11 @@ private:
     Built SymbolicNode(QString &&Name);
     Built FormattedLiteral(Variant Number, bool Negate, bool Parens, bool Currency, int Group);
 
-    TZynExprParserScanner FBaseScanner;
-    TZynExprParserScannerX FSplitScanner;
-    TZynExprParserScanner *FScanner;
-    int FSplitToken = ZynTok::Symbolic;
+    // One scanner, splitting unknown words or not.
+    TZynExprParserScanner FScanner;
     int FRuleDepth = 0;
     bool FFailed = false;
+    bool FOutside = false;
     ParseError FError;
     TZynExprPtr FResult;
 };

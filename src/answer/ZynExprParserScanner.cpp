@@ -3,6 +3,7 @@
 #include "utils/Win1252.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -28,7 +29,6 @@ bool isLetter(int c) { return c >= 'A' && c <= 'Z'; }
 bool isDigit(int c) { return c >= '0' && c <= '9'; }
 bool isNameStart(int c) { return isLetter(c) || c == '_'; }
 bool isNameChar(int c) { return isLetter(c) || isDigit(c) || c == '_'; }
-bool isBlank(int c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 // Letters, digits and "_" (the characters of word tokens) as trie edges.
 int edgeIndex(int c)
@@ -101,44 +101,39 @@ constexpr EntityForm kEntityForms[] = {
     {"&RBRACKET;", ZynTok::RBracketEntity}, {"&TIMES;", ZynTok::TimesEntity},
 };
 
+// The characters that are a token by themselves, whatever follows.
+struct SingleTokens {
+    uint8_t Sym[128] = {};
+    constexpr SingleTokens()
+    {
+        const std::pair<char, int> pairs[] = {
+            {'=', ZynTok::Equal}, {'[', ZynTok::LBracket}, {',', ZynTok::Comma}, {']', ZynTok::RBracket},
+            {'|', ZynTok::Bar}, {'?', ZynTok::Question}, {'+', ZynTok::Plus}, {'-', ZynTok::Minus},
+            {'*', ZynTok::Times}, {'/', ZynTok::Slash}, {'^', ZynTok::Caret}, {'!', ZynTok::Bang},
+            {'}', ZynTok::RBrace}, {';', ZynTok::Semicolon}, {'(', ZynTok::LParen}, {')', ZynTok::RParen},
+            {'{', ZynTok::LBrace},
+        };
+        for (const auto &p : pairs)
+            Sym[uint8_t(p.first)] = uint8_t(p.second);
+    }
+};
+constexpr SingleTokens kSingleTokens;
+
 } // namespace
 
 TZynExprParserScanner::TZynExprParserScanner(const QString &Source)
 {
-    // A parser makes its scanners before it has a text: nothing to read yet.
-    if (!Source.isEmpty())
-        SetSource(Source);
+    SetSource(Source);
 }
 
 TZynExprParserScanner::~TZynExprParserScanner() = default;
 
 void TZynExprParserScanner::SetSource(const QString &Source)
 {
+    // The string is shared, not copied; its characters are read in place.
     FSource = Source;
-    // Written in place: the codes are as many as the characters.
-    FCodes.resize(Source.size());
-    uint8_t *out = FCodes.data();
-    bool lineBreaks = false;
-    for (QChar ch : Source) {
-        const char16_t u = ch.unicode();
-        int code;
-        if (u < 0x80)
-            code = u;
-        else {
-            code = win1252::fromUnicode(ch);
-            // No Windows-1252 code: an undefined code, which forms no token
-            // outside a string.
-            if (code < 0)
-                code = 0x81;
-        }
-        if (code == 26)
-            code = 0;
-        if (code >= 'a' && code <= 'z')
-            code -= 'a' - 'A';
-        lineBreaks |= code == '\r' || code == '\n';
-        *out++ = uint8_t(code);
-    }
-    FLineBreaks = lineBreaks;
+    FData = reinterpret_cast<const char16_t *>(FSource.constData());
+    FSize = int(FSource.size());
     Reset();
 }
 
@@ -149,19 +144,22 @@ void TZynExprParserScanner::Reset()
     FNext = 0;
     FLine = 1;
     FLineStart = -2;
-    FCountedTo = 0;
-    FAfterCR = false;
 }
 
-void TZynExprParserScanner::CountLinesTo(int Pos)
+int TZynExprParserScanner::WideCode(char16_t U)
 {
-    for (; FCountedTo < Pos; ++FCountedTo) {
-        const int c = Ch(FCountedTo);
-        if (c == '\r' || (c == '\n' && !FAfterCR)) {
-            ++FLine;
-            FLineStart = FCountedTo;
-        }
-        FAfterCR = c == '\r';
+    // No Windows-1252 code: an undefined code, which forms no token outside
+    // a string.
+    const int code = win1252::fromUnicode(QChar(U));
+    return code < 0 ? 0x81 : code;
+}
+
+void TZynExprParserScanner::LineBreakAt(int Pos)
+{
+    const int c = Ch(Pos);
+    if (c == '\r' || (c == '\n' && Ch(Pos - 1) != '\r')) {
+        ++FLine;
+        FLineStart = Pos;
     }
 }
 
@@ -169,17 +167,41 @@ int TZynExprParserScanner::Get()
 {
     FToken = FLookAhead;
     int p = FNext;
-    while (isBlank(Ch(p)))
-        ++p;
-    TZynToken t;
+    int c;
+    // Line breaks are blanks, or line feeds inside a string: both are
+    // counted as the scan passes them.
+    for (;;) {
+        c = Ch(p);
+        if (c == ' ')
+            ++p;
+        else if (c >= 9 && c <= 13) {
+            if (c == '\r' || c == '\n')
+                LineBreakAt(p);
+            ++p;
+        } else
+            break;
+    }
+    TZynToken &t = FLookAhead;
     t.Pos = p;
-    Scan(t, p);
-    // A text of one line (most are) is on line 1 throughout.
-    if (FLineBreaks)
-        CountLinesTo(p);
     t.Line = FLine;
     t.Col = p - FLineStart;
-    FLookAhead = t;
+    t.Whole = -1;
+    // The commonest tokens, a character of their own and a letter alone (no
+    // word token has one letter), without the general scan.
+    if (c < 128 && kSingleTokens.Sym[c]) {
+        t.Sym = kSingleTokens.Sym[c];
+        t.Len = 1;
+    } else if (isLetter(c) && !isNameChar(Ch(p + 1))) {
+        t.Sym = c == 'E' ? ZynTok::E : ZynTok::Symbolic;
+        t.Len = 1;
+    } else {
+        Scan(t, p);
+        if (t.Sym == ZynTok::String || (t.Sym == ZynTok::NoSym && (c == '"' || c == '\''))) {
+            for (int i = p + 1; i < p + t.Len; ++i)
+                if (Ch(i) == '\n')
+                    LineBreakAt(i);
+        }
+    }
     FNext = p + t.Len;
     return t.Sym;
 }
@@ -210,12 +232,21 @@ void TZynExprParserScanner::Scan(TZynToken &T, int Pos) const
     if (isLetter(c))
         return ScanWord(T, Pos);
     if (isDigit(c)) {
+        // A short whole number's value is taken as its digits are read.
         int i = Pos;
-        while (isDigit(Ch(i)))
-            ++i;
+        uint64_t whole = 0;
+        int d = c;
+        do {
+            whole = whole * 10 + uint64_t(d - '0');
+            d = Ch(++i);
+        } while (isDigit(d));
         // Digits followed by two dots are the integer alone.
-        if (Ch(i) != '.' || Ch(i + 1) == '.')
-            return single(ZynTok::Integer, i - Pos);
+        if (d != '.' || Ch(i + 1) == '.') {
+            const int digits = i - Pos;
+            if (digits <= 15 && (digits == 1 || c != '0'))
+                T.Whole = int64_t(whole);
+            return single(ZynTok::Integer, digits);
+        }
         ++i;
         while (isDigit(Ch(i)))
             ++i;
@@ -256,23 +287,6 @@ void TZynExprParserScanner::Scan(TZynToken &T, int Pos) const
         if (Ch(Pos + 1) == '=')
             return single(ZynTok::GreaterEqual, 2);
         return single(ZynTok::Greater);
-    case '=': return single(ZynTok::Equal);
-    case '[': return single(ZynTok::LBracket);
-    case ',': return single(ZynTok::Comma);
-    case ']': return single(ZynTok::RBracket);
-    case '|': return single(ZynTok::Bar);
-    case '?': return single(ZynTok::Question);
-    case '+': return single(ZynTok::Plus);
-    case '-': return single(ZynTok::Minus);
-    case '*': return single(ZynTok::Times);
-    case '/': return single(ZynTok::Slash);
-    case '^': return single(ZynTok::Caret);
-    case '!': return single(ZynTok::Bang);
-    case '}': return single(ZynTok::RBrace);
-    case ';': return single(ZynTok::Semicolon);
-    case '(': return single(ZynTok::LParen);
-    case ')': return single(ZynTok::RParen);
-    case '{': return single(ZynTok::LBrace);
     default: return single(ZynTok::NoSym);
     }
 }
@@ -297,6 +311,11 @@ void TZynExprParserScanner::ScanWord(TZynToken &T, int Pos) const
         // A one-letter symbol; the literal list makes E the constant.
         T.Sym = Ch(Pos) == 'E' ? ZynTok::E : ZynTok::Symbolic;
         T.Len = 1;
+    } else if (FSplitting) {
+        // The first of letters that begin a word token without completing
+        // it, alone (never the constant E).
+        T.Sym = FSplitToken;
+        T.Len = 1;
     } else {
         // Letters that begin a word token without completing it.
         T.Sym = ZynTok::NoSym;
@@ -310,7 +329,10 @@ void TZynExprParserScanner::ScanObject(TZynToken &T, int Pos) const
     while (Ch(i) == '@')
         ++i;
     const int ats = i - Pos;
-    if (!isNameStart(Ch(i))) {
+    // A number after a single "@" names a point of the shape the expression
+    // belongs to ("@2.y").
+    const bool numbered = ats == 1 && isDigit(Ch(i));
+    if (!isNameStart(Ch(i)) && !numbered) {
         T.Sym = ZynTok::NoSym;
         T.Len = ats;
         return;

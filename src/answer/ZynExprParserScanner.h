@@ -3,6 +3,10 @@
 // into tokens with fixed numbers, by which the parser's error messages are
 // indexed.
 //
+// The text is read once, token by token, straight from the string: nothing
+// is converted or copied ahead of the scan, and the value of a short whole
+// number is taken while its digits are read.
+//
 // The text is read by its Windows-1252 codes; for recognition every character
 // is upper-cased (ASCII letters only), while a token's text is taken from the
 // source as typed. A zero code, Ctrl-Z (26) and every position past the end
@@ -22,7 +26,6 @@
 #pragma once
 
 #include <QString>
-#include <QVarLengthArray>
 #include <cstdint>
 #include <vector>
 
@@ -63,18 +66,21 @@ enum : int {
 } // namespace ZynTok
 
 // One token: number, line, column, length and 0-based position in the text.
+// An integer token of at most 15 digits without a leading zero carries its
+// value (exact in a double); every other token has -1 there.
 struct TZynToken {
     int Sym = ZynTok::EOFSym;
     int Line = 0;
     int Col = 0;
     int Len = 0;
     int Pos = 0;
+    int64_t Whole = -1;
 };
 
 class TZynExprParserScanner {
 public:
     explicit TZynExprParserScanner(const QString &Source = QString());
-    virtual ~TZynExprParserScanner();
+    ~TZynExprParserScanner();
 
     // Starts over on a new text.
     void SetSource(const QString &Source);
@@ -97,32 +103,51 @@ public:
     // name of tokens 0 to 9 ("integer_"); empty for any other number.
     static QString TokenName(int Sym);
 
-protected:
-    // Scans one token starting at Pos (blanks already skipped).
-    virtual void Scan(TZynToken &T, int Pos) const;
-
-    // The upper-cased Windows-1252 code at Pos; 0 at and past the end.
-    int Ch(int Pos) const { return Pos < int(FCodes.size()) ? FCodes[Pos] : 0; }
+    // Splitting letters that begin a word token without completing it
+    // (TZynExprParserScannerX): the first letter becomes a token of its own,
+    // numbered SplitToken.
+    bool Splitting() const { return FSplitting; }
+    void SetSplitting(bool On) { FSplitting = On; }
+    int SplitToken() const { return FSplitToken; }
+    void SetSplitToken(int Sym) { FSplitToken = Sym; }
 
 private:
+    // Scans one token starting at Pos (blanks already skipped).
+    void Scan(TZynToken &T, int Pos) const;
+
+    // The upper-cased Windows-1252 code at Pos; 0 at and past the end.
+    int Ch(int Pos) const
+    {
+        if (unsigned(Pos) >= unsigned(FSize))
+            return 0;
+        const char16_t u = FData[Pos];
+        if (u < 0x80) {
+            if (u >= 'a' && u <= 'z')
+                return u - ('a' - 'A');
+            return u == 26 ? 0 : u;
+        }
+        return WideCode(u);
+    }
+    // The code of a character beyond ASCII.
+    static int WideCode(char16_t U);
+
     void ScanWord(TZynToken &T, int Pos) const;
     void ScanObject(TZynToken &T, int Pos) const;
     void ScanVariable(TZynToken &T, int Pos) const;
     void ScanEntity(TZynToken &T, int Pos) const;
     void ScanString(TZynToken &T, int Pos) const;
-    // Moves the line count forward to Pos.
-    void CountLinesTo(int Pos);
+    // Counts a line break at Pos (a carriage return, or a line feed not
+    // right after one).
+    void LineBreakAt(int Pos);
 
     QString FSource;
-    // Upper-cased codes of the text up to its end mark (a zero code, Ctrl-Z);
-    // held inline for the short texts that are the rule.
-    QVarLengthArray<uint8_t, 256> FCodes;
+    const char16_t *FData = nullptr;
+    int FSize = 0;
     TZynToken FToken;
     TZynToken FLookAhead;
     int FNext = 0;        // where the next token starts (before blanks)
     int FLine = 1;
     int FLineStart = -2;
-    int FCountedTo = 0;   // line breaks before this position are counted
-    bool FAfterCR = false;
-    bool FLineBreaks = false; // the text has a CR or LF
+    bool FSplitting = false;
+    int FSplitToken = ZynTok::Symbolic;
 };

@@ -10,15 +10,4 @@
 class TZynExprParserScannerX : public TZynExprParserScanner {
 public:
     explicit TZynExprParserScannerX(const QString &Source = QString());
-
-    // The token number a split letter gets (symbolic unless the parser says
-    // otherwise).
-    int SplitToken() const { return FSplitToken; }
-    void SetSplitToken(int Sym) { FSplitToken = Sym; }
-
-protected:
-    void Scan(TZynToken &T, int Pos) const override;
-
-private:
-    int FSplitToken = ZynTok::Symbolic;
 };

@@ -144,9 +144,27 @@ TdmPalette::TdmPalette()
     FButtons = QImage(ButtonSize * kFaceCount, ButtonSize, QImage::Format_ARGB32_Premultiplied);
     FButtons.fill(Qt::transparent);
     FDrawn.assign(kFaceCount, false);
-    FMore = strip(34, 19, QStringLiteral("More"));
-    FUndo = strip(54, 19, QStringLiteral("Undo"));
-    FHelp = strip(20, 19, QStringLiteral("?"));
+}
+
+const QImage &TdmPalette::More() const
+{
+    if (FMore.isNull())
+        FMore = strip(34, StripHeight, QStringLiteral("More"));
+    return FMore;
+}
+
+const QImage &TdmPalette::UndoStrip() const
+{
+    if (FUndo.isNull())
+        FUndo = strip(54, StripHeight, QStringLiteral("Undo"));
+    return FUndo;
+}
+
+const QImage &TdmPalette::Help() const
+{
+    if (FHelp.isNull())
+        FHelp = strip(20, StripHeight, QStringLiteral("?"));
+    return FHelp;
 }
 
 void TdmPalette::drawFaces(const TPaletteButton &entry) const

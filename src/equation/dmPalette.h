@@ -46,10 +46,12 @@ public:
     // drawn when first asked for: most problems show a handful of buttons,
     // and the math glyphs of the others pull fallback fonts from disk.
     const QImage &Faces(const TPaletteButton &entry) const;
-    // One-button strips of four faces: "more 34x19", "undo 54x19", "help 20x19".
-    const QImage &More() const { return FMore; }
-    const QImage &UndoStrip() const { return FUndo; }
-    const QImage &Help() const { return FHelp; }
+    // One-button strips of four faces: "more 34x19", "undo 54x19", "help 20x19",
+    // drawn when first asked for.
+    static constexpr int StripHeight = 19;
+    const QImage &More() const;
+    const QImage &UndoStrip() const;
+    const QImage &Help() const;
 
 private:
     TdmPalette();
@@ -57,5 +59,5 @@ private:
     void drawFaces(const TPaletteButton &entry) const;
     mutable QImage FButtons;
     mutable std::vector<bool> FDrawn;
-    QImage FMore, FUndo, FHelp;
+    mutable QImage FMore, FUndo, FHelp;
 };

@@ -16,10 +16,12 @@
 
 namespace {
 
-TKivImageButton *fixedButton(QWidget *parent, const QImage &strip, int width, int x, int y)
+// A button of the palette's own whose faces are drawn when it first shows.
+TKivImageButton *fixedButton(QWidget *parent, const QImage &(TdmPalette::*strip)() const, int width, int x, int y)
 {
     auto *b = new TKivImageButton(parent);
-    b->SetFaces(strip, {0, 1, 2, 3}, width);
+    b->SetFaces([strip] { return (TdmPalette::Instance().*strip)(); }, {0, 1, 2, 3},
+                QSize(width, TdmPalette::StripHeight));
     b->move(x, y);
     return b;
 }
@@ -29,10 +31,9 @@ TKivImageButton *fixedButton(QWidget *parent, const QImage &strip, int width, in
 TfrmToolPalette::TfrmToolPalette(QWidget *parent) : QWidget(parent)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    TdmPalette &dm = TdmPalette::Instance();
-    FUndoButton = fixedButton(this, dm.UndoStrip(), 54, 5, 6);
-    FMoreButton = fixedButton(this, dm.More(), 34, 5, 6);
-    FHelpButton = fixedButton(this, dm.Help(), 20, 39, 6);
+    FUndoButton = fixedButton(this, &TdmPalette::UndoStrip, 54, 5, 6);
+    FMoreButton = fixedButton(this, &TdmPalette::More, 34, 5, 6);
+    FHelpButton = fixedButton(this, &TdmPalette::Help, 20, 39, 6);
     FHelpButton->setToolTip(QStringLiteral("Help"));
     for (TKivImageButton *b : {FUndoButton, FMoreButton, FHelpButton})
         connect(b, &QAbstractButton::clicked, this, [this, b] { FixedButtonClick(b); });

@@ -575,16 +575,44 @@ TKivGraphPart *TKivCustomGraph::GetPart(int Index) const
     return GetBlob(Index);
 }
 
-template <class List>
-void TKivCustomGraph::clearList(const List &Parts, int KeepTag)
+template <class List, class Keep>
+void TKivCustomGraph::clearListIf(const List &Parts, Keep Kept)
 {
     // A copy: each freed part leaves the live list through the removal hook.
     // A part may take others along (a drawn object its label), so each one
     // is looked for in the live list before it is touched.
     const List copy = Parts;
     for (auto *part : copy)
-        if (std::find(Parts.begin(), Parts.end(), part) != Parts.end() && (KeepTag == 0 || part->Tag != KeepTag))
+        if (std::find(Parts.begin(), Parts.end(), part) != Parts.end() && !Kept(part->Tag))
             FreePart(part);
+}
+
+// What ClearParts (KeepTag) keeps: parts of that Tag, none for 0.
+static auto keptTag(int KeepTag)
+{
+    return [KeepTag](int Tag) { return KeepTag != 0 && Tag == KeepTag; };
+}
+
+template <class List>
+void TKivCustomGraph::clearList(const List &Parts, int KeepTag)
+{
+    clearListIf(Parts, keptTag(KeepTag));
+}
+
+template <class Keep>
+void TKivCustomGraph::clearControlsIf(Keep Kept)
+{
+    std::vector<QPointer<QWidget>> kept;
+    for (const QPointer<QWidget> &c : FControls) {
+        if (!c)
+            continue;
+        if (!Kept(c->property("Tag").toInt()))
+            delete c.data();
+        else
+            kept.push_back(c);
+    }
+    FControls = std::move(kept);
+    Changed();
 }
 
 void TKivCustomGraph::ClearRegions(int KeepTag)
@@ -610,17 +638,7 @@ void TKivCustomGraph::ClearShapes(int KeepTag)
 
 void TKivCustomGraph::ClearControls(int KeepTag)
 {
-    std::vector<QPointer<QWidget>> kept;
-    for (const QPointer<QWidget> &c : FControls) {
-        if (!c)
-            continue;
-        if (KeepTag == 0 || c->property("Tag").toInt() != KeepTag)
-            delete c.data();
-        else
-            kept.push_back(c);
-    }
-    FControls = std::move(kept);
-    Changed();
+    clearControlsIf(keptTag(KeepTag));
 }
 
 void TKivCustomGraph::ClearParts(int KeepTag)
@@ -630,6 +648,17 @@ void TKivCustomGraph::ClearParts(int KeepTag)
     ClearLabels(KeepTag);
     ClearControls(KeepTag);
     ClearShapes(KeepTag);
+}
+
+void TKivCustomGraph::ClearParts(const std::vector<int> &KeepTags)
+{
+    auto kept = [&KeepTags](int Tag) { return std::find(KeepTags.begin(), KeepTags.end(), Tag) != KeepTags.end(); };
+    clearListIf(FRegions, kept);
+    Changed();
+    clearListIf(FPlots, kept);
+    clearListIf(FLabels, kept);
+    clearControlsIf(kept);
+    clearListIf(FShapes, kept);
 }
 
 void TKivCustomGraph::ClearAll()

@@ -172,6 +172,8 @@ public:
     // Frees every region, plot, label, child control and shape whose Tag
     // differs from KeepTag (all of them for 0); blobs are never freed here.
     void ClearParts(int KeepTag);
+    // The same, keeping the parts and child controls of every listed Tag.
+    void ClearParts(const std::vector<int> &KeepTags);
     void ClearRegions(int KeepTag);
     void ClearPlots(int KeepTag);
     void ClearLabels(int KeepTag);
@@ -249,6 +251,10 @@ private:
     void insertPart(std::unique_ptr<TKivGraphPart> Part);
     template <class List>
     void clearList(const List &Parts, int KeepTag);
+    template <class List, class Keep>
+    void clearListIf(const List &Parts, Keep Kept);
+    template <class Keep>
+    void clearControlsIf(Keep Kept);
 
     int FMarginLeft = 20, FMarginTop = 20, FMarginRight = 20, FMarginBottom = 20;
     int FExtraMarginLeft = 0, FExtraMarginTop = 0, FExtraMarginRight = 0, FExtraMarginBottom = 0;

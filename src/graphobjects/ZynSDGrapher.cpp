@@ -318,6 +318,8 @@ bool TZynSDGrapher::GetAxisRanges(double &XMin, double &XMax, double &YMin, doub
 
 TZynXYGraph *TZynSDGrapher::GetGraph() const
 {
+    if (FHostGraph)
+        return FHostGraph;
     // Looked up each time: a graph object that is freed is never seen again.
     TZynProblem *problem = Problem();
     if (!problem || !problem->ObjectManager || GraphName.trimmed().isEmpty())
@@ -726,8 +728,8 @@ void TZynSDGrapher::checkReference(const TZynExprObject &Node, const QString &Na
 Variant TZynSDGrapher::EvaluateObjectReference(const TZynExprObject &Node, const QString &Name, const Variant &Args,
                                                const QString &Property)
 {
-    if (Property.isEmpty())
-        return Variant(QStringLiteral("@") + Name);
+    // The host answers first: a numbered point without a property is the
+    // pair of its coordinates, not the text naming it.
     if (OnHostReference) {
         bool ok = false;
         const int number = Name.toInt(&ok);
@@ -735,6 +737,8 @@ Variant TZynSDGrapher::EvaluateObjectReference(const TZynExprObject &Node, const
         if (ok && OnHostReference(Node, number, result, Property))
             return result;
     }
+    if (Property.isEmpty())
+        return Variant(QStringLiteral("@") + Name);
     // Another grapher's object is evaluated there, as it was validated there.
     if (const qsizetype colon = Name.indexOf(QLatin1Char(':')); colon >= 0) {
         const QString graphName = Name.left(colon);

@@ -28,6 +28,7 @@
 
 class TfrmSDGrapherHint;
 class TGraphManager;
+class TKivGraphPart;
 class TZynMessage;
 class TZynSDGrapher;
 class TZynXYGraph;
@@ -169,6 +170,9 @@ public:
     const std::vector<int> &KeptPermutation() const { return FKept; }
 
     // --- The graph -----------------------------------------------------------
+    // A hidden grapher that an XY graph's label or shape makes to resolve its
+    // references is bound to that graph itself instead of naming one.
+    void BindHostGraph(TZynXYGraph *Graph) { FHostGraph = Graph; }
     TZynXYGraph *GetGraph() const;
     // The graph's current control (the print control while printing).
     TZynXYGraphControl *GetGraphControl() const;
@@ -287,6 +291,16 @@ private:
     TZynSDRule *FCollecting = nullptr;
     std::vector<QPointer<TZynSDGrapherButton>> FButtons;
     QPointer<TZynXYGraphControl> FBoundControl;
+    // The graph of a hidden grapher; it owns the label that owns the grapher.
+    TZynXYGraph *FHostGraph = nullptr;
+    // The parts this grapher froze on a page control (a listener forgets each
+    // one the control frees): they stay through rebuilds of the graph until
+    // this grapher takes input there again.
+    QPointer<TZynXYGraphControl> FFrozenOn;
+    int FFrozenListener = -1;
+    std::vector<TKivGraphPart *> FFrozenParts;
+    void forgetFrozen();
+    void freeFrozen(TZynXYGraphControl &Control);
     // Handlers left on graphs and controls check this before they call back.
     std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };

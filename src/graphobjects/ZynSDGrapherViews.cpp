@@ -120,6 +120,7 @@ void TZynSDGrapher::detach()
 TZynSDGrapher::~TZynSDGrapher()
 {
     detach();
+    forgetFrozen();
     for (const QPointer<TZynSDGrapherButton> &button : FButtons)
         if (button)
             button->Grapher = nullptr;
@@ -140,10 +141,42 @@ void TZynSDGrapher::RemoveDrawnParts(TKivCustomGraph &Control)
 
 void TZynSDGrapher::FreezeDrawnParts()
 {
-    if (TZynXYGraphControl *control = GetGraphControl())
-        for (int i = 0; i < control->GetPartCount(); ++i)
-            if (TKivGraphPart *part = control->GetPart(i); part->Tag == -1)
-                part->Tag = 1;
+    TZynXYGraphControl *control = GetGraphControl();
+    if (!control)
+        return;
+    if (FFrozenOn != control) {
+        forgetFrozen();
+        FFrozenOn = control;
+        FFrozenListener = control->AddRemovalListener([this](TKivGraphPart *Part) { std::erase(FFrozenParts, Part); });
+    }
+    for (int i = 0; i < control->GetPartCount(); ++i)
+        if (TKivGraphPart *part = control->GetPart(i); part->Tag == -1) {
+            part->Tag = 1;
+            FFrozenParts.push_back(part);
+        }
+}
+
+void TZynSDGrapher::forgetFrozen()
+{
+    if (FFrozenOn && FFrozenListener >= 0)
+        FFrozenOn->RemoveRemovalListener(FFrozenListener);
+    FFrozenOn = nullptr;
+    FFrozenListener = -1;
+    FFrozenParts.clear();
+}
+
+void TZynSDGrapher::freeFrozen(TZynXYGraphControl &Control)
+{
+    if (FFrozenOn != &Control)
+        return;
+    // One at a time: a part takes its children along, and the listener
+    // forgets every part that goes.
+    while (!FFrozenParts.empty()) {
+        TKivGraphPart *part = FFrozenParts.front();
+        Control.FreePart(part);
+        std::erase(FFrozenParts, part);
+    }
+    forgetFrozen();
 }
 
 void TZynSDGrapher::ShowOnGraphControls(const TRecordList &List)
@@ -241,6 +274,9 @@ void TZynSDGrapher::bindPageControl(TZynXYGraph &Graph, TZynXYGraphControl &Cont
     const bool first = FBoundControl != &Control;
     if (first && FBoundControl)
         detach();
+    // Taking input here again: the drawing comes back live, so the picture
+    // this grapher froze of it goes.
+    freeFrozen(Control);
     if (first && ClearEarlier) {
         RemoveDrawnParts(Control);
         Graph.AddSDGrapher(QString());
@@ -311,6 +347,13 @@ void TZynSDGrapher::UpdateControl(QWidget *View, QWidget *Control, int &Shift)
             ShowResponse(*page);
         else
             ShowOutput(*page);
+    }
+    // A button made after the last try (a printout, a new layout) shows the
+    // verdict too, never the glass that offers a drawing no longer taken.
+    if (IsFinished() && button->Picture() == 0) {
+        button->SetPicture(IsCorrect() ? 2 : 3);
+        button->show();
+        ControlResized(button);
     }
     if (!graph || IsFinished() || !page)
         return;

@@ -761,8 +761,10 @@ void TZynXYGraph::BuildControl(TZynXYGraphControl &Control, bool WithEnlargeButt
             return Text;
         }
     };
-    // 1-2
-    Control.ClearParts(-1);
+    // 1-2: the student's drawing (Tag -1) stays, and so does the drawing a
+    // finished grapher froze (Tag 1): it is a picture of an answer given,
+    // which a rebuild must not take away.
+    Control.ClearParts({-1, 1});
     delete Control.EnlargeButton.data();
     TKivGraphAxis &ax = Control.AxisX(), &ay = Control.AxisY(), &alt = Control.AltAxisY();
     alt.SetVisible(false);

@@ -5,6 +5,7 @@
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/KivCustomGraph.h"
+#include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
@@ -251,7 +252,15 @@ QString DescribePoints(const TZynXYPointList &Points)
 TZynXYLabel::TZynXYLabel(TZynXYGraphBase *Graph)
     : TZynXYGraphComponent(Graph), X(GraphExpression(nullptr)), Y(GraphExpression(nullptr))
 {
+    if (auto *xy = dynamic_cast<TZynXYGraph *>(Graph)) {
+        Resolver = std::make_unique<TZynSDGrapher>(nullptr);
+        Resolver->BindHostGraph(xy);
+        Resolver->InstallReferenceHandlers(X);
+        Resolver->InstallReferenceHandlers(Y);
+    }
 }
+
+TZynXYLabel::~TZynXYLabel() = default;
 
 QString TZynXYLabel::GetDescription() const
 {
@@ -330,6 +339,10 @@ void TZynXYLabel::AddToGraph(TKivCustomGraph &Control)
     TZynXYGraphBase *graph = GetGraph();
     TZynProblem *problem = Problem();
     try {
+        if (Resolver) {
+            Resolver->SetProblem(problem);
+            Resolver->BuildAvailableObjects();
+        }
         double x = NaN, y = NaN;
         int offset = 0;
         TKivGraphLocationUnits units = PlotCoords;
@@ -489,35 +502,39 @@ void TZynXYShape::SaveToXML(XmlNode &E) const
     WritePoints(E, FPoints);
 }
 
-void TZynXYShape::installResolver(TZynExpression &Expression)
+std::unique_ptr<TZynSDGrapher> TZynXYShape::makeResolver()
 {
-    // Until hidden graphers resolve references to plots and drawn objects,
-    // only the numbered points of the shape itself are known here.
-    Expression.SetOnObjectValue([this](const TZynExprObject &, const QString &Name, const QString &Prop,
-                                       const Variant &) -> Variant {
-        bool ok = false;
-        const int n = Name.toInt(&ok);
-        if (!ok || n < 1 || n > int(FCache.size()))
-            throw TarnwellError(QStringLiteral("Unknown object reference <%1>").arg(Name));
-        const TKivGraphPt p = FCache[std::size_t(n - 1)];
+    auto resolver = std::make_unique<TZynSDGrapher>(nullptr);
+    resolver->SetProblem(Problem());
+    resolver->BindHostGraph(dynamic_cast<TZynXYGraph *>(GetGraph()));
+    resolver->BuildAvailableObjects();
+    resolver->OnHostReference = [this](const TZynExprObject &, int N, Variant &Result, const QString &Prop) {
+        // Only points evaluated so far have a place to give.
+        if (N < 1 || N > int(FCache.size()))
+            return false;
+        const TKivGraphPt p = FCache[std::size_t(N - 1)];
         if (Prop.compare(QLatin1String("x"), Qt::CaseInsensitive) == 0)
-            return Variant(p.X);
-        if (Prop.compare(QLatin1String("y"), Qt::CaseInsensitive) == 0)
-            return Variant(p.Y);
-        if (!Prop.isEmpty())
-            throw TarnwellError(QStringLiteral("Unknown property <%1.%2>").arg(Name, Prop));
-        return VarOrderedPairCreate(Variant(p.X), Variant(p.Y));
-    });
+            Result = Variant(p.X);
+        else if (Prop.compare(QLatin1String("y"), Qt::CaseInsensitive) == 0)
+            Result = Variant(p.Y);
+        else if (Prop.isEmpty())
+            Result = VarOrderedPairCreate(Variant(p.X), Variant(p.Y));
+        else
+            return false;
+        return true;
+    };
+    return resolver;
 }
 
 void TZynXYShape::evaluate()
 {
     FCache.clear();
+    const std::unique_ptr<TZynSDGrapher> resolver = makeResolver();
     for (const auto &p : FPoints) {
         const std::size_t start = FCache.size();
         try {
-            installResolver(p->X);
-            installResolver(p->Y);
+            resolver->InstallReferenceHandlers(p->X);
+            resolver->InstallReferenceHandlers(p->Y);
             const Variant vx = Eval(p->X);
             const Variant vy = vx.isOrderedPair() && p->Y.Text().trimmed().isEmpty() ? vx : Eval(p->Y);
             const Variant xs = vx.isOrderedPair() ? VarOrderedPairItem1(vx) : vx;
@@ -535,8 +552,10 @@ void TZynXYShape::evaluate()
             FCache.resize(start);
             FCache.push_back({NaN, NaN});
         }
-        p->X.SetOnObjectValue({});
-        p->Y.SetOnObjectValue({});
+        for (TZynExpression *e : {&p->X, &p->Y}) {
+            e->SetOnObjectValue({});
+            e->SetOnObjectCheck({});
+        }
     }
 }
 
@@ -558,19 +577,26 @@ void TZynXYShape::AddToGraph(TKivCustomGraph &Control)
 {
     TZynXYGraphBase *graph = GetGraph();
     try {
+        // A point that could not be placed may refer to what was not there
+        // yet (a drawing not graded, a plot): it is tried again at each build.
+        if (std::any_of(FCache.begin(), FCache.end(),
+                        [](const TKivGraphPt &P) { return std::isnan(P.X) || std::isnan(P.Y); }))
+            FCache.clear();
         const int n = EvaluatedCount();
         for (int i = 0; i < n; ++i)
             if (std::isnan(FCache[std::size_t(i)].X) || std::isnan(FCache[std::size_t(i)].Y))
                 return;
         bool condition = false;
         if (!Condition.IsEmpty()) {
+            const std::unique_ptr<TZynSDGrapher> resolver = makeResolver();
             try {
-                installResolver(Condition);
+                resolver->InstallReferenceHandlers(Condition);
                 condition = Eval(Condition).ToBool();
             } catch (const std::exception &) {
                 condition = false;
             }
             Condition.SetOnObjectValue({});
+            Condition.SetOnObjectCheck({});
         }
         const TColor line = condition ? CondLineColor : LineColor;
         const TColor fill = condition ? CondFillColor : FillColor;

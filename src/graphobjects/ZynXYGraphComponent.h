@@ -18,6 +18,7 @@
 
 class TKivCustomGraph;
 class TZynProblem;
+class TZynSDGrapher;
 class TZynXYGraphBase;
 class XmlNode;
 
@@ -128,6 +129,7 @@ QString DescribePoints(const TZynXYPointList &Points);
 class TZynXYLabel : public TZynXYGraphComponent {
 public:
     explicit TZynXYLabel(TZynXYGraphBase *Graph);
+    ~TZynXYLabel() override;
 
     TColor LabelColor = 0;
     QString Text;
@@ -145,6 +147,10 @@ public:
     bool LabelXAxis = false, LabelYAxis = false;
     QString PlotInt1, PlotInt2;
     QString LabelXText, LabelYText;
+    // On an XY graph: the hidden grapher through which the position may
+    // refer to the graph's plots and to drawn objects ("@DEM.YIntercept",
+    // "@SDG1:E.X"); none on a number line.
+    std::unique_ptr<TZynSDGrapher> Resolver;
 
     QString GetDescription() const override;
     void AddToGraph(TKivCustomGraph &Control) override;
@@ -189,9 +195,11 @@ public:
 
 private:
     void evaluate();
-    // Object references whose name is a number n stand for the n-th
-    // evaluated point: ".x", ".y", or the pair without a property.
-    void installResolver(TZynExpression &Expression);
+    // A grapher bound to the problem and the graph, with the graph's plots as
+    // its available objects; references whose name is a number n stand for
+    // the n-th point evaluated so far: ".x", ".y", or the pair without a
+    // property.
+    std::unique_ptr<TZynSDGrapher> makeResolver();
 
     TZynXYPointList FPoints;
     std::vector<TKivGraphPt> FCache;

@@ -1,6 +1,7 @@
 #include "platform/KivImageButton.h"
 
 #include <QPainter>
+#include <utility>
 
 TKivImageButton::TKivImageButton(QWidget *parent) : QAbstractButton(parent)
 {
@@ -11,11 +12,37 @@ TKivImageButton::TKivImageButton(QWidget *parent) : QAbstractButton(parent)
 
 void TKivImageButton::SetFaces(const QImage &strip, std::array<int, 4> indices, int faceWidth)
 {
+    FStrip = nullptr;
     const int w = faceWidth > 0 ? faceWidth : strip.height();
     for (int i = 0; i < 4; ++i)
         FFaces[i] = strip.copy(indices[i] * w, 0, w, strip.height());
-    resize(w, strip.height());
+    FFaceSize = QSize(w, strip.height());
+    resize(FFaceSize);
     update();
+}
+
+void TKivImageButton::SetFaces(std::function<QImage()> strip, std::array<int, 4> indices, QSize faceSize)
+{
+    FFaces = {};
+    FStrip = std::move(strip);
+    FIndices = indices;
+    FFaceSize = faceSize;
+    resize(faceSize);
+    update();
+}
+
+void TKivImageButton::MakeFaces() const
+{
+    if (!FStrip)
+        return;
+    const QImage strip = std::exchange(FStrip, nullptr)();
+    for (int i = 0; i < 4; ++i)
+        FFaces[i] = strip.copy(FIndices[i] * FFaceSize.width(), 0, FFaceSize.width(), FFaceSize.height());
+}
+
+QSize TKivImageButton::sizeHint() const
+{
+    return FFaceSize.isEmpty() ? QSize(27, 27) : FFaceSize;
 }
 
 TKivImageButton::Face TKivImageButton::CurrentFace() const
@@ -33,7 +60,7 @@ TKivImageButton::Face TKivImageButton::CurrentFace() const
 void TKivImageButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.drawImage(0, 0, FFaces[CurrentFace()]);
+    p.drawImage(0, 0, FaceImage(CurrentFace()));
 }
 
 void TKivImageButton::enterEvent(QEnterEvent *e)

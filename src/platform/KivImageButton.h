@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QImage>
 #include <array>
+#include <functional>
 
 class TKivImageButton : public QAbstractButton {
 public:
@@ -17,6 +18,10 @@ public:
     // Faces cut from the strip (square faces of the strip's height, or of
     // `faceWidth` when given); sizes the button to a face.
     void SetFaces(const QImage &strip, std::array<int, 4> indices, int faceWidth = 0);
+    // The same, with the strip made only when a face is first needed (the
+    // button painted or its faces asked for): the faces of a palette that
+    // never shows are never drawn. The button takes the face size now.
+    void SetFaces(std::function<QImage()> strip, std::array<int, 4> indices, QSize faceSize);
     const QString &Caption() const { return FCaption; }
     void SetCaption(const QString &caption) { FCaption = caption; }
     int Tag() const { return FTag; }
@@ -25,8 +30,12 @@ public:
     void SetMouseOverEffect(bool on) { FMouseOverEffect = on; }
     // The face the button shows now.
     Face CurrentFace() const;
-    const QImage &FaceImage(Face face) const { return FFaces[face]; }
-    QSize sizeHint() const override { return FFaces[0].isNull() ? QSize(27, 27) : FFaces[0].size(); }
+    const QImage &FaceImage(Face face) const
+    {
+        MakeFaces();
+        return FFaces[face];
+    }
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -34,7 +43,13 @@ protected:
     void leaveEvent(QEvent *e) override;
 
 private:
-    std::array<QImage, 4> FFaces;
+    void MakeFaces() const;
+
+    mutable std::array<QImage, 4> FFaces;
+    // A strip still to be cut into the faces.
+    mutable std::function<QImage()> FStrip;
+    std::array<int, 4> FIndices{};
+    QSize FFaceSize;
     QString FCaption;
     int FTag = 0;
     bool FMouseOverEffect = true;

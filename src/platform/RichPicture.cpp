@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <algorithm>
 #include <QImageWriter>
 
 namespace {
@@ -58,6 +59,28 @@ QString RichPicture::classForExtension(const QString &extension)
     return QString();
 }
 
+QSize RichPicture::GifScreenSize(const QByteArray &data)
+{
+    if (data.size() < 10)
+        return {};
+    const auto word = [&data](int i) {
+        return int(static_cast<unsigned char>(data[i])) | int(static_cast<unsigned char>(data[i + 1])) << 8;
+    };
+    return QSize(word(6), word(8));
+}
+
+int RichPicture::ReaderAllocationLimit(const QByteArray &data, const QByteArray &format, QSize size)
+{
+    qint64 pixels = size.isValid() ? qint64(size.width()) * size.height() : 0;
+    if (format.compare("gif", Qt::CaseInsensitive) == 0) {
+        const QSize screen = GifScreenSize(data);
+        pixels = std::max(pixels, qint64(screen.width()) * screen.height());
+    }
+    constexpr qint64 bytesPerPixel = 8, megabyte = 1024 * 1024;
+    const qint64 megabytes = (std::min(pixels, kMaxPixels) * bytesPerPixel + megabyte - 1) / megabyte;
+    return int(megabytes) + 1;
+}
+
 RichPicture RichPicture::fromData(const QString &className, const QByteArray &data,
                                   RichPixelBudget &budget)
 {
@@ -88,6 +111,7 @@ RichPicture RichPicture::fromData(const QString &className, const QByteArray &da
                                    .arg(size.width())
                                    .arg(size.height()));
     budget.take(qint64(size.width()) * size.height());
+    reader.setAllocationLimit(ReaderAllocationLimit(data, format, size));
     QImage image;
     if (!reader.read(&image) || image.isNull() || image.width() > kMaxSide
         || image.height() > kMaxSide)

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 // A picture that cannot be read or written.
@@ -51,6 +52,17 @@ public:
     // picture beyond the limits.
     static RichPicture fromData(const QString &className, const QByteArray &data,
                                 RichPixelBudget &budget);
+    // The memory (in MB, as QImageReader::setAllocationLimit takes it) a
+    // reader of this format may take for a picture whose header says Size:
+    // what that size needs at the widest pixels a reader makes (eight bytes),
+    // for a GIF of its logical screen when that is larger. A picture whose
+    // frames then claim far more than its header said fails at once instead
+    // of being decoded up to the reader's own, far larger limit.
+    static int ReaderAllocationLimit(const QByteArray &data, const QByteArray &format, QSize size);
+    // The size of a GIF's "logical screen", on which its frames are drawn,
+    // as its header gives it apart from theirs (an empty size when the data
+    // is too short to hold one).
+    static QSize GifScreenSize(const QByteArray &data);
     // Reads a picture file; the extension decides the class.
     static RichPicture fromFile(const QString &path, RichPixelBudget &budget);
     // A bitmap ("TBitmap") holding the image; its stored form is a BMP file.

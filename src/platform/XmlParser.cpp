@@ -41,8 +41,9 @@ struct ParseState {
     bool shareDtds = false;
     // The shared DTD this document was given, to be taken back after the parse.
     std::shared_ptr<SharedDtd> sharedDtd;
-    // A DTD this document read itself that later documents may share.
-    QString dtdToShare;
+    // No other parse of this thread is under way: only then is a DTD read
+    // alone to be shared (a parse inside another leaves the cache alone).
+    bool outermost = false;
     // While a shared DTD is read: the issues it raised, and whether its
     // external subset has been read (issues of the stand-in document after
     // it do not count).
@@ -318,8 +319,12 @@ bool canTakeSharedDtd(xmlParserCtxtPtr ctxt, const xmlChar *systemId)
                && !internal->pentities && !internal->notations);
 }
 
+std::shared_ptr<SharedDtd> shareDtd(const QString &name, const QByteArray &content, int options);
+
 // The external subset of a document: the shared DTD when it may have it,
-// else read as libxml2 reads it.
+// else read as libxml2 reads it. The first document that names a DTD reads
+// it alone for sharing and then takes it like the documents after it, so the
+// DTD is read once, not once for the document and once more to share.
 void loadExternalSubset(void *ctx, const xmlChar *name, const xmlChar *publicId, const xmlChar *systemId)
 {
     ParseState *state = t_state;
@@ -330,9 +335,9 @@ void loadExternalSubset(void *ctx, const xmlChar *name, const xmlChar *publicId,
         if (!fetchResource(state, resource, content))
             return; // as libxml2 does when the resolver has nothing
         std::shared_ptr<SharedDtd> dtd = dtdCache().find(resource, content, state->options);
-        if (!dtd) {
-            state->dtdToShare = resource;
-        } else if (dtd->usable) {
+        if (!dtd && state->outermost)
+            dtd = shareDtd(resource, content, state->options);
+        if (dtd && dtd->usable) {
             ctxt->myDoc->extSubset = dtd->holder->extSubset;
             ctxt->attsDefault = dtd->ctxt->attsDefault;
             ctxt->attsSpecial = dtd->ctxt->attsSpecial;
@@ -445,13 +450,14 @@ std::shared_ptr<SharedDtd> readDtdToShare(const QString &name, const QByteArray 
     return dtd;
 }
 
-void shareDtd(const QString &name, const QByteArray &content, int options)
+std::shared_ptr<SharedDtd> shareDtd(const QString &name, const QByteArray &content, int options)
 {
     std::shared_ptr<SharedDtd> dtd = readDtdToShare(name, content, options);
     DtdCache &cache = dtdCache();
     if (cache.entries.size() >= DtdCache::MaxEntries)
         cache.entries.erase(cache.entries.begin());
-    cache.entries.push_back(std::move(dtd));
+    cache.entries.push_back(dtd);
+    return dtd;
 }
 
 } // namespace
@@ -511,6 +517,7 @@ XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEnc
         options |= XML_PARSE_IGNORE_ENC;
     state.options = options;
     state.shareDtds = validating && FShareDtds && dtdCache().names;
+    state.outermost = scope.outermost();
     if (state.shareDtds)
         useDictionary(ctxt, xmlDictCreateSub(dtdCache().names));
     xmlCtxtUseOptions(ctxt, options);
@@ -528,10 +535,6 @@ XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEnc
     const bool wellFormed = ctxt->wellFormed != 0;
     state.ctxt = nullptr;
     xmlFreeParserCtxt(ctxt);
-    // The DTD this document read is read once more, alone, for the documents
-    // after it.
-    if (!state.dtdToShare.isEmpty() && scope.outermost())
-        shareDtd(state.dtdToShare, state.resources.value(state.dtdToShare), options);
 
     XmlDocument result(doc);
     if (!wellFormed || !doc) {

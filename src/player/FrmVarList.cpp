@@ -319,13 +319,6 @@ void writeDefault(TVarListWriter &W, const TZynMessage *Default)
         W.Line(QStringLiteral("Default: ") + Default->GetStepsCommaText());
 }
 
-void writeInputObjectMessages(TVarListWriter &W, TZynInputObject &Object)
-{
-    W.SubTitle(QStringLiteral("Conditional Messages"));
-    for (int i = 0; i < Object.GetMsgWrongCount(); ++i)
-        W.Line(messageLine(*Object.GetMsgWrong(i)));
-    writeDefault(W, Object.HasDefMsgWrong() ? Object.GetDefMsgWrong() : nullptr);
-}
 
 // The texts a section reads may fail like any value: the failure shows in
 // place of the text.
@@ -370,7 +363,7 @@ void writeFillIn(TVarListWriter &W, TZynFillIn &FillIn)
     W.Line();
     W.SubTitle(QStringLiteral("Solutions"));
     W.Line(safely([&] { return FillIn.GetOutput().ToString(); }));
-    writeInputObjectMessages(W, FillIn);
+    WriteConditionalMessages(W, FillIn);
     W.Line();
     W.Line();
 }
@@ -439,6 +432,19 @@ void writeAccountingTable(TVarListWriter &W, TZynAccountingTable &Table)
 
 } // namespace
 
+QString VarListMessageLine(const TZynMessage &Message)
+{
+    return messageLine(Message);
+}
+
+void WriteConditionalMessages(TVarListWriter &W, TZynInputObject &Object)
+{
+    W.SubTitle(QStringLiteral("Conditional Messages"));
+    for (int i = 0; i < Object.GetMsgWrongCount(); ++i)
+        W.Line(messageLine(*Object.GetMsgWrong(i)));
+    writeDefault(W, Object.HasDefMsgWrong() ? Object.GetDefMsgWrong() : nullptr);
+}
+
 void WriteSolutionValuesSection(TVarListWriter &W, TZynInputObject &Object, const QString &Title)
 {
     W.Title(Title);
@@ -446,7 +452,7 @@ void WriteSolutionValuesSection(TVarListWriter &W, TZynInputObject &Object, cons
     W.SubTitle(QStringLiteral("Solutions"));
     for (const QString &line : safely([&] { return Object.GetSolutionValuesText(); }).split(QLatin1Char('\n')))
         W.Line(line);
-    writeInputObjectMessages(W, Object);
+    WriteConditionalMessages(W, Object);
     W.Line();
     W.Line();
 }
@@ -459,6 +465,7 @@ QList<TVarListSection> &VarListSections()
         MakeVarListSection<TZynMultChoice>(writeMultChoice),
         XYCursorVarListSection(),
         NumberLineCursorVarListSection(),
+        SDGrapherVarListSection(),
         MakeVarListSection<TZynFillIn>(writeFillIn),
         MakeVarListSection<TZynAccountingTable>(writeAccountingTable),
     };

@@ -29,6 +29,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TZynArray;
 class TZynInputObject;
+class TZynMessage;
 class TZynNamedObject;
 class TZynProblem;
 
@@ -107,6 +108,11 @@ template <class T> TVarListSection MakeVarListSection(std::function<void(TVarLis
     return {[](TZynNamedObject &O) { return dynamic_cast<T *>(&O) != nullptr; },
             [Write](TVarListWriter &W, TZynNamedObject &O) { Write(W, dynamic_cast<T &>(O)); }};
 }
+// A message as the inspector lists it: its condition, ": ", the steps it shows.
+QString VarListMessageLine(const TZynMessage &Message);
+// "Conditional Messages" with a line per wrong message of the object, then
+// the steps of its default wrong message when it shows any.
+void WriteConditionalMessages(TVarListWriter &W, TZynInputObject &Object);
 // The section of an input object whose solutions are evaluated values, one
 // per line, followed by its conditional messages (the cursors share it).
 void WriteSolutionValuesSection(TVarListWriter &W, TZynInputObject &Object, const QString &Title);

@@ -1,6 +1,7 @@
 #include "player/MathClient.h"
 
 #include "platform/Clock.h"
+#include "platform/RichPicture.h"
 #include "player/PlayerSettings.h"
 #include "player/URL_Loader.h"
 #include "utils/Error.h"
@@ -10,8 +11,6 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QStringDecoder>
-
-#include <algorithm>
 
 namespace {
 
@@ -66,19 +65,12 @@ std::optional<QImage> ReadMathGif(const QByteArray &Data)
         return std::nullopt;
     // The frames are drawn on the picture's "logical screen", whose size the
     // header gives apart from theirs: it is what gets allocated.
-    if (Data.size() >= 10) {
-        const auto word = [&Data](int i) {
-            return qint64(static_cast<unsigned char>(Data[i])) | qint64(static_cast<unsigned char>(Data[i + 1])) << 8;
-        };
-        // A side the header leaves at 0 is the frame's, the other stays the
-        // screen's: a 0 x 8192 screen and a frame 3000 wide make a picture of
-        // 3000 x 8192 out of a few dozen bytes.
-        const qint64 screenWidth = std::max<qint64>(word(6), size.width());
-        const qint64 screenHeight = std::max<qint64>(word(8), size.height());
-        if (screenWidth > MaxPictureSide || screenHeight > MaxPictureSide
-            || screenWidth * screenHeight > MaxPicturePixels)
-            return std::nullopt;
-    }
+    const QSize screen = RichPicture::GifScreenSize(Data);
+    if (screen.width() > MaxPictureSide || screen.height() > MaxPictureSide
+        || qint64(screen.width()) * screen.height() > MaxPicturePixels)
+        return std::nullopt;
+    // Frames that claim far more than the header said fail at once.
+    reader.setAllocationLimit(RichPicture::ReaderAllocationLimit(Data, "gif", size));
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::nullopt;

@@ -6,3 +6,4 @@
 // inspector's own file need not see the graph headers.
 TVarListSection XYCursorVarListSection();
 TVarListSection NumberLineCursorVarListSection();
+TVarListSection SDGrapherVarListSection();

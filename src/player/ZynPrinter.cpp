@@ -166,11 +166,27 @@ struct TZynPrinter::TItem {
 // --- The engine -------------------------------------------------------------------------
 
 TZynPrinter::TZynPrinter(QObject *Parent)
-    : QObject(Parent), FPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QObject(Parent)
 {
-    // Pages are placed from the paper's corner.
-    FPrinter->setFullPage(true);
     FRandom = [](int Count) { return int(QRandomGenerator::global()->bounded(Count)); };
+}
+
+QPrinter &TZynPrinter::Printer() const
+{
+    if (!FPrinter) {
+        FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // Pages are placed from the paper's corner.
+        Printer().setFullPage(true);
+        Printer().setPageOrientation(FOrientation);
+    }
+    return *FPrinter;
+}
+
+void TZynPrinter::SetPageOrientation(QPageLayout::Orientation Orientation)
+{
+    FOrientation = Orientation;
+    if (FPrinter)
+        Printer().setPageOrientation(Orientation);
 }
 
 TZynPrinter::~TZynPrinter()
@@ -195,8 +211,8 @@ void TZynPrinter::ShowError(const QString &Text)
 
 void TZynPrinter::MeasurePrinter()
 {
-    const QRect paper = FPrinter->paperRect(QPrinter::DevicePixel).toRect();
-    FGeom = TZynPrintGeometry::Measure(paper.width(), paper.height(), FPrinter->logicalDpiX(), FPrinter->logicalDpiY());
+    const QRect paper = Printer().paperRect(QPrinter::DevicePixel).toRect();
+    FGeom = TZynPrintGeometry::Measure(paper.width(), paper.height(), Printer().logicalDpiX(), Printer().logicalDpiY());
 }
 
 // A rich-text document of the header kind: text style 0 Times New Roman 10,
@@ -417,21 +433,21 @@ bool TZynPrinter::Print()
 {
     // Without a printer to print on (none installed, no file chosen) the
     // print dialog asks for one first, and the pages are built for it.
-    const bool nowhere = FPrinter->outputFormat() == QPrinter::PdfFormat ? FPrinter->outputFileName().isEmpty()
-                                                                          : QPrinterInfo(*FPrinter).isNull();
+    const bool nowhere = Printer().outputFormat() == QPrinter::PdfFormat ? Printer().outputFileName().isEmpty()
+                                                                          : QPrinterInfo(Printer()).isNull();
     if (nowhere) {
-        if (!FPrompt || !FPrompt->ChoosePrinter(*FPrinter, PrinterQuestion::Print))
+        if (!FPrompt || !FPrompt->ChoosePrinter(Printer(), PrinterQuestion::Print))
             return false;
         Prepare();
     }
     QPainter painter;
-    if (!painter.begin(FPrinter.get()))
+    if (!painter.begin(&Printer()))
         throw TarnwellError(QStringLiteral("The printer could not be started."));
     try {
         const int total = GetPageCount() + GetAnswerPageCount();
         for (int i = 0; i < total; ++i) {
             if (i > 0)
-                FPrinter->newPage();
+                Printer().newPage();
             DrawPage(painter, 1.0, i);
         }
     } catch (...) {
@@ -468,7 +484,7 @@ QImage TZynPrinter::RenderPage(int Index, double Scale)
 
 void TZynPrinter::PrintProblem()
 {
-    if (!FPrompt || !FPrompt->ChoosePrinter(*FPrinter, PrinterQuestion::Print))
+    if (!FPrompt || !FPrompt->ChoosePrinter(Printer(), PrinterQuestion::Print))
         return;
     Prepare();
     Print();
@@ -486,7 +502,7 @@ void TZynPrinter::PreviewProblem()
 void TZynPrinter::PrintAssignment(const std::vector<TZynProblem *> &Problems, TfrmPrintLoadProgress *Progress,
                                   bool Preview)
 {
-    if (!Preview && (!FPrompt || !FPrompt->ChoosePrinter(*FPrinter, PrinterQuestion::Print)))
+    if (!Preview && (!FPrompt || !FPrompt->ChoosePrinter(Printer(), PrinterQuestion::Print)))
         return;
     struct End {
         TZynPrinter &P;

@@ -17,6 +17,7 @@
 #include "utils/Error.h"
 
 #include <QObject>
+#include <QPageLayout>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -67,8 +68,12 @@ public:
     explicit TZynPrinter(QObject *Parent = nullptr);
     ~TZynPrinter() override;
 
-    // The printer pages are laid out for and printed on (owned).
-    QPrinter &Printer() const { return *FPrinter; }
+    // The printer pages are laid out for and printed on (owned). Made when
+    // first asked for: making one loads the system's print support and asks
+    // it for its printers, which a player that never prints should not wait for.
+    QPrinter &Printer() const;
+    // The orientation of the printer's pages, kept until the printer is made.
+    void SetPageOrientation(QPageLayout::Orientation Orientation);
     // Boxes and printer questions (not owned; a printer without one
     // cannot print and shows nothing).
     void SetPrompt(Prompt *P) { FPrompt = P; }
@@ -146,7 +151,8 @@ private:
     void ShowError(const QString &Text);
     std::unique_ptr<QPicture> LoadPage(int Index) const;
 
-    std::unique_ptr<QPrinter> FPrinter;
+    mutable std::unique_ptr<QPrinter> FPrinter;
+    QPageLayout::Orientation FOrientation = QPageLayout::Portrait;
     Prompt *FPrompt = nullptr;
     QPointer<QWidget> FParentWidget;
     std::function<int(int)> FRandom;

@@ -109,7 +109,7 @@ TZynProblemPanelBase::TZynProblemPanelBase(QWidget *Parent) : QWidget(Parent)
     FPrinter = std::make_unique<TZynPrinter>();
     FPrinter->SetPrompt(FPrompt);
     FPrinter->SetParentWidget(this);
-    FPrinter->Printer().setPageOrientation(QPageLayout::Landscape);
+    FPrinter->SetPageOrientation(QPageLayout::Landscape);
     TActiveControlManager::Instance().AddPanel(this);
 }
 
@@ -1072,9 +1072,11 @@ void TZynProblemPanelBase::SetupToolPalette()
     FPaletteBinding.reset();
     FToolPalette->SetPrompt(FPrompt);
     FToolPalette->SetEditor(nullptr);
-    FToolPalette->BuildDefaultButtons();
     TZynProblem *p = FProblem;
     if (p && (p->ShowToolButtons || (p->ObjectManager && p->ObjectManager->HasEssay()))) {
+        // Built only for a palette that shows: drawing the buttons' faces
+        // loads fonts, which a problem without the palette never needs.
+        FToolPalette->BuildDefaultButtons();
         FToolPalette->SetPanelMode(FTestMode);
         if (!p->ToolButtonList().isEmpty())
             FToolPalette->BuildButtons(p->ToolButtonList());

@@ -391,6 +391,8 @@ TEST(Parser, NumbersRememberTheirDigits)
         {".5", ".5", 0.5},       {"007", "007", 7},        {"0", "0", 0},
         {"123456789012345678", "123456789012345678", 123456789012345678.0},
         {"0.1", "0.1", 0.1},
+        {"999999999999999", "999999999999999", 999999999999999.0},
+        {"1000000000000000", "1000000000000000", 1e15},
     };
     for (const auto &c : cases) {
         TZynExprPtr t = parse(QString::fromUtf8(c.Text));
@@ -406,6 +408,28 @@ TEST(Parser, NumbersRememberTheirDigits)
     } catch (const TZynSyntaxError &) {
         FAIL();
     } catch (const ConvertError &) {
+    }
+}
+
+TEST(Parser, TellsWhetherATreeMayReachOutsideItsText)
+{
+    StubProblem p;
+    const struct {
+        const char *Text;
+        bool Outside;
+    } cases[] = {
+        {"(x-1)(x+1)", false}, {"sin(2x)+|x|", false}, {"@CNUM{1234.5}", false}, {"~price", true},
+        {"2*@graph.slope", true}, {"MATH(2+3)", true}, {"\"Paris\"", true}, {"[1,~a]", true},
+        {"SYMEQ(\"5\",\"5\",\"anyform\")", true},
+    };
+    for (const auto &c : cases) {
+        QString prepared = QString::fromUtf8(c.Text);
+        TZynExprParser::MarkClosingBars(prepared);
+        TZynExprParserX parser;
+        parser.SetSource(prepared);
+        parser.Problem = &p;
+        ASSERT_TRUE(parser.TryExecute()) << c.Text;
+        EXPECT_EQ(parser.MayReachOutside(), c.Outside) << c.Text;
     }
 }
 

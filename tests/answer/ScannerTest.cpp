@@ -143,7 +143,8 @@ TEST(Scanner, CurrencyModelsVariablesEntitiesObjects)
               toks({{Object, "@graph1"}, {Object, "@@tbl.cell"}, {Object, "@g:pt.x"}}));
     EXPECT_EQ(scan("@@SUP{"), toks({{Object, "@@SUP"}, {LBrace, "{"}}));
     EXPECT_EQ(scan("@g.1"), toks({{NoSym, "@g."}, {Integer, "1"}}));
-    EXPECT_EQ(scan("@1"), toks({{NoSym, "@"}, {Integer, "1"}}));
+    // A number after one "@" names a shape's point.
+    EXPECT_EQ(scan("@1 @2.y @@1"), toks({{Object, "@1"}, {Object, "@2.y"}, {NoSym, "@@"}, {Integer, "1"}}));
 }
 
 TEST(Scanner, StringsAndPunctuation)
@@ -209,6 +210,31 @@ TEST(Scanner, LinesAndColumns)
     split.SetSource(QStringLiteral("q"));
     EXPECT_EQ(split.Get(), Symbolic);
     EXPECT_EQ(split.LookAhead().Col, 2);
+}
+
+TEST(Scanner, LineFeedsInsideStringsCount)
+{
+    // Closed or not, a string's line feeds move the lines of what follows.
+    TZynExprParserScannerX s(QStringLiteral("\"a\nb\" x\n\"c\nd"));
+    struct Where {
+        int sym, line, col;
+    };
+    const Where expected[] = {{String, 1, 2}, {Symbolic, 2, 4}, {NoSym, 3, 1}, {EOFSym, 4, 2}};
+    for (const Where &w : expected) {
+        EXPECT_EQ(s.Get(), w.sym);
+        EXPECT_EQ(s.LookAhead().Line, w.line) << s.LookAhead().Pos;
+        EXPECT_EQ(s.LookAhead().Col, w.col) << s.LookAhead().Pos;
+    }
+}
+
+TEST(Scanner, ShortWholeNumbersCarryTheirValue)
+{
+    TZynExprParserScannerX s(QStringLiteral("12 0 007 5. 999999999999999 1000000000000000 x"));
+    const int64_t expected[] = {12, 0, -1, -1, 999999999999999, -1, -1};
+    for (int64_t w : expected) {
+        s.Get();
+        EXPECT_EQ(s.LookAhead().Whole, w) << s.LookAhead().Pos;
+    }
 }
 
 TEST(Scanner, SplitTokenNumber)

@@ -164,6 +164,28 @@ TEST_F(PaletteFixture, ButtonsStandInTwoColumnsInGroupOrder)
     EXPECT_EQ(palette->height(), y0 + 4 + 19 + 4);
 }
 
+TEST(PaletteFaces, AStripIsDrawnOnlyWhenAFaceIsNeededAndCutLikeOneGivenAtOnce)
+{
+    int drawn = 0;
+    const QImage &more = TdmPalette::Instance().More();
+    TKivImageButton lazy, eager;
+    lazy.SetFaces([&] { ++drawn; return more; }, {0, 1, 2, 3}, QSize(34, TdmPalette::StripHeight));
+    eager.SetFaces(more, {0, 1, 2, 3}, 34);
+    EXPECT_EQ(drawn, 0);
+    EXPECT_EQ(lazy.size(), QSize(34, 19));
+    EXPECT_EQ(lazy.sizeHint(), eager.sizeHint());
+    for (auto face : {TKivImageButton::fNormal, TKivImageButton::fDisabled, TKivImageButton::fPressed,
+                      TKivImageButton::fMouseOver})
+        EXPECT_EQ(lazy.FaceImage(face), eager.FaceImage(face)) << face;
+    EXPECT_EQ(drawn, 1);
+    EXPECT_NE(lazy.FaceImage(TKivImageButton::fNormal), lazy.FaceImage(TKivImageButton::fPressed));
+
+    // The palette's own buttons show the strips' faces.
+    TfrmToolPalette palette;
+    EXPECT_EQ(palette.btnMore()->size(), QSize(34, 19));
+    EXPECT_EQ(palette.btnMore()->FaceImage(TKivImageButton::fPressed), more.copy(2 * 34, 0, 34, 19));
+}
+
 TEST_F(PaletteFixture, ClicksActOnTheFocusedEditorOnly)
 {
     palette->BuildDefaultButtons();

@@ -10,7 +10,9 @@
 #include "engine/ZynMessage.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/GraphManager.h"
+#include "graphframe/GraphObject.h"
 #include "graphframe/GraphTextObject.h"
+#include "graphframe/KivGraphPart.h"
 #include "graphobjects/FormSDGrapher.h"
 #include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYGraph.h"
@@ -24,6 +26,7 @@
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -512,4 +515,137 @@ TEST(SDGrapher, ShowsTheAnswersOfEarlierGraphersOnTheSameGraphUnlessOneClears)
                 kinds.push_back(m->GetObject(i)->GetKind());
         EXPECT_EQ(kinds, k.kinds) << k.clear << k.firstRight;
     }
+}
+
+// A label's position and a shape's points and condition refer to the graph's
+// plots, to the shape's own points by number and, through another grapher,
+// to what the student drew there: once a check has named the drawn objects,
+// a rebuilt graph follows the drawing.
+TEST(SDGrapher, LabelsAndShapesOfAGraphResolveTheirReferencesThroughHiddenGraphers)
+{
+    Graphers c("<xygraph name=\"H\"><xaxis min=\"0\" max=\"10\"/><yaxis min=\"0\" max=\"10\"/>"
+               "<plot label=\"DEM\" type=\"linear\" a=\"1\" b=\"1\" c=\"10\"/>"
+               "<label text=\"top\" x=\"0\" y=\"@DEM.YIntercept\"/>"
+               "<label text=\"E\" x=\"@SDG1:E.X\" y=\"@SDG1:E.Y\"/>"
+               "<label text=\"nowhere\" x=\"@NOPE.X\" y=\"1\"/>"
+               "<label text=\"elsewhere\" x=\"@SDG9:E.X\" y=\"1\"/>"
+               "<shape fillcolor=\"clRed\" condfillcolor=\"clGreen\" "
+               "condexpr=\"@2.y = @SDG1:E.Y AND @DEM.PassesThrough(@1) AND @3.x = 0\"><data>"
+               "<pt x=\"0\" y=\"@DEM.YIntercept\"/><pt x=\"@SDG1:E.X\" y=\"@SDG1:E.Y\"/><pt x=\"@1.x\" y=\"@2.y\"/>"
+               "</data></shape>"
+               "<shape condfillcolor=\"clGreen\" condexpr=\"@1.z = 0\"><data><pt x=\"1\" y=\"1\"/><pt x=\"2\" y=\"1\"/>"
+               "</data></shape>"
+               "<shape><data><pt x=\"1\" y=\"1\"/><pt x=\"2\" y=\"@3.y\"/><pt x=\"2\" y=\"2\"/></data></shape>"
+               "</xygraph>"
+               "<sdgrapher name=\"SDG1\" graph=\"G\"><reqobject name=\"E\" type=\"point\"/></sdgrapher>");
+    auto *graph = dynamic_cast<TZynXYGraph *>(c.p.FindObject(QStringLiteral("H")));
+    ASSERT_NE(graph, nullptr);
+    auto build = [&] {
+        auto control = std::make_unique<TZynXYGraphControl>();
+        for (int i = 0; i < graph->ShapeCount(); ++i)
+            graph->Shapes(i)->Reset();
+        graph->BuildControl(*control, false);
+        return control;
+    };
+    auto labelsOf = [](TZynXYGraphControl &C) {
+        QStringList texts;
+        for (int i = 0; i < C.GetLabelCount(); ++i)
+            texts.append(QStringLiteral("%1 %2,%3")
+                             .arg(C.GetLabel(i)->Text())
+                             .arg(C.GetLabel(i)->LocationX())
+                             .arg(C.GetLabel(i)->LocationY()));
+        return texts;
+    };
+
+    // Before a check nothing drawn carries a name: the label and the shape
+    // that follow the drawing stay out, said in the log.
+    auto before = build();
+    EXPECT_EQ(labelsOf(*before), QStringList{QStringLiteral("top 0,10")});
+    EXPECT_EQ(before->GetShapeCount(), 1);
+    const QString log = c.p.Log().join(QLatin1Char('\n'));
+    EXPECT_TRUE(log.contains(QStringLiteral("Object <E> not found in SDGrapher <SDG1>."))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Object <NOPE> not found in list of available objects."))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Reference to SDGrapher <SDG9> not found."))) << log.toStdString();
+
+    c.draw(*c.g(), {{"point", {{3, 7}}}});
+    ASSERT_EQ(c.check(*c.g()), zynRight);
+    auto after = build();
+    EXPECT_EQ(labelsOf(*after), (QStringList{QStringLiteral("top 0,10"), QStringLiteral("E 3,7")}));
+    // The third shape refers to a point not evaluated yet: it stays out.
+    ASSERT_EQ(after->GetShapeCount(), 2);
+    EXPECT_TRUE(std::isnan(graph->Shapes(2)->EvaluatedPoint(1).Y));
+    TKivGraphShape &surplus = *after->GetShape(0);
+    ASSERT_EQ(surplus.GetPointCount(), 3);
+    EXPECT_EQ(surplus.GetPoint(1).X, 3);
+    EXPECT_EQ(surplus.GetPoint(2).X, 0);
+    EXPECT_EQ(surplus.GetPoint(2).Y, 7);
+    EXPECT_EQ(surplus.FillColor(), Color32(clGreen)) << "the condition holds";
+    // A property a numbered point does not have fails the condition.
+    EXPECT_EQ(after->GetShape(1)->FillColor(), Color32(TColor(0)));
+}
+
+// A finished grapher's frozen drawing is a picture of the answer given: a
+// later grapher on the same graph and any rebuild of the graph leave it; only
+// the grapher itself, taking input again, puts its drawing back live.
+TEST(SDGrapher, AFrozenDrawingOutlivesRebuildsOfTheGraphUntilItsGrapherTakesInputAgain)
+{
+    Graphers c("<sdgrapher name=\"SDG1\" graph=\"G\"><reqobject name=\"A\"/></sdgrapher>"
+               "<sdgrapher name=\"SDG2\" graph=\"G\"><reqobject name=\"B\"/></sdgrapher>");
+    auto *graph = dynamic_cast<TZynXYGraph *>(c.p.FindObject(QStringLiteral("G")));
+    std::unique_ptr<QWidget> page(graph->CreateControl(nullptr, {}, {}));
+    auto *control = dynamic_cast<TZynXYGraphControl *>(page.get());
+    ASSERT_NE(control, nullptr);
+    int shift = 0;
+    graph->UpdateControl(nullptr, control, shift);
+    auto bind = [&](TZynSDGrapher &G) {
+        QWidget *button = G.CreateControl(nullptr, {}, {});
+        button->setParent(page.get());
+        G.UpdateControl(nullptr, button, shift);
+        return button;
+    };
+    auto tagged = [&](int Tag) {
+        int n = 0;
+        for (int i = 0; i < control->GetPartCount(); ++i)
+            n += control->GetPart(i)->Tag == Tag && AsGraphObject(control->GetPart(i)) ? 1 : 0;
+        return n;
+    };
+    TGraphManager &manager = *control->Manager()->GraphManager();
+
+    QWidget *button1 = bind(*c.g("SDG1"));
+    ASSERT_EQ(c.g("SDG1")->GetActiveGraphControl(), control);
+    c.draw(*c.g("SDG1"), {Rising});
+    c.g("SDG1")->ShowOnManager(manager, std::vector<TZynXYGraphEditObject *>{c.g("SDG1")->GetDrawn(0)});
+    TZynControlInfo info1(button1, c.g("SDG1"), nullptr, QString(), 0, 0);
+    auto finish = [&] {
+        ASSERT_EQ(c.check(*c.g("SDG1")), zynRight);
+        c.g("SDG1")->Finish(info1);
+        EXPECT_EQ(tagged(1), 1);
+        EXPECT_EQ(tagged(-1), 0);
+    };
+    finish();
+    graph->UpdateControl(nullptr, control, shift);
+    EXPECT_EQ(tagged(1), 1) << "a rebuild keeps the answer on the graph";
+
+    // Taking input again, the grapher shows its drawing live, once.
+    c.g("SDG1")->ClearMarks(info1);
+    c.g("SDG1")->UpdateControl(nullptr, button1, shift);
+    EXPECT_EQ(tagged(1), 0);
+    EXPECT_EQ(tagged(-1), 1);
+    finish();
+
+    // The next grapher draws on the graph, which is built again.
+    bind(*c.g("SDG2"));
+    graph->UpdateControl(nullptr, control, shift);
+    EXPECT_EQ(tagged(1), 1) << "the first answer stays on the graph";
+    EXPECT_EQ(manager.GetObjectCount(), 0) << "out of the tools' reach";
+    EXPECT_EQ(c.g("SDG2")->GetActiveGraphControl(), control);
+
+    // A button made after the last try (a printout, a new layout) shows the
+    // verdict, not the glass.
+    QWidget *late = c.g("SDG1")->CreateControl(nullptr, {}, {});
+    late->setParent(page.get());
+    c.g("SDG1")->UpdateControl(nullptr, late, shift);
+    ASSERT_NE(dynamic_cast<TZynSDGrapherButton *>(late), nullptr);
+    EXPECT_EQ(dynamic_cast<TZynSDGrapherButton *>(late)->Picture(), 2);
+    EXPECT_FALSE(late->isHidden());
 }

@@ -1,8 +1,10 @@
 #include "platform/RichImageList.h"
 #include "platform/RichPicture.h"
+#include "support/TestSupport.h"
 #include "utils/Error.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QtEndian>
 #include <QImageWriter>
 #include <gtest/gtest.h>
@@ -30,6 +32,22 @@ QImage sample()
 // A 1 x 1 GIF (Qt reads GIF but cannot write it).
 const QByteArray kGif = QByteArray::fromHex(
     "47494638396101000100800000000000FFFFFF2C00000000010001000002024401003B");
+
+TEST(RichPicture, AGifGrowingPastWhatItsHeaderSaidFailsAndALargerScreenStillReads)
+{
+    RichPixelBudget budget;
+    // The header says 40 x 20 and a first frame of 40 x 5140; decoding its
+    // frame data would make a picture of over a hundred megabytes.
+    QFile grown(fixturePath(QStringLiteral("mathserver/frames-past-screen.gif")));
+    ASSERT_TRUE(grown.open(QIODevice::ReadOnly));
+    EXPECT_THROW(RichPicture::fromData(QStringLiteral("TGIFImage"), grown.readAll(), budget), RichPictureError);
+
+    // A one-pixel frame on a screen of 4 x 4 is a picture as its header says.
+    QByteArray onScreen = kGif;
+    onScreen[6] = 4;
+    onScreen[8] = 4;
+    EXPECT_FALSE(RichPicture::fromData(QStringLiteral("TGIFImage"), onScreen, budget).isEmpty());
+}
 
 TEST(RichPicture, DecodesTheFiveSafeFormatsByTheirClass)
 {

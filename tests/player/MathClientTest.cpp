@@ -182,6 +182,9 @@ TEST(MathClient, ReadsOnlyGifs)
     // Nor is one whose sides pass but whose area would take over a hundred
     // megabytes (7737 x 4096, in 49 bytes).
     EXPECT_FALSE(ReadMathGif(fixture("wide-screen.gif")).has_value());
+    // Nor one whose header claims a small picture and whose frame data then
+    // grows it past a hundred megabytes (seconds of decoding, in 51 bytes).
+    EXPECT_FALSE(ReadMathGif(fixture("frames-past-screen.gif")).has_value());
     // Nor one whose screen is 0 wide and 8192 high with a frame 3038 wide,
     // which would be drawn on a screen of 3038 x 8192 (47 bytes).
     const QByteArray zeroWide = QByteArray::fromHex("47494638396100000020800000f0f0f00000c82c00000000de0b4b0000"

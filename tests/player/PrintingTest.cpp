@@ -11,6 +11,10 @@
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
+#include "graphframe/GraphManager.h"
+#include "graphobjects/ZynSDGrapher.h"
+#include "graphobjects/ZynXYGraph.h"
+#include "graphobjects/ZynXYGraphControl.h"
 #include "objects/ZynEqEditorField.h"
 #include "platform/RichView.h"
 #include "player/TarnwellInterface.h"
@@ -854,5 +858,123 @@ TEST(Printing, AnAssignmentItemsCorrelationGoesBelowItOrOnTheAnswerSheet)
         // A single problem prints none.
         s.panel->Printer().AnswerSheet = false;
         EXPECT_EQ(countOf(s.print(), QStringLiteral("Correlation:")), 0);
+    }
+}
+
+namespace {
+
+// The pixels of a page image in one colour family, as a line: its leftmost
+// and rightmost pixels.
+struct Ink {
+    int Count = 0;
+    QPoint Left{1 << 20, 0}, Right{-1, 0};
+    // Left to right upwards (image rows grow downwards).
+    bool Rising() const { return Count > 0 && Left.y() > Right.y(); }
+};
+
+Ink inkOf(const QImage &Page, const std::function<bool(QColor)> &Family)
+{
+    Ink ink;
+    for (int y = 0; y < Page.height(); ++y)
+        for (int x = 0; x < Page.width(); ++x)
+            if (Family(Page.pixelColor(x, y))) {
+                ++ink.Count;
+                if (x < ink.Left.x())
+                    ink.Left = {x, y};
+                if (x > ink.Right.x())
+                    ink.Right = {x, y};
+            }
+    return ink;
+}
+
+// The student's lines keep the drawing tools' blue, RGB(60,112,224); the
+// author's answer is red.
+bool studentBlue(QColor C)
+{
+    return C.blue() > 170 && C.red() < 130 && C.green() > 60 && C.green() < 170;
+}
+bool authorRed(QColor C)
+{
+    return C.red() > 170 && C.green() < 100 && C.blue() < 100;
+}
+
+} // namespace
+
+// A drawing grapher printed: an unfinished one prints the drawing on the
+// graph, and with the question's answers asked for, the correct answer in
+// the answer table ("Answer:"); a finished one prints on the graph the
+// drawing when it was right, else the correct answer; being no longer
+// graded, it has no row in the answer table.
+TEST(Printing, ADrawingGrapherPrintsTheDrawingOnTheGraphAndItsAnswersInTheTable)
+{
+    const QString objects = QStringLiteral(
+        "<xygraph name=\"G\" size=\"small\"><xaxis min=\"0\" max=\"10\" tickspacing=\"5\"/>"
+        "<yaxis min=\"0\" max=\"10\" tickspacing=\"5\"/></xygraph>"
+        "<sdgrapher name=\"SDG1\" graph=\"G\" maxtries=\"1\"><reqobject name=\"L\"/>"
+        "<rule><expr>@L.HasNegativeSlope</expr></rule><answer><object type=\"line\" color=\"clRed\">"
+        "<point x=\"0\" y=\"10\"/><point x=\"10\" y=\"0\"/></object></answer></sdgrapher>");
+    struct Row {
+        const char *Name;
+        bool Rising, Check, QuestionAnswers;
+        bool Blue, Red; // the student's drawing, the correct answer printed
+    } rows[] = {
+        {"unfinished", true, false, false, true, false},
+        {"unfinished, answers asked for", true, false, true, true, true},
+        {"wrong", true, true, false, false, true},
+        {"right", false, true, false, true, false},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Name);
+        Single s;
+        s.load(Doc{QStringLiteral("full"),
+                   {{QStringLiteral("Draw a falling line."),
+                     QStringLiteral("<control>G</control><control br=\"0\">SDG1</control>")}},
+                   objects});
+        TZynProblem *p = s.panel->Problem();
+        auto *grapher = dynamic_cast<TZynSDGrapher *>(p->FindObject(QStringLiteral("SDG1")));
+        auto *graph = dynamic_cast<TZynXYGraph *>(p->FindObject(QStringLiteral("G")));
+        ASSERT_TRUE(grapher && graph);
+        TZynXYGraphControl *page = graph->GetCurrentControl();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->DrawingEnabled());
+        TGraphManager &manager = *page->Manager()->GraphManager();
+        auto line = TZynXYGraphEditObject::CreateOfType(QStringLiteral("line"), grapher);
+        for (const auto &[x, y] : {std::pair{1.0, r.Rising ? 1.0 : 9.0}, std::pair{9.0, r.Rising ? 9.0 : 1.0}}) {
+            TKivGraphExprPt &e = line->AddPoint();
+            e.SetXValue(x);
+            e.SetYValue(y);
+        }
+        line->PutOnManager(manager);
+        if (r.Check) {
+            s.panel->CheckAnswer();
+            ASSERT_TRUE(grapher->IsFinished());
+            ASSERT_EQ(grapher->IsCorrect(), !r.Rising);
+        }
+        s.panel->Printer().QuestionAnswers = r.QuestionAnswers;
+        const QStringList pages = s.print();
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_FALSE(pages[0].contains(QLatin1String("YOU ANSWERED:"))) << pages[0].toStdString();
+        EXPECT_EQ(pages[0].contains(QLatin1String("Answer:")), r.QuestionAnswers) << pages[0].toStdString();
+        QImage image = pdfImage(s.prompt.last, 1);
+        ASSERT_FALSE(image.isNull());
+        // The page's graph starts below the text, at its left; the grapher's
+        // button stands beyond its right edge.
+        const Word *text = findWord(pdfWords(s.prompt.last), QStringLiteral("Draw"));
+        ASSERT_NE(text, nullptr);
+        const int graphWidth = int(graph->ControlSize().width() * Dpi / 96.0);
+        const QImage graphArea = image.copy(int(text->X) - 4, 0, graphWidth + 4, image.height());
+        const Ink blue = inkOf(r.QuestionAnswers ? image : graphArea, studentBlue);
+        const Ink red = inkOf(r.QuestionAnswers ? image : graphArea, authorRed);
+        EXPECT_EQ(blue.Count > 20, r.Blue) << blue.Count;
+        EXPECT_EQ(red.Count > 20, r.Red) << red.Count;
+        if (!r.QuestionAnswers) {
+            if (r.Blue)
+                EXPECT_EQ(blue.Rising(), r.Rising) << "the student's drawing as drawn";
+            if (r.Red)
+                EXPECT_FALSE(red.Rising()) << "the correct answer falls";
+        }
+        // The page keeps its drawing as it was after the printout.
+        EXPECT_EQ(graph->GetCurrentControl(), page);
+        EXPECT_FALSE(p->Printing);
     }
 }

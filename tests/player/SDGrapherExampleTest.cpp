@@ -9,6 +9,7 @@
 #include "engine/ZynControlInfo.h"
 #include "graphframe/GraphManager.h"
 #include "graphframe/GraphObject.h"
+#include "graphframe/KivGraphPart.h"
 #include "graphobjects/FormSDGrapher.h"
 #include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYGraph.h"
@@ -147,6 +148,33 @@ TEST(SDGrapherExample, DrawTheMarketInAnyOrderAndComeBackWithTheReview)
     EXPECT_EQ(t.button()->size(), QSize(29, 27));
     EXPECT_EQ(t.button()->baselineDescent(), 7);
     t.graph()->RenderIfNeeded().Image().save(QDir::temp().filePath(QStringLiteral("sdgrapher-frozen.png")));
+
+    // Graded, the drawn objects carry the names of the grading: the next
+    // step's graph marks the student's point E and shades the buyers'
+    // surplus under the student's demand line.
+    EXPECT_EQ(t.current(), QStringLiteral("Surplus"));
+    auto *surplusGraph = dynamic_cast<TZynXYGraph *>(t.p.FindObject(QStringLiteral("SURPLUS")));
+    ASSERT_NE(surplusGraph, nullptr);
+    TZynXYGraphControl *sg = surplusGraph->GetCurrentControl();
+    ASSERT_TRUE(sg && t.host.isAncestorOf(sg));
+    const double ex = (a - c) / 2.0, ey = (a + c) / 2.0;
+    QStringList labels;
+    for (int i = 0; i < sg->GetLabelCount(); ++i)
+        labels.append(QStringLiteral("%1 %2,%3")
+                          .arg(sg->GetLabel(i)->Text())
+                          .arg(sg->GetLabel(i)->LocationX())
+                          .arg(sg->GetLabel(i)->LocationY()));
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("E %1,%2").arg(ex).arg(ey), QStringLiteral("D %1,1").arg(a - 1)}))
+        << t.p.Log().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(sg->GetShapeCount(), 1);
+    EXPECT_EQ(sg->GetShape(0)->GetPointCount(), 3);
+    const Bitmap32 &shaded = sg->RenderIfNeeded();
+    const QPoint inside(sg->AxisX().ValueToPixel(ex / 4), sg->AxisY().ValueToPixel(ey + (a - ey) / 4));
+    const TColor32 surplus = shaded.Pixel(inside.x(), inside.y());
+    EXPECT_GT(int(GreenComponent(surplus)), int(RedComponent(surplus)) + 40) << std::hex << surplus;
+    const QPoint outside(sg->AxisX().ValueToPixel(ex + 1), sg->AxisY().ValueToPixel(ey + 1));
+    EXPECT_EQ(GreenComponent(shaded.Pixel(outside.x(), outside.y())), RedComponent(shaded.Pixel(outside.x(), outside.y())));
+    shaded.Image().save(QDir::temp().filePath(QStringLiteral("sdgrapher-surplus.png")));
 
     // The review data bring the drawing back with its verdict.
     Market again(12345);

@@ -410,6 +410,12 @@ TEST_F(VarListTest, SectionsOfChoicesFillInsAndAccountingTables)
                           "Fill-in the Blank: SHARE"}},
         {"plot-intercept.xml", {"XY-Cursor: XC1", "", "Solutions", "(0,~b)", "Conditional Messages"}},
         {"number-line-interval.xml", {"NumberLine Cursor: NC1", "", "Solutions", "(~b,0)", "Conditional Messages"}},
+        // Without messages of its own the grapher's section ends after its rules.
+        {"supply-demand-drawing.xml",
+         {"SD Grapher: SDG1", "", "Objects Required to be Drawn", "D: line - labeled D", "S: line - labeled S",
+          "E: point", "", "Validation Rules", "@D.HasNegativeSlope AND @D.HasYIntercept(~a): DemandHint",
+          "@S.HasPositiveSlope AND @S.HasYIntercept(~c): SupplyHint",
+          "@E.Intersects(@D) AND @E.Intersects(@S): EquilibriumHint", "Current Step: Question"}},
         {"income-statement.xml",
          {"Accounting Table: AT1", "", "Solutions", "Column 1", "Row 5: Rent expense (Group: expenses) [Linked to: col-2 ]",
           "Row 6: Wages expense (Group: expenses) [Linked to: col-2 ]"}},
@@ -461,4 +467,48 @@ TEST_F(VarListTest, SectionsOfChoicesFillInsAndAccountingTables)
     const int column2 = int(lines.indexOf(QStringLiteral("Column 2")));
     ASSERT_GT(column2, 0);
     EXPECT_EQ(lineStyle(*w.memInputs, column2), Bold);
+}
+
+// The drawing grapher's section with rules without feedback steps, its own
+// conditional messages and a default message; a finished grapher is not
+// graded any more and leaves Current Inputs.
+TEST_F(VarListTest, TheDrawingGraphersSectionListsItsObjectsRulesAndMessages)
+{
+    panel.LoadFile(fixturePath(QStringLiteral("player/inspector-grapher.xml")));
+    ASSERT_NE(panel.Problem(), nullptr) << panel.LoadErrorText().toStdString();
+    panel.ShowVariables();
+    TFrmVarList &w = *panel.VarList();
+    const QStringList expected{QStringLiteral("SD Grapher: SDG1"),
+                               QString(),
+                               QStringLiteral("Objects Required to be Drawn"),
+                               QStringLiteral("L: lineorcurve"),
+                               QStringLiteral("P: point - labeled E"),
+                               QString(),
+                               QStringLiteral("Validation Rules"),
+                               QStringLiteral("@L.HasNegativeSlope"),
+                               QStringLiteral("@P.Intersects(@L): OnTheLine"),
+                               QString(),
+                               QStringLiteral("Conditional Messages"),
+                               QStringLiteral("@P.X > 5: TooFar"),
+                               QStringLiteral("Default: Again"),
+                               QString(),
+                               QString(),
+                               QStringLiteral("Current Step: Question")};
+    const QString shown = richLines(*w.memInputs);
+    EXPECT_EQ(shown.split(QLatin1Char('\n')), expected) << shown.toStdString();
+    EXPECT_EQ(lineStyle(*w.memInputs, 0), Bold);
+    EXPECT_EQ(lineStyle(*w.memInputs, 2), Underlined);
+    EXPECT_EQ(lineStyle(*w.memInputs, 3), Plain);
+    EXPECT_EQ(lineStyle(*w.memInputs, 6), Underlined);
+    EXPECT_EQ(lineStyle(*w.memInputs, 10), Underlined);
+
+    TZynControlInfo *info = nullptr;
+    TZynObjectManager &manager = *panel.Problem()->ObjectManager;
+    for (int i = 0; i < manager.GetControlInfoCount() && !info; ++i)
+        if (manager.GetControlInfo(i)->Object == panel.Problem()->FindObject(QStringLiteral("SDG1")))
+            info = manager.GetControlInfo(i);
+    ASSERT_NE(info, nullptr);
+    info->Object->Finish(*info);
+    w.Refresh();
+    EXPECT_FALSE(richLines(*w.memInputs).contains(QStringLiteral("SD Grapher"))) << richLines(*w.memInputs).toStdString();
 }
