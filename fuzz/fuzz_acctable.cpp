@@ -4,6 +4,7 @@
 // Whatever a table reads it writes in a form it reads back the same, checks,
 // and draws without a crash or a loop.
 #include "FuzzApplication.h"
+#include "answer/ZynAnswerCache.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynProblem.h"
 #include "objects/ZynAccountingGrid.h"
@@ -81,8 +82,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const unsigned mode = data[0] % 3;
     const QByteArray input(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
-    TZynProblem problem;
-    ZynPlayerSetup::SetupProblem(problem);
+    // The problem the tables belong to is made once (making one cost more
+    // than a table); an input may change only its number settings, which are
+    // put back here, and what it adds to its messages, log and answers kept
+    // for checking, emptied at the end.
+    static TZynProblem *kept = [] {
+        auto *p = new TZynProblem;
+        ZynPlayerSetup::SetupProblem(*p);
+        return p;
+    }();
+    TZynProblem &problem = *kept;
+    problem.SICommaFormatting = false;
+    problem.SICommaDecimal = false;
+    struct Emptied {
+        TZynProblem &P;
+        ~Emptied()
+        {
+            P.Messages.clear();
+            P.ClearLog();
+            P.AnswerCache()->Clear();
+        }
+    } emptied{problem};
     TZynAccountingTable table(nullptr);
     table.SetProblem(&problem);
 

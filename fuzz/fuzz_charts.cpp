@@ -2,6 +2,8 @@
 // of a problem's objects section (after one variable), so they may hold any
 // "piechart" and "barchart" elements; each chart found is built into its
 // widget headless, rendered with the fixed fake font, and written back.
+// The problem is made once and loaded again for each input; one input in 16
+// is also read by a problem made for it alone, which must write the same.
 #include "FuzzProblem.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
@@ -9,11 +11,9 @@
 #include "graphobjects/ZynPieChart.h"
 #include "platform/FontMetrics.h"
 #include "platform/XmlDocument.h"
-#include "player/ZynPlayerSetup.h"
 #include "utils/Error.h"
 
 #include <QApplication>
-#include <QBuffer>
 
 #include <algorithm>
 #include <cstddef>
@@ -23,7 +23,7 @@
 namespace {
 
 template <class O, class W>
-void buildAndRender(TZynProblem &Problem, TZynNamedObject &Object, FakeFontMetrics &Metrics)
+void buildAndRender(TZynNamedObject &Object, FakeFontMetrics &Metrics, QByteArray &Written)
 {
     auto *chart = dynamic_cast<O *>(&Object);
     if (!chart)
@@ -42,9 +42,23 @@ void buildAndRender(TZynProblem &Problem, TZynNamedObject &Object, FakeFontMetri
     if (widget->width() > Bitmap32::MaxSide || widget->height() > Bitmap32::MaxSide)
         __builtin_trap();
     widget->RenderIfNeeded();
-    XmlDocument doc;
-    XmlNode e = doc.createDocumentElement(Object.ElementName());
-    Object.SaveToXML(e);
+    Written += FuzzWrittenElement(Object);
+}
+
+// What the charts of the document write (empty when it does not load).
+QByteArray exercise(FuzzKeptProblem &Kept, const QByteArray &Bytes)
+{
+    if (!Kept.Load(Bytes))
+        return {};
+    QByteArray written;
+    TZynObjectManager &objects = *Kept.Problem.ObjectManager;
+    const int count = std::min(objects.GetObjectCount(), 8);
+    for (int i = 0; i < count; ++i) {
+        TZynNamedObject &object = *objects.GetObject(i);
+        buildAndRender<TZynPieChart, TKivPieChart>(object, Kept.Metrics, written);
+        buildAndRender<TZynBarChart, TKivBarChart>(object, Kept.Metrics, written);
+    }
+    return written;
 }
 
 } // namespace
@@ -64,16 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        "</constraint></var>";
     bytes += QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
     bytes += "</objects></zyn>";
-    FakeFontMetrics metrics;
-    TZynProblem problem;
-    if (!FuzzLoadProblem(problem, metrics, bytes))
-        return 0;
-    TZynObjectManager &objects = *problem.ObjectManager;
-    const int count = std::min(objects.GetObjectCount(), 8);
-    for (int i = 0; i < count; ++i) {
-        TZynNamedObject &object = *objects.GetObject(i);
-        buildAndRender<TZynPieChart, TKivPieChart>(problem, object, metrics);
-        buildAndRender<TZynBarChart, TKivBarChart>(problem, object, metrics);
-    }
+    FuzzExerciseKept(bytes, [&bytes](FuzzKeptProblem &kept) { return exercise(kept, bytes); });
     return 0;
 }

@@ -10,7 +10,7 @@
 // One input is cheap: the panel and the two problems are made once and every
 // input loads them again (a load starts a problem over) with the generator
 // seeded anew; one input in 16 checks against problems made for it alone.
-#include "FuzzApplication.h"
+#include "FuzzProblem.h"
 #include "engine/ZynProblem.h"
 #include "objects/ZynFillIn.h"
 #include "objects/ZynMultChoice.h"
@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QHash>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -179,10 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Problems *kept = new Problems;
     const QByteArray result = exercise(*kept, input);
     // One input in 16: problems made for this input alone must give the same.
-    if (qHash(input, 7) % 16 == 0) {
+    if (FuzzCheckAlone(input)) {
         Problems fresh;
-        if (exercise(fresh, input) != result)
-            __builtin_trap();
+        FuzzExpectSame(result, exercise(fresh, input));
     }
     return 0;
 }

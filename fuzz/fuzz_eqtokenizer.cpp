@@ -83,8 +83,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The same text typed key by key into a document measured with the fake
     // font, with the options of the first byte. The row is laid out after
     // every key, as the editor does, which costs the square of the length:
-    // longer texts only repeat what short ones reach.
-    if (text.size() <= 64) {
+    // longer texts only repeat what short ones reach (at 64 characters the
+    // typing was most of the run's time).
+    if (text.size() <= 32) {
         FakeFontMetrics metrics;
         TKivEqDocument typed;
         typed.SetFontMetricsSource(&metrics);

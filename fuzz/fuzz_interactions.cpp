@@ -5,7 +5,9 @@
 // built and drawn headless, every link of every interaction is resolved, and
 // the graphs are written back. The input's first byte chooses how the data
 // graph plots its series and whether the graph is explored (markers set on
-// every plot that offers them, the exploration begun and reported).
+// every plot that offers them, the exploration begun and reported). The
+// problem is made once and loaded again for each input; one input in 16 is
+// also read by a problem made for it alone, which must write the same.
 #include "FuzzProblem.h"
 #include "engine/ZynProblem.h"
 #include "graphobjects/ZynDataGraph.h"
@@ -14,11 +16,9 @@
 #include "graphobjects/ZynXYPlot.h"
 #include "platform/FontMetrics.h"
 #include "platform/XmlDocument.h"
-#include "player/ZynPlayerSetup.h"
 #include "utils/Error.h"
 
 #include <QApplication>
-#include <QBuffer>
 
 #include <cstddef>
 #include <cstdint>
@@ -30,27 +30,17 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+// What the two graphs write (empty when the document does not load).
+QByteArray exercise(FuzzKeptProblem &kept, const QByteArray &input, const QByteArray &bytes)
 {
-    FuzzInputScope scope;
-    if (size > 16 * 1024)
-        return 0;
-    QByteArray bytes = "<zyn><objects><var name=\"P\" type=\"real\"><constraint><incl><expr>2</expr></incl>"
-                       "</constraint></var><array name=\"T\"><data expr=\"1\"/><data expr=\"2\"/><data expr=\"3\"/>"
-                       "</array><array name=\"A\"><data expr=\"~P\"/><data expr=\"1/0\"/></array>"
-                       "<xygraph name=\"G1\"><plot label=\"p\" type=\"data\"><data>"
-                       "<pt x=\"1\" y=\"~P\"/><pt x=\"2\" y=\"1\"/></data>";
-    bytes += QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
-    bytes += "</plot><plot label=\"f\" type=\"function\" fx=\"x*~P\"/></xygraph>"
-             "<xygraph name=\"G2\"><plot label=\"p\" type=\"data\"><data><pt x=\"2\" y=\"1\"/></data></plot>"
-             "</xygraph></objects></zyn>";
-    FakeFontMetrics metrics;
-    TZynProblem problem;
-    if (!FuzzLoadProblem(problem, metrics, bytes))
-        return 0;
-    const unsigned choice = size > 0 ? data[0] : 0;
+    if (!kept.Load(bytes))
+        return {};
+    const unsigned choice = input.isEmpty() ? 0 : uint8_t(input[0]);
+    QByteArray written;
     for (const char *name : {"G1", "G2"}) {
-        auto *graph = dynamic_cast<TZynXYGraph *>(problem.FindObject(QLatin1String(name)));
+        auto *graph = dynamic_cast<TZynXYGraph *>(kept.Problem.FindObject(QLatin1String(name)));
         if (!graph)
             continue;
         for (int p = 0; p < graph->PlotCount(); ++p) {
@@ -99,14 +89,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         auto *control = dynamic_cast<TZynXYGraphControl *>(made.get());
         if (!control)
             __builtin_trap();
-        control->SetMetrics(&metrics);
+        control->SetMetrics(&kept.Metrics);
         int shift = 0;
         graph->UpdateControl(nullptr, control, shift);
         control->resize(200, 200);
         control->RenderIfNeeded();
-        XmlDocument doc;
-        XmlNode e = doc.createDocumentElement(graph->ElementName());
-        graph->SaveToXML(e);
+        written += FuzzWrittenElement(*graph);
     }
+    return written;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInputScope scope;
+    if (size > 16 * 1024)
+        return 0;
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    QByteArray bytes = "<zyn><objects><var name=\"P\" type=\"real\"><constraint><incl><expr>2</expr></incl>"
+                       "</constraint></var><array name=\"T\"><data expr=\"1\"/><data expr=\"2\"/><data expr=\"3\"/>"
+                       "</array><array name=\"A\"><data expr=\"~P\"/><data expr=\"1/0\"/></array>"
+                       "<xygraph name=\"G1\"><plot label=\"p\" type=\"data\"><data>"
+                       "<pt x=\"1\" y=\"~P\"/><pt x=\"2\" y=\"1\"/></data>";
+    bytes += input;
+    bytes += "</plot><plot label=\"f\" type=\"function\" fx=\"x*~P\"/></xygraph>"
+             "<xygraph name=\"G2\"><plot label=\"p\" type=\"data\"><data><pt x=\"2\" y=\"1\"/></data></plot>"
+             "</xygraph></objects></zyn>";
+    FuzzExerciseKept(bytes, [&](FuzzKeptProblem &kept) { return exercise(kept, input, bytes); });
     return 0;
 }

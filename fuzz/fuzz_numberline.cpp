@@ -5,7 +5,9 @@
 // headless on a panel, the line is drawn, the point moved with the arrow
 // keys, past both ends and back, and Enter, checked, finished and both
 // written back. Nothing may crash, hang or leak, and a restored value is a
-// number or an infinity.
+// number or an infinity. The problem and its panel are made once and the
+// problem loaded again for each input; one input in 16 is also played on a
+// problem and panel made for it alone, which must write the same.
 #include "FuzzProblem.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynObjectManager.h"
@@ -47,32 +49,15 @@ QByteArray section(const QByteArray &Input, int N)
     return N < parts.size() ? parts[N] : QByteArray();
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// What the cursor and the line write (empty when the document does not
+// load or has no cursor).
+QByteArray exercise(FuzzKeptProblem &kept, const QByteArray &bytes, const QByteArray &review)
 {
-    if (size > 16 * 1024)
-        return 0;
-    QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    input.replace("\n--\n", "\x1e");
-    const QByteArray line = section(input, 0), cursorElement = section(input, 1), review = section(input, 2);
-
-    QByteArray bytes = "<zyn><meta name=\"problemtype\" value=\"exercise\"/><objects>"
-                       "<var name=\"A\" type=\"int\"><constraint><incl><expr>2</expr></incl></constraint></var>";
-    bytes += line;
-    bytes += cursorElement;
-    bytes += "</objects><windows><window name=\"main\"><step name=\"Q\"><rvxml><document><control>L</control>"
-             "<control br=\"0\">NC1</control><control br=\"0\">NC1.output</control>"
-             "<control br=\"0\">NC1.response</control></document></rvxml></step></window></windows>"
-             "<layout type=\"full\"><frame window=\"main\"/></layout><controller><display step=\"Q\"/></controller></zyn>";
-    QWidget panel;
-    panel.resize(500, 300);
-    TZynProblem problem;
-    FakeFontMetrics metrics;
-    problem.HomeworkMode = true;
-    if (!FuzzLoadProblem(problem, metrics, bytes))
-        return 0;
-    auto *cursor = dynamic_cast<TZynNumberLineCursor *>(problem.FindObject(QStringLiteral("NC1")));
+    kept.Panel.resize(500, 300);
+    kept.Problem.HomeworkMode = true;
+    if (!kept.Load(bytes))
+        return {};
+    auto *cursor = dynamic_cast<TZynNumberLineCursor *>(kept.Problem.FindObject(QStringLiteral("NC1")));
     if (cursor && !review.isEmpty()) {
         XmlParser parser;
         XmlDocument doc;
@@ -87,18 +72,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     }
     try {
-        problem.Display(&panel);
+        kept.Problem.Display(&kept.Panel);
     } catch (const TarnwellError &) {
-        return 0;
+        return {};
     }
-    auto *numberLine = dynamic_cast<TZynNumberLine *>(problem.FindObject(QStringLiteral("L")));
+    auto *numberLine = dynamic_cast<TZynNumberLine *>(kept.Problem.FindObject(QStringLiteral("L")));
     if (numberLine)
         if (TKivNumberLine *widget = numberLine->GetCurrentControl()) {
             widget->resize(300, widget->height());
             widget->RenderIfNeeded();
         }
     if (!cursor)
-        return 0;
+        return {};
     if (TZynXYPointCursor *live = cursor->ScreenCursor())
         if (TKivCustomGraph *graph = live->GetGraph()) {
             graph->RenderIfNeeded();
@@ -110,21 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             live->MoveTo(bsDragged, -1e300, 0);
             press(graph, Qt::Key_Right);
         }
-    TZynObjectManager &objects = *problem.ObjectManager;
-    for (int i = 0; i < objects.GetControlInfoCount(); ++i) {
-        TZynControlInfo *info = objects.GetControlInfo(i);
-        if (info->Object != cursor)
-            continue;
-        try {
-            cursor->GetStatusText(*info);
-            cursor->CheckAnswer(*info);
-            cursor->ShowCorrectAnswer(*info);
-            cursor->Finish(*info);
-            cursor->GetSolutionsText();
-            cursor->GetSolutionValuesText();
-        } catch (const TarnwellError &) {
-        }
-    }
+    FuzzFinishAnswer(kept.Problem, *cursor);
     XmlDocument out;
     XmlNode root = out.createDocumentElement(QStringLiteral("review"));
     cursor->SaveReviewData(root);
@@ -134,5 +105,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         XmlNode n = root.appendElement(numberLine->ElementName());
         numberLine->SaveToXML(n);
     }
+    return out.toXml();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    FuzzInputScope scope;
+    if (size > 16 * 1024)
+        return 0;
+    QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    input.replace("\n--\n", "\x1e");
+    const QByteArray line = section(input, 0), cursorElement = section(input, 1), review = section(input, 2);
+
+    QByteArray bytes = "<zyn><meta name=\"problemtype\" value=\"exercise\"/><objects>"
+                       "<var name=\"A\" type=\"int\"><constraint><incl><expr>2</expr></incl></constraint></var>";
+    bytes += line;
+    bytes += cursorElement;
+    bytes += "</objects><windows><window name=\"main\"><step name=\"Q\"><rvxml><document><control>L</control>"
+             "<control br=\"0\">NC1</control><control br=\"0\">NC1.output</control>"
+             "<control br=\"0\">NC1.response</control></document></rvxml></step></window></windows>"
+             "<layout type=\"full\"><frame window=\"main\"/></layout><controller><display step=\"Q\"/></controller></zyn>";
+    FuzzExerciseKept(input, [&](FuzzKeptProblem &kept) { return exercise(kept, bytes, review); });
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -33,9 +34,21 @@ public:
     void ShowModeless(PromptWindow &) override {}
 };
 
+// The player's temporary files in this run's folder. Listed without a name
+// filter: a filter is a pattern compiled anew for every listing, which cost
+// more than the load of a small package.
 QStringList privateTempFiles()
 {
-    return QDir(QDir::tempPath()).entryList({QStringLiteral("zyn*")}, QDir::Files);
+    static const QString folder = QDir::tempPath();
+    QStringList files;
+    QDirIterator it(folder, QDir::Files);
+    while (it.hasNext()) {
+        const QString name = it.nextFileInfo().fileName();
+        if (name.startsWith(QLatin1String("zyn")))
+            files.append(name);
+    }
+    files.sort();
+    return files;
 }
 
 } // namespace

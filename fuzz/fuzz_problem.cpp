@@ -10,6 +10,7 @@
 // seeded anew, so an input gives the same result whatever came before. A
 // sample of the inputs checks exactly that against problems built for them,
 // and that the DTD shared between inputs reads as one read for each.
+#include "FuzzProblem.h"
 #include "objects/ZynArray.h"
 #include "engine/ZynController.h"
 #include "objects/ZynFormula.h"
@@ -35,7 +36,6 @@
 #include "utils/RandomSource.h"
 
 #include <QBuffer>
-#include <QHash>
 
 #include <algorithm>
 #include <cstddef>
@@ -240,7 +240,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     kept.empty();
     // One input in 16: problems made for this input alone must give the same,
     // and so must a DTD read for it alone.
-    if (qHash(input, 7) % 16 == 0) {
+    if (FuzzCheckAlone(input)) {
         const QByteArray shared = validatedReading(input, true);
         const QByteArray own = validatedReading(input, false);
         if (shared != own) {
@@ -249,12 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             __builtin_trap();
         }
         Problems fresh;
-        const QByteArray alone = exercise(fresh.problem, fresh.again, fresh.random, input);
-        if (alone != result) {
-            std::fprintf(stderr, "a problem loaded before writes:\n%s\n----\na new problem writes:\n%s\n",
-                         result.constData(), alone.constData());
-            __builtin_trap();
-        }
+        FuzzExpectSame(result, exercise(fresh.problem, fresh.again, fresh.random, input));
     }
     return 0;
 }

@@ -11,7 +11,7 @@
 // again (a load starts it over) with the generator seeded anew, so an input
 // gives the same result whatever came before. A sample of the inputs checks
 // exactly that against problems made for them alone.
-#include "FuzzApplication.h"
+#include "FuzzProblem.h"
 #include "engine/ZynProblem.h"
 #include "utils/Error.h"
 #include "player/ZynPlayerSetup.h"
@@ -21,13 +21,11 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QHash>
 #include <QRegularExpression>
 #include <QWidget>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 namespace {
 
@@ -164,14 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static Problems *kept = new Problems;
     const QByteArray result = exercise(*kept, input);
     // One input in 16: problems made for this input alone must give the same.
-    if (qHash(input, 7) % 16 == 0) {
+    if (FuzzCheckAlone(input)) {
         Problems fresh;
-        const QByteArray alone = exercise(fresh, input);
-        if (alone != result) {
-            std::fprintf(stderr, "a problem loaded before writes:\n%s\n----\na new problem writes:\n%s\n",
-                         result.constData(), alone.constData());
-            __builtin_trap();
-        }
+        FuzzExpectSame(result, exercise(fresh, input));
     }
     return 0;
 }

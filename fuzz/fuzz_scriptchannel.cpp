@@ -55,7 +55,9 @@ private:
 struct Player {
     Player()
     {
-        window.resize(800, 600);
+        // Small: a snapshot grabs and compresses the whole window, and at a
+        // full window's size that was most of the cost of an input.
+        window.resize(400, 300);
         control = new TTarnwellX(&window, &clock);
         file = CreatePrivateTempFile(QStringLiteral(".xml"));
         QFile f(file);

@@ -3,22 +3,21 @@
 // a small problem with an XY graph, given the review data, displayed headless
 // on a panel, moved with the arrow keys, checked, finished and written back.
 // Nothing may crash, hang or leak, and a response restored from review data
-// is always a finite point.
-#include "FuzzApplication.h"
+// is always a finite point. The problem and its panel are made once and the
+// problem loaded again for each input; one input in 16 is also played on a
+// problem and panel made for it alone, which must write the same.
+#include "FuzzProblem.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "graphobjects/ZynXYCursor.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYPointCursor.h"
-#include "platform/FontMetrics.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlParser.h"
-#include "player/ZynPlayerSetup.h"
 #include "utils/Error.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -38,6 +37,52 @@ void press(QWidget *Control, int Key)
 {
     QKeyEvent event(QEvent::KeyPress, Key, Qt::NoModifier);
     QApplication::sendEvent(Control, &event);
+}
+
+// What the cursor writes (empty when the document does not load or has no
+// cursor).
+QByteArray exercise(FuzzKeptProblem &kept, const QByteArray &bytes, const QByteArray &review)
+{
+    kept.Panel.resize(500, 500);
+    kept.Problem.HomeworkMode = true;
+    if (!kept.Load(bytes))
+        return {};
+    auto *cursor = dynamic_cast<TZynXYCursor *>(kept.Problem.FindObject(QStringLiteral("XC1")));
+    if (cursor && !review.isEmpty()) {
+        XmlParser parser;
+        XmlDocument doc;
+        try {
+            doc = parser.parse(review);
+        } catch (const TarnwellError &) {
+        }
+        if (XmlNode e = doc.documentElement()) {
+            cursor->LoadReviewData(e);
+            if (cursor->Checked() && (!std::isfinite(cursor->ResponseX) || !std::isfinite(cursor->ResponseY)))
+                __builtin_trap();
+        }
+    }
+    try {
+        kept.Problem.Display(&kept.Panel);
+    } catch (const TarnwellError &) {
+        return {};
+    }
+    if (!cursor)
+        return {};
+    if (TZynXYPointCursor *live = cursor->LiveCursor()) {
+        if (TKivCustomGraph *graph = live->GetGraph()) {
+            graph->resize(200, 200);
+            graph->RenderIfNeeded();
+            for (int key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_Delete, Qt::Key_Left})
+                press(graph, key);
+        }
+    }
+    FuzzFinishAnswer(kept.Problem, *cursor);
+    XmlDocument out;
+    XmlNode root = out.createDocumentElement(QStringLiteral("review"));
+    cursor->SaveReviewData(root);
+    XmlNode e = root.appendElement(cursor->ElementName());
+    cursor->SaveToXML(e);
+    return out.toXml();
 }
 
 } // namespace
@@ -61,68 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
              "<control br=\"0\">XC1</control><control br=\"0\">XC1.output</control>"
              "<control br=\"0\">XC1.response</control></document></rvxml></step></window></windows>"
              "<layout type=\"full\"><frame window=\"main\"/></layout><controller><display step=\"Q\"/></controller></zyn>";
-    QWidget panel;
-    panel.resize(500, 500);
-    TZynProblem problem;
-    ZynPlayerSetup::SetupProblem(problem);
-    FakeFontMetrics metrics;
-    problem.SetFontMetrics(&metrics);
-    problem.HomeworkMode = true;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    try {
-        problem.LoadFromStream(buffer);
-    } catch (const TarnwellError &) {
-        return 0;
-    }
-    auto *cursor = dynamic_cast<TZynXYCursor *>(problem.FindObject(QStringLiteral("XC1")));
-    if (cursor && !review.isEmpty()) {
-        XmlParser parser;
-        XmlDocument doc;
-        try {
-            doc = parser.parse(review);
-        } catch (const TarnwellError &) {
-        }
-        if (XmlNode e = doc.documentElement()) {
-            cursor->LoadReviewData(e);
-            if (cursor->Checked() && (!std::isfinite(cursor->ResponseX) || !std::isfinite(cursor->ResponseY)))
-                __builtin_trap();
-        }
-    }
-    try {
-        problem.Display(&panel);
-    } catch (const TarnwellError &) {
-        return 0;
-    }
-    if (!cursor)
-        return 0;
-    if (TZynXYPointCursor *live = cursor->LiveCursor()) {
-        if (TKivCustomGraph *graph = live->GetGraph()) {
-            graph->resize(200, 200);
-            graph->RenderIfNeeded();
-            for (int key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_Delete, Qt::Key_Left})
-                press(graph, key);
-        }
-    }
-    TZynObjectManager &objects = *problem.ObjectManager;
-    for (int i = 0; i < objects.GetControlInfoCount(); ++i) {
-        TZynControlInfo *info = objects.GetControlInfo(i);
-        if (info->Object != cursor)
-            continue;
-        try {
-            cursor->GetStatusText(*info);
-            cursor->CheckAnswer(*info);
-            cursor->ShowCorrectAnswer(*info);
-            cursor->Finish(*info);
-            cursor->GetSolutionsText();
-            cursor->GetSolutionValuesText();
-        } catch (const TarnwellError &) {
-        }
-    }
-    XmlDocument out;
-    XmlNode root = out.createDocumentElement(QStringLiteral("review"));
-    cursor->SaveReviewData(root);
-    XmlNode e = root.appendElement(cursor->ElementName());
-    cursor->SaveToXML(e);
+    FuzzExerciseKept(input, [&](FuzzKeptProblem &kept) { return exercise(kept, bytes, review); });
     return 0;
 }

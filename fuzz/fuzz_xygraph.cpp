@@ -2,17 +2,15 @@
 // problem's objects section (after a variable and an array), so they may hold
 // any "xygraph" elements; each graph found is built into its control,
 // rendered headless at 200 x 200 with the fixed fake font, and written back.
+// The problem is made once and loaded again for each input; one input in 16
+// is also read by a problem made for it alone, which must write the same.
 #include "FuzzProblem.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "graphobjects/ZynXYGraph.h"
-#include "platform/FontMetrics.h"
 #include "platform/XmlDocument.h"
-#include "player/ZynPlayerSetup.h"
-#include "utils/Error.h"
 
 #include <QApplication>
-#include <QBuffer>
 
 #include <algorithm>
 #include <cstddef>
@@ -25,6 +23,39 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+namespace {
+
+// What the graphs of the document write (empty when it does not load).
+QByteArray exercise(FuzzKeptProblem &kept, const QByteArray &bytes)
+{
+    if (!kept.Load(bytes))
+        return {};
+    QByteArray written;
+    TZynObjectManager &objects = *kept.Problem.ObjectManager;
+    const int count = std::min(objects.GetObjectCount(), 8);
+    for (int i = 0; i < count; ++i) {
+        auto *graph = dynamic_cast<TZynXYGraph *>(objects.GetObject(i));
+        if (!graph)
+            continue;
+        std::unique_ptr<QWidget> made(graph->CreateControl(nullptr, {}, {}));
+        auto *control = dynamic_cast<TZynXYGraphControl *>(made.get());
+        if (!control)
+            __builtin_trap();
+        control->SetMetrics(&kept.Metrics);
+        int shift = 0;
+        graph->UpdateControl(nullptr, control, shift);
+        // A document never asks for more than the largest side.
+        if (control->width() > TZynXYGraph::MaxSide || control->height() > TZynXYGraph::MaxSide)
+            __builtin_trap();
+        control->resize(200, 200);
+        control->RenderIfNeeded();
+        written += FuzzWrittenElement(*graph);
+    }
+    return written;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInputScope scope;
@@ -35,31 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        "</array>";
     bytes += QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
     bytes += "</objects></zyn>";
-    FakeFontMetrics metrics;
-    TZynProblem problem;
-    if (!FuzzLoadProblem(problem, metrics, bytes))
-        return 0;
-    TZynObjectManager &objects = *problem.ObjectManager;
-    const int count = std::min(objects.GetObjectCount(), 8);
-    for (int i = 0; i < count; ++i) {
-        auto *graph = dynamic_cast<TZynXYGraph *>(objects.GetObject(i));
-        if (!graph)
-            continue;
-        std::unique_ptr<QWidget> made(graph->CreateControl(nullptr, {}, {}));
-        auto *control = dynamic_cast<TZynXYGraphControl *>(made.get());
-        if (!control)
-            __builtin_trap();
-        control->SetMetrics(&metrics);
-        int shift = 0;
-        graph->UpdateControl(nullptr, control, shift);
-        // A document never asks for more than the largest side.
-        if (control->width() > TZynXYGraph::MaxSide || control->height() > TZynXYGraph::MaxSide)
-            __builtin_trap();
-        control->resize(200, 200);
-        control->RenderIfNeeded();
-        XmlDocument doc;
-        XmlNode e = doc.createDocumentElement(graph->ElementName());
-        graph->SaveToXML(e);
-    }
+    FuzzExerciseKept(bytes, [&bytes](FuzzKeptProblem &kept) { return exercise(kept, bytes); });
     return 0;
 }

@@ -32,6 +32,8 @@ struct ParseState {
     const XmlParser::IssueHandler *issues = nullptr;
     bool resourceFailed = false;
     QString firstFatal;
+    // The document's parser, to know when the document is already refused.
+    xmlParserCtxtPtr ctxt = nullptr;
     QHash<QString, QByteArray> resources;
     QList<qsizetype> lineStarts; // of the document, built on the first issue
     // Parser options, for the DTDs read once and shared (see SharedDtd).
@@ -90,6 +92,12 @@ void onError(void *, xmlErrorPtr error)
             ++state->dtdIssues;
         return;
     }
+    // A document that is not well-formed is refused with its first fatal
+    // error as the reason. libxml2 reads on after it and reports what follows
+    // from it, often an issue for every tag after, each of which would cost
+    // its message and quotation here for nothing.
+    if (!state->firstFatal.isEmpty() && state->ctxt && !state->ctxt->wellFormed)
+        return;
 
     XmlParseIssue issue;
     issue.validity = validity;
@@ -497,6 +505,7 @@ XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEnc
     xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(data.constData(), int(data.size()));
     if (!ctxt)
         throw XmlParseError(QStringLiteral("The XML parser could not be created."));
+    state.ctxt = ctxt;
     // Internal entities are replaced by their text (within libxml2's limits
     // on expansion), so the tree holds no references a writer could not
     // resolve; external ones are never loaded.
@@ -524,6 +533,7 @@ XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEnc
     ctxt->myDoc = nullptr;
     giveBackSharedDtd(state, ctxt, doc);
     const bool wellFormed = ctxt->wellFormed != 0;
+    state.ctxt = nullptr;
     xmlFreeParserCtxt(ctxt);
 
     XmlDocument result(doc);

@@ -173,6 +173,38 @@ TEST(XmlParser, ValidatesAgainstTheResolvedDtdAndGoesOn)
     EXPECT_TRUE(std::any_of(issues.cbegin(), issues.cend(), [](const XmlParseIssue &i) { return i.line == 5; }));
 }
 
+TEST(XmlParser, ADocumentThatIsNotWellFormedEndsItsIssuesAtTheFirstFatalOne)
+{
+    // A validity issue, then a broken tag and a long tail that only follows
+    // from it: the issues are the validity one and the first fatal one, which
+    // is also the reason given.
+    DtdFolder folder;
+    XmlParser parser;
+    parser.setValidating(true);
+    parser.setResolver(folder.resolver());
+    QList<XmlParseIssue> issues;
+    parser.setIssueHandler([&](const XmlParseIssue &i) { issues.append(i); });
+    QByteArray text = "<!DOCTYPE r SYSTEM \"t.dtd\">\n<r>\n<b/>\n<a x=1/>\n";
+    for (int i = 0; i < 300; ++i)
+        text += "<a x=\"1\"><a x=2/></r>\n";
+    try {
+        parser.parse(text);
+        FAIL();
+    } catch (const XmlParseError &e) {
+        ASSERT_EQ(issues.size(), 2);
+        EXPECT_TRUE(issues[0].validity);
+        EXPECT_EQ(issues[0].line, 3);
+        EXPECT_EQ(issues[1].severity, XmlParseIssue::Severity::Fatal);
+        EXPECT_EQ(issues[1].line, 4);
+        EXPECT_EQ(issues[1].sourceText, QStringLiteral("<a x=1/>"));
+        EXPECT_EQ(e.message(), issues[1].message);
+    }
+    // A well-formed document still reports every issue.
+    issues.clear();
+    parser.parse("<!DOCTYPE r SYSTEM \"t.dtd\">\n<r>\n<b/>\n<c/>\n<a y=\"1\"/>\n</r>");
+    EXPECT_GE(issues.size(), 3);
+}
+
 TEST(XmlParser, AMissingDtdOnlyMeansNoValidation)
 {
     XmlParser parser;

@@ -185,4 +185,9 @@ TEST(MathClient, ReadsOnlyGifs)
     // Nor one whose header claims a small picture and whose frame data then
     // grows it past a hundred megabytes (seconds of decoding, in 51 bytes).
     EXPECT_FALSE(ReadMathGif(fixture("frames-past-screen.gif")).has_value());
+    // Nor one whose screen is 0 wide and 8192 high with a frame 3038 wide,
+    // which would be drawn on a screen of 3038 x 8192 (47 bytes).
+    const QByteArray zeroWide = QByteArray::fromHex("47494638396100000020800000f0f0f00000c82c00000000de0b4b0000"
+                                                    "0000000000000ea8a7a7a7b609eac6383861");
+    EXPECT_FALSE(ReadMathGif(zeroWide).has_value());
 }
