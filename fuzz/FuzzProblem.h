@@ -15,6 +15,7 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <cstdio>
@@ -110,21 +111,37 @@ inline void FuzzExpectSame(const QByteArray &Kept, const QByteArray &Alone)
     __builtin_trap();
 }
 
-// Runs Exercise (which takes a FuzzKeptProblem and returns what the input
-// made it write) on the problem kept for the whole run, empties that
-// problem, and for one input in 16 runs it again on a problem made for the
-// input alone, which must write the same.
+// Runs Exercise (which takes a Kept and returns what the input made it
+// write) on the Kept made once for the whole run, empties it when it can be
+// emptied, and for one input in 16 runs it again on a Kept made for the input
+// alone: both must write the same.
+template <class Kept, class Exercise>
+void FuzzExerciseKeptAs(const QByteArray &Input, Exercise &&Run)
+{
+    // Never destroyed: its widgets must not outlive the application at exit.
+    static Kept *kept = new Kept;
+    const QByteArray result = Run(*kept);
+    if constexpr (requires { kept->Empty(); })
+        kept->Empty();
+    if (FuzzCheckAlone(Input)) {
+        Kept alone;
+        FuzzExpectSame(result, Run(alone));
+    }
+}
+
+// The same on a FuzzKeptProblem.
 template <class Exercise>
 void FuzzExerciseKept(const QByteArray &Input, Exercise &&Run)
 {
-    // Never destroyed: its widgets must not outlive the application at exit.
-    static FuzzKeptProblem *kept = new FuzzKeptProblem;
-    const QByteArray result = Run(*kept);
-    kept->Empty();
-    if (FuzzCheckAlone(Input)) {
-        FuzzKeptProblem alone;
-        FuzzExpectSame(result, Run(alone));
-    }
+    FuzzExerciseKeptAs<FuzzKeptProblem>(Input, std::forward<Exercise>(Run));
+}
+
+// Review data without its time stamps, which differ between two writings of
+// the same state.
+inline QByteArray FuzzWithoutTimeStamps(const QByteArray &Written)
+{
+    static const QRegularExpression stamp(QStringLiteral(" time=\"[^\"]*\""));
+    return QString::fromUtf8(Written).remove(stamp).toUtf8();
 }
 
 // Asks Object, shown in Problem, what a student's session asks of an

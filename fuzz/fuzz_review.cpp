@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QRegularExpression>
 #include <QWidget>
 
 #include <cstddef>
@@ -140,8 +139,7 @@ QByteArray exercise(Problems &p, const QByteArray &input)
     p.again.TestMode = p.problem.TestMode;
     if (!loadReview(p.again, written) || !p.again.Run().ReviewLoaded)
         __builtin_trap();
-    static const QRegularExpression stamp(QStringLiteral(" time=\"[^\"]*\""));
-    return QString::fromUtf8(written).remove(stamp).toUtf8();
+    return FuzzWithoutTimeStamps(written);
 }
 
 } // namespace
@@ -158,13 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size > 64 * 1024)
         return 0;
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    // Never destroyed: the widgets must not outlive the application at exit.
-    static Problems *kept = new Problems;
-    const QByteArray result = exercise(*kept, input);
-    // One input in 16: problems made for this input alone must give the same.
-    if (FuzzCheckAlone(input)) {
-        Problems fresh;
-        FuzzExpectSame(result, exercise(fresh, input));
-    }
+    FuzzExerciseKeptAs<Problems>(input, [&input](Problems &p) { return exercise(p, input); });
     return 0;
 }
