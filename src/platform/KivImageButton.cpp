@@ -12,13 +12,8 @@ TKivImageButton::TKivImageButton(QWidget *parent) : QAbstractButton(parent)
 
 void TKivImageButton::SetFaces(const QImage &strip, std::array<int, 4> indices, int faceWidth)
 {
-    FStrip = nullptr;
-    const int w = faceWidth > 0 ? faceWidth : strip.height();
-    for (int i = 0; i < 4; ++i)
-        FFaces[i] = strip.copy(indices[i] * w, 0, w, strip.height());
-    FFaceSize = QSize(w, strip.height());
-    resize(FFaceSize);
-    update();
+    SetFaces([strip] { return strip; }, indices, QSize(faceWidth > 0 ? faceWidth : strip.height(), strip.height()));
+    MakeFaces();
 }
 
 void TKivImageButton::SetFaces(std::function<QImage()> strip, std::array<int, 4> indices, QSize faceSize)
