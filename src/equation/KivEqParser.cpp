@@ -17,6 +17,7 @@
 #include "equation/KivEqOp.h"
 #include "equation/KivEqOverUnder.h"
 #include "equation/KivEqParen.h"
+#include "equation/KivEqRow.h"
 #include "equation/KivEqPrime.h"
 #include "equation/KivEqSqrt.h"
 #include "equation/KivEqSubScript.h"
@@ -201,6 +202,40 @@ bool TKivEqParser::IsReadableNumberForm(const QString &form)
         return false;
     }
     return kind(k) == esRBrace && kind(k + 1) == esEOF;
+}
+
+bool TKivEqParser::NumberFormShows(const TKivEqDocument &document, const QString &form, const QString &text)
+{
+    if (!IsReadableNumberForm(form))
+        return false;
+    TKivEqParser parser;
+    // The parser only reads the document's number settings here: what it
+    // makes goes into a scratch row, never into the document.
+    parser.SetDocument(const_cast<TKivEqDocument *>(&document));
+    parser.SetSource(form);
+    TKivEqRow row;
+    try {
+        parser.FErrDist = 2;
+        parser.FLookahead = parser.FScanner.Get();
+        parser.EqList(row);
+    } catch (const TarnwellError &) {
+        return false;
+    }
+    if (!parser.Successful() || parser.FLookahead.Kind != esEOF)
+        return false;
+    // A form may read as several nodes ("$" and "1,234"): their texts in
+    // turn must give the number back.
+    QString shown;
+    for (int i = 0; i < row.GetCount(); ++i) {
+        const TKivEqNode *node = row.GetChild(i);
+        if (const auto *t = dynamic_cast<const TKivEqText *>(node))
+            shown += t->Text();
+        else if (const auto *paren = dynamic_cast<const TKivEqParen *>(node))
+            shown += QLatin1Char(char(paren->Ch()));
+        else
+            return false;
+    }
+    return shown == text;
 }
 
 // ---- symbols ----

@@ -89,6 +89,11 @@ public:
     // these forms cannot carry (a currency sign between digits, an unclosed
     // parenthesis); such numbers are written as plain text instead.
     static bool IsReadableNumberForm(const QString &form);
+    // Whether the number form, read with the document's number settings,
+    // shows exactly `text` again. Forms regroup and pad what they read
+    // ("0,200" comes back as " 200"), so a number written in a form it does
+    // not come back from would change what the student typed on every save.
+    static bool NumberFormShows(const TKivEqDocument &document, const QString &form, const QString &text);
 
 private:
     // ---- symbols ----

@@ -253,8 +253,9 @@ QString TKivEqText::GetText() const
     }
     if (doc->SICommaDecimal())
         form.replace(QLatin1Char(','), QLatin1Char('.'));
-    // Shapes the number forms cannot carry stay plain text.
-    if (!TKivEqParser::IsReadableNumberForm(form))
+    // Shapes the number forms cannot carry, and numbers a form would show
+    // otherwise than typed, stay plain text.
+    if (!TKivEqParser::NumberFormShows(*doc, form, FText))
         return EscapeText(FText);
     return form;
 }

@@ -261,6 +261,45 @@ TEST(MarkupWriter, NumbersKeepTheirValueThroughTheForms)
     EXPECT_EQ(parseDescribe(*doc, QStringLiteral("@CNUM{($1234)}")), QStringLiteral("'($1,234)'"));
 }
 
+TEST(MarkupWriter, ANumberAFormWouldShowOtherwiseThanTypedKeepsItsText)
+{
+    // A form regroups and pads what it reads ("@CNUM{0200}" shows " 200"):
+    // written in one, a saved answer would change at every save and read.
+    const struct {
+        const char *typed;
+        const char *markup;
+    } cases[] = {
+        {"0,200", "0,200"},
+        {"12,34", "12,34"},
+        {"$0,200", "$0,200"},
+        {"1,234", "@CNUM{1234}"},
+        {"12,345.50", "@CNUM{12345.50}"},
+        {"$1,234", "@CNUM{$1234}"},
+    };
+    for (const auto &c : cases) {
+        auto doc = markupDocument();
+        doc->SetAllowDollarNumbers(true);
+        doc->Add(std::make_unique<TKivEqText>(QString::fromLatin1(c.typed)));
+        doc->GetMetrics();
+        const QString written = doc->GetText();
+        EXPECT_EQ(written, QString::fromLatin1(c.markup)) << c.typed;
+        auto again = markupDocument();
+        again->SetAllowDollarNumbers(true);
+        again->SetText(written);
+        again->GetMetrics();
+        EXPECT_EQ(again->GetText(), written) << c.typed;
+        // And it shows what was typed.
+        QString shown;
+        for (int i = 0; i < again->GetCount(); ++i) {
+            if (const auto *text = dynamic_cast<const TKivEqText *>(again->GetChild(i)))
+                shown += text->Text();
+            else if (const auto *ch = dynamic_cast<const TKivEqChar *>(again->GetChild(i)))
+                shown += QLatin1Char(char(ch->Ch()));
+        }
+        EXPECT_EQ(shown, QString::fromLatin1(c.typed)) << c.typed;
+    }
+}
+
 TEST(MarkupWriter, NumbersTheFormsCannotCarryStayPlainText)
 {
     // The typed-number tokenizer takes a currency sign between digits and an
