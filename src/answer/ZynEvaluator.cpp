@@ -79,12 +79,27 @@ bool mayFault(const TZynExpr *Node)
 
 } // namespace
 
+namespace {
+
+// The symbol list of the last evaluator this thread freed: an evaluator is
+// made for every check, and its successor takes the list's storage instead
+// of allocating its own.
+thread_local std::vector<TZynEvalSymVar> tSpareSymbols;
+
+} // namespace
+
 TZynEvaluator::TZynEvaluator(ProblemContext *Problem)
     : Random(Problem ? &Problem->RandomSource() : &DefaultRandomSource()), FProblem(Problem)
 {
+    FSymbols.swap(tSpareSymbols);
 }
 
-TZynEvaluator::~TZynEvaluator() = default;
+TZynEvaluator::~TZynEvaluator()
+{
+    FSymbols.clear();
+    if (FSymbols.capacity() > tSpareSymbols.capacity() && FSymbols.capacity() <= 64)
+        FSymbols.swap(tSpareSymbols);
+}
 
 void TZynEvaluator::AddAnswer(const QString &Text, const QString &Mask)
 {
@@ -203,10 +218,16 @@ TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool 
         Failure->Untrusted = Outside;
         return nullptr;
     };
-    QString prepared = Text;
-    TZynExprParser::MarkClosingBars(prepared);
+    // Most texts have no bar to mark: those are read where they stand, as
+    // copying a shared string costs more than the scan of a short text.
+    QString marked;
+    const bool bars = Text.contains(QLatin1Char('|'));
+    if (bars) {
+        marked = Text;
+        TZynExprParser::MarkClosingBars(marked);
+    }
     TZynExprParserX parser;
-    parser.SetSource(prepared);
+    parser.BorrowSource(bars ? marked : Text);
     parser.Problem = FProblem;
     parser.EquivalenceMode = EquivalenceMode();
     if (IsResponse)

@@ -353,6 +353,11 @@ void TZynExprParser::SetSource(const QString &Text)
     FScanner.SetSource(Text);
 }
 
+void TZynExprParser::BorrowSource(const QString &Text)
+{
+    FScanner.BorrowSource(Text);
+}
+
 int TZynExprParser::CurrentColumn() const
 {
     const TZynToken &t = FScanner.LookAhead();

@@ -79,6 +79,9 @@ public:
 
     // The text to parse, already prepared with MarkClosingBars.
     void SetSource(const QString &Text);
+    // The same without a copy of Text, which must outlive the parse and the
+    // parser.
+    void BorrowSource(const QString &Text);
     // How a parse failed: a syntax error (its code and place) or a message
     // given to Fail.
     struct ParseError {

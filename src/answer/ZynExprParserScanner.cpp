@@ -132,8 +132,14 @@ void TZynExprParserScanner::SetSource(const QString &Source)
 {
     // The string is shared, not copied; its characters are read in place.
     FSource = Source;
-    FData = reinterpret_cast<const char16_t *>(FSource.constData());
-    FSize = int(FSource.size());
+    BorrowSource(FSource);
+}
+
+void TZynExprParserScanner::BorrowSource(const QString &Source)
+{
+    FText = &Source;
+    FData = reinterpret_cast<const char16_t *>(Source.constData());
+    FSize = int(Source.size());
     Reset();
 }
 
@@ -208,7 +214,7 @@ int TZynExprParserScanner::Get()
 
 QString TZynExprParserScanner::GetTokenText(const TZynToken &Token) const
 {
-    return FSource.mid(Token.Pos, Token.Len);
+    return FText->mid(Token.Pos, Token.Len);
 }
 
 QString TZynExprParserScanner::TokenName(int Sym)

@@ -81,9 +81,15 @@ class TZynExprParserScanner {
 public:
     explicit TZynExprParserScanner(const QString &Source = QString());
     ~TZynExprParserScanner();
+    TZynExprParserScanner(const TZynExprParserScanner &) = delete;
+    TZynExprParserScanner &operator=(const TZynExprParserScanner &) = delete;
 
-    // Starts over on a new text.
+    // Starts over on a new text (a copy is kept).
     void SetSource(const QString &Source);
+    // Starts over on Source without a copy: Source must outlive the scan.
+    // For the one-shot parses of a check, where the copy and its release
+    // cost more than reading the text.
+    void BorrowSource(const QString &Source);
     // Starts over on the current text: line 1, both token records cleared.
     void Reset();
 
@@ -97,7 +103,7 @@ public:
     const TZynToken &LookAhead() const { return FLookAhead; }
     // The characters of a token as typed.
     QString GetTokenText(const TZynToken &Token) const;
-    const QString &Source() const { return FSource; }
+    const QString &Source() const { return *FText; }
 
     // The written form of tokens 10 to 119 ("OR", "@SUP{"), or the class
     // name of tokens 0 to 9 ("integer_"); empty for any other number.
@@ -141,6 +147,8 @@ private:
     void LineBreakAt(int Pos);
 
     QString FSource;
+    // The text read: FSource, or a borrowed string.
+    const QString *FText = &FSource;
     const char16_t *FData = nullptr;
     int FSize = 0;
     TZynToken FToken;

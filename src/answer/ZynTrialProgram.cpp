@@ -88,20 +88,18 @@ bool TZynTrialProgram::Compile(const TZynExpr *Tree, const std::vector<TZynEvalS
     FUnits = 0;
     FStack = 0;
     FMaxStack = 0;
+    // Every number is pushed as a constant first (a whole exponent too,
+    // which only makes the magnitude larger than it need be).
+    FMaxNumber = 0;
     bool integral = false, symbolic = false;
     if (!Emit(Tree, Symbols, integral, symbolic, 0) || FMaxStack > kMaxStack) {
         FSize = 0;
         return false;
     }
-    // Every number rides in Value (a whole exponent too, which only makes
-    // the magnitude larger than it need be).
-    FMaxNumber = 0;
-    for (int i = 0; i < FSize; ++i)
-        FMaxNumber = std::max(FMaxNumber, std::fabs(FCode[i].Value));
     return true;
 }
 
-bool TZynTrialProgram::Append(Instr I)
+inline bool TZynTrialProgram::Append(Instr I)
 {
     if (FUnits == kMaxCode)
         return false;
@@ -110,7 +108,14 @@ bool TZynTrialProgram::Append(Instr I)
     return true;
 }
 
-bool TZynTrialProgram::AppendBinary(Op Code, int Right, bool Symbolic)
+inline bool TZynTrialProgram::Push(Instr I)
+{
+    if (++FStack > FMaxStack)
+        FMaxStack = FStack;
+    return Append(I);
+}
+
+inline bool TZynTrialProgram::AppendBinary(Op Code, int Right, bool Symbolic)
 {
     if (FUnits == kMaxCode)
         return false;
@@ -138,10 +143,6 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
     // Deep trees are left to the nodes; the program is for typical answers.
     if (Depth > 64)
         return false;
-    const auto push = [this](Instr I) {
-        FMaxStack = std::max(FMaxStack, ++FStack);
-        return Append(I);
-    };
     const TZynExprClass kind = Node->ExprClass();
     switch (kind) {
     case TZynExprClass::Literal: {
@@ -161,7 +162,8 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
         if (!std::isfinite(x))
             return false;
         Symbolic = false;
-        return push({Op::Const, Operand::Stack, false, 0, x});
+        FMaxNumber = std::max(FMaxNumber, std::fabs(x));
+        return Push({Op::Const, Operand::Stack, false, 0, x});
     }
     case TZynExprClass::SymbolicVar: {
         const auto *s = static_cast<const TZynExprSymbolicVar *>(Node);
@@ -175,7 +177,7 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
             return false;
         Integral = false;
         Symbolic = true;
-        return push({Op::Symbol, Operand::Stack, true, index, 0});
+        return Push({Op::Symbol, Operand::Stack, true, index, 0});
     }
     case TZynExprClass::Unary: {
         const auto *u = static_cast<const TZynExprUnary *>(Node);

@@ -73,6 +73,8 @@ private:
               int Depth);
 
     bool Append(Instr I);
+    // Appends an instruction that pushes a value.
+    bool Push(Instr I);
     // Appends binary operation Code; Right is where its right operand's code
     // began.
     bool AppendBinary(Op Code, int Right, bool Symbolic);

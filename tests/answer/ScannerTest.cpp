@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace {
 
 struct Tok {
@@ -276,4 +278,40 @@ TEST(MarkClosingBars, EverySecondBarOutsideQuotes)
     QString marked = QStringLiteral("|x|");
     TZynExprParser::MarkClosingBars(marked);
     EXPECT_EQ(scan(marked), toks({{Bar, "|"}, {Symbolic, "x"}, {Question, "?"}}));
+}
+
+namespace {
+
+// Every token with its place, to compare two scans of one text.
+std::vector<std::array<int, 5>> placedTokens(TZynExprParserScanner &S)
+{
+    std::vector<std::array<int, 5>> out;
+    for (int guard = 0; guard < 1000 && S.Get() != ZynTok::EOFSym; ++guard) {
+        const TZynToken &t = S.LookAhead();
+        out.push_back({t.Sym, t.Line, t.Col, t.Len, t.Pos});
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Scanner, ABorrowedTextScansAsACopiedOne)
+{
+    const char *texts[] = {"(x-1)(x+1)", "2 sin(x) cos(x)", "  ab\n x\r\ny\rz", "\"a|b\" + 'c'", "@DIV{1;2}^3.25",
+                           "&pi; x_1 ~p", ""};
+    for (const char *text : texts) {
+        const QString source = QString::fromUtf8(text);
+        TZynExprParserScannerX copied(source), borrowed;
+        borrowed.BorrowSource(source);
+        EXPECT_EQ(placedTokens(borrowed), placedTokens(copied)) << text;
+        EXPECT_EQ(&borrowed.Source(), &source) << text;
+    }
+    // Given its own copy again, a scanner no longer reads the borrowed text.
+    TZynExprParserScannerX s;
+    {
+        const QString gone = QStringLiteral("a+b");
+        s.BorrowSource(gone);
+        s.SetSource(QStringLiteral("7*y"));
+    }
+    EXPECT_EQ(scanWith(s), toks({{ZynTok::Integer, "7"}, {ZynTok::Times, "*"}, {ZynTok::Symbolic, "y"}}));
 }
