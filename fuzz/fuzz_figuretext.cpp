@@ -22,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1 || size > 64 * 1024)
         return 0;
     TZynFigure figure(nullptr);
-    figure.Width = 200;
+    // Narrow enough that the tallest bitmap (255 rows) stays a small
+    // allocation: a larger one is mapped and unmapped afresh under the
+    // address sanitizer for every input, which cost more than the drawing.
+    figure.Width = 120;
     figure.Height = data[0];
     try {
         figure.LoadFromText(QString::fromLatin1(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)));

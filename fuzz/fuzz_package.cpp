@@ -51,6 +51,19 @@ QStringList privateTempFiles()
     return files;
 }
 
+// The player's panel, emptied after every input: what a load displayed is
+// freed within the input that loaded it. Kept until the next load, it was
+// freed by the next input instead, libFuzzer saw inputs end with more
+// allocated than freed and ran a full leak check after many of them.
+class FuzzPanel : public TZynProblemPanel {
+public:
+    void Empty()
+    {
+        FreeProblem();
+        ClearView();
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -67,8 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInputScope scope;
     static QuietPrompt prompt;
-    static TZynProblemPanel *panel = [] {
-        auto *p = new TZynProblemPanel;
+    static FuzzPanel *panel = [] {
+        auto *p = new FuzzPanel;
         p->SetPrompt(&prompt);
         // Math images ask a port where nothing listens.
         p->MathServer = QStringLiteral("http://127.0.0.1:9/mathserver/MathServ");
@@ -94,6 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         panel->OpenGuidedSolution();
     if (privateTempFiles() != before)
         __builtin_trap();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    panel->Empty();
     return 0;
 }

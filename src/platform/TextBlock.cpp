@@ -1,21 +1,10 @@
 #include "platform/TextBlock.h"
 #include "platform/FontMetrics.h"
+#include "utils/KivStrUtils.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPainter>
-
-namespace {
-
-QStringList splitLines(const QString &text)
-{
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return t.split(QLatin1Char('\n'));
-}
-
-} // namespace
 
 TextBlock LayoutTextBlock(FontMetrics &Metrics, const Font &Font, const QString &Text, bool WordBreak, int MaxWidth)
 {
@@ -28,7 +17,7 @@ TextBlock LayoutTextBlock(FontMetrics &Metrics, const Font &Font, const QString 
         block.Lines.append(s);
         block.Widths.push_back(width(s));
     };
-    for (const QString &paragraph : splitLines(Text)) {
+    for (const QString &paragraph : SplitLines(Text)) {
         if (!WordBreak || width(paragraph) <= MaxWidth) {
             addLine(paragraph);
             continue;

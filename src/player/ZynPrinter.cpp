@@ -30,7 +30,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
-#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QCoreApplication>
 #include <QPrinter>
@@ -230,7 +229,7 @@ static void loadHeaderText(RichView &View, const QString &Text)
         reader.LoadFromString(Text);
         return;
     }
-    const QStringList lines = Text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    const QStringList lines = SplitLines(Text);
     for (const QString &line : lines)
         addParagraph(doc, line);
 }

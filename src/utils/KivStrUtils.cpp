@@ -804,6 +804,26 @@ bool StartsText(const QString &Text, const QString &Prefix)
     return Text.startsWith(Prefix, Qt::CaseInsensitive);
 }
 
+QStringList SplitLines(const QString &Text)
+{
+    // A plain scan: a regular expression here was compiled anew for every
+    // text split, which cost more than the split.
+    QStringList lines;
+    const qsizetype n = Text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines.append(Text.mid(start, i - start));
+        if (c == QLatin1Char('\r') && i + 1 < n && Text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    lines.append(Text.mid(start));
+    return lines;
+}
+
 const TFormatSettings &USFormatSettings()
 {
     static const TFormatSettings settings = [] {

@@ -10,6 +10,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -160,6 +161,10 @@ QString SelectStr(bool Condition, const QString &S1, const QString &S2);
 
 // True when Text begins with Prefix, ignoring case.
 bool StartsText(const QString &Text, const QString &Prefix);
+
+// The lines of Text: CR LF, a lone CR and a lone LF each end one. Text that
+// ends with a break ends with an empty line; empty text is one empty line.
+QStringList SplitLines(const QString &Text);
 
 // The US number and date conventions the program uses whatever the user's
 // locale. The date and time patterns are in the platform's notation ("M/d/yyyy",

@@ -311,3 +311,22 @@ TEST(UseUSFormatSettings, TheSettingsCallersRead)
     EXPECT_EQ(s.LongTimeFormat, QStringLiteral("h:mm:ss AMPM"));
     EXPECT_EQ(s.ListSeparator, QLatin1Char(','));
 }
+
+TEST(SplitLines, EachBreakEndsOneLine)
+{
+    const struct {
+        const char *text;
+        QStringList lines;
+    } cases[] = {
+        {"", {""}},
+        {"one", {"one"}},
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"a\n\rb", {"a", "", "b"}},      // LF then CR: two breaks
+        {"a\r\n\r\nb", {"a", "", "b"}},  // CR LF twice: one empty line
+        {"end\r\n", {"end", ""}},
+        {"\r", {"", ""}},
+        {"tab\tstays\n", {"tab\tstays", ""}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitLines(Q(c.text)), c.lines) << c.text;
+}

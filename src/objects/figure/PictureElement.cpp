@@ -4,10 +4,10 @@
 #include "platform/RichPicture.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
+#include "utils/KivStrUtils.h"
 #include "utils/TextLineCodec.h"
 
 #include <QBuffer>
-#include <QRegularExpression>
 #include <algorithm>
 
 TPictureElement::TPictureElement(TAbstractElement *Parent) : TAbstractElement(Parent)
@@ -52,7 +52,7 @@ void TPictureElement::LoadFromXML(const XmlNode &X)
     const XmlNode first = X.firstChild();
     if (!first)
         throw TarnwellError(QStringLiteral("Bad picture data: the picture element is empty"));
-    const QStringList lines = first.text().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    const QStringList lines = SplitLines(first.text());
     const QByteArray png = Base64LinesToBytes(lines);
     try {
         // Decoded as PNG only, within the limits of any picture of a document.

@@ -8,8 +8,8 @@
 #include "engine/ZynProblem.h"
 #include "platform/Prompt.h"
 #include "utils/Error.h"
+#include "utils/KivStrUtils.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -172,7 +172,7 @@ int ParseLegacyArcAngle(const QString &Name)
 
 void TZynFigure::LoadFromText(const QString &Text)
 {
-    LoadFromLines(Text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))), 0);
+    LoadFromLines(SplitLines(Text), 0);
 }
 
 void TZynFigure::LoadFromLines(const QStringList &Lines, int)
