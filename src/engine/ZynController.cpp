@@ -6,6 +6,7 @@
 #include "engine/ZynStep.h"
 #include "engine/ZynWindowManager.h"
 #include "platform/XmlDocument.h"
+#include "utils/FoldedName.h"
 
 #include <QHash>
 #include <algorithm>
@@ -57,16 +58,16 @@ void TZynController::DeleteDisplayActionFor(const QString &StepName)
 void TZynController::DeleteDisplayActionsFor(const QStringList &StepNames)
 {
     // How many display actions of each name (any case) are still to go.
-    QHash<QString, int> pending;
+    QHash<FoldedName, int> pending;
     for (const QString &name : StepNames)
-        ++pending[name.toCaseFolded()];
+        ++pending[name];
     if (pending.isEmpty())
         return;
     const auto deleted = std::remove_if(FActions.begin(), FActions.end(), [&pending](const auto &action) {
         const auto *display = dynamic_cast<const TZynDisplayAction *>(action.get());
         if (!display)
             return false;
-        const auto it = pending.find(display->StepName.toCaseFolded());
+        const auto it = pending.find(display->StepName);
         if (it == pending.end() || it.value() == 0)
             return false;
         --it.value();

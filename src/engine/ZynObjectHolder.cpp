@@ -36,7 +36,7 @@ TZynNamedObject *TZynObjectHolder::Insert(std::unique_ptr<TZynNamedObject> Objec
     ValidateRename(Object.get(), QString(), Object->Name());
     Object->FOwner = this;
     if (!Object->Name().isEmpty())
-        FNames.insert(Object->Name().toCaseFolded(), Object.get());
+        FNames.insert(Object->Name(), Object.get());
     FObjects.push_back(std::move(Object));
     return FObjects.back().get();
 }
@@ -50,7 +50,7 @@ std::unique_ptr<TZynNamedObject> TZynObjectHolder::Extract(TZynNamedObject *Obje
     FObjects.erase(FObjects.begin() + i);
     taken->FOwner = nullptr;
     if (!taken->Name().isEmpty())
-        FNames.remove(taken->Name().toCaseFolded());
+        FNames.remove(taken->Name());
     return taken;
 }
 
@@ -76,18 +76,18 @@ TZynNamedObject *TZynObjectHolder::FindComponent(const QString &Name) const
 {
     if (Name.isEmpty())
         return nullptr;
-    return FNames.value(Name.toCaseFolded(), nullptr);
+    return FNames.value(Name, nullptr);
 }
 
 void TZynObjectHolder::NameChanged(TZynNamedObject *Object, const QString &OldName, const QString &NewName)
 {
     if (!OldName.isEmpty()) {
-        const auto it = FNames.find(OldName.toCaseFolded());
+        const auto it = FNames.find(OldName);
         if (it != FNames.end() && it.value() == Object)
             FNames.erase(it);
     }
     if (!NewName.isEmpty())
-        FNames.insert(NewName.toCaseFolded(), Object);
+        FNames.insert(NewName, Object);
 }
 
 void TZynObjectHolder::ValidateRename(const TZynNamedObject *Object, const QString &CurName,

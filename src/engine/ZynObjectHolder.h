@@ -4,6 +4,8 @@
 // manager drops their records the moment a control is destroyed.
 #pragma once
 
+#include "utils/FoldedName.h"
+
 #include <QHash>
 #include <QString>
 #include <memory>
@@ -55,7 +57,7 @@ private:
     TZynObjectManager *FManager;
     std::vector<std::unique_ptr<TZynNamedObject>> FObjects;
     // The named objects by case-folded name.
-    QHash<QString, TZynNamedObject *> FNames;
+    QHash<FoldedName, TZynNamedObject *> FNames;
     // Context of the watch connections: they end with it.
     std::unique_ptr<QObject> FWatcher;
 };

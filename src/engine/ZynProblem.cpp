@@ -23,9 +23,9 @@ constexpr TColor rgb(int r, int g, int b)
     return TColor(unsigned(r) | (unsigned(g) << 8) | (unsigned(b) << 16));
 }
 
-QString elementKey(const QString &name)
+FoldedName elementKey(const QString &name)
 {
-    return name.toCaseFolded();
+    return FoldedName(name);
 }
 
 // Index of the meta line called Name (ignoring case), or -1.
@@ -245,7 +245,8 @@ void TZynProblem::RenameElement(TZynElement *Element, const QString &NewName)
 {
     if (!Element || NewName.compare(Element->FName, Qt::CaseInsensitive) == 0)
         return;
-    if (!NewName.isEmpty() && FElements.contains(elementKey(NewName)))
+    const FoldedName newKey = elementKey(NewName);
+    if (!NewName.isEmpty() && FElements.contains(newKey))
         throw TarnwellError(QStringLiteral("Element with name %1 already exists.").arg(NewName));
     const QString oldName = Element->FName;
     if (!oldName.isEmpty()) {
@@ -256,7 +257,7 @@ void TZynProblem::RenameElement(TZynElement *Element, const QString &NewName)
     Element->FName = NewName;
     Element->FProblem = this;
     if (!NewName.isEmpty())
-        FElements.insert(elementKey(NewName), Element);
+        FElements.insert(newKey, Element);
     if (!oldName.isEmpty() && !NewName.isEmpty())
         RenameReferences(oldName, NewName);
 }

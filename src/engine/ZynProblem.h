@@ -17,6 +17,7 @@
 #include "engine/ZynProblemTypes.h"
 #include "engine/ZynRunState.h"
 #include "platform/Color.h"
+#include "utils/FoldedName.h"
 #include "utils/KivStrUtils.h"
 
 #include <QHash>
@@ -615,7 +616,7 @@ private:
     void ShowToolWindow(int Kind, TZynNamedObject *Graph, QWidget *Control);
 
     TZynRunState FRun;
-    QHash<QString, TZynElement *> FElements;
+    QHash<FoldedName, TZynElement *> FElements;
     QStringList FMetaData;
     QStringList FToolButtonList;
     QStringList FLog;

@@ -5,6 +5,7 @@
 #include "engine/ZynStep.h"
 #include "engine/ZynWindowManager.h"
 #include "platform/XmlDocument.h"
+#include "utils/FoldedName.h"
 
 #include <QHash>
 #include <QSet>
@@ -91,12 +92,12 @@ void TZynWindow::ReorderSteps(const QStringList &Names)
 {
     // The steps' positions by name (any case); of two steps of one name the
     // first is the one a name finds.
-    QHash<QString, int> byName;
+    QHash<FoldedName, int> byName;
     byName.reserve(qsizetype(FSteps.size()));
     for (int i = int(FSteps.size()) - 1; i >= 0; --i)
         if (const QString &name = FSteps[std::size_t(i)]->Name(); !name.isEmpty())
-            byName.insert(name.toCaseFolded(), i);
-    const auto find = [&byName](const QString &Name) { return Name.isEmpty() ? -1 : byName.value(Name.toCaseFolded(), -1); };
+            byName.insert(name, i);
+    const auto find = [&byName](const QString &Name) { return Name.isEmpty() ? -1 : byName.value(Name, -1); };
 
     // The new order: the steps the names reach, each followed by its
     // detour's steps; then the others as they stood.

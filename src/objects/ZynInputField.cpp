@@ -23,19 +23,24 @@
 
 namespace {
 
-QStringList RuleNames()
+QStringList NameList(int Count, QString (*Name)(int))
 {
     QStringList names;
-    for (int i = 0; i < ZynAnswerRuleCount; ++i)
-        names.append(ZynAnswerRuleName(i));
+    for (int i = 0; i < Count; ++i)
+        names.append(Name(i));
     return names;
 }
 
-QStringList CommaNumberNames()
+// The lists are read for every field of a document: made once.
+const QStringList &RuleNames()
 {
-    QStringList names;
-    for (int i = 0; i < ZynCommaNumberCount; ++i)
-        names.append(ZynCommaNumberName(i));
+    static const QStringList names = NameList(ZynAnswerRuleCount, ZynAnswerRuleName);
+    return names;
+}
+
+const QStringList &CommaNumberNames()
+{
+    static const QStringList names = NameList(ZynCommaNumberCount, ZynCommaNumberName);
     return names;
 }
 
