@@ -173,6 +173,31 @@ TEST(XmlParser, ValidatesAgainstTheResolvedDtdAndGoesOn)
     EXPECT_TRUE(std::any_of(issues.cbegin(), issues.cend(), [](const XmlParseIssue &i) { return i.line == 5; }));
 }
 
+TEST(XmlParser, QuotesTheLineOfEachIssueWithoutItsLineBreak)
+{
+    // Issues on a middle line and on the last, unterminated one of a
+    // document with Windows line breaks: each quotes its own line alone.
+    DtdFolder folder;
+    XmlParser parser;
+    parser.setValidating(true);
+    parser.setResolver(folder.resolver());
+    QList<XmlParseIssue> issues;
+    parser.setIssueHandler([&](const XmlParseIssue &i) { issues.append(i); });
+    const QStringList lines{QStringLiteral("<!DOCTYPE r SYSTEM \"t.dtd\">"), QStringLiteral("<r>"),
+                            QStringLiteral("<b/>"), QStringLiteral("<a x=\"1\"/>"),
+                            QStringLiteral("<a y=\"2\"/></r>")};
+    parser.parse(lines.join(QStringLiteral("\r\n")).toUtf8());
+    QList<int> seen;
+    for (const XmlParseIssue &i : issues) {
+        ASSERT_GE(i.line, 1);
+        ASSERT_LE(i.line, lines.size());
+        EXPECT_EQ(i.sourceText, lines[i.line - 1]) << i.message.toStdString();
+        seen.append(i.line);
+    }
+    EXPECT_TRUE(seen.contains(3));
+    EXPECT_TRUE(seen.contains(5));
+}
+
 TEST(XmlParser, ADocumentThatIsNotWellFormedEndsItsIssuesAtTheFirstFatalOne)
 {
     // A validity issue, then a broken tag and a long tail that only follows
