@@ -539,6 +539,10 @@ XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEnc
     const bool wellFormed = ctxt->wellFormed != 0;
     state.ctxt = nullptr;
     xmlFreeParserCtxt(ctxt);
+    // libxml2 also keeps a copy of the parse's last issue for the thread,
+    // until the next issue of any later parse replaces it; every issue went
+    // to the handler already, so the copy goes with the parse.
+    xmlResetLastError();
 
     XmlDocument result(doc);
     if (!wellFormed || !doc) {

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <libxml/xmlerror.h>
 
 namespace {
 
@@ -196,6 +197,20 @@ TEST(XmlParser, QuotesTheLineOfEachIssueWithoutItsLineBreak)
     }
     EXPECT_TRUE(seen.contains(3));
     EXPECT_TRUE(seen.contains(5));
+}
+
+TEST(XmlParser, KeepsNothingOfAParseIssueAfterTheParse)
+{
+    // libxml2 keeps a copy of a thread's last issue; one kept past the parse
+    // would hold its texts until some later parse had an issue of its own.
+    for (const QByteArray text : {QByteArray("<a><b></a>"), QByteArray("<a xmlns:p=\"u\"><q:b/></a>")}) {
+        try {
+            parse(text);
+        } catch (const XmlParseError &) {
+        }
+        const xmlError *last = xmlGetLastError();
+        EXPECT_TRUE(!last || last->code == XML_ERR_OK) << text.constData();
+    }
 }
 
 TEST(XmlParser, ADocumentThatIsNotWellFormedEndsItsIssuesAtTheFirstFatalOne)
