@@ -44,6 +44,21 @@ public:
     QTemporaryDir dir;
 };
 
+// A validating parser on that DTD that collects its issues.
+struct ValidatingParser {
+    ValidatingParser()
+    {
+        parser.setValidating(true);
+        parser.setResolver(folder.resolver());
+        parser.setIssueHandler([this](const XmlParseIssue &i) { issues.append(i); });
+    }
+    ValidatingParser(const ValidatingParser &) = delete;
+    ValidatingParser &operator=(const ValidatingParser &) = delete;
+    DtdFolder folder;
+    XmlParser parser;
+    QList<XmlParseIssue> issues;
+};
+
 } // namespace
 
 TEST(XmlDocument, ReadsNodeKindsChildrenAndAttributes)
@@ -178,12 +193,9 @@ TEST(XmlParser, QuotesTheLineOfEachIssueWithoutItsLineBreak)
 {
     // Issues on a middle line and on the last, unterminated one of a
     // document with Windows line breaks: each quotes its own line alone.
-    DtdFolder folder;
-    XmlParser parser;
-    parser.setValidating(true);
-    parser.setResolver(folder.resolver());
-    QList<XmlParseIssue> issues;
-    parser.setIssueHandler([&](const XmlParseIssue &i) { issues.append(i); });
+    ValidatingParser v;
+    XmlParser &parser = v.parser;
+    const QList<XmlParseIssue> &issues = v.issues;
     const QStringList lines{QStringLiteral("<!DOCTYPE r SYSTEM \"t.dtd\">"), QStringLiteral("<r>"),
                             QStringLiteral("<b/>"), QStringLiteral("<a x=\"1\"/>"),
                             QStringLiteral("<a y=\"2\"/></r>")};
@@ -218,12 +230,9 @@ TEST(XmlParser, ADocumentThatIsNotWellFormedEndsItsIssuesAtTheFirstFatalOne)
     // A validity issue, then a broken tag and a long tail that only follows
     // from it: the issues are the validity one and the first fatal one, which
     // is also the reason given.
-    DtdFolder folder;
-    XmlParser parser;
-    parser.setValidating(true);
-    parser.setResolver(folder.resolver());
-    QList<XmlParseIssue> issues;
-    parser.setIssueHandler([&](const XmlParseIssue &i) { issues.append(i); });
+    ValidatingParser v;
+    XmlParser &parser = v.parser;
+    QList<XmlParseIssue> &issues = v.issues;
     QByteArray text = "<!DOCTYPE r SYSTEM \"t.dtd\">\n<r>\n<b/>\n<a x=1/>\n";
     for (int i = 0; i < 300; ++i)
         text += "<a x=\"1\"><a x=2/></r>\n";
