@@ -83,6 +83,15 @@ public:
     TZynProblem Problem;
 };
 
+// The side at which a target renders a graph. Under AddressSanitizer a block
+// over 128 KB is mapped afresh for each allocation and unmapped when it leaves
+// the quarantine, and the page faults and unmapping of a graph's bitmaps (the
+// picture, the clipped plots, the region mask, one layer a point) cost more
+// than drawing them: at 160 pixels a bitmap is 100 KB and comes from the
+// allocator's pools, and a graph still has room for its axes, labels and plot
+// area.
+constexpr int FuzzGraphSide = 160;
+
 // Object's element as it writes it.
 inline QByteArray FuzzWrittenElement(TZynNamedObject &Object)
 {

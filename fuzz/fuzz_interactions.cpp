@@ -92,7 +92,7 @@ QByteArray exercise(FuzzKeptProblem &kept, const QByteArray &input, const QByteA
         control->SetMetrics(&kept.Metrics);
         int shift = 0;
         graph->UpdateControl(nullptr, control, shift);
-        control->resize(200, 200);
+        control->resize(FuzzGraphSide, FuzzGraphSide);
         control->RenderIfNeeded();
         written += FuzzWrittenElement(*graph);
     }

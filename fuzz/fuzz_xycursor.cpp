@@ -70,7 +70,7 @@ QByteArray exercise(FuzzKeptProblem &kept, const QByteArray &bytes, const QByteA
         return {};
     if (TZynXYPointCursor *live = cursor->LiveCursor()) {
         if (TKivCustomGraph *graph = live->GetGraph()) {
-            graph->resize(200, 200);
+            graph->resize(FuzzGraphSide, FuzzGraphSide);
             graph->RenderIfNeeded();
             for (int key : {Qt::Key_Right, Qt::Key_Up, Qt::Key_Delete, Qt::Key_Left})
                 press(graph, key);

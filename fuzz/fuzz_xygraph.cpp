@@ -1,7 +1,7 @@
 // XY graph elements on arbitrary bytes: the bytes are the content of a
 // problem's objects section (after a variable and an array), so they may hold
 // any "xygraph" elements; each graph found is built into its control,
-// rendered headless at 200 x 200 with the fixed fake font, and written back.
+// rendered headless at FuzzGraphSide pixels a side with the fixed fake font, and written back.
 // The problem is made once and loaded again for each input; one input in 16
 // is also read by a problem made for it alone, which must write the same.
 #include "FuzzProblem.h"
@@ -47,7 +47,7 @@ QByteArray exercise(FuzzKeptProblem &kept, const QByteArray &bytes)
         // A document never asks for more than the largest side.
         if (control->width() > TZynXYGraph::MaxSide || control->height() > TZynXYGraph::MaxSide)
             __builtin_trap();
-        control->resize(200, 200);
+        control->resize(FuzzGraphSide, FuzzGraphSide);
         control->RenderIfNeeded();
         written += FuzzWrittenElement(*graph);
     }

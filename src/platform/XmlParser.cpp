@@ -54,19 +54,23 @@ struct ParseState {
 thread_local ParseState *t_state = nullptr;
 
 // An excerpt of the source line around the column (never the whole line:
-// a document may be one line of many megabytes).
+// a document may be one line of many megabytes). Starts holds the starts of
+// the lines found so far, and once the last line is found one more just past
+// the data: lines are looked for only as far as an issue needs them, so an
+// issue near the top of a large document costs no pass over all of it.
 QString sourceLine(const QByteArray &data, QList<qsizetype> &starts, int line, int column)
 {
-    if (starts.isEmpty()) {
+    if (starts.isEmpty())
         starts.append(0);
-        for (qsizetype i = 0; i < data.size(); ++i)
-            if (data[i] == '\n')
-                starts.append(i + 1);
+    // Up to the start of the line after the issue's, which ends it.
+    while (starts.size() <= line && starts.last() <= data.size()) {
+        const qsizetype next = data.indexOf('\n', starts.last());
+        starts.append(next < 0 ? data.size() + 1 : next + 1);
     }
-    if (line < 1 || line > starts.size())
+    if (line < 1 || line >= starts.size())
         return {};
     const qsizetype begin = starts[line - 1];
-    qsizetype end = line < starts.size() ? starts[line] - 1 : data.size();
+    qsizetype end = starts[line] - 1;
     if (end > begin && data[end - 1] == '\r')
         --end;
     return ErrorExcerptUtf8(data.constData() + begin, end - begin, column);
@@ -535,6 +539,10 @@ XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEnc
     const bool wellFormed = ctxt->wellFormed != 0;
     state.ctxt = nullptr;
     xmlFreeParserCtxt(ctxt);
+    // libxml2 also keeps a copy of the parse's last issue for the thread,
+    // until the next issue of any later parse replaces it; every issue went
+    // to the handler already, so the copy goes with the parse.
+    xmlResetLastError();
 
     XmlDocument result(doc);
     if (!wellFormed || !doc) {

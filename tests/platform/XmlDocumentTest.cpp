@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <libxml/xmlerror.h>
 
 namespace {
 
@@ -41,6 +42,21 @@ public:
         };
     }
     QTemporaryDir dir;
+};
+
+// A validating parser on that DTD that collects its issues.
+struct ValidatingParser {
+    ValidatingParser()
+    {
+        parser.setValidating(true);
+        parser.setResolver(folder.resolver());
+        parser.setIssueHandler([this](const XmlParseIssue &i) { issues.append(i); });
+    }
+    ValidatingParser(const ValidatingParser &) = delete;
+    ValidatingParser &operator=(const ValidatingParser &) = delete;
+    DtdFolder folder;
+    XmlParser parser;
+    QList<XmlParseIssue> issues;
 };
 
 } // namespace
@@ -173,17 +189,50 @@ TEST(XmlParser, ValidatesAgainstTheResolvedDtdAndGoesOn)
     EXPECT_TRUE(std::any_of(issues.cbegin(), issues.cend(), [](const XmlParseIssue &i) { return i.line == 5; }));
 }
 
+TEST(XmlParser, QuotesTheLineOfEachIssueWithoutItsLineBreak)
+{
+    // Issues on a middle line and on the last, unterminated one of a
+    // document with Windows line breaks: each quotes its own line alone.
+    ValidatingParser v;
+    XmlParser &parser = v.parser;
+    const QList<XmlParseIssue> &issues = v.issues;
+    const QStringList lines{QStringLiteral("<!DOCTYPE r SYSTEM \"t.dtd\">"), QStringLiteral("<r>"),
+                            QStringLiteral("<b/>"), QStringLiteral("<a x=\"1\"/>"),
+                            QStringLiteral("<a y=\"2\"/></r>")};
+    parser.parse(lines.join(QStringLiteral("\r\n")).toUtf8());
+    QList<int> seen;
+    for (const XmlParseIssue &i : issues) {
+        ASSERT_GE(i.line, 1);
+        ASSERT_LE(i.line, lines.size());
+        EXPECT_EQ(i.sourceText, lines[i.line - 1]) << i.message.toStdString();
+        seen.append(i.line);
+    }
+    EXPECT_TRUE(seen.contains(3));
+    EXPECT_TRUE(seen.contains(5));
+}
+
+TEST(XmlParser, KeepsNothingOfAParseIssueAfterTheParse)
+{
+    // libxml2 keeps a copy of a thread's last issue; one kept past the parse
+    // would hold its texts until some later parse had an issue of its own.
+    for (const QByteArray text : {QByteArray("<a><b></a>"), QByteArray("<a xmlns:p=\"u\"><q:b/></a>")}) {
+        try {
+            parse(text);
+        } catch (const XmlParseError &) {
+        }
+        const xmlError *last = xmlGetLastError();
+        EXPECT_TRUE(!last || last->code == XML_ERR_OK) << text.constData();
+    }
+}
+
 TEST(XmlParser, ADocumentThatIsNotWellFormedEndsItsIssuesAtTheFirstFatalOne)
 {
     // A validity issue, then a broken tag and a long tail that only follows
     // from it: the issues are the validity one and the first fatal one, which
     // is also the reason given.
-    DtdFolder folder;
-    XmlParser parser;
-    parser.setValidating(true);
-    parser.setResolver(folder.resolver());
-    QList<XmlParseIssue> issues;
-    parser.setIssueHandler([&](const XmlParseIssue &i) { issues.append(i); });
+    ValidatingParser v;
+    XmlParser &parser = v.parser;
+    QList<XmlParseIssue> &issues = v.issues;
     QByteArray text = "<!DOCTYPE r SYSTEM \"t.dtd\">\n<r>\n<b/>\n<a x=1/>\n";
     for (int i = 0; i < 300; ++i)
         text += "<a x=\"1\"><a x=2/></r>\n";
