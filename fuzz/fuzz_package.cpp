@@ -61,6 +61,7 @@ public:
     {
         FreeProblem();
         ClearView();
+        ClearPackage();
     }
 };
 

@@ -353,8 +353,10 @@ protected:
     void ShowInformation(const QString &Text);
     QString FMoreButtons;
 
-private:
+    // Forgets the package the last load opened (its entries and media).
     void ClearPackage();
+
+private:
     void SimilarExerciseOf(TZynProblem &Exercise);
     void RunDeferredGoToStep();
     void RestartWithNewNumbers();
