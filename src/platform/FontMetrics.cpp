@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
+#include <algorithm>
 #include <array>
 
 QString displayText(const Font &font, const QString &text, bool eightBit)
@@ -31,9 +32,22 @@ std::vector<int> FontMetrics::PrefixWidths(const Font &font, const QString &text
 
 // ---- fake font ----
 
+namespace {
+
+// Sizes and widths far past any page, so that what a document asks for
+// (a font size of a billion) cannot overflow the sums callers make of them.
+constexpr qint64 kFakeLimit = qint64(1) << 24;
+
+int fakeSize(const Font &font)
+{
+    return int(std::clamp<qint64>(font.Size, -kFakeLimit, kFakeLimit));
+}
+
+} // namespace
+
 TextMetrics FakeFontMetrics::Metrics(const Font &font)
 {
-    const int s = font.Size;
+    const int s = fakeSize(font);
     TextMetrics m;
     m.Ascent = s;
     m.Descent = s / 4;
@@ -44,7 +58,7 @@ TextMetrics FakeFontMetrics::Metrics(const Font &font)
 
 int FakeFontMetrics::TextWidth(const Font &font, const QString &text)
 {
-    return int(text.size()) * (font.Size / 2);
+    return int(std::clamp<qint64>(qint64(text.size()) * (fakeSize(font) / 2), -kFakeLimit, kFakeLimit));
 }
 
 int FakeFontMetrics::TextWidthW(const Font &font, const QString &text)

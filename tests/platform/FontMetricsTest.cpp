@@ -9,6 +9,9 @@
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
+
 TEST(FontMetrics, FakeFontGivesFixedNumbers)
 {
     FakeFontMetrics fake;
@@ -26,6 +29,17 @@ TEST(FontMetrics, FakeFontGivesFixedNumbers)
     }
     const Font font(QStringLiteral("Arial"), 20);
     EXPECT_EQ(fake.PrefixWidths(font, QStringLiteral("abc")), (std::vector<int>{0, 10, 20, 30}));
+
+    // A size a document asks for far past any page stops at a bound that
+    // sums of a few widths and heights stay below the integer range with.
+    for (int size : {1111111118, INT_MAX, -INT_MAX}) {
+        const Font huge(QStringLiteral("Arial"), size);
+        const TextMetrics m = fake.Metrics(huge);
+        EXPECT_LE(std::abs(qint64(m.Height)), qint64(1) << 25) << size;
+        const int width = fake.TextWidth(huge, QString(7, QLatin1Char('x')));
+        EXPECT_LE(std::abs(qint64(width)), qint64(1) << 24) << size;
+        EXPECT_EQ(width > 0, size > 0) << size;
+    }
 }
 
 TEST(FontMetrics, WindowsFacesMapToMetricTwins)
