@@ -17,8 +17,8 @@
 #include "equation/KivEqOp.h"
 #include "equation/KivEqOverUnder.h"
 #include "equation/KivEqParen.h"
-#include "equation/KivEqRow.h"
 #include "equation/KivEqPrime.h"
+#include "equation/KivEqRow.h"
 #include "equation/KivEqSqrt.h"
 #include "equation/KivEqSubScript.h"
 #include "equation/KivEqSum.h"
@@ -215,13 +215,11 @@ bool TKivEqParser::NumberFormShows(const TKivEqDocument &document, const QString
     parser.SetSource(form);
     TKivEqRow row;
     try {
-        parser.FErrDist = 2;
-        parser.FLookahead = parser.FScanner.Get();
-        parser.EqList(row);
+        parser.ParseInto(row);
     } catch (const TarnwellError &) {
         return false;
     }
-    if (!parser.Successful() || parser.FLookahead.Kind != esEOF)
+    if (!parser.Successful())
         return false;
     // A form may read as several nodes ("$" and "1,234"): their texts in
     // turn must give the number back.
@@ -288,6 +286,11 @@ void TKivEqParser::ParseEqMarkup()
 {
     if (!FDocument)
         throw TarnwellError(QStringLiteral("The markup parser has no document to read into."));
+    ParseInto(*FDocument);
+}
+
+void TKivEqParser::ParseInto(TKivEqList &list)
+{
     FErrors.clear();
     FErrDist = 2;
     FDepth = 0;
@@ -298,7 +301,7 @@ void TKivEqParser::ParseEqMarkup()
     // time that grows faster than their length.
     if (FScanner.SourceLength() > KivEqMaxMarkupLength)
         Fail(QStringLiteral("Equation markup is too long"), FLookahead);
-    EqList(*FDocument);
+    EqList(list);
     if (FLookahead.Kind != esEOF)
         SynErr(epeTrailingText);
 }

@@ -96,6 +96,9 @@ public:
     static bool NumberFormShows(const TKivEqDocument &document, const QString &form, const QString &text);
 
 private:
+    // Parses the source into list (the document, or a scratch row).
+    void ParseInto(TKivEqList &list);
+
     // ---- symbols ----
     void Get();
     void Expect(int code);

@@ -21,6 +21,7 @@
 #include "platform/RichTextItem.h"
 #include "platform/RichView.h"
 #include "utils/Error.h"
+#include "utils/KivStrUtils.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -196,10 +197,8 @@ QString TKivStringGrid::Text() const
 int TKivStringGrid::WrappedTextHeight(FontMetrics &Metrics, const Font &TextFont, const QString &Text, int Width)
 {
     const int lineHeight = Metrics.Metrics(TextFont).Height;
-    QString text = Text;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     int lines = 0;
-    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+    for (const QString &paragraph : SplitLines(Text)) {
         ++lines;
         int used = 0;
         for (const QString &word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
