@@ -225,3 +225,39 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     EXPECT_EQ(restored->SaveText(), full);
     EXPECT_EQ(withoutTime(again.p.SaveReviewDataToString()), saved);
 }
+
+TEST(EssayExample, ANumberTypedWithAnOddGroupingIsRestoredAsTyped)
+{
+    // "0,200" would come back from a grouped-number form as " 200": the
+    // student's equation keeps what was typed through save and restore.
+    EssayPlay e;
+    e.p.Display(e.panel);
+    TZynEssayControl *box = e.box();
+    ASSERT_NE(box, nullptr);
+    e.intoText(*box);
+    QTest::keyClicks(box->Edit(), QStringLiteral("Each batch loses "));
+    QTest::mouseClick(e.button("over"), Qt::LeftButton);
+    std::vector<TZynEqEditor *> eqs = EssayEquations(*box);
+    ASSERT_EQ(eqs.size(), 1u);
+    QTest::keyClicks(eqs[0], QStringLiteral("0,200"));
+    QTest::keyClick(eqs[0], Qt::Key_Down);
+    QTest::keyClicks(eqs[0], QStringLiteral("3"));
+    QCoreApplication::processEvents();
+    const QStringList written = EssayPlay::markup(*box);
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written[0].contains(QLatin1String("0,200"))) << written[0].toStdString();
+    e.p.Checking = true;
+    if (e.p.CheckAnswers())
+        e.p.NextStep();
+    e.p.Checking = false;
+
+    const QString saved = withoutTime(e.p.SaveReviewDataToString());
+    EssayPlay again;
+    loadReview(again.p, e.p.SaveReviewDataToString().toUtf8());
+    ASSERT_TRUE(again.p.Run().ReviewLoaded);
+    again.p.Display(again.panel);
+    TZynEssayControl *restored = again.box();
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(EssayPlay::markup(*restored), written);
+    EXPECT_EQ(withoutTime(again.p.SaveReviewDataToString()), saved);
+}
