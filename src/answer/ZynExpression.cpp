@@ -75,6 +75,7 @@ bool TZynExpression::IsEmpty() const
 void TZynExpression::DropTree()
 {
     FTree.reset();
+    FSyntaxError.clear();
     FParsedText.clear();
 }
 
@@ -95,6 +96,8 @@ void TZynExpression::Parse()
     }
     if (FTree)
         return;
+    if (!FSyntaxError.isEmpty())
+        throw TarnwellError(FSyntaxError);
     if (EmptyAsZero && isBlank(FText)) {
         FTree = std::make_unique<TZynExprLiteral>(Variant(0));
         // Kept so that an unchanged blank expansion keeps the literal.
@@ -117,9 +120,12 @@ void TZynExpression::Parse()
     try {
         parser.Execute();
     } catch (const TZynSyntaxError &e) {
-        FParsedText.clear();
-        throw TarnwellError(QStringLiteral("Error in expression: %1\r\n%2 near column %3")
-                                .arg(ErrorExcerpt(FText, e.Col() - 1), e.message(), QString::number(e.Col() - 1)));
+        // The same text gives the same error: kept with the text it came
+        // from. Other failures (a handler refusing an object that may yet be
+        // loaded) are tried again at the next use.
+        FSyntaxError = QStringLiteral("Error in expression: %1\r\n%2 near column %3")
+                           .arg(ErrorExcerpt(FText, e.Col() - 1), e.message(), QString::number(e.Col() - 1));
+        throw TarnwellError(FSyntaxError);
     } catch (...) {
         FParsedText.clear();
         throw;

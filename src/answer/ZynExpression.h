@@ -1,7 +1,9 @@
 // An expression as problem objects keep it: the text (a constraint, a
 // condition, a solution, an axis bound) with the problem it belongs to. It is
 // parsed on first use and the tree is kept until the text, the object handlers
-// or (with Expand) the expanded text change. Parse errors raise
+// or (with Expand) the expanded text change; a text with a syntax error keeps
+// its error the same way, so a plot asking at every point reads it once. Parse
+// errors raise
 // "Error in expression: ...", errors while the tree is evaluated or written
 // "Error evaluating expression: ...".
 #pragma once
@@ -32,7 +34,8 @@ public:
     // A different text (compared exactly) drops the tree; the same text
     // keeps it.
     void SetText(const QString &Text);
-    // The text that the tree was parsed from (after expansion with Expand).
+    // The text that the tree was parsed from, or that gave the syntax error
+    // kept (after expansion with Expand).
     const QString &ParsedText() const { return FParsedText; }
 
     // A text that is blank reads as the integer 0 instead of being parsed.
@@ -57,7 +60,7 @@ public:
     bool IsEmpty() const;
     // Builds the tree when needed; owners call it to see parse errors early.
     void Parse();
-    // Forgets the tree; the next use parses again.
+    // Forgets the tree (or the syntax error); the next use parses again.
     void DropTree();
     // The tree, parsed when needed.
     const TZynExpr *Tree();
@@ -78,6 +81,9 @@ private:
     ProblemContext *FProblem = nullptr;
     QString FText;
     TZynExprPtr FTree;
+    // The message of the syntax error FParsedText gave; empty when it parsed
+    // or has not been parsed.
+    QString FSyntaxError;
     QString FParsedText;
     TZynObjectValueEvent FOnObjectValue;
     TZynObjectCheckEvent FOnObjectCheck;

@@ -74,7 +74,7 @@ TEST(ExpressionHolder, ParseErrorsNameTheTextAndColumn)
     p.SetVar(QStringLiteral("a"), Variant(2));
     TZynExpression e(&p, QStringLiteral("5 +"));
     EXPECT_EQ(errorOf([&] { e.Parse(); }), QStringLiteral("Error in expression: 5 +\r\ninvalid FactorPower near column 4"));
-    // A failed parse leaves no tree: the next use tries again.
+    // A failed parse leaves no tree: the next use gives the same error.
     EXPECT_EQ(errorOf([&] { e.Evaluate(); }), QStringLiteral("Error in expression: 5 +\r\ninvalid FactorPower near column 4"));
     // The message names the text as written, before expansion; a "%" in it
     // stays as it is.
@@ -82,6 +82,72 @@ TEST(ExpressionHolder, ParseErrorsNameTheTextAndColumn)
     x.SetText(QStringLiteral("~a %1"));
     EXPECT_EQ(errorOf([&] { x.Evaluate(); }),
               QStringLiteral("Error in expression: ~a %1\r\nText after end of valid expression near column 3"));
+}
+
+// A text that does not parse is read once, as one that parses is: a plot asks
+// its expression at every point of a graph.
+TEST(ExpressionHolder, SyntaxErrorIsKeptWithItsText)
+{
+    StubProblem p;
+    p.SetVar(QStringLiteral("a"), Variant(2));
+    int checks = 0;
+    const auto counting = [&](const TZynExprObject &, const QString &, const QString &, int) { ++checks; };
+    const QString error = QStringLiteral("Error in expression: @g.y(2) +\r\ninvalid FactorPower near column 10");
+
+    TZynExpression e(&p, QStringLiteral("@g.y(2) +"));
+    e.SetOnObjectCheck(counting);
+    EXPECT_EQ(errorOf([&] { e.Evaluate(); }), error);
+    EXPECT_EQ(errorOf([&] { e.GetValueText(); }), error);
+    EXPECT_EQ(errorOf([&] { e.GetMarkup(); }), error);
+    EXPECT_EQ(errorOf([&] { e.Parse(); }), error);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(e.ParsedText(), QStringLiteral("@g.y(2) +"));
+    // A new text, a new handler or DropTree read it again.
+    e.SetOnObjectCheck(counting);
+    EXPECT_EQ(errorOf([&] { e.Parse(); }), error);
+    EXPECT_EQ(checks, 2);
+    e.DropTree();
+    EXPECT_EQ(errorOf([&] { e.Parse(); }), error);
+    EXPECT_EQ(checks, 3);
+    e.OnSymbolicValue = [](const TZynExprSymbolicVar &, const QString &) { return Variant(1.0); };
+    e.SetOnObjectValue([](const TZynExprObject &, const QString &, const QString &, const Variant &) {
+        return Variant(4.0);
+    });
+    e.SetText(QStringLiteral("@g.y(2) + 1"));
+    EXPECT_EQ(e.Evaluate().ToDouble(), 5);
+    EXPECT_EQ(checks, 4);
+
+    // Expanded: the error stays while the expansion does.
+    TZynExpression x = TZynExpression::CreateExpanded(&p);
+    x.SetOnObjectCheck(counting);
+    x.SetText(QStringLiteral("@g.y(~a) +"));
+    const QString expandedError = QStringLiteral("Error in expression: @g.y(~a) +\r\ninvalid FactorPower near column 10");
+    EXPECT_EQ(errorOf([&] { x.Evaluate(); }), expandedError);
+    EXPECT_EQ(errorOf([&] { x.Evaluate(); }), expandedError);
+    EXPECT_EQ(checks, 5);
+    EXPECT_EQ(x.ParsedText(), QStringLiteral("@g.y(2) +"));
+    p.SetVar(QStringLiteral("a"), Variant(5));
+    EXPECT_EQ(errorOf([&] { x.Evaluate(); }), expandedError);
+    EXPECT_EQ(checks, 6);
+    EXPECT_EQ(x.ParsedText(), QStringLiteral("@g.y(5) +"));
+}
+
+// A failure that is no syntax error (a handler refusing an object the
+// problem may load later) is tried again at the next use.
+TEST(ExpressionHolder, RefusedObjectIsAskedAgain)
+{
+    bool loaded = false;
+    TZynExpression e(nullptr, QStringLiteral("@g.y"));
+    e.SetOnObjectCheck([&](const TZynExprObject &, const QString &Name, const QString &, int) {
+        if (!loaded)
+            throw TarnwellError(QStringLiteral("Object <%1> not found.").arg(Name));
+    });
+    e.SetOnObjectValue([](const TZynExprObject &, const QString &, const QString &, const Variant &) {
+        return Variant(7.0);
+    });
+    EXPECT_EQ(errorOf([&] { e.Evaluate(); }), QStringLiteral("Object <g> not found."));
+    loaded = true;
+    EXPECT_EQ(e.Evaluate().ToDouble(), 7);
 }
 
 TEST(ExpressionHolder, EvaluationErrorsNameTheText)
