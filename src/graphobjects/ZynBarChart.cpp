@@ -293,10 +293,12 @@ void TZynBarChart::UpdateControl(QWidget *, QWidget *Control, int &Shift)
     if (!chart)
         return;
     TZynProblem *problem = Problem();
+    // Sized once, when complete: a chart that sizes itself lays itself out
+    // again at every setting and bar added.
+    chart->SetAutoSize(false);
     chart->ClearAll();
     const QString fontName = ChartFontName(problem);
     chart->SetTitleFont(Font(fontName, 10));
-    chart->SetAutoSize(true);
     chart->SetShowGrid(ShowGrid);
     chart->SetZeroBar(ZeroBar);
     chart->Legend().SetVisible(ShowLegend);
@@ -333,5 +335,5 @@ void TZynBarChart::UpdateControl(QWidget *, QWidget *Control, int &Shift)
         if (label->Visible)
             label->AddToChart(*this, *chart);
     chart->SetUseLetters(UseLetters);
-    chart->AdjustSize();
+    chart->SetAutoSize(true);
 }

@@ -147,6 +147,8 @@ void TZynPieChart::UpdateControl(QWidget *, QWidget *Control, int &Shift)
     if (!chart)
         return;
     TZynProblem *problem = Problem();
+    // Sized once, when complete (as a bar chart is).
+    chart->SetAutoSize(false);
     chart->ClearAll();
     const QString fontName = ChartFontName(problem);
     chart->SetTitleFont(Font(fontName, 10));
@@ -164,5 +166,4 @@ void TZynPieChart::UpdateControl(QWidget *, QWidget *Control, int &Shift)
     for (const auto &piece : FPieces)
         piece->AddToChart(*this, *chart);
     chart->SetAutoSize(true);
-    chart->AdjustSize();
 }

@@ -203,3 +203,37 @@ TEST(BarChartObject, HugeSizesAreClampedWithAWarningAndWrittenAsRead)
     EXPECT_LE(chart->height(), Bitmap32::MaxSide);
     EXPECT_EQ(chart->BarSize(), TZynBarChart::MaxBarWidth);
 }
+
+// A chart sizes itself once its update is complete, on a fresh control and
+// on one updated again after its object changed: the same size either way,
+// and the size the chart asks for.
+TEST(ChartObjects, AnUpdatedChartHasTheSizeOfAFreshOne)
+{
+    Charts charts("<barchart name=\"B1\"><bar value=\"1\"/><bar value=\"2\"/></barchart>"
+                  "<piechart name=\"P1\" title=\"Shares\"><piece value=\"1\"/><piece value=\"3\"/></piechart>");
+    auto bars = charts.build<TKivBarChart, TZynBarChart>("B1");
+    auto pie = charts.build<TKivPieChart, TZynPieChart>("P1");
+    for (TKivCustomGraph *chart : std::initializer_list<TKivCustomGraph *>{bars.get(), pie.get()})
+        EXPECT_GT(chart->width(), 1);
+    int w = bars->width(), h = bars->height();
+    bars->CanAutoSize(w, h);
+    EXPECT_EQ(QSize(w, h), bars->size());
+    w = pie->width(), h = pie->height();
+    pie->CanAutoSize(w, h);
+    EXPECT_EQ(QSize(w, h), pie->size());
+
+    auto *barObject = dynamic_cast<TZynBarChart *>(charts.p.FindObject(QStringLiteral("B1")));
+    auto *pieObject = dynamic_cast<TZynPieChart *>(charts.p.FindObject(QStringLiteral("P1")));
+    const QSize barsBefore = bars->size(), pieBefore = pie->size();
+    barObject->BarWidth = 60;
+    pieObject->Size = 2;
+    int shift = 0;
+    barObject->UpdateControl(nullptr, bars.get(), shift);
+    pieObject->UpdateControl(nullptr, pie.get(), shift);
+    EXPECT_GT(bars->width(), barsBefore.width());
+    EXPECT_NE(pie->size(), pieBefore);
+    const auto freshBars = charts.build<TKivBarChart, TZynBarChart>("B1");
+    const auto freshPie = charts.build<TKivPieChart, TZynPieChart>("P1");
+    EXPECT_EQ(bars->size(), freshBars->size());
+    EXPECT_EQ(pie->size(), freshPie->size());
+}
