@@ -3,8 +3,9 @@
 // names, as a graph reads it (another kind, chosen by the input's size, when
 // the type names none), a second record ("B", read from the same element as
 // a line) stands at the other end of object references, and every property
-// the record's table accepts is evaluated with a few argument lists. Only the
-// system's own errors may come out; nothing may crash or hang.
+// the record's table accepts is evaluated with a few argument lists (which
+// pairs the table accepts is asked once a kind). Only the system's own errors
+// may come out; nothing may crash or hang.
 //
 // One kind an input: every kind for every input cost fourteen times as much
 // and explored nothing more, since the fuzzer reaches each kind by its type.
@@ -15,10 +16,14 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -67,6 +72,44 @@ Variant Pair(double X, double Y)
     return VarOrderedPairCreate(Variant(X), Variant(Y));
 }
 
+// The most arguments an argument list below holds.
+constexpr int MaxArgs = 3;
+
+// Which properties Record's kind takes with how many arguments. What
+// CheckProperty accepts is its kind's fixed table alone, so each pair is asked
+// once a kind (its refusals raised, as a graph's check sees them) and the
+// answer kept: most pairs are refused, and a refusal raised for every input
+// cost more than the properties asked.
+class TAccepted {
+public:
+    explicit TAccepted(TZynXYGraphEditObject &Record) : FRecord(Record)
+    {
+        static std::map<std::string, Answers> known;
+        auto [it, added] = known.try_emplace(typeid(Record).name());
+        if (added)
+            it->second.fill(-1);
+        FAnswers = &it->second;
+    }
+    bool operator()(int Prop, int Count)
+    {
+        int8_t &answer = (*FAnswers)[std::size_t(Prop) * (MaxArgs + 1) + std::size_t(Count)];
+        if (answer < 0) {
+            try {
+                FRecord.CheckProperty(QLatin1String(Properties[Prop]), Count);
+                answer = 1;
+            } catch (const TarnwellError &) {
+                answer = 0;
+            }
+        }
+        return answer == 1;
+    }
+
+private:
+    using Answers = std::array<int8_t, std::size(Properties) * (MaxArgs + 1)>;
+    TZynXYGraphEditObject &FRecord;
+    Answers *FAnswers;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -110,12 +153,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (record->GetPointCount() > 64)
         return 0; // many points only make the run slow
-    for (const char *prop : Properties) {
+    TAccepted accepts(*record);
+    for (int prop = 0; prop < int(std::size(Properties)); ++prop) {
         for (const Variant &args : argLists) {
             const int count = args.isEmpty() ? 0 : args.ArrayHigh() + 1;
+            if (count > MaxArgs)
+                __builtin_trap();
+            if (!accepts(prop, count))
+                continue;
             try {
-                record->CheckProperty(QLatin1String(prop), count);
-                (void)record->GetProperty(QLatin1String(prop), args);
+                (void)record->GetProperty(QLatin1String(Properties[prop]), args);
             } catch (const TarnwellError &) {
             }
         }
