@@ -281,6 +281,11 @@ const Bitmap32 &TKivCustomGraph::RenderIfNeeded()
 
 void TKivCustomGraph::RenderGraph(Bitmap32 &Bitmap)
 {
+    struct InProgress {
+        std::uint64_t &Render;
+        ~InProgress() { Render = 0; }
+    } inProgress{FRenderInProgress};
+    FRenderInProgress = ++FRendersBegun;
     LayoutPlotArea(Bitmap, TRect{0, 0, Bitmap.Width(), Bitmap.Height()});
     ApplyAspect();
     if (PlotRect.Right <= PlotRect.Left || PlotRect.Bottom <= PlotRect.Top)

@@ -17,6 +17,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -127,6 +128,10 @@ public:
     const Bitmap32 &Bitmap() const { return FBitmap; }
     // How many times the graph has been rendered.
     int RenderCount() const { return FRenderCount; }
+    // A number of its own for the render under way, 0 between renders: what a
+    // part computes during one render (the samples of a function, which the
+    // region fill and the plot pass both draw) holds until its end.
+    std::uint64_t RenderInProgress() const { return FRenderInProgress; }
 
     virtual void PositionAxes();
     virtual void DrawTitle(Bitmap32 &Bitmap);
@@ -288,6 +293,7 @@ private:
     };
     std::vector<BlobLayerEntry> FLayers;
     int FRenderCount = 0;
+    std::uint64_t FRenderInProgress = 0, FRendersBegun = 0;
     bool hasLabel(const TKivGraphLabel *Label) const;
     void leaveHoverLabel(TKivGraphLabel *Label, bool &Update);
     std::unique_ptr<TKivGraphHintWindow> FHintWindow;

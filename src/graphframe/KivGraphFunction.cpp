@@ -3,6 +3,7 @@
 #include "graphframe/KivCustomGraph.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -69,6 +70,26 @@ void TKivGraphFunction::GetRange(double &Min, double &Max, int &N)
 }
 
 bool TKivGraphFunction::GetValue(double T, TKivGraphPt &Pt)
+{
+    const TKivCustomGraph *graph = GetGraph();
+    const std::uint64_t render = graph ? graph->RenderInProgress() : 0;
+    if (render == 0)
+        return computeValue(T, Pt);
+    if (render != FSamplesRender) {
+        FSamples.clear();
+        FSamplesRender = render;
+    }
+    const auto key = std::bit_cast<std::uint64_t>(T);
+    if (const auto it = FSamples.find(key); it != FSamples.end()) {
+        Pt = it->second.Pt;
+        return it->second.Defined;
+    }
+    const bool defined = computeValue(T, Pt);
+    FSamples.emplace(key, Sample{defined, Pt});
+    return defined;
+}
+
+bool TKivGraphFunction::computeValue(double T, TKivGraphPt &Pt)
 {
     Pt = TKivGraphPt{};
     if (FFunctionType == ftFofX)

@@ -7,7 +7,9 @@
 
 #include "graphframe/KivGraphPart.h"
 
+#include <cstdint>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 enum TKivGraphFunctionType { ftFofX, ftFofY, ftFofT };
@@ -40,7 +42,8 @@ public:
     // for parametric curves.
     void GetRange(double &Min, double &Max, int &N);
     // The point at a parameter; false when undefined, when the handler raises
-    // or is missing, or when a coordinate is not a finite number.
+    // or is missing, or when a coordinate is not a finite number. During a
+    // render the handler is asked once a parameter.
     bool GetValue(double T, TKivGraphPt &Pt);
 
     void Draw(Bitmap32 &Bitmap, bool MaskMode, TColor32 MaskColor) override;
@@ -65,7 +68,17 @@ private:
     TKivGraphFunctionType FFunctionType = ftFofX;
     bool FCheckAsymptote = true;
     bool FArrowBegin = false, FArrowEnd = false;
+    bool computeValue(double T, TKivGraphPt &Pt);
+
     std::vector<QPoint> FPixelPoints;
+    // The values of the render under way (by the bits of the parameter, so
+    // that -0 and NaN are parameters of their own), and which render.
+    struct Sample {
+        bool Defined;
+        TKivGraphPt Pt;
+    };
+    std::unordered_map<std::uint64_t, Sample> FSamples;
+    std::uint64_t FSamplesRender = 0;
     // Segments (by their first sample) that cross a pole: not drawn, not hit.
     std::vector<bool> FBrokenAfter;
 };

@@ -339,3 +339,50 @@ TEST(GraphScatter, HiddenScatterKeepsOnlyItsLastMaskLines)
     }
     EXPECT_EQ(s->Polylines().size(), 2u);
 }
+
+// A graph with a region draws each function twice in a render (into the
+// region mask and on the graph): the function is asked for each value once a
+// render, and asked again at the next render, when it may have changed.
+TEST(GraphFunction, ValuesAreAskedOnceARender)
+{
+    TTestGraph t;
+    auto *f = t.Graph.AddPart(std::make_unique<TKivGraphFunction>());
+    f->SetColor(clBlue);
+    int calls = 0;
+    double slope = 0.5;
+    f->OnGetFuncValue = [&](TKivGraphFunction &, double x, TKivGraphPt &p) {
+        ++calls;
+        p.Y = slope * x;
+        return true;
+    };
+    t.Render();
+    const int alone = calls;
+    EXPECT_GE(alone, 200);
+
+    auto region = std::make_unique<TKivGraphRegion>();
+    region->SetLocation(5, -5);
+    region->SetColor(clYellow);
+    t.Graph.AddPart(std::move(region));
+    calls = 0;
+    t.Graph.Changed();
+    const Bitmap32 &rising = t.Render();
+    EXPECT_EQ(calls, alone);
+    EXPECT_GT(coverage(rising.Pixel(t.Px(6), t.Py(3)), Color32(clBlue)), 0.3);
+    // The region below the line is filled up to it.
+    EXPECT_EQ(rising.Pixel(t.Px(5), t.Py(-5)), Color32(clYellow));
+
+    // Between renders every question is the function's.
+    TKivGraphPt p;
+    calls = 0;
+    EXPECT_TRUE(f->GetValue(1, p));
+    EXPECT_TRUE(f->GetValue(1, p));
+    EXPECT_EQ(calls, 2);
+
+    slope = 0.25;
+    calls = 0;
+    t.Graph.Changed();
+    const Bitmap32 &flatter = t.Render();
+    EXPECT_EQ(calls, alone);
+    EXPECT_GT(coverage(flatter.Pixel(t.Px(8), t.Py(2)), Color32(clBlue)), 0.3);
+    EXPECT_LT(coverage(flatter.Pixel(t.Px(6), t.Py(3)), Color32(clBlue)), 0.1);
+}
