@@ -753,35 +753,42 @@ void TKivCustomGraph::FillRegions(Bitmap32 &Bitmap)
     }
     for (TKivGraphRegion *region : std::vector<TKivGraphRegion *>(FRegions))
         region->Draw(mask, false, key);
-    // 32-bit rows follow each other without padding.
+    // Only the plot area comes back, and a pixel of it takes its colour from
+    // itself and its four neighbours: the passes below stay within the
+    // boundary drawn one pixel around it. 32-bit rows follow each other
+    // without padding.
     const int w = mask.Width(), h = mask.Height();
+    const int x0 = std::max(p.Left - 1, 0), x1 = std::min(p.Right + 1, w - 1);
+    const int y0 = std::max(p.Top - 1, 0), y1 = std::min(p.Bottom + 1, h - 1);
     TColor32 *bits = mask.ScanLine(0);
-    const std::size_t total = std::size_t(w) * std::size_t(h);
-    for (std::size_t i = 0; i < total; ++i) {
-        const TColor32 c = bits[i];
-        if (c == key)
-            continue;
-        if (AlphaComponent(c) != 0 || (c != 0 && RedComponent(c) < 16 && GreenComponent(c) < 16 && BlueComponent(c) < 16))
-            bits[i] = key;
-        else
-            bits[i] = SetAlpha(c, 255);
+    for (int y = y0; y <= y1; ++y) {
+        TColor32 *row = bits + std::size_t(y) * std::size_t(w);
+        for (int x = x0; x <= x1; ++x) {
+            const TColor32 c = row[x];
+            if (c == key)
+                continue;
+            if (AlphaComponent(c) != 0 || (c != 0 && RedComponent(c) < 16 && GreenComponent(c) < 16 && BlueComponent(c) < 16))
+                row[x] = key;
+            else
+                row[x] = SetAlpha(c, 255);
+        }
     }
     // Half-pixel softening: key neighbours of a fill take its colour at half
     // alpha, the first fill in pixel order winning.
-    for (int y = 0; y < h; ++y) {
+    for (int y = y0; y <= y1; ++y) {
         TColor32 *row = bits + std::size_t(y) * std::size_t(w);
-        for (int x = 0; x < w; ++x) {
+        for (int x = x0; x <= x1; ++x) {
             const TColor32 c = row[x];
             if (c == key || AlphaComponent(c) != 255)
                 continue;
             const TColor32 soft = SetAlpha(c, 0x7F);
-            if (y > 0 && row[x - w] == key)
+            if (y > y0 && row[x - w] == key)
                 row[x - w] = soft;
-            if (x > 0 && row[x - 1] == key)
+            if (x > x0 && row[x - 1] == key)
                 row[x - 1] = soft;
-            if (x + 1 < w && row[x + 1] == key)
+            if (x < x1 && row[x + 1] == key)
                 row[x + 1] = soft;
-            if (y + 1 < h && row[x + w] == key)
+            if (y < y1 && row[x + w] == key)
                 row[x + w] = soft;
         }
     }
