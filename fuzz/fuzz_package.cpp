@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstddef>
@@ -93,15 +92,8 @@ public:
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // A private temporary folder: the check for left-over files sees only
-    // this run's. In memory where the system has a memory file system: the
-    // input file is written again for every input, and on a disk the file
-    // system waited for each rewrite to reach the disk, most of an input's
-    // time spent idle.
-    static QTemporaryDir tmp(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                                 ? QStringLiteral("/dev/shm/tarnwell-fuzz-XXXXXX")
-                                 : QDir::tempPath() + QStringLiteral("/tarnwell-fuzz-XXXXXX"));
-    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    // The check for left-over files sees only this run's.
+    FuzzPrivateTempFolder();
     FuzzStartApplication(argc, argv);
     return 0;
 }
