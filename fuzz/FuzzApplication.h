@@ -1,6 +1,10 @@
 #pragma once
 // The one headless application of a fuzz target that draws or lays out.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 // Makes the headless application once. It is kept for the whole run and
 // never destroyed: Qt's per-thread font caches must not outlive it at exit.
@@ -9,6 +13,27 @@ inline void FuzzStartApplication(int *argc, char ***argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication *app = new QApplication(*argc, *argv);
     (void)app;
+}
+
+// Points the player's temporary files (TMPDIR) at a folder of this run
+// alone, so a check for left-over files sees only this run's; made once and
+// removed at exit. In memory where the system has a memory file system: a
+// file written again for every input made the disk's file system wait for
+// the disk, most of an input's time spent idle.
+inline QString FuzzPrivateTempFolder()
+{
+    static const QTemporaryDir folder([] {
+        const QFileInfo shm(QStringLiteral("/dev/shm"));
+        return (shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath())
+               + QStringLiteral("/tarnwell-fuzz-XXXXXX");
+    }());
+    static const bool pointed = [] {
+        if (!folder.isValid())
+            __builtin_trap();
+        return qputenv("TMPDIR", QFile::encodeName(folder.path()));
+    }();
+    (void)pointed;
+    return folder.path();
 }
 
 // Declared first in a target's input function: when the input is done, the

@@ -90,6 +90,15 @@ struct Problems {
             p->SetRandomSource(&random);
         }
     }
+    // Frees what the input loaded and displayed within the input: kept
+    // until the next load, it was freed by the next input, and libFuzzer
+    // ran every input again (and often a full leak check) since it ended
+    // with more allocated than freed.
+    void Empty()
+    {
+        problem.Clear();
+        again.Clear();
+    }
     TMersenneRandomSource random{1};
     QWidget panel;
     TZynProblem problem;

@@ -4,6 +4,7 @@
 // equation editors as its only controls, pictures come only from the text
 // itself, and what the box writes reads back to the same text.
 #include "FuzzApplication.h"
+#include "FuzzProblem.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
@@ -117,10 +118,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkControls(*b.Second);
     if (b.Second->SaveText() != written)
         __builtin_trap();
-    // The same input again gives the same text: nothing of the last load stays.
-    b.First->ClearAndLoad(input);
-    if (b.First->SaveText() != written)
-        __builtin_trap();
+    // The same input again gives the same text: nothing of the last load
+    // stays. Asked of one input in 16, as the targets that keep their
+    // objects between inputs check them: a third load of every input was a
+    // third of the target's time.
+    if (FuzzCheckAlone(QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)))) {
+        b.First->ClearAndLoad(input);
+        if (b.First->SaveText() != written)
+            __builtin_trap();
+    }
     // Emptied, so what this input made is freed within it (an equation the
     // box cannot read writes a line to the problem's log).
     b.First->ClearAndLoad(QString());

@@ -11,12 +11,16 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,21 +38,40 @@ public:
     void ShowModeless(PromptWindow &) override {}
 };
 
-// The player's temporary files in this run's folder. Listed without a name
-// filter: a filter is a pattern compiled anew for every listing, which cost
-// more than the load of a small package.
-QStringList privateTempFiles()
+// Whether a temporary file of the player is in this run's folder. Read with
+// getdents into a buffer on the stack: a QDirIterator (or opendir) allocates
+// tens of kilobytes a listing, and two listings an input cost more than the
+// load of a small package.
+bool privateTempFilesLeft()
 {
-    static const QString folder = QDir::tempPath();
-    QStringList files;
-    QDirIterator it(folder, QDir::Files);
-    while (it.hasNext()) {
-        const QString name = it.nextFileInfo().fileName();
-        if (name.startsWith(QLatin1String("zyn")))
-            files.append(name);
+    static const QByteArray folder = QFile::encodeName(QDir::tempPath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        __builtin_trap();
+    alignas(8) char buffer[4096];
+    bool found = false;
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (n < 0)
+            __builtin_trap();
+        if (n == 0)
+            break;
+        for (long at = 0; at < n;) {
+            struct Entry {
+                uint64_t inode;
+                int64_t offset;
+                unsigned short length;
+                unsigned char type;
+                char name[1];
+            };
+            const auto *entry = reinterpret_cast<const Entry *>(buffer + at);
+            if (std::strncmp(entry->name, "zyn", 3) == 0)
+                found = true;
+            at += entry->length;
+        }
     }
-    files.sort();
-    return files;
+    ::close(fd);
+    return found;
 }
 
 // The player's panel, emptied after every input: what a load displayed is
@@ -69,10 +92,8 @@ public:
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    // A private temporary folder: the check for left-over files sees only
-    // this run's.
-    static QTemporaryDir tmp;
-    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    // The check for left-over files sees only this run's.
+    FuzzPrivateTempFolder();
     FuzzStartApplication(argc, argv);
     return 0;
 }
@@ -90,24 +111,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return p;
     }();
     static QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("input.zpk"));
+    // Made once: the panel keeps the name of the file it loaded, and a name
+    // made anew for every input would be freed only by the next.
+    static const QString path = dir.filePath(QStringLiteral("input.zpk"));
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             __builtin_trap();
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
-    const QStringList before = privateTempFiles();
+    // The folder holds none before the load (every input leaves none).
     panel->LoadFile(path, (size & 1) != 0, (size & 2) != 0);
     // Displayed, or the load-error page with its reason.
     if (!panel->Problem() && panel->LoadErrorText().isEmpty())
         __builtin_trap();
-    if (privateTempFiles() != before)
+    if (privateTempFilesLeft())
         __builtin_trap();
-    if (panel->Problem() && panel->GetCanOpenGuidedSolution())
+    if (panel->Problem() && panel->GetCanOpenGuidedSolution()) {
         panel->OpenGuidedSolution();
-    if (privateTempFiles() != before)
-        __builtin_trap();
+        if (privateTempFilesLeft())
+            __builtin_trap();
+    }
     panel->Empty();
     return 0;
 }

@@ -68,6 +68,11 @@ struct Player {
         control->AllowLocalURL(url);
         control->SetSource(url);
         control->InitPlayer();
+        // Shown (the channel finds visible widgets and reads visible text)
+        // but never put on a screen: a window on the screen repainted
+        // itself after every request, at a cost above the request's.
+        // Snapshots render the window themselves.
+        window.setAttribute(Qt::WA_DontShowOnScreen);
         window.show();
         if (!control->Problem())
             __builtin_trap();
@@ -86,6 +91,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
         qputenv(v, "http://127.0.0.1:9");
     qunsetenv("no_proxy");
     qunsetenv("NO_PROXY");
+    // The problem's file, and what a load through its address copies.
+    FuzzPrivateTempFolder();
     FuzzStartApplication(argc, argv);
     return 0;
 }

@@ -6,6 +6,8 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 enum class DecodeKind { Text, Attr, TextW };
@@ -342,6 +344,11 @@ TXMLTag::TXMLTag(QStringView TagText, TXMLTree *Tree, TXMLTag *Parent)
     Name = text.left(end).toString();
 
     qsizetype pos = end;
+    // Every attribute has its "=": room for them all at once (for the first
+    // 16; a value may hold "=" too), where adding them one by one moved the
+    // ones before at every growth.
+    if (const qsizetype equals = text.count(QLatin1Char('=')); equals > 0)
+        Attributes.Reserve(int(std::min<qsizetype>(equals, 16)));
     for (;;) {
         const qsizetype eq = text.indexOf(QLatin1Char('='), pos);
         if (eq < 0)

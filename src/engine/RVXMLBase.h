@@ -52,6 +52,8 @@ public:
     int Count() const { return int(FItems.size()); }
     TXMLAttr *GetItem(int Index) const { return const_cast<TXMLAttr *>(&FItems.at(std::size_t(Index))); }
     TXMLAttr *Add(const QString &Name, const QString &Value);
+    // Room for Count attributes in all, so that adding them moves none.
+    void Reserve(int Count) { FItems.reserve(std::size_t(Count)); }
     // The first attribute of that name (letter case ignored), or none.
     TXMLAttr *Find(const QString &Name) const;
     void Clear() { FItems.clear(); }

@@ -12,14 +12,19 @@
 #include <QImageReader>
 #include <QStringDecoder>
 
+#include <cstring>
+#include <cwchar>
+
 namespace {
 
 // Pictures larger than this on either side, or with more pixels than this,
 // are not read: a GIF of a few dozen bytes can claim a picture of tens of
 // millions of pixels, which would be decoded (and copied) at four bytes each.
-// Formulas and plots are far smaller.
+// A typeset formula is a line or a few of text (a long one some thousands of
+// pixels wide and tens high) and a plot fits a page: two million pixels
+// (1920 x 1080, 1448 x 1448) leave room for both.
 constexpr int MaxPictureSide = 8192;
-constexpr qint64 MaxPicturePixels = 4 * 1024 * 1024;
+constexpr qint64 MaxPicturePixels = 2 * 1024 * 1024;
 
 int whiteDistance(QRgb c)
 {
@@ -88,21 +93,45 @@ std::optional<QImage> ReadMathGif(const QByteArray &Data)
         return image.convertToFormat(QImage::Format_ARGB32);
     }
     // A picture decoded to true colour: its colours are the map's entries
-    // that are used, so the nearest of them is the one that goes.
-    image = image.convertToFormat(QImage::Format_ARGB32);
+    // that are used, so the nearest of them is the one that goes. Converted
+    // in place (the decoder gives RGB32 or ARGB32, both four bytes a pixel).
+    // A formula's picture is mostly background: a line equal to the one
+    // above brings no new colour, and a run of equal pixels is measured once.
+    image.convertTo(QImage::Format_ARGB32);
+    const int width = image.width();
+    const std::size_t lineBytes = std::size_t(width) * sizeof(QRgb);
     std::optional<QRgb> nearest;
+    int nearestDistance = 0;
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if (qAlpha(line[x]) != 0 && (!nearest || whiteDistance(line[x]) < whiteDistance(*nearest)))
-                nearest = line[x];
+        if (y > 0 && std::memcmp(line, image.constScanLine(y - 1), lineBytes) == 0)
+            continue;
+        std::optional<QRgb> last;
+        for (int x = 0; x < width; ++x) {
+            const QRgb c = line[x];
+            if (c == last || qAlpha(c) == 0)
+                continue;
+            last = c;
+            const int distance = whiteDistance(c);
+            if (!nearest || distance < nearestDistance) {
+                nearest = c;
+                nearestDistance = distance;
+            }
+        }
     }
+    // The pixels of that colour are found with wmemchr (a wchar_t is the
+    // 32 bits of a pixel here).
+    static_assert(sizeof(wchar_t) == sizeof(QRgb));
     if (nearest)
         for (int y = 0; y < image.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                if (line[x] == *nearest)
-                    line[x] &= 0x00FFFFFF;
+            auto *line = reinterpret_cast<wchar_t *>(image.scanLine(y));
+            const wchar_t *end = line + width;
+            for (wchar_t *p = line; p < end; ++p) {
+                p = std::wmemchr(p, wchar_t(*nearest), std::size_t(end - p));
+                if (!p)
+                    break;
+                *p = wchar_t(QRgb(*p) & 0x00FFFFFF);
+            }
         }
     return image;
 }

@@ -191,3 +191,41 @@ TEST(MathClient, ReadsOnlyGifs)
                                                     "0000000000000ea8a7a7a7b609eac6383861");
     EXPECT_FALSE(ReadMathGif(zeroWide).has_value());
 }
+
+namespace {
+
+// A GIF whose logical screen is Width x Height with one white pixel drawn
+// at its corner on a black background.
+QByteArray screenGif(int Width, int Height)
+{
+    QByteArray gif("GIF89a");
+    const auto word = [&gif](int v) {
+        gif.append(char(v & 0xFF));
+        gif.append(char(v >> 8));
+    };
+    word(Width);
+    word(Height);
+    gif.append(QByteArray::fromHex("800000" "000000" "ffffff"));    // two colours, background black
+    gif.append(QByteArray::fromHex("2c" "00000000" "01000100" "00")); // a frame of one pixel at 0,0
+    gif.append(QByteArray::fromHex("02" "024c01" "00" "3b"));        // its pixel: colour 1
+    return gif;
+}
+
+} // namespace
+
+TEST(MathClient, ReadsPicturesUpToTwoMillionPixels)
+{
+    // A plot of a full screen's size, and the largest square, are read; the
+    // colour nearest white (the drawn pixel) becomes transparent.
+    for (const QSize side : {QSize(1920, 1080), QSize(1448, 1448), QSize(8192, 256)}) {
+        const std::optional<QImage> image = ReadMathGif(screenGif(side.width(), side.height()));
+        ASSERT_TRUE(image.has_value()) << side.width() << "x" << side.height();
+        EXPECT_EQ(image->size(), side);
+        EXPECT_EQ(qAlpha(image->pixel(0, 0)), 0);
+        EXPECT_EQ(image->pixel(side.width() - 1, side.height() - 1), qRgb(0, 0, 0));
+    }
+    // One pixel more than two million, or a side over 8192, is not read.
+    EXPECT_FALSE(ReadMathGif(screenGif(1449, 1448)).has_value());
+    EXPECT_FALSE(ReadMathGif(screenGif(2048, 1025)).has_value());
+    EXPECT_FALSE(ReadMathGif(screenGif(8193, 1)).has_value());
+}
