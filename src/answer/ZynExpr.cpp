@@ -65,11 +65,15 @@ struct NodeCache {
 };
 enum : uint8_t { cacheUnused, cacheInUse, cacheGone };
 
-thread_local NodeCache t_cache;
+// The library is linked into programs, never loaded later: the initial-exec
+// model reaches the cache without a call into the TLS resolver, which would
+// make every node's allocation save and restore registers around it.
+#define TZYN_CACHE_TLS [[gnu::tls_model("initial-exec")]]
+TZYN_CACHE_TLS thread_local NodeCache t_cache;
 // cacheGone once the thread's cache was emptied (at thread end, or at
 // program exit for the main thread): nodes freed after that, by static
 // objects say, go straight back to the heap.
-thread_local uint8_t t_cacheState = cacheUnused;
+TZYN_CACHE_TLS thread_local uint8_t t_cacheState = cacheUnused;
 
 void emptyCache()
 {
@@ -98,6 +102,29 @@ struct CacheCleanup {
     t_cacheState = cacheInUse;
 }
 
+// The ways out of the cache's quick paths, apart so that those stay short.
+[[gnu::noinline]] void *newFromHeap(std::size_t Size)
+{
+    const std::size_t c = (Size + kGrain - 1) / kGrain - 1;
+    return ::operator new(c < kClasses ? (c + 1) * kGrain : Size);
+}
+
+[[gnu::noinline]] void deleteSlowly(void *Block, std::size_t Size) noexcept
+{
+    const std::size_t c = (Size + kGrain - 1) / kGrain - 1;
+    if (c >= kClasses || t_cache.Counts[c] >= kMaxCached || t_cacheState == cacheGone) {
+        ::operator delete(Block);
+        return;
+    }
+    // The thread's first block: the cache starts.
+    startCache();
+    auto *b = static_cast<FreeBlock *>(Block);
+    linkOf(b, (c + 1) * kGrain) = t_cache.Lists[c];
+    t_cache.Lists[c] = b;
+    ++t_cache.Counts[c];
+    poisonBlock(b, (c + 1) * kGrain);
+}
+
 } // namespace
 
 void *TZynExpr::operator new(std::size_t Size)
@@ -105,11 +132,9 @@ void *TZynExpr::operator new(std::size_t Size)
     // Only an emptied cache stops taking blocks, so a block found here was
     // cached while the cache was in use.
     const std::size_t c = (Size + kGrain - 1) / kGrain - 1;
-    if (c >= kClasses)
-        return ::operator new(Size);
-    FreeBlock *b = t_cache.Lists[c];
-    if (!b)
-        return ::operator new((c + 1) * kGrain);
+    FreeBlock *b = c < kClasses ? t_cache.Lists[c] : nullptr;
+    if (!b) [[unlikely]]
+        return newFromHeap(Size);
     unpoisonBlock(b, (c + 1) * kGrain);
     t_cache.Lists[c] = linkOf(b, (c + 1) * kGrain);
     --t_cache.Counts[c];
@@ -119,22 +144,13 @@ void *TZynExpr::operator new(std::size_t Size)
 void TZynExpr::operator delete(void *Block, std::size_t Size) noexcept
 {
     const std::size_t c = (Size + kGrain - 1) / kGrain - 1;
-    if (c < kClasses && t_cache.Counts[c] < kMaxCached) {
-        if (t_cacheState != cacheInUse) {
-            if (t_cacheState == cacheGone) {
-                ::operator delete(Block);
-                return;
-            }
-            startCache();
-        }
-        auto *b = static_cast<FreeBlock *>(Block);
-        linkOf(b, (c + 1) * kGrain) = t_cache.Lists[c];
-        t_cache.Lists[c] = b;
-        ++t_cache.Counts[c];
-        poisonBlock(b, (c + 1) * kGrain);
-        return;
-    }
-    ::operator delete(Block);
+    if (c >= kClasses || t_cache.Counts[c] >= kMaxCached || t_cacheState != cacheInUse) [[unlikely]]
+        return deleteSlowly(Block, Size);
+    auto *b = static_cast<FreeBlock *>(Block);
+    linkOf(b, (c + 1) * kGrain) = t_cache.Lists[c];
+    t_cache.Lists[c] = b;
+    ++t_cache.Counts[c];
+    poisonBlock(b, (c + 1) * kGrain);
 }
 
 ExprIndexError::ExprIndexError()

@@ -193,9 +193,7 @@ bool isPlainNumber(QStringView Text, bool &HasPoint)
 // A whole number as a formatted number with the default text of its value.
 Variant wholeNumber(int64_t N)
 {
-    TZynData data;
-    data.SetNumber(double(N));
-    return Variant(data);
+    return Variant(TZynData(double(N)));
 }
 
 } // namespace
@@ -337,11 +335,6 @@ TZynExprParser::Built TZynExprParser::Make(TZynExprPtr Node, int ChildDepth)
 TZynExprParser::TZynExprParser() = default;
 
 TZynExprParser::~TZynExprParser() = default;
-
-void TZynExprParser::UseSplittingScanner()
-{
-    FScanner.SetSplitting(true);
-}
 
 void TZynExprParser::SetSplitToken(int Sym)
 {
@@ -607,7 +600,7 @@ TZynExprParser::Built TZynExprParser::Factor()
     case Integer:
     case Float:
         Get();
-        return {std::make_unique<TZynExprLiteral>(NumberToken()), 1};
+        return NumberNode();
     case Symbolic:
         return SymbolicVariable();
     case LParen:
@@ -813,6 +806,15 @@ Variant TZynExprParser::NumberToken()
     return VarZynDataCreate(s, ParseNumberText(s, currDollar));
 }
 
+TZynExprParser::Built TZynExprParser::NumberNode()
+{
+    // The commonest number, a short whole one, is built in place.
+    const int64_t whole = FScanner.Token().Whole;
+    if (whole >= 0)
+        return {std::make_unique<TZynExprLiteral>(TZynData(double(whole))), 1};
+    return {std::make_unique<TZynExprLiteral>(NumberToken()), 1};
+}
+
 QString TZynExprParser::StringToken()
 {
     return Dequote(TokenText());
@@ -824,7 +826,7 @@ TZynExprParser::Built TZynExprParser::NumberLiteral()
     case Integer:
     case Float:
         Get();
-        return {std::make_unique<TZynExprLiteral>(NumberToken()), 1};
+        return NumberNode();
     case Num: {
         Get();
         if (!Expect(LParen))
@@ -982,8 +984,7 @@ TZynExprParser::Built TZynExprParser::NegParenNumberLiteral()
 
 TZynExprParser::Built TZynExprParser::SymbolicNode(QString &&Name)
 {
-    auto node = std::make_unique<TZynExprSymbolicVar>(Problem, Name);
-    node->SetValueHandler(Handlers.OnSymbolicValue);
+    auto node = std::make_unique<TZynExprSymbolicVar>(Problem, Name, Handlers.OnSymbolicValue);
     if (Handlers.OnSymbolicVariable) {
         Handlers.OnSymbolicVariable(*node, Name);
         if (FFailed)

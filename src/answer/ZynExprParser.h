@@ -123,7 +123,7 @@ public:
 
 protected:
     // Parses with the scanner that splits unknown words into letters.
-    void UseSplittingScanner();
+    void UseSplittingScanner() { FScanner.SetSplitting(true); }
 
 private:
     // A subtree and its depth (a leaf has depth 1).
@@ -200,6 +200,8 @@ private:
 
     // Helpers of the rules.
     Variant NumberToken();
+    // The literal node of the number token just read.
+    Built NumberNode();
     QString StringToken();
     Built SymbolicNode(QString &&Name);
     Built FormattedLiteral(Variant Number, bool Negate, bool Parens, bool Currency, int Group);

@@ -3,7 +3,6 @@
 #include "utils/Win1252.h"
 
 #include <array>
-#include <utility>
 
 namespace {
 
@@ -101,24 +100,6 @@ constexpr EntityForm kEntityForms[] = {
     {"&RBRACKET;", ZynTok::RBracketEntity}, {"&TIMES;", ZynTok::TimesEntity},
 };
 
-// The characters that are a token by themselves, whatever follows.
-struct SingleTokens {
-    uint8_t Sym[128] = {};
-    constexpr SingleTokens()
-    {
-        const std::pair<char, int> pairs[] = {
-            {'=', ZynTok::Equal}, {'[', ZynTok::LBracket}, {',', ZynTok::Comma}, {']', ZynTok::RBracket},
-            {'|', ZynTok::Bar}, {'?', ZynTok::Question}, {'+', ZynTok::Plus}, {'-', ZynTok::Minus},
-            {'*', ZynTok::Times}, {'/', ZynTok::Slash}, {'^', ZynTok::Caret}, {'!', ZynTok::Bang},
-            {'}', ZynTok::RBrace}, {';', ZynTok::Semicolon}, {'(', ZynTok::LParen}, {')', ZynTok::RParen},
-            {'{', ZynTok::LBrace},
-        };
-        for (const auto &p : pairs)
-            Sym[uint8_t(p.first)] = uint8_t(p.second);
-    }
-};
-constexpr SingleTokens kSingleTokens;
-
 } // namespace
 
 TZynExprParserScanner::TZynExprParserScanner(const QString &Source)
@@ -169,10 +150,8 @@ void TZynExprParserScanner::LineBreakAt(int Pos)
     }
 }
 
-int TZynExprParserScanner::Get()
+int TZynExprParserScanner::GetFrom(int p)
 {
-    FToken = FLookAhead;
-    int p = FNext;
     int c;
     // Line breaks are blanks, or line feeds inside a string: both are
     // counted as the scan passes them.
@@ -194,8 +173,8 @@ int TZynExprParserScanner::Get()
     t.Whole = -1;
     // The commonest tokens, a character of their own and a letter alone (no
     // word token has one letter), without the general scan.
-    if (c < 128 && kSingleTokens.Sym[c]) {
-        t.Sym = kSingleTokens.Sym[c];
+    if (c < 128 && !isLetter(c) && ZynScan::kQuickTokens.Sym[c]) {
+        t.Sym = ZynScan::kQuickTokens.Sym[c];
         t.Len = 1;
     } else if (isLetter(c) && !isNameChar(Ch(p + 1))) {
         t.Sym = c == 'E' ? ZynTok::E : ZynTok::Symbolic;

@@ -65,6 +65,39 @@ enum : int {
 };
 } // namespace ZynTok
 
+namespace ZynScan {
+// The token of each ASCII character that is a token by itself whatever
+// follows (ZynTok::Symbolic or ZynTok::E for a letter, which is one only when
+// no letter, digit or "_" follows; 0 for the rest).
+struct QuickTokens {
+    uint8_t Sym[128] = {};
+    constexpr QuickTokens()
+    {
+        const char singles[] = "=[,]|?+-*/^!};(){";
+        const int syms[] = {ZynTok::Equal,  ZynTok::LBracket, ZynTok::Comma,    ZynTok::RBracket, ZynTok::Bar,
+                            ZynTok::Question, ZynTok::Plus,   ZynTok::Minus,    ZynTok::Times,    ZynTok::Slash,
+                            ZynTok::Caret,  ZynTok::Bang,     ZynTok::RBrace,   ZynTok::Semicolon, ZynTok::LParen,
+                            ZynTok::RParen, ZynTok::LBrace};
+        for (int i = 0; singles[i]; ++i)
+            Sym[uint8_t(singles[i])] = uint8_t(syms[i]);
+        for (int c = 'A'; c <= 'Z'; ++c)
+            Sym[c] = Sym[c + ('a' - 'A')] = ZynTok::Symbolic;
+        Sym[int('E')] = Sym[int('e')] = ZynTok::E;
+    }
+};
+inline constexpr QuickTokens kQuickTokens;
+
+inline bool IsAsciiLetter(char16_t U)
+{
+    return (U >= 'a' && U <= 'z') || (U >= 'A' && U <= 'Z');
+}
+// A letter, digit or "_": what continues a word.
+inline bool IsAsciiNameChar(char16_t U)
+{
+    return IsAsciiLetter(U) || (U >= '0' && U <= '9') || U == '_';
+}
+} // namespace ZynScan
+
 // One token: number, line, column, length and 0-based position in the text.
 // An integer token of at most 15 digits without a leading zero carries its
 // value (exact in a double); every other token has -1 there.
@@ -79,7 +112,10 @@ struct TZynToken {
 
 class TZynExprParserScanner {
 public:
-    explicit TZynExprParserScanner(const QString &Source = QString());
+    // On an empty text; made with every parser, so it does no more than
+    // set its members.
+    TZynExprParserScanner() = default;
+    explicit TZynExprParserScanner(const QString &Source);
     ~TZynExprParserScanner();
     TZynExprParserScanner(const TZynExprParserScanner &) = delete;
     TZynExprParserScanner &operator=(const TZynExprParserScanner &) = delete;
@@ -95,7 +131,35 @@ public:
 
     // Skips blanks, moves the look-ahead token to the current one, scans the
     // next token into the look-ahead and returns its number.
-    int Get();
+    //
+    // Most tokens of an answer are one character after at most a few spaces:
+    // those are read here, the rest by GetFrom, which reads every token the
+    // same way.
+    int Get()
+    {
+        FToken = FLookAhead;
+        int p = FNext;
+        while (p < FSize && FData[p] == u' ')
+            ++p;
+        if (p < FSize && FData[p] < 128) {
+            const char16_t u = FData[p];
+            int sym = ZynScan::kQuickTokens.Sym[u];
+            if (sym && ZynScan::IsAsciiLetter(u) && p + 1 < FSize && ZynScan::IsAsciiNameChar(FData[p + 1]))
+                sym = 0;
+            if (sym) {
+                TZynToken &t = FLookAhead;
+                t.Sym = sym;
+                t.Pos = p;
+                t.Line = FLine;
+                t.Col = p - FLineStart;
+                t.Len = 1;
+                t.Whole = -1;
+                FNext = p + 1;
+                return sym;
+            }
+        }
+        return GetFrom(p);
+    }
     const TZynToken &Token() const { return FToken; }
     // Reads the look-ahead token as the end of the text from now on (its
     // place stays): the parser stops there at its first error.
@@ -118,6 +182,8 @@ public:
     void SetSplitToken(int Sym) { FSplitToken = Sym; }
 
 private:
+    // Get from Pos on, the current token already moved.
+    int GetFrom(int Pos);
     // Scans one token starting at Pos (blanks already skipped).
     void Scan(TZynToken &T, int Pos) const;
 

@@ -315,3 +315,36 @@ TEST(Scanner, ABorrowedTextScansAsACopiedOne)
     }
     EXPECT_EQ(scanWith(s), toks({{ZynTok::Integer, "7"}, {ZynTok::Times, "*"}, {ZynTok::Symbolic, "y"}}));
 }
+
+TEST(Scanner, TokensAfterASpaceReadAsAfterATab)
+{
+    // After spaces a one-character token is read on a short path; after a
+    // tab every token takes the general scan. Both must give the same
+    // tokens in the same places.
+    const char *items[] = {
+        "=", "[", ",", "]", "|", "?", "+", "-", "*", "/", "^", "!", "}", ";", "(", ")", "{", "x", "X", "e",
+        "E", "z", "x1", "x_", "xy", "ex", "e2", "E_", "sin", "sinx", "ar", "x(", "e)", "x+", "x\xc3\xa9",
+        "\xc3\xa9", "x\x1a", "e\x1a", "12", "3.5", ".5", "<=", "<>", "<", ">=", "&pi;", "@SUP{", "~p",
+        "\"s\"", "'t'", "$", "$Model", "@a.b", "x\xe2\x88\x92", "\xe2\x82\xac", "_", "#",
+    };
+    // Each item after "1 " and after "1\t", where nothing follows it.
+    QStringList all;
+    for (const char *item : items) {
+        // Ctrl-Z ends the text: the whole list goes on without those.
+        if (!QByteArray(item).contains('\x1a'))
+            all << QString::fromUtf8(item);
+        const QString text = QString::fromUtf8(item);
+        TZynExprParserScanner quick(QStringLiteral("1 ") + text), general(QStringLiteral("1\t") + text);
+        EXPECT_EQ(placedTokens(quick), placedTokens(general)) << item;
+    }
+    // All items in one text, after the items before them.
+    for (bool splitting : {false, true}) {
+        TZynExprParserScanner quick(all.join(QLatin1Char(' ')));
+        TZynExprParserScanner general(all.join(QLatin1Char('\t')));
+        quick.SetSplitting(splitting);
+        general.SetSplitting(splitting);
+        const auto a = placedTokens(quick), b = placedTokens(general);
+        EXPECT_EQ(a, b) << "splitting " << splitting;
+        EXPECT_GT(a.size(), size_t(all.size()));
+    }
+}
