@@ -66,10 +66,13 @@ enum : int {
 } // namespace ZynTok
 
 namespace ZynScan {
-// The token of each ASCII character that is a token by itself whatever
-// follows (ZynTok::Symbolic or ZynTok::E for a letter, which is one only when
-// no letter, digit or "_" follows; 0 for the rest).
+// What each ASCII character begins: a token by itself whatever follows
+// (Single, with its token), a letter (Letter, with ZynTok::Symbolic or
+// ZynTok::E: a token by itself when no letter, digit or "_" follows), a
+// number (Digit), or anything else (None).
+enum class Quick : uint8_t { None, Single, Letter, Digit };
 struct QuickTokens {
+    Quick Kind[128] = {};
     uint8_t Sym[128] = {};
     constexpr QuickTokens()
     {
@@ -78,11 +81,17 @@ struct QuickTokens {
                             ZynTok::Question, ZynTok::Plus,   ZynTok::Minus,    ZynTok::Times,    ZynTok::Slash,
                             ZynTok::Caret,  ZynTok::Bang,     ZynTok::RBrace,   ZynTok::Semicolon, ZynTok::LParen,
                             ZynTok::RParen, ZynTok::LBrace};
-        for (int i = 0; singles[i]; ++i)
+        for (int i = 0; singles[i]; ++i) {
+            Kind[uint8_t(singles[i])] = Quick::Single;
             Sym[uint8_t(singles[i])] = uint8_t(syms[i]);
-        for (int c = 'A'; c <= 'Z'; ++c)
+        }
+        for (int c = 'A'; c <= 'Z'; ++c) {
+            Kind[c] = Kind[c + ('a' - 'A')] = Quick::Letter;
             Sym[c] = Sym[c + ('a' - 'A')] = ZynTok::Symbolic;
+        }
         Sym[int('E')] = Sym[int('e')] = ZynTok::E;
+        for (int c = '0'; c <= '9'; ++c)
+            Kind[c] = Quick::Digit;
     }
 };
 inline constexpr QuickTokens kQuickTokens;
@@ -132,34 +141,10 @@ public:
     // Skips blanks, moves the look-ahead token to the current one, scans the
     // next token into the look-ahead and returns its number.
     //
-    // Most tokens of an answer are one character after at most a few spaces:
-    // those are read here, the rest by GetFrom, which reads every token the
-    // same way.
-    int Get()
-    {
-        FToken = FLookAhead;
-        int p = FNext;
-        while (p < FSize && FData[p] == u' ')
-            ++p;
-        if (p < FSize && FData[p] < 128) {
-            const char16_t u = FData[p];
-            int sym = ZynScan::kQuickTokens.Sym[u];
-            if (sym && ZynScan::IsAsciiLetter(u) && p + 1 < FSize && ZynScan::IsAsciiNameChar(FData[p + 1]))
-                sym = 0;
-            if (sym) {
-                TZynToken &t = FLookAhead;
-                t.Sym = sym;
-                t.Pos = p;
-                t.Line = FLine;
-                t.Col = p - FLineStart;
-                t.Len = 1;
-                t.Whole = -1;
-                FNext = p + 1;
-                return sym;
-            }
-        }
-        return GetFrom(p);
-    }
+    // Most tokens of an answer are one character or a whole number after at
+    // most a few spaces: those are read here, the rest by GetFrom, which
+    // reads every token the same way.
+    int Get();
     const TZynToken &Token() const { return FToken; }
     // Reads the look-ahead token as the end of the text from now on (its
     // place stays): the parser stops there at its first error.
@@ -182,8 +167,10 @@ public:
     void SetSplitToken(int Sym) { FSplitToken = Sym; }
 
 private:
-    // Get from Pos on, the current token already moved.
+    // Get from Pos on, the current token already moved: the general scan,
+    // and the digits of a number without a point.
     int GetFrom(int Pos);
+    int GetNumber(int Pos);
     // Scans one token starting at Pos (blanks already skipped).
     void Scan(TZynToken &T, int Pos) const;
 
