@@ -1396,7 +1396,7 @@ TZynExprParser::Built TZynExprParser::ArgumentChain()
 void TZynExprParser::MarkClosingBars(QString &Text)
 {
     // Most texts have no bar: one quick search tells.
-    if (!Text.contains(QLatin1Char('|')))
+    if (!HasBars(Text))
         return;
     bool inDouble = false, inSingle = false, barOpen = false;
     for (qsizetype i = 0; i < Text.size(); ++i) {

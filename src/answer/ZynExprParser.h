@@ -120,6 +120,16 @@ public:
     // parser as "|x?". Bars inside double or single quotes are left alone and
     // do not count.
     static void MarkClosingBars(QString &Text);
+    // Whether Text holds a "|", so that MarkClosingBars has something to do.
+    // A plain loop: answers are a few characters long, where a library
+    // search costs more than reading them.
+    static bool HasBars(QStringView Text)
+    {
+        for (const QChar c : Text)
+            if (c == QLatin1Char('|'))
+                return true;
+        return false;
+    }
 
 protected:
     // Parses with the scanner that splits unknown words into letters.
