@@ -34,26 +34,28 @@ namespace {
 // mixed number's parts): about 250 levels of parentheses.
 constexpr int kMaxRuleDepth = 1000;
 
-// A set of token numbers.
+// A set of token numbers, one byte per number: the rules ask a few of these
+// questions per token.
 class TokenSet {
 public:
     constexpr TokenSet() = default;
     constexpr TokenSet(std::initializer_list<int> Syms)
     {
         for (int s : Syms)
-            FBits[s >> 6] |= uint64_t(1) << (s & 63);
+            FIn[s] = true;
     }
     constexpr TokenSet operator|(const TokenSet &O) const
     {
         TokenSet r;
-        r.FBits[0] = FBits[0] | O.FBits[0];
-        r.FBits[1] = FBits[1] | O.FBits[1];
+        for (int s = 0; s < kSize; ++s)
+            r.FIn[s] = FIn[s] || O.FIn[s];
         return r;
     }
-    constexpr bool Has(int Sym) const { return Sym >= 0 && Sym < 128 && (FBits[Sym >> 6] >> (Sym & 63)) & 1; }
+    constexpr bool Has(int Sym) const { return unsigned(Sym) < unsigned(kSize) && FIn[Sym]; }
 
 private:
-    uint64_t FBits[2] = {0, 0};
+    static constexpr int kSize = 128;
+    bool FIn[kSize] = {};
 };
 
 constexpr TokenSet kTrigNames{Sin, Cos, Tan, Sec, Csc, Cot, Sinh, Cosh, Tanh, Sech, Csch, Coth};
