@@ -63,6 +63,7 @@ public:
     Variant(std::complex<double> V) noexcept : FType(Type::Complex) { FComplex[0] = V.real(); FComplex[1] = V.imag(); }
     Variant(const char *) = delete;
     explicit Variant(const TZynData &V) : FType(Type::ZynData) { new (&FZyn) TZynData(V); }
+    explicit Variant(TZynData &&V) noexcept : FType(Type::ZynData) { new (&FZyn) TZynData(std::move(V)); }
 
     // Values without a payload (numbers, Booleans, complex numbers) are
     // copied and dropped inline: evaluating a tree copies many of them.

@@ -8,6 +8,11 @@
 struct TZynData {
     double Number = 0;
 
+    TZynData() = default;
+    // A plain number with its default text, as SetNumber makes it; inline,
+    // as a parse makes one for every number typed.
+    explicit TZynData(double X) noexcept : Number(X), FTextFromNumber(true) {}
+
     // The text as written. A formatted number made from a plain number has
     // the number's default text, written only when someone reads it.
     QString Formatted() const;

@@ -221,7 +221,7 @@ TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool 
     // Most texts have no bar to mark: those are read where they stand, as
     // copying a shared string costs more than the scan of a short text.
     QString marked;
-    const bool bars = Text.contains(QLatin1Char('|'));
+    const bool bars = TZynExprParser::HasBars(Text);
     if (bars) {
         marked = Text;
         TZynExprParser::MarkClosingBars(marked);

@@ -2,83 +2,20 @@
 
 #include <new>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TZYN_NODE_CACHE_POISON 1
-#endif
-#endif
-#if !defined(TZYN_NODE_CACHE_POISON) && defined(__SANITIZE_ADDRESS__)
-#define TZYN_NODE_CACHE_POISON 1
-#endif
-#ifdef TZYN_NODE_CACHE_POISON
-#include <sanitizer/asan_interface.h>
-#endif
+namespace ZynNodeCache {
+
+TZYN_NODE_CACHE_TLS thread_local constinit Cache t_cache = {};
 
 namespace {
 
-// Node blocks are cached by size in steps of kGrain bytes, up to kClasses
-// steps; larger nodes go to the heap directly. A cache keeps at most
-// kMaxCached blocks of a size, so a large tree freed once does not hold its
-// memory for the rest of the thread.
-constexpr std::size_t kGrain = 16;
-constexpr std::size_t kClasses = 16;
-constexpr int kMaxCached = 128;
-
-struct FreeBlock;
-
-// A cached block keeps the link to the next one in its last word. The rest
-// is poisoned under AddressSanitizer, so that a node used after it was freed
-// is still reported; the link stays readable, so that a leak checker (which
-// does not follow pointers in poisoned memory) still reaches every cached
-// block from the cache.
-FreeBlock *&linkOf(void *Block, std::size_t Size)
-{
-    return *reinterpret_cast<FreeBlock **>(static_cast<char *>(Block) + Size - sizeof(FreeBlock *));
-}
-
-void poisonBlock(void *Block, std::size_t Size)
-{
-#ifdef TZYN_NODE_CACHE_POISON
-    ASAN_POISON_MEMORY_REGION(Block, Size - sizeof(FreeBlock *));
-#else
-    (void)Block;
-    (void)Size;
-#endif
-}
-
-void unpoisonBlock(void *Block, std::size_t Size)
-{
-#ifdef TZYN_NODE_CACHE_POISON
-    ASAN_UNPOISON_MEMORY_REGION(Block, Size);
-#else
-    (void)Block;
-    (void)Size;
-#endif
-}
-
-// The cache is plain thread-local data, which costs nothing to reach; the
-// object that empties it at thread end is made when the thread first caches
-// a block.
-struct NodeCache {
-    FreeBlock *Lists[kClasses];
-    int Counts[kClasses];
-};
-enum : uint8_t { cacheUnused, cacheInUse, cacheGone };
-
-thread_local NodeCache t_cache;
-// cacheGone once the thread's cache was emptied (at thread end, or at
-// program exit for the main thread): nodes freed after that, by static
-// objects say, go straight back to the heap.
-thread_local uint8_t t_cacheState = cacheUnused;
-
 void emptyCache()
 {
-    t_cacheState = cacheGone;
+    t_cache.State = Gone;
     for (std::size_t c = 0; c < kClasses; ++c) {
-        FreeBlock *b = t_cache.Lists[c];
+        void *b = t_cache.Lists[c];
         while (b) {
-            unpoisonBlock(b, (c + 1) * kGrain);
-            FreeBlock *next = linkOf(b, (c + 1) * kGrain);
+            UnpoisonBlock(b, (c + 1) * kGrain);
+            void *next = LinkOf(b, (c + 1) * kGrain);
             ::operator delete(b);
             b = next;
         }
@@ -91,51 +28,33 @@ struct CacheCleanup {
     ~CacheCleanup() { emptyCache(); }
 };
 
-[[gnu::noinline]] void startCache()
-{
-    thread_local CacheCleanup cleanup;
-    (void)cleanup;
-    t_cacheState = cacheInUse;
-}
-
 } // namespace
 
-void *TZynExpr::operator new(std::size_t Size)
+void *NewFromHeap(std::size_t Size)
 {
-    // Only an emptied cache stops taking blocks, so a block found here was
-    // cached while the cache was in use.
     const std::size_t c = (Size + kGrain - 1) / kGrain - 1;
-    if (c >= kClasses)
-        return ::operator new(Size);
-    FreeBlock *b = t_cache.Lists[c];
-    if (!b)
-        return ::operator new((c + 1) * kGrain);
-    unpoisonBlock(b, (c + 1) * kGrain);
-    t_cache.Lists[c] = linkOf(b, (c + 1) * kGrain);
-    --t_cache.Counts[c];
-    return b;
+    return ::operator new(c < kClasses ? (c + 1) * kGrain : Size);
 }
 
-void TZynExpr::operator delete(void *Block, std::size_t Size) noexcept
+void GiveSlowly(void *Block, std::size_t Size) noexcept
 {
     const std::size_t c = (Size + kGrain - 1) / kGrain - 1;
-    if (c < kClasses && t_cache.Counts[c] < kMaxCached) {
-        if (t_cacheState != cacheInUse) {
-            if (t_cacheState == cacheGone) {
-                ::operator delete(Block);
-                return;
-            }
-            startCache();
-        }
-        auto *b = static_cast<FreeBlock *>(Block);
-        linkOf(b, (c + 1) * kGrain) = t_cache.Lists[c];
-        t_cache.Lists[c] = b;
-        ++t_cache.Counts[c];
-        poisonBlock(b, (c + 1) * kGrain);
+    if (c >= kClasses || t_cache.Counts[c] >= kMaxCached || t_cache.State == Gone) {
+        ::operator delete(Block);
         return;
     }
-    ::operator delete(Block);
+    // The thread's first block: the cache starts, and the object that
+    // empties it at thread end is made.
+    thread_local CacheCleanup cleanup;
+    (void)cleanup;
+    t_cache.State = InUse;
+    LinkOf(Block, (c + 1) * kGrain) = t_cache.Lists[c];
+    t_cache.Lists[c] = Block;
+    ++t_cache.Counts[c];
+    PoisonBlock(Block, (c + 1) * kGrain);
 }
+
+} // namespace ZynNodeCache
 
 ExprIndexError::ExprIndexError()
     : RangeError(QStringLiteral("Expression index out of bounds"))

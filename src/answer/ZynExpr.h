@@ -23,7 +23,106 @@
 #include <cstdint>
 #include <memory>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TZYN_NODE_CACHE_POISON 1
+#endif
+#endif
+#if !defined(TZYN_NODE_CACHE_POISON) && defined(__SANITIZE_ADDRESS__)
+#define TZYN_NODE_CACHE_POISON 1
+#endif
+#ifdef TZYN_NODE_CACHE_POISON
+#include <sanitizer/asan_interface.h>
+#endif
+
 class ProblemContext;
+
+// The per-thread cache of freed node blocks behind TZynExpr's operator new
+// and delete. Its quick paths are inline, where the size of the node is
+// known; the rest is in ZynExpr.cpp.
+namespace ZynNodeCache {
+
+// Blocks are cached by size in steps of kGrain bytes, up to kClasses steps;
+// larger nodes go to the heap directly. A cache keeps at most kMaxCached
+// blocks of a size, so a large tree freed once does not hold its memory for
+// the rest of the thread.
+inline constexpr std::size_t kGrain = 16;
+inline constexpr std::size_t kClasses = 16;
+inline constexpr int kMaxCached = 128;
+
+// Unused until the thread caches its first block; Gone once the cache was
+// emptied (at thread end, or at program exit for the main thread): nodes
+// freed after that, by static objects say, go straight back to the heap.
+enum : uint8_t { Unused, InUse, Gone };
+
+struct Cache {
+    void *Lists[kClasses];
+    int Counts[kClasses];
+    uint8_t State;
+};
+
+// The library is linked into programs, never loaded later: the initial-exec
+// model reaches the cache without a call into the TLS resolver, which would
+// make every node's allocation save and restore registers around it.
+#define TZYN_NODE_CACHE_TLS [[gnu::tls_model("initial-exec")]]
+TZYN_NODE_CACHE_TLS extern thread_local constinit Cache t_cache;
+
+// A cached block keeps the link to the next one in its last word. The rest
+// is poisoned under AddressSanitizer, so that a node used after it was freed
+// is still reported; the link stays readable, so that a leak checker (which
+// does not follow pointers in poisoned memory) still reaches every cached
+// block from the cache.
+inline void *&LinkOf(void *Block, std::size_t ClassSize)
+{
+    return *reinterpret_cast<void **>(static_cast<char *>(Block) + ClassSize - sizeof(void *));
+}
+
+inline void PoisonBlock([[maybe_unused]] void *Block, [[maybe_unused]] std::size_t ClassSize)
+{
+#ifdef TZYN_NODE_CACHE_POISON
+    ASAN_POISON_MEMORY_REGION(Block, ClassSize - sizeof(void *));
+#endif
+}
+
+inline void UnpoisonBlock([[maybe_unused]] void *Block, [[maybe_unused]] std::size_t ClassSize)
+{
+#ifdef TZYN_NODE_CACHE_POISON
+    ASAN_UNPOISON_MEMORY_REGION(Block, ClassSize);
+#endif
+}
+
+// A block from the heap: its size class's size, or Size when it has none.
+void *NewFromHeap(std::size_t Size);
+// Caches a block the quick path did not (the thread's first, a full size
+// class, a cache gone), or frees it.
+void GiveSlowly(void *Block, std::size_t Size) noexcept;
+
+inline void *Take(std::size_t Size)
+{
+    // Only an emptied cache stops taking blocks, so a block found here was
+    // cached while the cache was in use.
+    const std::size_t c = (Size + kGrain - 1) / kGrain - 1;
+    void *b = c < kClasses ? t_cache.Lists[c] : nullptr;
+    if (!b) [[unlikely]]
+        return NewFromHeap(Size);
+    UnpoisonBlock(b, (c + 1) * kGrain);
+    t_cache.Lists[c] = LinkOf(b, (c + 1) * kGrain);
+    --t_cache.Counts[c];
+    return b;
+}
+
+inline void Give(void *Block, std::size_t Size) noexcept
+{
+    const std::size_t c = (Size + kGrain - 1) / kGrain - 1;
+    if (c >= kClasses || t_cache.Counts[c] >= kMaxCached || t_cache.State != InUse) [[unlikely]]
+        return GiveSlowly(Block, Size);
+    LinkOf(Block, (c + 1) * kGrain) = t_cache.Lists[c];
+    t_cache.Lists[c] = Block;
+    ++t_cache.Counts[c];
+    PoisonBlock(Block, (c + 1) * kGrain);
+}
+
+} // namespace ZynNodeCache
 
 // The node classes, for the places that decide by a node's class (the markup
 // writers, structural equality).
@@ -60,8 +159,8 @@ public:
     // live in unique_ptr). Each block is a heap block of its own, so a node
     // may be freed on any thread: its block joins that thread's cache, and a
     // thread's cache gives its blocks back to the heap when the thread ends.
-    static void *operator new(std::size_t Size);
-    static void operator delete(void *Block, std::size_t Size) noexcept;
+    static void *operator new(std::size_t Size) { return ZynNodeCache::Take(Size); }
+    static void operator delete(void *Block, std::size_t Size) noexcept { ZynNodeCache::Give(Block, Size); }
 
     virtual TZynExprClass ExprClass() const = 0;
     bool Is(TZynExprClass C) const { return ExprClass() == C; }

@@ -11,6 +11,8 @@ public:
     // number.
     explicit TZynExprLiteral(Variant &&Value, QString Text = QString());
     explicit TZynExprLiteral(const Variant &Value, QString Text = QString());
+    // A formatted number without a source text, built in place.
+    explicit TZynExprLiteral(TZynData &&Value) noexcept : FValue(std::move(Value)) {}
 
     const Variant &Value() const { return FValue; }
     const QString &Text() const { return FText; }

@@ -34,26 +34,28 @@ namespace {
 // mixed number's parts): about 250 levels of parentheses.
 constexpr int kMaxRuleDepth = 1000;
 
-// A set of token numbers.
+// A set of token numbers, one byte per number: the rules ask a few of these
+// questions per token.
 class TokenSet {
 public:
     constexpr TokenSet() = default;
     constexpr TokenSet(std::initializer_list<int> Syms)
     {
         for (int s : Syms)
-            FBits[s >> 6] |= uint64_t(1) << (s & 63);
+            FIn[s] = true;
     }
     constexpr TokenSet operator|(const TokenSet &O) const
     {
         TokenSet r;
-        r.FBits[0] = FBits[0] | O.FBits[0];
-        r.FBits[1] = FBits[1] | O.FBits[1];
+        for (int s = 0; s < kSize; ++s)
+            r.FIn[s] = FIn[s] || O.FIn[s];
         return r;
     }
-    constexpr bool Has(int Sym) const { return Sym >= 0 && Sym < 128 && (FBits[Sym >> 6] >> (Sym & 63)) & 1; }
+    constexpr bool Has(int Sym) const { return unsigned(Sym) < unsigned(kSize) && FIn[Sym]; }
 
 private:
-    uint64_t FBits[2] = {0, 0};
+    static constexpr int kSize = 128;
+    bool FIn[kSize] = {};
 };
 
 constexpr TokenSet kTrigNames{Sin, Cos, Tan, Sec, Csc, Cot, Sinh, Cosh, Tanh, Sech, Csch, Coth};
@@ -193,9 +195,7 @@ bool isPlainNumber(QStringView Text, bool &HasPoint)
 // A whole number as a formatted number with the default text of its value.
 Variant wholeNumber(int64_t N)
 {
-    TZynData data;
-    data.SetNumber(double(N));
-    return Variant(data);
+    return Variant(TZynData(double(N)));
 }
 
 } // namespace
@@ -337,11 +337,6 @@ TZynExprParser::Built TZynExprParser::Make(TZynExprPtr Node, int ChildDepth)
 TZynExprParser::TZynExprParser() = default;
 
 TZynExprParser::~TZynExprParser() = default;
-
-void TZynExprParser::UseSplittingScanner()
-{
-    FScanner.SetSplitting(true);
-}
 
 void TZynExprParser::SetSplitToken(int Sym)
 {
@@ -607,7 +602,7 @@ TZynExprParser::Built TZynExprParser::Factor()
     case Integer:
     case Float:
         Get();
-        return {std::make_unique<TZynExprLiteral>(NumberToken()), 1};
+        return NumberNode();
     case Symbolic:
         return SymbolicVariable();
     case LParen:
@@ -813,6 +808,15 @@ Variant TZynExprParser::NumberToken()
     return VarZynDataCreate(s, ParseNumberText(s, currDollar));
 }
 
+TZynExprParser::Built TZynExprParser::NumberNode()
+{
+    // The commonest number, a short whole one, is built in place.
+    const int64_t whole = FScanner.Token().Whole;
+    if (whole >= 0)
+        return {std::make_unique<TZynExprLiteral>(TZynData(double(whole))), 1};
+    return {std::make_unique<TZynExprLiteral>(NumberToken()), 1};
+}
+
 QString TZynExprParser::StringToken()
 {
     return Dequote(TokenText());
@@ -824,7 +828,7 @@ TZynExprParser::Built TZynExprParser::NumberLiteral()
     case Integer:
     case Float:
         Get();
-        return {std::make_unique<TZynExprLiteral>(NumberToken()), 1};
+        return NumberNode();
     case Num: {
         Get();
         if (!Expect(LParen))
@@ -982,8 +986,7 @@ TZynExprParser::Built TZynExprParser::NegParenNumberLiteral()
 
 TZynExprParser::Built TZynExprParser::SymbolicNode(QString &&Name)
 {
-    auto node = std::make_unique<TZynExprSymbolicVar>(Problem, Name);
-    node->SetValueHandler(Handlers.OnSymbolicValue);
+    auto node = std::make_unique<TZynExprSymbolicVar>(Problem, Name, Handlers.OnSymbolicValue);
     if (Handlers.OnSymbolicVariable) {
         Handlers.OnSymbolicVariable(*node, Name);
         if (FFailed)
@@ -1395,7 +1398,7 @@ TZynExprParser::Built TZynExprParser::ArgumentChain()
 void TZynExprParser::MarkClosingBars(QString &Text)
 {
     // Most texts have no bar: one quick search tells.
-    if (!Text.contains(QLatin1Char('|')))
+    if (!HasBars(Text))
         return;
     bool inDouble = false, inSingle = false, barOpen = false;
     for (qsizetype i = 0; i < Text.size(); ++i) {

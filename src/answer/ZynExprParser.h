@@ -120,10 +120,20 @@ public:
     // parser as "|x?". Bars inside double or single quotes are left alone and
     // do not count.
     static void MarkClosingBars(QString &Text);
+    // Whether Text holds a "|", so that MarkClosingBars has something to do.
+    // A plain loop: answers are a few characters long, where a library
+    // search costs more than reading them.
+    static bool HasBars(QStringView Text)
+    {
+        for (const QChar c : Text)
+            if (c == QLatin1Char('|'))
+                return true;
+        return false;
+    }
 
 protected:
     // Parses with the scanner that splits unknown words into letters.
-    void UseSplittingScanner();
+    void UseSplittingScanner() { FScanner.SetSplitting(true); }
 
 private:
     // A subtree and its depth (a leaf has depth 1).
@@ -200,6 +210,8 @@ private:
 
     // Helpers of the rules.
     Variant NumberToken();
+    // The literal node of the number token just read.
+    Built NumberNode();
     QString StringToken();
     Built SymbolicNode(QString &&Name);
     Built FormattedLiteral(Variant Number, bool Negate, bool Parens, bool Currency, int Group);

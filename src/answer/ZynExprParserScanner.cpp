@@ -3,7 +3,6 @@
 #include "utils/Win1252.h"
 
 #include <array>
-#include <utility>
 
 namespace {
 
@@ -101,24 +100,6 @@ constexpr EntityForm kEntityForms[] = {
     {"&RBRACKET;", ZynTok::RBracketEntity}, {"&TIMES;", ZynTok::TimesEntity},
 };
 
-// The characters that are a token by themselves, whatever follows.
-struct SingleTokens {
-    uint8_t Sym[128] = {};
-    constexpr SingleTokens()
-    {
-        const std::pair<char, int> pairs[] = {
-            {'=', ZynTok::Equal}, {'[', ZynTok::LBracket}, {',', ZynTok::Comma}, {']', ZynTok::RBracket},
-            {'|', ZynTok::Bar}, {'?', ZynTok::Question}, {'+', ZynTok::Plus}, {'-', ZynTok::Minus},
-            {'*', ZynTok::Times}, {'/', ZynTok::Slash}, {'^', ZynTok::Caret}, {'!', ZynTok::Bang},
-            {'}', ZynTok::RBrace}, {';', ZynTok::Semicolon}, {'(', ZynTok::LParen}, {')', ZynTok::RParen},
-            {'{', ZynTok::LBrace},
-        };
-        for (const auto &p : pairs)
-            Sym[uint8_t(p.first)] = uint8_t(p.second);
-    }
-};
-constexpr SingleTokens kSingleTokens;
-
 } // namespace
 
 TZynExprParserScanner::TZynExprParserScanner(const QString &Source)
@@ -172,7 +153,65 @@ void TZynExprParserScanner::LineBreakAt(int Pos)
 int TZynExprParserScanner::Get()
 {
     FToken = FLookAhead;
+    const char16_t *const d = FData;
+    const int n = FSize;
     int p = FNext;
+    while (p < n && d[p] == u' ')
+        ++p;
+    if (p < n && d[p] < 128) {
+        using ZynScan::Quick;
+        const char16_t u = d[p];
+        switch (ZynScan::kQuickTokens.Kind[u]) {
+        case Quick::Single: break;
+        case Quick::Letter:
+            if (p + 1 < n && ZynScan::IsAsciiNameChar(d[p + 1]))
+                return GetFrom(p);
+            break;
+        case Quick::Digit: return GetNumber(p);
+        case Quick::None: return GetFrom(p);
+        }
+        const int sym = ZynScan::kQuickTokens.Sym[u];
+        TZynToken &t = FLookAhead;
+        t.Sym = sym;
+        t.Pos = p;
+        t.Line = FLine;
+        t.Col = p - FLineStart;
+        t.Len = 1;
+        t.Whole = -1;
+        FNext = p + 1;
+        return sym;
+    }
+    return GetFrom(p);
+}
+
+[[gnu::noinline]] int TZynExprParserScanner::GetNumber(int p)
+{
+    // Digits, as Scan reads them; a point after them (a float, or the
+    // integer before "..") is left to it.
+    const char16_t *const d = FData;
+    const int n = FSize;
+    int i = p;
+    uint64_t value = 0;
+    do {
+        value = value * 10 + uint64_t(d[i] - '0');
+        ++i;
+    } while (i < n && d[i] >= '0' && d[i] <= '9');
+    if (i < n && d[i] == '.')
+        return GetFrom(p);
+    const int len = i - p;
+    TZynToken &t = FLookAhead;
+    t.Sym = ZynTok::Integer;
+    t.Pos = p;
+    t.Line = FLine;
+    t.Col = p - FLineStart;
+    t.Len = len;
+    t.Whole = len <= 15 && (len == 1 || d[p] != u'0') ? int64_t(value) : -1;
+    FNext = i;
+    return ZynTok::Integer;
+}
+
+[[gnu::noinline]] int TZynExprParserScanner::GetFrom(int p)
+{
     int c;
     // Line breaks are blanks, or line feeds inside a string: both are
     // counted as the scan passes them.
@@ -194,8 +233,8 @@ int TZynExprParserScanner::Get()
     t.Whole = -1;
     // The commonest tokens, a character of their own and a letter alone (no
     // word token has one letter), without the general scan.
-    if (c < 128 && kSingleTokens.Sym[c]) {
-        t.Sym = kSingleTokens.Sym[c];
+    if (c < 128 && ZynScan::kQuickTokens.Kind[c] == ZynScan::Quick::Single) {
+        t.Sym = ZynScan::kQuickTokens.Sym[c];
         t.Len = 1;
     } else if (isLetter(c) && !isNameChar(Ch(p + 1))) {
         t.Sym = c == 'E' ? ZynTok::E : ZynTok::Symbolic;

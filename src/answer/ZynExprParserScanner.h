@@ -65,6 +65,48 @@ enum : int {
 };
 } // namespace ZynTok
 
+namespace ZynScan {
+// What each ASCII character begins: a token by itself whatever follows
+// (Single, with its token), a letter (Letter, with ZynTok::Symbolic or
+// ZynTok::E: a token by itself when no letter, digit or "_" follows), a
+// number (Digit), or anything else (None).
+enum class Quick : uint8_t { None, Single, Letter, Digit };
+struct QuickTokens {
+    Quick Kind[128] = {};
+    uint8_t Sym[128] = {};
+    constexpr QuickTokens()
+    {
+        const char singles[] = "=[,]|?+-*/^!};(){";
+        const int syms[] = {ZynTok::Equal,  ZynTok::LBracket, ZynTok::Comma,    ZynTok::RBracket, ZynTok::Bar,
+                            ZynTok::Question, ZynTok::Plus,   ZynTok::Minus,    ZynTok::Times,    ZynTok::Slash,
+                            ZynTok::Caret,  ZynTok::Bang,     ZynTok::RBrace,   ZynTok::Semicolon, ZynTok::LParen,
+                            ZynTok::RParen, ZynTok::LBrace};
+        for (int i = 0; singles[i]; ++i) {
+            Kind[uint8_t(singles[i])] = Quick::Single;
+            Sym[uint8_t(singles[i])] = uint8_t(syms[i]);
+        }
+        for (int c = 'A'; c <= 'Z'; ++c) {
+            Kind[c] = Kind[c + ('a' - 'A')] = Quick::Letter;
+            Sym[c] = Sym[c + ('a' - 'A')] = ZynTok::Symbolic;
+        }
+        Sym[int('E')] = Sym[int('e')] = ZynTok::E;
+        for (int c = '0'; c <= '9'; ++c)
+            Kind[c] = Quick::Digit;
+    }
+};
+inline constexpr QuickTokens kQuickTokens;
+
+inline bool IsAsciiLetter(char16_t U)
+{
+    return (U >= 'a' && U <= 'z') || (U >= 'A' && U <= 'Z');
+}
+// A letter, digit or "_": what continues a word.
+inline bool IsAsciiNameChar(char16_t U)
+{
+    return IsAsciiLetter(U) || (U >= '0' && U <= '9') || U == '_';
+}
+} // namespace ZynScan
+
 // One token: number, line, column, length and 0-based position in the text.
 // An integer token of at most 15 digits without a leading zero carries its
 // value (exact in a double); every other token has -1 there.
@@ -79,7 +121,10 @@ struct TZynToken {
 
 class TZynExprParserScanner {
 public:
-    explicit TZynExprParserScanner(const QString &Source = QString());
+    // On an empty text; made with every parser, so it does no more than
+    // set its members.
+    TZynExprParserScanner() = default;
+    explicit TZynExprParserScanner(const QString &Source);
     ~TZynExprParserScanner();
     TZynExprParserScanner(const TZynExprParserScanner &) = delete;
     TZynExprParserScanner &operator=(const TZynExprParserScanner &) = delete;
@@ -95,6 +140,10 @@ public:
 
     // Skips blanks, moves the look-ahead token to the current one, scans the
     // next token into the look-ahead and returns its number.
+    //
+    // Most tokens of an answer are one character or a whole number after at
+    // most a few spaces: those are read here, the rest by GetFrom, which
+    // reads every token the same way.
     int Get();
     const TZynToken &Token() const { return FToken; }
     // Reads the look-ahead token as the end of the text from now on (its
@@ -118,6 +167,10 @@ public:
     void SetSplitToken(int Sym) { FSplitToken = Sym; }
 
 private:
+    // Get from Pos on, the current token already moved: the general scan,
+    // and the digits of a number without a point.
+    int GetFrom(int Pos);
+    int GetNumber(int Pos);
     // Scans one token starting at Pos (blanks already skipped).
     void Scan(TZynToken &T, int Pos) const;
 

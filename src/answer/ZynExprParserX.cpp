@@ -1,6 +1,1 @@
 #include "answer/ZynExprParserX.h"
-
-TZynExprParserX::TZynExprParserX()
-{
-    UseSplittingScanner();
-}

@@ -7,5 +7,5 @@
 
 class TZynExprParserX : public TZynExprParser {
 public:
-    TZynExprParserX();
+    TZynExprParserX() { UseSplittingScanner(); }
 };

@@ -9,6 +9,11 @@
 class TZynExprSymbolicVar : public TZynExpr {
 public:
     TZynExprSymbolicVar(ProblemContext *Problem, QString Name);
+    // With its value handler copied in once (a parse builds many).
+    TZynExprSymbolicVar(ProblemContext *Problem, QString Name, const TZynSymbolicValueEvent &ValueHandler)
+        : FProblem(Problem), FName(std::move(Name)), FValueHandler(ValueHandler)
+    {
+    }
 
     const QString &Name() const { return FName; }
     ProblemContext *Problem() const { return FProblem; }

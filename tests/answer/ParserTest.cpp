@@ -618,3 +618,23 @@ TEST(Parser, CachedNodeBlocksAreNoLeak)
     GTEST_SKIP() << "no leak checker in this build";
 #endif
 }
+
+TEST(Parser, AFreedNodeIsPoisonedUntilItsBlockIsTakenAgain)
+{
+#ifdef TZYN_NODE_CACHE_POISON
+    // A node freed into the thread's cache reads as freed memory, all but
+    // the link in its last word; the next node of its size takes the block
+    // and may use every byte of it.
+    auto first = std::make_unique<TZynExprLiteral>(Variant(1.5));
+    auto *block = reinterpret_cast<char *>(first.get());
+    first.reset();
+    EXPECT_TRUE(__asan_address_is_poisoned(block));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + sizeof(TZynExprLiteral) / 2));
+    auto second = std::make_unique<TZynExprLiteral>(Variant(2.5));
+    ASSERT_EQ(reinterpret_cast<char *>(second.get()), block);
+    EXPECT_EQ(__asan_region_is_poisoned(block, sizeof(TZynExprLiteral)), nullptr);
+    EXPECT_EQ(second->Evaluate().ToDouble(), 2.5);
+#else
+    GTEST_SKIP() << "no address sanitizer in this build";
+#endif
+}

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 
 namespace {
 
@@ -314,4 +315,55 @@ TEST(Scanner, ABorrowedTextScansAsACopiedOne)
         s.SetSource(QStringLiteral("7*y"));
     }
     EXPECT_EQ(scanWith(s), toks({{ZynTok::Integer, "7"}, {ZynTok::Times, "*"}, {ZynTok::Symbolic, "y"}}));
+}
+
+namespace {
+
+// Every token with its place and its whole-number value.
+std::vector<std::tuple<int, int, int, int, int, int64_t>> readTokens(TZynExprParserScanner &S)
+{
+    std::vector<std::tuple<int, int, int, int, int, int64_t>> out;
+    for (int guard = 0; guard < 1000 && S.Get() != ZynTok::EOFSym; ++guard) {
+        const TZynToken &t = S.LookAhead();
+        out.emplace_back(t.Sym, t.Line, t.Col, t.Len, t.Pos, t.Whole);
+    }
+    const TZynToken &end = S.LookAhead();
+    out.emplace_back(end.Sym, end.Line, end.Col, end.Len, end.Pos, end.Whole);
+    return out;
+}
+
+} // namespace
+
+TEST(Scanner, TokensAfterASpaceReadAsAfterATab)
+{
+    // After spaces a one-character token or a whole number is read on a
+    // short path; after a tab every token takes the general scan. Both must give the same
+    // tokens in the same places.
+    const char *items[] = {
+        "=", "[", ",", "]", "|", "?", "+", "-", "*", "/", "^", "!", "}", ";", "(", ")", "{", "x", "X", "e",
+        "E", "z", "x1", "x_", "xy", "ex", "e2", "E_", "sin", "sinx", "ar", "x(", "e)", "x+", "x\xc3\xa9",
+        "\xc3\xa9", "x\x1a", "e\x1a", "12", "3.5", ".5", "<=", "<>", "<", ">=", "&pi;", "@SUP{", "~p",
+        "\"s\"", "'t'", "$", "$Model", "@a.b", "x\xe2\x88\x92", "\xe2\x82\xac", "_", "#", "0", "007", "5.",
+        "5..6", "7x", "2e", "123456789012345", "1234567890123456", "99999999999999999999", "12\xc3\xa9", "3\x1a",
+    };
+    // Each item after "1 " and after "1\t", where nothing follows it.
+    QStringList all;
+    for (const char *item : items) {
+        // Ctrl-Z ends the text: the whole list goes on without those.
+        if (!QByteArray(item).contains('\x1a'))
+            all << QString::fromUtf8(item);
+        const QString text = QString::fromUtf8(item);
+        TZynExprParserScanner quick(QStringLiteral("1 ") + text), general(QStringLiteral("1\t") + text);
+        EXPECT_EQ(readTokens(quick), readTokens(general)) << item;
+    }
+    // All items in one text, after the items before them.
+    for (bool splitting : {false, true}) {
+        TZynExprParserScanner quick(all.join(QLatin1Char(' ')));
+        TZynExprParserScanner general(all.join(QLatin1Char('\t')));
+        quick.SetSplitting(splitting);
+        general.SetSplitting(splitting);
+        const auto a = readTokens(quick), b = readTokens(general);
+        EXPECT_EQ(a, b) << "splitting " << splitting;
+        EXPECT_GT(a.size(), size_t(all.size()));
+    }
 }
