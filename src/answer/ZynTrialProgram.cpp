@@ -82,24 +82,7 @@ bool compiledFunction(uint8_t Kind)
 
 } // namespace
 
-bool TZynTrialProgram::Compile(const TZynExpr *Tree, const std::vector<TZynEvalSymVar> &Symbols)
-{
-    FSize = 0;
-    FUnits = 0;
-    FStack = 0;
-    FMaxStack = 0;
-    // Every number is pushed as a constant first (a whole exponent too,
-    // which only makes the magnitude larger than it need be).
-    FMaxNumber = 0;
-    bool integral = false, symbolic = false;
-    if (!Emit(Tree, Symbols, integral, symbolic, 0) || FMaxStack > kMaxStack) {
-        FSize = 0;
-        return false;
-    }
-    return true;
-}
-
-inline bool TZynTrialProgram::Append(Instr I)
+[[gnu::always_inline]] inline bool TZynTrialProgram::Append(Instr I)
 {
     if (FUnits == kMaxCode)
         return false;
@@ -108,14 +91,14 @@ inline bool TZynTrialProgram::Append(Instr I)
     return true;
 }
 
-inline bool TZynTrialProgram::Push(Instr I)
+[[gnu::always_inline]] inline bool TZynTrialProgram::Push(Instr I)
 {
     if (++FStack > FMaxStack)
         FMaxStack = FStack;
     return Append(I);
 }
 
-inline bool TZynTrialProgram::AppendBinary(Op Code, int Right, bool Symbolic)
+[[gnu::always_inline]] inline bool TZynTrialProgram::AppendBinary(Op Code, int Right, bool Symbolic)
 {
     if (FUnits == kMaxCode)
         return false;
@@ -137,48 +120,66 @@ inline bool TZynTrialProgram::AppendBinary(Op Code, int Right, bool Symbolic)
     return true;
 }
 
-bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, bool &Integral,
-                            bool &Symbolic, int Depth)
+inline bool TZynTrialProgram::EmitLiteral(const TZynExpr *Node, bool &Integral, bool &Symbolic)
+{
+    const Variant &v = static_cast<const TZynExprLiteral *>(Node)->Value();
+    double x = 0;
+    switch (v.type()) {
+    case Variant::Type::Integer:
+        if (std::fabs(double(v.intValue())) > kExactIntegers)
+            return false;
+        x = double(v.intValue());
+        Integral = true;
+        break;
+    case Variant::Type::Double: x = v.doubleValue(); Integral = false; break;
+    case Variant::Type::ZynData: x = v.zynData().Number; Integral = false; break;
+    default: return false;
+    }
+    if (!std::isfinite(x))
+        return false;
+    Symbolic = false;
+    FMaxNumber = std::max(FMaxNumber, std::fabs(x));
+    return Push({Op::Const, Operand::Stack, false, 0, x});
+}
+
+inline bool TZynTrialProgram::EmitSymbol(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols,
+                                         bool &Integral, bool &Symbolic)
+{
+    const auto *s = static_cast<const TZynExprSymbolicVar *>(Node);
+    if (!s->ValueHandler())
+        return false;
+    int index = 0;
+    const int count = int(Symbols.size());
+    while (index < count && !Symbols[size_t(index)].IsNamed(s->Name()))
+        ++index;
+    if (index == count)
+        return false;
+    Integral = false;
+    Symbolic = true;
+    return Push({Op::Symbol, Operand::Stack, true, index, 0});
+}
+
+// Numbers and symbols, half of a tree's nodes, are emitted where their
+// parent meets them, without a call of their own.
+[[gnu::always_inline]] inline bool TZynTrialProgram::Emit(const TZynExpr *Node,
+                                                          const std::vector<TZynEvalSymVar> &Symbols, bool &Integral,
+                                                          bool &Symbolic, int Depth)
 {
     // Deep trees are left to the nodes; the program is for typical answers.
     if (Depth > 64)
         return false;
     const TZynExprClass kind = Node->ExprClass();
     switch (kind) {
-    case TZynExprClass::Literal: {
-        const Variant &v = static_cast<const TZynExprLiteral *>(Node)->Value();
-        double x = 0;
-        switch (v.type()) {
-        case Variant::Type::Integer:
-            if (std::fabs(double(v.intValue())) > kExactIntegers)
-                return false;
-            x = double(v.intValue());
-            Integral = true;
-            break;
-        case Variant::Type::Double: x = v.doubleValue(); Integral = false; break;
-        case Variant::Type::ZynData: x = v.zynData().Number; Integral = false; break;
-        default: return false;
-        }
-        if (!std::isfinite(x))
-            return false;
-        Symbolic = false;
-        FMaxNumber = std::max(FMaxNumber, std::fabs(x));
-        return Push({Op::Const, Operand::Stack, false, 0, x});
+    case TZynExprClass::Literal: return EmitLiteral(Node, Integral, Symbolic);
+    case TZynExprClass::SymbolicVar: return EmitSymbol(Node, Symbols, Integral, Symbolic);
+    default: return EmitNode(Node, kind, Symbols, Integral, Symbolic, Depth);
     }
-    case TZynExprClass::SymbolicVar: {
-        const auto *s = static_cast<const TZynExprSymbolicVar *>(Node);
-        if (!s->ValueHandler())
-            return false;
-        int index = 0;
-        const int count = int(Symbols.size());
-        while (index < count && !Symbols[size_t(index)].IsNamed(s->Name()))
-            ++index;
-        if (index == count)
-            return false;
-        Integral = false;
-        Symbolic = true;
-        return Push({Op::Symbol, Operand::Stack, true, index, 0});
-    }
+}
+
+bool TZynTrialProgram::EmitNode(const TZynExpr *Node, TZynExprClass kind, const std::vector<TZynEvalSymVar> &Symbols,
+                                bool &Integral, bool &Symbolic, int Depth)
+{
+    switch (kind) {
     case TZynExprClass::Unary: {
         const auto *u = static_cast<const TZynExprUnary *>(Node);
         if (u->Op() != TZynExprUnary::opNegate || !Emit(u->Operand(), Symbols, Integral, Symbolic, Depth + 1))
@@ -240,6 +241,23 @@ bool TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymV
     }
 }
 
+bool TZynTrialProgram::Compile(const TZynExpr *Tree, const std::vector<TZynEvalSymVar> &Symbols)
+{
+    FSize = 0;
+    FUnits = 0;
+    FStack = 0;
+    FMaxStack = 0;
+    // Every number is pushed as a constant first (a whole exponent too,
+    // which only makes the magnitude larger than it need be).
+    FMaxNumber = 0;
+    bool integral = false, symbolic = false;
+    if (!Emit(Tree, Symbols, integral, symbolic, 0) || FMaxStack > kMaxStack) {
+        FSize = 0;
+        return false;
+    }
+    return true;
+}
+
 TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result,
                                     double *Magnitude) const
 {
@@ -280,7 +298,11 @@ TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, d
             case Op::PowWhole: {
                 const double left = stack[top];
                 r = 0;
-                if (left != 0)
+                // A square, the most common power, is the one product
+                // wholePower makes for it.
+                if (i->Symbol == 2)
+                    r = left * left;
+                else if (left != 0)
                     r = wholePower(left, uint64_t(i->Symbol < 0 ? -i->Symbol : i->Symbol), i->Symbol < 0);
                 else if (i->Symbol < 0)
                     return TZynTrialRun::GiveUp;

@@ -23,6 +23,7 @@
 
 class TZynEvalSymVar;
 class TZynExpr;
+enum class TZynExprClass : uint8_t;
 
 // What a run of a trial program found.
 enum class TZynTrialRun : uint8_t {
@@ -71,6 +72,11 @@ private:
     // Symbolic whether it depends on the symbols.
     bool Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, bool &Integral, bool &Symbolic,
               int Depth);
+    // Emit's parts: a number, a symbol, and any other node (of class Kind).
+    bool EmitLiteral(const TZynExpr *Node, bool &Integral, bool &Symbolic);
+    bool EmitSymbol(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, bool &Integral, bool &Symbolic);
+    bool EmitNode(const TZynExpr *Node, TZynExprClass Kind, const std::vector<TZynEvalSymVar> &Symbols,
+                  bool &Integral, bool &Symbolic, int Depth);
 
     bool Append(Instr I);
     // Appends an instruction that pushes a value.

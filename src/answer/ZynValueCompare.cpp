@@ -312,12 +312,16 @@ TZynEvaluator::FastTrial TZynEvaluator::RunFastTrial(const TZynTrialProgram &A, 
     // The nodes evaluate the response first: a fault of the answer counts
     // only once the response has a value.
     double va = 0, vr = 0;
-    switch (R.Run(FSymbols, vr)) {
+    // The first trial decides most wrong responses: its runs note their
+    // magnitudes as they go, so that a mismatch there needs no second run.
+    const bool first = FTrialNumber == 0;
+    double scaleA = 0, scaleR = 0;
+    switch (R.Run(FSymbols, vr, first ? &scaleR : nullptr)) {
     case TZynTrialRun::Fault: return FastTrial::Fault;
     case TZynTrialRun::GiveUp: return FastTrial::Undecided;
     case TZynTrialRun::Value: break;
     }
-    switch (A.Run(FSymbols, va)) {
+    switch (A.Run(FSymbols, va, first ? &scaleA : nullptr)) {
     case TZynTrialRun::Fault: return FastTrial::Fault;
     case TZynTrialRun::GiveUp: return FastTrial::Undecided;
     case TZynTrialRun::Value: break;
@@ -329,10 +333,11 @@ TZynEvaluator::FastTrial TZynEvaluator::RunFastTrial(const TZynTrialProgram &A, 
         FTrialFactor = -1;
         return FastTrial::Match;
     }
-    // The same runs again, now with their magnitudes (rarely wanted).
-    double scaleA = 0, scaleR = 0;
-    R.Run(FSymbols, vr, &scaleR);
-    A.Run(FSymbols, va, &scaleA);
+    // Later trials run again, now with their magnitudes (rarely wanted).
+    if (!first) {
+        R.Run(FSymbols, vr, &scaleR);
+        A.Run(FSymbols, va, &scaleA);
+    }
     const double scale = std::max(scaleA, scaleR);
     if (ZynNumbersMatch(vr * FTrialFactor, va, scale) || (mayTurn && ZynNumbersMatch(-vr, va, scale)))
         return FastTrial::Undecided;
