@@ -399,9 +399,11 @@ private:
     QByteArray *FTarget = nullptr;
 };
 
-// Text as libxml2 writes element content to a document with an encoding:
-// markup characters and carriage returns as references, the rest as it is.
-void appendEscapedContent(const xmlChar *Text, std::string &Out)
+// Text as libxml2 writes it to a document with an encoding: markup
+// characters and carriage returns as references, the rest as it is; in an
+// attribute value (Value) quotes, line feeds and tabs as references too.
+template <bool Value>
+void appendEscaped(const xmlChar *Text, std::string &Out)
 {
     const char *run = reinterpret_cast<const char *>(Text);
     for (const char *c = run;; ++c) {
@@ -412,29 +414,13 @@ void appendEscapedContent(const xmlChar *Text, std::string &Out)
         case '>': reference = "&gt;"; break;
         case '&': reference = "&amp;"; break;
         case '\r': reference = "&#13;"; break;
-        default: continue;
-        }
-        Out.append(run, std::size_t(c - run)).append(reference);
-        run = c + 1;
-    }
-}
-
-// The same for an attribute value: quotes and white space other than blanks
-// as references too.
-void appendEscapedValue(const xmlChar *Text, std::string &Out)
-{
-    const char *run = reinterpret_cast<const char *>(Text);
-    for (const char *c = run;; ++c) {
-        const char *reference;
-        switch (*c) {
-        case 0: Out.append(run, std::size_t(c - run)); return;
-        case '<': reference = "&lt;"; break;
-        case '>': reference = "&gt;"; break;
-        case '&': reference = "&amp;"; break;
-        case '"': reference = "&quot;"; break;
-        case '\n': reference = "&#10;"; break;
-        case '\r': reference = "&#13;"; break;
-        case '\t': reference = "&#9;"; break;
+        case '"':
+        case '\n':
+        case '\t':
+            if (!Value)
+                continue;
+            reference = *c == '"' ? "&quot;" : *c == '\n' ? "&#10;" : "&#9;";
+            break;
         default: continue;
         }
         Out.append(run, std::size_t(c - run)).append(reference);
@@ -465,7 +451,7 @@ bool writePlainNode(const xmlNode *Root, std::string &Out)
             if (cur->name != xmlStringText)
                 return false;
             if (cur->content)
-                appendEscapedContent(cur->content, Out);
+                appendEscaped<false>(cur->content, Out);
         } else if (cur->type == XML_ELEMENT_NODE) {
             if (cur->ns || cur->nsDef)
                 return false;
@@ -481,7 +467,7 @@ bool writePlainNode(const xmlNode *Root, std::string &Out)
                     if (v->type != XML_TEXT_NODE)
                         return false;
                     if (v->content)
-                        appendEscapedValue(v->content, Out);
+                        appendEscaped<true>(v->content, Out);
                 }
                 Out.push_back('"');
             }
