@@ -16,7 +16,13 @@ TZynElement::~TZynElement()
 TZynProblem *TZynElement::GetProblem()
 {
     if (!FProblem) {
+        // An owner that knows its problem answers for the whole chain above
+        // it: a problem reads thousands of steps, each made by its window.
         for (TZynElement *e = this; e; e = e->FOwner) {
+            if (e != this && e->FProblem) {
+                FProblem = e->FProblem;
+                break;
+            }
             if (auto *p = dynamic_cast<TZynProblem *>(e)) {
                 FProblem = p;
                 break;

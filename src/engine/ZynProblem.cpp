@@ -246,6 +246,17 @@ void TZynProblem::RenameElement(TZynElement *Element, const QString &NewName)
     if (!Element || NewName.compare(Element->FName, Qt::CaseInsensitive) == 0)
         return;
     const FoldedName newKey = elementKey(NewName);
+    if (Element->FName.isEmpty() && !NewName.isEmpty()) {
+        // An element named for the first time (every element a load reads):
+        // one lookup finds the name taken or makes its entry.
+        TZynElement *&entry = FElements[newKey];
+        if (entry)
+            throw TarnwellError(QStringLiteral("Element with name %1 already exists.").arg(NewName));
+        entry = Element;
+        Element->FName = NewName;
+        Element->FProblem = this;
+        return;
+    }
     if (!NewName.isEmpty() && FElements.contains(newKey))
         throw TarnwellError(QStringLiteral("Element with name %1 already exists.").arg(NewName));
     const QString oldName = Element->FName;

@@ -1,10 +1,13 @@
 #include "platform/XmlDocument.h"
 
+#include <libxml/globals.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/tree.h>
 #include <libxml/xmlsave.h>
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
@@ -158,6 +161,13 @@ QString XmlNode::text() const
 {
     if (!FNode)
         return {};
+    // A text node, or an element holding one text (the values and
+    // expressions a problem reads by the thousand), is read where it stands.
+    if (FNode->type == XML_TEXT_NODE)
+        return fromXml(FNode->content);
+    if (FNode->type == XML_ELEMENT_NODE && FNode->children && !FNode->children->next
+        && FNode->children->type == XML_TEXT_NODE && FNode->children->content)
+        return fromXml(FNode->children->content);
     xmlChar *content = xmlNodeGetContent(FNode);
     QString result = fromXml(content);
     xmlFree(content);
@@ -197,11 +207,9 @@ _xmlAttr *XmlNode::findAttribute(QStringView name) const
         return nullptr;
     const char16_t *chars = name.utf16();
     const qsizetype size = name.size();
-    for (qsizetype i = 0; i < size; ++i)
-        if (chars[i] >= 0x80)
-            return findAttribute(name.toUtf8());
     // Reading a problem asks for hundreds of thousands of attributes: no
-    // name is converted or copied for that.
+    // name is converted or copied for that. A name is compared with the
+    // stored bytes while it is ASCII; one that is not goes by its UTF-8.
     for (xmlAttr *a = FNode->properties; a; a = a->next) {
         if (a->ns) {
             if (qualifiedName(a->name, a->ns) == name)
@@ -210,8 +218,12 @@ _xmlAttr *XmlNode::findAttribute(QStringView name) const
         }
         const xmlChar *n = a->name;
         qsizetype i = 0;
-        while (i < size && n[i] && n[i] == chars[i])
-            ++i;
+        for (; i < size; ++i) {
+            if (chars[i] >= 0x80)
+                return findAttribute(name.toUtf8());
+            if (!n[i] || n[i] != chars[i])
+                break;
+        }
         if (i == size && !n[i])
             return a;
     }
@@ -387,17 +399,133 @@ private:
     QByteArray *FTarget = nullptr;
 };
 
+// Text as libxml2 writes it to a document with an encoding: markup
+// characters and carriage returns as references, the rest as it is; in an
+// attribute value (Value) quotes, line feeds and tabs as references too.
+template <bool Value>
+void appendEscaped(const xmlChar *Text, std::string &Out)
+{
+    const char *run = reinterpret_cast<const char *>(Text);
+    for (const char *c = run;; ++c) {
+        const char *reference;
+        switch (*c) {
+        case 0: Out.append(run, std::size_t(c - run)); return;
+        case '<': reference = "&lt;"; break;
+        case '>': reference = "&gt;"; break;
+        case '&': reference = "&amp;"; break;
+        case '\r': reference = "&#13;"; break;
+        case '"':
+        case '\n':
+        case '\t':
+            if (!Value)
+                continue;
+            reference = *c == '"' ? "&quot;" : *c == '\n' ? "&#10;" : "&#9;";
+            break;
+        default: continue;
+        }
+        Out.append(run, std::size_t(c - run)).append(reference);
+        run = c + 1;
+    }
+}
+
+void appendName(const xmlChar *Name, std::string &Out)
+{
+    Out.append(reinterpret_cast<const char *>(Name));
+}
+
+// Writes Root exactly as xmlNodeDumpOutput does (no indentation, a document
+// with an encoding) when it holds nothing but elements without namespaces,
+// attributes of plain text and text: what every rich text of a problem is.
+// libxml2's general writer sets up a context and goes through its output
+// buffer for every piece, which cost more than the rest of reading a step.
+// False for anything else, with Out then incomplete: libxml2 writes that.
+bool writePlainNode(const xmlNode *Root, std::string &Out)
+{
+    if (Root->type != XML_ELEMENT_NODE || !Root->doc || !Root->doc->encoding || xmlSaveNoEmptyTags)
+        return false;
+    if (const xmlDtd *dtd = xmlGetIntSubset(Root->doc); dtd && xmlIsXHTML(dtd->SystemID, dtd->ExternalID) > 0)
+        return false;
+    const xmlNode *cur = Root;
+    for (;;) {
+        if (cur->type == XML_TEXT_NODE) {
+            if (cur->name != xmlStringText)
+                return false;
+            if (cur->content)
+                appendEscaped<false>(cur->content, Out);
+        } else if (cur->type == XML_ELEMENT_NODE) {
+            if (cur->ns || cur->nsDef)
+                return false;
+            Out.push_back('<');
+            appendName(cur->name, Out);
+            for (const xmlAttr *a = cur->properties; a; a = a->next) {
+                if (a->ns || a->doc != Root->doc)
+                    return false;
+                Out.push_back(' ');
+                appendName(a->name, Out);
+                Out.append("=\"", 2);
+                for (const xmlNode *v = a->children; v; v = v->next) {
+                    if (v->type != XML_TEXT_NODE)
+                        return false;
+                    if (v->content)
+                        appendEscaped<true>(v->content, Out);
+                }
+                Out.push_back('"');
+            }
+            if (cur->children) {
+                Out.push_back('>');
+                cur = cur->children;
+                continue;
+            }
+            Out.append("/>", 2);
+        } else {
+            return false;
+        }
+        // Up to the next node to write, closing the elements left.
+        while (cur != Root && !cur->next) {
+            cur = cur->parent;
+            Out.append("</", 2);
+            appendName(cur->name, Out);
+            Out.push_back('>');
+        }
+        if (cur == Root)
+            return true;
+        cur = cur->next;
+    }
+}
+
+// The node's XML in the thread's buffer, which every node is written through:
+// the bytes only pass on their way to the caller's text.
+const std::string &writeNode(xmlNode *Node)
+{
+    thread_local std::string bytes;
+    bytes.clear();
+    Utf8EncodingScope scope(Node->doc);
+    if (writePlainNode(Node, bytes))
+        return bytes;
+    bytes.clear();
+    thread_local NodeOutput output;
+    QByteArray written;
+    output.write(Node, written);
+    bytes.assign(written.constData(), std::size_t(written.size()));
+    return bytes;
+}
+
 } // namespace
 
 QByteArray XmlNode::toXmlUtf8() const
 {
     if (!FNode)
         return {};
-    thread_local NodeOutput output;
-    Utf8EncodingScope scope(FNode->doc);
-    QByteArray result;
-    output.write(FNode, result);
-    return result;
+    const std::string &bytes = writeNode(FNode);
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+QString XmlNode::toXml() const
+{
+    if (!FNode)
+        return {};
+    const std::string &bytes = writeNode(FNode);
+    return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
 }
 
 XmlDocument::XmlDocument() : FDoc(xmlNewDoc(reinterpret_cast<const xmlChar *>("1.0"))) {}

@@ -75,7 +75,7 @@ public:
     // The node in its XML form (an element with its start tag, content and end
     // tag), UTF-8, exactly as the serializer writes it but with bare line feeds.
     QByteArray toXmlUtf8() const;
-    QString toXml() const { return QString::fromUtf8(toXmlUtf8()); }
+    QString toXml() const;
 
     _xmlNode *handle() const { return FNode; }
     // The libxml2 document the node belongs to.

@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
 
 namespace {
 
@@ -89,6 +91,35 @@ TEST(XmlDocument, ReadsNodeKindsChildrenAndAttributes)
     EXPECT_EQ(children[4].toXml(), QStringLiteral("<Child/>"));
 }
 
+// Attribute names are matched exactly, non-ASCII ones by their UTF-8, and
+// never as a prefix or an extension of another name; an element's text is
+// all the text below it, whether one text node or several parts.
+TEST(XmlDocument, FindsAttributesByExactNameAndReadsElementText)
+{
+    const XmlDocument doc = parse("<r \xC3\xA9t\xC3\xA9=\"summer\" \xC3\x83=\"tilde\" ab=\"2\" a=\"1\" xmlns:p=\"urn:p\" p:q=\"3\">"
+                                  "<one>plain &amp; one</one><two>x<b>y</b>z</two><three><![CDATA[c]]></three>"
+                                  "<four/><five><!--k--></five></r>");
+    const XmlNode root = doc.documentElement();
+    EXPECT_EQ(root.attribute(QStringLiteral("\u00e9t\u00e9")), QStringLiteral("summer"));
+    EXPECT_EQ(root.attribute(QStringLiteral("\u00c3")), QStringLiteral("tilde"));
+    EXPECT_FALSE(root.hasAttribute(QStringLiteral("\u00c3\u00a9t\u00c3\u00a9"))) << "UTF-16 units are not bytes";
+    EXPECT_EQ(root.attribute(QStringLiteral("a")), QStringLiteral("1"));
+    EXPECT_EQ(root.attribute(QStringLiteral("ab")), QStringLiteral("2"));
+    EXPECT_FALSE(root.hasAttribute(QStringLiteral("abc")));
+    EXPECT_FALSE(root.hasAttribute(QString(QLatin1Char('a')) + QChar(0)));
+    EXPECT_FALSE(root.hasAttribute(QString()));
+    EXPECT_EQ(root.attribute(QStringLiteral("p:q")), QStringLiteral("3"));
+
+    const QList<XmlNode> children = root.childElements();
+    ASSERT_EQ(children.size(), 5);
+    EXPECT_EQ(children[0].text(), QStringLiteral("plain & one"));
+    EXPECT_EQ(children[0].firstChild().text(), QStringLiteral("plain & one"));
+    EXPECT_EQ(children[1].text(), QStringLiteral("xyz"));
+    EXPECT_EQ(children[2].text(), QStringLiteral("c"));
+    EXPECT_TRUE(children[3].text().isEmpty());
+    EXPECT_TRUE(children[4].text().isEmpty());
+}
+
 TEST(XmlDocument, BuildsAndSerializesWithCrLfAndEscapedCarriageReturns)
 {
     XmlDocument doc;
@@ -134,6 +165,77 @@ TEST(XmlDocument, NodesWrittenOneAfterAnotherComeOutWholeAndAlone)
         }
         EXPECT_EQ(doc.encoding(), declaration.isEmpty() ? QString() : QStringLiteral("ISO-8859-1"));
     }
+}
+
+namespace {
+
+// What libxml2's own writer makes of a node, in a document that names UTF-8
+// for the time of the writing (as the DOM writes every node).
+QByteArray dumpedByLibxml(const XmlNode &node)
+{
+    xmlDoc *doc = node.documentHandle();
+    const xmlChar *saved = doc->encoding;
+    static const xmlChar kUtf8[] = "UTF-8";
+    doc->encoding = kUtf8;
+    xmlOutputBuffer *out = xmlAllocOutputBuffer(nullptr);
+    xmlNodeDumpOutput(out, doc, node.handle(), 0, 0, "UTF-8");
+    xmlOutputBufferFlush(out);
+    const QByteArray result(reinterpret_cast<const char *>(xmlOutputBufferGetContent(out)),
+                            qsizetype(xmlOutputBufferGetSize(out)));
+    xmlOutputBufferClose(out);
+    doc->encoding = saved;
+    return result;
+}
+
+void expectEveryNodeWrittenAsLibxmlWrites(const XmlNode &node)
+{
+    for (XmlNode n = node; n; n = n.nextSibling()) {
+        if (n.isElement()) {
+            const QByteArray expected = dumpedByLibxml(n);
+            EXPECT_EQ(n.toXmlUtf8(), expected);
+            EXPECT_EQ(n.toXml(), QString::fromUtf8(expected));
+        }
+        expectEveryNodeWrittenAsLibxmlWrites(n.firstChild());
+    }
+}
+
+} // namespace
+
+// Every node comes out byte for byte as libxml2's writer has it, whatever it
+// holds: markup characters, white space and quotes in text and values,
+// non-ASCII text, empty elements, comments, CDATA, processing instructions,
+// namespaces, references, deep nesting, and trees built in code.
+TEST(XmlDocument, NodesAreWrittenAsLibxmlWritesThem)
+{
+    const QByteArray deep = QByteArray("<d>").repeated(200) + "x" + QByteArray("</d>").repeated(200);
+    const QList<QByteArray> sources{
+        "<r><a v=\"&lt;&gt;&amp;&quot;'\t&#9;&#10;&#13;\xC3\xA9\">1 &lt; 2 &amp;&amp; 3 &gt; 2 &#13;\r\n\t' \"\xE2\x82\xAC</a></r>",
+        "<r>lead<b/><c x=\"\" y=\" \"></c>mid<e><f>deep</f>tail</e>end</r>",
+        "<rvxml><document stringtags=\"1\"><text>Step 1.</text><control br=\"0\">S1</control></document></rvxml>",
+        "<r><!--note--><a>x<!--in--></a><![CDATA[<raw> & ]]><?pi data?><b><![CDATA[]]></b></r>",
+        "<r xmlns=\"urn:d\"><a/></r>",
+        "<r xmlns:p=\"urn:p\"><p:a p:v=\"1\" w=\"2\">t</p:a><b p:z=\"&amp;\"/></r>",
+        "<!DOCTYPE r [<!ENTITY e \"ent&amp;ity\">]><r a=\"&e;\">&e; and &#x41;</r>",
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" "
+        "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\"><html><p/><br></br><p>t</p></html>",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\xE9\">\xE9</r>",
+        deep,
+    };
+    for (const QByteArray &source : sources) {
+        SCOPED_TRACE(source.left(60).toStdString());
+        const XmlDocument doc = parse(source);
+        ASSERT_TRUE(doc.documentElement());
+        expectEveryNodeWrittenAsLibxmlWrites(doc.documentElement());
+    }
+
+    XmlDocument built;
+    XmlNode root = built.createDocumentElement(QStringLiteral("r"));
+    XmlNode a = root.appendElement(QStringLiteral("a"));
+    a.setAttribute(QStringLiteral("v"), QStringLiteral("\"<&>\r\n\t\u00e9"));
+    a.appendText(QStringLiteral("one\r\ntwo & <three> \u20ac"));
+    root.appendComment(QStringLiteral("c"));
+    root.appendElement(QStringLiteral("b")).appendText(QString());
+    expectEveryNodeWrittenAsLibxmlWrites(root);
 }
 
 TEST(XmlDocument, CopiesNodesBetweenDocuments)
