@@ -5,6 +5,7 @@
 #include "platform/Canvas.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 TEST(Render, RowDrawsEachItemInItsBox)
@@ -84,4 +85,80 @@ TEST(Render, BracketsStretchAroundTallContentAndWarnWhenUnmatched)
     stray.SetColorize(false);
     const Rendered plain = render(stray);
     EXPECT_EQ(inkIn(plain.image, plain.image.rect(), red), 0);
+}
+
+namespace {
+
+// The typical formulas the paint benchmark measures, with a few that bring
+// colours, rules and brackets of every kind.
+QStringList paintedFormulas()
+{
+    QStringList markup;
+    QFile file(QStringLiteral(TARNWELL_SOURCE_DIR "/bench/data/formulas.tsv"));
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : file.readAll().split('\n'))
+            if (!line.trimmed().isEmpty() && !line.startsWith('#'))
+                markup.append(QString::fromUtf8(line).section(QLatin1Char('\t'), 1).trimmed());
+    markup << QStringLiteral("@ABS{@DIV{a;b}}&ne;@OVERBAR{xy}+@CBRACER{@MAT{{1};{2}}}@NORML{v}@HBRACET{abc}")
+           << QStringLiteral("@RT{@SUM{k=0;&infin;}@DIV{x@Sup{k};k!}}&le;@PARENL{1+x}@VECTOR{u}@GRINT{t}")
+           << QStringLiteral("@LDIV{12;144}@CIS{a;b}@SYNDIV{c;d}@CHECK{x=1;{a;b};{c;d}}@MNUM{2;1;3}@UMLAUT{o}");
+    return markup;
+}
+
+// A document painted on a canvas over an image of the given ground; with
+// Plain, the painter clips (to the whole image), which leaves every drawing
+// to Qt itself.
+QImage paintedOn(TKivEqDocument &Doc, const QImage &Ground, bool Plain)
+{
+    QImage image = Ground.copy();
+    QPainter painter(&image);
+    if (Plain)
+        painter.setClipRect(image.rect());
+    Canvas canvas(painter);
+    canvas.SetBrushStyle(BrushStyle::Clear);
+    CanvasOriginMove move(canvas, 7, 5);
+    Doc.Paint(canvas);
+    painter.end();
+    return image;
+}
+
+} // namespace
+
+// The canvas gathers texts into runs and sets the pixels of lines and arcs
+// in the image itself: every formula comes out exactly as Qt paints it step
+// by step, on grounds of one colour, of many and with transparent parts, in
+// the 32-bit formats, plain and coloured.
+TEST(Render, FormulasPaintTheSamePixelsThroughTheCanvasAsThroughPlainPainting)
+{
+    const QStringList formulas = paintedFormulas();
+    ASSERT_GE(formulas.size(), 20);
+    int compared = 0;
+    for (const QString &markup : formulas) {
+        for (const bool colour : {false, true}) {
+            TKivEqDocument doc;
+            doc.SetColorize(colour);
+            doc.SetText(markup);
+            doc.EnsureLayout();
+            const QSize size(doc.GetWidth() + 14, doc.GetHeight() + 10);
+            for (const QImage::Format format :
+                 {QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB32}) {
+                QImage white(size, format), varied(size, format), holed(size, format);
+                white.fill(Qt::white);
+                for (int y = 0; y < size.height(); ++y) {
+                    for (int x = 0; x < size.width(); ++x) {
+                        varied.setPixelColor(x, y, QColor(255 - 3 * x % 256, 200 + y % 56, 180 + (x * y) % 70));
+                        // Bands that are clear or half clear cross the formula.
+                        const int alpha = x % 23 < 4 ? 0 : x % 23 < 8 ? 120 : 255;
+                        holed.setPixelColor(x, y, QColor(230, 240 - y % 40, 200, alpha));
+                    }
+                }
+                for (const QImage *ground : {&white, &varied, &holed}) {
+                    EXPECT_EQ(paintedOn(doc, *ground, false), paintedOn(doc, *ground, true))
+                        << markup.toStdString() << (colour ? " coloured" : "") << ", format " << int(format);
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, formulas.size() * 2 * 9);
 }
