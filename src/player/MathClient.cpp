@@ -12,8 +12,8 @@
 #include <QImageReader>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
-#include <cwchar>
 
 namespace {
 
@@ -119,19 +119,10 @@ std::optional<QImage> ReadMathGif(const QByteArray &Data)
             }
         }
     }
-    // The pixels of that colour are found with wmemchr (a wchar_t is the
-    // 32 bits of a pixel here).
-    static_assert(sizeof(wchar_t) == sizeof(QRgb));
     if (nearest)
         for (int y = 0; y < image.height(); ++y) {
-            auto *line = reinterpret_cast<wchar_t *>(image.scanLine(y));
-            const wchar_t *end = line + width;
-            for (wchar_t *p = line; p < end; ++p) {
-                p = std::wmemchr(p, wchar_t(*nearest), std::size_t(end - p));
-                if (!p)
-                    break;
-                *p = wchar_t(QRgb(*p) & 0x00FFFFFF);
-            }
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            std::replace(line, line + width, *nearest, *nearest & 0x00FFFFFF);
         }
     return image;
 }
