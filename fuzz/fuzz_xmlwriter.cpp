@@ -3,6 +3,7 @@
 // whatever the document holds (the DOM falls back to libxml2 for what it does
 // not write itself).
 #include "platform/XmlDocument.h"
+#include "platform/XmlParser.h"
 
 #include <QByteArray>
 #include <QString>
@@ -42,9 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > 16 * 1024)
         return 0;
-    XmlParser parser;
-    const XmlDocument doc =
-        parser.parse(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    XmlDocument doc;
+    try {
+        XmlParser parser;
+        doc = parser.parse(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    } catch (const XmlParseError &) {
+        return 0; // not well-formed: nothing to write
+    }
     if (!doc.documentElement())
         return 0;
     // Every element writes its whole subtree: the bytes compared are bounded
