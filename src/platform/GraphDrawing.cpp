@@ -176,7 +176,9 @@ void DrawTextAA(Bitmap32 &Bitmap, const QString &Text, int Level, unsigned Flags
     const int f = 1 << Level;
     const TRect at = Rect;
     Font font = Bitmap.GetFont();
-    font.Size *= f;
+    // A document's font size is taken as it stands: the supersampled size is
+    // bounded (far past any page) so that a size near the int's limit stays one.
+    font.Size = int(std::clamp<std::int64_t>(std::int64_t(font.Size) * f, -(1 << 24), 1 << 24));
     const TextBlock block = LayoutTextBlock(Bitmap.Metrics(), font, Text, (Flags & DT_WORDBREAK) != 0,
                                             int(std::clamp<std::int64_t>(std::int64_t(f) * at.Width(), 0, 1 << 30)));
     const int measuredW = block.Size.width(), measuredH = block.Size.height();

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <numbers>
 
 namespace {
@@ -175,6 +176,15 @@ TEST(DrawingPixels, TextSizesWithTheFakeFont)
     b.SetFont(Font(QStringLiteral("Arial"), 10));
     EXPECT_EQ(TextExtentWrappedAA(b, QStringLiteral("ab cd ef"), 0, 27), QSize(25, 24));
     EXPECT_EQ(TextExtentWrappedAA(b, QStringLiteral("ab cd ef"), 2, 27), QSize(26, 25)); // 100 div 4
+    // A size near the int's limit, supersampled, stays a size.
+    for (const int size : {1111111119, INT_MAX, -INT_MAX}) {
+        b.SetFont(Font(QStringLiteral("Arial"), size));
+        for (const int level : {0, 2, 4}) {
+            const QSize extent = TextExtentAA(b, QStringLiteral("abcdefg"), level);
+            EXPECT_GE(extent.width(), 0) << size << " " << level;
+            EXPECT_LE(extent.width(), 1 << 24) << size << " " << level;
+        }
+    }
 }
 
 TEST(DrawingPixels, TextInksInsideItsRectangle)
