@@ -119,12 +119,12 @@ void TKivCustomGraph::ExtendTitleBase(int Row)
 
 int TKivCustomGraph::PercentToPixelX(double X) const
 {
-    return int(std::nearbyint(X * 0.01 * width()));
+    return SaturatedPixel(X * 0.01 * width());
 }
 
 int TKivCustomGraph::PercentToPixelY(double Y) const
 {
-    return height() - int(std::nearbyint(Y * 0.01 * height()));
+    return height() - SaturatedPixel(Y * 0.01 * height());
 }
 
 std::int32_t TKivCustomGraph::PercentToFixedX(double X) const

@@ -164,12 +164,16 @@ double TKivGraphAxis::pixelOf(double V) const
     return (V - FMinimum) * FScale + FPixelStart;
 }
 
+int SaturatedPixel(double P)
+{
+    if (std::isnan(P))
+        return 0;
+    return int(std::nearbyint(std::clamp(P, -kPixelLimit, kPixelLimit)));
+}
+
 int TKivGraphAxis::ValueToPixel(double V) const
 {
-    const double p = pixelOf(V);
-    if (std::isnan(p))
-        return 0;
-    return int(std::nearbyint(std::clamp(p, -kPixelLimit, kPixelLimit)));
+    return SaturatedPixel(pixelOf(V));
 }
 
 std::int32_t TKivGraphAxis::ValueToFixed(double V) const

@@ -47,6 +47,10 @@ private:
     std::vector<TKivGraphTick> FTicks;
 };
 
+// A position in pixels as a whole pixel: NaN gives 0, and a position far off
+// the graph (a document's value can be anything) is held well outside it.
+int SaturatedPixel(double P);
+
 class TKivGraphAxis {
 public:
     // Orientation 0 horizontal, 1 vertical.

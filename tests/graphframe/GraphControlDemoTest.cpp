@@ -8,6 +8,9 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 struct DemoGraph {
@@ -132,6 +135,18 @@ TEST(GraphControlDemo, HitTestsAndConversions)
     EXPECT_TRUE(d.labels[0]->HitTest(e.x() + 2, e.y() - 3));
     EXPECT_FALSE(d.labels[0]->HitTest(e.x() + 4, e.y()));
     EXPECT_EQ(d.labels[1]->AnchorPixel(), QPoint(360, 15));
+    // A percentage far off the graph (or none) is a pixel far off it, not an
+    // overflow: the label is drawn (nowhere visible) without fault.
+    for (const double far : {2.25e64, -1e300, std::numeric_limits<double>::quiet_NaN()}) {
+        d.labels[1]->SetLocationX(far);
+        d.labels[1]->SetLocationY(far);
+        const QPoint p = d.labels[1]->AnchorPixel();
+        EXPECT_LE(std::abs(p.x()), 20000) << far;
+        EXPECT_LE(std::abs(p.y()), 20000) << far;
+        d.graph.RenderIfNeeded();
+    }
+    d.labels[1]->SetLocationX(90);
+    d.labels[1]->SetLocationY(95);
     EXPECT_EQ(d.labels[2]->AnchorPixel().y(), x.CrossPixel);
     EXPECT_EQ(d.labels[3]->AnchorPixel().x(), y.CrossPixel);
     EXPECT_EQ(d.shape->DistanceTo(x.ValueToPixel(7.5), y.ValueToPixel(7.5)), 0);
