@@ -82,13 +82,15 @@ TextMaskCache &textMaskCache()
 // Paints the block white on black into an area of Cols x Rows target pixels
 // (f times that in samples) and reduces every f x f block to the average of
 // one channel.
+// Skip is the first column and row of the text (in target pixels) that the
+// mask holds.
 void renderTextMask(const Font &TextFont, const TextBlock &Block, bool Center, int Level, int Cols, int Rows,
-                    TextMask &Mask)
+                    TextMask &Mask, QPoint Skip = QPoint())
 {
     const int f = 1 << Level;
     const QSize area(Cols * f, Rows * f);
     QImage &image = textImage(area);
-    PaintTextBlockWhite(image, area, TextFont, Block, Center);
+    PaintTextBlockWhite(image, area, TextFont, Block, Center, -Skip * f);
     Mask.Width = Cols;
     Mask.Height = Rows;
     Mask.Alpha.resize(std::size_t(Cols) * std::size_t(Rows));
@@ -203,6 +205,7 @@ void DrawTextAA(Bitmap32 &Bitmap, const QString &Text, int Level, unsigned Flags
     const bool center = (Flags & DT_CENTER) != 0;
     const TextMask *mask = nullptr;
     TextMask scratch;
+    QPoint maskAt; // the text's column and row at the mask's top left
     if (std::int64_t(textW) * H <= kMaxCachedMaskPixels) {
         // The whole text, kept for the next time it is drawn.
         TextMaskCache &cache = textMaskCache();
@@ -220,19 +223,26 @@ void DrawTextAA(Bitmap32 &Bitmap, const QString &Text, int Level, unsigned Flags
         }
         mask = &found->second;
     } else {
-        // Only the part of a large text that lands on the bitmap is rendered.
-        renderTextMask(font, block, center, Level, std::min(visibleW, kMaxTextImageSide / f),
-                       std::min(visibleH, kMaxTextImageSide / f), scratch);
+        // Only the part of a large text that lands on the bitmap is rendered:
+        // a text starting far left of (or above) the bitmap is rendered from
+        // where it enters it, not from its own start.
+        maskAt = QPoint(std::max(0, -left), std::max(0, -top));
+        const int cols = std::min(visibleW - maskAt.x(), kMaxTextImageSide / f);
+        const int rows = std::min(visibleH - maskAt.y(), kMaxTextImageSide / f);
+        if (cols <= 0 || rows <= 0)
+            return;
+        renderTextMask(font, block, center, Level, cols, rows, scratch, maskAt);
         mask = &scratch;
     }
     const int master = AlphaComponent(Color);
-    const int firstX = std::max(0, -left), firstY = std::max(0, -top);
-    const int lastX = std::min(visibleW, mask->Width), lastY = std::min(visibleH, mask->Height);
+    const int firstX = std::max({0, -left, maskAt.x()}), firstY = std::max({0, -top, maskAt.y()});
+    const int lastX = std::min(visibleW, maskAt.x() + mask->Width);
+    const int lastY = std::min(visibleH, maskAt.y() + mask->Height);
     for (int ty = firstY; ty < lastY; ++ty) {
-        const std::uint8_t *cover = mask->Alpha.data() + std::size_t(ty) * std::size_t(mask->Width);
+        const std::uint8_t *cover = mask->Alpha.data() + std::size_t(ty - maskAt.y()) * std::size_t(mask->Width);
         TColor32 *target = Bitmap.ScanLine(top + ty);
         for (int tx = firstX; tx < lastX; ++tx) {
-            const int alpha = cover[tx];
+            const int alpha = cover[tx - maskAt.x()];
             if (alpha == 0)
                 continue;
             const int a = MulDiv255(alpha, master);

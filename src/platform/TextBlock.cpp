@@ -59,12 +59,14 @@ TextBlock LayoutTextBlock(FontMetrics &Metrics, const Font &Font, const QString 
     return block;
 }
 
-void PaintTextBlockWhite(QImage &Image, const QSize &Area, const Font &Font, const TextBlock &Block, bool Center)
+void PaintTextBlockWhite(QImage &Image, const QSize &Area, const Font &Font, const TextBlock &Block, bool Center,
+                         QPoint Origin)
 {
     QPainter p(&Image);
     const QRect area(QPoint(0, 0), Area);
     p.fillRect(area, Qt::black);
     p.setClipRect(area);
+    p.translate(Origin);
     QFont qfont = toQFont(Font);
     qfont.setStyleStrategy(QFont::StyleStrategy(QFont::NoSubpixelAntialias | QFont::PreferAntialias));
     p.setFont(qfont);

@@ -8,6 +8,7 @@
 
 #include "platform/Font.h"
 
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -31,4 +32,7 @@ TextBlock LayoutTextBlock(FontMetrics &Metrics, const Font &Font, const QString 
 // paints the lines into it in white, clipped to it; with Center each line is
 // centred in the block's width. Text is grey-scale antialiased so that every
 // channel holds the coverage.
-void PaintTextBlockWhite(QImage &Image, const QSize &Area, const Font &Font, const TextBlock &Block, bool Center);
+// Origin is where the block's top left lands in the image (negative to paint
+// only a part of a block larger than the area).
+void PaintTextBlockWhite(QImage &Image, const QSize &Area, const Font &Font, const TextBlock &Block, bool Center,
+                         QPoint Origin = QPoint());

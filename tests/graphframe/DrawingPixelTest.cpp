@@ -187,6 +187,36 @@ TEST(DrawingPixels, TextSizesWithTheFakeFont)
     }
 }
 
+// A text that starts far left of the bitmap (or above it) is rendered from
+// where it enters the bitmap: the part that lands on it is drawn.
+TEST(DrawingPixels, TextStartingFarOffTheBitmapDrawsThePartOnIt)
+{
+    FakeFontMetrics fake;
+    Bitmap32 b(100, 40);
+    b.SetMetrics(&fake);
+    b.SetFont(Font(QStringLiteral("Arial"), 10)); // 5 pixels a character, lines 12 high
+    const QString text = QString(6000, QLatin1Char('H'));
+    const QString lines = QStringList(300, QStringLiteral("HHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHHH")).join(QLatin1Char('\n'));
+    struct Case {
+        QString text;
+        TRect at;
+    };
+    const Case cases[] = {{text, {-20000, 10, 100, 40}}, {text, {-500, 10, 100, 40}},
+                          {lines, {-50, -3000, 100, 40}}, {lines, {-50, -200, 100, 40}}};
+    for (const int level : {0, 2}) {
+        for (const Case &c : cases) {
+            b.Clear(clWhite32);
+            TRect at = c.at;
+            DrawTextAA(b, c.text, level, 0, at, clBlack32);
+            int inked = 0;
+            for (int y = 0; y < b.Height(); ++y)
+                for (int x = 0; x < b.Width(); ++x)
+                    inked += b.Pixel(x, y) != clWhite32;
+            EXPECT_GT(inked, 100) << level << " " << c.at.Left << " " << c.at.Top;
+        }
+    }
+}
+
 TEST(DrawingPixels, TextInksInsideItsRectangle)
 {
     Bitmap32 b(120, 40);
