@@ -87,6 +87,17 @@ public:
         edit->setCaret(edit->editor().length());
         QCoreApplication::processEvents();
     }
+    // Loads the review data From saved into this (fresh) problem and shows
+    // it; the essay's box, or none when the review was not taken.
+    TZynEssayControl *restoreReviewOf(TZynProblem &From)
+    {
+        loadReview(p, From.SaveReviewDataToString().toUtf8());
+        EXPECT_TRUE(p.Run().ReviewLoaded);
+        if (!p.Run().ReviewLoaded)
+            return nullptr;
+        p.Display(panel);
+        return box();
+    }
     static QStringList markup(TZynEssayControl &control)
     {
         QStringList texts;
@@ -213,10 +224,7 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     const QString saved = withoutTime(e.p.SaveReviewDataToString());
     EXPECT_TRUE(saved.contains(QLatin1String("<data name=\"WHY\"><rvxml"))) << saved.toStdString();
     EssayPlay again;
-    loadReview(again.p, e.p.SaveReviewDataToString().toUtf8());
-    ASSERT_TRUE(again.p.Run().ReviewLoaded);
-    again.p.Display(again.panel);
-    TZynEssayControl *restored = again.box();
+    TZynEssayControl *restored = again.restoreReviewOf(e.p);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(EssayPlay::markup(*restored), written);
     for (TZynEqEditor *eq : EssayEquations(*restored))
@@ -253,10 +261,7 @@ TEST(EssayExample, ANumberTypedWithAnOddGroupingIsRestoredAsTyped)
 
     const QString saved = withoutTime(e.p.SaveReviewDataToString());
     EssayPlay again;
-    loadReview(again.p, e.p.SaveReviewDataToString().toUtf8());
-    ASSERT_TRUE(again.p.Run().ReviewLoaded);
-    again.p.Display(again.panel);
-    TZynEssayControl *restored = again.box();
+    TZynEssayControl *restored = again.restoreReviewOf(e.p);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(EssayPlay::markup(*restored), written);
     EXPECT_EQ(withoutTime(again.p.SaveReviewDataToString()), saved);
