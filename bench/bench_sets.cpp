@@ -99,11 +99,14 @@ void readAndLayOut(benchmark::State &State, const QString &Markup)
     }
 }
 
-// One layout, apart so that an instruction count can single it out.
+// One layout, apart so that an instruction count can single it out (the
+// width read after it keeps the layout from being a tail call, which a call
+// graph would not see return).
 [[gnu::noinline]] void layOutAgain(TKivEqDocument &Doc)
 {
     Doc.Invalidate();
     Doc.EnsureLayout();
+    benchmark::DoNotOptimize(Doc.GetWidth());
 }
 
 void layOut(benchmark::State &State, const QString &Markup)
@@ -111,10 +114,19 @@ void layOut(benchmark::State &State, const QString &Markup)
     TKivEqDocument doc;
     doc.SetFontMetricsSource(&realMetrics());
     doc.SetText(Markup);
+    // The fonts found and measured once, as in a player that has shown text.
+    doc.EnsureLayout();
     for (auto _ : State) {
         layOutAgain(doc);
         benchmark::DoNotOptimize(doc.GetWidth());
     }
+}
+
+// One paint, apart like the layout above.
+[[gnu::noinline]] void paintAgain(TKivEqDocument &Doc, Canvas &Canvas)
+{
+    Doc.Paint(Canvas);
+    benchmark::ClobberMemory();
 }
 
 void paint(benchmark::State &State, const QString &Markup)
@@ -129,8 +141,10 @@ void paint(benchmark::State &State, const QString &Markup)
     Canvas canvas(painter, realMetrics());
     canvas.SetBrushStyle(BrushStyle::Clear);
     canvas.SetOrigin(QPoint(10, 10));
+    // The texts shaped and the glyphs rendered once: the figure is a repaint.
+    doc.Paint(canvas);
     for (auto _ : State) {
-        doc.Paint(canvas);
+        paintAgain(doc, canvas);
         benchmark::DoNotOptimize(image.constBits());
     }
 }

@@ -23,6 +23,18 @@ if(TARNWELL_FUZZ)
   target_compile_options(tarnwell_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
+# tarnwell_pixel_loops(source...)
+# Sources (of the current folder) holding functions that fuzz/coverage-ignore.txt
+# leaves without coverage tracing in fuzz builds: per-pixel loops that gave the
+# fuzzers nothing to steer by and cost more traced than run. Only these files
+# take the option, so the rest of the build keeps its flags.
+function(tarnwell_pixel_loops)
+  if(TARNWELL_FUZZ)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS
+      "-fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/coverage-ignore.txt")
+  endif()
+endfunction()
+
 # tarnwell_module(NAME [OWN_PCH] [DEPS dep...])
 # Builds the sources of the current folder (recursively) into the static library
 # tarnwell_NAME. DEPS are the folders below it that it may use (see

@@ -166,7 +166,7 @@ QString letterName(QChar C)
     else if (u >= 'a' && u <= 'z')
         p = letters + 26 + (u - 'a');
     if (p)
-        return QString::fromRawData(reinterpret_cast<const QChar *>(p), 1);
+        return QString(QString::DataPointer::fromRawData(p, 1));
     return QString(C);
 }
 
@@ -324,7 +324,7 @@ QString TZynExprParser::TokenText() const
     return FScanner.GetTokenText(FScanner.Token());
 }
 
-TZynExprParser::Built TZynExprParser::Make(TZynExprPtr Node, int ChildDepth)
+TZynExprParser::Built TZynExprParser::Make(OwnedNode Node, int ChildDepth)
 {
     if (ChildDepth >= kMaxTreeDepth)
         return SynErr(errTooDeep);
@@ -609,6 +609,16 @@ TZynExprParser::Built TZynExprParser::Factor()
     case LBracketEntity:
     case LBraceEntity:
         return ParenExpression();
+    default:
+        return OtherFactor();
+    }
+}
+
+// The rest of Factor, apart, so that the rule every operand passes through
+// stays small (the sum between bars would make it a large function).
+[[gnu::noinline]] TZynExprParser::Built TZynExprParser::OtherFactor()
+{
+    switch (La()) {
     case Bar: {
         // The closing bar reaches the parser as "?" (MarkClosingBars).
         Get();
@@ -1018,6 +1028,14 @@ TZynExprParser::Built TZynExprParser::SymbolicVariable()
         const TZynToken &t = FScanner.Token();
         return SymbolicNode(t.Len == 1 ? letterName(FScanner.Source().at(t.Pos)) : TokenText());
     }
+    default: return NamedConstant();
+    }
+}
+
+// The constants of SymbolicVariable, apart from its symbols, the common case.
+[[gnu::noinline]] TZynExprParser::Built TZynExprParser::NamedConstant()
+{
+    switch (La()) {
     case Pi:
     case PiEntity:
         Get();

@@ -31,6 +31,14 @@
 
 #include <QString>
 
+// Clang passes a class with this attribute in registers even though it has
+// a destructor: for the parser's owners of subtrees.
+#if defined(__clang__)
+#define TZYN_PASSED_IN_REGISTERS [[clang::trivial_abi]]
+#else
+#define TZYN_PASSED_IN_REGISTERS
+#endif
+
 // A syntax error of the answer language.
 class TZynSyntaxError : public TarnwellError {
 public:
@@ -136,9 +144,44 @@ protected:
     void UseSplittingScanner() { FScanner.SetSplitting(true); }
 
 private:
+    // The owner of a subtree while the rules build it: a unique_ptr that the
+    // compiler may pass and return in a register (std::unique_ptr goes
+    // through memory), as every rule returns one and most rules pass it on.
+    // It becomes a TZynExprPtr when a node takes it.
+    class TZYN_PASSED_IN_REGISTERS OwnedNode {
+    public:
+        OwnedNode() = default;
+        template <class T>
+        OwnedNode(std::unique_ptr<T> &&Node) noexcept : FNode(Node.release())
+        {
+        }
+        OwnedNode(OwnedNode &&Other) noexcept : FNode(Other.FNode) { Other.FNode = nullptr; }
+        OwnedNode &operator=(OwnedNode &&Other) noexcept
+        {
+            TZynExpr *old = FNode;
+            FNode = Other.FNode;
+            Other.FNode = nullptr;
+            delete old;
+            return *this;
+        }
+        OwnedNode(const OwnedNode &) = delete;
+        OwnedNode &operator=(const OwnedNode &) = delete;
+        ~OwnedNode() { delete FNode; }
+
+        operator TZynExprPtr() && noexcept
+        {
+            TZynExpr *node = FNode;
+            FNode = nullptr;
+            return TZynExprPtr(node);
+        }
+        TZynExpr *operator->() const { return FNode; }
+
+    private:
+        TZynExpr *FNode = nullptr;
+    };
     // A subtree and its depth (a leaf has depth 1).
-    struct Built {
-        TZynExprPtr Node;
+    struct TZYN_PASSED_IN_REGISTERS Built {
+        OwnedNode Node;
         int Depth = 1;
     };
     // Counts the rules entered, refusing texts nested too deeply.
@@ -161,7 +204,7 @@ private:
     QString TokenText() const;
     // Node over children whose deepest has ChildDepth; refuses trees deeper
     // than kMaxTreeDepth.
-    Built Make(TZynExprPtr Node, int ChildDepth);
+    Built Make(OwnedNode Node, int ChildDepth);
 
     // Grammar rules.
     Built OrExpression();
@@ -179,6 +222,7 @@ private:
     Built FactorPower();
     Built Exponent();
     Built Factor();
+    Built OtherFactor();
     Built ParenExpression();
     Built FactorNoParen();
     Built Literal();
@@ -193,6 +237,7 @@ private:
     Built NegParenNumberLiteral();
     Built VariableReference();
     Built SymbolicVariable();
+    Built NamedConstant();
     Built ObjectReference();
     Built FunctionExpr();
     Built ModelCall();

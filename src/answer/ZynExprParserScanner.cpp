@@ -181,6 +181,19 @@ int TZynExprParserScanner::Get()
         FNext = p + 1;
         return sym;
     }
+    if (p >= n) {
+        // The end of the text, which every parse reads once, as GetFrom
+        // would read it.
+        TZynToken &t = FLookAhead;
+        t.Sym = ZynTok::EOFSym;
+        t.Pos = p;
+        t.Line = FLine;
+        t.Col = p - FLineStart;
+        t.Len = 0;
+        t.Whole = -1;
+        FNext = p;
+        return ZynTok::EOFSym;
+    }
     return GetFrom(p);
 }
 

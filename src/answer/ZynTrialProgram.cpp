@@ -120,82 +120,88 @@ bool compiledFunction(uint8_t Kind)
     return true;
 }
 
-inline bool TZynTrialProgram::EmitLiteral(const TZynExpr *Node, bool &Integral, bool &Symbolic)
+[[gnu::always_inline]] inline TZynTrialProgram::Emitted TZynTrialProgram::EmitLiteral(const TZynExpr *Node)
 {
+    constexpr Emitted refused{false, false, false};
     const Variant &v = static_cast<const TZynExprLiteral *>(Node)->Value();
     double x = 0;
+    bool integral = false;
     switch (v.type()) {
     case Variant::Type::Integer:
         if (std::fabs(double(v.intValue())) > kExactIntegers)
-            return false;
+            return refused;
         x = double(v.intValue());
-        Integral = true;
+        integral = true;
         break;
-    case Variant::Type::Double: x = v.doubleValue(); Integral = false; break;
-    case Variant::Type::ZynData: x = v.zynData().Number; Integral = false; break;
-    default: return false;
+    case Variant::Type::Double: x = v.doubleValue(); break;
+    case Variant::Type::ZynData: x = v.zynData().Number; break;
+    default: return refused;
     }
     if (!std::isfinite(x))
-        return false;
-    Symbolic = false;
+        return refused;
     FMaxNumber = std::max(FMaxNumber, std::fabs(x));
-    return Push({Op::Const, Operand::Stack, false, 0, x});
+    return {Push({Op::Const, Operand::Stack, false, 0, x}), integral, false};
 }
 
-inline bool TZynTrialProgram::EmitSymbol(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols,
-                                         bool &Integral, bool &Symbolic)
+[[gnu::always_inline]] inline TZynTrialProgram::Emitted
+TZynTrialProgram::EmitSymbol(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols)
 {
+    constexpr Emitted refused{false, false, false};
     const auto *s = static_cast<const TZynExprSymbolicVar *>(Node);
     if (!s->ValueHandler())
-        return false;
-    int index = 0;
-    const int count = int(Symbols.size());
-    while (index < count && !Symbols[size_t(index)].IsNamed(s->Name()))
-        ++index;
-    if (index == count)
-        return false;
-    Integral = false;
-    Symbolic = true;
-    return Push({Op::Symbol, Operand::Stack, true, index, 0});
+        return refused;
+    const QString &name = s->Name();
+    const TZynEvalSymVar *const first = Symbols.data();
+    const TZynEvalSymVar *const end = first + Symbols.size();
+    const TZynEvalSymVar *found = first;
+    while (found != end && !found->IsNamed(name))
+        ++found;
+    if (found == end)
+        return refused;
+    return {Push({Op::Symbol, Operand::Stack, true, int(found - first), 0}), false, true};
 }
 
 // Numbers and symbols, half of a tree's nodes, are emitted where their
 // parent meets them, without a call of their own.
-[[gnu::always_inline]] inline bool TZynTrialProgram::Emit(const TZynExpr *Node,
-                                                          const std::vector<TZynEvalSymVar> &Symbols, bool &Integral,
-                                                          bool &Symbolic, int Depth)
+[[gnu::always_inline]] inline TZynTrialProgram::Emitted
+TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, int Depth)
 {
     // Deep trees are left to the nodes; the program is for typical answers.
     if (Depth > 64)
-        return false;
+        return {false, false, false};
     const TZynExprClass kind = Node->ExprClass();
     switch (kind) {
-    case TZynExprClass::Literal: return EmitLiteral(Node, Integral, Symbolic);
-    case TZynExprClass::SymbolicVar: return EmitSymbol(Node, Symbols, Integral, Symbolic);
-    default: return EmitNode(Node, kind, Symbols, Integral, Symbolic, Depth);
+    case TZynExprClass::Literal: return EmitLiteral(Node);
+    case TZynExprClass::SymbolicVar: return EmitSymbol(Node, Symbols);
+    default: return EmitNode(Node, kind, Symbols, Depth);
     }
 }
 
-bool TZynTrialProgram::EmitNode(const TZynExpr *Node, TZynExprClass kind, const std::vector<TZynEvalSymVar> &Symbols,
-                                bool &Integral, bool &Symbolic, int Depth)
+TZynTrialProgram::Emitted TZynTrialProgram::EmitNode(const TZynExpr *Node, TZynExprClass kind,
+                                                     const std::vector<TZynEvalSymVar> &Symbols, int Depth)
 {
+    constexpr Emitted refused{false, false, false};
     switch (kind) {
     case TZynExprClass::Unary: {
         const auto *u = static_cast<const TZynExprUnary *>(Node);
-        if (u->Op() != TZynExprUnary::opNegate || !Emit(u->Operand(), Symbols, Integral, Symbolic, Depth + 1))
-            return false;
-        return Append({Op::Neg, Operand::Stack, Symbolic, 0, 0});
+        if (u->Op() != TZynExprUnary::opNegate)
+            return refused;
+        const Emitted e = Emit(u->Operand(), Symbols, Depth + 1);
+        if (!e.Ok)
+            return refused;
+        return {Append({Op::Neg, Operand::Stack, e.Symbolic, 0, 0}), e.Integral, e.Symbolic};
     }
     case TZynExprClass::Function: {
         const auto *f = static_cast<const TZynExprFunction *>(Node);
-        if (!compiledFunction(f->Kind()) || f->GetChildCount() != 1
-            || !Emit(f->GetChild(0), Symbols, Integral, Symbolic, Depth + 1))
-            return false;
-        Integral = false;
-        return Append({Op::Func, Operand::Stack, Symbolic, int(f->Kind()), 0});
+        if (!compiledFunction(f->Kind()) || f->GetChildCount() != 1)
+            return refused;
+        const Emitted e = Emit(f->GetChild(0), Symbols, Depth + 1);
+        if (!e.Ok)
+            return refused;
+        return {Append({Op::Func, Operand::Stack, e.Symbolic, int(f->Kind()), 0}), false, e.Symbolic};
     }
     case TZynExprClass::Reduce:
-        return Emit(Node->GetChild(0), Symbols, Integral, Symbolic, Depth + 1);
+        return Emit(Node->GetChild(0), Symbols, Depth + 1);
     case TZynExprClass::Relational:
     case TZynExprClass::Binary: {
         uint8_t op;
@@ -204,7 +210,7 @@ bool TZynTrialProgram::EmitNode(const TZynExpr *Node, TZynExprClass kind, const 
         if (kind == TZynExprClass::Relational) {
             // An equation of the equivalence check is left minus right.
             if (!Node->IsEquation())
-                return false;
+                return refused;
             op = TZynExprBinary::opSubtract;
             leftNode = static_cast<const TZynExprRelational *>(Node)->Left();
             rightNode = static_cast<const TZynExprRelational *>(Node)->Right();
@@ -212,18 +218,19 @@ bool TZynTrialProgram::EmitNode(const TZynExpr *Node, TZynExprClass kind, const 
             const auto *b = static_cast<const TZynExprBinary *>(Node);
             op = b->Op();
             if (op > TZynExprBinary::opPower)
-                return false;
+                return refused;
             leftNode = b->Left();
             rightNode = b->Right();
         }
-        bool li = false, ri = false, ls = false, rs = false;
-        if (!Emit(leftNode, Symbols, li, ls, Depth + 1))
-            return false;
+        const Emitted l = Emit(leftNode, Symbols, Depth + 1);
+        if (!l.Ok)
+            return refused;
         const int right = FSize;
-        if (!Emit(rightNode, Symbols, ri, rs, Depth + 1))
-            return false;
-        Symbolic = ls || rs;
-        const bool ints = li && ri;
+        const Emitted r = Emit(rightNode, Symbols, Depth + 1);
+        if (!r.Ok)
+            return refused;
+        const bool symbolic = l.Symbolic || r.Symbolic;
+        const bool ints = l.Integral && r.Integral;
         Op code;
         switch (op) {
         case TZynExprBinary::opAdd: code = ints ? Op::IntAdd : Op::Add; break;
@@ -233,11 +240,11 @@ bool TZynTrialProgram::EmitNode(const TZynExpr *Node, TZynExprClass kind, const 
         default: code = Op::Pow; break;
         }
         --FStack;
-        Integral = code == Op::IntAdd || code == Op::IntSub || code == Op::IntMul;
-        return AppendBinary(code, right, Symbolic);
+        const bool integral = ints && op <= TZynExprBinary::opMultiply;
+        return {AppendBinary(code, right, symbolic), integral, symbolic};
     }
     default:
-        return false;
+        return refused;
     }
 }
 
@@ -250,139 +257,174 @@ bool TZynTrialProgram::Compile(const TZynExpr *Tree, const std::vector<TZynEvalS
     // Every number is pushed as a constant first (a whole exponent too,
     // which only makes the magnitude larger than it need be).
     FMaxNumber = 0;
-    bool integral = false, symbolic = false;
-    if (!Emit(Tree, Symbols, integral, symbolic, 0) || FMaxStack > kMaxStack) {
+    if (!Emit(Tree, Symbols, 0).Ok || FMaxStack > kMaxStack) {
         FSize = 0;
         return false;
     }
     return true;
 }
 
-TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result,
-                                    double *Magnitude) const
+template <bool Track>
+[[gnu::always_inline]] inline TZynTrialRun TZynTrialProgram::Execute(const std::vector<TZynEvalSymVar> &Symbols,
+                                                                     double &Result, double *Magnitude) const
 {
     if (FSize == 0)
         return TZynTrialRun::GiveUp;
-    // Most runs need no magnitude: the run that tracks it is a copy of its
-    // own, so that the others do not pay for it.
-    const auto run = [&]<bool Track>() {
-        const TZynEvalSymVar *symbols = Symbols.data();
-        double stack[kMaxStack];
-        int top = -1;
-        // The nodes note magnitudes of what a sum adds and of what a periodic
-        // function reduces: numbers, symbol values and values computed, all of
-        // which are here (every symbol's value counts, read or not).
-        double largest = FMaxNumber;
-        if constexpr (Track)
-            for (const TZynEvalSymVar &s : Symbols)
-                largest = std::max(largest, std::fabs(s.Value));
-        // A binary operation takes its right operand from the instruction or
-        // the top of the stack, then its left operand from the top of the
-        // stack, and leaves its result there. Every operation has its own case:
-        // one dispatch per instruction.
-        const auto right = [&](const Instr &I) {
-            switch (I.Right) {
-            case Operand::Stack: return stack[top--];
-            case Operand::Const: return I.Value;
-            default: return symbols[I.Symbol].Value;
-            }
-        };
-        // Integer arithmetic gives up where its result is no longer exact.
-        const auto exact = [](double R) { return std::isfinite(R) && std::fabs(R) <= kExactIntegers; };
-        for (const Instr *i = FCode, *end = FCode + FSize; i != end; ++i) {
-            double r;
-            switch (i->Code) {
-            case Op::Const: stack[++top] = i->Value; continue;
-            case Op::Symbol: stack[++top] = symbols[i->Symbol].Value; continue;
-            case Op::Neg: stack[top] = -stack[top]; continue;
-            case Op::PowWhole: {
-                const double left = stack[top];
-                r = 0;
-                // A square, the most common power, is the one product
-                // wholePower makes for it.
-                if (i->Symbol == 2)
-                    r = left * left;
-                else if (left != 0)
-                    r = wholePower(left, uint64_t(i->Symbol < 0 ? -i->Symbol : i->Symbol), i->Symbol < 0);
-                else if (i->Symbol < 0)
-                    return TZynTrialRun::GiveUp;
-                break;
-            }
-            case Op::Add: r = right(*i); r = stack[top] + r; break;
-            case Op::Sub: r = right(*i); r = stack[top] - r; break;
-            case Op::Mul: r = right(*i); r = stack[top] * r; break;
-            case Op::IntAdd:
-                r = right(*i);
-                r = stack[top] + r;
-                if (!exact(r))
-                    return TZynTrialRun::GiveUp;
-                if constexpr (Track)
-                    largest = std::max(largest, std::fabs(r));
-                stack[top] = r;
-                continue;
-            case Op::IntSub:
-                r = right(*i);
-                r = stack[top] - r;
-                if (!exact(r))
-                    return TZynTrialRun::GiveUp;
-                if constexpr (Track)
-                    largest = std::max(largest, std::fabs(r));
-                stack[top] = r;
-                continue;
-            case Op::IntMul:
-                r = right(*i);
-                r = stack[top] * r;
-                if (!exact(r))
-                    return TZynTrialRun::GiveUp;
-                if constexpr (Track)
-                    largest = std::max(largest, std::fabs(r));
-                stack[top] = r;
-                continue;
-            case Op::Div:
-                // The value types raise for every division by zero.
-                r = right(*i);
-                if (r == 0)
-                    return TZynTrialRun::Fault;
-                r = stack[top] / r;
-                break;
-            case Op::Func: {
-                const double x = stack[top];
-                // A root or logarithm of a negative number that the symbols
-                // made leaves the real trial; one the answer wrote is complex.
-                const uint8_t kind = uint8_t(i->Symbol);
-                if (kind == TZynExprFunction::fnFact) {
-                    // The nodes raise for a factorial out of range, whatever
-                    // made its argument.
-                    const double n = std::nearbyint(x);
-                    if (!(n >= 0 && n <= 65))
-                        return TZynTrialRun::Fault;
-                    r = Factorial(x);
-                    break;
-                }
-                if (x < 0 && (kind == TZynExprFunction::fnSqrt || kind == TZynExprFunction::fnLn))
-                    return i->Symbolic ? TZynTrialRun::Fault : TZynTrialRun::GiveUp;
-                if (!TZynExprFunction::RealValue(kind, x, r))
-                    return TZynTrialRun::GiveUp;
-                break;
-            }
-            default: { // Op::Pow, as the complex power of the value types takes real operands
-                const double b = right(*i);
-                const TZynTrialRun run = RealPower(stack[top], b, i->Symbolic, r);
-                if (run != TZynTrialRun::Value)
-                    return run;
-                break;
-            }
-            }
-            if (!std::isfinite(r))
+    const TZynEvalSymVar *symbols = Symbols.data();
+    // The top of the operand stack is held in top, the values under it in
+    // below[1..under]; the first push moves the meaningless top of the empty
+    // stack to below[0]. Most operations read and write the top alone,
+    // without a store and a load.
+    double below[kMaxStack];
+    int under = -1;
+    double top = 0;
+    // The nodes note magnitudes of what a sum adds and of what a periodic
+    // function reduces: numbers, symbol values and values computed, all of
+    // which are here (every symbol's value counts, read or not).
+    double largest = FMaxNumber;
+    if constexpr (Track)
+        for (const TZynEvalSymVar &s : Symbols)
+            largest = std::max(largest, std::fabs(s.Value));
+    // A binary operation takes its right operand from the instruction or
+    // the top of the stack, then its left operand from the top of the
+    // stack, and leaves its result on top. Every operation has its own case:
+    // one dispatch per instruction.
+    double left = 0, right = 0;
+    const auto operands = [&](const Instr &I) {
+        switch (I.Right) {
+        case Operand::Stack:
+            right = top;
+            left = below[under--];
+            return;
+        case Operand::Const: right = I.Value; break;
+        default: right = symbols[I.Symbol].Value; break;
+        }
+        left = top;
+    };
+    // Integer arithmetic gives up where its result is no longer exact.
+    const auto exact = [](double R) { return std::isfinite(R) && std::fabs(R) <= kExactIntegers; };
+    for (const Instr *i = FCode, *end = FCode + FSize; i != end; ++i) {
+        double r;
+        switch (i->Code) {
+        case Op::Const:
+            below[++under] = top;
+            top = i->Value;
+            continue;
+        case Op::Symbol:
+            below[++under] = top;
+            top = symbols[i->Symbol].Value;
+            continue;
+        case Op::Neg: top = -top; continue;
+        case Op::PowWhole: {
+            const double base = top;
+            r = 0;
+            // A square, the most common power, is the one product
+            // wholePower makes for it.
+            if (i->Symbol == 2)
+                r = base * base;
+            else if (base != 0)
+                r = wholePower(base, uint64_t(i->Symbol < 0 ? -i->Symbol : i->Symbol), i->Symbol < 0);
+            else if (i->Symbol < 0)
+                return TZynTrialRun::GiveUp;
+            break;
+        }
+        case Op::Add: operands(*i); r = left + right; break;
+        case Op::Sub: operands(*i); r = left - right; break;
+        case Op::Mul: operands(*i); r = left * right; break;
+        case Op::IntAdd:
+            operands(*i);
+            r = left + right;
+            if (!exact(r))
                 return TZynTrialRun::GiveUp;
             if constexpr (Track)
                 largest = std::max(largest, std::fabs(r));
-            stack[top] = r;
+            top = r;
+            continue;
+        case Op::IntSub:
+            operands(*i);
+            r = left - right;
+            if (!exact(r))
+                return TZynTrialRun::GiveUp;
+            if constexpr (Track)
+                largest = std::max(largest, std::fabs(r));
+            top = r;
+            continue;
+        case Op::IntMul:
+            operands(*i);
+            r = left * right;
+            if (!exact(r))
+                return TZynTrialRun::GiveUp;
+            if constexpr (Track)
+                largest = std::max(largest, std::fabs(r));
+            top = r;
+            continue;
+        case Op::Div:
+            // The value types raise for every division by zero.
+            operands(*i);
+            if (right == 0)
+                return TZynTrialRun::Fault;
+            r = left / right;
+            break;
+        case Op::Func: {
+            const double x = top;
+            // A root or logarithm of a negative number that the symbols
+            // made leaves the real trial; one the answer wrote is complex.
+            const uint8_t kind = uint8_t(i->Symbol);
+            if (kind == TZynExprFunction::fnFact) {
+                // The nodes raise for a factorial out of range, whatever
+                // made its argument.
+                const double n = std::nearbyint(x);
+                if (!(n >= 0 && n <= 65))
+                    return TZynTrialRun::Fault;
+                r = Factorial(x);
+                break;
+            }
+            if (x < 0 && (kind == TZynExprFunction::fnSqrt || kind == TZynExprFunction::fnLn))
+                return i->Symbolic ? TZynTrialRun::Fault : TZynTrialRun::GiveUp;
+            if (!TZynExprFunction::RealValue(kind, x, r))
+                return TZynTrialRun::GiveUp;
+            break;
         }
-        Result = stack[0];
+        default: { // Op::Pow, as the complex power of the value types takes real operands
+            operands(*i);
+            const TZynTrialRun run = RealPower(left, right, i->Symbolic, r);
+            if (run != TZynTrialRun::Value)
+                return run;
+            break;
+        }
+        }
+        if (!std::isfinite(r))
+            return TZynTrialRun::GiveUp;
         if constexpr (Track)
-            *Magnitude = largest;
-        return TZynTrialRun::Value;
-    };
-    return Magnitude ? run.template operator()<true>() : run.template operator()<false>();
+            largest = std::max(largest, std::fabs(r));
+        top = r;
+    }
+    Result = top;
+    if constexpr (Track)
+        *Magnitude = largest;
+    return TZynTrialRun::Value;
+}
+
+TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result,
+                                    double *Magnitude) const
+{
+    // Most runs need no magnitude: the run that tracks it is a copy of its
+    // own, so that the others do not pay for it.
+    return Magnitude ? Execute<true>(Symbols, Result, Magnitude) : Execute<false>(Symbols, Result, nullptr);
+}
+
+TZynTrialRun TZynTrialProgram::RunPair(const TZynTrialProgram &First, const TZynTrialProgram &Second,
+                                        const std::vector<TZynEvalSymVar> &Symbols, double &FirstResult,
+                                        double &SecondResult, double *Magnitudes)
+{
+    if (Magnitudes) {
+        const TZynTrialRun first = First.Execute<true>(Symbols, FirstResult, &Magnitudes[0]);
+        if (first != TZynTrialRun::Value)
+            return first;
+        return Second.Execute<true>(Symbols, SecondResult, &Magnitudes[1]);
+    }
+    const TZynTrialRun first = First.Execute<false>(Symbols, FirstResult, nullptr);
+    if (first != TZynTrialRun::Value)
+        return first;
+    return Second.Execute<false>(Symbols, SecondResult, nullptr);
 }

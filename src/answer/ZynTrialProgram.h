@@ -46,8 +46,19 @@ public:
     // reads and the values it computes: at least the scale of cancellation
     // the nodes note while they compute the same value.
     TZynTrialRun Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result, double *Magnitude = nullptr) const;
+    // Run of First, then, when it gives a value, of Second, in one call (a
+    // trial runs two programs, and a call costs about what a short program
+    // does): Value when both give values, else what the run that did not
+    // answered. With Magnitudes (two), each run's magnitude goes there.
+    static TZynTrialRun RunPair(const TZynTrialProgram &First, const TZynTrialProgram &Second,
+                                const std::vector<TZynEvalSymVar> &Symbols, double &FirstResult,
+                                double &SecondResult, double *Magnitudes = nullptr);
 
 private:
+    // Run's work; Track: Magnitude is wanted (and not null).
+    template <bool Track>
+    TZynTrialRun Execute(const std::vector<TZynEvalSymVar> &Symbols, double &Result, double *Magnitude) const;
+
     // PowWhole is a power with a whole exponent typed in the tree ("x^2"),
     // not 0 and at most 64 in size, held in Symbol.
     // Func is a built-in function, its kind held in Symbol.
@@ -67,16 +78,21 @@ private:
         int Symbol;
         double Value;
     };
-    // Appends the code of Node; Integral tells whether its value is an
-    // integer (as the value types keep integers apart from doubles),
-    // Symbolic whether it depends on the symbols.
-    bool Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, bool &Integral, bool &Symbolic,
-              int Depth);
+    // What the code of a node says of its value: whether it is an integer
+    // (as the value types keep integers apart from doubles) and whether it
+    // depends on the symbols. Returned in a register, not through memory.
+    struct Emitted {
+        bool Ok;
+        bool Integral;
+        bool Symbolic;
+    };
+    // Appends the code of Node; Ok is false when the node is outside the
+    // program's arithmetic.
+    Emitted Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, int Depth);
     // Emit's parts: a number, a symbol, and any other node (of class Kind).
-    bool EmitLiteral(const TZynExpr *Node, bool &Integral, bool &Symbolic);
-    bool EmitSymbol(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, bool &Integral, bool &Symbolic);
-    bool EmitNode(const TZynExpr *Node, TZynExprClass Kind, const std::vector<TZynEvalSymVar> &Symbols,
-                  bool &Integral, bool &Symbolic, int Depth);
+    Emitted EmitLiteral(const TZynExpr *Node);
+    Emitted EmitSymbol(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols);
+    Emitted EmitNode(const TZynExpr *Node, TZynExprClass Kind, const std::vector<TZynEvalSymVar> &Symbols, int Depth);
 
     bool Append(Instr I);
     // Appends an instruction that pushes a value.

@@ -305,8 +305,9 @@ void TZynEvaluator::SetTrialValues()
 // Values that agree relatively match. Values that cancelled to almost
 // nothing may match at the scale of what cancelled, which the nodes note:
 // the programs know a bound of it, so values apart even at that bound do
-// not match, and only those between are left to the nodes.
-TZynEvaluator::FastTrial TZynEvaluator::RunFastTrial(const TZynTrialProgram &A, const TZynTrialProgram &R,
+// not match, and only those between are left to the nodes. Made inside the
+// loop of the trials, where a call per trial costs as much as the test.
+[[gnu::always_inline]] inline TZynEvaluator::FastTrial TZynEvaluator::RunFastTrial(const TZynTrialProgram &A, const TZynTrialProgram &R,
                                                      bool Equation)
 {
     // The nodes evaluate the response first: a fault of the answer counts
@@ -315,13 +316,8 @@ TZynEvaluator::FastTrial TZynEvaluator::RunFastTrial(const TZynTrialProgram &A, 
     // The first trial decides most wrong responses: its runs note their
     // magnitudes as they go, so that a mismatch there needs no second run.
     const bool first = FTrialNumber == 0;
-    double scaleA = 0, scaleR = 0;
-    switch (R.Run(FSymbols, vr, first ? &scaleR : nullptr)) {
-    case TZynTrialRun::Fault: return FastTrial::Fault;
-    case TZynTrialRun::GiveUp: return FastTrial::Undecided;
-    case TZynTrialRun::Value: break;
-    }
-    switch (A.Run(FSymbols, va, first ? &scaleA : nullptr)) {
+    double scales[2] = {0, 0}; // the response's, the answer's
+    switch (TZynTrialProgram::RunPair(R, A, FSymbols, vr, va, first ? scales : nullptr)) {
     case TZynTrialRun::Fault: return FastTrial::Fault;
     case TZynTrialRun::GiveUp: return FastTrial::Undecided;
     case TZynTrialRun::Value: break;
@@ -334,11 +330,9 @@ TZynEvaluator::FastTrial TZynEvaluator::RunFastTrial(const TZynTrialProgram &A, 
         return FastTrial::Match;
     }
     // Later trials run again, now with their magnitudes (rarely wanted).
-    if (!first) {
-        R.Run(FSymbols, vr, &scaleR);
-        A.Run(FSymbols, va, &scaleA);
-    }
-    const double scale = std::max(scaleA, scaleR);
+    if (!first)
+        TZynTrialProgram::RunPair(R, A, FSymbols, vr, va, scales);
+    const double scale = std::max(scales[1], scales[0]);
     if (ZynNumbersMatch(vr * FTrialFactor, va, scale) || (mayTurn && ZynNumbersMatch(-vr, va, scale)))
         return FastTrial::Undecided;
     // The nodes turn the sign before they find that neither way matches.

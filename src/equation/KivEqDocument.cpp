@@ -37,8 +37,15 @@ TKivEqDocument::TKivEqDocument()
 {
     FSelfDocument = this;
     FFont = std::make_unique<Font>(KivEqDefaultFont());
-    for (const char *name : kDefaultFunctions)
-        addSorted(FFunctionList, QLatin1String(name));
+    // Sorted once: every answer box and formula makes a document, and the
+    // shared list is copied only when one document changes its own.
+    static const QStringList defaults = [] {
+        QStringList list;
+        for (const char *name : kDefaultFunctions)
+            addSorted(list, QLatin1String(name));
+        return list;
+    }();
+    FFunctionList = defaults;
 }
 
 TKivEqDocument::~TKivEqDocument()

@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -302,7 +303,10 @@ void TZynNumberLineCursor::BoxFreed(TZynNumberLineEdit *Box)
 QWidget *TZynNumberLineCursor::CreateControl(QWidget *View, const QStringList &, const QString &Kind)
 {
     TZynProblem *problem = Problem();
-    auto *box = new TZynNumberLineEdit(this);
+    // Held until it is handed over: a value that fails to evaluate below
+    // must not leave the box behind as a window of its own.
+    auto made = std::make_unique<TZynNumberLineEdit>(this);
+    TZynNumberLineEdit *box = made.get();
     std::erase_if(FBoxes, [](const QPointer<TZynNumberLineEdit> &b) { return b.isNull(); });
     FBoxes.emplace_back(box);
     // Without "show" the live box takes no room: the value shows only on the line.
@@ -317,7 +321,7 @@ QWidget *TZynNumberLineCursor::CreateControl(QWidget *View, const QStringList &,
     if (Kind.isEmpty() && GetNumberLine() && FScreenCursor && problem && !problem->Printing)
         if (Prompt *prompt = problem->GetPrompt())
             prompt->ShowMessage(PromptKind::Error, QStringLiteral("Attempt to create two NumberLine-Cursors at the same time."));
-    return box;
+    return made.release();
 }
 
 void TZynNumberLineCursor::putCursorOn(TZynNumberLineEdit &Box, TKivNumberLine &Line)

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -300,7 +301,10 @@ void TZynXYCursor::BoxFreed(TZynXYEdit *Box)
 QWidget *TZynXYCursor::CreateControl(QWidget *View, const QStringList &, const QString &Kind)
 {
     TZynProblem *problem = Problem();
-    auto *box = new TZynXYEdit(this);
+    // Held until it is handed over: a value that fails to evaluate below
+    // must not leave the box behind as a window of its own.
+    auto made = std::make_unique<TZynXYEdit>(this);
+    TZynXYEdit *box = made.get();
     std::erase_if(FBoxes, [](const QPointer<TZynXYEdit> &b) { return b.isNull(); });
     FBoxes.emplace_back(box);
     SetUpCursorBox(*box, View, Kind, Show);
@@ -314,7 +318,7 @@ QWidget *TZynXYCursor::CreateControl(QWidget *View, const QStringList &, const Q
     if (Kind.isEmpty() && GetGraph() && FLiveCursor && problem && !problem->Printing)
         if (Prompt *prompt = problem->GetPrompt())
             prompt->ShowMessage(PromptKind::Error, QStringLiteral("Attempt to create to XY-Cursors at the same time."));
-    return box;
+    return made.release();
 }
 
 void TZynXYCursor::putCursorOn(TZynXYEdit &Box, TZynXYGraphControl &Control)

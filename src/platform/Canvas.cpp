@@ -1,5 +1,6 @@
 #include "platform/Canvas.h"
 #include "platform/FontMetrics.h"
+#include "platform/GlyphBlend.h"
 #include "platform/LineRaster.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
-#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -230,16 +230,10 @@ const QList<QPoint> &arcPixels(const ArcKey &Key, const QPen &Pen)
 // are hundreds of points. False where the painter must draw them.
 bool setPixels(QPainter &Painter, const QPoint *Points, qsizetype Count, QPoint Offset, const QColor &Color)
 {
-    QPaintDevice *device = Painter.device();
-    if (!device || device->devType() != QInternal::Image || Color.alpha() != 255 || Painter.hasClipping()
-        || Painter.testRenderHint(QPainter::Antialiasing) || Painter.opacity() != 1.0
-        || Painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (Color.alpha() != 255 || Painter.testRenderHint(QPainter::Antialiasing))
         return false;
-    auto *image = static_cast<QImage *>(device);
-    const QImage::Format format = image->format();
-    if ((format != QImage::Format_ARGB32 && format != QImage::Format_RGB32
-         && format != QImage::Format_ARGB32_Premultiplied)
-        || !image->isDetached() || image->devicePixelRatio() != 1.0)
+    QImage *image = directPaintImage(Painter);
+    if (!image)
         return false;
     const QTransform t = Painter.combinedTransform();
     if (t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy())
@@ -273,6 +267,22 @@ void drawPixels(QPainter &Painter, const QList<QPoint> &Points, QPoint Offset, c
     Painter.setPen(pen);
 }
 
+// Runs Draw with the painter's pen set to Color, and puts the pen back: most
+// texts of a paint are drawn in the colour the last one left.
+template <class F>
+void withPen(QPainter &Painter, const QColor &Color, F Draw)
+{
+    const QPen &pen = Painter.pen();
+    if (pen.color() == Color && pen.style() == Qt::SolidLine) {
+        Draw();
+        return;
+    }
+    const QPen saved = pen;
+    Painter.setPen(Color);
+    Draw();
+    Painter.setPen(saved);
+}
+
 } // namespace
 
 // Glyphs gathered by a batch: one face, one colour, in drawing order, at
@@ -301,23 +311,13 @@ void Canvas::FlushText()
 void Canvas::drawPending()
 {
     PendingText &p = *FPending;
-    {
+    if (!blendGlyphs(FPainter, QPointF(0, 0), p.Font, p.Flags, p.Glyphs, p.Positions, p.Color)) {
         QGlyphRun run;
         run.setRawFont(p.Font);
         run.setFlags(p.Flags);
         run.setGlyphIndexes(p.Glyphs);
         run.setPositions(p.Positions);
-        // The painter's pen is put back as it was; most texts of a paint are
-        // drawn in the colour the last one left.
-        const QPen &pen = FPainter.pen();
-        if (pen.color() != p.Color || pen.style() != Qt::SolidLine) {
-            const QPen saved = pen;
-            FPainter.setPen(p.Color);
-            FPainter.drawGlyphRun(QPointF(0, 0), run);
-            FPainter.setPen(saved);
-        } else {
-            FPainter.drawGlyphRun(QPointF(0, 0), run);
-        }
+        withPen(FPainter, p.Color, [&] { FPainter.drawGlyphRun(QPointF(0, 0), run); });
     }
     // The run that shared the lists is gone: emptied, they keep their room.
     p.Glyphs.clear();
@@ -551,25 +551,22 @@ void Canvas::drawText(int x, int y, const QString &shown)
         return;
     }
     FlushText();
-    // The painter's pen is put back as it was.
-    std::optional<QPen> saved;
-    if (const QPen &pen = FPainter.pen(); pen.color() != color || pen.style() != Qt::SolidLine) {
-        saved = pen;
-        FPainter.setPen(color);
-    }
     if (decorated) {
         // One line under or through the whole text, whichever faces its
         // characters come from: Qt draws that for a text, not for runs.
-        const QFont savedFont = FPainter.font();
-        FPainter.setFont(font.Qt);
-        FPainter.drawText(QPoint(at.x(), at.y() + font.Ascent), shown);
-        FPainter.setFont(savedFont);
-    } else {
-        for (const QGlyphRun &glyphs : run.Glyphs)
-            FPainter.drawGlyphRun(origin, glyphs);
+        withPen(FPainter, color, [&] {
+            const QFont savedFont = FPainter.font();
+            FPainter.setFont(font.Qt);
+            FPainter.drawText(QPoint(at.x(), at.y() + font.Ascent), shown);
+            FPainter.setFont(savedFont);
+        });
+        return;
     }
-    if (saved)
-        FPainter.setPen(*saved);
+    for (size_t i = 0; i < run.Parts.size(); ++i) {
+        const GlyphPart &part = run.Parts[i];
+        if (!blendGlyphs(FPainter, origin, part.Face, part.Flags, part.Glyphs, part.Positions, color))
+            withPen(FPainter, color, [&] { FPainter.drawGlyphRun(origin, run.Glyphs[qsizetype(i)]); });
+    }
 }
 
 void Canvas::TextOut(int x, int y, const QString &text)

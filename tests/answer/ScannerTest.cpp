@@ -367,3 +367,22 @@ TEST(Scanner, TokensAfterASpaceReadAsAfterATab)
         EXPECT_GT(a.size(), size_t(all.size()));
     }
 }
+
+TEST(Scanner, TheEndReadsTheSameOnTheShortPath)
+{
+    // The end of the text after spaces is read on the short path; after
+    // tabs, by the general scan. Same place, line and column either way,
+    // also after line breaks.
+    const char *texts[] = {"", "x", "x+1", "12", "(x)", "x\r\ny", "x\ny\n", "\r", "\"s\"", "sin"};
+    for (const char *text : texts) {
+        const QString t = QString::fromUtf8(text);
+        for (int pad = 1; pad <= 2; ++pad) {
+            TZynExprParserScanner quick(t + QString(pad, QLatin1Char(' ')));
+            TZynExprParserScanner general(t + QString(pad, QLatin1Char('\t')));
+            const auto a = readTokens(quick);
+            EXPECT_EQ(a, readTokens(general)) << text << " pad " << pad;
+            EXPECT_EQ(std::get<0>(a.back()), EOFSym);
+            EXPECT_EQ(std::get<4>(a.back()), t.size() + pad) << text;
+        }
+    }
+}

@@ -252,3 +252,49 @@ TEST(TrialProgram, WholeExponentsGiveTheGeneralPowersValues)
         }
     }
 }
+
+TEST(TrialProgram, APairRunsAsTwoRunsDo)
+{
+    // A trial runs the response's program, then the answer's, in one call:
+    // the same values, magnitudes and outcomes as two runs one after the
+    // other, and the second program does not run when the first has no value.
+    const char *const texts[] = {"x^2-1", "1/(1/x)", "x", "2", "1/(x-x)", "x+sqrt(-1)", "sqrt(x)", "(x-1)(x+1)",
+                                 "sin(2x)", "x^1000", "(x-5)!"};
+    TZynEvaluator e(nullptr);
+    e.RegisterSymbol(QStringLiteral("x"));
+    std::vector<TZynExprPtr> trees;
+    std::vector<TZynTrialProgram> programs(std::size(texts));
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        trees.push_back(e.ParseAnswer(QString::fromUtf8(texts[i]), false));
+        ASSERT_TRUE(programs[i].Compile(trees.back().get(), e.Symbols())) << texts[i];
+    }
+    auto &x = const_cast<TZynEvalSymVar &>(e.Symbols()[0]);
+    for (const double value : {1.5, -1.25, 1e10, 0.0}) {
+        x.Value = value;
+        for (size_t i = 0; i < programs.size(); ++i) {
+            for (size_t j = 0; j < programs.size(); ++j) {
+                for (const bool track : {false, true}) {
+                    double r1 = -7, r2 = -7, m1 = -7, m2 = -7;
+                    const TZynTrialRun first = programs[i].Run(e.Symbols(), r1, track ? &m1 : nullptr);
+                    TZynTrialRun expected = first;
+                    if (first == TZynTrialRun::Value)
+                        expected = programs[j].Run(e.Symbols(), r2, track ? &m2 : nullptr);
+                    double p1 = -7, p2 = -7;
+                    double magnitudes[2] = {-7, -7};
+                    const TZynTrialRun pair =
+                        TZynTrialProgram::RunPair(programs[i], programs[j], e.Symbols(), p1, p2, track ? magnitudes : nullptr);
+                    const std::string what = std::string(texts[i]) + " / " + texts[j] + " at " + std::to_string(value);
+                    ASSERT_EQ(pair, expected) << what;
+                    if (pair != TZynTrialRun::Value)
+                        continue;
+                    EXPECT_EQ(std::memcmp(&p1, &r1, sizeof r1), 0) << what;
+                    EXPECT_EQ(std::memcmp(&p2, &r2, sizeof r2), 0) << what;
+                    if (track) {
+                        EXPECT_EQ(magnitudes[0], m1) << what;
+                        EXPECT_EQ(magnitudes[1], m2) << what;
+                    }
+                }
+            }
+        }
+    }
+}

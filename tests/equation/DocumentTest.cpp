@@ -70,6 +70,11 @@ TEST(Document, Defaults)
 
     doc.SetFunctionList({QStringLiteral("f"), QStringLiteral("G"), QStringLiteral("F"), QStringLiteral("a")});
     EXPECT_EQ(doc.FunctionList(), (QStringList{QStringLiteral("a"), QStringLiteral("f"), QStringLiteral("G")}));
+    // The defaults are shared between documents: one document's list leaves
+    // the next document's alone.
+    TKivEqDocument next;
+    EXPECT_EQ(next.FunctionList().size(), 30);
+    EXPECT_TRUE(next.FunctionList().contains(QStringLiteral("sin")));
 }
 
 TEST(Document, TypedCharactersBecomeNodes)

@@ -20,7 +20,9 @@
 #include "platform/XmlDocument.h"
 #include "platform/XmlParser.h"
 #include "player/ZynPlayerSetup.h"
+#include "utils/Error.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QTest>
 #include <cmath>
@@ -343,6 +345,20 @@ TEST(NumberLineCursor, ASecondLiveBoxWhileThePointIsOnTheLineIsAnError)
     EXPECT_EQ(c.prompt.texts, QStringList{QStringLiteral("Attempt to create two NumberLine-Cursors at the same time.")});
     EXPECT_EQ(c.prompt.kinds, QList<PromptKind>{PromptKind::Error});
     EXPECT_NE(second, nullptr);
+}
+
+TEST(NumberLineCursor, AnOutputBoxWhoseValueFailsLeavesNoWidgetBehind)
+{
+    Cursors c("<nlcursor name=\"NC1\" graph=\"L\"><points><pt x=\"1 +\"/></points></nlcursor>");
+    auto boxes = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::allWidgets())
+            n += dynamic_cast<TZynNumberLineEdit *>(w) != nullptr;
+        return n;
+    };
+    const int before = boxes();
+    EXPECT_THROW(c.nc()->CreateControl(nullptr, {}, QStringLiteral("output")), TarnwellError);
+    EXPECT_EQ(boxes(), before);
 }
 
 TEST(NumberLineCursor, WithoutItsNumberLineTheStartValueIsChecked)

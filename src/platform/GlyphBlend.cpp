@@ -1,0 +1,474 @@
+#include "platform/GlyphBlend.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QRawFont>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// A glyph's coverage over the rectangle of pixels Qt blends for it, placed
+// from the pixel its position falls in (the whole pixel left of it, and the
+// pixel row its position rounds to).
+struct GlyphMask {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    // Each row of Coverage is Width rounded up to whole groups of four,
+    // padded with coverage 0 (which leaves a pixel as it is).
+    int Stride = 0;
+    // False where Qt's pixels are not a plain blend through one mask (a
+    // colour glyph, one too large for the scratch image): the painter draws it.
+    bool Blendable = true;
+    std::vector<uint8_t> Coverage;
+};
+
+struct FaceMasks {
+    // Kept so the face's engine lives as long as its masks.
+    QRawFont Face;
+    std::unordered_map<uint64_t, GlyphMask> Masks;
+};
+
+constexpr size_t kMaxFaces = 64;
+constexpr size_t kMaxMaskBytes = size_t(4) << 20;
+// Qt draws glyphs of larger fonts as paths, with other arithmetic.
+constexpr qreal kMaxCachedGlyphPixels = 64;
+constexpr int kScratchMargin = 4;
+constexpr int kMaxScratch = 1024;
+constexpr double kMaxFixed = double(1 << 25);
+
+struct MaskTable {
+    std::vector<std::unique_ptr<FaceMasks>> Faces;
+    size_t Bytes = 0;
+};
+
+// The masks of this thread. Fonts must go before the application that made
+// them: the application's end empties the table.
+MaskTable &maskTable()
+{
+    thread_local MaskTable table;
+    static bool registered = false;
+    if (!registered && QCoreApplication::instance()) {
+        registered = true;
+        qAddPostRoutine([] {
+            maskTable().Faces.clear();
+            maskTable().Bytes = 0;
+        });
+    }
+    return table;
+}
+
+FaceMasks &faceMasks(const QRawFont &Face)
+{
+    MaskTable &table = maskTable();
+    for (const auto &f : table.Faces)
+        if (f->Face == Face)
+            return *f;
+    if (table.Faces.size() >= kMaxFaces) {
+        table.Faces.clear();
+        table.Bytes = 0;
+    }
+    table.Faces.push_back(std::make_unique<FaceMasks>());
+    table.Faces.back()->Face = Face;
+    return *table.Faces.back();
+}
+
+// One glyph drawn by Qt alone on a scratch image of Format filled with
+// Ground, its position At.
+QImage scratchGlyph(const QRawFont &Face, quint32 Glyph, QPointF At, QSize Size, QImage::Format Format, QRgb Ground,
+                    QPainter::RenderHints Hints)
+{
+    QImage image(Size, Format);
+    image.fill(Ground);
+    QPainter painter(&image);
+    painter.setRenderHints(Hints);
+    painter.setPen(QColor(255, 255, 255));
+    QGlyphRun run;
+    run.setRawFont(Face);
+    run.setGlyphIndexes({Glyph});
+    run.setPositions({At});
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    painter.end();
+    return image;
+}
+
+// The mask of a glyph at a position whose 26.6 fixed-point fractions are
+// Fx and Fy, read from what Qt draws: in white on a clear premultiplied
+// image the alpha of each pixel is its coverage; on a non-premultiplied
+// image of clear white, every pixel Qt blends through (coverage 0 too)
+// loses its white, which gives the mask's rectangle.
+GlyphMask renderMask(const QRawFont &Face, quint32 Glyph, int Fx, int Fy, QPainter::RenderHints Hints)
+{
+    GlyphMask mask;
+    const QRectF box = Face.boundingRect(Glyph);
+    if (!(box.width() < kMaxScratch && box.height() < kMaxScratch && std::fabs(box.left()) < kMaxScratch
+          && std::fabs(box.top()) < kMaxScratch)) {
+        mask.Blendable = false;
+        return mask;
+    }
+    const int ox = kScratchMargin - int(std::floor(box.left()));
+    const int oy = kScratchMargin - int(std::floor(box.top()));
+    const QSize size(ox + int(std::ceil(box.right())) + kScratchMargin + 1,
+                     oy + int(std::ceil(box.bottom())) + kScratchMargin + 1);
+    const QPointF at(ox + Fx / 64.0, oy + Fy / 64.0);
+    const QImage cover = scratchGlyph(Face, Glyph, at, size, QImage::Format_ARGB32_Premultiplied, 0, Hints);
+    const QImage touched = scratchGlyph(Face, Glyph, at, size, QImage::Format_ARGB32, 0x00ffffff, Hints);
+
+    int left = size.width(), top = size.height(), right = -1, bottom = -1;
+    bool inked = false, plain = true;
+    for (int y = 0; y < size.height(); ++y) {
+        const QRgb *c = reinterpret_cast<const QRgb *>(cover.constScanLine(y));
+        const QRgb *t = reinterpret_cast<const QRgb *>(touched.constScanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int a = qAlpha(c[x]);
+            if (a != 0) {
+                inked = true;
+                plain = plain && qRed(c[x]) == a && qGreen(c[x]) == a && qBlue(c[x]) == a;
+            } else if (c[x] != 0) {
+                plain = false;
+            }
+            if (t[x] != 0x00ffffffu || a != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        // Nothing drawn (a space): nothing to blend.
+        mask.Blendable = plain && !inked;
+        return mask;
+    }
+    // A glyph that reaches the scratch image's edge may have been cut.
+    if (!plain || left == 0 || top == 0 || right == size.width() - 1 || bottom == size.height() - 1) {
+        mask.Blendable = false;
+        return mask;
+    }
+    mask.Left = left - ox;
+    mask.Top = top - oy;
+    mask.Width = right - left + 1;
+    mask.Height = bottom - top + 1;
+    mask.Stride = (mask.Width + 3) & ~3;
+    mask.Coverage.assign(size_t(mask.Stride) * size_t(mask.Height), 0);
+    for (int y = 0; y < mask.Height; ++y) {
+        const QRgb *c = reinterpret_cast<const QRgb *>(cover.constScanLine(top + y)) + left;
+        for (int x = 0; x < mask.Width; ++x)
+            mask.Coverage[size_t(y) * size_t(mask.Stride) + size_t(x)] = uint8_t(qAlpha(c[x]));
+    }
+    return mask;
+}
+
+const GlyphMask &glyphMask(FaceMasks &Face, quint32 Glyph, int Fx, int Fy, QPainter::RenderHints Hints)
+{
+    const uint64_t key = uint64_t(Glyph) | uint64_t(Fx) << 32 | uint64_t(Fy) << 38
+                         | uint64_t(unsigned(Hints.toInt()) & 0xffu) << 44;
+    const auto it = Face.Masks.find(key);
+    if (it != Face.Masks.end())
+        return it->second;
+    MaskTable &table = maskTable();
+    if (table.Bytes >= kMaxMaskBytes) {
+        for (const auto &f : table.Faces)
+            f->Masks.clear();
+        table.Bytes = 0;
+    }
+    GlyphMask mask = renderMask(Face.Face, Glyph, Fx, Fy, Hints);
+    table.Bytes += mask.Coverage.size() + sizeof(GlyphMask) + 32;
+    return Face.Masks.emplace(key, std::move(mask)).first->second;
+}
+
+// Qt's multiplication of the four channels of a pixel by an alpha (each
+// product divided by 255, rounded), two channels to a 64-bit word.
+inline uint32_t byteMul(uint32_t Pixel, uint32_t Alpha)
+{
+    uint64_t t = ((uint64_t(Pixel) | uint64_t(Pixel) << 24) & 0x00ff00ff00ff00ffull) * Alpha;
+    t = (t + ((t >> 8) & 0x00ff00ff00ff00ffull) + 0x0080008000800080ull) >> 8;
+    t &= 0x00ff00ff00ff00ffull;
+    return uint32_t(t) | uint32_t(t >> 24);
+}
+
+// An opaque colour multiplied by every coverage, for the colour drawn last.
+struct ColorScale {
+    uint32_t Color = 0;
+    bool Filled = false;
+    uint32_t Scaled[256];
+};
+
+const uint32_t *scaledColor(uint32_t Color)
+{
+    thread_local ColorScale scale;
+    if (!scale.Filled || scale.Color != Color) {
+        for (uint32_t a = 0; a < 256; ++a)
+            scale.Scaled[a] = byteMul(Color, a);
+        scale.Color = Color;
+        scale.Filled = true;
+    }
+    return scale.Scaled;
+}
+
+// Qt's blend of an opaque colour through a coverage: the colour scaled by
+// the coverage plus the ground scaled by its complement, each rounded on
+// its own. Most pixels of a glyph's mask are clear or fully covered.
+inline void blendPixel(uint32_t &Dest, uint32_t Coverage, const uint32_t *Scaled)
+{
+    if (Coverage != 0)
+        Dest = Coverage == 255 ? Scaled[255] : Scaled[Coverage] + byteMul(Dest, 255u - Coverage);
+}
+
+#if defined(__SSE2__)
+// The same arithmetic on 16-bit lanes, two pixels to a register: each
+// product v becomes (v + (v >> 8) + 128) >> 8, as in byteMul.
+inline __m128i byteMul16(__m128i Value, __m128i Alpha)
+{
+    const __m128i v = _mm_mullo_epi16(Value, Alpha);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), _mm_set1_epi16(0x80)), 8);
+}
+
+// Four pixels D blended with the colour (Color16: its channels on 16-bit
+// lanes, twice) through the four coverages of Four, none of them all 0.
+inline __m128i blendFour(__m128i D, uint32_t Four, __m128i Color16)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    // Each pixel's coverage in its four channels.
+    __m128i a = _mm_cvtsi32_si128(int(Four));
+    a = _mm_unpacklo_epi8(a, a);
+    a = _mm_unpacklo_epi16(a, a);
+    const __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
+    const __m128i low =
+        _mm_add_epi16(byteMul16(Color16, aLow), byteMul16(_mm_unpacklo_epi8(D, zero), _mm_sub_epi16(full, aLow)));
+    const __m128i high =
+        _mm_add_epi16(byteMul16(Color16, aHigh), byteMul16(_mm_unpackhi_epi8(D, zero), _mm_sub_epi16(full, aHigh)));
+    return _mm_packus_epi16(low, high);
+}
+
+void blendRow(uint32_t *Dest, const uint8_t *Coverage, int Count, const uint32_t *Scaled)
+{
+    const __m128i color = _mm_set1_epi32(int(Scaled[255]));
+    const __m128i color16 = _mm_unpacklo_epi8(color, _mm_setzero_si128());
+    int i = 0;
+    for (; i + 4 <= Count; i += 4) {
+        uint32_t four;
+        std::memcpy(&four, Coverage + i, 4);
+        if (four == 0)
+            continue;
+        __m128i *d = reinterpret_cast<__m128i *>(Dest + i);
+        _mm_storeu_si128(d, four == 0xffffffffu ? color : blendFour(_mm_loadu_si128(d), four, color16));
+    }
+    for (; i < Count; ++i)
+        blendPixel(Dest[i], Coverage[i], Scaled);
+}
+
+// A whole mask blended in groups of four, its padding included, at Dest
+// (rows Stride bytes apart). With CheckOpaque, a row with a pixel under the
+// mask that is not opaque puts back every pixel changed so far and stops:
+// false. Reading each group once serves both the check and the blend.
+bool blendPaddedMask(uchar *Dest, qsizetype Stride, const GlyphMask &Mask, const uint32_t *Scaled, bool CheckOpaque)
+{
+    const __m128i color = _mm_set1_epi32(int(Scaled[255]));
+    const __m128i color16 = _mm_unpacklo_epi8(color, _mm_setzero_si128());
+    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+    // The padding's pixels count as opaque: Qt does not look at them.
+    const int spare = Mask.Stride - Mask.Width;
+    const __m128i padding = _mm_set_epi32(spare >= 1 ? int(0xff000000u) : 0, spare >= 2 ? int(0xff000000u) : 0,
+                                          spare >= 3 ? int(0xff000000u) : 0, 0);
+    const int groups = Mask.Stride / 4;
+    thread_local std::vector<__m128i> saved;
+    if (CheckOpaque && saved.size() < size_t(groups) * size_t(Mask.Height))
+        saved.resize(size_t(groups) * size_t(Mask.Height));
+    const uint8_t *coverage = Mask.Coverage.data();
+    for (int row = 0; row < Mask.Height; ++row, coverage += Mask.Stride) {
+        __m128i *line = reinterpret_cast<__m128i *>(Dest + row * Stride);
+        __m128i all = alpha;
+        for (int g = 0; g < groups; ++g) {
+            const __m128i d = _mm_loadu_si128(line + g);
+            if (CheckOpaque) {
+                all = _mm_and_si128(all, g == groups - 1 ? _mm_or_si128(d, padding) : d);
+                saved[size_t(row) * size_t(groups) + size_t(g)] = d;
+            }
+            uint32_t four;
+            std::memcpy(&four, coverage + 4 * g, 4);
+            if (four == 0)
+                continue;
+            _mm_storeu_si128(line + g, four == 0xffffffffu ? color : blendFour(d, four, color16));
+        }
+        if (CheckOpaque && _mm_movemask_epi8(_mm_cmpeq_epi32(all, alpha)) != 0xffff) {
+            for (int r = 0; r <= row; ++r)
+                for (int g = 0; g < groups; ++g)
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(Dest + r * Stride) + g,
+                                     saved[size_t(r) * size_t(groups) + size_t(g)]);
+            return false;
+        }
+    }
+    return true;
+}
+#else
+void blendRow(uint32_t *Dest, const uint8_t *Coverage, int Count, const uint32_t *Scaled)
+{
+    for (int i = 0; i < Count; ++i)
+        blendPixel(Dest[i], Coverage[i], Scaled);
+}
+#endif
+
+// Whether every pixel of a rectangle is opaque.
+bool opaqueRows(const uchar *Bits, qsizetype Stride, int X, int Y, int Width, int Height)
+{
+    uint32_t all = 0xffffffffu;
+#if defined(__SSE2__)
+    __m128i four = _mm_set1_epi32(-1);
+#endif
+    for (int y = Y; y < Y + Height; ++y) {
+        const uint32_t *line = reinterpret_cast<const uint32_t *>(Bits + y * Stride) + X;
+        int x = 0;
+#if defined(__SSE2__)
+        for (; x + 4 <= Width; x += 4)
+            four = _mm_and_si128(four, _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + x)));
+#endif
+        for (; x < Width; ++x)
+            all &= line[x];
+    }
+#if defined(__SSE2__)
+    four = _mm_and_si128(four, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 3, 2)));
+    four = _mm_and_si128(four, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 3, 0, 1)));
+    all &= uint32_t(_mm_cvtsi128_si32(four));
+#endif
+    return all >> 24 == 0xffu;
+}
+
+// A coordinate in Qt's 26.6 fixed point where the conversion is exact;
+// false where truncating and rounding could tell it apart.
+bool toFixed(qreal Value, int64_t &Fixed)
+{
+    const double v = double(Value) * 64.0;
+    if (!(std::fabs(v) < kMaxFixed) || v != std::trunc(v))
+        return false;
+    Fixed = int64_t(v);
+    return true;
+}
+
+void drawOneGlyph(QPainter &Painter, QPointF Origin, const QRawFont &Face, QGlyphRun::GlyphRunFlags Flags,
+                  quint32 Glyph, QPointF Position, const QColor &Color)
+{
+    ++glyphBlendCounts().ByPainter;
+    QGlyphRun run;
+    run.setRawFont(Face);
+    run.setFlags(Flags);
+    run.setGlyphIndexes({Glyph});
+    run.setPositions({Position});
+    const QPen saved = Painter.pen();
+    Painter.setPen(Color);
+    Painter.drawGlyphRun(Origin, run);
+    Painter.setPen(saved);
+}
+
+} // namespace
+
+GlyphBlendCounts &glyphBlendCounts()
+{
+    thread_local GlyphBlendCounts counts;
+    return counts;
+}
+
+QImage *directPaintImage(QPainter &Painter)
+{
+    QPaintDevice *device = Painter.device();
+    if (!device || device->devType() != QInternal::Image || !Painter.paintEngine()
+        || Painter.paintEngine()->type() != QPaintEngine::Raster || Painter.hasClipping() || Painter.opacity() != 1.0
+        || Painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return nullptr;
+    auto *image = static_cast<QImage *>(device);
+    const QImage::Format format = image->format();
+    if ((format != QImage::Format_ARGB32 && format != QImage::Format_RGB32
+         && format != QImage::Format_ARGB32_Premultiplied)
+        || !image->isDetached() || image->devicePixelRatio() != 1.0)
+        return nullptr;
+    return image;
+}
+
+bool blendGlyphs(QPainter &Painter, QPointF Origin, const QRawFont &Face, QGlyphRun::GlyphRunFlags Flags,
+                 const QList<quint32> &Glyphs, const QList<QPointF> &Positions, const QColor &Color)
+{
+    static const bool glyphSizeSet = qEnvironmentVariableIsSet("QT_MAX_CACHED_GLYPH_SIZE");
+    if (Color.alpha() != 255 || glyphSizeSet || Face.pixelSize() > kMaxCachedGlyphPixels
+        || (Flags & (QGlyphRun::Overline | QGlyphRun::Underline | QGlyphRun::StrikeOut)))
+        return false;
+    QImage *image = directPaintImage(Painter);
+    if (!image)
+        return false;
+    // Without a viewport or window of its own the painter's transformation
+    // is its world transformation (combining them costs more).
+    const QTransform combined = Painter.viewTransformEnabled() ? Painter.combinedTransform() : QTransform();
+    const QTransform &t = Painter.viewTransformEnabled() ? combined : Painter.worldTransform();
+    int64_t dxFixed = 0, dyFixed = 0, oxFixed = 0, oyFixed = 0;
+    if (t.type() > QTransform::TxTranslate || !toFixed(t.dx(), dxFixed) || !toFixed(t.dy(), dyFixed)
+        || !toFixed(Origin.x(), oxFixed) || !toFixed(Origin.y(), oyFixed))
+        return false;
+
+    const QPainter::RenderHints hints = Painter.renderHints();
+    FaceMasks &face = faceMasks(Face);
+    const uint32_t *scaled = scaledColor(Color.rgba());
+    const bool straight = image->format() == QImage::Format_ARGB32;
+    const int width = image->width(), height = image->height();
+    uchar *bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    const qsizetype count = std::min(Glyphs.size(), Positions.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        const QPointF p = Origin + Positions[i];
+        int64_t x = 0, y = 0, gx = 0, gy = 0;
+        if (!toFixed(Positions[i].x(), gx) || !toFixed(Positions[i].y(), gy) || !toFixed(p.x() + t.dx(), x)
+            || !toFixed(p.y() + t.dy(), y)) {
+            drawOneGlyph(Painter, Origin, Face, Flags, Glyphs[i], Positions[i], Color);
+            continue;
+        }
+        const GlyphMask &mask = glyphMask(face, Glyphs[i], int(x & 63), int(y & 63), hints);
+        if (!mask.Blendable) {
+            drawOneGlyph(Painter, Origin, Face, Flags, Glyphs[i], Positions[i], Color);
+            continue;
+        }
+        if (mask.Width == 0)
+            continue;
+        const int64_t left = (x >> 6) + mask.Left, top = (y >> 6) + mask.Top;
+        // Nothing of it on the image: Qt draws nothing either.
+        if (left >= width || top >= height || left + mask.Width <= 0 || top + mask.Height <= 0)
+            continue;
+        // Qt blends a glyph that touches the image's edge through its clip,
+        // and one over clear pixels of a non-premultiplied image in 16 bits
+        // a channel: it draws those itself.
+        if (left <= 0 || top <= 0 || left + mask.Width >= width || top + mask.Height >= height) {
+            drawOneGlyph(Painter, Origin, Face, Flags, Glyphs[i], Positions[i], Color);
+            continue;
+        }
+        uchar *at = bits + top * stride + left * 4;
+#if defined(__SSE2__)
+        // The padding is blended too where the image holds it.
+        if (left + mask.Stride <= width) {
+            if (!blendPaddedMask(at, stride, mask, scaled, straight))
+                drawOneGlyph(Painter, Origin, Face, Flags, Glyphs[i], Positions[i], Color);
+            else
+                ++glyphBlendCounts().Blended;
+            continue;
+        }
+#endif
+        if (straight && !opaqueRows(bits, stride, int(left), int(top), mask.Width, mask.Height)) {
+            drawOneGlyph(Painter, Origin, Face, Flags, Glyphs[i], Positions[i], Color);
+            continue;
+        }
+        for (int row = 0; row < mask.Height; ++row)
+            blendRow(reinterpret_cast<uint32_t *>(at + row * stride),
+                     mask.Coverage.data() + size_t(row) * size_t(mask.Stride), mask.Width, scaled);
+        ++glyphBlendCounts().Blended;
+    }
+    return true;
+}
