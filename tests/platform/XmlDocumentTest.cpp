@@ -121,6 +121,31 @@ TEST(XmlDocument, FindsAttributesByExactNameAndReadsElementText)
     EXPECT_TRUE(children[4].text().isEmpty());
 }
 
+TEST(XmlDocument, ValuesAndNamesReadInPlaceAreTheTextsReadAsStrings)
+{
+    // Plain ASCII, non-ASCII, a value made of text and an entity's text, a
+    // value longer than the room kept for short ones, an empty one, a missing
+    // one, a namespaced attribute and element.
+    const QByteArray longValue(300, 'v');
+    const XmlDocument doc =
+        parse("<!DOCTYPE r [<!ENTITY e \"en\">]><r plain=\"yes\" wide=\"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\" mixed=\"a&e;b&#233;\" "
+              "long=\"" + longValue + "\" empty=\"\" xmlns:p=\"urn:p\" p:q=\"3\"><p:item/><\xC3\xA9l/><?pi x?></r>");
+    const XmlNode root = doc.documentElement();
+    for (const char *name : {"plain", "wide", "mixed", "long", "empty", "missing", "p:q"}) {
+        const QString key = QString::fromLatin1(name);
+        EXPECT_EQ(root.attributeValue(key).view().toString(), root.attribute(key)) << name;
+    }
+    EXPECT_EQ(root.attributeValue(u"mixed").view(), QStringLiteral("aenb\u00e9"));
+    EXPECT_EQ(root.attributeValue(u"long").view().size(), 300);
+    for (XmlNode n = root; n; n = n.firstChild().isNull() ? n.nextSibling() : n.firstChild())
+        EXPECT_EQ(n.localName().view().toString(), n.name()) << n.name().toStdString();
+    const QList<XmlNode> children = root.childNodes();
+    ASSERT_EQ(children.size(), 3);
+    EXPECT_EQ(children[0].localName().view(), QStringLiteral("p:item"));
+    EXPECT_EQ(children[1].localName().view(), QStringLiteral("\u00e9l"));
+    EXPECT_EQ(children[2].localName().view(), QStringLiteral("pi"));
+}
+
 TEST(XmlDocument, BuildsAndSerializesWithCrLfAndEscapedCarriageReturns)
 {
     XmlDocument doc;
