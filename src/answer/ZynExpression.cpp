@@ -113,7 +113,19 @@ void TZynExpression::Parse()
     parser.Problem = FProblem;
     parser.RawMathValues = RawMathValues;
     parser.FunctionPowers = FunctionPowers;
-    parser.Handlers.OnSymbolicVariable = OnSymbolicVariable;
+    // A name the owner refuses (a plot of x given y) is refused again for the
+    // same text: the handler is set before the first use and kept. Marked so
+    // that its error is kept like a syntax error.
+    bool nameRefused = false;
+    if (OnSymbolicVariable)
+        parser.Handlers.OnSymbolicVariable = [this, &nameRefused](TZynExprSymbolicVar &Node, const QString &Name) {
+            try {
+                OnSymbolicVariable(Node, Name);
+            } catch (...) {
+                nameRefused = true;
+                throw;
+            }
+        };
     parser.Handlers.OnSymbolicValue = OnSymbolicValue;
     parser.Handlers.OnObjectValue = FOnObjectValue;
     parser.Handlers.OnObjectCheck = FOnObjectCheck;
@@ -121,11 +133,19 @@ void TZynExpression::Parse()
         parser.Execute();
     } catch (const TZynSyntaxError &e) {
         // The same text gives the same error: kept with the text it came
-        // from. Other failures (a handler refusing an object that may yet be
-        // loaded) are tried again at the next use.
+        // from, as is a refused name below. Other failures (a handler
+        // refusing an object that may yet be loaded) are tried again at the
+        // next use.
         FSyntaxError = QStringLiteral("Error in expression: %1\r\n%2 near column %3")
                            .arg(ErrorExcerpt(FText, e.Col() - 1), e.message(), QString::number(e.Col() - 1));
         throw TarnwellError(FSyntaxError);
+    } catch (const TarnwellError &e) {
+        if (!nameRefused) {
+            FParsedText.clear();
+            throw;
+        }
+        FSyntaxError = e.message();
+        throw;
     } catch (...) {
         FParsedText.clear();
         throw;

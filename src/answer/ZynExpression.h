@@ -1,8 +1,9 @@
 // An expression as problem objects keep it: the text (a constraint, a
 // condition, a solution, an axis bound) with the problem it belongs to. It is
 // parsed on first use and the tree is kept until the text, the object handlers
-// or (with Expand) the expanded text change; a text with a syntax error keeps
-// its error the same way, so a plot asking at every point reads it once. Parse
+// or (with Expand) the expanded text change; a text with a syntax error, or
+// with a name OnSymbolicVariable refuses, keeps its error the same way, so a
+// plot asking at every point reads it once. Parse
 // errors raise
 // "Error in expression: ...", errors while the tree is evaluated or written
 // "Error evaluating expression: ...".
@@ -81,8 +82,9 @@ private:
     ProblemContext *FProblem = nullptr;
     QString FText;
     TZynExprPtr FTree;
-    // The message of the syntax error FParsedText gave; empty when it parsed
-    // or has not been parsed.
+    // The message of the syntax error FParsedText gave, or of the refusal of
+    // one of its names by OnSymbolicVariable; empty when it parsed or has not
+    // been parsed.
     QString FSyntaxError;
     QString FParsedText;
     TZynObjectValueEvent FOnObjectValue;

@@ -10,14 +10,14 @@ bool isBlankOrControl(QChar c)
     return c.unicode() <= 32;
 }
 
-QString trimControl(const QString &text)
+QStringView trimControl(QStringView text)
 {
     qsizetype begin = 0, end = text.size();
     while (begin < end && isBlankOrControl(text[begin]))
         ++begin;
     while (end > begin && isBlankOrControl(text[end - 1]))
         --end;
-    return text.mid(begin, end - begin);
+    return text.sliced(begin, end - begin);
 }
 
 bool isDigit(QChar c)
@@ -38,7 +38,7 @@ int hexValue(QChar c)
 
 } // namespace
 
-std::optional<int> TextToInt(const QString &Text)
+std::optional<int> TextToInt(QStringView Text)
 {
     qsizetype i = 0;
     const qsizetype n = Text.size();
@@ -88,9 +88,9 @@ std::optional<int> TextToInt(const QString &Text)
     return int(value);
 }
 
-bool AttrToBool(const QString &Text, bool Default)
+bool AttrToBool(QStringView Text, bool Default)
 {
-    const QString t = trimControl(Text);
+    const QStringView t = trimControl(Text);
     if (t.isEmpty())
         return Default;
     for (const char *word : {"yes", "true", "on", "1"})
@@ -99,20 +99,20 @@ bool AttrToBool(const QString &Text, bool Default)
     return false;
 }
 
-int AttrToInt(const QString &Text, int Default)
+int AttrToInt(QStringView Text, int Default)
 {
     if (trimControl(Text).isEmpty())
         return Default;
     return TextToInt(Text).value_or(Default);
 }
 
-double AttrToFloat(const QString &Text, double Default)
+double AttrToFloat(QStringView Text, double Default)
 {
     if (trimControl(Text).isEmpty())
         return Default;
     // Exactly: blanks, sign, digits with an optional point, optional exponent,
     // blanks. At least one digit in the mantissa.
-    const QString t = Text.trimmed();
+    const QStringView t = Text.trimmed();
     qsizetype i = 0;
     const qsizetype n = t.size();
     if (i < n && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
@@ -152,18 +152,26 @@ double AttrToFloat(const QString &Text, double Default)
     return value;
 }
 
-int AttrToIntPercent(const QString &Text, int Default)
+int AttrToIntPercent(QStringView Text, int Default)
 {
-    QString t = Text;
+    QStringView t = Text;
     if (t.endsWith(QLatin1Char('%')))
         t.chop(1);
     return AttrToInt(t, Default);
 }
 
-int AttrToIndex(const QString &Text, const QStringList &Names, int Default)
+int AttrToIndex(QStringView Text, const QStringList &Names, int Default)
 {
+    // Names equal ignoring case are of one length (case is folded a
+    // character at a time), and two ASCII letters fold alike only when they
+    // differ in the case bit alone: most names are passed over on that.
+    const auto asciiDiffers = [](char16_t A, char16_t B) {
+        return A < 0x80 && B < 0x80 && A != B && ((A | 0x20) != (B | 0x20) || (A | 0x20) < 'a' || (A | 0x20) > 'z');
+    };
     for (qsizetype i = 0; i < Names.size(); ++i)
-        if (Names[i].compare(Text, Qt::CaseInsensitive) == 0)
+        if (Names[i].size() == Text.size()
+            && (Text.isEmpty() || !asciiDiffers(Names[i].front().unicode(), Text.front().unicode()))
+            && Names[i].compare(Text, Qt::CaseInsensitive) == 0)
             return int(i);
     return Default;
 }

@@ -6,26 +6,27 @@
 #include "platform/Color.h"
 
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 #include <optional>
 
 // Trimmed of blanks and control characters: empty gives Default; "yes",
 // "true", "on" or "1" in any case True; any other text False.
-bool AttrToBool(const QString &Text, bool Default);
+bool AttrToBool(QStringView Text, bool Default);
 // Empty after trimming gives Default; else the untrimmed text as an integer
 // (leading blanks, optional sign, decimal digits or "$" and hexadecimal digits).
-int AttrToInt(const QString &Text, int Default);
+int AttrToInt(QStringView Text, int Default);
 // As AttrToInt, with "." as decimal point, leading and trailing blanks and an
 // exponent allowed.
-double AttrToFloat(const QString &Text, double Default);
+double AttrToFloat(QStringView Text, double Default);
 // As AttrToInt after dropping a "%" that is the last character.
-int AttrToIntPercent(const QString &Text, int Default);
+int AttrToIntPercent(QStringView Text, int Default);
 // The position of the first name equal to the (untrimmed) text ignoring case.
-int AttrToIndex(const QString &Text, const QStringList &Names, int Default);
+int AttrToIndex(QStringView Text, const QStringList &Names, int Default);
 // The text unless it is empty.
 QString AttrToStr(const QString &Text, const QString &Default);
 // A colour name ("clRed") or an integer as AttrToInt reads it.
 TColor AttrToColor(const QString &Text, TColor Default);
 
 // The integer conversion the readers use: nothing when Text is not an integer.
-std::optional<int> TextToInt(const QString &Text);
+std::optional<int> TextToInt(QStringView Text);

@@ -39,11 +39,11 @@ void TZynFrame::SetFramePanel(TZynFramePanel *Panel)
 
 void TZynFrame::LoadFromXML(const XmlNode &Element)
 {
-    X = AttrToInt(Element.attribute(QStringLiteral("x")), 0);
-    Y = AttrToInt(Element.attribute(QStringLiteral("y")), 0);
-    MinLines = AttrToInt(Element.attribute(QStringLiteral("minlines")), 0);
-    Width = AttrToIntPercent(Element.attribute(QStringLiteral("width")), 0);
-    Height = AttrToIntPercent(Element.attribute(QStringLiteral("height")), 0);
+    X = AttrToInt(Element.attributeValue(u"x"), 0);
+    Y = AttrToInt(Element.attributeValue(u"y"), 0);
+    MinLines = AttrToInt(Element.attributeValue(u"minlines"), 0);
+    Width = AttrToIntPercent(Element.attributeValue(u"width"), 0);
+    Height = AttrToIntPercent(Element.attributeValue(u"height"), 0);
     WindowName = Element.attribute(QStringLiteral("window"));
     FWindow = nullptr;
     if (!GetWindow())

@@ -58,7 +58,7 @@ bool TZynInputObject::IsInputChild(const XmlNode &Node)
 void TZynInputObject::LoadFromXML(const XmlNode &Element)
 {
     TZynNamedObject::LoadFromXML(Element);
-    FMaxTries = AttrToIntPercent(Element.attribute(QStringLiteral("maxtries")), 0);
+    FMaxTries = AttrToIntPercent(Element.attributeValue(u"maxtries"), 0);
     TZynProblem *problem = Problem();
     const auto reportUnknown = [problem](const XmlNode &node) {
         if (problem)

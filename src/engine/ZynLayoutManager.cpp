@@ -234,7 +234,7 @@ void TZynLayoutManager::Reset()
 
 void TZynLayoutManager::LoadFromXML(const XmlNode &Element)
 {
-    Type = TZynLayoutType(AttrToIndex(Element.attribute(QStringLiteral("type")), LayoutTypeNames(), ltTopBottom));
+    Type = TZynLayoutType(AttrToIndex(Element.attributeValue(u"type"), LayoutTypeNames(), ltTopBottom));
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
         if (!n.isElement() || !n.nameIs("frame"))
             continue;

@@ -73,7 +73,7 @@ bool TZynMessage::ConditionHolds()
 void TZynMessage::LoadFromXML(const XmlNode &Element)
 {
     FSteps.clear();
-    Cw = AttrToInt(Element.attribute(QStringLiteral("cw")), 70);
+    Cw = AttrToInt(Element.attributeValue(u"cw"), 70);
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
         if (!n.isElement()) {
             if (FProblem)
@@ -84,7 +84,7 @@ void TZynMessage::LoadFromXML(const XmlNode &Element)
             FCondition.SetText(n.text());
         }
     }
-    Ch = AttrToInt(Element.attribute(QStringLiteral("ch")), 0);
+    Ch = AttrToInt(Element.attributeValue(u"ch"), 0);
 }
 
 void TZynMessage::SaveToXML(XmlNode &Element) const

@@ -168,8 +168,8 @@ void TZynNamedObject::SetProblem(TZynProblem *Problem)
 void TZynNamedObject::LoadFromXML(const XmlNode &Element)
 {
     Comments = Element.attribute(QStringLiteral("comments"));
-    Common = AttrToBool(Element.attribute(QStringLiteral("common")), false);
-    Points = AttrToInt(Element.attribute(QStringLiteral("points")), 0);
+    Common = AttrToBool(Element.attributeValue(u"common"), false);
+    Points = AttrToInt(Element.attributeValue(u"points"), 0);
 }
 
 QList<QPair<QString, QString>> TZynNamedObject::BaseAttributes() const

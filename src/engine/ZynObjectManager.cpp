@@ -57,7 +57,7 @@ void TZynObjectManager::LoadFromXML(const XmlNode &Element)
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
         if (!n.isElement())
             continue;
-        const TZynObjectKind *kind = TZynObjectRegistry::Find(n.name());
+        const TZynObjectKind *kind = TZynObjectRegistry::Find(n.localName());
         if (!kind)
             continue;
         TZynNamedObject *object = FHolder->Insert(TZynObjectRegistry::Create(*kind, FHolder.get()));

@@ -12,7 +12,7 @@ std::deque<TZynObjectKind> &kinds()
     return registered;
 }
 
-TZynObjectKind *find(const QString &ElementName)
+TZynObjectKind *find(QStringView ElementName)
 {
     for (TZynObjectKind &kind : kinds())
         if (ElementName.compare(QLatin1String(kind.ElementName), Qt::CaseInsensitive) == 0)
@@ -24,7 +24,7 @@ TZynObjectKind *find(const QString &ElementName)
 
 void TZynObjectRegistry::Register(TZynObjectKind Kind)
 {
-    if (TZynObjectKind *known = find(QLatin1String(Kind.ElementName)))
+    if (TZynObjectKind *known = find(QString::fromLatin1(Kind.ElementName)))
         *known = std::move(Kind);
     else
         kinds().push_back(std::move(Kind));
@@ -35,7 +35,7 @@ const std::deque<TZynObjectKind> &TZynObjectRegistry::Kinds()
     return kinds();
 }
 
-const TZynObjectKind *TZynObjectRegistry::Find(const QString &ElementName)
+const TZynObjectKind *TZynObjectRegistry::Find(QStringView ElementName)
 {
     return find(ElementName);
 }

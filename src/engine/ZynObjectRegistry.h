@@ -53,7 +53,7 @@ public:
     // The kinds in the order registered.
     static const std::deque<TZynObjectKind> &Kinds();
     // The entry for an element name (ignoring case); null when there is none.
-    static const TZynObjectKind *Find(const QString &ElementName);
+    static const TZynObjectKind *Find(QStringView ElementName);
     // An empty, unnamed object of the kind owned by the holder: the kind's
     // class, or the placeholder when it has none.
     static std::unique_ptr<TZynNamedObject> Create(const TZynObjectKind &Kind, TZynObjectHolder *Owner);

@@ -82,8 +82,8 @@ bool TZynProblem::ResolveDtd(const QString &SystemId, QByteArray &Content)
 void TZynProblem::LoadFromXML(const XmlNode &Root)
 {
     Version = Root.attribute(QStringLiteral("version"));
-    CurrencyType = TCurrencyType(AttrToIndex(Root.attribute(QStringLiteral("currency")), CurrencyNames(), currDollar));
-    Unroll = AttrToBool(Root.attribute(QStringLiteral("unroll")), false);
+    CurrencyType = TCurrencyType(AttrToIndex(Root.attributeValue(u"currency"), CurrencyNames(), currDollar));
+    Unroll = AttrToBool(Root.attributeValue(u"unroll"), false);
 
     for (XmlNode n = Root.firstChild(); n; n = n.nextSibling()) {
         if (n.nameIs("windows"))

@@ -135,9 +135,9 @@ void TZynProblem::ReadReviewData(const XmlNode &Root)
     FRun.SavedStep = Root.attribute(QStringLiteral("step"));
     // Untrusted: a count that no problem reaches (or a negative one) would
     // give tries back or overflow the count of the next check.
-    FRun.SavedTries = std::clamp(AttrToInt(Root.attribute(QStringLiteral("tries")), 0), 0, MaxSavedTries);
-    FRun.SavedState = TZynProblemState(AttrToIndex(Root.attribute(QStringLiteral("state")), ProblemStateNames(), notstarted));
-    FRun.Attempted = AttrToBool(Root.attribute(QStringLiteral("attempted")), false);
+    FRun.SavedTries = std::clamp(AttrToInt(Root.attributeValue(u"tries"), 0), 0, MaxSavedTries);
+    FRun.SavedState = TZynProblemState(AttrToIndex(Root.attributeValue(u"state"), ProblemStateNames(), notstarted));
+    FRun.Attempted = AttrToBool(Root.attributeValue(u"attempted"), false);
     FRun.SavedDetours = FromCommaText(Root.attribute(QStringLiteral("detours")));
 
     // An unrolled problem shows every step again: the replay goes to the last.
@@ -147,7 +147,7 @@ void TZynProblem::ReadReviewData(const XmlNode &Root)
 
     if (ProblemType == zynSocraticEx) {
         // A negative multiplier would turn every charge into a gift.
-        const double multiplier = AttrToFloat(Root.attribute(QStringLiteral("socpointmult")), 1.0);
+        const double multiplier = AttrToFloat(Root.attributeValue(u"socpointmult"), 1.0);
         PointMultiplier = std::isfinite(multiplier) && multiplier >= 0 ? multiplier : 1.0;
     }
 

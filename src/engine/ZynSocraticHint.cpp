@@ -84,8 +84,8 @@ void TZynSocraticHint::LoadFromXML(const XmlNode &Element)
     Summary = Element.attribute(QStringLiteral("summary"));
     Condition.SetText(Element.attribute(QStringLiteral("cond")));
     Nav = Element.attribute(QStringLiteral("nav"));
-    Points = AttrToInt(Element.attribute(QStringLiteral("points")), 0);
-    Link = AttrToBool(Element.attribute(QStringLiteral("link")), false);
+    Points = AttrToInt(Element.attributeValue(u"points"), 0);
+    Link = AttrToBool(Element.attributeValue(u"link"), false);
     Group = Element.attribute(QStringLiteral("group"));
 }
 

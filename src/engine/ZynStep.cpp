@@ -95,10 +95,10 @@ void TZynStep::SyncFromView()
 
 void TZynStep::LoadFromXML(const XmlNode &Element)
 {
-    Pause = AttrToBool(Element.attribute(QStringLiteral("pause")), false);
-    Clear = AttrToBool(Element.attribute(QStringLiteral("clear")), false);
-    Import = AttrToBool(Element.attribute(QStringLiteral("import")), false);
-    NewLineMode = TZynNewLineMode(AttrToIndex(Element.attribute(QStringLiteral("newline")), NewLineModeNames(), addblank));
+    Pause = AttrToBool(Element.attributeValue(u"pause"), false);
+    Clear = AttrToBool(Element.attributeValue(u"clear"), false);
+    Import = AttrToBool(Element.attributeValue(u"import"), false);
+    NewLineMode = TZynNewLineMode(AttrToIndex(Element.attributeValue(u"newline"), NewLineModeNames(), addblank));
     SetName(Element.attribute(QStringLiteral("name")));
 
     const TZynProblem *problem = GetProblem();

@@ -25,7 +25,7 @@ void TZynStepSocratic::LoadFromXML(const XmlNode &Element)
     if (FOwner && NavTo.compare(FOwner->Name(), Qt::CaseInsensitive) == 0)
         NavTo.clear();
     FSolution->Points =
-        AttrToInt(Element.attribute(QStringLiteral("solnpts")), TZynSocraticHint::DefaultSolutionPoints);
+        AttrToInt(Element.attributeValue(u"solnpts"), TZynSocraticHint::DefaultSolutionPoints);
     FSolution->Nav = Element.attribute(QStringLiteral("solnstep"));
     FSolution->Text = Element.attribute(QStringLiteral("solntext"));
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {

@@ -219,8 +219,8 @@ void TZynNumberLineCursor::LoadFromXML(const XmlNode &E)
     Start.SetText(E.attribute(QStringLiteral("start")));
     Increment.SetText(E.attribute(QStringLiteral("increment")));
     Tolerance.SetText(E.attribute(QStringLiteral("tolerance")));
-    ClearMarkers = AttrToBool(E.attribute(QStringLiteral("clear")), false);
-    ShowValue = AttrToBool(E.attribute(QStringLiteral("show")), false);
+    ClearMarkers = AttrToBool(E.attributeValue(u"clear"), false);
+    ShowValue = AttrToBool(E.attributeValue(u"show"), false);
     Points.Clear();
     Points.SetProblem(Problem());
     for (XmlNode n = E.firstChild(); n; n = n.nextSibling())

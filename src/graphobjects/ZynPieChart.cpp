@@ -87,7 +87,7 @@ void TZynPieChart::Clear()
 void TZynPieChart::LoadFromXML(const XmlNode &Element)
 {
     TZynNamedObject::LoadFromXML(Element);
-    Size = AttrToIndex(Element.attribute(QStringLiteral("size")), SizeNames, 0);
+    Size = AttrToIndex(Element.attributeValue(u"size"), SizeNames, 0);
     Title = Element.attribute(QStringLiteral("title"));
     OutlineColor = AttrToColor(Element.attribute(QStringLiteral("outlinecolor")), 0);
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
@@ -95,13 +95,13 @@ void TZynPieChart::LoadFromXML(const XmlNode &Element)
             if (TZynProblem *problem = Problem())
                 problem->ReportUnknownNode(n);
         } else if (n.nameIs("legend")) {
-            Legend.Visible = AttrToBool(n.attribute(QStringLiteral("visible")), true);
+            Legend.Visible = AttrToBool(n.attributeValue(u"visible"), true);
             Legend.LegendAlign =
-                TKivPieLegendAlign(AttrToIndex(n.attribute(QStringLiteral("align")), AlignNames, int(lpRight)));
+                TKivPieLegendAlign(AttrToIndex(n.attributeValue(u"align"), AlignNames, int(lpRight)));
             Legend.LabelFormat =
-                TKivPieLegendLabelFormat(AttrToIndex(n.attribute(QStringLiteral("labelformat")), FormatNames, 1));
-            Legend.LabelSpacing = AttrToInt(n.attribute(QStringLiteral("labelspacing")), Legend.LabelSpacing);
-            Legend.LegendSpacing = AttrToInt(n.attribute(QStringLiteral("spacing")), Legend.LegendSpacing);
+                TKivPieLegendLabelFormat(AttrToIndex(n.attributeValue(u"labelformat"), FormatNames, 1));
+            Legend.LabelSpacing = AttrToInt(n.attributeValue(u"labelspacing"), Legend.LabelSpacing);
+            Legend.LegendSpacing = AttrToInt(n.attributeValue(u"spacing"), Legend.LegendSpacing);
             Legend.ValueFormat = n.attribute(QStringLiteral("valueformat"));
         } else if (n.nameIs("data")) {
             AddPiece().LoadFromXML(n);

@@ -104,7 +104,7 @@ std::uint16_t SDObjectKindBits(int Type)
 void TZynSDObject::LoadFromXML(const XmlNode &Element)
 {
     Name = Element.attribute(QStringLiteral("name"));
-    ObjType = std::uint8_t(AttrToIndex(Element.attribute(QStringLiteral("type")), SDObjectTypeNames(), Line));
+    ObjType = std::uint8_t(AttrToIndex(Element.attributeValue(u"type"), SDObjectTypeNames(), Line));
     RequireLabel = boolAttr(Element, "requirelabel");
     Label = Element.attribute(QStringLiteral("label"));
     Dashed = boolAttr(Element, "dashed");
@@ -362,9 +362,9 @@ void TZynSDGrapher::LoadFromXML(const XmlNode &Element)
     GraphName = Element.attribute(QStringLiteral("graph"));
     ClearEarlier = boolAttr(Element, "clear");
     SampleAnswer = boolAttr(Element, "sampleanswer");
-    SnapMode = std::uint8_t(AttrToIndex(Element.attribute(QStringLiteral("snap")), snapNames(), SnapGrid));
-    SnapX = AttrToFloat(Element.attribute(QStringLiteral("snapx")), 0);
-    SnapY = AttrToFloat(Element.attribute(QStringLiteral("snapy")), 0);
+    SnapMode = std::uint8_t(AttrToIndex(Element.attributeValue(u"snap"), snapNames(), SnapGrid));
+    SnapX = AttrToFloat(Element.attributeValue(u"snapx"), 0);
+    SnapY = AttrToFloat(Element.attributeValue(u"snapy"), 0);
     FormulaLabels = boolAttr(Element, "formulalabels");
     HidePointValues = boolAttr(Element, "hidepointvalues");
     bool tooMany = false;

@@ -325,24 +325,24 @@ int TZynAccountingCell::Check()
 void TZynAccountingCell::LoadFromXML(const XmlNode &E)
 {
     Text = E.attribute(QStringLiteral("text"));
-    Type = TZynAccountingCellType(AttrToIndex(E.attribute(QStringLiteral("type")), cellTypeNames, 0));
+    Type = TZynAccountingCellType(AttrToIndex(E.attributeValue(u"type"), cellTypeNames, 0));
     ListName = E.attribute(QStringLiteral("list"));
-    ListItem = std::clamp(AttrToInt(E.attribute(QStringLiteral("listitem")), -1), -1, INT_MAX - 1);
-    Indent = std::clamp(AttrToInt(E.attribute(QStringLiteral("indent")), 0), 0, maxSize);
-    ConditionalIndent = AttrToBool(E.attribute(QStringLiteral("conditionalindent")), false);
-    Underline = TZynAccountingUnderline(AttrToIndex(E.attribute(QStringLiteral("underline")), underlineNames, 0));
-    Bold = AttrToBool(E.attribute(QStringLiteral("bold")), false);
-    Italic = AttrToBool(E.attribute(QStringLiteral("italic")), false);
-    Align = TZynAccountingAlign(AttrToIndex(E.attribute(QStringLiteral("align")), alignNames, 0));
-    ShowEll = AttrToBool(E.attribute(QStringLiteral("showell")), false);
+    ListItem = std::clamp(AttrToInt(E.attributeValue(u"listitem"), -1), -1, INT_MAX - 1);
+    Indent = std::clamp(AttrToInt(E.attributeValue(u"indent"), 0), 0, maxSize);
+    ConditionalIndent = AttrToBool(E.attributeValue(u"conditionalindent"), false);
+    Underline = TZynAccountingUnderline(AttrToIndex(E.attributeValue(u"underline"), underlineNames, 0));
+    Bold = AttrToBool(E.attributeValue(u"bold"), false);
+    Italic = AttrToBool(E.attributeValue(u"italic"), false);
+    Align = TZynAccountingAlign(AttrToIndex(E.attributeValue(u"align"), alignNames, 0));
+    ShowEll = AttrToBool(E.attributeValue(u"showell"), false);
     Format = E.attribute(QStringLiteral("format"));
-    IsNumber = AttrToBool(E.attribute(QStringLiteral("isnumber")), false);
-    IgnoreNegative = AttrToBool(E.attribute(QStringLiteral("ignorenegative")), false);
+    IsNumber = AttrToBool(E.attributeValue(u"isnumber"), false);
+    IgnoreNegative = AttrToBool(E.attributeValue(u"ignorenegative"), false);
     Group = E.attribute(QStringLiteral("group"));
     LinksText = E.attribute(QStringLiteral("links"));
     Fill = AttrToColor(E.attribute(QStringLiteral("fill")), clNone);
     BorderColor = AttrToColor(E.attribute(QStringLiteral("bordercolor")), 0);
-    ColSpan = std::clamp(AttrToInt(E.attribute(QStringLiteral("colspan")), 0), -maxSize, maxSize);
+    ColSpan = std::clamp(AttrToInt(E.attributeValue(u"colspan"), 0), -maxSize, maxSize);
     const QString border = E.attribute(QStringLiteral("border"));
     if (!border.isEmpty()) {
         const QRect r = StrToRect(border); // raises for a malformed value
@@ -622,14 +622,14 @@ void TZynAccountingTable::Clear()
 void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
 {
     DropCells();
-    DlgW = AttrToInt(Element.attribute(QStringLiteral("dlgw")), 0);
-    DlgH = AttrToInt(Element.attribute(QStringLiteral("dlgh")), 0);
+    DlgW = AttrToInt(Element.attributeValue(u"dlgw"), 0);
+    DlgH = AttrToInt(Element.attributeValue(u"dlgh"), 0);
     Format = Element.attribute(QStringLiteral("format"));
-    AllowDollar = AttrToBool(Element.attribute(QStringLiteral("allowdollar")), false);
-    AllowNegParen = AttrToBool(Element.attribute(QStringLiteral("allownegparen")), false);
+    AllowDollar = AttrToBool(Element.attributeValue(u"allowdollar"), false);
+    AllowNegParen = AttrToBool(Element.attributeValue(u"allownegparen"), false);
     BackColor = AttrToColor(Element.attribute(QStringLiteral("backcolor")), 0xFFFFFF);
     BorderColor = AttrToColor(Element.attribute(QStringLiteral("bordercolor")), 0xFFFFFF);
-    BorderWidth = std::clamp(AttrToInt(Element.attribute(QStringLiteral("borderwidth")), 0), -maxSize, maxSize);
+    BorderWidth = std::clamp(AttrToInt(Element.attributeValue(u"borderwidth"), 0), -maxSize, maxSize);
     TZynInputObject::LoadFromXML(Element);
 
     auto named = [](const XmlNode &n, const char *name) { return n.name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
@@ -640,11 +640,11 @@ void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
                     continue;
                 AddColumn(-1);
                 TZynAccountingColumn *column = FColumns.back().get();
-                const int width = AttrToInt(c.attribute(QStringLiteral("width")), 0);
+                const int width = AttrToInt(c.attributeValue(u"width"), 0);
                 if (width > 0)
                     column->WidthM = width / 11.0;
                 else
-                    column->WidthM = AttrToFloat(c.attribute(QStringLiteral("widthm")), 15);
+                    column->WidthM = AttrToFloat(c.attributeValue(u"widthm"), 15);
                 if (!std::isfinite(column->WidthM))
                     column->WidthM = 15;
                 column->WidthM = std::clamp(column->WidthM, -1000.0, 1000.0);
@@ -1016,8 +1016,8 @@ void TZynAccountingTable::LoadReviewData(const XmlNode &Element)
         if (e.name().compare(QLatin1String("cell"), Qt::CaseInsensitive) != 0)
             continue;
         try {
-            const int row = AttrToInt(e.attribute(QStringLiteral("row")), -1);
-            const int col = AttrToInt(e.attribute(QStringLiteral("col")), -1);
+            const int row = AttrToInt(e.attributeValue(u"row"), -1);
+            const int col = AttrToInt(e.attributeValue(u"col"), -1);
             if (row < 0 || col < 0 || row >= GetRowCount() || col >= GetColCount())
                 continue;
             TZynAccountingCell *cell = GetCell(col, row);
@@ -1027,7 +1027,7 @@ void TZynAccountingTable::LoadReviewData(const XmlNode &Element)
                 cell->Entry = e.attribute(QStringLiteral("value"));
             } else if (cell->Type == actInputList) {
                 // A choice that names no item of the list is no choice.
-                const int choice = AttrToInt(e.attribute(QStringLiteral("value")), -1);
+                const int choice = AttrToInt(e.attributeValue(u"value"), -1);
                 const QStringList *list = cell->GetList();
                 cell->Choice = list && choice >= 0 && choice < list->size() ? choice : -1;
             }

@@ -106,7 +106,7 @@ void TZynCollection::LoadFromXML(const XmlNode &Element)
     TZynNamedObject::LoadFromXML(Element);
     FDefObj = Element.attribute(QStringLiteral("defobj"));
     FEnumVar = Element.attribute(QStringLiteral("enumvar"));
-    FConditional = AttrToBool(Element.attribute(QStringLiteral("conditional")), false);
+    FConditional = AttrToBool(Element.attributeValue(u"conditional"), false);
     for (const XmlNode &child : Element.childElements()) {
         if (child.name().compare(QLatin1String("object"), Qt::CaseInsensitive) != 0)
             continue;

@@ -24,7 +24,7 @@ bool isBlank(const QString &S)
 QStringList exprTexts(const XmlNode &Element)
 {
     QStringList texts;
-    for (const XmlNode &child : Element.childElements())
+    for (XmlNode child = Element.firstChild(); child; child = child.nextSibling())
         if (child.nameIs("expr"))
             texts.append(child.text());
     return texts;
@@ -133,7 +133,7 @@ bool TZynConstraint::IsEmpty() const
 
 void TZynConstraint::LoadFromXML(const XmlNode &Element)
 {
-    Prime = AttrToBool(Element.attribute(QStringLiteral("prime")), false);
+    Prime = AttrToBool(Element.attributeValue(u"prime"), false);
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
         if (!n.isElement()) {
             reportUnknown(FProblem, n);
@@ -144,13 +144,14 @@ void TZynConstraint::LoadFromXML(const XmlNode &Element)
         } else if (n.nameIs("rprime")) {
             RelPrime.SetText(n.text());
         } else if (n.nameIs("limits")) {
-            for (const XmlNode &limit : n.childElements()) {
+            for (XmlNode limit = n.firstChild(); limit; limit = limit.nextSibling()) {
                 if (!limit.nameIs("limit"))
                     continue;
-                const QString type = limit.attribute(QStringLiteral("type"));
+                const XmlLocalText type = limit.attributeValue(u"type");
                 const int index = AttrToIndex(type, limitWords(), -1);
                 if (index < 0)
-                    throw TZynConstraintException(QStringLiteral("Invalid type <%1> for limit constraint").arg(type));
+                    throw TZynConstraintException(
+                        QStringLiteral("Invalid type <%1> for limit constraint").arg(type.view()));
                 AddLimit(TZynLimitType(index), limit.text());
             }
         } else if (n.nameIs("incl")) {

@@ -161,10 +161,10 @@ void TZynFillIn::LoadFromXML(const XmlNode &Element)
     if (!source.isEmpty() && Problem())
         if (auto *other = dynamic_cast<TZynFillIn *>(Problem()->FindObject(source)))
             CopyChoicesFrom(*other);
-    FShuffle = AttrToBool(Element.attribute(QStringLiteral("shuffle")), false);
-    FUseFormulas = AttrToBool(Element.attribute(QStringLiteral("useformulas")), false);
-    FInterpretFunctions = AttrToBool(Element.attribute(QStringLiteral("interpretfunctions")), false);
-    FAlign = AttrToIndex(Element.attribute(QStringLiteral("align")), alignNames(), alLeft);
+    FShuffle = AttrToBool(Element.attributeValue(u"shuffle"), false);
+    FUseFormulas = AttrToBool(Element.attributeValue(u"useformulas"), false);
+    FInterpretFunctions = AttrToBool(Element.attributeValue(u"interpretfunctions"), false);
+    FAlign = AttrToIndex(Element.attributeValue(u"align"), alignNames(), alLeft);
     for (const XmlNode &child : Element.childElements()) {
         if (!child.nameIs("choice"))
             continue;
@@ -174,7 +174,7 @@ void TZynFillIn::LoadFromXML(const XmlNode &Element)
             if (part.name().compare(QLatin1String("msg"), Qt::CaseInsensitive) == 0)
                 choice.FMessage->LoadFromXML(part);
     }
-    SetCorrect(AttrToInt(Element.attribute(QStringLiteral("correct")), -1));
+    SetCorrect(AttrToInt(Element.attributeValue(u"correct"), -1));
     // Without choices there is nothing a student could pick.
     if (FChoices.empty())
         Warn(QStringLiteral("Fill-in %1 has no choices.").arg(Name()));

@@ -32,8 +32,8 @@ TZynFormula::~TZynFormula() = default;
 void TZynFormula::LoadFromXML(const XmlNode &Element)
 {
     TZynNamedObject::LoadFromXML(Element);
-    DoFunc = AttrToBool(Element.attribute(QStringLiteral("dofunc")), false);
-    CommaNumbers = AttrToBool(Element.attribute(QStringLiteral("commanumbers")), false);
+    DoFunc = AttrToBool(Element.attributeValue(u"dofunc"), false);
+    CommaNumbers = AttrToBool(Element.attributeValue(u"commanumbers"), false);
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
         if (!n.isElement()) {
             if (TZynProblem *problem = Problem())

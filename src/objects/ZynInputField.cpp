@@ -109,16 +109,16 @@ void TZynInputField::LoadFromXML(const XmlNode &Element)
     Format = Element.attribute(QStringLiteral("format"));
     Tol = Element.attribute(QStringLiteral("tol"));
     DispAns = Element.attribute(QStringLiteral("dispans"));
-    MaxTries = AttrToInt(Element.attribute(QStringLiteral("maxtries")), 0);
-    Rule = TZynAnswerRule(AttrToIndex(Element.attribute(QStringLiteral("rule")), RuleNames(), arAnyForm));
+    MaxTries = AttrToInt(Element.attributeValue(u"maxtries"), 0);
+    Rule = TZynAnswerRule(AttrToIndex(Element.attributeValue(u"rule"), RuleNames(), arAnyForm));
     CommaNumber = TZynCommaNumber(
-        AttrToIndex(Element.attribute(QStringLiteral("commanumber")), CommaNumberNames(), cnAllowed));
-    AllSolutions = AttrToBool(Element.attribute(QStringLiteral("allsolutions")), false);
-    EnforceFormatting = AttrToBool(Element.attribute(QStringLiteral("enforceformatting")), false);
-    OrderedPairs = AttrToBool(Element.attribute(QStringLiteral("orderedpairs")), false);
-    NoFunc = AttrToBool(Element.attribute(QStringLiteral("nofunc")), false);
-    IgnoreSpaces = AttrToBool(Element.attribute(QStringLiteral("ignorespaces")), true);
-    IgnoreCase = AttrToBool(Element.attribute(QStringLiteral("ignorecase")), true);
+        AttrToIndex(Element.attributeValue(u"commanumber"), CommaNumberNames(), cnAllowed));
+    AllSolutions = AttrToBool(Element.attributeValue(u"allsolutions"), false);
+    EnforceFormatting = AttrToBool(Element.attributeValue(u"enforceformatting"), false);
+    OrderedPairs = AttrToBool(Element.attributeValue(u"orderedpairs"), false);
+    NoFunc = AttrToBool(Element.attributeValue(u"nofunc"), false);
+    IgnoreSpaces = AttrToBool(Element.attributeValue(u"ignorespaces"), true);
+    IgnoreCase = AttrToBool(Element.attributeValue(u"ignorecase"), true);
 
     TZynProblem *problem = Problem();
     const auto reportUnknown = [problem](const XmlNode &node) {

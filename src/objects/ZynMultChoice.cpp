@@ -374,22 +374,22 @@ void TZynMultChoice::LoadFromXML(const XmlNode &Element)
     FAnswers.clear();
     FOrder.clear();
     // A question needs at least one column.
-    FColumns = std::max(1, AttrToInt(Element.attribute(QStringLiteral("columns")), 1));
-    FDistractor = uint8_t(AttrToIndex(Element.attribute(QStringLiteral("distractor")), distractorNames(), distLetter));
-    FMaxTries = AttrToInt(Element.attribute(QStringLiteral("maxtries")), 0);
+    FColumns = std::max(1, AttrToInt(Element.attributeValue(u"columns"), 1));
+    FDistractor = uint8_t(AttrToIndex(Element.attributeValue(u"distractor"), distractorNames(), distLetter));
+    FMaxTries = AttrToInt(Element.attributeValue(u"maxtries"), 0);
     FDistPosTop = Element.attribute(QStringLiteral("distpos")).compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
     FCenterLeft = Element.attribute(QStringLiteral("distalignment"))
                       .compare(QLatin1String("centerleft"), Qt::CaseInsensitive)
                == 0;
-    FMultiAnswers = AttrToBool(Element.attribute(QStringLiteral("multianswers")), false);
+    FMultiAnswers = AttrToBool(Element.attributeValue(u"multianswers"), false);
 
     for (const XmlNode &child : Element.childElements()) {
         const QString name = child.name().toLower();
         if (name == QLatin1String("answer")) {
             TZynMCAnswer &answer = AddAnswer();
             answer.FMsg->SetProblem(Problem());
-            answer.FCorrect = AttrToBool(child.attribute(QStringLiteral("correct")), false);
-            answer.FFixed = AttrToBool(child.attribute(QStringLiteral("fixed")), false);
+            answer.FCorrect = AttrToBool(child.attributeValue(u"correct"), false);
+            answer.FFixed = AttrToBool(child.attributeValue(u"fixed"), false);
             for (const XmlNode &part : child.childElements()) {
                 if (part.name().compare(QLatin1String("rvxml"), Qt::CaseInsensitive) == 0)
                     answer.FRvxml = part.toXml();

@@ -134,7 +134,7 @@ void TZynPopupStep::LoadFromXML(const XmlNode &Element)
     if (IsHyperlink)
         HyperlinkText = Element.attribute(QStringLiteral("hyperlinktext"));
     else
-        IconIndex = AttrToInt(Element.attribute(QStringLiteral("iconindex")), 0);
+        IconIndex = AttrToInt(Element.attributeValue(u"iconindex"), 0);
     TooltipText = Element.attribute(QStringLiteral("tooltiptext"));
     Url = Element.attribute(QStringLiteral("url"));
     IsWeblink = readBool(Element, "isweblink");

@@ -93,11 +93,11 @@ void TZynTimeline::LoadFromXML(const XmlNode &Element)
 {
     TZynNamedObject::LoadFromXML(Element);
     FCapped = false;
-    FBaseWidth = AttrToInt(Element.attribute(QStringLiteral("basewidth")), 60);
-    FGap = AttrToInt(Element.attribute(QStringLiteral("gap")), 4);
+    FBaseWidth = AttrToInt(Element.attributeValue(u"basewidth"), 60);
+    FGap = AttrToInt(Element.attributeValue(u"gap"), 4);
     // Every row needs its label cell and the periods row must exist.
-    FDataRows = std::max(1, AttrToInt(Element.attribute(QStringLiteral("datarows")), 3));
-    FDataCols = std::max(1, AttrToInt(Element.attribute(QStringLiteral("datacols")), 5));
+    FDataRows = std::max(1, AttrToInt(Element.attributeValue(u"datarows"), 3));
+    FDataCols = std::max(1, AttrToInt(Element.attributeValue(u"datacols"), 5));
     FCells.clear();
     for (int r = 0; r < FDataRows; ++r)
         if (!Reserve(r, FDataCols))

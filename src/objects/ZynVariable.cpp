@@ -115,7 +115,7 @@ void TZynVariable::LoadFromXML(const XmlNode &Element)
     SetFormat(Element.attribute(QStringLiteral("format")));
     Group = Element.attribute(QStringLiteral("group"));
     EmptyExpr = Element.attribute(QStringLiteral("emptyexpr"));
-    UseMathServer = AttrToBool(Element.attribute(QStringLiteral("usemma")), false);
+    UseMathServer = AttrToBool(Element.attributeValue(u"usemma"), false);
     // Clearing keeps the initial values; the element read now holds them all,
     // so reading the same element again does not repeat them.
     InitialValues.Clear();
@@ -422,7 +422,7 @@ void TZynVariable::LoadReviewData(const XmlNode &Element)
         return;
     const QString text = Element.attribute(QStringLiteral("value"));
     if (UseMathServer) {
-        MathServerError = AttrToBool(Element.attribute(QStringLiteral("mmaerror")), false);
+        MathServerError = AttrToBool(Element.attributeValue(u"mmaerror"), false);
         if (MathServerError)
             return;
     }

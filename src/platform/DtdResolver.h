@@ -18,7 +18,9 @@ public:
     QString pathFor(const QString &systemId) const;
 
     // Reads the file for the system id. On failure returns false with the path
-    // tried and the reason in `error`.
+    // tried and the reason in `error`. The bytes of a file read before are
+    // given again while the file keeps its size, time and identity (the
+    // process keeps the last few files read).
     bool resolve(const QString &systemId, QByteArray &content, QString &path, QString &error) const;
 
     // Files larger than this are not DTDs; they are refused.

@@ -34,16 +34,19 @@ bool asciiEqualsIgnoringCase(const xmlChar *a, const char *b)
 {
     if (!a || !b)
         return false;
+    // Names are mostly written in the case they are looked for in: equal
+    // bytes go on at once; two bytes that differ are the same letter only
+    // when they differ in the case bit alone.
     for (;; ++a, ++b) {
-        unsigned char ca = *a, cb = static_cast<unsigned char>(*b);
-        if (ca >= 'A' && ca <= 'Z')
-            ca = ca - 'A' + 'a';
-        if (cb >= 'A' && cb <= 'Z')
-            cb = cb - 'A' + 'a';
-        if (ca != cb)
+        const unsigned char ca = *a, cb = static_cast<unsigned char>(*b);
+        if (ca == cb) {
+            if (ca == 0)
+                return true;
+            continue;
+        }
+        const unsigned char lower = ca | 0x20;
+        if (lower != (cb | 0x20) || lower < 'a' || lower > 'z')
             return false;
-        if (ca == 0)
-            return true;
     }
 }
 
@@ -246,6 +249,60 @@ QString XmlNode::attribute(const QString &name) const
     xmlChar *value = xmlNodeListGetString(FNode->doc, a->children, 1);
     QString result = fromXml(value);
     xmlFree(value);
+    return result;
+}
+
+namespace {
+
+// UTF-8 text as UTF-16 in Out: ASCII (all but a few values) widened where it
+// stands, anything else decoded.
+template <qsizetype Room>
+void assignUtf16(const xmlChar *Text, QVarLengthArray<char16_t, Room> &Out)
+{
+    Out.clear();
+    if (!Text)
+        return;
+    for (const xmlChar *c = Text; *c; ++c) {
+        if (*c >= 0x80) {
+            const QString decoded = fromXml(Text);
+            Out.resize(decoded.size());
+            std::memcpy(Out.data(), decoded.utf16(), std::size_t(decoded.size()) * sizeof(char16_t));
+            return;
+        }
+        Out.append(char16_t(*c));
+    }
+}
+
+} // namespace
+
+XmlLocalText XmlNode::attributeValue(QStringView name) const
+{
+    XmlLocalText result;
+    xmlAttr *a = findAttribute(name);
+    if (!a)
+        return result;
+    if (a->children && a->children->type == XML_TEXT_NODE && !a->children->next) {
+        assignUtf16(a->children->content, result.FChars);
+        return result;
+    }
+    xmlChar *value = xmlNodeListGetString(FNode->doc, a->children, 1);
+    assignUtf16(value, result.FChars);
+    xmlFree(value);
+    return result;
+}
+
+XmlLocalText XmlNode::localName() const
+{
+    XmlLocalText result;
+    if (!FNode || (FNode->type != XML_ELEMENT_NODE && FNode->type != XML_PI_NODE))
+        return result;
+    if (FNode->type == XML_ELEMENT_NODE && FNode->ns && FNode->ns->prefix) {
+        const QString name = this->name();
+        result.FChars.resize(name.size());
+        std::memcpy(result.FChars.data(), name.utf16(), std::size_t(name.size()) * sizeof(char16_t));
+        return result;
+    }
+    assignUtf16(FNode->name, result.FChars);
     return result;
 }
 

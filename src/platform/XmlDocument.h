@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <memory>
 
 struct _xmlNode;
@@ -20,6 +22,20 @@ enum class XmlNodeKind { Element, Text, CData, Comment, ProcessingInstruction, O
 struct XmlAttribute {
     QString name;
     QString value;
+};
+
+// Text of the document (an attribute's value, an element's name) in room of
+// its own, for text that is only looked at (compared with names, read as a
+// number or a switch) and not kept: short text takes no allocation. The view
+// is valid while this lives.
+class XmlLocalText {
+public:
+    QStringView view() const { return QStringView(FChars.constData(), FChars.size()); }
+    operator QStringView() const { return view(); }
+
+private:
+    friend class XmlNode;
+    QVarLengthArray<char16_t, 48> FChars;
 };
 
 class XmlNode {
@@ -35,6 +51,8 @@ public:
     bool isElement() const;
     // Qualified name of an element, target of a processing instruction; empty otherwise.
     QString name() const;
+    // The same name, for comparing in place.
+    XmlLocalText localName() const;
     // Compares the name with an ASCII name, ignoring case (element names of the
     // formats read here are matched that way).
     bool nameIs(const char *asciiName) const;
@@ -57,6 +75,8 @@ public:
     // Attributes, by exact name; a missing attribute reads as an empty text.
     bool hasAttribute(const QString &name) const;
     QString attribute(const QString &name) const;
+    // The same value, for reading in place (a missing attribute is empty).
+    XmlLocalText attributeValue(QStringView name) const;
     QList<XmlAttribute> attributes() const;
     void setAttribute(const QString &name, const QString &value);
     void removeAttribute(const QString &name);

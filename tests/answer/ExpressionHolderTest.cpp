@@ -132,6 +132,26 @@ TEST(ExpressionHolder, SyntaxErrorIsKeptWithItsText)
     EXPECT_EQ(x.ParsedText(), QStringLiteral("@g.y(5) +"));
 }
 
+// A name the owner refuses (a plot of x given y) is refused for the text
+// whatever else changes: asked once, and the same error at every use.
+TEST(ExpressionHolder, RefusedNameIsKeptWithItsText)
+{
+    int asked = 0;
+    TZynExpression e(nullptr, QStringLiteral("y + 1"));
+    e.OnSymbolicVariable = [&](TZynExprSymbolicVar &, const QString &Name) {
+        ++asked;
+        if (Name != QLatin1String("x"))
+            throw TarnwellError(QStringLiteral("Invalid variable name: %1.").arg(Name));
+    };
+    e.OnSymbolicValue = [](const TZynExprSymbolicVar &, const QString &) { return Variant(2.0); };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(errorOf([&] { e.Evaluate(); }), QStringLiteral("Invalid variable name: y."));
+    EXPECT_EQ(asked, 1);
+    e.SetText(QStringLiteral("x + 1"));
+    EXPECT_EQ(e.Evaluate().ToDouble(), 3);
+    EXPECT_EQ(asked, 2);
+}
+
 // A failure that is no syntax error (a handler refusing an object the
 // problem may load later) is tried again at the next use.
 TEST(ExpressionHolder, RefusedObjectIsAskedAgain)

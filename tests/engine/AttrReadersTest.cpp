@@ -51,6 +51,18 @@ TEST(AttrReaders, IndexStrAndColor)
     EXPECT_EQ(AttrToIndex(QStringLiteral("Guided"), names, 0), 1);
     EXPECT_EQ(AttrToIndex(QStringLiteral(" guided"), names, 0), 0) << "not trimmed";
     EXPECT_EQ(AttrToIndex(QString(), names, -1), -1);
+    // Case is folded as Unicode folds it, first letters included: the Kelvin
+    // sign is a "k", the long s an "s"; "@" and "`" differ only in the case
+    // bit and are still not one letter.
+    const QStringList units{QStringLiteral("kelvin"), QStringLiteral("seconds"), QStringLiteral("`at"),
+                            QStringLiteral("")};
+    EXPECT_EQ(AttrToIndex(QStringLiteral("\u212Aelvin"), units, -1), 0);
+    EXPECT_EQ(AttrToIndex(QStringLiteral("\u017Fecond\u017F"), units, -1), 1);
+    EXPECT_EQ(AttrToIndex(QStringLiteral("SECONDS"), units, -1), 1);
+    EXPECT_EQ(AttrToIndex(QStringLiteral("@at"), units, -1), -1);
+    EXPECT_EQ(AttrToIndex(QStringLiteral("`AT"), units, -1), 2);
+    EXPECT_EQ(AttrToIndex(QString(), units, -1), 3);
+    EXPECT_EQ(AttrToIndex(QStringLiteral("kelvins"), units, -1), -1);
 
     EXPECT_EQ(AttrToStr(QString(), QStringLiteral("d")), QStringLiteral("d"));
     EXPECT_EQ(AttrToStr(QStringLiteral(" "), QStringLiteral("d")), QStringLiteral(" "));

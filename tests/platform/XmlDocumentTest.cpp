@@ -5,6 +5,7 @@
 #include "platform/XmlParser.h"
 #include "support/TestSupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -118,6 +119,31 @@ TEST(XmlDocument, FindsAttributesByExactNameAndReadsElementText)
     EXPECT_EQ(children[2].text(), QStringLiteral("c"));
     EXPECT_TRUE(children[3].text().isEmpty());
     EXPECT_TRUE(children[4].text().isEmpty());
+}
+
+TEST(XmlDocument, ValuesAndNamesReadInPlaceAreTheTextsReadAsStrings)
+{
+    // Plain ASCII, non-ASCII, a value made of text and an entity's text, a
+    // value longer than the room kept for short ones, an empty one, a missing
+    // one, a namespaced attribute and element.
+    const QByteArray longValue(300, 'v');
+    const XmlDocument doc =
+        parse("<!DOCTYPE r [<!ENTITY e \"en\">]><r plain=\"yes\" wide=\"\xC3\xA9t\xC3\xA9 \xE2\x82\xAC\" mixed=\"a&e;b&#233;\" "
+              "long=\"" + longValue + "\" empty=\"\" xmlns:p=\"urn:p\" p:q=\"3\"><p:item/><\xC3\xA9l/><?pi x?></r>");
+    const XmlNode root = doc.documentElement();
+    for (const char *name : {"plain", "wide", "mixed", "long", "empty", "missing", "p:q"}) {
+        const QString key = QString::fromLatin1(name);
+        EXPECT_EQ(root.attributeValue(key).view().toString(), root.attribute(key)) << name;
+    }
+    EXPECT_EQ(root.attributeValue(u"mixed").view(), QStringLiteral("aenb\u00e9"));
+    EXPECT_EQ(root.attributeValue(u"long").view().size(), 300);
+    for (XmlNode n = root; n; n = n.firstChild().isNull() ? n.nextSibling() : n.firstChild())
+        EXPECT_EQ(n.localName().view().toString(), n.name()) << n.name().toStdString();
+    const QList<XmlNode> children = root.childNodes();
+    ASSERT_EQ(children.size(), 3);
+    EXPECT_EQ(children[0].localName().view(), QStringLiteral("p:item"));
+    EXPECT_EQ(children[1].localName().view(), QStringLiteral("\u00e9l"));
+    EXPECT_EQ(children[2].localName().view(), QStringLiteral("pi"));
 }
 
 TEST(XmlDocument, BuildsAndSerializesWithCrLfAndEscapedCarriageReturns)
@@ -661,4 +687,73 @@ TEST(XmlParser, ADtdSharedBetweenDocumentsReportsAsOneReadForEach)
     }
     expectSameWithSharedDtd(changing, folder.dir.path(), "changed t.dtd");
     EXPECT_FALSE(readValidated(changing, folder.dir.path(), true).issues.isEmpty());
+}
+
+namespace {
+
+// Writes a file and sets its modification time.
+void writeFileAt(const QString &path, const QByteArray &bytes, const QDateTime &modified)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+    // Written out first: a write after the time is set would set it anew.
+    ASSERT_TRUE(f.flush());
+    ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+QByteArray resolved(const DtdResolver &resolver, const QString &id, QString *error = nullptr)
+{
+    QByteArray content;
+    QString path, reason;
+    if (!resolver.resolve(id, content, path, reason) && error)
+        *error = reason;
+    return content;
+}
+
+} // namespace
+
+TEST(DtdResolver, ReadsAFileAgainWhenItsSizeTimeOrIdentityChanged)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("k.dtd"));
+    const DtdResolver resolver(dir.path());
+    const QDateTime hourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    writeFileAt(path, "<!ELEMENT a EMPTY>", hourAgo);
+    EXPECT_EQ(resolved(resolver, QStringLiteral("k.dtd")), "<!ELEMENT a EMPTY>");
+
+    // The same size and time: taken as unchanged, the bytes read before are
+    // given (which shows the file is not read for every document).
+    writeFileAt(path, "<!ELEMENT b EMPTY>", hourAgo);
+    EXPECT_EQ(resolved(resolver, QStringLiteral("k.dtd")), "<!ELEMENT a EMPTY>");
+    // Another time, another size, another file put in its place: read again.
+    writeFileAt(path, "<!ELEMENT c EMPTY>", hourAgo.addSecs(1));
+    EXPECT_EQ(resolved(resolver, QStringLiteral("k.dtd")), "<!ELEMENT c EMPTY>");
+    writeFileAt(path, "<!ELEMENT dd EMPTY>", hourAgo.addSecs(1));
+    EXPECT_EQ(resolved(resolver, QStringLiteral("k.dtd")), "<!ELEMENT dd EMPTY>");
+    const QString other = dir.filePath(QStringLiteral("other"));
+    writeFileAt(other, "<!ELEMENT ee EMPTY>", hourAgo.addSecs(1));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other, path));
+    EXPECT_EQ(resolved(resolver, QStringLiteral("k.dtd")), "<!ELEMENT ee EMPTY>");
+
+    // A file gone is gone, whatever was read of it before.
+    ASSERT_TRUE(QFile::remove(path));
+    QString error;
+    EXPECT_TRUE(resolved(resolver, QStringLiteral("k.dtd"), &error).isEmpty());
+    EXPECT_EQ(error, QStringLiteral("The file does not exist."));
+}
+
+TEST(DtdResolver, AFileChangedJustBeforeItIsReadIsReadEveryTime)
+{
+    // The file system's clock ticks coarsely: two writes of one size in one
+    // tick leave the same time, so a fresh file is never taken from memory.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.dtd"));
+    const DtdResolver resolver(dir.path());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    writeFileAt(path, "<!ELEMENT a EMPTY>", now);
+    EXPECT_EQ(resolved(resolver, QStringLiteral("f.dtd")), "<!ELEMENT a EMPTY>");
+    writeFileAt(path, "<!ELEMENT b EMPTY>", now);
+    EXPECT_EQ(resolved(resolver, QStringLiteral("f.dtd")), "<!ELEMENT b EMPTY>");
 }
