@@ -1,5 +1,7 @@
 #pragma once
 // The one headless application of a fuzz target that draws or lays out.
+#include "answer/ZynExpr.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,11 +10,28 @@
 
 // Makes the headless application once. It is kept for the whole run and
 // never destroyed: Qt's per-thread font caches must not outlive it at exit.
+// Fills the thread's cache of expression nodes to its bound. Filled by the
+// inputs themselves, it grew whenever an input built a larger expression than
+// any before, and libFuzzer ran every such input again (and often a full leak
+// check), since it ended with more allocated than freed.
+inline void FuzzFillNodeCache()
+{
+    for (std::size_t c = 0; c < ZynNodeCache::kClasses; ++c) {
+        const std::size_t size = (c + 1) * ZynNodeCache::kGrain;
+        void *blocks[ZynNodeCache::kMaxCached];
+        for (void *&b : blocks)
+            b = ZynNodeCache::Take(size);
+        for (void *b : blocks)
+            ZynNodeCache::Give(b, size);
+    }
+}
+
 inline void FuzzStartApplication(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication *app = new QApplication(*argc, *argv);
     (void)app;
+    FuzzFillNodeCache();
 }
 
 // Points the player's temporary files (TMPDIR) at a folder of this run

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <span>
 
 namespace {
 
@@ -157,6 +158,133 @@ QString decode(const QString &s, DecodeKind kind)
         return s;
     return ampersand ? decodeReferences(s, kind) : decodeSpaces(s);
 }
+
+// The element and attribute names of the rich-text format, sorted by length
+// and then by code. A name read or written is one of them almost always: it
+// then shares that text instead of allocating its own, where a document's
+// tags and attributes made one allocation for every name.
+std::span<const QString> knownNames()
+{
+    // In a function: rich text read while other files' statics are made finds it made.
+    static const QString names[] = {
+        QStringLiteral("br"), QStringLiteral("alt"), QStringLiteral("bmp"), QStringLiteral("img"),
+        QStringLiteral("row"), QStringLiteral("tab"), QStringLiteral("tag"), QStringLiteral("vis"),
+        QStringLiteral("bold"), QStringLiteral("cell"), QStringLiteral("cols"), QStringLiteral("data"),
+        QStringLiteral("font"), QStringLiteral("hint"), QStringLiteral("jump"), QStringLiteral("list"),
+        QStringLiteral("meta"), QStringLiteral("name"), QStringLiteral("para"), QStringLiteral("rows"),
+        QStringLiteral("size"), QStringLiteral("text"), QStringLiteral("type"), QStringLiteral("wrap"),
+        QStringLiteral("align"), QStringLiteral("bkgnd"), QStringLiteral("break"), QStringLiteral("check"),
+        QStringLiteral("class"), QStringLiteral("color"), QStringLiteral("fixed"), QStringLiteral("image"),
+        QStringLiteral("level"), QStringLiteral("print"), QStringLiteral("start"), QStringLiteral("style"),
+        QStringLiteral("table"), QStringLiteral("utext"), QStringLiteral("width"), QStringLiteral("bullet"),
+        QStringLiteral("height"), QStringLiteral("hotimg"), QStringLiteral("italic"), QStringLiteral("leader"),
+        QStringLiteral("marker"), QStringLiteral("middle"), QStringLiteral("source"), QStringLiteral("valign"),
+        QStringLiteral("vshift"), QStringLiteral("zynsym"), QStringLiteral("allcaps"), QStringLiteral("backimg"),
+        QStringLiteral("bullets"), QStringLiteral("charset"), QStringLiteral("colspan"), QStringLiteral("control"),
+        QStringLiteral("default"), QStringLiteral("editing"), QStringLiteral("hotspot"), QStringLiteral("newpara"),
+        QStringLiteral("rowspan"), QStringLiteral("rtfcode"), QStringLiteral("spacing"), QStringLiteral("styleno"),
+        QStringLiteral("unicode"), QStringLiteral("bidimode"), QStringLiteral("ctrljump"),
+        QStringLiteral("document"), QStringLiteral("fontbold"), QStringLiteral("fontname"),
+        QStringLiteral("fontsize"), QStringLiteral("hotimage"), QStringLiteral("htmlcode"),
+        QStringLiteral("markeril"), QStringLiteral("overline"), QStringLiteral("position"),
+        QStringLiteral("readonly"), QStringLiteral("standard"), QStringLiteral("sticking"),
+        QStringLiteral("usestart"), QStringLiteral("backcolor"), QStringLiteral("backstyle"),
+        QStringLiteral("charscale"), QStringLiteral("colselect"), QStringLiteral("colsizing"),
+        QStringLiteral("fontcolor"), QStringLiteral("formatstr"), QStringLiteral("ignoretab"),
+        QStringLiteral("imgsource"), QStringLiteral("pagebreak"), QStringLiteral("parastyle"),
+        QStringLiteral("printback"), QStringLiteral("rowselect"), QStringLiteral("rowsizing"),
+        QStringLiteral("strikeout"), QStringLiteral("tagnumber"), QStringLiteral("textstyle"),
+        QStringLiteral("topmargin"), QStringLiteral("underline"), QStringLiteral("vshiftabs"),
+        QStringLiteral("breakcolor"), QStringLiteral("breakwidth"), QStringLiteral("checkevent"),
+        QStringLiteral("continuous"), QStringLiteral("fontitalic"), QStringLiteral("formatstrw"),
+        QStringLiteral("hovercolor"), QStringLiteral("hrulecolor"), QStringLiteral("hrulewidth"),
+        QStringLiteral("leftindent"), QStringLiteral("leftmargin"), QStringLiteral("levelreset"),
+        QStringLiteral("nextparano"), QStringLiteral("spaceafter"), QStringLiteral("sticktotop"),
+        QStringLiteral("stringtags"), QStringLiteral("vrulecolor"), QStringLiteral("vrulewidth"),
+        QStringLiteral("vsmallstep"), QStringLiteral("autocopyrtf"), QStringLiteral("autocopyrvf"),
+        QStringLiteral("bordercolor"), QStringLiteral("borderstyle"), QStringLiteral("borderwidth"),
+        QStringLiteral("cellpadding"), QStringLiteral("charspacing"), QStringLiteral("firstindent"),
+        QStringLiteral("fontcharset"), QStringLiteral("ignoreenter"), QStringLiteral("linespacing"),
+        QStringLiteral("markeralign"), QStringLiteral("nextstyleno"), QStringLiteral("parastyleno"),
+        QStringLiteral("rightindent"), QStringLiteral("rightmargin"), QStringLiteral("rtfemftowmf"),
+        QStringLiteral("scrolltoend"), QStringLiteral("singleclick"), QStringLiteral("spacebefore"),
+        QStringLiteral("textstyleno"), QStringLiteral("transparent"), QStringLiteral("autocopytext"),
+        QStringLiteral("backimgclass"), QStringLiteral("bottommargin"), QStringLiteral("cellhspacing"),
+        QStringLiteral("cellvspacing"), QStringLiteral("hotimgsource"), QStringLiteral("keepwithnext"),
+        QStringLiteral("markerindent"), QStringLiteral("maxtextwidth"), QStringLiteral("mintextwidth"),
+        QStringLiteral("styleprotect"), QStringLiteral("autocopyimage"), QStringLiteral("backimgsource"),
+        QStringLiteral("backtopoffset"), QStringLiteral("deleteprotect"), QStringLiteral("fontstrikeout"),
+        QStringLiteral("fontunderline"), QStringLiteral("footermarginy"), QStringLiteral("headermarginy"),
+        QStringLiteral("hidegridlines"), QStringLiteral("htmlimagesize"), QStringLiteral("imagefilename"),
+        QStringLiteral("mirrormargins"), QStringLiteral("rvfsavebinary"), QStringLiteral("rvfsavelayout"),
+        QStringLiteral("sticktobottom"), QStringLiteral("tabnavigation"), QStringLiteral("allowselection"),
+        QStringLiteral("backleftoffset"), QStringLiteral("borderhspacing"), QStringLiteral("borderintwidth"),
+        QStringLiteral("bordervspacing"), QStringLiteral("headerrowcount"), QStringLiteral("houtermostrule"),
+        QStringLiteral("hoverbackcolor"), QStringLiteral("langautoswitch"), QStringLiteral("minheighonpage"),
+        QStringLiteral("previewcorrect"), QStringLiteral("printsplitrows"), QStringLiteral("printwhiteback"),
+        QStringLiteral("showpagebreaks"), QStringLiteral("textsavecolsep"), QStringLiteral("textsaverowsep"),
+        QStringLiteral("voutermostrule"), QStringLiteral("autocopyunitext"), QStringLiteral("backrightoffset"),
+        QStringLiteral("bordertopoffset"), QStringLiteral("cellbelowborder"), QStringLiteral("cellbordercolor"),
+        QStringLiteral("cellborderstyle"), QStringLiteral("cellborderwidth"), QStringLiteral("clienttextwidth"),
+        QStringLiteral("linespacingtype"), QStringLiteral("rtfallowautofit"), QStringLiteral("showcheckpoints"),
+        QStringLiteral("transparentmode"), QStringLiteral("backbottomoffset"), QStringLiteral("borderleftoffset"),
+        QStringLiteral("borderlightcolor"), QStringLiteral("bordertopvisible"), QStringLiteral("formatinvalidate"),
+        QStringLiteral("inactiveselcolor"), QStringLiteral("parastartprotect"), QStringLiteral("rtfsavecellwidth"),
+        QStringLiteral("rtftransformjpeg"), QStringLiteral("rtfunicodetoansi"), QStringLiteral("rvfusestylenames"),
+        QStringLiteral("topbordervisible"), QStringLiteral("transparentcolor"),
+        QStringLiteral("borderleftvisible"), QStringLiteral("borderrightoffset"),
+        QStringLiteral("hscrollbarvisible"), QStringLiteral("keeplinestogether"),
+        QStringLiteral("leftbordervisible"), QStringLiteral("rtfsavestylesheet"),
+        QStringLiteral("rvfautosaveimages"), QStringLiteral("rvfsavebackground"),
+        QStringLiteral("rvfsaveparastyles"), QStringLiteral("rvfsavetextstyles"),
+        QStringLiteral("textdeleteprotect"), QStringLiteral("vscrollbarvisible"),
+        QStringLiteral("borderbottomoffset"), QStringLiteral("borderrightvisible"),
+        QStringLiteral("dblclickselectword"), QStringLiteral("ignorecontentwidth"),
+        QStringLiteral("overlappingcorners"), QStringLiteral("rightbordervisible"),
+        QStringLiteral("rightclickdeselect"), QStringLiteral("stylechangeprotect"),
+        QStringLiteral("textconcateprotect"), QStringLiteral("texteditingprotect"),
+        QStringLiteral("borderbottomvisible"), QStringLiteral("bottombordervisible"),
+        QStringLiteral("ignorecontentheight"), QStringLiteral("legalstylenumbering"),
+        QStringLiteral("rtfdefaultimgformat"), QStringLiteral("rvfautosavecontrols"),
+        QStringLiteral("cellborderlightcolor"), QStringLiteral("inactiveseltextcolor"),
+        QStringLiteral("printhalftoneborders"), QStringLiteral("cleartagbystylechange"),
+        QStringLiteral("styleautoswitchprotect"),
+    };
+    // Found by a binary search: the order above must hold.
+    static const bool sorted = std::is_sorted(std::begin(names), std::end(names), [](const QString &a, const QString &b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    Q_ASSERT(sorted);
+    (void)sorted;
+    return names;
+}
+
+int compareName(const QString &Known, QStringView Name) { return QStringView(Known).compare(Name); }
+int compareName(const QString &Known, QLatin1String Name) { return QStringView(Known).compare(Name); }
+QString nameText(QStringView Name) { return Name.toString(); }
+QString nameText(QLatin1String Name) { return QString(Name); }
+
+template <typename Text>
+QString knownName(Text Name)
+{
+    const auto before = [](const QString &Known, Text Name) {
+        if (Known.size() != Name.size())
+            return Known.size() < Name.size();
+        return compareName(Known, Name) < 0;
+    };
+    const std::span<const QString> names = knownNames();
+    const auto at = std::lower_bound(names.begin(), names.end(), Name, before);
+    if (at != names.end() && at->size() == Name.size() && compareName(*at, Name) == 0)
+        return *at;
+    return nameText(Name);
+}
+
+} // namespace
+
+QString TXMLTree::KnownName(QStringView Name) { return knownName(Name); }
+QString TXMLTree::KnownName(QLatin1String Name) { return knownName(Name); }
+
+namespace {
 
 // Index of the ">" that ends a tag whose inside starts at from, skipping
 // quoted attribute values; -1 when the tag does not end.
@@ -341,7 +469,7 @@ TXMLTag::TXMLTag(QStringView TagText, TXMLTree *Tree, TXMLTag *Parent)
     qsizetype end = 0;
     while (end < text.size() && !isSpace(text.at(end)))
         ++end;
-    Name = text.left(end).toString();
+    Name = knownName(text.left(end));
 
     qsizetype pos = end;
     // Every attribute has its "=": room for them all at once (for the first
@@ -361,7 +489,7 @@ TXMLTag::TXMLTag(QStringView TagText, TXMLTree *Tree, TXMLTag *Parent)
         const qsizetype close = text.indexOf(text.at(open), open + 1);
         if (close < 0)
             break;
-        Attributes.Add(text.mid(pos, eq - pos).trimmed().toString(),
+        Attributes.Add(knownName(text.mid(pos, eq - pos).trimmed()),
                        decode(text.mid(open + 1, close - open - 1), DecodeKind::Attr));
         pos = close + 1;
     }

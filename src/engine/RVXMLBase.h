@@ -126,6 +126,11 @@ public:
 
     bool IsUnicodeTag(const QString &Name) const;
 
+    // Name as a text: one shared with every other use when it is a name of
+    // the rich-text format, else a copy of its own.
+    static QString KnownName(QStringView Name);
+    static QString KnownName(QLatin1String Name);
+
     // Replaces the tree's content by the elements of a document text.
     void Parse(const QString &Text);
     // Reads the bytes of a document: UTF-8 when they are valid UTF-8 (a

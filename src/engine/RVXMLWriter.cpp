@@ -26,7 +26,7 @@ namespace {
 
 void attr(TXMLTag &el, const char *name, const QString &value)
 {
-    el.Attributes.Add(QLatin1String(name), value);
+    el.Attributes.Add(TXMLTree::KnownName(QLatin1String(name)), value);
 }
 
 void attr(TXMLTag &el, const char *name, int value)

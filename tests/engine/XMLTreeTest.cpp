@@ -46,6 +46,36 @@ TEST(XMLTree, ParsesElementsAttributesTextAndLevels)
     EXPECT_FALSE(tree.DepthExceeded());
 }
 
+// The names of the format share one text between elements; any other name,
+// a name in other letter case or with more around it is read as it stands.
+TEST(XMLTree, NamesReadAsTheyStandWhetherTheFormatKnowsThemOrNot)
+{
+    TXMLTree tree(QStringLiteral("UTF-8"));
+    tree.Parse(QStringLiteral("<rvxml><text textstyle=\"a\" hint=\"b\"/><text textstyle=\"c\"/>"
+                              "<Text TextStyle=\"d\"/><textx textstylex=\"e\"/><zz-q\u00e9 br=\"f\"/>"
+                              "<styleautoswitchprotect styleautoswitchprotect=\"g\"/></rvxml>"));
+    ASSERT_EQ(tree.Items.Count(), 1);
+    const TXMLTag &root = *tree.Items.GetItem(0);
+    ASSERT_EQ(root.Items.Count(), 6);
+    const QStringList names{QStringLiteral("text"), QStringLiteral("text"), QStringLiteral("Text"),
+                            QStringLiteral("textx"), QStringLiteral("zz-q\u00e9"),
+                            QStringLiteral("styleautoswitchprotect")};
+    const QStringList attributes{QStringLiteral("textstyle"), QStringLiteral("textstyle"), QStringLiteral("TextStyle"),
+                                 QStringLiteral("textstylex"), QStringLiteral("br"),
+                                 QStringLiteral("styleautoswitchprotect")};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(root.Items.GetItem(i)->Name, names[i]) << i;
+        EXPECT_EQ(root.Items.GetItem(i)->Attributes.GetItem(0)->Name, attributes[i]) << i;
+    }
+    EXPECT_EQ(root.Items.GetItem(0)->Name.constData(), root.Items.GetItem(1)->Name.constData());
+    EXPECT_EQ(TXMLTree::KnownName(QLatin1String("hint")).constData(),
+              root.Items.GetItem(0)->Attributes.GetItem(1)->Name.constData());
+    EXPECT_EQ(TXMLTree::KnownName(QLatin1String("hintx")), QStringLiteral("hintx"));
+    EXPECT_EQ(TXMLTree::KnownName(QStringView(u"")), QString());
+    EXPECT_EQ(lines(*root.Items.GetItem(2)),
+              QStringList{QStringLiteral("<Text TextStyle=\"d\" />")});
+}
+
 TEST(XMLTree, MixedContentKeepsOnlyTheLastPiece)
 {
     TXMLTree tree(QStringLiteral("UTF-8"));
