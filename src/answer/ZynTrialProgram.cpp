@@ -301,8 +301,16 @@ template <bool Track>
         }
         left = top;
     };
-    // Integer arithmetic gives up where its result is no longer exact.
-    const auto exact = [](double R) { return std::isfinite(R) && std::fabs(R) <= kExactIntegers; };
+    // Integer arithmetic gives up where its result is no longer exact; an
+    // exact result goes on top.
+    const auto whole = [&](double R) {
+        if (!(std::isfinite(R) && std::fabs(R) <= kExactIntegers))
+            return false;
+        if constexpr (Track)
+            largest = std::max(largest, std::fabs(R));
+        top = R;
+        return true;
+    };
     for (const Instr *i = FCode, *end = FCode + FSize; i != end; ++i) {
         double r;
         switch (i->Code) {
@@ -333,30 +341,18 @@ template <bool Track>
         case Op::Mul: operands(*i); r = left * right; break;
         case Op::IntAdd:
             operands(*i);
-            r = left + right;
-            if (!exact(r))
+            if (!whole(left + right))
                 return TZynTrialRun::GiveUp;
-            if constexpr (Track)
-                largest = std::max(largest, std::fabs(r));
-            top = r;
             continue;
         case Op::IntSub:
             operands(*i);
-            r = left - right;
-            if (!exact(r))
+            if (!whole(left - right))
                 return TZynTrialRun::GiveUp;
-            if constexpr (Track)
-                largest = std::max(largest, std::fabs(r));
-            top = r;
             continue;
         case Op::IntMul:
             operands(*i);
-            r = left * right;
-            if (!exact(r))
+            if (!whole(left * right))
                 return TZynTrialRun::GiveUp;
-            if constexpr (Track)
-                largest = std::max(largest, std::fabs(r));
-            top = r;
             continue;
         case Op::Div:
             // The value types raise for every division by zero.

@@ -307,8 +307,8 @@ void TZynEvaluator::SetTrialValues()
 // the programs know a bound of it, so values apart even at that bound do
 // not match, and only those between are left to the nodes. Made inside the
 // loop of the trials, where a call per trial costs as much as the test.
-[[gnu::always_inline]] inline TZynEvaluator::FastTrial TZynEvaluator::RunFastTrial(const TZynTrialProgram &A, const TZynTrialProgram &R,
-                                                     bool Equation)
+[[gnu::always_inline]] inline TZynEvaluator::FastTrial
+TZynEvaluator::RunFastTrial(const TZynTrialProgram &A, const TZynTrialProgram &R, bool Equation)
 {
     // The nodes evaluate the response first: a fault of the answer counts
     // only once the response has a value.

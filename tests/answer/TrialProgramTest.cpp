@@ -281,8 +281,8 @@ TEST(TrialProgram, APairRunsAsTwoRunsDo)
                         expected = programs[j].Run(e.Symbols(), r2, track ? &m2 : nullptr);
                     double p1 = -7, p2 = -7;
                     double magnitudes[2] = {-7, -7};
-                    const TZynTrialRun pair =
-                        TZynTrialProgram::RunPair(programs[i], programs[j], e.Symbols(), p1, p2, track ? magnitudes : nullptr);
+                    const TZynTrialRun pair = TZynTrialProgram::RunPair(programs[i], programs[j], e.Symbols(), p1,
+                                                                        p2, track ? magnitudes : nullptr);
                     const std::string what = std::string(texts[i]) + " / " + texts[j] + " at " + std::to_string(value);
                     ASSERT_EQ(pair, expected) << what;
                     if (pair != TZynTrialRun::Value)
