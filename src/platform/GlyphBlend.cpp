@@ -352,10 +352,10 @@ bool opaqueRows(const uchar *Bits, qsizetype Stride, int X, int Y, int Width, in
 bool toFixed(qreal Value, int64_t &Fixed)
 {
     const double v = double(Value) * 64.0;
-    if (!(std::fabs(v) < kMaxFixed) || v != std::trunc(v))
+    if (!(std::fabs(v) < kMaxFixed))
         return false;
     Fixed = int64_t(v);
-    return true;
+    return double(Fixed) == v;
 }
 
 void drawOneGlyph(QPainter &Painter, QPointF Origin, const QRawFont &Face, QGlyphRun::GlyphRunFlags Flags,
