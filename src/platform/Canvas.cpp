@@ -189,7 +189,7 @@ struct ArcHash {
 constexpr int kMaxCachedArc = 512;
 constexpr size_t kMaxArcs = 256;
 
-const QList<QPoint> &arcPixels(const ArcKey &Key, const QPen &Pen)
+const QList<QPoint> &arcPixels(const ArcKey &Key, Qt::PenStyle Style)
 {
     thread_local std::unordered_map<ArcKey, QList<QPoint>, ArcHash> arcs;
     const auto it = arcs.find(Key);
@@ -204,9 +204,7 @@ const QList<QPoint> &arcPixels(const ArcKey &Key, const QPen &Pen)
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        QPen pen = Pen;
-        pen.setColor(Qt::black);
-        painter.setPen(pen);
+        painter.setPen(QPen(Qt::black, Key.PenWidth, Style));
         painter.setBrush(Qt::NoBrush);
         drawArc(painter, QPoint(margin, margin), 0, 0, Key.Width, Key.Height, Key.StartX, Key.StartY, Key.EndX,
                 Key.EndY);
@@ -495,20 +493,21 @@ void Canvas::Arc(int left, int top, int right, int bottom, int startX, int start
     if (!penVisible() || right - left < 1 || bottom - top < 1)
         return;
     const QRect box(left + FOrigin.x(), top + FOrigin.y(), right - left - 1, bottom - top - 1);
-    const QPen pen(toQColor(FPen.Color), FPen.Width <= 1 ? 0 : FPen.Width, qtPenStyle(FPen.Style));
+    const int width = FPen.Width <= 1 ? 0 : FPen.Width;
     // Without antialiasing and under a plain translation an arc's pixels
     // depend only on its box's size, its radials and the pen: the pixels Qt
-    // sets for them are found once and drawn as one point set after that.
+    // sets for them are found once and drawn as one point set after that
+    // (with no pen made for it: a pen is an allocation).
     if (!FPainter.testRenderHint(QPainter::Antialiasing) && FPainter.transform().type() <= QTransform::TxTranslate
         && box.width() <= kMaxCachedArc && box.height() <= kMaxCachedArc) {
         const ArcKey key{right - left, bottom - top, startX - left, startY - top, endX - left, endY - top,
-                         pen.width(), int(FPen.Style)};
-        drawPixels(FPainter, arcPixels(key, pen), box.topLeft(), pen.color());
+                         width, int(FPen.Style)};
+        drawPixels(FPainter, arcPixels(key, qtPenStyle(FPen.Style)), box.topLeft(), toQColor(FPen.Color));
         return;
     }
     FPainter.save();
     FPainter.setBrush(Qt::NoBrush);
-    FPainter.setPen(pen);
+    FPainter.setPen(QPen(toQColor(FPen.Color), width, qtPenStyle(FPen.Style)));
     drawArc(FPainter, box.topLeft(), left, top, right, bottom, startX, startY, endX, endY);
     FPainter.restore();
 }

@@ -7,14 +7,10 @@
 #include <QRawFont>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -26,9 +22,6 @@ struct GlyphMask {
     int Top = 0;
     int Width = 0;
     int Height = 0;
-    // Each row of Coverage is Width rounded up to whole groups of four,
-    // padded with coverage 0 (which leaves a pixel as it is).
-    int Stride = 0;
     // False where Qt's pixels are not a plain blend through one mask (a
     // colour glyph, one too large for the scratch image): the painter draws it.
     bool Blendable = true;
@@ -161,12 +154,11 @@ GlyphMask renderMask(const QRawFont &Face, quint32 Glyph, int Fx, int Fy, QPaint
     mask.Top = top - oy;
     mask.Width = right - left + 1;
     mask.Height = bottom - top + 1;
-    mask.Stride = (mask.Width + 3) & ~3;
-    mask.Coverage.assign(size_t(mask.Stride) * size_t(mask.Height), 0);
+    mask.Coverage.resize(size_t(mask.Width) * size_t(mask.Height));
     for (int y = 0; y < mask.Height; ++y) {
         const QRgb *c = reinterpret_cast<const QRgb *>(cover.constScanLine(top + y)) + left;
         for (int x = 0; x < mask.Width; ++x)
-            mask.Coverage[size_t(y) * size_t(mask.Stride) + size_t(x)] = uint8_t(qAlpha(c[x]));
+            mask.Coverage[size_t(y) * size_t(mask.Width) + size_t(x)] = uint8_t(qAlpha(c[x]));
     }
     return mask;
 }
@@ -220,130 +212,32 @@ const uint32_t *scaledColor(uint32_t Color)
 
 // Qt's blend of an opaque colour through a coverage: the colour scaled by
 // the coverage plus the ground scaled by its complement, each rounded on
-// its own. Most pixels of a glyph's mask are clear or fully covered.
-inline void blendPixel(uint32_t &Dest, uint32_t Coverage, const uint32_t *Scaled)
+// its own. Most pixels of a glyph's mask are clear or fully covered, which
+// the branches skip cheaply. (Four pixels at a time on 16-bit lanes took
+// fewer instructions but more time on the machines measured.)
+void blendMask(uchar *Dest, qsizetype Stride, const GlyphMask &Mask, const uint32_t *Scaled)
 {
-    if (Coverage != 0)
-        Dest = Coverage == 255 ? Scaled[255] : Scaled[Coverage] + byteMul(Dest, 255u - Coverage);
-}
-
-#if defined(__SSE2__)
-// The same arithmetic on 16-bit lanes, two pixels to a register: each
-// product v becomes (v + (v >> 8) + 128) >> 8, as in byteMul.
-inline __m128i byteMul16(__m128i Value, __m128i Alpha)
-{
-    const __m128i v = _mm_mullo_epi16(Value, Alpha);
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), _mm_set1_epi16(0x80)), 8);
-}
-
-// Four pixels D blended with the colour (Color16: its channels on 16-bit
-// lanes, twice) through the four coverages of Four, none of them all 0.
-inline __m128i blendFour(__m128i D, uint32_t Four, __m128i Color16)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(255);
-    // Each pixel's coverage in its four channels.
-    __m128i a = _mm_cvtsi32_si128(int(Four));
-    a = _mm_unpacklo_epi8(a, a);
-    a = _mm_unpacklo_epi16(a, a);
-    const __m128i aLow = _mm_unpacklo_epi8(a, zero), aHigh = _mm_unpackhi_epi8(a, zero);
-    const __m128i low =
-        _mm_add_epi16(byteMul16(Color16, aLow), byteMul16(_mm_unpacklo_epi8(D, zero), _mm_sub_epi16(full, aLow)));
-    const __m128i high =
-        _mm_add_epi16(byteMul16(Color16, aHigh), byteMul16(_mm_unpackhi_epi8(D, zero), _mm_sub_epi16(full, aHigh)));
-    return _mm_packus_epi16(low, high);
-}
-
-void blendRow(uint32_t *Dest, const uint8_t *Coverage, int Count, const uint32_t *Scaled)
-{
-    const __m128i color = _mm_set1_epi32(int(Scaled[255]));
-    const __m128i color16 = _mm_unpacklo_epi8(color, _mm_setzero_si128());
-    int i = 0;
-    for (; i + 4 <= Count; i += 4) {
-        uint32_t four;
-        std::memcpy(&four, Coverage + i, 4);
-        if (four == 0)
-            continue;
-        __m128i *d = reinterpret_cast<__m128i *>(Dest + i);
-        _mm_storeu_si128(d, four == 0xffffffffu ? color : blendFour(_mm_loadu_si128(d), four, color16));
-    }
-    for (; i < Count; ++i)
-        blendPixel(Dest[i], Coverage[i], Scaled);
-}
-
-// A whole mask blended in groups of four, its padding included, at Dest
-// (rows Stride bytes apart). With CheckOpaque, a row with a pixel under the
-// mask that is not opaque puts back every pixel changed so far and stops:
-// false. Reading each group once serves both the check and the blend.
-bool blendPaddedMask(uchar *Dest, qsizetype Stride, const GlyphMask &Mask, const uint32_t *Scaled, bool CheckOpaque)
-{
-    const __m128i color = _mm_set1_epi32(int(Scaled[255]));
-    const __m128i color16 = _mm_unpacklo_epi8(color, _mm_setzero_si128());
-    const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
-    // The padding's pixels count as opaque: Qt does not look at them.
-    const int spare = Mask.Stride - Mask.Width;
-    const __m128i padding = _mm_set_epi32(spare >= 1 ? int(0xff000000u) : 0, spare >= 2 ? int(0xff000000u) : 0,
-                                          spare >= 3 ? int(0xff000000u) : 0, 0);
-    const int groups = Mask.Stride / 4;
-    thread_local std::vector<__m128i> saved;
-    if (CheckOpaque && saved.size() < size_t(groups) * size_t(Mask.Height))
-        saved.resize(size_t(groups) * size_t(Mask.Height));
     const uint8_t *coverage = Mask.Coverage.data();
-    for (int row = 0; row < Mask.Height; ++row, coverage += Mask.Stride) {
-        __m128i *line = reinterpret_cast<__m128i *>(Dest + row * Stride);
-        __m128i all = alpha;
-        for (int g = 0; g < groups; ++g) {
-            const __m128i d = _mm_loadu_si128(line + g);
-            if (CheckOpaque) {
-                all = _mm_and_si128(all, g == groups - 1 ? _mm_or_si128(d, padding) : d);
-                saved[size_t(row) * size_t(groups) + size_t(g)] = d;
-            }
-            uint32_t four;
-            std::memcpy(&four, coverage + 4 * g, 4);
-            if (four == 0)
+    for (int row = 0; row < Mask.Height; ++row, coverage += Mask.Width) {
+        uint32_t *line = reinterpret_cast<uint32_t *>(Dest + row * Stride);
+        for (int i = 0; i < Mask.Width; ++i) {
+            const uint32_t a = coverage[i];
+            if (a == 0)
                 continue;
-            _mm_storeu_si128(line + g, four == 0xffffffffu ? color : blendFour(d, four, color16));
-        }
-        if (CheckOpaque && _mm_movemask_epi8(_mm_cmpeq_epi32(all, alpha)) != 0xffff) {
-            for (int r = 0; r <= row; ++r)
-                for (int g = 0; g < groups; ++g)
-                    _mm_storeu_si128(reinterpret_cast<__m128i *>(Dest + r * Stride) + g,
-                                     saved[size_t(r) * size_t(groups) + size_t(g)]);
-            return false;
+            line[i] = a == 255 ? Scaled[255] : Scaled[a] + byteMul(line[i], 255u - a);
         }
     }
-    return true;
 }
-#else
-void blendRow(uint32_t *Dest, const uint8_t *Coverage, int Count, const uint32_t *Scaled)
-{
-    for (int i = 0; i < Count; ++i)
-        blendPixel(Dest[i], Coverage[i], Scaled);
-}
-#endif
 
-// Whether every pixel of a rectangle is opaque.
-bool opaqueRows(const uchar *Bits, qsizetype Stride, int X, int Y, int Width, int Height)
+// Whether every pixel under a mask is opaque.
+bool opaqueUnder(const uchar *Dest, qsizetype Stride, const GlyphMask &Mask)
 {
     uint32_t all = 0xffffffffu;
-#if defined(__SSE2__)
-    __m128i four = _mm_set1_epi32(-1);
-#endif
-    for (int y = Y; y < Y + Height; ++y) {
-        const uint32_t *line = reinterpret_cast<const uint32_t *>(Bits + y * Stride) + X;
-        int x = 0;
-#if defined(__SSE2__)
-        for (; x + 4 <= Width; x += 4)
-            four = _mm_and_si128(four, _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + x)));
-#endif
-        for (; x < Width; ++x)
-            all &= line[x];
+    for (int row = 0; row < Mask.Height; ++row) {
+        const uint32_t *line = reinterpret_cast<const uint32_t *>(Dest + row * Stride);
+        for (int i = 0; i < Mask.Width; ++i)
+            all &= line[i];
     }
-#if defined(__SSE2__)
-    four = _mm_and_si128(four, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 3, 2)));
-    four = _mm_and_si128(four, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 3, 0, 1)));
-    all &= uint32_t(_mm_cvtsi128_si32(four));
-#endif
     return all >> 24 == 0xffu;
 }
 
@@ -352,10 +246,10 @@ bool opaqueRows(const uchar *Bits, qsizetype Stride, int X, int Y, int Width, in
 bool toFixed(qreal Value, int64_t &Fixed)
 {
     const double v = double(Value) * 64.0;
-    if (!(std::fabs(v) < kMaxFixed) || v != std::trunc(v))
+    if (!(std::fabs(v) < kMaxFixed))
         return false;
     Fixed = int64_t(v);
-    return true;
+    return double(Fixed) == v;
 }
 
 void drawOneGlyph(QPainter &Painter, QPointF Origin, const QRawFont &Face, QGlyphRun::GlyphRunFlags Flags,
@@ -451,23 +345,11 @@ bool blendGlyphs(QPainter &Painter, QPointF Origin, const QRawFont &Face, QGlyph
             continue;
         }
         uchar *at = bits + top * stride + left * 4;
-#if defined(__SSE2__)
-        // The padding is blended too where the image holds it.
-        if (left + mask.Stride <= width) {
-            if (!blendPaddedMask(at, stride, mask, scaled, straight))
-                drawOneGlyph(Painter, Origin, Face, Flags, Glyphs[i], Positions[i], Color);
-            else
-                ++glyphBlendCounts().Blended;
-            continue;
-        }
-#endif
-        if (straight && !opaqueRows(bits, stride, int(left), int(top), mask.Width, mask.Height)) {
+        if (straight && !opaqueUnder(at, stride, mask)) {
             drawOneGlyph(Painter, Origin, Face, Flags, Glyphs[i], Positions[i], Color);
             continue;
         }
-        for (int row = 0; row < mask.Height; ++row)
-            blendRow(reinterpret_cast<uint32_t *>(at + row * stride),
-                     mask.Coverage.data() + size_t(row) * size_t(mask.Stride), mask.Width, scaled);
+        blendMask(at, stride, mask, scaled);
         ++glyphBlendCounts().Blended;
     }
     return true;

@@ -108,10 +108,11 @@ QStringList paintedFormulas()
 // A document painted on a canvas over an image of the given ground; with
 // Plain, the painter clips (to the whole image), which leaves every drawing
 // to Qt itself.
-QImage paintedOn(TKivEqDocument &Doc, const QImage &Ground, bool Plain)
+QImage paintedOn(TKivEqDocument &Doc, const QImage &Ground, bool Plain, QPointF Shift = QPointF())
 {
     QImage image = Ground.copy();
     QPainter painter(&image);
+    painter.translate(Shift);
     if (Plain)
         painter.setClipRect(image.rect());
     Canvas canvas(painter);
@@ -161,4 +162,28 @@ TEST(Render, FormulasPaintTheSamePixelsThroughTheCanvasAsThroughPlainPainting)
         }
     }
     EXPECT_EQ(compared, formulas.size() * 2 * 9);
+}
+
+// Formulas pushed across the image's left, right and bottom edges: glyphs
+// cut by an edge are left to the painter, the rest blended, lines and arcs
+// clipped, and every pixel as plain painting gives it.
+TEST(Render, FormulasAcrossTheImageEdgesPaintTheSamePixels)
+{
+    const QStringList formulas = paintedFormulas();
+    for (const QString &markup : formulas) {
+        TKivEqDocument doc;
+        doc.SetColorize(true);
+        doc.SetText(markup);
+        doc.EnsureLayout();
+        // Tight: the last glyphs reach the right and bottom edges.
+        const QSize size(doc.GetWidth() + 8, doc.GetHeight() + 5);
+        for (const QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGB32}) {
+            QImage ground(size, format);
+            ground.fill(QColor(250, 245, 230));
+            for (const QPointF shift : {QPointF(-9, 2), QPointF(-2, 3), QPointF(6, 5), QPointF(3, 0)})
+                EXPECT_EQ(paintedOn(doc, ground, false, shift), paintedOn(doc, ground, true, shift))
+                    << markup.toStdString() << ", format " << int(format) << ", moved " << shift.x() << ","
+                    << shift.y();
+        }
+    }
 }
