@@ -2,6 +2,7 @@
 
 #include "utils/Error.h"
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -280,10 +281,18 @@ std::optional<QVariant> TarnwellInterface::Convert(const QVariant &Value, TDispT
     const bool isInt = id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt
                        || id == QMetaType::ULongLong;
     // A double that holds a whole number (JSON numbers arrive as doubles).
-    const bool isWholeDouble = id == QMetaType::Double && Value.toDouble() == double(qint64(Value.toDouble()));
+    // It is compared with the int range before any conversion: a script may
+    // send 1e300, which no integer type holds.
+    const double d = id == QMetaType::Double ? Value.toDouble() : 0;
+    const bool isWholeDouble = id == QMetaType::Double && std::isfinite(d) && std::trunc(d) == d;
     auto asInt = [&]() -> std::optional<int> {
-        if (isInt || isWholeDouble) {
-            const qint64 v = isWholeDouble ? qint64(Value.toDouble()) : Value.toLongLong();
+        if (isWholeDouble) {
+            if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
+                return std::nullopt;
+            return int(d);
+        }
+        if (isInt) {
+            const qint64 v = Value.toLongLong();
             if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
                 return std::nullopt;
             return int(v);

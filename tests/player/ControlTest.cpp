@@ -19,6 +19,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUrl>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -228,6 +231,27 @@ TEST(Control, WithoutAProblemGettersAreEmptyAndPutsChangeNothingTheyCannot)
     EXPECT_THROW(h.put("TimeLimit", "ten"), ConvertError);
     EXPECT_THROW(h.put("Version", "2"), ConvertError) << "a read-only property";
     EXPECT_THROW(h.call("GetMedia", {"video"}), ConvertError) << "a missing argument";
+}
+
+TEST(Control, ScriptNumbersBecomeIntsOnlyWhenAnIntHoldsThem)
+{
+    using TarnwellInterface::Convert;
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        std::optional<int> expected;
+    } cases[] = {
+        {3, 3},           {-2147483648.0, std::numeric_limits<int>::min()},
+        {2147483647.0, std::numeric_limits<int>::max()},
+        {2147483648.0, {}}, {-2147483649.0, {}}, {8.88888e110, {}}, {-1e300, {}},
+        {inf, {}},        {-inf, {}}, {std::nan(""), {}}, {2.5, {}},
+    };
+    for (const auto &c : cases) {
+        const std::optional<QVariant> v = Convert(QVariant(c.value), TDispType::I4);
+        ASSERT_EQ(v.has_value(), c.expected.has_value()) << c.value;
+        if (v)
+            EXPECT_EQ(v->toInt(), *c.expected) << c.value;
+    }
 }
 
 TEST(Control, SwitchesThatReachThePanelAndTheProblem)
