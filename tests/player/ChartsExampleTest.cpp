@@ -29,18 +29,6 @@ public:
     TKivPieChart *pie() { return one<TKivPieChart>(); }
     TKivBarChart *bars() { return one<TKivBarChart>(); }
     void type(const QString &keys) { typeInto(QStringLiteral("S1"), keys); }
-
-private:
-    template <class C>
-    C *one()
-    {
-        // The widgets have no meta-object of their own: findChildren<C *> would take any widget.
-        QList<C *> all;
-        for (QWidget *w : host.findChildren<QWidget *>())
-            if (auto *c = dynamic_cast<C *>(w))
-                all.append(c);
-        return all.size() == 1 ? all.first() : nullptr;
-    }
 };
 
 // What the student sees in the charts, checked against the amounts.

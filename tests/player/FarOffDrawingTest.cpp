@@ -19,16 +19,6 @@ class FarOffPage : public HostedExample {
 public:
     explicit FarOffPage(uint32_t seed) : HostedExample(QStringLiteral("../tests/fixtures/player/far-off-drawing.xml"), seed) {}
 
-    // The page's only control of type C (a finished problem's controls are
-    // on the page without records).
-    template <class C>
-    C *one()
-    {
-        for (QWidget *w : host.findChildren<QWidget *>())
-            if (auto *c = dynamic_cast<C *>(w))
-                return c;
-        return nullptr;
-    }
     int drawn() { return int(p.GetVariableValue(QStringLiteral("N")).ToDouble()); }
 };
 

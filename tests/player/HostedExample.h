@@ -77,6 +77,19 @@ public:
         return nullptr;
     }
 
+    // The page's only widget of type C, or null when there is none or more
+    // than one (the widgets have no meta-object of their own: findChildren<C *>
+    // would take any widget).
+    template <class C>
+    C *one()
+    {
+        QList<C *> all;
+        for (QWidget *w : host.findChildren<QWidget *>())
+            if (auto *c = dynamic_cast<C *>(w))
+                all.append(c);
+        return all.size() == 1 ? all.first() : nullptr;
+    }
+
     TMersenneRandomSource random;
     FakeFontMetrics metrics;
     RecordingPrompt prompt;
