@@ -408,6 +408,11 @@ void TZynAccountingCell::SaveToXML(XmlNode &E) const
             links << TZynAccountingTable::CellAddress(c->GetColIndex(), c->GetRowIndex());
         set("links", links.join(QLatin1Char(',')));
     }
+    // A cell element without attributes reads back as an empty slot, so a
+    // cell holding only defaults names its type: otherwise it would vanish
+    // on the next read, and with it every link that leads to it.
+    if (!E.hasAttributes())
+        set("type", cellTypeNames.at(actText));
 }
 
 // --- The table -----------------------------------------------------------------
@@ -660,7 +665,7 @@ void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
                 for (const XmlNode &c : r.childElements()) {
                     if (!named(c, "cell"))
                         continue;
-                    if (n < row->Cells.size() && !c.attributes().isEmpty()) {
+                    if (n < row->Cells.size() && c.hasAttributes()) {
                         auto cell = std::make_unique<TZynAccountingCell>(row);
                         cell->LoadFromXML(c);
                         row->Cells[n] = std::move(cell);

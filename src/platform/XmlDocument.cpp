@@ -306,6 +306,11 @@ XmlLocalText XmlNode::localName() const
     return result;
 }
 
+bool XmlNode::hasAttributes() const
+{
+    return isElement() && FNode->properties != nullptr;
+}
+
 QList<XmlAttribute> XmlNode::attributes() const
 {
     QList<XmlAttribute> result;

@@ -74,6 +74,8 @@ public:
 
     // Attributes, by exact name; a missing attribute reads as an empty text.
     bool hasAttribute(const QString &name) const;
+    // Whether the element carries any attribute at all.
+    bool hasAttributes() const;
     QString attribute(const QString &name) const;
     // The same value, for reading in place (a missing attribute is empty).
     XmlLocalText attributeValue(QStringView name) const;

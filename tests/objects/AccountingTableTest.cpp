@@ -101,6 +101,45 @@ TEST(AccountingTable, ReadingKeepsWhatStoredFilesRelyOn)
     EXPECT_EQ(writtenElement(t2), written);
 }
 
+TEST(AccountingTable, ACellOfDefaultsStaysACellWithItsLinksRoundAfterRound)
+{
+    // B2 reads as a text cell with every default (its type is unknown and a
+    // text cell keeps no group); B3 takes it over from A2 and A4 links B3.
+    // An element written without attributes would come back as an empty
+    // slot, and each round trip would lose one more link.
+    const QByteArray element =
+        "<acctable name='AT1'><columns><col/><col/></columns><rows>"
+        "<row><cell text='Expenses'/><cell/></row>"
+        "<row><cell type='inputlist' links='B2'/><cell type='bogus' group='g'/></row>"
+        "<row><cell bold='1'/><cell type='Text' links='B2'/></row>"
+        "<row><cell type='inputlist' links='B3'/><cell type='inputfield' text='-5'/></row>"
+        "</rows></acctable>";
+    TZynProblem p;
+    TZynAccountingTable *t = &loadTable(p, element);
+    std::vector<std::unique_ptr<TZynProblem>> rounds;
+    QString previous;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(t->GetCell(1, 0), nullptr); // an empty slot stays empty
+        TZynAccountingCell *a2 = t->GetCell(0, 1), *b2 = t->GetCell(1, 1), *b3 = t->GetCell(1, 2), *a4 = t->GetCell(0, 3);
+        ASSERT_TRUE(a2 && b2 && b3 && a4);
+        EXPECT_EQ(a2->GetLinkCount(), 0);
+        ASSERT_EQ(b3->GetLinkCount(), 1);
+        EXPECT_EQ(b3->GetLink(0), b2);
+        ASSERT_EQ(a4->GetLinkCount(), 1);
+        EXPECT_EQ(a4->GetLink(0), b3);
+        const QString written = writtenElement(*t);
+        EXPECT_TRUE(written.contains(QStringLiteral("<row><cell type=\"inputlist\"/><cell type=\"text\"/></row>")))
+            << written.toStdString();
+        EXPECT_TRUE(written.contains(QStringLiteral("<cell text=\"Expenses\"/><cell/></row>"))) << written.toStdString();
+        if (round > 0)
+            EXPECT_EQ(written, previous);
+        previous = written;
+        rounds.push_back(std::make_unique<TZynProblem>());
+        t = &loadTable(*rounds.back(), written.toUtf8());
+    }
+}
+
 TEST(AccountingTable, ABadBorderFailsTheLoadAndHostileSizesAreClamped)
 {
     for (const char *border : {"1,2,3", "1,x,3,4"}) {
