@@ -27,11 +27,6 @@
 
 namespace {
 
-constexpr TColor RGBColor(int R, int G, int B)
-{
-    return TColor(unsigned(R) | unsigned(G) << 8 | unsigned(B) << 16);
-}
-
 constexpr int BevelWidth = 2;
 // The point cursor's tolerance at the axis ends.
 constexpr double EndTolerance = 1e-8;

@@ -27,12 +27,6 @@
 
 namespace {
 
-// A colour from its red, green and blue parts (0x00BBGGRR).
-constexpr TColor RGBColor(int R, int G, int B)
-{
-    return TColor(unsigned(R) | unsigned(G) << 8 | unsigned(B) << 16);
-}
-
 constexpr int BevelWidth = 2;
 
 const QString FocusedTestStatus = QStringLiteral("Use the arrow keys to move the graph cursor.");

@@ -9,11 +9,6 @@
 
 namespace {
 
-QColor pixel(QWidget *w, int x, int y)
-{
-    return w->grab().toImage().pixelColor(x, y);
-}
-
 const QColor silver(192, 192, 192), gray(128, 128, 128), black(0, 0, 0);
 
 class GridPaint : public ::testing::Test {
