@@ -100,16 +100,22 @@ const QByteArray &document(Kind K, int Bytes)
     return text;
 }
 
+// Text loaded into Problem, set up as the player sets it up.
+void loadInto(TZynProblem &Problem, const QByteArray &Text)
+{
+    ZynPlayerSetup::SetupProblem(Problem);
+    QBuffer buffer;
+    buffer.setData(Text);
+    buffer.open(QIODevice::ReadOnly);
+    Problem.LoadFromStream(buffer);
+}
+
 // One load of Text, the problem destroyed after it (as a player that opens
 // another problem would); false when the problem reported anything.
 bool loadOnce(const QByteArray &Text, QString &Message)
 {
     TZynProblem problem;
-    ZynPlayerSetup::SetupProblem(problem);
-    QBuffer buffer;
-    buffer.setData(Text);
-    buffer.open(QIODevice::ReadOnly);
-    problem.LoadFromStream(buffer);
+    loadInto(problem, Text);
     benchmark::DoNotOptimize(problem.MetaData());
     if (problem.Messages.isEmpty())
         return true;
@@ -235,11 +241,7 @@ void draw(benchmark::State &State, Kind K)
 {
     const QByteArray &text = document(K, int(State.range(0)));
     TZynProblem problem;
-    ZynPlayerSetup::SetupProblem(problem);
-    QBuffer buffer;
-    buffer.setData(text);
-    buffer.open(QIODevice::ReadOnly);
-    problem.LoadFromStream(buffer);
+    loadInto(problem, text);
     for (auto _ : State)
         problem.ObjectManager->EvaluateVariables();
     State.counters["rounds"] = double(problem.RecalcTries);
