@@ -7,7 +7,8 @@
 //     that is not a variable), the author error a run's start reports once.
 // The variables' values are drawn (the start of a run) in a problem loaded
 // once: for the valid document, and for the one whose conditions fail.
-// A load should stay within twice the plain parse, and grow linearly.
+// A load should stay within twice the plain parse, and grow linearly; the
+// paired benchmarks give that ratio measured within each iteration.
 // The player's first paint of the 1 MB valid document: the player's window made
 // over the document's file (load, display) and drawn once.
 #include "engine/ZynObjectManager.h"
@@ -24,7 +25,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -96,21 +100,55 @@ const QByteArray &document(Kind K, int Bytes)
     return text;
 }
 
+// Text loaded into Problem, set up as the player sets it up.
+void loadInto(TZynProblem &Problem, const QByteArray &Text)
+{
+    ZynPlayerSetup::SetupProblem(Problem);
+    QBuffer buffer;
+    buffer.setData(Text);
+    buffer.open(QIODevice::ReadOnly);
+    Problem.LoadFromStream(buffer);
+}
+
+// One load of Text, the problem destroyed after it (as a player that opens
+// another problem would); false when the problem reported anything.
+bool loadOnce(const QByteArray &Text, QString &Message)
+{
+    TZynProblem problem;
+    loadInto(problem, Text);
+    benchmark::DoNotOptimize(problem.MetaData());
+    if (problem.Messages.isEmpty())
+        return true;
+    Message = problem.Messages.first();
+    return false;
+}
+
+// One validating parse of Text by the XML parser alone, the tree freed after
+// it; false when the parser reported an issue.
+bool parseOnce(const QByteArray &Text, const DtdResolver &Resolver)
+{
+    XmlParser parser;
+    parser.setValidating(true);
+    parser.setResolver([&Resolver](const QString &id, QByteArray &content) {
+        QString path, error;
+        return Resolver.resolve(id, content, path, error);
+    });
+    int issues = 0;
+    parser.setIssueHandler([&issues](const XmlParseIssue &) { ++issues; });
+    XmlDocument doc = parser.parse(Text);
+    benchmark::DoNotOptimize(doc.documentElement());
+    return issues == 0;
+}
+
 void load(benchmark::State &State, Kind K)
 {
     const QByteArray &text = document(K, int(State.range(0)));
     for (auto _ : State) {
-        TZynProblem problem;
-        ZynPlayerSetup::SetupProblem(problem);
-        QBuffer buffer;
-        buffer.setData(text);
-        buffer.open(QIODevice::ReadOnly);
-        problem.LoadFromStream(buffer);
-        if (K != kFailing && !problem.Messages.isEmpty()) {
-            State.SkipWithError(problem.Messages.first().toUtf8().constData());
+        QString message;
+        if (!loadOnce(text, message) && K != kFailing) {
+            State.SkipWithError(message.toUtf8().constData());
             break;
         }
-        benchmark::DoNotOptimize(problem.MetaData());
     }
     State.SetBytesProcessed(int64_t(State.iterations()) * text.size());
     State.counters["document_bytes"] = double(text.size());
@@ -122,23 +160,79 @@ void parse(benchmark::State &State, Kind K)
     const QByteArray &text = document(K, int(State.range(0)));
     const DtdResolver resolver(DataFolder());
     for (auto _ : State) {
-        XmlParser parser;
-        parser.setValidating(true);
-        parser.setResolver([&resolver](const QString &id, QByteArray &content) {
-            QString path, error;
-            return resolver.resolve(id, content, path, error);
-        });
-        int issues = 0;
-        parser.setIssueHandler([&issues](const XmlParseIssue &) { ++issues; });
-        XmlDocument doc = parser.parse(text);
-        if (issues) {
+        if (!parseOnce(text, resolver)) {
             State.SkipWithError("the document does not validate");
             break;
         }
-        benchmark::DoNotOptimize(doc.documentElement());
     }
     State.SetBytesProcessed(int64_t(State.iterations()) * text.size());
     State.SetComplexityN(State.range(0));
+}
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    const size_t n = Values.size();
+    return n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
+}
+
+// A load and a plain parse of the same bytes in every iteration, each timed
+// by this thread's CPU clock, which of the two goes first alternating. The
+// machine's speed drifts by several times within minutes, so the ratio of two
+// benchmarks run at different moments says little; the ratio within one
+// iteration sees the same speed on both sides. Reported: the median and the
+// worst of the per-iteration ratios load / parse, and the median times.
+void paired(benchmark::State &State, Kind K)
+{
+    const QByteArray &text = document(K, int(State.range(0)));
+    const DtdResolver resolver(DataFolder());
+    QString message;
+    double parseTime = 0, loadTime = 0;
+    const auto timedParse = [&] {
+        const double start = threadSeconds();
+        const bool ok = parseOnce(text, resolver);
+        parseTime = threadSeconds() - start;
+        if (!ok)
+            message = QStringLiteral("the document does not validate");
+        return ok;
+    };
+    const auto timedLoad = [&] {
+        const double start = threadSeconds();
+        const bool ok = loadOnce(text, message);
+        loadTime = threadSeconds() - start;
+        return ok;
+    };
+    // The first load and parse of a size are cold (the memory is new to the
+    // process): neither is counted.
+    if (!timedParse() || !timedLoad()) {
+        State.SkipWithError(message.toUtf8().constData());
+        return;
+    }
+    std::vector<double> ratios, loads, parses;
+    bool loadFirst = false;
+    for (auto _ : State) {
+        const bool ok = loadFirst ? timedLoad() && timedParse() : timedParse() && timedLoad();
+        if (!ok) {
+            State.SkipWithError(message.toUtf8().constData());
+            return;
+        }
+        loadFirst = !loadFirst;
+        ratios.push_back(loadTime / parseTime);
+        loads.push_back(loadTime);
+        parses.push_back(parseTime);
+    }
+    State.counters["ratio_median"] = median(ratios);
+    State.counters["ratio_worst"] = *std::max_element(ratios.begin(), ratios.end());
+    State.counters["load_ms"] = median(loads) * 1e3;
+    State.counters["parse_ms"] = median(parses) * 1e3;
+    State.counters["document_bytes"] = double(text.size());
 }
 
 // Drawing the variables' values, as the start of a run does, in a problem
@@ -147,11 +241,7 @@ void draw(benchmark::State &State, Kind K)
 {
     const QByteArray &text = document(K, int(State.range(0)));
     TZynProblem problem;
-    ZynPlayerSetup::SetupProblem(problem);
-    QBuffer buffer;
-    buffer.setData(text);
-    buffer.open(QIODevice::ReadOnly);
-    problem.LoadFromStream(buffer);
+    loadInto(problem, text);
     for (auto _ : State)
         problem.ObjectManager->EvaluateVariables();
     State.counters["rounds"] = double(problem.RecalcTries);
@@ -189,6 +279,8 @@ void BM_ParseVariables(benchmark::State &State) { parse(State, kVariables); }
 void BM_LoadSteps(benchmark::State &State) { load(State, kSteps); }
 void BM_ParseSteps(benchmark::State &State) { parse(State, kSteps); }
 void BM_LoadFailingConditions(benchmark::State &State) { load(State, kFailing); }
+void BM_PairedVariables(benchmark::State &State) { paired(State, kVariables); }
+void BM_PairedSteps(benchmark::State &State) { paired(State, kSteps); }
 void BM_DrawVariables(benchmark::State &State) { draw(State, kVariables); }
 void BM_DrawFailingConditions(benchmark::State &State) { draw(State, kFailing); }
 
@@ -203,6 +295,13 @@ BENCHMARK(BM_LoadVariables) SIZES;
 BENCHMARK(BM_ParseVariables) SIZES;
 BENCHMARK(BM_LoadSteps) SIZES;
 BENCHMARK(BM_ParseSteps) SIZES;
+// Enough pairs at every size for a median that one slow moment does not move.
+#define PAIRED(Name)                                                                                      \
+    BENCHMARK(Name)->Arg(100000)->Iterations(61)->Unit(benchmark::kMillisecond);                          \
+    BENCHMARK(Name)->Arg(1000000)->Iterations(31)->Unit(benchmark::kMillisecond);                         \
+    BENCHMARK(Name)->Arg(10000000)->Iterations(11)->Unit(benchmark::kMillisecond)
+PAIRED(BM_PairedVariables);
+PAIRED(BM_PairedSteps);
 BENCHMARK(BM_LoadFailingConditions)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawVariables)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawFailingConditions)->Arg(1000000)->Unit(benchmark::kMillisecond);

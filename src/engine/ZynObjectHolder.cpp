@@ -29,6 +29,12 @@ int TZynObjectHolder::IndexOf(const TZynNamedObject *Object) const
     return -1;
 }
 
+void TZynObjectHolder::Reserve(qsizetype Count)
+{
+    FObjects.reserve(FObjects.size() + std::size_t(Count));
+    FNames.reserve(FNames.size() + Count);
+}
+
 TZynNamedObject *TZynObjectHolder::Insert(std::unique_ptr<TZynNamedObject> Object)
 {
     if (!Object)

@@ -31,6 +31,8 @@ public:
     // -1 when the object is not held.
     int IndexOf(const TZynNamedObject *Object) const;
 
+    // Room for Count more objects, made before a load inserts them.
+    void Reserve(qsizetype Count);
     // Takes the object and appends it. Raises when its name is taken.
     TZynNamedObject *Insert(std::unique_ptr<TZynNamedObject> Object);
     // Gives the object up (null when not held).

@@ -273,6 +273,11 @@ void TZynProblem::RenameElement(TZynElement *Element, const QString &NewName)
         RenameReferences(oldName, NewName);
 }
 
+void TZynProblem::ReserveElementNames(qsizetype Count)
+{
+    FElements.reserve(FElements.size() + Count);
+}
+
 TZynElement *TZynProblem::FindElement(const QString &Name) const
 {
     return FElements.value(elementKey(Name), nullptr);

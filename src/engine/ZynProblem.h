@@ -273,6 +273,9 @@ public:
     // Registers NewName for Element (see TZynElement::SetName).
     void RenameElement(TZynElement *Element, const QString &NewName);
     TZynElement *FindElement(const QString &Name) const;
+    // Room for Count more element names, made before a load registers them:
+    // the table is not rebuilt again and again while it fills.
+    void ReserveElementNames(qsizetype Count);
     // Called by an element that goes away while the problem lives.
     void UnregisterElement(TZynElement *Element);
 

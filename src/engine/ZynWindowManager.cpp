@@ -86,6 +86,15 @@ void TZynWindowManager::ReorderSteps()
 
 void TZynWindowManager::LoadFromXML(const XmlNode &Element)
 {
+    // Every window and step is named: room for them all at once.
+    if (TZynProblem *problem = GetProblem()) {
+        qsizetype names = 0;
+        for (XmlNode n = Element.firstChild(); n; n = n.nextSibling())
+            if (n.isElement() && n.nameIs("window"))
+                for (XmlNode c = n.firstChild(); c; c = c.nextSibling())
+                    names += c.isElement() ? 1 : 0;
+        problem->ReserveElementNames(names + 1);
+    }
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
         if (!n.isElement() || !n.nameIs("window"))
             continue;
