@@ -7,8 +7,8 @@ TZynExprSymbolicVar::TZynExprSymbolicVar(ProblemContext *Problem, QString Name)
 
 Variant TZynExprSymbolicVar::Evaluate() const
 {
-    if (FValueHandler)
-        return FValueHandler(*this, FName);
+    if (const TZynSymbolicValueEvent &handler = ValueHandler())
+        return handler(*this, FName);
     return FName;
 }
 
