@@ -1,7 +1,7 @@
 #include "answer/ZynExprSymbolicVar.h"
 
 TZynExprSymbolicVar::TZynExprSymbolicVar(ProblemContext *Problem, QString Name)
-    : FProblem(Problem), FName(std::move(Name))
+    : TZynExpr(TZynExprClass::SymbolicVar), FProblem(Problem), FName(std::move(Name))
 {
 }
 

@@ -11,14 +11,14 @@ public:
     TZynExprSymbolicVar(ProblemContext *Problem, QString Name);
     // With its value handler copied in once (a parse builds many).
     TZynExprSymbolicVar(ProblemContext *Problem, QString Name, const TZynSymbolicValueEvent &ValueHandler)
-        : FProblem(Problem), FName(std::move(Name)), FValueHandler(ValueHandler)
+        : TZynExpr(TZynExprClass::SymbolicVar), FProblem(Problem), FName(std::move(Name)), FValueHandler(ValueHandler)
     {
     }
     // With a value handler it only refers to, which must outlive the node:
     // for the trees of an answer check, whose handler lives as long as they
     // do, where a copy per symbol costs more than the rest of the node.
     TZynExprSymbolicVar(ProblemContext *Problem, QString Name, const TZynSymbolicValueEvent *SharedHandler)
-        : FProblem(Problem), FName(std::move(Name)), FSharedHandler(SharedHandler)
+        : TZynExpr(TZynExprClass::SymbolicVar), FProblem(Problem), FName(std::move(Name)), FSharedHandler(SharedHandler)
     {
     }
 
@@ -32,7 +32,6 @@ public:
         FSharedHandler = nullptr;
     }
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::SymbolicVar; }
     Variant Evaluate() const override;
     QString GetTreeText() const override;
     bool IsSimpleTerm() const override;
