@@ -331,13 +331,10 @@ TZynTrialRun TZynTrialProgram::Interpret(const TZynTrialProgram &First, const TZ
     // Integer arithmetic gives up where its result is no longer exact.
 #define TZYN_WHOLE(Value)                                                                                              \
     do {                                                                                                               \
-        const double r = (Value);                                                                                      \
-        if (!(std::isfinite(r) && std::fabs(r) <= kExactIntegers))                                                     \
+        const double whole = (Value);                                                                                  \
+        if (!(std::fabs(whole) <= kExactIntegers))                                                                     \
             return TZynTrialRun::GiveUp;                                                                               \
-        if constexpr (Track)                                                                                           \
-            largest = std::max(largest, std::fabs(r));                                                                 \
-        top = r;                                                                                                       \
-        TZYN_NEXT();                                                                                                   \
+        TZYN_RESULT(whole);                                                                                            \
     } while (0)
     // A binary operation takes its right operand from the stack (below the
     // top is the left one), from the instruction, or from a symbol (the left
@@ -404,32 +401,23 @@ Func: {
     TZYN_RESULT(value);
 }
 
-    TZYN_BINARY(Add, TZYN_STACK_OPERANDS, TZYN_RESULT(left + right))
-    TZYN_BINARY(AddConst, TZYN_CONST_OPERANDS, TZYN_RESULT(left + right))
-    TZYN_BINARY(AddSymbol, TZYN_SYMBOL_OPERANDS, TZYN_RESULT(left + right))
-    TZYN_BINARY(Sub, TZYN_STACK_OPERANDS, TZYN_RESULT(left - right))
-    TZYN_BINARY(SubConst, TZYN_CONST_OPERANDS, TZYN_RESULT(left - right))
-    TZYN_BINARY(SubSymbol, TZYN_SYMBOL_OPERANDS, TZYN_RESULT(left - right))
-    TZYN_BINARY(Mul, TZYN_STACK_OPERANDS, TZYN_RESULT(left * right))
-    TZYN_BINARY(MulConst, TZYN_CONST_OPERANDS, TZYN_RESULT(left * right))
-    TZYN_BINARY(MulSymbol, TZYN_SYMBOL_OPERANDS, TZYN_RESULT(left * right))
-    TZYN_BINARY(IntAdd, TZYN_STACK_OPERANDS, TZYN_WHOLE(left + right))
-    TZYN_BINARY(IntAddConst, TZYN_CONST_OPERANDS, TZYN_WHOLE(left + right))
-    TZYN_BINARY(IntAddSymbol, TZYN_SYMBOL_OPERANDS, TZYN_WHOLE(left + right))
-    TZYN_BINARY(IntSub, TZYN_STACK_OPERANDS, TZYN_WHOLE(left - right))
-    TZYN_BINARY(IntSubConst, TZYN_CONST_OPERANDS, TZYN_WHOLE(left - right))
-    TZYN_BINARY(IntSubSymbol, TZYN_SYMBOL_OPERANDS, TZYN_WHOLE(left - right))
-    TZYN_BINARY(IntMul, TZYN_STACK_OPERANDS, TZYN_WHOLE(left * right))
-    TZYN_BINARY(IntMulConst, TZYN_CONST_OPERANDS, TZYN_WHOLE(left * right))
-    TZYN_BINARY(IntMulSymbol, TZYN_SYMBOL_OPERANDS, TZYN_WHOLE(left * right))
+    // Each operation in its three forms.
+#define TZYN_FORMS(Name, Compute)                                                                                      \
+    TZYN_BINARY(Name, TZYN_STACK_OPERANDS, Compute)                                                                    \
+    TZYN_BINARY(Name##Const, TZYN_CONST_OPERANDS, Compute)                                                             \
+    TZYN_BINARY(Name##Symbol, TZYN_SYMBOL_OPERANDS, Compute)
+    TZYN_FORMS(Add, TZYN_RESULT(left + right))
+    TZYN_FORMS(Sub, TZYN_RESULT(left - right))
+    TZYN_FORMS(Mul, TZYN_RESULT(left * right))
+    TZYN_FORMS(IntAdd, TZYN_WHOLE(left + right))
+    TZYN_FORMS(IntSub, TZYN_WHOLE(left - right))
+    TZYN_FORMS(IntMul, TZYN_WHOLE(left * right))
     // The value types raise for every division by zero.
 #define TZYN_DIVIDE                                                                                                    \
     if (right == 0)                                                                                                    \
         return TZynTrialRun::Fault;                                                                                    \
     TZYN_RESULT(left / right)
-    TZYN_BINARY(Div, TZYN_STACK_OPERANDS, TZYN_DIVIDE)
-    TZYN_BINARY(DivConst, TZYN_CONST_OPERANDS, TZYN_DIVIDE)
-    TZYN_BINARY(DivSymbol, TZYN_SYMBOL_OPERANDS, TZYN_DIVIDE)
+    TZYN_FORMS(Div, TZYN_DIVIDE)
     // The complex power of the value types, as it takes real operands.
 #define TZYN_POWER                                                                                                     \
     double power = 0;                                                                                                  \
@@ -437,9 +425,7 @@ Func: {
     if (run != TZynTrialRun::Value)                                                                                    \
         return run;                                                                                                    \
     TZYN_RESULT(power)
-    TZYN_BINARY(Pow, TZYN_STACK_OPERANDS, TZYN_POWER)
-    TZYN_BINARY(PowConst, TZYN_CONST_OPERANDS, TZYN_POWER)
-    TZYN_BINARY(PowSymbol, TZYN_SYMBOL_OPERANDS, TZYN_POWER)
+    TZYN_FORMS(Pow, TZYN_POWER)
 
 End:
     *result = top;
@@ -466,6 +452,7 @@ End:
 #undef TZYN_CONST_OPERANDS
 #undef TZYN_SYMBOL_OPERANDS
 #undef TZYN_BINARY
+#undef TZYN_FORMS
 #undef TZYN_DIVIDE
 #undef TZYN_POWER
 }
