@@ -91,7 +91,11 @@ public:
     Variant &operator=(Variant &&Other) noexcept;
     ~Variant()
     {
-        if (hasPayload(FType))
+        // A formatted number, the value of every number a parse reads, is
+        // dropped inline too (its text is most often not made yet).
+        if (FType == Type::ZynData)
+            FZyn.~TZynData();
+        else if (hasPayload(FType))
             clear();
     }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "answer/ZynExpr.h"
+#include "answer/ZynExprHandlers.h"
 #include "answer/ZynTrialProgram.h"
 
 #include <QString>
@@ -30,6 +31,8 @@ class TZynEvaluator;
 struct TZynCachedAnswer {
     QString Text;
     bool Equivalence = false;
+    // The value handler the tree's symbols refer to; freed after the tree.
+    TZynSymbolicValueEvent Values;
     TZynExprPtr Tree;
     QStringList Symbols;
     // The tree's program for random trials over Symbols, made at the first

@@ -89,7 +89,8 @@ thread_local std::vector<TZynEvalSymVar> tSpareSymbols;
 } // namespace
 
 TZynEvaluator::TZynEvaluator(ProblemContext *Problem)
-    : Random(Problem ? &Problem->RandomSource() : &DefaultRandomSource()), FProblem(Problem)
+    : Random(Problem ? &Problem->RandomSource() : &DefaultRandomSource()), FProblem(Problem),
+      FSymbolValues([this](const TZynExprSymbolicVar &, const QString &Name) { return GetSymbolValue(Name); })
 {
     FSymbols.swap(tSpareSymbols);
 }
@@ -200,13 +201,11 @@ TZynExprPtr TZynEvaluator::ParseAnswer(const QString &Text, bool IsResponse)
 
 TZynExprPtr TZynEvaluator::ParseAnswer(const QString &Text, bool IsResponse, bool Untrusted)
 {
-    return ParseTree(Text, IsResponse, Untrusted, [this](const TZynExprSymbolicVar &, const QString &Name) {
-        return GetSymbolValue(Name);
-    });
+    return ParseTree(Text, IsResponse, Untrusted, FSymbolValues);
 }
 
 TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool Untrusted,
-                                     TZynSymbolicValueEvent Values, ParseFailure *Failure)
+                                     const TZynSymbolicValueEvent &Values, ParseFailure *Failure)
 {
     const auto fail = [&](QString Message, bool Outside) -> TZynExprPtr {
         if (!Failure) {
@@ -241,7 +240,7 @@ TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool 
         parser.Handlers.OnSymbolicVariable = [this](TZynExprSymbolicVar &, const QString &Name) {
             RegisterSymbol(Name);
         };
-    parser.Handlers.OnSymbolicValue = std::move(Values);
+    parser.SharedSymbolicValue = &Values;
     bool parsed = false;
     try {
         parsed = parser.TryExecute();
@@ -286,11 +285,12 @@ const TZynExpr *TZynEvaluator::CorrectAnswer(const QString &Text, TZynExprPtr &O
     auto answer = std::make_shared<TZynCachedAnswer>();
     const TZynCachedAnswer *slot = answer.get();
     Lease = TZynAnswerLease(answer, this);
-    answer->Tree = ParseTree(Text, false, false, [slot](const TZynExprSymbolicVar &, const QString &Name) {
+    answer->Values = [slot](const TZynExprSymbolicVar &, const QString &Name) {
         if (!slot->User)
             raiseNoSymbol(Name);
         return slot->User->GetSymbolValue(Name);
-    });
+    };
+    answer->Tree = ParseTree(Text, false, false, answer->Values);
     if (TZynAnswerCache::IsSelfContained(answer->Tree.get())) {
         answer->Text = Text;
         answer->Equivalence = equivalence;
@@ -332,9 +332,7 @@ int TZynEvaluator::CheckAnswerAt(int Index)
         return resUnreadable;
     }
     ParseFailure failure;
-    r = ParseTree(
-        Response, true, true,
-        [this](const TZynExprSymbolicVar &, const QString &Name) { return GetSymbolValue(Name); }, &failure);
+    r = ParseTree(Response, true, true, FSymbolValues, &failure);
     if (!r) {
         if (!failure.Untrusted && a->Is(TZynExprClass::OrderedPair)) {
             FMessage = kOrderedPairMessage;

@@ -115,7 +115,8 @@ public:
     int CheckAllSolutions();
     // A tree of Text: an answer registers its symbols, a response may use
     // only registered ones. Untrusted rejects references (a response).
-    // Raises "Error parsing expression: %s\r\n%s".
+    // Raises "Error parsing expression: %s\r\n%s". The tree's symbols read
+    // their values from this evaluator: free the tree first.
     TZynExprPtr ParseAnswer(const QString &Text, bool IsResponse);
     TZynExprPtr ParseAnswer(const QString &Text, bool IsResponse, bool Untrusted);
     // Values first, then the rule's form checks; raises TZynBadFormException
@@ -159,10 +160,11 @@ private:
         QString Message;
         bool Untrusted = false;
     };
-    // ParseAnswer with the value handler of the tree's symbols. With
+    // ParseAnswer with the value handler of the tree's symbols, which the
+    // symbol nodes refer to: it must outlive the tree. With
     // Failure, a text that cannot be read answers null and Failure says why,
     // without raising (a response that does not parse is an everyday case).
-    TZynExprPtr ParseTree(const QString &Text, bool IsResponse, bool Untrusted, TZynSymbolicValueEvent Values,
+    TZynExprPtr ParseTree(const QString &Text, bool IsResponse, bool Untrusted, const TZynSymbolicValueEvent &Values,
                           ParseFailure *Failure = nullptr);
     // The tree of the correct answer Text with its symbols registered: the
     // problem's kept tree, leased for this check, or a new parse (Owned),
@@ -192,6 +194,8 @@ private:
     const TZynTrialProgram &TrialProgramOf(const TZynExpr *A, TZynTrialProgram &Own);
 
     ProblemContext *FProblem;
+    // The value of a symbol of this evaluator's trees: its current trial value.
+    const TZynSymbolicValueEvent FSymbolValues;
     // A correct answer and its number mask. A check has one or two, held
     // inline: an evaluator is made for every check.
     struct Answer {

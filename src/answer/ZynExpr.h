@@ -148,7 +148,8 @@ enum class TZynExprClass : uint8_t {
 
 class TZynExpr {
 public:
-    TZynExpr() = default;
+    // Every node is made as one of the classes below, which it keeps.
+    explicit TZynExpr(TZynExprClass Class) : FClass(Class) {}
     TZynExpr(const TZynExpr &) = delete;
     TZynExpr &operator=(const TZynExpr &) = delete;
     virtual ~TZynExpr();
@@ -162,8 +163,10 @@ public:
     static void *operator new(std::size_t Size) { return ZynNodeCache::Take(Size); }
     static void operator delete(void *Block, std::size_t Size) noexcept { ZynNodeCache::Give(Block, Size); }
 
-    virtual TZynExprClass ExprClass() const = 0;
-    bool Is(TZynExprClass C) const { return ExprClass() == C; }
+    // Held in the node, not asked of it: the walks over a tree (the trial
+    // programs, the checks of a response) decide by it at every node.
+    TZynExprClass ExprClass() const { return FClass; }
+    bool Is(TZynExprClass C) const { return FClass == C; }
 
     // The node's value. Numeric results of arithmetic are simplified: a
     // complex value within 1e-12 of real becomes a double.
@@ -234,6 +237,9 @@ public:
 
 protected:
     [[noreturn]] static void RaiseIndexOutOfBounds();
+
+private:
+    const TZynExprClass FClass;
 };
 
 using TZynExprPtr = std::unique_ptr<TZynExpr>;

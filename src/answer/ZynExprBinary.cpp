@@ -12,7 +12,7 @@
 #include <cmath>
 
 TZynExprBinary::TZynExprBinary(uint8_t Op, TZynExprPtr Left, TZynExprPtr Right)
-    : FOp(Op), FLeft(std::move(Left)), FRight(std::move(Right))
+    : TZynExpr(TZynExprClass::Binary), FOp(Op), FLeft(std::move(Left)), FRight(std::move(Right))
 {
 }
 

@@ -36,7 +36,6 @@ public:
     // "Add", "Subtract", ... for the operator codes 0 to 8.
     static QString OperatorName(uint8_t Op);
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::Binary; }
     Variant Evaluate() const override;
     QString GetTreeText() const override;
     int GetChildCount() const override;

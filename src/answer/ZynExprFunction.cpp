@@ -17,20 +17,20 @@
 using Complex = std::complex<double>;
 
 TZynExprFunction::TZynExprFunction(uint8_t Kind, std::vector<TZynExprPtr> Args)
-    : FKind(Kind)
+    : TZynExpr(TZynExprClass::Function), FKind(Kind)
 {
     for (TZynExprPtr &arg : Args)
         AddArgument(std::move(arg));
 }
 
 TZynExprFunction::TZynExprFunction(uint8_t Kind, TZynExprPtr Arg)
-    : FKind(Kind)
+    : TZynExpr(TZynExprClass::Function), FKind(Kind)
 {
     AddArgument(std::move(Arg));
 }
 
 TZynExprFunction::TZynExprFunction(uint8_t Kind, TZynExprPtr Arg1, TZynExprPtr Arg2, TZynExprPtr Arg3)
-    : FKind(Kind)
+    : TZynExpr(TZynExprClass::Function), FKind(Kind)
 {
     AddArgument(std::move(Arg1));
     AddArgument(std::move(Arg2));

@@ -56,7 +56,6 @@ public:
     // simple term (then after a blank), several in "(" ... ")".
     QString GetArgumentMarkup(bool KeepRefs) const;
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::Function; }
     Variant Evaluate() const override;
     QString GetTreeText() const override;
     int GetChildCount() const override;

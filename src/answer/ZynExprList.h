@@ -9,12 +9,11 @@
 
 class TZynExprList : public TZynExpr {
 public:
-    TZynExprList() = default;
+    TZynExprList() : TZynExpr(TZynExprClass::List) {}
 
     // Appends an item and returns its index.
     int Add(TZynExprPtr Item);
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::List; }
     Variant Evaluate() const override;
     Variant GetValueText() const override;
     QString GetTreeText() const override;

@@ -5,12 +5,12 @@
 #include <cmath>
 
 TZynExprLiteral::TZynExprLiteral(Variant &&Value, QString Text)
-    : FValue(std::move(Value)), FText(std::move(Text))
+    : TZynExpr(TZynExprClass::Literal), FValue(std::move(Value)), FText(std::move(Text))
 {
 }
 
 TZynExprLiteral::TZynExprLiteral(const Variant &Value, QString Text)
-    : FValue(Value), FText(std::move(Text))
+    : TZynExpr(TZynExprClass::Literal), FValue(Value), FText(std::move(Text))
 {
 }
 

@@ -12,14 +12,13 @@ public:
     explicit TZynExprLiteral(Variant &&Value, QString Text = QString());
     explicit TZynExprLiteral(const Variant &Value, QString Text = QString());
     // A formatted number without a source text, built in place.
-    explicit TZynExprLiteral(TZynData &&Value) noexcept : FValue(std::move(Value)) {}
+    explicit TZynExprLiteral(TZynData &&Value) noexcept : TZynExpr(TZynExprClass::Literal), FValue(std::move(Value)) {}
 
     const Variant &Value() const { return FValue; }
     const QString &Text() const { return FText; }
     // Text is "&pi;", "e" or "&inf;" (ignoring case).
     bool IsNamedConstant() const;
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::Literal; }
     Variant Evaluate() const override;
     QString GetTreeText() const override;
     bool IsNumber() const override;

@@ -4,7 +4,7 @@
 #include "answer/ProblemContext.h"
 
 TZynExprMath::TZynExprMath(ProblemContext *Problem, bool EvaluateOnServer, TZynExprPtr Arg)
-    : FProblem(Problem), FEvaluateOnServer(EvaluateOnServer), FArg(std::move(Arg))
+    : TZynExpr(TZynExprClass::Math), FProblem(Problem), FEvaluateOnServer(EvaluateOnServer), FArg(std::move(Arg))
 {
     if (FProblem)
         FClient = FProblem->CreateMathClient();

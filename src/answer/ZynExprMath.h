@@ -18,7 +18,6 @@ public:
     bool EvaluateOnServer() const { return FEvaluateOnServer; }
     TZynExpr *Argument() const { return FArg.get(); }
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::Math; }
     Variant Evaluate() const override;
     // The value as text (one request).
     QString GetTreeText() const override;

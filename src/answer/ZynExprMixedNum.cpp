@@ -1,6 +1,7 @@
 #include "answer/ZynExprMixedNum.h"
 
 TZynExprMixedNum::TZynExprMixedNum(TZynExprPtr Whole, TZynExprPtr Numerator, TZynExprPtr Denominator)
+    : TZynExpr(TZynExprClass::MixedNum)
 {
     FParts[0] = std::move(Whole);
     FParts[1] = std::move(Numerator);

@@ -8,7 +8,6 @@ class TZynExprMixedNum : public TZynExpr {
 public:
     TZynExprMixedNum(TZynExprPtr Whole, TZynExprPtr Numerator, TZynExprPtr Denominator);
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::MixedNum; }
     // Whole + Numerator / Denominator (real division).
     Variant Evaluate() const override;
     QString GetTreeText() const override;

@@ -4,7 +4,7 @@
 #include "answer/ProblemContext.h"
 
 TZynExprModel::TZynExprModel(ProblemContext *Problem, QString Name)
-    : FProblem(Problem), FName(std::move(Name))
+    : TZynExpr(TZynExprClass::Model), FProblem(Problem), FName(std::move(Name))
 {
 }
 

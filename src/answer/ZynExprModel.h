@@ -23,7 +23,6 @@ public:
     // specified". Without a problem there is no model to check against.
     void Complete();
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::Model; }
     Variant Evaluate() const override;
     QString GetTreeText() const override;
     // Never equal to anything.

@@ -10,6 +10,7 @@ constexpr qsizetype kMaxPropLength = 9999;
 } // namespace
 
 TZynExprObject::TZynExprObject(const QString &TokenText)
+    : TZynExpr(TZynExprClass::Object)
 {
     const qsizetype dot = TokenText.indexOf(QLatin1Char('.'));
     if (dot < 0) {

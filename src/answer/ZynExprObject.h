@@ -28,7 +28,6 @@ public:
     // reference by raising.
     void Complete();
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::Object; }
     // Through the value handler; without one "@" + Name, or an error when a
     // property is asked.
     Variant Evaluate() const override;

@@ -3,7 +3,7 @@
 #include "answer/ZynOrderedPairVariantType.h"
 
 TZynExprOrderedPair::TZynExprOrderedPair(TZynExprPtr X, TZynExprPtr Y)
-    : FX(std::move(X)), FY(std::move(Y))
+    : TZynExpr(TZynExprClass::OrderedPair), FX(std::move(X)), FY(std::move(Y))
 {
 }
 

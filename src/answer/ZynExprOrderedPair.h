@@ -12,7 +12,6 @@ public:
     TZynExpr *X() const { return FX.get(); }
     TZynExpr *Y() const { return FY.get(); }
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::OrderedPair; }
     Variant Evaluate() const override;
     QString GetTreeText() const override;
     int GetChildCount() const override;

@@ -1,7 +1,7 @@
 #include "answer/ZynExprParen.h"
 
 TZynExprParen::TZynExprParen(TZynExprPtr Inner)
-    : FInner(std::move(Inner))
+    : TZynExpr(TZynExprClass::Paren), FInner(std::move(Inner))
 {
 }
 

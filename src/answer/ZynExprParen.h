@@ -13,7 +13,6 @@ public:
 
     TZynExpr *Inner() const { return FInner.get(); }
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::Paren; }
     Variant Evaluate() const override;
     // "(" + the inner markup without references + ")".
     QString GetTreeText() const override;

@@ -996,7 +996,9 @@ TZynExprParser::Built TZynExprParser::NegParenNumberLiteral()
 
 TZynExprParser::Built TZynExprParser::SymbolicNode(QString &&Name)
 {
-    auto node = std::make_unique<TZynExprSymbolicVar>(Problem, Name, Handlers.OnSymbolicValue);
+    auto node = std::make_unique<TZynExprSymbolicVar>(Problem, Name, SharedSymbolicValue);
+    if (!SharedSymbolicValue && Handlers.OnSymbolicValue) [[unlikely]]
+        node->SetValueHandler(Handlers.OnSymbolicValue);
     if (Handlers.OnSymbolicVariable) {
         Handlers.OnSymbolicVariable(*node, Name);
         if (FFailed)

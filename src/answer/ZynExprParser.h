@@ -80,6 +80,9 @@ public:
     // Given to every relation as its Equivalence.
     bool EquivalenceMode = false;
     TZynExprHandlers Handlers;
+    // When set, the value handler every symbol node refers to in place of a
+    // copy of Handlers.OnSymbolicValue; it must outlive the trees built.
+    const TZynSymbolicValueEvent *SharedSymbolicValue = nullptr;
 
     // The token a split letter gets (symbolic).
     int SplitToken() const { return FScanner.SplitToken(); }

@@ -1,7 +1,7 @@
 #include "answer/ZynExprReduce.h"
 
 TZynExprReduce::TZynExprReduce(ProblemContext *Problem, QString Format, TZynExprPtr Expr)
-    : FProblem(Problem), FFormat(std::move(Format)), FExpr(std::move(Expr))
+    : TZynExpr(TZynExprClass::Reduce), FProblem(Problem), FFormat(std::move(Format)), FExpr(std::move(Expr))
 {
 }
 

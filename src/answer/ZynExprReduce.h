@@ -13,7 +13,6 @@ public:
     const QString &Format() const { return FFormat; }
     TZynExpr *Expr() const { return FExpr.get(); }
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::Reduce; }
     Variant Evaluate() const override;
     QString GetTreeText() const override;
     int GetChildCount() const override;

@@ -9,7 +9,7 @@
 
 TZynExprRelational::TZynExprRelational(ProblemContext *Problem, bool Equivalence, TZynExprPtr Left,
                                        TZynExprPtr Right, uint8_t Op)
-    : FProblem(Problem), FEquivalence(Equivalence), FLeft(std::move(Left)), FRight(std::move(Right)), FOp(Op)
+    : TZynExpr(TZynExprClass::Relational), FProblem(Problem), FEquivalence(Equivalence), FLeft(std::move(Left)), FRight(std::move(Right)), FOp(Op)
 {
 }
 

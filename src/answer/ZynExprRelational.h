@@ -32,7 +32,6 @@ public:
     // ">", ">=", ... " CONTAINS ", " ONLY " as written in markup.
     static QString OperatorText(uint8_t Op);
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::Relational; }
     Variant Evaluate() const override;
     QString GetTreeText() const override;
     int GetChildCount() const override;

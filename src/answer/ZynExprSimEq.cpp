@@ -6,7 +6,7 @@
 
 TZynExprSimEq::TZynExprSimEq(ProblemContext *Problem, QString ResponseText, QString CorrectText,
                              QString RuleName)
-    : FProblem(Problem), FResponseText(std::move(ResponseText)), FCorrectText(std::move(CorrectText)),
+    : TZynExpr(TZynExprClass::SimEq), FProblem(Problem), FResponseText(std::move(ResponseText)), FCorrectText(std::move(CorrectText)),
       FRuleName(std::move(RuleName))
 {
     const int rule = FindZynAnswerRule(FRuleName);

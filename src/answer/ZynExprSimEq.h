@@ -20,7 +20,6 @@ public:
     // The message for a rule name that names no rule.
     static QString InvalidRuleMessage(const QString &RuleName);
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::SimEq; }
     Variant Evaluate() const override;
     QString GetTreeText() const override;
     // Never equal to anything.

@@ -3,7 +3,7 @@
 #include "answer/ProblemContext.h"
 
 TZynExprStringLiteral::TZynExprStringLiteral(ProblemContext *Problem, QString Text, bool RawMath)
-    : FProblem(Problem), FText(std::move(Text)), FRawMath(RawMath)
+    : TZynExpr(TZynExprClass::StringLiteral), FProblem(Problem), FText(std::move(Text)), FRawMath(RawMath)
 {
 }
 

@@ -12,7 +12,6 @@ public:
 
     const QString &Text() const { return FText; }
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::StringLiteral; }
     // The expanded text; without a problem the text as it is.
     Variant Evaluate() const override;
     QString GetTreeText() const override;

@@ -1,14 +1,14 @@
 #include "answer/ZynExprSymbolicVar.h"
 
 TZynExprSymbolicVar::TZynExprSymbolicVar(ProblemContext *Problem, QString Name)
-    : FProblem(Problem), FName(std::move(Name))
+    : TZynExpr(TZynExprClass::SymbolicVar), FProblem(Problem), FName(std::move(Name))
 {
 }
 
 Variant TZynExprSymbolicVar::Evaluate() const
 {
-    if (FValueHandler)
-        return FValueHandler(*this, FName);
+    if (const TZynSymbolicValueEvent &handler = ValueHandler())
+        return handler(*this, FName);
     return FName;
 }
 

@@ -11,16 +11,27 @@ public:
     TZynExprSymbolicVar(ProblemContext *Problem, QString Name);
     // With its value handler copied in once (a parse builds many).
     TZynExprSymbolicVar(ProblemContext *Problem, QString Name, const TZynSymbolicValueEvent &ValueHandler)
-        : FProblem(Problem), FName(std::move(Name)), FValueHandler(ValueHandler)
+        : TZynExpr(TZynExprClass::SymbolicVar), FProblem(Problem), FName(std::move(Name)), FValueHandler(ValueHandler)
+    {
+    }
+    // With a value handler it only refers to, which must outlive the node:
+    // for the trees of an answer check, whose handler lives as long as they
+    // do, where a copy per symbol costs more than the rest of the node.
+    TZynExprSymbolicVar(ProblemContext *Problem, QString Name, const TZynSymbolicValueEvent *SharedHandler)
+        : TZynExpr(TZynExprClass::SymbolicVar), FProblem(Problem), FName(std::move(Name)), FSharedHandler(SharedHandler)
     {
     }
 
     const QString &Name() const { return FName; }
     ProblemContext *Problem() const { return FProblem; }
-    const TZynSymbolicValueEvent &ValueHandler() const { return FValueHandler; }
-    void SetValueHandler(TZynSymbolicValueEvent Handler) { FValueHandler = std::move(Handler); }
+    const TZynSymbolicValueEvent &ValueHandler() const { return FSharedHandler ? *FSharedHandler : FValueHandler; }
+    // A handler of the node's own, in place of any it referred to.
+    void SetValueHandler(TZynSymbolicValueEvent Handler)
+    {
+        FValueHandler = std::move(Handler);
+        FSharedHandler = nullptr;
+    }
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::SymbolicVar; }
     Variant Evaluate() const override;
     QString GetTreeText() const override;
     bool IsSimpleTerm() const override;
@@ -32,5 +43,6 @@ public:
 private:
     ProblemContext *FProblem;
     QString FName;
+    const TZynSymbolicValueEvent *FSharedHandler = nullptr;
     TZynSymbolicValueEvent FValueHandler;
 };

@@ -4,7 +4,7 @@
 #include "answer/ZynExprLiteral.h"
 
 TZynExprUnary::TZynExprUnary(uint8_t Op, TZynExprPtr Operand)
-    : FOp(Op), FOperand(std::move(Operand))
+    : TZynExpr(TZynExprClass::Unary), FOp(Op), FOperand(std::move(Operand))
 {
 }
 

@@ -14,7 +14,6 @@ public:
     uint8_t Op() const { return FOp; }
     TZynExpr *Operand() const { return FOperand.get(); }
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::Unary; }
     Variant Evaluate() const override;
     QString GetTreeText() const override;
     int GetChildCount() const override;

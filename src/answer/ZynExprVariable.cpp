@@ -3,7 +3,7 @@
 #include "answer/ProblemContext.h"
 
 TZynExprVariable::TZynExprVariable(ProblemContext *Problem, QString Name, bool RawMath)
-    : FProblem(Problem), FName(std::move(Name)), FRawMath(RawMath)
+    : TZynExpr(TZynExprClass::Variable), FProblem(Problem), FName(std::move(Name)), FRawMath(RawMath)
 {
 }
 

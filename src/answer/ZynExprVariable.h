@@ -15,7 +15,6 @@ public:
     ProblemContext *Problem() const { return FProblem; }
     bool RawMath() const { return FRawMath; }
 
-    TZynExprClass ExprClass() const override { return TZynExprClass::Variable; }
     Variant Evaluate() const override;
     QString GetTreeText() const override;
     // 1 or 2 when the object named (before any ".") is an answer field.

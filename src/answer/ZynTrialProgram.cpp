@@ -39,6 +39,13 @@ double wholePower(double A, double N)
     return wholePower(A, uint64_t(std::fabs(N)), N < 0);
 }
 
+// A whole number of at most 64 in size (std::trunc is a call where the
+// processor has no rounding instruction of its own).
+bool isSmallWhole(double X)
+{
+    return std::fabs(X) <= 64 && X == double(int(X));
+}
+
 // A^B in real numbers; Symbolic: the power depends on the symbols, so that
 // a fractional power of a negative base is a fault of the trial.
 TZynTrialRun RealPower(double A, double B, bool Symbolic, double &R)
@@ -49,7 +56,7 @@ TZynTrialRun RealPower(double A, double B, bool Symbolic, double &R)
         if (!(B > 0))
             return TZynTrialRun::GiveUp;
         R = 0;
-    } else if (B == std::trunc(B) && std::fabs(B) <= 64) {
+    } else if (isSmallWhole(B)) {
         R = wholePower(A, B);
     } else if (A > 0) {
         R = std::pow(A, B);
@@ -108,15 +115,15 @@ bool compiledFunction(uint8_t Kind)
     if (FSize - Right == 1 && (last.Code == Op::Const || last.Code == Op::Symbol)) {
         // A whole exponent goes in as a count of multiplications: the path
         // of RealPower such a power takes, without its tests.
-        if (Code == Op::Pow && last.Code == Op::Const && last.Value != 0 && last.Value == std::trunc(last.Value)
-            && std::fabs(last.Value) <= 64) {
-            last = {Op::PowWhole, Operand::Const, Symbolic, int(last.Value), last.Value};
+        if (Code == Op::Pow && last.Code == Op::Const && last.Value != 0 && isSmallWhole(last.Value)) {
+            last = {Op::PowWhole, Symbolic, int(last.Value), last.Value};
             return true;
         }
-        last = {Code, last.Code == Op::Const ? Operand::Const : Operand::Symbol, Symbolic, last.Symbol, last.Value};
+        const int form = last.Code == Op::Const ? 1 : 2;
+        last = {Op(uint8_t(Code) + form), Symbolic, last.Symbol, last.Value};
         return true;
     }
-    FCode[FSize++] = {Code, Operand::Stack, Symbolic, 0, 0};
+    FCode[FSize++] = {Code, Symbolic, 0, 0};
     return true;
 }
 
@@ -140,7 +147,7 @@ bool compiledFunction(uint8_t Kind)
     if (!std::isfinite(x))
         return refused;
     FMaxNumber = std::max(FMaxNumber, std::fabs(x));
-    return {Push({Op::Const, Operand::Stack, false, 0, x}), integral, false};
+    return {Push({Op::Const, false, 0, x}), integral, false};
 }
 
 [[gnu::always_inline]] inline TZynTrialProgram::Emitted
@@ -158,7 +165,7 @@ TZynTrialProgram::EmitSymbol(const TZynExpr *Node, const std::vector<TZynEvalSym
         ++found;
     if (found == end)
         return refused;
-    return {Push({Op::Symbol, Operand::Stack, true, int(found - first), 0}), false, true};
+    return {Push({Op::Symbol, true, int(found - first), 0}), false, true};
 }
 
 // Numbers and symbols, half of a tree's nodes, are emitted where their
@@ -189,7 +196,7 @@ TZynTrialProgram::Emitted TZynTrialProgram::EmitNode(const TZynExpr *Node, TZynE
         const Emitted e = Emit(u->Operand(), Symbols, Depth + 1);
         if (!e.Ok)
             return refused;
-        return {Append({Op::Neg, Operand::Stack, e.Symbolic, 0, 0}), e.Integral, e.Symbolic};
+        return {Append({Op::Neg, e.Symbolic, 0, 0}), e.Integral, e.Symbolic};
     }
     case TZynExprClass::Function: {
         const auto *f = static_cast<const TZynExprFunction *>(Node);
@@ -198,7 +205,7 @@ TZynTrialProgram::Emitted TZynTrialProgram::EmitNode(const TZynExpr *Node, TZynE
         const Emitted e = Emit(f->GetChild(0), Symbols, Depth + 1);
         if (!e.Ok)
             return refused;
-        return {Append({Op::Func, Operand::Stack, e.Symbolic, int(f->Kind()), 0}), false, e.Symbolic};
+        return {Append({Op::Func, e.Symbolic, int(f->Kind()), 0}), false, e.Symbolic};
     }
     case TZynExprClass::Reduce:
         return Emit(Node->GetChild(0), Symbols, Depth + 1);
@@ -261,16 +268,28 @@ bool TZynTrialProgram::Compile(const TZynExpr *Tree, const std::vector<TZynEvalS
         FSize = 0;
         return false;
     }
+    FCode[FSize] = {Op::End, false, 0, 0};
     return true;
 }
 
+
 template <bool Track>
-[[gnu::always_inline]] inline TZynTrialRun TZynTrialProgram::Execute(const std::vector<TZynEvalSymVar> &Symbols,
-                                                                     double &Result, double *Magnitude) const
+TZynTrialRun TZynTrialProgram::Interpret(const TZynTrialProgram &First, const TZynTrialProgram *Second,
+                                          const std::vector<TZynEvalSymVar> &Symbols, double &FirstResult,
+                                          double &SecondResult, double *Magnitudes)
 {
-    if (FSize == 0)
+    if (First.FSize == 0)
         return TZynTrialRun::GiveUp;
     const TZynEvalSymVar *symbols = Symbols.data();
+    // The nodes note magnitudes of what a sum adds and of what a periodic
+    // function reduces: numbers, symbol values and values computed, all of
+    // which are here (every symbol's value counts, read or not).
+    double symbolsLargest = 0;
+    if constexpr (Track)
+        for (const TZynEvalSymVar &s : Symbols)
+            symbolsLargest = std::max(symbolsLargest, std::fabs(s.Value));
+    double largest = std::max(First.FMaxNumber, symbolsLargest);
+    double *result = &FirstResult;
     // The top of the operand stack is held in top, the values under it in
     // below[1..under]; the first push moves the meaningless top of the empty
     // stack to below[0]. Most operations read and write the top alone,
@@ -278,127 +297,164 @@ template <bool Track>
     double below[kMaxStack];
     int under = -1;
     double top = 0;
-    // The nodes note magnitudes of what a sum adds and of what a periodic
-    // function reduces: numbers, symbol values and values computed, all of
-    // which are here (every symbol's value counts, read or not).
-    double largest = FMaxNumber;
-    if constexpr (Track)
-        for (const TZynEvalSymVar &s : Symbols)
-            largest = std::max(largest, std::fabs(s.Value));
-    // A binary operation takes its right operand from the instruction or
-    // the top of the stack, then its left operand from the top of the
-    // stack, and leaves its result on top. Every operation has its own case:
-    // one dispatch per instruction.
-    double left = 0, right = 0;
-    const auto operands = [&](const Instr &I) {
-        switch (I.Right) {
-        case Operand::Stack:
-            right = top;
-            left = below[under--];
-            return;
-        case Operand::Const: right = I.Value; break;
-        default: right = symbols[I.Symbol].Value; break;
-        }
-        left = top;
+
+    // Every operation ends by jumping straight to the next one's code
+    // through this table, in the order of Op: no loop test and no range
+    // check per instruction.
+    static const void *const kCode[] = {
+        &&Const,  &&Symbol,    &&Neg,        &&PowWhole, &&Func,        &&End,
+        &&Add,    &&AddConst,  &&AddSymbol,  &&Sub,      &&SubConst,    &&SubSymbol,
+        &&Mul,    &&MulConst,  &&MulSymbol,  &&Div,      &&DivConst,    &&DivSymbol,
+        &&Pow,    &&PowConst,  &&PowSymbol,  &&IntAdd,   &&IntAddConst, &&IntAddSymbol,
+        &&IntSub, &&IntSubConst, &&IntSubSymbol, &&IntMul, &&IntMulConst, &&IntMulSymbol,
     };
-    // Integer arithmetic gives up where its result is no longer exact; an
-    // exact result goes on top.
-    const auto whole = [&](double R) {
-        if (!(std::isfinite(R) && std::fabs(R) <= kExactIntegers))
-            return false;
-        if constexpr (Track)
-            largest = std::max(largest, std::fabs(R));
-        top = R;
-        return true;
-    };
-    for (const Instr *i = FCode, *end = FCode + FSize; i != end; ++i) {
-        double r;
-        switch (i->Code) {
-        case Op::Const:
-            below[++under] = top;
-            top = i->Value;
-            continue;
-        case Op::Symbol:
-            below[++under] = top;
-            top = symbols[i->Symbol].Value;
-            continue;
-        case Op::Neg: top = -top; continue;
-        case Op::PowWhole: {
-            const double base = top;
-            r = 0;
-            // A square, the most common power, is the one product
-            // wholePower makes for it.
-            if (i->Symbol == 2)
-                r = base * base;
-            else if (base != 0)
-                r = wholePower(base, uint64_t(i->Symbol < 0 ? -i->Symbol : i->Symbol), i->Symbol < 0);
-            else if (i->Symbol < 0)
-                return TZynTrialRun::GiveUp;
-            break;
-        }
-        case Op::Add: operands(*i); r = left + right; break;
-        case Op::Sub: operands(*i); r = left - right; break;
-        case Op::Mul: operands(*i); r = left * right; break;
-        case Op::IntAdd:
-            operands(*i);
-            if (!whole(left + right))
-                return TZynTrialRun::GiveUp;
-            continue;
-        case Op::IntSub:
-            operands(*i);
-            if (!whole(left - right))
-                return TZynTrialRun::GiveUp;
-            continue;
-        case Op::IntMul:
-            operands(*i);
-            if (!whole(left * right))
-                return TZynTrialRun::GiveUp;
-            continue;
-        case Op::Div:
-            // The value types raise for every division by zero.
-            operands(*i);
-            if (right == 0)
-                return TZynTrialRun::Fault;
-            r = left / right;
-            break;
-        case Op::Func: {
-            const double x = top;
-            // A root or logarithm of a negative number that the symbols
-            // made leaves the real trial; one the answer wrote is complex.
-            const uint8_t kind = uint8_t(i->Symbol);
-            if (kind == TZynExprFunction::fnFact) {
-                // The nodes raise for a factorial out of range, whatever
-                // made its argument.
-                const double n = std::nearbyint(x);
-                if (!(n >= 0 && n <= 65))
-                    return TZynTrialRun::Fault;
-                r = Factorial(x);
-                break;
-            }
-            if (x < 0 && (kind == TZynExprFunction::fnSqrt || kind == TZynExprFunction::fnLn))
-                return i->Symbolic ? TZynTrialRun::Fault : TZynTrialRun::GiveUp;
-            if (!TZynExprFunction::RealValue(kind, x, r))
-                return TZynTrialRun::GiveUp;
-            break;
-        }
-        default: { // Op::Pow, as the complex power of the value types takes real operands
-            operands(*i);
-            const TZynTrialRun run = RealPower(left, right, i->Symbolic, r);
-            if (run != TZynTrialRun::Value)
-                return run;
-            break;
-        }
-        }
-        if (!std::isfinite(r))
-            return TZynTrialRun::GiveUp;
-        if constexpr (Track)
-            largest = std::max(largest, std::fabs(r));
-        top = r;
+    static_assert(sizeof kCode / sizeof kCode[0] == size_t(Op::IntMulSymbol) + 1);
+    const Instr *i = First.FCode;
+#define TZYN_DISPATCH() goto *kCode[uint8_t(i->Code)]
+#define TZYN_NEXT()                                                                                                    \
+    do {                                                                                                               \
+        ++i;                                                                                                           \
+        TZYN_DISPATCH();                                                                                               \
+    } while (0)
+    // A value computed: a real result goes on top; beyond the real numbers
+    // only the nodes can tell.
+#define TZYN_RESULT(Value)                                                                                             \
+    do {                                                                                                               \
+        const double r = (Value);                                                                                      \
+        if (!std::isfinite(r))                                                                                         \
+            return TZynTrialRun::GiveUp;                                                                               \
+        if constexpr (Track)                                                                                           \
+            largest = std::max(largest, std::fabs(r));                                                                 \
+        top = r;                                                                                                       \
+        TZYN_NEXT();                                                                                                   \
+    } while (0)
+    // Integer arithmetic gives up where its result is no longer exact.
+#define TZYN_WHOLE(Value)                                                                                              \
+    do {                                                                                                               \
+        const double whole = (Value);                                                                                  \
+        if (!(std::fabs(whole) <= kExactIntegers))                                                                     \
+            return TZynTrialRun::GiveUp;                                                                               \
+        TZYN_RESULT(whole);                                                                                            \
+    } while (0)
+    // A binary operation takes its right operand from the stack (below the
+    // top is the left one), from the instruction, or from a symbol (the left
+    // one is the top); its result goes on top.
+#define TZYN_STACK_OPERANDS()                                                                                          \
+    const double right = top;                                                                                          \
+    const double left = below[under--]
+#define TZYN_CONST_OPERANDS()                                                                                          \
+    const double right = i->Value;                                                                                     \
+    const double left = top
+#define TZYN_SYMBOL_OPERANDS()                                                                                         \
+    const double right = symbols[i->Symbol].Value;                                                                     \
+    const double left = top
+#define TZYN_BINARY(Name, Operands, Compute)                                                                           \
+    Name : {                                                                                                           \
+        Operands();                                                                                                    \
+        Compute;                                                                                                       \
     }
-    Result = top;
+
+    TZYN_DISPATCH();
+
+Const:
+    below[++under] = top;
+    top = i->Value;
+    TZYN_NEXT();
+Symbol:
+    below[++under] = top;
+    top = symbols[i->Symbol].Value;
+    TZYN_NEXT();
+Neg:
+    top = -top;
+    TZYN_NEXT();
+PowWhole: {
+    const double base = top;
+    double power = 0;
+    // A square, the most common power, is the one product wholePower makes
+    // for it.
+    if (i->Symbol == 2)
+        power = base * base;
+    else if (base != 0)
+        power = wholePower(base, uint64_t(i->Symbol < 0 ? -i->Symbol : i->Symbol), i->Symbol < 0);
+    else if (i->Symbol < 0)
+        return TZynTrialRun::GiveUp;
+    TZYN_RESULT(power);
+}
+Func: {
+    const double x = top;
+    // A root or logarithm of a negative number that the symbols made leaves
+    // the real trial; one the answer wrote is complex.
+    const uint8_t kind = uint8_t(i->Symbol);
+    if (kind == TZynExprFunction::fnFact) {
+        // The nodes raise for a factorial out of range, whatever made its
+        // argument.
+        const double n = std::nearbyint(x);
+        if (!(n >= 0 && n <= 65))
+            return TZynTrialRun::Fault;
+        TZYN_RESULT(Factorial(x));
+    }
+    if (x < 0 && (kind == TZynExprFunction::fnSqrt || kind == TZynExprFunction::fnLn))
+        return i->Symbolic ? TZynTrialRun::Fault : TZynTrialRun::GiveUp;
+    double value = 0;
+    if (!TZynExprFunction::RealValue(kind, x, value))
+        return TZynTrialRun::GiveUp;
+    TZYN_RESULT(value);
+}
+
+    // Each operation in its three forms.
+#define TZYN_FORMS(Name, Compute)                                                                                      \
+    TZYN_BINARY(Name, TZYN_STACK_OPERANDS, Compute)                                                                    \
+    TZYN_BINARY(Name##Const, TZYN_CONST_OPERANDS, Compute)                                                             \
+    TZYN_BINARY(Name##Symbol, TZYN_SYMBOL_OPERANDS, Compute)
+    TZYN_FORMS(Add, TZYN_RESULT(left + right))
+    TZYN_FORMS(Sub, TZYN_RESULT(left - right))
+    TZYN_FORMS(Mul, TZYN_RESULT(left * right))
+    TZYN_FORMS(IntAdd, TZYN_WHOLE(left + right))
+    TZYN_FORMS(IntSub, TZYN_WHOLE(left - right))
+    TZYN_FORMS(IntMul, TZYN_WHOLE(left * right))
+    // The value types raise for every division by zero.
+#define TZYN_DIVIDE                                                                                                    \
+    if (right == 0)                                                                                                    \
+        return TZynTrialRun::Fault;                                                                                    \
+    TZYN_RESULT(left / right)
+    TZYN_FORMS(Div, TZYN_DIVIDE)
+    // The complex power of the value types, as it takes real operands.
+#define TZYN_POWER                                                                                                     \
+    double power = 0;                                                                                                  \
+    const TZynTrialRun run = RealPower(left, right, i->Symbolic, power);                                               \
+    if (run != TZynTrialRun::Value)                                                                                    \
+        return run;                                                                                                    \
+    TZYN_RESULT(power)
+    TZYN_FORMS(Pow, TZYN_POWER)
+
+End:
+    *result = top;
     if constexpr (Track)
-        *Magnitude = largest;
-    return TZynTrialRun::Value;
+        *Magnitudes++ = largest;
+    if (!Second)
+        return TZynTrialRun::Value;
+    // The second program, from an empty stack.
+    if (Second->FSize == 0)
+        return TZynTrialRun::GiveUp;
+    i = Second->FCode;
+    largest = std::max(Second->FMaxNumber, symbolsLargest);
+    result = &SecondResult;
+    Second = nullptr;
+    under = -1;
+    top = 0;
+    TZYN_DISPATCH();
+
+#undef TZYN_DISPATCH
+#undef TZYN_NEXT
+#undef TZYN_RESULT
+#undef TZYN_WHOLE
+#undef TZYN_STACK_OPERANDS
+#undef TZYN_CONST_OPERANDS
+#undef TZYN_SYMBOL_OPERANDS
+#undef TZYN_BINARY
+#undef TZYN_FORMS
+#undef TZYN_DIVIDE
+#undef TZYN_POWER
 }
 
 TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, double &Result,
@@ -406,21 +462,15 @@ TZynTrialRun TZynTrialProgram::Run(const std::vector<TZynEvalSymVar> &Symbols, d
 {
     // Most runs need no magnitude: the run that tracks it is a copy of its
     // own, so that the others do not pay for it.
-    return Magnitude ? Execute<true>(Symbols, Result, Magnitude) : Execute<false>(Symbols, Result, nullptr);
+    double unused = 0;
+    return Magnitude ? Interpret<true>(*this, nullptr, Symbols, Result, unused, Magnitude)
+                     : Interpret<false>(*this, nullptr, Symbols, Result, unused, nullptr);
 }
 
 TZynTrialRun TZynTrialProgram::RunPair(const TZynTrialProgram &First, const TZynTrialProgram &Second,
                                         const std::vector<TZynEvalSymVar> &Symbols, double &FirstResult,
                                         double &SecondResult, double *Magnitudes)
 {
-    if (Magnitudes) {
-        const TZynTrialRun first = First.Execute<true>(Symbols, FirstResult, &Magnitudes[0]);
-        if (first != TZynTrialRun::Value)
-            return first;
-        return Second.Execute<true>(Symbols, SecondResult, &Magnitudes[1]);
-    }
-    const TZynTrialRun first = First.Execute<false>(Symbols, FirstResult, nullptr);
-    if (first != TZynTrialRun::Value)
-        return first;
-    return Second.Execute<false>(Symbols, SecondResult, nullptr);
+    return Magnitudes ? Interpret<true>(First, &Second, Symbols, FirstResult, SecondResult, Magnitudes)
+                      : Interpret<false>(First, &Second, Symbols, FirstResult, SecondResult, nullptr);
 }

@@ -55,25 +55,35 @@ public:
                                 double &SecondResult, double *Magnitudes = nullptr);
 
 private:
-    // Run's work; Track: Magnitude is wanted (and not null).
+    // The interpreter behind Run and RunPair: runs First, then, when First
+    // gives a value and Second is not null, Second, in one dispatch loop
+    // (a trial runs two programs, and a call costs about what a short
+    // program does). Track: magnitudes are wanted (Magnitudes not null).
     template <bool Track>
-    TZynTrialRun Execute(const std::vector<TZynEvalSymVar> &Symbols, double &Result, double *Magnitude) const;
+    static TZynTrialRun Interpret(const TZynTrialProgram &First, const TZynTrialProgram *Second,
+                                  const std::vector<TZynEvalSymVar> &Symbols, double &FirstResult,
+                                  double &SecondResult, double *Magnitudes);
 
     // PowWhole is a power with a whole exponent typed in the tree ("x^2"),
     // not 0 and at most 64 in size, held in Symbol.
     // Func is a built-in function, its kind held in Symbol.
-    enum class Op : uint8_t { Const, Symbol, Add, Sub, Mul, Div, Pow, Neg, IntAdd, IntSub, IntMul, PowWhole, Func };
-    // Where a binary operation finds its right operand: on the stack, or,
-    // when the operand is a number or a symbol, in the instruction itself
-    // (which saves a push and a pop in "x-1", "x^2", "2*x").
-    enum class Operand : uint8_t { Stack, Const, Symbol };
+    // A binary operation comes in three forms, by where it finds its right
+    // operand: on the stack, or, when the operand is a number or a symbol,
+    // in the instruction itself (which saves a push and a pop in "x-1",
+    // "2*x"); the three follow each other in this order. End closes every
+    // program.
+    enum class Op : uint8_t {
+        Const, Symbol, Neg, PowWhole, Func, End,
+        Add, AddConst, AddSymbol, Sub, SubConst, SubSymbol, Mul, MulConst, MulSymbol,
+        Div, DivConst, DivSymbol, Pow, PowConst, PowSymbol,
+        IntAdd, IntAddConst, IntAddSymbol, IntSub, IntSubConst, IntSubSymbol, IntMul, IntMulConst, IntMulSymbol,
+    };
     // Left uninitialised in the inline array until Compile writes it.
     // Symbolic: the operation's operands depend on the symbols (a root of a
     // negative number that does is a fault of the trial, one that does not
     // is a complex number).
     struct Instr {
         Op Code;
-        Operand Right;
         bool Symbolic;
         int Symbol;
         double Value;
@@ -97,8 +107,8 @@ private:
     bool Append(Instr I);
     // Appends an instruction that pushes a value.
     bool Push(Instr I);
-    // Appends binary operation Code; Right is where its right operand's code
-    // began.
+    // Appends binary operation Code (its form with the right operand on the
+    // stack); Right is where its right operand's code began.
     bool AppendBinary(Op Code, int Right, bool Symbolic);
 
     // The deepest operand stack and the longest program (the programs live
@@ -106,7 +116,8 @@ private:
     static constexpr int kMaxStack = 32;
     static constexpr int kMaxCode = 64;
 
-    Instr FCode[kMaxCode];
+    // The program and its End.
+    Instr FCode[kMaxCode + 1];
     int FSize = 0;
     // The instructions the program would have without operands in the
     // instructions: the limit of kMaxCode counts these, so that what is

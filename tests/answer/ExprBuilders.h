@@ -27,8 +27,7 @@ namespace exprtest {
 class Symbol : public TZynExpr {
 public:
     explicit Symbol(QString Name, std::optional<Variant> Value = std::nullopt)
-        : FName(std::move(Name)), FValue(std::move(Value)) {}
-    TZynExprClass ExprClass() const override { return TZynExprClass::SymbolicVar; }
+        : TZynExpr(TZynExprClass::SymbolicVar), FName(std::move(Name)), FValue(std::move(Value)) {}
     Variant Evaluate() const override { return FValue ? *FValue : Variant(FName); }
     QString GetTreeText() const override { return FName; }
     bool IsSimpleTerm() const override { return true; }

@@ -338,8 +338,7 @@ namespace {
 // folded expression.
 class FoldedStandIn : public TZynExpr {
 public:
-    explicit FoldedStandIn(TZynExprPtr Expr) : FExpr(std::move(Expr)) {}
-    TZynExprClass ExprClass() const override { return TZynExprClass::Reduce; }
+    explicit FoldedStandIn(TZynExprPtr Expr) : TZynExpr(TZynExprClass::Reduce), FExpr(std::move(Expr)) {}
     Variant Evaluate() const override { return FExpr->Evaluate(); }
     bool Equals(const TZynExpr *) const override { return false; }
     std::unique_ptr<TZynExpr> Clone() const override { return std::make_unique<FoldedStandIn>(FExpr->Clone()); }

@@ -96,6 +96,31 @@ TEST(SymbolicVariable, ValueHandlerAndClone)
     EXPECT_TRUE(parseIn(nullptr, QStringLiteral("x"))->IsSimpleTerm());
 }
 
+TEST(SymbolicVariable, SharedValueHandlerIsReadAtEvaluation)
+{
+    // The symbols of a tree refer to one handler that outlives the tree: it
+    // wins over a handler of the parser's own, and what it answers at
+    // evaluation time is the value.
+    double x = 3;
+    const TZynSymbolicValueEvent shared = [&](const TZynExprSymbolicVar &, const QString &) { return Variant(x); };
+    TZynExprParserX parser;
+    parser.SetSource(QStringLiteral("x^2+x"));
+    parser.Handlers.OnSymbolicValue = [](const TZynExprSymbolicVar &, const QString &) { return Variant(100.0); };
+    parser.SharedSymbolicValue = &shared;
+    parser.Execute();
+    const TZynExprPtr t = parser.TakeResult();
+    EXPECT_EQ(t->Evaluate().ToDouble(), 12);
+    x = 2;
+    EXPECT_EQ(t->Evaluate().ToDouble(), 6);
+    // A handler given to a node later is its own; a copy has none.
+    auto *symbol = static_cast<TZynExprSymbolicVar *>(t->GetChild(1));
+    ASSERT_TRUE(symbol->Is(TZynExprClass::SymbolicVar));
+    EXPECT_TRUE(bool(symbol->ValueHandler()));
+    symbol->SetValueHandler([](const TZynExprSymbolicVar &, const QString &) { return Variant(1.0); });
+    EXPECT_EQ(t->Evaluate().ToDouble(), 5);
+    EXPECT_FALSE(bool(static_cast<TZynExprSymbolicVar *>(symbol->Clone().get())->ValueHandler()));
+}
+
 TEST(StringLiteral, ExpandsOnEveryEvaluation)
 {
     StubProblem p;

@@ -198,7 +198,10 @@ TEST(TrialProgram, OperandsInTheInstructionKeepValuesAndLimits)
 {
     // Right operands that are numbers or symbols ride in their operation;
     // the values stay the nodes' values, integer arithmetic stays exact.
-    const char *const texts[] = {"x*(2+3)-y/2", "2-x", "x/y-y^x", "-(x-1)*(3*4)", "(x+1)^(y-1)", "x-(y-(x-(y-2)))"};
+    const char *const texts[] = {"x*(2+3)-y/2", "2-x", "x/y-y^x", "-(x-1)*(3*4)", "(x+1)^(y-1)", "x-(y-(x-(y-2)))",
+                                 // every operation with its right operand on the stack, a number or a symbol
+                                 "(x+1)/(y+2)+x/3+3/x+x/y", "x^2.5+2^x+x^y+(x+1)^(y+1)+x^-3",
+                                 "(2+3)*(4-1)+(6-2)*x-(7-(1+1))+2*3*4-y*(5+6)", "x*y+x*3+(x+y)*(x-y)-(y-x)"};
     TMersenneRandomSource random(5);
     for (const char *text : texts) {
         Compiled c(text);
