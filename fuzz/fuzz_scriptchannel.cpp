@@ -56,8 +56,10 @@ struct Player {
     Player()
     {
         // Small: a snapshot grabs and compresses the whole window, and at a
-        // full window's size that was most of the cost of an input.
-        window.resize(400, 300);
+        // full window's size that was most of the cost of an input. Under
+        // 128 KB a picture (and its copy) comes from the allocator's pools:
+        // larger, every snapshot mapped and unmapped its pages afresh.
+        window.resize(200, 150);
         control = new TTarnwellX(&window, &clock);
         file = CreatePrivateTempFile(QStringLiteral(".xml"));
         QFile f(file);

@@ -74,8 +74,6 @@ void TZynProblem::CreateParts()
     LayoutManager = std::make_unique<TZynLayoutManager>(this);
     Controller = std::make_unique<TZynController>(this);
     ObjectManager = std::make_unique<TZynObjectManager>(this);
-    if (!ModelManager)
-        ModelManager = std::make_unique<TZynModelManager>(this, [this](const QString &text) { ReportPromptMessage(text); });
     FElements.clear();
     FMetaData.clear();
     FRun.Answered = false;
@@ -85,6 +83,13 @@ void TZynProblem::CreateParts()
     FRun.Attempted = false;
     HintCharges.clear();
     PointMultiplier = 1.0;
+}
+
+TZynModelManager &TZynProblem::Models()
+{
+    if (!ModelManager)
+        ModelManager = std::make_unique<TZynModelManager>(this, [this](const QString &text) { ReportPromptMessage(text); });
+    return *ModelManager;
 }
 
 void TZynProblem::FreeParts(bool KeepModels)

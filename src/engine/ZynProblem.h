@@ -89,8 +89,11 @@ public:
     std::unique_ptr<TZynLayoutManager> LayoutManager;
     std::unique_ptr<TZynController> Controller;
     std::unique_ptr<TZynObjectManager> ObjectManager;
-    // The model library (the same built-in models for every problem).
+    // The model library (the same built-in models for every problem), made
+    // by Models() when a formula first calls a model: most documents call
+    // none, and making the library cost more than loading a small document.
     std::unique_ptr<TZynModelManager> ModelManager;
+    TZynModelManager &Models();
 
     // Name=value lines of the "meta" elements.
     const QStringList &MetaData() const { return FMetaData; }

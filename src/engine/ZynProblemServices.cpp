@@ -237,14 +237,12 @@ uint8_t TZynProblem::AnswerFieldKind(const QString &ObjectName)
 
 int TZynProblem::GetModelArity(const QString &Name)
 {
-    return ModelManager ? ModelManager->GetModelArgCount(Name) : 0;
+    return Models().GetModelArgCount(Name);
 }
 
 Variant TZynProblem::CallModel(const QString &Name, const Variant &Args)
 {
-    if (!ModelManager)
-        throw TarnwellError(QStringLiteral("Model %1 does not exist.").arg(Name));
-    return ModelManager->CallModel(Name, Args);
+    return Models().CallModel(Name, Args);
 }
 
 std::unique_ptr<MathServerClient> TZynProblem::CreateMathClient()

@@ -2,6 +2,8 @@
 #include "answer/MathServerClient.h"
 #include "answer/ZynConstraintException.h"
 #include "answer/ZynExpression.h"
+#include "answer/ZynModelDef.h"
+#include "answer/ZynModelManager.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynInputObject.h"
 #include "engine/ZynObjectRegistry.h"
@@ -587,4 +589,19 @@ TEST(ObjectManager, ExpressionsOfTheProblemReachItsObjectsAndModels)
     EXPECT_EQ(p.AnswerFieldKind(QStringLiteral("price")), 0);
     EXPECT_EQ(p.GetModelArity(QStringLiteral("$nothing")), 0);
     EXPECT_EQ(p.CreateMathClient(), nullptr);
+}
+
+TEST(ObjectManager, TheModelLibraryIsMadeWhenAFormulaFirstCallsAModel)
+{
+    // Most documents call no model: loading one makes no library, and a
+    // formula that calls one still finds every built-in model.
+    TZynProblem p;
+    Probe *price = addObject<Probe>(p, QStringLiteral("price"));
+    price->value = QStringLiteral("12");
+    EXPECT_EQ(TZynExpression(&p, QStringLiteral("~price*2")).Evaluate().ToDouble(), 24);
+    EXPECT_EQ(p.ModelManager, nullptr);
+    EXPECT_EQ(TZynExpression(&p, QStringLiteral("$Mean(~price, 4)")).Evaluate().ToDouble(), 8);
+    ASSERT_NE(p.ModelManager, nullptr);
+    EXPECT_EQ(p.ModelManager->FindModel(QStringLiteral("Demand"))->ArgCount(), 13);
+    EXPECT_EQ(p.GetModelArity(QStringLiteral("$nothing")), 0);
 }

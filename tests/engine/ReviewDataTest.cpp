@@ -312,7 +312,7 @@ TEST(ReviewData, AProblemLoadedAgainPlaysAsANewOne)
     reused.resume(threeQuestions("guided", " unroll=\"1\""),
                   "<kivxreviewdata state=\"paused\" step=\"Q3\" detours=\"Q1\"/>");
     reused.problem().NextStep();
-    const TZynModelManager *models = reused.problem().ModelManager.get();
+    const TZynModelManager *models = &reused.problem().Models();
     EXPECT_EQ(play(reused), expected);
     EXPECT_EQ(play(reused), expected) << "loaded a third time";
     // The model library holds nothing of a document: it is kept, and works.
