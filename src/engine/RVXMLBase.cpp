@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <span>
 
 namespace {
@@ -112,16 +114,11 @@ QString decodeReferences(QStringView s, DecodeKind kind)
 // TAB: they are taken as they are, without copying.
 bool isPlain(QStringView s, bool &hasAmpersand)
 {
-    hasAmpersand = false;
-    bool plain = true;
-    for (const QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u == '&')
-            hasAmpersand = true;
-        if (u == '&' || u == '\r' || u == '\n' || u == '\t')
-            plain = false;
-    }
-    return plain;
+    // The library's searches, not a loop here: values can be long (pictures
+    // as hexadecimal data).
+    hasAmpersand = s.contains(QLatin1Char('&'));
+    return !hasAmpersand && !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r'))
+           && !s.contains(QLatin1Char('\t'));
 }
 
 // White space only: CR LF, LF and TAB each become one space.
@@ -159,8 +156,8 @@ QString decode(const QString &s, DecodeKind kind)
     return ampersand ? decodeReferences(s, kind) : decodeSpaces(s);
 }
 
-// The element and attribute names of the rich-text format, sorted by length
-// and then by code. A name read or written is one of them almost always: it
+// The element and attribute names of the rich-text format, by length and
+// then by code. A name read or written is one of them almost always: it
 // then shares that text instead of allocating its own, where a document's
 // tags and attributes made one allocation for every name.
 std::span<const QString> knownNames()
@@ -250,32 +247,70 @@ std::span<const QString> knownNames()
         QStringLiteral("printhalftoneborders"), QStringLiteral("cleartagbystylechange"),
         QStringLiteral("styleautoswitchprotect"),
     };
-    // Found by a binary search: the order above must hold.
-    static const bool sorted = std::is_sorted(std::begin(names), std::end(names), [](const QString &a, const QString &b) {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-    });
-    Q_ASSERT(sorted);
-    (void)sorted;
     return names;
 }
 
-int compareName(const QString &Known, QStringView Name) { return QStringView(Known).compare(Name); }
-int compareName(const QString &Known, QLatin1String Name) { return QStringView(Known).compare(Name); }
+// FNV-1a over the UTF-16 code units, the same for a name in either form.
+template <typename Text>
+std::uint32_t nameHash(Text Name)
+{
+    std::uint32_t h = 2166136261u;
+    for (qsizetype i = 0; i < Name.size(); ++i)
+        h = (h ^ std::uint32_t(Name.at(i).unicode())) * 16777619u;
+    return h;
+}
+
+// The known names by their hash (open addressing, at most half full): a name
+// is found with one hash and mostly one comparison, where a search of the
+// sorted list compared it with eight or nine names; every tag and attribute
+// read or written is looked up.
+class KnownNameTable {
+public:
+    static constexpr std::uint32_t kSlots = 512;
+
+    KnownNameTable()
+    {
+        FSlots.fill(-1);
+        const std::span<const QString> names = knownNames();
+        Q_ASSERT(names.size() * 2 <= kSlots);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            std::uint32_t slot = nameHash(QStringView(names[i])) % kSlots;
+            while (FSlots[slot] >= 0)
+                slot = (slot + 1) % kSlots;
+            FSlots[slot] = std::int16_t(i);
+            FLongest = std::max(FLongest, names[i].size());
+        }
+    }
+
+    // The known name equal to Name, or none.
+    template <typename Text>
+    const QString *find(Text Name) const
+    {
+        if (Name.isEmpty() || Name.size() > FLongest)
+            return nullptr;
+        const std::span<const QString> names = knownNames();
+        for (std::uint32_t slot = nameHash(Name) % kSlots; FSlots[slot] >= 0; slot = (slot + 1) % kSlots) {
+            const QString &known = names[std::size_t(FSlots[slot])];
+            if (known.size() == Name.size() && QStringView(known) == Name)
+                return &known;
+        }
+        return nullptr;
+    }
+
+private:
+    std::array<std::int16_t, kSlots> FSlots;
+    qsizetype FLongest = 0;
+};
+
 QString nameText(QStringView Name) { return Name.toString(); }
 QString nameText(QLatin1String Name) { return QString(Name); }
 
 template <typename Text>
 QString knownName(Text Name)
 {
-    const auto before = [](const QString &Known, Text Name) {
-        if (Known.size() != Name.size())
-            return Known.size() < Name.size();
-        return compareName(Known, Name) < 0;
-    };
-    const std::span<const QString> names = knownNames();
-    const auto at = std::lower_bound(names.begin(), names.end(), Name, before);
-    if (at != names.end() && at->size() == Name.size() && compareName(*at, Name) == 0)
-        return *at;
+    static const KnownNameTable table;
+    if (const QString *known = table.find(Name))
+        return *known;
     return nameText(Name);
 }
 
@@ -287,27 +322,30 @@ QString TXMLTree::KnownName(QLatin1String Name) { return knownName(Name); }
 namespace {
 
 // Index of the ">" that ends a tag whose inside starts at from, skipping
-// quoted attribute values; -1 when the tag does not end.
+// quoted attribute values; -1 when the tag does not end. The text is searched
+// for the next ">" and "=" rather than read a character at a time: a document
+// is mostly tags.
 qsizetype findTagEnd(const QString &text, qsizetype from)
 {
     const qsizetype n = text.size();
-    for (qsizetype i = from; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('>'))
-            return i;
-        if (c != QLatin1Char('='))
-            continue;
-        qsizetype q = i + 1;
+    qsizetype gt = text.indexOf(QLatin1Char('>'), from);
+    qsizetype i = from;
+    while (gt >= 0) {
+        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
+        if (eq < 0 || gt < eq)
+            return gt;
+        // A value: its opening quote, or the end of the tag when none comes first.
+        qsizetype q = eq + 1;
         while (q < n && !isQuote(text.at(q)) && text.at(q) != QLatin1Char('>'))
             ++q;
-        if (q >= n)
-            return -1;
         if (text.at(q) == QLatin1Char('>'))
             return q;
         const qsizetype close = text.indexOf(text.at(q), q + 1);
         if (close < 0)
             return -1;
-        i = close;
+        i = close + 1;
+        if (gt < close)
+            gt = text.indexOf(QLatin1Char('>'), i);
     }
     return -1;
 }
@@ -427,6 +465,10 @@ QString EncodeXMLTextW(const QString &S) { return encode(S, EncodeKind::TextW); 
 
 TXMLAttr *TXMLAttrList::Add(const QString &Name, const QString &Value)
 {
+    // Written elements get their attributes one at a time: room for a few at
+    // once, where growing by one and two moved the first ones twice.
+    if (FItems.capacity() == 0)
+        FItems.reserve(4);
     FItems.emplace_back(Name, Value);
     return &FItems.back();
 }
