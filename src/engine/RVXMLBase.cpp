@@ -17,8 +17,9 @@ enum class DecodeKind { Text, Attr, TextW };
 
 bool isSpace(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
-           || c == QLatin1Char('\n');
+    // Most characters tested are a name's: one comparison tells them apart.
+    const char16_t u = c.unicode();
+    return u <= u' ' && (u == u' ' || u == u'\t' || u == u'\r' || u == u'\n');
 }
 
 bool isQuote(QChar c)
@@ -331,9 +332,12 @@ qsizetype findTagEnd(const QString &text, qsizetype from)
     qsizetype gt = text.indexOf(QLatin1Char('>'), from);
     qsizetype i = from;
     while (gt >= 0) {
-        const qsizetype eq = text.indexOf(QLatin1Char('='), i);
-        if (eq < 0 || gt < eq)
+        // Only up to that ">": past it the search would cross the rest of the
+        // document at every tag.
+        const qsizetype inside = QStringView(text).mid(i, gt - i).indexOf(QLatin1Char('='));
+        if (inside < 0)
             return gt;
+        const qsizetype eq = i + inside;
         // A value: its opening quote, or the end of the tag when none comes first.
         qsizetype q = eq + 1;
         while (q < n && !isQuote(text.at(q)) && text.at(q) != QLatin1Char('>'))
@@ -427,17 +431,28 @@ void appendEncoded(QString &Out, QChar c, EncodeKind Kind)
 bool needsEncoding(QChar c, EncodeKind Kind)
 {
     const char16_t u = c.unicode();
-    if (u < 32 || u >= 128)
+    if (char16_t(u - 32) >= 96) // below 32 or from 128
         return true;
-    if (Kind == EncodeKind::Chars)
-        return false;
-    return u == '&' || u == '<' || u == '>' || (u == '"' && Kind == EncodeKind::Attr);
+    // The markup characters of each kind, as bits of their codes (all below 64).
+    constexpr auto bit = [](char c) { return std::uint64_t(1) << c; };
+    constexpr std::uint64_t kMarkup = bit('&') | bit('<') | bit('>');
+    constexpr std::uint64_t kMarkupOf[] = {0, kMarkup, kMarkup | bit('"'), kMarkup};
+    static_assert(int(EncodeKind::Chars) == 0 && int(EncodeKind::Attr) == 2);
+    return u < 64 && (kMarkupOf[int(Kind)] >> u) & 1;
 }
 
+// The characters that need no escape are appended in runs, not one by one.
 void appendEncoded(QString &Out, QStringView S, EncodeKind Kind)
 {
-    for (const QChar c : S)
-        appendEncoded(Out, c, Kind);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < S.size(); ++i) {
+        if (!needsEncoding(S[i], Kind))
+            continue;
+        Out += S.mid(run, i - run);
+        appendEncoded(Out, S[i], Kind);
+        run = i + 1;
+    }
+    Out += S.mid(run);
 }
 
 QString encode(const QString &S, EncodeKind Kind)
@@ -746,10 +761,11 @@ void TXMLTree::LoadFromBytes(const QByteArray &Bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) {
-        text.clear();
-        text.reserve(bytes.size());
-        for (const char b : std::as_const(bytes))
-            text += win1252::toUnicode(static_cast<unsigned char>(b));
+        // Windows-1252 is Latin-1 but for the codes 128 to 159.
+        text = QString::fromLatin1(bytes);
+        for (QChar &c : text)
+            if (char16_t(c.unicode() - 0x80) < 0x20)
+                c = win1252::toUnicode(static_cast<unsigned char>(c.unicode()));
     }
     Parse(text);
 }
