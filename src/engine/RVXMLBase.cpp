@@ -7,6 +7,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <span>
 
 namespace {
@@ -15,8 +17,9 @@ enum class DecodeKind { Text, Attr, TextW };
 
 bool isSpace(QChar c)
 {
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\r')
-           || c == QLatin1Char('\n');
+    // Most characters tested are a name's: one comparison tells them apart.
+    const char16_t u = c.unicode();
+    return u <= u' ' && (u == u' ' || u == u'\t' || u == u'\r' || u == u'\n');
 }
 
 bool isQuote(QChar c)
@@ -112,16 +115,11 @@ QString decodeReferences(QStringView s, DecodeKind kind)
 // TAB: they are taken as they are, without copying.
 bool isPlain(QStringView s, bool &hasAmpersand)
 {
-    hasAmpersand = false;
-    bool plain = true;
-    for (const QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u == '&')
-            hasAmpersand = true;
-        if (u == '&' || u == '\r' || u == '\n' || u == '\t')
-            plain = false;
-    }
-    return plain;
+    // The library's searches, not a loop here: values can be long (pictures
+    // as hexadecimal data).
+    hasAmpersand = s.contains(QLatin1Char('&'));
+    return !hasAmpersand && !s.contains(QLatin1Char('\n')) && !s.contains(QLatin1Char('\r'))
+           && !s.contains(QLatin1Char('\t'));
 }
 
 // White space only: CR LF, LF and TAB each become one space.
@@ -159,8 +157,8 @@ QString decode(const QString &s, DecodeKind kind)
     return ampersand ? decodeReferences(s, kind) : decodeSpaces(s);
 }
 
-// The element and attribute names of the rich-text format, sorted by length
-// and then by code. A name read or written is one of them almost always: it
+// The element and attribute names of the rich-text format, by length and
+// then by code. A name read or written is one of them almost always: it
 // then shares that text instead of allocating its own, where a document's
 // tags and attributes made one allocation for every name.
 std::span<const QString> knownNames()
@@ -250,32 +248,70 @@ std::span<const QString> knownNames()
         QStringLiteral("printhalftoneborders"), QStringLiteral("cleartagbystylechange"),
         QStringLiteral("styleautoswitchprotect"),
     };
-    // Found by a binary search: the order above must hold.
-    static const bool sorted = std::is_sorted(std::begin(names), std::end(names), [](const QString &a, const QString &b) {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-    });
-    Q_ASSERT(sorted);
-    (void)sorted;
     return names;
 }
 
-int compareName(const QString &Known, QStringView Name) { return QStringView(Known).compare(Name); }
-int compareName(const QString &Known, QLatin1String Name) { return QStringView(Known).compare(Name); }
+// FNV-1a over the UTF-16 code units, the same for a name in either form.
+template <typename Text>
+std::uint32_t nameHash(Text Name)
+{
+    std::uint32_t h = 2166136261u;
+    for (qsizetype i = 0; i < Name.size(); ++i)
+        h = (h ^ std::uint32_t(Name.at(i).unicode())) * 16777619u;
+    return h;
+}
+
+// The known names by their hash (open addressing, at most half full): a name
+// is found with one hash and mostly one comparison, where a search of the
+// sorted list compared it with eight or nine names; every tag and attribute
+// read or written is looked up.
+class KnownNameTable {
+public:
+    static constexpr std::uint32_t kSlots = 512;
+
+    KnownNameTable()
+    {
+        FSlots.fill(-1);
+        const std::span<const QString> names = knownNames();
+        Q_ASSERT(names.size() * 2 <= kSlots);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            std::uint32_t slot = nameHash(QStringView(names[i])) % kSlots;
+            while (FSlots[slot] >= 0)
+                slot = (slot + 1) % kSlots;
+            FSlots[slot] = std::int16_t(i);
+            FLongest = std::max(FLongest, names[i].size());
+        }
+    }
+
+    // The known name equal to Name, or none.
+    template <typename Text>
+    const QString *find(Text Name) const
+    {
+        if (Name.isEmpty() || Name.size() > FLongest)
+            return nullptr;
+        const std::span<const QString> names = knownNames();
+        for (std::uint32_t slot = nameHash(Name) % kSlots; FSlots[slot] >= 0; slot = (slot + 1) % kSlots) {
+            const QString &known = names[std::size_t(FSlots[slot])];
+            if (known.size() == Name.size() && QStringView(known) == Name)
+                return &known;
+        }
+        return nullptr;
+    }
+
+private:
+    std::array<std::int16_t, kSlots> FSlots;
+    qsizetype FLongest = 0;
+};
+
 QString nameText(QStringView Name) { return Name.toString(); }
 QString nameText(QLatin1String Name) { return QString(Name); }
 
 template <typename Text>
 QString knownName(Text Name)
 {
-    const auto before = [](const QString &Known, Text Name) {
-        if (Known.size() != Name.size())
-            return Known.size() < Name.size();
-        return compareName(Known, Name) < 0;
-    };
-    const std::span<const QString> names = knownNames();
-    const auto at = std::lower_bound(names.begin(), names.end(), Name, before);
-    if (at != names.end() && at->size() == Name.size() && compareName(*at, Name) == 0)
-        return *at;
+    static const KnownNameTable table;
+    if (const QString *known = table.find(Name))
+        return *known;
     return nameText(Name);
 }
 
@@ -287,27 +323,33 @@ QString TXMLTree::KnownName(QLatin1String Name) { return knownName(Name); }
 namespace {
 
 // Index of the ">" that ends a tag whose inside starts at from, skipping
-// quoted attribute values; -1 when the tag does not end.
+// quoted attribute values; -1 when the tag does not end. The text is searched
+// for the next ">" and "=" rather than read a character at a time: a document
+// is mostly tags.
 qsizetype findTagEnd(const QString &text, qsizetype from)
 {
     const qsizetype n = text.size();
-    for (qsizetype i = from; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('>'))
-            return i;
-        if (c != QLatin1Char('='))
-            continue;
-        qsizetype q = i + 1;
+    qsizetype gt = text.indexOf(QLatin1Char('>'), from);
+    qsizetype i = from;
+    while (gt >= 0) {
+        // Only up to that ">": past it the search would cross the rest of the
+        // document at every tag.
+        const qsizetype inside = QStringView(text).mid(i, gt - i).indexOf(QLatin1Char('='));
+        if (inside < 0)
+            return gt;
+        const qsizetype eq = i + inside;
+        // A value: its opening quote, or the end of the tag when none comes first.
+        qsizetype q = eq + 1;
         while (q < n && !isQuote(text.at(q)) && text.at(q) != QLatin1Char('>'))
             ++q;
-        if (q >= n)
-            return -1;
         if (text.at(q) == QLatin1Char('>'))
             return q;
         const qsizetype close = text.indexOf(text.at(q), q + 1);
         if (close < 0)
             return -1;
-        i = close;
+        i = close + 1;
+        if (gt < close)
+            gt = text.indexOf(QLatin1Char('>'), i);
     }
     return -1;
 }
@@ -389,17 +431,28 @@ void appendEncoded(QString &Out, QChar c, EncodeKind Kind)
 bool needsEncoding(QChar c, EncodeKind Kind)
 {
     const char16_t u = c.unicode();
-    if (u < 32 || u >= 128)
+    if (char16_t(u - 32) >= 96) // below 32 or from 128
         return true;
-    if (Kind == EncodeKind::Chars)
-        return false;
-    return u == '&' || u == '<' || u == '>' || (u == '"' && Kind == EncodeKind::Attr);
+    // The markup characters of each kind, as bits of their codes (all below 64).
+    constexpr auto bit = [](char c) { return std::uint64_t(1) << c; };
+    constexpr std::uint64_t kMarkup = bit('&') | bit('<') | bit('>');
+    constexpr std::uint64_t kMarkupOf[] = {0, kMarkup, kMarkup | bit('"'), kMarkup};
+    static_assert(int(EncodeKind::Chars) == 0 && int(EncodeKind::Attr) == 2);
+    return u < 64 && (kMarkupOf[int(Kind)] >> u) & 1;
 }
 
+// The characters that need no escape are appended in runs, not one by one.
 void appendEncoded(QString &Out, QStringView S, EncodeKind Kind)
 {
-    for (const QChar c : S)
-        appendEncoded(Out, c, Kind);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < S.size(); ++i) {
+        if (!needsEncoding(S[i], Kind))
+            continue;
+        Out += S.mid(run, i - run);
+        appendEncoded(Out, S[i], Kind);
+        run = i + 1;
+    }
+    Out += S.mid(run);
 }
 
 QString encode(const QString &S, EncodeKind Kind)
@@ -427,6 +480,10 @@ QString EncodeXMLTextW(const QString &S) { return encode(S, EncodeKind::TextW); 
 
 TXMLAttr *TXMLAttrList::Add(const QString &Name, const QString &Value)
 {
+    // Written elements get their attributes one at a time: room for a few at
+    // once, where growing by one and two moved the first ones twice.
+    if (FItems.capacity() == 0)
+        FItems.reserve(4);
     FItems.emplace_back(Name, Value);
     return &FItems.back();
 }
@@ -704,10 +761,11 @@ void TXMLTree::LoadFromBytes(const QByteArray &Bytes)
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) {
-        text.clear();
-        text.reserve(bytes.size());
-        for (const char b : std::as_const(bytes))
-            text += win1252::toUnicode(static_cast<unsigned char>(b));
+        // Windows-1252 is Latin-1 but for the codes 128 to 159.
+        text = QString::fromLatin1(bytes);
+        for (QChar &c : text)
+            if (char16_t(c.unicode() - 0x80) < 0x20)
+                c = win1252::toUnicode(static_cast<unsigned char>(c.unicode()));
     }
     Parse(text);
 }

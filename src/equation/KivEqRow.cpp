@@ -235,18 +235,39 @@ void TKivEqRow::Retokenize()
 
 void TKivEqRow::MatchBrackets()
 {
-    std::vector<TKivEqParen *> open;
+    // A bracket's content is every child after it, brackets aside, until it
+    // is closed or given up; a bracket inside it is part of it. The open
+    // brackets form a stack, a child's extents go to the top one only, and a
+    // bracket hands what it held down to the one below when it leaves: each
+    // child counted once, where counting it in every open bracket took a row
+    // of many unclosed brackets quadratic time.
+    struct Open {
+        TKivEqParen *Paren;
+        int Ascent = 0;
+        int Descent = 0;
+    };
+    std::vector<Open> open;
+    const auto leave = [&open]() {
+        const Open top = open.back();
+        open.pop_back();
+        top.Paren->SetContentAscent(top.Ascent);
+        top.Paren->SetContentDescent(top.Descent);
+        if (!open.empty()) {
+            open.back().Ascent = std::max(open.back().Ascent, top.Ascent);
+            open.back().Descent = std::max(open.back().Descent, top.Descent);
+        }
+        return top.Paren;
+    };
     for (auto &child : FChildren) {
         if (auto *paren = EqAsParen(child.get())) {
             paren->SetPartner(nullptr);
             paren->SetContentAscent(0);
             paren->SetContentDescent(0);
             if (paren->IsOpenBracket()) {
-                open.push_back(paren);
+                open.push_back({paren});
             } else if (paren->IsCloseBracket()) {
                 while (!open.empty()) {
-                    TKivEqParen *candidate = open.back();
-                    open.pop_back();
+                    TKivEqParen *candidate = leave();
                     if (TKivEqParen::BracketsMatch(*candidate, *paren)) {
                         paren->SetContentAscent(candidate->ContentAscent());
                         paren->SetContentDescent(candidate->ContentDescent());
@@ -259,11 +280,13 @@ void TKivEqRow::MatchBrackets()
         }
         const int ascent = child->GetAscent();
         const int descent = child->GetDescent();
-        for (TKivEqParen *paren : open) {
-            paren->SetContentAscent(std::max(paren->ContentAscent(), ascent));
-            paren->SetContentDescent(std::max(paren->ContentDescent(), descent));
+        if (!open.empty()) {
+            open.back().Ascent = std::max(open.back().Ascent, ascent);
+            open.back().Descent = std::max(open.back().Descent, descent);
         }
     }
+    while (!open.empty())
+        leave();
 }
 
 void TKivEqRow::BuildCaretOffsets()

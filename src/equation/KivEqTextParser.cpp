@@ -87,7 +87,7 @@ QChar TKivEqTextParser::DecimalChar() const
     return SICommaDecimal ? QLatin1Char(',') : QLatin1Char('.');
 }
 
-int TKivEqTextParser::CompareNames(const QString &a, const QString &b) const
+int TKivEqTextParser::CompareNames(QStringView a, QStringView b) const
 {
     return a.compare(b, CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
@@ -218,14 +218,15 @@ std::uint8_t TKivEqTextParser::ScanFunction()
     const qsizetype n = FFunctionList.size();
     qsizetype p = 0;
     int best = 0;
+    // The candidates are compared in place: a name is tried at every length.
     for (int l = 1; FPosition + l - 1 <= length; ++l) {
-        const QString next = FText.mid(FPosition - 1, l);
-        while (p < n && (FFunctionList[p].size() < l || CompareNames(FFunctionList[p].left(l), next) < 0))
+        const QStringView next = QStringView(FText).mid(FPosition - 1, l);
+        while (p < n && (FFunctionList[p].size() < l || CompareNames(QStringView(FFunctionList[p]).left(l), next) < 0))
             ++p;
         if (p >= n)
             break;
         const QString &entry = FFunctionList[p];
-        if (CompareNames(entry.left(l), next) > 0)
+        if (CompareNames(QStringView(entry).left(l), next) > 0)
             break;
         if (entry.size() == l) {
             // "e" and "i" are names only in lower case; E and I stay letters.

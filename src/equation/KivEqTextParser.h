@@ -50,7 +50,7 @@ public:
 
     QChar CommaChar() const;
     QChar DecimalChar() const;
-    int CompareNames(const QString &a, const QString &b) const;
+    int CompareNames(QStringView a, QStringView b) const;
 
     const QString &Token() const { return FToken; }
     double Value() const { return FValue; }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 QString displayText(const Font &font, const QString &text, bool eightBit)
 {
@@ -26,7 +27,7 @@ std::vector<int> FontMetrics::PrefixWidths(const Font &font, const QString &text
 {
     std::vector<int> widths(size_t(text.size()) + 1, 0);
     for (qsizetype i = 1; i <= text.size(); ++i)
-        widths[size_t(i)] = TextWidth(font, text.left(i));
+        widths[size_t(i)] = TextWidth(font, QStringView(text).left(i));
     return widths;
 }
 
@@ -56,12 +57,12 @@ TextMetrics FakeFontMetrics::Metrics(const Font &font)
     return m;
 }
 
-int FakeFontMetrics::TextWidth(const Font &font, const QString &text)
+int FakeFontMetrics::TextWidth(const Font &font, QStringView text)
 {
     return int(std::clamp<qint64>(qint64(text.size()) * (fakeSize(font) / 2), -kFakeLimit, kFakeLimit));
 }
 
-int FakeFontMetrics::TextWidthW(const Font &font, const QString &text)
+int FakeFontMetrics::TextWidthW(const Font &font, QStringView text)
 {
     return TextWidth(font, text);
 }
@@ -82,6 +83,19 @@ size_t qHash(const FontKey &k, size_t seed = 0)
     return qHashMulti(seed, k.family, k.pixels, k.style);
 }
 
+// Measured texts are looked up by a view of the text, so that a part of a
+// longer text (line breaking tries many) is measured without a copy; the
+// cache owns a copy only of the texts it keeps.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(QStringView text) const noexcept { return qHash(text); }
+};
+
+struct TextEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+};
+
 struct MeasuredFont {
     explicit MeasuredFont(const QFont &f, bool symbol) : metrics(f), symbol(symbol) { ascii.fill(-1); }
     QFontMetrics metrics;
@@ -92,7 +106,7 @@ struct MeasuredFont {
     // is one character: a digit, a letter, "m" for the em), -1 until known;
     // longer texts in a hash.
     std::array<int, 128> ascii;
-    QHash<QString, int> widths;
+    std::unordered_map<QString, int, TextHash, TextEqual> widths;
 };
 
 // Text widths per font are kept until this many accumulate, then dropped.
@@ -157,23 +171,23 @@ struct QtFontMetrics::Impl {
         return *found;
     }
 
-    static int width(MeasuredFont &m, const QString &shown)
+    static int width(MeasuredFont &m, QStringView shown)
     {
         if (shown.isEmpty())
             return 0;
         if (shown.size() == 1 && shown.at(0).unicode() < 128) {
             int &w = m.ascii[shown.at(0).unicode()];
             if (w < 0)
-                w = m.metrics.horizontalAdvance(shown);
+                w = m.metrics.horizontalAdvance(shown.toString());
             return w;
         }
-        auto it = m.widths.constFind(shown);
-        if (it != m.widths.constEnd())
-            return *it;
-        if (m.widths.size() >= kMaxCachedWidths)
+        if (const auto it = m.widths.find(shown); it != m.widths.end())
+            return it->second;
+        if (qsizetype(m.widths.size()) >= kMaxCachedWidths)
             m.widths.clear();
-        const int w = m.metrics.horizontalAdvance(shown);
-        m.widths.insert(shown, w);
+        QString text = shown.toString();
+        const int w = m.metrics.horizontalAdvance(text);
+        m.widths.emplace(std::move(text), w);
         return w;
     }
 };
@@ -186,15 +200,17 @@ TextMetrics QtFontMetrics::Metrics(const Font &font)
     return FImpl->get(font).text;
 }
 
-int QtFontMetrics::TextWidth(const Font &font, const QString &text)
+int QtFontMetrics::TextWidth(const Font &font, QStringView text)
 {
     if (text.isEmpty())
         return 0;
     MeasuredFont &m = FImpl->get(font);
-    return Impl::width(m, m.symbol ? symbolFontText(text) : text);
+    if (m.symbol)
+        return Impl::width(m, symbolFontText(text.toString()));
+    return Impl::width(m, text);
 }
 
-int QtFontMetrics::TextWidthW(const Font &font, const QString &text)
+int QtFontMetrics::TextWidthW(const Font &font, QStringView text)
 {
     if (text.isEmpty())
         return 0;

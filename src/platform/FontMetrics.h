@@ -13,6 +13,7 @@
 
 #include <QSize>
 #include <QString>
+#include <QStringView>
 #include <memory>
 #include <vector>
 
@@ -29,9 +30,10 @@ public:
     virtual ~FontMetrics() = default;
 
     virtual TextMetrics Metrics(const Font &font) = 0;
-    // Advance width of 8-bit text (see above) and of Unicode text.
-    virtual int TextWidth(const Font &font, const QString &text) = 0;
-    virtual int TextWidthW(const Font &font, const QString &text) = 0;
+    // Advance width of 8-bit text (see above) and of Unicode text. A view,
+    // so that line breaking measures parts of a text without copying them.
+    virtual int TextWidth(const Font &font, QStringView text) = 0;
+    virtual int TextWidthW(const Font &font, QStringView text) = 0;
 
     // Width and cell height of a one-line text, as GDI's text extent.
     QSize TextExtent(const Font &font, const QString &text);
@@ -47,8 +49,8 @@ public:
 class FakeFontMetrics : public FontMetrics {
 public:
     TextMetrics Metrics(const Font &font) override;
-    int TextWidth(const Font &font, const QString &text) override;
-    int TextWidthW(const Font &font, const QString &text) override;
+    int TextWidth(const Font &font, QStringView text) override;
+    int TextWidthW(const Font &font, QStringView text) override;
 };
 
 // Real glyph metrics through Qt at 96 pixels per inch. Qt reports no internal
@@ -60,8 +62,8 @@ public:
     ~QtFontMetrics() override;
 
     TextMetrics Metrics(const Font &font) override;
-    int TextWidth(const Font &font, const QString &text) override;
-    int TextWidthW(const Font &font, const QString &text) override;
+    int TextWidth(const Font &font, QStringView text) override;
+    int TextWidthW(const Font &font, QStringView text) override;
 
 private:
     struct Impl;

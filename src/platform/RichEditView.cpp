@@ -124,7 +124,7 @@ bool RichEditView::locate(int place, int &line, int &x, QRect &cell)
         const auto *text = dynamic_cast<const RichTextItem *>(document().item(pos.ItemNo));
         const RichTextStyle &style = richStyleSheet().textStyleAt(text ? text->TextStyleNo : 0);
         x = found->Left
-            + (text ? richTextWidth(layoutMetrics(), style, text->Text.mid(found->From, pos.Offset - found->From)) : 0);
+            + (text ? richTextWidth(layoutMetrics(), style, QStringView(text->Text).mid(found->From, pos.Offset - found->From)) : 0);
         cell = found->Content.isEmpty() ? QRect(found->Left, l.Top, 1, l.Height) : found->Content;
     } else {
         x = pos.Offset == 0 ? found->Left : found->right();

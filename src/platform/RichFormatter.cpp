@@ -87,12 +87,14 @@ QString richShownText(const RichTextStyle &style, const QString &text)
     return style.AllCaps ? text.toUpper() : text;
 }
 
-int richTextWidth(FontMetrics &metrics, const RichTextStyle &style, const QString &text)
+int richTextWidth(FontMetrics &metrics, const RichTextStyle &style, QStringView text)
 {
     if (text.isEmpty())
         return 0;
     const Font font = textStyleFont(style);
-    const QString shown = richShownText(style, text);
+    // Only capitals need a text of their own; other text is measured where it stands.
+    const QString upper = style.AllCaps ? richShownText(style, text.toString()) : QString();
+    const QStringView shown = style.AllCaps ? QStringView(upper) : text;
     qint64 w = style.Unicode ? metrics.TextWidthW(font, shown) : metrics.TextWidth(font, shown);
     const int scale = std::clamp(style.CharScale, 1, 1000);
     if (scale != 100)
@@ -176,8 +178,8 @@ struct RichFormatter::Impl {
             Atom a = base;
             a.From = int(start);
             a.Length = int(pos - start);
-            a.Width = richTextWidth(M, style, t.mid(start, pos - start));
-            a.Trail = wordEnd < pos ? a.Width - richTextWidth(M, style, t.mid(start, wordEnd - start)) : 0;
+            a.Width = richTextWidth(M, style, QStringView(t).mid(start, pos - start));
+            a.Trail = wordEnd < pos ? a.Width - richTextWidth(M, style, QStringView(t).mid(start, wordEnd - start)) : 0;
             a.BreakAfter = wordEnd < pos;
             atoms.push_back(a);
         }
@@ -434,7 +436,7 @@ struct RichFormatter::Impl {
     int fittingChars(const RichItemList &list, const Atom &a, int from, int count, int room)
     {
         const QString &t = list.item(a.ItemNo)->Text;
-        auto fits = [&](int n) { return richTextWidth(M, *a.Style, t.mid(from, n)) <= room; };
+        auto fits = [&](int n) { return richTextWidth(M, *a.Style, QStringView(t).mid(from, n)) <= room; };
         if (count <= 0 || !fits(1))
             return 0;
         int lo = 1, hi = 2;
@@ -554,7 +556,7 @@ struct RichFormatter::Impl {
                     continue;
                 }
                 const QString &t = list.item(a.ItemNo)->Text;
-                const int partWidth = richTextWidth(M, *a.Style, t.mid(a.From, n));
+                const int partWidth = richTextWidth(M, *a.Style, QStringView(t).mid(a.From, n));
                 place(k, a.From, n, partWidth, 0, QString());
                 newLine(false);
                 a.From += n;

@@ -57,7 +57,7 @@ struct RichTextStyle;
 QString richShownText(const RichTextStyle &style, const QString &text);
 // The width a text takes in a style: measured in the style's font (8-bit or
 // Unicode text by the style's flag), scaled and spaced.
-int richTextWidth(FontMetrics &metrics, const RichTextStyle &style, const QString &text);
+int richTextWidth(FontMetrics &metrics, const RichTextStyle &style, QStringView text);
 
 class RichFormatter {
 public:

@@ -36,7 +36,7 @@ int textOffsetAt(const RichBox &box, const RichListLayout &layout, FontMetrics &
     const RichTextStyle &style = sheet.textStyleAt(item->TextStyleNo);
     int previous = 0;
     for (int n = 1; n <= box.Length; ++n) {
-        const int w = richTextWidth(metrics, style, item->Text.mid(box.From, n));
+        const int w = richTextWidth(metrics, style, QStringView(item->Text).mid(box.From, n));
         if (box.Left + w > x)
             return box.From + ((x - box.Left) - previous < w - (x - box.Left) ? n - 1 : n);
         previous = w;

@@ -187,7 +187,7 @@ void RichPainter::paintText(const RichListLayout &layout, const RichBox &box)
     // Where each character starts, from the box's left edge.
     const int scale = std::clamp(style.CharScale, 1, 1000);
     const int spacing = std::clamp(style.CharSpacing, -1000, 1000);
-    auto prefix = [&](int n) { return richTextWidth(FMetrics, style, text.left(n)); };
+    auto prefix = [&](int n) { return richTextWidth(FMetrics, style, QStringView(text).left(n)); };
 
     auto draw = [&](const QColor &c) {
         const Font font = textStyleFont(style);

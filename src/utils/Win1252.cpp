@@ -22,12 +22,14 @@ QChar toUnicode(unsigned char code)
 
 int fromUnicode(QChar ch)
 {
+    // ASCII and the upper half of Latin-1 are their own codes (none of them is
+    // in the table); only the rest is looked for there.
     const char16_t u = ch.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] == u)
             return 0x80 + i;
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return u;
     return -1;
 }
 

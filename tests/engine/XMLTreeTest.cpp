@@ -136,6 +136,11 @@ TEST(XMLTree, StructuralOddities)
         {"<a><b/><c", "<a>|<b />|</a>"},
         // Comments and instructions are skipped; CDATA is taken as it is.
         {"<a><!-- c --><?pi x?><![CDATA[<&amp;>]]></a>", "<a>&lt;&amp;amp;&gt;</a>"},
+        // A tag ends at the first ">" outside quoted values, whichever quotes
+        // and however many values hold one; a value without quotes has none.
+        {"<a><c v=\"1>\" w='2>\"'/>x=1</a>", "<a>x=1|<c v=\"1&gt;\" w=\"2&gt;&quot;\" />|</a>"},
+        {"<a><c v = \"1\" w=x>t</c></a>", "<a>|<c v=\"1\">t</c>|</a>"},
+        {"<a><b/><c v=\"x>\" w=\"y>", "<a>|<b />|</a>"},
     };
     for (const Case &c : cases) {
         TXMLTree tree(QStringLiteral("UTF-8"));

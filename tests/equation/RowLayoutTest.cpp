@@ -157,6 +157,52 @@ TEST(RowLayout, BracketsPairUpAndTakeTheirContentExtents)
     EXPECT_EQ(close->Partner(), nullptr);
 }
 
+TEST(RowLayout, NestedAndUnclosedBracketsTakeAllTheyEnclose)
+{
+    // ( [ a/b ] x ( tall ] ) ( y : the square pair holds the small fraction;
+    // the inner "(" is given up at the "]" and holds the tall fraction; the
+    // outer "(" is given up there too and holds everything after it, the tall
+    // fraction inside the inner bracket included; the ")" finds no bracket
+    // open; the last "(" stays open and holds "y".
+    auto doc = fakeDocument();
+    auto paren = [&](char c) { return static_cast<TKivEqParen *>(doc->Add(std::make_unique<TKivEqParen>(c))); };
+    TKivEqParen *outer = paren('(');
+    TKivEqParen *square = paren('[');
+    TKivEqNode *small = doc->Add(fraction("1", "2"));
+    TKivEqParen *squareClose = paren(']');
+    TKivEqNode *x = doc->Add(text("x"));
+    TKivEqParen *inner = paren('(');
+    TKivEqNode *tall = doc->Add(std::make_unique<TestFraction>(row(nodes(fraction("1", "2"))), row(nodes(text("3")))));
+    TKivEqParen *stray = paren(']');
+    TKivEqParen *strayClose = paren(')');
+    TKivEqParen *last = paren('(');
+    TKivEqNode *y = doc->Add(text("y"));
+    doc->GetMetrics();
+
+    struct Case {
+        TKivEqParen *bracket;
+        TKivEqParen *partner;
+        std::vector<TKivEqNode *> content;
+    };
+    const Case cases[] = {
+        {outer, nullptr, {small, x, tall}}, {square, squareClose, {small}}, {squareClose, square, {small}},
+        {inner, nullptr, {tall}},           {stray, nullptr, {}},           {strayClose, nullptr, {}},
+        {last, nullptr, {y}},
+    };
+    ASSERT_GT(tall->GetAscent(), std::max(small->GetAscent(), x->GetAscent()));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        int ascent = 0, descent = 0;
+        for (TKivEqNode *n : c.content) {
+            ascent = std::max(ascent, n->GetAscent());
+            descent = std::max(descent, n->GetDescent());
+        }
+        EXPECT_EQ(c.bracket->Partner(), c.partner) << i;
+        EXPECT_EQ(c.bracket->ContentAscent(), ascent) << i;
+        EXPECT_EQ(c.bracket->ContentDescent(), descent) << i;
+    }
+}
+
 TEST(RowLayout, AdjacentTextRunsJoinWhenMeasured)
 {
     auto doc = fakeDocument();

@@ -130,3 +130,32 @@ TEST(FontMetrics, CachedMeasuresStayTheFontsOwn)
     }
     EXPECT_GT(qt.Metrics(printer).Ascent, 5 * qt.Metrics(fonts[2]).Ascent);
 }
+
+TEST(FontMetrics, PartsOfATextMeasureAsTheTextsTheyShow)
+{
+    // Line breaking measures parts of a longer text in place. What the cache
+    // keeps is its own copy: the longer text may change or go away, and the
+    // same parts measured again from another text find the same widths.
+    QtFontMetrics qt;
+    FakeFontMetrics fake;
+    const Font font(QStringLiteral("Times New Roman"), 20);
+    const Font symbol(QStringLiteral("Symbol"), 20);
+    const QFontMetrics direct(toQFont(font));
+    const QString words = QStringLiteral("wide words, p+q");
+    std::vector<int> widths;
+    {
+        QString line = words;
+        for (qsizetype n = 1; n <= line.size(); ++n) {
+            const QStringView part = QStringView(line).mid(2, n);
+            widths.push_back(qt.TextWidth(font, part));
+            EXPECT_EQ(widths.back(), direct.horizontalAdvance(part.toString())) << n;
+            EXPECT_EQ(qt.TextWidth(symbol, part), qt.TextWidth(symbol, part.toString())) << n;
+            EXPECT_EQ(fake.TextWidth(font, part), fake.TextWidth(font, part.toString())) << n;
+        }
+        line.fill(QLatin1Char('i'));
+        EXPECT_EQ(qt.TextWidth(font, QStringView(line).left(5)), direct.horizontalAdvance(QStringLiteral("iiiii")));
+    }
+    const QString again = QStringLiteral("__") + words;
+    for (qsizetype n = 1; n <= words.size(); ++n)
+        EXPECT_EQ(qt.TextWidth(font, QStringView(again).mid(4, n)), widths[std::size_t(n - 1)]) << n;
+}
