@@ -54,10 +54,7 @@ void TZynObjectManager::Reset()
 void TZynObjectManager::LoadFromXML(const XmlNode &Element)
 {
     TZynProblem *problem = GetProblem();
-    qsizetype elements = 0;
-    for (XmlNode n = Element.firstChild(); n; n = n.nextSibling())
-        elements += n.isElement() ? 1 : 0;
-    FHolder->Reserve(elements);
+    FHolder->Reserve(Element.childElementCount());
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
         if (!n.isElement())
             continue;

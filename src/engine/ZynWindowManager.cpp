@@ -91,8 +91,7 @@ void TZynWindowManager::LoadFromXML(const XmlNode &Element)
         qsizetype names = 0;
         for (XmlNode n = Element.firstChild(); n; n = n.nextSibling())
             if (n.isElement() && n.nameIs("window"))
-                for (XmlNode c = n.firstChild(); c; c = c.nextSibling())
-                    names += c.isElement() ? 1 : 0;
+                names += n.childElementCount();
         problem->ReserveElementNames(names + 1);
     }
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {

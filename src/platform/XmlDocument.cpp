@@ -160,6 +160,11 @@ QList<XmlNode> XmlNode::childElements() const
     return result;
 }
 
+qsizetype XmlNode::childElementCount() const
+{
+    return FNode ? qsizetype(xmlChildElementCount(FNode)) : 0;
+}
+
 QString XmlNode::text() const
 {
     if (!FNode)

@@ -65,6 +65,8 @@ public:
     QList<XmlNode> childNodes() const;
     // The child elements in document order.
     QList<XmlNode> childElements() const;
+    // How many there are, without listing them.
+    qsizetype childElementCount() const;
 
     // Text of a text, CDATA, comment or processing-instruction node; for an
     // element the concatenated text of everything below it.
