@@ -64,6 +64,14 @@ QString TKivEqChar::GetText() const
     case '"': case '&': case '\'': case ';': case '@': case '\\': case '^': case '_': case '{': case '}':
         return QLatin1Char('\\') + CharText();
     default:
-        return CharText();
+        break;
     }
+    // A letter, digit, "." or "~" written plainly would join the text runs
+    // beside it when read again and become part of a number or a name
+    // ("5,20" and an escaped "0" would read back as 5,200): kept escaped, it
+    // reads back as this character on its own.
+    if ((FCh >= '0' && FCh <= '9') || (FCh >= 'A' && FCh <= 'Z') || (FCh >= 'a' && FCh <= 'z') || FCh == '.'
+        || FCh == '~')
+        return QLatin1Char('\\') + CharText();
+    return CharText();
 }

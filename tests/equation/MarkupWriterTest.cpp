@@ -84,8 +84,17 @@ TEST(MarkupWriter, EscapesAndEntities)
                     {
                         {"a\\&b", "a\\&b"},
                         {"\\{\\}\\@\\\\\\^\\_\\;\\'\\\"", "\\{\\}\\@\\\\\\^\\_\\;\\'\\\""},
-                        // Escaped characters that need no escape are written plainly.
-                        {"\\a\\ \\%", "a %"},
+                        // Escaped characters that no text run would take in are
+                        // written plainly.
+                        {"\\ \\%\\!", " %!"},
+                        // An escaped letter, digit, "." or "~" stays escaped: plain, it
+                        // would join the runs beside it and read back as part of a
+                        // number or a name.
+                        {"\\a", "\\a"},
+                        {"5,20\\0nt", "5,20\\0nt"},
+                        {"si\\nx", "si\\nx"},
+                        {"1\\.5", "1\\.5"},
+                        {"\\~p", "\\~p"},
                         {"&LT;&Gt;&le;&PlusMinus;", "&lt;&gt;&le;&plusminus;"},
                         {"&alpha;&OMEGA;", "&alpha;&omega;"},
                         {"&lbracket;x&RBracket;&lbrace;&rbrace;(y)", "&lbracket;x&rbracket;&lbrace;&rbrace;(y)"},
@@ -95,7 +104,9 @@ TEST(MarkupWriter, EscapesAndEntities)
                         // "NUM" before "(" keeps its "N" escaped.
                         {"{NUM}(1)", "\\NUM(1)"},
                         {"\\NUM(1)", "\\NUM(1)"},
-                        {"@DIV{nu\\m(x);1}", "@DIV{\\num(x);1}"},
+                        // An escaped "m" stays apart, so no "NUM" forms.
+                        {"@DIV{nu\\m(x);1}", "@DIV{nu\\m(x);1}"},
+                        {"@DIV{{nu}m(x);1}", "@DIV{\\num(x);1}"},
                         {"\\\"{NUM}(1)", "\\\"\\NUM(1)"},
                         {"xNUM(1)", "xNUM(1)"},
                         {"$1", "$1"},
@@ -139,6 +150,9 @@ TEST(MarkupWriter, NumberFormsAfterLayout)
                         // CNUM is written only for numbers that hold the comma.
                         {"@CNUM{5}", "   5"},
                         {"12.5", "12.5"},
+                        // An escaped digit after a number stays apart from it.
+                        {"5,20\\0nt", "5,20\\0nt"},
+                        {"12\\3", "12\\3"},
                     },
                     true);
     doc->Clear();
