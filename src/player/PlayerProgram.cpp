@@ -4,6 +4,7 @@
 #include "graphobjects/FormStandAloneGrapher.h"
 #include "platform/KivApplication.h"
 #include "platform/ManualClock.h"
+#include "platform/ProcessHeap.h"
 #include "platform/WidgetPrompt.h"
 #include "player/PlayerPage.h"
 #include "player/ScriptChannel.h"
@@ -242,6 +243,7 @@ bool isRemote(const QString &Text)
 
 int RunPlayerProgram(int argc, char **argv)
 {
+    ConfigureProcessHeap();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarnwell"));
     QApplication::setQuitOnLastWindowClosed(false);

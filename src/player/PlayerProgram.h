@@ -11,5 +11,6 @@
 
 // Everything the player program does; its exit code: 0 when it played (or
 // had nothing to play), 1 when the content it was given could not be shown,
-// 2 for a command line it cannot follow.
+// 2 for a command line it cannot follow. The heap's settings for the whole
+// program are made first (ConfigureProcessHeap).
 int RunPlayerProgram(int argc, char **argv);
