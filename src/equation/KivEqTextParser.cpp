@@ -216,10 +216,14 @@ std::uint8_t TKivEqTextParser::ScanFunction()
     qsizetype p = 0;
     int best = 0;
     // The candidates are compared in place: a name is tried at every length.
+    // At each length the first name whose start is not before the text's is
+    // searched by halves (the list is sorted, so the starts of its names are
+    // too): every character of a row's text is tried as a function's start.
     for (int l = 1; FPosition + l - 1 <= length; ++l) {
         const QStringView next = QStringView(FText).mid(FPosition - 1, l);
-        while (p < n && (names[p].size() < l || CompareNames(QStringView(names[p]).left(l), next) < 0))
-            ++p;
+        p = std::lower_bound(names.cbegin() + p, names.cend(), next, [this, l](const QString &name, QStringView key) {
+                return CompareNames(QStringView(name).left(l), key) < 0;
+            }) - names.cbegin();
         if (p >= n)
             break;
         const QString &entry = names[p];
