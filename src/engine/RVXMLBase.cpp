@@ -480,10 +480,6 @@ QString EncodeXMLTextW(const QString &S) { return encode(S, EncodeKind::TextW); 
 
 TXMLAttr *TXMLAttrList::Add(const QString &Name, const QString &Value)
 {
-    // Written elements get their attributes one at a time: room for a few at
-    // once, where growing by one and two moved the first ones twice.
-    if (FItems.capacity() == 0)
-        FItems.reserve(4);
     FItems.emplace_back(Name, Value);
     return &FItems.back();
 }
@@ -503,7 +499,7 @@ TXMLTag *TXMLTagList::Add(QStringView TagText, TXMLTag *Parent, TXMLTree *Tree)
 
 TXMLTag *TXMLTagList::Append(std::unique_ptr<TXMLTag> Tag)
 {
-    FItems.push_back(std::move(Tag));
+    FItems.emplace_back(std::move(Tag));
     return FItems.back().get();
 }
 

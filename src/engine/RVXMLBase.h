@@ -29,8 +29,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <memory>
-#include <vector>
+#include <stdexcept>
 
 class QByteArray;
 class QIODevice;
@@ -39,6 +40,7 @@ class TXMLTree;
 
 class TXMLAttr {
 public:
+    TXMLAttr() = default;
     TXMLAttr(const QString &Name, const QString &Value) : Name(Name), Value(Value) {}
     QString Name;
     QString Value; // decoded
@@ -50,22 +52,33 @@ public:
 class TXMLAttrList {
 public:
     int Count() const { return int(FItems.size()); }
-    TXMLAttr *GetItem(int Index) const { return const_cast<TXMLAttr *>(&FItems.at(std::size_t(Index))); }
+    TXMLAttr *GetItem(int Index) const { return const_cast<TXMLAttr *>(&FItems[checkedIndex(Index, FItems.size())]); }
     TXMLAttr *Add(const QString &Name, const QString &Value);
     // Room for Count attributes in all, so that adding them moves none.
-    void Reserve(int Count) { FItems.reserve(std::size_t(Count)); }
+    void Reserve(int Count) { FItems.reserve(Count); }
     // The first attribute of that name (letter case ignored), or none.
     TXMLAttr *Find(const QString &Name) const;
     void Clear() { FItems.clear(); }
 
+    // Index when it is one of Size items; out_of_range when not.
+    static qsizetype checkedIndex(int Index, qsizetype Size)
+    {
+        if (Index < 0 || Index >= Size)
+            throw std::out_of_range("XML tree item index out of range");
+        return Index;
+    }
+
 private:
-    std::vector<TXMLAttr> FItems;
+    // Most elements have at most four attributes and four children: those
+    // are held in the element itself, not in blocks of their own (a
+    // document's elements are read, copied and written many times).
+    QVarLengthArray<TXMLAttr, 4> FItems;
 };
 
 class TXMLTagList {
 public:
     int Count() const { return int(FItems.size()); }
-    TXMLTag *GetItem(int Index) const { return FItems.at(std::size_t(Index)).get(); }
+    TXMLTag *GetItem(int Index) const { return FItems[TXMLAttrList::checkedIndex(Index, FItems.size())].get(); }
     // Makes an element from the inside of a start tag (name and attributes)
     // and appends it.
     TXMLTag *Add(QStringView TagText, TXMLTag *Parent, TXMLTree *Tree);
@@ -76,7 +89,7 @@ public:
     void Clear() { FItems.clear(); }
 
 private:
-    std::vector<std::unique_ptr<TXMLTag>> FItems;
+    QVarLengthArray<std::unique_ptr<TXMLTag>, 4> FItems;
 };
 
 class TXMLTag {

@@ -5,6 +5,8 @@
 #include "equation/KivEqUtils.h"
 #include "platform/Canvas.h"
 
+#include <QVarLengthArray>
+
 TKivEqText::TKivEqText(QString text, std::uint8_t kind) : FText(std::move(text)), FKind(kind)
 {
     FTraits |= entText;
@@ -23,35 +25,35 @@ void TKivEqText::Append(const TKivEqText &other)
 
 void TKivEqText::Retokenize(TKivEqTextParser &parser)
 {
-    struct Token {
-        QString text;
+    // The tokens as pieces of the text (neighbouring text tokens are one
+    // piece): only the pieces after the first become texts of their own, and
+    // a run that stays one token keeps its text.
+    struct Piece {
+        qsizetype start, length;
         std::uint8_t kind;
     };
-    std::vector<Token> tokens;
-    QString pending;
+    QVarLengthArray<Piece, 8> pieces;
     parser.SetText(FText);
     while (parser.HasMore()) {
+        const qsizetype start = parser.Position() - 1;
         const std::uint8_t kind = parser.NextToken();
-        if (kind == tkText) {
-            pending += parser.Token();
-            continue;
-        }
-        if (!pending.isEmpty()) {
-            tokens.push_back({pending, tkText});
-            pending.clear();
-        }
-        tokens.push_back({parser.Token(), kind});
+        const qsizetype length = parser.Position() - 1 - start;
+        if (kind == tkText && !pieces.isEmpty() && pieces.back().kind == tkText
+            && pieces.back().start + pieces.back().length == start)
+            pieces.back().length += length;
+        else
+            pieces.append({start, length, kind});
     }
-    if (!pending.isEmpty())
-        tokens.push_back({pending, tkText});
-    if (tokens.empty())
+    if (pieces.isEmpty())
         return;
-    FKind = tokens.front().kind;
-    SetText(tokens.front().text);
-    if (tokens.size() > 1 && FParent) {
+    FKind = pieces.front().kind;
+    // A copy first: FText is what the pieces are taken from.
+    const QString text = FText;
+    SetText(text.left(pieces.front().length));
+    if (pieces.size() > 1 && FParent) {
         TKivEqOwnedNodes rest;
-        for (size_t i = 1; i < tokens.size(); ++i)
-            rest.push_back(std::make_unique<TKivEqText>(tokens[i].text, tokens[i].kind));
+        for (qsizetype i = 1; i < pieces.size(); ++i)
+            rest.push_back(std::make_unique<TKivEqText>(text.mid(pieces[i].start, pieces[i].length), pieces[i].kind));
         FParent->InsertNodesAfter(std::move(rest), this);
     }
 }

@@ -1,6 +1,8 @@
 #include "equation/KivEqTextParser.h"
 #include "utils/Win1252.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,7 +33,7 @@ bool isDigit(QChar c)
 // 2^53 divided by an exact power of ten: the same double the general
 // conversion gives, at a fraction of its cost (rows convert every number
 // each time they are measured).
-bool shortDecimal(const QString &digits, double &value)
+bool shortDecimal(QStringView digits, double &value)
 {
     static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -74,7 +76,7 @@ void TKivEqTextParser::SetText(const QString &text)
 {
     FText = text;
     FPosition = 1;
-    FToken.clear();
+    FTokenStart = 1;
 }
 
 QChar TKivEqTextParser::CommaChar() const
@@ -96,6 +98,7 @@ std::uint8_t TKivEqTextParser::NextToken()
 {
     if (!HasMore())
         return tkNone;
+    FTokenStart = FPosition;
     const QChar c = At(FPosition);
     std::uint8_t result = tkNone;
     if (isDigit(c) || (c == QLatin1Char('.') && AllowLeadingPoint)
@@ -104,7 +107,6 @@ std::uint8_t TKivEqTextParser::NextToken()
         || ((c == QLatin1Char('(') || c == QLatin1Char(')')) && AllowNegParens)) {
         result = ScanNumber();
     } else if (c == CommaChar()) {
-        FToken = c;
         ++FPosition;
         return tkComma;
     } else if (c == QLatin1Char('~') && OnVarExists) {
@@ -113,7 +115,6 @@ std::uint8_t TKivEqTextParser::NextToken()
         result = ScanFunction();
     }
     if (result == tkNone) {
-        FToken = c;
         ++FPosition;
         result = tkText;
     }
@@ -122,8 +123,8 @@ std::uint8_t TKivEqTextParser::NextToken()
 
 std::uint8_t TKivEqTextParser::ScanNumber()
 {
-    FToken.clear();
-    QString digits;
+    // The digits and the point, for the conversion (a typed number is short).
+    QVarLengthArray<char16_t, 32> digits;
     FValue = 0;
     bool currency = false, grouped = false, point = false, minus = false, digit = false;
     int parens = 0;
@@ -135,7 +136,6 @@ std::uint8_t TKivEqTextParser::ScanNumber()
         const QChar c = At(FPosition);
         if (c == currencyChar && AllowDollarNumbers && !currency && !grouped) {
             currency = true;
-            FToken += c;
             ++FPosition;
         } else if (c == commaChar) {
             // A grouping separator must be followed by exactly one group of
@@ -144,10 +144,8 @@ std::uint8_t TKivEqTextParser::ScanNumber()
                 && isDigit(At(FPosition + 2)) && isDigit(At(FPosition + 3));
             if (!(AllowCommaNumbers && !point && digit && (grouped || digits.size() <= 3) && groupFollows))
                 break;
-            const QString group = FText.mid(FPosition, 3);
-            FToken += c;
-            FToken += group;
-            digits += group;
+            const QStringView group = QStringView(FText).mid(FPosition, 3);
+            digits.append(group.utf16(), group.size());
             FPosition += 4;
             grouped = true;
         } else if (c == decimalChar) {
@@ -155,21 +153,18 @@ std::uint8_t TKivEqTextParser::ScanNumber()
                 break;
             grouped = false;
             point = true;
-            FToken += c;
-            digits += QLatin1Char('.');
+            digits.append(u'.');
             ++FPosition;
         } else if (isDigit(c)) {
             if (grouped)
                 break;
             digit = true;
-            FToken += c;
-            digits += c;
+            digits.append(c.unicode());
             ++FPosition;
         } else if (c == QLatin1Char(')') && AllowNegParens) {
             if (parens != 1)
                 break;
             parens = 2;
-            FToken += c;
             ++FPosition;
             break;
         } else if (grouped) {
@@ -178,19 +173,17 @@ std::uint8_t TKivEqTextParser::ScanNumber()
             if (minus || digit || point || parens > 0)
                 break;
             minus = true;
-            FToken += c;
             ++FPosition;
         } else if (c == QLatin1Char('(') && AllowNegParens) {
             if (parens > 0 || minus || digit || point)
                 break;
             parens = 1;
-            FToken += c;
             ++FPosition;
         } else {
             break;
         }
     }
-    if (FToken.isEmpty())
+    if (FPosition == FTokenStart)
         return tkNone;
     FLastHadDigit = digit;
     FLastParens = parens;
@@ -198,8 +191,9 @@ std::uint8_t TKivEqTextParser::ScanNumber()
     if (!digits.isEmpty()) {
         bool ok = false;
         double v = 0;
-        if (!shortDecimal(digits, v))
-            v = digits.toDouble(&ok);
+        const QStringView number(digits.constData(), digits.size());
+        if (!shortDecimal(number, v))
+            v = number.toDouble(&ok);
         else
             ok = true;
         if (ok && std::isfinite(v)) {
@@ -215,17 +209,24 @@ std::uint8_t TKivEqTextParser::ScanFunction()
     if (!FHasFunctions)
         return tkNone;
     const int length = int(FText.size());
-    const qsizetype n = FFunctionList.size();
+    // Read through a const list: indexing the parser's own copy would check
+    // at every access whether it has to be detached.
+    const QStringList &names = FFunctionList;
+    const qsizetype n = names.size();
     qsizetype p = 0;
     int best = 0;
     // The candidates are compared in place: a name is tried at every length.
+    // At each length the first name whose start is not before the text's is
+    // searched by halves (the list is sorted, so the starts of its names are
+    // too): every character of a row's text is tried as a function's start.
     for (int l = 1; FPosition + l - 1 <= length; ++l) {
         const QStringView next = QStringView(FText).mid(FPosition - 1, l);
-        while (p < n && (FFunctionList[p].size() < l || CompareNames(QStringView(FFunctionList[p]).left(l), next) < 0))
-            ++p;
+        p = std::lower_bound(names.cbegin() + p, names.cend(), next, [this, l](const QString &name, QStringView key) {
+                return CompareNames(QStringView(name).left(l), key) < 0;
+            }) - names.cbegin();
         if (p >= n)
             break;
-        const QString &entry = FFunctionList[p];
+        const QString &entry = names[p];
         if (CompareNames(QStringView(entry).left(l), next) > 0)
             break;
         if (entry.size() == l) {
@@ -237,7 +238,6 @@ std::uint8_t TKivEqTextParser::ScanFunction()
     }
     if (best == 0)
         return tkNone;
-    FToken = FText.mid(FPosition - 1, best);
     FPosition += best;
     return tkFunction;
 }
@@ -250,7 +250,6 @@ std::uint8_t TKivEqTextParser::ScanVariable()
         // A callback that answers a length beyond the text gets the rest.
         const int rest = int(FText.size()) - FPosition + 1;
         count = std::clamp(count, 0, std::max(0, rest));
-        FToken = QLatin1Char('~') + FText.mid(FPosition - 1, count);
         FPosition += count;
         return tkVariable;
     }

@@ -52,7 +52,9 @@ public:
     QChar DecimalChar() const;
     int CompareNames(QStringView a, QStringView b) const;
 
-    const QString &Token() const { return FToken; }
+    // The last token: always the piece of the text it was read from.
+    QString Token() const { return TokenView().toString(); }
+    QStringView TokenView() const { return QStringView(FText).mid(FTokenStart - 1, FPosition - FTokenStart); }
     double Value() const { return FValue; }
     int Position() const { return FPosition; }
     const QString &Text() const { return FText; }
@@ -85,7 +87,10 @@ private:
     bool FHasFunctions = false;
     int FPosition = 1;
     QString FText;
-    QString FToken;
+    // Where the last token starts (1-based); it runs up to Position. A token
+    // is held as its place in the text, not as a text built a character at
+    // a time: rows cut every text run into tokens each time they measure.
+    int FTokenStart = 1;
     double FValue = 0;
     bool FLastHadDigit = false;
     bool FLastConverted = false;

@@ -33,6 +33,9 @@ template <class F>
 void sample(TKivGraphPtArray &Pts, int Count, double Start, double End, F &&At)
 {
     Pts.clear();
+    // Room for every point at once: a curve is sampled each time a property
+    // of its record is asked.
+    Pts.reserve(std::size_t(std::max(Count, 0)));
     for (int i = 0; i < Count; ++i)
         Pts.push_back(At(Start + (End - Start) * i / (Count - 1)));
 }

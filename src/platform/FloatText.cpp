@@ -82,51 +82,54 @@ QString FloatToStrExact(double X)
 
 bool TryStrToFloat(const QString &S, double &Value)
 {
-    const QString t = S.trimmed();
-    if (t.isEmpty() || t.size() > 400)
+    // Read without a copy of the text or a buffer on the heap: graphs read
+    // their points' texts every time a property asks for a point.
+    const QStringView t = QStringView(S).trimmed();
+    constexpr int kLongest = 400;
+    if (t.isEmpty() || t.size() > kLongest)
         return false;
-    QByteArray bytes;
-    bytes.reserve(t.size());
+    char bytes[kLongest + 1]; // at most one byte a character
+    int count = 0;
+    auto put = [&](char16_t c) { bytes[count++] = char(c); };
     int i = 0;
     const int n = int(t.size());
-    auto at = [&](int k) { return k < n ? t.at(k).unicode() : char16_t(0); };
+    auto at = [&](int k) { return k < n ? t[k].unicode() : char16_t(0); };
     auto isDigit = [](char16_t c) { return c >= '0' && c <= '9'; };
     if (at(i) == '+' || at(i) == '-') {
         if (at(i) == '-')
-            bytes += '-';
+            put('-');
         ++i;
     }
     int mantissaDigits = 0;
     while (isDigit(at(i))) {
-        bytes += char(at(i++));
+        put(at(i++));
         ++mantissaDigits;
     }
     if (at(i) == '.') {
-        bytes += '.';
+        put('.');
         ++i;
         while (isDigit(at(i))) {
-            bytes += char(at(i++));
+            put(at(i++));
             ++mantissaDigits;
         }
     }
     if (mantissaDigits == 0)
         return false;
     if (at(i) == 'e' || at(i) == 'E') {
-        bytes += 'e';
+        put('e');
         ++i;
         if (at(i) == '+' || at(i) == '-')
-            bytes += char(at(i++));
+            put(at(i++));
         if (!isDigit(at(i)))
             return false;
         while (isDigit(at(i)))
-            bytes += char(at(i++));
+            put(at(i++));
     }
     if (i != n)
         return false;
     double v = 0;
-    const char *first = bytes.constData();
-    auto res = std::from_chars(first, first + bytes.size(), v);
-    if (res.ec != std::errc() || res.ptr != first + bytes.size())
+    auto res = std::from_chars(bytes, bytes + count, v);
+    if (res.ec != std::errc() || res.ptr != bytes + count)
         return false;
     Value = v;
     return true;

@@ -15,6 +15,7 @@
 #include "platform/RichTableItem.h"
 #include "platform/RichTextItem.h"
 
+#include <QVarLengthArray>
 #include <QWidget>
 #include <algorithm>
 
@@ -581,8 +582,9 @@ struct RichFormatter::Impl {
         line.FirstBox = int(layout.Boxes.size());
         const int lineIndex = int(layout.Lines.size());
 
-        // Horizontal: alignment and justification.
-        std::vector<int> xs, widths;
+        // Horizontal: alignment and justification. The places of a line's
+        // pieces are kept on the stack: every line of every layout has them.
+        QVarLengthArray<int, 16> xs, widths;
         int lineEnd = draft.Start;
         for (const Placed &p : draft.Items) {
             xs.push_back(p.X);
@@ -650,7 +652,7 @@ struct RichFormatter::Impl {
                     return true;
             return false;
         }();
-        std::vector<int> contentTops;
+        QVarLengthArray<int, 16> contentTops;
         for (const Placed &p : draft.Items) {
             const Atom &a = atoms[std::size_t(p.AtomIndex)];
             int top = a.ContentTop;

@@ -114,6 +114,23 @@ TEST(Tokenizer, FunctionNames)
     };
     for (const Case &c : cases)
         EXPECT_EQ(tokenize(p, L(c.text)), c.tokens) << c.text;
+    // A short list where names are the starts of others and short names sort
+    // between longer ones: the longest name at the position wins.
+    const QStringList names{L("a"), L("ab"), L("abd"), L("azz"), L("b"), L("ba"), L("bab")};
+    TKivEqTextParser own = documentParser();
+    own.SetFunctionList(&names);
+    const Case ownCases[] = {
+        {"abc", {{tkFunction, L("ab")}, {tkText, L("c")}}},
+        {"abd", {{tkFunction, L("abd")}}},
+        {"ac", {{tkFunction, L("a")}, {tkText, L("c")}}},
+        {"AZ", {{tkFunction, L("A")}, {tkText, L("Z")}}},
+        {"bax", {{tkFunction, L("ba")}, {tkText, L("x")}}},
+        {"bb", {{tkFunction, L("b")}, {tkFunction, L("b")}}},
+        {"x", {{tkText, L("x")}}},
+        {"azzz", {{tkFunction, L("azz")}, {tkText, L("z")}}},
+    };
+    for (const Case &c : ownCases)
+        EXPECT_EQ(tokenize(own, L(c.text)), c.tokens) << c.text;
     // Without a list no name is a function.
     TKivEqTextParser plain = documentParser();
     EXPECT_EQ(tokenize(plain, L("ln")), (std::vector<Tok>{{tkText, L("l")}, {tkText, L("n")}}));
