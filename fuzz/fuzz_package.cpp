@@ -6,10 +6,12 @@
 // nothing the package says is used as a path.
 #include "FuzzApplication.h"
 #include "engine/ZynProblem.h"
+#include "platform/FontMetrics.h"
 #include "platform/Prompt.h"
 #include "player/ZynProblemPanel.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -80,12 +82,43 @@ bool privateTempFilesLeft()
 // allocated than freed and ran a full leak check after many of them.
 class FuzzPanel : public TZynProblemPanel {
 public:
+    FuzzPanel()
+    {
+        // Grabs the gesture the problem's scroll areas grab: an event it
+        // receives lets Qt delete the gestures of widgets destroyed before.
+        FGestureFlush.setParent(this);
+        FGestureFlush.grabGesture(Qt::PanGesture);
+    }
+
     void Empty()
     {
         FreeProblem();
         ClearView();
         ClearPackage();
+        // Qt deletes the gestures of destroyed scroll areas only when a
+        // later event passes its gesture filter: left to the next input,
+        // nearly every input ended with more allocated than freed.
+        QEvent flush(QEvent::User);
+        QCoreApplication::sendEvent(&FGestureFlush, &flush);
+        // Shown empty, the panel ends every input alike (its buttons and
+        // colours follow the mode, which the panel made for it keeps).
+        UpdateView();
     }
+
+protected:
+    // Measured without Qt, as every target that loads a whole problem: the
+    // widths of texts and Qt's glyph caches grow with every new text, and an
+    // input that measured one ended with more allocated than freed.
+    std::unique_ptr<TZynProblem> CreateProblem() override
+    {
+        std::unique_ptr<TZynProblem> problem = TZynProblemPanel::CreateProblem();
+        problem->SetFontMetrics(&FMetrics);
+        return problem;
+    }
+
+private:
+    FakeFontMetrics FMetrics;
+    QWidget FGestureFlush;
 };
 
 } // namespace
@@ -102,14 +135,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInputScope scope;
     static QuietPrompt prompt;
-    static FuzzPanel *panel = [] {
-        auto *p = new FuzzPanel;
-        p->SetPrompt(&prompt);
+    // One panel a mode (test item, homework): the buttons and colours a
+    // panel keeps when emptied follow its mode, and a panel that changed
+    // mode between inputs ended the input with more allocated than freed.
+    static FuzzPanel *panels[4] = {};
+    FuzzPanel *&panel = panels[size & 3];
+    if (!panel) {
+        panel = new FuzzPanel;
+        panel->SetPrompt(&prompt);
         // Math images ask a port where nothing listens.
-        p->MathServer = QStringLiteral("http://127.0.0.1:9/mathserver/MathServ");
-        p->resize(900, 600);
-        return p;
-    }();
+        panel->MathServer = QStringLiteral("http://127.0.0.1:9/mathserver/MathServ");
+        panel->resize(900, 600);
+    }
     static QTemporaryDir dir;
     // Made once: the panel keeps the name of the file it loaded, and a name
     // made anew for every input would be freed only by the next.

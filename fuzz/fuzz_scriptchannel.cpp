@@ -117,6 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     });
     channel.SetUnattended(true);
     channel.SetFileOutput(false);
+    // At the usual compression a snapshot's PNG was a third of an input;
+    // at the fastest level (89 is level 1) it is grabbed and encoded all the
+    // same. No compression at all cost more: its reply is four times larger.
+    channel.SetSnapshotQuality(89);
     player->control->SetPrompt(&channel);
     for (const QByteArray &line : input.split('\n')) {
         if (line.trimmed().isEmpty())

@@ -633,7 +633,7 @@ QJsonValue TScriptChannel::snapshot(const QJsonObject &Request)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, "PNG", FSnapshotQuality);
     QJsonObject result{{"width", image.width()}, {"height", image.height()}, {"text", visibleText(window)}};
     const QString path = Request.value(QLatin1String("path")).toString();
     if (path.isEmpty()) {

@@ -79,6 +79,9 @@ public:
     void SetUnattended(bool Value) { FInputEnded = Value; }
     // Snapshots may be written to a file the request names (on by default).
     void SetFileOutput(bool Value) { FFileOutput = Value; }
+    // How hard snapshots are compressed, as QImage::save takes a quality:
+    // -1 (the default) for the usual level, 100 for the fastest and largest.
+    void SetSnapshotQuality(int Value) { FSnapshotQuality = Value; }
     // Writes {"ready": true} once.
     void SignalReady();
     bool ReadySignalled() const { return FReady; }
@@ -158,6 +161,7 @@ private:
     int FPrintCount = 0;
     bool FQuitting = false;
     bool FFileOutput = true;
+    int FSnapshotQuality = -1;
     int FNextPrompt = 0;
     std::map<int, PendingPrompt> FPrompts;
     // The key of the OnKeyPress event that waits for its reply.

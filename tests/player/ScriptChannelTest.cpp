@@ -219,6 +219,12 @@ TEST(ScriptChannel, WindowRequestsReadAndDriveTheWindow)
         QImage::fromData(QByteArray::fromBase64(shot.value("png").toString().toLatin1()), "PNG");
     EXPECT_EQ(image.size(), QSize(1024, 768));
     EXPECT_TRUE(shot.value("text").toString().contains(QLatin1String("elasticity"), Qt::CaseInsensitive));
+    // Compressed at the fastest level, the picture is the same.
+    c.channel->SetSnapshotQuality(89);
+    const QJsonObject fast = c.one(R"({"id": 20, "op": "snapshot"})").value("result").toObject();
+    EXPECT_EQ(QImage::fromData(QByteArray::fromBase64(fast.value("png").toString().toLatin1()), "PNG")
+                  .convertToFormat(image.format()),
+              image);
     EXPECT_EQ(c.one(R"({"id": 3, "op": "clock", "ms": 1000})").value("ok"), true);
     EXPECT_EQ(c.clock.NowMs(), 2000);
     c.one(R"({"id": 4, "op": "printdir", "path": "/tmp"})");
