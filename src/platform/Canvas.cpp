@@ -11,6 +11,7 @@
 #include <QRawFont>
 #include <QPen>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -226,18 +227,41 @@ const QList<QPoint> &arcPixels(const ArcKey &Key, Qt::PenStyle Style)
 // translation by whole pixels, on a 32-bit image of its own. Qt's point
 // drawing costs tens of nanoseconds a point; a formula's lines and braces
 // are hundreds of points. False where the painter must draw them.
-bool setPixels(QPainter &Painter, const QPoint *Points, qsizetype Count, QPoint Offset, const QColor &Color)
+// The whole-pixel translation from the painter's coordinates to the pixels
+// of the image it paints on, where an opaque Color drawn there without
+// antialiasing sets exactly the pixels drawn to Color: over what is there,
+// without clipping or opacity, on a 32-bit image of its own. Nullptr where
+// the painter must draw.
+QImage *directPixels(QPainter &Painter, const QColor &Color, QPoint &Translation)
 {
     if (Color.alpha() != 255 || Painter.testRenderHint(QPainter::Antialiasing))
-        return false;
+        return nullptr;
     QImage *image = directPaintImage(Painter);
     if (!image)
-        return false;
-    const QTransform t = Painter.combinedTransform();
+        return nullptr;
+    // Without a viewport or window of its own the painter's transformation
+    // is its world transformation (combining them costs more).
+    const QTransform combined = Painter.viewTransformEnabled() ? Painter.combinedTransform() : QTransform();
+    const QTransform &t = Painter.viewTransformEnabled() ? combined : Painter.worldTransform();
     if (t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy())
         || std::fabs(t.dx()) > kMaxRasterLine || std::fabs(t.dy()) > kMaxRasterLine)
+        return nullptr;
+    Translation = QPoint(int(t.dx()), int(t.dy()));
+    return image;
+}
+
+// Sets the pixels at Points + Offset (before the painter's transformation)
+// straight in the image the painter paints on, where a one-pixel pen of
+// Color would set exactly those pixels to Color (see directPixels). Qt's
+// point drawing costs tens of nanoseconds a point; a formula's lines and
+// braces are hundreds of points. False where the painter must draw them.
+bool setPixels(QPainter &Painter, const QPoint *Points, qsizetype Count, QPoint Offset, const QColor &Color)
+{
+    QPoint translation;
+    QImage *image = directPixels(Painter, Color, translation);
+    if (!image)
         return false;
-    const int dx = int(t.dx()) + Offset.x(), dy = int(t.dy()) + Offset.y();
+    const int dx = translation.x() + Offset.x(), dy = translation.y() + Offset.y();
     const int width = image->width(), height = image->height();
     const QRgb rgb = Color.rgba();
     uchar *bits = image->bits();
@@ -248,6 +272,30 @@ bool setPixels(QPainter &Painter, const QPoint *Points, qsizetype Count, QPoint 
             reinterpret_cast<QRgb *>(bits + y * stride)[x] = rgb;
     }
     return true;
+}
+
+// A rectangle of whole pixels filled with Color, as QPainter::fillRect
+// fills it: set straight in the image where directPixels allows (Qt's fill
+// of a short line costs over a thousand instructions), else by the painter.
+void fillPixels(QPainter &Painter, const QRect &Rect, const QColor &Color)
+{
+    QPoint translation;
+    QImage *image = Rect.isValid() ? directPixels(Painter, Color, translation) : nullptr;
+    if (!image || std::abs(Rect.left()) > kMaxRasterLine || std::abs(Rect.top()) > kMaxRasterLine
+        || Rect.width() > kMaxRasterLine || Rect.height() > kMaxRasterLine) {
+        Painter.fillRect(Rect, Color);
+        return;
+    }
+    const QRect pixels = Rect.translated(translation) & image->rect();
+    if (pixels.isEmpty())
+        return;
+    const QRgb rgb = Color.rgba();
+    uchar *bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(bits + y * stride);
+        std::fill(line + pixels.left(), line + pixels.right() + 1, rgb);
+    }
 }
 
 // The pixels at Points + Offset in Color, as a one-pixel pen draws them.
@@ -369,7 +417,7 @@ void Canvas::line(QPoint from, QPoint to)
                                                     QPoint(std::max(a.x(), b.x() - 1), a.y()))
                                             : QRect(QPoint(a.x(), std::min(a.y(), b.y() + 1)),
                                                     QPoint(a.x(), std::max(a.y(), b.y() - 1)));
-        FPainter.fillRect(pixels, color);
+        fillPixels(FPainter, pixels, color);
         return;
     }
     if (shortLine && thinSolid) {
@@ -426,7 +474,7 @@ void Canvas::FillRect(int left, int top, int right, int bottom)
     const QColor color = toQColor(FBrush.Color);
     if (!color.isValid())
         return;
-    FPainter.fillRect(QRect(left + FOrigin.x(), top + FOrigin.y(), right - left, bottom - top), color);
+    fillPixels(FPainter, QRect(left + FOrigin.x(), top + FOrigin.y(), right - left, bottom - top), color);
 }
 
 void Canvas::Rectangle(int left, int top, int right, int bottom)
@@ -451,10 +499,10 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
         const QColor color = toQColor(FPen.Color);
         const int x = left + FOrigin.x(), y = top + FOrigin.y();
         const int w = right - left, h = bottom - top;
-        FPainter.fillRect(QRect(x, y, w, 1), color);
-        FPainter.fillRect(QRect(x, y + h - 1, w, 1), color);
-        FPainter.fillRect(QRect(x, y, 1, h), color);
-        FPainter.fillRect(QRect(x + w - 1, y, 1, h), color);
+        fillPixels(FPainter, QRect(x, y, w, 1), color);
+        fillPixels(FPainter, QRect(x, y + h - 1, w, 1), color);
+        fillPixels(FPainter, QRect(x, y, 1, h), color);
+        fillPixels(FPainter, QRect(x + w - 1, y, 1, h), color);
         return;
     }
     if (fill)
@@ -521,7 +569,7 @@ void Canvas::drawText(int x, int y, const QString &shown)
         const QColor ground = toQColor(FBrush.Color);
         if (ground.isValid()) {
             FlushText();
-            FPainter.fillRect(QRect(at.x(), at.y(), run.Width, font.Ascent + font.Descent), ground);
+            fillPixels(FPainter, QRect(at.x(), at.y(), run.Width, font.Ascent + font.Descent), ground);
         }
     }
     QColor color = toQColor(FFont.Color);

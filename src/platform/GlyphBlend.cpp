@@ -5,18 +5,25 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 
 namespace {
 
 // A glyph's coverage over the rectangle of pixels Qt blends for it, placed
 // from the pixel its position falls in (the whole pixel left of it, and the
-// pixel row its position rounds to).
+// pixel row its position rounds to). Only the covered pixels are kept, those
+// covered wholly apart from those covered in part: the blend then neither
+// visits clear pixels nor asks of each pixel which kind it is.
 struct GlyphMask {
     int Left = 0;
     int Top = 0;
@@ -25,7 +32,21 @@ struct GlyphMask {
     // False where Qt's pixels are not a plain blend through one mask (a
     // colour glyph, one too large for the scratch image): the painter draws it.
     bool Blendable = true;
-    std::vector<uint8_t> Coverage;
+    // Places in the rectangle as x | y << 16.
+    std::vector<uint32_t> Full;
+    std::vector<uint32_t> Partial;
+    std::vector<uint8_t> PartialCoverage;
+    // The same places as offsets in pixels from the rectangle's top-left on
+    // an image whose rows are OffsetStride pixels apart (the last such image).
+    qsizetype OffsetStride = -1;
+    std::vector<qsizetype> FullOffsets;
+    std::vector<qsizetype> PartialOffsets;
+
+    size_t bytes() const
+    {
+        return sizeof(GlyphMask) + (Full.size() + Partial.size()) * (sizeof(uint32_t) + sizeof(qsizetype))
+               + PartialCoverage.size();
+    }
 };
 
 struct FaceMasks {
@@ -154,16 +175,23 @@ GlyphMask renderMask(const QRawFont &Face, quint32 Glyph, int Fx, int Fy, QPaint
     mask.Top = top - oy;
     mask.Width = right - left + 1;
     mask.Height = bottom - top + 1;
-    mask.Coverage.resize(size_t(mask.Width) * size_t(mask.Height));
     for (int y = 0; y < mask.Height; ++y) {
         const QRgb *c = reinterpret_cast<const QRgb *>(cover.constScanLine(top + y)) + left;
-        for (int x = 0; x < mask.Width; ++x)
-            mask.Coverage[size_t(y) * size_t(mask.Width) + size_t(x)] = uint8_t(qAlpha(c[x]));
+        for (int x = 0; x < mask.Width; ++x) {
+            const uint32_t a = uint32_t(qAlpha(c[x]));
+            const uint32_t place = uint32_t(x) | uint32_t(y) << 16;
+            if (a == 255) {
+                mask.Full.push_back(place);
+            } else if (a != 0) {
+                mask.Partial.push_back(place);
+                mask.PartialCoverage.push_back(uint8_t(a));
+            }
+        }
     }
     return mask;
 }
 
-const GlyphMask &glyphMask(FaceMasks &Face, quint32 Glyph, int Fx, int Fy, QPainter::RenderHints Hints)
+GlyphMask &glyphMask(FaceMasks &Face, quint32 Glyph, int Fx, int Fy, QPainter::RenderHints Hints)
 {
     const uint64_t key = uint64_t(Glyph) | uint64_t(Fx) << 32 | uint64_t(Fy) << 38
                          | uint64_t(unsigned(Hints.toInt()) & 0xffu) << 44;
@@ -177,7 +205,7 @@ const GlyphMask &glyphMask(FaceMasks &Face, quint32 Glyph, int Fx, int Fy, QPain
         table.Bytes = 0;
     }
     GlyphMask mask = renderMask(Face.Face, Glyph, Fx, Fy, Hints);
-    table.Bytes += mask.Coverage.size() + sizeof(GlyphMask) + 32;
+    table.Bytes += mask.bytes() + 32;
     return Face.Masks.emplace(key, std::move(mask)).first->second;
 }
 
@@ -210,32 +238,71 @@ const uint32_t *scaledColor(uint32_t Color)
     return scale.Scaled;
 }
 
-// Qt's blend of an opaque colour through a coverage: the colour scaled by
-// the coverage plus the ground scaled by its complement, each rounded on
-// its own. Most pixels of a glyph's mask are clear or fully covered, which
-// the branches skip cheaply. (Four pixels at a time on 16-bit lanes took
-// fewer instructions but more time on the machines measured.)
-void blendMask(uchar *Dest, qsizetype Stride, const GlyphMask &Mask, const uint32_t *Scaled)
+// Qt's blend of an opaque colour through a mask: the colour itself where
+// the coverage is whole, else the colour scaled by the coverage plus the
+// ground scaled by its complement, each rounded on its own. Dest is the
+// pixel at the mask's top-left, rows StridePixels apart.
+void blendMask(uint32_t *Dest, qsizetype StridePixels, GlyphMask &Mask, const uint32_t *Scaled)
 {
-    const uint8_t *coverage = Mask.Coverage.data();
-    for (int row = 0; row < Mask.Height; ++row, coverage += Mask.Width) {
-        uint32_t *line = reinterpret_cast<uint32_t *>(Dest + row * Stride);
-        for (int i = 0; i < Mask.Width; ++i) {
-            const uint32_t a = coverage[i];
-            if (a == 0)
-                continue;
-            line[i] = a == 255 ? Scaled[255] : Scaled[a] + byteMul(line[i], 255u - a);
-        }
+    if (Mask.OffsetStride != StridePixels) {
+        const auto offset = [StridePixels](uint32_t Place) {
+            return qsizetype(Place >> 16) * StridePixels + qsizetype(Place & 0xffffu);
+        };
+        Mask.FullOffsets.resize(Mask.Full.size());
+        for (size_t i = 0; i < Mask.Full.size(); ++i)
+            Mask.FullOffsets[i] = offset(Mask.Full[i]);
+        Mask.PartialOffsets.resize(Mask.Partial.size());
+        for (size_t i = 0; i < Mask.Partial.size(); ++i)
+            Mask.PartialOffsets[i] = offset(Mask.Partial[i]);
+        Mask.OffsetStride = StridePixels;
+    }
+    const uint32_t color = Scaled[255];
+    for (const qsizetype at : Mask.FullOffsets)
+        Dest[at] = color;
+    const size_t partial = Mask.PartialOffsets.size();
+    const qsizetype *at = Mask.PartialOffsets.data();
+    const uint8_t *coverage = Mask.PartialCoverage.data();
+    // (Two pixels at a time on 16-bit SSE lanes took fewer instructions but
+    // more time on the machines measured.)
+    for (size_t i = 0; i < partial; ++i) {
+        const uint32_t a = coverage[i];
+        uint32_t &d = Dest[at[i]];
+        d = Scaled[a] + byteMul(d, 255u - a);
     }
 }
 
-// Whether every pixel under a mask is opaque.
-bool opaqueUnder(const uchar *Dest, qsizetype Stride, const GlyphMask &Mask)
+// Whether every pixel of a Width x Height rectangle at Dest is opaque.
+bool opaqueUnder(const uchar *Dest, qsizetype Stride, int Width, int Height)
 {
     uint32_t all = 0xffffffffu;
-    for (int row = 0; row < Mask.Height; ++row) {
+#if defined(__SSE2__)
+    if (Width >= 4) {
+        // Four pixels at a time, the last four of a row overlapping the
+        // ones before where the width is not a multiple of four.
+        __m128i four = _mm_set1_epi32(-1);
+        // Up to eight pixels a row are the first four and the last four.
+        if (Width <= 8) {
+            for (int row = 0; row < Height; ++row) {
+                const uint32_t *line = reinterpret_cast<const uint32_t *>(Dest + row * Stride);
+                four = _mm_and_si128(four, _mm_loadu_si128(reinterpret_cast<const __m128i *>(line)));
+                four = _mm_and_si128(four, _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + Width - 4)));
+            }
+        } else {
+            for (int row = 0; row < Height; ++row) {
+                const uint32_t *line = reinterpret_cast<const uint32_t *>(Dest + row * Stride);
+                for (int i = 0; i + 4 <= Width; i += 4)
+                    four = _mm_and_si128(four, _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + i)));
+                four = _mm_and_si128(four, _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + Width - 4)));
+            }
+        }
+        four = _mm_and_si128(four, _mm_shuffle_epi32(four, _MM_SHUFFLE(1, 0, 3, 2)));
+        four = _mm_and_si128(four, _mm_shuffle_epi32(four, _MM_SHUFFLE(2, 3, 0, 1)));
+        return uint32_t(_mm_cvtsi128_si32(four)) >> 24 == 0xffu;
+    }
+#endif
+    for (int row = 0; row < Height; ++row) {
         const uint32_t *line = reinterpret_cast<const uint32_t *>(Dest + row * Stride);
-        for (int i = 0; i < Mask.Width; ++i)
+        for (int i = 0; i < Width; ++i)
             all &= line[i];
     }
     return all >> 24 == 0xffu;
@@ -326,7 +393,7 @@ bool blendGlyphs(QPainter &Painter, QPointF Origin, const QRawFont &Face, QGlyph
             drawOneGlyph(Painter, Origin, Face, Flags, Glyphs[i], Positions[i], Color);
             continue;
         }
-        const GlyphMask &mask = glyphMask(face, Glyphs[i], int(x & 63), int(y & 63), hints);
+        GlyphMask &mask = glyphMask(face, Glyphs[i], int(x & 63), int(y & 63), hints);
         if (!mask.Blendable) {
             drawOneGlyph(Painter, Origin, Face, Flags, Glyphs[i], Positions[i], Color);
             continue;
@@ -345,11 +412,11 @@ bool blendGlyphs(QPainter &Painter, QPointF Origin, const QRawFont &Face, QGlyph
             continue;
         }
         uchar *at = bits + top * stride + left * 4;
-        if (straight && !opaqueUnder(at, stride, mask)) {
+        if (straight && !opaqueUnder(at, stride, mask.Width, mask.Height)) {
             drawOneGlyph(Painter, Origin, Face, Flags, Glyphs[i], Positions[i], Color);
             continue;
         }
-        blendMask(at, stride, mask, scaled);
+        blendMask(reinterpret_cast<uint32_t *>(at), stride / 4, mask, scaled);
         ++glyphBlendCounts().Blended;
     }
     return true;

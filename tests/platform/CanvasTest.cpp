@@ -414,6 +414,18 @@ TEST(Canvas, PointSetsSetInTheImageAreThePaintersPixels)
         canvas.LineTo(12, 45);
         canvas.LineTo(-3, -8);
         canvas.Arc(20, 2, 46, 30, 46, 16, 20, 16);
+        // Straight lines, outlines and fills, set as rectangles of pixels,
+        // inside and across every edge.
+        canvas.MoveTo(-4, 21);
+        canvas.LineTo(47, 21);
+        canvas.MoveTo(33, -6);
+        canvas.LineTo(33, 44);
+        canvas.SetBrush(Brush{fromQColor(QColor(Qt::blue))});
+        canvas.Rectangle(4, 26, 15, 37);
+        canvas.Rectangle(-3, 30, 3, 46);
+        canvas.FillRect(36, 5, 49, 11);
+        canvas.FillRect(6, -2, 9, 1);
+        canvas.TextOut(24, 30, QStringLiteral("Ty"));
     };
     const QImage::Format formats[] = {QImage::Format_ARGB32, QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied};
     const QPoint translations[] = {QPoint(0, 0), QPoint(3, -2), QPoint(-10, 6)};

@@ -187,3 +187,25 @@ TEST(GlyphBlend, OnlyUnclippedOpaqueTextOnA32BitImageIsBlended)
         EXPECT_NE(target, copy);
     }
 }
+
+// A glyph's mask serves images of every width: drawn in turn on images whose
+// rows are of different lengths (each one twice, so the mask is met again
+// after another width), the same glyphs come out as the painter draws them.
+TEST(GlyphBlend, OneMaskServesImagesOfDifferentWidthsInTurn)
+{
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPixelSize(21);
+    const QList<QGlyphRun> runs = shaped(font, QStringLiteral("Wax=y"));
+    ASSERT_FALSE(runs.isEmpty());
+    // The runs' positions put the baseline at the ascent below the origin.
+    const QPointF origin(6, 6);
+    const int widths[] = {90, 131, 90, 400, 131, 97};
+    const long long blended = glyphBlendCounts().Blended;
+    for (const int width : widths) {
+        const QImage base = ground(Ground::Varied, QImage::Format_RGB32, QSize(width, 36));
+        EXPECT_EQ(painted(base, runs, {origin}, QPointF(0, 0), Qt::black, false),
+                  painted(base, runs, {origin}, QPointF(0, 0), Qt::black, true))
+            << "width " << width;
+    }
+    EXPECT_EQ(glyphBlendCounts().Blended - blended, 5 * 6) << "every glyph blended on every image";
+}
