@@ -105,31 +105,26 @@ bool compiledFunction(uint8_t Kind)
     return Append(I);
 }
 
-[[gnu::always_inline]] inline bool TZynTrialProgram::AppendBinary(Op Code, int Right, bool Symbolic)
-{
-    if (FUnits == kMaxCode)
-        return false;
-    ++FUnits;
-    // A right operand that is one push goes into the operation.
-    Instr &last = FCode[FSize - 1];
-    if (FSize - Right == 1 && (last.Code == Op::Const || last.Code == Op::Symbol)) {
-        // A whole exponent goes in as a count of multiplications: the path
-        // of RealPower such a power takes, without its tests.
-        if (Code == Op::Pow && last.Code == Op::Const && last.Value != 0 && isSmallWhole(last.Value)) {
-            last = {Op::PowWhole, Symbolic, int(last.Value), last.Value};
-            return true;
-        }
-        const int form = last.Code == Op::Const ? 1 : 2;
-        last = {Op(uint8_t(Code) + form), Symbolic, last.Symbol, last.Value};
-        return true;
-    }
-    FCode[FSize++] = {Code, Symbolic, 0, 0};
-    return true;
-}
-
-[[gnu::always_inline]] inline TZynTrialProgram::Emitted TZynTrialProgram::EmitLiteral(const TZynExpr *Node)
+[[gnu::always_inline]] inline TZynTrialProgram::Emitted TZynTrialProgram::ReadLeaf(const TZynExpr *Node, TZynExprClass Kind,
+                                                                              const std::vector<TZynEvalSymVar> &Symbols,
+                                                                              Instr &Leaf)
 {
     constexpr Emitted refused{false, false, false};
+    if (Kind == TZynExprClass::SymbolicVar) {
+        const auto *s = static_cast<const TZynExprSymbolicVar *>(Node);
+        if (!s->ValueHandler())
+            return refused;
+        const QString &name = s->Name();
+        const TZynEvalSymVar *const first = Symbols.data();
+        const TZynEvalSymVar *const end = first + Symbols.size();
+        const TZynEvalSymVar *found = first;
+        while (found != end && !found->IsNamed(name))
+            ++found;
+        if (found == end)
+            return refused;
+        Leaf = {Op::Symbol, true, int(found - first), 0};
+        return {true, false, true};
+    }
     const Variant &v = static_cast<const TZynExprLiteral *>(Node)->Value();
     double x = 0;
     bool integral = false;
@@ -147,25 +142,45 @@ bool compiledFunction(uint8_t Kind)
     if (!std::isfinite(x))
         return refused;
     FMaxNumber = std::max(FMaxNumber, std::fabs(x));
-    return {Push({Op::Const, false, 0, x}), integral, false};
+    Leaf = {Op::Const, false, 0, x};
+    return {true, integral, false};
 }
 
 [[gnu::always_inline]] inline TZynTrialProgram::Emitted
-TZynTrialProgram::EmitSymbol(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols)
+TZynTrialProgram::EmitLeaf(const TZynExpr *Node, TZynExprClass Kind, const std::vector<TZynEvalSymVar> &Symbols)
 {
-    constexpr Emitted refused{false, false, false};
-    const auto *s = static_cast<const TZynExprSymbolicVar *>(Node);
-    if (!s->ValueHandler())
-        return refused;
-    const QString &name = s->Name();
-    const TZynEvalSymVar *const first = Symbols.data();
-    const TZynEvalSymVar *const end = first + Symbols.size();
-    const TZynEvalSymVar *found = first;
-    while (found != end && !found->IsNamed(name))
-        ++found;
-    if (found == end)
-        return refused;
-    return {Push({Op::Symbol, true, int(found - first), 0}), false, true};
+    Instr leaf;
+    const Emitted e = ReadLeaf(Node, Kind, Symbols, leaf);
+    if (!e.Ok)
+        return e;
+    return {Push(leaf), e.Integral, e.Symbolic};
+}
+
+[[gnu::always_inline]] inline bool TZynTrialProgram::AppendBinary(Op Code, bool Symbolic)
+{
+    if (FUnits == kMaxCode)
+        return false;
+    ++FUnits;
+    FCode[FSize++] = {Code, Symbolic, 0, 0};
+    return true;
+}
+
+[[gnu::always_inline]] inline bool TZynTrialProgram::AppendBinaryLeaf(Op Code, const Instr &Leaf, bool Symbolic)
+{
+    // The operand counts as the push it saves: in the length, and on the
+    // stack while the operation runs.
+    if (FUnits + 2 > kMaxCode)
+        return false;
+    FUnits += 2;
+    if (FStack + 1 > FMaxStack)
+        FMaxStack = FStack + 1;
+    // A whole exponent goes in as a count of multiplications: the path of
+    // RealPower such a power takes, without its tests.
+    if (Code == Op::Pow && Leaf.Code == Op::Const && Leaf.Value != 0 && isSmallWhole(Leaf.Value))
+        FCode[FSize++] = {Op::PowWhole, Symbolic, int(Leaf.Value), Leaf.Value};
+    else
+        FCode[FSize++] = {Op(uint8_t(Code) + (Leaf.Code == Op::Const ? 1 : 2)), Symbolic, Leaf.Symbol, Leaf.Value};
+    return true;
 }
 
 // Numbers and symbols, half of a tree's nodes, are emitted where their
@@ -174,12 +189,12 @@ TZynTrialProgram::EmitSymbol(const TZynExpr *Node, const std::vector<TZynEvalSym
 TZynTrialProgram::Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, int Depth)
 {
     // Deep trees are left to the nodes; the program is for typical answers.
-    if (Depth > 64)
+    if (Depth > kMaxDepth)
         return {false, false, false};
     const TZynExprClass kind = Node->ExprClass();
     switch (kind) {
-    case TZynExprClass::Literal: return EmitLiteral(Node);
-    case TZynExprClass::SymbolicVar: return EmitSymbol(Node, Symbols);
+    case TZynExprClass::Literal:
+    case TZynExprClass::SymbolicVar: return EmitLeaf(Node, kind, Symbols);
     default: return EmitNode(Node, kind, Symbols, Depth);
     }
 }
@@ -232,8 +247,15 @@ TZynTrialProgram::Emitted TZynTrialProgram::EmitNode(const TZynExpr *Node, TZynE
         const Emitted l = Emit(leftNode, Symbols, Depth + 1);
         if (!l.Ok)
             return refused;
-        const int right = FSize;
-        const Emitted r = Emit(rightNode, Symbols, Depth + 1);
+        // A number or symbol on the right goes straight into the operation,
+        // without being pushed first.
+        const TZynExprClass rightKind = rightNode->ExprClass();
+        const bool leaf = rightKind == TZynExprClass::Literal || rightKind == TZynExprClass::SymbolicVar;
+        if (Depth + 1 > kMaxDepth)
+            return refused;
+        Instr rightLeaf;
+        const Emitted r = leaf ? ReadLeaf(rightNode, rightKind, Symbols, rightLeaf)
+                               : EmitNode(rightNode, rightKind, Symbols, Depth + 1);
         if (!r.Ok)
             return refused;
         const bool symbolic = l.Symbolic || r.Symbolic;
@@ -246,9 +268,11 @@ TZynTrialProgram::Emitted TZynTrialProgram::EmitNode(const TZynExpr *Node, TZynE
         case TZynExprBinary::opDivide: code = Op::Div; break;
         default: code = Op::Pow; break;
         }
-        --FStack;
         const bool integral = ints && op <= TZynExprBinary::opMultiply;
-        return {AppendBinary(code, right, symbolic), integral, symbolic};
+        if (leaf)
+            return {AppendBinaryLeaf(code, rightLeaf, symbolic), integral, symbolic};
+        --FStack;
+        return {AppendBinary(code, symbolic), integral, symbolic};
     }
     default:
         return refused;

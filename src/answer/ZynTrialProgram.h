@@ -99,22 +99,28 @@ private:
     // Appends the code of Node; Ok is false when the node is outside the
     // program's arithmetic.
     Emitted Emit(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols, int Depth);
-    // Emit's parts: a number, a symbol, and any other node (of class Kind).
-    Emitted EmitLiteral(const TZynExpr *Node);
-    Emitted EmitSymbol(const TZynExpr *Node, const std::vector<TZynEvalSymVar> &Symbols);
+    // Emit's parts: a number or a symbol (a leaf), and any other node (of
+    // class Kind).
+    Emitted EmitLeaf(const TZynExpr *Node, TZynExprClass Kind, const std::vector<TZynEvalSymVar> &Symbols);
     Emitted EmitNode(const TZynExpr *Node, TZynExprClass Kind, const std::vector<TZynEvalSymVar> &Symbols, int Depth);
+    // The instruction that pushes the value of a leaf (Const or Symbol).
+    Emitted ReadLeaf(const TZynExpr *Node, TZynExprClass Kind, const std::vector<TZynEvalSymVar> &Symbols, Instr &Leaf);
 
     bool Append(Instr I);
     // Appends an instruction that pushes a value.
     bool Push(Instr I);
-    // Appends binary operation Code (its form with the right operand on the
-    // stack); Right is where its right operand's code began.
-    bool AppendBinary(Op Code, int Right, bool Symbolic);
+    // Appends binary operation Code in its form with the right operand on
+    // the stack.
+    bool AppendBinary(Op Code, bool Symbolic);
+    // Appends binary operation Code with Leaf, a push, as its right operand.
+    bool AppendBinaryLeaf(Op Code, const Instr &Leaf, bool Symbolic);
 
     // The deepest operand stack and the longest program (the programs live
     // inline: a check makes two for eight trials).
     static constexpr int kMaxStack = 32;
     static constexpr int kMaxCode = 64;
+    // The deepest node compiled: deep trees are left to the nodes.
+    static constexpr int kMaxDepth = 64;
 
     // The program and its End.
     Instr FCode[kMaxCode + 1];
