@@ -232,14 +232,16 @@ TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool 
     if (IsResponse)
         // A symbol the answer does not have ends the parse as a syntax
         // error does: reported, not raised.
-        parser.Handlers.OnSymbolicVariable = [this, &parser](TZynExprSymbolicVar &, const QString &Name) {
-            if (!FindSymbol(Name))
-                parser.Fail(notInAnswerMessage(Name));
-        };
+        parser.OnSymbol = {[](void *Self, TZynExprParser &Parser, const QString &Name) {
+                               if (!static_cast<const TZynEvaluator *>(Self)->FindSymbol(Name))
+                                   Parser.Fail(notInAnswerMessage(Name));
+                           },
+                           this};
     else
-        parser.Handlers.OnSymbolicVariable = [this](TZynExprSymbolicVar &, const QString &Name) {
-            RegisterSymbol(Name);
-        };
+        parser.OnSymbol = {[](void *Self, TZynExprParser &, const QString &Name) {
+                               static_cast<TZynEvaluator *>(Self)->RegisterSymbol(Name);
+                           },
+                           this};
     parser.SharedSymbolicValue = &Values;
     bool parsed = false;
     try {

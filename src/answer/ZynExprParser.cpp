@@ -999,6 +999,11 @@ TZynExprParser::Built TZynExprParser::SymbolicNode(QString &&Name)
     auto node = std::make_unique<TZynExprSymbolicVar>(Problem, Name, SharedSymbolicValue);
     if (!SharedSymbolicValue && Handlers.OnSymbolicValue) [[unlikely]]
         node->SetValueHandler(Handlers.OnSymbolicValue);
+    if (OnSymbol.Call) {
+        OnSymbol.Call(OnSymbol.Context, *this, Name);
+        if (FFailed)
+            return Failed();
+    }
     if (Handlers.OnSymbolicVariable) {
         Handlers.OnSymbolicVariable(*node, Name);
         if (FFailed)

@@ -30,6 +30,8 @@
 #include "answer/ZynExprParserScanner.h"
 
 #include <QString>
+#include <cstdint>
+#include <cstring>
 
 // Clang passes a class with this attribute in registers even though it has
 // a destructor: for the parser's owners of subtrees.
@@ -83,6 +85,15 @@ public:
     // When set, the value handler every symbol node refers to in place of a
     // copy of Handlers.OnSymbolicValue; it must outlive the trees built.
     const TZynSymbolicValueEvent *SharedSymbolicValue = nullptr;
+    // A plain function called with Context for every symbol built, before
+    // Handlers.OnSymbolicVariable; it may end the parse with Fail. For the
+    // two parses of every answer check, where a std::function made and freed
+    // per parse costs more than its calls.
+    struct SymbolHook {
+        void (*Call)(void *Context, TZynExprParser &Parser, const QString &Name) = nullptr;
+        void *Context = nullptr;
+    };
+    SymbolHook OnSymbol;
 
     // The token a split letter gets (symbolic).
     int SplitToken() const { return FScanner.SplitToken(); }
@@ -132,16 +143,27 @@ public:
     // do not count.
     static void MarkClosingBars(QString &Text);
     // Whether Text holds a "|", so that MarkClosingBars has something to do.
-    // A plain loop: answers are a few characters long, where a library
-    // search costs more than reading them.
+    // Answers are a few characters long, where a library search costs more
+    // than reading them: four characters are looked at a time.
     static bool HasBars(QStringView Text)
     {
-        for (const QChar c : Text)
-            if (c == QLatin1Char('|'))
+        const char16_t *p = Text.utf16();
+        const char16_t *const end = p + Text.size();
+        constexpr uint64_t kOnes = 0x0001000100010001u, kHighs = 0x8000800080008000u;
+        constexpr uint64_t kBars = kOnes * u'|';
+        for (; end - p >= 4; p += 4) {
+            uint64_t w;
+            std::memcpy(&w, p, sizeof w);
+            // A lane of w ^ kBars is zero where a character is "|".
+            const uint64_t x = w ^ kBars;
+            if ((x - kOnes) & ~x & kHighs)
+                return true;
+        }
+        for (; p != end; ++p)
+            if (*p == u'|')
                 return true;
         return false;
     }
-
 protected:
     // Parses with the scanner that splits unknown words into letters.
     void UseSplittingScanner() { FScanner.SetSplitting(true); }

@@ -281,6 +281,27 @@ TEST(MarkClosingBars, EverySecondBarOutsideQuotes)
     EXPECT_EQ(scan(marked), toks({{Bar, "|"}, {Symbolic, "x"}, {Question, "?"}}));
 }
 
+TEST(MarkClosingBars, HasBarsFindsABarAtEveryPlaceAndNothingElse)
+{
+    // Four characters are read at a time: a bar in every lane and in the
+    // tail, and characters that share bits or a byte with it ("{", "}",
+    // U+017C, U+7C00), which are no bar.
+    const char16_t fillers[] = {u'x', u'{', u'}', u'\u017C', u'\u7C00', u'\uFFFF', u'\0'};
+    for (int size = 0; size <= 11; ++size) {
+        for (const char16_t filler : fillers) {
+            const QString plain(size, QChar(filler));
+            EXPECT_FALSE(TZynExprParser::HasBars(plain)) << size << " " << int(filler);
+            for (int at = 0; at < size; ++at) {
+                QString text = plain;
+                text[at] = QLatin1Char('|');
+                EXPECT_TRUE(TZynExprParser::HasBars(text)) << size << " " << at << " " << int(filler);
+                // A view that starts off the string's start.
+                EXPECT_EQ(TZynExprParser::HasBars(QStringView(text).mid(1)), at >= 1) << size << " " << at;
+            }
+        }
+    }
+}
+
 namespace {
 
 // Every token with its place, to compare two scans of one text.
