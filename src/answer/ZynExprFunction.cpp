@@ -37,6 +37,27 @@ TZynExprFunction::TZynExprFunction(uint8_t Kind, TZynExprPtr Arg1, TZynExprPtr A
     AddArgument(std::move(Arg3));
 }
 
+TZynExprArgs::~TZynExprArgs()
+{
+    // Arguments are freed first to last, wherever they are held.
+    for (TZynExprPtr &arg : *this)
+        arg.reset();
+    if (FData != FInline)
+        delete[] FData;
+}
+
+void TZynExprArgs::Grow()
+{
+    const uint32_t capacity = FCapacity * 2;
+    auto *data = new TZynExprPtr[capacity];
+    for (uint32_t i = 0; i < FSize; ++i)
+        data[i] = std::move(FData[i]);
+    if (FData != FInline)
+        delete[] FData;
+    FData = data;
+    FCapacity = capacity;
+}
+
 void TZynExprFunction::AddArgument(TZynExprPtr Arg)
 {
     if (Arg)

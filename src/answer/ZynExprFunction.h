@@ -14,7 +14,51 @@
 
 #include "answer/ZynExpr.h"
 
+#include <cstdint>
+#include <stdexcept>
 #include <vector>
+
+// The arguments of a function node, in order: up to kInline in the node
+// itself, more on the heap. A parse makes a function node for every call
+// typed, nearly all of one or two arguments, where a heap block per node
+// cost more than the rest of the node.
+class TZynExprArgs {
+public:
+    TZynExprArgs() = default;
+    ~TZynExprArgs();
+    TZynExprArgs(const TZynExprArgs &) = delete;
+    TZynExprArgs &operator=(const TZynExprArgs &) = delete;
+
+    size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    TZynExprPtr &operator[](size_t Index) { return FData[Index]; }
+    const TZynExprPtr &operator[](size_t Index) const { return FData[Index]; }
+    const TZynExprPtr &at(size_t Index) const
+    {
+        if (Index >= FSize)
+            throw std::out_of_range("TZynExprArgs::at");
+        return FData[Index];
+    }
+    TZynExprPtr *begin() { return FData; }
+    TZynExprPtr *end() { return FData + FSize; }
+    const TZynExprPtr *begin() const { return FData; }
+    const TZynExprPtr *end() const { return FData + FSize; }
+    void push_back(TZynExprPtr &&Arg)
+    {
+        if (FSize == FCapacity) [[unlikely]]
+            Grow();
+        FData[FSize++] = std::move(Arg);
+    }
+
+private:
+    static constexpr uint32_t kInline = 2;
+    void Grow();
+
+    TZynExprPtr *FData = FInline;
+    uint32_t FSize = 0;
+    uint32_t FCapacity = kInline;
+    TZynExprPtr FInline[kInline];
+};
 
 class TZynExprFunction : public TZynExpr {
 public:
@@ -88,6 +132,6 @@ private:
     void CheckRealTrial(const Variant &A, const Variant &B) const;
 
     uint8_t FKind;
-    std::vector<TZynExprPtr> FArgs;
+    TZynExprArgs FArgs;
     bool FInverseNotation = false;
 };

@@ -128,6 +128,36 @@ TEST(BuiltInFunctions, MinMaxKeepTheEarlierOfEqualValues)
     EXPECT_EQ(errorOf([] { fn(F::fnMin, list())->Evaluate(); }), QStringLiteral("min of an empty list"));
 }
 
+TEST(BuiltInFunctions, AnyNumberOfArgumentsKeepTheirOrder)
+{
+    // One or two arguments live in the node, more on the heap: every count
+    // reads, compares, copies and replaces its arguments in order.
+    for (int count = 1; count <= 9; ++count) {
+        auto min = fn(F::fnMin);
+        auto max = fn(F::fnMax);
+        for (int i = 0; i < count; ++i) {
+            min->AddArgument(num(10 - i));
+            max->AddArgument(num(10 - i));
+        }
+        ASSERT_EQ(min->GetChildCount(), count);
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(min->GetChild(i)->Evaluate().ToDouble(), 10 - i) << count;
+        EXPECT_EQ(min->Evaluate().ToDouble(), 11 - count);
+        EXPECT_EQ(max->Evaluate().ToDouble(), 10);
+        const TZynExprPtr copy = min->Clone();
+        EXPECT_TRUE(copy->Equals(min.get())) << count;
+        EXPECT_FALSE(copy->Equals(max.get())) << count;
+        // A child set past the end is appended; one inside is replaced.
+        min->SetChild(count, num(-1));
+        min->SetChild(0, num(-2));
+        EXPECT_EQ(min->GetChildCount(), count + 1);
+        EXPECT_EQ(min->Evaluate().ToDouble(), -2);
+        EXPECT_FALSE(copy->Equals(min.get())) << count;
+        EXPECT_EQ(min->Argument(count)->Evaluate().ToDouble(), -1);
+        EXPECT_THROW(min->Argument(count + 1), std::out_of_range);
+    }
+}
+
 TEST(BuiltInFunctions, TextComparisonIsCaseSensitive)
 {
     EXPECT_FALSE(f2(F::fnEqCase, str("ab"), str("AB"))->Evaluate().boolValue());
