@@ -11,11 +11,6 @@
 
 #include <cmath>
 
-TZynExprBinary::TZynExprBinary(uint8_t Op, TZynExprPtr Left, TZynExprPtr Right)
-    : TZynExpr(TZynExprClass::Binary), FOp(Op), FLeft(std::move(Left)), FRight(std::move(Right))
-{
-}
-
 QString TZynExprBinary::OperatorName(uint8_t Op)
 {
     static const char *const names[] = {"Add", "Subtract", "Multiply", "Divide", "Power",

@@ -20,7 +20,11 @@ public:
         opAnd = 8,
     };
 
-    TZynExprBinary(uint8_t Op, TZynExprPtr Left, TZynExprPtr Right);
+    // Inline: a parse builds one for every operator typed.
+    TZynExprBinary(uint8_t Op, TZynExprPtr Left, TZynExprPtr Right) noexcept
+        : TZynExpr(TZynExprClass::Binary), FOp(Op), FLeft(std::move(Left)), FRight(std::move(Right))
+    {
+    }
 
     uint8_t Op() const { return FOp; }
     TZynExpr *Left() const { return FLeft.get(); }
