@@ -334,10 +334,6 @@ TZynExprParser::Built TZynExprParser::Make(OwnedNode Node, int ChildDepth)
 // ---------------------------------------------------------------------------
 // Set-up and the root
 
-TZynExprParser::TZynExprParser() = default;
-
-TZynExprParser::~TZynExprParser() = default;
-
 void TZynExprParser::SetSplitToken(int Sym)
 {
     FScanner.SetSplitToken(Sym);
@@ -346,11 +342,6 @@ void TZynExprParser::SetSplitToken(int Sym)
 void TZynExprParser::SetSource(const QString &Text)
 {
     FScanner.SetSource(Text);
-}
-
-void TZynExprParser::BorrowSource(const QString &Text)
-{
-    FScanner.BorrowSource(Text);
 }
 
 int TZynExprParser::CurrentColumn() const

@@ -65,8 +65,9 @@ public:
     // The deepest tree a parse may build.
     static constexpr int kMaxTreeDepth = 1000;
 
-    TZynExprParser();
-    virtual ~TZynExprParser();
+    // Inline: every check makes two parsers.
+    TZynExprParser() = default;
+    virtual ~TZynExprParser() = default;
     TZynExprParser(const TZynExprParser &) = delete;
     TZynExprParser &operator=(const TZynExprParser &) = delete;
 
@@ -103,7 +104,7 @@ public:
     void SetSource(const QString &Text);
     // The same without a copy of Text, which must outlive the parse and the
     // parser.
-    void BorrowSource(const QString &Text);
+    void BorrowSource(const QString &Text) { FScanner.BorrowSource(Text); }
     // How a parse failed: a syntax error (its code and place) or a message
     // given to Fail.
     struct ParseError {

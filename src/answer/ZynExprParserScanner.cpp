@@ -107,30 +107,11 @@ TZynExprParserScanner::TZynExprParserScanner(const QString &Source)
     SetSource(Source);
 }
 
-TZynExprParserScanner::~TZynExprParserScanner() = default;
-
 void TZynExprParserScanner::SetSource(const QString &Source)
 {
     // The string is shared, not copied; its characters are read in place.
     FSource = Source;
     BorrowSource(FSource);
-}
-
-void TZynExprParserScanner::BorrowSource(const QString &Source)
-{
-    FText = &Source;
-    FData = reinterpret_cast<const char16_t *>(Source.constData());
-    FSize = int(Source.size());
-    Reset();
-}
-
-void TZynExprParserScanner::Reset()
-{
-    FToken = TZynToken();
-    FLookAhead = TZynToken();
-    FNext = 0;
-    FLine = 1;
-    FLineStart = -2;
 }
 
 int TZynExprParserScanner::WideCode(char16_t U)

@@ -125,7 +125,7 @@ public:
     // set its members.
     TZynExprParserScanner() = default;
     explicit TZynExprParserScanner(const QString &Source);
-    ~TZynExprParserScanner();
+    ~TZynExprParserScanner() = default;
     TZynExprParserScanner(const TZynExprParserScanner &) = delete;
     TZynExprParserScanner &operator=(const TZynExprParserScanner &) = delete;
 
@@ -134,9 +134,22 @@ public:
     // Starts over on Source without a copy: Source must outlive the scan.
     // For the one-shot parses of a check, where the copy and its release
     // cost more than reading the text.
-    void BorrowSource(const QString &Source);
+    void BorrowSource(const QString &Source)
+    {
+        FText = &Source;
+        FData = reinterpret_cast<const char16_t *>(Source.constData());
+        FSize = int(Source.size());
+        Reset();
+    }
     // Starts over on the current text: line 1, both token records cleared.
-    void Reset();
+    void Reset()
+    {
+        FToken = TZynToken();
+        FLookAhead = TZynToken();
+        FNext = 0;
+        FLine = 1;
+        FLineStart = -2;
+    }
 
     // Skips blanks, moves the look-ahead token to the current one, scans the
     // next token into the look-ahead and returns its number.
