@@ -52,6 +52,15 @@ private:
     ManualClock &FClock;
 };
 
+// Keeps the window from painting itself: it is never on a screen, and
+// Qt's offscreen platform still painted every change into the window's
+// backing store (a third of the run, mostly the load-error page's wrapped
+// text), where nobody looks. Snapshots render the window themselves.
+class NoBackingStorePaint : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override { return Event->type() == QEvent::UpdateRequest; }
+};
+
 struct Player {
     Player()
     {
@@ -75,11 +84,13 @@ struct Player {
         // itself after every request, at a cost above the request's.
         // Snapshots render the window themselves.
         window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.installEventFilter(&noPaint);
         window.show();
         if (!control->Problem())
             __builtin_trap();
     }
     ManualClock clock;
+    NoBackingStorePaint noPaint;
     QWidget window;
     TTarnwellX *control;
     QString file, url;

@@ -1,5 +1,6 @@
 #include "player/ScriptChannel.h"
 
+#include "platform/PngWriter.h"
 #include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"
 #include "platform/RichItem.h"
@@ -10,7 +11,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
@@ -630,10 +630,9 @@ QJsonValue TScriptChannel::snapshot(const QJsonObject &Request)
     if (!window)
         throw ConvertError(QStringLiteral("there is no window"));
     const QImage image = window->grab().toImage();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG", FSnapshotQuality);
+    const QByteArray png = EncodeScreenPng(image, FSnapshotQuality);
+    if (png.isEmpty())
+        throw ConvertError(QStringLiteral("the window's picture could not be written as PNG"));
     QJsonObject result{{"width", image.width()}, {"height", image.height()}, {"text", visibleText(window)}};
     const QString path = Request.value(QLatin1String("path")).toString();
     if (path.isEmpty()) {

@@ -79,8 +79,9 @@ public:
     void SetUnattended(bool Value) { FInputEnded = Value; }
     // Snapshots may be written to a file the request names (on by default).
     void SetFileOutput(bool Value) { FFileOutput = Value; }
-    // How hard snapshots are compressed, as QImage::save takes a quality:
-    // -1 (the default) for the usual level, 100 for the fastest and largest.
+    // How hard snapshots are compressed, as QImage::save takes a PNG's
+    // quality: -1 (the default) for the usual level, 100 for the fastest and
+    // largest.
     void SetSnapshotQuality(int Value) { FSnapshotQuality = Value; }
     // Writes {"ready": true} once.
     void SignalReady();
