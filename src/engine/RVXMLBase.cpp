@@ -30,6 +30,18 @@ bool isQuote(char16_t u)
     return u == u'"' || u == u'\'';
 }
 
+// Length characters of Text from From, both known to lie inside it (what
+// QStringView::mid works out with several checks).
+QStringView part(QStringView Text, qsizetype From, qsizetype Length)
+{
+    return QStringView(Text.utf16() + From, Length);
+}
+
+QStringView part(QStringView Text, qsizetype From)
+{
+    return part(Text, From, Text.size() - From);
+}
+
 // Appends the character(s) a decimal reference stands for.
 void appendReference(QString &out, qint64 number, DecodeKind kind)
 {
@@ -68,7 +80,7 @@ QString decodeReferences(QStringView s, DecodeKind kind)
             continue;
         }
         const QChar c = QChar(chars[i]);
-        const QStringView rest = QStringView(text).mid(i);
+        const QStringView rest = part(text, i);
         struct Entity {
             const char *name;
             char value;
@@ -150,11 +162,28 @@ QString decodeSpaces(QStringView s)
     return out;
 }
 
+// A text of one ASCII character, one shared text for each: most attribute
+// values of a rich-text document are "0" or "1", and a text of its own for
+// each was an allocation.
+QString oneCharacter(char16_t c)
+{
+    static const std::array<QString, 128> texts = [] {
+        std::array<QString, 128> all;
+        for (char16_t i = 0; i < 128; ++i)
+            all[i] = QString(QChar(i));
+        return all;
+    }();
+    return texts[c];
+}
+
 QString decode(QStringView s, DecodeKind kind)
 {
     bool ampersand = false;
-    if (isPlain(s, ampersand))
+    if (isPlain(s, ampersand)) {
+        if (s.size() == 1 && s.utf16()[0] < 128)
+            return oneCharacter(s.utf16()[0]);
         return s.toString();
+    }
     return ampersand ? decodeReferences(s, kind) : decodeSpaces(s);
 }
 
@@ -347,7 +376,7 @@ qsizetype findTagEnd(const QString &text, qsizetype from)
     while (gt >= 0) {
         // Only up to that ">": past it the search would cross the rest of the
         // document at every tag.
-        const qsizetype inside = QStringView(text).mid(i, gt - i).indexOf(QLatin1Char('='));
+        const qsizetype inside = part(text, i, gt - i).indexOf(QLatin1Char('='));
         if (inside < 0)
             return gt;
         const qsizetype eq = i + inside;
@@ -370,7 +399,7 @@ qsizetype findTagEnd(const QString &text, qsizetype from)
 
 bool startsWithAt(const QString &text, qsizetype pos, QLatin1String what)
 {
-    return QStringView(text).mid(pos).startsWith(what, Qt::CaseInsensitive);
+    return part(text, pos).startsWith(what, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -542,7 +571,7 @@ TXMLTag::TXMLTag(QStringView TagText, TXMLTree *Tree, TXMLTag *Parent)
     qsizetype end = 0;
     while (end < size && !isSpace(chars[end]))
         ++end;
-    Name = knownName(text.left(end));
+    Name = knownName(part(text, 0, end));
 
     qsizetype pos = end;
     // Every attribute has its "=": room for them all at once (for the first
@@ -562,8 +591,8 @@ TXMLTag::TXMLTag(QStringView TagText, TXMLTree *Tree, TXMLTag *Parent)
         const qsizetype close = text.indexOf(QChar(chars[open]), open + 1);
         if (close < 0)
             break;
-        Attributes.Add(knownName(text.mid(pos, eq - pos).trimmed()),
-                       decode(text.mid(open + 1, close - open - 1), DecodeKind::Attr));
+        Attributes.Add(knownName(part(text, pos, eq - pos).trimmed()),
+                       decode(part(text, open + 1, close - open - 1), DecodeKind::Attr));
         pos = close + 1;
     }
 }
@@ -708,11 +737,11 @@ void TXMLTree::Parse(const QString &Source)
         const qsizetype lt = Source.indexOf(QLatin1Char('<'), pos);
         if (lt < 0) {
             if (pos < n)
-                setCharacterData(source.mid(pos));
+                setCharacterData(part(source, pos));
             break;
         }
         if (lt > pos)
-            setCharacterData(source.mid(pos, lt - pos));
+            setCharacterData(part(source, pos, lt - pos));
 
         if (startsWithAt(Source, lt, QLatin1String("<![CDATA["))) {
             const qsizetype end = Source.indexOf(QLatin1String("]]>"), lt + 9);
@@ -738,7 +767,7 @@ void TXMLTree::Parse(const QString &Source)
             const qsizetype end = Source.indexOf(QLatin1String("?>"), lt + 2);
             if (end < 0)
                 break;
-            const TXMLTag instruction(source.mid(lt + 2, end - lt - 2), this, nullptr);
+            const TXMLTag instruction(part(source, lt + 2, end - lt - 2), this, nullptr);
             if (instruction.Name.toLower() == QLatin1String("xml"))
                 if (const TXMLAttr *enc = instruction.Attributes.Find(QStringLiteral("encoding")))
                     Encoding = enc->Value;
@@ -749,7 +778,7 @@ void TXMLTree::Parse(const QString &Source)
         const qsizetype gt = findTagEnd(Source, lt + 1);
         if (gt < 0)
             break;
-        QStringView inside = source.mid(lt + 1, gt - lt - 1).trimmed();
+        QStringView inside = part(source, lt + 1, gt - lt - 1).trimmed();
         pos = gt + 1;
         if (inside.startsWith(QLatin1Char('/'))) {
             if (current == this)
