@@ -15,16 +15,31 @@ namespace {
 
 enum class DecodeKind { Text, Attr, TextW };
 
-bool isSpace(QChar c)
+// The scanning loops below read the characters through a plain pointer, not
+// QString::at or QStringView::operator[]: those check the index on every
+// character, and a document is read character by character several times.
+
+bool isSpace(char16_t u)
 {
     // Most characters tested are a name's: one comparison tells them apart.
-    const char16_t u = c.unicode();
     return u <= u' ' && (u == u' ' || u == u'\t' || u == u'\r' || u == u'\n');
 }
 
-bool isQuote(QChar c)
+bool isQuote(char16_t u)
 {
-    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+    return u == u'"' || u == u'\'';
+}
+
+// Length characters of Text from From, both known to lie inside it (what
+// QStringView::mid works out with several checks).
+QStringView part(QStringView Text, qsizetype From, qsizetype Length)
+{
+    return QStringView(Text.utf16() + From, Length);
+}
+
+QStringView part(QStringView Text, qsizetype From)
+{
+    return part(Text, From, Text.size() - From);
 }
 
 // Appends the character(s) a decimal reference stands for.
@@ -54,13 +69,18 @@ QString decodeReferences(QStringView s, DecodeKind kind)
     QString out;
     out.reserve(text.size());
     const qsizetype n = text.size();
+    const char16_t *chars = QStringView(text).utf16();
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c != QLatin1Char('&')) {
-            out += c;
+        // The run up to the next "&" as it is.
+        if (chars[i] != u'&') {
+            const qsizetype amp = text.indexOf(QLatin1Char('&'), i);
+            const qsizetype end = amp < 0 ? n : amp;
+            out += QStringView(chars + i, end - i);
+            i = end - 1;
             continue;
         }
-        const QStringView rest = QStringView(text).mid(i);
+        const QChar c = QChar(chars[i]);
+        const QStringView rest = part(text, i);
         struct Entity {
             const char *name;
             char value;
@@ -96,11 +116,11 @@ QString decodeReferences(QStringView s, DecodeKind kind)
         if (rest.startsWith(QLatin1String("&#"))) {
             qsizetype j = i + 2;
             qint64 number = 0;
-            while (j < n && text.at(j).isDigit() && text.at(j).unicode() < 128) {
-                number = std::min<qint64>(number * 10 + (text.at(j).unicode() - '0'), 0x7FFFFFFF);
+            while (j < n && chars[j] >= u'0' && chars[j] <= u'9') {
+                number = std::min<qint64>(number * 10 + (chars[j] - u'0'), 0x7FFFFFFF);
                 ++j;
             }
-            if (j > i + 2 && j < n && text.at(j) == QLatin1Char(';')) {
+            if (j > i + 2 && j < n && chars[j] == u';') {
                 appendReference(out, number, kind);
                 i = j;
                 continue;
@@ -125,27 +145,45 @@ bool isPlain(QStringView s, bool &hasAmpersand)
 // White space only: CR LF, LF and TAB each become one space.
 QString decodeSpaces(QStringView s)
 {
-    QString out;
-    out.reserve(s.size());
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s[i];
-        if (c == QLatin1Char('\r') && i + 1 < s.size() && s[i + 1] == QLatin1Char('\n')) {
-            out += QLatin1Char(' ');
-            ++i;
-        } else if (c == QLatin1Char('\n') || c == QLatin1Char('\t')) {
-            out += QLatin1Char(' ');
+    QString out(s.size(), Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *from = s.utf16();
+    const char16_t *const end = from + s.size();
+    for (; from != end; ++from) {
+        const char16_t c = *from;
+        if (c == u'\r' && from + 1 != end && from[1] == u'\n') {
+            *to++ = u' ';
+            ++from;
         } else {
-            out += c;
+            *to++ = c == u'\n' || c == u'\t' ? u' ' : c;
         }
     }
+    out.truncate(to - reinterpret_cast<char16_t *>(out.data()));
     return out;
+}
+
+// A text of one ASCII character, one shared text for each: most attribute
+// values of a rich-text document are "0" or "1", and a text of its own for
+// each was an allocation.
+QString oneCharacter(char16_t c)
+{
+    static const std::array<QString, 128> texts = [] {
+        std::array<QString, 128> all;
+        for (char16_t i = 0; i < 128; ++i)
+            all[i] = QString(QChar(i));
+        return all;
+    }();
+    return texts[c];
 }
 
 QString decode(QStringView s, DecodeKind kind)
 {
     bool ampersand = false;
-    if (isPlain(s, ampersand))
+    if (isPlain(s, ampersand)) {
+        if (s.size() == 1 && s.utf16()[0] < 128)
+            return oneCharacter(s.utf16()[0]);
         return s.toString();
+    }
     return ampersand ? decodeReferences(s, kind) : decodeSpaces(s);
 }
 
@@ -252,14 +290,17 @@ std::span<const QString> knownNames()
 }
 
 // FNV-1a over the UTF-16 code units, the same for a name in either form.
-template <typename Text>
-std::uint32_t nameHash(Text Name)
+template <typename Char>
+std::uint32_t nameHash(const Char *Name, qsizetype Size)
 {
     std::uint32_t h = 2166136261u;
-    for (qsizetype i = 0; i < Name.size(); ++i)
-        h = (h ^ std::uint32_t(Name.at(i).unicode())) * 16777619u;
+    for (const Char *end = Name + Size; Name != end; ++Name)
+        h = (h ^ std::uint32_t(std::make_unsigned_t<Char>(*Name))) * 16777619u;
     return h;
 }
+
+std::uint32_t nameHash(QStringView Name) { return nameHash(Name.utf16(), Name.size()); }
+std::uint32_t nameHash(QLatin1String Name) { return nameHash(Name.data(), Name.size()); }
 
 // The known names by their hash (open addressing, at most half full): a name
 // is found with one hash and mostly one comparison, where a search of the
@@ -273,6 +314,7 @@ public:
     {
         FSlots.fill(-1);
         const std::span<const QString> names = knownNames();
+        FNames = names.data();
         Q_ASSERT(names.size() * 2 <= kSlots);
         for (std::size_t i = 0; i < names.size(); ++i) {
             std::uint32_t slot = nameHash(QStringView(names[i])) % kSlots;
@@ -289,9 +331,8 @@ public:
     {
         if (Name.isEmpty() || Name.size() > FLongest)
             return nullptr;
-        const std::span<const QString> names = knownNames();
         for (std::uint32_t slot = nameHash(Name) % kSlots; FSlots[slot] >= 0; slot = (slot + 1) % kSlots) {
-            const QString &known = names[std::size_t(FSlots[slot])];
+            const QString &known = FNames[FSlots[slot]];
             if (known.size() == Name.size() && QStringView(known) == Name)
                 return &known;
         }
@@ -300,6 +341,7 @@ public:
 
 private:
     std::array<std::int16_t, kSlots> FSlots;
+    const QString *FNames = nullptr;
     qsizetype FLongest = 0;
 };
 
@@ -328,23 +370,24 @@ namespace {
 // is mostly tags.
 qsizetype findTagEnd(const QString &text, qsizetype from)
 {
-    const qsizetype n = text.size();
+    const char16_t *chars = QStringView(text).utf16();
     qsizetype gt = text.indexOf(QLatin1Char('>'), from);
     qsizetype i = from;
     while (gt >= 0) {
         // Only up to that ">": past it the search would cross the rest of the
         // document at every tag.
-        const qsizetype inside = QStringView(text).mid(i, gt - i).indexOf(QLatin1Char('='));
+        const qsizetype inside = part(text, i, gt - i).indexOf(QLatin1Char('='));
         if (inside < 0)
             return gt;
         const qsizetype eq = i + inside;
         // A value: its opening quote, or the end of the tag when none comes first.
         qsizetype q = eq + 1;
-        while (q < n && !isQuote(text.at(q)) && text.at(q) != QLatin1Char('>'))
+        // A ">" lies past the "=" (gt), so this stops inside the text.
+        while (!isQuote(chars[q]) && chars[q] != u'>')
             ++q;
-        if (text.at(q) == QLatin1Char('>'))
+        if (chars[q] == u'>')
             return q;
-        const qsizetype close = text.indexOf(text.at(q), q + 1);
+        const qsizetype close = text.indexOf(QChar(chars[q]), q + 1);
         if (close < 0)
             return -1;
         i = close + 1;
@@ -356,7 +399,7 @@ qsizetype findTagEnd(const QString &text, qsizetype from)
 
 bool startsWithAt(const QString &text, qsizetype pos, QLatin1String what)
 {
-    return QStringView(text).mid(pos).startsWith(what, Qt::CaseInsensitive);
+    return part(text, pos).startsWith(what, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -444,23 +487,27 @@ bool needsEncoding(QChar c, EncodeKind Kind)
 // The characters that need no escape are appended in runs, not one by one.
 void appendEncoded(QString &Out, QStringView S, EncodeKind Kind)
 {
+    const QChar *chars = S.data();
+    const qsizetype n = S.size();
     qsizetype run = 0;
-    for (qsizetype i = 0; i < S.size(); ++i) {
-        if (!needsEncoding(S[i], Kind))
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!needsEncoding(chars[i], Kind))
             continue;
-        Out += S.mid(run, i - run);
-        appendEncoded(Out, S[i], Kind);
+        Out += QStringView(chars + run, i - run);
+        appendEncoded(Out, chars[i], Kind);
         run = i + 1;
     }
-    Out += S.mid(run);
+    Out += QStringView(chars + run, n - run);
 }
 
 QString encode(const QString &S, EncodeKind Kind)
 {
+    const QChar *chars = S.constData();
+    const qsizetype n = S.size();
     qsizetype first = 0;
-    while (first < S.size() && !needsEncoding(S[first], Kind))
+    while (first < n && !needsEncoding(chars[first], Kind))
         ++first;
-    if (first == S.size())
+    if (first == n)
         return S; // nothing to escape: the text itself
     QString out;
     out.reserve(S.size() + 16);
@@ -519,10 +566,12 @@ TXMLTag::TXMLTag(QStringView TagText, TXMLTree *Tree, TXMLTag *Parent)
     : Level(Parent ? Parent->Level + 1 : -1), Parent(Parent), Tree(Tree)
 {
     const QStringView text = TagText.trimmed();
+    const char16_t *chars = QStringView(text).utf16();
+    const qsizetype size = text.size();
     qsizetype end = 0;
-    while (end < text.size() && !isSpace(text.at(end)))
+    while (end < size && !isSpace(chars[end]))
         ++end;
-    Name = knownName(text.left(end));
+    Name = knownName(part(text, 0, end));
 
     qsizetype pos = end;
     // Every attribute has its "=": room for them all at once (for the first
@@ -535,15 +584,15 @@ TXMLTag::TXMLTag(QStringView TagText, TXMLTree *Tree, TXMLTag *Parent)
         if (eq < 0)
             break;
         qsizetype open = eq + 1;
-        while (open < text.size() && !isQuote(text.at(open)))
+        while (open < size && !isQuote(chars[open]))
             ++open;
-        if (open >= text.size())
+        if (open >= size)
             break;
-        const qsizetype close = text.indexOf(text.at(open), open + 1);
+        const qsizetype close = text.indexOf(QChar(chars[open]), open + 1);
         if (close < 0)
             break;
-        Attributes.Add(knownName(text.mid(pos, eq - pos).trimmed()),
-                       decode(text.mid(open + 1, close - open - 1), DecodeKind::Attr));
+        Attributes.Add(knownName(part(text, pos, eq - pos).trimmed()),
+                       decode(part(text, open + 1, close - open - 1), DecodeKind::Attr));
         pos = close + 1;
     }
 }
@@ -688,11 +737,11 @@ void TXMLTree::Parse(const QString &Source)
         const qsizetype lt = Source.indexOf(QLatin1Char('<'), pos);
         if (lt < 0) {
             if (pos < n)
-                setCharacterData(source.mid(pos));
+                setCharacterData(part(source, pos));
             break;
         }
         if (lt > pos)
-            setCharacterData(source.mid(pos, lt - pos));
+            setCharacterData(part(source, pos, lt - pos));
 
         if (startsWithAt(Source, lt, QLatin1String("<![CDATA["))) {
             const qsizetype end = Source.indexOf(QLatin1String("]]>"), lt + 9);
@@ -718,7 +767,7 @@ void TXMLTree::Parse(const QString &Source)
             const qsizetype end = Source.indexOf(QLatin1String("?>"), lt + 2);
             if (end < 0)
                 break;
-            const TXMLTag instruction(source.mid(lt + 2, end - lt - 2), this, nullptr);
+            const TXMLTag instruction(part(source, lt + 2, end - lt - 2), this, nullptr);
             if (instruction.Name.toLower() == QLatin1String("xml"))
                 if (const TXMLAttr *enc = instruction.Attributes.Find(QStringLiteral("encoding")))
                     Encoding = enc->Value;
@@ -729,7 +778,7 @@ void TXMLTree::Parse(const QString &Source)
         const qsizetype gt = findTagEnd(Source, lt + 1);
         if (gt < 0)
             break;
-        QStringView inside = source.mid(lt + 1, gt - lt - 1).trimmed();
+        QStringView inside = part(source, lt + 1, gt - lt - 1).trimmed();
         pos = gt + 1;
         if (inside.startsWith(QLatin1Char('/'))) {
             if (current == this)
@@ -759,9 +808,10 @@ void TXMLTree::LoadFromBytes(const QByteArray &Bytes)
     if (utf8.hasError()) {
         // Windows-1252 is Latin-1 but for the codes 128 to 159.
         text = QString::fromLatin1(bytes);
-        for (QChar &c : text)
-            if (char16_t(c.unicode() - 0x80) < 0x20)
-                c = win1252::toUnicode(static_cast<unsigned char>(c.unicode()));
+        char16_t *chars = reinterpret_cast<char16_t *>(text.data());
+        for (char16_t *end = chars + text.size(); chars != end; ++chars)
+            if (char16_t(*chars - 0x80) < 0x20)
+                *chars = win1252::toUnicode(static_cast<unsigned char>(*chars)).unicode();
     }
     Parse(text);
 }

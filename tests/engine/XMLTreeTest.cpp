@@ -197,6 +197,41 @@ TEST(XMLTree, DecodesCharacterData)
     EXPECT_EQ(DecodeXMLAttr(QStringLiteral("&quot;x&quot;")), QStringLiteral("\"x\""));
 }
 
+// Values and character data of one character are read through a shortcut
+// (one shared text per ASCII character): each must read as the same text
+// written in full would, and changing one element's copy changes no other.
+TEST(XMLTree, OneCharacterValuesReadLikeLongerOnes)
+{
+    for (char16_t u = 1; u < 300; ++u) {
+        const QString c(QChar{u});
+        const QString escaped = EncodeXMLAttr(c);
+        TXMLTree tree(QStringLiteral("UTF-8"), {QStringLiteral("utext")});
+        tree.Parse(QStringLiteral("<r a=\"%1\" b=\"%1%1\"><text>%2</text><utext>%3</utext></r>")
+                       .arg(escaped, EncodeXMLText(c), EncodeXMLTextW(c)));
+        const TXMLTag *r = tree.Items.GetItem(0);
+        ASSERT_NE(r, nullptr) << int(u);
+        EXPECT_EQ(r->Attributes.Find(QStringLiteral("a"))->Value, DecodeXMLAttr(escaped)) << int(u);
+        EXPECT_EQ(r->Attributes.Find(QStringLiteral("a"))->Value + r->Attributes.Find(QStringLiteral("a"))->Value,
+                  r->Attributes.Find(QStringLiteral("b"))->Value)
+            << int(u);
+        EXPECT_EQ(r->Items.GetItem(0)->Text, DecodeXMLText(EncodeXMLText(c))) << int(u);
+        EXPECT_EQ(r->Items.GetItem(1)->TextW, DecodeXMLTextW(EncodeXMLTextW(c))) << int(u);
+    }
+
+    TXMLTree tree(QStringLiteral("UTF-8"));
+    tree.Parse(QStringLiteral("<r><x a=\"1\"/><y a=\"1\">1</y></r>"));
+    TXMLTag *r = tree.Items.GetItem(0);
+    r->Items.GetItem(0)->Attributes.GetItem(0)->Value[0] = QLatin1Char('2');
+    r->Items.GetItem(1)->Text += QLatin1Char('3');
+    EXPECT_EQ(r->Items.GetItem(0)->Attributes.GetItem(0)->Value, QStringLiteral("2"));
+    EXPECT_EQ(r->Items.GetItem(1)->Attributes.GetItem(0)->Value, QStringLiteral("1"));
+    EXPECT_EQ(r->Items.GetItem(1)->Text, QStringLiteral("13"));
+    TXMLTree again(QStringLiteral("UTF-8"));
+    again.Parse(QStringLiteral("<r a=\"1\">1</r>"));
+    EXPECT_EQ(again.Items.GetItem(0)->Attributes.GetItem(0)->Value, QStringLiteral("1"));
+    EXPECT_EQ(again.Items.GetItem(0)->Text, QStringLiteral("1"));
+}
+
 TEST(XMLTree, EncodesCharacterDataAsAscii)
 {
     EXPECT_EQ(EncodeXMLText(QStringLiteral("a<b>&c\r\n\u00E9\u20AC")),
