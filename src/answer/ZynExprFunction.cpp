@@ -37,27 +37,6 @@ TZynExprFunction::TZynExprFunction(uint8_t Kind, TZynExprPtr Arg1, TZynExprPtr A
     AddArgument(std::move(Arg3));
 }
 
-TZynExprArgs::~TZynExprArgs()
-{
-    // Arguments are freed first to last, wherever they are held.
-    for (TZynExprPtr &arg : *this)
-        arg.reset();
-    if (FData != FInline)
-        delete[] FData;
-}
-
-void TZynExprArgs::Grow()
-{
-    const uint32_t capacity = FCapacity * 2;
-    auto *data = new TZynExprPtr[capacity];
-    for (uint32_t i = 0; i < FSize; ++i)
-        data[i] = std::move(FData[i]);
-    if (FData != FInline)
-        delete[] FData;
-    FData = data;
-    FCapacity = capacity;
-}
-
 void TZynExprFunction::AddArgument(TZynExprPtr Arg)
 {
     if (Arg)
@@ -381,7 +360,7 @@ void TZynExprFunction::CheckRealTrial(const Variant &A, const Variant &B) const
 QString TZynExprFunction::GetTreeText() const
 {
     QString s = GetName() + QLatin1Char('[');
-    for (size_t i = 0; i < FArgs.size(); ++i) {
+    for (qsizetype i = 0; i < FArgs.size(); ++i) {
         if (i)
             s += QLatin1Char(',');
         s += FArgs[i]->GetTreeText();
@@ -429,7 +408,7 @@ bool TZynExprFunction::Equals(const TZynExpr *Other) const
         const auto *o = static_cast<const TZynExprFunction *>(Other);
         if (o->FKind != FKind || o->FArgs.size() != FArgs.size())
             return false;
-        for (size_t i = 0; i < FArgs.size(); ++i)
+        for (qsizetype i = 0; i < FArgs.size(); ++i)
             if (!o->FArgs[i]->Equals(FArgs[i].get()))
                 return false;
         return true;
@@ -449,7 +428,7 @@ bool TZynExprFunction::IsSimilar(TZynExpr *Other, bool MatchConstants)
     auto *o = static_cast<TZynExprFunction *>(Other);
     if (o->FKind != FKind || o->FArgs.size() != FArgs.size())
         return false;
-    for (size_t i = 0; i < FArgs.size(); ++i)
+    for (qsizetype i = 0; i < FArgs.size(); ++i)
         if (!o->FArgs[i]->IsSimilar(FArgs[i].get(), MatchConstants))
             return false;
     return true;
@@ -661,7 +640,7 @@ QString TZynExprFunction::GetArgumentMarkup(bool KeepRefs) const
         return QLatin1Char('(') + s + QLatin1Char(')');
     }
     QString s = QStringLiteral("(");
-    for (size_t i = 0; i < FArgs.size(); ++i) {
+    for (qsizetype i = 0; i < FArgs.size(); ++i) {
         if (i)
             s += QLatin1Char(',');
         s += FArgs[i]->GetMarkup(KeepRefs);
@@ -671,7 +650,7 @@ QString TZynExprFunction::GetArgumentMarkup(bool KeepRefs) const
 
 QString TZynExprFunction::GetMarkup(bool KeepRefs) const
 {
-    const auto arg = [&](size_t i) { return i < FArgs.size() ? FArgs[i]->GetMarkup(KeepRefs) : QString(); };
+    const auto arg = [&](qsizetype i) { return i < FArgs.size() ? FArgs[i]->GetMarkup(KeepRefs) : QString(); };
     switch (FKind) {
     case fnAbs:
         return QLatin1String("@ABS{") + arg(0) + QLatin1Char('}');

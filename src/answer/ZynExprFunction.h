@@ -14,51 +14,10 @@
 
 #include "answer/ZynExpr.h"
 
-#include <cstdint>
+#include <QVarLengthArray>
+
 #include <stdexcept>
 #include <vector>
-
-// The arguments of a function node, in order: up to kInline in the node
-// itself, more on the heap. A parse makes a function node for every call
-// typed, nearly all of one or two arguments, where a heap block per node
-// cost more than the rest of the node.
-class TZynExprArgs {
-public:
-    TZynExprArgs() = default;
-    ~TZynExprArgs();
-    TZynExprArgs(const TZynExprArgs &) = delete;
-    TZynExprArgs &operator=(const TZynExprArgs &) = delete;
-
-    size_t size() const { return FSize; }
-    bool empty() const { return FSize == 0; }
-    TZynExprPtr &operator[](size_t Index) { return FData[Index]; }
-    const TZynExprPtr &operator[](size_t Index) const { return FData[Index]; }
-    const TZynExprPtr &at(size_t Index) const
-    {
-        if (Index >= FSize)
-            throw std::out_of_range("TZynExprArgs::at");
-        return FData[Index];
-    }
-    TZynExprPtr *begin() { return FData; }
-    TZynExprPtr *end() { return FData + FSize; }
-    const TZynExprPtr *begin() const { return FData; }
-    const TZynExprPtr *end() const { return FData + FSize; }
-    void push_back(TZynExprPtr &&Arg)
-    {
-        if (FSize == FCapacity) [[unlikely]]
-            Grow();
-        FData[FSize++] = std::move(Arg);
-    }
-
-private:
-    static constexpr uint32_t kInline = 2;
-    void Grow();
-
-    TZynExprPtr *FData = FInline;
-    uint32_t FSize = 0;
-    uint32_t FCapacity = kInline;
-    TZynExprPtr FInline[kInline];
-};
 
 class TZynExprFunction : public TZynExpr {
 public:
@@ -86,7 +45,13 @@ public:
 
     uint8_t Kind() const { return FKind; }
     int ArgumentCount() const { return int(FArgs.size()); }
-    TZynExpr *Argument(int Index) const { return FArgs.at(Index).get(); }
+    // Raises std::out_of_range past the last argument.
+    TZynExpr *Argument(int Index) const
+    {
+        if (Index < 0 || Index >= FArgs.size())
+            throw std::out_of_range("TZynExprFunction::Argument");
+        return FArgs[Index].get();
+    }
     // Set when an inverse function was written as a name with the exponent
     // -1 ("sin^-1 x"); the markup then writes "sin@SUP{-1}".
     bool InverseNotation() const { return FInverseNotation; }
@@ -132,6 +97,8 @@ private:
     void CheckRealTrial(const Variant &A, const Variant &B) const;
 
     uint8_t FKind;
-    TZynExprArgs FArgs;
+    // Nearly every call typed has one or two arguments: held in the node, a
+    // parse makes no heap block for them.
+    QVarLengthArray<TZynExprPtr, 2> FArgs;
     bool FInverseNotation = false;
 };
