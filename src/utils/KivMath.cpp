@@ -84,6 +84,10 @@ double SignificantEpsilon(double X)
     double ax = std::fabs(X);
     if (ax < 1e-10)
         return 1e-10;
+    // An infinity or NaN has no size to round at (its logarithm is no
+    // integer); no epsilon leaves it as it is for the caller to refuse.
+    if (!std::isfinite(ax))
+        return 0;
     return Power10(int(std::ceil(std::log10(ax))) - 14);
 }
 

@@ -71,6 +71,10 @@ TEST(SignificantEpsilon, FourteenDigitsAtTheSizeOfTheNumber)
     EXPECT_DOUBLE_EQ(SignificantEpsilon(123456.78), 1e-8);
     EXPECT_DOUBLE_EQ(SignificantEpsilon(-123456.78), 1e-8);
     EXPECT_DOUBLE_EQ(SignificantEpsilon(0), 1e-10);
+    // No size to round at: none (FLOOR and CEIL then refuse the value).
+    for (const double x : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(SignificantEpsilon(x), 0) << x;
     EXPECT_DOUBLE_EQ(SignificantEpsilon(5e-11), 1e-10);
 }
 
