@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -58,25 +59,30 @@ QString ExpandExponentMarker(const QString &Text)
 
 std::optional<QImage> ReadMathGif(const QByteArray &Data)
 {
-    QBuffer buffer;
-    buffer.setData(Data);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QImageReader reader(&buffer, "gif");
-    reader.setDecideFormatFromContent(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide
-        || qint64(size.width()) * size.height() > MaxPicturePixels)
-        return std::nullopt;
-    // The frames are drawn on the picture's "logical screen", whose size the
-    // header gives apart from theirs: it is what gets allocated.
-    const QSize screen = RichPicture::GifScreenSize(Data);
-    if (screen.width() > MaxPictureSide || screen.height() > MaxPictureSide
-        || qint64(screen.width()) * screen.height() > MaxPicturePixels)
-        return std::nullopt;
     QImage image;
-    if (!RichPicture::ReadWithinHeader(reader, Data, "gif", size, image) || image.isNull())
-        return std::nullopt;
+    {
+        QBuffer buffer;
+        buffer.setData(Data);
+        if (!buffer.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        QImageReader reader(&buffer, "gif");
+        reader.setDecideFormatFromContent(false);
+        const QSize size = reader.size();
+        if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide
+            || qint64(size.width()) * size.height() > MaxPicturePixels)
+            return std::nullopt;
+        // The frames are drawn on the picture's "logical screen", whose size
+        // the header gives apart from theirs: it is what gets allocated.
+        const QSize screen = RichPicture::GifScreenSize(Data);
+        if (screen.width() > MaxPictureSide || screen.height() > MaxPictureSide
+            || qint64(screen.width()) * screen.height() > MaxPicturePixels)
+            return std::nullopt;
+        if (!RichPicture::ReadWithinHeader(reader, Data, "gif", size, image) || image.isNull())
+            return std::nullopt;
+        // The reader keeps the picture it decoded (to draw the next frame
+        // on): it goes first, so that the picture is changed in place below
+        // instead of being copied whole.
+    }
     if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono
         || image.format() == QImage::Format_MonoLSB) {
         if (image.format() != QImage::Format_Indexed8)
@@ -96,16 +102,21 @@ std::optional<QImage> ReadMathGif(const QByteArray &Data)
     // that are used, so the nearest of them is the one that goes. Converted
     // in place (the decoder gives RGB32 or ARGB32, both four bytes a pixel).
     // A formula's picture is mostly background: a line equal to the one
-    // above brings no new colour, and a run of equal pixels is measured once.
+    // above brings no new colour and, once the colour is known, is the line
+    // above again; a run of equal pixels is measured once.
     image.convertTo(QImage::Format_ARGB32);
     const int width = image.width();
+    const int height = image.height();
     const std::size_t lineBytes = std::size_t(width) * sizeof(QRgb);
+    std::vector<bool> repeats(std::size_t(height), false);
     std::optional<QRgb> nearest;
     int nearestDistance = 0;
-    for (int y = 0; y < image.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        if (y > 0 && std::memcmp(line, image.constScanLine(y - 1), lineBytes) == 0)
+        if (y > 0 && std::memcmp(line, image.constScanLine(y - 1), lineBytes) == 0) {
+            repeats[std::size_t(y)] = true;
             continue;
+        }
         std::optional<QRgb> last;
         for (int x = 0; x < width; ++x) {
             const QRgb c = line[x];
@@ -120,9 +131,12 @@ std::optional<QImage> ReadMathGif(const QByteArray &Data)
         }
     }
     if (nearest)
-        for (int y = 0; y < image.height(); ++y) {
+        for (int y = 0; y < height; ++y) {
             auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-            std::replace(line, line + width, *nearest, *nearest & 0x00FFFFFF);
+            if (repeats[std::size_t(y)])
+                std::memcpy(line, image.constScanLine(y - 1), lineBytes);
+            else
+                std::replace(line, line + width, *nearest, *nearest & 0x00FFFFFF);
         }
     return image;
 }

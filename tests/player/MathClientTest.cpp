@@ -195,8 +195,9 @@ TEST(MathClient, ReadsOnlyGifs)
 namespace {
 
 // A GIF whose logical screen is Width x Height with one white pixel drawn
-// at its corner on a black background.
-QByteArray screenGif(int Width, int Height)
+// at its corner on a black background; or, with WhiteBackground, a black
+// pixel on white.
+QByteArray screenGif(int Width, int Height, bool WhiteBackground = false)
 {
     QByteArray gif("GIF89a");
     const auto word = [&gif](int v) {
@@ -205,7 +206,8 @@ QByteArray screenGif(int Width, int Height)
     };
     word(Width);
     word(Height);
-    gif.append(QByteArray::fromHex("800000" "000000" "ffffff"));    // two colours, background black
+    gif.append(QByteArray::fromHex("800000"));                        // two colours, the background the first
+    gif.append(QByteArray::fromHex(WhiteBackground ? "ffffff" "000000" : "000000" "ffffff"));
     gif.append(QByteArray::fromHex("2c" "00000000" "01000100" "00")); // a frame of one pixel at 0,0
     gif.append(QByteArray::fromHex("02" "024c01" "00" "3b"));        // its pixel: colour 1
     return gif;
@@ -228,4 +230,21 @@ TEST(MathClient, ReadsPicturesUpToTwoMillionPixels)
     EXPECT_FALSE(ReadMathGif(screenGif(1449, 1448)).has_value());
     EXPECT_FALSE(ReadMathGif(screenGif(2048, 1025)).has_value());
     EXPECT_FALSE(ReadMathGif(screenGif(8193, 1)).has_value());
+}
+
+TEST(MathClient, WhiteBackgroundGoesOnEveryLine)
+{
+    // Lines repeat the one above (the background under the drawn pixel's
+    // line): the white goes on each of them, the black pixel stays.
+    for (const QSize side : {QSize(1, 3), QSize(300, 200), QSize(8192, 4)}) {
+        const std::optional<QImage> image = ReadMathGif(screenGif(side.width(), side.height(), true));
+        ASSERT_TRUE(image.has_value()) << side.width() << "x" << side.height();
+        ASSERT_EQ(image->size(), side);
+        EXPECT_EQ(image->pixel(0, 0), qRgb(0, 0, 0));
+        int opaque = 0;
+        for (int y = 0; y < side.height(); ++y)
+            for (int x = 0; x < side.width(); ++x)
+                opaque += qAlpha(image->pixel(x, y)) != 0;
+        EXPECT_EQ(opaque, 1) << side.width() << "x" << side.height();
+    }
 }
