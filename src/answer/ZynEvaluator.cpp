@@ -15,6 +15,7 @@
 #include "utils/RandomSource.h"
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -32,9 +33,40 @@ class UntrustedResponseError : public TarnwellError {
     using TarnwellError::TarnwellError;
 };
 
+// The messages of a response that cannot be read are made for every such
+// check: joined, not formatted (arg reads its pattern each time, which cost
+// as much as the rest of the check). Joining is what a one-pass arg does.
+QString joined(std::initializer_list<QStringView> Parts)
+{
+    qsizetype size = 0;
+    for (QStringView part : Parts)
+        size += part.size();
+    QString text;
+    text.reserve(size);
+    for (QStringView part : Parts)
+        text.append(part);
+    return text;
+}
+
 QString parseErrorMessage(const QString &Text, const QString &Message)
 {
-    return QStringLiteral("Error parsing expression: %1\r\n%2").arg(ErrorExcerpt(Text), Message);
+    return joined({u"Error parsing expression: ", ErrorExcerpt(Text), u"\r\n", Message});
+}
+
+QString nearColumn(const QString &Message, int Col)
+{
+    // The digits written in place: QString::number makes a string of its
+    // own, to be copied and freed.
+    char16_t digits[16];
+    char16_t *end = digits + 16, *p = end;
+    unsigned n = Col < 0 ? 0u - unsigned(Col) : unsigned(Col);
+    do {
+        *--p = char16_t(u'0' + n % 10);
+        n /= 10;
+    } while (n);
+    if (Col < 0)
+        *--p = u'-';
+    return joined({Message, u" near column ", QStringView(p, end - p)});
 }
 
 // What in a response tree reaches outside the response: variable, object
@@ -163,7 +195,7 @@ namespace {
 
 QString notInAnswerMessage(const QString &Name)
 {
-    return QStringLiteral("Variable <%1> is not found in correct answer.").arg(Name);
+    return joined({u"Variable <", Name, u"> is not found in correct answer."});
 }
 
 } // namespace
@@ -247,15 +279,14 @@ TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool 
     try {
         parsed = parser.TryExecute();
     } catch (const TZynSyntaxError &e) {
-        return fail(parseErrorMessage(Text, QStringLiteral("%1 near column %2").arg(e.message(), QString::number(e.Col()))),
+        return fail(parseErrorMessage(Text, nearColumn(e.message(), e.Col())),
                     false);
     } catch (const std::exception &e) {
         return fail(parseErrorMessage(Text, ExceptionMessage(e)), false);
     }
     if (!parsed) {
         const TZynExprParser::ParseError &e = parser.Error();
-        return fail(parseErrorMessage(Text, e.Syntax ? QStringLiteral("%1 near column %2").arg(e.Message, QString::number(e.Col))
-                                                     : e.Message),
+        return fail(parseErrorMessage(Text, e.Syntax ? nearColumn(e.Message, e.Col) : e.Message),
                     false);
     }
     TZynExprPtr tree = parser.TakeResult();

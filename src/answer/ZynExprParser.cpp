@@ -803,10 +803,22 @@ Variant TZynExprParser::NumberToken()
             buffer[i] = char(text[i].unicode());
         double value = 0;
         std::from_chars(buffer, buffer + text.size(), value);
-        return VarZynDataCreate(text.toString(), value);
+        return VarZynDataCreate(TextOf(text), value);
     }
-    const QString s = text.toString();
+    const QString s = TextOf(text);
     return VarZynDataCreate(s, ParseNumberText(s, currDollar));
+}
+
+QString TZynExprParser::TextOf(QStringView Part) const
+{
+    // A response is often one number: its digits are the whole text, which
+    // a copy of the text shares instead of a string of their own. Only a
+    // text that owns its characters is shared; one over characters it does
+    // not own (QString::fromRawData) may not outlive them.
+    const QString &source = FScanner.Source();
+    if (Part.size() == source.size() && Part.data() == source.constData() && source.data_ptr().isMutable())
+        return source;
+    return Part.toString();
 }
 
 TZynExprParser::Built TZynExprParser::NumberNode()

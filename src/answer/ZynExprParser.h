@@ -284,6 +284,8 @@ private:
     // The literal node of the number token just read.
     Built NumberNode();
     QString StringToken();
+    // A part of the text as a string.
+    QString TextOf(QStringView Part) const;
     Built SymbolicNode(QString &&Name);
     Built FormattedLiteral(Variant Number, bool Negate, bool Parens, bool Currency, int Group);
 

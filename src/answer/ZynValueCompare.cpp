@@ -385,12 +385,19 @@ int TZynEvaluator::CheckMonteCarlo(const TZynExpr *A, const TZynExpr *R)
 
     // Values at which a tree cannot be evaluated (the root of a negative
     // number) do not use up a trial; true when too many trials failed.
-    const auto failedTrial = [this, &failures] {
-        ++failures;
-        Log(QStringLiteral("**Monte Carlo exception occurred.  Trying again."));
+    // Whether anyone reads the log is asked at the first: a check whose
+    // trials all fail makes 21, and asking costs more than the rest of such
+    // a trial's bookkeeping.
+    bool logWanted = false;
+    const auto failedTrial = [this, &failures, &logWanted] {
+        if (++failures == 1)
+            logWanted = LogWanted();
+        if (logWanted)
+            Log(QStringLiteral("**Monte Carlo exception occurred.  Trying again."));
         if (failures <= 20)
             return false;
-        Log(QStringLiteral("**Monte Carlo errors exceeded limit"));
+        if (logWanted)
+            Log(QStringLiteral("**Monte Carlo errors exceeded limit"));
         return true;
     };
     while (trialsLeft > 0) {

@@ -249,6 +249,9 @@ TEST_F(EvaluatorVerdicts, ParseErrors)
         {"5 +", "invalid FactorPower near column 5"},
         {"2 # 3", "Text after end of valid expression near column 4"},
         {"(1", "\")\" expected near column 4"},
+        {"1+2+3+4+5+", "invalid FactorPower near column 12"},
+        {"1+2+3+4+5+6+7+8+9+10+11+12+13+14+15+16+17+18+19+20+21+22+23+24+25+26+27+28+29+30+31+32+33+34+35+36+37+38+3+",
+         "invalid FactorPower near column 109"},
     };
     for (const auto &b : broken) {
         v = check(&problem, s, QString::fromUtf8(b[0]));

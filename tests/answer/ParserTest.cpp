@@ -411,6 +411,34 @@ TEST(Parser, NumbersRememberTheirDigits)
     }
 }
 
+TEST(Parser, ANumberThatIsTheWholeTextKeepsItsDigitsWhenTheTextChanges)
+{
+    // A text that owns its characters, changed after the parse; a text over
+    // characters it does not own, which are overwritten; a number inside a
+    // longer text.
+    const auto digitsOf = [](const TZynExpr *Node) {
+        return static_cast<const TZynExprLiteral *>(Node)->Value().ToString();
+    };
+    QString owned = QStringLiteral("0.333");
+    owned.detach();
+    char16_t raw[] = u"12.5e";
+    QString overRaw = QString::fromRawData(reinterpret_cast<const QChar *>(raw), 4);
+    QString inside = QStringLiteral("0.25+x");
+    TZynExprPtr fromOwned, fromRaw, fromInside;
+    for (auto [text, result] : {std::pair{&owned, &fromOwned}, {&overRaw, &fromRaw}, {&inside, &fromInside}}) {
+        TZynExprParserX parser;
+        parser.BorrowSource(*text);
+        ASSERT_TRUE(parser.TryExecute()) << text->toStdString();
+        *result = parser.TakeResult();
+    }
+    owned[0] = QLatin1Char('9');
+    raw[0] = u'7';
+    inside[0] = QLatin1Char('8');
+    EXPECT_EQ(digitsOf(fromOwned.get()), QStringLiteral("0.333"));
+    EXPECT_EQ(digitsOf(fromRaw.get()), QStringLiteral("12.5"));
+    EXPECT_EQ(digitsOf(fromInside->GetChild(0)), QStringLiteral("0.25"));
+}
+
 TEST(Parser, TellsWhetherATreeMayReachOutsideItsText)
 {
     StubProblem p;
