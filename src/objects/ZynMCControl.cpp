@@ -160,15 +160,16 @@ void TZynMCControl::SetPanelCount(int N)
         delete FPanels.back();
         FPanels.pop_back();
     }
+    // The panels kept are emptied; new ones start empty.
+    for (TZynMCAnswerPanel *panel : FPanels) {
+        panel->View()->setSmallStep(1);
+        panel->View()->clear();
+    }
     while (int(FPanels.size()) < N) {
         auto *panel = new TZynMCAnswerPanel(this, int(FPanels.size()));
         SetupGlyphs(*panel);
         panel->show();
         FPanels.push_back(panel);
-    }
-    for (TZynMCAnswerPanel *panel : FPanels) {
-        panel->View()->setSmallStep(1);
-        panel->View()->clear();
     }
 }
 
