@@ -29,6 +29,11 @@ inline void FuzzFillNodeCache()
 inline void FuzzStartApplication(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without GLib's main loop: it wakes itself with a write for every event
+    // posted (a widget posts several as it is made, moved and shown), and
+    // the inputs never run the loop that would read them. Qt's own loop
+    // writes once until it runs.
+    qputenv("QT_NO_GLIB", "1");
     static QApplication *app = new QApplication(*argc, *argv);
     (void)app;
     FuzzFillNodeCache();

@@ -6,7 +6,10 @@ TZynPictureButton::TZynPictureButton(const QString &Caption, FaceSource Faces, Q
     : QAbstractButton(Parent), FFaces(std::move(Faces))
 {
     setText(Caption);
-    setAccessibleName(Caption);
+    // Naming a widget tells the accessibility layer, which costs a lookup of
+    // the widget's interface: an empty caption names nothing.
+    if (!Caption.isEmpty())
+        setAccessibleName(Caption);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
     resize(sizeHint());

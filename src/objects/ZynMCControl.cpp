@@ -58,22 +58,17 @@ TZynMCAnswerPanel::TZynMCAnswerPanel(TZynMCControl *Control, int Position)
     TZynMultChoice *choice = Control->Choice();
     TZynProblem *problem = choice ? choice->Problem() : nullptr;
 
-    FGlyphHost = new QWidget(this);
-    FGlyphHost->resize(GlyphHostWidth, GlyphHostHeight);
-    FGlyphHost->setEnabled(!(choice && choice->Finished()));
-
-    FTextHost = new QWidget(this);
-    paintWhite(FTextHost);
-    FTextHost->resize(1000, 1000);
-
-    FButton = new TZynPictureButton(QString(), facesOf(FFaces), FGlyphHost);
+    // The row is the button and the answer's view and nothing else: every
+    // widget costs its own state, fonts and events, and a question shows
+    // many rows. The white behind both is the control's own.
+    FButton = new TZynPictureButton(QString(), facesOf(FFaces), this);
     FButton->SetCaptionOffset(CaptionOffset);
-    FButton->SetCaptionColor(FGlyphHost->palette().color(QPalette::WindowText));
-    FButton->setEnabled(FGlyphHost->isEnabled());
+    FButton->setEnabled(!(choice && choice->Finished()));
+    FButton->SetCaptionColor(FButton->palette().color(QPalette::WindowText));
     FButton->setProperty("position", Position);
     QObject::connect(FButton, &QAbstractButton::clicked, Control, [this] { FControl->ButtonClicked(FPosition); });
 
-    FView = new RichView(problem ? problem->SharedStyleSheet() : nullptr, FTextHost);
+    FView = new RichView(problem ? problem->SharedStyleSheet() : nullptr, this);
     FView->setFrameShape(QFrame::NoFrame);
     FView->setReadOnly(true);
     if (problem)
@@ -83,8 +78,6 @@ TZynMCAnswerPanel::TZynMCAnswerPanel(TZynMCControl *Control, int Position)
     properties.VScrollBarVisible = false;
     FView->setSmallStep(1);
     FView->setVScrollBarVisible(false);
-    paintWhite(FView);
-    paintWhite(FView->viewport());
 }
 
 void TZynMCAnswerPanel::SetFaces(const TZynMCFaces &Faces)
@@ -124,18 +117,13 @@ int TZynMCAnswerPanel::HeightFor(int Width)
 void TZynMCAnswerPanel::PlaceButton()
 {
     const bool top = GlyphOnTop();
-    if (top)
-        FGlyphHost->setGeometry(0, 0, width(), GlyphHostHeight);
-    else
-        FGlyphHost->setGeometry(0, 0, GlyphHostWidth, height());
-    const QRect text = top ? QRect(0, GlyphHostHeight, width(), std::max(0, height() - GlyphHostHeight))
-                           : QRect(GlyphHostWidth, 0, std::max(0, width() - GlyphHostWidth), height());
-    FTextHost->setGeometry(text);
-    FView->setGeometry(0, 0, text.width(), text.height());
+    const int glyphHeight = top ? GlyphHostHeight : height();
+    FView->setGeometry(top ? QRect(0, GlyphHostHeight, width(), std::max(0, height() - GlyphHostHeight))
+                           : QRect(GlyphHostWidth, 0, std::max(0, width() - GlyphHostWidth), height()));
 
     TZynMultChoice *choice = FControl->Choice();
     const int buttonHeight = std::max(TZynResources::ChoiceGlyphSize().height(), FButton->fontMetrics().height());
-    const int buttonTop = choice && choice->CenterLeft() ? (FGlyphHost->height() - buttonHeight) / 2 + 5 : 3;
+    const int buttonTop = choice && choice->CenterLeft() ? (glyphHeight - buttonHeight) / 2 + 5 : 3;
     FButton->setGeometry(1, buttonTop, GlyphHostWidth - 2, buttonHeight);
 }
 
@@ -172,15 +160,16 @@ void TZynMCControl::SetPanelCount(int N)
         delete FPanels.back();
         FPanels.pop_back();
     }
+    // The panels kept are emptied; new ones start empty.
+    for (TZynMCAnswerPanel *panel : FPanels) {
+        panel->View()->setSmallStep(1);
+        panel->View()->clear();
+    }
     while (int(FPanels.size()) < N) {
         auto *panel = new TZynMCAnswerPanel(this, int(FPanels.size()));
         SetupGlyphs(*panel);
         panel->show();
         FPanels.push_back(panel);
-    }
-    for (TZynMCAnswerPanel *panel : FPanels) {
-        panel->View()->setSmallStep(1);
-        panel->View()->clear();
     }
 }
 
@@ -201,8 +190,10 @@ void TZynMCControl::Fill()
         TZynMCAnswer &answer = choice.Answer(order[std::size_t(p)]);
         if (problem)
             problem->LoadRichText(*panel.View(), answer.FRvxml);
-        panel.Button()->setText(panel.Label());
-        panel.Button()->setAccessibleName(panel.Label());
+        const QString label = panel.Label();
+        panel.Button()->setText(label);
+        if (panel.Button()->accessibleName() != label)
+            panel.Button()->setAccessibleName(label);
         if (choice.MultiAnswers()) {
             panel.Button()->SetDown(answer.FChecked);
             panel.SetChecked(answer.FChecked);
@@ -305,11 +296,10 @@ void TZynMCControl::Unlock()
 {
     const bool multi = FChoice && FChoice->MultiAnswers();
     for (TZynMCAnswerPanel *panel : FPanels) {
-        panel->GlyphHost()->setEnabled(true);
         TZynPictureButton *button = panel->Button();
         button->setEnabled(true);
         button->SetGreyedWhenDisabled(true);
-        button->SetCaptionColor(panel->GlyphHost()->palette().color(QPalette::WindowText));
+        button->SetCaptionColor(button->palette().color(QPalette::WindowText));
         button->setChecked(multi ? panel->Checked() : panel->Position() == FSelectedPos);
     }
 }

@@ -31,9 +31,10 @@ struct TZynMCFaces {
     int DisabledDown = 2;
 };
 
-// One answer's row: the glyph host with the button, and the text host with
-// the answer's view. Its index among the control's panels is its display
-// position.
+// One answer's row: the button in the glyph's place (a strip
+// GlyphHostWidth wide at the left, or GlyphHostHeight high at the top) and
+// the answer's view beside it. Its index among the control's panels is its
+// display position.
 class TZynMCAnswerPanel : public QWidget {
 public:
     TZynMCAnswerPanel(TZynMCControl *Control, int Position);
@@ -41,7 +42,6 @@ public:
     int Position() const { return FPosition; }
     TZynPictureButton *Button() const { return FButton; }
     RichView *View() const { return FView; }
-    QWidget *GlyphHost() const { return FGlyphHost; }
     bool Checked() const { return FChecked; }
     void SetChecked(bool Checked) { FChecked = Checked; }
     const TZynMCFaces &Faces() const { return FFaces; }
@@ -53,7 +53,7 @@ public:
     bool GlyphOnTop() const;
     // The row height the answer needs at a width.
     int HeightFor(int Width);
-    // Places the glyph host, the button in it and the answer's view.
+    // Places the button in the glyph's strip and the answer's view beside it.
     void PlaceButton();
 
     static constexpr int GlyphHostWidth = 30;
@@ -67,8 +67,6 @@ protected:
 private:
     TZynMCControl *FControl;
     int FPosition;
-    QWidget *FGlyphHost;
-    QWidget *FTextHost;
     TZynPictureButton *FButton;
     RichView *FView;
     bool FChecked = false;

@@ -31,7 +31,10 @@ RichView::RichView(std::shared_ptr<RichStyleSheet> styleSheet, QWidget *parent)
     viewport()->setMouseTracking(true);
     viewport()->setAutoFillBackground(false);
     viewport()->setCursor(Qt::ArrowCursor);
-    format();
+    // Laid out when first measured, painted or resized: a view is made and
+    // set up (metrics, margins, scroll bars) before its text comes, and
+    // laying its empty document out at each step was work thrown away.
+    applyScrollBarPolicies();
 }
 
 RichView::~RichView()
@@ -51,13 +54,13 @@ void RichView::setRichStyleSheet(std::shared_ptr<RichStyleSheet> styleSheet)
 {
     FSheet = styleSheet ? std::move(styleSheet) : std::make_shared<RichStyleSheet>();
     FDocument->setStyleSheet(FSheet);
-    format();
+    formatIfLaidOut();
 }
 
 void RichView::setLayoutMetrics(FontMetrics *metrics)
 {
     FMetrics = metrics;
-    format();
+    formatIfLaidOut();
 }
 
 FontMetrics &RichView::layoutMetrics() const
@@ -74,9 +77,7 @@ void RichView::format()
     FFormatting = true;
     FHover = nullptr;
     FPressedLink = nullptr;
-    const RichDocumentProperties &p = FDocument->Properties;
-    setVerticalScrollBarPolicy(p.VScrollBarVisible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(p.HScrollBarVisible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    applyScrollBarPolicies();
     // Showing or hiding a scroll bar changes the client width; a few rounds
     // settle it (the text only grows taller as the width shrinks).
     for (int round = 0; round < 3; ++round) {
@@ -96,6 +97,21 @@ void RichView::format()
     viewport()->update();
     FFormatting = false;
     Q_EMIT formattedChanged();
+}
+
+void RichView::applyScrollBarPolicies()
+{
+    const RichDocumentProperties &p = FDocument->Properties;
+    setVerticalScrollBarPolicy(p.VScrollBarVisible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(p.HScrollBarVisible ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+}
+
+void RichView::formatIfLaidOut()
+{
+    if (FLayout)
+        format();
+    else
+        applyScrollBarPolicies();
 }
 
 void RichView::ensureFormatted()
@@ -211,13 +227,13 @@ void RichView::setSmallStep(int pixels)
 void RichView::setVScrollBarVisible(bool visible)
 {
     FDocument->Properties.VScrollBarVisible = visible;
-    format();
+    formatIfLaidOut();
 }
 
 void RichView::setHScrollBarVisible(bool visible)
 {
     FDocument->Properties.HScrollBarVisible = visible;
-    format();
+    formatIfLaidOut();
 }
 
 int RichView::verticalPosition() const

@@ -5,9 +5,9 @@
 // and reports clicks on them, and lets the user select text.
 //
 // Like the component it stands in for, the view lays out when told to
-// (format()); a view whose document changed in structure formats again by
-// itself before it paints or answers a position, so it never reads items that
-// are gone. The margins, the scroll step, the scroll bars and the background
+// (format()); a view whose document changed in structure, or that was never
+// laid out, formats by itself before it paints or answers a position, so it
+// never reads items that are gone. The margins, the scroll step, the scroll bars and the background
 // come from the document's properties.
 #pragma once
 
@@ -110,6 +110,10 @@ protected:
 
 private:
     void ensureFormatted();
+    // Formats a view that was laid out before; one that never was only
+    // takes the scroll bars its document asks for.
+    void formatIfLaidOut();
+    void applyScrollBarPolicies();
     void placeControls();
     void updateScrollBars();
     void setHover(const RichItem *item);

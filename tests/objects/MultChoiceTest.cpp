@@ -445,6 +445,71 @@ TEST_F(MultChoiceTest, TheFinalMessageLinesExactly)
     EXPECT_TRUE(texts[4].contains(QStringLiteral("<select no choices>"))) << texts[4].toStdString();
 }
 
+TEST_F(MultChoiceTest, RowsHoldTheButtonInTheGlyphStripAndTheAnswerBeside)
+{
+    // The glyph left of the answer (centred or at the top) and above it.
+    struct Case {
+        const char *attributes;
+        QPoint viewAt;
+        int viewWidthLess;
+    };
+    for (const Case &k : {Case{"", QPoint(30, 0), 30}, Case{" distalignment=\"centerleft\"", QPoint(30, 0), 30},
+                          Case{" distpos=\"top\"", QPoint(0, 18), 0}}) {
+        SCOPED_TRACE(k.attributes);
+        QByteArray document = choiceDocument;
+        document.replace("<multchoice name=\"M1\">", "<multchoice name=\"M1\"" + QByteArray(k.attributes) + ">");
+        show(document);
+        TZynMCControl *c = control("M1");
+        ASSERT_NE(c, nullptr);
+        int w = 300, h = 0;
+        c->ComputeLayout(w, h);
+        c->resize(300, h);
+        for (int i = 0; i < c->PanelCount(); ++i) {
+            TZynMCAnswerPanel *row = c->Panel(i);
+            // A row is its button and its answer's view, nothing between.
+            EXPECT_EQ(row->Button()->parentWidget(), row);
+            EXPECT_EQ(row->View()->parentWidget(), row);
+            EXPECT_EQ(row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 2);
+            EXPECT_EQ(row->View()->pos(), k.viewAt);
+            EXPECT_EQ(row->View()->width(), row->width() - k.viewWidthLess);
+            EXPECT_EQ(row->View()->height(), row->height() - k.viewAt.y());
+            EXPECT_EQ(row->Button()->x(), 1);
+            EXPECT_EQ(row->Button()->geometry().right(), 28);
+        }
+        EXPECT_EQ(positionOf("M1", QStringLiteral("None")), 3);
+        // What the student sees: white behind the glyphs and the answers.
+        c->show();
+        const QImage picture = c->grab().toImage();
+        TZynMCAnswerPanel *last = c->Panel(3);
+        const QPoint strip = last->geometry().topLeft() + QPoint(29, k.viewAt.y() ? 17 : last->height() - 1);
+        EXPECT_EQ(picture.pixelColor(strip), QColor(Qt::white));
+        const QPoint text = last->geometry().topLeft() + last->View()->geometry().bottomRight();
+        EXPECT_EQ(picture.pixelColor(text), QColor(Qt::white));
+        c->hide();
+    }
+}
+
+TEST_F(MultChoiceTest, ButtonsOfAFinishedQuestionComeLockedAndUnlockWithTheirCaption)
+{
+    show();
+    TZynMultChoice &m1 = choice("M1");
+    click("M1", 1);
+    m1.CheckAnswer(record("M1"));
+    m1.Finish(record("M1"));
+    // Shown again once finished (a page shown anew): every button locked.
+    p().ShowStep(QStringLiteral("Q"), QString(), true);
+    TZynMCControl *c = control("M1");
+    ASSERT_NE(c, nullptr);
+    for (int i = 0; i < c->PanelCount(); ++i)
+        EXPECT_FALSE(c->Panel(i)->Button()->isEnabled()) << i;
+    c->Unlock();
+    for (int i = 0; i < c->PanelCount(); ++i) {
+        EXPECT_TRUE(c->Panel(i)->Button()->isEnabled()) << i;
+        EXPECT_EQ(c->Panel(i)->Button()->ShownCaptionColor(), c->palette().color(QPalette::Active, QPalette::WindowText))
+            << i;
+    }
+}
+
 TEST_F(MultChoiceTest, LayoutInColumns)
 {
     show();
@@ -531,7 +596,8 @@ TEST_F(MultChoiceTest, MarksAfterTheLastTry)
         TZynPictureButton *chosen = c1->Panel(0)->Button();
         TZynPictureButton *right = c1->Panel(1)->Button();
         EXPECT_FALSE(chosen->isEnabled());
-        EXPECT_TRUE(c1->Panel(0)->GlyphHost()->isEnabled());
+        EXPECT_TRUE(c1->Panel(0)->isEnabled());
+        EXPECT_TRUE(c1->Panel(0)->View()->isEnabled());
         EXPECT_TRUE(chosen->IsDown());
         EXPECT_EQ(faces(c1, 0), (std::vector<int>{1, 0, 4, 0}));
         EXPECT_TRUE(chosen->GreyedWhenDisabled());

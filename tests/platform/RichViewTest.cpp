@@ -239,6 +239,42 @@ TEST_F(RichViewTest, HiddenScrollBarsAndTheSmallStep)
     EXPECT_EQ(view.verticalScrollBar()->singleStep(), 10); // the document's default
 }
 
+TEST(RichViewSetUp, LaidOutWhenFirstNeededNotAtEveryStepOfItsSetUp)
+{
+    // The same view set up and filled twice: once formatted at every step,
+    // once left to lay itself out when shown.
+    std::shared_ptr<RichStyleSheet> sheet = std::make_shared<RichStyleSheet>();
+    FakeFontMetrics metrics;
+    RichView eager(sheet), lazy(sheet);
+    QSignalSpy formats(&lazy, &RichView::formattedChanged);
+    for (RichView *view : {&eager, &lazy}) {
+        view->setLayoutMetrics(&metrics);
+        view->setVScrollBarVisible(false);
+        view->setRichStyleSheet(sheet);
+        view->document().addText(QStringLiteral("a few words that wrap in a narrow view"), 0, 0);
+        if (view == &eager)
+            view->format();
+        view->resize(80, 60);
+    }
+    EXPECT_EQ(formats.count(), 0);
+    // The document's scroll bars hold before any layout.
+    EXPECT_EQ(lazy.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(lazy.horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    eager.show();
+    lazy.show();
+    QApplication::processEvents();
+    EXPECT_EQ(formats.count(), 1);
+    // Laid out with the metrics and the width it was given, as the other.
+    EXPECT_EQ(lazy.documentHeight(), eager.documentHeight());
+    EXPECT_EQ(lazy.documentWidth(), eager.documentWidth());
+    EXPECT_GT(lazy.documentHeight(), 3 * 12);
+    EXPECT_EQ(formats.count(), 1);
+    // Once laid out, a change of its set-up lays it out again at once.
+    lazy.setHScrollBarVisible(false);
+    EXPECT_EQ(formats.count(), 2);
+    EXPECT_EQ(lazy.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
 class RichViewLinkTest : public RichViewTest {
 protected:
     RichViewLinkTest()
