@@ -105,10 +105,10 @@ public:
     // One line per constraint, then the initial values.
     QString GetConstraintsText() const;
     // The constraints whose conditions hold, merged into one.
-    std::unique_ptr<TZynConstraint> MergeAllConstraints();
+    std::unique_ptr<TZynMergedConstraint> MergeAllConstraints();
     // The stored value must satisfy every limit of Merged; raises "Variable
     // <%s> range was exceeded." and clears the value otherwise.
-    void CheckRange(TZynConstraint &Merged);
+    void CheckRange(const TZynMergedConstraint &Merged);
 
 private:
     // The drawings (ZynVariableDraw.cpp): int and real values; text, symbolic
@@ -134,10 +134,10 @@ private:
         double Min;
         double Max;
     };
-    Bounds ComputeBounds(TZynConstraint &Merged);
-    void DrawRelativePrime(TZynConstraint &Merged, const Bounds &B);
-    void DrawRange(TZynConstraint &Merged, const Bounds &B);
-    void DrawInclusion(TZynConstraint &Merged, const Bounds &B);
+    Bounds ComputeBounds(TZynMergedConstraint &Merged);
+    void DrawRelativePrime(TZynMergedConstraint &Merged, const Bounds &B);
+    void DrawRange(TZynMergedConstraint &Merged, const Bounds &B);
+    void DrawInclusion(TZynMergedConstraint &Merged, const Bounds &B);
     // The initial-value branch; false when it does not apply.
     bool TakeInitialValue();
     // The item text of one entry (initial value, inclusion, exclusion) by kind.
@@ -146,11 +146,11 @@ private:
     void StoreItem(const QString &Text);
     // The group rule after a drawing from the inclusions; Picked is the
     // position of the drawn item.
-    void ApplyGroup(TZynConstraint &Merged, int Picked, QString *MathText = nullptr);
+    void ApplyGroup(TZynMergedConstraint &Merged, int Picked, QString *MathText = nullptr);
     // Picks one of the inclusions' item texts at random, leaving out those
     // equal to an exclusion's (math texts with regard to case); returns the
     // pick's position among the inclusions.
-    int PickText(TZynConstraint &Merged, QString &Picked);
+    int PickText(TZynMergedConstraint &Merged, QString &Picked);
 
     Variant FValue;
     bool FEvaluating = false;

@@ -82,13 +82,13 @@ void TZynVariable::StoreItem(const QString &Text)
 
 // --- Numbers ---------------------------------------------------------------------------
 
-TZynVariable::Bounds TZynVariable::ComputeBounds(TZynConstraint &Merged)
+TZynVariable::Bounds TZynVariable::ComputeBounds(TZynMergedConstraint &Merged)
 {
     const double step = VarType == zvtInt ? 1.0 : std::pow(10.0, -(FNumberMask.Decimals + 1));
     Bounds b{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
     for (const auto &l : Merged.Limits) {
-        const double v = l->Expression.Evaluate().ToDouble();
-        switch (l->LimitType) {
+        const double v = l.Expression->Evaluate().ToDouble();
+        switch (l.LimitType) {
         case zltGT:
             if (b.Min + step < v)
                 b.Min = v + step;
@@ -115,13 +115,13 @@ TZynVariable::Bounds TZynVariable::ComputeBounds(TZynConstraint &Merged)
 
 void TZynVariable::DrawNumber()
 {
-    std::unique_ptr<TZynConstraint> merged = MergeAllConstraints();
+    std::unique_ptr<TZynMergedConstraint> merged = MergeAllConstraints();
     const Bounds bounds = ComputeBounds(*merged);
     if (TakeInitialValue()) {
         CheckRange(*merged);
         return;
     }
-    const bool relPrime = !isBlank(merged->RelPrime.Text());
+    const bool relPrime = merged->HasRelPrime();
     const bool inclusions = !merged->Inclusions.empty();
     if ((relPrime || merged->Prime) && !inclusions)
         DrawRelativePrime(*merged, bounds);
@@ -131,12 +131,12 @@ void TZynVariable::DrawNumber()
         DrawInclusion(*merged, bounds);
 }
 
-void TZynVariable::DrawRelativePrime(TZynConstraint &Merged, const Bounds &B)
+void TZynVariable::DrawRelativePrime(TZynMergedConstraint &Merged, const Bounds &B)
 {
     TPrimeList excluded;
     for (const auto &e : Merged.Exclusions)
         excluded.push_back(e->Evaluate().ToInt32());
-    const int32_t n = isBlank(Merged.RelPrime.Text()) ? 0 : Merged.RelPrime.Evaluate().ToInt32();
+    const int32_t n = Merged.HasRelPrime() ? Merged.RelPrime->Evaluate().ToInt32() : 0;
     requireFiniteRange(B.Min, B.Max, Name());
     const int32_t x = RandomRelativePrime(n, toBound(std::ceil(B.Min)), toBound(std::floor(B.Max)), Merged.Prime,
                                           excluded, Random());
@@ -144,7 +144,7 @@ void TZynVariable::DrawRelativePrime(TZynConstraint &Merged, const Bounds &B)
     CheckRange(Merged);
 }
 
-void TZynVariable::DrawRange(TZynConstraint &Merged, const Bounds &B)
+void TZynVariable::DrawRange(TZynMergedConstraint &Merged, const Bounds &B)
 {
     if (!isBlank(Group))
         throw TZynConstraintFatalException(
@@ -173,9 +173,9 @@ void TZynVariable::DrawRange(TZynConstraint &Merged, const Bounds &B)
         QStringLiteral("Could not find a valid random value for <%1> given its constraints").arg(Name()));
 }
 
-void TZynVariable::DrawInclusion(TZynConstraint &Merged, const Bounds &B)
+void TZynVariable::DrawInclusion(TZynMergedConstraint &Merged, const Bounds &B)
 {
-    const bool relPrime = !isBlank(Merged.RelPrime.Text());
+    const bool relPrime = Merged.HasRelPrime();
     std::vector<TItem> items;
     for (std::size_t i = 0; i < Merged.Inclusions.size(); ++i) {
         const Variant value = Merged.Inclusions[i]->Evaluate();
@@ -191,7 +191,7 @@ void TZynVariable::DrawInclusion(TZynConstraint &Merged, const Bounds &B)
             if (!(std::fabs(v) <= KivMaxTablePrime) || v != std::floor(v))
                 continue;
             try {
-                const int32_t n = relPrime ? Merged.RelPrime.Evaluate().ToInt32() : 0;
+                const int32_t n = relPrime ? Merged.RelPrime->Evaluate().ToInt32() : 0;
                 RandomRelativePrime(n, int32_t(v), int32_t(v), Merged.Prime, {}, Random());
             } catch (const TarnwellError &) {
                 continue;
@@ -223,7 +223,7 @@ void TZynVariable::DrawInclusion(TZynConstraint &Merged, const Bounds &B)
 
 // --- Texts, expressions, math texts -------------------------------------------------------
 
-int TZynVariable::PickText(TZynConstraint &Merged, QString &Picked)
+int TZynVariable::PickText(TZynMergedConstraint &Merged, QString &Picked)
 {
     QStringList texts;
     for (auto &item : Merged.Inclusions)
@@ -251,7 +251,7 @@ int TZynVariable::PickText(TZynConstraint &Merged, QString &Picked)
 
 void TZynVariable::DrawText()
 {
-    std::unique_ptr<TZynConstraint> merged = MergeAllConstraints();
+    std::unique_ptr<TZynMergedConstraint> merged = MergeAllConstraints();
     if (TakeInitialValue())
         return;
     QString text;
@@ -313,7 +313,7 @@ bool TZynVariable::TakeInitialValue()
     return true;
 }
 
-void TZynVariable::ApplyGroup(TZynConstraint &Merged, int Picked, QString *MathText)
+void TZynVariable::ApplyGroup(TZynMergedConstraint &Merged, int Picked, QString *MathText)
 {
     if (isBlank(Group))
         return;

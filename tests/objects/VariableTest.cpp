@@ -952,3 +952,20 @@ TEST(VariableRounds, ValuesDrawsAndMessagesOfGoodAndFailingProblems)
         EXPECT_EQ(second, QString::fromUtf8(c.second)) << c.name;
     }
 }
+
+TEST(VariableRounds, ItemsReadForAnotherKindAreReadAgainAsTheDrawingReadsThem)
+{
+    // A math variable reads references to math values raw; items read while
+    // the variable was of another kind are not taken as they were read. (A
+    // text variable turns the math value into equation markup, which needs
+    // an answer language this problem does not have.)
+    SeededProblem s(varXml("m", "math", incl({"&quot;x^2&quot;"})) + varXml("n", "math", incl({"~m"})) +
+                    varXml("t", "text", incl({"~m"})));
+    EXPECT_TRUE(errorOf([&] { var(s.p, "t").GetValue(); }).contains(QLatin1String("as equation markup")));
+    var(s.p, "t").VarType = zvtMath;
+    for (int round = 0; round < 2; ++round) {
+        s.p.ObjectManager->ClearValues();
+        EXPECT_EQ(var(s.p, "n").GetValue().ToString(), QStringLiteral("x^2"));
+        EXPECT_EQ(var(s.p, "t").GetValue().ToString(), QStringLiteral("x^2"));
+    }
+}
