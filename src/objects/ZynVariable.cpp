@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -160,27 +161,44 @@ void TZynVariable::SaveToXML(XmlNode &Element)
 
 void TZynVariable::ComputeValue()
 {
+    if (QString failure; !TryComputeValue(failure))
+        throw TarnwellError(failure);
+}
+
+bool TZynVariable::TryComputeValue(QString &Failure)
+{
     if (FFixed || !FValue.isEmpty())
-        return;
+        return true;
     if (FEvaluating)
         throw TarnwellError(QStringLiteral("Circular reference evalulating variable <%1>").arg(Name()));
     if (nestedDrawings >= MaxNestedDrawings)
         throw TarnwellError(
             QStringLiteral("Variable <%1> refers to a chain of more than %2 variables.").arg(Name()).arg(MaxNestedDrawings));
     EvaluatingGuard guard(FEvaluating);
-    try {
-        switch (VarType) {
-        case zvtInt:
-        case zvtReal: DrawNumber(); break;
-        case zvtText:
-        case zvtSymbolic:
-        case zvtMath: DrawText(); break;
+    // A failed drawing, raised or given back, leaves nothing half-drawn behind.
+    struct ClearUnlessDrawn {
+        Variant &Value;
+        bool Drawn = false;
+        ~ClearUnlessDrawn()
+        {
+            if (!Drawn)
+                Value = Variant();
         }
-    } catch (...) {
-        // A failed drawing leaves nothing half-drawn behind.
-        FValue = Variant();
-        throw;
+    } clear{FValue};
+    bool drawn = false;
+    switch (VarType) {
+    case zvtInt:
+    case zvtReal: drawn = DrawNumber(); break;
+    case zvtText:
+    case zvtSymbolic:
+    case zvtMath: drawn = DrawText(); break;
     }
+    if (!drawn) {
+        Failure = std::exchange(FFailure, QString());
+        return false;
+    }
+    clear.Drawn = true;
+    return true;
 }
 
 Variant TZynVariable::GetValue()
