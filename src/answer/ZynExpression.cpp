@@ -176,6 +176,17 @@ Variant TZynExpression::Evaluate()
     }
 }
 
+bool TZynExpression::TryEvaluate(Variant &Result, QString &Error)
+{
+    // An expanded text may expand differently now: it is parsed again.
+    if (!Expand && !FTree && !FSyntaxError.isEmpty()) {
+        Error = FSyntaxError;
+        return false;
+    }
+    Result = Evaluate();
+    return true;
+}
+
 Variant TZynExpression::GetValueText()
 {
     Parse();

@@ -67,6 +67,11 @@ public:
     const TZynExpr *Tree();
 
     Variant Evaluate();
+    // As Evaluate, except that the syntax error a text keeps from an earlier
+    // parse is given back in Error (false) rather than raised: a caller that
+    // meets it round after round pays no unwinding for it. Every other
+    // failure raises as in Evaluate.
+    bool TryEvaluate(Variant &Result, QString &Error);
     Variant GetValueText();
     // The markup with references replaced by their values.
     QString GetMarkup();

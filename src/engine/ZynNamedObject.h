@@ -217,6 +217,14 @@ public:
     // Computes the values from the expressions; errors go to the manager's
     // evaluation rounds.
     virtual void Evaluate() {}
+    // As Evaluate, except that a failure that recurs unchanged in every round
+    // may be given back (false, with its message, as a TarnwellError of that
+    // message would have been) instead of raised.
+    virtual bool TryEvaluate(QString &Failure)
+    {
+        Evaluate();
+        return true;
+    }
     // Forgets computed values (fixed ones stay).
     virtual void ClearValue() {}
     // Drops the content before a load.

@@ -335,7 +335,8 @@ void TZynObjectManager::EvaluateVariables()
             if (!broken.isEmpty() && broken.contains(object))
                 continue;
             try {
-                object->Evaluate();
+                if (QString failure; !object->TryEvaluate(failure))
+                    errors.append(QStringLiteral("Error in variable <%1>: %2").arg(object->Name(), failure));
             } catch (const TZynConstraintAuthorError &e) {
                 broken.insert(object);
                 authorErrors.append(QStringLiteral("Error in variable <%1>: %2").arg(object->Name(), e.message()));

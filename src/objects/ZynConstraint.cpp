@@ -6,6 +6,8 @@
 #include "engine/ZynProblem.h"
 #include "platform/XmlDocument.h"
 
+#include <algorithm>
+
 namespace {
 
 const QStringList &limitWords()
@@ -36,12 +38,47 @@ void reportUnknown(TZynProblem *Problem, const XmlNode &Node)
         Problem->ReportUnknownNode(Node);
 }
 
-QString joinTexts(const std::vector<std::unique_ptr<TZynExpression>> &Items, const QString &Separator)
+QStringList itemTexts(const auto &Items)
 {
     QStringList texts;
     for (const auto &item : Items)
         texts.append(item->Text());
-    return texts.join(Separator);
+    return texts;
+}
+
+// One line such as «?(~a>1) , >0, =[1,2]» of the texts of a constraint's parts.
+QString constraintText(const QString &Condition, const QStringList &Limits, const QStringList &Inclusions,
+                       const QStringList &Exclusions, bool Prime, const QString &RelPrime)
+{
+    QString text;
+    auto separate = [&text] {
+        if (!text.isEmpty())
+            text += QStringLiteral(", ");
+    };
+    if (!isBlank(Condition))
+        text = QStringLiteral("?(") + Condition + QStringLiteral(") ");
+    if (!Limits.isEmpty()) {
+        separate();
+        text += Limits.join(QStringLiteral(", "));
+    }
+    auto set = [&](const char *Op, const QStringList &Items) {
+        if (Items.isEmpty())
+            return;
+        separate();
+        const QString items = Items.join(QStringLiteral(","));
+        text += QLatin1String(Op) + (Items.size() >= 2 ? QLatin1Char('[') + items + QLatin1Char(']') : items);
+    };
+    set("=", Inclusions);
+    set("<>", Exclusions);
+    if (Prime) {
+        separate();
+        text += QStringLiteral("Prime");
+    }
+    if (!isBlank(RelPrime)) {
+        separate();
+        text += QStringLiteral("RPrime[") + RelPrime + QLatin1Char(']');
+    }
+    return text;
 }
 
 void appendItems(XmlNode &Element, const char *Name, const std::vector<std::unique_ptr<TZynExpression>> &Items)
@@ -71,9 +108,9 @@ TZynConstraintLimit::TZynConstraintLimit(TZynProblem *Problem, TZynLimitType Typ
     Expression.EmptyAsZero = true;
 }
 
-QString TZynConstraintLimit::Operator() const
+QString LimitOperator(TZynLimitType Type)
 {
-    switch (LimitType) {
+    switch (Type) {
     case zltGT: return QStringLiteral(">");
     case zltGE: return QStringLiteral(">=");
     case zltLT: return QStringLiteral("<");
@@ -247,38 +284,64 @@ bool TZynConstraint::IsRandom() const
 
 QString TZynConstraint::GetText() const
 {
-    QString text;
-    auto separate = [&text] {
-        if (!text.isEmpty())
-            text += QStringLiteral(", ");
-    };
-    if (!isBlank(Condition.Text()))
-        text = QStringLiteral("?(") + Condition.Text() + QStringLiteral(") ");
-    if (!Limits.empty()) {
-        separate();
-        QStringList parts;
-        for (const auto &l : Limits)
-            parts.append(l->Operator() + l->Expression.Text());
-        text += parts.join(QStringLiteral(", "));
+    QStringList limits;
+    for (const auto &l : Limits)
+        limits.append(l->Operator() + l->Expression.Text());
+    return constraintText(Condition.Text(), limits, itemTexts(Inclusions), itemTexts(Exclusions), Prime,
+                          RelPrime.Text());
+}
+
+// --- TZynMergedConstraint -------------------------------------------------------
+
+TZynExpression *TZynMergedConstraint::Item(TZynExpression &Source)
+{
+    if (Source.RawMathValues == FRaw)
+        return &Source;
+    auto copy = std::make_unique<TZynExpression>(Source.Problem(), Source.Text());
+    copy->EmptyAsZero = Source.EmptyAsZero;
+    copy->RawMathValues = FRaw;
+    FCopies.push_back(std::move(copy));
+    return FCopies.back().get();
+}
+
+void TZynMergedConstraint::Merge(TZynConstraint &Source)
+{
+    auto isLower = [](const Limit &l) { return l.IsLower(); };
+    auto isUpper = [](const Limit &l) { return l.IsUpper(); };
+    // A constraint's lower bounds replace the lower bounds gathered so far,
+    // its upper bounds the upper ones.
+    const auto &limits = Source.Limits;
+    if (std::any_of(limits.cbegin(), limits.cend(), [](const auto &l) { return l->IsLower(); }))
+        std::erase_if(Limits, isLower);
+    if (std::any_of(limits.cbegin(), limits.cend(), [](const auto &l) { return l->IsUpper(); }))
+        std::erase_if(Limits, isUpper);
+    for (const auto &l : limits)
+        Limits.push_back({l->LimitType, &l->Expression});
+    if (!Source.Inclusions.empty()) {
+        Inclusions.clear();
+        for (const auto &e : Source.Inclusions)
+            Inclusions.push_back(Item(*e));
     }
-    auto set = [&](const char *Op, const std::vector<std::unique_ptr<TZynExpression>> &Items) {
-        if (Items.empty())
-            return;
-        separate();
-        const QString items = joinTexts(Items, QStringLiteral(","));
-        text += QLatin1String(Op) + (Items.size() >= 2 ? QLatin1Char('[') + items + QLatin1Char(']') : items);
-    };
-    set("=", Inclusions);
-    set("<>", Exclusions);
-    if (Prime) {
-        separate();
-        text += QStringLiteral("Prime");
-    }
-    if (!isBlank(RelPrime.Text())) {
-        separate();
-        text += QStringLiteral("RPrime[") + RelPrime.Text() + QLatin1Char(']');
-    }
-    return text;
+    for (const auto &e : Source.Exclusions)
+        Exclusions.push_back(Item(*e));
+    if (Source.Prime)
+        Prime = true;
+    if (!isBlank(Source.RelPrime.Text()))
+        RelPrime = &Source.RelPrime;
+}
+
+bool TZynMergedConstraint::IsEmpty() const
+{
+    return Limits.empty() && Inclusions.empty() && Exclusions.empty() && !Prime && !RelPrime;
+}
+
+QString TZynMergedConstraint::GetText() const
+{
+    QStringList limits;
+    for (const Limit &l : Limits)
+        limits.append(LimitOperator(l.LimitType) + l.Expression->Text());
+    return constraintText({}, limits, itemTexts(Inclusions), itemTexts(Exclusions), Prime,
+                          RelPrime ? RelPrime->Text() : QString());
 }
 
 // --- TZynInitialValues --------------------------------------------------------
@@ -322,5 +385,5 @@ void TZynInitialValues::SaveToXML(XmlNode &Parent) const
 
 QString TZynInitialValues::GetText() const
 {
-    return QStringLiteral("IV[") + joinTexts(FItems, QStringLiteral(",")) + QLatin1Char(']');
+    return QStringLiteral("IV[") + itemTexts(FItems).join(QLatin1Char(',')) + QLatin1Char(']');
 }

@@ -23,6 +23,9 @@ class XmlNode;
 
 enum TZynLimitType : int { zltGT, zltGE, zltLT, zltLE };
 
+// ">", ">=", "<" or "<=".
+QString LimitOperator(TZynLimitType Type);
+
 // One bound of a constraint.
 class TZynConstraintLimit {
 public:
@@ -33,8 +36,7 @@ public:
 
     bool IsLower() const { return LimitType == zltGT || LimitType == zltGE; }
     bool IsUpper() const { return !IsLower(); }
-    // ">", ">=", "<" or "<=".
-    QString Operator() const;
+    QString Operator() const { return LimitOperator(LimitType); }
 };
 
 class TZynConstraint {
@@ -51,8 +53,8 @@ public:
     bool Prime = false;
     TZynExpression RelPrime;
     // The inclusions and exclusions added later are parsed so that references
-    // to math variables give their plain text (the merged constraint of a
-    // math variable).
+    // to math variables give their plain text (the constraints of a math
+    // variable).
     bool Raw = false;
 
     TZynProblem *Problem() const { return FProblem; }
@@ -87,6 +89,47 @@ private:
     std::unique_ptr<TZynExpression> MakeItem(const QString &Text) const;
 
     TZynProblem *FProblem = nullptr;
+};
+
+// The constraints of a variable whose conditions hold, merged into one for a
+// drawing. It refers to the expressions of those constraints rather than
+// copying them: each is parsed once, however many rounds draw again, and a
+// text that does not parse keeps its error instead of being parsed anew.
+class TZynMergedConstraint {
+public:
+    explicit TZynMergedConstraint(bool Raw = false) : FRaw(Raw) {}
+    TZynMergedConstraint(const TZynMergedConstraint &) = delete;
+    TZynMergedConstraint &operator=(const TZynMergedConstraint &) = delete;
+
+    struct Limit {
+        TZynLimitType LimitType;
+        TZynExpression *Expression;
+        bool IsLower() const { return LimitType == zltGT || LimitType == zltGE; }
+        bool IsUpper() const { return !IsLower(); }
+    };
+    std::vector<Limit> Limits;
+    std::vector<TZynExpression *> Inclusions;
+    std::vector<TZynExpression *> Exclusions;
+    bool Prime = false;
+    // Null without a relative-prime rule.
+    TZynExpression *RelPrime = nullptr;
+
+    // The inclusions and exclusions of Source replace the inclusions (when it
+    // has any) and add to the exclusions; its bounds replace those of their
+    // side; its prime and relative-prime rules add to these.
+    void Merge(TZynConstraint &Source);
+    bool HasRelPrime() const { return RelPrime != nullptr; }
+    bool IsEmpty() const;
+    // As TZynConstraint::GetText, without a condition.
+    QString GetText() const;
+
+private:
+    // An item of a constraint read otherwise than this merge reads items
+    // (math values raw or not) is copied, as that reading.
+    TZynExpression *Item(TZynExpression &Source);
+
+    bool FRaw;
+    std::vector<std::unique_ptr<TZynExpression>> FCopies;
 };
 
 // The preset values of a variable ("initvalues"): one expression per version

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -127,6 +128,8 @@ void TZynVariable::LoadFromXML(const XmlNode &Element)
         }
         if (n.nameIs("constraint")) {
             auto c = std::make_unique<TZynConstraint>(Problem());
+            // Read as its drawing reads them, the items are parsed once.
+            c->Raw = VarType == zvtMath;
             c->LoadFromXML(n);
             Constraints.push_back(std::move(c));
         } else if (n.nameIs("initvalues")) {
@@ -158,27 +161,44 @@ void TZynVariable::SaveToXML(XmlNode &Element)
 
 void TZynVariable::ComputeValue()
 {
+    if (QString failure; !TryComputeValue(failure))
+        throw TarnwellError(failure);
+}
+
+bool TZynVariable::TryComputeValue(QString &Failure)
+{
     if (FFixed || !FValue.isEmpty())
-        return;
+        return true;
     if (FEvaluating)
         throw TarnwellError(QStringLiteral("Circular reference evalulating variable <%1>").arg(Name()));
     if (nestedDrawings >= MaxNestedDrawings)
         throw TarnwellError(
             QStringLiteral("Variable <%1> refers to a chain of more than %2 variables.").arg(Name()).arg(MaxNestedDrawings));
     EvaluatingGuard guard(FEvaluating);
-    try {
-        switch (VarType) {
-        case zvtInt:
-        case zvtReal: DrawNumber(); break;
-        case zvtText:
-        case zvtSymbolic:
-        case zvtMath: DrawText(); break;
+    // A failed drawing, raised or given back, leaves nothing half-drawn behind.
+    struct ClearUnlessDrawn {
+        Variant &Value;
+        bool Drawn = false;
+        ~ClearUnlessDrawn()
+        {
+            if (!Drawn)
+                Value = Variant();
         }
-    } catch (...) {
-        // A failed drawing leaves nothing half-drawn behind.
-        FValue = Variant();
-        throw;
+    } clear{FValue};
+    bool drawn = false;
+    switch (VarType) {
+    case zvtInt:
+    case zvtReal: drawn = DrawNumber(); break;
+    case zvtText:
+    case zvtSymbolic:
+    case zvtMath: drawn = DrawText(); break;
     }
+    if (!drawn) {
+        Failure = std::exchange(FFailure, QString());
+        return false;
+    }
+    clear.Drawn = true;
+    return true;
 }
 
 Variant TZynVariable::GetValue()
@@ -450,36 +470,14 @@ QString TZynVariable::GetConstraintsText() const
     return text;
 }
 
-std::unique_ptr<TZynConstraint> TZynVariable::MergeAllConstraints()
+std::unique_ptr<TZynMergedConstraint> TZynVariable::MergeAllConstraints()
 {
-    auto merged = std::make_unique<TZynConstraint>(Problem());
-    merged->Raw = VarType == zvtMath;
+    auto merged = std::make_unique<TZynMergedConstraint>(VarType == zvtMath);
     for (std::size_t i = 0; i < Constraints.size(); ++i) {
         TZynConstraint &c = *Constraints[i];
         try {
-            if (!c.IsConditionTrue())
-                continue;
-            auto isLower = [](const auto &l) { return l->IsLower(); };
-            auto isUpper = [](const auto &l) { return l->IsUpper(); };
-            // A constraint's lower bounds replace the lower bounds gathered so
-            // far, its upper bounds the upper ones.
-            if (std::any_of(c.Limits.cbegin(), c.Limits.cend(), isLower))
-                std::erase_if(merged->Limits, isLower);
-            if (std::any_of(c.Limits.cbegin(), c.Limits.cend(), isUpper))
-                std::erase_if(merged->Limits, isUpper);
-            for (const auto &l : c.Limits)
-                merged->AddLimit(l->LimitType, l->Expression.Text());
-            if (!c.Inclusions.empty()) {
-                merged->Inclusions.clear();
-                for (const auto &e : c.Inclusions)
-                    merged->AddInclusion(e->Text());
-            }
-            for (const auto &e : c.Exclusions)
-                merged->AddExclusion(e->Text());
-            if (c.Prime)
-                merged->Prime = true;
-            if (!isBlank(c.RelPrime.Text()))
-                merged->RelPrime.SetText(c.RelPrime.Text());
+            if (c.IsConditionTrue())
+                merged->Merge(c);
         } catch (const TZynConstraintAuthorError &e) {
             throw TZynConstraintAuthorError(
                 QStringLiteral("Constraint(%1) error for variable %2 - %3").arg(int(i + 1)).arg(Name(), e.message()));
@@ -493,13 +491,13 @@ std::unique_ptr<TZynConstraint> TZynVariable::MergeAllConstraints()
     return merged;
 }
 
-void TZynVariable::CheckRange(TZynConstraint &Merged)
+void TZynVariable::CheckRange(const TZynMergedConstraint &Merged)
 {
     const double value = FValue.ToDouble();
     for (const auto &l : Merged.Limits) {
-        const double v = l->Expression.Evaluate().ToDouble();
+        const double v = l.Expression->Evaluate().ToDouble();
         bool ok = true;
-        switch (l->LimitType) {
+        switch (l.LimitType) {
         case zltGT: ok = value > v; break;
         case zltGE: ok = value >= v; break;
         case zltLT: ok = value < v; break;

@@ -52,6 +52,7 @@ public:
     void LoadFromXML(const XmlNode &Element) override;
     void SaveToXML(XmlNode &Element) override;
     void Evaluate() override { ComputeValue(); }
+    bool TryEvaluate(QString &Failure) override { return TryComputeValue(Failure); }
     void ClearValue() override;
     void Clear() override;
     void ImportExercise(TZynProblem *Exercise) override;
@@ -85,6 +86,10 @@ public:
     // Draws the value when it is missing. A variable reached again while it is
     // being drawn raises "Circular reference evalulating variable <%s>".
     void ComputeValue();
+    // As ComputeValue, except that a drawing that stops on an expression
+    // keeping a syntax error gives its message back (false) rather than
+    // raising it: it stops there in every round.
+    bool TryComputeValue(QString &Failure);
     Variant GetValue();
     // Stores the value as it is; it is not fixed.
     void SetValue(const Variant &Value);
@@ -105,16 +110,19 @@ public:
     // One line per constraint, then the initial values.
     QString GetConstraintsText() const;
     // The constraints whose conditions hold, merged into one.
-    std::unique_ptr<TZynConstraint> MergeAllConstraints();
+    std::unique_ptr<TZynMergedConstraint> MergeAllConstraints();
     // The stored value must satisfy every limit of Merged; raises "Variable
     // <%s> range was exceeded." and clears the value otherwise.
-    void CheckRange(TZynConstraint &Merged);
+    void CheckRange(const TZynMergedConstraint &Merged);
 
 private:
     // The drawings (ZynVariableDraw.cpp): int and real values; text, symbolic
-    // and math values, picked from their inclusion sets.
-    void DrawNumber();
-    void DrawText();
+    // and math values, picked from their inclusion sets. The drawing steps
+    // give back false, the message in FFailure, when they stop on an
+    // expression that keeps a syntax error; other failures raise.
+    bool DrawNumber();
+    bool DrawText();
+    bool EvaluateItem(TZynExpression &Item, Variant &Value);
 
     // Text of X as the variable shows numbers (int values rounded first).
     QString FormatValue(double X) const;
@@ -134,25 +142,27 @@ private:
         double Min;
         double Max;
     };
-    Bounds ComputeBounds(TZynConstraint &Merged);
-    void DrawRelativePrime(TZynConstraint &Merged, const Bounds &B);
-    void DrawRange(TZynConstraint &Merged, const Bounds &B);
-    void DrawInclusion(TZynConstraint &Merged, const Bounds &B);
+    bool ComputeBounds(TZynMergedConstraint &Merged, Bounds &B);
+    bool DrawRelativePrime(TZynMergedConstraint &Merged, const Bounds &B);
+    bool DrawRange(TZynMergedConstraint &Merged, const Bounds &B);
+    bool DrawInclusion(TZynMergedConstraint &Merged, const Bounds &B);
     // The initial-value branch; false when it does not apply.
     bool TakeInitialValue();
     // The item text of one entry (initial value, inclusion, exclusion) by kind.
     QString ItemText(TZynExpression &Item);
+    bool TryItemText(TZynExpression &Item, QString &Text);
     // Stores an item text as the value by kind.
     void StoreItem(const QString &Text);
     // The group rule after a drawing from the inclusions; Picked is the
     // position of the drawn item.
-    void ApplyGroup(TZynConstraint &Merged, int Picked, QString *MathText = nullptr);
+    bool ApplyGroup(TZynMergedConstraint &Merged, int Picked, QString *MathText = nullptr);
     // Picks one of the inclusions' item texts at random, leaving out those
-    // equal to an exclusion's (math texts with regard to case); returns the
-    // pick's position among the inclusions.
-    int PickText(TZynConstraint &Merged, QString &Picked);
+    // equal to an exclusion's (math texts with regard to case); Position is
+    // the pick's position among the inclusions.
+    bool PickText(TZynMergedConstraint &Merged, QString &Picked, int &Position);
 
     Variant FValue;
+    QString FFailure;
     bool FEvaluating = false;
     bool FFixed = false;
     TNumberMask FNumberMask;

@@ -15,6 +15,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -59,14 +60,30 @@ bool TZynVariable::UsesInitialValues() const
     return Problem() && Problem()->UsingInitialValues() != zynRandomValues && InitialValues.Count() > 0;
 }
 
+bool TZynVariable::EvaluateItem(TZynExpression &Item, Variant &Value)
+{
+    return Item.TryEvaluate(Value, FFailure);
+}
+
+bool TZynVariable::TryItemText(TZynExpression &Item, QString &Text)
+{
+    if (VarType == zvtSymbolic) {
+        Text = Problem() ? Problem()->ExpandText(Item.Text()) : Item.Text();
+        return true;
+    }
+    Variant value;
+    if (!EvaluateItem(Item, value))
+        return false;
+    Text = IsNumeric() ? FormatValue(value.ToDouble()) : value.ToString();
+    return true;
+}
+
 QString TZynVariable::ItemText(TZynExpression &Item)
 {
-    switch (VarType) {
-    case zvtInt:
-    case zvtReal: return FormatValue(Item.Evaluate().ToDouble());
-    case zvtSymbolic: return Problem() ? Problem()->ExpandText(Item.Text()) : Item.Text();
-    default: return Item.Evaluate().ToString();
-    }
+    QString text;
+    if (!TryItemText(Item, text))
+        throw TarnwellError(std::exchange(FFailure, QString()));
+    return text;
 }
 
 void TZynVariable::StoreItem(const QString &Text)
@@ -82,13 +99,16 @@ void TZynVariable::StoreItem(const QString &Text)
 
 // --- Numbers ---------------------------------------------------------------------------
 
-TZynVariable::Bounds TZynVariable::ComputeBounds(TZynConstraint &Merged)
+bool TZynVariable::ComputeBounds(TZynMergedConstraint &Merged, Bounds &b)
 {
     const double step = VarType == zvtInt ? 1.0 : std::pow(10.0, -(FNumberMask.Decimals + 1));
-    Bounds b{-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    b = {-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
     for (const auto &l : Merged.Limits) {
-        const double v = l->Expression.Evaluate().ToDouble();
-        switch (l->LimitType) {
+        Variant limit;
+        if (!EvaluateItem(*l.Expression, limit))
+            return false;
+        const double v = limit.ToDouble();
+        switch (l.LimitType) {
         case zltGT:
             if (b.Min + step < v)
                 b.Min = v + step;
@@ -110,48 +130,63 @@ TZynVariable::Bounds TZynVariable::ComputeBounds(TZynConstraint &Merged)
     if (b.Max < b.Min)
         throw TZynConstraintException(
             QStringLiteral("Maximum and minimum constraints conflict for variable <%1>").arg(Name()));
-    return b;
+    return true;
 }
 
-void TZynVariable::DrawNumber()
+bool TZynVariable::DrawNumber()
 {
-    std::unique_ptr<TZynConstraint> merged = MergeAllConstraints();
-    const Bounds bounds = ComputeBounds(*merged);
+    std::unique_ptr<TZynMergedConstraint> merged = MergeAllConstraints();
+    Bounds bounds;
+    if (!ComputeBounds(*merged, bounds))
+        return false;
     if (TakeInitialValue()) {
         CheckRange(*merged);
-        return;
+        return true;
     }
-    const bool relPrime = !isBlank(merged->RelPrime.Text());
+    const bool relPrime = merged->HasRelPrime();
     const bool inclusions = !merged->Inclusions.empty();
     if ((relPrime || merged->Prime) && !inclusions)
-        DrawRelativePrime(*merged, bounds);
-    else if (!inclusions)
-        DrawRange(*merged, bounds);
-    else
-        DrawInclusion(*merged, bounds);
+        return DrawRelativePrime(*merged, bounds);
+    if (!inclusions)
+        return DrawRange(*merged, bounds);
+    return DrawInclusion(*merged, bounds);
 }
 
-void TZynVariable::DrawRelativePrime(TZynConstraint &Merged, const Bounds &B)
+bool TZynVariable::DrawRelativePrime(TZynMergedConstraint &Merged, const Bounds &B)
 {
     TPrimeList excluded;
-    for (const auto &e : Merged.Exclusions)
-        excluded.push_back(e->Evaluate().ToInt32());
-    const int32_t n = isBlank(Merged.RelPrime.Text()) ? 0 : Merged.RelPrime.Evaluate().ToInt32();
+    Variant value;
+    for (const auto &e : Merged.Exclusions) {
+        if (!EvaluateItem(*e, value))
+            return false;
+        excluded.push_back(value.ToInt32());
+    }
+    int32_t n = 0;
+    if (Merged.HasRelPrime()) {
+        if (!EvaluateItem(*Merged.RelPrime, value))
+            return false;
+        n = value.ToInt32();
+    }
     requireFiniteRange(B.Min, B.Max, Name());
     const int32_t x = RandomRelativePrime(n, toBound(std::ceil(B.Min)), toBound(std::floor(B.Max)), Merged.Prime,
                                           excluded, Random());
     SetNumberText(FormatValue(x));
     CheckRange(Merged);
+    return true;
 }
 
-void TZynVariable::DrawRange(TZynConstraint &Merged, const Bounds &B)
+bool TZynVariable::DrawRange(TZynMergedConstraint &Merged, const Bounds &B)
 {
     if (!isBlank(Group))
         throw TZynConstraintFatalException(
             QStringLiteral("Variable <%1> must have an inclusion set in order to use a group id.").arg(Name()));
     QStringList excluded;
-    for (const auto &e : Merged.Exclusions)
-        excluded.append(FormatValue(e->Evaluate().ToDouble()));
+    Variant value;
+    for (const auto &e : Merged.Exclusions) {
+        if (!EvaluateItem(*e, value))
+            return false;
+        excluded.append(FormatValue(value.ToDouble()));
+    }
     requireFiniteRange(B.Min, B.Max, Name());
     for (int attempt = 0; attempt < RandomTries; ++attempt) {
         const double r = Random().RandomReal();
@@ -167,18 +202,20 @@ void TZynVariable::DrawRange(TZynConstraint &Merged, const Bounds &B)
             continue;
         SetNumberText(t);
         CheckRange(Merged);
-        return;
+        return true;
     }
     throw TZynConstraintException(
         QStringLiteral("Could not find a valid random value for <%1> given its constraints").arg(Name()));
 }
 
-void TZynVariable::DrawInclusion(TZynConstraint &Merged, const Bounds &B)
+bool TZynVariable::DrawInclusion(TZynMergedConstraint &Merged, const Bounds &B)
 {
-    const bool relPrime = !isBlank(Merged.RelPrime.Text());
+    const bool relPrime = Merged.HasRelPrime();
     std::vector<TItem> items;
+    Variant value;
     for (std::size_t i = 0; i < Merged.Inclusions.size(); ++i) {
-        const Variant value = Merged.Inclusions[i]->Evaluate();
+        if (!EvaluateItem(*Merged.Inclusions[i], value))
+            return false;
         double v;
         try {
             v = value.ToDouble();
@@ -191,7 +228,7 @@ void TZynVariable::DrawInclusion(TZynConstraint &Merged, const Bounds &B)
             if (!(std::fabs(v) <= KivMaxTablePrime) || v != std::floor(v))
                 continue;
             try {
-                const int32_t n = relPrime ? Merged.RelPrime.Evaluate().ToInt32() : 0;
+                const int32_t n = relPrime ? Merged.RelPrime->Evaluate().ToInt32() : 0;
                 RandomRelativePrime(n, int32_t(v), int32_t(v), Merged.Prime, {}, Random());
             } catch (const TarnwellError &) {
                 continue;
@@ -200,7 +237,9 @@ void TZynVariable::DrawInclusion(TZynConstraint &Merged, const Bounds &B)
         items.push_back({FormatValue(v), int(i)});
     }
     for (const auto &e : Merged.Exclusions) {
-        const QString t = FormatValue(e->Evaluate().ToDouble());
+        if (!EvaluateItem(*e, value))
+            return false;
+        const QString t = FormatValue(value.ToDouble());
         std::erase_if(items, [&t](const TItem &item) { return item.Text.compare(t, Qt::CaseInsensitive) == 0; });
     }
     int picked = -1;
@@ -218,19 +257,26 @@ void TZynVariable::DrawInclusion(TZynConstraint &Merged, const Bounds &B)
     if (picked < 0)
         throw TZynConstraintException(
             QStringLiteral("Could not find acceptable value from inclusion list for variable <%1>").arg(Name()));
-    ApplyGroup(Merged, picked);
+    return ApplyGroup(Merged, picked);
 }
 
 // --- Texts, expressions, math texts -------------------------------------------------------
 
-int TZynVariable::PickText(TZynConstraint &Merged, QString &Picked)
+bool TZynVariable::PickText(TZynMergedConstraint &Merged, QString &Picked, int &Position)
 {
     QStringList texts;
-    for (auto &item : Merged.Inclusions)
-        texts.append(ItemText(*item));
+    QString text;
+    for (auto &item : Merged.Inclusions) {
+        if (!TryItemText(*item, text))
+            return false;
+        texts.append(text);
+    }
     QStringList excluded;
-    for (auto &item : Merged.Exclusions)
-        excluded.append(ItemText(*item));
+    for (auto &item : Merged.Exclusions) {
+        if (!TryItemText(*item, text))
+            return false;
+        excluded.append(text);
+    }
     const Qt::CaseSensitivity caseSens = VarType == zvtMath ? Qt::CaseSensitive : Qt::CaseInsensitive;
     std::vector<TItem> items;
     for (int i = 0; i < texts.size(); ++i)
@@ -246,25 +292,29 @@ int TZynVariable::PickText(TZynConstraint &Merged, QString &Picked)
     }
     const TItem &item = items[std::size_t(Random().Random(int(items.size())))];
     Picked = item.Text;
-    return item.Position;
+    Position = item.Position;
+    return true;
 }
 
-void TZynVariable::DrawText()
+bool TZynVariable::DrawText()
 {
-    std::unique_ptr<TZynConstraint> merged = MergeAllConstraints();
+    std::unique_ptr<TZynMergedConstraint> merged = MergeAllConstraints();
     if (TakeInitialValue())
-        return;
+        return true;
     QString text;
-    const int picked = PickText(*merged, text);
+    int picked = 0;
+    if (!PickText(*merged, text, picked))
+        return false;
     if (VarType == zvtMath) {
         // The group may replace the pick: only the final text goes to the
         // math server.
-        ApplyGroup(*merged, picked, &text);
+        if (!ApplyGroup(*merged, picked, &text))
+            return false;
         StoreItem(text);
-    } else {
-        StoreItem(text);
-        ApplyGroup(*merged, picked);
+        return true;
     }
+    StoreItem(text);
+    return ApplyGroup(*merged, picked);
 }
 
 // --- Initial values and groups ---------------------------------------------------------------
@@ -313,17 +363,17 @@ bool TZynVariable::TakeInitialValue()
     return true;
 }
 
-void TZynVariable::ApplyGroup(TZynConstraint &Merged, int Picked, QString *MathText)
+bool TZynVariable::ApplyGroup(TZynMergedConstraint &Merged, int Picked, QString *MathText)
 {
     if (isBlank(Group))
-        return;
+        return true;
     TZynObjectManager *manager = GetObjectManager();
     if (!manager)
-        return;
+        return true;
     const TZynGroupInfo *group = manager->FindGroup(Group);
     if (!group) {
         manager->AddGroup({Group, Picked, int(Merged.Inclusions.size())});
-        return;
+        return true;
     }
     if (int(Merged.Inclusions.size()) < group->Count)
         throw TZynConstraintFatalException(
@@ -334,25 +384,36 @@ void TZynVariable::ApplyGroup(TZynConstraint &Merged, int Picked, QString *MathT
     switch (VarType) {
     case zvtInt:
     case zvtReal:
-        StoreItem(ItemText(inclusion));
+        if (!TryItemText(inclusion, text))
+            return false;
+        StoreItem(text);
         text = FValue.ToString();
         CheckRange(Merged);
         break;
-    case zvtText:
-        SetValue(inclusion.Evaluate());
+    case zvtText: {
+        Variant value;
+        if (!EvaluateItem(inclusion, value))
+            return false;
+        SetValue(value);
         text = FValue.ToString();
         break;
+    }
     case zvtSymbolic:
-        text = ItemText(inclusion);
+        if (!TryItemText(inclusion, text))
+            return false;
         StoreItem(text);
         break;
     case zvtMath:
         // Stored by the caller once the exclusions have passed it.
-        text = ItemText(inclusion);
+        if (!TryItemText(inclusion, text))
+            return false;
         break;
     }
+    QString excluded;
     for (const auto &e : Merged.Exclusions) {
-        if (ItemText(*e).compare(text, Qt::CaseInsensitive) != 0)
+        if (!TryItemText(*e, excluded))
+            return false;
+        if (excluded.compare(text, Qt::CaseInsensitive) != 0)
             continue;
         throw TZynConstraintException(
             IsNumeric()
@@ -361,4 +422,5 @@ void TZynVariable::ApplyGroup(TZynConstraint &Merged, int Picked, QString *MathT
     }
     if (MathText)
         *MathText = text;
+    return true;
 }

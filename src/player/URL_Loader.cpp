@@ -114,10 +114,18 @@ namespace {
 // Everything the wait changes, put back when it ends however it ends.
 class WaitState {
 public:
-    WaitState(TURL_Loader &loader, bool modal) : FLoader(loader)
+    explicit WaitState(TURL_Loader &loader) : FLoader(loader)
     {
         FSynchronous = loader.Synchronous;
         FHandler = loader.OnDownloadToStream;
+    }
+
+    // The transfer goes on after its start: the cursor shows the wait and,
+    // when modal, the windows go dead until it ends. A transfer that ended
+    // as it started (a refused address, a local file) changes neither: every
+    // window disabled and enabled again restyles all of its widgets.
+    void Wait(bool modal)
+    {
         FCursor = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
         if (FCursor)
             QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -184,7 +192,7 @@ uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOut
     bool done = false;
     ++runningWaits;
     const std::unique_ptr<int, void (*)(int *)> counted(&runningWaits, [](int *n) { --*n; });
-    WaitState state(Loader, Modal);
+    WaitState state(Loader);
     Loader.Synchronous = false;
     Loader.OnDownloadToStream = [&](TURL_Loader &, uint32_t code, QIODevice *, qint64) {
         status = code;
@@ -195,6 +203,8 @@ uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOut
     // The timer wakes the wait when the time is up.
     const std::unique_ptr<Clock::Timer> timer = Time.StartTimer(wait, [&Loader] { Loader.Abort(); });
     Loader.DownloadToStream(&Stream);
+    if (!done)
+        state.Wait(Modal);
     while (!done) {
         if (Time.NowMs() >= deadline || QCoreApplication::closingDown()) {
             Loader.Abort();

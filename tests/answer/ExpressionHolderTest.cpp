@@ -170,6 +170,38 @@ TEST(ExpressionHolder, RefusedObjectIsAskedAgain)
     EXPECT_EQ(e.Evaluate().ToDouble(), 7);
 }
 
+// What a text keeps from its first parse is given back without raising;
+// the first parse, and every failure that is not kept, still raise.
+TEST(ExpressionHolder, TryEvaluateGivesBackOnlyTheKeptError)
+{
+    StubProblem p;
+    p.SetVar(QStringLiteral("a"), Variant(2));
+    const QString syntax = QStringLiteral("Error in expression: 1 +* 2\r\ninvalid FactorPower near column 4");
+    TZynExpression bad(&p, QStringLiteral("1 +* 2"));
+    Variant value;
+    QString error;
+    EXPECT_EQ(errorOf([&] { bad.TryEvaluate(value, error); }), syntax);
+    for (int i = 0; i < 2; ++i) {
+        error.clear();
+        EXPECT_FALSE(bad.TryEvaluate(value, error));
+        EXPECT_EQ(error, syntax);
+    }
+    EXPECT_EQ(errorOf([&] { bad.Evaluate(); }), syntax);
+
+    // Not kept: a failing evaluation, and an expanded text (it may expand
+    // differently next time).
+    TZynExpression divide(&p, QStringLiteral("1/(~a-2)"));
+    TZynExpression expanded = TZynExpression::CreateExpanded(&p);
+    expanded.SetText(QStringLiteral("~a +"));
+    for (TZynExpression *e : {&divide, &expanded})
+        for (int i = 0; i < 2; ++i)
+            EXPECT_NE(errorOf([&] { e->TryEvaluate(value, error); }), QStringLiteral("(no error)"));
+
+    TZynExpression good(&p, QStringLiteral("~a*3"));
+    ASSERT_TRUE(good.TryEvaluate(value, error));
+    EXPECT_EQ(value.ToDouble(), 6);
+}
+
 TEST(ExpressionHolder, EvaluationErrorsNameTheText)
 {
     TZynExpression e(nullptr, QStringLiteral("1/0"));

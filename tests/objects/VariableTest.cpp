@@ -825,3 +825,147 @@ TEST(VariableFormat, TheExampleDrawsEveryVariableCleanly)
         EXPECT_EQ(var(p, "P1").GetValue().ToString(), QStringLiteral("$%1.00").arg(p1));
     }
 }
+
+// --- Evaluation rounds ----------------------------------------------------------------
+
+namespace {
+
+// The seeded generator, counting what is drawn from it.
+class CountingRandom : public TRandomSource {
+public:
+    TMersenneRandomSource Inner{12345};
+    int Draws = 0;
+    int Random(int Range) override
+    {
+        ++Draws;
+        return Inner.Random(Range);
+    }
+    double RandomReal() override
+    {
+        ++Draws;
+        return Inner.RandomReal();
+    }
+};
+
+// What an evaluation leaves: the rounds it took, the numbers it drew, every
+// variable's value (or its error) and the lines logged, without their times.
+QString evaluationTranscript(TZynProblem &p, CountingRandom &random)
+{
+    p.ClearLog();
+    const int before = random.Draws;
+    p.ObjectManager->EvaluateVariables();
+    QString t = QStringLiteral("tries=%1 draws=%2").arg(p.RecalcTries).arg(random.Draws - before);
+    for (int i = 0; i < p.ObjectManager->GetObjectCount(); ++i) {
+        auto *v = dynamic_cast<TZynVariable *>(p.ObjectManager->GetObject(i));
+        if (!v)
+            continue;
+        QString value = errorOf([&] { v->GetValue(); });
+        value = value == QLatin1String("(no error)") ? v->GetValue().ToString() : QLatin1Char('!') + value;
+        t += QLatin1String(" | ") + v->Name() + QLatin1Char('=') + value.replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
+    }
+    for (const QString &line : p.Log())
+        t += QLatin1String("\n") + line.section(QLatin1Char('\t'), 1).replace(QStringLiteral("\r\n"), QStringLiteral(" / "));
+    return t;
+}
+
+} // namespace
+
+TEST(VariableRounds, ValuesDrawsAndMessagesOfGoodAndFailingProblems)
+{
+    // Each problem is evaluated twice in a row on one generator: a failure
+    // that no redraw mends costs every round its draws, and which numbers
+    // are drawn, in which order, decides every value shown.
+    const struct {
+        const char *name;
+        QByteArray objects;
+        const char *first;
+        const char *second;
+    } cases[] = {
+        {"good",
+         varXml("a", "int", limits("1", "9")) + varXml("r", "real", limits("0", "1")) +
+             varXml("t", "text", incl({"&quot;red&quot;", "&quot;green&quot;", "&quot;blue&quot;"})) +
+             varXml("m", "math", incl({"&quot;x^2&quot;", "&quot;y+1&quot;"})) +
+             varXml("n", "math", incl({"~m", "&quot;z&quot;"}) + incl({"~m"}, "excl")) +
+             varXml("s", "symbolic", incl({"~a+1", "~a*x"})),
+         "tries=1 draws=6 | a=9 | r=0.316 | t=red | m=x^2 | n=z | s=9*x",
+         "tries=1 draws=6 | a=6 | r=0.596 | t=blue | m=x^2 | n=z | s=6*x"},
+        {"unknown name in an item",
+         varXml("a", "int", limits("1", "9")) + varXml("m", "math", incl({"&quot;x&quot;", "~nope"})) +
+             varXml("b", "int", limits("~a", "20")),
+         "tries=50 draws=100 | a=9 | m=!Error evaluating expression: ~nope / Variable <nope> does not exist. | b=9\n"
+         "Error in variable <m>: Error evaluating expression: ~nope / Variable <nope> does not exist.",
+         "tries=50 draws=100 | a=3 | m=!Error evaluating expression: ~nope / Variable <nope> does not exist. | b=13\n"
+         "Error in variable <m>: Error evaluating expression: ~nope / Variable <nope> does not exist."},
+        {"syntax error in an item",
+         varXml("a", "int", limits("1", "9")) + varXml("m", "math", incl({"x+*2", "&quot;y&quot;"})) +
+             varXml("t", "text", incl({"&quot;p&quot;"}) + incl({"(("}, "excl")) + varXml("c", "int", incl({"~a*10"})),
+         "tries=50 draws=100 | a=4 | m=!Error in expression: x+*2 / invalid FactorPower near column 3 | t=!Error in expression: (( / invalid Expression near column 3 | c=40\n"
+         "Error in variable <m>: Error in expression: x+*2 / invalid FactorPower near column 3\n"
+         "Error in variable <t>: Error in expression: (( / invalid Expression near column 3",
+         "tries=50 draws=100 | a=7 | m=!Error in expression: x+*2 / invalid FactorPower near column 3 | t=!Error in expression: (( / invalid Expression near column 3 | c=70\n"
+         "Error in variable <m>: Error in expression: x+*2 / invalid FactorPower near column 3\n"
+         "Error in variable <t>: Error in expression: (( / invalid Expression near column 3"},
+        {"syntax error in a limit",
+         varXml("a", "int", limits("1", "9")) + varXml("v", "int", limits("1+*", "9")), "tries=50 draws=50 | a=2 | v=!Error in expression: 1+* / invalid FactorPower near column 3\n"
+         "Error in variable <v>: Error in expression: 1+* / invalid FactorPower near column 3",
+         "tries=50 draws=50 | a=1 | v=!Error in expression: 1+* / invalid FactorPower near column 3\n"
+         "Error in variable <v>: Error in expression: 1+* / invalid FactorPower near column 3"},
+        {"unknown name in an exclusion", varXml("v", "int", limits("1", "9") + incl({"~nope"}, "excl")), "tries=50 draws=0 | v=!Error evaluating expression: ~nope / Variable <nope> does not exist.\n"
+         "Error in variable <v>: Error evaluating expression: ~nope / Variable <nope> does not exist.",
+         "tries=50 draws=0 | v=!Error evaluating expression: ~nope / Variable <nope> does not exist.\n"
+         "Error in variable <v>: Error evaluating expression: ~nope / Variable <nope> does not exist."},
+        {"condition failing for the values drawn",
+         varXml("a", "int", limits("0", "1")) + varXml("b", "int", "<cond>1/~a &gt; 0</cond>" + limits("1", "9")),
+         "tries=1 draws=2 | a=1 | b=3",
+         "tries=3 draws=4 | a=1 | b=6"},
+        {"condition that never evaluates",
+         varXml("a", "int", limits("1", "9")) + varXml("b", "int", "<cond>P1 &lt;&gt; 0</cond>" + limits("1", "9")),
+         "tries=1 draws=1 | a=9 | b=!Constraint(1) error for variable b - Constraint conditional error: Error evaluating expression: P1 <> 0 / 'P' is not a valid floating point value\n"
+         "Error in variable <b>: Constraint(1) error for variable b - Constraint conditional error: Error evaluating expression: P1 <> 0 / 'P' is not a valid floating point value",
+         "tries=1 draws=1 | a=3 | b=!Constraint(1) error for variable b - Constraint conditional error: Error evaluating expression: P1 <> 0 / 'P' is not a valid floating point value\n"
+         "Error in variable <b>: Constraint(1) error for variable b - Constraint conditional error: Error evaluating expression: P1 <> 0 / 'P' is not a valid floating point value"},
+        {"mutual references",
+         varXml("a", "int", limits("~b", "10")) + varXml("b", "int", limits("~a", "10")) +
+             varXml("c", "int", limits("1", "5")),
+         "tries=50 draws=50 | a=!Error evaluating expression: ~b / Error evaluating expression: ~a / Circular reference evalulating variable <a> | b=!Error evaluating expression: ~a / Error evaluating expression: ~b / Circular reference evalulating variable <b> | c=1\n"
+         "Error in variable <a>: Error evaluating expression: ~b / Error evaluating expression: ~a / Circular reference evalulating variable <a>\n"
+         "Error in variable <b>: Error evaluating expression: ~a / Error evaluating expression: ~b / Circular reference evalulating variable <b>",
+         "tries=50 draws=50 | a=!Error evaluating expression: ~b / Error evaluating expression: ~a / Circular reference evalulating variable <a> | b=!Error evaluating expression: ~a / Error evaluating expression: ~b / Circular reference evalulating variable <b> | c=1\n"
+         "Error in variable <a>: Error evaluating expression: ~b / Error evaluating expression: ~a / Circular reference evalulating variable <a>\n"
+         "Error in variable <b>: Error evaluating expression: ~a / Error evaluating expression: ~b / Circular reference evalulating variable <b>"},
+        {"group with a failing member",
+         varXml("g1", "text", incl({"&quot;a&quot;", "&quot;b&quot;", "&quot;c&quot;"}), "group='g'") +
+             varXml("g2", "math", incl({"&quot;x&quot;", "&quot;y&quot;", "1/"}), "group='g'"),
+         "tries=50 draws=50 | g1=a | g2=!Error in expression: 1/ / invalid FactorPower near column 3\n"
+         "Error in variable <g2>: Error in expression: 1/ / invalid FactorPower near column 3",
+         "tries=50 draws=50 | g1=c | g2=!Error in expression: 1/ / invalid FactorPower near column 3\n"
+         "Error in variable <g2>: Error in expression: 1/ / invalid FactorPower near column 3"},
+    };
+    for (const auto &c : cases) {
+        CountingRandom random;
+        TZynProblem p;
+        p.SetRandomSource(&random);
+        loadProblem(p, objectsDoc(c.objects));
+        const QString first = evaluationTranscript(p, random);
+        const QString second = evaluationTranscript(p, random);
+        EXPECT_EQ(first, QString::fromUtf8(c.first)) << c.name;
+        EXPECT_EQ(second, QString::fromUtf8(c.second)) << c.name;
+    }
+}
+
+TEST(VariableRounds, ItemsReadForAnotherKindAreReadAgainAsTheDrawingReadsThem)
+{
+    // A math variable reads references to math values raw; items read while
+    // the variable was of another kind are not taken as they were read. (A
+    // text variable turns the math value into equation markup, which needs
+    // an answer language this problem does not have.)
+    SeededProblem s(varXml("m", "math", incl({"&quot;x^2&quot;"})) + varXml("n", "math", incl({"~m"})) +
+                    varXml("t", "text", incl({"~m"})));
+    EXPECT_TRUE(errorOf([&] { var(s.p, "t").GetValue(); }).contains(QLatin1String("as equation markup")));
+    var(s.p, "t").VarType = zvtMath;
+    for (int round = 0; round < 2; ++round) {
+        s.p.ObjectManager->ClearValues();
+        EXPECT_EQ(var(s.p, "n").GetValue().ToString(), QStringLiteral("x^2"));
+        EXPECT_EQ(var(s.p, "t").GetValue().ToString(), QStringLiteral("x^2"));
+    }
+}

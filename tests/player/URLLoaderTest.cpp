@@ -297,6 +297,31 @@ TEST(URLLoader, ABlockingDownloadPutsTheLoaderAndTheWindowsBack)
     }
 }
 
+// A transfer refused at its start (a scheme the player does not fetch) never
+// waits: no window is disabled and enabled again, no cursor is set. One
+// that waits still disables them (the test above).
+TEST(URLLoader, ATransferThatEndsAsItStartsLeavesTheWindowsAlone)
+{
+    struct EnabledChanges : QObject {
+        int Count = 0;
+        bool eventFilter(QObject *, QEvent *Event) override
+        {
+            Count += Event->type() == QEvent::EnabledChange;
+            return false;
+        }
+    } changes;
+    QWidget window;
+    window.show();
+    window.installEventFilter(&changes);
+    TURL_Loader loader;
+    loader.Synchronous = true;
+    EXPECT_EQ(fetch(loader, QStringLiteral("file:///etc/hostname"), 60, true).Status, DownloadStatus::Failed);
+    EXPECT_EQ(changes.Count, 0);
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(loader.Synchronous);
+}
+
 TEST(URLLoader, BindFlags)
 {
     TURLDownloader d;
