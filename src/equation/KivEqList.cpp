@@ -256,6 +256,48 @@ std::unique_ptr<TKivEqNode> TKivEqList::RemoveAt(int index)
     return owned;
 }
 
+void TKivEqList::InsertAfterEach(std::vector<TKivEqInsertion> insertions)
+{
+    // Inserting the batches one by one would find each child and move the
+    // rest of the list for it: a long row split into tokens took time
+    // quadratic in its length.
+    size_t added = 0;
+    for (const TKivEqInsertion &insertion : insertions)
+        added += insertion.second.size();
+    if (added == 0)
+        return;
+    std::vector<std::unique_ptr<TKivEqNode>> children;
+    children.reserve(FChildren.size() + added);
+    std::vector<TKivEqNode *> inserted;
+    inserted.reserve(added);
+    size_t next = 0;
+    for (size_t i = 0; i < FChildren.size(); ++i) {
+        children.push_back(std::move(FChildren[i]));
+        for (; next < insertions.size() && insertions[next].first <= int(i); ++next) {
+            for (std::unique_ptr<TKivEqNode> &node : insertions[next].second) {
+                if (!node)
+                    continue;
+                node->FParent = this;
+                node->FDetached = false;
+                inserted.push_back(node.get());
+                children.push_back(std::move(node));
+            }
+        }
+    }
+    FChildren.swap(children);
+    ChildrenChanged();
+    TKivEqDocument *doc = nullptr;
+    for (TKivEqNode *n : inserted) {
+        if (auto *object = EqAsObject(n)) {
+            if (!doc)
+                doc = GetDocument();
+            if (doc)
+                doc->ListControl(object);
+        }
+        n->Changed();
+    }
+}
+
 TKivEqOwnedNodes TKivEqList::RemoveMarked(const std::vector<bool> &marked)
 {
     TKivEqOwnedNodes removed;

@@ -64,6 +64,11 @@ protected:
     // Detaches every child whose entry in `marked` is true, in one pass (for
     // clean-ups that drop many children at once); returns them.
     TKivEqOwnedNodes RemoveMarked(const std::vector<bool> &marked);
+    // Inserts each batch of nodes, in its order, after the child at its
+    // index, in one pass (for clean-ups that split many children at once);
+    // the indices are those of the list before the pass, in rising order.
+    using TKivEqInsertion = std::pair<int, TKivEqOwnedNodes>;
+    void InsertAfterEach(std::vector<TKivEqInsertion> insertions);
 
     std::vector<std::unique_ptr<TKivEqNode>> FChildren;
 

@@ -206,12 +206,11 @@ void TKivEqRow::Retokenize()
         return;
     // The tokenizer is set up only for a row that holds text.
     std::optional<TKivEqTextParser> parser;
-    for (int i = 0; i < GetCount();) {
+    std::vector<TKivEqInsertion> splits;
+    for (int i = 0; i < GetCount(); ++i) {
         auto *text = EqAsText(GetChild(i));
-        if (!text) {
-            ++i;
+        if (!text)
             continue;
-        }
         if (!parser) {
             parser.emplace();
             parser->AllowCommaNumbers = doc->AllowCommaNumbers();
@@ -226,11 +225,13 @@ void TKivEqRow::Retokenize()
             if (doc->InterpretFunctions())
                 parser->SetFunctionList(&doc->FunctionList());
         }
-        const int before = GetCount();
-        text->Retokenize(*parser);
-        // The runs split off are tokens already.
-        i += 1 + (GetCount() - before);
+        // The runs split off are tokens already: they go in after their
+        // texts once every text is cut.
+        TKivEqOwnedNodes rest = text->Retokenize(*parser);
+        if (!rest.empty())
+            splits.emplace_back(i, std::move(rest));
     }
+    InsertAfterEach(std::move(splits));
 }
 
 void TKivEqRow::MatchBrackets()

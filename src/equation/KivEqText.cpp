@@ -23,7 +23,7 @@ void TKivEqText::Append(const TKivEqText &other)
     SetText(FText + other.FText);
 }
 
-void TKivEqText::Retokenize(TKivEqTextParser &parser)
+TKivEqOwnedNodes TKivEqText::Retokenize(TKivEqTextParser &parser)
 {
     // The tokens as pieces of the text (neighbouring text tokens are one
     // piece): only the pieces after the first become texts of their own, and
@@ -44,18 +44,17 @@ void TKivEqText::Retokenize(TKivEqTextParser &parser)
         else
             pieces.append({start, length, kind});
     }
+    TKivEqOwnedNodes rest;
     if (pieces.isEmpty())
-        return;
+        return rest;
     FKind = pieces.front().kind;
     // A copy first: FText is what the pieces are taken from.
     const QString text = FText;
+    rest.reserve(std::size_t(pieces.size() - 1));
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        rest.push_back(std::make_unique<TKivEqText>(text.mid(pieces[i].start, pieces[i].length), pieces[i].kind));
     SetText(text.left(pieces.front().length));
-    if (pieces.size() > 1 && FParent) {
-        TKivEqOwnedNodes rest;
-        for (qsizetype i = 1; i < pieces.size(); ++i)
-            rest.push_back(std::make_unique<TKivEqText>(text.mid(pieces[i].start, pieces[i].length), pieces[i].kind));
-        FParent->InsertNodesAfter(std::move(rest), this);
-    }
+    return rest;
 }
 
 bool TKivEqText::HasDescender(const QString &text)

@@ -16,8 +16,9 @@ public:
     void SetText(const QString &text);
     void Append(const TKivEqText &other);
     // Cuts the run into tokens: the first token stays in this run, the others
-    // become runs inserted after it. Runs of plain characters stay together.
-    void Retokenize(TKivEqTextParser &parser);
+    // become runs returned for the caller to insert after it. Runs of plain
+    // characters stay together.
+    TKivEqOwnedNodes Retokenize(TKivEqTextParser &parser);
 
     TKivEqMetrics CalcMetrics() override;
     void Layout() override {}

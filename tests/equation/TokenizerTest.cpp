@@ -232,6 +232,39 @@ TEST(Tokenizer, RowsRetokenizeTheirTextWhenMeasured)
     EXPECT_EQ(doc->LastChild()->GetDebugText(), L("TKivEqText: +sinx(text)"));
 }
 
+TEST(Tokenizer, EveryTextOfALongRowSplitsInPlace)
+{
+    // Texts between structures each split into tokens: the long row holds,
+    // in order, what each of its pieces gives in a row of its own, and every
+    // run split off belongs to the row.
+    const auto runsOf = [](TKivEqDocument &doc) {
+        QStringList runs;
+        for (TKivEqNode *n : doc.GetChildren()) {
+            runs << n->GetDebugText();
+            EXPECT_EQ(n->Parent(), &doc) << runs.size();
+        }
+        return runs;
+    };
+    QString markup;
+    QStringList expected;
+    for (int i = 0; i < 200; ++i) {
+        const QString piece = QString::number(i * 7) + (i % 2 ? L("x+sin") : L("-y,3")) + L("@Sup{2}");
+        auto alone = fakeDocument();
+        alone->SetInterpretFunctions(true);
+        alone->SetText(piece);
+        alone->GetMetrics();
+        expected << runsOf(*alone);
+        markup += piece;
+    }
+    auto doc = fakeDocument();
+    doc->SetInterpretFunctions(true);
+    doc->SetText(markup);
+    doc->GetMetrics();
+    EXPECT_GT(expected.size(), 800);
+    EXPECT_EQ(runsOf(*doc), expected);
+    EXPECT_EQ(doc->GetText(), markup);
+}
+
 TEST(Tokenizer, NumberRunsWriteTheirNumberForms)
 {
     struct Case {
