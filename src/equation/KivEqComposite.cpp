@@ -166,8 +166,23 @@ TKivEqBox TKivEqComposite::ArgBox(int index)
     return box;
 }
 
+bool TKivEqComposite::IsComplete() const
+{
+    // Known since this structure was measured (nothing in it changed, or
+    // its metrics would be gone): a structure nested in others is asked
+    // once per level instead of being walked again for each level above it.
+    if (FCompleteKnown && FMetrics)
+        return FComplete;
+    return TKivEqList::IsComplete();
+}
+
 bool TKivEqComposite::HidesIncomplete() const
 {
+    FCompleteKnown = false;
     const TKivEqDocument *doc = GetDocument();
-    return !(doc && doc->Editable()) && !IsComplete();
+    if (doc && doc->Editable())
+        return false;
+    FComplete = TKivEqList::IsComplete();
+    FCompleteKnown = true;
+    return !FComplete;
 }

@@ -34,6 +34,7 @@ public:
     void CaretExitRight(TKivEqNode *child, TKivEqCaretEvent &event) override;
     TKivEqNode *NodeAt(int x, int y) override;
     QString GetText() const override;
+    bool IsComplete() const override;
 
 protected:
     const char *ClassName() const override { return "TKivEqComposite"; }

@@ -339,6 +339,7 @@ void TKivEqList::FreeChildren()
     // list while it dies.
     std::vector<std::unique_ptr<TKivEqNode>> dying = std::move(FChildren);
     FChildren.clear();
+    FCompleteKnown = false;
     for (auto &child : dying) {
         child->FDetached = true;
         child->FParent = nullptr;

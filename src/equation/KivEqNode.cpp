@@ -105,6 +105,7 @@ void TKivEqNode::Paint(Canvas &canvas)
 void TKivEqNode::DropCaches()
 {
     FMetrics.reset();
+    FCompleteKnown = false;
     FLaidOut = false;
     if (FParent)
         FFont.reset();

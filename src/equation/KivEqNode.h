@@ -167,6 +167,10 @@ protected:
     TKivEqList *FParent = nullptr;
     std::optional<TKivEqMetrics> FMetrics;
     bool FMeasuring = false;
+    // Whether a structure is complete, as worked out while it was measured
+    // (TKivEqComposite); it goes with the metrics.
+    mutable bool FCompleteKnown = false;
+    mutable bool FComplete = false;
     int FLeft = 0;
     int FTop = 0;
     std::unique_ptr<Font> FFont;

@@ -152,6 +152,32 @@ TEST(StructureLayout, IncompleteStructuresHideOutsideEditors)
     EXPECT_EQ(box(mixed), (Box{35, 15, 30}));
 }
 
+TEST(StructureLayout, AStructureEmptiedDeepInsideHidesAgain)
+{
+    // Whether a structure is complete is worked out as it is measured; an
+    // edit deep inside a measured structure must still reach every level.
+    Parsed p = parse("@DIV{@DIV{1;@DIV{2;3}};4}");
+    auto *middle = dynamic_cast<TKivEqComposite *>(p.arg(0)->GetChild(0));
+    ASSERT_NE(middle, nullptr);
+    auto *inner = dynamic_cast<TKivEqComposite *>(middle->Arg(1)->GetChild(0));
+    ASSERT_NE(inner, nullptr);
+    const Box whole = box(p.node);
+    EXPECT_GT(whole.width, 0);
+    EXPECT_TRUE(p.doc->IsComplete());
+
+    std::unique_ptr<TKivEqNode> three = inner->Arg(1)->RemoveAt(0);
+    EXPECT_FALSE(inner->IsComplete());
+    EXPECT_FALSE(p.node->IsComplete());
+    EXPECT_FALSE(p.doc->IsComplete());
+    p.doc->EnsureLayout();
+    EXPECT_EQ(box(p.node), (Box{0, 0, 0}));
+
+    inner->Arg(1)->Add(std::move(three));
+    EXPECT_TRUE(p.doc->IsComplete());
+    p.doc->EnsureLayout();
+    EXPECT_EQ(box(p.node), whole);
+}
+
 TEST(StructureLayout, MixedNumber)
 {
     auto doc = fakeDocument();
