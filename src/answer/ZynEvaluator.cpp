@@ -14,8 +14,9 @@
 #include "utils/KivStrUtils.h"
 #include "utils/RandomSource.h"
 
+#include <QStringBuilder>
+
 #include <cmath>
-#include <initializer_list>
 
 namespace {
 
@@ -34,23 +35,11 @@ class UntrustedResponseError : public TarnwellError {
 };
 
 // The messages of a response that cannot be read are made for every such
-// check: joined, not formatted (arg reads its pattern each time, which cost
-// as much as the rest of the check). Joining is what a one-pass arg does.
-QString joined(std::initializer_list<QStringView> Parts)
-{
-    qsizetype size = 0;
-    for (QStringView part : Parts)
-        size += part.size();
-    QString text;
-    text.reserve(size);
-    for (QStringView part : Parts)
-        text.append(part);
-    return text;
-}
-
+// check: concatenated in one allocation, not formatted (arg reads its pattern
+// each time, which cost as much as the rest of the check).
 QString parseErrorMessage(const QString &Text, const QString &Message)
 {
-    return joined({u"Error parsing expression: ", ErrorExcerpt(Text), u"\r\n", Message});
+    return QStringView(u"Error parsing expression: ") % ErrorExcerpt(Text) % QStringView(u"\r\n") % Message;
 }
 
 QString nearColumn(const QString &Message, int Col)
@@ -66,7 +55,7 @@ QString nearColumn(const QString &Message, int Col)
     } while (n);
     if (Col < 0)
         *--p = u'-';
-    return joined({Message, u" near column ", QStringView(p, end - p)});
+    return Message % QStringView(u" near column ") % QStringView(p, end - p);
 }
 
 // What in a response tree reaches outside the response: variable, object
@@ -195,7 +184,7 @@ namespace {
 
 QString notInAnswerMessage(const QString &Name)
 {
-    return joined({u"Variable <", Name, u"> is not found in correct answer."});
+    return QStringView(u"Variable <") % Name % QStringView(u"> is not found in correct answer.");
 }
 
 } // namespace

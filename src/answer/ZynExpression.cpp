@@ -86,7 +86,7 @@ unsigned TZynExpression::ExpandFlags() const
 
 void TZynExpression::Parse()
 {
-    const bool expanding = Expand && FProblem;
+    const bool expanding = Expands();
     QString expanded;
     if (expanding) {
         // A changed value changes the expanded text: parse again.
@@ -179,7 +179,7 @@ Variant TZynExpression::Evaluate()
 bool TZynExpression::TryEvaluate(Variant &Result, QString &Error)
 {
     // An expanded text may expand differently now: it is parsed again.
-    if (!Expand && !FTree && !FSyntaxError.isEmpty()) {
+    if (!Expands() && !FTree && !FSyntaxError.isEmpty()) {
         Error = FSyntaxError;
         return false;
     }

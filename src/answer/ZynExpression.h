@@ -82,6 +82,9 @@ public:
 
 private:
     unsigned ExpandFlags() const;
+    // The text has its references expanded before each parse, so a kept
+    // parse or syntax error may not hold any more.
+    bool Expands() const { return Expand && FProblem; }
     [[noreturn]] void RaiseEvaluationError(const TarnwellError &E) const;
 
     ProblemContext *FProblem = nullptr;

@@ -25,6 +25,8 @@ enum TZynLimitType : int { zltGT, zltGE, zltLT, zltLE };
 
 // ">", ">=", "<" or "<=".
 QString LimitOperator(TZynLimitType Type);
+// ">" and ">=" bound from below, "<" and "<=" from above.
+inline bool IsLowerLimit(TZynLimitType Type) { return Type == zltGT || Type == zltGE; }
 
 // One bound of a constraint.
 class TZynConstraintLimit {
@@ -34,7 +36,7 @@ public:
     TZynLimitType LimitType;
     TZynExpression Expression;
 
-    bool IsLower() const { return LimitType == zltGT || LimitType == zltGE; }
+    bool IsLower() const { return IsLowerLimit(LimitType); }
     bool IsUpper() const { return !IsLower(); }
     QString Operator() const { return LimitOperator(LimitType); }
 };
@@ -104,7 +106,7 @@ public:
     struct Limit {
         TZynLimitType LimitType;
         TZynExpression *Expression;
-        bool IsLower() const { return LimitType == zltGT || LimitType == zltGE; }
+        bool IsLower() const { return IsLowerLimit(LimitType); }
         bool IsUpper() const { return !IsLower(); }
     };
     std::vector<Limit> Limits;
