@@ -52,6 +52,7 @@ void TKivEqList::Invalidate()
 void TKivEqList::EnsureLayout()
 {
     TKivEqNode::EnsureLayout();
+    TDescentScope scope(this);
     for (auto &child : FChildren)
         child->EnsureLayout();
 }

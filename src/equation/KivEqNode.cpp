@@ -8,6 +8,23 @@
 
 #include <limits>
 
+namespace {
+
+thread_local const TKivEqNode::TDescentScope *t_descent = nullptr;
+
+} // namespace
+
+TKivEqNode::TDescentScope::TDescentScope(const TKivEqNode *node)
+    : Node(node), Document(node->GetDocument()), FontOwner(node->FontOwnerAbove()), Outer(t_descent)
+{
+    t_descent = this;
+}
+
+TKivEqNode::TDescentScope::~TDescentScope()
+{
+    t_descent = Outer;
+}
+
 TKivEqNode::TKivEqNode() = default;
 
 TKivEqNode::~TKivEqNode()
@@ -28,6 +45,7 @@ const TKivEqMetrics *TKivEqNode::GetMetrics()
     FMeasuring = true;
     FLaidOut = false;
     try {
+        TDescentScope scope(this);
         FMetrics = CalcMetrics();
     } catch (...) {
         FMeasuring = false;
@@ -96,8 +114,10 @@ void TKivEqNode::Paint(Canvas &canvas)
         CanvasStateSaver saver(canvas);
         canvas.SetFont(*FFont);
         canvas.SetPenColor(FFont->Color);
+        TDescentScope scope(this);
         Draw(canvas);
     } else {
+        TDescentScope scope(this);
         Draw(canvas);
     }
 }
@@ -133,6 +153,7 @@ void TKivEqNode::EnsureLayout()
     GetMetrics();
     if (!FLaidOut) {
         FLaidOut = true;
+        TDescentScope scope(this);
         Layout();
     }
 }
@@ -300,8 +321,19 @@ QPoint TKivEqNode::GetAbsolutePos(int dx, int dy)
 
 TKivEqDocument *TKivEqNode::GetDocument() const
 {
-    // Walked every time rather than remembered: a node can move between
-    // documents (undo snapshots, clipboard), and a remembered one may be gone.
+    if (FSelfDocument)
+        return FSelfDocument;
+    if (const TDescentScope *d = t_descent; d && (d->Node == this || d->Node == FParent)) {
+        Q_ASSERT(d->Document == WalkToDocument());
+        return d->Document;
+    }
+    return WalkToDocument();
+}
+
+TKivEqDocument *TKivEqNode::WalkToDocument() const
+{
+    // Walked rather than remembered: a node can move between documents (undo
+    // snapshots, clipboard), and a remembered one may be gone.
     for (const TKivEqNode *n = this; n; n = n->FParent) {
         if (n->FSelfDocument)
             return n->FSelfDocument;
@@ -332,9 +364,37 @@ const Font &TKivEqNode::GetFont() const
 {
     if (FFont)
         return *FFont;
-    if (FParent)
-        return FParent->GetFont();
+    if (const TDescentScope *d = t_descent; d && (d->Node == this || d->Node == FParent)) {
+        const TKivEqNode *owner = d->Node == FParent && FParent->FFont ? FParent : d->FontOwner;
+        const Font &font = !owner ? KivEqDefaultFont() : owner->FFont ? *owner->FFont : owner->GetFont();
+        Q_ASSERT(&font == &WalkToFont());
+        return font;
+    }
+    return WalkToFont();
+}
+
+const Font &TKivEqNode::WalkToFont() const
+{
+    for (const TKivEqNode *n = FParent; n; n = n->FParent) {
+        if (n->FFont)
+            return *n->FFont;
+    }
     return KivEqDefaultFont();
+}
+
+const TKivEqNode *TKivEqNode::FontOwnerAbove() const
+{
+    if (!FParent)
+        return nullptr;
+    if (FParent->FFont)
+        return FParent;
+    if (const TDescentScope *d = t_descent; d && d->Node == FParent)
+        return d->FontOwner;
+    for (const TKivEqNode *n = FParent->FParent; n; n = n->FParent) {
+        if (n->FFont)
+            return n;
+    }
+    return nullptr;
 }
 
 Font &TKivEqNode::OwnFont()

@@ -153,12 +153,37 @@ public:
     bool IsLaidOut() const { return FLaidOut; }
     bool HasMetrics() const { return FMetrics.has_value(); }
 
+    // Kept while a node measures, lays out or paints itself. A node and each
+    // child it visits ask for their document and font many times; walking up
+    // the tree for each question made a structure nested n deep cost n
+    // squared. While a scope lives, the node and its direct children answer
+    // from it. Nothing outlives the scope: nodes move between documents.
+    class TDescentScope {
+    public:
+        explicit TDescentScope(const TKivEqNode *node);
+        ~TDescentScope();
+        TDescentScope(const TDescentScope &) = delete;
+        TDescentScope &operator=(const TDescentScope &) = delete;
+
+        const TKivEqNode *const Node;
+        TKivEqDocument *const Document;
+        // The nearest strict ancestor with a font of its own when the scope
+        // began; none: the default font.
+        const TKivEqNode *const FontOwner;
+        const TDescentScope *const Outer;
+    };
+
 protected:
     // The name GetDebugText shows.
     virtual const char *ClassName() const = 0;
     // The node's own font, created from the inherited one when missing; for
     // CalcMetrics overrides that change their derived font.
     Font &OwnFont();
+    // The walks up the tree that a TDescentScope saves; FontOwnerAbove is
+    // the nearest strict ancestor with a font of its own.
+    TKivEqDocument *WalkToDocument() const;
+    const Font &WalkToFont() const;
+    const TKivEqNode *FontOwnerAbove() const;
     // Drops the caches of this node only (metrics, layout, derived font).
     void DropCaches();
     // Tells the containing document that its content was edited.

@@ -178,6 +178,44 @@ TEST(StructureLayout, AStructureEmptiedDeepInsideHidesAgain)
     EXPECT_EQ(box(p.node), whole);
 }
 
+TEST(StructureLayout, AStructureMovedToAnotherDocumentMeasuresThere)
+{
+    // What a node finds out about its document and font while it measures
+    // must not outlive the measurement: a structure moved into a document
+    // with other metrics and a bigger font, its old measures dropped,
+    // measures as if it had been read there, down to its innermost script.
+    struct WideMetrics : FakeFontMetrics {
+        int TextWidth(const Font &font, QStringView text) override
+        {
+            return 2 * FakeFontMetrics::TextWidth(font, text);
+        }
+    };
+    static WideMetrics wide;
+    const char *markup = "@DIV{x@Sup{@DIV{1;y@Sup{2}}};3}";
+    const auto elsewhere = [&] {
+        auto doc = markupDocument();
+        doc->SetFontMetricsSource(&wide);
+        Font big = doc->GetFont();
+        big.Size = 30;
+        doc->SetFont(big);
+        return doc;
+    };
+    auto fresh = elsewhere();
+    fresh->SetText(QString::fromLatin1(markup));
+    fresh->EnsureLayout();
+    const Box there = box(fresh->GetChild(0));
+
+    Parsed p = parse(markup);
+    EXPECT_NE(box(p.node), there);
+    std::unique_ptr<TKivEqNode> moved = p.doc->RemoveAt(0);
+    TKivEqNode *node = moved.get();
+    auto target = elsewhere();
+    target->Add(std::move(moved));
+    node->Invalidate();
+    target->EnsureLayout();
+    EXPECT_EQ(box(node), there);
+}
+
 TEST(StructureLayout, MixedNumber)
 {
     auto doc = fakeDocument();
