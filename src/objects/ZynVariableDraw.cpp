@@ -227,12 +227,17 @@ bool TZynVariable::DrawInclusion(TZynMergedConstraint &Merged, const Bounds &B)
             // an item that does not is left out.
             if (!(std::fabs(v) <= KivMaxTablePrime) || v != std::floor(v))
                 continue;
+            int32_t n = 0;
             try {
-                const int32_t n = relPrime ? Merged.RelPrime->Evaluate().ToInt32() : 0;
-                RandomRelativePrime(n, int32_t(v), int32_t(v), Merged.Prime, {}, Random());
+                if (relPrime)
+                    n = Merged.RelPrime->Evaluate().ToInt32();
             } catch (const TarnwellError &) {
                 continue;
             }
+            // Asked for every item of every drawing: most fail, and a failure
+            // raised cost more than the question.
+            if (!TryRandomRelativePrime(n, int32_t(v), int32_t(v), Merged.Prime, {}, Random()))
+                continue;
         }
         items.push_back({FormatValue(v), int(i)});
     }

@@ -9,7 +9,6 @@
 #include <climits>
 #include <cmath>
 #include <limits>
-#include <unordered_set>
 
 namespace {
 
@@ -262,15 +261,15 @@ void ReduceFraction(double &Num, double &Den)
     }
 }
 
-int32_t RandomRelativePrime(int32_t N, int32_t Min, int32_t Max, bool PrimeOnly,
-                            const TPrimeList &Excluded, TRandomSource &Random)
+std::optional<int32_t> TryRandomRelativePrime(int32_t N, int32_t Min, int32_t Max, bool PrimeOnly,
+                                              const TPrimeList &Excluded, TRandomSource &Random)
 {
-    const QString failure = QStringLiteral("Could not find a relative prime given the constraints.");
     if (Min > Max)
-        throw TarnwellError(failure);
+        return std::nullopt;
 
     // The table primes that divide N are exactly its prime factors from the
     // table; testing divisibility also copes with a factor above the table.
+    // Ascending: 1, then the primes.
     std::vector<int32_t> candidates{1};
     for (int32_t p : PrimeTable) {
         if (p > Max)
@@ -279,24 +278,56 @@ int32_t RandomRelativePrime(int32_t N, int32_t Min, int32_t Max, bool PrimeOnly,
             candidates.push_back(p);
     }
 
-    const std::unordered_set<int32_t> excluded(Excluded.begin(), Excluded.end());
+    TPrimeList excluded(Excluded);
+    std::sort(excluded.begin(), excluded.end());
     auto acceptable = [&](int64_t v) {
-        return v >= Min && v <= Max && !excluded.count(int32_t(v)) && !(PrimeOnly && v == 1);
+        return v >= Min && v <= Max && !std::binary_search(excluded.begin(), excluded.end(), int32_t(v))
+               && !(PrimeOnly && v == 1);
+    };
+    // Which candidate a draw takes out of those left: the draws go to the
+    // generator exactly as a list that loses each drawn entry asks them. When
+    // no entry left is acceptable, every draw down to the last is still made,
+    // but nothing needs to be looked at (what made a hopeless draw of many
+    // candidates cost the square of their count in moves).
+    const auto drawAll = [&Random](std::size_t Count) {
+        for (std::size_t k = Count; k > 0; --k)
+            Random.Random(int(k));
     };
 
     std::vector<int32_t> remaining = candidates;
     if (PrimeOnly) {
+        if (std::none_of(remaining.begin(), remaining.end(), acceptable)) {
+            drawAll(remaining.size());
+            return std::nullopt;
+        }
         while (!remaining.empty()) {
             const int i = Random.Random(int(remaining.size()));
             if (acceptable(remaining[i]))
                 return remaining[i];
             remaining.erase(remaining.begin() + i);
         }
-    } else {
-        while (!remaining.empty()) {
-            const int i = Random.Random(int(remaining.size()));
-            const int64_t a = remaining[i];
-            std::vector<int32_t> others = candidates;
+        return std::nullopt;
+    }
+
+    // Whether some candidate times A is acceptable: the products rise with
+    // the candidates, so only those from Min / A to Max / A are looked at.
+    const auto hasPartner = [&](int64_t A) {
+        auto b = std::lower_bound(candidates.begin(), candidates.end(), Min,
+                                  [A](int32_t c, int32_t m) { return A * c < m; });
+        for (; b != candidates.end() && A * *b <= Max; ++b)
+            if (acceptable(A * *b))
+                return true;
+        return false;
+    };
+    std::vector<int32_t> others;
+    others.reserve(candidates.size());
+    while (!remaining.empty()) {
+        const int i = Random.Random(int(remaining.size()));
+        const int64_t a = remaining[i];
+        if (!hasPartner(a)) {
+            drawAll(candidates.size());
+        } else {
+            others.assign(candidates.begin(), candidates.end());
             while (!others.empty()) {
                 const int j = Random.Random(int(others.size()));
                 const int64_t v = a * others[j];
@@ -304,10 +335,18 @@ int32_t RandomRelativePrime(int32_t N, int32_t Min, int32_t Max, bool PrimeOnly,
                     return int32_t(v);
                 others.erase(others.begin() + j);
             }
-            remaining.erase(remaining.begin() + i);
         }
+        remaining.erase(remaining.begin() + i);
     }
-    throw TarnwellError(failure);
+    return std::nullopt;
+}
+
+int32_t RandomRelativePrime(int32_t N, int32_t Min, int32_t Max, bool PrimeOnly,
+                            const TPrimeList &Excluded, TRandomSource &Random)
+{
+    if (const std::optional<int32_t> x = TryRandomRelativePrime(N, Min, Max, PrimeOnly, Excluded, Random))
+        return *x;
+    throw TarnwellError(QStringLiteral("Could not find a relative prime given the constraints."));
 }
 
 double NormalCdf(double X)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class TRandomSource;
@@ -81,6 +82,11 @@ void ReduceFraction(double &Num, double &Den);
 // "Could not find a relative prime given the constraints." when nothing fits.
 int32_t RandomRelativePrime(int32_t N, int32_t Min, int32_t Max, bool PrimeOnly,
                             const TPrimeList &Excluded, TRandomSource &Random);
+
+// The same without raising: no value when nothing fits (the draws made are
+// the same either way). For callers that only ask whether a value fits.
+std::optional<int32_t> TryRandomRelativePrime(int32_t N, int32_t Min, int32_t Max, bool PrimeOnly,
+                                              const TPrimeList &Excluded, TRandomSource &Random);
 
 // The standard normal distribution function by a closed-form approximation
 // (accurate to about 2e-5); NormalCdf(0) is 0.5.

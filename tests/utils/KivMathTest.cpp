@@ -11,6 +11,10 @@
 #include <deque>
 #include <limits>
 #include <numeric>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -332,6 +336,121 @@ TEST(RandomRelativePrime, ImpossibleConstraintsRaise)
             ADD_FAILURE() << "a value for " << c.n << " in " << c.min << ".." << c.max;
         } catch (const TarnwellError &e) {
             EXPECT_EQ(e.message(), QStringLiteral("Could not find a relative prime given the constraints."));
+        }
+    }
+}
+
+namespace {
+
+// A seeded generator that keeps every draw: the range asked and the value.
+class RecordingRandom : public TRandomSource {
+public:
+    explicit RecordingRandom(uint32_t Seed) : FSource(Seed) {}
+    int Random(int Range) override
+    {
+        const int v = FSource.Random(Range);
+        log.push_back({Range, v});
+        return v;
+    }
+    double RandomReal() override { return FSource.RandomReal(); }
+    std::vector<std::pair<int, int>> log;
+
+private:
+    TMersenneRandomSource FSource;
+};
+
+bool isTablePrime(int32_t v)
+{
+    if (v < 2 || v > KivMaxTablePrime)
+        return false;
+    for (int32_t d = 2; d * d <= v; ++d)
+        if (v % d == 0)
+            return false;
+    return true;
+}
+
+// The draw as a list that loses each drawn entry makes it: a first factor
+// drawn from 1 and the table primes up to Max that do not divide N, then a
+// second one from all of them until the product fits; with PrimeOnly the
+// first alone.
+std::optional<int32_t> drawnFromLists(int32_t N, int32_t Min, int32_t Max, bool PrimeOnly, const TPrimeList &Excluded,
+                                      TRandomSource &Random)
+{
+    if (Min > Max)
+        return std::nullopt;
+    std::vector<int32_t> candidates{1};
+    for (int32_t p = 2; p <= std::min(Max, KivMaxTablePrime); ++p)
+        if (isTablePrime(p) && (N == 0 || N % p != 0))
+            candidates.push_back(p);
+    auto fits = [&](int64_t v) {
+        return v >= Min && v <= Max && std::find(Excluded.begin(), Excluded.end(), v) == Excluded.end()
+               && !(PrimeOnly && v == 1);
+    };
+    std::vector<int32_t> first = candidates;
+    while (!first.empty()) {
+        const int i = Random.Random(int(first.size()));
+        if (PrimeOnly) {
+            if (fits(first[i]))
+                return first[i];
+        } else {
+            std::vector<int32_t> second = candidates;
+            while (!second.empty()) {
+                const int j = Random.Random(int(second.size()));
+                if (fits(int64_t(first[i]) * second[j]))
+                    return int32_t(int64_t(first[i]) * second[j]);
+                second.erase(second.begin() + j);
+            }
+        }
+        first.erase(first.begin() + i);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// What is drawn, and every draw asked of the generator on the way (which the
+// variables drawn after depend on), whether a value fits or none does.
+TEST(RandomRelativePrime, MakesTheDrawsOfTheCandidateLists)
+{
+    struct Case { int32_t n, min, max; bool primeOnly; TPrimeList excluded; };
+    const Case cases[] = {
+        {30, 2, 60, false, {}},
+        {30, 2, 60, false, {7, 11, 49}},
+        {0, 1001, 1001, false, {}},      // 7 * 11 * 13: no two factors make it
+        {5, 1001, 1001, true, {}},
+        {0, 77, 77, false, {}},          // only 7 * 11 and 11 * 7
+        {0, 77, 77, false, {77}},
+        {7, 77, 77, false, {}},          // 7 divides N
+        {0, 1, 1, false, {}},
+        {0, 1, 1, true, {}},
+        {12, 2, 2, false, {}},
+        {0, 4, 4, false, {}},
+        {3, 500, 700, false, {}},
+        {0, 900, 1000, true, {}},
+        {0, 908, 910, true, {}},         // no prime in between
+        {2 * 3 * 5 * 7, -40, 40, false, {1, 11}},
+        {0, -10, -1, false, {}},
+        {30, 10, 2, false, {}},
+    };
+    for (const Case &c : cases) {
+        for (uint32_t seed : {1u, 2u, 3u, 99u}) {
+            RecordingRandom fast(seed), plain(seed);
+            const std::optional<int32_t> got = TryRandomRelativePrime(c.n, c.min, c.max, c.primeOnly, c.excluded, fast);
+            const std::optional<int32_t> want = drawnFromLists(c.n, c.min, c.max, c.primeOnly, c.excluded, plain);
+            const std::string where = QStringLiteral("N %1 in %2..%3 prime only %4 seed %5")
+                                          .arg(c.n).arg(c.min).arg(c.max).arg(c.primeOnly).arg(seed)
+                                          .toStdString();
+            EXPECT_EQ(got, want) << where;
+            EXPECT_EQ(fast.log, plain.log) << where;
+            // The raising form draws the same and says why nothing fits.
+            RecordingRandom raising(seed);
+            try {
+                EXPECT_EQ(RandomRelativePrime(c.n, c.min, c.max, c.primeOnly, c.excluded, raising), want) << where;
+            } catch (const TarnwellError &e) {
+                EXPECT_FALSE(want) << where;
+                EXPECT_EQ(e.message(), QStringLiteral("Could not find a relative prime given the constraints."));
+            }
+            EXPECT_EQ(raising.log, plain.log) << where;
         }
     }
 }
