@@ -103,7 +103,10 @@ int TZynMCAnswerPanel::HeightFor(int Width)
     if (Width != 0) {
         const int viewWidth = std::max(1, GlyphOnTop() ? Width : Width - GlyphHostWidth);
         FView->resize(viewWidth, std::max(1, FView->height()));
-        FView->format();
+        // A row not on screen yet would keep its old width until shown; a
+        // layout that still holds for the width is not done again.
+        if (!FView->applyPendingResize() && !FView->layoutCurrent())
+            FView->format();
     }
     int height = FView->documentHeight();
     // A document wider than its view needs room for the horizontal bar.

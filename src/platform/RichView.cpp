@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 namespace {
@@ -75,6 +76,7 @@ void RichView::format()
     if (FFormatting)
         return;
     FFormatting = true;
+    ++FFormats;
     FHover = nullptr;
     FPressedLink = nullptr;
     applyScrollBarPolicies();
@@ -141,6 +143,43 @@ void RichView::clear()
     FSelection = RichSelection();
     FDocument->clear();
     format();
+}
+
+bool RichView::layoutCurrent() const
+{
+    if (!FLayout || FLayoutRevision != FDocument->revision() || FFormatScheduled)
+        return false;
+    // A size not taken on yet (the view is not on screen) makes the viewport's
+    // width no measure of the width the text is for.
+    if (testAttribute(Qt::WA_PendingResizeEvent) || viewport()->testAttribute(Qt::WA_PendingResizeEvent)
+        || FLayout->ClientWidth != viewport()->width())
+        return false;
+    // Off screen a control's resize reaches no filter: its box tells.
+    bool fits = true;
+    forEachRichBox(*FLayout->Root, [&](const RichListLayout &list, const RichBox &box) {
+        if (!fits || box.Kind != RichBoxKind::Rect || box.ItemNo >= list.List->count())
+            return;
+        auto *item = dynamic_cast<RichControlItem *>(list.List->item(box.ItemNo));
+        const QWidget *w = item && item->Control ? item->Control->widget() : nullptr;
+        if (w && w->size() != box.Content.size())
+            fits = false;
+    });
+    return fits;
+}
+
+bool RichView::applyPendingResize()
+{
+    // The view's own resize fits the viewport to it; the viewport's is the
+    // one that lays the text out again.
+    const quint64 before = FFormats;
+    for (QWidget *w : {static_cast<QWidget *>(this), viewport()}) {
+        if (!w->testAttribute(Qt::WA_PendingResizeEvent))
+            continue;
+        w->setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent event(w->size(), QSize());
+        QCoreApplication::sendEvent(w, &event);
+    }
+    return FFormats != before;
 }
 
 void RichView::updateScrollBars()

@@ -49,6 +49,15 @@ public:
     // Empties the document (its controls are destroyed with their items) and
     // formats.
     void clear();
+    // Takes on a size it was given while not on screen: Qt holds such a
+    // resize back until the view is shown, and until then the viewport keeps
+    // its old size, so the text would be laid out for the old width. Lays out
+    // when the client width changes; true when it laid out.
+    bool applyPendingResize();
+    // Whether the last layout still holds: made from the document as it is,
+    // for the current client width, and no control in the text has changed
+    // its size since.
+    bool layoutCurrent() const;
 
     // ---- scrolling ----
     // Pixels per small scroll step (the document's VSmallStep).
@@ -125,6 +134,7 @@ private:
     std::unique_ptr<RichDocument> FDocument;
     std::unique_ptr<RichFormattedDocument> FLayout;
     quint64 FLayoutRevision = 0;
+    quint64 FFormats = 0;
     FontMetrics *FMetrics = nullptr;
     bool FReadOnly = true;
     bool FFormatting = false;

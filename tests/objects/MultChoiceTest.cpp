@@ -553,6 +553,47 @@ TEST_F(MultChoiceTest, LayoutInColumns)
     EXPECT_EQ(m1->height(), m1->heightForWidth(m1->width()));
 }
 
+TEST_F(MultChoiceTest, RowsAreMeasuredAtTheWidthTheyGetBeforeTheyAreShown)
+{
+    // Answers that take one line across the page and several in a narrow
+    // view: a control made for a page not on screen yet measures its rows
+    // for the width it lays them out at, whether a row's view was sized
+    // before or not, in one column and in two.
+    const QByteArray words = "Alpha beta gamma delta epsilon";
+    QByteArray document = choiceDocument;
+    document.replace(">Alpha<", ">" + words + "<").replace(">Two<", ">" + words + "<");
+    for (const char *name : {"M1", "M2"}) {
+        SCOPED_TRACE(name);
+        show(document);
+        TZynMCControl *c = control(name);
+        ASSERT_NE(c, nullptr);
+        ASSERT_FALSE(c->isVisible());
+        for (const int width : {500, 120, 500}) {
+            SCOPED_TRACE(width);
+            int w = width, h = 0;
+            c->ComputeLayout(w, h);
+            for (int i = 0; i < c->PanelCount(); ++i) {
+                RichView *view = c->Panel(i)->View();
+                EXPECT_EQ(view->viewport()->width(), view->width()) << i;
+                EXPECT_EQ(view->formatted().ClientWidth, view->width()) << i;
+                // The row is as high as its text (or higher, beside a taller
+                // answer in the same row).
+                EXPECT_GE(c->Panel(i)->height(), std::max(10, view->documentHeight())) << i;
+                if (c->Columns() == 1)
+                    EXPECT_EQ(c->Panel(i)->height(), std::max(10, view->documentHeight())) << i;
+            }
+            // The long answer wraps only in the narrow layout.
+            const int longRow = positionOf(name, QString::fromLatin1(words));
+            ASSERT_GE(longRow, 0);
+            const int lines = c->Panel(longRow)->View()->formatted().Root->Lines.size();
+            if (width == 500)
+                EXPECT_EQ(lines, 1);
+            else
+                EXPECT_GT(lines, 1);
+        }
+    }
+}
+
 TEST_F(MultChoiceTest, EnterChecksOnlyWhenEverythingIsAnsweredAndKeysWaitWhileChecking)
 {
     show();

@@ -275,6 +275,58 @@ TEST(RichViewSetUp, LaidOutWhenFirstNeededNotAtEveryStepOfItsSetUp)
     EXPECT_EQ(lazy.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
+TEST(RichViewSetUp, ASizeGivenOffScreenIsTakenOnWhenAskedAndALayoutThatHoldsIsKept)
+{
+    std::shared_ptr<RichStyleSheet> sheet = std::make_shared<RichStyleSheet>();
+    FakeFontMetrics metrics;
+    QWidget host; // never shown: its children's resizes wait
+    auto *view = new RichView(sheet, &host);
+    view->setLayoutMetrics(&metrics);
+    view->setVScrollBarVisible(false);
+    view->document().addText(QStringLiteral("a few words that wrap in a narrow view"), 0, 0);
+    view->resize(400, 60);
+    QSignalSpy formats(view, &RichView::formattedChanged);
+    EXPECT_TRUE(view->applyPendingResize());
+    EXPECT_EQ(view->viewport()->width(), 400);
+    EXPECT_EQ(view->formatted().ClientWidth, 400);
+    EXPECT_EQ(formats.count(), 1);
+    const int wide = view->documentHeight();
+    // Nothing waits now; the same width again lays nothing out.
+    EXPECT_FALSE(view->applyPendingResize());
+    EXPECT_TRUE(view->layoutCurrent());
+    view->resize(400, 90);
+    EXPECT_FALSE(view->applyPendingResize());
+    EXPECT_TRUE(view->layoutCurrent());
+    EXPECT_EQ(formats.count(), 1);
+    // Narrower: laid out again for the new width, the text wraps.
+    view->resize(80, 60);
+    EXPECT_FALSE(view->layoutCurrent());
+    EXPECT_TRUE(view->applyPendingResize());
+    EXPECT_EQ(view->formatted().ClientWidth, 80);
+    EXPECT_GT(view->documentHeight(), wide);
+    EXPECT_EQ(formats.count(), 2);
+
+    // A changed document, or a control in it that changed its size (off
+    // screen, where no resize event tells the view), ends what the layout
+    // holds for.
+    EXPECT_TRUE(view->layoutCurrent());
+    view->document().addText(QStringLiteral("more"), 0, 0);
+    EXPECT_FALSE(view->layoutCurrent());
+    view->format();
+    EXPECT_TRUE(view->layoutCurrent());
+    auto item = std::make_unique<AskingControlItem>();
+    auto *w = new BaselineWidget(QSize(20, 10), std::nullopt, Qt::red);
+    item->Control = std::make_unique<RichWidgetControl>(w);
+    view->document().append(std::move(item));
+    view->format();
+    EXPECT_TRUE(view->layoutCurrent());
+    w->resize(20, 40);
+    EXPECT_FALSE(view->layoutCurrent());
+    view->format();
+    EXPECT_TRUE(view->layoutCurrent());
+    EXPECT_EQ(w->height(), 40);
+}
+
 class RichViewLinkTest : public RichViewTest {
 protected:
     RichViewLinkTest()
