@@ -159,9 +159,14 @@ const TZynExpr *TZynExpression::Tree()
     return FTree.get();
 }
 
+QString TZynExpression::EvaluationErrorMessage(const TarnwellError &E) const
+{
+    return QStringLiteral("Error evaluating expression: %1\r\n%2").arg(ErrorExcerpt(FText), E.message());
+}
+
 void TZynExpression::RaiseEvaluationError(const TarnwellError &E) const
 {
-    throw TarnwellError(QStringLiteral("Error evaluating expression: %1\r\n%2").arg(ErrorExcerpt(FText), E.message()));
+    throw TarnwellError(EvaluationErrorMessage(E));
 }
 
 Variant TZynExpression::Evaluate()
@@ -183,7 +188,19 @@ bool TZynExpression::TryEvaluate(Variant &Result, QString &Error)
         Error = FSyntaxError;
         return false;
     }
-    Result = Evaluate();
+    Parse();
+    if (!FTree) {
+        Result = Variant::Null();
+        return true;
+    }
+    // The node's error is caught here once and given back with the text it
+    // came from, instead of being raised a second time.
+    try {
+        Result = FTree->Evaluate();
+    } catch (const TarnwellError &e) {
+        Error = EvaluationErrorMessage(e);
+        return false;
+    }
     return true;
 }
 

@@ -68,9 +68,11 @@ public:
 
     Variant Evaluate();
     // As Evaluate, except that the syntax error a text keeps from an earlier
-    // parse is given back in Error (false) rather than raised: a caller that
-    // meets it round after round pays no unwinding for it. Every other
-    // failure raises as in Evaluate.
+    // parse, and an error of the evaluation (an unknown variable, a text that
+    // is no number, a division by zero), are given back in Error (false),
+    // with the message Evaluate raises, rather than raised: a caller that
+    // meets them round after round pays no unwinding for them. The first
+    // parse's errors (and an expansion's) raise as in Evaluate.
     bool TryEvaluate(Variant &Result, QString &Error);
     Variant GetValueText();
     // The markup with references replaced by their values.
@@ -85,6 +87,7 @@ private:
     // The text has its references expanded before each parse, so a kept
     // parse or syntax error may not hold any more.
     bool Expands() const { return Expand && FProblem; }
+    QString EvaluationErrorMessage(const TarnwellError &E) const;
     [[noreturn]] void RaiseEvaluationError(const TarnwellError &E) const;
 
     ProblemContext *FProblem = nullptr;

@@ -170,9 +170,10 @@ TEST(ExpressionHolder, RefusedObjectIsAskedAgain)
     EXPECT_EQ(e.Evaluate().ToDouble(), 7);
 }
 
-// What a text keeps from its first parse is given back without raising;
-// the first parse, and every failure that is not kept, still raise.
-TEST(ExpressionHolder, TryEvaluateGivesBackOnlyTheKeptError)
+// What a text keeps from its first parse, and the failures of an evaluation,
+// are given back without raising; the first parse, and an expanded text's
+// parse, still raise.
+TEST(ExpressionHolder, TryEvaluateGivesBackTheKeptErrorAndEvaluationErrors)
 {
     StubProblem p;
     p.SetVar(QStringLiteral("a"), Variant(2));
@@ -188,18 +189,58 @@ TEST(ExpressionHolder, TryEvaluateGivesBackOnlyTheKeptError)
     }
     EXPECT_EQ(errorOf([&] { bad.Evaluate(); }), syntax);
 
-    // Not kept: a failing evaluation, and an expanded text (it may expand
-    // differently next time).
+    // A failing evaluation is given back each time, as Evaluate raises it.
     TZynExpression divide(&p, QStringLiteral("1/(~a-2)"));
+    const QString divideError = errorOf([&] { divide.Evaluate(); });
+    EXPECT_TRUE(divideError.startsWith(QStringLiteral("Error evaluating expression: 1/(~a-2)\r\n")));
+    for (int i = 0; i < 2; ++i) {
+        error.clear();
+        EXPECT_FALSE(divide.TryEvaluate(value, error));
+        EXPECT_EQ(error, divideError);
+    }
+
+    // Not kept: an expanded text (it may expand differently next time).
     TZynExpression expanded = TZynExpression::CreateExpanded(&p);
     expanded.SetText(QStringLiteral("~a +"));
-    for (TZynExpression *e : {&divide, &expanded})
-        for (int i = 0; i < 2; ++i)
-            EXPECT_NE(errorOf([&] { e->TryEvaluate(value, error); }), QStringLiteral("(no error)"));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(errorOf([&] { expanded.TryEvaluate(value, error); }).isEmpty());
 
     TZynExpression good(&p, QStringLiteral("~a*3"));
     ASSERT_TRUE(good.TryEvaluate(value, error));
     EXPECT_EQ(value.ToDouble(), 6);
+}
+
+// Evaluation failures given back carry, word for word, the message Evaluate
+// raises for them, and leave the previous result alone.
+TEST(ExpressionHolder, TryEvaluateGivesBackWhatEvaluateRaises)
+{
+    StubProblem p;
+    p.SetVar(QStringLiteral("a"), Variant(2));
+    p.SetVar(QStringLiteral("t"), Variant(QStringLiteral("abc")));
+    const struct {
+        const char *Text;
+        const char *Error;
+    } cases[] = {
+        {"~missing+1", "Error evaluating expression: ~missing+1\r\nVariable <missing> does not exist."},
+        {"~a*~nothere.format", "Error evaluating expression: ~a*~nothere.format\r\nVariable <nothere> does not exist."},
+        {"~t*2", nullptr},
+        {"1/(~a-2)", nullptr},
+        {"(~a+1)*(2-~t)", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text);
+        TZynExpression raising(&p, QString::fromLatin1(c.Text));
+        const QString raised = errorOf([&] { raising.Evaluate(); });
+        if (c.Error)
+            EXPECT_EQ(raised, QString::fromLatin1(c.Error));
+        ASSERT_FALSE(raised.isEmpty());
+        TZynExpression given(&p, QString::fromLatin1(c.Text));
+        Variant value(7);
+        QString error;
+        EXPECT_FALSE(given.TryEvaluate(value, error));
+        EXPECT_EQ(error, raised);
+        EXPECT_EQ(value.ToDouble(), 7);
+    }
 }
 
 TEST(ExpressionHolder, EvaluationErrorsNameTheText)
