@@ -171,14 +171,27 @@ void TZynExpression::RaiseEvaluationError(const TarnwellError &E) const
 
 Variant TZynExpression::Evaluate()
 {
+    Variant result;
+    QString error;
+    if (!EvaluateTree(result, error))
+        throw TarnwellError(error);
+    return result;
+}
+
+bool TZynExpression::EvaluateTree(Variant &Result, QString &Error)
+{
     Parse();
-    if (!FTree)
-        return Variant::Null();
-    try {
-        return FTree->Evaluate();
-    } catch (const TarnwellError &e) {
-        RaiseEvaluationError(e);
+    if (!FTree) {
+        Result = Variant::Null();
+        return true;
     }
+    try {
+        Result = FTree->Evaluate();
+    } catch (const TarnwellError &e) {
+        Error = EvaluationErrorMessage(e);
+        return false;
+    }
+    return true;
 }
 
 bool TZynExpression::TryEvaluate(Variant &Result, QString &Error)
@@ -188,20 +201,9 @@ bool TZynExpression::TryEvaluate(Variant &Result, QString &Error)
         Error = FSyntaxError;
         return false;
     }
-    Parse();
-    if (!FTree) {
-        Result = Variant::Null();
-        return true;
-    }
-    // The node's error is caught here once and given back with the text it
-    // came from, instead of being raised a second time.
-    try {
-        Result = FTree->Evaluate();
-    } catch (const TarnwellError &e) {
-        Error = EvaluationErrorMessage(e);
-        return false;
-    }
-    return true;
+    // The node's error is given back with the text it came from, instead
+    // of being raised a second time.
+    return EvaluateTree(Result, Error);
 }
 
 Variant TZynExpression::GetValueText()

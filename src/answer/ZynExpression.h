@@ -88,6 +88,9 @@ private:
     // parse or syntax error may not hold any more.
     bool Expands() const { return Expand && FProblem; }
     QString EvaluationErrorMessage(const TarnwellError &E) const;
+    // Parses and evaluates; an error of the evaluation is given back in
+    // Error (false) with the expression's text. A parse error raises.
+    bool EvaluateTree(Variant &Result, QString &Error);
     [[noreturn]] void RaiseEvaluationError(const TarnwellError &E) const;
 
     ProblemContext *FProblem = nullptr;

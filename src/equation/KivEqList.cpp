@@ -176,12 +176,17 @@ TKivEqNode *TKivEqList::InsertAt(std::unique_ptr<TKivEqNode> node, int index)
     n->FParent = this;
     n->FDetached = false;
     ChildrenChanged();
+    NoteInserted(n);
+    return n;
+}
+
+void TKivEqList::NoteInserted(TKivEqNode *n)
+{
     if (auto *object = EqAsObject(n)) {
         if (TKivEqDocument *doc = GetDocument())
             doc->ListControl(object);
     }
     n->Changed();
-    return n;
 }
 
 TKivEqNode *TKivEqList::MoveAt(TKivEqNode *node, int index)
@@ -287,16 +292,8 @@ void TKivEqList::InsertAfterEach(std::vector<TKivEqInsertion> insertions)
     }
     FChildren.swap(children);
     ChildrenChanged();
-    TKivEqDocument *doc = nullptr;
-    for (TKivEqNode *n : inserted) {
-        if (auto *object = EqAsObject(n)) {
-            if (!doc)
-                doc = GetDocument();
-            if (doc)
-                doc->ListControl(object);
-        }
-        n->Changed();
-    }
+    for (TKivEqNode *n : inserted)
+        NoteInserted(n);
 }
 
 TKivEqOwnedNodes TKivEqList::RemoveMarked(const std::vector<bool> &marked)

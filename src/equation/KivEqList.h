@@ -76,4 +76,7 @@ private:
     friend class TKivEqNode;
     // A child that is being destroyed by someone else leaves the list.
     void ForgetChild(TKivEqNode *child);
+    // What a node just put in the list tells: its control to the document,
+    // its change up the tree.
+    void NoteInserted(TKivEqNode *n);
 };

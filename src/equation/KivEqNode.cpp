@@ -373,28 +373,28 @@ const Font &TKivEqNode::GetFont() const
     return WalkToFont();
 }
 
-const Font &TKivEqNode::WalkToFont() const
+const TKivEqNode *TKivEqNode::WalkToFontOwner() const
 {
     for (const TKivEqNode *n = FParent; n; n = n->FParent) {
-        if (n->FFont)
-            return *n->FFont;
-    }
-    return KivEqDefaultFont();
-}
-
-const TKivEqNode *TKivEqNode::FontOwnerAbove() const
-{
-    if (!FParent)
-        return nullptr;
-    if (FParent->FFont)
-        return FParent;
-    if (const TDescentScope *d = t_descent; d && d->Node == FParent)
-        return d->FontOwner;
-    for (const TKivEqNode *n = FParent->FParent; n; n = n->FParent) {
         if (n->FFont)
             return n;
     }
     return nullptr;
+}
+
+const Font &TKivEqNode::WalkToFont() const
+{
+    const TKivEqNode *owner = WalkToFontOwner();
+    return owner ? *owner->FFont : KivEqDefaultFont();
+}
+
+const TKivEqNode *TKivEqNode::FontOwnerAbove() const
+{
+    if (FParent && !FParent->FFont) {
+        if (const TDescentScope *d = t_descent; d && d->Node == FParent)
+            return d->FontOwner;
+    }
+    return WalkToFontOwner();
 }
 
 Font &TKivEqNode::OwnFont()

@@ -182,6 +182,7 @@ protected:
     // The walks up the tree that a TDescentScope saves; FontOwnerAbove is
     // the nearest strict ancestor with a font of its own.
     TKivEqDocument *WalkToDocument() const;
+    const TKivEqNode *WalkToFontOwner() const;
     const Font &WalkToFont() const;
     const TKivEqNode *FontOwnerAbove() const;
     // Drops the caches of this node only (metrics, layout, derived font).
