@@ -105,6 +105,12 @@ TEST(MultChoiceExample, PlayedWithClicksAndEnterThenRestored)
     for (int i = 0; i < 4; ++i)
         shown.append(m1->Panel(i)->Button()->text() + QLatin1Char(' ') + q.answerText("M1", i));
     EXPECT_EQ(shown.last(), QStringLiteral("D. None of the above"));
+    // Each row's text is laid out for the width the row has and fits in it.
+    for (int i = 0; i < 4; ++i) {
+        RichView *view = m1->Panel(i)->View();
+        EXPECT_EQ(view->viewport()->width(), view->width() - 2 * view->frameWidth()) << "row " << i;
+        EXPECT_LE(view->documentHeight(), view->viewport()->height()) << "row " << i;
+    }
     EXPECT_TRUE(shown.contains(QStringLiteral("%1. $[%2]").arg(QChar(u'A' + q.position("M1", QStringLiteral("$"))))
                                    .arg(rate)))
         << shown.join(" | ").toStdString();
