@@ -243,6 +243,112 @@ TEST(ExpressionHolder, TryEvaluateGivesBackWhatEvaluateRaises)
     }
 }
 
+// A text that is no number, read as one in every kind of node that converts
+// (each arithmetic operator with numbers written and drawn, logic, negation,
+// parentheses, functions, powers), alone and nested, and other errors met
+// beside it: Evaluate raises and TryEvaluate gives back the same words, and
+// the tree itself raises the node's error, a conversion error where it was
+// one (the nodes that catch the errors of their operands see it). Texts that
+// are numbers, texts joined and texts compared still compute.
+TEST(ExpressionHolder, TextsThatAreNoNumberFailAlikeInEveryNode)
+{
+    StubProblem p;
+    p.SetVar(QStringLiteral("a"), Variant(2));
+    p.SetVar(QStringLiteral("t"), Variant(QStringLiteral("abc")));
+    p.SetVar(QStringLiteral("u"), Variant(QStringLiteral("xyz")));
+    p.SetVar(QStringLiteral("n"), Variant(QStringLiteral("12")));
+    p.SetVar(QStringLiteral("big"), Variant(QStringLiteral("1e300")));
+    const struct {
+        const char *Text;
+        const char *Error;  // the node's message, after the text's line
+        bool Conversion;    // raised as a conversion error
+    } failing[] = {
+        {"~t*2", "'abc' is not a valid floating point value", true},
+        {"2-~t", "'abc' is not a valid floating point value", true},
+        {"1+~t", "'abc' is not a valid floating point value", true},
+        {"~t*~a", "Could not convert variant of type (String) into type (Double)", true},
+        {"~a-~t", "Could not convert variant of type (String) into type (Double)", true},
+        {"~t/~a", "Could not convert variant of type (String) into type (Double)", true},
+        {"~t+~a", "Could not convert variant of type (String) into type (Double)", true},
+        {"~t*~u", "Could not convert variant of type (String) into type (Double)", true},
+        {"~t-~u", "Could not convert variant of type (String) into type (Double)", true},
+        {"~t or 1", "'abc' is not a valid floating point value", true},
+        {"1 and ~t", "'abc' is not a valid floating point value", true},
+        {"~a or ~t", "Could not convert variant of type (String) into type (Double)", true},
+        {"~t or ~a", "Could not convert variant of type (String) into type (Double)", true},
+        {"~big or ~a", "1E300 is outside the range of integers", false},
+        {"~a and ~big", "1E300 is outside the range of integers", false},
+        {"not ~t", "Could not convert variant of type (String) into type (Double)", true},
+        {"-~t", "Could not convert variant of type (String) into type (Double)", true},
+        {"(~t)*3", "'abc' is not a valid floating point value", true},
+        {"(~t)*~a", "Could not convert variant of type (String) into type (Double)", true},
+        {"-~a*(~t)", "Could not convert variant of type (String) into type (Double)", true},
+        {"-~big*(~t)", "Could not convert variant of type (String) into type (Double)", true},
+        {"-((~a+1)*(2-~t))", "'abc' is not a valid floating point value", true},
+        {"-((~a+1)*(~a-~t))", "Could not convert variant of type (String) into type (Double)", true},
+        {"~n*(~a-~t)", "Could not convert variant of type (String) into type (Double)", true},
+        {"~a*~n-~t", "Could not convert variant of type (String) into type (Double)", true},
+        {"sqrt(~t)", "Could not convert variant of type (String) into type (Double)", true},
+        {"1+sqrt(2*~t)", "'abc' is not a valid floating point value", true},
+        {"~a+sqrt(~a*~t)", "Could not convert variant of type (String) into type (Double)", true},
+        {"mod(~t,2)", "'abc' is not a valid floating point value", true},
+        {"2^~t", "Could not convert variant of type (String) into type (Double)", true},
+        {"~t^2+1", "Could not convert variant of type (String) into type (Double)", true},
+        {"~a^~t", "Could not convert variant of type (String) into type (Double)", true},
+        {"~a/0+~t", "Floating point division by zero", false},
+        {"~a/(~a-~a)+~t", "Floating point division by zero", false},
+    };
+    for (const auto &c : failing) {
+        SCOPED_TRACE(c.Text);
+        const QString text = QString::fromLatin1(c.Text);
+        const std::string expected = "Error evaluating expression: " + std::string(c.Text) + "\r\n" + c.Error;
+        TZynExpression raising(&p, text);
+        EXPECT_EQ(errorOf([&] { raising.Evaluate(); }).toStdString(), expected);
+        TZynExpression given(&p, text);
+        Variant value(7);
+        QString error;
+        EXPECT_FALSE(given.TryEvaluate(value, error));
+        EXPECT_EQ(error.toStdString(), expected);
+        EXPECT_EQ(value.ToDouble(), 7);
+        std::string raised = "(nothing)";
+        bool conversion = false;
+        try {
+            given.Tree()->Evaluate();
+        } catch (const ConvertError &e) {
+            raised = e.message().toStdString();
+            conversion = true;
+        } catch (const TarnwellError &e) {
+            raised = e.message().toStdString();
+        }
+        EXPECT_EQ(raised, c.Error);
+        EXPECT_EQ(conversion, c.Conversion);
+    }
+
+    const struct {
+        const char *Text;
+        const char *Value;
+    } computing[] = {
+        {"~t+1", "abc1"},
+        {"~n*2", "24"},
+        {"~n*~a", "24"},
+        {"-~n+(~n)", "0"},
+        {"~t+~u", "abcxyz"},
+        {"~t+~u+~n", "abcxyz12"},
+        {"~t<2", "False"},
+        {"~t<~a", "False"},
+        {"~a+(~t>=1)", "1"},
+    };
+    for (const auto &c : computing) {
+        SCOPED_TRACE(c.Text);
+        TZynExpression e(&p, QString::fromLatin1(c.Text));
+        Variant value;
+        QString error;
+        ASSERT_TRUE(e.TryEvaluate(value, error)) << error.toStdString();
+        EXPECT_EQ(value.ToString().toStdString(), c.Value);
+        EXPECT_EQ(e.Evaluate().ToString().toStdString(), c.Value);
+    }
+}
+
 TEST(ExpressionHolder, EvaluationErrorsNameTheText)
 {
     TZynExpression e(nullptr, QStringLiteral("1/0"));
@@ -295,3 +401,4 @@ TEST(ExpressionHolder, HandlersReachTheNodes)
     f.FunctionPowers = true;
     EXPECT_EQ(f.GetMarkup(), QStringLiteral("x@SUP{2}"));
 }
+

@@ -933,6 +933,21 @@ TEST(VariableRounds, ValuesDrawsAndMessagesOfGoodAndFailingProblems)
          "tries=50 draws=50 | a=!Error evaluating expression: ~b / Error evaluating expression: ~a / Circular reference evalulating variable <a> | b=!Error evaluating expression: ~a / Error evaluating expression: ~b / Circular reference evalulating variable <b> | c=1\n"
          "Error in variable <a>: Error evaluating expression: ~b / Error evaluating expression: ~a / Circular reference evalulating variable <a>\n"
          "Error in variable <b>: Error evaluating expression: ~a / Error evaluating expression: ~b / Circular reference evalulating variable <b>"},
+        {"text used as a number",
+         varXml("t", "text", incl({"&quot;red&quot;", "&quot;blue&quot;", "&quot;12&quot;"})) +
+             varXml("a", "int", limits("1", "9")) + varXml("m", "math", incl({"~t*~a", "-(~a-~t)"})) +
+             varXml("v", "int", limits("1", "~a*~t")) + varXml("c", "int", "<cond>-~t &lt; ~a</cond>" + limits("1", "9")) +
+             varXml("u", "text", incl({"&quot;x&quot;"})) + varXml("w", "int", limits("1", "-(~a-~u)")),
+         "tries=50 draws=210 | t=blue | a=7 | m=!Error evaluating expression: ~t*~a / 'blue' is not a valid floating point value | v=!Error evaluating expression: ~a*~t / 'blue' is not a valid floating point value | c=!Constraint(1) error for variable c - Constraint conditional error: Error evaluating expression: -~t < ~a / Could not convert variant of type (String) into type (Double) | u=x | w=!Error evaluating expression: -(~a-~u) / 'x' is not a valid floating point value\n"
+         "Error in variable <m>: Error evaluating expression: ~t*~a / 'blue' is not a valid floating point value\n"
+         "Error in variable <v>: Error evaluating expression: ~a*~t / 'blue' is not a valid floating point value\n"
+         "Error in variable <c>: Constraint(1) error for variable c - Constraint conditional error: Error evaluating expression: -~t < ~a / Could not convert variant of type (String) into type (Double)\n"
+         "Error in variable <w>: Error evaluating expression: -(~a-~u) / 'x' is not a valid floating point value",
+         "tries=50 draws=204 | t=blue | a=5 | m=!Error evaluating expression: ~t*~a / 'blue' is not a valid floating point value | v=!Error evaluating expression: ~a*~t / 'blue' is not a valid floating point value | c=!Constraint(1) error for variable c - Constraint conditional error: Error evaluating expression: -~t < ~a / Could not convert variant of type (String) into type (Double) | u=x | w=!Error evaluating expression: -(~a-~u) / 'x' is not a valid floating point value\n"
+         "Error in variable <m>: Error evaluating expression: ~t*~a / 'blue' is not a valid floating point value\n"
+         "Error in variable <v>: Error evaluating expression: ~a*~t / 'blue' is not a valid floating point value\n"
+         "Error in variable <c>: Constraint(1) error for variable c - Constraint conditional error: Error evaluating expression: -~t < ~a / Could not convert variant of type (String) into type (Double)\n"
+         "Error in variable <w>: Error evaluating expression: -(~a-~u) / 'x' is not a valid floating point value"},
         {"group with a failing member",
          varXml("g1", "text", incl({"&quot;a&quot;", "&quot;b&quot;", "&quot;c&quot;"}), "group='g'") +
              varXml("g2", "math", incl({"&quot;x&quot;", "&quot;y&quot;", "1/"}), "group='g'"),
