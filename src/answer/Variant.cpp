@@ -376,6 +376,36 @@ Variant doubleOp(double a, double b, VariantOp Op)
     }
 }
 
+// The number a value reads as in arithmetic, as ToDouble and ToInt64 read
+// it (left operand first, as the raising forms were called). Without a
+// Failure they raise as those do; with one, a text that is no number fails
+// there (false) instead, and every other error still raises.
+bool readDouble(const Variant &V, double &Out, VariantCastFailure *Failure)
+{
+    if (Failure && V.isString()) {
+        if (!TryStrToFloat(V.stringValue(), Out)) {
+            *Failure = {true, Type::String, Type::Double};
+            return false;
+        }
+        return true;
+    }
+    Out = V.ToDouble();
+    return true;
+}
+
+bool readInt64(const Variant &V, int64_t &Out, VariantCastFailure *Failure)
+{
+    if (Failure && V.isString()) {
+        double d = 0;
+        if (!readDouble(V, d, Failure))
+            return false;
+        Out = roundToInt64(d);
+        return true;
+    }
+    Out = V.ToInt64();
+    return true;
+}
+
 // Booleans, and strings that spell one, take part in logic as Booleans.
 bool asLogical(const Variant &V, bool &B)
 {
@@ -397,7 +427,7 @@ bool asLogical(const Variant &V, bool &B)
     return false;
 }
 
-Variant logicOp(const Variant &L, const Variant &R, VariantOp Op)
+Variant logicOp(const Variant &L, const Variant &R, VariantOp Op, VariantCastFailure *Failure)
 {
     bool a = false, b = false;
     const bool la = asLogical(L, a);
@@ -409,12 +439,13 @@ Variant logicOp(const Variant &L, const Variant &R, VariantOp Op)
         default: return a != b;
         }
     }
-    const int64_t x = la ? (a ? -1 : 0) : L.ToInt64();
-    const int64_t y = lb ? (b ? -1 : 0) : R.ToInt64();
+    int64_t x = a ? -1 : 0, y = b ? -1 : 0;
+    if ((!la && !readInt64(L, x, Failure)) || (!lb && !readInt64(R, y, Failure)))
+        return Variant();
     return integerOp(x, y, Op);
 }
 
-Variant plainBinaryOp(const Variant &L, const Variant &R, VariantOp Op)
+Variant plainBinaryOp(const Variant &L, const Variant &R, VariantOp Op, VariantCastFailure *Failure)
 {
     if (L.isNull() || R.isNull())
         return Variant::Null();
@@ -424,18 +455,25 @@ Variant plainBinaryOp(const Variant &L, const Variant &R, VariantOp Op)
     if (Op == VariantOp::And || Op == VariantOp::Or || Op == VariantOp::Xor) {
         if (L.isComplex() || R.isComplex())
             throw VariantInvalidOpError();
-        return logicOp(L, R, Op);
+        return logicOp(L, R, Op, Failure);
     }
     if (Op == VariantOp::Add
         && ((L.isString() && (R.isString() || R.isEmpty())) || (L.isEmpty() && R.isString())))
         return L.ToString() + R.ToString();
     if (L.isComplex() || R.isComplex())
         return complexOp(L, R, Op);
-    if (Op == VariantOp::IntDivide || Op == VariantOp::Modulus)
-        return integerOp(L.ToInt64(), R.ToInt64(), Op);
+    if (Op == VariantOp::IntDivide || Op == VariantOp::Modulus) {
+        int64_t a = 0, b = 0;
+        if (!readInt64(L, a, Failure) || !readInt64(R, b, Failure))
+            return Variant();
+        return integerOp(a, b, Op);
+    }
     if (isIntegral(L) && isIntegral(R))
         return integerOp(L.ToInt64(), R.ToInt64(), Op);
-    return doubleOp(L.ToDouble(), R.ToDouble(), Op);
+    double a = 0, b = 0;
+    if (!readDouble(L, a, Failure) || !readDouble(R, b, Failure))
+        return Variant();
+    return doubleOp(a, b, Op);
 }
 
 // Three-way comparison of two values of the plain types; complex values and
@@ -491,7 +529,9 @@ bool isNumberLike(const Variant &V)
 
 } // namespace
 
-Variant VarBinaryOp(const Variant &Left, const Variant &Right, VariantOp Op)
+namespace {
+
+Variant binaryOp(const Variant &Left, const Variant &Right, VariantOp Op, VariantCastFailure *Failure)
 {
     if (Left.isNull() || Right.isNull())
         return Variant::Null();
@@ -528,7 +568,30 @@ Variant VarBinaryOp(const Variant &Left, const Variant &Right, VariantOp Op)
     if (Right.isOrderedPair())
         return TZynOrderedPairVariantType::BinaryOp(
             TZynOrderedPairVariantType::PromoteLeft(Left, Op, false), Right, Op);
-    return plainBinaryOp(Left, Right, Op);
+    return plainBinaryOp(Left, Right, Op, Failure);
+}
+
+} // namespace
+
+Variant VarBinaryOp(const Variant &Left, const Variant &Right, VariantOp Op)
+{
+    return binaryOp(Left, Right, Op, nullptr);
+}
+
+Variant VarBinaryOp(const Variant &Left, const Variant &Right, VariantOp Op, VariantCastFailure &Failure)
+{
+    return binaryOp(Left, Right, Op, &Failure);
+}
+
+Variant VarNegate(const Variant &V, VariantCastFailure &Failure)
+{
+    if (V.isString()) {
+        double d = 0;
+        if (!readDouble(V, d, &Failure))
+            return Variant();
+        return -d;
+    }
+    return VarNegate(V);
 }
 
 Variant VarNegate(const Variant &V)

@@ -166,9 +166,27 @@ private:
     };
 };
 
+// A conversion that failed, kept as a value rather than raised: evaluations
+// that meet a text that is no number round after round (a variable drawn
+// again and again) pay no unwinding for it. Error() is what the raising path
+// raises.
+struct VariantCastFailure {
+    bool Failed = false;
+    Variant::Type From = Variant::Type::Empty;
+    Variant::Type To = Variant::Type::Empty;
+
+    VariantCastError Error() const { return VariantCastError(Variant::TypeName(From), Variant::TypeName(To)); }
+};
+
 // Binary operation by the rules above.
 Variant VarBinaryOp(const Variant &Left, const Variant &Right, VariantOp Op);
+// As VarBinaryOp, except that a text that is no number, where the plain
+// arithmetic reads it as one, sets Failure (and gives back an empty value)
+// instead of raising. Every other error raises as in VarBinaryOp.
+Variant VarBinaryOp(const Variant &Left, const Variant &Right, VariantOp Op, VariantCastFailure &Failure);
 Variant VarNegate(const Variant &V);
+// As VarNegate, with a text that is no number kept in Failure.
+Variant VarNegate(const Variant &V, VariantCastFailure &Failure);
 Variant VarNot(const Variant &V);
 // Comparison by the requested relation.
 bool VarCompare(const Variant &Left, const Variant &Right, VariantRel Rel);

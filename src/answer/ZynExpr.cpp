@@ -68,6 +68,11 @@ void TZynExpr::RaiseIndexOutOfBounds()
     throw ExprIndexError();
 }
 
+Variant TZynExpr::TryEvaluate(VariantCastFailure &) const
+{
+    return Evaluate();
+}
+
 QString TZynExpr::GetTreeText() const
 {
     static const char *const names[] = {

@@ -171,6 +171,12 @@ public:
     // The node's value. Numeric results of arithmetic are simplified: a
     // complex value within 1e-12 of real becomes a double.
     virtual Variant Evaluate() const = 0;
+    // As Evaluate, except that a text that is no number, read as one by the
+    // arithmetic of this node or of the nodes below it that keep such
+    // failures (arithmetic, negation, parentheses), is given back in Failure
+    // (with an empty value) instead of raised. Every other error raises as in
+    // Evaluate. Base: Evaluate.
+    virtual Variant TryEvaluate(VariantCastFailure &Failure) const;
     // A debugging rendering for the evaluator's log: a name followed by the
     // children's renderings in brackets, e.g. Add[2,Multiply[3,x]]. Base: the
     // class name.

@@ -26,32 +26,46 @@ bool TZynExprBinary::IsBinaryOp(const TZynExpr *Node, uint8_t Op)
 // ---------------------------------------------------------------------------
 // Evaluation
 
-Variant TZynExprBinary::Apply(const Variant &L, const Variant &R) const
+Variant TZynExprBinary::Apply(const Variant &L, const Variant &R, VariantCastFailure &Failure) const
 {
     switch (FOp) {
-    case opAdd: return VarBinaryOp(L, R, VariantOp::Add);
-    case opSubtract: return VarBinaryOp(L, R, VariantOp::Subtract);
-    case opMultiply: return VarBinaryOp(L, R, VariantOp::Multiply);
-    case opDivide: return VarBinaryOp(L, R, VariantOp::Divide);
+    case opAdd: return VarBinaryOp(L, R, VariantOp::Add, Failure);
+    case opSubtract: return VarBinaryOp(L, R, VariantOp::Subtract, Failure);
+    case opMultiply: return VarBinaryOp(L, R, VariantOp::Multiply, Failure);
+    case opDivide: return VarBinaryOp(L, R, VariantOp::Divide, Failure);
     case opPower: return VarComplexPower(L, R);
-    case opMod: return VarBinaryOp(L, R, VariantOp::Modulus);
+    case opMod: return VarBinaryOp(L, R, VariantOp::Modulus, Failure);
     case opNroot: return VarComplexPower(L, VarBinaryOp(Variant(1), R, VariantOp::Divide));
-    case opOr: return VarBinaryOp(L, R, VariantOp::Or);
-    case opAnd: return VarBinaryOp(L, R, VariantOp::And);
+    case opOr: return VarBinaryOp(L, R, VariantOp::Or, Failure);
+    case opAnd: return VarBinaryOp(L, R, VariantOp::And, Failure);
     default: throw InvalidOpError(QStringLiteral("invalid floating point operation"));
     }
 }
 
 Variant TZynExprBinary::Evaluate() const
 {
-    const Variant L = FLeft->Evaluate();
-    const Variant R = FRight->Evaluate();
+    VariantCastFailure failure;
+    Variant v = TZynExprBinary::TryEvaluate(failure);
+    if (failure.Failed)
+        throw failure.Error();
+    return v;
+}
+
+Variant TZynExprBinary::TryEvaluate(VariantCastFailure &Failure) const
+{
+    const Variant L = FLeft->TryEvaluate(Failure);
+    if (Failure.Failed)
+        return Variant();
+    const Variant R = FRight->TryEvaluate(Failure);
+    if (Failure.Failed)
+        return Variant();
     if (!L.isArray() && !R.isArray()) {
         if (FOp == opPower)
             TZynTrialContext::CheckRealPower(*this, L, R);
         else if (FOp == opNroot && !R.isComplex() && R.isNumeric() && R.ToDouble() != 0)
             TZynTrialContext::CheckRealPower(*this, L, Variant(1 / R.ToDouble()));
-        return VarSimplify(Apply(L, R));
+        Variant v = Apply(L, R, Failure);
+        return Failure.Failed ? Variant() : VarSimplify(std::move(v));
     }
 
     // Element by element; the shorter array is padded with 0 and a scalar
@@ -65,7 +79,10 @@ Variant TZynExprBinary::Evaluate() const
     for (int i = 0; i <= n; ++i) {
         const Variant &a = !L.isArray() ? L : (i <= hL ? L.AsArray()[i] : zero);
         const Variant &b = !R.isArray() ? R : (i <= hR ? R.AsArray()[i] : zero);
-        result.push_back(VarSimplify(Apply(a, b)));
+        Variant v = Apply(a, b, Failure);
+        if (Failure.Failed)
+            return Variant();
+        result.push_back(VarSimplify(std::move(v)));
     }
     return Variant::FromArray(std::move(result));
 }

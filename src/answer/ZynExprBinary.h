@@ -41,6 +41,7 @@ public:
     static QString OperatorName(uint8_t Op);
 
     Variant Evaluate() const override;
+    Variant TryEvaluate(VariantCastFailure &Failure) const override;
     QString GetTreeText() const override;
     int GetChildCount() const override;
     TZynExpr *GetChild(int Index) const override;
@@ -73,7 +74,7 @@ public:
     static bool IsBinaryOp(const TZynExpr *Node, uint8_t Op);
 
 private:
-    Variant Apply(const Variant &L, const Variant &R) const;
+    Variant Apply(const Variant &L, const Variant &R, VariantCastFailure &Failure) const;
     QString ProductMarkup(const TZynExpr *L, const TZynExpr *R, const QString &Ls, const QString &Rs) const;
 
     uint8_t FOp;

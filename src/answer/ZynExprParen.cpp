@@ -10,6 +10,11 @@ Variant TZynExprParen::Evaluate() const
     return FInner->Evaluate();
 }
 
+Variant TZynExprParen::TryEvaluate(VariantCastFailure &Failure) const
+{
+    return FInner->TryEvaluate(Failure);
+}
+
 QString TZynExprParen::GetTreeText() const
 {
     return GetMarkup(false);

@@ -14,6 +14,7 @@ public:
     TZynExpr *Inner() const { return FInner.get(); }
 
     Variant Evaluate() const override;
+    Variant TryEvaluate(VariantCastFailure &Failure) const override;
     // "(" + the inner markup without references + ")".
     QString GetTreeText() const override;
     int GetChildCount() const override;

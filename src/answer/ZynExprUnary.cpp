@@ -10,9 +10,29 @@ TZynExprUnary::TZynExprUnary(uint8_t Op, TZynExprPtr Operand)
 
 Variant TZynExprUnary::Evaluate() const
 {
+    VariantCastFailure failure;
+    Variant v = TZynExprUnary::TryEvaluate(failure);
+    if (failure.Failed)
+        throw failure.Error();
+    return v;
+}
+
+Variant TZynExprUnary::TryEvaluate(VariantCastFailure &Failure) const
+{
     switch (FOp) {
-    case opNegate: return VarSimplify(VarNegate(FOperand->Evaluate()));
-    case opNot: return VarSimplify(VarNot(FOperand->Evaluate()));
+    case opNegate: {
+        const Variant operand = FOperand->TryEvaluate(Failure);
+        if (Failure.Failed)
+            return Variant();
+        Variant v = VarNegate(operand, Failure);
+        return Failure.Failed ? Variant() : VarSimplify(std::move(v));
+    }
+    case opNot: {
+        const Variant operand = FOperand->TryEvaluate(Failure);
+        if (Failure.Failed)
+            return Variant();
+        return VarSimplify(VarNot(operand));
+    }
     default: throw TarnwellError(QStringLiteral("invalid unary operation"));
     }
 }

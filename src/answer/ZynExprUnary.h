@@ -15,6 +15,7 @@ public:
     TZynExpr *Operand() const { return FOperand.get(); }
 
     Variant Evaluate() const override;
+    Variant TryEvaluate(VariantCastFailure &Failure) const override;
     QString GetTreeText() const override;
     int GetChildCount() const override;
     TZynExpr *GetChild(int Index) const override;

@@ -186,7 +186,15 @@ bool TZynExpression::EvaluateTree(Variant &Result, QString &Error)
         return true;
     }
     try {
-        Result = FTree->Evaluate();
+        // A text that is no number comes back as a value, not raised: the
+        // drawing rounds meet it round after round.
+        VariantCastFailure failure;
+        Variant v = FTree->TryEvaluate(failure);
+        if (failure.Failed) {
+            Error = EvaluationErrorMessage(failure.Error());
+            return false;
+        }
+        Result = std::move(v);
     } catch (const TarnwellError &e) {
         Error = EvaluationErrorMessage(e);
         return false;
