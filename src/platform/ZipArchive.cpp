@@ -11,6 +11,16 @@ TZipArchive::TZipArchive(const QString &FileName)
         throw TarnwellError(QStringLiteral("%1 is not a zip archive").arg(FileName));
 }
 
+std::unique_ptr<TZipArchive> TZipArchive::TryOpen(const QString &FileName)
+{
+    int error = 0;
+    std::unique_ptr<TZipArchive> archive(new TZipArchive);
+    archive->FZip = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY, &error);
+    if (!archive->FZip)
+        archive.reset();
+    return archive;
+}
+
 TZipArchive::~TZipArchive()
 {
     if (FZip)

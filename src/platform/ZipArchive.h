@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 struct zip;
 
 class TZipArchive {
@@ -16,6 +18,10 @@ public:
     // Raises TarnwellError "%s is not a zip archive" when the file is not
     // one (or cannot be read).
     explicit TZipArchive(const QString &FileName);
+    // The archive, or null when the file is not one (or cannot be read): a
+    // caller that tries every file as a package first pays no unwinding for
+    // the files that are not.
+    static std::unique_ptr<TZipArchive> TryOpen(const QString &FileName);
     ~TZipArchive();
     TZipArchive(const TZipArchive &) = delete;
     TZipArchive &operator=(const TZipArchive &) = delete;
@@ -33,6 +39,7 @@ public:
     static constexpr qint64 MaxEntrySize = 64 * 1024 * 1024;
 
 private:
+    TZipArchive() = default;
     template <class Sink> void ReadInto(const QString &Name, Sink &&Write) const;
 
     zip *FZip = nullptr;

@@ -317,11 +317,13 @@ void TZynProblemPanelBase::LoadFile(const QString &FileName, bool TestItem, bool
 bool TZynProblemPanelBase::LoadPackage(const QString &FileName)
 {
     try {
-        TZipArchive zip(FileName);
-        if (zip.Count() < 1 || !ReadManifest(zip))
+        // Most files opened are no package: they are told apart without
+        // raising.
+        const std::unique_ptr<TZipArchive> zip = TZipArchive::TryOpen(FileName);
+        if (!zip || zip->Count() < 1 || !ReadManifest(*zip))
             return false;
         FPackageFile = FileName;
-        LoadPackageEntry(zip, FExerciseEntry);
+        LoadPackageEntry(*zip, FExerciseEntry);
         return true;
     } catch (const std::exception &) {
         return false;
