@@ -151,11 +151,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Made once: the panel keeps the name of the file it loaded, and a name
     // made anew for every input would be freed only by the next.
     static const QString path = dir.filePath(QStringLiteral("input.zpk"));
+    // Written with the system's calls: a QFile opened, written and closed
+    // for every input cost a twentieth of the run under the sanitizers.
     {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        static const QByteArray name = QFile::encodeName(path);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0)
             __builtin_trap();
-        f.write(reinterpret_cast<const char *>(data), qint64(size));
+        for (size_t at = 0; at < size;) {
+            const ssize_t n = ::write(fd, data + at, size - at);
+            if (n <= 0)
+                __builtin_trap();
+            at += size_t(n);
+        }
+        ::close(fd);
     }
     // The folder holds none before the load (every input leaves none).
     panel->LoadFile(path, (size & 1) != 0, (size & 2) != 0);
