@@ -8,6 +8,7 @@
 #include "engine/ZynProblem.h"
 #include "platform/FontMetrics.h"
 #include "platform/XmlDocument.h"
+#include "platform/XmlParser.h"
 #include "platform/RichStyleSheet.h"
 #include "player/ZynPlayerSetup.h"
 #include "utils/Error.h"
@@ -32,6 +33,30 @@ inline bool FuzzReadProblem(TZynProblem &Problem, QByteArray Document)
         return false;
     }
     return true;
+}
+
+// Document parsed as a problem parses it, for a target that loads the same
+// problem for every input: parsing the document again for each load was a
+// good part of the input. The tree must give the problem its bytes give it:
+// both are loaded once and must write the same.
+inline XmlDocument FuzzParseProblem(const QByteArray &Document)
+{
+    XmlParser parser;
+    parser.setValidating(true);
+    XmlDocument parsed = parser.parse(Document);
+    TZynProblem fromBytes, fromTree;
+    ZynPlayerSetup::SetupProblem(fromBytes);
+    ZynPlayerSetup::SetupProblem(fromTree);
+    fromTree.LoadFromDocument(parsed);
+    auto written = [](TZynProblem &Problem) {
+        XmlDocument doc;
+        XmlNode root = doc.createDocumentElement(QStringLiteral("zyn"));
+        Problem.SaveToXML(root);
+        return doc.toXml() + Problem.Messages.join(QLatin1Char('\n')).toUtf8();
+    };
+    if (!FuzzReadProblem(fromBytes, Document) || written(fromBytes) != written(fromTree))
+        __builtin_trap();
+    return parsed;
 }
 
 // Reads Document into Problem, measured with Metrics (which must outlive

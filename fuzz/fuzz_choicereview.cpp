@@ -7,9 +7,10 @@
 // orders and choices. Review data comes from a server: anything
 // it holds may only end in a clear error or a warning line.
 //
-// One input is cheap: the panel and the two problems are made once and every
-// input loads them again (a load starts a problem over) with the generator
-// seeded anew; one input in 16 checks against problems made for it alone.
+// One input is cheap: the panel, the two problems and the parsed document are
+// made once and every input loads the problems again from the document (a
+// load starts a problem over) with the generator seeded anew; one input in 16
+// checks against problems made for it alone.
 #include "FuzzProblem.h"
 #include "engine/ZynProblem.h"
 #include "objects/ZynFillIn.h"
@@ -49,10 +50,9 @@ const QByteArray problemText =
 
 void load(TZynProblem &problem)
 {
-    QBuffer buffer;
-    buffer.setData(problemText);
-    buffer.open(QIODevice::ReadOnly);
-    problem.LoadFromStream(buffer);
+    // Parsed once for the whole run; never destroyed, as the kept problems.
+    static const XmlDocument *document = new XmlDocument(FuzzParseProblem(problemText));
+    problem.LoadFromDocument(*document);
     problem.HomeworkMode = true;
 }
 

@@ -7,10 +7,11 @@
 // message line.
 //
 // One input is cheap: the panel, the prompt (which answers every window at
-// once) and the two problems are made once; every input loads the problem
-// again (a load starts it over) with the generator seeded anew, so an input
-// gives the same result whatever came before. A sample of the inputs checks
-// exactly that against problems made for them alone.
+// once), the two problems and the parsed documents are made once; every input
+// loads the problem again from its document (a load starts it over) with the
+// generator seeded anew, so an input gives the same result whatever came
+// before. A sample of the inputs checks exactly that against problems made for
+// them alone.
 #include "FuzzProblem.h"
 #include "engine/ZynProblem.h"
 #include "utils/Error.h"
@@ -59,12 +60,11 @@ QByteArray seedProblem(Kind kind)
 
 void load(TZynProblem &problem, Kind kind)
 {
-    static const QByteArray documents[] = {seedProblem(Kind::Exercise), seedProblem(Kind::Guided),
-                                           seedProblem(Kind::Socratic)};
-    QBuffer buffer;
-    buffer.setData(documents[int(kind)]);
-    buffer.open(QIODevice::ReadOnly);
-    problem.LoadFromStream(buffer);
+    // Parsed once for the whole run; never destroyed, as the kept problems.
+    static const XmlDocument *documents[] = {new XmlDocument(FuzzParseProblem(seedProblem(Kind::Exercise))),
+                                             new XmlDocument(FuzzParseProblem(seedProblem(Kind::Guided))),
+                                             new XmlDocument(FuzzParseProblem(seedProblem(Kind::Socratic)))};
+    problem.LoadFromDocument(*documents[int(kind)]);
     problem.HomeworkMode = true;
 }
 

@@ -322,6 +322,10 @@ public:
     const QString &DocumentFolder() const { return FDocumentFolder; }
     void SetDocumentFolder(const QString &Folder) { FDocumentFolder = Folder; }
     void LoadFromStream(QIODevice &Stream);
+    // Reads a document parsed already, as LoadFromStream reads bytes that
+    // parse to it without a complaint; the document is only read, so one
+    // parsed document serves every problem loaded from it.
+    void LoadFromDocument(const XmlDocument &Document);
     void LoadFromXML(const XmlNode &Root) override;
     void SaveToXML(XmlNode &Root) override;
     // The content of the DTD a document names: only a bare file name inside the
@@ -610,6 +614,10 @@ private:
     // record when due (with Record), then the change announced.
     void ShowProgress(bool Record);
 
+    // What every load starts with: the problem cleared, its messages too.
+    void StartLoad();
+    // Reads the parsed document's "zyn" root.
+    void LoadDocument(const XmlDocument &Document);
     void LoadMeta(const XmlNode &Element);
     // After a load: a "useiv" set that some variable with initial values
     // lacks is reported, and the first sets are used instead.

@@ -29,13 +29,33 @@ void TZynProblem::LoadFromFile(const QString &FileName)
     LoadFromStream(file);
 }
 
-void TZynProblem::LoadFromStream(QIODevice &Stream)
+void TZynProblem::StartLoad()
 {
     Clear();
     FRun.ReviewLoaded = false;
     FUsingInitialValues = zynRandomValues;
     Messages.clear();
     FReportedDtds.clear();
+}
+
+void TZynProblem::LoadDocument(const XmlDocument &Document)
+{
+    const XmlNode root = Document.documentElement();
+    if (root && root.nameIs("zyn"))
+        LoadFromXML(root);
+    else
+        AddError(QStringLiteral("ZYN is not a valid format"));
+}
+
+void TZynProblem::LoadFromDocument(const XmlDocument &Document)
+{
+    StartLoad();
+    LoadDocument(Document);
+}
+
+void TZynProblem::LoadFromStream(QIODevice &Stream)
+{
+    StartLoad();
 
     QByteArray data = ReadAtMost(Stream, MaxDocumentSize);
     if (data.size() > MaxDocumentSize)
@@ -59,11 +79,7 @@ void TZynProblem::LoadFromStream(QIODevice &Stream)
     // go as soon as the problem holds what it needs.
     const XmlDocument document = parser.parse(data);
     data = QByteArray();
-    const XmlNode root = document.documentElement();
-    if (root && root.nameIs("zyn"))
-        LoadFromXML(root);
-    else
-        AddError(QStringLiteral("ZYN is not a valid format"));
+    LoadDocument(document);
 }
 
 bool TZynProblem::ResolveDtd(const QString &SystemId, QByteArray &Content)

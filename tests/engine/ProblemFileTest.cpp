@@ -95,6 +95,50 @@ TEST_F(ProblemFile, ExampleLoadsCleanlyAndRoundTrips)
     EXPECT_TRUE(first.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<zyn version=\"1.0\">"));
 }
 
+// A host that loads one document many times parses it once: a load from the
+// parsed tree gives the problem the bytes give it, starts the problem over as
+// every load does, and leaves the tree as it was for the next load.
+TEST_F(ProblemFile, ADocumentParsedOnceLoadsAsItsBytes)
+{
+    const QByteArray bytes = readFile(examplePath(QStringLiteral("price-elasticity.xml")));
+    loadProblem(problem, bytes);
+    const QByteArray fromBytes = saveProblem(problem);
+
+    XmlParser parser;
+    parser.setValidating(true);
+    const XmlDocument parsed = parser.parse(bytes);
+    const QByteArray tree = parsed.toXml();
+
+    TZynProblem fromTree;
+    fromTree.AssignStyleSheet(hostStyleSheet());
+    // What a load before left: a review read, messages, a document of its own.
+    loadProblem(fromTree, doc("<meta name=\"useiv\" value=\"x\"/><objects><var name=\"v\"/></objects>"));
+    QBuffer review;
+    review.setData("<kivxreviewdata state=\"complete\"/>");
+    review.open(QIODevice::ReadOnly);
+    fromTree.LoadReviewData(review);
+    ASSERT_TRUE(fromTree.Run().ReviewLoaded);
+    ASSERT_FALSE(fromTree.Messages.isEmpty());
+
+    for (int load = 0; load < 2; ++load) {
+        fromTree.LoadFromDocument(parsed);
+        EXPECT_TRUE(fromTree.Messages.isEmpty()) << load << fromTree.Messages.join('\n').toStdString();
+        EXPECT_FALSE(fromTree.Run().ReviewLoaded) << load;
+        EXPECT_EQ(saveProblem(fromTree), fromBytes) << load;
+        EXPECT_EQ(parsed.toXml(), tree) << load;
+    }
+
+    // A tree whose root is not a problem is refused as its bytes are.
+    const XmlDocument notAProblem = XmlParser().parse("<kivxreviewdata/>");
+    try {
+        fromTree.LoadFromDocument(notAProblem);
+        FAIL();
+    } catch (const TZynParseException &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("ZYN is not a valid format"));
+    }
+    EXPECT_EQ(fromTree.Messages, QStringList{QStringLiteral("[Error] ZYN is not a valid format")});
+}
+
 TEST_F(ProblemFile, RootElement)
 {
     loadProblem(problem, "<ZYN version=\"2\"/>");
