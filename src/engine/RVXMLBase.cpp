@@ -743,7 +743,10 @@ void TXMLTree::Parse(const QString &Source)
         if (lt > pos)
             setCharacterData(part(source, pos, lt - pos));
 
-        if (startsWithAt(Source, lt, QLatin1String("<![CDATA["))) {
+        // Most tags are elements: only a "!" or "?" after the "<" starts
+        // anything else, so the other forms are looked for only then.
+        const char16_t next = lt + 1 < n ? source.utf16()[lt + 1] : u'\0';
+        if (next == u'!' && startsWithAt(Source, lt, QLatin1String("<![CDATA["))) {
             const qsizetype end = Source.indexOf(QLatin1String("]]>"), lt + 9);
             if (end < 0)
                 break;
@@ -756,14 +759,14 @@ void TXMLTree::Parse(const QString &Source)
             pos = end + 3;
             continue;
         }
-        if (startsWithAt(Source, lt, QLatin1String("<!--"))) {
+        if (next == u'!' && startsWithAt(Source, lt, QLatin1String("<!--"))) {
             const qsizetype end = Source.indexOf(QLatin1String("-->"), lt + 4);
             if (end < 0)
                 break;
             pos = end + 3;
             continue;
         }
-        if (startsWithAt(Source, lt, QLatin1String("<?"))) {
+        if (next == u'?') {
             const qsizetype end = Source.indexOf(QLatin1String("?>"), lt + 2);
             if (end < 0)
                 break;

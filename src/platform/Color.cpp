@@ -66,10 +66,13 @@ QString ColorToString(TColor c)
 
 std::optional<TColor> StringToColor(const QString &text)
 {
-    const QString t = text.trimmed();
-    for (const NamedColor &n : kNames)
-        if (t.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)
-            return n.value;
+    const QStringView t = QStringView(text).trimmed();
+    // Every name starts with "cl": most colours read are numbers, which need
+    // no comparison with the names.
+    if (t.startsWith(QLatin1String("cl"), Qt::CaseInsensitive))
+        for (const NamedColor &n : kNames)
+            if (t.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)
+                return n.value;
     bool ok = false;
     qint64 v = 0;
     if (t.startsWith(QLatin1Char('$')))

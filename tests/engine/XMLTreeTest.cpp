@@ -136,6 +136,12 @@ TEST(XMLTree, StructuralOddities)
         {"<a><b/><c", "<a>|<b />|</a>"},
         // Comments and instructions are skipped; CDATA is taken as it is.
         {"<a><!-- c --><?pi x?><![CDATA[<&amp;>]]></a>", "<a>&lt;&amp;amp;&gt;</a>"},
+        // Their openings in any letter case; a "<!" that opens neither is a
+        // start tag; a "<" or "<?" at the very end ends the parse.
+        {"<a><![cdata[<x>]]></a>", "<a>&lt;x&gt;</a>"},
+        {"<a><!-x-><b/></a>", "<a>|<!-x->|<b />|</!-x->|</a>"},
+        {"<a>t<", "<a>t</a>"},
+        {"<a><?", "<a />"},
         // A tag ends at the first ">" outside quoted values, whichever quotes
         // and however many values hold one; a value without quotes has none.
         {"<a><c v=\"1>\" w='2>\"'/>x=1</a>", "<a>x=1|<c v=\"1&gt;\" w=\"2&gt;&quot;\" />|</a>"},
