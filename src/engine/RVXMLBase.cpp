@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace {
 
@@ -135,6 +136,19 @@ QString decodeReferences(QStringView s, DecodeKind kind)
 // TAB: they are taken as they are, without copying.
 bool isPlain(QStringView s, bool &hasAmpersand)
 {
+    // Most values are a few characters ("0", "1", a number): one pass over
+    // them, where four searches cost more than the reading. "&", TAB, LF and
+    // CR all lie at or below "&", so most characters take one comparison.
+    if (s.size() <= 16) {
+        bool breaks = false;
+        hasAmpersand = false;
+        for (const char16_t c : std::u16string_view(s.utf16(), std::size_t(s.size())))
+            if (c <= u'&') {
+                hasAmpersand |= c == u'&';
+                breaks |= c == u'\n' || c == u'\r' || c == u'\t';
+            }
+        return !hasAmpersand && !breaks;
+    }
     // The library's searches, not a loop here: values can be long (pictures
     // as hexadecimal data).
     hasAmpersand = s.contains(QLatin1Char('&'));

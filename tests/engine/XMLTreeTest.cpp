@@ -179,6 +179,17 @@ TEST(XMLTree, DecodesCharacterData)
         // Raw white space reads as blanks; escaped white space survives.
         {"a\tb\r\nc\nd", u"a b c d", u"a b c d"},
         {"a&#9;b&#13;&#10;c", u"a\tb\r\nc", u"a\tb\r\nc"},
+        // Short and long texts are looked through differently: white space
+        // and references at either end of both, and around the length where
+        // one way gives over to the other.
+        {"0123456789abcde\t", u"0123456789abcde ", u"0123456789abcde "},
+        {"\n123456789abcdef", u" 123456789abcdef", u" 123456789abcdef"},
+        {"0123456789abcdef\r", u"0123456789abcdef\r", u"0123456789abcdef\r"},
+        {"0123456789abcdef\r\n", u"0123456789abcdef ", u"0123456789abcdef "},
+        {"&#65;123456789abcdefgh", u"A123456789abcdefgh", u"A123456789abcdefgh"},
+        {"0123456789abcdefgh&lt;", u"0123456789abcdefgh<", u"0123456789abcdefgh<"},
+        {"0123456789abcdef", u"0123456789abcdef", u"0123456789abcdef"},
+        {"0123456789abcdefg !%", u"0123456789abcdefg !%", u"0123456789abcdefg !%"},
         // An escaped ampersand before "#65;" is text, not a reference.
         {"&amp;#65;", u"&#65;", u"&#65;"},
         {"&#38;amp;", u"&amp;", u"&amp;"},
