@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace {
 
@@ -135,6 +136,19 @@ QString decodeReferences(QStringView s, DecodeKind kind)
 // TAB: they are taken as they are, without copying.
 bool isPlain(QStringView s, bool &hasAmpersand)
 {
+    // Most values are a few characters ("0", "1", a number): one pass over
+    // them, where four searches cost more than the reading. "&", TAB, LF and
+    // CR all lie at or below "&", so most characters take one comparison.
+    if (s.size() <= 16) {
+        bool breaks = false;
+        hasAmpersand = false;
+        for (const char16_t c : std::u16string_view(s.utf16(), std::size_t(s.size())))
+            if (c <= u'&') {
+                hasAmpersand |= c == u'&';
+                breaks |= c == u'\n' || c == u'\r' || c == u'\t';
+            }
+        return !hasAmpersand && !breaks;
+    }
     // The library's searches, not a loop here: values can be long (pictures
     // as hexadecimal data).
     hasAmpersand = s.contains(QLatin1Char('&'));
@@ -743,7 +757,10 @@ void TXMLTree::Parse(const QString &Source)
         if (lt > pos)
             setCharacterData(part(source, pos, lt - pos));
 
-        if (startsWithAt(Source, lt, QLatin1String("<![CDATA["))) {
+        // Most tags are elements: only a "!" or "?" after the "<" starts
+        // anything else, so the other forms are looked for only then.
+        const char16_t next = lt + 1 < n ? source.utf16()[lt + 1] : u'\0';
+        if (next == u'!' && startsWithAt(Source, lt, QLatin1String("<![CDATA["))) {
             const qsizetype end = Source.indexOf(QLatin1String("]]>"), lt + 9);
             if (end < 0)
                 break;
@@ -756,14 +773,14 @@ void TXMLTree::Parse(const QString &Source)
             pos = end + 3;
             continue;
         }
-        if (startsWithAt(Source, lt, QLatin1String("<!--"))) {
+        if (next == u'!' && startsWithAt(Source, lt, QLatin1String("<!--"))) {
             const qsizetype end = Source.indexOf(QLatin1String("-->"), lt + 4);
             if (end < 0)
                 break;
             pos = end + 3;
             continue;
         }
-        if (startsWithAt(Source, lt, QLatin1String("<?"))) {
+        if (next == u'?') {
             const qsizetype end = Source.indexOf(QLatin1String("?>"), lt + 2);
             if (end < 0)
                 break;

@@ -1,10 +1,12 @@
 #include "platform/Color.h"
 
+#include <string_view>
+
 namespace {
 
 struct NamedColor {
     TColor value;
-    const char *name;
+    std::string_view name;
 };
 
 // Order matters where two names share a value: the first is the one written.
@@ -60,16 +62,21 @@ QString ColorToString(TColor c)
 {
     for (const NamedColor &n : kNames)
         if (n.value == c)
-            return QString::fromLatin1(n.name);
+            return QString::fromLatin1(n.name.data(), qsizetype(n.name.size()));
     return QStringLiteral("$%1").arg(std::uint32_t(c), 8, 16, QLatin1Char('0')).toUpper();
 }
 
 std::optional<TColor> StringToColor(const QString &text)
 {
-    const QString t = text.trimmed();
-    for (const NamedColor &n : kNames)
-        if (t.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)
-            return n.value;
+    const QStringView t = QStringView(text).trimmed();
+    // Every name starts with "cl": most colours read are numbers, which need
+    // no comparison with the names; a name is compared only with the names
+    // of its length.
+    if (t.startsWith(QLatin1String("cl"), Qt::CaseInsensitive))
+        for (const NamedColor &n : kNames)
+            if (qsizetype(n.name.size()) == t.size()
+                && t.compare(QLatin1String(n.name.data(), qsizetype(n.name.size())), Qt::CaseInsensitive) == 0)
+                return n.value;
     bool ok = false;
     qint64 v = 0;
     if (t.startsWith(QLatin1Char('$')))

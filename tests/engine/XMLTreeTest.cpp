@@ -136,6 +136,12 @@ TEST(XMLTree, StructuralOddities)
         {"<a><b/><c", "<a>|<b />|</a>"},
         // Comments and instructions are skipped; CDATA is taken as it is.
         {"<a><!-- c --><?pi x?><![CDATA[<&amp;>]]></a>", "<a>&lt;&amp;amp;&gt;</a>"},
+        // Their openings in any letter case; a "<!" that opens neither is a
+        // start tag; a "<" or "<?" at the very end ends the parse.
+        {"<a><![cdata[<x>]]></a>", "<a>&lt;x&gt;</a>"},
+        {"<a><!-x-><b/></a>", "<a>|<!-x->|<b />|</!-x->|</a>"},
+        {"<a>t<", "<a>t</a>"},
+        {"<a><?", "<a />"},
         // A tag ends at the first ">" outside quoted values, whichever quotes
         // and however many values hold one; a value without quotes has none.
         {"<a><c v=\"1>\" w='2>\"'/>x=1</a>", "<a>x=1|<c v=\"1&gt;\" w=\"2&gt;&quot;\" />|</a>"},
@@ -173,6 +179,17 @@ TEST(XMLTree, DecodesCharacterData)
         // Raw white space reads as blanks; escaped white space survives.
         {"a\tb\r\nc\nd", u"a b c d", u"a b c d"},
         {"a&#9;b&#13;&#10;c", u"a\tb\r\nc", u"a\tb\r\nc"},
+        // Short and long texts are looked through differently: white space
+        // and references at either end of both, and around the length where
+        // one way gives over to the other.
+        {"0123456789abcde\t", u"0123456789abcde ", u"0123456789abcde "},
+        {"\n123456789abcdef", u" 123456789abcdef", u" 123456789abcdef"},
+        {"0123456789abcdef\r", u"0123456789abcdef\r", u"0123456789abcdef\r"},
+        {"0123456789abcdef\r\n", u"0123456789abcdef ", u"0123456789abcdef "},
+        {"&#65;123456789abcdefgh", u"A123456789abcdefgh", u"A123456789abcdefgh"},
+        {"0123456789abcdefgh&lt;", u"0123456789abcdefgh<", u"0123456789abcdefgh<"},
+        {"0123456789abcdef", u"0123456789abcdef", u"0123456789abcdef"},
+        {"0123456789abcdefg !%", u"0123456789abcdefg !%", u"0123456789abcdefg !%"},
         // An escaped ampersand before "#65;" is text, not a reference.
         {"&amp;#65;", u"&#65;", u"&#65;"},
         {"&#38;amp;", u"&amp;", u"&amp;"},

@@ -21,6 +21,14 @@ TEST(Color, ReadsLooseSpellingsAndRejectsJunk)
     EXPECT_EQ(StringToColor(QStringLiteral("255")), clRed);
     EXPECT_EQ(StringToColor(QStringLiteral("$ff")), clRed);
     EXPECT_EQ(StringToColor(QStringLiteral("-2147483633")), clBtnFace);
+    struct Case { const char *text; std::optional<TColor> value; };
+    const Case cases[] = {
+        {"CLBTNFACE", clBtnFace}, {"cL3dDkShadow", cl3DDkShadow}, {"\tclNone\r\n", clNone},
+        {" $0000FF ", clRed}, {"-$1", TColor(-1)}, {"cl", std::nullopt}, {"clRedd", std::nullopt},
+        {"c1", std::nullopt}, {"$", std::nullopt}, {"-$", std::nullopt},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(StringToColor(QString::fromLatin1(c.text)), c.value) << c.text;
     EXPECT_FALSE(StringToColor(QStringLiteral("reddish")));
     EXPECT_FALSE(StringToColor(QStringLiteral("")));
     EXPECT_FALSE(StringToColor(QStringLiteral("$123456789")));
