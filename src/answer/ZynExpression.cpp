@@ -88,11 +88,12 @@ void TZynExpression::Parse()
 {
     const bool expanding = Expands();
     QString expanded;
-    if (expanding) {
+    if (expanding && !(FTree && FHoldStamp != 0 && FHoldStamp == FExpandedStamp)) {
         // A changed value changes the expanded text: parse again.
         expanded = FProblem->ExpandVariables(FText, ExpandFlags());
         if (expanded.compare(FParsedText, Qt::CaseInsensitive) != 0)
             DropTree();
+        FExpandedStamp = FHoldStamp;
     }
     if (FTree)
         return;
@@ -176,6 +177,16 @@ Variant TZynExpression::Evaluate()
     if (!EvaluateTree(result, error))
         throw TarnwellError(error);
     return result;
+}
+
+Variant TZynExpression::EvaluateHeld(std::uint64_t Stamp)
+{
+    struct Hold {
+        std::uint64_t &Stamp;
+        ~Hold() { Stamp = 0; }
+    } hold{FHoldStamp};
+    FHoldStamp = Stamp;
+    return Evaluate();
 }
 
 bool TZynExpression::EvaluateTree(Variant &Result, QString &Error)

@@ -13,6 +13,7 @@
 #include "answer/ZynExprHandlers.h"
 
 #include <QString>
+#include <cstdint>
 
 class TZynExpression {
 public:
@@ -67,6 +68,12 @@ public:
     const TZynExpr *Tree();
 
     Variant Evaluate();
+    // As Evaluate, except that an expanding expression with a tree expands
+    // its references once for all the calls with the same Stamp (not 0)
+    // instead of before each: for a caller that evaluates it many times while
+    // no value can change (the samples of one drawing of a graph). With 0 it
+    // is Evaluate.
+    Variant EvaluateHeld(std::uint64_t Stamp);
     // As Evaluate, except that the syntax error a text keeps from an earlier
     // parse, and an error of the evaluation (an unknown variable, a text that
     // is no number, a division by zero), are given back in Error (false),
@@ -101,6 +108,9 @@ private:
     // been parsed.
     QString FSyntaxError;
     QString FParsedText;
+    // The stamp of the EvaluateHeld under way (0 outside one), and the stamp
+    // under which FParsedText was expanded.
+    std::uint64_t FHoldStamp = 0, FExpandedStamp = 0;
     TZynObjectValueEvent FOnObjectValue;
     TZynObjectCheckEvent FOnObjectCheck;
 };

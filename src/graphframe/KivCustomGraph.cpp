@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
@@ -279,13 +280,30 @@ const Bitmap32 &TKivCustomGraph::RenderIfNeeded()
     return FBitmap;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> RendersBegun{0};
+thread_local std::uint64_t ThreadRender = 0;
+
+} // namespace
+
+std::uint64_t TKivCustomGraph::CurrentRender()
+{
+    return ThreadRender;
+}
+
 void TKivCustomGraph::RenderGraph(Bitmap32 &Bitmap)
 {
     struct InProgress {
         std::uint64_t &Render;
-        ~InProgress() { Render = 0; }
+        const std::uint64_t Outer = ThreadRender;
+        ~InProgress()
+        {
+            Render = 0;
+            ThreadRender = Outer;
+        }
     } inProgress{FRenderInProgress};
-    FRenderInProgress = ++FRendersBegun;
+    FRenderInProgress = ThreadRender = ++RendersBegun;
     LayoutPlotArea(Bitmap, TRect{0, 0, Bitmap.Width(), Bitmap.Height()});
     ApplyAspect();
     if (PlotRect.Right <= PlotRect.Left || PlotRect.Bottom <= PlotRect.Top)

@@ -130,8 +130,12 @@ public:
     int RenderCount() const { return FRenderCount; }
     // A number of its own for the render under way, 0 between renders: what a
     // part computes during one render (the samples of a function, which the
-    // region fill and the plot pass both draw) holds until its end.
+    // region fill and the plot pass both draw) holds until its end. No two
+    // renders of any graphs share a number.
     std::uint64_t RenderInProgress() const { return FRenderInProgress; }
+    // The number of the innermost render under way on this thread, of any
+    // graph; 0 when none is.
+    static std::uint64_t CurrentRender();
 
     virtual void PositionAxes();
     virtual void DrawTitle(Bitmap32 &Bitmap);
@@ -293,7 +297,7 @@ private:
     };
     std::vector<BlobLayerEntry> FLayers;
     int FRenderCount = 0;
-    std::uint64_t FRenderInProgress = 0, FRendersBegun = 0;
+    std::uint64_t FRenderInProgress = 0;
     bool hasLabel(const TKivGraphLabel *Label) const;
     void leaveHoverLabel(TKivGraphLabel *Label, bool &Update);
     std::unique_ptr<TKivGraphHintWindow> FHintWindow;

@@ -141,7 +141,9 @@ Variant EvaluateIn(TZynExpression &Expression, TZynProblem *Problem)
 {
     if (Expression.Problem() != Problem)
         Expression.SetProblem(Problem);
-    return Expression.Evaluate();
+    // No value changes while a graph is drawn: its references are expanded
+    // once a render, not for every sample of a plot.
+    return Expression.EvaluateHeld(TKivCustomGraph::CurrentRender());
 }
 
 double PairX(const Variant &V)

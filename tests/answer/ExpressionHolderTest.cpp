@@ -54,6 +54,48 @@ TEST(ExpressionHolder, ExpandedTextIsParsedAgainOnlyWhenItChanges)
     EXPECT_EQ(e.Evaluate().ToDouble(), 4);
 }
 
+// A held evaluation expands the references once for all the calls with its
+// stamp; a new stamp, a plain evaluation, or a tree that failed to parse
+// expands again.
+TEST(ExpressionHolder, AHeldEvaluationExpandsOnceAStamp)
+{
+    StubProblem p;
+    TZynExpression e = TZynExpression::CreateExpanded(&p);
+    e.SetText(QStringLiteral("~a+1"));
+    constexpr long long plain = -1;
+    const struct {
+        long long stamp; // plain: Evaluate
+        const char *a;   // the variable's text before the call
+        const char *result;
+        int expansions;
+    } steps[] = {
+        {7, "2", "3", 1},
+        {7, "5", "3", 0},   // held: the old expansion
+        {8, "5", "6", 1},   // a new stamp sees the new value
+        {8, "6", "6", 0},
+        {plain, "6", "7", 1}, // a hold ends with its call
+        {8, "1", "2", 1},     // ... and is not taken up again
+        {0, "2", "3", 1},     // 0 holds nothing
+        {0, "3", "4", 1},
+        {9, "(", "error", 1}, // no tree: nothing is held
+        {9, "4", "5", 1},
+        {9, "(", "5", 0},
+    };
+    for (const auto &s : steps) {
+        const QString a = QString::fromLatin1(s.a);
+        p.SetVarText(QStringLiteral("a"), Variant(a), a);
+        const int before = p.ExpandCalls;
+        QString result;
+        try {
+            result = (s.stamp == plain ? e.Evaluate() : e.EvaluateHeld(std::uint64_t(s.stamp))).ToString();
+        } catch (const TarnwellError &) {
+            result = QStringLiteral("error");
+        }
+        EXPECT_EQ(result, QLatin1String(s.result)) << s.stamp << " " << s.a;
+        EXPECT_EQ(p.ExpandCalls - before, s.expansions) << s.stamp << " " << s.a;
+    }
+}
+
 TEST(ExpressionHolder, BlankTexts)
 {
     TZynExpression zero(nullptr, QStringLiteral("  \t"));

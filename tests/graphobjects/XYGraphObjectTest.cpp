@@ -14,6 +14,7 @@
 #include "graphobjects/ZynXYGraphEditObject.h"
 #include "graphobjects/ZynXYPlot.h"
 #include "graphobjects/ZynXYPlotHistogram.h"
+#include "objects/ZynVariable.h"
 #include "platform/FontMetrics.h"
 #include "player/ZynPlayerSetup.h"
 
@@ -371,6 +372,39 @@ TEST(XYGraphObject, LinearPlotsAreFunctionsOfXOrOfY)
     EXPECT_EQ(p1.Y, 2);
     EXPECT_EQ(p2.X, 10);
     EXPECT_EQ(p2.Y, -0.5);
+}
+
+// A plot's references are expanded once a render, not for every sample: a
+// render after a value changed, of the same control or of another control
+// of the graph, draws the new value.
+TEST(XYGraphObject, EachRenderDrawsTheValuesOfItsTime)
+{
+    const QByteArray graph = "<xygraph name=\"X1\"><xaxis min=\"-5\" max=\"5\"/><yaxis min=\"-5\" max=\"5\"/>"
+                             "<plot type=\"function\" fx=\"x*~A/4\"/><plot type=\"parametric\" xt=\"~A*cos(t)\" "
+                             "yt=\"sin(t)\" min=\"0\" max=\"6.3\"/></xygraph>";
+    auto render = [](TZynXYGraphControl &c) {
+        c.resize(160, 160);
+        c.Changed();
+        return c.RenderIfNeeded().Image().copy();
+    };
+    auto setA = [](Graphs &g, int Value) {
+        dynamic_cast<TZynVariable *>(g.p.FindObject(QStringLiteral("A")))->SetValue(Variant(Value));
+    };
+    Graphs changed(graph);
+    auto first = changed.build(), second = changed.build();
+    ASSERT_TRUE(first && second);
+    const QImage before = render(*first);
+    setA(changed, 1);
+    Graphs fresh(graph);
+    setA(fresh, 1);
+    auto alone = fresh.build();
+    ASSERT_TRUE(alone);
+    const QImage expected = render(*alone);
+    EXPECT_NE(before, expected);
+    EXPECT_EQ(render(*second), expected);
+    EXPECT_EQ(render(*first), expected);
+    setA(changed, 4);
+    EXPECT_EQ(render(*second), before);
 }
 
 TEST(XYGraphObject, DataPointsLeaveGapsSpreadArraysAndAreReadAtX)
