@@ -73,6 +73,13 @@ Variant TZynExpr::TryEvaluate(VariantCastFailure &) const
     return Evaluate();
 }
 
+Variant TZynExpr::ValueOrRaise(Variant Value, const VariantCastFailure &Failure)
+{
+    if (Failure.Failed)
+        throw Failure.Error();
+    return Value;
+}
+
 QString TZynExpr::GetTreeText() const
 {
     static const char *const names[] = {

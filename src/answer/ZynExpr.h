@@ -243,6 +243,9 @@ public:
 
 protected:
     [[noreturn]] static void RaiseIndexOutOfBounds();
+    // The Evaluate of a node that keeps such failures in TryEvaluate: its
+    // value, or the failure raised.
+    static Variant ValueOrRaise(Variant Value, const VariantCastFailure &Failure);
 
 private:
     const TZynExprClass FClass;

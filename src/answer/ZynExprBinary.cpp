@@ -46,9 +46,7 @@ Variant TZynExprBinary::Evaluate() const
 {
     VariantCastFailure failure;
     Variant v = TZynExprBinary::TryEvaluate(failure);
-    if (failure.Failed)
-        throw failure.Error();
-    return v;
+    return ValueOrRaise(std::move(v), failure);
 }
 
 Variant TZynExprBinary::TryEvaluate(VariantCastFailure &Failure) const

@@ -12,9 +12,7 @@ Variant TZynExprUnary::Evaluate() const
 {
     VariantCastFailure failure;
     Variant v = TZynExprUnary::TryEvaluate(failure);
-    if (failure.Failed)
-        throw failure.Error();
-    return v;
+    return ValueOrRaise(std::move(v), failure);
 }
 
 Variant TZynExprUnary::TryEvaluate(VariantCastFailure &Failure) const
