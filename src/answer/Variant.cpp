@@ -583,18 +583,11 @@ Variant VarBinaryOp(const Variant &Left, const Variant &Right, VariantOp Op, Var
     return binaryOp(Left, Right, Op, &Failure);
 }
 
-Variant VarNegate(const Variant &V, VariantCastFailure &Failure)
-{
-    if (V.isString()) {
-        double d = 0;
-        if (!readDouble(V, d, &Failure))
-            return Variant();
-        return -d;
-    }
-    return VarNegate(V);
-}
+namespace {
 
-Variant VarNegate(const Variant &V)
+// Negation; a text that is no number is kept in Failure when there is one,
+// as readDouble keeps it.
+Variant negate(const Variant &V, VariantCastFailure *Failure)
 {
     switch (V.type()) {
     case Type::Null: return V;
@@ -605,11 +598,28 @@ Variant VarNegate(const Variant &V)
         return -V.intValue();
     case Type::Boolean: return int64_t(V.boolValue() ? 1 : 0);
     case Type::Double: return -V.doubleValue();
-    case Type::String: return -V.ToDouble();
+    case Type::String: {
+        double d = 0;
+        if (!readDouble(V, d, Failure))
+            return Variant();
+        return -d;
+    }
     case Type::Complex: return -V.complexValue();
     case Type::ZynData: return TZynVariantType::Negate(V);
     default: throw VariantInvalidOpError();
     }
+}
+
+} // namespace
+
+Variant VarNegate(const Variant &V)
+{
+    return negate(V, nullptr);
+}
+
+Variant VarNegate(const Variant &V, VariantCastFailure &Failure)
+{
+    return negate(V, &Failure);
 }
 
 Variant VarNot(const Variant &V)

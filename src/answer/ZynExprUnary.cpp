@@ -17,22 +17,13 @@ Variant TZynExprUnary::Evaluate() const
 
 Variant TZynExprUnary::TryEvaluate(VariantCastFailure &Failure) const
 {
-    switch (FOp) {
-    case opNegate: {
-        const Variant operand = FOperand->TryEvaluate(Failure);
-        if (Failure.Failed)
-            return Variant();
-        Variant v = VarNegate(operand, Failure);
-        return Failure.Failed ? Variant() : VarSimplify(std::move(v));
-    }
-    case opNot: {
-        const Variant operand = FOperand->TryEvaluate(Failure);
-        if (Failure.Failed)
-            return Variant();
-        return VarSimplify(VarNot(operand));
-    }
-    default: throw TarnwellError(QStringLiteral("invalid unary operation"));
-    }
+    if (FOp != opNegate && FOp != opNot)
+        throw TarnwellError(QStringLiteral("invalid unary operation"));
+    const Variant operand = FOperand->TryEvaluate(Failure);
+    if (Failure.Failed)
+        return Variant();
+    Variant v = FOp == opNegate ? VarNegate(operand, Failure) : VarNot(operand);
+    return Failure.Failed ? Variant() : VarSimplify(std::move(v));
 }
 
 QString TZynExprUnary::GetTreeText() const

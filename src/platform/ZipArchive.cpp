@@ -3,21 +3,30 @@
 #include <QFile>
 #include <zip.h>
 
-TZipArchive::TZipArchive(const QString &FileName)
+namespace {
+
+zip *openReadOnly(const QString &FileName)
 {
     int error = 0;
-    FZip = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY, &error);
+    return zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY, &error);
+}
+
+} // namespace
+
+TZipArchive::TZipArchive(const QString &FileName)
+    : FZip(openReadOnly(FileName))
+{
     if (!FZip)
         throw TarnwellError(QStringLiteral("%1 is not a zip archive").arg(FileName));
 }
 
 std::unique_ptr<TZipArchive> TZipArchive::TryOpen(const QString &FileName)
 {
-    int error = 0;
+    zip *opened = openReadOnly(FileName);
+    if (!opened)
+        return nullptr;
     std::unique_ptr<TZipArchive> archive(new TZipArchive);
-    archive->FZip = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY, &error);
-    if (!archive->FZip)
-        archive.reset();
+    archive->FZip = opened;
     return archive;
 }
 
