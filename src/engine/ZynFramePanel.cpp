@@ -5,6 +5,7 @@
 #include "platform/RichStyleSheet.h"
 #include "platform/RichView.h"
 
+#include <QAbstractScrollArea>
 #include <QCoreApplication>
 #include <QPainter>
 #include <QResizeEvent>
@@ -16,6 +17,10 @@ namespace {
 // until then a scroll area has not fitted its viewport to its new size, and
 // the view would lay its text out for the old width. Measuring a panel that
 // is not on screen yet (a popup being sized) delivers them first.
+//
+// A scroll area's scroll bars and their holders take no part in measuring
+// (a bar's room is its size hint) and get their resizes when shown; every
+// view has two of each, so they were most of the events sent here.
 void deliverPendingResizes(QWidget *widget)
 {
     if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
@@ -23,8 +28,11 @@ void deliverPendingResizes(QWidget *widget)
         QResizeEvent event(widget->size(), QSize());
         QCoreApplication::sendEvent(widget, &event);
     }
+    const auto *area = qobject_cast<QAbstractScrollArea *>(widget);
+    const QObject *barHolders[2] = {area ? area->horizontalScrollBar()->parent() : nullptr,
+                                    area ? area->verticalScrollBar()->parent() : nullptr};
     for (QObject *child : widget->children())
-        if (child->isWidgetType())
+        if (child->isWidgetType() && child != barHolders[0] && child != barHolders[1])
             deliverPendingResizes(static_cast<QWidget *>(child));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ZynWindowManager.h"
 #include "platform/XmlParser.h"
 
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -295,6 +296,47 @@ TEST(Layout, FramePanelsOnTheHostPanel)
     EXPECT_EQ(shown.frameText(0), QStringLiteral("Short"));
     layout.Reset();
     EXPECT_EQ(shown.frameText(0), QString());
+}
+
+TEST(Layout, AFrameMeasuredBeforeItIsShownShowsItsScrollBarInPlace)
+{
+    // A frame is measured and arranged while the panel is not on screen yet;
+    // once shown, the bar of a text too long stands along the right of the
+    // text, as high as it, and scrolls it.
+    QByteArray longText;
+    for (int i = 0; i < 80; ++i)
+        longText += "<text>line</text>";
+    ShownProblem shown;
+    TZynProblem &p = shown.problem;
+    shown.load(flowDocument("exercise",
+                            "<window name=\"A\"><step name=\"Long\"><rvxml><document>" + longText
+                                + "</document></rvxml></step></window><window name=\"B\"/>",
+                            "<layout type=\"topbottom\"><frame window=\"A\"/><frame window=\"B\"/></layout>",
+                            "<display step=\"Long\"/>"));
+    shown.next();
+    TZynLayoutManager &layout = *p.LayoutManager;
+    layout.Arrange(&shown.host);
+    TZynFramePanel *top = layout.GetFrame(0)->FramePanel();
+    ASSERT_NE(top, nullptr);
+    ASSERT_FALSE(top->isVisible());
+    EXPECT_TRUE(top->ScrollBarShown());
+    RichView &view = top->View();
+    EXPECT_EQ(top->ContentHeight(), view.documentHeight() + 4);
+
+    shown.host.show();
+    QCoreApplication::processEvents();
+    QScrollBar *bar = view.verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QRect client(view.viewport()->mapTo(&view, QPoint()), view.viewport()->size());
+    const QRect placed(bar->mapTo(&view, QPoint()), bar->size());
+    EXPECT_EQ(client.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(client.height(), view.height());
+    EXPECT_EQ(placed, QRect(client.right() + 1, 0, view.width() - client.width(), client.height()));
+    EXPECT_GT(placed.width(), 0);
+    EXPECT_EQ(bar->maximum(), view.documentHeight() - client.height());
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(view.verticalPosition(), bar->maximum());
+    shown.host.hide();
 }
 
 TEST(Layout, TheActiveFrameIsMarked)
