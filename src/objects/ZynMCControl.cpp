@@ -171,7 +171,12 @@ void TZynMCControl::SetPanelCount(int N)
     while (int(FPanels.size()) < N) {
         auto *panel = new TZynMCAnswerPanel(this, int(FPanels.size()));
         SetupGlyphs(*panel);
-        panel->show();
+        // A row made while the control is not on screen shows with the
+        // control and is styled then (showing it here styled every widget of
+        // a page that may never be shown); a row added to a control on
+        // screen starts hidden and is shown here.
+        if (panel->isHidden())
+            panel->show();
         FPanels.push_back(panel);
     }
 }

@@ -213,7 +213,8 @@ void RichView::placeControls()
         if (!w)
             return;
         // A widget new to the view becomes its child and is shown; later the
-        // view only moves it (its owner may hide it).
+        // view only moves it (its owner may hide it). One that is not hidden
+        // already shows with a view not on screen yet, and is styled then.
         const bool adopt = w->parentWidget() != viewport() || w->property(kAdoptedBy).value<QObject *>() != this;
         if (adopt) {
             if (w->parentWidget() != viewport())
@@ -222,7 +223,7 @@ void RichView::placeControls()
             w->installEventFilter(this);
         }
         w->setGeometry(box.Content.translated(-offset));
-        if (adopt)
+        if (adopt && w->isHidden())
             w->show();
     });
 }

@@ -17,6 +17,7 @@
 #include "utils/Error.h"
 #include "utils/RandomSource.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -487,6 +488,35 @@ TEST_F(MultChoiceTest, RowsHoldTheButtonInTheGlyphStripAndTheAnswerBeside)
         EXPECT_EQ(picture.pixelColor(text), QColor(Qt::white));
         c->hide();
     }
+}
+
+TEST_F(MultChoiceTest, RowsMadeOffScreenShowWithTheControlAndRowsAddedOnScreenShowAtOnce)
+{
+    show();
+    TZynMCControl *c = control("M1");
+    ASSERT_NE(c, nullptr);
+    ASSERT_FALSE(c->isVisible());
+    shown.host.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(c->isVisible());
+    for (int i = 0; i < c->PanelCount(); ++i) {
+        SCOPED_TRACE(i);
+        TZynMCAnswerPanel *row = c->Panel(i);
+        for (QWidget *w : {static_cast<QWidget *>(row), static_cast<QWidget *>(row->Button()),
+                           static_cast<QWidget *>(row->View()), row->View()->viewport()}) {
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_TRUE(w->testAttribute(Qt::WA_WState_Polished));
+        }
+    }
+    // The student clicks a row shown this way as any other.
+    click("M1", 2);
+    EXPECT_EQ(c->SelectedPos(), 2);
+
+    const int rows = c->PanelCount();
+    c->SetPanelCount(rows + 1);
+    EXPECT_TRUE(c->Panel(rows)->isVisible());
+    EXPECT_TRUE(c->Panel(rows)->Button()->isVisible());
+    shown.host.hide();
 }
 
 TEST_F(MultChoiceTest, ButtonsOfAFinishedQuestionComeLockedAndUnlockWithTheirCaption)

@@ -22,6 +22,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 class BaselineWidget : public QWidget, public RichEmbeddedWidget {
@@ -136,6 +139,56 @@ TEST_F(RichViewTest, ControlsAreChildWidgetsStandingOnTheBaseline)
     EXPECT_EQ(QColor(image.pixel(lowered->geometry().center())), QColor(Qt::red));
     EXPECT_EQ(QColor(image.pixel(plain->geometry().center())), QColor(Qt::blue));
     EXPECT_EQ(QColor(image.pixel(290, 190)), QColor(Qt::white)); // the view's background
+}
+
+TEST_F(RichViewTest, ControlsOfAViewNotOnScreenShowWithIt)
+{
+    // Whatever state a control comes in (new, hidden by its owner, a child
+    // of another widget), once the view shows it stands visible where it was
+    // placed; one its owner hides afterwards stays hidden when the view shows
+    // again, and a control placed while the view is on screen shows at once.
+    view.hide();
+    QWidget other;
+    struct Case {
+        const char *name;
+        std::function<void(QWidget &)> before;
+    };
+    const std::vector<Case> cases = {
+        {"new", [](QWidget &) {}},
+        {"hidden by its owner", [](QWidget &w) { w.hide(); }},
+        {"child of another widget", [&other](QWidget &w) { w.setParent(&other); }},
+        {"shown in another widget", [&other](QWidget &w) {
+             w.setParent(&other);
+             w.show();
+         }},
+    };
+    std::vector<QWidget *> controls;
+    for (const Case &k : cases) {
+        doc().addText(QString::fromLatin1(k.name), 0, 0);
+        QWidget *w = addControl(QSize(20, 10), std::nullopt, Qt::red);
+        k.before(*w);
+        controls.push_back(w);
+    }
+    view.format();
+    view.show();
+    QApplication::processEvents();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(controls[i]->parentWidget(), view.viewport());
+        EXPECT_TRUE(controls[i]->isVisible());
+        EXPECT_TRUE(controls[i]->testAttribute(Qt::WA_WState_Polished));
+        EXPECT_EQ(QColor(render().pixel(controls[i]->geometry().center())), QColor(Qt::red));
+    }
+    controls[0]->hide();
+    view.hide();
+    view.format();
+    view.show();
+    EXPECT_FALSE(controls[0]->isVisible());
+    EXPECT_TRUE(controls[1]->isVisible());
+
+    QWidget *late = addControl(QSize(20, 10), std::nullopt, Qt::blue);
+    view.format();
+    EXPECT_TRUE(late->isVisible());
 }
 
 TEST_F(RichViewTest, CustomItemsMeasureAndDrawThemselves)
