@@ -741,7 +741,10 @@ struct RichFormatter::Impl {
         const int paraIndex = int(layout.Paras.size());
 
         RichItem *first = list.item(r.First);
-        if (auto *brk = dynamic_cast<RichBreakItem *>(first)) {
+        // Only breaks and tables take the whole width; asking every
+        // paragraph's first item its class cost more than laying it out.
+        const bool fullWidth = first->isFullWidth();
+        if (auto *brk = fullWidth ? dynamic_cast<RichBreakItem *>(first) : nullptr) {
             const int thickness = std::clamp(brk->Width, 0, 255);
             RichLine line;
             line.Top = y;
@@ -760,7 +763,7 @@ struct RichFormatter::Impl {
             layout.Boxes.push_back(box);
             layout.Lines.push_back(line);
             y += line.Height;
-        } else if (auto *table = dynamic_cast<RichTableItem *>(first)) {
+        } else if (auto *table = fullWidth ? dynamic_cast<RichTableItem *>(first) : nullptr) {
             std::unique_ptr<RichTableLayout> t;
             if (F.FDepth < kMaxNesting) {
                 RichTableFormatter tables(F);
@@ -834,9 +837,10 @@ struct RichFormatter::Impl {
         const RichParaStyle &ps = paraStyle(list, r);
         const int indents = std::max(0, clampGeom(ps.LeftIndent)) + std::max(0, clampGeom(ps.RightIndent));
         RichItem *first = list.item(r.First);
-        if (dynamic_cast<RichBreakItem *>(first))
+        const bool fullWidth = first->isFullWidth();
+        if (fullWidth && dynamic_cast<RichBreakItem *>(first))
             return {indents, indents};
-        if (auto *table = dynamic_cast<RichTableItem *>(first)) {
+        if (auto *table = fullWidth ? dynamic_cast<RichTableItem *>(first) : nullptr) {
             if (F.FDepth >= kMaxNesting)
                 return {indents, indents};
             RichTableFormatter tables(F);
