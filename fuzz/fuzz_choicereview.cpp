@@ -21,6 +21,8 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <cstddef>
@@ -94,8 +96,15 @@ struct Problems {
     // until the next load, it was freed by the next input, and libFuzzer
     // ran every input again (and often a full leak check) since it ended
     // with more allocated than freed.
+    //
+    // Every widget asks to be styled by a queued event when made; no event
+    // loop runs within an input, so the displayed page's widgets are freed
+    // with their requests queued, and freeing each one searched the whole
+    // queue. Those requests are dropped at once first (only widgets made in
+    // this input are waiting: the queue is emptied after every input).
     void Empty()
     {
+        QCoreApplication::removePostedEvents(nullptr, QEvent::PolishRequest);
         problem.Clear();
         again.Clear();
     }
