@@ -128,10 +128,13 @@ inline QByteArray FuzzWrittenElement(TZynNamedObject &Object)
 
 // Whether Input is one of the inputs (one in 16) that are run a second time
 // on objects made for them alone, to show that what a target keeps between
-// inputs leaves nothing of one input behind for the next.
+// inputs leaves nothing of one input behind for the next. The choice must be
+// the same in every process, or an input that failed the comparison would
+// not fail again when run alone to reproduce it: Qt's qHash mixes in a seed
+// drawn anew for each process, a checksum does not.
 inline bool FuzzCheckAlone(const QByteArray &Input)
 {
-    return qHash(Input, 7) % 16 == 0;
+    return qChecksum(QByteArrayView(Input)) % 16 == 0;
 }
 
 // Stops the run when an input gave Kept on the kept objects and Alone on
