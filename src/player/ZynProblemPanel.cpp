@@ -798,8 +798,8 @@ bool TZynProblemPanelBase::LoadErrorShown() const
 
 void TZynProblemPanelBase::TryAgainClick()
 {
-    // The button is part of what the try destroys: the try runs after the
-    // click has returned.
+    // The button is part of what the try clears away: the try runs after
+    // the click has returned.
     QTimer::singleShot(0, this, [this] { raiseRequest(OnTryAgain); });
 }
 
