@@ -168,8 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // The folder holds none before the load (every input leaves none).
     panel->LoadFile(path, (size & 1) != 0, (size & 2) != 0);
-    // Displayed, or the load-error page with its reason.
-    if (!panel->Problem() && panel->LoadErrorText().isEmpty())
+    // Displayed, or the load-error page with its reason: never both, and a
+    // page kept from an earlier input's failure is never left up over a
+    // problem this input displayed.
+    if (panel->Problem() ? panel->LoadErrorShown() : !panel->LoadErrorShown() || panel->LoadErrorText().isEmpty())
         __builtin_trap();
     if (privateTempFilesLeft())
         __builtin_trap();

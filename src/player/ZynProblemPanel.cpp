@@ -94,6 +94,70 @@ private:
     std::function<void()> FOnResize;
 };
 
+// The load-error page. A problem area keeps the one it was given: a failed
+// load shows it again and clearing the view hides it, where building and
+// destroying its widgets was a fair part of a failed load. Its names (the
+// ones scripts and the player's own checks find it by) are carried only
+// while it is shown, so a hidden page is to them what a removed one was.
+class LoadErrorPage : public QWidget {
+public:
+    explicit LoadErrorPage(QWidget *Area) : QWidget(Area)
+    {
+        FLabel = new QLabel(
+            QStringLiteral("An error occurred while loading this exercise.  Please click below to try loading it "
+                           "again. You can also work on other exercises and return to this one later.\r\n\r\nIf "
+                           "the exercise does not load after several attempts, please note the date and time you "
+                           "are attempting the exercise and report this to your instructor along with the "
+                           "assignment name and exercise number."),
+            this);
+        FLabel->setWordWrap(true);
+        FLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        FButton = new QPushButton(QStringLiteral("Try Again"), this);
+    }
+
+    QPushButton *Button() const { return FButton; }
+
+    // Over the whole area and above everything in it, laid out as a page made
+    // now would be; its button last in the window's tab order, where a button
+    // made now would stand.
+    void Open()
+    {
+        setObjectName(QStringLiteral("pnlLoadError"));
+        FLabel->setObjectName(QStringLiteral("lblLoadError"));
+        FButton->setObjectName(QStringLiteral("btnTryAgainLoad"));
+        setGeometry(parentWidget()->rect());
+        FLabel->setGeometry(10, 10, std::max(100, width() - 20), 85);
+        FButton->move(10, 100);
+        FButton->adjustSize();
+        raise();
+        QWidget *last = window()->previousInFocusChain();
+        if (last != FButton)
+            QWidget::setTabOrder(last, FButton);
+        show();
+    }
+
+    void Close()
+    {
+        hide();
+        setObjectName(QString());
+        FLabel->setObjectName(QString());
+        FButton->setObjectName(QString());
+    }
+
+    // The page kept in Area, if it was given one.
+    static LoadErrorPage *Of(const QWidget *Area)
+    {
+        for (QObject *child : Area->children())
+            if (auto *page = dynamic_cast<LoadErrorPage *>(child))
+                return page;
+        return nullptr;
+    }
+
+private:
+    QLabel *FLabel = nullptr;
+    QPushButton *FButton = nullptr;
+};
+
 } // namespace
 
 // ===========================================================================
@@ -701,45 +765,41 @@ void TZynProblemPanelBase::ClearView()
     if (!FProblemArea)
         return;
     const QList<QWidget *> children = FProblemArea->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    // The form's own parts in the area (the input marker) stay.
-    for (QWidget *child : children)
-        if (!child->property("zynPanelPart").toBool())
+    // The form's own parts in the area (the input marker) stay; the
+    // load-error page stays hidden for the next failed load.
+    for (QWidget *child : children) {
+        if (auto *page = dynamic_cast<LoadErrorPage *>(child))
+            page->Close();
+        else if (!child->property("zynPanelPart").toBool())
             delete child;
+    }
 }
 
 void TZynProblemPanelBase::ShowLoadError()
 {
     if (FProblemArea) {
         ClearView();
-        auto *page = new QWidget(FProblemArea);
-        page->setObjectName(QStringLiteral("pnlLoadError"));
-        page->setGeometry(FProblemArea->rect());
-        auto *label = new QLabel(
-            QStringLiteral("An error occurred while loading this exercise.  Please click below to try loading it "
-                           "again. You can also work on other exercises and return to this one later.\r\n\r\nIf "
-                           "the exercise does not load after several attempts, please note the date and time you "
-                           "are attempting the exercise and report this to your instructor along with the "
-                           "assignment name and exercise number."),
-            page);
-        label->setObjectName(QStringLiteral("lblLoadError"));
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        label->setGeometry(10, 10, std::max(100, page->width() - 20), 85);
-        auto *button = new QPushButton(QStringLiteral("Try Again"), page);
-        button->setObjectName(QStringLiteral("btnTryAgainLoad"));
-        button->move(10, 100);
-        button->adjustSize();
-        connect(button, &QPushButton::clicked, this, &TZynProblemPanelBase::TryAgainClick);
-        page->show();
+        LoadErrorPage *page = LoadErrorPage::Of(FProblemArea);
+        if (!page) {
+            page = new LoadErrorPage(FProblemArea);
+            connect(page->Button(), &QPushButton::clicked, this, &TZynProblemPanelBase::TryAgainClick);
+        }
+        page->Open();
     }
     if (!FPrinting)
         DoProblemLoaded();
 }
 
+bool TZynProblemPanelBase::LoadErrorShown() const
+{
+    const LoadErrorPage *page = FProblemArea ? LoadErrorPage::Of(FProblemArea) : nullptr;
+    return page && !page->isHidden();
+}
+
 void TZynProblemPanelBase::TryAgainClick()
 {
-    // The button is part of what the try destroys: the try runs after the
-    // click has returned.
+    // The button is part of what the try clears away: the try runs after
+    // the click has returned.
     QTimer::singleShot(0, this, [this] { raiseRequest(OnTryAgain); });
 }
 
@@ -1297,7 +1357,7 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     pnlMain->installEventFilter(new ResizeWatcher(this, [this] {
         if (Problem() && Problem()->Panel() == pnlMain)
             Problem()->UpdateLayout();
-        if (auto *page = pnlMain->findChild<QWidget *>(QStringLiteral("pnlLoadError"), Qt::FindDirectChildrenOnly))
+        if (LoadErrorPage *page = LoadErrorPage::Of(pnlMain); page && !page->isHidden())
             page->setGeometry(pnlMain->rect());
     }));
     pnlNavigation->installEventFilter(new ResizeWatcher(this, [this] { pnlNavigationResize(); }));

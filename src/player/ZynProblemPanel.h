@@ -76,6 +76,9 @@ public:
     void LoadFromStream(QIODevice &Stream);
     const QString &FileName() const { return FFileName; }
     const QString &LoadErrorText() const { return FLoadError; }
+    // The load-error page is up in the problem area (not hidden by a later
+    // load, display or summary).
+    bool LoadErrorShown() const;
 
     // --- Package learning aids --------------------------------------------
     const QString &ExerciseEntry() const { return FExerciseEntry; }

@@ -566,6 +566,95 @@ TEST(ProblemPanel, TryAgainOnTheLoadErrorPageRunsAfterTheClick)
     EXPECT_EQ(play.panel.findChild<QWidget *>(QStringLiteral("pnlLoadError")), nullptr);
 }
 
+// Loads that fail and loads that succeed, in turn: after each, the
+// load-error page is up exactly when the load failed, laid out over the whole
+// area as on the first failure, above everything, its button last in the
+// window's tab order, and findable by its names only while it is up.
+// Whatever the turns, one click on Try Again asks for one try.
+TEST(ProblemPanel, TheLoadErrorPageFollowsEveryLoad)
+{
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(QStringLiteral("bad.xml"));
+    {
+        QFile f(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a problem");
+    }
+    const QString good = examplePath(QStringLiteral("expand-product.xml"));
+    struct Step {
+        bool fails;
+        // The area is given another size first.
+        QSize resize;
+        // A control is added to the window first (after any page was made).
+        bool addControl;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"fail, display, fail", {{true, {}, false}, {false, {}, false}, {true, {}, false}}},
+        {"display, fail, display", {{false, {}, false}, {true, {}, false}, {false, {}, false}}},
+        {"fail twice, resized between", {{true, {}, false}, {true, QSize(500, 300), false}}},
+        {"fail, display, resized, fail", {{true, {}, false}, {false, QSize(700, 500), false}, {true, {}, false}}},
+        {"fail, a control added, fail", {{true, {}, false}, {true, {}, true}}},
+        {"fail three times", {{true, {}, false}, {true, {}, false}, {true, {}, false}}},
+    };
+    for (const Case &c : cases) {
+        PanelPlay play;
+        int tries = 0;
+        play.panel.OnTryAgain = [&] { ++tries; };
+        int areaChildren = -1;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const Step &step = c.steps[i];
+            const std::string at = std::string(c.name) + ", step " + std::to_string(i + 1);
+            if (step.resize.isValid()) {
+                play.panel.resize(step.resize);
+                PanelPlay::settle();
+            }
+            if (step.addControl)
+                (new QPushButton(QStringLiteral("Later"), &play.panel))->show();
+            play.panel.LoadFile(step.fails ? bad : good);
+            QWidget *area = play.panel.ProblemArea();
+            ASSERT_NE(area, nullptr);
+            auto *page = play.panel.findChild<QWidget *>(QStringLiteral("pnlLoadError"));
+            auto *label = play.panel.findChild<QLabel *>(QStringLiteral("lblLoadError"));
+            auto *button = play.panel.findChild<QPushButton *>(QStringLiteral("btnTryAgainLoad"));
+            EXPECT_EQ(play.panel.Problem() == nullptr, step.fails) << at;
+            EXPECT_EQ(play.panel.LoadErrorShown(), step.fails) << at;
+            if (!step.fails) {
+                EXPECT_EQ(page, nullptr) << at;
+                EXPECT_EQ(label, nullptr) << at;
+                EXPECT_EQ(button, nullptr) << at;
+                continue;
+            }
+            ASSERT_NE(page, nullptr) << at;
+            ASSERT_NE(label, nullptr) << at;
+            ASSERT_NE(button, nullptr) << at;
+            EXPECT_EQ(page->parentWidget(), area) << at;
+            EXPECT_TRUE(page->isVisible()) << at;
+            EXPECT_EQ(page->geometry(), area->rect()) << at;
+            EXPECT_EQ(area->children().last(), page) << at << ": not above the rest of the area";
+            EXPECT_TRUE(label->text().startsWith(QLatin1String("An error occurred while loading this exercise."))) << at;
+            EXPECT_TRUE(label->wordWrap()) << at;
+            EXPECT_EQ(label->geometry(), QRect(10, 10, std::max(100, area->width() - 20), 85)) << at;
+            EXPECT_EQ(button->text(), QStringLiteral("Try Again")) << at;
+            EXPECT_EQ(button->geometry(), QRect(QPoint(10, 100), button->sizeHint())) << at;
+            EXPECT_EQ(play.panel.window()->previousInFocusChain(), button) << at << ": not last in the tab order";
+            // One page, whatever the number of failures.
+            const int children = int(area->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size());
+            if (areaChildren >= 0)
+                EXPECT_EQ(children, areaChildren) << at;
+            areaChildren = children;
+        }
+        if (auto *button = play.panel.findChild<QPushButton *>(QStringLiteral("btnTryAgainLoad"))) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            PanelPlay::settle();
+            EXPECT_EQ(tries, 1) << c.name;
+        }
+    }
+}
+
 TEST(ProblemPanel, ALinkWithoutAHandlerShowsWhatWasAsked)
 {
     PanelPlay play;
