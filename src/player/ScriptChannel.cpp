@@ -636,7 +636,10 @@ QJsonValue TScriptChannel::snapshot(const QJsonObject &Request)
     QJsonObject result{{"width", image.width()}, {"height", image.height()}, {"text", visibleText(window)}};
     const QString path = Request.value(QLatin1String("path")).toString();
     if (path.isEmpty()) {
-        result.insert(QStringLiteral("png"), QString::fromLatin1(png.toBase64()));
+        // Base64 is ASCII: kept as such, not widened to UTF-16 and narrowed
+        // again on its way into the reply.
+        const QByteArray text = png.toBase64();
+        result.insert(QStringLiteral("png"), QJsonValue(QLatin1StringView(text)));
     } else {
         if (!FFileOutput)
             throw ConvertError(QStringLiteral("snapshots are not written to files here"));
