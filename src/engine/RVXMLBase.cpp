@@ -198,6 +198,15 @@ QString decode(QStringView s, DecodeKind kind)
             return oneCharacter(s.utf16()[0]);
         return s.toString();
     }
+    // The line break between two tags of a written document ("\r\n", or one
+    // LF, CR or TAB) is one character decoded: most white space read is that.
+    if (!ampersand && s.size() <= 2) {
+        const char16_t first = s.utf16()[0];
+        if (s.size() == 1)
+            return oneCharacter(first == u'\n' || first == u'\t' ? u' ' : first);
+        if (first == u'\r' && s.utf16()[1] == u'\n')
+            return oneCharacter(u' ');
+    }
     return ampersand ? decodeReferences(s, kind) : decodeSpaces(s);
 }
 

@@ -17,6 +17,8 @@
 
 #include <QHash>
 
+#include <iterator>
+
 using namespace rvxml;
 
 namespace {
@@ -40,9 +42,29 @@ struct StyleRef {
     bool FromName;
 };
 
+// A name in lower case, for comparing with the format's names. Most names
+// are lower case already and come back shared; a short ASCII name in other
+// letter case is lowered here and, being one of the format's names almost
+// always, shares that name's text (QString::toLower made a new text for it).
 QString lower(const QString &s)
 {
-    return s.toLower();
+    const char16_t *chars = QStringView(s).utf16();
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n && chars[i] < 128 && !(chars[i] >= u'A' && chars[i] <= u'Z'))
+        ++i;
+    if (i == n)
+        return s;
+    char16_t lowered[32];
+    if (n > qsizetype(std::size(lowered)))
+        return s.toLower();
+    for (qsizetype j = 0; j < n; ++j) {
+        const char16_t c = chars[j];
+        if (c >= 128)
+            return s.toLower();
+        lowered[j] = c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    }
+    return TXMLTree::KnownName(QStringView(lowered, n));
 }
 
 // A picture source of a hotspot or bullet: hexadecimal data or a file name.

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <vector>
+
 namespace rvxml {
 
 std::optional<int> toInt(const QString &text)
@@ -110,6 +112,29 @@ QString nameAt(std::initializer_list<const char *> names, int index)
 {
     if (index < 0 || std::size_t(index) >= names.size())
         return QString();
+    // The texts of the tables above, made once and shared (a style sheet
+    // writes a named value for most of its styles); a table found by where
+    // its names lie, so a list of other names gets texts of their own.
+    struct Table {
+        const char *const *names;
+        std::vector<QString> texts;
+    };
+    static const std::vector<Table> tables = [] {
+        std::vector<Table> all;
+        for (const std::initializer_list<const char *> &list :
+             {kBiDiNames, kAlignNames, kLineSpacingNames, kBorderStyleNames, kTabAlignNames, kListTypeNames,
+              kMarkerAlignNames, kDocBackNames, kCheckEventNames, kRTFImageNames, kTabNavNames,
+              kTableBorderNames, kCellVAlignNames, kBackStyleNames, kVAlignNames, kTransparentModeNames}) {
+            Table table{list.begin(), {}};
+            for (const char *name : list)
+                table.texts.push_back(QLatin1String(name));
+            all.push_back(std::move(table));
+        }
+        return all;
+    }();
+    for (const Table &table : tables)
+        if (table.names == names.begin())
+            return table.texts[std::size_t(index)];
     return QLatin1String(names.begin()[index]);
 }
 

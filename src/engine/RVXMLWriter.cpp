@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <array>
 #include <map>
 
 using namespace rvxml;
@@ -29,9 +30,25 @@ void attr(TXMLTag &el, const char *name, const QString &value)
     el.Attributes.Add(TXMLTree::KnownName(QLatin1String(name)), value);
 }
 
+// A number as written: the small ones (sizes, indents, style numbers, most
+// of what a document writes) share one text each, made once.
+QString numberText(int value)
+{
+    static constexpr int kFirst = -1, kLast = 255;
+    static const auto texts = [] {
+        std::array<QString, kLast - kFirst + 1> all;
+        for (int i = kFirst; i <= kLast; ++i)
+            all[std::size_t(i - kFirst)] = QString::number(i);
+        return all;
+    }();
+    if (value >= kFirst && value <= kLast)
+        return texts[std::size_t(value - kFirst)];
+    return QString::number(value);
+}
+
 void attr(TXMLTag &el, const char *name, int value)
 {
-    attr(el, name, QString::number(value));
+    attr(el, name, numberText(value));
 }
 
 void attrIf(TXMLTag &el, const char *name, int value, int fallback)
@@ -62,7 +79,9 @@ void enumIf(TXMLTag &el, const char *name, Enum value, Enum fallback, std::initi
 
 QString charsetText(int charset)
 {
-    return CharsetToIdent(charset).value_or(QString::number(charset));
+    if (std::optional<QString> ident = CharsetToIdent(charset))
+        return *std::move(ident);
+    return numberText(charset);
 }
 
 class Writer {

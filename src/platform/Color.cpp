@@ -1,5 +1,6 @@
 #include "platform/Color.h"
 
+#include <array>
 #include <string_view>
 
 namespace {
@@ -60,9 +61,17 @@ TColor fromQColor(const QColor &c)
 
 QString ColorToString(TColor c)
 {
-    for (const NamedColor &n : kNames)
-        if (n.value == c)
-            return QString::fromLatin1(n.name.data(), qsizetype(n.name.size()));
+    // The names as texts, made once and shared: documents write a colour
+    // name for most of their styles.
+    static const auto texts = [] {
+        std::array<QString, std::size(kNames)> all;
+        for (std::size_t i = 0; i < std::size(kNames); ++i)
+            all[i] = QString::fromLatin1(kNames[i].name.data(), qsizetype(kNames[i].name.size()));
+        return all;
+    }();
+    for (std::size_t i = 0; i < std::size(kNames); ++i)
+        if (kNames[i].value == c)
+            return texts[i];
     return QStringLiteral("$%1").arg(std::uint32_t(c), 8, 16, QLatin1Char('0')).toUpper();
 }
 

@@ -448,6 +448,51 @@ TEST_F(RichXmlReader, StyleSheetLoadingModes)
     EXPECT_EQ(sheet->ParaStyles.size(), 1u);
 }
 
+TEST_F(RichXmlReader, NamesReadInAnyLetterCase)
+{
+    // Each document is read into a sheet of its own, replacing it; the
+    // lower-case form is the reference.
+    auto sheetOf = [](const QString &styles) {
+        auto own = makeTestSheet();
+        RichDocument view(own);
+        TRichViewXML reader;
+        reader.RichView = &view;
+        reader.LoadFromString(QStringLiteral("<rvxml>") + styles + QStringLiteral("<document/></rvxml>"));
+        return own;
+    };
+    const auto reference = sheetOf(QStringLiteral(
+        "<style><font name=\"Big\" size=\"20\" bold=\"1\" styleautoswitchprotect=\"1\"/>"
+        "<para name=\"Tabs\" align=\"justify\"><tab position=\"30\" align=\"right\"/></para></style>"));
+    ASSERT_EQ(reference->TextStyles.size(), 1u);
+    ASSERT_EQ(reference->TextStyles[0].Size, 20);
+    struct Case {
+        const char16_t *styles;
+        bool same; // reads as the reference
+    };
+    const Case cases[] = {
+        {u"<STYLE><FONT NAME=\"Big\" Size=\"20\" bOLD=\"1\" StyleAutoSwitchProtect=\"1\"/>"
+         u"<Para Name=\"Tabs\" ALIGN=\"justify\"><TAB Position=\"30\" Align=\"right\"/></Para></STYLE>",
+         true},
+        {u"<style><Font name=\"Big\" SIZE=\"20\" Bold=\"1\" STYLEAUTOSWITCHPROTECT=\"1\"/>"
+         u"<para name=\"Tabs\" align=\"justify\"><tab position=\"30\" align=\"right\"/></para></style>",
+         true},
+        // Only ASCII letters fold: a dotted capital I is no "i", and a long
+        // name in capitals is simply unknown.
+        {u"<style><font name=\"Big\" S\u0130ZE=\"20\" bold=\"1\" styleautoswitchprotect=\"1\"/>"
+         u"<para name=\"Tabs\" align=\"justify\"><tab position=\"30\" align=\"right\"/></para></style>",
+         false},
+        {u"<style><font name=\"Big\" size=\"20\" bold=\"1\" STYLEAUTOSWITCHPROTECTSTYLEAUTOSWITCHPROTECT=\"1\"/>"
+         u"<para name=\"Tabs\" align=\"justify\"><tab position=\"30\" align=\"right\"/></para></style>",
+         false},
+    };
+    for (const Case &c : cases) {
+        const QString styles = QString::fromUtf16(c.styles);
+        const auto read = sheetOf(styles);
+        EXPECT_EQ(read->TextStyles == reference->TextStyles && read->ParaStyles == reference->ParaStyles, c.same)
+            << styles.toStdString();
+    }
+}
+
 TEST_F(RichXmlReader, DocumentPropertiesPrintSettingsAndMeta)
 {
     RichPrintSettings print;

@@ -159,6 +159,22 @@ TEST_F(RichXmlWriter, StyleSheetAttributesInOrder)
     EXPECT_EQ(linesOf(xml.SaveToBytes())[3], QStringLiteral("<font />"));
 }
 
+TEST_F(RichXmlWriter, NumbersAreWrittenInFull)
+{
+    // Small numbers are written from shared texts: at their ends and past
+    // them each number must still read as itself.
+    const int positions[] = {-32768, -2, -1, 0, 9, 10, 99, 255, 256, 1000, 2147483647};
+    RichParaStyle &center = sheet->ParaStyles[1];
+    for (int p : positions)
+        center.Tabs.push_back({p, RichTabAlign::Left, QString()});
+    xml.SaveBackground = false;
+    const QStringList out = linesOf(xml.SaveToBytes());
+    const qsizetype first = out.indexOf(QStringLiteral("<para name=\"Center\" align=\"center\">"));
+    ASSERT_GE(first, 0);
+    for (std::size_t i = 0; i < std::size(positions); ++i)
+        EXPECT_EQ(out.value(first + 1 + qsizetype(i)), QStringLiteral("<tab position=\"%1\" />").arg(positions[i]));
+}
+
 TEST_F(RichXmlWriter, ParagraphPositionsAndDefaults)
 {
     doc.addText(QStringLiteral("a"), 0, 1);

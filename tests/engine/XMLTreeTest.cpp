@@ -179,6 +179,15 @@ TEST(XMLTree, DecodesCharacterData)
         // Raw white space reads as blanks; escaped white space survives.
         {"a\tb\r\nc\nd", u"a b c d", u"a b c d"},
         {"a&#9;b&#13;&#10;c", u"a\tb\r\nc", u"a\tb\r\nc"},
+        // The line breaks of a written document, alone: CR alone stays.
+        {"\r\n", u" ", u" "},
+        {"\n", u" ", u" "},
+        {"\t", u" ", u" "},
+        {"\r", u"\r", u"\r"},
+        {"\n\r", u" \r", u" \r"},
+        {"\r\r", u"\r\r", u"\r\r"},
+        {"\t\t", u"  ", u"  "},
+        {"&#13;", u"\r", u"\r"},
         // Short and long texts are looked through differently: white space
         // and references at either end of both, and around the length where
         // one way gives over to the other.
@@ -210,6 +219,14 @@ TEST(XMLTree, DecodesCharacterData)
         const QString raw = QString::fromUtf8(c.raw);
         EXPECT_EQ(DecodeXMLText(raw), QString::fromUtf16(c.text8)) << c.raw;
         EXPECT_EQ(DecodeXMLTextW(raw), QString::fromUtf16(c.unicode)) << c.raw;
+        // The parser reads the same data in place, through its own path.
+        TXMLTree tree(QStringLiteral("UTF-8"), {QStringLiteral("utext")});
+        tree.Parse(QStringLiteral("<r><text>%1</text><utext>%1</utext></r>").arg(raw));
+        ASSERT_EQ(tree.Items.Count(), 1) << c.raw;
+        const TXMLTag &r = *tree.Items.GetItem(0);
+        ASSERT_EQ(r.Items.Count(), 2) << c.raw;
+        EXPECT_EQ(r.Items.GetItem(0)->Text, QString::fromUtf16(c.text8)) << c.raw;
+        EXPECT_EQ(r.Items.GetItem(1)->TextW, QString::fromUtf16(c.unicode)) << c.raw;
     }
     EXPECT_EQ(DecodeXMLAttr(QStringLiteral("&quot;x&quot;")), QStringLiteral("\"x\""));
 }
