@@ -1,5 +1,6 @@
 #include "engine/RVXMLBase.h"
 
+#include "utils/KivStrUtils.h"
 #include "utils/Win1252.h"
 
 #include <QByteArray>
@@ -176,26 +177,12 @@ QString decodeSpaces(QStringView s)
     return out;
 }
 
-// A text of one ASCII character, one shared text for each: most attribute
-// values of a rich-text document are "0" or "1", and a text of its own for
-// each was an allocation.
-QString oneCharacter(char16_t c)
-{
-    static const std::array<QString, 128> texts = [] {
-        std::array<QString, 128> all;
-        for (char16_t i = 0; i < 128; ++i)
-            all[i] = QString(QChar(i));
-        return all;
-    }();
-    return texts[c];
-}
-
 QString decode(QStringView s, DecodeKind kind)
 {
     bool ampersand = false;
     if (isPlain(s, ampersand)) {
         if (s.size() == 1 && s.utf16()[0] < 128)
-            return oneCharacter(s.utf16()[0]);
+            return AsciiCharacterText(s.utf16()[0]);
         return s.toString();
     }
     // The line break between two tags of a written document ("\r\n", or one
@@ -203,9 +190,9 @@ QString decode(QStringView s, DecodeKind kind)
     if (!ampersand && s.size() <= 2) {
         const char16_t first = s.utf16()[0];
         if (s.size() == 1)
-            return oneCharacter(first == u'\n' || first == u'\t' ? u' ' : first);
+            return AsciiCharacterText(first == u'\n' || first == u'\t' ? u' ' : first);
         if (first == u'\r' && s.utf16()[1] == u'\n')
-            return oneCharacter(u' ');
+            return AsciiCharacterText(u' ');
     }
     return ampersand ? decodeReferences(s, kind) : decodeSpaces(s);
 }

@@ -1,8 +1,8 @@
 #include "equation/KivEqParserScanner.h"
+#include "utils/KivStrUtils.h"
 #include "utils/Win1252.h"
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 #include <cstring>
 #include <string_view>
@@ -255,18 +255,12 @@ TKivEqSymbol TKivEqParserScanner::Get()
 QString TKivEqParserScanner::Lexeme(const TKivEqSymbol &symbol) const
 {
     // Most symbols are one character (a letter, a digit, an operator, a
-    // bracket): those share one text each, made once, where every symbol
-    // read made a text of its own.
-    static const auto single = [] {
-        std::array<QString, 128> all;
-        for (char16_t c = 0; c < 128; ++c)
-            all[c] = QString(QChar(c));
-        return all;
-    }();
+    // bracket): those share one text each, where every symbol read made a
+    // text of its own.
     if (symbol.Len == 1 && symbol.Pos >= 0 && symbol.Pos < FSource.size()) {
         const char16_t c = FSource.at(symbol.Pos).unicode();
         if (c < 128)
-            return single[c];
+            return AsciiCharacterText(c);
     }
     return FSource.mid(symbol.Pos, symbol.Len);
 }

@@ -153,6 +153,13 @@ public:
         return nullptr;
     }
 
+    // The page kept in Area, if it is up.
+    static LoadErrorPage *ShownIn(const QWidget *Area)
+    {
+        LoadErrorPage *page = Of(Area);
+        return page && !page->isHidden() ? page : nullptr;
+    }
+
 private:
     QLabel *FLabel = nullptr;
     QPushButton *FButton = nullptr;
@@ -792,8 +799,7 @@ void TZynProblemPanelBase::ShowLoadError()
 
 bool TZynProblemPanelBase::LoadErrorShown() const
 {
-    const LoadErrorPage *page = FProblemArea ? LoadErrorPage::Of(FProblemArea) : nullptr;
-    return page && !page->isHidden();
+    return FProblemArea && LoadErrorPage::ShownIn(FProblemArea);
 }
 
 void TZynProblemPanelBase::TryAgainClick()
@@ -1357,7 +1363,7 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     pnlMain->installEventFilter(new ResizeWatcher(this, [this] {
         if (Problem() && Problem()->Panel() == pnlMain)
             Problem()->UpdateLayout();
-        if (LoadErrorPage *page = LoadErrorPage::Of(pnlMain); page && !page->isHidden())
+        if (LoadErrorPage *page = LoadErrorPage::ShownIn(pnlMain))
             page->setGeometry(pnlMain->rect());
     }));
     pnlNavigation->installEventFilter(new ResizeWatcher(this, [this] { pnlNavigationResize(); }));

@@ -13,6 +13,7 @@
 #include <QRect>
 #include <QTimeZone>
 
+#include <array>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -797,6 +798,17 @@ QString CreatePrivateTempFile(const QString &Suffix)
 QString SelectStr(bool Condition, const QString &S1, const QString &S2)
 {
     return Condition ? S1 : S2;
+}
+
+QString AsciiCharacterText(char16_t C)
+{
+    static const std::array<QString, 128> texts = [] {
+        std::array<QString, 128> all;
+        for (char16_t i = 0; i < 128; ++i)
+            all[i] = QString(QChar(i));
+        return all;
+    }();
+    return C < 128 ? texts[C] : QString(QChar(C));
 }
 
 bool StartsText(const QString &Text, const QString &Prefix)

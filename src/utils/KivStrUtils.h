@@ -159,6 +159,11 @@ QString CreatePrivateTempFile(const QString &Suffix = QString());
 // S1 when Condition holds, else S2.
 QString SelectStr(bool Condition, const QString &S1, const QString &S2);
 
+// The text of the one character C, shared when ASCII: readers that
+// meet many one-character values ("0", "1", an operator, a line break) give
+// back this text rather than make one each.
+QString AsciiCharacterText(char16_t C);
+
 // True when Text begins with Prefix, ignoring case.
 bool StartsText(const QString &Text, const QString &Prefix);
 

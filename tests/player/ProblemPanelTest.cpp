@@ -124,6 +124,16 @@ QString fixtureZip(QTemporaryDir &Dir, const char *Name, const std::map<QString,
     return path;
 }
 
+// A file in Dir that is no problem document, for loads that fail.
+QString notAProblem(QTemporaryDir &Dir, const char *Name)
+{
+    const QString path = Dir.filePath(QLatin1String(Name));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write("not a problem") < 0)
+        ADD_FAILURE() << "could not write " << path.toStdString();
+    return path;
+}
+
 } // namespace
 
 // --- Style factory ---------------------------------------------------------------------
@@ -535,12 +545,7 @@ TEST(ProblemPanel, TeachMeOpensThePackagesSample)
 TEST(ProblemPanel, TryAgainOnTheLoadErrorPageRunsAfterTheClick)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("later.xml"));
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a problem");
-    }
+    const QString path = notAProblem(dir, "later.xml");
     PanelPlay play;
     int tries = 0;
     play.panel.OnTryAgain = [&] {
@@ -574,12 +579,7 @@ TEST(ProblemPanel, TryAgainOnTheLoadErrorPageRunsAfterTheClick)
 TEST(ProblemPanel, TheLoadErrorPageFollowsEveryLoad)
 {
     QTemporaryDir dir;
-    const QString bad = dir.filePath(QStringLiteral("bad.xml"));
-    {
-        QFile f(bad);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a problem");
-    }
+    const QString bad = notAProblem(dir, "bad.xml");
     const QString good = examplePath(QStringLiteral("expand-product.xml"));
     struct Step {
         bool fails;
