@@ -18,9 +18,8 @@ namespace {
 // the view would lay its text out for the old width. Measuring a panel that
 // is not on screen yet (a popup being sized) delivers them first.
 //
-// A scroll area's scroll bars and their holders take no part in measuring
-// (a bar's room is its size hint) and get their resizes when shown; every
-// view has two of each, so they were most of the events sent here.
+// Scroll bars (and a scroll area's holders of them) take no part in
+// measuring (a bar's room is its size hint) and get their resizes when shown.
 void deliverPendingResizes(QWidget *widget)
 {
     if (widget->testAttribute(Qt::WA_PendingResizeEvent)) {
@@ -31,9 +30,16 @@ void deliverPendingResizes(QWidget *widget)
     const auto *area = qobject_cast<QAbstractScrollArea *>(widget);
     const QObject *barHolders[2] = {area ? area->horizontalScrollBar()->parent() : nullptr,
                                     area ? area->verticalScrollBar()->parent() : nullptr};
-    for (QObject *child : widget->children())
-        if (child->isWidgetType() && child != barHolders[0] && child != barHolders[1])
+    // By index in the live list: a resize may add children on the way (a view
+    // makes its scroll bar when it first needs one), and the list's storage
+    // moves when it grows.
+    const QObjectList &children = widget->children();
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        QObject *child = children.at(i);
+        if (child->isWidgetType() && child != barHolders[0] && child != barHolders[1]
+            && !qobject_cast<QScrollBar *>(child))
             deliverPendingResizes(static_cast<QWidget *>(child));
+    }
 }
 
 } // namespace

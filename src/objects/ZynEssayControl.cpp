@@ -269,8 +269,8 @@ void TZynEssayControl::SetReadOnlyLook(bool ReadOnly)
 
 int TZynEssayControl::BoxClientHeight() const
 {
-    const QScrollBar *bar = FEdit->horizontalScrollBar();
-    return FEdit->height() - (bar && bar->isVisible() ? bar->height() : 0);
+    const bool barShown = FEdit->isVisible() && FEdit->scrollBarShown(Qt::Horizontal);
+    return FEdit->height() - (barShown ? FEdit->horizontalScrollBar()->height() : 0);
 }
 
 void TZynEssayControl::AdjustHeight()

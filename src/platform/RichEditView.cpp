@@ -12,7 +12,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QTimer>
 
 namespace {
@@ -139,13 +138,13 @@ QRect RichEditView::caretRect()
     QRect cell;
     if (!locate(FCaret, line, x, cell))
         return {};
-    return QRect(x - horizontalScrollBar()->value(), cell.top() - verticalScrollBar()->value(), 1, cell.height());
+    return QRect(x - scrollValue(Qt::Horizontal), cell.top() - scrollValue(Qt::Vertical), 1, cell.height());
 }
 
 int RichEditView::placeAt(QPoint viewportPoint)
 {
     const RichFormattedDocument &layout = formatted();
-    const QPoint at = viewportPoint + QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPoint at = viewportPoint + QPoint(scrollValue(Qt::Horizontal), scrollValue(Qt::Vertical));
     const RichHit hit = richHitTest(*layout.Root, layoutMetrics(), richStyleSheet(), at, false);
     if (hit.Position.ItemNo < 0)
         return at.y() < 0 ? 0 : FEditor->length();
@@ -182,11 +181,11 @@ void RichEditView::ensureCaretVisible()
     const QRect r = caretRect();
     if (r.isEmpty() && r.height() <= 0)
         return;
-    QScrollBar *v = verticalScrollBar();
+    const int y = scrollValue(Qt::Vertical);
     if (r.top() < 0)
-        v->setValue(v->value() + r.top());
+        setScrollValue(Qt::Vertical, y + r.top());
     else if (r.bottom() >= viewport()->height())
-        v->setValue(v->value() + r.bottom() - viewport()->height() + 1);
+        setScrollValue(Qt::Vertical, y + r.bottom() - viewport()->height() + 1);
 }
 
 // ---- edits ----
@@ -383,8 +382,7 @@ void RichEditView::keyPressEvent(QKeyEvent *event)
         } else {
             const int page = std::max(1, viewport()->height());
             y = cell.center().y() + (event->key() == Qt::Key_PageUp ? -page : page);
-            QScrollBar *v = verticalScrollBar();
-            v->setValue(v->value() + (event->key() == Qt::Key_PageUp ? -page : page));
+            setScrollValue(Qt::Vertical, scrollValue(Qt::Vertical) + (event->key() == Qt::Key_PageUp ? -page : page));
         }
         const int top = root.Lines.empty() ? 0 : root.Lines.front().Top;
         const int bottom = root.Lines.empty() ? 0 : root.Lines.back().bottom();
@@ -396,7 +394,7 @@ void RichEditView::keyPressEvent(QKeyEvent *event)
             setCaret(FEditor->length(), shift);
             return;
         }
-        const QPoint now(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        const QPoint now(scrollValue(Qt::Horizontal), scrollValue(Qt::Vertical));
         setCaret(placeAt(QPoint(x, y) - now), shift);
         return;
     }

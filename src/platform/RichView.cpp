@@ -15,7 +15,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QScrollBar>
 
 namespace {
 // The view that adopted a control widget (a dynamic property of the widget).
@@ -23,7 +22,7 @@ constexpr const char *kAdoptedBy = "richViewAdoptedBy";
 } // namespace
 
 RichView::RichView(std::shared_ptr<RichStyleSheet> styleSheet, QWidget *parent)
-    : QAbstractScrollArea(parent),
+    : ScrollFrame(parent),
       FSheet(styleSheet ? std::move(styleSheet) : std::make_shared<RichStyleSheet>()),
       FDocument(std::make_unique<RichDocument>(FSheet))
 {
@@ -185,19 +184,17 @@ bool RichView::applyPendingResize()
 void RichView::updateScrollBars()
 {
     const QSize client = viewport()->size();
-    QScrollBar *v = verticalScrollBar();
-    v->setRange(0, std::max(0, FLayout->Height - client.height()));
-    v->setPageStep(std::max(1, client.height()));
-    v->setSingleStep(smallStep());
-    QScrollBar *h = horizontalScrollBar();
-    h->setRange(0, std::max(0, FLayout->Width - client.width()));
-    h->setPageStep(std::max(1, client.width()));
-    h->setSingleStep(smallStep());
+    setScrollMaximum(Qt::Vertical, FLayout->Height - client.height());
+    setScrollPageStep(Qt::Vertical, std::max(1, client.height()));
+    setScrollSingleStep(Qt::Vertical, smallStep());
+    setScrollMaximum(Qt::Horizontal, FLayout->Width - client.width());
+    setScrollPageStep(Qt::Horizontal, std::max(1, client.width()));
+    setScrollSingleStep(Qt::Horizontal, smallStep());
 }
 
 QPoint RichView::scrollOffset() const
 {
-    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return QPoint(scrollValue(Qt::Horizontal), scrollValue(Qt::Vertical));
 }
 
 void RichView::placeControls()
@@ -247,7 +244,7 @@ bool RichView::eventFilter(QObject *watched, QEvent *event)
     // A control that changes its size changes the lines around it.
     if (event->type() == QEvent::Resize && !FFormatting && watched->parent() == viewport())
         scheduleFormat();
-    return QAbstractScrollArea::eventFilter(watched, event);
+    return ScrollFrame::eventFilter(watched, event);
 }
 
 // ---- scrolling ----
@@ -260,8 +257,8 @@ int RichView::smallStep() const
 void RichView::setSmallStep(int pixels)
 {
     FDocument->Properties.VSmallStep = std::max(1, pixels);
-    verticalScrollBar()->setSingleStep(smallStep());
-    horizontalScrollBar()->setSingleStep(smallStep());
+    setScrollSingleStep(Qt::Vertical, smallStep());
+    setScrollSingleStep(Qt::Horizontal, smallStep());
 }
 
 void RichView::setVScrollBarVisible(bool visible)
@@ -278,13 +275,13 @@ void RichView::setHScrollBarVisible(bool visible)
 
 int RichView::verticalPosition() const
 {
-    return verticalScrollBar()->value();
+    return scrollValue(Qt::Vertical);
 }
 
 void RichView::scrollTo(int y)
 {
     ensureFormatted();
-    verticalScrollBar()->setValue(y);
+    setScrollValue(Qt::Vertical, y);
 }
 
 QRect RichView::itemRect(int itemNo)
@@ -321,7 +318,7 @@ void RichView::scrollContentsBy(int dx, int dy)
 
 void RichView::resizeEvent(QResizeEvent *event)
 {
-    QAbstractScrollArea::resizeEvent(event);
+    ScrollFrame::resizeEvent(event);
     if (!FLayout || FLayout->ClientWidth != viewport()->width())
         format();
     else
@@ -375,14 +372,14 @@ void RichView::paintEvent(QPaintEvent *event)
 
 void RichView::focusInEvent(QFocusEvent *event)
 {
-    QAbstractScrollArea::focusInEvent(event);
+    ScrollFrame::focusInEvent(event);
     if (hasSelection())
         viewport()->update();
 }
 
 void RichView::focusOutEvent(QFocusEvent *event)
 {
-    QAbstractScrollArea::focusOutEvent(event);
+    ScrollFrame::focusOutEvent(event);
     if (hasSelection())
         viewport()->update();
 }
@@ -421,7 +418,7 @@ void RichView::setHover(const RichItem *item)
 void RichView::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
-        QAbstractScrollArea::mousePressEvent(event);
+        ScrollFrame::mousePressEvent(event);
         return;
     }
     const RichHit hit = hitTest(event->position().toPoint());
@@ -451,7 +448,7 @@ void RichView::mouseMoveEvent(QMouseEvent *event)
 void RichView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
-        QAbstractScrollArea::mouseReleaseEvent(event);
+        ScrollFrame::mouseReleaseEvent(event);
         return;
     }
     FSelecting = false;
@@ -467,7 +464,7 @@ void RichView::mouseReleaseEvent(QMouseEvent *event)
 
 void RichView::leaveEvent(QEvent *event)
 {
-    QAbstractScrollArea::leaveEvent(event);
+    ScrollFrame::leaveEvent(event);
     setHover(nullptr);
 }
 
@@ -481,7 +478,7 @@ void RichView::keyPressEvent(QKeyEvent *event)
         selectAll();
         return;
     }
-    QAbstractScrollArea::keyPressEvent(event);
+    ScrollFrame::keyPressEvent(event);
 }
 
 // ---- selection ----

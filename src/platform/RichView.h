@@ -13,8 +13,8 @@
 
 #include "platform/RichLayout.h"
 #include "platform/RichPainter.h"
+#include "platform/ScrollFrame.h"
 
-#include <QAbstractScrollArea>
 #include <memory>
 
 class FontMetrics;
@@ -22,7 +22,7 @@ class RichDocument;
 class RichItem;
 class RichStyleSheet;
 
-class RichView : public QAbstractScrollArea {
+class RichView : public ScrollFrame {
     Q_OBJECT
 
 public:
