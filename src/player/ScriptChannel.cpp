@@ -7,6 +7,7 @@
 #include "platform/RichView.h"
 #include "platform/RichWidgetControl.h"
 #include "utils/Error.h"
+#include "utils/JsonLine.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -216,9 +217,16 @@ void TScriptChannel::WriteObject(const QJsonObject &Object)
 
 void TScriptChannel::reply(const QJsonValue &Id, bool Ok, const QJsonValue &ResultOrError)
 {
-    QJsonObject o{{"id", Id}, {"ok", Ok}};
-    o.insert(Ok ? QStringLiteral("result") : QStringLiteral("error"), ResultOrError);
-    WriteObject(o);
+    if (!FWrite)
+        return;
+    // Members in the order Qt's writer sorts them: error, id, ok, result.
+    JsonLine line;
+    if (!Ok)
+        line.Key("error").Value(ResultOrError);
+    line.Key("id").Value(Id).Key("ok").Bool(Ok);
+    if (Ok)
+        line.Key("result").Value(ResultOrError);
+    FWrite(line.Take());
 }
 
 void TScriptChannel::SignalReady()
@@ -418,12 +426,15 @@ int TScriptChannel::newPrompt(const QString &Kind, const QString &Title, const Q
     const int n = ++FNextPrompt;
     Pending.Buttons = Buttons;
     FPrompts[n] = std::move(Pending);
-    WriteObject(QJsonObject{{"prompt", n},
-                            {"kind", Kind},
-                            {"title", Title},
-                            {"text", Text},
-                            {"buttons", QJsonArray::fromStringList(Buttons)},
-                            {"default", Default}});
+    if (FWrite) {
+        JsonLine line;
+        line.Key("buttons").BeginArray();
+        for (const QString &b : Buttons)
+            line.String(b);
+        line.EndArray().Key("default").String(Default).Key("kind").String(Kind).Key("prompt").Int(n);
+        line.Key("text").String(Text).Key("title").String(Title);
+        FWrite(line.Take());
+    }
     return n;
 }
 
@@ -582,10 +593,14 @@ QJsonValue TScriptChannel::answer(const QJsonObject &Request)
 void TScriptChannel::Invoke(int DispId, QVariantList &Args)
 {
     const TDispEvent *event = TarnwellInterface::FindEvent(DispId);
-    QJsonArray args;
-    for (const QVariant &a : Args)
-        args.append(toJson(a));
-    WriteObject(QJsonObject{{"event", event ? event->Name : QString()}, {"dispid", DispId}, {"args", args}});
+    if (FWrite) {
+        JsonLine line;
+        line.Key("args").BeginArray();
+        for (const QVariant &a : Args)
+            line.Value(toJson(a));
+        line.EndArray().Key("dispid").Int(DispId).Key("event").String(event ? QStringView(event->Name) : QStringView());
+        FWrite(line.Take());
+    }
     if (DispId != TarnwellInterface::Event::OnKeyPress || Args.isEmpty() || FKeyWaiting || FInputEnded)
         return;
     // The sink may replace the key: the reply's value is the key.
