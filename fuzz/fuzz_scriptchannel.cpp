@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include <array>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -101,6 +102,18 @@ struct Player {
 // whether it has an "id" member at the top. Reading each of the thousands
 // of lines back into a QJsonObject cost a tenth of an input.
 class LineCheck {
+    // What ends a run of plain characters in a string: quote, backslash,
+    // control characters and every byte of UTF-8 above ASCII.
+    static inline const auto stops = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 0x20; ++c)
+            t[c] = true;
+        for (int c = 0x80; c < 0x100; ++c)
+            t[c] = true;
+        t['"'] = t['\\'] = true;
+        return t;
+    }();
+
 public:
     explicit LineCheck(const QByteArray &Line) : p(Line.constData()), end(p + Line.size()) {}
     // One object and nothing else.
@@ -217,6 +230,12 @@ private:
             return false;
         ++p;
         while (p != end) {
+            // A snapshot's reply is tens of KB of base64: its plain run is
+            // skipped in one tight loop.
+            while (p != end && !stops[static_cast<unsigned char>(*p)])
+                ++p;
+            if (p == end)
+                return false;
             const auto c = static_cast<unsigned char>(*p++);
             if (c == '"')
                 return true;

@@ -229,6 +229,13 @@ void TScriptChannel::reply(const QJsonValue &Id, bool Ok, const QJsonValue &Resu
     FWrite(line.Take());
 }
 
+void TScriptChannel::replyError(const QJsonValue &Id, const QString &Error)
+{
+    // The text goes straight into the line, not first into a QJsonValue.
+    if (FWrite)
+        FWrite(JsonLine().Key("error").String(Error).Key("id").Value(Id).Key("ok").Bool(false).Take());
+}
+
 void TScriptChannel::SignalReady()
 {
     if (FReady)
@@ -245,14 +252,14 @@ void TScriptChannel::Feed(const QByteArray &Line)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        reply(QJsonValue::Null, false,
-              error.error != QJsonParseError::NoError ? QStringLiteral("not JSON: %1").arg(error.errorString())
-                                                      : QStringLiteral("a request is a JSON object"));
+        replyError(QJsonValue::Null, error.error != QJsonParseError::NoError
+                                         ? QStringLiteral("not JSON: %1").arg(error.errorString())
+                                         : QStringLiteral("a request is a JSON object"));
         return;
     }
     const QJsonObject request = doc.object();
     if (!request.contains(QLatin1String("id"))) {
-        reply(QJsonValue::Null, false, QStringLiteral("a request needs an \"id\""));
+        replyError(QJsonValue::Null, QStringLiteral("a request needs an \"id\""));
         return;
     }
     const QString op = request.value(QLatin1String("op")).toString();
@@ -261,7 +268,7 @@ void TScriptChannel::Feed(const QByteArray &Line)
         try {
             reply(request.value(QLatin1String("id")), true, execute(request));
         } catch (const std::exception &e) {
-            reply(request.value(QLatin1String("id")), false, QString::fromUtf8(e.what()));
+            replyError(request.value(QLatin1String("id")), QString::fromUtf8(e.what()));
         }
         return;
     }
@@ -303,7 +310,7 @@ void TScriptChannel::runQueue()
         const QJsonObject request = FQueue.front();
         FQueue.pop_front();
         if (!request.value(QLatin1String("silent")).toBool())
-            reply(request.value(QLatin1String("id")), false, QStringLiteral("the player is closing"));
+            replyError(request.value(QLatin1String("id")), QStringLiteral("the player is closing"));
     }
     if (!FBusy && FWaits == 0 && !FQueue.empty() && !FQuitting && FHost.Waiting()) {
         // Looked at again shortly: the wait ends by itself.
@@ -327,17 +334,20 @@ void TScriptChannel::runQueue()
         FBusy = true;
         bool ok = true;
         QJsonValue result;
+        QString error;
         try {
             result = execute(request);
         } catch (const std::exception &e) {
             ok = false;
-            result = QString::fromUtf8(e.what());
+            error = QString::fromUtf8(e.what());
         }
         if (!*alive)
             return;
         FBusy = false;
-        if (!silent)
-            reply(id, ok, result);
+        if (!silent && ok)
+            reply(id, true, result);
+        else if (!silent)
+            replyError(id, error);
     }
     if (!FQueue.empty())
         scheduleQueue();

@@ -12,25 +12,35 @@ char hexDigit(unsigned U)
     return char(U < 10 ? '0' + U : 'a' + U - 10);
 }
 
-void appendEscapedUnit(QByteArray &Out, char16_t U)
+char *escapedUnit(char *Out, char16_t U)
 {
-    const char e[] = {'\\', 'u', hexDigit(U >> 12), hexDigit((U >> 8) & 0xf), hexDigit((U >> 4) & 0xf),
-                      hexDigit(U & 0xf)};
-    Out.append(e, sizeof e);
+    *Out++ = '\\';
+    *Out++ = 'u';
+    *Out++ = hexDigit(U >> 12);
+    *Out++ = hexDigit((U >> 8) & 0xf);
+    *Out++ = hexDigit((U >> 4) & 0xf);
+    *Out++ = hexDigit(U & 0xf);
+    return Out;
 }
 
 } // namespace
 
 void AppendJsonString(QByteArray &Out, QStringView Text)
 {
-    Out.append('"');
+    // Room for the worst case (every unit escaped as \uXXXX), written
+    // through a pointer and cut back after: a call into QByteArray per
+    // character cost more than the character.
+    const qsizetype start = Out.size();
+    Out.resize(start + 2 + 6 * Text.size());
+    char *o = Out.data() + start;
+    *o++ = '"';
     const char16_t *p = Text.utf16();
     const char16_t *const end = p + Text.size();
     while (p != end) {
         const char16_t u = *p++;
         if (u < 0x80) {
             if (u >= 0x20 && u != '"' && u != '\\') {
-                Out.append(char(u));
+                *o++ = char(u);
                 continue;
             }
             char c = 0;
@@ -42,27 +52,30 @@ void AppendJsonString(QByteArray &Out, QStringView Text)
             case '\n': c = 'n'; break;
             case '\r': c = 'r'; break;
             case '\t': c = 't'; break;
-            default: appendEscapedUnit(Out, u); continue;
+            default: o = escapedUnit(o, u); continue;
             }
-            const char e[] = {'\\', c};
-            Out.append(e, 2);
+            *o++ = '\\';
+            *o++ = c;
         } else if (u < 0x800) {
-            const char b[] = {char(0xc0 | (u >> 6)), char(0x80 | (u & 0x3f))};
-            Out.append(b, 2);
+            *o++ = char(0xc0 | (u >> 6));
+            *o++ = char(0x80 | (u & 0x3f));
         } else if (u < 0xd800 || u > 0xdfff) {
-            const char b[] = {char(0xe0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3f)), char(0x80 | (u & 0x3f))};
-            Out.append(b, 3);
+            *o++ = char(0xe0 | (u >> 12));
+            *o++ = char(0x80 | ((u >> 6) & 0x3f));
+            *o++ = char(0x80 | (u & 0x3f));
         } else if (u < 0xdc00 && p != end && *p >= 0xdc00 && *p <= 0xdfff) {
             const char32_t c = 0x10000 + ((char32_t(u) - 0xd800) << 10) + (char32_t(*p++) - 0xdc00);
-            const char b[] = {char(0xf0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3f)), char(0x80 | ((c >> 6) & 0x3f)),
-                              char(0x80 | (c & 0x3f))};
-            Out.append(b, 4);
+            *o++ = char(0xf0 | (c >> 18));
+            *o++ = char(0x80 | ((c >> 12) & 0x3f));
+            *o++ = char(0x80 | ((c >> 6) & 0x3f));
+            *o++ = char(0x80 | (c & 0x3f));
         } else {
             // Half a surrogate pair is no character: UTF-8 cannot carry it.
-            appendEscapedUnit(Out, u);
+            o = escapedUnit(o, u);
         }
     }
-    Out.append('"');
+    *o++ = '"';
+    Out.truncate(o - Out.constData());
 }
 
 void JsonLine::separate()

@@ -13,7 +13,7 @@
 
 class JsonLine {
 public:
-    JsonLine() { FBytes.reserve(128); }
+    JsonLine() { FBytes.reserve(512); }
     // A member's key: plain ASCII without quotes or backslashes.
     JsonLine &Key(const char *Name);
     JsonLine &String(QStringView Text);
