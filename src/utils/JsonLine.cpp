@@ -138,9 +138,8 @@ JsonLine &JsonLine::Value(const QJsonValue &Value)
     case QJsonValue::Bool: return Bool(Value.toBool());
     case QJsonValue::String: return String(Value.toString());
     case QJsonValue::Double: {
-        // A number read as a whole number is written as one; a fraction,
-        // or a whole number written with a fraction or an exponent, as Qt
-        // writes a double.
+        // A whole number (Qt keeps one as such, however it was written) by
+        // its digits; any other as Qt writes a double.
         const QCborValue c = QCborValue::fromJsonValue(Value);
         if (c.isInteger())
             return Int(c.toInteger());

@@ -51,13 +51,14 @@ TEST(JsonLine, StringsAreEscapedAsQtEscapesThem)
 
 TEST(JsonLine, ValuesOfEveryKindAsQtWritesThem)
 {
-    // Numbers keep how they were read: Qt writes a whole number read as
-    // such by its digits, and a double by its shortest form ("1e+02").
+    // Numbers as Qt writes them: a whole one by its digits, however it was
+    // written ("1e2", "100.0"), any other by its shortest form ("1e+20").
     QList<QJsonValue> values{QJsonValue::Null, true, false, QStringLiteral("x\ty"), 0, -7, 300, 100.0, 1.5, -0.0,
                              qint64(1) << 60, std::numeric_limits<qint64>::min(), 1e300, 0.1, 123456789.0,
-                             QJsonArray{1, QStringLiteral("a"), QJsonObject{{"k", 2.5}}}, QJsonObject{{"z", 1}, {"a", QJsonArray{}}}};
+                             QJsonArray{1, QStringLiteral("a"), QJsonObject{{"k", 2.5}}},
+                             QJsonObject{{"z", 1}, {"a", QJsonArray{}}}};
     for (const char *text : {"100", "100.0", "1e2", "-0", "9007199254740993", "18446744073709551616", "1.25e-7",
-                             "-12", "[1,[2,{}]]", "{\"b\":null,\"a\":\"\\u0001\"}"}) {
+                             "1e20", "-12", "[1,[2,{}]]", "{\"b\":null,\"a\":\"\\u0001\"}"}) {
         const QJsonDocument d = QJsonDocument::fromJson(QByteArray("{\"v\":") + text + "}");
         ASSERT_TRUE(d.isObject()) << text;
         values.append(d.object().value(QLatin1String("v")));
