@@ -14,11 +14,13 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QJsonDocument>
 #include <QUrl>
 
+#include <array>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -96,6 +98,190 @@ struct Player {
     QString file, url;
 };
 
+// Checks that a line is exactly one JSON object (RFC 8259, UTF-8) and tells
+// whether it has an "id" member at the top. Reading each of the thousands
+// of lines back into a QJsonObject cost a tenth of an input.
+class LineCheck {
+    // What ends a run of plain characters in a string: quote, backslash,
+    // control characters and every byte of UTF-8 above ASCII.
+    static inline const auto stops = [] {
+        std::array<bool, 256> t{};
+        for (int c = 0; c < 0x20; ++c)
+            t[c] = true;
+        for (int c = 0x80; c < 0x100; ++c)
+            t[c] = true;
+        t['"'] = t['\\'] = true;
+        return t;
+    }();
+
+public:
+    explicit LineCheck(const QByteArray &Line) : p(Line.constData()), end(p + Line.size()) {}
+    // One object and nothing else.
+    bool Object(bool &HasId)
+    {
+        HasId = false;
+        space();
+        if (!object(&HasId))
+            return false;
+        space();
+        return p == end;
+    }
+
+private:
+    const char *p;
+    const char *end;
+
+    void space()
+    {
+        while (p != end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++p;
+    }
+    bool eat(char C)
+    {
+        space();
+        if (p == end || *p != C)
+            return false;
+        ++p;
+        return true;
+    }
+    bool object(bool *HasId)
+    {
+        if (!eat('{'))
+            return false;
+        if (eat('}'))
+            return true;
+        do {
+            space();
+            const char *key = p;
+            if (!string())
+                return false;
+            if (HasId && p - key == 4 && std::memcmp(key, "\"id\"", 4) == 0)
+                *HasId = true;
+            if (!eat(':') || !value())
+                return false;
+        } while (eat(','));
+        return eat('}');
+    }
+    bool array()
+    {
+        if (!eat('['))
+            return false;
+        if (eat(']'))
+            return true;
+        do
+            if (!value())
+                return false;
+        while (eat(','));
+        return eat(']');
+    }
+    bool literal(const char *Word)
+    {
+        const size_t n = std::strlen(Word);
+        if (size_t(end - p) < n || std::memcmp(p, Word, n) != 0)
+            return false;
+        p += n;
+        return true;
+    }
+    bool value()
+    {
+        space();
+        if (p == end)
+            return false;
+        switch (*p) {
+        case '{': return object(nullptr);
+        case '[': return array();
+        case '"': return string();
+        case 't': return literal("true");
+        case 'f': return literal("false");
+        case 'n': return literal("null");
+        default: return number();
+        }
+    }
+    bool digits()
+    {
+        const char *start = p;
+        while (p != end && *p >= '0' && *p <= '9')
+            ++p;
+        return p != start;
+    }
+    bool number()
+    {
+        if (p != end && *p == '-')
+            ++p;
+        if (p != end && *p == '0')
+            ++p;
+        else if (!digits())
+            return false;
+        if (p != end && *p == '.' && (++p, !digits()))
+            return false;
+        if (p != end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p != end && (*p == '+' || *p == '-'))
+                ++p;
+            if (!digits())
+                return false;
+        }
+        return true;
+    }
+    // A string, with its escapes and its UTF-8 checked.
+    bool string()
+    {
+        if (p == end || *p != '"')
+            return false;
+        ++p;
+        while (p != end) {
+            // A snapshot's reply is tens of KB of base64: its plain run is
+            // skipped in one tight loop.
+            while (p != end && !stops[static_cast<unsigned char>(*p)])
+                ++p;
+            if (p == end)
+                return false;
+            const auto c = static_cast<unsigned char>(*p++);
+            if (c == '"')
+                return true;
+            if (c < 0x20)
+                return false;
+            if (c == '\\') {
+                if (p == end)
+                    return false;
+                const char e = *p++;
+                if (e == 'u') {
+                    for (int i = 0; i < 4; ++i, ++p)
+                        if (p == end || !std::isxdigit(static_cast<unsigned char>(*p)))
+                            return false;
+                } else if (!std::strchr("\"\\/bfnrt", e) || e == 0) {
+                    return false;
+                }
+            } else if (c >= 0x80 && !utf8(c)) {
+                return false;
+            }
+        }
+        return false;
+    }
+    // The rest of a UTF-8 sequence that began with C: shortest form, no
+    // surrogates, nothing above U+10FFFF.
+    bool utf8(unsigned char C)
+    {
+        int more;
+        char32_t u;
+        if (C >= 0xc2 && C <= 0xdf)
+            more = 1, u = C & 0x1f;
+        else if (C >= 0xe0 && C <= 0xef)
+            more = 2, u = C & 0x0f;
+        else if (C >= 0xf0 && C <= 0xf4)
+            more = 3, u = C & 0x07;
+        else
+            return false;
+        for (int i = 0; i < more; ++i, ++p) {
+            if (p == end || (static_cast<unsigned char>(*p) & 0xc0) != 0x80)
+                return false;
+            u = (u << 6) | (static_cast<unsigned char>(*p) & 0x3f);
+        }
+        const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+        return u >= least[more] && u <= 0x10ffff && (u < 0xd800 || u > 0xdfff);
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -121,10 +307,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int replies = 0;
     int requests = 0;
     TScriptChannel channel(*player->control, host, [&](const QByteArray &Line) {
-        const QJsonObject o = QJsonDocument::fromJson(Line).object();
-        if (o.isEmpty())
+        bool hasId = false;
+        if (!LineCheck(Line).Object(hasId))
             __builtin_trap();
-        replies += o.contains(QLatin1String("id"));
+        replies += hasId;
     });
     channel.SetUnattended(true);
     channel.SetFileOutput(false);

@@ -7,6 +7,7 @@
 #include "platform/RichView.h"
 #include "platform/RichWidgetControl.h"
 #include "utils/Error.h"
+#include "utils/JsonLine.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -216,9 +217,23 @@ void TScriptChannel::WriteObject(const QJsonObject &Object)
 
 void TScriptChannel::reply(const QJsonValue &Id, bool Ok, const QJsonValue &ResultOrError)
 {
-    QJsonObject o{{"id", Id}, {"ok", Ok}};
-    o.insert(Ok ? QStringLiteral("result") : QStringLiteral("error"), ResultOrError);
-    WriteObject(o);
+    if (!FWrite)
+        return;
+    // Members in the order Qt's writer sorts them: error, id, ok, result.
+    JsonLine line;
+    if (!Ok)
+        line.Key("error").Value(ResultOrError);
+    line.Key("id").Value(Id).Key("ok").Bool(Ok);
+    if (Ok)
+        line.Key("result").Value(ResultOrError);
+    FWrite(line.Take());
+}
+
+void TScriptChannel::replyError(const QJsonValue &Id, const QString &Error)
+{
+    // The text goes straight into the line, not first into a QJsonValue.
+    if (FWrite)
+        FWrite(JsonLine().Key("error").String(Error).Key("id").Value(Id).Key("ok").Bool(false).Take());
 }
 
 void TScriptChannel::SignalReady()
@@ -237,14 +252,14 @@ void TScriptChannel::Feed(const QByteArray &Line)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        reply(QJsonValue::Null, false,
-              error.error != QJsonParseError::NoError ? QStringLiteral("not JSON: %1").arg(error.errorString())
-                                                      : QStringLiteral("a request is a JSON object"));
+        replyError(QJsonValue::Null, error.error != QJsonParseError::NoError
+                                         ? QStringLiteral("not JSON: %1").arg(error.errorString())
+                                         : QStringLiteral("a request is a JSON object"));
         return;
     }
     const QJsonObject request = doc.object();
     if (!request.contains(QLatin1String("id"))) {
-        reply(QJsonValue::Null, false, QStringLiteral("a request needs an \"id\""));
+        replyError(QJsonValue::Null, QStringLiteral("a request needs an \"id\""));
         return;
     }
     const QString op = request.value(QLatin1String("op")).toString();
@@ -253,7 +268,7 @@ void TScriptChannel::Feed(const QByteArray &Line)
         try {
             reply(request.value(QLatin1String("id")), true, execute(request));
         } catch (const std::exception &e) {
-            reply(request.value(QLatin1String("id")), false, QString::fromUtf8(e.what()));
+            replyError(request.value(QLatin1String("id")), QString::fromUtf8(e.what()));
         }
         return;
     }
@@ -295,7 +310,7 @@ void TScriptChannel::runQueue()
         const QJsonObject request = FQueue.front();
         FQueue.pop_front();
         if (!request.value(QLatin1String("silent")).toBool())
-            reply(request.value(QLatin1String("id")), false, QStringLiteral("the player is closing"));
+            replyError(request.value(QLatin1String("id")), QStringLiteral("the player is closing"));
     }
     if (!FBusy && FWaits == 0 && !FQueue.empty() && !FQuitting && FHost.Waiting()) {
         // Looked at again shortly: the wait ends by itself.
@@ -319,17 +334,20 @@ void TScriptChannel::runQueue()
         FBusy = true;
         bool ok = true;
         QJsonValue result;
+        QString error;
         try {
             result = execute(request);
         } catch (const std::exception &e) {
             ok = false;
-            result = QString::fromUtf8(e.what());
+            error = QString::fromUtf8(e.what());
         }
         if (!*alive)
             return;
         FBusy = false;
-        if (!silent)
-            reply(id, ok, result);
+        if (!silent && ok)
+            reply(id, true, result);
+        else if (!silent)
+            replyError(id, error);
     }
     if (!FQueue.empty())
         scheduleQueue();
@@ -418,12 +436,15 @@ int TScriptChannel::newPrompt(const QString &Kind, const QString &Title, const Q
     const int n = ++FNextPrompt;
     Pending.Buttons = Buttons;
     FPrompts[n] = std::move(Pending);
-    WriteObject(QJsonObject{{"prompt", n},
-                            {"kind", Kind},
-                            {"title", Title},
-                            {"text", Text},
-                            {"buttons", QJsonArray::fromStringList(Buttons)},
-                            {"default", Default}});
+    if (FWrite) {
+        JsonLine line;
+        line.Key("buttons").BeginArray();
+        for (const QString &b : Buttons)
+            line.String(b);
+        line.EndArray().Key("default").String(Default).Key("kind").String(Kind).Key("prompt").Int(n);
+        line.Key("text").String(Text).Key("title").String(Title);
+        FWrite(line.Take());
+    }
     return n;
 }
 
@@ -582,10 +603,14 @@ QJsonValue TScriptChannel::answer(const QJsonObject &Request)
 void TScriptChannel::Invoke(int DispId, QVariantList &Args)
 {
     const TDispEvent *event = TarnwellInterface::FindEvent(DispId);
-    QJsonArray args;
-    for (const QVariant &a : Args)
-        args.append(toJson(a));
-    WriteObject(QJsonObject{{"event", event ? event->Name : QString()}, {"dispid", DispId}, {"args", args}});
+    if (FWrite) {
+        JsonLine line;
+        line.Key("args").BeginArray();
+        for (const QVariant &a : Args)
+            line.Value(toJson(a));
+        line.EndArray().Key("dispid").Int(DispId).Key("event").String(event ? QStringView(event->Name) : QStringView());
+        FWrite(line.Take());
+    }
     if (DispId != TarnwellInterface::Event::OnKeyPress || Args.isEmpty() || FKeyWaiting || FInputEnded)
         return;
     // The sink may replace the key: the reply's value is the key.

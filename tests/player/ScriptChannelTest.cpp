@@ -58,6 +58,8 @@ struct Channel {
         host = std::make_unique<TestHost>(window, *control, manual ? &clock : nullptr);
         channel = std::make_unique<TScriptChannel>(*control, *host, [this](const QByteArray &line) {
             const QJsonObject o = QJsonDocument::fromJson(line).object();
+            // Every line is the very bytes Qt's writer makes of what it holds.
+            EXPECT_EQ(QJsonDocument(o).toJson(QJsonDocument::Compact), line);
             out.append(o);
             if (Respond)
                 Respond(o);
