@@ -220,11 +220,13 @@ void TScriptChannel::reply(const QJsonValue &Id, bool Ok, const QJsonValue &Resu
     if (!FWrite)
         return;
     // Members in the order Qt's writer sorts them: error, id, ok, result.
+    // An undefined value is no member, as a QJsonObject drops it.
     JsonLine line;
-    if (!Ok)
+    const bool has = !ResultOrError.isUndefined();
+    if (!Ok && has)
         line.Key("error").Value(ResultOrError);
     line.Key("id").Value(Id).Key("ok").Bool(Ok);
-    if (Ok)
+    if (Ok && has)
         line.Key("result").Value(ResultOrError);
     FWrite(line.Take());
 }
