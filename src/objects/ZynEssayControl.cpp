@@ -269,8 +269,7 @@ void TZynEssayControl::SetReadOnlyLook(bool ReadOnly)
 
 int TZynEssayControl::BoxClientHeight() const
 {
-    const bool barShown = FEdit->isVisible() && FEdit->scrollBarShown(Qt::Horizontal);
-    return FEdit->height() - (barShown ? FEdit->horizontalScrollBar()->height() : 0);
+    return FEdit->height() - (FEdit->scrollBarShown(Qt::Horizontal) ? FEdit->horizontalScrollBar()->height() : 0);
 }
 
 void TZynEssayControl::AdjustHeight()

@@ -102,10 +102,16 @@ void ScrollFrame::setScrollPageStep(Qt::Orientation orientation, int step)
     syncBar(orientation);
 }
 
-bool ScrollFrame::scrollBarShown(Qt::Orientation orientation) const
+bool ScrollFrame::wantsBar(Qt::Orientation orientation) const
 {
     const Axis &a = axis(orientation);
     return a.Policy == Qt::ScrollBarAlwaysOn || (a.Policy == Qt::ScrollBarAsNeeded && a.Maximum > 0);
+}
+
+bool ScrollFrame::scrollBarShown(Qt::Orientation orientation) const
+{
+    const QScrollBar *b = axis(orientation).Bar;
+    return b && b->isVisible();
 }
 
 void ScrollFrame::setPolicy(Qt::Orientation orientation, Qt::ScrollBarPolicy policy)
@@ -157,26 +163,18 @@ void ScrollFrame::barMoved(Qt::Orientation orientation, int value)
     setScrollValue(orientation, value);
 }
 
-int ScrollFrame::barExtent(Qt::Orientation orientation) const
-{
-    const Axis &a = axis(orientation);
-    if (a.Bar)
-        return orientation == Qt::Horizontal ? a.Bar->sizeHint().height() : a.Bar->sizeHint().width();
-    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-}
-
 void ScrollFrame::layoutChildren()
 {
     if (FInLayout)
         return;
     FInLayout = true;
-    const bool needH = scrollBarShown(Qt::Horizontal);
-    const bool needV = scrollBarShown(Qt::Vertical);
+    const bool needH = wantsBar(Qt::Horizontal);
+    const bool needV = wantsBar(Qt::Vertical);
     // A bar that is to be seen is made now.
     QScrollBar *h = needH ? bar(Qt::Horizontal) : axis(Qt::Horizontal).Bar;
     QScrollBar *v = needV ? bar(Qt::Vertical) : axis(Qt::Vertical).Bar;
-    const int hExtent = needH ? barExtent(Qt::Horizontal) : 0;
-    const int vExtent = needV ? barExtent(Qt::Vertical) : 0;
+    const int hExtent = needH ? h->sizeHint().height() : 0;
+    const int vExtent = needV ? v->sizeHint().width() : 0;
 
     setFrameRect(rect());
     const QRect controls = contentsRect();

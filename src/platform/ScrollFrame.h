@@ -44,7 +44,8 @@ public:
     void setScrollMaximum(Qt::Orientation orientation, int maximum);
     void setScrollSingleStep(Qt::Orientation orientation, int step);
     void setScrollPageStep(Qt::Orientation orientation, int step);
-    // Whether the bar of one direction takes room beside the viewport.
+    // Whether the bar of one direction is on screen beside the viewport
+    // (placed there once its range called for it).
     bool scrollBarShown(Qt::Orientation orientation) const;
 
     QSize sizeHint() const override;
@@ -79,7 +80,8 @@ private:
     void setPolicy(Qt::Orientation orientation, Qt::ScrollBarPolicy policy);
     void syncBar(Qt::Orientation orientation);
     void barMoved(Qt::Orientation orientation, int value);
-    int barExtent(Qt::Orientation orientation) const;
+    // Whether the range and policy call for the bar to be seen.
+    bool wantsBar(Qt::Orientation orientation) const;
     void layoutChildren();
     void scheduleLayout();
     void paintCorner(QPaintEvent *event);

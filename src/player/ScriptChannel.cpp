@@ -215,19 +215,16 @@ void TScriptChannel::WriteObject(const QJsonObject &Object)
         FWrite(QJsonDocument(Object).toJson(QJsonDocument::Compact));
 }
 
-void TScriptChannel::reply(const QJsonValue &Id, bool Ok, const QJsonValue &ResultOrError)
+void TScriptChannel::reply(const QJsonValue &Id, const QJsonValue &Result)
 {
     if (!FWrite)
         return;
-    // Members in the order Qt's writer sorts them: error, id, ok, result.
-    // An undefined value is no member, as a QJsonObject drops it.
+    // Members in the order Qt's writer sorts them; an undefined result is
+    // no member, as a QJsonObject drops it.
     JsonLine line;
-    const bool has = !ResultOrError.isUndefined();
-    if (!Ok && has)
-        line.Key("error").Value(ResultOrError);
-    line.Key("id").Value(Id).Key("ok").Bool(Ok);
-    if (Ok && has)
-        line.Key("result").Value(ResultOrError);
+    line.Key("id").Value(Id).Key("ok").Bool(true);
+    if (!Result.isUndefined())
+        line.Key("result").Value(Result);
     FWrite(line.Take());
 }
 
@@ -268,7 +265,7 @@ void TScriptChannel::Feed(const QByteArray &Line)
     // These answer what a running request waits for, so they never queue.
     if (op == QLatin1String("answer") || op == QLatin1String("keyreply") || op == QLatin1String("clock")) {
         try {
-            reply(request.value(QLatin1String("id")), true, execute(request));
+            reply(request.value(QLatin1String("id")), execute(request));
         } catch (const std::exception &e) {
             replyError(request.value(QLatin1String("id")), QString::fromUtf8(e.what()));
         }
@@ -347,7 +344,7 @@ void TScriptChannel::runQueue()
             return;
         FBusy = false;
         if (!silent && ok)
-            reply(id, true, result);
+            reply(id, result);
         else if (!silent)
             replyError(id, error);
     }

@@ -138,8 +138,8 @@ private:
     QJsonValue widget(const QJsonObject &Request);
     QJsonValue click(const QJsonObject &Request);
     QJsonValue key(const QJsonObject &Request);
-    void reply(const QJsonValue &Id, bool Ok, const QJsonValue &ResultOrError);
-    // The same as reply(Id, false, Error).
+    // {"id", "ok": true, "result"} and {"error", "id", "ok": false}.
+    void reply(const QJsonValue &Id, const QJsonValue &Result);
     void replyError(const QJsonValue &Id, const QString &Error);
     // Writes the prompt and waits until it is answered; the button chosen.
     QString askAndWait(const QString &Kind, const QString &Title, const QString &Text, const QStringList &Buttons,
