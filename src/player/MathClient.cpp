@@ -18,14 +18,9 @@
 
 namespace {
 
-// Pictures larger than this on either side, or with more pixels than this,
-// are not read: a GIF of a few dozen bytes can claim a picture of tens of
-// millions of pixels, which would be decoded (and copied) at four bytes each.
-// A typeset formula is a line or a few of text (a long one some thousands of
-// pixels wide and tens high) and a plot fits a page: two million pixels
-// (1920 x 1080, 1448 x 1448) leave room for both.
+// Pictures larger than this on either side are not read (see also
+// MathGifMaxPixels).
 constexpr int MaxPictureSide = 8192;
-constexpr qint64 MaxPicturePixels = 2 * 1024 * 1024;
 
 int whiteDistance(QRgb c)
 {
@@ -57,7 +52,7 @@ QString ExpandExponentMarker(const QString &Text)
     return text;
 }
 
-std::optional<QImage> ReadMathGif(const QByteArray &Data)
+std::optional<QImage> ReadMathGif(const QByteArray &Data, qint64 MaxPixels)
 {
     QImage image;
     {
@@ -69,13 +64,13 @@ std::optional<QImage> ReadMathGif(const QByteArray &Data)
         reader.setDecideFormatFromContent(false);
         const QSize size = reader.size();
         if (!size.isValid() || size.width() > MaxPictureSide || size.height() > MaxPictureSide
-            || qint64(size.width()) * size.height() > MaxPicturePixels)
+            || qint64(size.width()) * size.height() > MaxPixels)
             return std::nullopt;
         // The frames are drawn on the picture's "logical screen", whose size
         // the header gives apart from theirs: it is what gets allocated.
         const QSize screen = RichPicture::GifScreenSize(Data);
         if (screen.width() > MaxPictureSide || screen.height() > MaxPictureSide
-            || qint64(screen.width()) * screen.height() > MaxPicturePixels)
+            || qint64(screen.width()) * screen.height() > MaxPixels)
             return std::nullopt;
         if (!RichPicture::ReadWithinHeader(reader, Data, "gif", size, image) || image.isNull())
             return std::nullopt;

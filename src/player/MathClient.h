@@ -83,6 +83,15 @@ private:
 
 // Text with every "*^" as "*10^".
 QString ExpandExponentMarker(const QString &Text);
+// Pictures with more pixels than this are not read: a GIF of a few dozen
+// bytes can claim a picture of tens of millions of pixels, which would be
+// decoded (and copied) at four bytes each. A typeset formula is a line or a
+// few of text (a long one some thousands of pixels wide and tens high) and a
+// plot fits a page: two million pixels (1920 x 1080, 1448 x 1448) leave room
+// for both.
+constexpr qint64 MathGifMaxPixels = 2 * 1024 * 1024;
+
 // The first frame of a GIF picture with the colour nearest to white made
-// transparent; nothing when Data is no readable GIF.
-std::optional<QImage> ReadMathGif(const QByteArray &Data);
+// transparent; nothing when Data is no readable GIF or its picture (or the
+// logical screen its frames are drawn on) has more than MaxPixels pixels.
+std::optional<QImage> ReadMathGif(const QByteArray &Data, qint64 MaxPixels = MathGifMaxPixels);

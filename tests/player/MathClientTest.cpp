@@ -230,6 +230,9 @@ TEST(MathClient, ReadsPicturesUpToTwoMillionPixels)
     EXPECT_FALSE(ReadMathGif(screenGif(1449, 1448)).has_value());
     EXPECT_FALSE(ReadMathGif(screenGif(2048, 1025)).has_value());
     EXPECT_FALSE(ReadMathGif(screenGif(8193, 1)).has_value());
+    // A caller's own limit holds for the screen as for the default.
+    EXPECT_TRUE(ReadMathGif(screenGif(256, 256), 256 * 256).has_value());
+    EXPECT_FALSE(ReadMathGif(screenGif(256, 257), 256 * 256).has_value());
 }
 
 TEST(MathClient, WhiteBackgroundGoesOnEveryLine)
