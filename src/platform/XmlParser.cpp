@@ -511,8 +511,11 @@ XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEnc
         throw XmlParseError(QStringLiteral("The XML parser could not be created."));
     state.ctxt = ctxt;
     // Internal entities are replaced by their text (within libxml2's limits
-    // on expansion), so the tree holds no references a writer could not
-    // resolve; external ones are never loaded.
+    // on expansion); external ones are never loaded. A reference to an
+    // entity nobody declared (allowed, with a warning, where a DTD that is
+    // not read might declare it) leaves nothing in the tree: as a node it
+    // would be written out as the reference again, text no reader without
+    // that DTD can parse. So the tree holds no references at all.
     int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOENT;
     const bool validating = FValidating && FResolver;
     if (validating)
@@ -528,6 +531,7 @@ XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEnc
     ctxt->sax->serror = onError;
     ctxt->sax->resolveEntity = resolveSubset;
     ctxt->sax->externalSubset = loadExternalSubset;
+    ctxt->sax->reference = nullptr;
     // Older entry points report through these; everything goes through onError.
     ctxt->vctxt.error = nullptr;
     ctxt->vctxt.warning = nullptr;

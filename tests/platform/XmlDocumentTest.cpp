@@ -491,13 +491,21 @@ TEST(DataFolder, EnvironmentFirst)
         qputenv("TARNWELL_DATA", saved);
 }
 
-TEST(XmlParser, EntitiesAreTextInTheTreeAndUnresolvedOnesAreNotCopied)
+TEST(XmlParser, EntitiesAreTextInTheTreeAndUnresolvedOnesAreDropped)
 {
     XmlParser parser;
     parser.setValidating(true);
     parser.setResolver([](const QString &, QByteArray &) { return false; });
+    QStringList issues;
+    parser.setIssueHandler([&issues](const XmlParseIssue &issue) { issues.append(issue.message); });
     XmlDocument doc = parser.parse("<!DOCTYPE r SYSTEM \"missing.dtd\" [<!ENTITY e \"<b>E</b>\">]>"
                                    "<r a=\"&#65;\">&e;<c>&unknown;x</c></r>");
+    // The reference no DTD declared is reported and leaves nothing behind:
+    // written out, the element reads back without that DTD.
+    EXPECT_EQ(issues, QStringList{QStringLiteral("Entity 'unknown' not defined")});
+    EXPECT_EQ(doc.documentElement().toXml(), QStringLiteral("<r a=\"A\"><b>E</b><c>x</c></r>"));
+    EXPECT_NO_THROW(XmlParser().parse(doc.documentElement().toXml().toUtf8()));
+    // Nor does a copy of it hold one.
     XmlDocument target;
     XmlNode root = target.createDocumentElement(QStringLiteral("t"));
     for (XmlNode n = doc.documentElement().firstChild(); n; n = n.nextSibling())
