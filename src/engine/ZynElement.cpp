@@ -23,7 +23,7 @@ TZynProblem *TZynElement::GetProblem()
                 FProblem = e->FProblem;
                 break;
             }
-            if (auto *p = dynamic_cast<TZynProblem *>(e)) {
+            if (auto *p = e->AsProblem()) {
                 FProblem = p;
                 break;
             }

@@ -33,6 +33,8 @@ public:
     // The problem at the root of the owner chain (cached on first use); null for
     // an element that belongs to no problem.
     TZynProblem *GetProblem();
+    // This element as a problem, or null (cheaper than a cast that misses).
+    virtual TZynProblem *AsProblem() { return nullptr; }
 
     // A new name is registered with the problem, which refuses a name that
     // another element holds ("Element with name %s already exists.") and has

@@ -73,13 +73,14 @@ bool walkControls(RichItemList &List, const std::function<bool(RichControlItem &
 {
     for (int i = 0; i < List.count(); ++i) {
         RichItem *item = List.item(i);
-        if (auto *table = dynamic_cast<RichTableItem *>(item)) {
+        if (item->styleNo() == RichItemKind::Table) {
+            auto *table = static_cast<RichTableItem *>(item);
             for (int r = 0; r < table->rowCount(); ++r)
                 for (int c = 0; c < table->colCount(); ++c)
                     if (RichTableCell *cell = table->cell(r, c))
                         if (!walkControls(*cell, Visit))
                             return false;
-        } else if (auto *control = dynamic_cast<RichControlItem *>(item)) {
+        } else if (auto *control = item->asControl()) {
             if (!Visit(*control))
                 return false;
         }

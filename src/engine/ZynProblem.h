@@ -83,6 +83,7 @@ public:
 
     TZynProblem();
     ~TZynProblem() override;
+    TZynProblem *AsProblem() override { return this; }
 
     // --- Parts of the document (made by CreateParts, owned) ----------------
     std::unique_ptr<TZynWindowManager> WindowManager;

@@ -60,6 +60,7 @@ public:
 
     int styleNo() const override { return RichItemKind::Control; }
     std::unique_ptr<RichItem> clone() const override { return cloneRichItem(*this); }
+    RichControlItem *asControl() override { return this; }
 
     // How far the item reaches below the baseline. A plain control item sits
     // on it; kinds that ask their control override this.

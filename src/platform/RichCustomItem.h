@@ -24,6 +24,7 @@ public:
     // Draws the item with its top-left corner at (x, y); a selected item is
     // drawn in the style sheet's selection colours.
     virtual void draw(Canvas &canvas, int x, int y, bool selected) = 0;
+    RichCustomItem *asCustom() override { return this; }
 
 protected:
     RichCustomItem() = default;

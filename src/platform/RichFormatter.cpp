@@ -210,12 +210,12 @@ struct RichFormatter::Impl {
     bool rectSize(RichItem &item, int textWidth, int &w, int &h, int &d)
     {
         w = h = d = 0;
-        if (auto *custom = dynamic_cast<RichCustomItem *>(&item)) {
+        if (auto *custom = item.asCustom()) {
             const RichItemSize s = custom->measure(M);
             w = s.Width;
             h = s.Height;
             d = s.Descent;
-        } else if (auto *control = dynamic_cast<RichControlItem *>(&item)) {
+        } else if (auto *control = item.asControl()) {
             const QSize s = controlSize(*control, textWidth);
             w = s.width();
             h = s.height();
@@ -318,12 +318,14 @@ struct RichFormatter::Impl {
             RichItem *item = list.item(i);
             const std::size_t firstAtom = result.size();
             // Lines may break before anything that is not text.
-            const bool text = dynamic_cast<RichTextItem *>(item) != nullptr;
+            RichTextItem *text = item->asText();
             if (!text && !result.empty())
                 result.back().BreakAfter = true;
+            const int kind = text ? 0 : item->styleNo();
             if (text) {
-                textAtoms(result, static_cast<RichTextItem &>(*item), i);
-            } else if (auto *tab = dynamic_cast<RichTabItem *>(item)) {
+                textAtoms(result, *text, i);
+            } else if (kind == RichItemKind::Tab) {
+                auto *tab = static_cast<RichTabItem *>(item);
                 const RichTextStyle &style = Sheet.textStyleAt(tab->TextStyleNo);
                 const TextMetrics tm = M.Metrics(textStyleFont(style));
                 Atom a;
@@ -336,7 +338,8 @@ struct RichFormatter::Impl {
                 a.ContentHeight = tm.Height;
                 a.BreakAfter = true;
                 result.push_back(a);
-            } else if (auto *marker = dynamic_cast<RichMarkerItem *>(item)) {
+            } else if (kind == RichItemKind::ListMarker) {
+                auto *marker = static_cast<RichMarkerItem *>(item);
                 // Only a paragraph's first item is its marker; others take no room.
                 if (i == r.First)
                     result.push_back(markerAtom(*marker, i));

@@ -10,8 +10,11 @@
 #include <memory>
 #include <optional>
 
+class RichControlItem;
+class RichCustomItem;
 class RichItemList;
 class RichStyleSheet;
+class RichTextItem;
 struct RichStyleUsage;
 struct RichStyleRenumbering;
 
@@ -55,6 +58,16 @@ public:
     // Whether the item is a hyperlink (its text style is a jump style, or
     // the kind always is one).
     virtual bool isJump() const { return false; }
+
+    // The item as a text run, an embedded control or a custom item (of
+    // any class derived from those), or none. Layout asks this of every
+    // item it places: a dynamic_cast that misses compares type names as
+    // strings, which the sanitizers and the fuzzer's hooks make costly.
+    virtual RichTextItem *asText() { return nullptr; }
+    virtual RichControlItem *asControl() { return nullptr; }
+    virtual RichCustomItem *asCustom() { return nullptr; }
+    const RichTextItem *asText() const { return const_cast<RichItem *>(this)->asText(); }
+    const RichControlItem *asControl() const { return const_cast<RichItem *>(this)->asControl(); }
 
     // The list that holds the item, or none.
     RichItemList *owner() const { return FOwner.list; }

@@ -13,4 +13,5 @@ public:
     void markStylesInUse(RichStyleUsage &usage) const override;
     void renumberStyles(const RichStyleRenumbering &renumbering) override;
     bool isJump() const override;
+    RichTextItem *asText() override { return this; }
 };

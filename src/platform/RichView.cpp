@@ -158,7 +158,7 @@ bool RichView::layoutCurrent() const
     forEachRichBox(*FLayout->Root, [&](const RichListLayout &list, const RichBox &box) {
         if (!fits || box.Kind != RichBoxKind::Rect || box.ItemNo >= list.List->count())
             return;
-        auto *item = dynamic_cast<RichControlItem *>(list.List->item(box.ItemNo));
+        RichControlItem *item = list.List->item(box.ItemNo)->asControl();
         const QWidget *w = item && item->Control ? item->Control->widget() : nullptr;
         if (w && w->size() != box.Content.size())
             fits = false;
@@ -205,7 +205,7 @@ void RichView::placeControls()
     forEachRichBox(*FLayout->Root, [&](const RichListLayout &list, const RichBox &box) {
         if (box.Kind != RichBoxKind::Rect || box.ItemNo >= list.List->count())
             return;
-        auto *item = dynamic_cast<RichControlItem *>(list.List->item(box.ItemNo));
+        RichControlItem *item = list.List->item(box.ItemNo)->asControl();
         QWidget *w = item && item->Control ? item->Control->widget() : nullptr;
         if (!w)
             return;
@@ -487,7 +487,7 @@ namespace {
 
 int itemLength(const RichItem &item)
 {
-    return dynamic_cast<const RichTextItem *>(&item) ? int(item.Text.size()) : 1;
+    return item.asText() ? int(item.Text.size()) : 1;
 }
 
 } // namespace
@@ -530,7 +530,7 @@ QString RichView::selectedText() const
         const RichItem &item = *FDocument->item(i);
         if (i > FSelection.Start.ItemNo && !item.SameAsPrev)
             text += QStringLiteral("\r\n");
-        if (!dynamic_cast<const RichTextItem *>(&item))
+        if (!item.asText())
             continue;
         int from = 0, to = 0;
         FSelection.rangeOf(FDocument.get(), i, int(item.Text.size()), from, to);
