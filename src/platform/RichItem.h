@@ -67,7 +67,6 @@ public:
     virtual RichControlItem *asControl() { return nullptr; }
     virtual RichCustomItem *asCustom() { return nullptr; }
     const RichTextItem *asText() const { return const_cast<RichItem *>(this)->asText(); }
-    const RichControlItem *asControl() const { return const_cast<RichItem *>(this)->asControl(); }
 
     // The list that holds the item, or none.
     RichItemList *owner() const { return FOwner.list; }

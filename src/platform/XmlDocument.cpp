@@ -371,38 +371,15 @@ XmlNode XmlNode::appendComment(const QString &text)
     return XmlNode(xmlAddChild(FNode, child));
 }
 
-namespace {
-
-// Removes the entity references below a copied node that its new document
-// cannot resolve; written out they would make the document unreadable.
-void dropUnresolvedReferences(xmlNode *node)
-{
-    for (xmlNode *child = node->children; child;) {
-        xmlNode *next = child->next;
-        if (child->type == XML_ENTITY_REF_NODE) {
-            if (!xmlGetDocEntity(child->doc, child->name)) {
-                xmlUnlinkNode(child);
-                xmlFreeNode(child);
-            }
-        } else if (child->type == XML_ELEMENT_NODE) {
-            dropUnresolvedReferences(child);
-        }
-        child = next;
-    }
-}
-
-} // namespace
-
 XmlNode XmlNode::appendCopy(const XmlNode &node)
 {
     if (!FNode || !node.FNode)
         return XmlNode();
-    if (node.FNode->type == XML_ENTITY_REF_NODE && !xmlGetDocEntity(FNode->doc, node.FNode->name))
-        return XmlNode();
+    // Documents hold no entity references (the reader leaves none), so a
+    // copy needs nothing resolved.
     xmlNode *copy = xmlDocCopyNode(node.FNode, FNode->doc, 1);
     if (!copy)
         return XmlNode();
-    dropUnresolvedReferences(copy);
     return XmlNode(xmlAddChild(FNode, copy));
 }
 

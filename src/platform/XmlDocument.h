@@ -89,9 +89,7 @@ public:
     XmlNode appendElement(const QString &name);
     XmlNode appendText(const QString &text);
     XmlNode appendComment(const QString &text);
-    // A deep copy of a node of any document (or of this one). References to
-    // entities this document does not declare are left out of the copy (a
-    // null node when the node itself is one).
+    // A deep copy of a node of any document (or of this one).
     XmlNode appendCopy(const XmlNode &node);
     // Unlinks the node from its document and frees it; the handle becomes null.
     void remove();
