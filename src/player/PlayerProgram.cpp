@@ -56,6 +56,16 @@ public:
         QObject::connect(grapher, &QShortcut::activated, this, [this] { OpenGrapher(); });
     }
 
+    // The window says what it plays: the problem's title, else the name of
+    // its file.
+    void ShowTitleOf(const TZynProblem *Problem, const QString &Source)
+    {
+        QString what = Problem ? Problem->MetaValue(QStringLiteral("title")).trimmed() : QString();
+        if (what.isEmpty() && !Source.isEmpty())
+            what = QFileInfo(QUrl(Source).path()).fileName();
+        setWindowTitle(what.isEmpty() ? QStringLiteral("Tarnwell") : QStringLiteral("Tarnwell - %1").arg(what));
+    }
+
     // The stand-alone grapher, centred on the screen; brought to the front
     // when it is open.
     void OpenGrapher()
@@ -374,6 +384,8 @@ int RunPlayerProgram(int argc, char **argv)
     std::unique_ptr<PaintWatch> readyWatch;
     control.OnPanelShown = [&] {
         TZynProblem *p = window && window->Control() ? window->Control()->Problem() : nullptr;
+        if (window)
+            window->ShowTitleOf(p, control.Source);
         if (p) {
             displayed = true;
             if (lastShown != p) {

@@ -47,17 +47,6 @@ QString promptKindName(PromptKind Kind)
     return QString();
 }
 
-QString promptTitle(PromptKind Kind)
-{
-    switch (Kind) {
-    case PromptKind::Error: return QStringLiteral("Error");
-    case PromptKind::Warning: return QStringLiteral("Warning");
-    case PromptKind::Information: return QStringLiteral("Information");
-    case PromptKind::Confirmation: return QStringLiteral("Confirm");
-    }
-    return QString();
-}
-
 struct ButtonAnswer {
     const char *Caption;
     PromptAnswer Answer;
@@ -476,7 +465,7 @@ QString TScriptChannel::askAndWait(const QString &Kind, const QString &Title, co
 
 void TScriptChannel::ShowMessage(PromptKind Kind, const QString &Text)
 {
-    askAndWait(promptKindName(Kind), promptTitle(Kind), Text, {QStringLiteral("OK")}, QStringLiteral("OK"));
+    askAndWait(promptKindName(Kind), PromptTitle(Kind), Text, {QStringLiteral("OK")}, QStringLiteral("OK"));
 }
 
 PromptAnswer TScriptChannel::Ask(PromptKind Kind, const QString &Text, PromptButtons Buttons)
@@ -485,7 +474,7 @@ PromptAnswer TScriptChannel::Ask(PromptKind Kind, const QString &Text, PromptBut
     QStringList captions;
     for (const ButtonAnswer &b : buttons)
         captions.append(QLatin1String(b.Caption));
-    const QString chosen = askAndWait(promptKindName(Kind), promptTitle(Kind), Text, captions, captions.value(0));
+    const QString chosen = askAndWait(promptKindName(Kind), PromptTitle(Kind), Text, captions, captions.value(0));
     for (const ButtonAnswer &b : buttons)
         if (chosen.compare(QLatin1String(b.Caption), Qt::CaseInsensitive) == 0)
             return b.Answer;
