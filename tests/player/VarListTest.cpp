@@ -25,9 +25,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -103,10 +105,14 @@ TEST_F(VarListTest, WindowPagesGridAndRows)
     for (int c = 0; c < w.Grid->columnCount(); ++c)
         headers.append(w.Grid->horizontalHeaderItem(c)->text());
     EXPECT_EQ(headers, (QStringList{"Name", "Values", "Common", "Constraints", "Group"}));
-    EXPECT_EQ(w.Grid->columnWidth(0), 75);
-    EXPECT_EQ(w.Grid->columnWidth(1), 100);
-    EXPECT_EQ(w.Grid->columnWidth(2), 50);
-    EXPECT_EQ(w.Grid->columnWidth(3), 150);
+    // The designed widths, widened where the header text needs more (it
+    // was clipped to "Commo" in a wider font).
+    const int designed[] = {75, 100, 50, 150};
+    for (int c = 0; c < 4; ++c) {
+        QHeaderView *header = w.Grid->horizontalHeader();
+        EXPECT_EQ(w.Grid->columnWidth(c), std::max(designed[c], header->sectionSizeHint(c))) << c;
+        EXPECT_GT(w.Grid->columnWidth(c), header->fontMetrics().horizontalAdvance(headers[c])) << c;
+    }
 
     // Variables first, then input fields.
     ASSERT_EQ(w.Grid->rowCount(), 4);
@@ -303,6 +309,20 @@ TEST_F(VarListTest, WindowStateRoundTrip)
     EXPECT_EQ(again->Grid->columnWidth(3), 200);
     EXPECT_TRUE(again->chbExpand->isChecked());
     EXPECT_EQ(again->size(), QSize(500, 350));
+    again->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A place kept from a larger screen: the window comes back whole on this one.
+    {
+        QSettings s(settingsFile(), QSettings::IniFormat);
+        s.beginGroup(QStringLiteral("Halvenor/TFrmVarList"));
+        s.setValue(QStringLiteral("Left"), QStringLiteral("5000"));
+        s.setValue(QStringLiteral("Top"), QStringLiteral("-3000"));
+    }
+    panel.ShowVariables();
+    ASSERT_NE(panel.VarList(), nullptr);
+    const QRect screen = panel.VarList()->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(panel.VarList()->pos(), panel.VarList()->size())))
+        << panel.VarList()->x() << "," << panel.VarList()->y();
 }
 
 TEST_F(VarListTest, RefusedWhileRecordingOnEveryPath)
