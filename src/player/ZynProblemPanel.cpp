@@ -20,6 +20,7 @@
 #include "platform/XmlParser.h"
 #include "platform/ZipArchive.h"
 #include "player/ActiveControlManager.h"
+#include "player/LearningAidPictures.h"
 #include "player/ZynFactory.h"
 #include "player/ZynPaletteBinding.h"
 #include "player/ZynPlayerSetup.h"
@@ -32,6 +33,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -1124,12 +1126,13 @@ void TZynProblemPanelBase::UpdateGraphPalette()
         return;
     }
     if (!FGraphPalette) {
-        FGraphPalette = new TfrmGraphPalette(FPrompt, this);
+        FGraphPalette = CreateGraphPalette();
+        if (!FGraphPalette)
+            return;
         FGraphPaletteBinding = std::make_unique<TZynGraphPaletteAdapter>(*FGraphPalette);
     }
     if (FGraphPaletteBinding->Control() != control)
         FGraphPaletteBinding->Bind(control);
-    FGraphPalette->move(control->mapToGlobal(QPoint(control->width() + 4, 0)));
     FGraphPalette->show();
 }
 
@@ -1367,6 +1370,7 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
             page->setGeometry(pnlMain->rect());
     }));
     pnlNavigation->installEventFilter(new ResizeWatcher(this, [this] { pnlNavigationResize(); }));
+    pnlTop->installEventFilter(new ResizeWatcher(this, [this] { pnlTopResize(); }));
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     mniPopupPrefs = PopupMenu1->addAction(QStringLiteral("Preferences"));
@@ -1403,12 +1407,11 @@ QPushButton *TZynProblemPanel::barButton(const char *Name, const QString &Captio
 
 QPushButton *TZynProblemPanel::aidButton(const char *Name, const QString &Hint, const QString &AidName)
 {
-    // Words on a plain face: the first letters of the hint.
-    QString face;
-    for (const QString &word : Hint.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        face += word.at(0).toUpper();
-    auto *b = new QPushButton(face.left(3), pnlNavigation);
+    // A picture face; the hint names the aid.
+    auto *b = new QPushButton(pnlNavigation);
     b->setObjectName(QLatin1String(Name));
+    b->setIcon(QIcon(LearningAidPicture(AidName, QSize(20, 20))));
+    b->setIconSize(QSize(20, 20));
     b->setToolTip(Hint);
     b->setProperty("aidName", AidName);
     b->setFocusPolicy(Qt::NoFocus);
@@ -1434,6 +1437,26 @@ std::unique_ptr<TZynProblem> TZynProblemPanel::CreateProblem()
     return problem;
 }
 
+TfrmGraphPalette *TZynProblemPanel::CreateGraphPalette()
+{
+    // In the palette column beside the problem: it moves, resizes and
+    // minimises with the panel's window and never covers the problem.
+    auto *palette = new TfrmGraphPalette(&GetPrompt(), pnlRight);
+    palette->move(0, 10);
+    palette->hide();
+    return palette;
+}
+
+void TZynProblemPanel::UpdateGraphPalette()
+{
+    TZynProblemPanelBase::UpdateGraphPalette();
+    const bool both = FToolPalette && !FToolPalette->isHidden() && FGraphPalette && !FGraphPalette->isHidden();
+    if (FToolPalette)
+        FToolPalette->move(FToolPalette->x(), 10);
+    if (FGraphPalette)
+        FGraphPalette->move(FGraphPalette->x(), both ? FToolPalette->height() + 15 : 10);
+}
+
 TfrmToolPalette *TZynProblemPanel::CreateToolPalette()
 {
     auto *palette = new TfrmToolPalette(pnlRight);
@@ -1448,7 +1471,6 @@ void TZynProblemPanel::UpdateLayout()
     LayoutLearningAids();
     UpdateTitleBar();
     lblBanner->setText(BannerTitle);
-    lblBanner->adjustSize();
     if (TestMode() && HasItemSlots()) {
         if (CurIndex() < 0) {
             for (QWidget *w : std::initializer_list<QWidget *>{FNavigator, lblCompleted, lblCurQuestion, lblStats})
@@ -1470,6 +1492,7 @@ void TZynProblemPanel::UpdateLayout()
         FNavigator->SetCurrent(CurIndex());
         pnlNavigationResize();
     }
+    pnlTopResize();
 }
 
 TfrmLedraTestNav *TZynProblemPanel::Navigator() const
@@ -1511,6 +1534,56 @@ void TZynProblemPanel::pnlNavigationResize()
         const int right = pnlNavigation->width() - pnlRight->width();
         FNavigator->move(left + (right - left - FNavigator->width()) / 2, 5);
     }
+}
+
+void TZynProblemPanel::pnlTopResize()
+{
+    constexpr int Margin = 3, RowGap = 2, Height = 38;
+    lblBanner->adjustSize();
+    // The second row is as tall as its tallest part: a label, or the grade
+    // entry while an essay is graded. Without it the banner is centred in
+    // the bar.
+    bool secondRow = false;
+    for (const QWidget *w : std::initializer_list<const QWidget *>{lblCompleted, lblCurQuestion, lblStats, pnlGradeEssay})
+        secondRow = secondRow || !w->isHidden();
+    lblBanner->move(10, secondRow ? Margin : (Height - lblBanner->height()) / 2);
+    const int top = lblBanner->geometry().bottom() + 1 + RowGap;
+    int rowHeight = lblCompleted->sizeHint().height();
+    if (!pnlGradeEssay->isHidden())
+        rowHeight = std::max(rowHeight, pnlGradeEssay->sizeHint().height());
+    pnlTop->setFixedHeight(secondRow ? std::max(Height, top + rowHeight + Margin) : Height);
+    const auto place = [&](QWidget *W, int X) {
+        W->adjustSize();
+        W->move(X, top + (rowHeight - W->height()) / 2);
+    };
+    place(lblCompleted, lblBanner->x());
+    const int left = pnlLeft->isHidden() ? 0 : pnlLeft->width();
+    const int right = pnlTop->width() - pnlRight->width();
+    lblCurQuestion->adjustSize();
+    const int leftmost = lblCompleted->isHidden() ? left : lblCompleted->geometry().right() + 1 + 10;
+    int x = std::max(left + (right - left - lblCurQuestion->width()) / 2, leftmost);
+    // The points end before the hand-in button (or the palette column):
+    // the item number gives way to the left as far as it may.
+    QWidget *after = pnlGradeEssay->isHidden() ? static_cast<QWidget *>(lblStats) : pnlGradeEssay;
+    after->adjustSize();
+    const int limit = (btnSubmitHomework->isHidden() ? right : btnSubmitHomework->x()) - 10;
+    const int overflow = x + lblCurQuestion->width() + 15 + after->width() - limit;
+    if (overflow > 0 && !after->isHidden())
+        x = std::max(leftmost, x - overflow);
+    place(lblCurQuestion, x);
+    place(lblStats, lblCurQuestion->geometry().right() + 1 + 15);
+    place(pnlGradeEssay, lblStats->x());
+    btnSubmitHomework->move(pnlTop->width() - 200, (pnlTop->height() - btnSubmitHomework->height()) / 2);
+    // The correctness mark sits above the palette column.
+    imgCorrect->move(right + (pnlRight->width() - imgCorrect->width()) / 2,
+                     (pnlTop->height() - imgCorrect->height()) / 2);
+    // A title bar with nothing to show (a sample problem has no banner)
+    // would stand as an empty band above the problem.
+    bool shows = !lblBanner->text().trimmed().isEmpty();
+    for (const QWidget *w : std::initializer_list<const QWidget *>{lblCompleted, lblCurQuestion, lblStats, imgCorrect,
+                                                                   btnSubmitHomework, pnlGradeEssay})
+        shows = shows || !w->isHidden();
+    pnlTop->setVisible(shows);
 }
 
 void TZynProblemPanel::UpdateTitleBar()
@@ -1591,6 +1664,8 @@ void TZynProblemPanel::LayoutButtons()
                 chosen.append(btnReviewTest);
             if (!HandedInElsewhere)
                 chosen.append(btnPrintSummary);
+            // The summary page has no input: the marker of the last item goes.
+            pnlArrowMarker->hide();
         }
     } else if (p) {
         const TZynProblemState state = p->Run().State;
@@ -1635,8 +1710,8 @@ void TZynProblemPanel::LayoutButtons()
         btnShowSampleAnswer->move(pnlLeft->isHidden() ? 0 : pnlLeft->width(), 5);
         btnShowSampleAnswer->show();
     }
-    btnSubmitHomework->move(pnlTop->width() - 200, 5);
     btnSubmitHomework->setVisible(HomeworkMode() && Recording);
+    pnlTopResize();
     FChosen = chosen;
 }
 
@@ -1679,10 +1754,12 @@ void TZynProblemPanel::SetCorrectMark(int Index)
     imgCorrect->setProperty("imageIndex", Index);
     if (Index < 0 || Index >= int(std::size(faces))) {
         imgCorrect->hide();
+        pnlTopResize();
         return;
     }
     imgCorrect->setText(QString::fromUtf16(faces[Index]));
     imgCorrect->show();
+    pnlTopResize();
 }
 
 void TZynProblemPanel::UpdateHintList()

@@ -334,6 +334,9 @@ protected:
     // Until the panel lays out its own graph palette, one palette window
     // beside the graph the student draws on drives that graph's tools.
     virtual void UpdateGraphPalette();
+    // The palette of drawing graphs, made when a graph first needs it (none
+    // here: the form places one beside its problem).
+    virtual TfrmGraphPalette *CreateGraphPalette() { return nullptr; }
     virtual void ProblemDisplayed() {}
     virtual void SetProblem(std::unique_ptr<TZynProblem> Problem);
     virtual void UpdateLayout() {}
@@ -509,10 +512,16 @@ public:
     // The button bar's layout: its buttons, the exercise arrows and the
     // navigator centred between the side panels.
     void pnlNavigationResize();
+    // The title bar's layout: the banner on the first row; the item texts on
+    // their own row under it, the item number centred between the side
+    // panels but clear of the completion text, the points after it.
+    void pnlTopResize();
 
 protected:
     std::unique_ptr<TZynProblem> CreateProblem() override;
     TfrmToolPalette *CreateToolPalette() override;
+    TfrmGraphPalette *CreateGraphPalette() override;
+    void UpdateGraphPalette() override;
     void contextMenuEvent(QContextMenuEvent *Event) override;
     void UpdateLayout() override;
     void UpdateButtons() override;

@@ -49,6 +49,8 @@ TfrmZynSample::~TfrmZynSample() = default;
 void TfrmZynSample::SetTitle(const QString &Text)
 {
     lblTitle->setText(Text);
+    // Without a title its band would stand empty above the problem.
+    pnlTop->setVisible(!Text.isEmpty());
     setWindowTitle(Text.isEmpty() ? tr("Sample Problem") : Text);
 }
 

@@ -390,3 +390,77 @@ TEST(Assignments, TheHandedInMessageRunsAfterTheCurrentEventAndTellsThePage)
     EXPECT_EQ(sink.events, QStringList{QStringLiteral("OnSubmitTest")});
     a.control->Advise(nullptr);
 }
+
+namespace {
+
+// The title bar as the student reads it: the banner on the first row, the
+// item texts on their own row under it, left to right (the item number
+// centred where there is room, at least 10 pixels after the completion
+// text, the points 15 after it), nothing over anything else, all inside the
+// bar.
+void expectTitleBarClear(TZynProblemPanel &P, const char *When)
+{
+    SCOPED_TRACE(When);
+    QCoreApplication::processEvents();
+    const QList<QWidget *> all = {P.lblBanner, P.lblCompleted, P.lblCurQuestion, P.lblStats,
+                                  P.btnSubmitHomework, P.imgCorrect, P.pnlGradeEssay};
+    QList<QWidget *> shown;
+    for (QWidget *w : all)
+        if (!w->isHidden())
+            shown.append(w);
+    ASSERT_TRUE(P.pnlTop->isVisible());
+    for (int i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(P.pnlTop->rect().contains(shown[i]->geometry())) << shown[i]->objectName().toStdString();
+        for (int j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << shown[i]->objectName().toStdString() << " over " << shown[j]->objectName().toStdString();
+    }
+    const QRect banner = P.lblBanner->geometry(), done = P.lblCompleted->geometry(),
+                number = P.lblCurQuestion->geometry(), stats = P.lblStats->geometry();
+    EXPECT_GT(done.top(), banner.bottom());
+    EXPECT_EQ(number.center().y(), done.center().y());
+    EXPECT_EQ(stats.center().y(), done.center().y());
+    EXPECT_GE(number.left(), done.right() + 1 + 10);
+    EXPECT_EQ(stats.left(), number.right() + 1 + 15);
+}
+
+} // namespace
+
+TEST(Assignments, TitleBarTextsKeepTheirOwnRowAtAnyWidth)
+{
+    struct Row {
+        bool Test;
+        QString Completed, Stats;
+    } rows[] = {
+        {false, QStringLiteral("0 Correct"), QStringLiteral("This question is worth 2 points")},
+        {true, QStringLiteral("0 of 3 completed"), QStringLiteral("This question is worth 2 pts")},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Test ? "test" : "homework");
+        Assignment a(r.Test ? TestList : HomeworkList);
+        if (r.Test)
+            a.Test();
+        else
+            a.Homework();
+        a.put("BannerTitle", QStringLiteral("Unit 4: prices and costs"));
+        a.control->resize(a.page.size());
+        a.control->show();
+        a.Start();
+        TZynProblemPanel &p = a.panel();
+        ASSERT_EQ(p.lblCompleted->text(), r.Completed);
+        ASSERT_EQ(p.lblStats->text(), r.Stats);
+        ASSERT_EQ(p.lblCurQuestion->text(), QStringLiteral("1 of 3"));
+        expectTitleBarClear(p, "at the start");
+        // With room the item number is centred between the side panels.
+        const int left = p.pnlLeft->isHidden() ? 0 : p.pnlLeft->width();
+        const int right = p.pnlTop->width() - p.pnlRight->width();
+        EXPECT_NEAR(p.lblCurQuestion->geometry().center().x(), (left + right) / 2, 1);
+        a.go(1);
+        EXPECT_EQ(p.lblCurQuestion->text(), QStringLiteral("2 of 3"));
+        expectTitleBarClear(p, "on the second item");
+        a.control->resize(560, 600);
+        expectTitleBarClear(p, "narrow");
+        a.control->resize(1280, 800);
+        expectTitleBarClear(p, "wide");
+    }
+}

@@ -10,6 +10,9 @@
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynSocraticHint.h"
 #include "engine/ZynStep.h"
+#include "graphframe/GraphPalette.h"
+#include "graphobjects/ZynGraphManagerAdapter.h"
+#include "graphobjects/ZynXYGraphControl.h"
 #include "objects/ZynEqEditorField.h"
 #include "objects/ZynVariable.h"
 #include "platform/RichStyleSheet.h"
@@ -25,6 +28,7 @@
 #include <cmath>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -353,6 +357,88 @@ TEST(ProblemPanel, LearningAidsOfAPackageAndPrintWithCtrl)
     EXPECT_TRUE(play.aids().isEmpty());
 }
 
+// The learning aids show pictures of their own, one a kind, and keep their
+// names as hints.
+TEST(ProblemPanel, LearningAidsShowPicturesWithTheirHints)
+{
+    PanelPlay play;
+    play.panel.LoadFile(QStringLiteral(TARNWELL_EXAMPLE_PACKAGE));
+    const QList<QPushButton *> shown = play.panel.ShownLearningAids();
+    ASSERT_FALSE(shown.isEmpty());
+    const std::map<QString, QString> hints = {{"btnLAGuidedSoln", "Guided Solution"}, {"btnLASample", "Teach Me"},
+                                              {"btnLAVideo", "Video"},               {"btnLAMail", "Ask my instructor"},
+                                              {"btnLAPrint", "Print"}};
+    QList<QImage> pictures;
+    for (QPushButton *b : shown) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(b->text().isEmpty()) << b->text().toStdString();
+        ASSERT_TRUE(hints.count(b->objectName()));
+        EXPECT_EQ(b->toolTip(), hints.at(b->objectName()));
+        ASSERT_FALSE(b->icon().isNull());
+        const QImage face = b->icon().pixmap(b->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+        // A picture: a good part of its pixels is drawn, in more than one colour.
+        int drawn = 0;
+        QSet<QRgb> colours;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                if (qAlpha(face.pixel(x, y)) > 128) {
+                    ++drawn;
+                    colours.insert(face.pixel(x, y) | 0xFF000000);
+                }
+        EXPECT_GT(drawn, face.width() * face.height() / 10);
+        EXPECT_GT(colours.size(), 1);
+        for (const QImage &other : pictures)
+            EXPECT_NE(face, other) << "each aid has its own picture";
+        pictures.append(face);
+        // The face on screen carries the picture.
+        EXPECT_LE(b->iconSize().width(), b->width());
+        EXPECT_LE(b->iconSize().height(), b->height());
+    }
+}
+
+// The palette of a drawing graph is part of the panel's window: in the
+// palette column right of the problem (and so of the graph it serves), where
+// it stays whatever the window's size and place.
+TEST(ProblemPanel, GraphPaletteSitsBesideItsGraphInTheWindow)
+{
+    PanelPlay play;
+    play.panel.LoadFile(examplePath(QStringLiteral("supply-demand-drawing.xml")));
+    ASSERT_NE(play.panel.Problem(), nullptr) << play.panel.LoadErrorText().toStdString();
+    PanelPlay::settle();
+    QWidget *graph = play.p().GetActiveGraphControl();
+    ASSERT_NE(graph, nullptr);
+    // The palette the graph keeps.
+    auto *control = dynamic_cast<TZynXYGraphControl *>(graph);
+    ASSERT_NE(control, nullptr);
+    auto *view = dynamic_cast<TZynGraphPaletteAdapter *>(control->Palette);
+    ASSERT_NE(view, nullptr);
+    TfrmGraphPalette *palette = view->Palette();
+    ASSERT_NE(palette, nullptr);
+    const auto beside = [&](const char *When) {
+        SCOPED_TRACE(When);
+        PanelPlay::settle();
+        EXPECT_FALSE(palette->isWindow());
+        EXPECT_EQ(palette->parentWidget(), play.panel.pnlRight);
+        EXPECT_TRUE(palette->isVisible());
+        const QRect p(palette->mapTo(&play.panel, QPoint()), palette->size());
+        const QRect g(graph->mapTo(&play.panel, QPoint()), graph->size());
+        const QRect problem(play.panel.pnlMain->mapTo(&play.panel, QPoint()), play.panel.pnlMain->size());
+        EXPECT_TRUE(play.panel.rect().contains(p)) << p.x() << "," << p.y() << " " << p.width() << "x" << p.height();
+        EXPECT_GT(p.left(), g.right());
+        EXPECT_FALSE(p.intersects(problem));
+        EXPECT_EQ(p.top(), play.panel.pnlRight->y() + 10);
+    };
+    beside("shown");
+    play.panel.resize(1200, 820);
+    beside("larger");
+    play.panel.resize(880, 560);
+    beside("smaller");
+    const QPoint before = palette->mapToGlobal(QPoint()) - play.panel.mapToGlobal(QPoint());
+    play.panel.move(play.panel.pos() + QPoint(40, 30));
+    PanelPlay::settle();
+    EXPECT_EQ(palette->mapToGlobal(QPoint()) - play.panel.mapToGlobal(QPoint()), before) << "it moves with the window";
+}
+
 TEST(ProblemPanel, StatusLineAndCompletionTexts)
 {
     PanelPlay play;
@@ -535,6 +621,15 @@ TEST(ProblemPanel, TeachMeOpensThePackagesSample)
     ASSERT_NE(sample, nullptr);
     EXPECT_EQ(sample->SourceId, QStringLiteral("sample.xml"));
     EXPECT_EQ(sample->BookRef, QStringLiteral("RM1.3.2.14"));
+    // Opened without a title, neither the window nor its panel keeps an
+    // empty band above the sample.
+    TfrmZynSample &window = *play.panel.SampleWindow();
+    EXPECT_TRUE(window.Title().isEmpty());
+    auto *band = window.findChild<QWidget *>(QStringLiteral("pnlTop"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(band, nullptr);
+    EXPECT_TRUE(band->isHidden());
+    EXPECT_TRUE(window.Panel()->pnlTop->isHidden());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Sample Problem"));
     // Loading another problem closes it.
     play.panel.LoadFile(examplePath(QStringLiteral("expand-product.xml")));
     PanelPlay::settle();
