@@ -66,6 +66,7 @@ TfrmGraphPalette::TfrmGraphPalette(Prompt *Prompt, QWidget *Parent)
     // small borderless tool window.
     : QWidget(Parent, Parent ? Qt::Widget : Qt::Tool | Qt::FramelessWindowHint), FPrompt(Prompt)
 {
+    setObjectName(QStringLiteral("frmGraphPalette"));
     setAutoFillBackground(false);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSize(8);
