@@ -1115,9 +1115,23 @@ void TZynProblemPanelBase::NavigatorClick(int Button, int Item)
 
 // --- Palettes ------------------------------------------------------------------------------
 
+void TZynProblemPanelBase::SetActiveGraph(QWidget *Control)
+{
+    if (FActiveGraph == Control)
+        return;
+    FActiveGraph = Control;
+    UpdateGraphPalette();
+}
+
 void TZynProblemPanelBase::UpdateGraphPalette()
 {
-    auto *control = dynamic_cast<TZynXYGraphControl *>(FProblem ? FProblem->GetActiveGraphControl() : nullptr);
+    // The graph focused last while drawing, while it is still drawn on in
+    // this panel; else the problem's first drawing graph.
+    auto *remembered = dynamic_cast<TZynXYGraphControl *>(FActiveGraph.data());
+    if (remembered && !(remembered->DrawingEnabled() && isAncestorOf(remembered)))
+        remembered = nullptr;
+    auto *control = remembered ? remembered
+                               : dynamic_cast<TZynXYGraphControl *>(FProblem ? FProblem->GetActiveGraphControl() : nullptr);
     if (!control || !control->isVisible()) {
         if (FGraphPaletteBinding)
             FGraphPaletteBinding->Bind(nullptr);
@@ -1181,6 +1195,14 @@ void TZynProblemPanelBase::UpdateToolPalette()
 void TZynProblemPanelBase::ActiveControlChanged()
 {
     ++FFocusChanges;
+    // The graph palette follows the focused drawing graph of this panel.
+    if (auto *graph = dynamic_cast<TZynXYGraphControl *>(TActiveControlManager::GetActiveControl());
+        graph && isAncestorOf(graph)) {
+        if (graph->DrawingEnabled())
+            SetActiveGraph(graph);
+        else if (graph == FActiveGraph)
+            SetActiveGraph(nullptr);
+    }
     UpdateToolPalette();
 }
 

@@ -226,6 +226,10 @@ public:
     Q_INVOKABLE void ActiveControlChanged();
     // How many times the panel heard of a focus change (for its owner's checks).
     int FocusChanges() const { return FFocusChanges; }
+    // The drawing graph the graph palette serves: the one last focused while
+    // its drawing was on (none: the problem's first drawing graph).
+    void SetActiveGraph(QWidget *Control);
+    QWidget *ActiveGraph() const { return FActiveGraph; }
 
     // --- Seams of the item modes, the inspector and preferences, the clock
     // (their own issues fill them; here they do nothing) ------------------------
@@ -421,6 +425,7 @@ protected:
     QPointer<TfrmZynSample> FSampleWindow;
     std::unique_ptr<TZynPaletteBinding> FPaletteBinding;
     QPointer<TfrmGraphPalette> FGraphPalette;
+    QPointer<QWidget> FActiveGraph;
     std::unique_ptr<TZynGraphPaletteAdapter> FGraphPaletteBinding;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/ZynStep.h"
 #include "graphframe/GraphPalette.h"
 #include "graphobjects/ZynGraphManagerAdapter.h"
+#include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYGraphControl.h"
 #include "objects/ZynEqEditorField.h"
 #include "objects/ZynVariable.h"
@@ -22,6 +23,7 @@
 #include "player/ZynProblemPanel.h"
 #include "player/frmZynSample.h"
 #include "support/TestServer.h"
+#include "support/TestSupport.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -437,6 +439,41 @@ TEST(ProblemPanel, GraphPaletteSitsBesideItsGraphInTheWindow)
     play.panel.move(play.panel.pos() + QPoint(40, 30));
     PanelPlay::settle();
     EXPECT_EQ(palette->mapToGlobal(QPoint()) - play.panel.mapToGlobal(QPoint()), before) << "it moves with the window";
+}
+
+// With two graphs to draw on, the palette serves the one the student
+// focused last; it stays in the palette column.
+TEST(ProblemPanel, GraphPaletteFollowsTheFocusedDrawingGraph)
+{
+    PanelPlay play;
+    play.panel.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(play.panel.window()));
+    play.panel.LoadFile(fixturePath(QStringLiteral("player/two-drawings.xml")));
+    ASSERT_NE(play.panel.Problem(), nullptr) << play.panel.LoadErrorText().toStdString();
+    PanelPlay::settle();
+    const auto control = [&](const char *Name) {
+        auto *g = dynamic_cast<TZynXYGraph *>(play.p().FindObject(QLatin1String(Name)));
+        return g ? g->GetCurrentControl() : nullptr;
+    };
+    TZynXYGraphControl *first = control("FIRST"), *second = control("SECOND");
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first->DrawingEnabled() && second->DrawingEnabled());
+    const auto bound = [&]() -> QWidget * {
+        auto *view = dynamic_cast<TZynGraphPaletteAdapter *>(first->Palette ? first->Palette : second->Palette);
+        return view ? view->Control() : nullptr;
+    };
+    EXPECT_EQ(bound(), first) << "at the start the problem's first drawing graph";
+    second->setFocus();
+    PanelPlay::settle();
+    EXPECT_EQ(play.panel.ActiveGraph(), second);
+    EXPECT_EQ(bound(), second);
+    first->setFocus();
+    PanelPlay::settle();
+    EXPECT_EQ(bound(), first);
+    auto *view = dynamic_cast<TZynGraphPaletteAdapter *>(first->Palette);
+    ASSERT_TRUE(view && view->Palette());
+    EXPECT_EQ(view->Palette()->parentWidget(), play.panel.pnlRight);
+    EXPECT_TRUE(view->Palette()->isVisible());
 }
 
 TEST(ProblemPanel, StatusLineAndCompletionTexts)
