@@ -31,7 +31,17 @@ std::optional<int> TZynEqEditor::baselineDescent() const
     return measuredDescent(*this);
 }
 
+std::optional<QString> TZynEqEditor::shownText() const
+{
+    return GetText();
+}
+
 TZynEqLabel::TZynEqLabel(QWidget *Parent) : TKivEqLabel(Parent) {}
+
+std::optional<QString> TZynEqLabel::shownText() const
+{
+    return EqError() ? ErrorText() : GetText();
+}
 
 std::optional<int> TZynEqLabel::baselineDescent() const
 {

@@ -28,6 +28,9 @@ class TZynFillInListBox : public QWidget {
 public:
     explicit TZynFillInListBox(TZynFillInControl *Control);
 
+    // The box the list drops down from.
+    TZynFillInControl *Control() const { return FControl; }
+
     // The highlighted item, -1 for none.
     int ItemIndex() const { return FItemIndex; }
     void SetItemIndex(int Index);
@@ -135,6 +138,12 @@ public:
     // nothing when it cannot be measured.
     std::optional<int> GetDescent() const;
     std::optional<int> baselineDescent() const override { return GetDescent(); }
+    // The choice the box shows (empty for none).
+    std::optional<QString> shownText() const override
+    {
+        const QString text = GetDisplayText();
+        return text == Placeholder ? QString() : text;
+    }
     // Takes the size of the widest item and of the label's content.
     void AdjustToContent();
     QSize sizeHint() const override;
