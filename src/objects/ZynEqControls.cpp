@@ -2,6 +2,7 @@
 
 #include "engine/ZynProblem.h"
 #include "equation/KivEqDocument.h"
+#include "equation/KivEqShownText.h"
 #include "platform/Canvas.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/RichView.h"
@@ -33,14 +34,16 @@ std::optional<int> TZynEqEditor::baselineDescent() const
 
 std::optional<QString> TZynEqEditor::shownText() const
 {
-    return GetText();
+    return EqShownText(EqDocument());
 }
 
 TZynEqLabel::TZynEqLabel(QWidget *Parent) : TKivEqLabel(Parent) {}
 
 std::optional<QString> TZynEqLabel::shownText() const
 {
-    return EqError() ? ErrorText() : GetText();
+    if (EqError())
+        return ErrorText();
+    return TextMode() ? GetText() : EqShownText(EqDocument());
 }
 
 std::optional<int> TZynEqLabel::baselineDescent() const

@@ -31,7 +31,7 @@ public:
 
     // The editor's descent; nothing when it cannot be measured.
     std::optional<int> baselineDescent() const override;
-    // The markup of what has been typed.
+    // What has been typed, as plain text.
     std::optional<QString> shownText() const override;
 };
 
@@ -45,7 +45,7 @@ public:
 
     // The label's descent; nothing when it cannot be measured.
     std::optional<int> baselineDescent() const override;
-    // The markup of the equation shown, or the error text in its place.
+    // The equation shown as plain text, or the error text in its place.
     std::optional<QString> shownText() const override;
     // With AutoSize on, takes the size of its content, also while it has no
     // parent yet: objects make and fill their labels before the rich view

@@ -249,7 +249,7 @@ std::vector<ScriptItem> itemsOf(QWidget *W)
             ScriptItem item;
             item.On = list;
             item.Rect = QRect(0, list->ItemTop(i), list->width(), control->MeasureItem(i).height());
-            item.Text = control->ItemText(i);
+            item.Text = control->ItemShownText(i);
             item.Selected = i == list->ItemIndex();
             items.push_back(item);
         }

@@ -423,7 +423,10 @@ TEST(ScriptChannel, ControlsListsTheProblemsAndThePanelsControlsWithScreenRectan
     EXPECT_EQ(share.value("focused"), true);
     EXPECT_EQ(share.value("dropped"), false);
     EXPECT_GT(share.value("selected").toInt(), 0);
-    EXPECT_FALSE(share.value("text").toString().isEmpty());
+    const QStringList shares{QStringLiteral("1/%1").arg(slices), QStringLiteral("%1/1").arg(slices),
+                             QChar(0x221A) + slices};
+    EXPECT_TRUE(shares.contains(share.value("text").toString()))
+        << "a formula as plain text: " << share.value("text").toString().toStdString();
     EXPECT_EQ(c.listed("COUNT").value("focused"), false);
 
     const QJsonObject noCells = c.one(R"({"id": 7, "op": "click", "name": "COUNT", "row": 1, "col": 1})");
@@ -498,7 +501,9 @@ TEST(ScriptChannel, TheScoreIsReadAfterACorrectAnswerTypedIntoTheNamedField)
                  .arg(QString::number(elasticity, 'f', 2))
                  .toUtf8());
     EXPECT_EQ(c.listed("S1").value("focused"), true);
-    EXPECT_EQ(c.listed("S1").value("text"), QString::number(elasticity, 'f', 2));
+    // Shown as typeset: the minus sign is the operator's.
+    EXPECT_EQ(c.listed("S1").value("text").toString(),
+              QString::number(elasticity, 'f', 2).replace(QLatin1Char('-'), QChar(0x2212)));
     c.result(R"({"id": 4, "op": "click", "name": "btnCheckAnswer"})");
     EXPECT_EQ(c.result(R"({"id": 5, "op": "get", "name": "ProblemState"})"), "complete");
     const QJsonObject after = c.result(R"({"id": 6, "op": "score"})").toObject();
