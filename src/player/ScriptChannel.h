@@ -12,6 +12,7 @@
 //                      too for a "savefile" prompt)
 //   keyreply           {"key": n} answers the pending OnKeyPress event
 //   snapshot           a PNG of the window (base64, or written to "path")
+//                      and its text, each control in brackets as it shows
 //   widget             visible, enabled, geometry and text of a named widget
 //   controls           every named widget of every window shown (a "name"
 //                      picks one, "visible" true only those shown): its kind,

@@ -511,3 +511,30 @@ TEST(ScriptChannel, TheScoreIsReadAfterACorrectAnswerTypedIntoTheNamedField)
     EXPECT_EQ(after.value("earned"), points);
     EXPECT_EQ(after.value("objects").toArray().first().toObject().value("score"), points);
 }
+
+TEST(ScriptChannel, ArrowKeysSentToANamedGraphMoveItsCursor)
+{
+    // The student moves a cursor with the arrow keys in the graph or number
+    // line it stands on; its box shows the point.
+    const struct {
+        const char *Example;
+        const char *Graph;
+        const char *Cursor;
+        const char *Key;
+    } cases[] = {{"plot-intercept.xml", "LINE", "XC1", "Up"}, {"number-line-interval.xml", "LINE", "NC1", "Right"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.Example);
+        Channel c(true, k.Example);
+        const QJsonObject before = c.listed(QLatin1String(k.Cursor));
+        EXPECT_FALSE(before.value("text").toString().isEmpty());
+        c.result(QStringLiteral(R"({"id": 1, "op": "key", "name": "%1", "key": "%2"})")
+                     .arg(QLatin1String(k.Graph), QLatin1String(k.Key))
+                     .toUtf8());
+        EXPECT_EQ(c.listed(QLatin1String(k.Graph)).value("focused"), true);
+        const QJsonObject after = c.listed(QLatin1String(k.Cursor));
+        EXPECT_NE(after.value("text"), before.value("text"));
+        const QString text = c.result(R"({"id": 2, "op": "snapshot"})").toObject().value("text").toString();
+        EXPECT_TRUE(text.contains(QLatin1Char('[') + after.value("text").toString() + QLatin1Char(']')))
+            << text.toStdString();
+    }
+}
