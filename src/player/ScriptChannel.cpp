@@ -551,8 +551,12 @@ void TScriptChannel::Feed(const QByteArray &Line)
         return;
     }
     const QString op = request.value(QLatin1String("op")).toString();
-    // These answer what a running request waits for, so they never queue.
-    if (op == QLatin1String("answer") || op == QLatin1String("keyreply") || op == QLatin1String("clock")) {
+    // These answer what a running request waits for, so they never queue;
+    // while one waits (a box is open), what is shown may be read at once,
+    // to find the box's buttons on the screen.
+    const bool reading = op == QLatin1String("controls") || op == QLatin1String("score");
+    if (op == QLatin1String("answer") || op == QLatin1String("keyreply") || op == QLatin1String("clock") ||
+        (reading && FBusy)) {
         try {
             reply(request.value(QLatin1String("id")), execute(request));
         } catch (const std::exception &e) {

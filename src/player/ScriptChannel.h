@@ -32,8 +32,8 @@
 //                      without one they are cancelled
 //   quit               closes the window as a user would, then exits
 // Requests run one at a time in arrival order. While one waits (a download,
-// a prompt, a key event), "answer", "keyreply" and "clock" act at once and
-// the others wait their turn.
+// a prompt, a key event), "answer", "keyreply" and "clock" act at once,
+// "controls" and "score" read at once, and the others wait their turn.
 //
 // Every box and window of the prompt interface is written as {"prompt": n,
 // "kind", "title", "text", "buttons", "default"} and waits for its answer.

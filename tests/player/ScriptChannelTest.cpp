@@ -538,3 +538,44 @@ TEST(ScriptChannel, ArrowKeysSentToANamedGraphMoveItsCursor)
             << text.toStdString();
     }
 }
+
+TEST(ScriptChannel, ControlsAreReadWhileARequestWaitsAndBoxesAreListedWithTheirButtons)
+{
+    Channel c;
+    // A key event waits for its reply: the controls are read meanwhile.
+    c.send({R"({"id": 1, "op": "advise"})"}, 2);
+    c.Respond = [&c](const QJsonObject &o) {
+        if (o.value("event") == QLatin1String("OnKeyPress"))
+            QTimer::singleShot(0, [&c] {
+                c.channel->Feed(R"({"id": "look", "op": "controls", "name": "lblStatus"})");
+                c.channel->Feed(R"({"id": 9, "op": "keyreply", "key": 53})");
+            });
+    };
+    const QList<QJsonObject> typed = c.send({R"({"id": 2, "op": "key", "text": "5", "name": "S1"})"}, 4);
+    ASSERT_EQ(typed.size(), 4);
+    EXPECT_EQ(typed[0].value("event"), "OnKeyPress");
+    EXPECT_EQ(typed[1].value("id"), "look") << "read at once, while the key waits";
+    EXPECT_EQ(typed[1].value("result").toArray().size(), 1);
+    EXPECT_EQ(typed[2].value("id"), 9);
+    EXPECT_EQ(typed[3].value("id"), 2);
+    c.Respond = nullptr;
+    c.one(R"({"id": 3, "op": "unadvise"})");
+
+    // A positive elasticity: the sign's message opens beside the problem,
+    // listed as a window with its button inside it.
+    c.result(R"({"id": 4, "op": "click", "name": "btnCheckAnswer"})");
+    const QJsonArray shown = c.result(R"({"id": 5, "op": "controls", "visible": true})").toArray();
+    const QRect main(c.window.mapToGlobal(QPoint(0, 0)), c.window.size());
+    QJsonObject box;
+    QStringList buttons;
+    for (const QJsonValue &v : shown) {
+        const QJsonObject o = v.toObject();
+        const QRect r = rectOf(o.value("rect"));
+        if (o.value("kind") == "window" && r != main)
+            box = o;
+        else if (!box.isEmpty() && o.value("kind") == "button" && rectOf(box.value("rect")).contains(r))
+            buttons << o.value("text").toString();
+    }
+    ASSERT_FALSE(box.isEmpty()) << QJsonDocument(shown).toJson().toStdString();
+    EXPECT_TRUE(buttons.contains(QLatin1String("Done"))) << buttons.join(", ").toStdString();
+}
