@@ -579,3 +579,13 @@ TEST(ScriptChannel, ControlsAreReadWhileARequestWaitsAndBoxesAreListedWithTheirB
     ASSERT_FALSE(box.isEmpty()) << QJsonDocument(shown).toJson().toStdString();
     EXPECT_TRUE(buttons.contains(QLatin1String("Done"))) << buttons.join(", ").toStdString();
 }
+
+TEST(ScriptChannel, TheGraphPaletteIsListedByNameWithItsPlaceOnTheScreen)
+{
+    Channel c(true, "supply-demand-drawing.xml");
+    const QJsonObject palette = c.listed(QStringLiteral("frmGraphPalette"));
+    EXPECT_EQ(palette.value("kind"), "window");
+    EXPECT_EQ(palette.value("visible"), true);
+    EXPECT_FALSE(rectOf(palette.value("rect")).isEmpty());
+    EXPECT_EQ(c.listed(QStringLiteral("MARKET")).value("kind"), "xygraph");
+}
