@@ -643,6 +643,13 @@ void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
             for (const XmlNode &c : child.childElements()) {
                 if (!named(c, "col"))
                     continue;
+                if (GetColCount() >= MaxColumns) {
+                    AddMessage(QStringLiteral("[Warning] Accounting table %1 has more than %2 columns; only the first "
+                                              "%2 are read.")
+                                   .arg(Name())
+                                   .arg(MaxColumns));
+                    break;
+                }
                 AddColumn(-1);
                 TZynAccountingColumn *column = FColumns.back().get();
                 const int width = AttrToInt(c.attributeValue(u"width"), 0);
@@ -659,6 +666,13 @@ void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
             for (const XmlNode &r : child.childElements()) {
                 if (!named(r, "row"))
                     continue;
+                if (GetRowCount() >= MaxRows) {
+                    AddMessage(QStringLiteral("[Warning] Accounting table %1 has more than %2 rows; only the first %2 "
+                                              "are read.")
+                                   .arg(Name())
+                                   .arg(MaxRows));
+                    break;
+                }
                 AddRow(-1);
                 TZynAccountingRow *row = FRows.back().get();
                 std::size_t n = 0;
