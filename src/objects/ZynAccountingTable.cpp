@@ -638,16 +638,19 @@ void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
     TZynInputObject::LoadFromXML(Element);
 
     auto named = [](const XmlNode &n, const char *name) { return n.name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    auto warnCut = [this](const char *what, int most) {
+        AddMessage(QStringLiteral("[Warning] Accounting table %1 has more than %2 %3; only the first %2 are read.")
+                       .arg(Name())
+                       .arg(most)
+                       .arg(QLatin1String(what)));
+    };
     for (const XmlNode &child : Element.childElements()) {
         if (named(child, "columns")) {
             for (const XmlNode &c : child.childElements()) {
                 if (!named(c, "col"))
                     continue;
                 if (GetColCount() >= MaxColumns) {
-                    AddMessage(QStringLiteral("[Warning] Accounting table %1 has more than %2 columns; only the first "
-                                              "%2 are read.")
-                                   .arg(Name())
-                                   .arg(MaxColumns));
+                    warnCut("columns", MaxColumns);
                     break;
                 }
                 AddColumn(-1);
@@ -667,10 +670,7 @@ void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
                 if (!named(r, "row"))
                     continue;
                 if (GetRowCount() >= MaxRows) {
-                    AddMessage(QStringLiteral("[Warning] Accounting table %1 has more than %2 rows; only the first %2 "
-                                              "are read.")
-                                   .arg(Name())
-                                   .arg(MaxRows));
+                    warnCut("rows", MaxRows);
                     break;
                 }
                 AddRow(-1);
