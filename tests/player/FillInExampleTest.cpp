@@ -6,6 +6,8 @@
 // tries, and the review data restored into a fresh problem.
 #include "HostedExample.h"
 
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynResponseHint.h"
 #include "equation/KivEqLabel.h"
 #include "objects/ZynEqEditorField.h"
@@ -199,6 +201,14 @@ TEST(FillInExample, ChoicesThatReferToThemselvesAreErrorsNotEndless)
     EXPECT_EQ(g.choice("SELF", 1), QStringLiteral("plain"));
     EXPECT_EQ(g.choice("OUT", 0), QStringLiteral("!ERROR"));
     EXPECT_EQ(g.choice("PING", 0), QStringLiteral("!ERROR"));
+    // The label of the correct choice too.
+    TZynEqLabelField *answer = nullptr;
+    for (int i = 0; i < g.p.ObjectManager->GetControlInfoCount(); ++i)
+        if (TZynControlInfo *info = g.p.ObjectManager->GetControlInfo(i);
+            info->Object && info->Object->Name() == QLatin1String("SELF") && info->Kind == QLatin1String("output"))
+            answer = dynamic_cast<TZynEqLabelField *>(info->Control.data());
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->GetText(), QStringLiteral("!ERROR"));
     const QString messages = g.p.Messages.join('\n');
     for (const char *reference : {"~SELF refers to itself.", "~OUT.output refers to itself."})
         EXPECT_TRUE(g.p.Messages.contains(QStringLiteral("[Error] ") + QLatin1String(reference))) << messages.toStdString();
