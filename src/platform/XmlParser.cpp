@@ -578,7 +578,7 @@ XmlDocument XmlParser::parseBytes(const QByteArray &given, bool ignoreDeclaredEn
             break;
         XmlParseIssue issue;
         issue.severity = XmlParseIssue::Severity::Warning;
-        issue.message = QStringLiteral("A character reference to NUL (\"&#0;\") is no character of XML; it is left out.");
+        issue.message = QStringLiteral("A character reference to NUL (\"&#0;\") names no character XML allows; it is left out.");
         issue.line = line;
         issue.sourceText = sourceLine(data, state.lineStarts, line, 0);
         FIssues(issue);
