@@ -83,8 +83,9 @@ struct TZynSDGrapher::TSearch {
     int Best = -1;
     // [required]: the drawn object standing for it, or -1.
     std::vector<int> StandsFor;
-    // Rules settled by the pairs assigned so far that do not hold.
-    int Failed = 0;
+    // Rules settled by the pairs assigned so far that do not hold, and
+    // those of them that raised.
+    int Failed = 0, Raised = 0;
     bool Matched = false;
     struct TOutcome {
         bool Holds = false, Threw = false;
@@ -305,15 +306,23 @@ bool TZynSDGrapher::findFeedback(TSearch &S, int Drawn, QString &CheckText)
         // no more holding rules than the best assignment found cannot beat
         // it, and is passed over. (With "maxtries" negative the last
         // admissible assignment is kept: every one is visited.)
-        int failedHere = 0;
+        // A rule that raised is still reported from a full assignment, as
+        // the walk over every assignment would: its branch is not passed over.
+        int failedHere = 0, raisedHere = 0;
         for (int k : S.RulesOf[std::size_t(j)])
-            if (--S.Pending[std::size_t(k)] == 0 && !outcomeOf(k).Holds)
-                ++failedHere;
+            if (--S.Pending[std::size_t(k)] == 0) {
+                const TSearch::TOutcome &outcome = outcomeOf(k);
+                failedHere += !outcome.Holds;
+                raisedHere += outcome.Threw;
+            }
         S.Failed += failedHere;
-        const bool hopeless = MaxTries() >= 0 && S.Best >= 0 && GetRuleCount() - S.Failed <= S.Best;
+        S.Raised += raisedHere;
+        const bool hopeless =
+            MaxTries() >= 0 && S.Best >= 0 && S.Raised == 0 && GetRuleCount() - S.Failed <= S.Best;
         const bool stop = S.Evaluations >= MaxRuleEvaluations
                        || (!hopeless && S.feasible(Drawn + 1) && findFeedback(S, Drawn + 1, CheckText));
         S.Failed -= failedHere;
+        S.Raised -= raisedHere;
         for (int k : S.RulesOf[std::size_t(j)])
             ++S.Pending[std::size_t(k)];
         S.StandsFor[std::size_t(j)] = -1;
