@@ -559,6 +559,20 @@ void TZynFillInControl::wheelEvent(QWheelEvent *Event)
     Event->accept();
 }
 
+bool TZynFillInControl::event(QEvent *Event)
+{
+    // While the list is open, Enter and Esc close it here: the form's
+    // Enter (the check of the answers) does not take them first.
+    if (Event->type() == QEvent::ShortcutOverride && FDroppedDown) {
+        const int key = static_cast<QKeyEvent *>(Event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            Event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(Event);
+}
+
 void TZynFillInControl::keyPressEvent(QKeyEvent *Event)
 {
     // While the answers are being checked every key waits.
