@@ -121,6 +121,11 @@ void TZynEssay::SetupItem(QWidget *View, RichControlItem &Item)
 
 // --- Checking ----------------------------------------------------------------------
 
+bool TZynEssay::IsGraded(TZynControlInfo &Info)
+{
+    return Info.Kind.isEmpty();
+}
+
 bool TZynEssay::IsEmpty(TZynControlInfo &Info)
 {
     TZynEssayControl *control = ControlOf(Info);
