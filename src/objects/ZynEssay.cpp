@@ -147,6 +147,11 @@ int TZynEssay::CheckAnswer(TZynControlInfo &Info)
     TZynEssayControl *control = ControlOf(Info);
     if (!control)
         return zynNothingEntered;
+    // Only the answer box holds the student's answer: a face that shows the
+    // sample answer (graded with the rest when a finished problem is shown
+    // for review) leaves it as it is.
+    if (!Info.Kind.isEmpty())
+        return FText.isEmpty() ? zynNothingEntered : zynNotGraded;
     FText = control->SaveText();
     return IsEmpty(Info) ? zynNothingEntered : zynNotGraded;
 }
@@ -154,7 +159,7 @@ int TZynEssay::CheckAnswer(TZynControlInfo &Info)
 void TZynEssay::StoreResponse(TZynControlInfo &Info)
 {
     TZynProblem *problem = Problem();
-    if (!problem || problem->CanTakeInput())
+    if ((!problem || problem->CanTakeInput()) && Info.Kind.isEmpty())
         if (TZynEssayControl *control = ControlOf(Info))
             FText = control->SaveText();
     FChecked = true;
