@@ -87,6 +87,8 @@ TZynEqEditor *TZynEssayControl::CreateEditor()
     if (problem)
         doc.SetFontMetricsSource(&problem->GetFontMetrics());
     editor->SetAutoSize(true);
+    // Equations are written at the size of the answer's text.
+    editor->SetEqFont(ViewTextFont(FEdit));
     doc.SetUseSymbolFont(false);
     editor->SetColor(clWhite);
     editor->SetBevelColors(clWhite, clWhite);
