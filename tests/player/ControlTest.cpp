@@ -7,7 +7,11 @@
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
+#include "objects/ZynAccountingGrid.h"
+#include "objects/ZynAccountingInPlaceEdit.h"
+#include "objects/ZynAccountingTable.h"
 #include "objects/ZynEqEditorField.h"
+#include "objects/ZynFillInControl.h"
 #include "platform/ManualClock.h"
 #include "player/PlayerPage.h"
 #include "player/TarnwellX.h"
@@ -17,6 +21,7 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <cmath>
@@ -532,6 +537,129 @@ TEST(Control, EnterInAnAnswerFieldPressesThePanelsDefaultButton)
     QCoreApplication::processEvents();
     EXPECT_EQ(p.Run().Tries, 1) << "the answer was checked";
     EXPECT_EQ(editor->GetText(), QStringLiteral("1")) << "the key did not reach the field";
+}
+
+namespace {
+
+template <class T>
+T *liveControlOf(TZynProblem &Problem, const QString &Name)
+{
+    for (int i = 0; i < Problem.ObjectManager->GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = Problem.ObjectManager->GetControlInfo(i);
+        if (info->Kind.isEmpty() && info->Object && info->Object->Name() == Name)
+            if (auto *c = dynamic_cast<T *>(info->Control.data()))
+                return c;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Enter in an open drop-down list takes the highlighted item and closes the
+// list; the panel's Enter (the check) never sees it, even where it could
+// check: a fill-in's list with a choice shown, an accounting cell's list.
+TEST(Control, EnterInAnOpenListTakesItsItemAndChecksNothing)
+{
+    {
+        Hosted h;
+        h.page.resize(1024, 768);
+        h.page.show();
+        h.play(examplePath(QStringLiteral("pie-gaps.xml")));
+        TZynProblem &p = *h.control->Problem();
+        auto *count = liveControlOf<TZynFillInControl>(p, QStringLiteral("COUNT"));
+        auto *share = liveControlOf<TZynFillInControl>(p, QStringLiteral("SHARE"));
+        ASSERT_TRUE(count && share);
+        // Both gaps filled with the keys, the list closed.
+        QTest::keyClick(count, Qt::Key_Down);
+        QTest::keyClick(share, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(count->ShownIndex(), 1);
+        ASSERT_TRUE(h.control->Panel()->CanCheckAnswer());
+        count->setFocus();
+        count->DropDown();
+        ASSERT_TRUE(count->DroppedDown());
+        QTest::keyClick(count, Qt::Key_Down);
+        QTest::keyClick(count, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(count->DroppedDown());
+        EXPECT_EQ(count->ShownIndex(), 2) << "the highlighted choice was taken";
+        EXPECT_EQ(p.Run().Tries, 0) << "nothing was checked";
+        EXPECT_TRUE(h.prompt.windows.isEmpty()) << h.prompt.windows.join(QLatin1Char('\n')).toStdString();
+        // With the list closed, Enter checks as before.
+        QTest::keyClick(count, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.Run().Tries, 1);
+    }
+    {
+        Hosted h;
+        h.page.resize(1024, 768);
+        h.page.show();
+        h.play(examplePath(QStringLiteral("income-statement.xml")));
+        TZynProblem &p = *h.control->Problem();
+        auto *grid = liveControlOf<TZynAccountingGrid>(p, QStringLiteral("AT1"));
+        ASSERT_NE(grid, nullptr);
+        h.page.activateWindow();
+        QApplication::setActiveWindow(&h.page);
+        auto clickCell = [&](int c, int r) {
+            const TRect rect = grid->CellRect(c, r);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              QPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2));
+            QCoreApplication::processEvents();
+        };
+        clickCell(2, 2);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("48250"));
+        clickCell(0, 4);
+        TZynAccountingInPlaceEdit *editor = grid->AccountingEdit();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->ListVisible());
+        ASSERT_TRUE(h.control->Panel()->CanCheckAnswer());
+        QTest::keyClick(editor, Qt::Key_Down);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(editor->ListVisible());
+        EXPECT_EQ(grid->Table()->GetCell(0, 4)->Choice, 0) << "Rent expense, under the blank line";
+        EXPECT_EQ(p.Run().Tries, 0) << "nothing was checked";
+        EXPECT_TRUE(h.prompt.windows.isEmpty()) << h.prompt.windows.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A problem taller than its frame gets the frame's vertical scroll bar, and
+// the bar reaches its last object; a problem whose lines fit gets no
+// horizontal bar (the spaces where a line breaks hang beyond the margin).
+TEST(Control, ATallProblemScrollsToItsLastObjectAndAFittingOneHasNoSideBar)
+{
+    {
+        Hosted h;
+        h.page.resize(1024, 768);
+        h.page.show();
+        h.control->setGeometry(0, 0, 1024, 768);
+        h.play(examplePath(QStringLiteral("xy-graph-tour.xml")));
+        QCoreApplication::processEvents();
+        auto *frame = h.control->findChild<QWidget *>(QStringLiteral("Frame1"));
+        auto *bar = h.control->findChild<QScrollBar *>(QStringLiteral("Frame1.VScroll"));
+        ASSERT_TRUE(frame && bar);
+        ASSERT_TRUE(bar->isVisible()) << "no vertical scroll bar " << frame->width() << "x" << frame->height() << " " << h.control->width() << "x" << h.control->height() << " max " << bar->maximum() << " " << bar->geometry().width();
+        QWidget *last = liveControlOf<QWidget>(*h.control->Problem(), QStringLiteral("SPREAD"));
+        ASSERT_NE(last, nullptr);
+        const auto bottomInFrame = [&] { return last->mapTo(frame, QPoint(0, last->height())).y(); };
+        EXPECT_GT(bottomInFrame(), frame->height()) << "the last graph is cut off before scrolling";
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        EXPECT_LE(bottomInFrame(), frame->height()) << "the bar does not reach the last graph";
+    }
+    {
+        Hosted h;
+        h.page.resize(1024, 768);
+        h.page.show();
+        h.control->setGeometry(0, 0, 1024, 768);
+        h.play(examplePath(QStringLiteral("shutdown-essay.xml")));
+        QCoreApplication::processEvents();
+        auto *frame = h.control->findChild<QWidget *>(QStringLiteral("Frame1"));
+        ASSERT_NE(frame, nullptr);
+        for (QScrollBar *b : frame->findChildren<QScrollBar *>())
+            EXPECT_FALSE(b->isVisible()) << (b->orientation() == Qt::Horizontal ? "horizontal" : "vertical");
+    }
 }
 
 TEST(ControlLoading, LocalFilesOnlyFromThePageOrTheCommandLine)
