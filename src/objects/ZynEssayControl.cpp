@@ -282,6 +282,10 @@ void TZynEssayControl::AdjustHeight()
     TZynProblem *problem = FEssay ? FEssay->Problem() : nullptr;
     if (problem)
         problem->AnswerChanged();
+    // A box not on screen yet has not taken on its new width: its text is
+    // measured at the width it will be shown at, not the one it was made at.
+    if (!FEdit->applyPendingResize() && !FEdit->layoutCurrent())
+        FEdit->format();
     const int wanted = FEdit->documentHeight() + FEdit->smallStep() + (FEdit->canScrollHorizontally() ? 20 : 0);
     const int client = BoxClientHeight();
     if (wanted == client)

@@ -332,6 +332,8 @@ def essay_one_check(args):
         expect("Enter your answers" not in status, f"the status still asks for answers: {status!r}")
         text = s.player.request("snapshot")["text"]
         expect("Compare your answer with this one" in text, "the sample answer's step is not shown")
+        sample = s.player.widget("WHY.output")["geometry"]
+        expect(sample[3] <= 150, f"the sample answer's box is taller than its two paragraphs need: {sample}")
         expect(len(s.player.prompts) == 1, f"more than one message: {s.player.prompts}")
         s.shot("finished")
 

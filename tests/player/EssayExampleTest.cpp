@@ -216,6 +216,9 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     EXPECT_TRUE(sampleText.contains(QLatin1String("each batch adds to the loss: ["))) << sampleText.toStdString();
     EXPECT_TRUE(sampleText.endsWith(QLatin1String("The firm should shut down."))) << sampleText.toStdString();
     EXPECT_TRUE(sample->Edit()->isReadOnly());
+    // Measured at the width it is shown at: the two short paragraphs need
+    // no more than the smallest box.
+    EXPECT_EQ(sample->height(), 150);
 
     // The sample answer on request, in the popup.
     const qsizetype before = e.feedback.size();
