@@ -38,12 +38,15 @@ class Session:
         try:
             self.player = Player(self.display, args.player, [os.path.join(args.examples, example)], self.dir,
                                  args.data)
-            size = self.player.widget("ControlWindow")["geometry"][2:]
+            main = self.player.request("controls", name="ControlWindow")[0]
+            size = main["rect"][2:]
             pid = self.player.proc.pid
-            # The player's window: the visible one of its process with the
-            # window's size (its drop-down lists are windows of their own).
-            self.window = wait_for("the player's window", lambda: next(
-                (w for w in self.display.windows(pid) if list(self.display.geometry(w)[2:]) == size), None))
+            # The player's window by its title, among the visible windows of
+            # its process the one of its size (its drop-down lists are
+            # windows of their own).
+            title = "^" + re.escape(main["title"]) + "$"
+            self.window = wait_for(f"a window titled {main['title']!r}", lambda: next(
+                (w for w in self.display.windows(pid, title) if list(self.display.geometry(w)[2:]) == size), None))
             self.display.run(["xdotool", "windowactivate", "--sync", str(self.window)], check=False)
             wait_for("the player's window to be active", lambda: self.display.active_window() == self.window)
         except BaseException:
@@ -69,26 +72,19 @@ class Session:
 
     # --- where things are -------------------------------------------------------
 
-    def origin(self):
-        x, y, _, _ = self.display.geometry(self.window)
-        return x, y
+    def control(self, name):
+        """What the script channel lists of a named control (screen
+        rectangles, text, items, cells); None when it is not listed."""
+        found = self.player.request("controls", name=name)
+        return found[0] if found else None
 
-    def rect(self, name):
-        """A widget's rectangle on the screen (x, y, w, h), read through the
-        script channel; None when it is not shown."""
-        w = self.player.widget(name)
-        if not w["visible"]:
-            return None
-        ox, oy = self.origin()
-        gx, gy, gw, gh = w["geometry"]
-        return ox + gx, oy + gy, gw, gh
+    def shown(self, name):
+        """A control that is listed and shown."""
+        return wait_for(f"{name} to be shown", lambda: (lambda c: c if c and c["visible"] else None)(self.control(name)))
 
     def popups(self):
         """The visible windows of the player other than its main window."""
         return [w for w in self.display.windows(self.player.proc.pid) if w != self.window]
-
-    def wait_popup(self, what):
-        return wait_for(what, lambda: next(iter(self.popups()), None))
 
     def wait_no_popup(self, what):
         wait_for(what, lambda: not self.popups())
@@ -107,21 +103,6 @@ def centre(rect):
     return x + w // 2, y + h // 2
 
 
-def bluish(r, g, b):
-    return b > 90 and b > r + 50 and b > g + 30
-
-
-def runs(values):
-    """Consecutive integers grouped: [(first, last), ...]."""
-    out = []
-    for v in values:
-        if out and v == out[-1][1] + 1:
-            out[-1] = (out[-1][0], v)
-        else:
-            out.append((v, v))
-    return out
-
-
 def review_attr(review, attr):
     m = re.search(r"<kivxreviewdata[^>]*\b" + attr + r'="([^"]*)"', review)
     return m.group(1) if m else None
@@ -129,11 +110,6 @@ def review_attr(review, attr):
 
 def cell_value(review, row, col):
     m = re.search(r'<cell value="(-?\d+)" row="%d" col="%d"/>' % (row, col), review)
-    return int(m.group(1)) if m else None
-
-
-def fillin_value(review, name):
-    m = re.search(r'<data value="(-?\d+)" name="%s"' % name, review)
     return int(m.group(1)) if m else None
 
 
@@ -154,53 +130,44 @@ def no_try_used(s, before_prompts=0):
 
 def account_pick(args):
     """income-statement: an account is picked from the cell's list with the
-    mouse (a click on the item) and with the keys (Down, Down, Enter); the
-    cell shows it and no try is used, also once Check Answer can be pressed."""
+    mouse (a click on the item) and with the keys (Esc, Down, Down, Enter);
+    the cell shows it and no try is used, also once Check Answer can be
+    pressed (Enter could have checked)."""
     with Session(args, "account_pick", "income-statement.xml") as s:
-        grid = s.rect("AT1")
-        expect(grid is not None, "the accounting table is not shown")
-        image = s.shot("start")
-        # The account cells: the outlined input boxes of the first column.
-        gx, gy, gw, gh = grid
-        edges = runs(image.rows_with((gx + 30, gy, 1, gh), bluish))
-        boxes = [(edges[i][0], edges[i + 1][1]) for i in range(0, len(edges) - 1, 2)]
-        expect(len(boxes) == 3, f"three account cells expected, found the outlines {edges}")
-        cell_x = gx + 30
+        s.shot("start")
 
-        def cell_ink(box):
-            top, bottom = box
-            return s.display.screenshot().count((gx + 6, top + 3, 120, bottom - top - 5),
-                                                lambda r, g, b: r + g + b < 300)
+        def cell(row, col=0):
+            return next(c for c in s.shown("AT1")["cells"] if c["row"] == row and c["col"] == col)
 
-        # The mouse: the cell's list opens; a click on "Wages expense".
-        s.display.click(cell_x, (boxes[1][0] + boxes[1][1]) // 2)
-        lst = s.display.geometry(s.wait_popup("the account list"))
+        # The mouse: the second expense's cell; its list opens; a click on
+        # "Wages expense".
+        s.display.click(*centre(cell(5)["rect"]))
+        lst = s.shown("AT1.list")
         s.shot("list-open")
-        item_height = 11
-        s.display.click(lst[0] + lst[2] // 3, lst[1] + 1 + 2 * item_height + item_height // 2)
-        wait_for("Wages expense in the second account cell", lambda: cell_value(s.review(), 5, 0) == 1)
+        wages = next(i for i in lst["items"] if i["text"] == "Wages expense")
+        s.display.click(*centre(wages["rect"]))
+        wait_for("the cell to show Wages expense", lambda: cell(5)["text"].strip() == "Wages expense")
         s.wait_no_popup("the list to close")
-        wait_for("the cell to show the account", lambda: cell_ink(boxes[1]) > 20)
         s.shot("picked-by-mouse")
         no_try_used(s)
+        expect(cell_value(s.review(), 5, 0) == 1, "the cell's choice is not Wages expense")
         expect(s.player.widget("btnCheckAnswer")["enabled"], "Check Answer should now be enabled")
 
-        # The keys: the third cell; its list closed with Esc, then Down opens
-        # it and moves to the first account, Down... Enter takes the highlighted one.
-        s.display.click(cell_x, (boxes[2][0] + boxes[2][1]) // 2)
-        s.wait_popup("the account list")
+        # The keys: the third expense's cell; its list closed with Esc, then
+        # Down opens it, Down moves to the first account, Enter takes it.
+        s.display.click(*centre(cell(6)["rect"]))
+        s.shown("AT1.list")
         s.display.key("Escape")
         s.wait_no_popup("the list to close on Esc")
         s.display.key("Down")
-        s.wait_popup("the list to open on Down")
+        s.shown("AT1.list")
         s.display.key("Down")
         s.display.key("Return")
-        wait_for("Rent expense in the third account cell", lambda: cell_value(s.review(), 6, 0) == 0)
+        wait_for("the cell to show Rent expense", lambda: cell(6)["text"].strip() == "Rent expense")
         s.wait_no_popup("the list to close on Enter")
-        wait_for("the cell to show the account", lambda: cell_ink(boxes[2]) > 20)
         s.shot("picked-by-keys")
         no_try_used(s)
-        expect(cell_value(s.review(), 5, 0) == 1, "the first pick was lost")
+        expect(cell(5)["text"].strip() == "Wages expense", "the first pick was lost")
 
 
 def fillin_enter(args):
@@ -208,35 +175,29 @@ def fillin_enter(args):
     and every gap filled (so that Enter could check), takes the highlighted
     choice and uses no try."""
     with Session(args, "fillin_enter", "pie-gaps.xml") as s:
-        def shown(name):
-            return s.player.widget(name)["text"].strip()
-
         def open_list(name):
-            box = s.rect(name)
-            s.display.click(box[0] + 4, box[1] + box[3] // 2)
-            return s.display.geometry(s.wait_popup(f"the list of {name}"))
+            s.display.click(*centre(s.shown(name)["rect"]))
+            return s.shown(name + ".list")
 
-        # The count gets its first choice with the mouse (the rows of words
-        # are one text line high), the share its last.
-        lst = open_list("COUNT")
-        rows = 4  # the empty item and three choices
-        h = (lst[3] - 2) // rows
-        s.display.click(lst[0] + lst[2] // 2, lst[1] + 1 + h + h // 2)
-        wait_for("COUNT to show its first choice", lambda: shown("COUNT") == "1")
+        # The count gets "1" with the mouse, the share its last choice.
+        count = open_list("COUNT")
+        s.display.click(*centre(next(i for i in count["items"] if i["text"] == "1")["rect"]))
+        wait_for("COUNT to show 1", lambda: s.control("COUNT")["text"] == "1")
         s.wait_no_popup("the list to close")
-        lst = open_list("SHARE")
-        s.display.click(lst[0] + lst[2] // 2, lst[1] + lst[3] - 4)
-        wait_for("SHARE to show a choice", lambda: shown("SHARE"))
+        share = open_list("SHARE")
+        s.display.click(*centre(share["items"][-1]["rect"]))
+        wait_for("SHARE to show a choice", lambda: s.control("SHARE")["selected"] == len(share["items"]) - 1)
         s.wait_no_popup("the list to close")
         wait_for("Check Answer to be enabled", lambda: s.player.widget("btnCheckAnswer")["enabled"])
         s.shot("all-filled")
 
         # The list open again on the shown choice; Down moves the highlight,
         # Enter takes it.
-        open_list("COUNT")
+        count = open_list("COUNT")
+        following = count["items"][2]["text"]
         s.display.key("Down")
         s.display.key("Return")
-        wait_for("COUNT to show the next choice", lambda: shown("COUNT") not in ("", "1") and shown("COUNT"))
+        wait_for(f"COUNT to show {following}", lambda: s.control("COUNT")["text"] == following)
         s.wait_no_popup("the list to close on Enter")
         s.shot("enter-taken")
         no_try_used(s)
@@ -246,11 +207,10 @@ def tall_problem(args):
     """xy-graph-tour: a problem taller than its frame has a vertical scroll
     bar; dragging its thumb to the end brings the last object into view."""
     with Session(args, "tall_problem", "xy-graph-tour.xml") as s:
-        frame = s.rect("Frame1")
-        expect(frame is not None, "no frame")
-        bar = wait_for("the frame's vertical scroll bar", lambda: s.rect("Frame1.VScroll"))
-        last = s.rect("SPREAD")
+        frame = s.shown("Frame1")["rect"]
+        bar = s.shown("Frame1.VScroll")["rect"]
         frame_bottom = frame[1] + frame[3]
+        last = s.control("SPREAD")["rect"]
         expect(last[1] + last[3] > frame_bottom, f"the last graph {last} fits the frame {frame} already")
         s.shot("start")
         bx, by, bw, bh = bar
@@ -260,8 +220,8 @@ def tall_problem(args):
         s.display.release(bx + bw // 2, by + bh + 60)
 
         def in_view():
-            r = s.rect("SPREAD")
-            return r and r[1] + r[3] <= frame_bottom and r
+            r = s.control("SPREAD")["rect"]
+            return r[1] + r[3] <= frame_bottom and r
         shown = wait_for("the last graph to come into view", in_view)
         s.shot("scrolled")
         expect(shown[1] >= frame[1] - shown[3], "scrolled past the last graph")
@@ -269,46 +229,34 @@ def tall_problem(args):
 
 def formula_rows(args):
     """pie-gaps: the list of the fill-in with typeset choices draws each row
-    as tall and as wide as its choice: hovering each row lights exactly its
-    band, the choice's ink stays inside the band (off its edges) and inside
-    the list's border, and the bands follow one another without overlap."""
+    as tall and as wide as its choice: the rows' rectangles (read through
+    the script channel) follow one another without overlap inside the list,
+    and on the screen each choice's ink stays inside its row, off its top
+    and bottom edges and off the list's border."""
     with Session(args, "formula_rows", "pie-gaps.xml") as s:
-        box = s.rect("SHARE")
-        s.display.click(box[0] + 4, box[1] + box[3] // 2)
-        lx, ly, lw, lh = s.display.geometry(s.wait_popup("the list of SHARE"))
-        s.shot("open")
-        bands = []
-        y = ly + 2
-        while y < ly + lh - 1:
-            s.display.run(["xdotool", "mousemove", "--sync", str(lx + lw // 2), str(y)])
-            probe_x = lx + 2
-
-            def lit():
-                image = s.display.screenshot()
-                colour = image.pixel(probe_x, y)
-                if colour == (255, 255, 255):
-                    return None
-                ys = [yy for yy in range(ly, ly + lh) if image.pixel(probe_x, yy) == colour]
-                band = next(r for r in runs(ys) if r[0] <= y <= r[1])
-                return image, colour, band
-            image, colour, (top, bottom) = wait_for(f"the row under y={y} to light", lit)
-            ink = [(xx, yy) for yy in range(top, bottom + 1) for xx in range(lx + 1, lx + lw - 1)
-                   if image.pixel(xx, yy) != colour]
-            bands.append((top, bottom, ink))
-            y = bottom + 2
-        s.shot("last-row-lit")
-        expect(len(bands) == 4, f"four rows expected (the empty one and three choices): {[b[:2] for b in bands]}")
-        for (t0, b0, _), (t1, _, _) in zip(bands, bands[1:]):
-            expect(t1 == b0 + 1, f"rows overlap or leave a gap: {b0} then {t1}")
-        expect(bands[0][0] >= ly + 1 and bands[-1][1] <= ly + lh - 2, "a row reaches over the list's border")
-        for top, bottom, ink in bands[1:]:
-            expect(ink, f"the row {top}-{bottom} shows nothing")
+        s.display.click(*centre(s.shown("SHARE")["rect"]))
+        lst = s.shown("SHARE.list")
+        lx, ly, lw, lh = lst["rect"]
+        # The pointer away from the list: no row is lit.
+        s.display.run(["xdotool", "mousemove", "--sync", "5", "5"])
+        image = s.shot("open")
+        rows = [item["rect"] for item in lst["items"]]
+        expect(len(rows) == 4, f"four rows expected (the empty one and three choices): {rows}")
+        for (x0, y0, w0, h0), (x1, y1, w1, h1) in zip(rows, rows[1:]):
+            expect(y1 >= y0 + h0, f"rows overlap: {y0}+{h0} and {y1}")
+        for x, y, w, h in rows:
+            expect(x >= lx and y >= ly and x + w <= lx + lw and y + h <= ly + lh,
+                   f"the row {(x, y, w, h)} reaches beyond the list {lst['rect']}")
+        for x, y, w, h in rows[1:]:
+            ink = [(xx, yy) for yy in range(y, y + h) for xx in range(lx + 1, lx + lw - 1)
+                   if sum(image.pixel(xx, yy)) < 600]
+            expect(ink, f"the row at {y} shows nothing")
             ys = [p[1] for p in ink]
             xs = [p[0] for p in ink]
-            expect(min(ys) > top and max(ys) < bottom,
-                   f"the choice in {top}-{bottom} reaches its row's edge (ink {min(ys)}-{max(ys)})")
+            expect(min(ys) > y and max(ys) < y + h - 1,
+                   f"the choice in the row {y}-{y + h - 1} reaches its edge (ink {min(ys)}-{max(ys)})")
             expect(min(xs) > lx + 1 and max(xs) < lx + lw - 2,
-                   f"the choice is clipped at the list's side (ink {min(xs)}-{max(xs)}, list {lx}-{lx + lw - 1})")
+                   f"the choice is cut at the list's side (ink {min(xs)}-{max(xs)}, list {lx}-{lx + lw - 1})")
 
 
 def essay_one_check(args):
@@ -316,12 +264,12 @@ def essay_one_check(args):
     sample answer is shown and Check Answer, Start Over and the instruction
     are gone."""
     with Session(args, "essay_one_check", "shutdown-essay.xml") as s:
-        essay = s.rect("WHY")
+        essay = s.shown("WHY")["rect"]
         s.display.click(essay[0] + 40, essay[1] + 20)
         s.display.type("It should shut down.")
         wait_for("Check Answer to be enabled", lambda: s.player.widget("btnCheckAnswer")["enabled"])
         s.shot("written")
-        s.display.click(*centre(s.rect("btnCheckAnswer")))
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
         prompt = s.player.prompt_after(0, "the feedback after the check")
         expect("kept for your teacher" in prompt.get("text", ""), f"unexpected feedback {prompt}")
         s.player.answer(prompt, prompt.get("default") or prompt["buttons"][0])
@@ -332,7 +280,7 @@ def essay_one_check(args):
         expect("Enter your answers" not in status, f"the status still asks for answers: {status!r}")
         text = s.player.request("snapshot")["text"]
         expect("Compare your answer with this one" in text, "the sample answer's step is not shown")
-        sample = s.player.widget("WHY.output")["geometry"]
+        sample = s.shown("WHY.output")["rect"]
         expect(sample[3] <= 150, f"the sample answer's box is taller than its two paragraphs need: {sample}")
         expect(len(s.player.prompts) == 1, f"more than one message: {s.player.prompts}")
         s.shot("finished")

@@ -196,32 +196,6 @@ class Image:
         i = (y * self.width + x) * 3
         return tuple(self.rgb[i:i + 3])
 
-    def count(self, rect, match):
-        """How many pixels of rect (x, y, w, h) match(r, g, b)."""
-        x0, y0, w, h = rect
-        n = 0
-        for y in range(max(0, y0), min(self.height, y0 + h)):
-            row = self.rgb[(y * self.width) * 3:(y * self.width + self.width) * 3]
-            for x in range(max(0, x0), min(self.width, x0 + w)):
-                if match(row[x * 3], row[x * 3 + 1], row[x * 3 + 2]):
-                    n += 1
-        return n
-
-    def rows_with(self, rect, match):
-        """The y of each row of rect holding at least one matching pixel."""
-        x0, y0, w, h = rect
-        ys = []
-        for y in range(max(0, y0), min(self.height, y0 + h)):
-            row = self.rgb[(y * self.width) * 3:(y * self.width + self.width) * 3]
-            if any(match(row[x * 3], row[x * 3 + 1], row[x * 3 + 2])
-                   for x in range(max(0, x0), min(self.width, x0 + w))):
-                ys.append(y)
-        return ys
-
-
-def dark(r, g, b):
-    return r + g + b < 3 * 96
-
 
 class Player:
     """The player program with --script on a display."""
