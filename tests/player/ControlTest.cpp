@@ -3,6 +3,7 @@
 // default, the members that refuse or switch something, the events a sink
 // receives, and the page reader that sets the properties.
 #include "engine/EngineTestSupport.h"
+#include "engine/RunTestSupport.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
@@ -79,6 +80,16 @@ struct Hosted {
         control->SetSource(url);
         control->InitPlayer();
         ASSERT_NE(control->Problem(), nullptr) << control->Panel()->LoadErrorText().toStdString();
+    }
+
+    // Plays a local document in a shown page the size of the player's
+    // window.
+    void show(const QString &file)
+    {
+        page.resize(1024, 768);
+        control->setGeometry(0, 0, 1024, 768);
+        page.show();
+        play(file);
     }
 
     // The first answer field's editor on the page.
@@ -539,22 +550,6 @@ TEST(Control, EnterInAnAnswerFieldPressesThePanelsDefaultButton)
     EXPECT_EQ(editor->GetText(), QStringLiteral("1")) << "the key did not reach the field";
 }
 
-namespace {
-
-template <class T>
-T *liveControlOf(TZynProblem &Problem, const QString &Name)
-{
-    for (int i = 0; i < Problem.ObjectManager->GetControlInfoCount(); ++i) {
-        TZynControlInfo *info = Problem.ObjectManager->GetControlInfo(i);
-        if (info->Kind.isEmpty() && info->Object && info->Object->Name() == Name)
-            if (auto *c = dynamic_cast<T *>(info->Control.data()))
-                return c;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 // Enter in an open drop-down list takes the highlighted item and closes the
 // list; the panel's Enter (the check) never sees it, even where it could
 // check: a fill-in's list with a choice shown, an accounting cell's list.
@@ -562,12 +557,10 @@ TEST(Control, EnterInAnOpenListTakesItsItemAndChecksNothing)
 {
     {
         Hosted h;
-        h.page.resize(1024, 768);
-        h.page.show();
-        h.play(examplePath(QStringLiteral("pie-gaps.xml")));
+        h.show(examplePath(QStringLiteral("pie-gaps.xml")));
         TZynProblem &p = *h.control->Problem();
-        auto *count = liveControlOf<TZynFillInControl>(p, QStringLiteral("COUNT"));
-        auto *share = liveControlOf<TZynFillInControl>(p, QStringLiteral("SHARE"));
+        auto *count = liveControl<TZynFillInControl>(p, QStringLiteral("COUNT"));
+        auto *share = liveControl<TZynFillInControl>(p, QStringLiteral("SHARE"));
         ASSERT_TRUE(count && share);
         // Both gaps filled with the keys, the list closed.
         QTest::keyClick(count, Qt::Key_Down);
@@ -592,11 +585,9 @@ TEST(Control, EnterInAnOpenListTakesItsItemAndChecksNothing)
     }
     {
         Hosted h;
-        h.page.resize(1024, 768);
-        h.page.show();
-        h.play(examplePath(QStringLiteral("income-statement.xml")));
+        h.show(examplePath(QStringLiteral("income-statement.xml")));
         TZynProblem &p = *h.control->Problem();
-        auto *grid = liveControlOf<TZynAccountingGrid>(p, QStringLiteral("AT1"));
+        auto *grid = liveControl<TZynAccountingGrid>(p, QStringLiteral("AT1"));
         ASSERT_NE(grid, nullptr);
         h.page.activateWindow();
         QApplication::setActiveWindow(&h.page);
@@ -631,16 +622,13 @@ TEST(Control, ATallProblemScrollsToItsLastObjectAndAFittingOneHasNoSideBar)
 {
     {
         Hosted h;
-        h.page.resize(1024, 768);
-        h.page.show();
-        h.control->setGeometry(0, 0, 1024, 768);
-        h.play(examplePath(QStringLiteral("xy-graph-tour.xml")));
+        h.show(examplePath(QStringLiteral("xy-graph-tour.xml")));
         QCoreApplication::processEvents();
         auto *frame = h.control->findChild<QWidget *>(QStringLiteral("Frame1"));
         auto *bar = h.control->findChild<QScrollBar *>(QStringLiteral("Frame1.VScroll"));
         ASSERT_TRUE(frame && bar);
-        ASSERT_TRUE(bar->isVisible()) << "no vertical scroll bar " << frame->width() << "x" << frame->height() << " " << h.control->width() << "x" << h.control->height() << " max " << bar->maximum() << " " << bar->geometry().width();
-        QWidget *last = liveControlOf<QWidget>(*h.control->Problem(), QStringLiteral("SPREAD"));
+        ASSERT_TRUE(bar->isVisible()) << "no vertical scroll bar";
+        QWidget *last = liveControl<QWidget>(*h.control->Problem(), QStringLiteral("SPREAD"));
         ASSERT_NE(last, nullptr);
         const auto bottomInFrame = [&] { return last->mapTo(frame, QPoint(0, last->height())).y(); };
         EXPECT_GT(bottomInFrame(), frame->height()) << "the last graph is cut off before scrolling";
@@ -650,10 +638,7 @@ TEST(Control, ATallProblemScrollsToItsLastObjectAndAFittingOneHasNoSideBar)
     }
     {
         Hosted h;
-        h.page.resize(1024, 768);
-        h.page.show();
-        h.control->setGeometry(0, 0, 1024, 768);
-        h.play(examplePath(QStringLiteral("shutdown-essay.xml")));
+        h.show(examplePath(QStringLiteral("shutdown-essay.xml")));
         QCoreApplication::processEvents();
         auto *frame = h.control->findChild<QWidget *>(QStringLiteral("Frame1"));
         ASSERT_NE(frame, nullptr);
