@@ -124,8 +124,7 @@ void TZynEssay::SetupItem(QWidget *View, RichControlItem &Item)
 
 bool TZynEssay::IsGraded(TZynControlInfo &Info)
 {
-    const TZynEssayControl *control = ControlOf(Info);
-    return control && control->Kind().isEmpty();
+    return Info.Kind.isEmpty();
 }
 
 bool TZynEssay::IsEmpty(TZynControlInfo &Info)
@@ -160,8 +159,8 @@ int TZynEssay::CheckAnswer(TZynControlInfo &Info)
 void TZynEssay::StoreResponse(TZynControlInfo &Info)
 {
     TZynProblem *problem = Problem();
-    if (!problem || problem->CanTakeInput())
-        if (TZynEssayControl *control = ControlOf(Info); control && IsGraded(Info))
+    if ((!problem || problem->CanTakeInput()) && IsGraded(Info))
+        if (TZynEssayControl *control = ControlOf(Info))
             FText = control->SaveText();
     FChecked = true;
 }

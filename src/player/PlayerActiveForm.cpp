@@ -887,9 +887,20 @@ bool TPlayerActiveForm::eventFilter(QObject *Watched, QEvent *Event)
         return QWidget::eventFilter(Watched, Event);
     auto *key = static_cast<QKeyEvent *>(Event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier
-        && HandleDialogKey(13))
+        && !WantsKey(*target, *key) && HandleDialogKey(13))
         return true;
     return KeyPressed(*target, *key);
+}
+
+bool TPlayerActiveForm::WantsKey(QWidget &Target, const QKeyEvent &Key)
+{
+    // A widget claims a key for itself as it would against a shortcut: a
+    // drop-down list that is open takes Enter to accept its highlighted item.
+    QKeyEvent query(QEvent::ShortcutOverride, Key.key(), Key.modifiers(), Key.text(), Key.isAutoRepeat(),
+                    ushort(Key.count()));
+    query.ignore();
+    QApplication::sendEvent(&Target, &query);
+    return query.isAccepted();
 }
 
 bool TPlayerActiveForm::HandleDialogKey(int Key)

@@ -212,6 +212,9 @@ protected:
     // The dialog-key rule: Enter in an answer field presses the panel's
     // default button.
     bool HandleDialogKey(int Key);
+    // The target claims the key for itself (an open drop-down list and
+    // Enter): the dialog-key rule leaves it alone.
+    static bool WantsKey(QWidget &Target, const QKeyEvent &Key);
 
     TZynProblemPanelBase *FPanel = nullptr;
     bool FTestMode = false, FHomeworkMode = false, FContentLoaded = false, FLoadFailed = false;
