@@ -110,7 +110,7 @@ int TZynMessage::Show(bool Modal)
     if (!FProblem)
         throw TarnwellError(QStringLiteral("The message belongs to no problem."));
     FProblem->ClosePopup();
-    TfrmPopupMsg *popup = TfrmPopupMsg::CreateForMessage(FProblem->Panel(), *this, CorrectKind, false, false, false);
+    TfrmPopupMsg *popup = TfrmPopupMsg::CreateForMessage(FProblem->Panel(), *this, CorrectKind ? TPopupMsgFlags(TPopupMsgFlag::Correct) : TPopupMsgFlags());
     return FProblem->RunPopup(*popup, Modal);
 }
 

@@ -45,6 +45,7 @@ class RichStyleSheet;
 class RichView;
 class TRandomSource;
 class TXMLFormat;
+enum class TZynToolWindowKind;
 class TZynAnswerLanguage;
 class TZynController;
 class TZynEquationNotation;
@@ -628,7 +629,7 @@ private:
     void SaveMeta(XmlNode &Root);
     void SaveStyles(XmlNode &Element);
     void ReportPromptMessage(const QString &Text);
-    void ShowToolWindow(int Kind, TZynNamedObject *Graph, QWidget *Control);
+    void ShowToolWindow(TZynToolWindowKind Kind, TZynNamedObject *Graph, QWidget *Control);
 
     TZynRunState FRun;
     QHash<FoldedName, TZynElement *> FElements;

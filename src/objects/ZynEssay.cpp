@@ -217,7 +217,7 @@ void TZynEssay::ShowSampleAnswer()
         throw TarnwellError(QStringLiteral("The essay belongs to no problem."));
     problem->ClosePopup();
     QPointer<TfrmPopupMsg> popup =
-        TfrmPopupMsg::CreateForMessage(problem->Panel(), *message, false, true, false, false);
+        TfrmPopupMsg::CreateForMessage(problem->Panel(), *message, TPopupMsgFlag::Info);
     problem->RunPopup(*popup, false);
     if (popup)
         popup->SetInfoFlag(false);

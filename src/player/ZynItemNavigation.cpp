@@ -15,12 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-TZynProblemPanelBase::TZynProblemInfo::~TZynProblemInfo()
-{
-    if (!FileName.isEmpty())
-        QFile::remove(FileName);
-}
-
 namespace {
 
 QString exerciseIdOf(const TZynExerciseInfo &Item)
@@ -30,78 +24,21 @@ QString exerciseIdOf(const TZynExerciseInfo &Item)
 
 } // namespace
 
-// --- The list --------------------------------------------------------------------
-
-void TZynProblemPanelBase::ClearItems()
-{
-    FItems.clear();
-}
-
-void TZynProblemPanelBase::AddItem(const TZynExerciseInfo &Item)
-{
-    FItems.push_back(Item);
-}
-
-TZynExerciseInfo &TZynProblemPanelBase::GetItem(int Index)
-{
-    if (FItems.empty()) {
-        if (!FDummyItem)
-            FDummyItem = std::make_unique<TZynExerciseInfo>();
-        FDummyItem->Id = Index + 1;
-        return *FDummyItem;
-    }
-    if (Index < 0 || Index >= int(FItems.size()))
-        throw RangeError(QStringLiteral("List index out of bounds (%1)").arg(Index));
-    return FItems[size_t(Index)];
-}
-
-TZynExerciseInfo *TZynProblemPanelBase::GetCurrentItem()
-{
-    if (FCurIndex < 0 || FCurIndex >= int(FItems.size()))
-        return nullptr;
-    return &FItems[size_t(FCurIndex)];
-}
-
-int TZynProblemPanelBase::GetCompletedCount() const
-{
-    int n = 0;
-    for (const TZynExerciseInfo &item : FItems)
-        if (item.Score >= 0)
-            ++n;
-    return n;
-}
-
 bool TZynProblemPanelBase::HasItemSlots() const
 {
-    return !FSlots.empty();
+    return FRun->HasSlots();
 }
 
 int TZynProblemPanelBase::CurrentItemPoints() const
 {
-    if (FCurIndex < 0 || FCurIndex >= int(FItems.size()))
-        return -1;
-    return FItems[size_t(FCurIndex)].Points;
+    const TZynExerciseInfo *item = FRun->CurrentItem();
+    return item ? item->Points : -1;
 }
 
 bool TZynProblemPanelBase::CurrentItemIsEssay() const
 {
-    return FCurIndex >= 0 && FCurIndex < int(FItems.size()) && FItems[size_t(FCurIndex)].Essay;
-}
-
-int TZynProblemPanelBase::ReviewDataIndex() const
-{
-    return (FTestMode || FHomeworkMode) && FCurIndex >= 0 && FCurIndex < int(FItems.size()) ? FCurIndex : 0;
-}
-
-void TZynProblemPanelBase::SetItemModes(bool Test, bool Homework)
-{
-    FTestMode = Test;
-    FHomeworkMode = Homework;
-}
-
-void TZynProblemPanelBase::BuildReviewSummary(const QString &HandIn, int Spent)
-{
-    ::BuildReviewSummary(FSummary, FItems, PartialCredit, HandIn, Spent);
+    const TZynExerciseInfo *item = FRun->CurrentItem();
+    return item && item->Essay;
 }
 
 // --- Problems of the slots ---------------------------------------------------------
@@ -117,11 +54,7 @@ void TZynProblemPanelBase::UseSlotProblem(TZynProblem *Problem)
 void TZynProblemPanelBase::FreeItemProblems()
 {
     FreeProblem();
-    for (auto &slot : FSlots)
-        if (slot)
-            ProblemReleased(slot.get());
-    FSlots.clear();
-    FRecords.clear();
+    FRun->FreeSlots([this](TZynProblem *Problem) { ProblemReleased(Problem); });
 }
 
 void TZynProblemPanelBase::PrepareItemProblem(TZynProblem &Problem)
@@ -135,7 +68,7 @@ void TZynProblemPanelBase::PrepareItemProblem(TZynProblem &Problem)
 
 void TZynProblemPanelBase::FetchItem(int Index, bool Test)
 {
-    if (Index < 0 || Index >= int(FSlots.size()))
+    if (Index < 0 || Index >= FRun->SlotCount())
         return;
     FreeProblem();
     QString file;
@@ -154,9 +87,9 @@ void TZynProblemPanelBase::FetchItem(int Index, bool Test)
         return;
     }
     FItemPrep.Active = true;
-    FItemPrep.ReviewMode = Test && Reviewing;
-    FItemPrep.HomeworkReview = !Test && Reviewing;
-    FItemPrep.ExerciseId = Index < int(FItems.size()) ? exerciseIdOf(FItems[size_t(Index)]) : QString();
+    FItemPrep.ReviewMode = Test && Reviewing();
+    FItemPrep.HomeworkReview = !Test && Reviewing();
+    FItemPrep.ExerciseId = Index < GetItemCount() ? exerciseIdOf(GetItem(Index)) : QString();
     LoadFile(file, Test, !Test);
     FItemPrep = TItemPrep();
     if (Test) {
@@ -169,16 +102,16 @@ void TZynProblemPanelBase::FetchItem(int Index, bool Test)
             QFile::remove(file);
         return;
     }
-    FSlots[size_t(Index)] = std::move(FOwnedProblem);
+    FRun->SetSlot(Index, std::move(FOwnedProblem));
     if (!Test) {
-        auto info = std::make_unique<TZynProblemInfo>();
+        auto info = std::make_unique<TZynItemPackage>();
         info->FileName = file;
         info->ExerciseEntry = FExerciseEntry;
         info->GuidedEntry = FGuidedEntry;
         info->SampleEntry = FSampleEntry;
         info->GuidedInPlace = FGuidedInPlace;
         info->Media = FMedia;
-        FRecords[size_t(Index)] = std::move(info);
+        FRun->SetPackage(Index, std::move(info));
     }
 }
 
@@ -186,13 +119,10 @@ void TZynProblemPanelBase::FetchItem(int Index, bool Test)
 
 void TZynProblemPanelBase::LoadTest(int Start)
 {
-    if (FItems.empty())
+    if (GetItemCount() == 0)
         return;
     FreeItemProblems();
-    FCurIndex = std::clamp(Start, 0, int(FItems.size()) - 1);
-    FSlots.resize(FItems.size());
-    FTestMode = true;
-    FHomeworkMode = false;
+    FRun->Open(TZynNavigationMode::Test, Start);
     UpdateNavigator();
     UpdateStats();
     ShowTestItem();
@@ -201,14 +131,10 @@ void TZynProblemPanelBase::LoadTest(int Start)
 
 void TZynProblemPanelBase::LoadHomework(int Start)
 {
-    if (FItems.empty())
+    if (GetItemCount() == 0)
         return;
     FreeItemProblems();
-    FCurIndex = std::clamp(Start, 0, int(FItems.size()) - 1);
-    FSlots.resize(FItems.size());
-    FRecords.resize(FItems.size());
-    FTestMode = false;
-    FHomeworkMode = true;
+    FRun->Open(TZynNavigationMode::Homework, Start);
     UpdateNavigator();
     UpdateStats();
     ShowHomeworkItem();
@@ -217,29 +143,37 @@ void TZynProblemPanelBase::LoadHomework(int Start)
 void TZynProblemPanelBase::LoadExerciseList(int Start)
 {
     FreeItemProblems();
-    FTestMode = false;
-    FHomeworkMode = false;
-    FCurIndex = FItems.empty() ? -1 : std::clamp(Start, 0, int(FItems.size()) - 1);
+    FRun->Open(TZynNavigationMode::ExerciseList, Start);
     UpdateNavigator();
     UpdateStats();
-    if (FCurIndex >= 0)
+    if (CurIndex() >= 0)
         ShowExercise();
 }
 
 // --- Showing -------------------------------------------------------------------------
 
+void TZynProblemPanelBase::ShowCurrentItem()
+{
+    if (HomeworkMode())
+        ShowHomeworkItem();
+    else if (TestMode())
+        ShowTestItem();
+    else
+        ShowExercise();
+}
+
 void TZynProblemPanelBase::ShowSummaryPage()
 {
     FreeProblem();
     ClearView();
-    BuildReviewSummary(HandInTime, TimeSpent);
+    FRun->BuildReviewSummary();
     if (FProblemArea) {
         auto *page = new TfrmTestSummary(FProblemArea);
         page->setGeometry(FProblemArea->rect());
-        if (HandedInElsewhere)
+        if (HandedInElsewhere())
             page->ShowHandedInError();
         else
-            page->ShowSummary(FSummary);
+            page->ShowSummary(FRun->ReviewSummary());
         page->show();
         FSummaryPage = page;
     }
@@ -250,35 +184,35 @@ void TZynProblemPanelBase::ShowSummaryPage()
 
 void TZynProblemPanelBase::ShowTestItem()
 {
-    if (FSlots.empty())
+    if (!FRun->HasSlots())
         return;
-    if (FCurIndex < 0) {
+    if (CurIndex() < 0) {
         ShowSummaryPage();
         return;
     }
-    if (FCurIndex >= int(FSlots.size()))
+    if (CurIndex() >= FRun->SlotCount())
         return;
-    if (TZynProblem *p = FSlots[size_t(FCurIndex)].get()) {
+    if (TZynProblem *p = FRun->Slot(CurIndex())) {
         UseSlotProblem(p);
-        p->ReviewMode = Reviewing;
+        p->ReviewMode = Reviewing();
         ClearView();
         RedisplayProblem();
         return;
     }
-    FetchItem(FCurIndex, true);
+    FetchItem(CurIndex(), true);
 }
 
 void TZynProblemPanelBase::FetchTestItem(int Index)
 {
-    if (Index >= 0 && Index < int(FSlots.size()) && !FSlots[size_t(Index)])
+    if (Index >= 0 && Index < FRun->SlotCount() && !FRun->Slot(Index))
         FetchItem(Index, true);
 }
 
 void TZynProblemPanelBase::ShowHomeworkItem()
 {
-    if (FSlots.empty() || FCurIndex < 0 || FCurIndex >= int(FSlots.size()))
+    if (!FRun->HasSlots() || CurIndex() < 0 || CurIndex() >= FRun->SlotCount())
         return;
-    if (TZynProblem *p = FSlots[size_t(FCurIndex)].get()) {
+    if (TZynProblem *p = FRun->Slot(CurIndex())) {
         UseSlotProblem(p);
         RestoreProblemInfo();
         p->HomeworkMode = true;
@@ -286,7 +220,7 @@ void TZynProblemPanelBase::ShowHomeworkItem()
         RedisplayProblem();
         return;
     }
-    FetchHomeworkItem(FCurIndex);
+    FetchHomeworkItem(CurIndex());
 }
 
 void TZynProblemPanelBase::FetchHomeworkItem(int Index)
@@ -296,24 +230,24 @@ void TZynProblemPanelBase::FetchHomeworkItem(int Index)
 
 void TZynProblemPanelBase::RestoreProblemInfo()
 {
-    if (FCurIndex < 0 || FCurIndex >= int(FRecords.size()) || !FRecords[size_t(FCurIndex)])
+    const TZynItemPackage *info = FRun->Package(CurIndex());
+    if (!info)
         return;
-    const TZynProblemInfo &info = *FRecords[size_t(FCurIndex)];
-    FFileName = FPackageFile = info.FileName;
-    FExerciseEntry = info.ExerciseEntry;
-    FGuidedEntry = info.GuidedEntry;
-    FSampleEntry = info.SampleEntry;
-    FGuidedInPlace = info.GuidedInPlace;
-    FMedia = info.Media;
+    FFileName = FPackageFile = info->FileName;
+    FExerciseEntry = info->ExerciseEntry;
+    FGuidedEntry = info->GuidedEntry;
+    FSampleEntry = info->SampleEntry;
+    FGuidedInPlace = info->GuidedInPlace;
+    FMedia = info->Media;
 }
 
 void TZynProblemPanelBase::ShowExercise()
 {
-    if (FCurIndex < 0 || FCurIndex >= int(FItems.size()) || !OnGetExercise)
+    if (CurIndex() < 0 || CurIndex() >= GetItemCount() || !OnGetExercise)
         return;
     QString file;
     try {
-        file = OnGetExercise(FCurIndex);
+        file = OnGetExercise(CurIndex());
     } catch (const std::exception &e) {
         FreeProblem();
         FLoadError = ExceptionMessage(e);
@@ -324,173 +258,17 @@ void TZynProblemPanelBase::ShowExercise()
         LoadFile(file, false, false);
 }
 
-// --- Moving --------------------------------------------------------------------------
-
-void TZynProblemPanelBase::GoToTestItem(int Index)
-{
-    if (FSlots.empty())
-        return;
-    Index = std::clamp(Index, 0, int(FSlots.size()) - 1);
-    if (Index == FCurIndex && FProblem)
-        return;
-    if (FProblem && !StoreQuestion())
-        return;
-    FCurIndex = Index;
-    ShowTestItem();
-}
-
-void TZynProblemPanelBase::GoToHomeworkItem(int Index)
-{
-    if (FSlots.empty())
-        return;
-    Index = std::clamp(Index, 0, int(FSlots.size()) - 1);
-    if (Index == FCurIndex && FProblem)
-        return;
-    const bool leave = !FProblem || FCurIndex < 0 || Reviewing || FProblem->Run().State == complete
-                       || RecordHomework();
-    if (!leave)
-        return;
-    FCurIndex = Index;
-    ShowHomeworkItem();
-}
-
-void TZynProblemPanelBase::GoToExercise(int Index)
-{
-    if (FItems.empty())
-        return;
-    Index = std::clamp(Index, 0, int(FItems.size()) - 1);
-    if (Index == FCurIndex && FProblem)
-        return;
-    FCurIndex = Index;
-    ShowExercise();
-}
-
-void TZynProblemPanelBase::GoToItem(int Number)
-{
-    if (FSlots.empty())
-        return;
-    StoreQuestion();
-    FCurIndex = std::clamp(Number - 1, 0, int(FSlots.size()) - 1);
-    ShowTestItem();
-}
-
-// --- Storing and handing in ----------------------------------------------------------
+// --- Storing and reviewing -----------------------------------------------------------
 
 bool TZynProblemPanelBase::StoreQuestion()
 {
-    if (FTestMode && FProblem && !Reviewing)
-        return FProblem->RecordCheckResult(false);
-    return true;
-}
-
-bool TZynProblemPanelBase::RecordHomework()
-{
-    if (FHomeworkMode && FProblem && !Reviewing)
-        return FProblem->RecordProgress();
-    return false;
-}
-
-void TZynProblemPanelBase::SubmitTest()
-{
-    if (!FTestMode || !CheckProblemComplete(true))
-        return;
-    // An item whose answers could not be stored is not handed in behind the
-    // student's back: the student stays on it.
-    if (FProblem && !StoreQuestion())
-        return;
-    const int incomplete = int(FSlots.size()) - GetCompletedCount();
-    if (incomplete > 0
-        && GetPrompt().Ask(PromptKind::Confirmation,
-                           QStringLiteral("You still have %1 incomplete question%2.  Are you sure you want to submit "
-                                          "your test?")
-                               .arg(incomplete)
-                               .arg(incomplete >= 2 ? QStringLiteral("s") : QString()),
-                           PromptButtons::YesNo)
-               != PromptAnswer::Yes)
-        return;
-    HandInTest(false);
-}
-
-bool TZynProblemPanelBase::HandInTest(bool OutOfTime)
-{
-    if (FProblem)
-        StoreQuestion();
-    if (!Reviewing) {
-        // Handed in only when the server took the hand-in: the test is never
-        // shown as handed in while it is not.
-        const int item = FCurIndex;
-        FCurIndex = -1;
-        if (FProblem && OnRecord && !OnRecord(FProblem, OutOfTime ? 1001 : 1000)) {
-            if (!OutOfTime) {
-                FCurIndex = item;
-                return false;
-            }
-            // The time is up: no more work goes into the test.
-            Reviewing = true;
-            HandInTime.clear();
-            FSummary.HandInTime.clear();
-            FCurIndex = -1;
-            ShowTestItem();
-            return false;
-        }
-        if (OnSubmitTest)
-            OnSubmitTest();
-        Reviewing = true;
-    }
-    FCurIndex = -1;
-    ShowTestItem();
-    return true;
-}
-
-void TZynProblemPanelBase::ShowTestHandedIn()
-{
-    Reviewing = true;
-    FCurIndex = -1;
-    ShowTestItem();
+    return FRun->StoreQuestion();
 }
 
 void TZynProblemPanelBase::ReviewTest()
 {
-    ReviewHandled = false;
-    if (OnReviewTest)
-        OnReviewTest();
-    if (!ReviewHandled)
+    if (!(OnReviewTest && OnReviewTest()))
         GoToItem(1);
-}
-
-bool TZynProblemPanelBase::CheckProblemComplete(bool Record)
-{
-    if (FTestMode) {
-        if (Reviewing || !FProblem || !FProblem->ObjectManager->AnyAnswered() || FProblem->AllAnswered())
-            return true;
-        return GetPrompt().Ask(PromptKind::Warning,
-                               QStringLiteral("You have not completed all parts of this exercise.\r\n\r\nDo you want "
-                                              "to complete this exercise now?"),
-                               PromptButtons::YesNo)
-               != PromptAnswer::Yes;
-    }
-    if (!GetNotCompleted())
-        return true;
-    const bool stay =
-        GetPrompt().Ask(PromptKind::Warning,
-                        QStringLiteral("Warning! You will not receive credit for this exercise until you "
-                                       "have:\r\n\r\n             1. Answered all parts\r\n             2. Clicked "
-                                       "Check Answer for each part\r\n\r\nDo you want to complete this exercise now?"),
-                        PromptButtons::YesNo)
-        == PromptAnswer::Yes;
-    if (!stay && Record && FHomeworkMode && FProblem && FProblem->Run().State != complete)
-        RecordHomework();
-    return !stay;
-}
-
-bool TZynProblemPanelBase::GetNotCompleted() const
-{
-    return FProblem && FProblem->Run().State != complete && FProblem->Run().Answered && !IsHomeworkHandedIn();
-}
-
-bool TZynProblemPanelBase::IsHomeworkHandedIn() const
-{
-    return FHomeworkMode && FProblem && Reviewing;
 }
 
 // --- The title bar's item texts -------------------------------------------------------
@@ -525,7 +303,7 @@ void TZynProblemPanel::UpdateStats()
     for (const TZynExerciseInfo &i : Items())
         if (i.IsCorrect())
             ++correct;
-    if (HomeworkMode() || UseOrdinals) {
+    if (HomeworkMode() || UseOrdinals()) {
         lblCurrentEx1->setText(QString::number(item->Ordinal + 1));
         lblCurrentEx1->setToolTip(HomeworkMode() ? QString() : item->GetDisplayName());
     } else {
@@ -540,7 +318,7 @@ void TZynProblemPanel::UpdateStats()
     lblCompleted->move(lblBanner->x() + lblBanner->width() + 20, lblCompleted->y());
     lblCompleted->show();
     if (HomeworkMode()) {
-        if (Reviewing)
+        if (Reviewing())
             lblStats->setText(QStringLiteral("%1 of %2 %3")
                                   .arg(points2(item->Score))
                                   .arg(item->Points)
@@ -562,7 +340,7 @@ void TZynProblemPanel::UpdateTestStats()
     if (!TestMode() || !HasItemSlots())
         return;
     const int count = GetItemCount();
-    lblCompleted->setText(Reviewing ? QStringLiteral("Total Questions: %1").arg(count)
+    lblCompleted->setText(Reviewing() ? QStringLiteral("Total Questions: %1").arg(count)
                                     : QStringLiteral("%1 of %2 completed").arg(GetCompletedCount()).arg(count));
     lblCompleted->adjustSize();
     lblCompleted->move(lblBanner->x() + lblBanner->width() + 20, lblCompleted->y());
@@ -574,11 +352,11 @@ void TZynProblemPanel::UpdateTestStats()
         return;
     }
     const QString s = item->Points > 1 ? QStringLiteral("s") : QString();
-    if (!Reviewing) {
+    if (!Reviewing()) {
         lblStats->setText(QStringLiteral("This question is worth %1 pt%2").arg(item->Points).arg(s));
         lblStats->show();
         pnlGradeEssay->hide();
-    } else if (GradeEssay && item->Essay) {
+    } else if (Options().GradeEssay && item->Essay) {
         pnlGradeEssay->show();
         edtGradePoints->setText(item->Graded ? points2(item->Score) : QString());
         lblGradeMaxPoints->setText(QStringLiteral("of %1 point%2").arg(item->Points).arg(s));

@@ -259,9 +259,9 @@ TEST(Control, SwitchesThatReachThePanelAndTheProblem)
     Hosted h;
     TZynProblemPanelBase &panel = *h.control->Panel();
     h.put("SubmitURL", "http://127.0.0.1:1/post");
-    EXPECT_TRUE(panel.Recording);
+    EXPECT_TRUE(panel.Options().Recording);
     h.put("SubmitURL", "");
-    EXPECT_FALSE(panel.Recording);
+    EXPECT_FALSE(panel.Options().Recording);
     h.put("MoreButtons", "sqrt,pi");
     EXPECT_EQ(h.get("MoreButtons"), QStringLiteral("sqrt,pi"));
     auto &form = *qobject_cast<TZynProblemPanel *>(&panel);

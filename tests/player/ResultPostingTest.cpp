@@ -217,16 +217,16 @@ TEST(ResultPosting, AHandInReplyGivesTheHandInTimeAndTheTimeSpent)
         Posting a(TestList);
         a.Test();
         a.Start();
-        a.panel().TimeSpent = 33;
+        a.panel().Assignment().SetTimeSpent(33);
         a.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"body", r.Reply}}});
         a.panel().HandInTest(false);
-        EXPECT_EQ(a.panel().TimeSpent, r.Spent);
+        EXPECT_EQ(a.panel().Assignment().TimeSpent(), r.Spent);
         if (r.Time.isEmpty()) // no time of the server's: the time of the post
-            EXPECT_TRUE(fullMatch(a.panel().HandInTime, QStringLiteral("\\d+/\\d+/\\d{4} \\d+:\\d\\d [AP]M")))
-                << a.panel().HandInTime.toStdString();
+            EXPECT_TRUE(fullMatch(a.panel().Assignment().HandInTime(), QStringLiteral("\\d+/\\d+/\\d{4} \\d+:\\d\\d [AP]M")))
+                << a.panel().Assignment().HandInTime().toStdString();
         else
-            EXPECT_EQ(a.panel().HandInTime, r.Time);
-        EXPECT_EQ(a.panel().ReviewSummary().HandInTime, a.panel().HandInTime) << "the summary shows it";
+            EXPECT_EQ(a.panel().Assignment().HandInTime(), r.Time);
+        EXPECT_EQ(a.panel().ReviewSummary().HandInTime, a.panel().Assignment().HandInTime()) << "the summary shows it";
     }
 }
 
@@ -252,7 +252,7 @@ TEST(ResultPosting, HandedInElsewhereIsFinal)
         EXPECT_FALSE(a.get("ShowPrint").toBool());
         ASSERT_NE(a.panel().SummaryPage(), nullptr);
         EXPECT_EQ(a.panel().CurIndex(), -1);
-        EXPECT_TRUE(a.panel().HandedInElsewhere);
+        EXPECT_TRUE(a.panel().HandedInElsewhere());
     }
     {
         // In homework: refused, the student stays, nothing more.
@@ -262,7 +262,7 @@ TEST(ResultPosting, HandedInElsewhereIsFinal)
         a.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"body", "ERROR:HANDEDIN\r\n"}}});
         EXPECT_FALSE(a.record(2));
         QCoreApplication::processEvents();
-        EXPECT_TRUE(a.panel().HandedInElsewhere);
+        EXPECT_TRUE(a.panel().HandedInElsewhere());
         EXPECT_EQ(a.panel().GetItem(0).InProgress, 0);
         EXPECT_TRUE(a.sink.events.isEmpty()) << a.sink.events.join(',').toStdString();
     }
@@ -274,7 +274,7 @@ TEST(ResultPosting, HandedInElsewhereIsFinal)
         a.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"status", 500}, {"body", "ERROR:HANDEDIN"}}});
         a.modalAnswers = {QStringLiteral("Try Later")};
         EXPECT_FALSE(a.record(2));
-        EXPECT_FALSE(a.panel().HandedInElsewhere);
+        EXPECT_FALSE(a.panel().HandedInElsewhere());
         EXPECT_EQ(a.prompt.windows.size(), 2);
     }
 }
@@ -297,6 +297,51 @@ TEST(ResultPosting, TheRepliesCanBeShownAndAPageWithoutSubmitURLRecordsAtOnce)
     EXPECT_EQ(a.posts().size(), 1) << "nothing posted";
     EXPECT_EQ(a.panel().GetItem(0).InProgress, 1);
     EXPECT_EQ(a.posted(), 2);
+}
+
+TEST(ResultPosting, TryLaterKeepsTheItemWhicheverWayTheMoveWasAskedFor)
+{
+    // The arrow button asks whether to stay first; the page's CurQuestion
+    // does not. Either way a record the server did not take keeps the
+    // item, and nothing is posted again without the student's word.
+    for (const bool arrow : {true, false}) {
+        SCOPED_TRACE(arrow ? "arrow button" : "CurQuestion");
+        Posting a(HomeworkList);
+        a.Homework();
+        a.Start();
+        a.type(0, QStringLiteral("1.5"));
+        a.control->Problem()->CheckAnswers();
+        ASSERT_TRUE(a.control->Problem()->Run().Answered);
+        const int before = int(a.posts().size());
+        a.server.Route(QStringLiteral("/submit"),
+                       QJsonArray{QJsonObject{{"body", "busy"}}, QJsonObject{{"body", "OK"}}});
+        a.modalAnswers = {QStringLiteral("Try Later")};
+        a.prompt.windows.clear();
+        if (arrow) {
+            a.prompt.answers = {PromptAnswer::No};
+            a.panel().btnExArrowRight->click();
+        } else {
+            a.go(1);
+        }
+        EXPECT_EQ(int(a.posts().size()), before + 1);
+        EXPECT_EQ(a.prompt.windows,
+                  (QStringList{QStringLiteral("server retry modal"), QStringLiteral("server retry final modal")}));
+        EXPECT_EQ(a.get("CurQuestion").toInt(), 1) << "the item stays until its result is taken";
+        EXPECT_EQ(a.title(), QStringLiteral("Unit prices"));
+        EXPECT_EQ(a.panel().GetItem(0).InProgress, 0);
+        // The student moves on later: the record goes out again and is taken.
+        a.modalAnswers.clear();
+        if (arrow) {
+            a.prompt.answers = {PromptAnswer::No};
+            a.panel().btnExArrowRight->click();
+        } else {
+            a.go(1);
+        }
+        // (The arrow's completion check records, and the move records again.)
+        EXPECT_EQ(int(a.posts().size()), before + (arrow ? 3 : 2));
+        EXPECT_EQ(a.get("CurQuestion").toInt(), 2);
+        EXPECT_EQ(a.panel().GetItem(0).InProgress, 1);
+    }
 }
 
 TEST(ResultPosting, GraphPicturesGoAsGifAndTheServerNamesThem)
@@ -437,8 +482,8 @@ TEST(ResultPosting, EssayGradesAreSentFromTheGradingView)
     EXPECT_EQ(panel.GetItem(1).Score, 4) << "unchanged";
 
     // Outside grading and review nothing is sent.
-    panel.GradeEssay = false;
-    panel.Reviewing = false;
+    { TZynPanelOptions o = panel.Options(); o.GradeEssay = false; panel.SetOptions(o); }
+    panel.Assignment().SetReviewing(false);
     const int before = int(a.server.Requests(QStringLiteral("/grade")).size());
     EXPECT_FALSE(a.control->PostEssayGrade(2));
     EXPECT_EQ(int(a.server.Requests(QStringLiteral("/grade")).size()), before);
