@@ -3,6 +3,10 @@
 // test server: what goes on the wire, how each reply is read, the retry
 // windows, and that nothing counts as saved that the server did not take.
 // Nothing stands in for a part of the player.
+#include "objects/ZynAccountingGrid.h"
+#include "objects/ZynAccountingTable.h"
+#include "engine/ZynRichViewEdit.h"
+#include "objects/ZynEssayControl.h"
 #include "platform/GifWriter.h"
 #include "platform/ManualClock.h"
 #include "player/AssignmentFixture.h"
@@ -342,6 +346,129 @@ TEST(ResultPosting, TryLaterKeepsTheItemWhicheverWayTheMoveWasAskedFor)
         EXPECT_EQ(a.get("CurQuestion").toInt(), 2);
         EXPECT_EQ(a.panel().GetItem(0).InProgress, 1);
     }
+}
+
+namespace {
+
+// A homework item with an essay, an answer field and a worksheet cell.
+const QByteArray NotesItem = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="exercise"/>
+  <meta name="title" value="Caf&#233; notes"/>
+  <objects>
+    <field name="A1"><solution><expr>1</expr></solution></field>
+    <essay name="WHY" maxtries="1"/>
+    <acctable name="AT1" format="(#,###)"><columns><col widthm="20"/></columns>
+      <rows><row><cell type="inputfield" text="1"/></row></rows></acctable>
+  </objects>
+  <windows><window name="Main"><step name="Question">
+    <rvxml><document><text>Notes: </text><control br="0">A1</control><control>WHY</control><control>AT1</control></document></rvxml>
+  </step></window></windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Question"/></controller>
+</zyn>
+)xml";
+
+template <class C>
+C *pageWidget(Assignment &a)
+{
+    for (QWidget *w : a.panel().ProblemArea()->findChildren<QWidget *>())
+        if (auto *c = dynamic_cast<C *>(w))
+            return c;
+    return nullptr;
+}
+
+TZynAccountingGrid *worksheet(Assignment &a)
+{
+    for (QWidget *w : a.panel().ProblemArea()->findChildren<QWidget *>())
+        if (auto *g = dynamic_cast<TZynAccountingGrid *>(w); g && !g->IsOutput && !g->IsResponse)
+            return g;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ResultPosting, TextInAnyScriptSurvivesAHomeworkPostAndTheRestore)
+{
+    const QString text = QStringLiteral("caf\u00e9 \u20ac5 \u6f22\u5b57 \U0001F600");
+    QString essay, field, cell;
+    QByteArray served;
+    {
+        Posting a(HomeworkList);
+        a.site.Write(QStringLiteral("hw1.xml"), NotesItem);
+        a.Homework();
+        a.Start();
+        ASSERT_EQ(a.title(), QStringLiteral("Caf\u00e9 notes"));
+        ASSERT_EQ(a.fields().size(), 1);
+        a.fields()[0]->SetText(text);
+        field = a.fields()[0]->GetText();
+        auto *box = pageWidget<TZynEssayControl>(a);
+        ASSERT_NE(box, nullptr);
+        box->Edit()->setFocus(Qt::MouseFocusReason);
+        box->Edit()->setCaret(box->Edit()->editor().length());
+        QCoreApplication::processEvents();
+        // Typed as a student types it: keys, an input method's commit, and
+        // a key whose text is an emoji (two UTF-16 units).
+        for (const QString &key : {QStringLiteral("caf"), QStringLiteral("\u00e9"), QStringLiteral(" \u20ac5 ")}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
+            QApplication::sendEvent(box->Edit(), &press);
+        }
+        QInputMethodEvent committed;
+        committed.setCommitString(QStringLiteral("\u6f22\u5b57 "));
+        QApplication::sendEvent(box->Edit(), &committed);
+        QKeyEvent emoji(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\U0001F600"));
+        QApplication::sendEvent(box->Edit(), &emoji);
+        essay = box->SaveText();
+        // The essay's rich text writes what is not ASCII as references of
+        // its own; all four pieces are there.
+        ASSERT_TRUE(essay.contains(QLatin1String("caf&#233; &#8364;5 &#28450;&#23383; &#128512;")))
+            << essay.toStdString();
+        TZynAccountingGrid *grid = worksheet(a);
+        ASSERT_NE(grid, nullptr);
+        TZynAccountingCell *c = grid->Table()->GetCell(0, 0);
+        ASSERT_NE(c, nullptr);
+        c->Entry = text;
+        cell = c->Entry;
+        // The answers are stored (as a check or a printout stores them) and
+        // leaving the item records it: the post carries the review data.
+        a.control->Problem()->StoreAnswers();
+        a.go(1);
+        ASSERT_EQ(a.get("CurQuestion").toInt(), 2);
+        const QJsonObject post = a.posts().last();
+        const QString body = post.value("body").toString();
+        EXPECT_TRUE(body.contains(QLatin1String("&item=1&"))) << body.left(200).toStdString();
+        // The form text is ASCII; its data decodes as UTF-8 into a document
+        // that says it is UTF-8.
+        for (const QChar ch : body)
+            ASSERT_LT(ch.unicode(), 128u);
+        served = QUrlQuery(body).queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded).toUtf8();
+        EXPECT_TRUE(served.startsWith("<?xml")) << served.left(100).toStdString();
+        EXPECT_TRUE(served.left(100).toLower().contains("utf-8"));
+        EXPECT_EQ(served.count(text.toUtf8()), 3) << "the field, the essay and the cell as UTF-8" << served.toStdString();
+        EXPECT_TRUE(served.contains("<text>" + text.toUtf8() + "</text>")) << "the essay's text";
+    }
+    // The server serves the review data back: the item opens with every text.
+    Posting b(HomeworkList);
+    b.site.Write(QStringLiteral("hw1.xml"), NotesItem);
+    b.site.Write(QStringLiteral("review1.xml"), served);
+    b.server.Route(QStringLiteral("/h/results"), QJsonObject{{"item", "1"}},
+                   QJsonArray{QJsonObject{{"body_file", "review1.xml"}}});
+    b.Homework();
+    b.Start();
+    ASSERT_FALSE(b.loadError()) << b.panel().LoadErrorText().toStdString();
+    ASSERT_TRUE(b.control->Problem());
+    EXPECT_TRUE(b.control->Problem()->Run().ReviewLoaded);
+    ASSERT_EQ(b.fields().size(), 1);
+    EXPECT_EQ(b.fields()[0]->GetText(), field);
+    auto *box = pageWidget<TZynEssayControl>(b);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->SaveText(), essay);
+    TZynAccountingGrid *grid = worksheet(b);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->Table()->GetCell(0, 0)->Entry, cell);
+    EXPECT_FALSE(b.prompt.texts.join(QLatin1Char('\n')).contains(QLatin1String("review data")))
+        << b.prompt.texts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ResultPosting, GraphPicturesGoAsGifAndTheServerNamesThem)
