@@ -394,6 +394,8 @@ void TPlayerActiveForm::LoadContent()
             showLoadError(FLoadError);
         } else {
             deleteTempFile(FSourceFile);
+            // Every item comes from the server.
+            FPanel->SetDownloadedFiles(true);
             FPanel->OnGetExercise = [this](int Index) { return GetExerciseFile(Index); };
             if (TestMode()) {
                 FPanel->OnGetResults = [this](int Index) { return GetResultsFile(Index); };
@@ -417,10 +419,12 @@ void TPlayerActiveForm::LoadContent()
             // where it lies, so that the pictures beside it are found.
             const QUrl url(Source);
             QString file;
-            if (url.isLocalFile() && FLocalURLs.contains(url.toString()))
+            const bool inPlace = url.isLocalFile() && FLocalURLs.contains(url.toString());
+            if (inPlace)
                 file = url.toLocalFile();
             else
                 file = FSourceFile = DownloadToTempFile(Source);
+            FPanel->SetDownloadedFiles(!inPlace);
             bool homework = !GetResultsURL.isEmpty() || Homework;
             if (!GetResultsURL.isEmpty()) {
                 FPanel->OnGetResults = [this](int Index) { return GetResultsFile(Index); };
@@ -547,6 +551,7 @@ void TPlayerActiveForm::LoadGuidedSolution(const QString &Url)
         return;
     deleteTempFile(FAidFile);
     FAidFile = DownloadToTempFile(Url);
+    FPanel->SetDownloadedFiles(true);
     FPanel->LoadGuidedSolution(FAidFile);
 }
 
@@ -556,6 +561,7 @@ void TPlayerActiveForm::LoadSampleProblem(const QString &Url, const QString &Tit
         return;
     deleteTempFile(FAidFile);
     FAidFile = DownloadToTempFile(Url);
+    FPanel->SetDownloadedFiles(true);
     FPanel->ShowSampleProblem(FAidFile, Title);
 }
 

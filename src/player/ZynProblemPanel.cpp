@@ -686,6 +686,8 @@ void TZynProblemPanelBase::DisplayProblem()
 {
     if (!FProblem)
         return;
+    if (FDownloadedFiles)
+        FProblem->SetDocumentFolder(QString());
     QString failure;
     {
         const QScopedValueRollback<bool> displaying(FDisplaying, true);
@@ -738,6 +740,8 @@ void TZynProblemPanelBase::RedisplayProblem()
 {
     if (!FProblem)
         return;
+    if (FDownloadedFiles)
+        FProblem->SetDocumentFolder(QString());
     FProblem->Redisplay(FProblemArea);
     SetupToolPalette();
     DoProblemLoaded();

@@ -87,6 +87,12 @@ public:
     bool LoadPackage(const QString &FileName);
     // A problem document from a stream (the sample window's inner panel).
     void LoadFromStream(QIODevice &Stream);
+    // The files the panel opens came from the server: the pictures they name
+    // are not looked up on this computer (the temporary folder a download
+    // lies in holds files of other programs), so a relative picture shows
+    // as an error label.
+    void SetDownloadedFiles(bool Value) { FDownloadedFiles = Value; }
+    bool DownloadedFiles() const { return FDownloadedFiles; }
     const QString &FileName() const { return FFileName; }
     const QString &LoadErrorText() const { return FLoadError; }
     // The load-error page is up in the problem area (not hidden by a later
@@ -376,7 +382,7 @@ private:
     Prompt *FPrompt = nullptr;
     QString FFileName, FPackageFile, FExerciseEntry, FGuidedEntry, FSampleEntry, FCorrelation, FBookRef, FLoadError;
     QHash<QString, TZynMediaGroup> FMedia;
-    bool FGuidedInPlace = false, FPrinting = false;
+    bool FGuidedInPlace = false, FPrinting = false, FDownloadedFiles = false;
     TZynPanelOptions FOptions;
     std::unique_ptr<AssignmentRun> FRun;
     bool FPreview = false, FRandomInitialValues = true, FAggressiveRecording = false, FUseSI = false,
