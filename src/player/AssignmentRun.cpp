@@ -272,48 +272,36 @@ bool AssignmentRun::Ask(int Kind, const QString &Text)
 
 // --- Moving --------------------------------------------------------------------------
 
-bool AssignmentRun::GoToTestItem(int Index)
+bool AssignmentRun::MoveTo(int Index, int Count, const std::function<bool(TZynProblem *Shown)> &MayLeave)
 {
-    if (FSlots.empty())
+    if (Count <= 0)
         return false;
-    Index = std::clamp(Index, 0, int(FSlots.size()) - 1);
+    Index = std::clamp(Index, 0, Count - 1);
     TZynProblem *shown = Shown();
-    if (Index == FCurIndex && shown)
-        return false;
-    if (shown && !(On.StoreShownItem ? On.StoreShownItem() : StoreQuestion()))
+    if ((Index == FCurIndex && shown) || !MayLeave(shown))
         return false;
     FCurIndex = Index;
     ShowCurrent();
     return true;
+}
+
+bool AssignmentRun::GoToTestItem(int Index)
+{
+    return MoveTo(Index, SlotCount(), [this](TZynProblem *Shown) {
+        return !Shown || (On.StoreShownItem ? On.StoreShownItem() : StoreQuestion());
+    });
 }
 
 bool AssignmentRun::GoToHomeworkItem(int Index)
 {
-    if (FSlots.empty())
-        return false;
-    Index = std::clamp(Index, 0, int(FSlots.size()) - 1);
-    TZynProblem *shown = Shown();
-    if (Index == FCurIndex && shown)
-        return false;
-    const bool leave =
-        !shown || FCurIndex < 0 || FReviewing || shown->Run().State == complete || RecordHomework();
-    if (!leave)
-        return false;
-    FCurIndex = Index;
-    ShowCurrent();
-    return true;
+    return MoveTo(Index, SlotCount(), [this](TZynProblem *Shown) {
+        return !Shown || FCurIndex < 0 || FReviewing || Shown->Run().State == complete || RecordHomework();
+    });
 }
 
 bool AssignmentRun::GoToExercise(int Index)
 {
-    if (FItems.empty())
-        return false;
-    Index = std::clamp(Index, 0, int(FItems.size()) - 1);
-    if (Index == FCurIndex && Shown())
-        return false;
-    FCurIndex = Index;
-    ShowCurrent();
-    return true;
+    return MoveTo(Index, ItemCount(), [](TZynProblem *) { return true; });
 }
 
 void AssignmentRun::GoToItem(int Number)

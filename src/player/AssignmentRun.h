@@ -308,6 +308,9 @@ private:
     void UpdateItem(int Index, int Code, double Score);
     bool SendResult(const ResultPost &Post);
     TZynProblem *Shown() const;
+    // To item Index of Count (clamped) when it is another item (or none is
+    // shown) and MayLeave lets the student leave the shown one.
+    bool MoveTo(int Index, int Count, const std::function<bool(TZynProblem *Shown)> &MayLeave);
     bool Record(TZynProblem *Problem, int Code);
     void ShowCurrent();
     bool Ask(int Kind, const QString &Text);
