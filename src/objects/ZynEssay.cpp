@@ -2,7 +2,7 @@
 
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynMessage.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynRichViewEdit.h"
 #include "objects/ZynEssayControl.h"

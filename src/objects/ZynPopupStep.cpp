@@ -6,7 +6,7 @@
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynPictureButton.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynResources.h"
 #include "engine/ZynStepsRollover.h"

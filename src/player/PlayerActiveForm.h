@@ -166,7 +166,7 @@ public:
     void SetShowTime(bool Value);
     bool ClockGuard() const;
 
-    // --- Exchanges with the page's server (ResultPosting.cpp) ------------------
+    // --- Exchanges with the page's server (PlayerActiveFormPosting.cpp) ------------------
     // The record callback of every problem: the result is posted to SubmitURL
     // (at once without one) with up to three tries. True when the server took
     // it (or there is nothing to post); false when the server refused it as

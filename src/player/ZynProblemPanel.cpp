@@ -2,7 +2,7 @@
 #include "platform/Clock.h"
 #include "player/ZynPrinter.h"
 
-#include "player/DlgHvPrefs.h"
+#include "player/dlgHvPrefs.h"
 #include "player/FrmVarList.h"
 
 #include "engine/XMLFormat.h"
@@ -13,7 +13,7 @@
 #include "engine/ZynStep.h"
 #include "engine/ZynStepSocratic.h"
 #include "equation/frmToolPalette.h"
-#include "graphframe/GraphPalette.h"
+#include "graphframe/frmGraphPalette.h"
 #include "graphobjects/ZynGraphManagerAdapter.h"
 #include "objects/ZynEssay.h"
 #include "platform/RichStyleSheet.h"

@@ -268,7 +268,7 @@ public:
     // The current item is an essay question.
     virtual bool CurrentItemIsEssay() const;
 
-    // --- Printing (ZynPanelPrinting.cpp) --------------------------------------
+    // --- Printing (ZynProblemPanelPrinting.cpp) --------------------------------------
     // The print engine; its problem is the current problem.
     TZynPrinter &Printer() const { return *FPrinter; }
     // Prints every item of the assignment ("preview", "answersheet",
@@ -282,7 +282,7 @@ public:
     QString GetPrintHeader() const;
 
     // --- The assignment: the panel shows the item the run points at
-    // (ZynItemNavigation.cpp) --------------------------------------------------
+    // (ZynProblemPanelItems.cpp) --------------------------------------------------
     AssignmentRun &Assignment() const { return *FRun; }
     void ClearItems() { FRun->ClearItems(); }
     void AddItem(const TZynExerciseInfo &Item) { FRun->AddItem(Item); }
@@ -393,7 +393,7 @@ private:
     QString FGoToStep;
     int FFocusChanges = 0;
 
-    // Assignments (ZynItemNavigation.cpp).
+    // Assignments (ZynProblemPanelItems.cpp).
     void UseSlotProblem(TZynProblem *Problem);
     // An item being fetched: what its new problem gets before it loads.
     struct TItemPrep {
@@ -476,7 +476,7 @@ public:
     // Offers to submit a grade typed but not submitted.
     void CheckUnsavedGrade();
     bool StoreQuestion() override;
-    // The item texts of the title bar (ZynItemNavigation.cpp).
+    // The item texts of the title bar (ZynProblemPanelItems.cpp).
     void UpdateTestStats();
     void LayoutArrowNav();
     // "About": the version text; with Ctrl and the right Shift key held, the

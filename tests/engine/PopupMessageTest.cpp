@@ -9,7 +9,7 @@
 #include "engine/ZynMessage.h"
 #include "engine/ZynPictureButton.h"
 #include "engine/ZynPopupCorrect.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynResources.h"
 #include "engine/ZynStep.h"
 #include "utils/RandomSource.h"

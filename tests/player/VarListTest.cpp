@@ -17,7 +17,7 @@
 #include "platform/RichItem.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/RichView.h"
-#include "player/DlgHvPrefs.h"
+#include "player/dlgHvPrefs.h"
 #include "player/FrmVarList.h"
 #include "player/ZynProblemPanel.h"
 #include "support/TestSupport.h"

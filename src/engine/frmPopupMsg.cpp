@@ -1,4 +1,4 @@
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 
 #include "engine/ZynFramePanel.h"
 #include "engine/ZynMessage.h"

@@ -9,7 +9,7 @@
 #include "engine/ZynProblem.h"
 #include "platform/GifWriter.h"
 #include "player/AssignmentRun.h"
-#include "player/DlgServerRetry.h"
+#include "player/dlgServerRetry.h"
 #include "player/PlayerActiveForm.h"
 #include "player/ServerReply.h"
 #include "player/URL_Loader.h"
