@@ -2,7 +2,7 @@
 
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynMessage.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynRichViewEdit.h"
 #include "objects/ZynEssayControl.h"
@@ -227,7 +227,7 @@ void TZynEssay::ShowSampleAnswer()
         throw TarnwellError(QStringLiteral("The essay belongs to no problem."));
     problem->ClosePopup();
     QPointer<TfrmPopupMsg> popup =
-        TfrmPopupMsg::CreateForMessage(problem->Panel(), *message, false, true, false, false);
+        TfrmPopupMsg::CreateForMessage(problem->Panel(), *message, TPopupMsgFlag::Info);
     problem->RunPopup(*popup, false);
     if (popup)
         popup->SetInfoFlag(false);

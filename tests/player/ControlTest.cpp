@@ -21,6 +21,10 @@
 #include "utils/Error.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -275,9 +279,9 @@ TEST(Control, SwitchesThatReachThePanelAndTheProblem)
     Hosted h;
     TZynProblemPanelBase &panel = *h.control->Panel();
     h.put("SubmitURL", "http://127.0.0.1:1/post");
-    EXPECT_TRUE(panel.Recording);
+    EXPECT_TRUE(panel.Options().Recording);
     h.put("SubmitURL", "");
-    EXPECT_FALSE(panel.Recording);
+    EXPECT_FALSE(panel.Options().Recording);
     h.put("MoreButtons", "sqrt,pi");
     EXPECT_EQ(h.get("MoreButtons"), QStringLiteral("sqrt,pi"));
     auto &form = *qobject_cast<TZynProblemPanel *>(&panel);
@@ -531,6 +535,38 @@ TEST(ControlLoading, ReviewDataComesFromTheResultsURLWithItem1)
     // attempt, the load-error page is.
     EXPECT_EQ(h.control->Problem(), nullptr);
     EXPECT_NE(h.control->Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError")), nullptr);
+}
+
+TEST(ControlLoading, ADownloadedProblemNeverShowsPicturesOfTheLocalTemporaryFolder)
+{
+    // A picture of that name lies in the temporary folder the download is
+    // saved in: the remote document names it, and it is not shown.
+    QTemporaryFile local(QDir::tempPath() + QStringLiteral("/tarnwell-local-XXXXXX.png"));
+    ASSERT_TRUE(local.open());
+    local.write(readFile(examplePath(QStringLiteral("demand-curve.png"))));
+    local.close();
+    const QString name = QFileInfo(local.fileName()).fileName();
+    QTemporaryDir site;
+    QByteArray doc = readFile(examplePath(QStringLiteral("price-elasticity.xml")));
+    doc.replace("demand-curve.png", name.toUtf8());
+    {
+        QFile f(QDir(site.path()).filePath(QStringLiteral("remote.xml")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(doc);
+    }
+    TestServer server(site.path());
+    Hosted h;
+    h.put("Source", server.Url(QStringLiteral("/remote.xml")));
+    h.control->InitPlayer();
+    ASSERT_NE(h.control->Problem(), nullptr);
+    const QString messages = h.control->Problem()->Messages.join(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.contains(name)) << "an error label instead: " << messages.toStdString();
+    // The same document played where it lies shows its own picture.
+    const QString url = QUrl::fromLocalFile(examplePath(QStringLiteral("price-elasticity.xml"))).toString();
+    h.control->AllowLocalURL(url);
+    h.call("LoadProblem", {url});
+    ASSERT_NE(h.control->Problem(), nullptr);
+    EXPECT_FALSE(h.control->Problem()->Messages.join(QLatin1Char('\n')).contains(QLatin1String("picture")));
 }
 
 TEST(Control, EnterInAnAnswerFieldPressesThePanelsDefaultButton)
