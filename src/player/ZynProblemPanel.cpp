@@ -1621,8 +1621,8 @@ void TZynProblemPanel::pnlTopResize()
     imgCorrect->move(right + (pnlRight->width() - imgCorrect->width()) / 2,
                      (pnlTop->height() - imgCorrect->height()) / 2);
     // A title bar with nothing to show (a sample problem has no banner)
-    // would stand as an empty band above the problem.
-    bool shows = !lblBanner->text().trimmed().isEmpty();
+    // would stand as an empty band above the problem where its owner says so.
+    bool shows = !HideEmptyTitleBar || !lblBanner->text().trimmed().isEmpty();
     for (const QWidget *w : std::initializer_list<const QWidget *>{lblCompleted, lblCurQuestion, lblStats, imgCorrect,
                                                                    btnSubmitHomework, pnlGradeEssay})
         shows = shows || !w->isHidden();

@@ -516,6 +516,9 @@ public:
     // their own row under it, the item number centred between the side
     // panels but clear of the completion text, the points after it.
     void pnlTopResize();
+    // The title bar goes while it has nothing to show (the sample window's
+    // panel, whose problem has no banner).
+    bool HideEmptyTitleBar = false;
 
 protected:
     std::unique_ptr<TZynProblem> CreateProblem() override;

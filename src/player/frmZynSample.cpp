@@ -32,6 +32,7 @@ TfrmZynSample::TfrmZynSample(QWidget *Owner) : QWidget(Owner ? Owner->window() :
     auto *inner = new QVBoxLayout(pnlMain);
     inner->setContentsMargins(0, 0, 0, 0);
     FPanel = new TZynProblemPanel(pnlMain);
+    FPanel->HideEmptyTitleBar = true;
     inner->addWidget(FPanel);
     row->addWidget(pnlMain, 1);
     pnlRight = new QWidget(this);
