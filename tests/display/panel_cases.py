@@ -68,6 +68,25 @@ class AssignmentServer:
         self.close()
 
 
+def on_screen(s, name):
+    """A control's rectangle on the screen (x, y, w, h) as the script channel
+    lists it; None while it is not shown."""
+    c = s.control(name)
+    return tuple(c["rect"]) if c and c["visible"] else None
+
+
+def count(image, rect, match):
+    """How many pixels of rect (x, y, w, h) match(r, g, b)."""
+    x0, y0, w, h = rect
+    return sum(1 for y in range(max(0, y0), min(image.height, y0 + h))
+               for x in range(max(0, x0), min(image.width, x0 + w)) if match(*image.pixel(x, y)))
+
+
+def wait_popup(s, what):
+    """The first window of the player other than its main one, once shown."""
+    return wait_for(what, lambda: next(iter(s.popups()), None))
+
+
 def resize(s, width, height):
     """The window resized as the student drags it; waits until it has that size."""
     s.display.run(["xdotool", "windowsize", str(s.window), str(width), str(height)])
@@ -97,7 +116,7 @@ def title_bar(args, session):
                     when = f"{page} {width or 'at the start'}"
                     names = ("lblBanner", "lblCompleted", "lblCurQuestion", "lblStats", "btnSubmitHomework")
                     rects = wait_for("the item texts", lambda: (lambda r: r if all(
-                        r[n] for n in names[:4]) else None)({n: s.rect(n) for n in names}))
+                        r[n] for n in names[:4]) else None)({n: on_screen(s, n) for n in names}))
                     s.shot(f"title-{width or 'start'}")
                     shown = [(n, r) for n, r in rects.items() if r]
                     for i, (a, ra) in enumerate(shown):
@@ -117,15 +136,15 @@ def title_bar(args, session):
 
 def palette_shown(s, when):
     """The graph palette right of the problem area, inside the window, drawn."""
-    palette = wait_for("the graph palette", lambda: s.rect("frmGraphPalette"))
-    problem = s.rect("pnlMain")
+    palette = wait_for("the graph palette", lambda: on_screen(s, "frmGraphPalette"))
+    problem = on_screen(s, "pnlMain")
     window = s.display.geometry(s.window)
     expect(palette[0] >= problem[0] + problem[2], f"{when}: the palette {palette} is over the problem {problem}")
     expect(inside(palette, window), f"{when}: the palette {palette} is not inside the window {window}")
     expect(not s.popups(), f"{when}: the palette (or something else) is a window of its own: {s.popups()}")
     image = s.shot(f"palette-{when}")
     # Its tool faces: dark strokes on light buttons.
-    ink = image.count(palette, lambda r, g, b: r + g + b < 3 * 110)
+    ink = count(image, palette, lambda r, g, b: r + g + b < 3 * 110)
     expect(ink > 100, f"{when}: the palette at {palette} shows nothing ({ink} dark pixels)")
 
 
@@ -171,7 +190,7 @@ def nav_arrows(args, session):
             steps = (("btnRight", 2), ("btnEnd", 3), ("btnLeft", 2), ("btnStart", 1))
             for arrow, question in steps:
                 before = int(s.player.get("CurQuestion"))
-                rect = wait_for(f"the {arrow} arrow", lambda: s.rect(arrow))
+                rect = wait_for(f"the {arrow} arrow", lambda: on_screen(s, arrow))
                 image = s.shot(f"before-{arrow}")
                 face = pointing(image, rect)
                 s.display.click(*centre(rect))
@@ -188,22 +207,22 @@ def aid_pictures(args, session):
         image = s.shot("aids")
         faces = []
         for name in ("btnLAMail", "btnLAPrint"):
-            w = s.player.widget(name)
-            expect(w["visible"], f"{name} is not shown")
+            w = s.control(name)
+            expect(w and w["visible"], f"{name} is not shown")
             expect(w["text"] == "", f"{name} shows the caption {w['text']!r}")
-            x, y, bw, bh = s.rect(name)
+            x, y, bw, bh = on_screen(s, name)
             inner = (x + 6, y + 4, bw - 12, bh - 8)
             colours = {image.pixel(px, py) for py in range(inner[1], inner[1] + inner[3])
                        for px in range(inner[0], inner[0] + inner[2])}
-            ink = image.count(inner, lambda r, g, b: r + g + b < 3 * 128)
+            ink = count(image, inner, lambda r, g, b: r + g + b < 3 * 128)
             expect(len(colours) >= 4 and ink >= 15, f"{name} shows no picture ({len(colours)} colours, {ink} dark)")
             faces.append([image.pixel(px, py) for py in range(inner[1], inner[1] + inner[3])
                           for px in range(inner[0], inner[0] + inner[2])])
         expect(faces[0] != faces[1], "the aids show the same picture")
         # The hint comes up over a resting pointer.
-        rect = s.rect("btnLAPrint")
+        rect = on_screen(s, "btnLAPrint")
         s.display.run(["xdotool", "mousemove", "--sync", str(centre(rect)[0]), str(centre(rect)[1])])
-        tip = s.display.geometry(s.wait_popup("the Print button's hint"))
+        tip = s.display.geometry(wait_popup(s, "the Print button's hint"))
         s.shot("hint")
         expect(abs(tip[0] - rect[0]) < 200 and abs(tip[1] - (rect[1] + rect[3])) < 80,
                f"the hint {tip} is not by the button {rect}")
@@ -220,8 +239,8 @@ def titles_and_texts(args, session):
         m = re.search(r"Q = P - (\S+) crates", text)
         expect(m and m.group(1) not in ("0", "\u22120"), f"the supply reads {m.group(0) if m else text!r}")
     with session(args, "titles_and_texts_charts", "budget-charts.xml") as s:
-        bars = s.player.widget("BARS")
-        expect(bars["visible"] and bars["geometry"][2] >= 180, f"the bar chart is cramped: {bars['geometry']}")
+        bars = s.shown("BARS")
+        expect(bars["rect"][2] >= 180, f"the bar chart is cramped: {bars['rect']}")
         s.shot("charts")
 
 
