@@ -138,6 +138,7 @@ private:
     QJsonValue widget(const QJsonObject &Request);
     QJsonValue click(const QJsonObject &Request);
     QJsonValue key(const QJsonObject &Request);
+    QJsonValue menu(const QJsonObject &Request);
     // {"id", "ok": true, "result"} and {"error", "id", "ok": false}.
     void reply(const QJsonValue &Id, const QJsonValue &Result);
     void replyError(const QJsonValue &Id, const QString &Error);

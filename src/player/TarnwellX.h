@@ -8,6 +8,7 @@
 // the interface and the page reader (PlayerPage.h) the property bag.
 #pragma once
 
+#include "graphobjects/FormStandAloneGrapher.h"
 #include "player/PlayerActiveForm.h"
 #include "player/TarnwellInterface.h"
 
@@ -18,9 +19,13 @@ public:
     explicit TTarnwellX(QWidget *Owner = nullptr, Clock *Time = nullptr);
     ~TTarnwellX() override;
 
-    // The stand-alone grapher's maker; the composition root sets it once the
-    // grapher exists. Without it the grapher cannot be shown.
-    static std::function<QWidget *(QWidget *Parent)> StandAloneGrapherMaker;
+    // The stand-alone grapher's maker: a grapher window that asks through
+    // Prompt, owned by Owner; the control embeds what it
+    // makes for a page with StandAloneGrapher, and the panel's Grapher
+    // button opens one. The composition root sets it (ZynPlayerSetup::SetupControl,
+    // which every control runs when it is made).
+    using GrapherMaker = std::function<TfrmSAGrapher *(Prompt &Asks, QWidget *Owner)>;
+    static GrapherMaker StandAloneGrapherMaker;
 
     // Connects the sink (null disconnects); the sink must outlive the
     // connection.
@@ -29,7 +34,7 @@ public:
     // Fires an event to the sink, if one is connected.
     void Fire(int DispId, QVariantList &Args);
     void Fire(int DispId, QVariantList &&Args = {}) { Fire(DispId, Args); }
-    QWidget *StandAloneGrapherWindow() const { return FGrapher; }
+    TfrmSAGrapher *StandAloneGrapherWindow() const { return FGrapher; }
 
     // --- TPlayerActiveForm ----------------------------------------------------
     void EventSinkChanged(bool Connected) override;
@@ -140,7 +145,8 @@ public:
     bool GetUsePlainText() override { return UsePlainText; }
     void SetUsePlainText(bool Value) override { UsePlainText = Value; }
     void StartOver() override;
-    int GetCurQuestion() override { return TPlayerActiveForm::GetCurQuestion() + 1; }
+    // -1 without items (a single problem); 0 on a test's summary page.
+    int GetCurQuestion() override;
     void SetCurQuestion(int Value) override { TPlayerActiveForm::SetCurQuestion(Value - 1); }
     int GetSectionId() override { return TPlayerActiveForm::SectionId(); }
     void SetSectionId(int Value) override { TPlayerActiveForm::SetSectionId(Value); }
@@ -181,7 +187,7 @@ private:
 
     ITarnwellEvents *FSink = nullptr;
     bool FStandAloneGrapher = false;
-    QPointer<QWidget> FGrapher;
+    QPointer<TfrmSAGrapher> FGrapher;
     QString FMoreButtons;
     bool FUseSI = false, FRandomInitialValues = true, FAggressiveRecording = false;
     // A replaced key is being delivered: it does not fire again.

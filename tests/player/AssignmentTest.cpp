@@ -5,6 +5,7 @@
 // the summary page. Nothing stands in for a part of the player.
 #include "player/AssignmentFixture.h"
 
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -353,6 +354,56 @@ TEST(Assignments, AHandedInListOpensForReviewAndGradingStartsAtTheFirstUngradedE
     EXPECT_EQ(a.panel().lblStats->text(), QStringLiteral("Not yet graded: 0 of 1 pt"));
     a.go(1);
     EXPECT_EQ(a.panel().lblStats->text(), QStringLiteral("1 of 2 pts"));
+}
+
+namespace {
+
+// The correctness mark of the title bar: its picture's index, -1 hidden.
+int mark(Assignment &A)
+{
+    QLabel &img = *A.panel().imgCorrect;
+    return img.isHidden() ? -1 : img.property("imageIndex").toInt();
+}
+
+} // namespace
+
+TEST(Assignments, AReviewedTestMarksEachItemByItsScore)
+{
+    Assignment a("<testresults handedin='12/01/2026 10:00' partialcredit='yes'><ex points='2' lastcorrect='2'/>"
+                 "<ex essay='1' graded='1' lastcorrect='1' points='2'/><ex essay='yes' points='1' lastcorrect='0'/>"
+                 "</testresults>");
+    a.Test();
+    a.Start();
+    ASSERT_TRUE(a.get("ReviewMode").toBool());
+    a.go(0);
+    // Full marks on the list stand, whatever the problem grades now.
+    EXPECT_EQ(mark(a), 1);
+    EXPECT_FALSE(a.panel().imgCorrect->pixmap().isNull());
+    a.go(1);
+    EXPECT_EQ(mark(a), 4) << "a graded essay with part of its points";
+    a.go(2);
+    EXPECT_EQ(mark(a), -1) << "an essay not yet graded";
+}
+
+TEST(Assignments, AHandedInHomeworkShownWhereNothingIsRecordedMarksEachItem)
+{
+    Assignment a("<HomeworkResults partialcredit='yes'><ex id='1' points='2' lastcorrect='2'/>"
+                 "<ex id='2' points='2' lastcorrect='1'/><ex id='3' points='1' lastcorrect='0'/></HomeworkResults>");
+    a.Homework();
+    a.Start();
+    EXPECT_EQ(mark(a), -1) << "not handed in: no mark while the student works";
+    a.put("ReviewMode", true);
+    const struct {
+        int Item, Mark;
+    } cases[] = {{1, 4}, {2, 0}, {0, 1}};
+    for (const auto &c : cases) {
+        a.go(c.Item);
+        EXPECT_EQ(mark(a), c.Mark) << "item " << c.Item;
+    }
+    // A page that records shows no marks.
+    a.put("SubmitURL", a.server.Url(QStringLiteral("/submit")));
+    a.go(1);
+    EXPECT_EQ(mark(a), -1);
 }
 
 TEST(Assignments, TheSummaryOfATestHandedInElsewhereHasAnEmptyBar)
