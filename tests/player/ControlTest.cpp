@@ -151,7 +151,7 @@ TEST(Control, EveryPropertyByNameAndDispIdWithItsTypeAndDefault)
         {"HoldStep", 0x3a, TDispType::BOOL, false},
         {"ReviewData", 0x3c, TDispType::BSTR, none},
         {"UsePlainText", 0x3d, TDispType::BOOL, false},
-        {"CurQuestion", 0x11, TDispType::I4, 0},
+        {"CurQuestion", 0x11, TDispType::I4, -1},
         {"SectionId", 0x13, TDispType::I4, -1},
         {"RandomInitialValues", 0x14, TDispType::BOOL, true},
         {"AggressiveRecording", 0x3f, TDispType::BOOL, false},
