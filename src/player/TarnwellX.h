@@ -1,7 +1,7 @@
 // The control as the page sees it: the dispatch interface over the
 // operations of TPlayerActiveForm, the events fired to the connected sink,
-// the concrete problem panel, and the stand-alone grapher when the page asks
-// for it instead of content.
+// the concrete problem panel, and the stand-alone grapher embedded in the
+// panel's place when the page asks for it instead of content.
 //
 // There is no class factory, self-registration, property bag, safety
 // option or thread-detach handling: the member table (TarnwellInterface.h) is
@@ -20,10 +20,10 @@ public:
     ~TTarnwellX() override;
 
     // The stand-alone grapher's maker: a grapher window that asks through
-    // Prompt, owned by Owner; the control embeds what it
-    // makes for a page with StandAloneGrapher, and the panel's Grapher
-    // button opens one. The composition root sets it (ZynPlayerSetup::SetupControl,
-    // which every control runs when it is made).
+    // Prompt, owned by Owner. The control embeds what it makes for a page
+    // with StandAloneGrapher, and the panel's Grapher button opens one. The
+    // composition root sets it (ZynPlayerSetup::SetupControl, which every
+    // control runs when it is made).
     using GrapherMaker = std::function<TfrmSAGrapher *(Prompt &Asks, QWidget *Owner)>;
     static GrapherMaker StandAloneGrapherMaker;
 

@@ -556,6 +556,15 @@ TEST(Control, TheGrapherButtonOpensOneGrapherWindowUnlessAGraphIsEditedOrReviewe
     // A problem shown for review offers no grapher.
     h.put("ReviewMode", true);
     EXPECT_TRUE(panel.btnLAGrapher->isHidden());
+
+    // Nor does a problem whose graph the student draws on: its graph
+    // palette is there.
+    Hosted drawing;
+    drawing.play(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/supply-demand-drawing.xml"));
+    auto &drawingPanel = dynamic_cast<TZynProblemPanel &>(*drawing.control->Panel());
+    ASSERT_NE(drawing.control->Problem()->GetActiveGraphControl(), nullptr);
+    EXPECT_TRUE(drawingPanel.btnLAGrapher->isHidden());
+    EXPECT_FALSE(drawingPanel.btnLAPrint->isHidden());
 }
 
 TEST(ControlLoading, ReviewDataComesFromTheResultsURLWithItem1)
