@@ -385,6 +385,45 @@ TEST(Assignments, AReviewedTestMarksEachItemByItsScore)
     EXPECT_EQ(mark(a), -1) << "an essay not yet graded";
 }
 
+TEST(Assignments, TheInstructorSeesAnItemThePublisherHasSinceMadeCorrect)
+{
+    // The review data of a test item answered correctly.
+    QString review;
+    {
+        Assignment first("<testresults><ex points='1'/><ex points='1'/></testresults>");
+        first.Test();
+        first.Start();
+        ASSERT_NE(first.control->Problem(), nullptr);
+        first.type(0, QStringLiteral("20"));
+        first.type(1, QStringLiteral("30"));
+        TZynProblem &p = *first.control->Problem();
+        p.CheckAnswers();
+        ASSERT_TRUE(p.Run().AllCorrect);
+        review = p.SaveReviewDataToString();
+    }
+    const struct {
+        const char *Root;
+        int Mark;
+        bool Hint;
+    } cases[] = {
+        // Scored 0 when handed in, correct now: the instructor is told.
+        {"<testresults handedin='12/01/2026' profview='yes'>", 2, true},
+        // The student sees the score that stands.
+        {"<testresults handedin='12/01/2026'>", 0, false},
+    };
+    for (const auto &c : cases) {
+        Assignment a(QByteArray(c.Root) + "<ex points='1' lastcorrect='0'/><ex points='1'/></testresults>");
+        a.Test();
+        a.server.Route(QStringLiteral("/t/results"), QJsonObject{{"item", "1"}}, QJsonArray{QJsonObject{{"body", review}}});
+        a.Start();
+        ASSERT_NE(a.control->Problem(), nullptr) << c.Root;
+        ASSERT_TRUE(a.control->Problem()->ReviewMode) << c.Root;
+        ASSERT_TRUE(a.control->Problem()->Run().AllCorrect) << c.Root;
+        EXPECT_EQ(mark(a), c.Mark) << c.Root;
+        EXPECT_EQ(a.panel().imgCorrect->toolTip().contains(QStringLiteral("updated by the Publisher")), c.Hint) << c.Root;
+    }
+}
+
 TEST(Assignments, AHandedInHomeworkShownWhereNothingIsRecordedMarksEachItem)
 {
     Assignment a("<HomeworkResults partialcredit='yes'><ex id='1' points='2' lastcorrect='2'/>"
