@@ -1147,6 +1147,8 @@ void TZynProblemPanelBase::UpdateGraphPalette()
     }
     if (FGraphPaletteBinding->Control() != control)
         FGraphPaletteBinding->Bind(control);
+    // Its Help asks the page for the graph's help.
+    FGraphPalette->OnHelp = [this] { DoGraphHelp(); };
     FGraphPalette->move(control->mapToGlobal(QPoint(control->width() + 4, 0)));
     FGraphPalette->show();
 }

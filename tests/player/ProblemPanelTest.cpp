@@ -915,6 +915,12 @@ TEST(ProblemPanel, TheGraphPaletteFollowsTheGraphDrawnOnAndTheToolPaletteGivesUp
         EXPECT_EQ(panel->GraphPalette()->Manager(), g->Manager()->GraphManager());
         EXPECT_FALSE(panel->ToolPalette()->btnHelp()->isEnabled()) << "a graph is being drawn on";
     }
+    // The graph palette's Help asks for the graph's help.
+    int graphHelp = 0;
+    panel->OnGraphHelp = [&] { ++graphHelp; };
+    ASSERT_TRUE(panel->GraphPalette()->OnHelp);
+    panel->GraphPalette()->OnHelp();
+    EXPECT_EQ(graphHelp, 1);
     // The graph whose drawing goes off is let go.
     graphs[1]->SetDrawingEnabled(false);
     top.activateWindow();
