@@ -184,7 +184,6 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
     Palette = new TfrmGraphPalette(FPrompt, pnlRight);
     // Inside the right-hand panel, not a floating window of its own.
     Palette->setWindowFlags(Qt::Widget);
-    Palette->setObjectName(QStringLiteral("Palette"));
     Palette->move(0, 0);
     Palette->SetManager(FManager);
     Palette->SetShowMoreTools(true);

@@ -1142,7 +1142,6 @@ void TZynProblemPanelBase::UpdateGraphPalette()
     }
     if (!FGraphPalette) {
         FGraphPalette = new TfrmGraphPalette(FPrompt, this);
-        FGraphPalette->setObjectName(QStringLiteral("GraphPalette"));
         FGraphPaletteBinding = std::make_unique<TZynGraphPaletteAdapter>(*FGraphPalette);
     }
     if (FGraphPaletteBinding->Control() != control)
