@@ -110,6 +110,14 @@ TEST(GrapherProgram, TheHomeworkPagesGrapherButtonOpensTheGrapherWhoseEmailPosts
     EXPECT_EQ(player.Result({{"op", "advise"}}), QJsonValue::Null);
     EXPECT_EQ(player.Result({{"op", "click"}, {"name", "btnLAGrapher"}}), QJsonValue::Null);
     ASSERT_TRUE(player.Visible("frmSAGrapher"));
+    // A window of its own on the screen, with its palette inside it.
+    const QJsonArray grapher = player.Result({{"op", "controls"}, {"name", "frmSAGrapher"}}).toArray();
+    ASSERT_EQ(grapher.size(), 1);
+    EXPECT_EQ(grapher[0].toObject().value("kind"), QStringLiteral("window"));
+    const QJsonArray rect = grapher[0].toObject().value("rect").toArray();
+    ASSERT_EQ(rect.size(), 4);
+    EXPECT_GT(rect[2].toInt(), 0);
+    EXPECT_GT(rect[3].toInt(), 0);
     // The button opens no second window; the page heard of no learning aid.
     EXPECT_EQ(player.Result({{"op", "click"}, {"name", "btnLAGrapher"}}), QJsonValue::Null);
     for (const QJsonObject &o : player.Lines())
