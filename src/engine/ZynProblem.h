@@ -44,6 +44,7 @@ class RichItemList;
 class RichStyleSheet;
 class RichView;
 class TRandomSource;
+struct TZynExpansionState;
 class TXMLFormat;
 class TZynAnswerLanguage;
 class TZynController;
@@ -636,6 +637,8 @@ private:
     QStringList FToolButtonList;
     QStringList FLog;
     std::shared_ptr<RichStyleSheet> FStyleSheet;
+    // Shared by the variable expansions in progress (nested ones too).
+    std::unique_ptr<TZynExpansionState> FExpansion;
     std::unique_ptr<TZynToolWindow> FToolWindow;
     QPointer<QWidget> FPanel;
     // The label of a problem that cannot be a test item.

@@ -19,6 +19,7 @@
 #include "utils/RandomSource.h"
 
 #include <QTime>
+#include <utility>
 
 QString TZynProblem::ExpandText(const QString &Text)
 {
@@ -28,8 +29,35 @@ QString TZynProblem::ExpandText(const QString &Text)
 QString TZynProblem::ExpandVariables(const QString &Text, unsigned Flags)
 {
     TZynVariableExpander expander(
-        Objects(), [this](const QString &text) { return ExpressionToMarkup(text); }, NewMarkup);
-    return expander.Expand(Text, Flags);
+        Objects(), [this](const QString &text) { return ExpressionToMarkup(text); }, NewMarkup, FExpansion.get());
+    const bool outermost = FExpansion->Depth == 0;
+    // A reference back to itself found by an expansion nested in this one is
+    // reported once the outermost expansion ends: objects in between may
+    // have caught the error and shown their text as written.
+    auto selfReference = [&]() -> SelfReferenceError {
+        const QString reference = std::exchange(FExpansion->SelfReference, QString());
+        ReportError(QStringLiteral("~%1 refers to itself.").arg(reference));
+        return SelfReferenceError(QStringLiteral("~%1 refers to itself.").arg(reference));
+    };
+    struct Nesting {
+        int &Depth;
+        explicit Nesting(int &D) : Depth(D) { ++Depth; }
+        ~Nesting() { --Depth; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+    };
+    QString result;
+    try {
+        const Nesting nesting(FExpansion->Depth);
+        result = expander.Expand(Text, Flags);
+    } catch (const TarnwellError &) {
+        if (outermost && !FExpansion->SelfReference.isEmpty())
+            throw selfReference();
+        throw;
+    }
+    if (outermost && !FExpansion->SelfReference.isEmpty())
+        throw selfReference();
+    return result;
 }
 
 QString TZynProblem::ExpressionToMarkup(const QString &Text)

@@ -84,7 +84,8 @@ QWidget *TZynEssay::CreateControl(QWidget *View, const QStringList &, const QStr
     if (FFilling > 0)
         throw TarnwellError(QStringLiteral("The sample answer of %1 shows the essay itself.").arg(Name()));
     TZynProblem *problem = Problem();
-    if (problem)
+    // The points count once, for the box the student writes in.
+    if (problem && Kind.isEmpty())
         problem->AddTotalAnswerPoints(GetPoints());
     std::shared_ptr<RichStyleSheet> sheet;
     if (auto *view = qobject_cast<RichView *>(View))
@@ -121,6 +122,12 @@ void TZynEssay::SetupItem(QWidget *View, RichControlItem &Item)
 
 // --- Checking ----------------------------------------------------------------------
 
+bool TZynEssay::IsGraded(TZynControlInfo &Info)
+{
+    const TZynEssayControl *control = ControlOf(Info);
+    return control && control->Kind().isEmpty();
+}
+
 bool TZynEssay::IsEmpty(TZynControlInfo &Info)
 {
     TZynEssayControl *control = ControlOf(Info);
@@ -137,6 +144,10 @@ bool TZynEssay::IsEmpty(TZynControlInfo &Info)
 
 int TZynEssay::CheckAnswer(TZynControlInfo &Info)
 {
+    // A check of every place (a replay grades them all) leaves the answer as
+    // the student wrote it: the sample answer's box is no answer.
+    if (!IsGraded(Info) && ControlOf(Info))
+        return zynNotGraded;
     TZynInputObject::CheckAnswer(Info);
     Score = 0;
     TZynEssayControl *control = ControlOf(Info);
@@ -150,7 +161,7 @@ void TZynEssay::StoreResponse(TZynControlInfo &Info)
 {
     TZynProblem *problem = Problem();
     if (!problem || problem->CanTakeInput())
-        if (TZynEssayControl *control = ControlOf(Info))
+        if (TZynEssayControl *control = ControlOf(Info); control && IsGraded(Info))
             FText = control->SaveText();
     FChecked = true;
 }

@@ -37,7 +37,9 @@ public:
     void SaveToXML(XmlNode &Element) override;
     void SetupItem(QWidget *View, RichControlItem &Item) override;
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
-    bool IsGraded(TZynControlInfo &Info) override { return true; }
+    // Only the live answer box: the read-only box of the sample answer
+    // ("output") holds no answer of the student's.
+    bool IsGraded(TZynControlInfo &Info) override;
     bool IsEmpty(TZynControlInfo &Info) override;
     int CheckAnswer(TZynControlInfo &Info) override;
     void StoreResponse(TZynControlInfo &Info) override;

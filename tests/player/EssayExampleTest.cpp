@@ -18,6 +18,8 @@
 #include "objects/ZynEssayControl.h"
 #include "player/ZynPaletteBinding.h"
 #include "player/ZynPlayerSetup.h"
+#include "player/ZynPrinter.h"
+#include "support/TestSupport.h"
 
 #include <QHBoxLayout>
 #include <QTest>
@@ -27,7 +29,7 @@ namespace {
 
 class EssayPlay {
 public:
-    EssayPlay()
+    explicit EssayPlay(const QString &Document = examplePath(QStringLiteral("shutdown-essay.xml")))
     {
         ZynPlayerSetup::SetupProblem(p);
         p.AssignStyleSheet(hostStyleSheet());
@@ -52,10 +54,18 @@ public:
         host.show();
         host.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
-        p.LoadFromFile(examplePath(QStringLiteral("shutdown-essay.xml")));
+        p.LoadFromFile(Document);
         binding = std::make_unique<TZynPaletteBinding>(*palette, p);
     }
     ~EssayPlay() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // Lays the problem out for printing, as the print paths do first.
+    void print()
+    {
+        TZynPrinter printer;
+        printer.SetProblem(&p);
+        printer.Prepare();
+    }
 
     TZynEssay &essay() { return *dynamic_cast<TZynEssay *>(p.FindObject(QStringLiteral("WHY"))); }
     TZynEssayControl *box(const QString &kind = {})
@@ -212,6 +222,11 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     EXPECT_TRUE(sampleText.endsWith(QLatin1String("The firm should shut down."))) << sampleText.toStdString();
     EXPECT_TRUE(sample->Edit()->isReadOnly());
 
+    // Printed on the step of the sample answer: the answer stays the
+    // student's, and so does the review data.
+    e.print();
+    EXPECT_EQ(e.essay().Text(), full) << "the sample answer was taken as the answer";
+
     // The sample answer on request, in the popup.
     const qsizetype before = e.feedback.size();
     e.essay().ShowSampleAnswer();
@@ -265,4 +280,35 @@ TEST(EssayExample, ANumberTypedWithAnOddGroupingIsRestoredAsTyped)
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(EssayPlay::markup(*restored), written);
     EXPECT_EQ(withoutTime(again.p.SaveReviewDataToString()), saved);
+}
+
+// The sample answer placed beside the answer box: only the box the student
+// writes in is checked, stored, printed and counted.
+TEST(EssayExample, TheSampleAnswerBesideTheBoxIsNoAnswer)
+{
+    EssayPlay e(fixturePath(QStringLiteral("player/essay-with-sample.xml")));
+    ASSERT_TRUE(e.p.Messages.isEmpty()) << e.p.Messages.join('\n').toStdString();
+    e.p.Display(e.panel);
+    EXPECT_EQ(e.p.TotalAnswerPoints(), 3) << "the points of the essay count once";
+    TZynEssayControl *box = e.box();
+    TZynEssayControl *sample = e.box(QStringLiteral("output"));
+    ASSERT_TRUE(box && sample);
+    EXPECT_TRUE(ShownText(sample->Edit()->document()).contains(QLatin1String("below the average variable cost")));
+    EXPECT_EQ(e.p.ObjectManager->GetCheckResult(), zynNothingEntered) << "the sample answer is no answer";
+
+    e.intoText(*box);
+    QTest::keyClicks(box->Edit(), QStringLiteral("Price under cost."));
+    const QString written = box->SaveText();
+    e.print();
+    EXPECT_EQ(e.essay().Text(), written) << "printing stored the sample answer";
+    e.p.Checking = true;
+    if (e.p.CheckAnswers())
+        e.p.NextStep();
+    e.p.Checking = false;
+    EXPECT_EQ(e.essay().Text(), written) << "the check took the sample answer";
+    for (const QString &shown : e.feedback)
+        EXPECT_FALSE(shown.contains(QLatin1String("WHY.output"))) << shown.toStdString();
+    const QString saved = e.p.SaveReviewDataToString();
+    EXPECT_TRUE(saved.contains(QLatin1String("Price under cost."))) << saved.toStdString();
+    EXPECT_FALSE(saved.contains(QLatin1String("below the average variable cost"))) << saved.toStdString();
 }

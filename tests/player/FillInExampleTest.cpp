@@ -6,6 +6,8 @@
 // tries, and the review data restored into a fresh problem.
 #include "HostedExample.h"
 
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynResponseHint.h"
 #include "equation/KivEqLabel.h"
 #include "objects/ZynEqEditorField.h"
@@ -163,4 +165,60 @@ TEST(FillInExample, PlayedWithMouseKeysAndWheelThenRestored)
     ASSERT_NE(again.gap("SHARE"), nullptr);
     EXPECT_EQ(again.gap("SHARE")->GetDisplayText(), shareGap->GetDisplayText());
     EXPECT_EQ(reviewWithoutTime(again.p), saved);
+}
+
+namespace {
+
+class SelfReferring : public HostedExample {
+public:
+    SelfReferring() : HostedExample(QStringLiteral("../tests/fixtures/player/self-reference.xml"), 3) {}
+
+    TZynFillInControl *gap(const char *name) { return control<TZynFillInControl>(name); }
+    // The list's text of a choice.
+    QString choice(const char *name, int index)
+    {
+        TZynFillInControl *g = gap(name);
+        for (int i = 0; g && i < g->ItemCount(); ++i)
+            if (g->ItemChoice(i) == index)
+                return g->ItemText(i);
+        ADD_FAILURE() << name << " shows no choice " << index;
+        return {};
+    }
+};
+
+} // namespace
+
+// A choice that refers to its own fill-in, directly or through others, once
+// recurred without end while the page was built. Each such place reads
+// !ERROR, the author hears which reference leads back to itself, and the
+// rest of the page is shown and answered.
+TEST(FillInExample, ChoicesThatReferToThemselvesAreErrorsNotEndless)
+{
+    SelfReferring g;
+    g.p.Display(&g.host);
+    ASSERT_EQ(g.current(), QStringLiteral("Question"));
+    EXPECT_EQ(g.choice("SELF", 0), QStringLiteral("!ERROR"));
+    EXPECT_EQ(g.choice("SELF", 1), QStringLiteral("plain"));
+    EXPECT_EQ(g.choice("OUT", 0), QStringLiteral("!ERROR"));
+    EXPECT_EQ(g.choice("PING", 0), QStringLiteral("!ERROR"));
+    // The label of the correct choice too.
+    TZynEqLabelField *answer = nullptr;
+    for (int i = 0; i < g.p.ObjectManager->GetControlInfoCount(); ++i)
+        if (TZynControlInfo *info = g.p.ObjectManager->GetControlInfo(i);
+            info->Object && info->Object->Name() == QLatin1String("SELF") && info->Kind == QLatin1String("output"))
+            answer = dynamic_cast<TZynEqLabelField *>(info->Control.data());
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->GetText(), QStringLiteral("!ERROR"));
+    const QString messages = g.p.Messages.join('\n');
+    for (const char *reference : {"~SELF refers to itself.", "~OUT.output refers to itself."})
+        EXPECT_TRUE(g.p.Messages.contains(QStringLiteral("[Error] ") + QLatin1String(reference))) << messages.toStdString();
+    EXPECT_TRUE(messages.contains(QRegularExpression(QStringLiteral("\\[Error\\] ~P[IO]NG refers to itself\\."))))
+        << messages.toStdString();
+    EXPECT_TRUE(messages.contains(QRegularExpression(QStringLiteral("\\[Error\\] ~(VIA|LOOP) refers to itself\\."))))
+        << messages.toStdString();
+
+    // The sound gap is answered as ever.
+    TZynFillInControl *sound = g.gap("SOUND");
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(g.choice("SOUND", 1), QStringLiteral("down"));
 }
