@@ -46,6 +46,7 @@ class RichView;
 class TRandomSource;
 struct TZynExpansionState;
 class TXMLFormat;
+enum class TZynToolWindowKind;
 class TZynAnswerLanguage;
 class TZynController;
 class TZynEquationNotation;
@@ -629,7 +630,7 @@ private:
     void SaveMeta(XmlNode &Root);
     void SaveStyles(XmlNode &Element);
     void ReportPromptMessage(const QString &Text);
-    void ShowToolWindow(int Kind, TZynNamedObject *Graph, QWidget *Control);
+    void ShowToolWindow(TZynToolWindowKind Kind, TZynNamedObject *Graph, QWidget *Control);
 
     TZynRunState FRun;
     QHash<FoldedName, TZynElement *> FElements;

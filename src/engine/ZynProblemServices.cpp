@@ -208,17 +208,16 @@ int TZynProblem::GetInitialValueIndex(int Count)
 
 void TZynProblem::ShowGraphInteractions(TZynNamedObject *Graph, QWidget *Control)
 {
-    ShowToolWindow(int(TZynToolWindowKind::GraphInteractions), Graph, Control);
+    ShowToolWindow(TZynToolWindowKind::GraphInteractions, Graph, Control);
 }
 
 void TZynProblem::ShowDataGrapher(TZynNamedObject *Graph, QWidget *Control)
 {
-    ShowToolWindow(int(TZynToolWindowKind::DataGrapher), Graph, Control);
+    ShowToolWindow(TZynToolWindowKind::DataGrapher, Graph, Control);
 }
 
-void TZynProblem::ShowToolWindow(int Kind, TZynNamedObject *Graph, QWidget *Control)
+void TZynProblem::ShowToolWindow(TZynToolWindowKind kind, TZynNamedObject *Graph, QWidget *Control)
 {
-    const auto kind = TZynToolWindowKind(Kind);
     if (FToolWindow && FToolWindow->Kind() != kind)
         FToolWindow.reset();
     if (!FToolWindow) {

@@ -2,7 +2,7 @@
 
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynMessage.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynRichViewEdit.h"
 #include "objects/ZynEssayControl.h"
@@ -124,8 +124,7 @@ void TZynEssay::SetupItem(QWidget *View, RichControlItem &Item)
 
 bool TZynEssay::IsGraded(TZynControlInfo &Info)
 {
-    const TZynEssayControl *control = ControlOf(Info);
-    return control && control->Kind().isEmpty();
+    return Info.Kind.isEmpty();
 }
 
 bool TZynEssay::IsEmpty(TZynControlInfo &Info)
@@ -160,8 +159,8 @@ int TZynEssay::CheckAnswer(TZynControlInfo &Info)
 void TZynEssay::StoreResponse(TZynControlInfo &Info)
 {
     TZynProblem *problem = Problem();
-    if (!problem || problem->CanTakeInput())
-        if (TZynEssayControl *control = ControlOf(Info); control && IsGraded(Info))
+    if ((!problem || problem->CanTakeInput()) && IsGraded(Info))
+        if (TZynEssayControl *control = ControlOf(Info))
             FText = control->SaveText();
     FChecked = true;
 }
@@ -228,7 +227,7 @@ void TZynEssay::ShowSampleAnswer()
         throw TarnwellError(QStringLiteral("The essay belongs to no problem."));
     problem->ClosePopup();
     QPointer<TfrmPopupMsg> popup =
-        TfrmPopupMsg::CreateForMessage(problem->Panel(), *message, false, true, false, false);
+        TfrmPopupMsg::CreateForMessage(problem->Panel(), *message, TPopupMsgFlag::Info);
     problem->RunPopup(*popup, false);
     if (popup)
         popup->SetInfoFlag(false);

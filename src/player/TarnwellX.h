@@ -8,9 +8,11 @@
 // the interface and the page reader (PlayerPage.h) the property bag.
 #pragma once
 
-#include "graphobjects/FormStandAloneGrapher.h"
+#include "graphobjects/frmSAGrapher.h"
 #include "player/PlayerActiveForm.h"
 #include "player/TarnwellInterface.h"
+
+struct TZynPanelOptions;
 
 class TTarnwellX : public TPlayerActiveForm, public ITarnwell {
     Q_OBJECT
@@ -184,6 +186,8 @@ protected:
 private:
     // The panel shows the options it was given.
     void refreshPanel();
+    // One of the page's settings of the panel changes (and the panel shows it).
+    void setOption(bool TZynPanelOptions::*Field, bool Value, bool Refresh);
 
     ITarnwellEvents *FSink = nullptr;
     bool FStandAloneGrapher = false;

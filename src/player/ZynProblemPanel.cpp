@@ -1,7 +1,8 @@
 #include "player/ZynProblemPanel.h"
+#include "platform/Clock.h"
 #include "player/ZynPrinter.h"
 
-#include "player/DlgHvPrefs.h"
+#include "player/dlgHvPrefs.h"
 #include "player/FrmVarList.h"
 
 #include "engine/XMLFormat.h"
@@ -12,8 +13,8 @@
 #include "engine/ZynStep.h"
 #include "engine/ZynStepSocratic.h"
 #include "equation/frmToolPalette.h"
-#include "graphframe/GraphPalette.h"
-#include "graphobjects/FormStandAloneGrapher.h"
+#include "graphframe/frmGraphPalette.h"
+#include "graphobjects/frmSAGrapher.h"
 #include "graphobjects/ZynGraphManagerAdapter.h"
 #include "graphobjects/ZynXYGraphControl.h"
 #include "objects/ZynEssay.h"
@@ -186,6 +187,17 @@ TZynProblemPanelBase::TZynProblemPanelBase(QWidget *Parent) : QWidget(Parent)
     FPrinter->SetPrompt(FPrompt);
     FPrinter->SetParentWidget(this);
     FPrinter->SetPageOrientation(QPageLayout::Landscape);
+    FRun = std::make_unique<AssignmentRun>(SystemClock::Instance());
+    FRun->SetPrompt(FPrompt);
+    FRun->On.ShownProblem = [this] { return FProblem; };
+    FRun->On.ShowCurrentItem = [this] { ShowCurrentItem(); };
+    FRun->On.StoreShownItem = [this] { return StoreQuestion(); };
+    FRun->On.Record = [this](TZynProblem *Problem, int Code) { return OnRecord ? OnRecord(Problem, Code) : true; };
+    FRun->On.TestHandedIn = [this] {
+        if (OnSubmitTest)
+            OnSubmitTest();
+    };
+    FRun->On.ShowTime = [this](int Seconds) { ShowTime(Seconds); };
     TActiveControlManager::Instance().AddPanel(this);
 }
 
@@ -197,11 +209,18 @@ TZynProblemPanelBase::~TZynProblemPanelBase()
     // The problem goes before the widgets it placed in the problem area.
     FProblem = nullptr;
     FOwnedProblem.reset();
+    FRun->FreeSlots();
+}
+
+void TZynProblemPanelBase::SetOptions(const TZynPanelOptions &Options)
+{
+    FOptions = Options;
 }
 
 void TZynProblemPanelBase::SetPrompt(Prompt *P)
 {
     FPrompt = P ? P : FOwnPrompt.get();
+    FRun->SetPrompt(FPrompt);
     FPrinter->SetPrompt(FPrompt);
     if (FProblem)
         FProblem->SetPrompt(FPrompt);
@@ -360,8 +379,7 @@ void TZynProblemPanelBase::LoadFile(const QString &FileName, bool TestItem, bool
 {
     FLoadError.clear();
     if (!FPrinting) {
-        FTestMode = TestItem;
-        FHomeworkMode = Homework;
+        FRun->SetPlayModes(TestItem, Homework);
         FGuidedInPlace = false;
         FFileName = FileName;
     }
@@ -482,7 +500,7 @@ void TZynProblemPanelBase::OpenExercise()
         std::function<QString(int)> Saved;
         ~Restore() { P->OnGetResults = std::move(Saved); }
     } restore{this, std::move(getResults)};
-    if (!(FHomeworkMode && FGuidedInPlace))
+    if (!(HomeworkMode() && FGuidedInPlace))
         OnGetResults = restore.Saved;
     else
         OnGetResults = nullptr;
@@ -493,8 +511,8 @@ void TZynProblemPanelBase::OpenExercise()
         FreeProblem();
         ClearView();
         SetProblem(CreateProblem());
-        FProblem->TestMode = FTestMode;
-        FProblem->HomeworkMode = FHomeworkMode;
+        FProblem->TestMode = TestMode();
+        FProblem->HomeworkMode = HomeworkMode();
         FProblem->SourceId = FExerciseEntry;
         FProblem->LoadFromFile(temp.Path);
         FProblem->SourceId = FExerciseEntry;
@@ -525,10 +543,10 @@ void TZynProblemPanelBase::LoadGuidedSolution(const QString &FileName)
     if (!FProblem)
         return;
     TZynProblem &exercise = *FProblem;
-    if (FHomeworkMode && exercise.HomeworkReview)
+    if (HomeworkMode() && exercise.HomeworkReview)
         exercise.ResetAnswers();
     std::unique_ptr<TZynProblem> guided = CreateProblem();
-    guided->HomeworkMode = FHomeworkMode;
+    guided->HomeworkMode = HomeworkMode();
     guided->SourceId = FGuidedEntry;
     guided->BookRef = exercise.BookRef;
     // A guided solution that cannot be read leaves the exercise as it is.
@@ -537,7 +555,7 @@ void TZynProblemPanelBase::LoadGuidedSolution(const QString &FileName)
     guided->BookRef = exercise.BookRef;
     guided->ProblemType = zynGuidedSolution;
     guided->ImportExercise(&exercise);
-    if (FHomeworkMode)
+    if (HomeworkMode())
         SimilarExerciseOf(exercise);
     // The exercise goes before the view it was shown in is cleared.
     FPaletteBinding.reset();
@@ -618,8 +636,7 @@ void TZynProblemPanelBase::LoadFromStream(QIODevice &Stream)
     FreeProblem();
     ClearView();
     SetProblem(CreateProblem());
-    FTestMode = false;
-    FHomeworkMode = false;
+    FRun->SetPlayModes(false, false);
     FGuidedInPlace = false;
     FProblem->TestMode = false;
     FProblem->HomeworkMode = false;
@@ -674,15 +691,17 @@ void TZynProblemPanelBase::DisplayProblem()
 {
     if (!FProblem)
         return;
+    if (FDownloadedFiles)
+        FProblem->SetDocumentFolder(QString());
     QString failure;
     FActiveGraph = nullptr;
     {
         const QScopedValueRollback<bool> displaying(FDisplaying, true);
         TZynProblem &p = *FProblem;
-        if (OnGetResults && (FTestMode || FHomeworkMode) && !FReloadingSimilar && !FGuidedInPlace) {
+        if (OnGetResults && (TestMode() || HomeworkMode()) && !FReloadingSimilar && !FGuidedInPlace) {
             QString file;
             try {
-                file = OnGetResults(ReviewDataIndex());
+                file = OnGetResults(FRun->ReviewDataIndex());
                 if (!file.isEmpty()) {
                     p.LoadReviewDataFromFile(file);
                     if (!p.Run().ReviewLoaded)
@@ -727,6 +746,8 @@ void TZynProblemPanelBase::RedisplayProblem()
 {
     if (!FProblem)
         return;
+    if (FDownloadedFiles)
+        FProblem->SetDocumentFolder(QString());
     FProblem->Redisplay(FProblemArea);
     SetupToolPalette();
     DoProblemLoaded();
@@ -820,16 +841,16 @@ void TZynProblemPanelBase::Reload()
     if (!FExerciseEntry.isEmpty() && !FPackageFile.isEmpty())
         OpenExercise();
     else
-        LoadFile(FFileName, FTestMode, FHomeworkMode);
+        LoadFile(FFileName, TestMode(), HomeworkMode());
 }
 
 // --- Flows ------------------------------------------------------------------------------
 
 void TZynProblemPanelBase::CheckAnswer()
 {
-    if (!FProblem || FProblem->Busy || FProblem->Checking || (FHomeworkMode && FProblem->HomeworkReview))
+    if (!FProblem || FProblem->Busy || FProblem->Checking || (HomeworkMode() && FProblem->HomeworkReview))
         return;
-    if (FTestMode)
+    if (TestMode())
         return;
     TZynProblem &p = *FProblem;
     // The flag falls whatever way the check ends; keys typed while feedback
@@ -904,7 +925,7 @@ void TZynProblemPanelBase::SimilarExercise()
     p.SetUsingInitialValues(zynRandomValues);
     TZynRunState run = p.Run();
     run.Attempted = true;
-    if (FHomeworkMode) {
+    if (HomeworkMode()) {
         // Recorded as a new attempt that is not all correct yet.
         run.AllCorrect = false;
         p.RestoreRun(run);
@@ -975,7 +996,7 @@ QString TZynProblemPanelBase::StatusText() const
     if (!FProblem || FProblem->ReviewMode)
         return GetCompletionMessage();
     TZynProblem &p = *FProblem;
-    if (FHomeworkMode && p.HomeworkReview && p.Run().State != complete)
+    if (HomeworkMode() && p.HomeworkReview && p.Run().State != complete)
         return QStringLiteral("This exercise has not been completed.");
     switch (p.Run().State) {
     case notstarted: return {};
@@ -1046,8 +1067,8 @@ bool TZynProblemPanelBase::SubmitGrade(double Grade)
     if (!OnEssayGrade || !OnEssayGrade(Grade))
         return false;
     // The summary counts the new grade; the hand-in stays as it was.
-    const TZynReviewSummary kept = FSummary;
-    BuildReviewSummary(kept.HandInTime, kept.TimeSpent);
+    const TZynReviewSummary kept = FRun->ReviewSummary();
+    FRun->BuildReviewSummary(kept.HandInTime, kept.TimeSpent);
     UpdateView();
     return true;
 }
@@ -1184,7 +1205,7 @@ void TZynProblemPanelBase::SetupToolPalette()
         // Built only for a palette that shows: drawing the buttons' faces
         // loads fonts, which a problem without the palette never needs.
         FToolPalette->BuildDefaultButtons();
-        FToolPalette->SetPanelMode(FTestMode);
+        FToolPalette->SetPanelMode(TestMode());
         if (!p->ToolButtonList().isEmpty())
             FToolPalette->BuildButtons(p->ToolButtonList());
         FToolPalette->UpdateButtons();
@@ -1499,7 +1520,7 @@ void TZynProblemPanel::UpdateLayout()
 {
     LayoutLearningAids();
     UpdateTitleBar();
-    lblBanner->setText(BannerTitle);
+    lblBanner->setText(Options().BannerTitle);
     lblBanner->adjustSize();
     if (TestMode() && HasItemSlots()) {
         if (CurIndex() < 0) {
@@ -1512,12 +1533,12 @@ void TZynProblemPanel::UpdateLayout()
     } else if (!TestMode()) {
         if (FNavigator)
             FNavigator->hide();
-        if (!IsHomeworkHandedIn() || Recording)
+        if (!IsHomeworkHandedIn() || Options().Recording)
             imgCorrect->hide();
         ShowTime(-1);
         lblCurQuestion->setVisible(HasItemSlots());
     }
-    pnlArrowNav->setVisible(ArrowNavigation);
+    pnlArrowNav->setVisible(Options().ArrowNavigation);
     LayoutArrowNav();
     if (FNavigator && !FNavigator->isHidden()) {
         FNavigator->SetCurrent(CurIndex());
@@ -1595,15 +1616,15 @@ void TZynProblemPanel::LayoutLearningAids()
         QPushButton *Button;
         bool Visible;
     } aids[] = {
-        {btnLAGuidedSoln, GetCanOpenGuidedSolution() && !HideGuidedSolution},
-        {btnLASample, GetCanOpenSampleProblem() && !HideSampleProblem},
-        {btnLAFastTrack, ShowFastTrack && GetMediaCount(QStringLiteral("fasttrack")) > 0},
-        {btnLAAnim, ShowAnimation && GetMediaCount(QStringLiteral("animation")) > 0},
-        {btnLAVideo, ShowVideo && GetMediaCount(QStringLiteral("video")) > 0},
-        {btnLAGrapher, GrapherMaker && !Reviewing && TZynProblemPanelBase::ShowGrapher && !graphEdited()},
-        {btnLAText, ShowTextBook && GetMediaCount(QStringLiteral("text")) > 0},
-        {btnLAMail, ShowAskInstructor && !HideAskMyInstructor},
-        {btnLAPrint, ShowPrint},
+        {btnLAGuidedSoln, GetCanOpenGuidedSolution() && !Options().HideGuidedSolution},
+        {btnLASample, GetCanOpenSampleProblem() && !Options().HideSampleProblem},
+        {btnLAFastTrack, Options().ShowFastTrack && GetMediaCount(QStringLiteral("fasttrack")) > 0},
+        {btnLAAnim, Options().ShowAnimation && GetMediaCount(QStringLiteral("animation")) > 0},
+        {btnLAVideo, Options().ShowVideo && GetMediaCount(QStringLiteral("video")) > 0},
+        {btnLAGrapher, GrapherMaker && !Reviewing() && Options().ShowGrapher && !graphEdited()},
+        {btnLAText, Options().ShowTextBook && GetMediaCount(QStringLiteral("text")) > 0},
+        {btnLAMail, Options().ShowAskInstructor && !Options().HideAskMyInstructor},
+        {btnLAPrint, Options().ShowPrint},
     };
     int x = pnlLeft->width();
     x += 10; // the left cap
@@ -1628,22 +1649,22 @@ void TZynProblemPanel::LayoutButtons()
             if (p->Run().State != notstarted) {
                 if (!HasItemSlots()) {
                     chosen = {btnCheckAnswerTest, btnReload, btnShowAnswer};
-                    if (ShowPrint)
+                    if (Options().ShowPrint)
                         chosen.append(btnPrintQuestionPreview);
-                } else if (!Reviewing) {
+                } else if (!Reviewing()) {
                     chosen = {btnSubmitTest};
                 } else {
-                    if (ShowPrint && !GradeEssay)
+                    if (Options().ShowPrint && !Options().GradeEssay)
                         chosen.append(btnPrint);
-                    if (GradeEssay && p->ObjectManager->HasEssay())
+                    if (Options().GradeEssay && p->ObjectManager->HasEssay())
                         chosen.append(btnSubmitGrade);
                 }
-                showSampleAnswer = p->ObjectManager->HasEssay() && (PreviewTestItem() || Reviewing) && HasItemSlots();
+                showSampleAnswer = p->ObjectManager->HasEssay() && (PreviewTestItem() || Reviewing()) && HasItemSlots();
             }
         } else {
-            if (AllowReview)
+            if (Options().AllowReview)
                 chosen.append(btnReviewTest);
-            if (!HandedInElsewhere)
+            if (!HandedInElsewhere())
                 chosen.append(btnPrintSummary);
         }
     } else if (p) {
@@ -1690,7 +1711,7 @@ void TZynProblemPanel::LayoutButtons()
         btnShowSampleAnswer->show();
     }
     btnSubmitHomework->move(pnlTop->width() - 200, 5);
-    btnSubmitHomework->setVisible(HomeworkMode() && Recording);
+    btnSubmitHomework->setVisible(HomeworkMode() && Options().Recording);
     FChosen = chosen;
 }
 
@@ -1742,7 +1763,7 @@ int TZynProblemPanel::CorrectMark(QString &Hint)
             mark = 3;
         else if (p->Run().AllCorrect)
             mark = 1;
-        else if (earned == 0 || !PartialCredit)
+        else if (earned == 0 || !PartialCredit())
             mark = 0;
         else if (earned > 0)
             mark = 4;
@@ -1753,12 +1774,12 @@ int TZynProblemPanel::CorrectMark(QString &Hint)
         if (TestMode() && item && item->IsCorrect() != p->Run().AllCorrect) {
             if (item->IsCorrect()) {
                 mark = 1;
-            } else if (InstructorView) {
+            } else if (InstructorView()) {
                 mark = 2;
                 Hint = QStringLiteral("This problem has been updated by the Publisher since your\r\nstudent's test "
                                       "was submitted.  The student's answer is now\r\naccepted as correct.  You may "
                                       "want to change his or her grade.");
-            } else if (item->IsPartial() && PartialCredit) {
+            } else if (item->IsPartial() && PartialCredit()) {
                 mark = 4;
             } else {
                 mark = 0;
@@ -1767,12 +1788,12 @@ int TZynProblemPanel::CorrectMark(QString &Hint)
     }
     // A handed-in homework shown where nothing is recorded: each item's
     // score.
-    if (IsHomeworkHandedIn() && !Recording && !socratic) {
+    if (IsHomeworkHandedIn() && !Options().Recording && !socratic) {
         mark = -1;
         if (item) {
             if (item->IsCorrect())
                 mark = 1;
-            else if (item->IsPartial() && PartialCredit)
+            else if (item->IsPartial() && PartialCredit())
                 mark = 4;
             else if (item->IsZero())
                 mark = 0;
@@ -1991,7 +2012,7 @@ bool TZynProblemPanel::SubmitGradeClick()
 
 void TZynProblemPanel::CheckUnsavedGrade()
 {
-    if (!GradeEssay || !CurrentItemIsEssay())
+    if (!Options().GradeEssay || !CurrentItemIsEssay())
         return;
     // Asked again while the student wants the grade kept and it was not taken.
     while (edtGradePoints->text() != FShownGrade &&
@@ -2013,7 +2034,7 @@ bool TZynProblemPanel::StoreQuestion()
 
 void TZynProblemPanel::LayoutArrowNav()
 {
-    if (!ArrowNavigation)
+    if (!Options().ArrowNavigation)
         return;
     lblCurrentEx1->adjustSize();
     const int width = btnExArrowLeft->width() + btnExArrowRight->width() + lblCurrentEx1->width() + 10;
@@ -2086,7 +2107,7 @@ void TZynProblemPanel::ShowVariables()
 {
     // The inspector shows correct answers and overrides values, which a
     // recorded attempt would then post.
-    if (Recording) {
+    if (Options().Recording) {
         ShowError(QStringLiteral("Answers can only be displayed during preview."));
         return;
     }
@@ -2108,7 +2129,7 @@ void TZynProblemPanel::RefreshVariables()
 {
     if (!FVarList)
         return;
-    if (Recording) {
+    if (Options().Recording) {
         FVarList->close();
         return;
     }

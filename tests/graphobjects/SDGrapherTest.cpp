@@ -13,7 +13,7 @@
 #include "graphframe/GraphObject.h"
 #include "graphframe/GraphTextObject.h"
 #include "graphframe/KivGraphPart.h"
-#include "graphobjects/FormSDGrapher.h"
+#include "graphobjects/frmSDGrapher.h"
 #include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYGraphControl.h"

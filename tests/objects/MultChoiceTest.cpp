@@ -6,7 +6,7 @@
 #include "engine/ZynErrLabel.h"
 #include "engine/ZynFloatingWindow.h"
 #include "engine/ZynPictureButton.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynResources.h"
 #include "objects/ZynEqControls.h"
 #include "objects/ZynMCControl.h"

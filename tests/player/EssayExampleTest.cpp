@@ -161,6 +161,9 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     EXPECT_EQ(box->FocusedEditor(), eqs[0]);
     const QString fraction = eqs[0]->GetText();
     EXPECT_TRUE(fraction.contains(QLatin1String("1200"))) << fraction.toStdString();
+    // Written at the size of the answer's text, not at an editor's own.
+    EXPECT_EQ(eqs[0]->EqFont().Size, ViewTextFont(edit).Size);
+    EXPECT_EQ(eqs[0]->EqFont().Name, ViewTextFont(edit).Name);
 
     // Back in the text: a second equation from the superscript button.
     e.intoText(*box);
@@ -214,6 +217,8 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     EXPECT_TRUE(e.feedback.last().contains(QLatin1String("kept for your teacher"))) << e.feedback.last().toStdString();
     EXPECT_EQ(e.essay().Text(), full);
     EXPECT_EQ(e.p.Run().CurrentStep->Name(), QStringLiteral("Review"));
+    // The sample answer is no input: the last try's one check finished it.
+    EXPECT_EQ(e.p.Run().State, complete);
     TZynEssayControl *sample = e.box(QStringLiteral("output"));
     ASSERT_NE(sample, nullptr);
     const QString sampleText = ShownText(sample->Edit()->document());
@@ -221,6 +226,9 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     EXPECT_TRUE(sampleText.contains(QLatin1String("each batch adds to the loss: ["))) << sampleText.toStdString();
     EXPECT_TRUE(sampleText.endsWith(QLatin1String("The firm should shut down."))) << sampleText.toStdString();
     EXPECT_TRUE(sample->Edit()->isReadOnly());
+    // Measured at the width it is shown at: the two short paragraphs need
+    // no more than the smallest box.
+    EXPECT_EQ(sample->height(), 150);
 
     // Printed on the step of the sample answer: the answer stays the
     // student's, and so does the review data.

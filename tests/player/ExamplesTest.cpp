@@ -15,7 +15,7 @@
 #include "objects/ZynInputField.h"
 #include "objects/ZynVariable.h"
 #include "engine/ZynMessage.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynResponseHint.h"
 #include "engine/ZynSocraticHint.h"
 #include "engine/ZynStepSocratic.h"

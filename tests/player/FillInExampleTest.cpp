@@ -15,6 +15,7 @@
 #include "objects/ZynFillInControl.h"
 
 #include <QTest>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,6 +56,45 @@ public:
 };
 
 } // namespace
+
+// The list of typeset choices: every row as tall and as wide as its choice,
+// its ink off the row's edges (fractions one under the other stay apart) and
+// inside the list's border.
+TEST(FillInExample, EachTypesetChoiceKeepsToItsOwnRow)
+{
+    Gaps g;
+    g.p.Display(&g.host);
+    g.host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g.host));
+    TZynFillInControl *share = g.gap("SHARE");
+    ASSERT_NE(share, nullptr);
+    QTest::mouseClick(share, Qt::LeftButton);
+    ASSERT_TRUE(share->DroppedDown());
+    TZynFillInListBox *list = share->List();
+    const QImage image = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb white = qRgb(255, 255, 255);
+    for (int i = 1; i < share->ItemCount(); ++i) {
+        const QRect row(1, list->ItemTop(i), list->width() - 2, share->MeasureItem(i).height());
+        int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+        for (int y = row.top(); y <= row.bottom() && y < image.height(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                if (image.pixel(x, y) != white) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(bottom, 0) << "row " << i << " shows nothing";
+        EXPECT_GT(top, row.top()) << "row " << i << " reaches its top edge";
+        EXPECT_LT(bottom, row.bottom()) << "row " << i << " reaches its bottom edge";
+        EXPECT_GT(left, row.left()) << "row " << i;
+        EXPECT_LT(right, row.right()) << "row " << i << " is clipped at the side";
+    }
+    EXPECT_EQ(list->ItemTop(share->ItemCount() - 1) + share->MeasureItem(share->ItemCount() - 1).height() + 1,
+              list->height())
+        << "the last row ends at the list's border";
+    share->CloseUp(false);
+}
 
 TEST(FillInExample, PlayedWithMouseKeysAndWheelThenRestored)
 {
