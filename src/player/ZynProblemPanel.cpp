@@ -1263,6 +1263,19 @@ QWidget *namedPanel(const char *Name, QWidget *Parent)
     return w;
 }
 
+// A bar button takes its size (its caption's, at least 90 by 30) when it is
+// first placed: sizing one polishes it and measures its caption, and most
+// of the bar's buttons are never shown.
+void sizeBarButton(QPushButton *Button)
+{
+    static const char *const sized = "barButtonSized";
+    if (Button->property(sized).toBool())
+        return;
+    Button->setProperty(sized, true);
+    Button->adjustSize();
+    Button->resize(std::max(90, Button->width()), 30);
+}
+
 } // namespace
 
 TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Parent)
@@ -1467,8 +1480,6 @@ QPushButton *TZynProblemPanel::barButton(const char *Name, const QString &Captio
     auto *b = new QPushButton(Caption, pnlNavigation);
     b->setObjectName(QLatin1String(Name));
     b->setFocusPolicy(Qt::NoFocus);
-    b->adjustSize();
-    b->resize(std::max(90, b->width()), 30);
     b->hide();
     FBarButtons.append(b);
     return b;
@@ -1696,6 +1707,7 @@ void TZynProblemPanel::LayoutButtons()
     btnStartOver->setEnabled(CanStartOver());
     int x = pnlNavigation->width() - pnlRight->width();
     for (QPushButton *b : chosen) {
+        sizeBarButton(b);
         const int right = b == btnStartOver ? x - 20 : x;
         b->move(right - b->width(), 5);
         b->show();
@@ -1707,6 +1719,7 @@ void TZynProblemPanel::LayoutButtons()
         if (!chosen.contains(b) && !(b == btnShowSampleAnswer && showSampleAnswer))
             b->hide();
     if (showSampleAnswer && !chosen.contains(btnShowSampleAnswer)) {
+        sizeBarButton(btnShowSampleAnswer);
         btnShowSampleAnswer->move(pnlLeft->isHidden() ? 0 : pnlLeft->width(), 5);
         btnShowSampleAnswer->show();
     }
