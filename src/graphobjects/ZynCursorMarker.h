@@ -19,6 +19,7 @@ class TfrmResponseHint;
 class TKivCustomGraph;
 class TZynExpression;
 class TZynPointList;
+class TZynProblem;
 class TZynXYPointCursor;
 
 // The answer marker: a label with a removal hook.
@@ -37,6 +38,12 @@ public:
 // view's text font (grey in the live box, Kind empty), a fixed size; a live
 // box that is not Shown takes no room.
 void SetUpCursorBox(TZynEqEditor &Box, QWidget *View, const QString &Kind, bool Shown);
+
+// A cursor's value box changed its size: it never shrinks again (the text
+// around it would move back and forth as the cursor moves), its item in the
+// rich view holding it gets the vertical shift Shift, and the view and the
+// problem's frames are laid out again.
+void KeepCursorBoxSize(TZynEqEditor &Box, int Shift, TZynProblem *Problem);
 
 // The popup with Response (equation markup) 10 pixels right of and below the
 // label on its graph, shown without taking the focus; none off a graph.

@@ -288,6 +288,11 @@ void TZynNumberLineCursor::Reset()
     detachAll();
 }
 
+void TZynNumberLineCursor::AdjustBoxItem(TZynNumberLineEdit &Box)
+{
+    KeepCursorBoxSize(Box, 1 - BevelWidth, Problem());
+}
+
 void TZynNumberLineCursor::BoxFreed(TZynNumberLineEdit *Box)
 {
     std::erase_if(FBoxes, [Box](const QPointer<TZynNumberLineEdit> &b) { return b.isNull() || b.data() == Box; });
@@ -306,6 +311,10 @@ QWidget *TZynNumberLineCursor::CreateControl(QWidget *View, const QStringList &,
     FBoxes.emplace_back(box);
     // Without "show" the live box takes no room: the value shows only on the line.
     SetUpCursorBox(*box, View, Kind, ShowValue);
+    box->OnResize = [box](TKivEqEditor &) {
+        if (box->Cursor)
+            box->Cursor->AdjustBoxItem(*box);
+    };
     box->IsOutputView = !Kind.isEmpty();
     if (Kind.isEmpty() && problem)
         problem->AddTotalAnswerPoints(GetPoints());

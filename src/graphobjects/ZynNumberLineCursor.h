@@ -124,6 +124,9 @@ public:
     void MarkerEnter(TKivGraphLabel &Label);
     void MarkerLeave();
     void BoxFreed(TZynNumberLineEdit *Box);
+    // The box's resize event: it keeps its size from now on and its item
+    // its shift.
+    void AdjustBoxItem(TZynNumberLineEdit &Box);
 
 private:
     double evaluate(TZynExpression &E);

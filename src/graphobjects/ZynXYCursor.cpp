@@ -285,6 +285,11 @@ void TZynXYCursor::Reset()
     detachAll();
 }
 
+void TZynXYCursor::BoxResized(TZynXYEdit &Box)
+{
+    KeepCursorBoxSize(Box, 1 - BevelWidth, Problem());
+}
+
 void TZynXYCursor::BoxFreed(TZynXYEdit *Box)
 {
     std::erase_if(FBoxes, [Box](const QPointer<TZynXYEdit> &b) { return b.isNull() || b.data() == Box; });
@@ -302,6 +307,10 @@ QWidget *TZynXYCursor::CreateControl(QWidget *View, const QStringList &, const Q
     std::erase_if(FBoxes, [](const QPointer<TZynXYEdit> &b) { return b.isNull(); });
     FBoxes.emplace_back(box);
     SetUpCursorBox(*box, View, Kind, Show);
+    box->OnResize = [box](TKivEqEditor &) {
+        if (box->CursorObject)
+            box->CursorObject->BoxResized(*box);
+    };
     box->NotLive = !Kind.isEmpty();
     if (Kind.isEmpty() && problem)
         problem->AddTotalAnswerPoints(GetPoints());

@@ -113,6 +113,9 @@ public:
     void MarkerEnter(TKivGraphLabel &Label);
     void MarkerLeave();
     void BoxFreed(TZynXYEdit *Box);
+    // The box's resize event: it keeps its size from now on and its item
+    // its shift.
+    void BoxResized(TZynXYEdit &Box);
 
 private:
     double evaluate(TZynExpression &E);

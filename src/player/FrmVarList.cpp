@@ -265,7 +265,7 @@ void ShowArrayView(TfrmArrayView &View, TZynArray &Array)
     for (int i = 0; i < count; ++i) {
         QString value;
         try {
-            value = Array.GetItem(i).ToString();
+            value = TZynArray::ElementText(Array.GetItem(i));
         } catch (const std::exception &e) {
             value = errorText(e);
         }

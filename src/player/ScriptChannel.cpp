@@ -23,6 +23,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QAction>
+#include <QMenuBar>
+#include <QMenu>
 #include <QContextMenuEvent>
 #include <QComboBox>
 #include <QDir>
@@ -661,6 +664,8 @@ QJsonValue TScriptChannel::execute(const QJsonObject &Request)
         return click(Request);
     if (op == QLatin1String("key"))
         return key(Request);
+    if (op == QLatin1String("menu"))
+        return menu(Request);
     if (op == QLatin1String("controls"))
         return controls(Request);
     if (op == QLatin1String("score"))
@@ -1177,6 +1182,48 @@ QJsonValue TScriptChannel::key(const QJsonObject &Request)
         QWidget *focus = Request.contains(QLatin1String("name")) ? w.data() : QApplication::focusWidget();
         sendKey(focus ? focus : w.data(), keyOfChar(c), modifiers, QString(c));
     }
+    return QJsonValue::Null;
+}
+
+QJsonValue TScriptChannel::menu(const QJsonObject &Request)
+{
+    // A menu command chosen as the student chooses it: the menu bar (or a
+    // widget holding one) by name, then the captions down to the command.
+    const QString name = Request.value(QLatin1String("name")).toString();
+    QWidget *w = findWidget(name);
+    if (!w)
+        throw ConvertError(QStringLiteral("no widget named \"%1\"").arg(name));
+    auto *bar = qobject_cast<QMenuBar *>(w);
+    if (!bar)
+        bar = w->findChild<QMenuBar *>();
+    if (!bar || !bar->isVisible())
+        throw ConvertError(QStringLiteral("\"%1\" shows no menu bar").arg(name));
+    const QJsonArray path = Request.value(QLatin1String("path")).toArray();
+    if (path.isEmpty())
+        throw ConvertError(QStringLiteral("menu needs a \"path\" of captions"));
+    QList<QAction *> actions = bar->actions();
+    QAction *chosen = nullptr;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QString caption = path.at(i).toString();
+        chosen = nullptr;
+        for (QAction *a : actions)
+            if (!a->isSeparator() && QString(a->text()).remove(QLatin1Char('&')) == caption) {
+                chosen = a;
+                break;
+            }
+        if (!chosen || !chosen->isVisible())
+            throw ConvertError(QStringLiteral("no menu item \"%1\"").arg(caption));
+        if (!chosen->isEnabled())
+            throw ConvertError(QStringLiteral("menu item \"%1\" is disabled").arg(caption));
+        if (i + 1 < path.size()) {
+            if (!chosen->menu())
+                throw ConvertError(QStringLiteral("menu item \"%1\" has no menu").arg(caption));
+            actions = chosen->menu()->actions();
+        }
+    }
+    if (chosen->menu())
+        throw ConvertError(QStringLiteral("\"%1\" is a menu, not a command").arg(chosen->text()));
+    chosen->trigger();
     return QJsonValue::Null;
 }
 

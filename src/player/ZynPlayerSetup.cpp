@@ -30,6 +30,7 @@
 #include "objects/ZynVariable.h"
 #include "player/MathClient.h"
 #include "player/PlayerSettings.h"
+#include "player/TarnwellX.h"
 
 namespace {
 
@@ -85,6 +86,16 @@ void ZynPlayerSetup::RegisterObjectKinds()
     // XY graph controls draw with the drawing toolkit's manager and show
     // the author's drawn objects through it.
     InstallGraphDrawingToolkit();
+}
+
+void ZynPlayerSetup::SetupControl()
+{
+    // The stand-alone grapher that the control embeds and the panel's
+    // Grapher button opens.
+    if (!TTarnwellX::StandAloneGrapherMaker)
+        TTarnwellX::StandAloneGrapherMaker = [](Prompt &Asks, QWidget *Owner) {
+            return new TfrmSAGrapher(&Asks, Owner);
+        };
 }
 
 std::unique_ptr<MathServerClient> ZynPlayerSetup::CreateMathClient(TZynProblem &Problem)

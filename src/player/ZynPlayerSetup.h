@@ -22,6 +22,11 @@ namespace ZynPlayerSetup {
 // than once.
 void RegisterObjectKinds();
 
+// What the control is given before it shows anything: the maker of the
+// stand-alone grapher (TTarnwellX::StandAloneGrapherMaker). Cheap; safe to
+// call more than once.
+void SetupControl();
+
 // Makes a problem ready to load: the object kinds registered, and every
 // engine seam the player fills set on it (answer language, equation
 // notation, graph tool windows and the math client as they come).

@@ -14,7 +14,9 @@
 #include "engine/ZynStepSocratic.h"
 #include "equation/frmToolPalette.h"
 #include "graphframe/frmGraphPalette.h"
+#include "graphobjects/frmSAGrapher.h"
 #include "graphobjects/ZynGraphManagerAdapter.h"
+#include "graphobjects/ZynXYGraphControl.h"
 #include "objects/ZynEssay.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/WidgetPrompt.h"
@@ -44,6 +46,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -691,6 +696,7 @@ void TZynProblemPanelBase::DisplayProblem()
     if (FDownloadedFiles)
         FProblem->SetDocumentFolder(QString());
     QString failure;
+    FActiveGraph = nullptr;
     {
         const QScopedValueRollback<bool> displaying(FDisplaying, true);
         TZynProblem &p = *FProblem;
@@ -854,8 +860,10 @@ void TZynProblemPanelBase::CheckAnswer()
     const QScopedValueRollback<bool> busy(p.Busy, true);
     const QScopedValueRollback<bool> checking(p.Checking, true);
     try {
-        if (p.CheckAnswers())
+        if (p.CheckAnswers()) {
+            FActiveGraph = nullptr;
             p.NextStep();
+        }
     } catch (const TarnwellError &e) {
         ShowError(e.message());
     }
@@ -870,6 +878,7 @@ void TZynProblemPanelBase::ShowAnswer()
     try {
         p.ObjectManager->GradeAll();
         p.FinishInputs();
+        FActiveGraph = nullptr;
         p.NextStep();
     } catch (const TarnwellError &e) {
         ShowError(e.message());
@@ -1136,23 +1145,20 @@ void TZynProblemPanelBase::NavigatorClick(int Button, int Item)
 
 // --- Palettes ------------------------------------------------------------------------------
 
-void TZynProblemPanelBase::SetActiveGraph(QWidget *Control)
-{
-    if (FActiveGraph == Control)
-        return;
-    FActiveGraph = Control;
-    UpdateGraphPalette();
-}
-
 void TZynProblemPanelBase::UpdateGraphPalette()
 {
-    // The graph focused last while drawing, while it is still drawn on in
-    // this panel; else the problem's first drawing graph.
-    auto *remembered = dynamic_cast<TZynXYGraphControl *>(FActiveGraph.data());
-    if (remembered && !(remembered->DrawingEnabled() && isAncestorOf(remembered)))
-        remembered = nullptr;
-    auto *control = remembered ? remembered
-                               : dynamic_cast<TZynXYGraphControl *>(FProblem ? FProblem->GetActiveGraphControl() : nullptr);
+    if (FPrinting)
+        return;
+    // The graph the student last drew on while it is still drawn on in this
+    // panel, else the one the problem offers; none in review.
+    TZynXYGraphControl *control = nullptr;
+    if (FProblem && !FProblem->ReviewMode) {
+        control = FActiveGraph;
+        if (control && !(control->DrawingEnabled() && isAncestorOf(control)))
+            control = nullptr;
+        if (!control)
+            control = dynamic_cast<TZynXYGraphControl *>(FProblem->GetActiveGraphControl());
+    }
     if (!control || !control->isVisible()) {
         if (FGraphPaletteBinding)
             FGraphPaletteBinding->Bind(nullptr);
@@ -1168,7 +1174,29 @@ void TZynProblemPanelBase::UpdateGraphPalette()
     }
     if (FGraphPaletteBinding->Control() != control)
         FGraphPaletteBinding->Bind(control);
+    // Its Help asks the page for the graph's help.
+    FGraphPalette->OnHelp = [this] { DoGraphHelp(); };
     FGraphPalette->show();
+}
+
+void TZynProblemPanelBase::SetActiveGraph(TZynXYGraphControl *Control)
+{
+    TZynXYGraphControl *kept = Control && Control->DrawingEnabled() ? Control : nullptr;
+    if (kept == FActiveGraph)
+        return;
+    // QPointer forgets a graph that is freed.
+    FActiveGraph = kept;
+    UpdateGraphPalette();
+}
+
+TZynXYGraphControl *TZynProblemPanelBase::ActiveGraph() const
+{
+    return FActiveGraph;
+}
+
+TfrmGraphPalette *TZynProblemPanelBase::GraphPalette() const
+{
+    return FGraphPalette;
 }
 
 void TZynProblemPanelBase::SetupToolPalette()
@@ -1204,8 +1232,8 @@ void TZynProblemPanelBase::UpdateToolPalette()
         return;
     }
     FToolPalette->show();
-    // No graph of the problem can be edited yet: help is always there.
-    FToolPalette->SetHelpEnabled(true);
+    // While a graph is drawn on, help belongs to the graph palette.
+    FToolPalette->SetHelpEnabled(!FProblem->GetActiveGraphControl());
     // Only a control of this panel binds the palette.
     QWidget *active = TActiveControlManager::GetActiveControl();
     if (active && !isAncestorOf(active))
@@ -1216,14 +1244,15 @@ void TZynProblemPanelBase::UpdateToolPalette()
 void TZynProblemPanelBase::ActiveControlChanged()
 {
     ++FFocusChanges;
-    // The graph palette follows the focused drawing graph of this panel.
-    if (auto *graph = dynamic_cast<TZynXYGraphControl *>(TActiveControlManager::GetActiveControl());
-        graph && isAncestorOf(graph)) {
-        if (graph->DrawingEnabled())
-            SetActiveGraph(graph);
-        else if (graph == FActiveGraph)
-            SetActiveGraph(nullptr);
-    }
+    // The graph palette follows the graph the student drew on last: a graph
+    // taking the focus with drawing on is remembered; the remembered one
+    // with its drawing switched off is let go.
+    QWidget *active = TActiveControlManager::GetActiveControl();
+    auto *graph = active && isAncestorOf(active) ? dynamic_cast<TZynXYGraphControl *>(active) : nullptr;
+    if (graph && graph->DrawingEnabled())
+        SetActiveGraph(graph);
+    else if (graph && graph == FActiveGraph)
+        SetActiveGraph(nullptr);
     UpdateToolPalette();
 }
 
@@ -1447,7 +1476,11 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     UpdateView();
 }
 
-TZynProblemPanel::~TZynProblemPanel() = default;
+TZynProblemPanel::~TZynProblemPanel()
+{
+    // The grapher window is the panel's, though it is a window of its own.
+    delete FGrapherWindow.data();
+}
 
 QPushButton *TZynProblemPanel::barButton(const char *Name, const QString &Caption)
 {
@@ -1536,7 +1569,8 @@ void TZynProblemPanel::UpdateLayout()
     } else if (!TestMode()) {
         if (FNavigator)
             FNavigator->hide();
-        imgCorrect->hide();
+        if (!IsHomeworkHandedIn() || Options().Recording)
+            imgCorrect->hide();
         ShowTime(-1);
         lblCurQuestion->setVisible(HasItemSlots());
     }
@@ -1662,7 +1696,9 @@ void TZynProblemPanel::LayoutLearningAids()
         b->hide();
     if (!p || p->ProblemType == zynSampleProblem || TestMode())
         return;
-    const auto graphEdited = [] { return false; }; // no graph of the problem is edited without graph controls
+    // A graph of the problem being drawn on has the graph palette: the
+    // grapher's own palette would stand beside it.
+    const auto graphEdited = [p] { return p->GetActiveGraphControl() != nullptr; };
     const struct {
         QPushButton *Button;
         bool Visible;
@@ -1672,8 +1708,7 @@ void TZynProblemPanel::LayoutLearningAids()
         {btnLAFastTrack, Options().ShowFastTrack && GetMediaCount(QStringLiteral("fasttrack")) > 0},
         {btnLAAnim, Options().ShowAnimation && GetMediaCount(QStringLiteral("animation")) > 0},
         {btnLAVideo, Options().ShowVideo && GetMediaCount(QStringLiteral("video")) > 0},
-        // The stand-alone grapher is not built yet: its button stays hidden.
-        {btnLAGrapher, false && !Reviewing() && Options().ShowGrapher && !graphEdited()},
+        {btnLAGrapher, GrapherMaker && !Reviewing() && Options().ShowGrapher && !graphEdited()},
         {btnLAText, Options().ShowTextBook && GetMediaCount(QStringLiteral("text")) > 0},
         {btnLAMail, Options().ShowAskInstructor && !Options().HideAskMyInstructor},
         {btnLAPrint, Options().ShowPrint},
@@ -1784,36 +1819,145 @@ void TZynProblemPanel::UpdateStatusLine()
 {
     if (Printing())
         return;
+    if (!GetCurrentItem() && GetItemCount() > 0) {
+        // Between items (the test summary): nothing to tell.
+        lblStatus->setText(QString());
+        SetCorrectMark(-1);
+        return;
+    }
     lblStatus->setText(StatusText());
+    QString hint;
+    const int mark = CorrectMark(hint);
+    SetCorrectMark(mark);
+    imgCorrect->setToolTip(hint);
+}
+
+int TZynProblemPanel::CorrectMark(QString &Hint)
+{
+    Hint.clear();
     TZynProblem *p = Problem();
-    // The correctness mark of a problem shown for review (the marks of
-    // test and homework items follow their items).
+    if (!p)
+        return -1;
+    const bool socratic = p->ProblemType == zynSocraticEx;
+    TZynExerciseInfo *item = GetCurrentItem();
     int mark = -1;
-    if (p && p->ReviewMode && p->ProblemType != zynSocraticEx) {
+    // A problem shown for review: how it was answered.
+    if (p->ReviewMode && !socratic) {
+        if (TestMode() && item && item->Essay) {
+            // An essay has the grader's score or nothing.
+            if (item->Graded)
+                mark = item->Score <= 0 ? 0 : !item->IsCorrect() ? 4 : 1;
+            return mark;
+        }
+        const double earned = p->GetEarnedPoints();
         if (HomeworkMode() && p->Run().State != complete)
             mark = 3;
         else if (p->Run().AllCorrect)
             mark = 1;
-        else if (p->GetEarnedPoints() == 0 || !PartialCredit())
+        else if (earned == 0 || !PartialCredit())
             mark = 0;
-        else
+        else if (earned > 0)
             mark = 4;
+        else
+            mark = 0;
+        // A test item scored otherwise than the problem grades it now: the
+        // item's score stands, and the instructor hears why they differ.
+        if (TestMode() && item && item->IsCorrect() != p->Run().AllCorrect) {
+            if (item->IsCorrect()) {
+                mark = 1;
+            } else if (InstructorView()) {
+                mark = 2;
+                Hint = QStringLiteral("This problem has been updated by the Publisher since your\r\nstudent's test "
+                                      "was submitted.  The student's answer is now\r\naccepted as correct.  You may "
+                                      "want to change his or her grade.");
+            } else if (item->IsPartial() && PartialCredit()) {
+                mark = 4;
+            } else {
+                mark = 0;
+            }
+        }
     }
-    SetCorrectMark(mark);
+    // A handed-in homework shown where nothing is recorded: each item's
+    // score.
+    if (IsHomeworkHandedIn() && !Options().Recording && !socratic) {
+        mark = -1;
+        if (item) {
+            if (item->IsCorrect())
+                mark = 1;
+            else if (item->IsPartial() && PartialCredit())
+                mark = 4;
+            else if (item->IsZero())
+                mark = 0;
+            else if (item->InProgress)
+                mark = 3;
+        }
+    }
+    return mark;
+}
+
+QPixmap TZynProblemPanel::CorrectMarkPicture(int Index)
+{
+    // Pictures of our own, 23 x 23: a red cross (wrong), a green tick
+    // (correct), an orange exclamation mark (changed by the publisher),
+    // three blue dots (in progress), a half-filled green disc (partly
+    // correct).
+    QPixmap face(23, 23);
+    face.fill(Qt::transparent);
+    QPainter g(&face);
+    g.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc(1.5, 1.5, 20, 20);
+    static const QColor colours[] = {QColor(200, 40, 40), QColor(30, 150, 60), QColor(230, 140, 20),
+                                     QColor(50, 100, 200), QColor(30, 150, 60)};
+    const QColor colour = colours[std::clamp(Index, 0, 4)];
+    g.setPen(QPen(colour, 1.5));
+    g.setBrush(Qt::white);
+    g.drawEllipse(disc);
+    QPen mark(colour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (Index) {
+    case 0:
+        g.setPen(mark);
+        g.drawLine(QPointF(7.5, 7.5), QPointF(15.5, 15.5));
+        g.drawLine(QPointF(15.5, 7.5), QPointF(7.5, 15.5));
+        break;
+    case 1:
+        g.setPen(mark);
+        g.drawPolyline(QPolygonF({QPointF(6.5, 11.5), QPointF(10, 15.5), QPointF(16.5, 7)}));
+        break;
+    case 2:
+        g.setPen(mark);
+        g.drawLine(QPointF(11.5, 6), QPointF(11.5, 12.5));
+        g.drawPoint(QPointF(11.5, 16.5));
+        break;
+    case 3:
+        g.setPen(Qt::NoPen);
+        g.setBrush(colour);
+        for (double x : {6.5, 11.5, 16.5})
+            g.drawEllipse(QPointF(x, 11.5), 1.8, 1.8);
+        break;
+    default: {
+        g.setPen(Qt::NoPen);
+        g.setBrush(colour);
+        QPainterPath half;
+        half.moveTo(disc.center());
+        half.arcTo(disc, 90, 180);
+        half.closeSubpath();
+        g.drawPath(half);
+        break;
+    }
+    }
+    return face;
 }
 
 void TZynProblemPanel::SetCorrectMark(int Index)
 {
-    // Faces of our own: wrong, correct, changed by the publisher, in
-    // progress, partly correct.
-    static const char16_t *const faces[] = {u"\u2717", u"\u2713", u"!", u"\u2026", u"\u00BD"};
     imgCorrect->setProperty("imageIndex", Index);
-    if (Index < 0 || Index >= int(std::size(faces))) {
+    if (Index < 0 || Index > 4) {
         imgCorrect->hide();
+        imgCorrect->setToolTip(QString());
         pnlTopResize();
         return;
     }
-    imgCorrect->setText(QString::fromUtf16(faces[Index]));
+    imgCorrect->setPixmap(CorrectMarkPicture(Index));
     imgCorrect->show();
     pnlTopResize();
 }
@@ -1873,8 +2017,41 @@ void TZynProblemPanel::LearningAidClick(const QString &Name, Qt::KeyboardModifie
         OpenGuidedSolution();
     else if (name == QLatin1String("sampleproblem"))
         OpenSampleProblem();
+    else if (name == QLatin1String("sagrapher"))
+        ShowGrapher();
     else
         DoLearningAide(name);
+}
+
+void TZynProblemPanel::ShowGrapher()
+{
+    if (!FGrapherWindow && GrapherMaker) {
+        TfrmSAGrapher *grapher = GrapherMaker(GetPrompt(), this);
+        if (!grapher)
+            return;
+        grapher->setObjectName(QStringLiteral("frmSAGrapher"));
+        grapher->OnHelp = [this] { DoGraphHelp(); };
+        // Without the owner's e-mail request the grapher answers that it
+        // has none.
+        if (OnEmailGraph)
+            grapher->OnEmail = [this](const QImage &Bitmap) {
+                if (OnEmailGraph)
+                    OnEmailGraph(FGrapherWindow, Bitmap);
+            };
+        if (const QScreen *screen = this->screen())
+            grapher->move(screen->availableGeometry().center() - grapher->rect().center());
+        FGrapherWindow = grapher;
+    }
+    if (FGrapherWindow) {
+        FGrapherWindow->show();
+        FGrapherWindow->raise();
+        FGrapherWindow->activateWindow();
+    }
+}
+
+TfrmSAGrapher *TZynProblemPanel::GrapherWindow() const
+{
+    return FGrapherWindow;
 }
 
 void TZynProblemPanel::EnterPressed()

@@ -25,6 +25,8 @@
 #include <memory>
 
 class TfrmGraphPalette;
+class TfrmSAGrapher;
+class TZynXYGraphControl;
 class TZynGraphPaletteAdapter;
 class Prompt;
 class QAction;
@@ -209,6 +211,9 @@ public:
     std::function<bool(double Grade)> OnEssayGrade;
     // The graphers' e-mail button: the grapher and the picture to send.
     std::function<void(QWidget *Grapher, const QImage &Bitmap)> OnEmailGraph;
+    // Makes the stand-alone grapher window (the owner's; without it the
+    // Grapher learning aid is not offered).
+    std::function<TfrmSAGrapher *(Prompt &Asks, QWidget *Owner)> GrapherMaker;
     // After every refresh of the view (the owner's own displays follow).
     std::function<void()> OnViewUpdated;
     // Every problem's record callback (the control's result post).
@@ -242,12 +247,14 @@ public:
     TfrmToolPalette *ToolPalette() const { return FToolPalette; }
     // The focused control changed (the active-control manager's call).
     Q_INVOKABLE void ActiveControlChanged();
+    // The graph the student draws on that the graph palette serves: a graph
+    // with drawing on that took the focus, until another one does, its
+    // drawing goes off, the answer is checked or another problem shows.
+    void SetActiveGraph(TZynXYGraphControl *Control);
+    TZynXYGraphControl *ActiveGraph() const;
+    TfrmGraphPalette *GraphPalette() const;
     // How many times the panel heard of a focus change (for its owner's checks).
     int FocusChanges() const { return FFocusChanges; }
-    // The drawing graph the graph palette serves: the one last focused while
-    // its drawing was on (none: the problem's first drawing graph).
-    void SetActiveGraph(QWidget *Control);
-    QWidget *ActiveGraph() const { return FActiveGraph; }
 
     // --- Seams of the item modes, the inspector and preferences, the clock
     // (their own issues fill them; here they do nothing) ------------------------
@@ -420,8 +427,8 @@ protected:
     QPointer<TfrmZynSample> FSampleWindow;
     std::unique_ptr<TZynPaletteBinding> FPaletteBinding;
     QPointer<TfrmGraphPalette> FGraphPalette;
-    QPointer<QWidget> FActiveGraph;
     std::unique_ptr<TZynGraphPaletteAdapter> FGraphPaletteBinding;
+    QPointer<TZynXYGraphControl> FActiveGraph;
 };
 
 class TZynProblemPanel : public TZynProblemPanelBase {
@@ -470,10 +477,18 @@ public:
     // by the publisher, 3 in progress, 4 partly correct; below 0 none. The
     // index is imgCorrect's "imageIndex" property.
     void SetCorrectMark(int Index);
+    // The correctness mark the current problem and item call for, and the
+    // mark's hint.
+    int CorrectMark(QString &Hint);
+    static QPixmap CorrectMarkPicture(int Index);
     void UpdateTitleBar();
     // A learning-aid or print button pressed; Ctrl turns "print" into
     // "printpreview".
     void LearningAidClick(const QString &Name, Qt::KeyboardModifiers Modifiers);
+    // The stand-alone grapher in a window of its own, centred on the
+    // screen; brought to the front when it is open.
+    void ShowGrapher();
+    TfrmSAGrapher *GrapherWindow() const;
     // Enter: the default button of the state.
     void EnterPressed();
 
@@ -550,4 +565,5 @@ private:
     QPointer<TFrmVarList> FVarList;
     QPointer<RichView> FClockText;
     QPointer<TfrmLedraTestNav> FNavigator;
+    QPointer<TfrmSAGrapher> FGrapherWindow;
 };

@@ -459,7 +459,7 @@ TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWh
         EXPECT_TRUE(grid.contains(QStringLiteral("\nF\t")));
         EXPECT_TRUE(widgetText(player, "memInputs").startsWith(QStringLiteral("Input Field: F\n")));
         EXPECT_TRUE(widgetText(player, "memMeta").contains(QStringLiteral("SourceId=")));
-        EXPECT_TRUE(widgetText(player, "lvArrays") == QStringLiteral("ARR\t4,NAN,7"));
+        EXPECT_TRUE(widgetText(player, "lvArrays") == QStringLiteral("ARR\t4,!!ERROR,7"));
 
         // An override: the first row, a new value, Enter; the problem is
         // redisplayed and the inspector refreshed with it.

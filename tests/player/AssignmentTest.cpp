@@ -5,6 +5,7 @@
 // the summary page. Nothing stands in for a part of the player.
 #include "player/AssignmentFixture.h"
 
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -376,6 +377,95 @@ TEST(Assignments, AHandedInListOpensForReviewAndGradingStartsAtTheFirstUngradedE
     EXPECT_EQ(a.panel().lblStats->text(), QStringLiteral("Not yet graded: 0 of 1 pt"));
     a.go(1);
     EXPECT_EQ(a.panel().lblStats->text(), QStringLiteral("1 of 2 pts"));
+}
+
+namespace {
+
+// The correctness mark of the title bar: its picture's index, -1 hidden.
+int mark(Assignment &A)
+{
+    QLabel &img = *A.panel().imgCorrect;
+    return img.isHidden() ? -1 : img.property("imageIndex").toInt();
+}
+
+} // namespace
+
+TEST(Assignments, AReviewedTestMarksEachItemByItsScore)
+{
+    Assignment a("<testresults handedin='12/01/2026 10:00' partialcredit='yes'><ex points='2' lastcorrect='2'/>"
+                 "<ex essay='1' graded='1' lastcorrect='1' points='2'/><ex essay='yes' points='1' lastcorrect='0'/>"
+                 "</testresults>");
+    a.Test();
+    a.Start();
+    ASSERT_TRUE(a.get("ReviewMode").toBool());
+    a.go(0);
+    // Full marks on the list stand, whatever the problem grades now.
+    EXPECT_EQ(mark(a), 1);
+    EXPECT_FALSE(a.panel().imgCorrect->pixmap().isNull());
+    a.go(1);
+    EXPECT_EQ(mark(a), 4) << "a graded essay with part of its points";
+    a.go(2);
+    EXPECT_EQ(mark(a), -1) << "an essay not yet graded";
+}
+
+TEST(Assignments, TheInstructorSeesAnItemThePublisherHasSinceMadeCorrect)
+{
+    // The review data of a test item answered correctly.
+    QString review;
+    {
+        Assignment first("<testresults><ex points='1'/><ex points='1'/></testresults>");
+        first.Test();
+        first.Start();
+        ASSERT_NE(first.control->Problem(), nullptr);
+        first.type(0, QStringLiteral("20"));
+        first.type(1, QStringLiteral("30"));
+        TZynProblem &p = *first.control->Problem();
+        p.CheckAnswers();
+        ASSERT_TRUE(p.Run().AllCorrect);
+        review = p.SaveReviewDataToString();
+    }
+    const struct {
+        const char *Root;
+        int Mark;
+        bool Hint;
+    } cases[] = {
+        // Scored 0 when handed in, correct now: the instructor is told.
+        {"<testresults handedin='12/01/2026' profview='yes'>", 2, true},
+        // The student sees the score that stands.
+        {"<testresults handedin='12/01/2026'>", 0, false},
+    };
+    for (const auto &c : cases) {
+        Assignment a(QByteArray(c.Root) + "<ex points='1' lastcorrect='0'/><ex points='1'/></testresults>");
+        a.Test();
+        a.server.Route(QStringLiteral("/t/results"), QJsonObject{{"item", "1"}}, QJsonArray{QJsonObject{{"body", review}}});
+        a.Start();
+        ASSERT_NE(a.control->Problem(), nullptr) << c.Root;
+        ASSERT_TRUE(a.control->Problem()->ReviewMode) << c.Root;
+        ASSERT_TRUE(a.control->Problem()->Run().AllCorrect) << c.Root;
+        EXPECT_EQ(mark(a), c.Mark) << c.Root;
+        EXPECT_EQ(a.panel().imgCorrect->toolTip().contains(QStringLiteral("updated by the Publisher")), c.Hint) << c.Root;
+    }
+}
+
+TEST(Assignments, AHandedInHomeworkShownWhereNothingIsRecordedMarksEachItem)
+{
+    Assignment a("<HomeworkResults partialcredit='yes'><ex id='1' points='2' lastcorrect='2'/>"
+                 "<ex id='2' points='2' lastcorrect='1'/><ex id='3' points='1' lastcorrect='0'/></HomeworkResults>");
+    a.Homework();
+    a.Start();
+    EXPECT_EQ(mark(a), -1) << "not handed in: no mark while the student works";
+    a.put("ReviewMode", true);
+    const struct {
+        int Item, Mark;
+    } cases[] = {{1, 4}, {2, 0}, {0, 1}};
+    for (const auto &c : cases) {
+        a.go(c.Item);
+        EXPECT_EQ(mark(a), c.Mark) << "item " << c.Item;
+    }
+    // A page that records shows no marks.
+    a.put("SubmitURL", a.server.Url(QStringLiteral("/submit")));
+    a.go(1);
+    EXPECT_EQ(mark(a), -1);
 }
 
 TEST(Assignments, TheSummaryOfATestHandedInElsewhereHasAnEmptyBar)

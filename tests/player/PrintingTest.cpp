@@ -452,6 +452,8 @@ TEST(Printing, ThePreviewPagesZoomsAndPrints)
     s.prompt.AnswerModal = [&](PromptWindow &w) {
         auto &preview = dynamic_cast<TfrmPrintPreview &>(w);
         EXPECT_EQ(preview.windowTitle(), QStringLiteral("Print Preview"));
+        // No printer was chosen: the label says so instead of its design text.
+        EXPECT_NE(preview.lblPrinter->text(), QStringLiteral("Current Printer"));
         const int total = s.panel->Printer().GetPageCount();
         EXPECT_GE(total, 2);
         EXPECT_EQ(preview.PageIndex(), 0);
@@ -489,6 +491,8 @@ TEST(Printing, ThePreviewPagesZoomsAndPrints)
         s.prompt.SetupPage = QPageSize(QPageSize::A2);
         EXPECT_TRUE(w.Trigger(QStringLiteral("Select Printer...")));
         EXPECT_EQ(s.prompt.questions.last(), PrinterQuestion::Setup);
+        EXPECT_NE(preview.lblPrinter->text(), QStringLiteral("Current Printer"));
+        EXPECT_NE(preview.lblPrinter->text(), QStringLiteral("No printer chosen yet"));
         EXPECT_LT(s.panel->Printer().GetPageCount(), total);
         EXPECT_EQ(preview.PageIndex(), s.panel->Printer().GetPageCount() - 1);
         EXPECT_TRUE(w.Trigger(QStringLiteral("Print")));

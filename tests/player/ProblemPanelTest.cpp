@@ -21,6 +21,9 @@
 #include "player/ActiveControlManager.h"
 #include "player/ZynFactory.h"
 #include "player/ZynProblemPanel.h"
+#include "graphobjects/ZynXYGraphControl.h"
+#include "graphframe/frmGraphPalette.h"
+#include "platform/KivImageButton.h"
 #include "player/frmZynSample.h"
 #include "support/TestServer.h"
 #include "support/TestSupport.h"
@@ -1007,6 +1010,64 @@ TEST(ProblemPanel, ThePaletteFollowsTheFocusedEssayEditor)
     field->setFocus();
     PanelPlay::settle();
     EXPECT_EQ(first->ToolPalette()->Editor(), nullptr);
+}
+
+TEST(ProblemPanel, TheGraphPaletteFollowsTheGraphDrawnOnAndTheToolPaletteGivesUpItsHelp)
+{
+    QWidget top;
+    top.resize(1000, 900);
+    auto *layout = new QHBoxLayout(&top);
+    RecordingPrompt prompt;
+    auto *panel = new TZynProblemPanel(&top);
+    layout->addWidget(panel);
+    panel->SetPrompt(&prompt);
+    top.show();
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    panel->LoadFile(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/two-graphers.xml"));
+    ASSERT_NE(panel->Problem(), nullptr) << panel->LoadErrorText().toStdString();
+    PanelPlay::settle();
+    QList<TZynXYGraphControl *> graphs;
+    for (QWidget *w : panel->findChildren<QWidget *>())
+        if (auto *g = dynamic_cast<TZynXYGraphControl *>(w); g && g->DrawingEnabled())
+            graphs.append(g);
+    ASSERT_EQ(graphs.size(), 2);
+    // Before any graph had the focus the palette serves the problem's graph.
+    ASSERT_NE(panel->GraphPalette(), nullptr);
+    EXPECT_TRUE(panel->GraphPalette()->isVisible());
+    ASSERT_NE(panel->ToolPalette(), nullptr);
+    for (TZynXYGraphControl *g : {graphs[1], graphs[0], graphs[1]}) {
+        // The palette is a window of its own: the page is made active again.
+        top.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+        g->setFocus();
+        PanelPlay::settle();
+        ASSERT_EQ(QApplication::focusWidget(), g);
+        EXPECT_EQ(panel->ActiveGraph(), g);
+        EXPECT_EQ(panel->GraphPalette()->Manager(), g->Manager()->GraphManager());
+        EXPECT_FALSE(panel->ToolPalette()->btnHelp()->isEnabled()) << "a graph is being drawn on";
+    }
+    // The graph palette's Help asks for the graph's help.
+    int graphHelp = 0;
+    panel->OnGraphHelp = [&] { ++graphHelp; };
+    ASSERT_TRUE(panel->GraphPalette()->OnHelp);
+    panel->GraphPalette()->OnHelp();
+    EXPECT_EQ(graphHelp, 1);
+    // The graph whose drawing goes off is let go.
+    graphs[1]->SetDrawingEnabled(false);
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    graphs[0]->setFocus();
+    PanelPlay::settle();
+    graphs[1]->setFocus();
+    PanelPlay::settle();
+    EXPECT_NE(panel->ActiveGraph(), graphs[1]);
+    // Another problem forgets the graph.
+    panel->LoadFile(examplePath(QStringLiteral("shutdown-essay.xml")));
+    PanelPlay::settle();
+    EXPECT_EQ(panel->ActiveGraph(), nullptr);
+    EXPECT_FALSE(panel->GraphPalette()->isVisible());
+    EXPECT_TRUE(panel->ToolPalette()->btnHelp()->isEnabled()) << "no graph: help is the tool palette's";
 }
 
 TEST(ProblemPanel, AStepLinkStartsItsDetourAfterTheClick)

@@ -238,8 +238,9 @@ TEST_F(VarListTest, MetaDataAndArrays)
     ASSERT_EQ(w.lvArrays->topLevelItemCount(), 1);
     QTreeWidgetItem *arr = w.lvArrays->topLevelItem(0);
     EXPECT_EQ(arr->text(0), QStringLiteral("ARR"));
-    // An element that fails to compute holds NaN.
-    EXPECT_EQ(arr->text(1), QStringLiteral("4,NAN,7"));
+    // An element that fails to compute is shown as an error, not as the
+    // NaN it holds.
+    EXPECT_EQ(arr->text(1), QStringLiteral("4,!!ERROR,7"));
 
     TfrmArrayView *view = w.OpenArrayView(arr);
     ASSERT_NE(view, nullptr);
@@ -249,7 +250,7 @@ TEST_F(VarListTest, MetaDataAndArrays)
     EXPECT_EQ(view->ListView1->topLevelItem(0)->text(1), QStringLiteral("4"));
     EXPECT_EQ(view->ListView1->topLevelItem(2)->text(0), QStringLiteral("3"));
     EXPECT_EQ(view->ListView1->topLevelItem(2)->text(1), QStringLiteral("7"));
-    EXPECT_EQ(view->ListView1->topLevelItem(1)->text(1), QStringLiteral("NAN"));
+    EXPECT_EQ(view->ListView1->topLevelItem(1)->text(1), QStringLiteral("!!ERROR"));
     view->close();
 }
 
