@@ -60,6 +60,10 @@ int main(int argc, char **argv)
     // Tests never need a display; a caller may still choose another platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own dialogs, which a test finds as the active modal widget and
+    // answers: a platform's native file dialog has no widget to answer, and
+    // the test would wait on it.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new StrayFileWatch);
