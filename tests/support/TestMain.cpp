@@ -44,7 +44,9 @@ private:
         for (const QString &folder : FFolders) {
             const QDir dir(folder);
             for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
-                all.insert(entry.filePath(), entry.lastModified());
+                // A build running beside the tests writes its own logs there.
+                if (!entry.fileName().startsWith(QLatin1String(".ninja_")))
+                    all.insert(entry.filePath(), entry.lastModified());
         }
         return all;
     }
