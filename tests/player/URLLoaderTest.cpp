@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QTcpServer>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -155,8 +157,13 @@ TEST(URLLoader, ReportsTheResponseBeforeTheData)
     };
     loader.DownloadToStream(&stream);
     EXPECT_TRUE(loader.Busy());
-    while (loader.Busy())
+    // A local reply comes at once; a loader still busy after ten seconds fails.
+    const QDeadlineTimer deadline(10000);
+    QTimer wake; // ends each wait below within 50 ms
+    wake.start(50);
+    while (loader.Busy() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_FALSE(loader.Busy()) << "no reply in ten seconds";
     EXPECT_EQ(order, QStringList({"response", "stop"}));
     EXPECT_EQ(code, 201u);
     EXPECT_TRUE(headers.contains(QStringLiteral("Content-Type: text/plain\r\n"))) << headers.toStdString();
