@@ -16,31 +16,6 @@ TKivChartLegend::TKivChartLegend(TKivCustomGraph &Chart, int LabelSpacing)
 {
 }
 
-void TKivChartLegend::SetLegendSpacing(int V)
-{
-    change(FLegendSpacing, V);
-}
-
-void TKivChartLegend::SetLabelSpacing(int V)
-{
-    change(FLabelSpacing, V);
-}
-
-void TKivChartLegend::SetColor(TColor V)
-{
-    change(FColor, V);
-}
-
-void TKivChartLegend::SetLabelFont(const Font &V)
-{
-    change(FLabelFont, V);
-}
-
-void TKivChartLegend::SetVisible(bool V)
-{
-    change(FVisible, V);
-}
-
 void TKivChartLegend::MeasureLabels(Bitmap32 &Bitmap, const QStringList &Texts)
 {
     Bitmap.SetFont(FLabelFont);

@@ -30,15 +30,15 @@ public:
     TKivChartLegend &operator=(const TKivChartLegend &) = delete;
 
     int LegendSpacing() const { return FLegendSpacing; }
-    void SetLegendSpacing(int V);
+    void SetLegendSpacing(int V) { change(FLegendSpacing, V); }
     int LabelSpacing() const { return FLabelSpacing; }
-    void SetLabelSpacing(int V);
+    void SetLabelSpacing(int V) { change(FLabelSpacing, V); }
     TColor Color() const { return FColor; }
-    void SetColor(TColor V);
+    void SetColor(TColor V) { change(FColor, V); }
     const Font &LabelFont() const { return FLabelFont; }
-    void SetLabelFont(const Font &V);
+    void SetLabelFont(const Font &V) { change(FLabelFont, V); }
     bool Visible() const { return FVisible; }
-    virtual void SetVisible(bool V);
+    virtual void SetVisible(bool V) { change(FVisible, V); }
 
     // From the last measuring.
     int Width = 0, Height = 0;

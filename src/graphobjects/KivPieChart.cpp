@@ -31,21 +31,6 @@ int TKivPiePiece::VisibleIndex() const
 
 TKivPieLegend::TKivPieLegend(TKivPieChart &Chart) : TKivChartLegend(Chart, 5), FChart(Chart) {}
 
-void TKivPieLegend::SetLegendAlign(TKivPieLegendAlign V)
-{
-    change(FLegendAlign, V);
-}
-
-void TKivPieLegend::SetLabelFormat(TKivPieLegendLabelFormat V)
-{
-    change(FLabelFormat, V);
-}
-
-void TKivPieLegend::SetValueFormat(const QString &V)
-{
-    change(FValueFormat, V);
-}
-
 QString TKivPieLegend::number(double X) const
 {
     if (FValueFormat.trimmed().isEmpty())

@@ -38,11 +38,11 @@ class TKivPieLegend : public TKivChartLegend {
 public:
     explicit TKivPieLegend(TKivPieChart &Chart);
     TKivPieLegendAlign LegendAlign() const { return FLegendAlign; }
-    void SetLegendAlign(TKivPieLegendAlign V);
+    void SetLegendAlign(TKivPieLegendAlign V) { change(FLegendAlign, V); }
     TKivPieLegendLabelFormat LabelFormat() const { return FLabelFormat; }
-    void SetLabelFormat(TKivPieLegendLabelFormat V);
+    void SetLabelFormat(TKivPieLegendLabelFormat V) { change(FLabelFormat, V); }
     const QString &ValueFormat() const { return FValueFormat; }
-    void SetValueFormat(const QString &V);
+    void SetValueFormat(const QString &V) { change(FValueFormat, V); }
 
     void Measure(Bitmap32 &Bitmap);
     void Draw(Bitmap32 &Bitmap);
