@@ -102,6 +102,19 @@ public:
         }
         return accepted;
     }
+    // The accepted posts of Path once Done finds them complete (or after
+    // TimeoutMs), for the same reason.
+    QList<QJsonObject> AcceptedWhen(const QString &Path, const std::function<bool(const QList<QJsonObject> &)> &Done,
+                                    int TimeoutMs = 10000) const
+    {
+        QDeadlineTimer deadline(TimeoutMs);
+        QList<QJsonObject> accepted = Accepted(Path);
+        while (!Done(accepted) && !deadline.hasExpired()) {
+            QThread::msleep(10);
+            accepted = Accepted(Path);
+        }
+        return accepted;
+    }
     QList<QJsonObject> Logged(const QString &Event, const QString &Path) const
     {
         QList<QJsonObject> result;
