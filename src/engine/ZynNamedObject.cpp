@@ -88,6 +88,10 @@ QWidget *TZynNamedObject::CreateControlFor(QWidget *View, const QStringList &Par
 {
     QWidget *control = CreateControl(View, Params, Kind);
     if (control) {
+        // Named after the object (and the face shown, if not the object's
+        // own), so that scripts and tests find what a student sees by name.
+        control->setObjectName(Kind.isEmpty() ? FName : FName + QLatin1Char('.') + Kind);
+        control->setProperty(ControlKindProperty, ElementName());
         // Controls of earlier displays that are gone make room first.
         std::erase_if(FControls, [](const QPointer<QWidget> &c) { return c.isNull(); });
         FControls.emplace_back(control);

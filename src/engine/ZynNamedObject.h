@@ -132,7 +132,10 @@ public:
     // problem 3, socratic exercise 2 (3 without a problem).
     int GetDefaultMaxTries() const;
     TZynObjectManager *GetObjectManager() const;
-    // CreateControl, and the object owns the control it made.
+    // CreateControl, and the object owns the control it made. The control
+    // is named after the object ("S1", or "S1.output" for a face of it) and
+    // carries the object's element name in the property ControlKindProperty.
+    static constexpr const char *ControlKindProperty = "zynObjectKind";
     QWidget *CreateControlFor(QWidget *View, const QStringList &Params, const QString &Kind);
     // The object as an XML document of its own whose root is its element.
     void SaveToStream(QIODevice &Stream);

@@ -48,14 +48,13 @@ public:
     QString GetText() const override;
 
     int Leading() const { return FLeading; }
+    // The glyph as 8-bit Symbol-font text or as Unicode text.
+    QString GlyphText() const;
 
 protected:
     const char *ClassName() const override { return "TKivEqOp"; }
 
 private:
-    // The glyph as 8-bit Symbol-font text or as Unicode text.
-    QString GlyphText() const;
-
     std::uint8_t FOpIndex = 0; // 0: deleted
     int FPadPercent = 25;
     int FLeading = 0;

@@ -45,6 +45,7 @@ private:
 
 TfrmMorePalette::TfrmMorePalette(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
+    setObjectName(QStringLiteral("frmMorePalette"));
     // Clicks on the window never take the activation from the editor's window.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);

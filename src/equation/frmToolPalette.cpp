@@ -30,6 +30,7 @@ TKivImageButton *fixedButton(QWidget *parent, const QImage &(TdmPalette::*strip)
 
 TfrmToolPalette::TfrmToolPalette(QWidget *parent) : QWidget(parent)
 {
+    setObjectName(QStringLiteral("frmToolPalette"));
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     FUndoButton = fixedButton(this, &TdmPalette::UndoStrip, 54, 5, 6);
     FMoreButton = fixedButton(this, &TdmPalette::More, 34, 5, 6);

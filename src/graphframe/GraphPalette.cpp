@@ -64,6 +64,7 @@ void textGlyph(QPainter &P, QRectF Box, const QString &Text, int PixelSize)
 TfrmGraphPalette::TfrmGraphPalette(Prompt *Prompt, QWidget *Parent)
     : QWidget(Parent, Qt::Tool | Qt::FramelessWindowHint), FPrompt(Prompt)
 {
+    setObjectName(QStringLiteral("frmGraphPalette"));
     setAutoFillBackground(false);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPointSize(8);

@@ -2,6 +2,7 @@
 
 #include "engine/ZynProblem.h"
 #include "equation/KivEqDocument.h"
+#include "equation/KivEqShownText.h"
 #include "platform/Canvas.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/RichView.h"
@@ -31,7 +32,19 @@ std::optional<int> TZynEqEditor::baselineDescent() const
     return measuredDescent(*this);
 }
 
+std::optional<QString> TZynEqEditor::shownText() const
+{
+    return EqShownText(EqDocument());
+}
+
 TZynEqLabel::TZynEqLabel(QWidget *Parent) : TKivEqLabel(Parent) {}
+
+std::optional<QString> TZynEqLabel::shownText() const
+{
+    if (EqError())
+        return ErrorText();
+    return TextMode() ? GetText() : EqShownText(EqDocument());
+}
 
 std::optional<int> TZynEqLabel::baselineDescent() const
 {

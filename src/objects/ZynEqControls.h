@@ -31,6 +31,8 @@ public:
 
     // The editor's descent; nothing when it cannot be measured.
     std::optional<int> baselineDescent() const override;
+    // What has been typed, as plain text.
+    std::optional<QString> shownText() const override;
 };
 
 class TZynEqLabel : public TKivEqLabel, public RichEmbeddedWidget {
@@ -43,6 +45,8 @@ public:
 
     // The label's descent; nothing when it cannot be measured.
     std::optional<int> baselineDescent() const override;
+    // The equation shown as plain text, or the error text in its place.
+    std::optional<QString> shownText() const override;
     // With AutoSize on, takes the size of its content, also while it has no
     // parent yet: objects make and fill their labels before the rich view
     // adopts them, and the view lays the item out at the label's size.

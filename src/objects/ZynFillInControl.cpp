@@ -3,6 +3,7 @@
 #include "engine/ZynFloatingWindow.h"
 #include "engine/ZynProblem.h"
 #include "equation/KivEqDocument.h"
+#include "equation/KivEqShownText.h"
 #include "objects/ZynEqEditorField.h"
 #include "objects/ZynFillIn.h"
 #include "platform/Canvas.h"
@@ -645,4 +646,26 @@ void TZynFillInControl::leaveEvent(QEvent *Event)
     QWidget::leaveEvent(Event);
     if (FFillIn && Finished())
         FFillIn->GetResponseHint()->hide();
+}
+
+std::optional<QString> TZynFillInControl::shownText() const
+{
+    if (GetDisplayText() == Placeholder)
+        return QString();
+    return FLabel->shownText();
+}
+
+QString TZynFillInControl::ItemShownText(int Index)
+{
+    const QString text = ItemText(Index);
+    if (!FUseFormulas || text.isEmpty())
+        return text;
+    TKivEqDocument &doc = MeasureDoc();
+    try {
+        doc.Clear();
+        doc.SetText(text);
+        return EqShownText(doc);
+    } catch (const TarnwellError &) {
+        return QStringLiteral("!ERROR");
+    }
 }

@@ -28,6 +28,9 @@ class TZynFillInListBox : public QWidget {
 public:
     explicit TZynFillInListBox(TZynFillInControl *Control);
 
+    // The box the list drops down from.
+    TZynFillInControl *Control() const { return FControl; }
+
     // The highlighted item, -1 for none.
     int ItemIndex() const { return FItemIndex; }
     void SetItemIndex(int Index);
@@ -109,6 +112,8 @@ public:
     // The choice an item carries, -1 for none.
     int ItemChoice(int Index) const;
     int IndexOfText(const QString &Text) const;
+    // An item as the list shows it: a formula as plain text ("1/3").
+    QString ItemShownText(int Index);
 
     // --- The shown choice --------------------------------------------------------
     QString GetDisplayText() const;
@@ -135,6 +140,8 @@ public:
     // nothing when it cannot be measured.
     std::optional<int> GetDescent() const;
     std::optional<int> baselineDescent() const override { return GetDescent(); }
+    // The choice the box shows (empty for none).
+    std::optional<QString> shownText() const override;
     // Takes the size of the widest item and of the label's content.
     void AdjustToContent();
     QSize sizeHint() const override;

@@ -7,6 +7,7 @@
 #include "platform/RichControlItem.h"
 
 #include <QPointer>
+#include <QString>
 #include <optional>
 
 class QWidget;
@@ -21,6 +22,9 @@ public:
     virtual std::optional<int> baselineDescent() const { return std::nullopt; }
     virtual bool printsItself() const { return false; }
     virtual void printControl(const RichControlPrint &print) { (void)print; }
+    // The text a reader sees in the widget (a value drawn as an equation,
+    // the choice shown in a box); nothing when the widget shows no text.
+    virtual std::optional<QString> shownText() const { return std::nullopt; }
 };
 
 class RichWidgetControl : public RichControl {

@@ -1,15 +1,27 @@
 #include "player/ScriptChannel.h"
 
+#include "engine/ZynNamedObject.h"
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynPictureButton.h"
+#include "engine/ZynProblem.h"
+#include "objects/ZynAccountingGrid.h"
+#include "objects/ZynEqControls.h"
+#include "objects/ZynFillInControl.h"
+#include "objects/ZynMCControl.h"
+#include "objects/grid/KivCustomGrid.h"
 #include "platform/PngWriter.h"
 #include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"
 #include "platform/RichItem.h"
 #include "platform/RichView.h"
 #include "platform/RichWidgetControl.h"
+#include "player/PlayerActiveForm.h"
+#include "player/ZynProblemPanel.h"
 #include "utils/Error.h"
 #include "utils/JsonLine.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QComboBox>
@@ -22,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
@@ -32,6 +45,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cerrno>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -84,8 +98,18 @@ QJsonValue toJson(const QVariant &Value)
     }
 }
 
+// The text an embedded control shows: what it says of itself (an equation
+// label's value, a fill-in's choice), else its "text" property.
+QString embeddedText(QWidget *W)
+{
+    if (const auto *e = dynamic_cast<const RichEmbeddedWidget *>(W))
+        if (const std::optional<QString> text = e->shownText())
+            return *text;
+    return W->property("text").toString();
+}
+
 // What a rich view shows as text: its items' texts, line by line, and in
-// brackets the caption of a control placed in the text.
+// brackets the shown text of a control placed in the text.
 QString richText(const RichView &View)
 {
     const RichDocument &doc = View.document();
@@ -96,8 +120,7 @@ QString richText(const RichView &View)
             text += QLatin1Char('\n');
         if (const auto *control = dynamic_cast<const RichControlItem *>(item)) {
             QWidget *w = control->Control ? control->Control->widget() : nullptr;
-            const QVariant caption = w ? w->property("text") : QVariant();
-            text += QLatin1Char('[') + caption.toString() + QLatin1Char(']');
+            text += QLatin1Char('[') + (w ? embeddedText(w) : QString()) + QLatin1Char(']');
         } else {
             text += item->Text;
         }
@@ -121,6 +144,9 @@ QString widgetText(QWidget *W)
         return c->currentText();
     if (auto *r = dynamic_cast<RichView *>(W))
         return richText(*r);
+    if (const auto *e = dynamic_cast<const RichEmbeddedWidget *>(W))
+        if (const std::optional<QString> text = e->shownText())
+            return *text;
     const QVariant v = W->property("text");
     if (v.isValid())
         return v.toString();
@@ -140,6 +166,269 @@ QString visibleText(QWidget *Window)
             parts.append(l->text());
     }
     return parts.join(QLatin1Char('\n'));
+}
+
+// A name a person gave: Qt's own parts carry names of their own.
+bool givenName(const QString &Name)
+{
+    return !Name.isEmpty() && !Name.startsWith(QLatin1String("qt_"));
+}
+
+// The name a script finds a widget by: its object name; a list that drops
+// down or a menu that pops up without one is named after the control it
+// belongs to ("FL1.list"), any other window without one by its class.
+// Empty for a widget of no interest.
+QString scriptName(QWidget *W)
+{
+    if (givenName(W->objectName()))
+        return W->objectName();
+    if (!W->isWindow())
+        return QString();
+    const auto *fillInList = dynamic_cast<TZynFillInListBox *>(W);
+    const bool list = fillInList || qobject_cast<QAbstractItemView *>(W);
+    const bool menu = qobject_cast<QMenu *>(W);
+    if (list || menu) {
+        QWidget *owner = fillInList ? fillInList->Control() : W->parentWidget();
+        while (owner && !givenName(owner->objectName()))
+            owner = owner->parentWidget();
+        if (owner)
+            return owner->objectName() + (list ? QLatin1String(".list") : QLatin1String(".menu"));
+    }
+    // Any other window by its class ("TfrmGraphPalette").
+    return QString::fromLatin1(W->metaObject()->className());
+}
+
+// The widgets a script may name: the main window and every other window
+// shown, each followed by its named widgets (shown or not) and, in windows
+// other than the main one, its buttons.
+std::vector<std::pair<QWidget *, QString>> scriptWidgets(QWidget *Main)
+{
+    std::vector<QWidget *> windows;
+    if (Main)
+        windows.push_back(Main);
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top != Main && top->isVisible() && top->windowType() != Qt::Desktop)
+            windows.push_back(top);
+    std::vector<std::pair<QWidget *, QString>> out;
+    for (QWidget *window : windows) {
+        out.emplace_back(window, scriptName(window));
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            // Windows of their own, and what they hold, are listed as
+            // windows when they are shown.
+            if (w->window() != window)
+                continue;
+            QString name = scriptName(w);
+            // The buttons of boxes and windows of their own, which name
+            // few of their parts, are listed by their text.
+            if (!name.isEmpty() || (window != Main && qobject_cast<QAbstractButton *>(w)))
+                out.emplace_back(w, std::move(name));
+        }
+    }
+    return out;
+}
+
+// One row of a list, menu or choice control: where it is and what it says.
+struct ScriptItem {
+    QWidget *On = nullptr; // the widget Rect is in
+    QRect Rect;
+    QString Text;
+    bool Selected = false;
+    bool Enabled = true;
+    std::optional<bool> Checked;
+    // The part a click presses (a choice's button); Rect when empty.
+    QWidget *ClickOn = nullptr;
+    QRect ClickRect;
+};
+
+std::vector<ScriptItem> itemsOf(QWidget *W)
+{
+    std::vector<ScriptItem> items;
+    if (auto *list = dynamic_cast<TZynFillInListBox *>(W)) {
+        TZynFillInControl *control = list->Control();
+        for (int i = 0; i < control->ItemCount(); ++i) {
+            ScriptItem item;
+            item.On = list;
+            item.Rect = QRect(0, list->ItemTop(i), list->width(), control->MeasureItem(i).height());
+            item.Text = control->ItemShownText(i);
+            item.Selected = i == list->ItemIndex();
+            items.push_back(item);
+        }
+    } else if (auto *view = qobject_cast<QAbstractItemView *>(W); view && view->model()) {
+        const QAbstractItemModel *model = view->model();
+        for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+            const QModelIndex index = model->index(row, 0, view->rootIndex());
+            ScriptItem item;
+            item.On = view->viewport();
+            item.Rect = view->visualRect(index);
+            item.Text = model->data(index, Qt::DisplayRole).toString();
+            item.Selected = view->selectionModel() && view->selectionModel()->isSelected(index);
+            item.Enabled = model->flags(index).testFlag(Qt::ItemIsEnabled);
+            items.push_back(item);
+        }
+    } else if (auto *menu = qobject_cast<QMenu *>(W)) {
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible())
+                continue;
+            ScriptItem item;
+            item.On = menu;
+            item.Rect = menu->actionGeometry(action);
+            item.Text = action->text().remove(QLatin1Char('&'));
+            item.Selected = menu->activeAction() == action;
+            item.Enabled = action->isEnabled();
+            if (action->isCheckable())
+                item.Checked = action->isChecked();
+            items.push_back(item);
+        }
+    } else if (auto *choice = dynamic_cast<TZynMCControl *>(W)) {
+        for (int pos = 0; pos < choice->PanelCount(); ++pos) {
+            TZynMCAnswerPanel *panel = choice->Panel(pos);
+            ScriptItem item;
+            item.On = panel;
+            item.Rect = panel->rect();
+            const QString label = panel->Label();
+            const QString text = panel->View() ? richText(*panel->View()) : QString();
+            item.Text = label.isEmpty() ? text : label + QLatin1Char(' ') + text;
+            item.Checked = choice->SelectedPos() == pos || panel->Checked();
+            item.Selected = *item.Checked;
+            if (QWidget *button = panel->Button()) {
+                item.Enabled = button->isEnabled();
+                item.ClickOn = button;
+                item.ClickRect = button->rect();
+            }
+            items.push_back(item);
+        }
+    }
+    return items;
+}
+
+// A rectangle of a widget in screen coordinates, as [x, y, width, height].
+QJsonArray screenRect(QWidget *W, const QRect &Local)
+{
+    const QPoint at = W->mapToGlobal(Local.topLeft());
+    return QJsonArray{at.x(), at.y(), Local.width(), Local.height()};
+}
+
+// The cell a grid draws at (Col, Row) in its viewport; empty when it is
+// scrolled out of sight or covered by a span from the left.
+QRect gridCellRect(TKivCustomGrid &Grid, int Col, int Row)
+{
+    if (Grid.NormalizeSpan(TGridCoord{Col, Row}).X != Col)
+        return QRect();
+    const TRect r = Grid.CellRect(Col, Row);
+    return r.Width() > 0 && r.Height() > 0 ? QRect(r.Left, r.Top, r.Width(), r.Height()) : QRect();
+}
+
+QString kindOf(QWidget *W)
+{
+    const QVariant objectKind = W->property(TZynNamedObject::ControlKindProperty);
+    if (objectKind.isValid())
+        return objectKind.toString();
+    if (qobject_cast<QMenu *>(W))
+        return QStringLiteral("menu");
+    if (dynamic_cast<TZynFillInListBox *>(W) || (W->isWindow() && qobject_cast<QAbstractItemView *>(W)))
+        return QStringLiteral("list");
+    if (W->isWindow())
+        return QStringLiteral("window");
+    if (dynamic_cast<TKivCustomGrid *>(W))
+        return QStringLiteral("grid");
+    if (qobject_cast<QAbstractButton *>(W))
+        return QStringLiteral("button");
+    if (qobject_cast<QLabel *>(W))
+        return QStringLiteral("label");
+    if (qobject_cast<QLineEdit *>(W) || qobject_cast<QTextEdit *>(W) || qobject_cast<QPlainTextEdit *>(W) ||
+        dynamic_cast<TZynEqEditor *>(W))
+        return QStringLiteral("edit");
+    if (qobject_cast<QComboBox *>(W))
+        return QStringLiteral("combo");
+    if (qobject_cast<QAbstractItemView *>(W))
+        return QStringLiteral("list");
+    if (dynamic_cast<RichView *>(W))
+        return QStringLiteral("text");
+    return QStringLiteral("widget");
+}
+
+// Whether the keyboard's focus is in W and no named widget inside W has it.
+bool hasScriptFocus(QWidget *W)
+{
+    for (QWidget *f = QApplication::focusWidget(); f; f = f->parentWidget()) {
+        if (f == W)
+            return true;
+        if (f->isWindow() || !scriptName(f).isEmpty())
+            return false;
+    }
+    return false;
+}
+
+// Whether some of W lies inside its window and every widget around it
+// (not scrolled out of sight, not cut off by the window's edge).
+bool exposed(QWidget *W)
+{
+    if (!W->isVisible())
+        return false;
+    QWidget *window = W->window();
+    QRect r(W->mapTo(window, QPoint(0, 0)), W->size());
+    for (QWidget *a = W; a && !r.isEmpty(); a = a->parentWidget()) {
+        r &= QRect(a->mapTo(window, QPoint(0, 0)), a->size());
+        if (a == window)
+            break;
+    }
+    return !r.isEmpty();
+}
+
+QJsonObject describeWidget(QWidget *W, const QString &Name)
+{
+    QJsonObject o{{"name", Name},
+                  {"kind", kindOf(W)},
+                  {"class", QString::fromLatin1(W->metaObject()->className())},
+                  {"rect", screenRect(W, W->rect())},
+                  {"visible", W->isVisible()},
+                  {"exposed", exposed(W)},
+                  {"enabled", W->isEnabled()},
+                  {"focused", hasScriptFocus(W)},
+                  {"text", widgetText(W)}};
+    if (W->isWindow())
+        o.insert(QStringLiteral("title"), W->windowTitle());
+    if (auto *b = qobject_cast<QAbstractButton *>(W); b && b->isCheckable())
+        o.insert(QStringLiteral("checked"), b->isChecked());
+    if (auto *fillIn = dynamic_cast<TZynFillInControl *>(W)) {
+        o.insert(QStringLiteral("selected"), fillIn->ShownIndex());
+        o.insert(QStringLiteral("dropped"), fillIn->DroppedDown());
+    }
+    const std::vector<ScriptItem> items = itemsOf(W);
+    if (!items.empty()) {
+        QJsonArray list;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            const ScriptItem &item = items[i];
+            QJsonObject row{{"index", int(i)},
+                            {"rect", screenRect(item.On, item.Rect)},
+                            {"text", item.Text},
+                            {"selected", item.Selected},
+                            {"enabled", item.Enabled}};
+            if (item.Checked)
+                row.insert(QStringLiteral("checked"), *item.Checked);
+            if (item.ClickOn)
+                row.insert(QStringLiteral("button"), screenRect(item.ClickOn, item.ClickRect));
+            list.append(row);
+        }
+        o.insert(QStringLiteral("items"), list);
+    }
+    if (auto *grid = dynamic_cast<TKivCustomGrid *>(W)) {
+        auto *accounting = dynamic_cast<TZynAccountingGrid *>(W);
+        QJsonArray cells;
+        for (int row = 0; row < grid->RowCount(); ++row)
+            for (int col = 0; col < grid->ColCount(); ++col) {
+                const QRect rect = gridCellRect(*grid, col, row);
+                if (rect.isEmpty())
+                    continue;
+                QJsonObject cell{{"row", row}, {"col", col}, {"rect", screenRect(grid->viewport(), rect)}};
+                if (accounting)
+                    cell.insert(QStringLiteral("text"), accounting->ShownText(col, row));
+                cells.append(cell);
+            }
+        o.insert(QStringLiteral("cells"), cells);
+        o.insert(QStringLiteral("current"), QJsonArray{grid->Row(), grid->Col()});
+    }
+    return o;
 }
 
 Qt::KeyboardModifiers modifiersOf(const QJsonObject &Request)
@@ -262,8 +551,12 @@ void TScriptChannel::Feed(const QByteArray &Line)
         return;
     }
     const QString op = request.value(QLatin1String("op")).toString();
-    // These answer what a running request waits for, so they never queue.
-    if (op == QLatin1String("answer") || op == QLatin1String("keyreply") || op == QLatin1String("clock")) {
+    // These answer what a running request waits for, so they never queue;
+    // while one waits (a box is open), what is shown may be read at once,
+    // to find the box's buttons on the screen.
+    const bool reading = op == QLatin1String("controls") || op == QLatin1String("score");
+    if (op == QLatin1String("answer") || op == QLatin1String("keyreply") || op == QLatin1String("clock") ||
+        (reading && FBusy)) {
         try {
             reply(request.value(QLatin1String("id")), execute(request));
         } catch (const std::exception &e) {
@@ -379,6 +672,10 @@ QJsonValue TScriptChannel::execute(const QJsonObject &Request)
         return click(Request);
     if (op == QLatin1String("key"))
         return key(Request);
+    if (op == QLatin1String("controls"))
+        return controls(Request);
+    if (op == QLatin1String("score"))
+        return score();
     if (op == QLatin1String("printdir")) {
         const QString path = Request.value(QLatin1String("path")).toString();
         if (path.isEmpty())
@@ -698,7 +995,59 @@ QWidget *TScriptChannel::findWidget(const QString &Name) const
         if (QWidget *w = top->findChild<QWidget *>(Name))
             return w;
     }
+    // Lists and menus named after the control they belong to.
+    for (const auto &[w, name] : scriptWidgets(window))
+        if (name == Name)
+            return w;
     return nullptr;
+}
+
+QJsonValue TScriptChannel::controls(const QJsonObject &Request)
+{
+    const QJsonValue nameFilter = Request.value(QLatin1String("name"));
+    if (!nameFilter.isUndefined() && !nameFilter.isString())
+        throw ConvertError(QStringLiteral("controls takes a \"name\" as a string"));
+    const bool shownOnly = Request.value(QLatin1String("visible")).toBool();
+    QJsonArray list;
+    for (const auto &[w, name] : scriptWidgets(FHost.Window())) {
+        if (nameFilter.isString() && name != nameFilter.toString())
+            continue;
+        if (shownOnly && !w->isVisible())
+            continue;
+        list.append(describeWidget(w, name));
+    }
+    return list;
+}
+
+QJsonValue TScriptChannel::score()
+{
+    auto *form = dynamic_cast<TPlayerActiveForm *>(&FTarget);
+    TZynProblemPanelBase *panel = form ? form->Panel() : nullptr;
+    TZynProblem *problem = panel ? panel->Problem() : nullptr;
+    if (!problem)
+        throw ConvertError(QStringLiteral("no problem is shown"));
+    QJsonObject result{{"TotalAnswerPoints", problem->TotalAnswerPoints()}, {"earned", problem->GetEarnedPoints()}};
+    QJsonArray objects;
+    if (problem->ObjectManager) {
+        const TZynObjectManager &manager = *problem->ObjectManager;
+        for (int i = 0; i < manager.GetObjectCount(); ++i) {
+            TZynNamedObject *object = manager.GetObject(i);
+            if (object->AnswerRole() == TZynAnswerRole::None && object->Score == 0)
+                continue;
+            objects.append(QJsonObject{{"name", object->Name()},
+                                       {"kind", object->ElementName()},
+                                       {"points", object->GetPoints()},
+                                       {"score", object->Score}});
+        }
+    }
+    result.insert(QStringLiteral("objects"), objects);
+    // In an assignment: the item shown, its points and what it earned so
+    // far as the assignment records it (below 0: not attempted).
+    if (TZynExerciseInfo *item = panel->GetItemCount() > 0 ? panel->GetCurrentItem() : nullptr)
+        result.insert(QStringLiteral("item"), QJsonObject{{"index", panel->CurIndex()},
+                                                          {"points", item->Points},
+                                                          {"score", item->Score}});
+    return result;
 }
 
 QJsonValue TScriptChannel::widget(const QJsonObject &Request)
@@ -729,6 +1078,29 @@ QJsonValue TScriptChannel::click(const QJsonObject &Request)
         if (!target->isVisible())
             throw ConvertError(QStringLiteral("widget \"%1\" is not visible").arg(name));
         local = target->rect().center();
+        if (Request.contains(QLatin1String("row")) || Request.contains(QLatin1String("col"))) {
+            auto *grid = dynamic_cast<TKivCustomGrid *>(target);
+            if (!grid)
+                throw ConvertError(QStringLiteral("widget \"%1\" has no cells").arg(name));
+            const int row = Request.value(QLatin1String("row")).toInt(-1);
+            const int col = Request.value(QLatin1String("col")).toInt(-1);
+            const QRect cell = row >= 0 && row < grid->RowCount() && col >= 0 && col < grid->ColCount()
+                                   ? gridCellRect(*grid, col, row)
+                                   : QRect();
+            if (cell.isEmpty())
+                throw ConvertError(
+                    QStringLiteral("widget \"%1\" shows no cell at row %2, column %3").arg(name).arg(row).arg(col));
+            target = grid->viewport();
+            local = cell.center();
+        } else if (Request.contains(QLatin1String("item"))) {
+            const std::vector<ScriptItem> items = itemsOf(target);
+            const int index = Request.value(QLatin1String("item")).toInt(-1);
+            if (index < 0 || index >= int(items.size()))
+                throw ConvertError(QStringLiteral("widget \"%1\" has no item %2").arg(name).arg(index));
+            const ScriptItem &item = items[std::size_t(index)];
+            target = item.ClickOn ? item.ClickOn : item.On;
+            local = (item.ClickOn ? item.ClickRect : item.Rect).center();
+        }
     } else {
         QWidget *window = FHost.Window();
         if (!window)
@@ -777,7 +1149,17 @@ QJsonValue TScriptChannel::key(const QJsonObject &Request)
         target = findWidget(name);
         if (!target)
             throw ConvertError(QStringLiteral("no widget named \"%1\"").arg(name));
-        target->setFocus(Qt::OtherFocusReason);
+        // A problem's control whose editor has the focus keeps it there;
+        // otherwise the control takes the focus, and keys go where it went
+        // (an editor inside the control), as a student's keys would.
+        QWidget *focus = QApplication::focusWidget();
+        const bool problemControl = target->property(TZynNamedObject::ControlKindProperty).isValid();
+        if (!problemControl || (focus != target && !(focus && target->isAncestorOf(focus)))) {
+            target->setFocus(Qt::OtherFocusReason);
+            focus = QApplication::focusWidget();
+        }
+        if (problemControl && focus && target->isAncestorOf(focus))
+            target = focus;
     } else {
         target = QApplication::focusWidget();
         if (!target)

@@ -12,19 +12,28 @@
 //                      too for a "savefile" prompt)
 //   keyreply           {"key": n} answers the pending OnKeyPress event
 //   snapshot           a PNG of the window (base64, or written to "path")
+//                      and its text, each control in brackets as it shows
 //   widget             visible, enabled, geometry and text of a named widget
+//   controls           every named widget of every window shown (a "name"
+//                      picks one, "visible" true only those shown): its kind,
+//                      screen rectangle, state and text, the rows of lists,
+//                      menus and choices, the cells of grids
 //   click              a named widget ("name") or a point ("x", "y") of the
-//                      window; "button" "right", "double" true, "modifiers"
+//                      window; "button" "right", "double" true, "modifiers";
+//                      with a name, a grid's "row" and "col" or a list's
+//                      "item"
 //   key                "text" or a named "key" ("Enter", "Tab"...) with
 //                      "modifiers", to "name" or the focused widget
+//   score              TotalAnswerPoints, the points earned, each graded
+//                      object's points and score, the assignment item's
 //   clock              advances the manual clock by "ms"
 //   printdir           print dialogs print to a new PDF in "path", written
 //                      as {"printer": path, "question": "print" or "setup"};
 //                      without one they are cancelled
 //   quit               closes the window as a user would, then exits
 // Requests run one at a time in arrival order. While one waits (a download,
-// a prompt, a key event), "answer", "keyreply" and "clock" act at once and
-// the others wait their turn.
+// a prompt, a key event), "answer", "keyreply" and "clock" act at once,
+// "controls" and "score" read at once, and the others wait their turn.
 //
 // Every box and window of the prompt interface is written as {"prompt": n,
 // "kind", "title", "text", "buttons", "default"} and waits for its answer.
@@ -138,6 +147,8 @@ private:
     QJsonValue widget(const QJsonObject &Request);
     QJsonValue click(const QJsonObject &Request);
     QJsonValue key(const QJsonObject &Request);
+    QJsonValue controls(const QJsonObject &Request);
+    QJsonValue score();
     // {"id", "ok": true, "result"} and {"error", "id", "ok": false}.
     void reply(const QJsonValue &Id, const QJsonValue &Result);
     void replyError(const QJsonValue &Id, const QString &Error);

@@ -238,6 +238,14 @@ TEST(ControlProgram, PlaysTheExampleTestWithFaultsMovesHandsInAndShowsTheSummary
               QStringLiteral("This question is worth 2 pts"));
     EXPECT_EQ(player.Result({{"op", "widget"}, {"name", "lblCurQuestion"}}).toObject().value("text"),
               QStringLiteral("1 of 3"));
+    // The script reads the item's points and the title labels' places on the screen.
+    const QJsonObject score = player.Result({{"op", "score"}}).toObject();
+    EXPECT_EQ(score.value("item").toObject().value("index"), 0) << QJsonDocument(score).toJson().toStdString();
+    EXPECT_EQ(score.value("item").toObject().value("points"), 2);
+    const QJsonArray title = player.Result({{"op", "controls"}, {"name", "lblCurQuestion"}}).toArray();
+    ASSERT_EQ(title.size(), 1);
+    EXPECT_EQ(title.first().toObject().value("text"), QStringLiteral("1 of 3"));
+    EXPECT_EQ(title.first().toObject().value("rect").toArray().size(), 4);
 
     // Item 2: the failure shows the load-error page, Try Again fetches it.
     EXPECT_EQ(player.Request({{"op", "put"}, {"name", "CurQuestion"}, {"value", 2}}).value("ok"), true);

@@ -3,6 +3,7 @@
 #include "equation/KivEqBigger.h"
 #include "equation/KivEqMat.h"
 #include "equation/KivEqParser.h"
+#include "equation/KivEqShownText.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -335,4 +336,26 @@ TEST(MarkupParser, EmbeddedControlsAreListedInReadingOrder)
     auto doc = markupDocument();
     doc->SetText(QStringLiteral("@INPUT{a}+@DIV{@INPUT{b};1}"));
     EXPECT_EQ(doc->GetControlCount(), 2);
+}
+
+TEST(MarkupParser, ShownTextIsWhatTheEquationDrawsAsOneLine)
+{
+    const struct {
+        QString markup;
+        QString shown;
+    } cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("x+1"), QStringLiteral("x+1")},
+        {QStringLiteral("a-b"), QStringLiteral("a") + QChar(0x2212) + QStringLiteral("b")},
+        {QStringLiteral("@CNUM{48250.40}"), QStringLiteral("48,250.40")},
+        {QStringLiteral("@DIV{1;x+2}"), QStringLiteral("1/x+2")},
+        {QStringLiteral("@RT{4}"), QChar(0x221A) + QStringLiteral("4")},
+        {QStringLiteral("(x)"), QStringLiteral("(x)")},
+        {QStringLiteral("a\\&b"), QStringLiteral("a&b")},
+    };
+    for (const auto &c : cases) {
+        const std::unique_ptr<TKivEqDocument> doc = markupDocument();
+        doc->SetText(c.markup);
+        EXPECT_EQ(EqShownText(*doc), c.shown) << c.markup;
+    }
 }

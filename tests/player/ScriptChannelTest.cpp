@@ -14,7 +14,9 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -50,7 +52,7 @@ private:
 };
 
 struct Channel {
-    explicit Channel(bool manual = true)
+    explicit Channel(bool manual = true, const char *example = "price-elasticity.xml")
     {
         window.resize(1024, 768);
         control = new TTarnwellX(&window, manual ? &clock : nullptr);
@@ -65,7 +67,7 @@ struct Channel {
                 Respond(o);
         });
         control->SetPrompt(channel.get());
-        const QString url = QUrl::fromLocalFile(examplePath(QStringLiteral("price-elasticity.xml"))).toString();
+        const QString url = QUrl::fromLocalFile(examplePath(QLatin1String(example))).toString();
         control->AllowLocalURL(url);
         control->SetSource(url);
         control->InitPlayer();
@@ -88,6 +90,46 @@ struct Channel {
         return out.mid(start);
     }
     QJsonObject one(const QByteArray &line) { return send({line}).value(0); }
+    // The reply's result of a request that must succeed.
+    QJsonValue result(const QByteArray &line)
+    {
+        // The reply to this request: prompts and events may come first.
+        const QJsonValue id = QJsonDocument::fromJson(line).object().value("id");
+        const qsizetype start = out.size();
+        channel->Feed(line);
+        QJsonObject r;
+        for (int i = 0; i < 2000 && r.isEmpty(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            for (qsizetype k = start; k < out.size() && r.isEmpty(); ++k)
+                if (out[k].value("id") == id && out[k].contains("ok"))
+                    r = out[k];
+        }
+        EXPECT_EQ(r.value("ok"), true) << line.toStdString() << ": " << r.value("error").toString().toStdString();
+        return r.value("result");
+    }
+    // The listed control of a name (an empty object when none is).
+    QJsonObject listed(const QString &name)
+    {
+        const QJsonArray all =
+            result(QJsonDocument(QJsonObject{{"id", 0}, {"op", "controls"}, {"name", name}}).toJson(QJsonDocument::Compact))
+                .toArray();
+        EXPECT_LE(all.size(), 1) << name.toStdString();
+        return all.first().toObject();
+    }
+    // Every prompt is answered with its default button as it comes.
+    void answerPrompts()
+    {
+        Respond = [this](const QJsonObject &o) {
+            if (!o.contains("prompt"))
+                return;
+            const QByteArray answer = QJsonDocument(QJsonObject{{"id", "prompt"},
+                                                                 {"op", "answer"},
+                                                                 {"prompt", o.value("prompt")},
+                                                                 {"button", o.value("default")}})
+                                          .toJson(QJsonDocument::Compact);
+            QTimer::singleShot(0, [this, answer] { channel->Feed(answer); });
+        };
+    }
 
     ManualClock clock;
     QWidget window;
@@ -265,4 +307,285 @@ TEST(ScriptChannel, TheSystemClockCannotBeMoved)
     const QJsonObject r = c.one(R"({"id": 1, "op": "clock", "ms": 10})");
     EXPECT_EQ(r.value("ok"), false);
     EXPECT_TRUE(r.value("error").toString().contains(QLatin1String("--manual-clock")));
+}
+
+namespace {
+
+QRect rectOf(const QJsonValue &v)
+{
+    const QJsonArray a = v.toArray();
+    return QRect(a.at(0).toInt(), a.at(1).toInt(), a.at(2).toInt(), a.at(3).toInt());
+}
+
+// The number a shown value writes ("$6.00", "120").
+double numberIn(const QString &Text)
+{
+    QString digits;
+    for (const QChar c : Text)
+        if (c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char('-'))
+            digits += c;
+    return digits.toDouble();
+}
+
+} // namespace
+
+TEST(ScriptChannel, TheSnapshotTextWritesTheValuesEquationLabelsShow)
+{
+    Channel c;
+    const QString text = c.result(R"({"id": 1, "op": "snapshot"})").toObject().value("text").toString();
+    const QRegularExpression prices(QStringLiteral(R"(rises from \[([^\]]+)\] to \[([^\]]+)\])"));
+    const QRegularExpressionMatch m = prices.match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    EXPECT_GE(numberIn(m.captured(1)), 4);
+    EXPECT_LE(numberIn(m.captured(1)), 8);
+    EXPECT_GE(numberIn(m.captured(2)), 9);
+    EXPECT_LE(numberIn(m.captured(2)), 14);
+    // The label's value is the variable's, as the widget request reads it.
+    EXPECT_EQ(c.result(R"({"id": 2, "op": "widget", "name": "P1"})").toObject().value("text").toString(),
+              m.captured(1));
+}
+
+TEST(ScriptChannel, ControlsListsTheProblemsAndThePanelsControlsWithScreenRectangles)
+{
+    Channel c(true, "pie-gaps.xml");
+    const QJsonArray all = c.result(R"({"id": 1, "op": "controls"})").toArray();
+    QMap<QString, QJsonObject> byName;
+    for (const QJsonValue &v : all)
+        byName.insert(v.toObject().value("name").toString(), v.toObject());
+    // Screen coordinates: the window's place on the screen and the place in
+    // the window the widget request reads.
+    const QPoint origin = c.window.mapToGlobal(QPoint(0, 0));
+    const auto inWindow = [&c, origin](const char *name) {
+        const QJsonArray g = c.result(QByteArray(R"({"id": 0, "op": "widget", "name": ")") + name + R"("})")
+                                 .toObject()
+                                 .value("geometry")
+                                 .toArray();
+        return QRect(origin + QPoint(g.at(0).toInt(), g.at(1).toInt()), QSize(g.at(2).toInt(), g.at(3).toInt()));
+    };
+    for (const char *name : {"COUNT", "SHARE"}) {
+        SCOPED_TRACE(name);
+        const QJsonObject o = byName.value(QLatin1String(name));
+        EXPECT_EQ(o.value("kind"), "fillin");
+        EXPECT_EQ(o.value("visible"), true);
+        EXPECT_EQ(o.value("exposed"), true);
+        EXPECT_EQ(o.value("enabled"), true);
+        EXPECT_EQ(o.value("text"), "") << "nothing chosen yet";
+        EXPECT_EQ(rectOf(o.value("rect")), inWindow(name));
+    }
+    const QString slices = byName.value("SLICES").value("text").toString();
+    EXPECT_EQ(byName.value("SLICES").value("kind"), "formula");
+    EXPECT_GT(slices.toInt(), 0) << slices.toStdString();
+    EXPECT_FALSE(byName.contains("MORE")) << "the gaps of a step not shown yet";
+    const QJsonObject check = byName.value("btnCheckAnswer");
+    EXPECT_EQ(check.value("kind"), "button");
+    EXPECT_EQ(check.value("text"), "Check Answer");
+    EXPECT_EQ(rectOf(check.value("rect")), inWindow("btnCheckAnswer"));
+    EXPECT_EQ(byName.value("lblStatus").value("kind"), "label");
+    EXPECT_TRUE(byName.contains("lblCurQuestion")) << "the title bar's labels too, shown or not";
+    EXPECT_EQ(byName.value("lblCurQuestion").value("exposed"), false);
+    EXPECT_EQ(c.result(R"({"id": 2, "op": "controls", "visible": true})").toArray().size(),
+              std::count_if(all.begin(), all.end(),
+                            [](const QJsonValue &v) { return v.toObject().value("visible").toBool(); }));
+
+    // A key to a named fill-in opens its list, which is listed after it
+    // with its rows, each as tall as its choice, one under the other.
+    c.result(R"({"id": 3, "op": "key", "name": "COUNT", "key": "F4"})");
+    const QJsonObject count = c.listed("COUNT");
+    EXPECT_EQ(count.value("dropped"), true);
+    EXPECT_EQ(count.value("focused"), true);
+    const QJsonObject list = c.listed("COUNT.list");
+    ASSERT_EQ(list.value("kind"), "list");
+    const QJsonArray rows = list.value("items").toArray();
+    ASSERT_EQ(rows.size(), 4) << "the empty row and the three choices";
+    int drawn = -1;
+    for (int i = 0; i < rows.size(); ++i) {
+        const QRect row = rectOf(rows[i].toObject().value("rect"));
+        EXPECT_TRUE(rectOf(list.value("rect")).contains(row)) << i;
+        if (i > 0)
+            EXPECT_GT(row.top(), rectOf(rows[i - 1].toObject().value("rect")).bottom()) << i;
+        if (rows[i].toObject().value("text") == slices)
+            drawn = i;
+    }
+    ASSERT_GT(drawn, 0) << "the choice that shows the drawn count";
+    c.result(QStringLiteral(R"({"id": 4, "op": "click", "name": "COUNT.list", "item": %1})").arg(drawn).toUtf8());
+    EXPECT_EQ(c.listed("COUNT").value("text"), slices);
+    EXPECT_EQ(c.listed("COUNT").value("dropped"), false);
+    EXPECT_TRUE(c.listed("COUNT.list").isEmpty()) << "a closed list is not listed";
+    const QString snapshot = c.result(R"({"id": 5, "op": "snapshot"})").toObject().value("text").toString();
+    EXPECT_TRUE(snapshot.contains(QStringLiteral("There are [%1] slices, and one slice is [] of the pie").arg(slices)))
+        << snapshot.toStdString();
+
+    // Down, sent to the other fill-in by name, moves its choice without
+    // opening its list.
+    EXPECT_EQ(c.listed("SHARE").value("selected"), -1);
+    c.result(R"({"id": 6, "op": "key", "name": "SHARE", "key": "Down"})");
+    const QJsonObject share = c.listed("SHARE");
+    EXPECT_EQ(share.value("focused"), true);
+    EXPECT_EQ(share.value("dropped"), false);
+    EXPECT_GT(share.value("selected").toInt(), 0);
+    const QStringList shares{QStringLiteral("1/%1").arg(slices), QStringLiteral("%1/1").arg(slices),
+                             QChar(0x221A) + slices};
+    EXPECT_TRUE(shares.contains(share.value("text").toString()))
+        << "a formula as plain text: " << share.value("text").toString().toStdString();
+    EXPECT_EQ(c.listed("COUNT").value("focused"), false);
+
+    const QJsonObject noCells = c.one(R"({"id": 7, "op": "click", "name": "COUNT", "row": 1, "col": 1})");
+    EXPECT_EQ(noCells.value("error"), "widget \"COUNT\" has no cells");
+    const QJsonObject noItem = c.one(R"({"id": 8, "op": "click", "name": "COUNT", "item": 0})");
+    EXPECT_EQ(noItem.value("error"), "widget \"COUNT\" has no item 0");
+}
+
+TEST(ScriptChannel, GridCellsAreListedAndClickedByRowAndColumnAndThePickListByItsRows)
+{
+    Channel c(true, "income-statement.xml");
+    const QJsonObject table = c.listed("AT1");
+    EXPECT_EQ(table.value("kind"), "acctable");
+    const QRect tableRect = rectOf(table.value("rect"));
+    QMap<QPair<int, int>, QJsonObject> cells;
+    for (const QJsonValue &v : table.value("cells").toArray())
+        cells.insert({v.toObject().value("row").toInt(), v.toObject().value("col").toInt()}, v.toObject());
+    EXPECT_EQ(cells.value({2, 0}).value("text").toString().trimmed(), "Sales revenue");
+    EXPECT_FALSE(cells.contains({0, 1})) << "covered by the title's span";
+    EXPECT_TRUE(tableRect.contains(rectOf(cells.value({2, 2}).value("rect"))));
+
+    // The sales amount by its cell, then Tab to the first expense, whose
+    // account list opens with its rows.
+    c.result(R"({"id": 1, "op": "click", "name": "AT1", "row": 2, "col": 2})");
+    EXPECT_EQ(c.listed("AT1").value("current"), (QJsonArray{2, 2}));
+    c.result(R"({"id": 2, "op": "key", "name": "AT1", "text": "1,235"})");
+    c.result(R"({"id": 3, "op": "key", "name": "AT1", "key": "Tab"})");
+    EXPECT_EQ(c.listed("AT1").value("current"), (QJsonArray{4, 0}));
+    const QJsonObject list = c.listed("AT1.list");
+    ASSERT_EQ(list.value("kind"), "list");
+    QStringList accounts;
+    for (const QJsonValue &row : list.value("items").toArray()) {
+        accounts << row.toObject().value("text").toString();
+        EXPECT_FALSE(rectOf(row.toObject().value("rect")).isEmpty());
+    }
+    EXPECT_EQ(accounts, (QStringList{QString(), "Rent expense", "Wages expense", "Utilities expense",
+                                     "Advertising expense"}));
+    EXPECT_EQ(cells.value({2, 2}).value("text").toString().trimmed(), QString()) << "read before the typing";
+    QJsonObject typed;
+    for (const QJsonValue &v : c.listed("AT1").value("cells").toArray())
+        if (v.toObject().value("row") == 2 && v.toObject().value("col") == 2)
+            typed = v.toObject();
+    EXPECT_EQ(typed.value("text").toString().trimmed(), "1,235");
+
+    const QJsonObject outside = c.one(R"({"id": 4, "op": "click", "name": "AT1", "row": 40, "col": 0})");
+    EXPECT_EQ(outside.value("error"), "widget \"AT1\" shows no cell at row 40, column 0");
+}
+
+TEST(ScriptChannel, TheScoreIsReadAfterACorrectAnswerTypedIntoTheNamedField)
+{
+    Channel c;
+    c.answerPrompts();
+    const QJsonObject before = c.result(R"({"id": 1, "op": "score"})").toObject();
+    const int points = before.value("TotalAnswerPoints").toInt();
+    EXPECT_GT(points, 0);
+    EXPECT_EQ(before.value("earned"), 0);
+    ASSERT_EQ(before.value("objects").toArray().size(), 1);
+    const QJsonObject field = before.value("objects").toArray().first().toObject();
+    EXPECT_EQ(field, (QJsonObject{{"name", "S1"}, {"kind", "field"}, {"points", points}, {"score", 0}}));
+    EXPECT_FALSE(before.contains("item")) << "no assignment";
+
+    // The answer from the values the page shows, typed into the field by name.
+    const auto value = [&c](const char *name) {
+        return numberIn(c.result(QByteArray(R"({"id": 2, "op": "widget", "name": ")") + name + R"("})")
+                            .toObject()
+                            .value("text")
+                            .toString());
+    };
+    const double p1 = value("P1"), p2 = value("P2"), q1 = value("Q1"), q2 = value("Q2");
+    const double elasticity = ((q2 - q1) / ((q1 + q2) / 2)) / ((p2 - p1) / ((p1 + p2) / 2));
+    c.result(QStringLiteral(R"({"id": 3, "op": "key", "name": "S1", "text": "%1"})")
+                 .arg(QString::number(elasticity, 'f', 2))
+                 .toUtf8());
+    EXPECT_EQ(c.listed("S1").value("focused"), true);
+    // Shown as typeset: the minus sign is the operator's.
+    EXPECT_EQ(c.listed("S1").value("text").toString(),
+              QString::number(elasticity, 'f', 2).replace(QLatin1Char('-'), QChar(0x2212)));
+    c.result(R"({"id": 4, "op": "click", "name": "btnCheckAnswer"})");
+    EXPECT_EQ(c.result(R"({"id": 5, "op": "get", "name": "ProblemState"})"), "complete");
+    const QJsonObject after = c.result(R"({"id": 6, "op": "score"})").toObject();
+    EXPECT_EQ(after.value("TotalAnswerPoints"), points);
+    EXPECT_EQ(after.value("earned"), points);
+    EXPECT_EQ(after.value("objects").toArray().first().toObject().value("score"), points);
+}
+
+TEST(ScriptChannel, ArrowKeysSentToANamedGraphMoveItsCursor)
+{
+    // The student moves a cursor with the arrow keys in the graph or number
+    // line it stands on; its box shows the point.
+    const struct {
+        const char *Example;
+        const char *Graph;
+        const char *Cursor;
+        const char *Key;
+    } cases[] = {{"plot-intercept.xml", "LINE", "XC1", "Up"}, {"number-line-interval.xml", "LINE", "NC1", "Right"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.Example);
+        Channel c(true, k.Example);
+        const QJsonObject before = c.listed(QLatin1String(k.Cursor));
+        EXPECT_FALSE(before.value("text").toString().isEmpty());
+        c.result(QStringLiteral(R"({"id": 1, "op": "key", "name": "%1", "key": "%2"})")
+                     .arg(QLatin1String(k.Graph), QLatin1String(k.Key))
+                     .toUtf8());
+        EXPECT_EQ(c.listed(QLatin1String(k.Graph)).value("focused"), true);
+        const QJsonObject after = c.listed(QLatin1String(k.Cursor));
+        EXPECT_NE(after.value("text"), before.value("text"));
+        const QString text = c.result(R"({"id": 2, "op": "snapshot"})").toObject().value("text").toString();
+        EXPECT_TRUE(text.contains(QLatin1Char('[') + after.value("text").toString() + QLatin1Char(']')))
+            << text.toStdString();
+    }
+}
+
+TEST(ScriptChannel, ControlsAreReadWhileARequestWaitsAndBoxesAreListedWithTheirButtons)
+{
+    Channel c;
+    // A key event waits for its reply: the controls are read meanwhile.
+    c.send({R"({"id": 1, "op": "advise"})"}, 2);
+    c.Respond = [&c](const QJsonObject &o) {
+        if (o.value("event") == QLatin1String("OnKeyPress"))
+            QTimer::singleShot(0, [&c] {
+                c.channel->Feed(R"({"id": "look", "op": "controls", "name": "lblStatus"})");
+                c.channel->Feed(R"({"id": 9, "op": "keyreply", "key": 53})");
+            });
+    };
+    const QList<QJsonObject> typed = c.send({R"({"id": 2, "op": "key", "text": "5", "name": "S1"})"}, 4);
+    ASSERT_EQ(typed.size(), 4);
+    EXPECT_EQ(typed[0].value("event"), "OnKeyPress");
+    EXPECT_EQ(typed[1].value("id"), "look") << "read at once, while the key waits";
+    EXPECT_EQ(typed[1].value("result").toArray().size(), 1);
+    EXPECT_EQ(typed[2].value("id"), 9);
+    EXPECT_EQ(typed[3].value("id"), 2);
+    c.Respond = nullptr;
+    c.one(R"({"id": 3, "op": "unadvise"})");
+
+    // A positive elasticity: the sign's message opens beside the problem,
+    // listed as a window with its button inside it.
+    c.result(R"({"id": 4, "op": "click", "name": "btnCheckAnswer"})");
+    const QJsonArray shown = c.result(R"({"id": 5, "op": "controls", "visible": true})").toArray();
+    const QRect main(c.window.mapToGlobal(QPoint(0, 0)), c.window.size());
+    QJsonObject box;
+    QStringList buttons;
+    for (const QJsonValue &v : shown) {
+        const QJsonObject o = v.toObject();
+        const QRect r = rectOf(o.value("rect"));
+        if (o.value("kind") == "window" && r != main)
+            box = o;
+        else if (!box.isEmpty() && o.value("kind") == "button" && rectOf(box.value("rect")).contains(r))
+            buttons << o.value("text").toString();
+    }
+    ASSERT_FALSE(box.isEmpty()) << QJsonDocument(shown).toJson().toStdString();
+    EXPECT_TRUE(buttons.contains(QLatin1String("Done"))) << buttons.join(", ").toStdString();
+}
+
+TEST(ScriptChannel, TheGraphPaletteIsListedByNameWithItsPlaceOnTheScreen)
+{
+    Channel c(true, "supply-demand-drawing.xml");
+    const QJsonObject palette = c.listed(QStringLiteral("frmGraphPalette"));
+    EXPECT_EQ(palette.value("kind"), "window");
+    EXPECT_EQ(palette.value("visible"), true);
+    EXPECT_FALSE(rectOf(palette.value("rect")).isEmpty());
+    EXPECT_EQ(c.listed(QStringLiteral("MARKET")).value("kind"), "xygraph");
 }
