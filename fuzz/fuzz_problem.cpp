@@ -98,6 +98,18 @@ QByteArray exercise(TZynProblem &problem, TZynProblem &again, TMersenneRandomSou
         } catch (const TarnwellError &) {
         }
     }
+    // Every object's value and output, as a reference in a text reads them:
+    // an object whose text refers to itself, or two that refer to each
+    // other, must end in an error, not recur without end.
+    for (int i = 0; i < count; ++i) {
+        TZynNamedObject *object = objects.GetObject(i);
+        for (const QString &property : {QString(), QStringLiteral("output"), QStringLiteral("response")}) {
+            try {
+                object->GetPropertyText(property);
+            } catch (const TarnwellError &) {
+            }
+        }
+    }
     XmlDocument review;
     XmlNode reviewRoot = review.createDocumentElement(QStringLiteral("kivxreviewdata"));
     objects.SaveReviewData(reviewRoot);

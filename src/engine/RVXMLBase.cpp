@@ -469,10 +469,11 @@ void appendEncoded(QString &Out, QChar c, EncodeKind Kind)
         Out += c;
     } else if (u < 32) {
         appendNumber(Out, u, 10, false);
-    } else if (const int code = win1252::fromUnicode(c); code >= 0) {
-        appendNumber(Out, uint(code), 10, false);
-    } else if (u >= 256) {
-        // No 8-bit code: the character's own number, which reads back as it.
+    } else if (u >= 160) {
+        // The character's own number: the rich-text reader takes it as the
+        // character, and so does any XML reader the text passes through (a
+        // review document that holds an essay says it is UTF-8). A code-page
+        // number (128 for the euro sign) would read there as a C1 control.
         appendNumber(Out, u, 10, false);
     } else {
         // A C1 control that the code page lacks: its decimal number would
@@ -504,7 +505,20 @@ void appendEncoded(QString &Out, QStringView S, EncodeKind Kind)
         if (!needsEncoding(chars[i], Kind))
             continue;
         Out += QStringView(chars + run, i - run);
-        appendEncoded(Out, chars[i], Kind);
+        if (chars[i].isSurrogate()) {
+            // A character beyond the basic plane (an emoji) is one reference
+            // of its code point: a reference to each half is no XML
+            // character, and the document holding it would not read back.
+            // A half without its pair is no character at all.
+            if (chars[i].isHighSurrogate() && i + 1 < n && chars[i + 1].isLowSurrogate()) {
+                appendNumber(Out, QChar::surrogateToUcs4(chars[i], chars[i + 1]), 10, false);
+                ++i;
+            } else {
+                appendNumber(Out, QChar::ReplacementCharacter, 10, false);
+            }
+        } else {
+            appendEncoded(Out, chars[i], Kind);
+        }
         run = i + 1;
     }
     Out += QStringView(chars + run, n - run);

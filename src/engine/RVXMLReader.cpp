@@ -456,10 +456,12 @@ private:
             else if (name == QLatin1String("imgsource")) picture = {true, true, v};
         });
         if (picture.present) {
-            if (picture.isFile)
-                l.Picture = pictureFromFile(FOpt.BaseFilePath, picture.value, FBudget);
-            else if (RichPicture::isKnownClass(pictureClass))
-                l.Picture = RichPicture::fromData(pictureClass, hexToBytes(picture.value), FBudget);
+            tolerated(el, [&] {
+                if (picture.isFile)
+                    l.Picture = pictureFromFile(FOpt.BaseFilePath, picture.value, FBudget);
+                else if (RichPicture::isKnownClass(pictureClass))
+                    l.Picture = RichPicture::fromData(pictureClass, hexToBytes(picture.value), FBudget);
+            });
         }
         if (l.ListType == RichListType::ImageList || l.ListType == RichListType::ImageListCounter) {
             std::shared_ptr<RichImageList> images;
@@ -468,11 +470,13 @@ private:
                 if (lower(img.Name) != QLatin1String("img"))
                     continue;
                 const TXMLAttr *source = img.Attributes.Find(QStringLiteral("source"));
-                const QImage bitmap = readBitmap(source ? BitmapSource{true, true, source->Value}
-                                                        : BitmapSource{true, false, img.Text});
-                if (!images)
-                    images = std::make_shared<RichImageList>(bitmap.width(), bitmap.height());
-                images->add(bitmap);
+                tolerated(img, [&] {
+                    const QImage bitmap = readBitmap(source ? BitmapSource{true, true, source->Value}
+                                                            : BitmapSource{true, false, img.Text});
+                    if (!images)
+                        images = std::make_shared<RichImageList>(bitmap.width(), bitmap.height());
+                    images->add(bitmap);
+                });
             }
             if (images) {
                 l.ImageList = std::move(images);
@@ -554,10 +558,21 @@ private:
             const QString name = lower(child.Name);
             if (name != QLatin1String("img") && name != QLatin1String("imgsource"))
                 continue;
-            const QImage bitmap = readBitmap({true, name == QLatin1String("imgsource"), child.Text});
-            auto list = std::make_shared<RichImageList>(bitmap.width(), bitmap.height());
-            list->addMaskedByCorner(bitmap);
-            FBullets.push_back(std::move(list));
+            try {
+                const QImage bitmap = readBitmap({true, name == QLatin1String("imgsource"), child.Text});
+                auto list = std::make_shared<RichImageList>(bitmap.width(), bitmap.height());
+                list->addMaskedByCorner(bitmap);
+                FBullets.push_back(std::move(list));
+                FBulletErrors.push_back(QString());
+            } catch (const TarnwellError &e) {
+                // With an error hook the list keeps its numbering: a bullet
+                // showing this picture becomes the hook's item, the rest of
+                // the text is read on.
+                if (!FOpt.OnItemError)
+                    throw;
+                FBullets.push_back(nullptr);
+                FBulletErrors.push_back(e.message());
+            }
         }
     }
 
@@ -780,6 +795,8 @@ private:
                 const int n = intStrict(v);
                 if (n < 0 || std::size_t(n) >= FBullets.size())
                     throw RangeError(QStringLiteral("List index out of bounds (%1)").arg(n));
+                if (!FBullets[std::size_t(n)])
+                    throw RichPictureError(FBulletErrors[std::size_t(n)]);
                 item->ImageList = FBullets[std::size_t(n)];
                 item->ImageIndex = 0;
             }
@@ -1040,6 +1057,20 @@ private:
         ++index;
     }
 
+    // A picture of a list style that cannot be read: with an error hook the
+    // author hears of it and the style goes without it.
+    template <typename Read>
+    void tolerated(const TXMLTag &el, Read read)
+    {
+        if (!FOpt.OnItemError)
+            return read();
+        try {
+            read();
+        } catch (const TarnwellError &e) {
+            FOpt.OnItemError(el, e.message());
+        }
+    }
+
     // A picture or table whose reading fails gives way to the item of the
     // error hook, when there is one; the rest of the text is read on.
     template <typename Read>
@@ -1077,8 +1108,8 @@ private:
             else if (name == QLatin1String("image")) item = guarded(el, [&] { return readPicture(el, false, d); });
             else if (name == QLatin1String("hotimage")) item = guarded(el, [&] { return readPicture(el, true, d); });
             else if (name == QLatin1String("break")) item = readBreak(el, d);
-            else if (name == QLatin1String("bullet")) item = readBullet(el, d);
-            else if (name == QLatin1String("hotspot")) item = readHotspot(el, d);
+            else if (name == QLatin1String("bullet")) item = guarded(el, [&] { return readBullet(el, d); });
+            else if (name == QLatin1String("hotspot")) item = guarded(el, [&] { return readHotspot(el, d); });
             else if (name == QLatin1String("control")) item = readControl(el, d);
             else if (name == QLatin1String("table")) item = guarded(el, [&] { return readTable(el, d); });
             else if (name == QLatin1String("marker")) item = readMarker(el, d);
@@ -1104,6 +1135,8 @@ private:
     std::vector<int> FTextMap, FParaMap, FListMap;
     QHash<QString, int> FTextNames, FParaNames, FListNames;
     std::vector<std::shared_ptr<const RichImageList>> FBullets;
+    // [bullet picture]: why it could not be read, or empty.
+    QStringList FBulletErrors;
 };
 
 } // namespace

@@ -47,7 +47,10 @@ void TZynElement::RenameReferences(const QString &, const QString &) {}
 void TZynElement::ValidationError(const XmlParseIssue &Error)
 {
     if (TZynProblem *p = GetProblem()) {
-        p->Messages.append(QStringLiteral("[Validate Error] ") + Error.message);
+        // A warning of the reader (text it left out, say) is no fault of
+        // the document's validity.
+        const bool warning = Error.severity == XmlParseIssue::Severity::Warning && !Error.validity;
+        p->Messages.append((warning ? QStringLiteral("[Warning] ") : QStringLiteral("[Validate Error] ")) + Error.message);
         p->Messages.append(Error.sourceText);
     }
 }

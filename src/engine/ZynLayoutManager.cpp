@@ -5,8 +5,10 @@
 #include "engine/ZynFramePanel.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynWindow.h"
+#include "platform/RichView.h"
 #include "platform/XmlDocument.h"
 
+#include <QScrollBar>
 #include <QWidget>
 
 namespace {
@@ -93,6 +95,9 @@ void TZynLayoutManager::CreatePanels(QWidget *Host)
     FLastWidth = FLastHeight = -1;
     for (const auto &frame : FFrames) {
         auto *panel = new TZynFramePanel(Host);
+        // Named for scripts and tests: "Frame1" and its bar "Frame1.VScroll".
+        panel->setObjectName(QStringLiteral("Frame%1").arg(&frame - FFrames.data() + 1));
+        panel->View().verticalScrollBar()->setObjectName(panel->objectName() + QStringLiteral(".VScroll"));
         panel->SetProblem(problem);
         panel->setPalette(Host->palette());
         panel->SetBorderColor(problem->InActiveBorderColor);

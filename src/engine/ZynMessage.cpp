@@ -3,7 +3,7 @@
 #include "answer/Variant.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynCommaText.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynStep.h"
 #include "platform/RichView.h"
@@ -110,7 +110,7 @@ int TZynMessage::Show(bool Modal)
     if (!FProblem)
         throw TarnwellError(QStringLiteral("The message belongs to no problem."));
     FProblem->ClosePopup();
-    TfrmPopupMsg *popup = TfrmPopupMsg::CreateForMessage(FProblem->Panel(), *this, CorrectKind, false, false, false);
+    TfrmPopupMsg *popup = TfrmPopupMsg::CreateForMessage(FProblem->Panel(), *this, CorrectKind ? TPopupMsgFlags(TPopupMsgFlag::Correct) : TPopupMsgFlags());
     return FProblem->RunPopup(*popup, Modal);
 }
 

@@ -156,6 +156,10 @@ void TZynNamedObject::AddMessage(const QString &Line)
     if (!FMessages)
         FMessages.emplace();
     FMessages->append(Line);
+    // The author reads the problem's list; a copy of the object made later
+    // (for printing, say) reads the same element and adds nothing new there.
+    if (FProblem && !FProblem->Messages.contains(Line))
+        FProblem->Messages.append(Line);
 }
 
 void TZynNamedObject::DoValidationError(const XmlParseIssue &Error)

@@ -309,7 +309,8 @@ public:
     [[noreturn]] void RaiseNotAProperty(const QString &Name) const;
 
 protected:
-    // Adds a line to Messages (making the list when there is none yet).
+    // Adds a line to Messages (making the list when there is none yet) and
+    // to the problem's message list, where the author sees it.
     void AddMessage(const QString &Line);
     // Drops Messages (nothing read yet).
     void ClearMessages() { FMessages.reset(); }

@@ -19,7 +19,6 @@
 #include "platform/RichView.h"
 #include "platform/RichWidgetControl.h"
 
-#include <QRegularExpression>
 #include <functional>
 
 namespace {
@@ -27,9 +26,19 @@ namespace {
 // The name=value lines of a control's data.
 QStringList dataLines(const QString &Data)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = Data.split(lineBreak);
-    lines.removeAll(QString());
+    // Empty lines are dropped, so a CR LF pair splits as two breaks would.
+    // No regular expression: compiling one for the first control of a
+    // problem cost its start time and the memory of a library it otherwise
+    // does not use.
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= Data.size(); ++i) {
+        if (i < Data.size() && Data.at(i) != QLatin1Char('\r') && Data.at(i) != QLatin1Char('\n'))
+            continue;
+        if (i > start)
+            lines.append(Data.mid(start, i - start));
+        start = i + 1;
+    }
     return lines;
 }
 

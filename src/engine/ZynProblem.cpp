@@ -9,6 +9,7 @@
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynPopupForm.h"
+#include "engine/ZynVariableExpander.h"
 #include "engine/ZynWindowManager.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/Prompt.h"
@@ -47,7 +48,8 @@ TZynProblem::TZynProblem()
       ActiveBorderColor(rgb(51, 102, 204)),
       AnsweredColor(rgb(217, 226, 241)),
       WrongColor(rgb(191, 35, 36)),
-      FStyleSheet(std::make_shared<RichStyleSheet>())
+      FStyleSheet(std::make_shared<RichStyleSheet>()),
+      FExpansion(std::make_unique<TZynExpansionState>())
 {
     FProblem = this;
     CreateParts();

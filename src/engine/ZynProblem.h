@@ -44,7 +44,9 @@ class RichItemList;
 class RichStyleSheet;
 class RichView;
 class TRandomSource;
+struct TZynExpansionState;
 class TXMLFormat;
+enum class TZynToolWindowKind;
 class TZynAnswerLanguage;
 class TZynController;
 class TZynEquationNotation;
@@ -628,7 +630,7 @@ private:
     void SaveMeta(XmlNode &Root);
     void SaveStyles(XmlNode &Element);
     void ReportPromptMessage(const QString &Text);
-    void ShowToolWindow(int Kind, TZynNamedObject *Graph, QWidget *Control);
+    void ShowToolWindow(TZynToolWindowKind Kind, TZynNamedObject *Graph, QWidget *Control);
 
     TZynRunState FRun;
     QHash<FoldedName, TZynElement *> FElements;
@@ -636,6 +638,8 @@ private:
     QStringList FToolButtonList;
     QStringList FLog;
     std::shared_ptr<RichStyleSheet> FStyleSheet;
+    // Shared by the variable expansions in progress (nested ones too).
+    std::unique_ptr<TZynExpansionState> FExpansion;
     std::unique_ptr<TZynToolWindow> FToolWindow;
     QPointer<QWidget> FPanel;
     // The label of a problem that cannot be a test item.

@@ -5,7 +5,7 @@
 
 #include "engine/ZynHintConfirmation.h"
 #include "engine/ZynPopupCorrect.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "platform/FontMetrics.h"
 #include "platform/Prompt.h"
 #include "platform/RichStyleSheet.h"

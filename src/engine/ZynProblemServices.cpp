@@ -19,6 +19,7 @@
 #include "utils/RandomSource.h"
 
 #include <QTime>
+#include <utility>
 
 QString TZynProblem::ExpandText(const QString &Text)
 {
@@ -28,8 +29,35 @@ QString TZynProblem::ExpandText(const QString &Text)
 QString TZynProblem::ExpandVariables(const QString &Text, unsigned Flags)
 {
     TZynVariableExpander expander(
-        Objects(), [this](const QString &text) { return ExpressionToMarkup(text); }, NewMarkup);
-    return expander.Expand(Text, Flags);
+        Objects(), [this](const QString &text) { return ExpressionToMarkup(text); }, NewMarkup, FExpansion.get());
+    const bool outermost = FExpansion->Depth == 0;
+    // A reference back to itself found by an expansion nested in this one is
+    // reported once the outermost expansion ends: objects in between may
+    // have caught the error and shown their text as written.
+    auto selfReference = [&]() -> SelfReferenceError {
+        const QString reference = std::exchange(FExpansion->SelfReference, QString());
+        ReportError(QStringLiteral("~%1 refers to itself.").arg(reference));
+        return SelfReferenceError(QStringLiteral("~%1 refers to itself.").arg(reference));
+    };
+    struct Nesting {
+        int &Depth;
+        explicit Nesting(int &D) : Depth(D) { ++Depth; }
+        ~Nesting() { --Depth; }
+        Nesting(const Nesting &) = delete;
+        Nesting &operator=(const Nesting &) = delete;
+    };
+    QString result;
+    try {
+        const Nesting nesting(FExpansion->Depth);
+        result = expander.Expand(Text, Flags);
+    } catch (const TarnwellError &) {
+        if (outermost && !FExpansion->SelfReference.isEmpty())
+            throw selfReference();
+        throw;
+    }
+    if (outermost && !FExpansion->SelfReference.isEmpty())
+        throw selfReference();
+    return result;
 }
 
 QString TZynProblem::ExpressionToMarkup(const QString &Text)
@@ -180,17 +208,16 @@ int TZynProblem::GetInitialValueIndex(int Count)
 
 void TZynProblem::ShowGraphInteractions(TZynNamedObject *Graph, QWidget *Control)
 {
-    ShowToolWindow(int(TZynToolWindowKind::GraphInteractions), Graph, Control);
+    ShowToolWindow(TZynToolWindowKind::GraphInteractions, Graph, Control);
 }
 
 void TZynProblem::ShowDataGrapher(TZynNamedObject *Graph, QWidget *Control)
 {
-    ShowToolWindow(int(TZynToolWindowKind::DataGrapher), Graph, Control);
+    ShowToolWindow(TZynToolWindowKind::DataGrapher, Graph, Control);
 }
 
-void TZynProblem::ShowToolWindow(int Kind, TZynNamedObject *Graph, QWidget *Control)
+void TZynProblem::ShowToolWindow(TZynToolWindowKind kind, TZynNamedObject *Graph, QWidget *Control)
 {
-    const auto kind = TZynToolWindowKind(Kind);
     if (FToolWindow && FToolWindow->Kind() != kind)
         FToolWindow.reset();
     if (!FToolWindow) {

@@ -9,7 +9,7 @@
 #include "engine/ZynHintConfirmation.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynNamedObject.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynStep.h"
 

@@ -33,8 +33,9 @@ private:
 
 TZynVariableExpander::TZynVariableExpander(TZynObjectAccess &Objects,
                                            std::function<QString(const QString &)> MathToMarkup,
-                                           bool NewMarkup)
-    : FObjects(Objects), FMathToMarkup(std::move(MathToMarkup)), FNewMarkup(NewMarkup)
+                                           bool NewMarkup, TZynExpansionState *Shared)
+    : FObjects(Objects), FMathToMarkup(std::move(MathToMarkup)), FNewMarkup(NewMarkup),
+      FShared(Shared ? *Shared : FOwnState)
 {
 }
 
@@ -106,6 +107,21 @@ QString TZynVariableExpander::ValueOf(const QString &Name, const QString &Proper
             value = QLatin1Char('(') + value + QLatin1Char(')');
     }
     return value;
+}
+
+QString TZynVariableExpander::GuardedValueOf(const QString &Name, const QString &Property)
+{
+    const QString reference = Property.isEmpty() ? Name : Name + QLatin1Char('.') + Property;
+    for (const QString &active : FShared.Active)
+        if (active.compare(reference, Qt::CaseInsensitive) == 0) {
+            if (FShared.SelfReference.isEmpty())
+                FShared.SelfReference = reference;
+            throw SelfReferenceError(QStringLiteral("~%1 refers to itself.").arg(reference));
+        }
+    if (FShared.Active.size() > MaxDepth)
+        throw RangeError(QStringLiteral("Variable references are nested too deeply."));
+    GuardEntry active(FShared.Active, reference);
+    return ValueOf(Name, Property);
 }
 
 QString TZynVariableExpander::Pass(const QString &Text)
@@ -182,19 +198,19 @@ QString TZynVariableExpander::Pass(const QString &Text)
             }
 
             if (property.End >= 0) {
-                Append(result, Pass(ValueOf(name.Name, property.Name)));
+                Append(result, Pass(GuardedValueOf(name.Name, property.Name)));
                 p = property.End;
             } else if (bracketed) {
                 Append(result, QStringLiteral("~[") + name.Name + QLatin1Char('.'));
                 p = q;
                 substituted = false;
             } else {
-                Append(result, Pass(ValueOf(name.Name, QString())) + QLatin1Char('.'));
+                Append(result, Pass(GuardedValueOf(name.Name, QString())) + QLatin1Char('.'));
                 p = q;
                 substituted = false;
             }
         } else {
-            Append(result, Pass(ValueOf(name.Name, QString())));
+            Append(result, Pass(GuardedValueOf(name.Name, QString())));
         }
         if (bracketed && substituted && p < n && (Text[p] == QLatin1Char('\\') || Text[p] == QLatin1Char(']')))
             ++p;

@@ -21,7 +21,7 @@ enum TKivEqCaretKind : std::uint8_t {
 
 class TKivEqCaretEvent {
 public:
-    std::uint8_t Kind = ckDelete;
+    TKivEqCaretKind Kind = ckDelete;
     TKivEqRow *Row = nullptr;
     int Pos = 0;
     int Anchor = 0;

@@ -235,11 +235,11 @@ void TKivEqEditor::CollapseSelection()
     UpdateCaret();
 }
 
-void TKivEqEditor::CaretRequest(int kind, bool shift)
+void TKivEqEditor::CaretRequest(TKivEqCaretKind kind, bool shift)
 {
     const bool hadSelection = HasSelection();
     TKivEqCaretEvent event;
-    event.Kind = std::uint8_t(kind);
+    event.Kind = kind;
     event.Row = FCaretRow;
     event.Pos = FCaretPos;
     event.Anchor = FAnchor;

@@ -9,6 +9,7 @@
 
 #include "platform/Color.h"
 #include "platform/Font.h"
+#include "equation/KivEqCaretEvent.h"
 
 #include <QWidget>
 #include <functional>
@@ -146,7 +147,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    void CaretRequest(int kind, bool shift);
+    void CaretRequest(TKivEqCaretKind kind, bool shift);
     void TypeCharacter(unsigned char ch);
     void CollapseSelection();
     void UpdateCaret();

@@ -1,6 +1,6 @@
-// The shared data of the answer tool palettes: the table of template and
-// symbol buttons (name, faces in the 27 x 27 strip, group, what a click does)
-// and the face strips, which are drawn here rather than loaded.
+// The palette data module, shared by the answer tool palettes: the table of
+// template and symbol buttons (name, faces in the 27 x 27 strip, group, what
+// a click does) and the face strips, which are drawn here rather than loaded.
 #pragma once
 
 #include <QHash>

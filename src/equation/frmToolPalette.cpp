@@ -67,7 +67,6 @@ void TfrmToolPalette::BuildButtons(const QStringList &names)
         if (!list.contains(n, Qt::CaseInsensitive))
             list.append(n);
     }
-    TdmPalette &dm = TdmPalette::Instance();
     int x = 5, y = FUndoButton->y() + FUndoButton->height() + 4;
     int count = 0, bottom = y;
     for (int group = 0; group < TdmPalette::GroupCount; ++group) {
@@ -88,7 +87,9 @@ void TfrmToolPalette::BuildButtons(const QStringList &names)
             list.removeAt(found);
             auto *b = new TKivImageButton(this);
             b->SetCaption(name);
-            b->SetFaces(dm.Faces(entry), entry.Faces);
+            // The faces' strip is made with the first button: a palette
+            // without buttons (as every panel makes one) needs none.
+            b->SetFaces(TdmPalette::Instance().Faces(entry), entry.Faces);
             b->SetTag(TemplateTag);
             b->move(x, y);
             connect(b, &QAbstractButton::clicked, this, [this, b] { ButtonClick(b); });

@@ -2,7 +2,7 @@
 
 #include "graphframe/GraphManager.h"
 #include "graphframe/GraphObjectFactory.h"
-#include "graphframe/GraphPalette.h"
+#include "graphframe/frmGraphPalette.h"
 
 TZynGraphManagerAdapter::TZynGraphManagerAdapter(TZynXYGraphControl &Control)
     : FFactory(std::make_unique<TGraphObjectFactory>()),

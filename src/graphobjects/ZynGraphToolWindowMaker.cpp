@@ -1,7 +1,7 @@
 #include "graphobjects/ZynGraphToolWindowMaker.h"
 
-#include "graphobjects/FrmDataGrapher.h"
-#include "graphobjects/FrmInteractions.h"
+#include "graphobjects/frmDataGrapher.h"
+#include "graphobjects/frmInteractions.h"
 
 #include "platform/Color.h"
 

@@ -74,8 +74,13 @@ QString recordType(int Kind)
     }
 }
 
+// A point of a plot as a rule reads it. A gap (a blank data point, a value
+// a function does not take) has no point: the drawing leaves it out too, and
+// a rule reads every point as a number.
 void addNumberPoint(TZynXYGraphEditObject &Obj, double X, double Y)
 {
+    if (!std::isfinite(X) || !std::isfinite(Y))
+        return;
     TKivGraphExprPt &p = Obj.AddPoint();
     p.X = FloatToStr(X);
     p.Y = FloatToStr(Y);
@@ -562,8 +567,9 @@ void TZynSDGrapher::BuildAvailableObjects()
                 end = std::min(end, EvaluateIn(graph->XAxis.Max, Problem()).ToDouble());
                 for (int k = 0; k < n && std::isfinite(start) && std::isfinite(end); ++k) {
                     const double x = n > 1 ? start + k * (end - start) / (n - 1) : start;
+                    // The function gives the height at x; the point's x is x itself.
                     if (func->CalcPoint(pt, x))
-                        addNumberPoint(*obj, pt.X, pt.Y);
+                        addNumberPoint(*obj, x, pt.Y);
                 }
             } else if (auto *linear = dynamic_cast<TZynXYPlotLinear *>(plot)) {
                 TKivGraphPt p1, p2;

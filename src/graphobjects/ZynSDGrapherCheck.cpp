@@ -16,8 +16,14 @@
 // under which most rules hold (the first of equals; the last admissible one
 // when "maxtries" is negative), whose first failing rule with feedback steps
 // gives the message. A rule's value under the part of an assignment it
-// depends on is kept, so the walk evaluates each such part once; it stops
-// after a bounded number of assignments, with the best so far.
+// depends on is kept, so the walk evaluates each such part once. A rule is
+// tested as soon as the objects it refers to are assigned, and a branch
+// whose failing rules already leave it no better than the best assignment
+// found is passed over: the walk finds the best assignment of many objects
+// drawn in any order (a walk bounded by a count of assignments stopped among
+// poor ones, whose failing rule the student had satisfied). It still stops
+// after a bounded number of assignments and evaluations, with the best so
+// far.
 #include "graphobjects/ZynSDGrapher.h"
 
 #include "engine/RVUtils.h"
@@ -75,6 +81,11 @@ struct TZynSDGrapher::TSearch {
     // The feedback phase.
     int Assignments = 0;
     int Best = -1;
+    // [required]: the drawn object standing for it, or -1.
+    std::vector<int> StandsFor;
+    // Rules settled by the pairs assigned so far that do not hold, and
+    // those of them that raised.
+    int Failed = 0, Raised = 0;
     bool Matched = false;
     struct TOutcome {
         bool Holds = false, Threw = false;
@@ -223,44 +234,47 @@ bool TZynSDGrapher::findMatch(TSearch &S, int Depth)
 
 bool TZynSDGrapher::findFeedback(TSearch &S, int Drawn, QString &CheckText)
 {
+    // Each rule depends only on the drawn objects its required objects stand
+    // for: its value under that part of the assignment is kept.
+    auto outcomeOf = [this, &S](int k) -> const TSearch::TOutcome & {
+        TZynSDRule &rule = *FRules[std::size_t(k)];
+        std::vector<int> key;
+        if (rule.UsesAll)
+            key = S.P;
+        else
+            for (int j : rule.Uses)
+                key.push_back(S.StandsFor[std::size_t(j)]);
+        auto &memo = S.Memo[std::size_t(k)];
+        auto it = memo.find(key);
+        if (it == memo.end()) {
+            ++S.Evaluations;
+            TSearch::TOutcome outcome;
+            try {
+                outcome.Holds = rule.Holds();
+            } catch (const std::exception &e) {
+                outcome.Error = EscapeRichXmlText(ExceptionMessage(e));
+                outcome.Threw = true;
+            }
+            it = memo.emplace(std::move(key), std::move(outcome)).first;
+        }
+        return it->second;
+    };
     if (Drawn == S.R) {
         ++S.Assignments;
-        // Each rule depends only on the drawn objects its required objects
-        // stand for: its value under that part of the assignment is kept.
-        std::vector<int> standsFor(std::size_t(S.R), -1);
-        for (int i = 0; i < S.R; ++i)
-            standsFor[std::size_t(S.P[std::size_t(i)])] = i;
         int m = 0;
         TZynSDRule *failed = nullptr;
         for (int k = 0; k < GetRuleCount(); ++k) {
             TZynSDRule &rule = *FRules[std::size_t(k)];
-            std::vector<int> key;
-            if (rule.UsesAll)
-                key = S.P;
-            else
-                for (int j : rule.Uses)
-                    key.push_back(standsFor[std::size_t(j)]);
-            auto &memo = S.Memo[std::size_t(k)];
-            auto it = memo.find(key);
-            if (it == memo.end()) {
-                ++S.Evaluations;
-                TSearch::TOutcome outcome;
-                try {
-                    outcome.Holds = rule.Holds();
-                } catch (const std::exception &e) {
-                    outcome.Error = EscapeRichXmlText(ExceptionMessage(e));
-                    outcome.Threw = true;
-                }
-                it = memo.emplace(std::move(key), std::move(outcome)).first;
-            }
-            if (it->second.Threw) {
+            const TSearch::TOutcome &outcome = outcomeOf(k);
+            const auto it = &outcome;
+            if (it->Threw) {
                 // The count ends here; the message explains the verdict.
-                CheckText = it->second.Error;
+                CheckText = it->Error;
                 FKept = S.P;
                 FFailedRule = nullptr;
                 return S.Assignments >= MaxFeedbackAssignments || S.Evaluations >= MaxRuleEvaluations;
             }
-            if (it->second.Holds)
+            if (it->Holds)
                 ++m;
             else if (!failed && rule.Message->GetStepCount() > 0)
                 failed = &rule;
@@ -287,7 +301,31 @@ bool TZynSDGrapher::findFeedback(TSearch &S, int Drawn, QString &CheckText)
         FDrawn[std::size_t(Drawn)]->Name = FReqObjects[std::size_t(j)]->Name;
         S.Used[std::size_t(j)] = 1;
         S.P[std::size_t(Drawn)] = j;
-        const bool stop = S.feasible(Drawn + 1) && findFeedback(S, Drawn + 1, CheckText);
+        S.StandsFor[std::size_t(j)] = Drawn;
+        // The rules this pair settles: a branch whose failures already leave
+        // no more holding rules than the best assignment found cannot beat
+        // it, and is passed over. (With "maxtries" negative the last
+        // admissible assignment is kept: every one is visited.)
+        // A rule that raised is still reported from a full assignment, as
+        // the walk over every assignment would: its branch is not passed over.
+        int failedHere = 0, raisedHere = 0;
+        for (int k : S.RulesOf[std::size_t(j)])
+            if (--S.Pending[std::size_t(k)] == 0) {
+                const TSearch::TOutcome &outcome = outcomeOf(k);
+                failedHere += !outcome.Holds;
+                raisedHere += outcome.Threw;
+            }
+        S.Failed += failedHere;
+        S.Raised += raisedHere;
+        const bool hopeless =
+            MaxTries() >= 0 && S.Best >= 0 && S.Raised == 0 && GetRuleCount() - S.Failed <= S.Best;
+        const bool stop = S.Evaluations >= MaxRuleEvaluations
+                       || (!hopeless && S.feasible(Drawn + 1) && findFeedback(S, Drawn + 1, CheckText));
+        S.Failed -= failedHere;
+        S.Raised -= raisedHere;
+        for (int k : S.RulesOf[std::size_t(j)])
+            ++S.Pending[std::size_t(k)];
+        S.StandsFor[std::size_t(j)] = -1;
         S.Used[std::size_t(j)] = 0;
         if (stop)
             return true;
@@ -394,6 +432,24 @@ int TZynSDGrapher::CheckAnswer(TZynControlInfo &Info)
         f.Used.assign(std::size_t(r), 0);
         f.P.assign(std::size_t(r), -1);
         f.Memo.resize(FRules.size());
+        f.StandsFor.assign(std::size_t(r), -1);
+        // A rule is settled, and counts towards the bound, once every
+        // required object it refers to is assigned; rules that refer to
+        // none are settled at each full assignment.
+        f.RulesOf.assign(std::size_t(r), {});
+        f.Pending.assign(FRules.size(), 0);
+        for (int k = 0; k < GetRuleCount(); ++k) {
+            const TZynSDRule &rule = *FRules[std::size_t(k)];
+            if (rule.UsesAll) {
+                f.Pending[std::size_t(k)] = r;
+                for (int j = 0; j < r; ++j)
+                    f.RulesOf[std::size_t(j)].push_back(k);
+            } else {
+                f.Pending[std::size_t(k)] = int(rule.Uses.size());
+                for (int j : rule.Uses)
+                    f.RulesOf[std::size_t(j)].push_back(k);
+            }
+        }
         QString checkText;
         if (f.feasible(0))
             findFeedback(f, 0, checkText);

@@ -7,7 +7,7 @@
 #include "engine/ZynProblem.h"
 #include "graphframe/GraphManager.h"
 #include "graphframe/KivCustomGraph.h"
-#include "graphobjects/FormSDGrapher.h"
+#include "graphobjects/frmSDGrapher.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYGraphControl.h"
 #include "platform/Prompt.h"

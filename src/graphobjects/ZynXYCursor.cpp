@@ -9,7 +9,7 @@
 #include "engine/ZynResponseHint.h"
 #include "graphframe/KivCustomGraph.h"
 #include "graphframe/KivGraphAxis.h"
-#include "graphobjects/FormXYGrapher.h"
+#include "graphobjects/FrmXYGrapher.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYGraphComponent.h"
 #include "graphobjects/ZynXYPointCursor.h"

@@ -1,6 +1,6 @@
 #include "graphobjects/ZynXYGraph.h"
 
-#include "graphobjects/FormXYGrapher.h"
+#include "graphobjects/FrmXYGrapher.h"
 
 #include "engine/ZynAttrReaders.h"
 #include "graphobjects/ZynDataGraph.h"

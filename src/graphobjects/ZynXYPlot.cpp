@@ -187,10 +187,13 @@ TZynXYPlotFunc::TZynXYPlotFunc(TZynXYGraphBase *Graph)
 bool TZynXYPlotFunc::CalcPoint(TKivGraphPt &Point, double X)
 {
     CurrentX = X;
+    // A sample where the function is not defined (a division by zero, a
+    // logarithm of a negative number) is a gap in the curve; any other
+    // failure is no gap and goes on.
     try {
         Point.Y = Eval(Fx).ToDouble();
         return true;
-    } catch (const std::exception &) {
+    } catch (const TarnwellError &) {
         return false;
     }
 }
@@ -256,7 +259,7 @@ bool TZynXYPlotParam::CalcPoint(TKivGraphPt &Point, double T)
         Point.X = Eval(Xt).ToDouble();
         Point.Y = Eval(Yt).ToDouble();
         return true;
-    } catch (const std::exception &) {
+    } catch (const TarnwellError &) {
         return false;
     }
 }
@@ -317,7 +320,7 @@ bool TZynXYPlotLinear::CalcPoint(TKivGraphPt &Point, double V, bool OfY)
             return false;
         (OfY ? Point.X : Point.Y) = r;
         return true;
-    } catch (const std::exception &) {
+    } catch (const TarnwellError &) {
         return false;
     }
 }
@@ -328,7 +331,7 @@ bool TZynXYPlotLinear::DrawnAsFofY()
         const double a = Eval(A).ToDouble(), b = Eval(B).ToDouble();
         const double q = a / b;
         return !std::isfinite(q) || std::fabs(q) >= 1;
-    } catch (const std::exception &) {
+    } catch (const TarnwellError &) {
         return true;
     }
 }

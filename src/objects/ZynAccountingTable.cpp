@@ -638,11 +638,21 @@ void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
     TZynInputObject::LoadFromXML(Element);
 
     auto named = [](const XmlNode &n, const char *name) { return n.name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    auto warnCut = [this](const char *what, int most) {
+        AddMessage(QStringLiteral("[Warning] Accounting table %1 has more than %2 %3; only the first %2 are read.")
+                       .arg(Name())
+                       .arg(most)
+                       .arg(QLatin1String(what)));
+    };
     for (const XmlNode &child : Element.childElements()) {
         if (named(child, "columns")) {
             for (const XmlNode &c : child.childElements()) {
                 if (!named(c, "col"))
                     continue;
+                if (GetColCount() >= MaxColumns) {
+                    warnCut("columns", MaxColumns);
+                    break;
+                }
                 AddColumn(-1);
                 TZynAccountingColumn *column = FColumns.back().get();
                 const int width = AttrToInt(c.attributeValue(u"width"), 0);
@@ -659,6 +669,10 @@ void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
             for (const XmlNode &r : child.childElements()) {
                 if (!named(r, "row"))
                     continue;
+                if (GetRowCount() >= MaxRows) {
+                    warnCut("rows", MaxRows);
+                    break;
+                }
                 AddRow(-1);
                 TZynAccountingRow *row = FRows.back().get();
                 std::size_t n = 0;

@@ -139,6 +139,11 @@ public:
     explicit TZynAccountingTable(TZynObjectHolder *Owner);
     ~TZynAccountingTable() override;
 
+    // The most rows and columns a table reads: more than any page can show
+    // (a document of millions of rows took seconds and gigabytes to load).
+    static constexpr int MaxRows = 5000;
+    static constexpr int MaxColumns = 200;
+
     int DlgW = 0, DlgH = 0;
     QString Format = QStringLiteral("(#,###)");
     QString CheckMessage;

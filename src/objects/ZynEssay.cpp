@@ -2,7 +2,7 @@
 
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynMessage.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynRichViewEdit.h"
 #include "objects/ZynEssayControl.h"
@@ -84,7 +84,8 @@ QWidget *TZynEssay::CreateControl(QWidget *View, const QStringList &, const QStr
     if (FFilling > 0)
         throw TarnwellError(QStringLiteral("The sample answer of %1 shows the essay itself.").arg(Name()));
     TZynProblem *problem = Problem();
-    if (problem)
+    // The points count once, for the box the student writes in.
+    if (problem && Kind.isEmpty())
         problem->AddTotalAnswerPoints(GetPoints());
     std::shared_ptr<RichStyleSheet> sheet;
     if (auto *view = qobject_cast<RichView *>(View))
@@ -121,6 +122,11 @@ void TZynEssay::SetupItem(QWidget *View, RichControlItem &Item)
 
 // --- Checking ----------------------------------------------------------------------
 
+bool TZynEssay::IsGraded(TZynControlInfo &Info)
+{
+    return Info.Kind.isEmpty();
+}
+
 bool TZynEssay::IsEmpty(TZynControlInfo &Info)
 {
     TZynEssayControl *control = ControlOf(Info);
@@ -137,6 +143,10 @@ bool TZynEssay::IsEmpty(TZynControlInfo &Info)
 
 int TZynEssay::CheckAnswer(TZynControlInfo &Info)
 {
+    // A check of every place (a replay grades them all) leaves the answer as
+    // the student wrote it: the sample answer's box is no answer.
+    if (!IsGraded(Info) && ControlOf(Info))
+        return zynNotGraded;
     TZynInputObject::CheckAnswer(Info);
     Score = 0;
     TZynEssayControl *control = ControlOf(Info);
@@ -149,7 +159,7 @@ int TZynEssay::CheckAnswer(TZynControlInfo &Info)
 void TZynEssay::StoreResponse(TZynControlInfo &Info)
 {
     TZynProblem *problem = Problem();
-    if (!problem || problem->CanTakeInput())
+    if ((!problem || problem->CanTakeInput()) && IsGraded(Info))
         if (TZynEssayControl *control = ControlOf(Info))
             FText = control->SaveText();
     FChecked = true;
@@ -217,7 +227,7 @@ void TZynEssay::ShowSampleAnswer()
         throw TarnwellError(QStringLiteral("The essay belongs to no problem."));
     problem->ClosePopup();
     QPointer<TfrmPopupMsg> popup =
-        TfrmPopupMsg::CreateForMessage(problem->Panel(), *message, false, true, false, false);
+        TfrmPopupMsg::CreateForMessage(problem->Panel(), *message, TPopupMsgFlag::Info);
     problem->RunPopup(*popup, false);
     if (popup)
         popup->SetInfoFlag(false);

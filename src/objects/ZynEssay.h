@@ -37,7 +37,10 @@ public:
     void SaveToXML(XmlNode &Element) override;
     void SetupItem(QWidget *View, RichControlItem &Item) override;
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
-    bool IsGraded(TZynControlInfo &Info) override { return true; }
+    // Only the live answer box, finished or not: a face that shows the sample
+    // answer or the response ("output", "response") holds no answer of the
+    // student's, and a step showing one goes on without waiting for a check.
+    bool IsGraded(TZynControlInfo &Info) override;
     bool IsEmpty(TZynControlInfo &Info) override;
     int CheckAnswer(TZynControlInfo &Info) override;
     void StoreResponse(TZynControlInfo &Info) override;

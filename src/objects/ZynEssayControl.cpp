@@ -87,6 +87,8 @@ TZynEqEditor *TZynEssayControl::CreateEditor()
     if (problem)
         doc.SetFontMetricsSource(&problem->GetFontMetrics());
     editor->SetAutoSize(true);
+    // Equations are written at the size of the answer's text.
+    editor->SetEqFont(ViewTextFont(FEdit));
     doc.SetUseSymbolFont(false);
     editor->SetColor(clWhite);
     editor->SetBevelColors(clWhite, clWhite);
@@ -280,6 +282,10 @@ void TZynEssayControl::AdjustHeight()
     TZynProblem *problem = FEssay ? FEssay->Problem() : nullptr;
     if (problem)
         problem->AnswerChanged();
+    // A box not on screen yet has not taken on its new width: its text is
+    // measured at the width it will be shown at, not the one it was made at.
+    if (!FEdit->applyPendingResize() && !FEdit->layoutCurrent())
+        FEdit->format();
     const int wanted = FEdit->documentHeight() + FEdit->smallStep() + (FEdit->canScrollHorizontally() ? 20 : 0);
     const int client = BoxClientHeight();
     if (wanted == client)

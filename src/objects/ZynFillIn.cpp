@@ -132,6 +132,9 @@ QString TZynFillIn::ChoiceText(int Index)
         return value;
     try {
         return problem->ExpandVariables(value, ExpandFlags());
+    } catch (const SelfReferenceError &) {
+        // Reported to the author by the expansion.
+        return QStringLiteral("!ERROR");
     } catch (const TarnwellError &) {
         // A reference that cannot be filled in shows as written.
         return value;

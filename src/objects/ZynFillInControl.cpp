@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScreen>
 
 const QColor TZynFillInControl::MarkColour(TZynEqEditorField::MarkRed, TZynEqEditorField::MarkGreen,
@@ -320,6 +321,17 @@ int TZynFillInControl::ListHeight()
     return height;
 }
 
+int TZynFillInControl::ListWidth()
+{
+    // Each row as wide as its choice, with the inset it is drawn at on
+    // both sides and the list's border.
+    const int inset = Inset + FMargin - 1;
+    int widest = 0;
+    for (int i = 0; i < ItemCount(); ++i)
+        widest = std::max(widest, MeasureItem(i).width());
+    return widest + 2 * inset + 2;
+}
+
 QPoint TZynFillInControl::ListPosition(QPoint At, int ControlHeight, int ListHeight, const QRect &Screen)
 {
     QPoint at = At;
@@ -344,7 +356,7 @@ void TZynFillInControl::DropDown()
     const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
     const QPoint at = ListPosition(mapToGlobal(QPoint(0, this->height() - 2)), this->height(), height, available);
-    FList->setGeometry(QRect(at, QSize(width(), height)));
+    FList->setGeometry(QRect(at, QSize(std::max(width(), ListWidth()), height)));
     FList->show();
     FList->SetItemIndex(IndexOfText(GetDisplayText()));
     // A press anywhere else closes the list (the box hears it first).
@@ -426,7 +438,8 @@ QSize TZynFillInControl::MeasureItem(int Index)
         try {
             doc.Clear();
             doc.SetText(text);
-            return QSize(doc.GetWidth(), doc.GetHeight() + Metrics().Metrics(FFont).InternalLeading);
+            return QSize(doc.GetWidth(), doc.GetHeight() + Metrics().Metrics(FFont).InternalLeading
+                                                  + FormulaRowSpaceAbove + FormulaRowSpaceBelow);
         } catch (const TarnwellError &) {
             return Metrics().TextExtent(FFont, QStringLiteral("!ERROR"));
         }
@@ -436,6 +449,11 @@ QSize TZynFillInControl::MeasureItem(int Index)
 
 void TZynFillInControl::DrawItem(QPainter &Painter, int Index, const QRect &Rect, bool Selected)
 {
+    // A row draws within its own rectangle: nothing of a tall formula
+    // reaches into the next row or over the list's border.
+    Painter.save();
+    const auto restore = qScopeGuard([&Painter] { Painter.restore(); });
+    Painter.setClipRect(Rect, Qt::IntersectClip);
     Painter.fillRect(Rect, Selected ? palette().color(QPalette::Highlight) : QColor(Qt::white));
     Font font = FFont;
     if (Selected)
@@ -475,7 +493,7 @@ void TZynFillInControl::DrawItem(QPainter &Painter, int Index, const QRect &Rect
         canvas.TextOut(x, y, plain);
         return;
     }
-    const CanvasOriginMove move(canvas, x, y + Metrics().Metrics(font).InternalLeading);
+    const CanvasOriginMove move(canvas, x, y + FormulaRowSpaceAbove + Metrics().Metrics(font).InternalLeading);
     canvas.SetBrushStyle(BrushStyle::Clear);
     MeasureDoc().Paint(canvas);
 }
@@ -558,6 +576,20 @@ void TZynFillInControl::wheelEvent(QWheelEvent *Event)
     else
         PreviousItem();
     Event->accept();
+}
+
+bool TZynFillInControl::event(QEvent *Event)
+{
+    // While the list is open, Enter and Esc close it here: the form's
+    // Enter (the check of the answers) does not take them first.
+    if (Event->type() == QEvent::ShortcutOverride && FDroppedDown) {
+        const int key = static_cast<QKeyEvent *>(Event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            Event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(Event);
 }
 
 void TZynFillInControl::keyPressEvent(QKeyEvent *Event)

@@ -68,6 +68,12 @@ public:
     // The box's bevel and border around the label.
     static constexpr int BevelExtent = 1;
     static constexpr int BorderWidth = 2;
+    // Space above and below a typeset choice in the list, so that stacked
+    // fractions in rows one under the other stay apart. More below: a
+    // typeset choice's glyphs may reach a pixel or two past its measured
+    // height.
+    static constexpr int FormulaRowSpaceAbove = 2;
+    static constexpr int FormulaRowSpaceBelow = 4;
     // The red of the mark of a wrong final answer.
     static const QColor MarkColour;
 
@@ -151,6 +157,7 @@ public:
     QPoint HintPosition() const;
 
 protected:
+    bool event(QEvent *Event) override;
     void paintEvent(QPaintEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
     void mousePressEvent(QMouseEvent *Event) override;
@@ -174,6 +181,7 @@ private:
     TKivEqDocument &MeasureDoc();
     FontMetrics &Metrics() const;
     int ListHeight();
+    int ListWidth();
 
     TZynFillIn *FFillIn;
     FontMetrics *FMetrics;

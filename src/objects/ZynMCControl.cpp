@@ -327,21 +327,21 @@ void TZynMCControl::ComputeLayout(int &Width, int &Height)
         return;
     const int n = PanelCount();
     const int k = std::max(1, FColumns);
-    const int rows = (n + k - 1) / k;
+    // Rounded up without adding to k, which may be near the largest int.
+    const int rows = n / k + (n % k != 0 ? 1 : 0);
     const int w = std::max(0, (Width - 1) / k);
-    const int last = std::max(0, (Width - 1) - (k - 1) * w);
+    const int last = std::max(0, int((qint64(Width) - 1) - qint64(k - 1) * w));
     int top = 1;
     for (int row = 0; row < rows; ++row) {
+        // Only the columns that hold an answer: a huge column count leaves
+        // the rest of the row empty.
+        const int first = row * k;
+        const int used = std::min(k, n - first);
         int rowHeight = 10;
-        for (int col = 0; col < k; ++col) {
-            const int index = row * k + col;
-            if (index < n)
-                rowHeight = std::max(rowHeight, Panel(index)->HeightFor(col == k - 1 ? last : w));
-        }
-        for (int col = 0; col < k; ++col) {
-            const int index = row * k + col;
-            if (index >= n)
-                continue;
+        for (int col = 0; col < used; ++col)
+            rowHeight = std::max(rowHeight, Panel(first + col)->HeightFor(col == k - 1 ? last : w));
+        for (int col = 0; col < used; ++col) {
+            const int index = first + col;
             Panel(index)->setGeometry(col * w, top, col == k - 1 ? last : w, rowHeight);
             Panel(index)->PlaceButton();
         }

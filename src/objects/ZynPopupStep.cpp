@@ -6,7 +6,7 @@
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynPictureButton.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynResources.h"
 #include "engine/ZynStepsRollover.h"
@@ -408,7 +408,7 @@ void TZynPopupStepPanel::ShowPopup()
         FClickPopup.clear();
         open->Finish(int(PromptAnswer::Cancel));
     }
-    TfrmPopupMsg *popup = TfrmPopupMsg::CreateForMessage(owner, *message, false, false, true, true);
+    TfrmPopupMsg *popup = TfrmPopupMsg::CreateForMessage(owner, *message, TPopupMsgFlag::NoHeader | TPopupMsgFlag::NoNeedHelp);
     popup->setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint);
     popup->setWindowTitle(FPopupStep->GetPopupStepTooltip());
     popup->CentreOver(owner->window());

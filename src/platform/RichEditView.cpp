@@ -39,6 +39,7 @@ RichEditView::RichEditView(std::shared_ptr<RichStyleSheet> styleSheet, QWidget *
     : RichView(std::move(styleSheet), parent), FEditor(std::make_unique<RichDocumentEditor>(document()))
 {
     setReadOnly(false);
+    setAttribute(Qt::WA_InputMethodEnabled);
     FBlink = new QTimer(this);
     FBlink->setInterval(kBlinkMs);
     connect(FBlink, &QTimer::timeout, this, [this] {
@@ -433,14 +434,29 @@ void RichEditView::keyPressEvent(QKeyEvent *event)
     default: break;
     }
     const QString text = event->text();
+    // Printable by code point: a character outside the basic plane (an
+    // emoji) comes as two UTF-16 units, neither printable alone.
     bool printable = !text.isEmpty() && !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    for (const QChar c : text)
-        printable = printable && c.isPrint();
+    for (const char32_t c : text.toUcs4())
+        printable = printable && QChar::isPrint(c);
     if (printable) {
         typeText(text);
         return;
     }
     RichView::keyPressEvent(event);
+}
+
+void RichEditView::inputMethodEvent(QInputMethodEvent *event)
+{
+    const QString text = event->commitString();
+    if (isReadOnly() || text.isEmpty()) {
+        RichView::inputMethodEvent(event);
+        return;
+    }
+    FCaret = std::clamp(FCaret, 0, FEditor->length());
+    FAnchorPlace = std::clamp(FAnchorPlace, 0, FEditor->length());
+    typeText(text);
+    event->accept();
 }
 
 void RichEditView::mousePressEvent(QMouseEvent *event)

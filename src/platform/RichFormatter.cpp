@@ -817,6 +817,28 @@ struct RichFormatter::Impl {
         layout.Paras.push_back(para);
     }
 
+    // How far a box reaches to the right. The spaces that end a text box
+    // hang beyond the margin where its line breaks: they are not seen, and
+    // the text is no wider for them (else a line that just fits would call
+    // for a horizontal scroll bar).
+    int visibleRight(const RichItemList &list, const RichBox &box) const
+    {
+        int right = std::max(box.right(), box.Content.left() + box.Content.width());
+        const RichTextItem *text = box.Kind == RichBoxKind::Text && box.ItemNo >= 0 && box.ItemNo < list.count()
+                                       ? list.item(box.ItemNo)->asText()
+                                       : nullptr;
+        if (!text || box.Length <= 0 || box.From < 0 || box.From + box.Length > text->Text.size())
+            return right;
+        const QStringView shown = QStringView(text->Text).mid(box.From, box.Length);
+        qsizetype end = shown.size();
+        while (end > 0 && isSpace(shown[end - 1]))
+            --end;
+        if (end == shown.size())
+            return right;
+        const RichTextStyle &style = Sheet.textStyleAt(text->TextStyleNo);
+        return box.Left + richTextWidth(M, style, shown.first(end));
+    }
+
     std::unique_ptr<RichListLayout> formatList(RichItemList &list, int left, int top, int width)
     {
         auto layout = std::make_unique<RichListLayout>();
@@ -828,7 +850,7 @@ struct RichFormatter::Impl {
         layout->Area.setHeight(y - top);
         int right = left;
         for (const RichBox &box : layout->Boxes)
-            right = std::max({right, box.right(), box.Content.left() + box.Content.width()});
+            right = std::max(right, visibleRight(list, box));
         layout->ContentRight = right;
         return layout;
     }

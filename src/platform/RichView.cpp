@@ -261,15 +261,20 @@ void RichView::setSmallStep(int pixels)
     setScrollSingleStep(Qt::Horizontal, smallStep());
 }
 
+// The bar's policy follows at once: asked for while the view is laying its
+// text out (a control placed by that layout changed the problem's layout),
+// the format below returns at once and would leave the old policy standing.
 void RichView::setVScrollBarVisible(bool visible)
 {
     FDocument->Properties.VScrollBarVisible = visible;
+    applyScrollBarPolicies();
     formatIfLaidOut();
 }
 
 void RichView::setHScrollBarVisible(bool visible)
 {
     FDocument->Properties.HScrollBarVisible = visible;
+    applyScrollBarPolicies();
     formatIfLaidOut();
 }
 

@@ -76,6 +76,18 @@ QString sourceLine(const QByteArray &data, QList<qsizetype> &starts, int line, i
     return ErrorExcerptUtf8(data.constData() + begin, end - begin, column);
 }
 
+// libxml2's message for a document nested past its depth limit names an
+// option of the library; the author is told what is wrong with the document.
+QString authorMessage(const QString &message)
+{
+    if (message.startsWith(QLatin1String("Excessive depth in document:"))) {
+        const int limit = int(xmlParserMaxDepth);
+        return QStringLiteral("Elements are nested more than %1 levels deep; the document cannot be read.")
+            .arg(limit);
+    }
+    return message;
+}
+
 void onError(void *, xmlErrorPtr error)
 {
     ParseState *state = t_state;
@@ -109,7 +121,7 @@ void onError(void *, xmlErrorPtr error)
                    : error->level == XML_ERR_FATAL   ? XmlParseIssue::Severity::Fatal
                                                      : XmlParseIssue::Severity::Error;
     // Messages may quote content (the children an element holds, say).
-    issue.message = ErrorExcerpt(QString::fromUtf8(error->message ? error->message : "").trimmed());
+    issue.message = authorMessage(ErrorExcerpt(QString::fromUtf8(error->message ? error->message : "").trimmed()));
     issue.line = error->line;
     issue.column = error->int2;
     if (!error->file) {
@@ -125,6 +137,60 @@ void onError(void *, xmlErrorPtr error)
         state->firstFatal = issue.message;
     if (state->issues && *state->issues)
         (*state->issues)(issue);
+}
+
+// A character reference to NUL ("&#0;", "&#x00;") names no character XML
+// allows, and libxml2 refuses the whole document for it. Such references are
+// left out of the text before the parse and their lines noted; comments,
+// CDATA sections and processing instructions are passed over, where the
+// reference is only text. Only ASCII-compatible encodings are looked at.
+QByteArray withoutNulReferences(const QByteArray &data, QList<int> &lines)
+{
+    if (!data.contains("&#"))
+        return data;
+    QByteArray out;
+    const char *s = data.constData();
+    const qsizetype n = data.size();
+    qsizetype copied = 0;
+    int line = 1;
+    auto skipTo = [&](qsizetype &i, const char *end) {
+        const qsizetype at = data.indexOf(end, i);
+        const qsizetype stop = at < 0 ? n : at + qsizetype(qstrlen(end));
+        for (; i < stop; ++i)
+            line += s[i] == '\n';
+    };
+    for (qsizetype i = 0; i < n;) {
+        const char c = s[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+        } else if (c == '<' && data.mid(i, 4) == "<!--") {
+            skipTo(i, "-->");
+        } else if (c == '<' && data.mid(i, 9) == "<![CDATA[") {
+            skipTo(i, "]]>");
+        } else if (c == '<' && i + 1 < n && s[i + 1] == '?') {
+            skipTo(i, "?>");
+        } else if (c == '&' && i + 1 < n && s[i + 1] == '#') {
+            qsizetype j = i + 2;
+            const bool hex = j < n && s[j] == 'x';
+            j += hex;
+            const qsizetype digits = j;
+            while (j < n && s[j] == '0')
+                ++j;
+            if (j > digits && j < n && s[j] == ';') {
+                out.append(s + copied, i - copied);
+                copied = j + 1;
+                lines.append(line);
+            }
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    if (lines.isEmpty())
+        return data;
+    out.append(s + copied, n - copied);
+    return out;
 }
 
 QString resourceName(const xmlChar *publicId, const xmlChar *systemId)
@@ -492,19 +558,31 @@ XmlDocument XmlParser::parseText(const QString &text)
     return parseBytes(text.toUtf8(), true);
 }
 
-XmlDocument XmlParser::parseBytes(const QByteArray &data, bool ignoreDeclaredEncoding)
+XmlDocument XmlParser::parseBytes(const QByteArray &given, bool ignoreDeclaredEncoding)
 {
     setUpLibxml();
-    if (data.size() > MaxInputSize)
-        throw XmlParseError(QStringLiteral("The XML text is too large (%1 bytes).").arg(data.size()));
-    if (data.isEmpty())
+    if (given.size() > MaxInputSize)
+        throw XmlParseError(QStringLiteral("The XML text is too large (%1 bytes).").arg(given.size()));
+    if (given.isEmpty())
         throw XmlParseError(QStringLiteral("Document is empty"));
+    QList<int> nulLines;
+    const QByteArray data = withoutNulReferences(given, nulLines);
 
     ParseState state;
     state.data = &data;
     state.resolver = &FResolver;
     state.issues = &FIssues;
     StateScope scope(&state);
+    for (const int line : nulLines) {
+        if (!FIssues)
+            break;
+        XmlParseIssue issue;
+        issue.severity = XmlParseIssue::Severity::Warning;
+        issue.message = QStringLiteral("A character reference to NUL (\"&#0;\") names no character XML allows; it is left out.");
+        issue.line = line;
+        issue.sourceText = sourceLine(data, state.lineStarts, line, 0);
+        FIssues(issue);
+    }
 
     xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(data.constData(), int(data.size()));
     if (!ctxt)

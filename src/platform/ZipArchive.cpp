@@ -1,14 +1,85 @@
 #include "platform/ZipArchive.h"
 
 #include <QFile>
+#include <dlfcn.h>
 #include <zip.h>
 
 namespace {
 
+// libzip is loaded when the first archive is opened, not with the program:
+// together with what it brings (a cryptography library among them) it cost
+// every start milliseconds and more than a megabyte of memory, while most
+// runs never open a package.
+struct LibZip {
+    decltype(&zip_open) Open = nullptr;
+    decltype(&zip_discard) Discard = nullptr;
+    decltype(&zip_get_num_entries) GetNumEntries = nullptr;
+    decltype(&zip_name_locate) NameLocate = nullptr;
+    decltype(&zip_stat_init) StatInit = nullptr;
+    decltype(&zip_stat_index) StatIndex = nullptr;
+    decltype(&zip_fopen_index) FopenIndex = nullptr;
+    decltype(&zip_fread) Fread = nullptr;
+    decltype(&zip_fclose) Fclose = nullptr;
+    QString Failure; // why it could not be loaded; empty once it is
+};
+
+template <class Fn> void bind(void *Library, const char *Name, Fn &Slot, QString &Failure)
+{
+    Slot = reinterpret_cast<Fn>(dlsym(Library, Name));
+    if (!Slot && Failure.isEmpty())
+        Failure = QStringLiteral("%1 has no %2").arg(QLatin1String(TARNWELL_LIBZIP_SONAME), QLatin1String(Name));
+}
+
+const LibZip &libZip()
+{
+    static const LibZip lib = [] {
+        LibZip l;
+        // Never unloaded: the functions are kept for the program's life.
+        void *library = dlopen(TARNWELL_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char *why = dlerror();
+            l.Failure = QStringLiteral("The zip library could not be loaded: %1")
+                            .arg(why ? QString::fromLocal8Bit(why) : QLatin1String(TARNWELL_LIBZIP_SONAME));
+            return l;
+        }
+        bind(library, "zip_open", l.Open, l.Failure);
+        bind(library, "zip_discard", l.Discard, l.Failure);
+        bind(library, "zip_get_num_entries", l.GetNumEntries, l.Failure);
+        bind(library, "zip_name_locate", l.NameLocate, l.Failure);
+        bind(library, "zip_stat_init", l.StatInit, l.Failure);
+        bind(library, "zip_stat_index", l.StatIndex, l.Failure);
+        bind(library, "zip_fopen_index", l.FopenIndex, l.Failure);
+        bind(library, "zip_fread", l.Fread, l.Failure);
+        bind(library, "zip_fclose", l.Fclose, l.Failure);
+        return l;
+    }();
+    if (!lib.Failure.isEmpty())
+        throw TarnwellError(lib.Failure);
+    return lib;
+}
+
 zip *openReadOnly(const QString &FileName)
 {
     int error = 0;
-    return zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY, &error);
+    return libZip().Open(QFile::encodeName(FileName).constData(), ZIP_RDONLY, &error);
+}
+
+// Whether the file may be an archive: every archive ends with an end of
+// central directory record, in its last 22 bytes plus an archive comment of
+// at most 64 KiB, and libzip looks for it nowhere else. Whether an empty
+// file is an (empty) archive is left to libzip.
+bool mayBeArchive(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // libzip tells why it cannot be read
+    const qint64 size = file.size();
+    if (size == 0)
+        return true;
+    const qint64 tail = std::min<qint64>(size, 65536 + 1024);
+    if (!file.seek(size - tail))
+        return true;
+    return file.read(tail).contains(QByteArrayView("PK\x05\x06", 4));
 }
 
 } // namespace
@@ -22,6 +93,8 @@ TZipArchive::TZipArchive(const QString &FileName)
 
 std::unique_ptr<TZipArchive> TZipArchive::TryOpen(const QString &FileName)
 {
+    if (!mayBeArchive(FileName))
+        return nullptr;
     zip *opened = openReadOnly(FileName);
     if (!opened)
         return nullptr;
@@ -33,44 +106,46 @@ std::unique_ptr<TZipArchive> TZipArchive::TryOpen(const QString &FileName)
 TZipArchive::~TZipArchive()
 {
     if (FZip)
-        zip_discard(FZip);
+        libZip().Discard(FZip);
 }
 
 int TZipArchive::Count() const
 {
-    const zip_int64_t n = zip_get_num_entries(FZip, 0);
+    const zip_int64_t n = libZip().GetNumEntries(FZip, 0);
     return n < 0 ? 0 : int(std::min<zip_int64_t>(n, INT32_MAX));
 }
 
 bool TZipArchive::Contains(const QString &Name) const
 {
-    return zip_name_locate(FZip, Name.toUtf8().constData(), 0) >= 0;
+    return libZip().NameLocate(FZip, Name.toUtf8().constData(), 0) >= 0;
 }
 
 template <class Sink> void TZipArchive::ReadInto(const QString &Name, Sink &&Write) const
 {
+    const LibZip &lib = libZip();
     const QByteArray name = Name.toUtf8();
-    const zip_int64_t index = zip_name_locate(FZip, name.constData(), 0);
+    const zip_int64_t index = lib.NameLocate(FZip, name.constData(), 0);
     if (index < 0)
         throw TarnwellError(QStringLiteral("The package has no entry %1").arg(Name));
     const QString tooLarge = QStringLiteral("The package entry %1 is too large").arg(Name);
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(FZip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+    lib.StatInit(&st);
+    if (lib.StatIndex(FZip, zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
         st.size > zip_uint64_t(MaxEntrySize))
         throw TarnwellError(tooLarge);
-    zip_file_t *file = zip_fopen_index(FZip, zip_uint64_t(index), 0);
+    zip_file_t *file = lib.FopenIndex(FZip, zip_uint64_t(index), 0);
     if (!file)
         throw TarnwellError(QStringLiteral("The package entry %1 cannot be read").arg(Name));
     struct Closer {
+        const LibZip &Lib;
         zip_file_t *F;
-        ~Closer() { zip_fclose(F); }
-    } closer{file};
+        ~Closer() { Lib.Fclose(F); }
+    } closer{lib, file};
     // The directory may lie about the size: the cap holds while reading too.
     char buffer[64 * 1024];
     qint64 total = 0;
     for (;;) {
-        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        const zip_int64_t n = lib.Fread(file, buffer, sizeof buffer);
         if (n < 0)
             throw TarnwellError(QStringLiteral("The package entry %1 cannot be read").arg(Name));
         if (n == 0)

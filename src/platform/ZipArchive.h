@@ -1,7 +1,8 @@
-// A zip archive opened for reading (on libzip): entries are looked up by
-// their names and read into memory or into a file, never unpacked by the
-// names they carry. An entry larger than MaxEntrySize is refused, whatever
-// the archive's directory says about it.
+// A zip archive opened for reading (on libzip, loaded when the first archive
+// is opened): entries are looked up by their names and read into memory or
+// into a file, never unpacked by the names they carry. An entry larger than
+// MaxEntrySize is refused, whatever the archive's directory says about it.
+// Every call raises TarnwellError when libzip cannot be loaded.
 #pragma once
 
 #include "utils/Error.h"

@@ -1,5 +1,7 @@
 #include "player/PlayerActiveForm.h"
 
+#include "player/AssignmentRun.h"
+
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "platform/KivApplication.h"
@@ -28,7 +30,9 @@ constexpr int TimerInterval = 200;
 
 QString downloadFailure(const QString &Url, uint32_t Status)
 {
-    return QStringLiteral("The download of %1 failed (status 0x%2).").arg(Url).arg(Status, 8, 16, QLatin1Char('0'));
+    return QStringLiteral("The download of %1 failed: %2 (status 0x%3).")
+        .arg(Url, DescribeDownloadStatus(Status))
+        .arg(Status, 8, 16, QLatin1Char('0'));
 }
 
 } // namespace
@@ -75,6 +79,42 @@ private:
     TPlayerActiveForm &FForm;
 };
 
+// The assignment's exchange: one transfer through the control's loader.
+class TPlayerActiveForm::LoaderExchange : public AssignmentExchange {
+public:
+    explicit LoaderExchange(TPlayerActiveForm &Form) : FForm(Form) {}
+    ServerTransfer Download(const QString &Url) override
+    {
+        ServerTransfer t;
+        QBuffer buffer(&t.Body);
+        buffer.open(QIODevice::WriteOnly);
+        t.Status = FForm.DownloadToStream(Url, buffer);
+        return t;
+    }
+    ServerTransfer Post(const QString &Url, const QString &Headers, const QByteArray &Body) override
+    {
+        ServerTransfer t;
+        t.Status = FForm.transfer(
+            Url,
+            [&](TURL_Loader &, QString &Method, QString &ExtraHeaders, QByteArray &Bytes) {
+                Method = QStringLiteral("POST");
+                ExtraHeaders = Headers;
+                Bytes = Body;
+            },
+            t.Body);
+        return t;
+    }
+
+private:
+    TPlayerActiveForm &FForm;
+};
+
+AssignmentExchange *TPlayerActiveForm::makeExchange()
+{
+    FExchange = std::make_unique<LoaderExchange>(*this);
+    return FExchange.get();
+}
+
 TPlayerActiveForm::TPlayerActiveForm(QWidget *Owner, Clock *Time)
     : QWidget(Owner), FClock(Time ? Time : &SystemClock::Instance())
 {
@@ -85,9 +125,6 @@ TPlayerActiveForm::TPlayerActiveForm(QWidget *Owner, Clock *Time)
     FOwnPrompt = std::make_unique<WidgetPrompt>(this);
     FPrompt = FOwnPrompt.get();
     FCountingPrompt = std::make_unique<CountingPrompt>(*this);
-    // The seconds between records and the test's time are counted on the
-    // player's clock.
-    FLastPost = FClockStart = FClock->NowMs();
     qApp->installEventFilter(this);
 }
 
@@ -139,7 +176,9 @@ void TPlayerActiveForm::SetSubmitURL(const QString &Value)
 {
     SubmitURL = Value;
     if (FPanel) {
-        FPanel->Recording = !Value.isEmpty();
+        TZynPanelOptions options = FPanel->Options();
+        options.Recording = !Value.isEmpty();
+        FPanel->SetOptions(options);
         // An inspector open in preview closes once results are recorded.
         FPanel->RefreshVariables();
     }
@@ -180,7 +219,29 @@ void TPlayerActiveForm::ConnectPanel()
     FPanel->OnEssayGrade = [this](double Grade) { return PostEssayGrade(Grade); };
     // Printouts ask the server for each item's header (none without its URL).
     FPanel->OnPrintQuestionHeader = [this](int Index) { return GetPrintQuestionHeader(Index); };
-    FPanel->Recording = !SubmitURL.isEmpty();
+    TZynPanelOptions options = FPanel->Options();
+    options.Recording = !SubmitURL.isEmpty();
+    FPanel->SetOptions(options);
+    // The seconds between records and the test's time are counted on the
+    // player's clock.
+    ConnectAssignment();
+}
+
+AssignmentRun &TPlayerActiveForm::Assignment() const
+{
+    if (!FPanel)
+        throw TarnwellError(QStringLiteral("Problem panel has not been created properly."));
+    return FPanel->Assignment();
+}
+
+bool TPlayerActiveForm::TestMode() const
+{
+    return FPanel && FPanel->Assignment().ListTest();
+}
+
+bool TPlayerActiveForm::HomeworkMode() const
+{
+    return FPanel && FPanel->Assignment().ListHomework();
 }
 
 void TPlayerActiveForm::armTimer()
@@ -202,97 +263,48 @@ void TPlayerActiveForm::TimerTick()
 
 void TPlayerActiveForm::UpdateClock()
 {
-    if (!FPanel || !FPanel->TestMode() || FPanel->Reviewing)
-        return;
-    // The summary page, or a first item that failed to load.
-    if (!FPanel->Problem() && FPanel->CurIndex() <= 0) {
-        FPanel->ShowTime(-1);
-        return;
-    }
-    FTickCount = (FTickCount + 1) % 5;
-    if (FTickCount == 1) {
-        int spent = int((FClock->NowMs() - FClockStart) / 1000) + FTimeBase;
-        if (FPanel->TimeLimit > 0 && spent > FPanel->TimeLimit)
-            spent = FPanel->TimeLimit;
-        FPanel->TimeSpent = spent;
-        FPanel->ShowTime(spent);
-        FClockCheckDue = true;
-    }
-    if (!FClockCheckDue)
-        return;
-    if (FPanel->TimeLimit <= 0) {
-        FClockCheckDue = false;
-        return;
-    }
-    // Never a box or a hand-in inside a post, a download or another box:
-    // the check waits for the first tick after it.
-    if (Waiting() || FPosting)
-        return;
-    FClockCheckDue = false;
-    const int spent = FPanel->TimeSpent, limit = FPanel->TimeLimit;
-    if (!FClockGuard && spent >= limit) {
-        FClockGuard = true;
-        GetPrompt().ShowMessage(PromptKind::Warning, QStringLiteral("Your time is up.  Click OK to submit your test."));
-        if (FPanel && FPanel->TestMode() && !FPanel->Reviewing)
-            FPanel->HandInTest(true);
-        return;
-    }
-    if (FPanel->WarningLimit > 0 && !FWarningGiven && !FClockGuard && spent >= limit - FPanel->WarningLimit) {
-        FWarningGiven = true;
-        FClockGuard = true;
-        GetPrompt().ShowMessage(PromptKind::Warning, QStringLiteral("You have about %1 before your time is up.  Click "
-                                                                    "OK to continue.")
-                                                         .arg(FormatWarningTime()));
-        FClockGuard = false;
-    }
+    if (FPanel)
+        Assignment().ClockTick();
 }
 
 QString TPlayerActiveForm::FormatWarningTime() const
 {
-    const int warning = FPanel ? FPanel->WarningLimit : 0;
-    const int m = warning / 60, s = warning % 60;
-    QString text;
-    if (m > 0)
-        text = QStringLiteral("%1 minute%2").arg(m).arg(m > 1 ? QStringLiteral("s") : QString());
-    if (s > 0) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += QStringLiteral("%1 second%2").arg(s).arg(s > 1 ? QStringLiteral("s") : QString());
-    }
-    return text;
+    return FPanel ? Assignment().FormatWarningTime() : QString();
 }
 
 void TPlayerActiveForm::ResetTimeBase()
 {
-    FClockStart = FClock->NowMs();
-    FTimeBaseStarted = true;
+    if (FPanel)
+        Assignment().ResetTimeBase();
 }
 
 void TPlayerActiveForm::SetTimeSpent(int Value)
 {
-    FTimeBase = Value;
     if (FPanel)
-        FPanel->TimeSpent = Value;
-    FClockGuard = false;
+        Assignment().SetTimeSpent(Value);
 }
 
 void TPlayerActiveForm::SetWarningLimit(int Value)
 {
     if (FPanel)
-        FPanel->WarningLimit = Value;
-    FWarningGiven = false;
+        Assignment().SetWarningLimit(Value);
 }
 
 void TPlayerActiveForm::SetTimeLimit(int Value)
 {
     if (FPanel)
-        FPanel->TimeLimit = Value;
+        Assignment().SetTimeLimit(Value);
 }
 
 void TPlayerActiveForm::SetShowTime(bool Value)
 {
     if (FPanel)
-        FPanel->ShowTimeOption = Value;
+        Assignment().SetShowTimeSpent(Value);
+}
+
+bool TPlayerActiveForm::ClockGuard() const
+{
+    return FPanel && Assignment().ClockGuard();
 }
 
 void TPlayerActiveForm::EventSinkChanged(bool Connected)
@@ -306,104 +318,8 @@ void TPlayerActiveForm::ProblemLoaded()
 {
     if (OnPanelShown)
         OnPanelShown();
-    if (FTestMode && !FTimeBaseStarted)
+    if (TestMode() && !Assignment().TimeBaseStarted())
         ResetTimeBase();
-}
-
-QString TPlayerActiveForm::BuildResultBody(TZynProblem &Sender, int &Code, double &Score, const QString &Elapsed,
-                                           QString &Token)
-{
-    QString body = ServerParams;
-    const auto set = [&body](const char *Name, const QString &Value) {
-        body = SetUrlParam(body, QLatin1String(Name), Value);
-    };
-    const auto number = [](double X) { return QString::number(X, 'g', QLocale::FloatingPointShortest); };
-    const int item = FPanel ? FPanel->CurIndex() + 1 : 0;
-    const bool socratic = Sender.ProblemType == zynSocraticEx;
-    if (FPanel && FPanel->HomeworkMode()) {
-        if (Code == 0 || Code == 1) {
-            if (socratic)
-                Score = Sender.GetSocraticScore() / 100.0;
-            else if (Sender.TotalAnswerPoints() > 0 && FPanel->PartialCredit)
-                Score = Sender.GetEarnedPoints() / Sender.TotalAnswerPoints();
-        }
-        Token = QString::number(item) + QLatin1Char('_') + Token;
-        set("time", Elapsed);
-        set("result", number(Score));
-        set("item", QString::number(item));
-        set("data", UrlEncode(Sender.SaveReviewDataToString()));
-        set("sourceId", UrlEncode(Sender.SourceId));
-        QString state;
-        if (Sender.Run().State == complete) {
-            state = QStringLiteral("2");
-        } else if (Sender.Run().Answered || Sender.ObjectManager->AnyAnswered()) {
-            state = QStringLiteral("1");
-        } else {
-            state = QStringLiteral("0");
-            Code = -1;
-            Score = -1;
-        }
-        if (socratic && !Sender.RandomInitialValues)
-            set("initialvalues", QStringLiteral("1"));
-        set("state", state);
-    } else if (FTestMode) {
-        if (Code >= 0 && Sender.TotalAnswerPoints() > 0)
-            Score = Sender.GetEarnedPoints() / Sender.TotalAnswerPoints();
-        if (!body.isEmpty())
-            body += QLatin1Char('&');
-        if (Code < 1000) {
-            Token = QString::number(item) + QLatin1Char('_') + Token;
-            set("duration", Elapsed);
-            set("item", QString::number(item));
-            set("correct", number(Score));
-            set("data", UrlEncode(Sender.SaveReviewDataToString()));
-        } else if (Code == 1001) {
-            Token = QStringLiteral("outoftime_") + Token;
-            set("outoftime", QStringLiteral("yes"));
-        }
-    } else {
-        if (FHomeworkMode) {
-            set("questionId", QString::number(item));
-        } else {
-            set("sId", QString::number(SectionId()));
-            set("exerciseId", QString::number(CurrentExerciseId()));
-            if (socratic) {
-                set("socratic", QStringLiteral("1"));
-                set("ptsremaining", QString::number(Sender.GetSocraticScore()));
-                Code = std::abs(Sender.GetSocraticScore() - 100) <= 0.00001 ? 1 : 0;
-            }
-        }
-        set("time", Elapsed);
-        set("result", QString::number(Code));
-    }
-    return body;
-}
-
-void TPlayerActiveForm::UpdateItem(int Index, int Code, double Score)
-{
-    if (!FPanel || Index < 0 || Index >= FPanel->GetItemCount())
-        return;
-    TZynExerciseInfo *item = &FPanel->GetItem(Index);
-    if (FTestMode) {
-        if (Code < 0)
-            item->Score = Code;
-        else if (Code == 1)
-            item->Score = item->Points;
-        else if (FPanel->PartialCredit)
-            item->Score = item->Points * Score;
-        else
-            item->Score = 0;
-    } else if (Code == 2) {
-        item->InProgress = 1;
-    } else if (Code == 0) {
-        item->Score = FPanel->PartialCredit ? item->Points * Score : 0;
-        item->InProgress = 0;
-    } else if (Code == 1) {
-        item->Score = item->Points;
-        item->InProgress = 0;
-    }
-    if (!FPanel->Printing())
-        UpdatePanelStats();
 }
 
 void TPlayerActiveForm::InitPlayer()
@@ -440,7 +356,9 @@ void TPlayerActiveForm::LoadContent()
 {
     if (!FPanel)
         return;
-    FPanel->ArrowNavigation = false;
+    TZynPanelOptions options = FPanel->Options();
+    options.ArrowNavigation = false;
+    FPanel->SetOptions(options);
     FLoadError.clear();
     bool activate = true;
     if (!GetNavigationListURL.isEmpty()) {
@@ -476,16 +394,20 @@ void TPlayerActiveForm::LoadContent()
             showLoadError(FLoadError);
         } else {
             deleteTempFile(FSourceFile);
+            // Every item comes from the server.
+            FPanel->SetDownloadedFiles(true);
             FPanel->OnGetExercise = [this](int Index) { return GetExerciseFile(Index); };
-            if (FTestMode) {
+            if (TestMode()) {
                 FPanel->OnGetResults = [this](int Index) { return GetResultsFile(Index); };
                 FPanel->LoadTest(FPendingStart);
-            } else if (FHomeworkMode) {
-                FPanel->ArrowNavigation = true;
+            } else if (HomeworkMode()) {
+                options.ArrowNavigation = true;
+                FPanel->SetOptions(options);
                 FPanel->OnGetResults = [this](int Index) { return GetResultsFile(Index); };
                 FPanel->LoadHomework(FPendingStart);
             } else {
-                FPanel->ArrowNavigation = true;
+                options.ArrowNavigation = true;
+                FPanel->SetOptions(options);
                 FPanel->OnGetResults = nullptr;
                 FPanel->LoadExerciseList(FindExercise(FPendingStart, -1, FSectionId));
             }
@@ -497,10 +419,12 @@ void TPlayerActiveForm::LoadContent()
             // where it lies, so that the pictures beside it are found.
             const QUrl url(Source);
             QString file;
-            if (url.isLocalFile() && FLocalURLs.contains(url.toString()))
+            const bool inPlace = url.isLocalFile() && FLocalURLs.contains(url.toString());
+            if (inPlace)
                 file = url.toLocalFile();
             else
                 file = FSourceFile = DownloadToTempFile(Source);
+            FPanel->SetDownloadedFiles(!inPlace);
             bool homework = !GetResultsURL.isEmpty() || Homework;
             if (!GetResultsURL.isEmpty()) {
                 FPanel->OnGetResults = [this](int Index) { return GetResultsFile(Index); };
@@ -627,6 +551,7 @@ void TPlayerActiveForm::LoadGuidedSolution(const QString &Url)
         return;
     deleteTempFile(FAidFile);
     FAidFile = DownloadToTempFile(Url);
+    FPanel->SetDownloadedFiles(true);
     FPanel->LoadGuidedSolution(FAidFile);
 }
 
@@ -636,12 +561,13 @@ void TPlayerActiveForm::LoadSampleProblem(const QString &Url, const QString &Tit
         return;
     deleteTempFile(FAidFile);
     FAidFile = DownloadToTempFile(Url);
+    FPanel->SetDownloadedFiles(true);
     FPanel->ShowSampleProblem(FAidFile, Title);
 }
 
 void TPlayerActiveForm::ReloadCurrent()
 {
-    if (FTestMode || FHomeworkMode || (Source.isEmpty() && !FLoadFailed && FPanel && FPanel->GetItemCount() > 0))
+    if (TestMode() || HomeworkMode() || (Source.isEmpty() && !FLoadFailed && FPanel && FPanel->GetItemCount() > 0))
         SetCurQuestion(GetCurQuestion());
     else
         LoadContent();
@@ -662,9 +588,9 @@ void TPlayerActiveForm::SetCurQuestion(int Index)
         ActivatePanel();
         return;
     }
-    if (FHomeworkMode)
+    if (HomeworkMode())
         FPanel->GoToHomeworkItem(Index);
-    else if (FTestMode)
+    else if (TestMode())
         FPanel->GoToTestItem(Index);
     else
         FPanel->GoToExercise(Index);
@@ -685,23 +611,14 @@ void TPlayerActiveForm::SetExerciseId(int Id)
 
 int TPlayerActiveForm::FindExercise(int Id, int ChapterId, int SectionId) const
 {
-    if (!FPanel)
-        return -1;
-    const std::vector<TZynExerciseInfo> &items = FPanel->Items();
-    for (size_t i = 0; i < items.size(); ++i) {
-        const TZynExerciseInfo &item = items[i];
-        if (item.Id == Id && (ChapterId < 0 || item.ChapterId == ChapterId)
-            && (SectionId < 0 || item.SectionId == SectionId))
-            return int(i);
-    }
-    return -1;
+    return FPanel ? Assignment().FindItem(Id, ChapterId, SectionId) : -1;
 }
 
 void TPlayerActiveForm::NextExercise()
 {
     if (!FPanel)
         return;
-    if ((FTestMode || FHomeworkMode) && !FPanel->CheckProblemComplete(true))
+    if ((TestMode() || HomeworkMode()) && !FPanel->CheckProblemComplete(true))
         return;
     const int count = FPanel->GetItemCount();
     if (count == 0 || FPanel->CurIndex() >= count - 1)
@@ -713,7 +630,7 @@ void TPlayerActiveForm::NavigatorItemClick(int, int Ordinal)
 {
     if (!FPanel)
         return;
-    if ((FTestMode || FHomeworkMode) && !FPanel->CheckProblemComplete(false))
+    if ((TestMode() || HomeworkMode()) && !FPanel->CheckProblemComplete(false))
         return;
     SetCurQuestion(Ordinal);
 }
@@ -722,7 +639,7 @@ void TPlayerActiveForm::PreviousExercise()
 {
     if (!FPanel)
         return;
-    if ((FTestMode || FHomeworkMode) && !FPanel->CheckProblemComplete(true))
+    if ((TestMode() || HomeworkMode()) && !FPanel->CheckProblemComplete(true))
         return;
     if (FPanel->GetItemCount() == 0 || FPanel->CurIndex() <= 0)
         return;
@@ -731,17 +648,14 @@ void TPlayerActiveForm::PreviousExercise()
 
 void TPlayerActiveForm::LoadNavigationList()
 {
-    FTestMode = FHomeworkMode = false;
     FLoadFailed = false;
-    FTickCount = 0;
-    // A new test starts its clock at its first displayed problem.
-    FTimeBaseStarted = false;
-    if (FPanel)
-        FPanel->SetItemModes(false, false);
-    if (GetNavigationListURL.isEmpty() || !FPanel)
+    if (!FPanel)
+        return;
+    AssignmentRun &run = Assignment();
+    run.ForgetList();
+    if (GetNavigationListURL.isEmpty())
         return;
     const QString url = AppendServerParams(GetNavigationListURL, ServerParams);
-    FPanel->ClearItems();
     QByteArray data;
     {
         QBuffer buffer(&data);
@@ -750,38 +664,12 @@ void TPlayerActiveForm::LoadNavigationList()
         if (status != DownloadStatus::Ok)
             throw TarnwellError(downloadFailure(url, status));
     }
-    TZynNavigationList list = ReadNavigationList(data);
-    switch (list.Mode) {
-    case TZynNavigationMode::ExerciseList:
-        FPanel->UseOrdinals = list.UseOrdinals;
-        break;
-    case TZynNavigationMode::Test:
-        FTestMode = true;
-        SetTimeSpent(list.TimeSpent);
-        SetTimeLimit(list.TimeLimit);
-        SetWarningLimit(list.WarningLimit);
-        SetShowTime(list.ShowTime);
-        FPanel->InstructorView = list.ProfView;
+    const TZynNavigationList list = ReadNavigationList(data);
+    if (list.Mode == TZynNavigationMode::Test)
         UsePlainText = list.UsePlainText;
-        FPanel->PartialCredit = list.PartialCredit;
-        break;
-    case TZynNavigationMode::Homework:
-        FHomeworkMode = true;
-        FPanel->PartialCredit = list.PartialCredit;
-        break;
-    }
-    FPanel->SetItemModes(FTestMode, FHomeworkMode);
-    for (const TZynExerciseInfo &item : list.Items)
-        FPanel->AddItem(item);
-    if (list.Mode == TZynNavigationMode::Test) {
-        if (FPanel->GradeEssay)
-            FPendingStart = std::max(list.FirstUngradedEssay, 0);
-        FPanel->HandInTime = list.HandedIn;
-        if (list.Reviewing()) {
-            FPanel->Reviewing = true;
-            FPanel->BuildReviewSummary(list.HandedIn, FPanel->TimeSpent);
-        }
-    }
+    run.ReadList(list);
+    if (list.Mode == TZynNavigationMode::Test && FPanel->Options().GradeEssay)
+        FPendingStart = std::max(list.FirstUngradedEssay, 0);
 }
 
 QString TPlayerActiveForm::GetExerciseFile(int Index)
@@ -789,7 +677,7 @@ QString TPlayerActiveForm::GetExerciseFile(int Index)
     if (GetExerciseURL.isEmpty() || !FPanel)
         return QString();
     QString url = AppendServerParams(GetExerciseURL, ServerParams);
-    if (FTestMode || FHomeworkMode) {
+    if (TestMode() || HomeworkMode()) {
         url = SetQueryParam(url, QStringLiteral("item"), QString::number(Index + 1), false);
     } else {
         if (Index < 0 || Index >= FPanel->GetItemCount())
@@ -817,9 +705,9 @@ void TPlayerActiveForm::PostTestHandedIn()
     // The handed-in page comes once the post and whatever asked for it have
     // ended: a hand-in refused after its item was puts its item back, and
     // must not do so under the page.
-    const bool busy = FPosting || DownloadWaitsRunning() > 0;
+    const bool busy = Posting() || DownloadWaitsRunning() > 0;
     QTimer::singleShot(busy ? 50 : 0, this, [this] {
-        if (FPosting || DownloadWaitsRunning() > 0)
+        if (Posting() || DownloadWaitsRunning() > 0)
             PostTestHandedIn();
         else
             ShowTestHandedIn();
@@ -830,7 +718,7 @@ void TPlayerActiveForm::ShowTestHandedIn()
 {
     if (!FPanel)
         return;
-    if (FTestMode)
+    if (TestMode())
         FPanel->ShowTestHandedIn();
     if (FPanel->OnSubmitTest)
         FPanel->OnSubmitTest();
@@ -853,12 +741,12 @@ void TPlayerActiveForm::StoreOnDestroy()
 {
     if (!FPanel)
         return;
-    if (FTestMode) {
+    if (TestMode()) {
         FPanel->StoreQuestion();
         return;
     }
     // An unfinished homework attempt is recorded as such.
-    if (FHomeworkMode && FPanel->Problem() && FPanel->Problem()->Run().State != complete)
+    if (HomeworkMode() && FPanel->Problem() && FPanel->Problem()->Run().State != complete)
         FPanel->RecordHomework();
 }
 
@@ -887,9 +775,20 @@ bool TPlayerActiveForm::eventFilter(QObject *Watched, QEvent *Event)
         return QWidget::eventFilter(Watched, Event);
     auto *key = static_cast<QKeyEvent *>(Event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier
-        && HandleDialogKey(13))
+        && !WantsKey(*target, *key) && HandleDialogKey(13))
         return true;
     return KeyPressed(*target, *key);
+}
+
+bool TPlayerActiveForm::WantsKey(QWidget &Target, const QKeyEvent &Key)
+{
+    // A widget claims a key for itself as it would against a shortcut: a
+    // drop-down list that is open takes Enter to accept its highlighted item.
+    QKeyEvent query(QEvent::ShortcutOverride, Key.key(), Key.modifiers(), Key.text(), Key.isAutoRepeat(),
+                    ushort(Key.count()));
+    query.ignore();
+    QApplication::sendEvent(&Target, &query);
+    return query.isAccepted();
 }
 
 bool TPlayerActiveForm::HandleDialogKey(int Key)

@@ -2,6 +2,9 @@
 // page's properties, hosts the problem panel and runs the load sequence
 // (the single Source, guided solutions and samples the page asks for);
 // TTarnwellX (TarnwellX.h) puts the dispatch interface and the events on it.
+// The assignment itself (items, clock, records and posts) is the panel's
+// AssignmentRun: the form only wires it to the page's server through its
+// URL loader and keeps the members the page calls.
 //
 // Downloads go through the control's URL loader and wait on the player's
 // clock; local (file:) addresses are read only when the page or the command
@@ -18,6 +21,8 @@
 
 #include "platform/Clock.h"
 
+class AssignmentExchange;
+class AssignmentRun;
 class Prompt;
 class QImage;
 class QIODevice;
@@ -71,8 +76,11 @@ public:
     void SetPreviewTestItem(bool Value);
 
     // --- State ------------------------------------------------------------------
-    bool TestMode() const { return FTestMode; }
-    bool HomeworkMode() const { return FHomeworkMode; }
+    // The assignment the panel plays.
+    AssignmentRun &Assignment() const;
+    // The mode the navigation list set.
+    bool TestMode() const;
+    bool HomeworkMode() const;
     bool ContentLoaded() const { return FContentLoaded; }
     bool LoadFailed() const { return FLoadFailed; }
     int SectionId() const { return FSectionId; }
@@ -137,7 +145,7 @@ public:
     void PostTestHandedIn();
     // The body of the last result record (what a post sends, before the
     // plain-text mark or the scrambling).
-    const QString &LastResultBody() const { return FLastResultBody; }
+    const QString &LastResultBody() const;
     int CurrentExerciseId() const { return FCurrentExerciseId; }
 
     // The panel becomes the page's active control once the current event
@@ -148,29 +156,17 @@ public:
     // The 200 ms tick: the application's idle pass, then the clock's work.
     void TimerTick();
 
-    // --- The test clock ---------------------------------------------------------
-    // Counts the test's time on the player's clock (monotonic: changing the
-    // system's time neither adds nor takes test time), shows it once a
-    // second, warns once before the limit and hands the test in at the
-    // limit. A warning or time-up that falls while the player waits (a post,
-    // a download, another box) comes on the first tick after the wait.
+    // --- The test clock (the assignment's; see AssignmentRun) ----------------
     void UpdateClock();
-    // The warning limit in words: "2 minutes", "1 minute 30 seconds".
     QString FormatWarningTime() const;
-    // The clock starts counting now (the first test problem is displayed).
     void ResetTimeBase();
-    // The value becomes the clock's base: the seconds since the clock's
-    // start are still added to it. Clears the guard of the boxes.
     void SetTimeSpent(int Value);
-    // A new warning limit arms the warning again.
     void SetWarningLimit(int Value);
     void SetTimeLimit(int Value);
     void SetShowTime(bool Value);
-    // The time-up hand-in was made (or its box is open): the test is not
-    // handed in again.
-    bool ClockGuard() const { return FClockGuard; }
+    bool ClockGuard() const;
 
-    // --- Exchanges with the page's server (ResultPosting.cpp) ------------------
+    // --- Exchanges with the page's server (PlayerActiveFormPosting.cpp) ------------------
     // The record callback of every problem: the result is posted to SubmitURL
     // (at once without one) with up to three tries. True when the server took
     // it (or there is nothing to post); false when the server refused it as
@@ -179,10 +175,7 @@ public:
     // for while a post waits is posted after it and answers false.
     virtual bool PostResults(TZynProblem *Sender, int Status);
     // A post (or another server request of this file) waits for its reply.
-    bool Posting() const { return FPosting; }
-    // The loader's request data of result posts: form text, or in test mode
-    // without UsePlainText the scrambled body.
-    void ResultsRequestData(TURL_Loader &Sender, QString &Method, QString &ExtraHeaders, QByteArray &Body);
+    bool Posting() const;
     // The graph's name the server gave for the picture posted to
     // EmailGraphURL as GIF; empty when it failed (after the prompts).
     QString PostGraphImage(const QImage &Bitmap);
@@ -212,39 +205,27 @@ protected:
     // The dialog-key rule: Enter in an answer field presses the panel's
     // default button.
     bool HandleDialogKey(int Key);
+    // The target claims the key for itself (an open drop-down list and
+    // Enter): the dialog-key rule leaves it alone.
+    static bool WantsKey(QWidget &Target, const QKeyEvent &Key);
 
     TZynProblemPanelBase *FPanel = nullptr;
-    bool FTestMode = false, FHomeworkMode = false, FContentLoaded = false, FLoadFailed = false;
+    bool FContentLoaded = false, FLoadFailed = false;
     int FSectionId = -1;
     int FPendingStart = 0;
     int FCurrentExerciseId = -1, FCurrentChapterId = -1;
-    qint64 FLastPost = 0, FClockStart = 0;
-    bool FTimeBaseStarted = false;
-    // The clock: the base in seconds, the tick counter (0 ... 4), the
-    // warning given, the guard of its boxes and a check the last wait held
-    // back.
-    int FTimeBase = 0, FTickCount = 0;
-    bool FWarningGiven = false, FClockGuard = false, FClockCheckDue = false;
 
 private:
-    // One result record, built when it was asked for and posted as it was.
-    struct ResultPost {
-        QString Body, Token, Elapsed;
-        int Code = 0;
-        double Score = 0;
-        // The navigation item it updates (-1: none).
-        int Item = -1;
-    };
     using RequestData = std::function<void(TURL_Loader &, QString &, QString &, QByteArray &)>;
+    class LoaderExchange;
+    AssignmentExchange *makeExchange();
     void armTimer();
     void deleteTempFile(QString &File);
-    QString BuildResultBody(TZynProblem &Sender, int &Code, double &Score, const QString &Elapsed, QString &Token);
-    void UpdateItem(int Index, int Code, double Score);
-    bool SendResult(const ResultPost &Post);
-    void SendQueuedPosts();
+    // Wires the panel's assignment to the page's server and events.
+    void ConnectAssignment();
     // Marks a server request running until the handle goes; records queued
     // meanwhile are sent afterwards.
-    std::unique_ptr<void, std::function<void(void *)>> busy();
+    std::shared_ptr<void> busy();
     // One transfer of Url through the control's loader with Data as its
     // request data, into Stream; the download's status (0: whole, 2xx).
     uint32_t transfer(const QString &Url, QIODevice &Stream, const RequestData &Data);
@@ -252,11 +233,10 @@ private:
     uint32_t transfer(const QString &Url, const RequestData &Data, QByteArray &Reply);
     // The page's address of a per-item request: ServerParams and "item=".
     QString itemURL(const QString &Base, int Index) const;
-    QString FExerciseFile, FLastResultBody;
-    QString FPostBody, FLastServerError;
+    QString FExerciseFile;
+    QString FLastServerError;
     QByteArray FGraphGif;
-    bool FPosting = false;
-    std::vector<ResultPost> FQueuedPosts;
+    std::unique_ptr<LoaderExchange> FExchange;
     void showLoadError(const QString &Why);
 
     Clock *FClock;

@@ -1,7 +1,7 @@
 #include "player/PlayerProgram.h"
 
 #include "engine/ZynProblem.h"
-#include "graphobjects/FormStandAloneGrapher.h"
+#include "graphobjects/frmSAGrapher.h"
 #include "platform/KivApplication.h"
 #include "platform/ManualClock.h"
 #include "platform/ProcessHeap.h"

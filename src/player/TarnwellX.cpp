@@ -103,9 +103,9 @@ void TTarnwellX::ConnectPanel()
     FPanel->OnReviewTest = [this] {
         // A page that listens handles the review itself.
         if (!FSink)
-            return;
+            return false;
         Fire(OnReviewTest);
-        FPanel->ReviewHandled = true;
+        return true;
     };
     FPanel->OnSubmitTest = [this] { Fire(OnSubmitTest); };
     FPanel->OnSubmitHomework = [this] {
@@ -264,24 +264,33 @@ QString TTarnwellX::GetProblemType()
     return QString();
 }
 
+void TTarnwellX::setOption(bool TZynPanelOptions::*Field, bool Value, bool Refresh)
+{
+    TZynPanelOptions options = FPanel->Options();
+    options.*Field = Value;
+    FPanel->SetOptions(options);
+    if (Refresh)
+        refreshPanel();
+}
+
 bool TTarnwellX::GetEnableNextExercise()
 {
-    return FPanel->EnableNextExercise;
+    return FPanel->Options().EnableNextExercise;
 }
 
 void TTarnwellX::SetEnableNextExercise(bool Value)
 {
-    FPanel->EnableNextExercise = Value;
+    setOption(&TZynPanelOptions::EnableNextExercise, Value, false);
 }
 
 bool TTarnwellX::GetEnableNextObjective()
 {
-    return FPanel->EnableNextObjective;
+    return FPanel->Options().EnableNextObjective;
 }
 
 void TTarnwellX::SetEnableNextObjective(bool Value)
 {
-    FPanel->EnableNextObjective = Value;
+    setOption(&TZynPanelOptions::EnableNextObjective, Value, false);
 }
 
 void TTarnwellX::LoadProblem(const QString &Url)
@@ -302,7 +311,7 @@ QString TTarnwellX::GetMedia(const QString &ContentType, int Index)
 
 void TTarnwellX::SubmitTest()
 {
-    if (!FTestMode || !FPanel->HasItemSlots())
+    if (!TestMode() || !FPanel->HasItemSlots())
         throw TarnwellError(QStringLiteral("There is no test to hand in."));
     FPanel->HandInTest(false);
 }
@@ -327,7 +336,7 @@ void TTarnwellX::ForceAnswer()
 
 int TTarnwellX::GetWarningLimit()
 {
-    return FPanel->WarningLimit;
+    return Assignment().WarningLimit();
 }
 
 void TTarnwellX::SetWarningLimit(int Value)
@@ -337,7 +346,7 @@ void TTarnwellX::SetWarningLimit(int Value)
 
 int TTarnwellX::GetTimeSpent()
 {
-    return FPanel->TimeSpent;
+    return Assignment().TimeSpent();
 }
 
 void TTarnwellX::SetTimeSpent(int Value)
@@ -347,12 +356,12 @@ void TTarnwellX::SetTimeSpent(int Value)
 
 bool TTarnwellX::GetAllowReview()
 {
-    return FPanel->AllowReview;
+    return FPanel->Options().AllowReview;
 }
 
 void TTarnwellX::SetAllowReview(bool Value)
 {
-    FPanel->AllowReview = Value;
+    setOption(&TZynPanelOptions::AllowReview, Value, false);
 }
 
 void TTarnwellX::StoreQuestion()
@@ -402,7 +411,7 @@ bool TTarnwellX::GetNotCompleted()
     if (!p)
         return false;
     const TZynProblemState state = p->Run().State;
-    return state != notstarted && state != complete && !FPanel->IsHomeworkHandedIn() && !FPanel->HandedInElsewhere;
+    return state != notstarted && state != complete && !FPanel->IsHomeworkHandedIn() && !FPanel->HandedInElsewhere();
 }
 
 QString TTarnwellX::GetExerciseDisplayName()
@@ -413,19 +422,21 @@ QString TTarnwellX::GetExerciseDisplayName()
 
 QString TTarnwellX::GetBannerTitle()
 {
-    return FPanel->BannerTitle;
+    return FPanel->Options().BannerTitle;
 }
 
 void TTarnwellX::SetBannerTitle(const QString &Value)
 {
-    FPanel->BannerTitle = Value;
+    TZynPanelOptions options = FPanel->Options();
+    options.BannerTitle = Value;
+    FPanel->SetOptions(options);
     if (auto *panel = qobject_cast<TZynProblemPanel *>(FPanel))
         panel->UpdateTitleBar();
 }
 
 int TTarnwellX::GetExerciseId()
 {
-    if (FTestMode || FHomeworkMode)
+    if (TestMode() || HomeworkMode())
         return TPlayerActiveForm::GetCurQuestion() + 1;
     return FCurrentExerciseId;
 }
@@ -439,12 +450,8 @@ void TTarnwellX::refreshPanel()
 }
 
 #define TARNWELL_PANEL_FLAG(Name, Field)                                                                               \
-    bool TTarnwellX::Get##Name() { return FPanel->Field; }                                                             \
-    void TTarnwellX::Set##Name(bool Value)                                                                             \
-    {                                                                                                                  \
-        FPanel->Field = Value;                                                                                         \
-        refreshPanel();                                                                                                \
-    }
+    bool TTarnwellX::Get##Name() { return FPanel->Options().Field; }                                                   \
+    void TTarnwellX::Set##Name(bool Value) { setOption(&TZynPanelOptions::Field, Value, true); }
 TARNWELL_PANEL_FLAG(ShowVideo, ShowVideo)
 TARNWELL_PANEL_FLAG(ShowTextBook, ShowTextBook)
 TARNWELL_PANEL_FLAG(ShowAnimation, ShowAnimation)
@@ -452,13 +459,33 @@ TARNWELL_PANEL_FLAG(ShowAskInstructor, ShowAskInstructor)
 TARNWELL_PANEL_FLAG(ShowPrint, ShowPrint)
 TARNWELL_PANEL_FLAG(ShowGrapher, ShowGrapher)
 TARNWELL_PANEL_FLAG(ShowFastTrack, ShowFastTrack)
-TARNWELL_PANEL_FLAG(ShowTime, ShowTimeOption)
 TARNWELL_PANEL_FLAG(HideGuidedSolution, HideGuidedSolution)
 TARNWELL_PANEL_FLAG(HideSampleProblem, HideSampleProblem)
 TARNWELL_PANEL_FLAG(HideAskMyInstructor, HideAskMyInstructor)
 TARNWELL_PANEL_FLAG(GradeEssay, GradeEssay)
-TARNWELL_PANEL_FLAG(ReviewMode, Reviewing)
 #undef TARNWELL_PANEL_FLAG
+
+bool TTarnwellX::GetShowTime()
+{
+    return Assignment().ShowTimeSpent();
+}
+
+void TTarnwellX::SetShowTime(bool Value)
+{
+    TPlayerActiveForm::SetShowTime(Value);
+    refreshPanel();
+}
+
+bool TTarnwellX::GetReviewMode()
+{
+    return Assignment().Reviewing();
+}
+
+void TTarnwellX::SetReviewMode(bool Value)
+{
+    Assignment().SetReviewing(Value);
+    refreshPanel();
+}
 
 bool TTarnwellX::CheckProblemComplete()
 {
@@ -467,7 +494,7 @@ bool TTarnwellX::CheckProblemComplete()
 
 int TTarnwellX::GetTimeLimit()
 {
-    return FPanel->TimeLimit;
+    return Assignment().TimeLimit();
 }
 
 void TTarnwellX::SetTimeLimit(int Value)

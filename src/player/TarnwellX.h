@@ -11,6 +11,8 @@
 #include "player/PlayerActiveForm.h"
 #include "player/TarnwellInterface.h"
 
+struct TZynPanelOptions;
+
 class TTarnwellX : public TPlayerActiveForm, public ITarnwell {
     Q_OBJECT
 
@@ -178,6 +180,8 @@ protected:
 private:
     // The panel shows the options it was given.
     void refreshPanel();
+    // One of the page's settings of the panel changes (and the panel shows it).
+    void setOption(bool TZynPanelOptions::*Field, bool Value, bool Refresh);
 
     ITarnwellEvents *FSink = nullptr;
     bool FStandAloneGrapher = false;

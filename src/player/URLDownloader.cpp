@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <optional>
+#include <zlib.h>
 
 namespace {
 
@@ -72,6 +73,67 @@ uint32_t DownloadOptionsToBindFlags(const TDownloadOptions &Options)
 }
 
 // --- TURLDownloader ------------------------------------------------------------
+
+// zlib's stream, inflating gzip (with its header) or deflate (zlib's own
+// framing) as the blocks come.
+struct TURLDownloader::Inflater {
+    explicit Inflater(bool Gzip)
+    {
+        std::memset(&Stream, 0, sizeof(Stream));
+        Ready = inflateInit2(&Stream, Gzip ? 16 + MAX_WBITS : MAX_WBITS) == Z_OK;
+    }
+    ~Inflater()
+    {
+        if (Ready)
+            inflateEnd(&Stream);
+    }
+    // Inflates Block into Out, at most Limit bytes (a body that inflates to
+    // more stops there: Out then holds Limit + 1 bytes or more). False for
+    // broken data.
+    bool Inflate(const QByteArray &Block, QByteArray &Out, qint64 Limit)
+    {
+        Out.clear();
+        if (!Ready)
+            return false;
+        Stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Block.constData()));
+        Stream.avail_in = uInt(Block.size());
+        char buffer[BlockSize];
+        while (Stream.avail_in > 0 && !Ended) {
+            Stream.next_out = reinterpret_cast<Bytef *>(buffer);
+            Stream.avail_out = sizeof(buffer);
+            const int r = inflate(&Stream, Z_NO_FLUSH);
+            if (r != Z_OK && r != Z_STREAM_END && r != Z_BUF_ERROR)
+                return false;
+            Out.append(buffer, qsizetype(sizeof(buffer) - Stream.avail_out));
+            if (r == Z_STREAM_END)
+                Ended = true;
+            if (Out.size() > Limit || (r == Z_BUF_ERROR && Stream.avail_out > 0))
+                break;
+        }
+        return true;
+    }
+    z_stream Stream;
+    bool Ready = false, Ended = false;
+};
+
+QString DescribeDownloadStatus(uint32_t Status)
+{
+    switch (Status) {
+    case DownloadStatus::Ok: return QString();
+    case DownloadStatus::Aborted: return QStringLiteral("the download was stopped or took too long");
+    case DownloadStatus::CannotConnect: return QStringLiteral("the server could not be reached");
+    case DownloadStatus::NotFound: return QStringLiteral("the server has no such file");
+    case DownloadStatus::TransferFailed:
+        return QStringLiteral("the transfer broke off, the server gave an error, or the reply was larger than "
+                              "the player takes");
+    case DownloadStatus::Redirected: return QStringLiteral("the server sent the request elsewhere");
+    case DownloadStatus::AccessDenied: return QStringLiteral("the server refused access");
+    case DownloadStatus::SecurityProblem: return QStringLiteral("the secure connection failed");
+    case DownloadStatus::UnreadableEncoding:
+        return QStringLiteral("the server compressed the reply in a way the player cannot read");
+    default: return QStringLiteral("the download could not start");
+    }
+}
 
 TURLDownloader::TURLDownloader() = default;
 
@@ -153,6 +215,7 @@ void TURLDownloader::Download(QNetworkAccessManager &Manager, const QString &Url
     Aborted = false;
     FFailStatus = 0;
     FResponded = false;
+    FInflater.reset();
     RequestData = Data ? *Data : THTTPRequestData();
 
     const QUrl url(Url, QUrl::StrictMode);
@@ -192,6 +255,9 @@ void TURLDownloader::Download(QNetworkAccessManager &Manager, const QString &Url
     else
         reply = Manager.sendCustomRequest(request, verb, body);
     FReply = reply;
+    // Qt holds at most a few blocks ahead of what was read, so the size
+    // limit stops a huge reply as it arrives, not after it was buffered.
+    reply->setReadBufferSize(4 * BlockSize);
     connect(reply, &QNetworkReply::metaDataChanged, this, &TURLDownloader::responseArrived);
     connect(reply, &QIODevice::readyRead, this, &TURLDownloader::readAvailable);
     connect(reply, &QNetworkReply::finished, this, &TURLDownloader::transferEnded);
@@ -227,6 +293,22 @@ void TURLDownloader::responseArrived()
     if (!code.isValid())
         return;
     FResponded = true;
+    // A body announced larger than the limit is not waited for. A body the
+    // server compressed although it was asked not to is inflated as it
+    // comes when it is gzip or deflate, and refused otherwise.
+    bool known = false;
+    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (known && length > MaxSize && encoding.isEmpty()) {
+        fail(DownloadStatus::TransferFailed);
+        return;
+    }
+    if (encoding == "gzip" || encoding == "x-gzip" || encoding == "deflate")
+        FInflater = std::make_unique<Inflater>(encoding != "deflate");
+    else if (!encoding.isEmpty() && encoding != "identity") {
+        fail(DownloadStatus::UnreadableEncoding);
+        return;
+    }
     QString headers;
     for (const auto &[name, value] : reply->rawHeaderPairs())
         headers += QString::fromLatin1(name) + QStringLiteral(": ") + QString::fromUtf8(value) + QStringLiteral("\r\n");
@@ -259,20 +341,38 @@ void TURLDownloader::readAvailable()
         const QByteArray block = reply->read(std::min(toRead, BlockSize));
         if (block.isEmpty())
             return;
-        if (BytesRead + block.size() > MaxSize) {
-            fail(DownloadStatus::TransferFailed);
+        if (!deliver(block))
             return;
-        }
-        BytesRead += block.size();
-        DataRead(block.constData(), int(block.size()));
-        if (Aborted && FReply) {
-            fail(DownloadStatus::Aborted);
-            return;
-        }
         progress();
         if (!FReply)
             return;
     }
+}
+
+bool TURLDownloader::deliver(const QByteArray &Block)
+{
+    QByteArray inflated;
+    if (FInflater && !FInflater->Inflate(Block, inflated, MaxSize - BytesRead)) {
+        fail(DownloadStatus::UnreadableEncoding);
+        return false;
+    }
+    const QByteArray &data = FInflater ? inflated : Block;
+    if (BytesRead + data.size() > MaxSize) {
+        fail(DownloadStatus::TransferFailed);
+        return false;
+    }
+    for (qsizetype at = 0; at < data.size(); at += BlockSize) {
+        const int n = int(std::min<qsizetype>(BlockSize, data.size() - at));
+        BytesRead += n;
+        DataRead(data.constData() + at, n);
+        if (Aborted && FReply) {
+            fail(DownloadStatus::Aborted);
+            return false;
+        }
+        if (!FReply)
+            return false;
+    }
+    return true;
 }
 
 void TURLDownloader::progress()
@@ -331,6 +431,9 @@ uint32_t TURLDownloader::endStatus(QNetworkReply &Reply) const
     bool known = false;
     const qint64 length = Reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
     if (known && Reply.rawHeader("Content-Encoding").isEmpty() && BytesRead < length)
+        return DownloadStatus::TransferFailed;
+    // A compressed body that stops before its end was cut off.
+    if (FInflater && !FInflater->Ended)
         return DownloadStatus::TransferFailed;
     return DownloadStatus::Ok;
 }

@@ -78,7 +78,13 @@ constexpr uint32_t Redirected = 0x800C0014u;
 constexpr uint32_t AccessDenied = 0x80070005u;
 // A TLS error.
 constexpr uint32_t SecurityProblem = 0x800C000Eu;
+// The server compressed the reply in a way the player cannot read (only
+// gzip and deflate are inflated), or sent compressed data that is broken.
+constexpr uint32_t UnreadableEncoding = 0x800C0019u;
 } // namespace DownloadStatus
+
+// Why a download stopped, in words for a message ("" for Ok).
+QString DescribeDownloadStatus(uint32_t Status);
 
 struct TDownloadProgress {
     uint32_t Progress = 0;
@@ -166,7 +172,14 @@ private:
     void stop(uint32_t Status);
     uint32_t endStatus(QNetworkReply &Reply) const;
 
+    // Hands a block of the body on (inflated when the server compressed it),
+    // counting it against MaxSize; false when the download was broken off.
+    bool deliver(const QByteArray &Block);
+
     QPointer<QNetworkReply> FReply;
+    // The inflater of a compressed body (gzip or deflate).
+    struct Inflater;
+    std::unique_ptr<Inflater> FInflater;
     bool FBusy = false;
     bool FResponded = false;
     // Set when the downloader itself broke the transfer off.

@@ -1,7 +1,8 @@
 #include "player/ZynProblemPanel.h"
+#include "platform/Clock.h"
 #include "player/ZynPrinter.h"
 
-#include "player/DlgHvPrefs.h"
+#include "player/dlgHvPrefs.h"
 #include "player/FrmVarList.h"
 
 #include "engine/XMLFormat.h"
@@ -12,7 +13,7 @@
 #include "engine/ZynStep.h"
 #include "engine/ZynStepSocratic.h"
 #include "equation/frmToolPalette.h"
-#include "graphframe/GraphPalette.h"
+#include "graphframe/frmGraphPalette.h"
 #include "graphobjects/ZynGraphManagerAdapter.h"
 #include "objects/ZynEssay.h"
 #include "platform/RichStyleSheet.h"
@@ -181,6 +182,17 @@ TZynProblemPanelBase::TZynProblemPanelBase(QWidget *Parent) : QWidget(Parent)
     FPrinter->SetPrompt(FPrompt);
     FPrinter->SetParentWidget(this);
     FPrinter->SetPageOrientation(QPageLayout::Landscape);
+    FRun = std::make_unique<AssignmentRun>(SystemClock::Instance());
+    FRun->SetPrompt(FPrompt);
+    FRun->On.ShownProblem = [this] { return FProblem; };
+    FRun->On.ShowCurrentItem = [this] { ShowCurrentItem(); };
+    FRun->On.StoreShownItem = [this] { return StoreQuestion(); };
+    FRun->On.Record = [this](TZynProblem *Problem, int Code) { return OnRecord ? OnRecord(Problem, Code) : true; };
+    FRun->On.TestHandedIn = [this] {
+        if (OnSubmitTest)
+            OnSubmitTest();
+    };
+    FRun->On.ShowTime = [this](int Seconds) { ShowTime(Seconds); };
     TActiveControlManager::Instance().AddPanel(this);
 }
 
@@ -192,11 +204,18 @@ TZynProblemPanelBase::~TZynProblemPanelBase()
     // The problem goes before the widgets it placed in the problem area.
     FProblem = nullptr;
     FOwnedProblem.reset();
+    FRun->FreeSlots();
+}
+
+void TZynProblemPanelBase::SetOptions(const TZynPanelOptions &Options)
+{
+    FOptions = Options;
 }
 
 void TZynProblemPanelBase::SetPrompt(Prompt *P)
 {
     FPrompt = P ? P : FOwnPrompt.get();
+    FRun->SetPrompt(FPrompt);
     FPrinter->SetPrompt(FPrompt);
     if (FProblem)
         FProblem->SetPrompt(FPrompt);
@@ -355,8 +374,7 @@ void TZynProblemPanelBase::LoadFile(const QString &FileName, bool TestItem, bool
 {
     FLoadError.clear();
     if (!FPrinting) {
-        FTestMode = TestItem;
-        FHomeworkMode = Homework;
+        FRun->SetPlayModes(TestItem, Homework);
         FGuidedInPlace = false;
         FFileName = FileName;
     }
@@ -477,7 +495,7 @@ void TZynProblemPanelBase::OpenExercise()
         std::function<QString(int)> Saved;
         ~Restore() { P->OnGetResults = std::move(Saved); }
     } restore{this, std::move(getResults)};
-    if (!(FHomeworkMode && FGuidedInPlace))
+    if (!(HomeworkMode() && FGuidedInPlace))
         OnGetResults = restore.Saved;
     else
         OnGetResults = nullptr;
@@ -488,8 +506,8 @@ void TZynProblemPanelBase::OpenExercise()
         FreeProblem();
         ClearView();
         SetProblem(CreateProblem());
-        FProblem->TestMode = FTestMode;
-        FProblem->HomeworkMode = FHomeworkMode;
+        FProblem->TestMode = TestMode();
+        FProblem->HomeworkMode = HomeworkMode();
         FProblem->SourceId = FExerciseEntry;
         FProblem->LoadFromFile(temp.Path);
         FProblem->SourceId = FExerciseEntry;
@@ -520,10 +538,10 @@ void TZynProblemPanelBase::LoadGuidedSolution(const QString &FileName)
     if (!FProblem)
         return;
     TZynProblem &exercise = *FProblem;
-    if (FHomeworkMode && exercise.HomeworkReview)
+    if (HomeworkMode() && exercise.HomeworkReview)
         exercise.ResetAnswers();
     std::unique_ptr<TZynProblem> guided = CreateProblem();
-    guided->HomeworkMode = FHomeworkMode;
+    guided->HomeworkMode = HomeworkMode();
     guided->SourceId = FGuidedEntry;
     guided->BookRef = exercise.BookRef;
     // A guided solution that cannot be read leaves the exercise as it is.
@@ -532,7 +550,7 @@ void TZynProblemPanelBase::LoadGuidedSolution(const QString &FileName)
     guided->BookRef = exercise.BookRef;
     guided->ProblemType = zynGuidedSolution;
     guided->ImportExercise(&exercise);
-    if (FHomeworkMode)
+    if (HomeworkMode())
         SimilarExerciseOf(exercise);
     // The exercise goes before the view it was shown in is cleared.
     FPaletteBinding.reset();
@@ -613,8 +631,7 @@ void TZynProblemPanelBase::LoadFromStream(QIODevice &Stream)
     FreeProblem();
     ClearView();
     SetProblem(CreateProblem());
-    FTestMode = false;
-    FHomeworkMode = false;
+    FRun->SetPlayModes(false, false);
     FGuidedInPlace = false;
     FProblem->TestMode = false;
     FProblem->HomeworkMode = false;
@@ -669,14 +686,16 @@ void TZynProblemPanelBase::DisplayProblem()
 {
     if (!FProblem)
         return;
+    if (FDownloadedFiles)
+        FProblem->SetDocumentFolder(QString());
     QString failure;
     {
         const QScopedValueRollback<bool> displaying(FDisplaying, true);
         TZynProblem &p = *FProblem;
-        if (OnGetResults && (FTestMode || FHomeworkMode) && !FReloadingSimilar && !FGuidedInPlace) {
+        if (OnGetResults && (TestMode() || HomeworkMode()) && !FReloadingSimilar && !FGuidedInPlace) {
             QString file;
             try {
-                file = OnGetResults(ReviewDataIndex());
+                file = OnGetResults(FRun->ReviewDataIndex());
                 if (!file.isEmpty()) {
                     p.LoadReviewDataFromFile(file);
                     if (!p.Run().ReviewLoaded)
@@ -721,6 +740,8 @@ void TZynProblemPanelBase::RedisplayProblem()
 {
     if (!FProblem)
         return;
+    if (FDownloadedFiles)
+        FProblem->SetDocumentFolder(QString());
     FProblem->Redisplay(FProblemArea);
     SetupToolPalette();
     DoProblemLoaded();
@@ -814,16 +835,16 @@ void TZynProblemPanelBase::Reload()
     if (!FExerciseEntry.isEmpty() && !FPackageFile.isEmpty())
         OpenExercise();
     else
-        LoadFile(FFileName, FTestMode, FHomeworkMode);
+        LoadFile(FFileName, TestMode(), HomeworkMode());
 }
 
 // --- Flows ------------------------------------------------------------------------------
 
 void TZynProblemPanelBase::CheckAnswer()
 {
-    if (!FProblem || FProblem->Busy || FProblem->Checking || (FHomeworkMode && FProblem->HomeworkReview))
+    if (!FProblem || FProblem->Busy || FProblem->Checking || (HomeworkMode() && FProblem->HomeworkReview))
         return;
-    if (FTestMode)
+    if (TestMode())
         return;
     TZynProblem &p = *FProblem;
     // The flag falls whatever way the check ends; keys typed while feedback
@@ -895,7 +916,7 @@ void TZynProblemPanelBase::SimilarExercise()
     p.SetUsingInitialValues(zynRandomValues);
     TZynRunState run = p.Run();
     run.Attempted = true;
-    if (FHomeworkMode) {
+    if (HomeworkMode()) {
         // Recorded as a new attempt that is not all correct yet.
         run.AllCorrect = false;
         p.RestoreRun(run);
@@ -966,7 +987,7 @@ QString TZynProblemPanelBase::StatusText() const
     if (!FProblem || FProblem->ReviewMode)
         return GetCompletionMessage();
     TZynProblem &p = *FProblem;
-    if (FHomeworkMode && p.HomeworkReview && p.Run().State != complete)
+    if (HomeworkMode() && p.HomeworkReview && p.Run().State != complete)
         return QStringLiteral("This exercise has not been completed.");
     switch (p.Run().State) {
     case notstarted: return {};
@@ -1037,8 +1058,8 @@ bool TZynProblemPanelBase::SubmitGrade(double Grade)
     if (!OnEssayGrade || !OnEssayGrade(Grade))
         return false;
     // The summary counts the new grade; the hand-in stays as it was.
-    const TZynReviewSummary kept = FSummary;
-    BuildReviewSummary(kept.HandInTime, kept.TimeSpent);
+    const TZynReviewSummary kept = FRun->ReviewSummary();
+    FRun->BuildReviewSummary(kept.HandInTime, kept.TimeSpent);
     UpdateView();
     return true;
 }
@@ -1145,7 +1166,7 @@ void TZynProblemPanelBase::SetupToolPalette()
         // Built only for a palette that shows: drawing the buttons' faces
         // loads fonts, which a problem without the palette never needs.
         FToolPalette->BuildDefaultButtons();
-        FToolPalette->SetPanelMode(FTestMode);
+        FToolPalette->SetPanelMode(TestMode());
         if (!p->ToolButtonList().isEmpty())
             FToolPalette->BuildButtons(p->ToolButtonList());
         FToolPalette->UpdateButtons();
@@ -1192,6 +1213,19 @@ QWidget *namedPanel(const char *Name, QWidget *Parent)
     auto *w = new QWidget(Parent);
     w->setObjectName(QLatin1String(Name));
     return w;
+}
+
+// A bar button takes its size (its caption's, at least 90 by 30) when it is
+// first placed: sizing one polishes it and measures its caption, and most
+// of the bar's buttons are never shown.
+void sizeBarButton(QPushButton *Button)
+{
+    static const char *const sized = "barButtonSized";
+    if (Button->property(sized).toBool())
+        return;
+    Button->setProperty(sized, true);
+    Button->adjustSize();
+    Button->resize(std::max(90, Button->width()), 30);
 }
 
 } // namespace
@@ -1394,8 +1428,6 @@ QPushButton *TZynProblemPanel::barButton(const char *Name, const QString &Captio
     auto *b = new QPushButton(Caption, pnlNavigation);
     b->setObjectName(QLatin1String(Name));
     b->setFocusPolicy(Qt::NoFocus);
-    b->adjustSize();
-    b->resize(std::max(90, b->width()), 30);
     b->hide();
     FBarButtons.append(b);
     return b;
@@ -1447,7 +1479,7 @@ void TZynProblemPanel::UpdateLayout()
 {
     LayoutLearningAids();
     UpdateTitleBar();
-    lblBanner->setText(BannerTitle);
+    lblBanner->setText(Options().BannerTitle);
     lblBanner->adjustSize();
     if (TestMode() && HasItemSlots()) {
         if (CurIndex() < 0) {
@@ -1464,7 +1496,7 @@ void TZynProblemPanel::UpdateLayout()
         ShowTime(-1);
         lblCurQuestion->setVisible(HasItemSlots());
     }
-    pnlArrowNav->setVisible(ArrowNavigation);
+    pnlArrowNav->setVisible(Options().ArrowNavigation);
     LayoutArrowNav();
     if (FNavigator && !FNavigator->isHidden()) {
         FNavigator->SetCurrent(CurIndex());
@@ -1540,16 +1572,16 @@ void TZynProblemPanel::LayoutLearningAids()
         QPushButton *Button;
         bool Visible;
     } aids[] = {
-        {btnLAGuidedSoln, GetCanOpenGuidedSolution() && !HideGuidedSolution},
-        {btnLASample, GetCanOpenSampleProblem() && !HideSampleProblem},
-        {btnLAFastTrack, ShowFastTrack && GetMediaCount(QStringLiteral("fasttrack")) > 0},
-        {btnLAAnim, ShowAnimation && GetMediaCount(QStringLiteral("animation")) > 0},
-        {btnLAVideo, ShowVideo && GetMediaCount(QStringLiteral("video")) > 0},
+        {btnLAGuidedSoln, GetCanOpenGuidedSolution() && !Options().HideGuidedSolution},
+        {btnLASample, GetCanOpenSampleProblem() && !Options().HideSampleProblem},
+        {btnLAFastTrack, Options().ShowFastTrack && GetMediaCount(QStringLiteral("fasttrack")) > 0},
+        {btnLAAnim, Options().ShowAnimation && GetMediaCount(QStringLiteral("animation")) > 0},
+        {btnLAVideo, Options().ShowVideo && GetMediaCount(QStringLiteral("video")) > 0},
         // The stand-alone grapher is not built yet: its button stays hidden.
-        {btnLAGrapher, false && !Reviewing && ShowGrapher && !graphEdited()},
-        {btnLAText, ShowTextBook && GetMediaCount(QStringLiteral("text")) > 0},
-        {btnLAMail, ShowAskInstructor && !HideAskMyInstructor},
-        {btnLAPrint, ShowPrint},
+        {btnLAGrapher, false && !Reviewing() && Options().ShowGrapher && !graphEdited()},
+        {btnLAText, Options().ShowTextBook && GetMediaCount(QStringLiteral("text")) > 0},
+        {btnLAMail, Options().ShowAskInstructor && !Options().HideAskMyInstructor},
+        {btnLAPrint, Options().ShowPrint},
     };
     int x = pnlLeft->width();
     x += 10; // the left cap
@@ -1574,22 +1606,22 @@ void TZynProblemPanel::LayoutButtons()
             if (p->Run().State != notstarted) {
                 if (!HasItemSlots()) {
                     chosen = {btnCheckAnswerTest, btnReload, btnShowAnswer};
-                    if (ShowPrint)
+                    if (Options().ShowPrint)
                         chosen.append(btnPrintQuestionPreview);
-                } else if (!Reviewing) {
+                } else if (!Reviewing()) {
                     chosen = {btnSubmitTest};
                 } else {
-                    if (ShowPrint && !GradeEssay)
+                    if (Options().ShowPrint && !Options().GradeEssay)
                         chosen.append(btnPrint);
-                    if (GradeEssay && p->ObjectManager->HasEssay())
+                    if (Options().GradeEssay && p->ObjectManager->HasEssay())
                         chosen.append(btnSubmitGrade);
                 }
-                showSampleAnswer = p->ObjectManager->HasEssay() && (PreviewTestItem() || Reviewing) && HasItemSlots();
+                showSampleAnswer = p->ObjectManager->HasEssay() && (PreviewTestItem() || Reviewing()) && HasItemSlots();
             }
         } else {
-            if (AllowReview)
+            if (Options().AllowReview)
                 chosen.append(btnReviewTest);
-            if (!HandedInElsewhere)
+            if (!HandedInElsewhere())
                 chosen.append(btnPrintSummary);
         }
     } else if (p) {
@@ -1621,6 +1653,7 @@ void TZynProblemPanel::LayoutButtons()
     btnStartOver->setEnabled(CanStartOver());
     int x = pnlNavigation->width() - pnlRight->width();
     for (QPushButton *b : chosen) {
+        sizeBarButton(b);
         const int right = b == btnStartOver ? x - 20 : x;
         b->move(right - b->width(), 5);
         b->show();
@@ -1632,11 +1665,12 @@ void TZynProblemPanel::LayoutButtons()
         if (!chosen.contains(b) && !(b == btnShowSampleAnswer && showSampleAnswer))
             b->hide();
     if (showSampleAnswer && !chosen.contains(btnShowSampleAnswer)) {
+        sizeBarButton(btnShowSampleAnswer);
         btnShowSampleAnswer->move(pnlLeft->isHidden() ? 0 : pnlLeft->width(), 5);
         btnShowSampleAnswer->show();
     }
     btnSubmitHomework->move(pnlTop->width() - 200, 5);
-    btnSubmitHomework->setVisible(HomeworkMode() && Recording);
+    btnSubmitHomework->setVisible(HomeworkMode() && Options().Recording);
     FChosen = chosen;
 }
 
@@ -1663,7 +1697,7 @@ void TZynProblemPanel::UpdateStatusLine()
             mark = 3;
         else if (p->Run().AllCorrect)
             mark = 1;
-        else if (p->GetEarnedPoints() == 0 || !PartialCredit)
+        else if (p->GetEarnedPoints() == 0 || !PartialCredit())
             mark = 0;
         else
             mark = 4;
@@ -1792,7 +1826,7 @@ bool TZynProblemPanel::SubmitGradeClick()
 
 void TZynProblemPanel::CheckUnsavedGrade()
 {
-    if (!GradeEssay || !CurrentItemIsEssay())
+    if (!Options().GradeEssay || !CurrentItemIsEssay())
         return;
     // Asked again while the student wants the grade kept and it was not taken.
     while (edtGradePoints->text() != FShownGrade &&
@@ -1814,7 +1848,7 @@ bool TZynProblemPanel::StoreQuestion()
 
 void TZynProblemPanel::LayoutArrowNav()
 {
-    if (!ArrowNavigation)
+    if (!Options().ArrowNavigation)
         return;
     lblCurrentEx1->adjustSize();
     const int width = btnExArrowLeft->width() + btnExArrowRight->width() + lblCurrentEx1->width() + 10;
@@ -1887,7 +1921,7 @@ void TZynProblemPanel::ShowVariables()
 {
     // The inspector shows correct answers and overrides values, which a
     // recorded attempt would then post.
-    if (Recording) {
+    if (Options().Recording) {
         ShowError(QStringLiteral("Answers can only be displayed during preview."));
         return;
     }
@@ -1909,7 +1943,7 @@ void TZynProblemPanel::RefreshVariables()
 {
     if (!FVarList)
         return;
-    if (Recording) {
+    if (Options().Recording) {
         FVarList->close();
         return;
     }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "equation/frmToolPalette.h"
+#include "player/AssignmentRun.h"
 #include "player/frmZynSample.h"
 #include "player/ZynTestSummary.h"
 
@@ -48,10 +49,22 @@ class TZynProblem;
 class TZynSocraticHint;
 class WidgetPrompt;
 
-// The media entries of one content type: "server name@url" lines.
-struct TZynMediaGroup {
-    QString ContentType;
-    QStringList Entries;
+// What the page's parameters set in the panel: the learning aids and
+// buttons it offers, recording, arrow navigation, essay grading and the
+// banner. The panel reads it; only its owner changes it, as one value.
+struct TZynPanelOptions {
+    // Results are recorded (the page gave a SubmitURL).
+    bool Recording = false;
+    // The exercise-number arrows are shown (homework and exercise lists).
+    bool ArrowNavigation = false;
+    bool ShowVideo = true, ShowTextBook = true, ShowAnimation = true, ShowAskInstructor = true, ShowPrint = true,
+         ShowGrapher = true, ShowFastTrack = false;
+    bool HideGuidedSolution = false, HideSampleProblem = false, HideAskMyInstructor = false;
+    // Stored for the page; nothing else reads them.
+    bool EnableNextExercise = false, EnableNextObjective = false;
+    // The test summary offers Review; essays are graded in review.
+    bool AllowReview = false, GradeEssay = false;
+    QString BannerTitle;
 };
 
 class TZynProblemPanelBase : public QWidget {
@@ -74,6 +87,12 @@ public:
     bool LoadPackage(const QString &FileName);
     // A problem document from a stream (the sample window's inner panel).
     void LoadFromStream(QIODevice &Stream);
+    // The files the panel opens came from the server: the pictures they name
+    // are not looked up on this computer (the temporary folder a download
+    // lies in holds files of other programs), so a relative picture shows
+    // as an error label.
+    void SetDownloadedFiles(bool Value) { FDownloadedFiles = Value; }
+    bool DownloadedFiles() const { return FDownloadedFiles; }
     const QString &FileName() const { return FFileName; }
     const QString &LoadErrorText() const { return FLoadError; }
     // The load-error page is up in the problem area (not hidden by a later
@@ -141,18 +160,21 @@ public:
     void QueueGoToStep(const QString &StepName);
 
     // --- Modes and options ------------------------------------------------
-    bool TestMode() const { return FTestMode; }
-    bool HomeworkMode() const { return FHomeworkMode; }
+    // How the shown problem is played (the assignment's play modes).
+    bool TestMode() const { return FRun->TestMode(); }
+    bool HomeworkMode() const { return FRun->HomeworkMode(); }
     bool GuidedInPlace() const { return FGuidedInPlace; }
     bool Printing() const { return FPrinting; }
     void SetPrinting(bool Value) { FPrinting = Value; }
-    bool Recording = false;
-    bool InstructorView = false;
-    bool PartialCredit = false;
-    bool UseOrdinals = false;
-    bool Reviewing = false;
-    bool HandedInElsewhere = false;
-    bool ArrowNavigation = false;
+    // The page's settings; they take effect at the next layout.
+    const TZynPanelOptions &Options() const { return FOptions; }
+    void SetOptions(const TZynPanelOptions &Options);
+    // The assignment's flags, read from the run.
+    bool Reviewing() const { return FRun->Reviewing(); }
+    bool HandedInElsewhere() const { return FRun->HandedInElsewhere(); }
+    bool PartialCredit() const { return FRun->PartialCredit(); }
+    bool InstructorView() const { return FRun->InstructorView(); }
+    bool UseOrdinals() const { return FRun->UseOrdinals(); }
     void SetPreviewTestItem(bool Value);
     void SetRandomInitialValues(bool Value);
     void SetAggressiveRecording(bool Value);
@@ -165,15 +187,8 @@ public:
     // What a sample window's panel gives the problem it loads from a stream.
     QString SampleBookRef, SampleSourceId;
 
-    // Display options.
-    bool ShowVideo = true, ShowTextBook = true, ShowAnimation = true, ShowAskInstructor = true, ShowPrint = true,
-         ShowGrapher = true, ShowFastTrack = false, HideGuidedSolution = false, HideSampleProblem = false,
-         HideAskMyInstructor = false, ShowTimeOption = false, EnableNextExercise = false,
-         EnableNextObjective = false, AllowReview = false, GradeEssay = false;
-    QString BannerTitle;
     // The math server every new problem asks (the settings' when empty).
     QString MathServer;
-    int TimeLimit = 0, WarningLimit = 0, TimeSpent = 0;
     bool EnableDiag() const { return FEnableDiag; }
 
     // Boxes of the panel and its problems (the panel's own widget prompt
@@ -183,7 +198,10 @@ public:
 
     // --- Requests to the owner (each called only when set) -----------------
     std::function<void()> OnProblemLoaded, OnTryAgain, OnNextExercise, OnPreviousExercise, OnPaletteHelp, OnGraphHelp,
-        OnNextObjective, OnReviewTest, OnSubmitTest, OnSubmitHomework, OnDone;
+        OnNextObjective, OnSubmitTest, OnSubmitHomework, OnDone;
+    // Review Test: true when the owner (a page) handled it; otherwise the
+    // panel opens the first item itself.
+    std::function<bool()> OnReviewTest;
     std::function<void(int Button, int Item)> OnNavigatorClick;
     std::function<void(const QString &Name)> OnLearningAid;
     std::function<void(const QString &Name, const QString &Text)> OnLinkClicked;
@@ -250,7 +268,7 @@ public:
     // The current item is an essay question.
     virtual bool CurrentItemIsEssay() const;
 
-    // --- Printing (ZynPanelPrinting.cpp) --------------------------------------
+    // --- Printing (ZynProblemPanelPrinting.cpp) --------------------------------------
     // The print engine; its problem is the current problem.
     TZynPrinter &Printer() const { return *FPrinter; }
     // Prints every item of the assignment ("preview", "answersheet",
@@ -263,21 +281,22 @@ public:
     void SetPrintHeader(const QString &Text);
     QString GetPrintHeader() const;
 
-    // --- Assignments: the items of a navigation list and the moves between
-    // them (ZynItemNavigation.cpp) -------------------------------------------
-    void ClearItems();
-    void AddItem(const TZynExerciseInfo &Item);
-    int GetItemCount() const { return int(FItems.size()); }
+    // --- The assignment: the panel shows the item the run points at
+    // (ZynProblemPanelItems.cpp) --------------------------------------------------
+    AssignmentRun &Assignment() const { return *FRun; }
+    void ClearItems() { FRun->ClearItems(); }
+    void AddItem(const TZynExerciseInfo &Item) { FRun->AddItem(Item); }
+    int GetItemCount() const { return FRun->ItemCount(); }
     // Without a list: a shared stand-in whose id is Index + 1. An index
     // outside the list raises a range error.
-    TZynExerciseInfo &GetItem(int Index);
+    TZynExerciseInfo &GetItem(int Index) { return FRun->Item(Index); }
     // The item at the current index, or none.
-    TZynExerciseInfo *GetCurrentItem();
-    std::vector<TZynExerciseInfo> &Items() { return FItems; }
-    int GetLoadedItemCount() const { return int(FSlots.size()); }
-    int GetCompletedCount() const;
+    TZynExerciseInfo *GetCurrentItem() { return FRun->CurrentItem(); }
+    std::vector<TZynExerciseInfo> &Items() { return FRun->Items(); }
+    int GetLoadedItemCount() const { return FRun->SlotCount(); }
+    int GetCompletedCount() const { return FRun->CompletedCount(); }
     // The current item (-1: the test summary page).
-    int CurIndex() const { return FCurIndex; }
+    int CurIndex() const { return FRun->CurIndex(); }
     void LoadTest(int Start);
     void LoadHomework(int Start);
     void ShowTestItem();
@@ -286,25 +305,19 @@ public:
     void FetchHomeworkItem(int Index);
     void RestoreProblemInfo();
     void ShowExercise();
-    void GoToTestItem(int Index);
-    void GoToHomeworkItem(int Index);
-    void GoToExercise(int Index);
-    void GoToItem(int Number);
-    bool RecordHomework();
-    void SubmitTest();
-    // Hands the test in; true when it was handed in (the summary shows).
-    // A hand-in whose post failed keeps the student on the item, unless the
-    // time is up: then the test is locked and the summary shows without a
-    // hand-in date (the post's boxes told the student the work was not
-    // saved).
-    bool HandInTest(bool OutOfTime);
-    void ShowTestHandedIn();
+    void GoToTestItem(int Index) { FRun->GoToTestItem(Index); }
+    void GoToHomeworkItem(int Index) { FRun->GoToHomeworkItem(Index); }
+    void GoToExercise(int Index) { FRun->GoToExercise(Index); }
+    void GoToItem(int Number) { FRun->GoToItem(Number); }
+    bool RecordHomework() { return FRun->RecordHomework(); }
+    void SubmitTest() { FRun->SubmitTest(); }
+    // Hands the test in (see AssignmentRun::HandInTest).
+    bool HandInTest(bool OutOfTime) { return FRun->HandInTest(OutOfTime); }
+    void ShowTestHandedIn() { FRun->ShowTestHandedIn(); }
     void ReviewTest();
-    bool CheckProblemComplete(bool Record);
-    bool GetNotCompleted() const;
-    bool IsHomeworkHandedIn() const;
-    // The mode a navigation list set (the control's list read).
-    void SetItemModes(bool Test, bool Homework);
+    bool CheckProblemComplete(bool Record) { return FRun->CheckProblemComplete(Record); }
+    bool GetNotCompleted() const { return FRun->NotCompleted(); }
+    bool IsHomeworkHandedIn() const { return FRun->IsHomeworkHandedIn(FProblem); }
     // The item texts of the title bar and the navigator, after an item's
     // score changed.
     void RefreshStats()
@@ -312,14 +325,9 @@ public:
         UpdateStats();
         UpdateNavigator();
     }
-    // The test's summary, rebuilt from the items.
-    void BuildReviewSummary(const QString &HandIn, int Spent);
-    const TZynReviewSummary &ReviewSummary() const { return FSummary; }
+    const TZynReviewSummary &ReviewSummary() const { return FRun->ReviewSummary(); }
     // The summary page while it shows.
     TfrmTestSummary *SummaryPage() const { return FSummaryPage; }
-    QString HandInTime;
-    // Set by the owner when a page handled Review Test.
-    bool ReviewHandled = false;
     // Posts an essay grade (-1 withdraws it) through the essay-grade
     // request; true when it was taken.
     bool SubmitGrade(double Grade);
@@ -374,7 +382,9 @@ private:
     Prompt *FPrompt = nullptr;
     QString FFileName, FPackageFile, FExerciseEntry, FGuidedEntry, FSampleEntry, FCorrelation, FBookRef, FLoadError;
     QHash<QString, TZynMediaGroup> FMedia;
-    bool FTestMode = false, FHomeworkMode = false, FGuidedInPlace = false, FPrinting = false;
+    bool FGuidedInPlace = false, FPrinting = false, FDownloadedFiles = false;
+    TZynPanelOptions FOptions;
+    std::unique_ptr<AssignmentRun> FRun;
     bool FPreview = false, FRandomInitialValues = true, FAggressiveRecording = false, FUseSI = false,
          FAltNumberFormat = false, FEnableDiag = false;
     QPointer<QObject> FActiveXControl;
@@ -383,16 +393,7 @@ private:
     QString FGoToStep;
     int FFocusChanges = 0;
 
-    // Assignments (ZynItemNavigation.cpp).
-    // What a homework item keeps beside its problem: its package file
-    // (reopened for the learning aids, deleted with the record), the
-    // package's entry names and media.
-    struct TZynProblemInfo {
-        QString FileName, ExerciseEntry, GuidedEntry, SampleEntry;
-        bool GuidedInPlace = false;
-        QHash<QString, TZynMediaGroup> Media;
-        ~TZynProblemInfo();
-    };
+    // Assignments (ZynProblemPanelItems.cpp).
     void UseSlotProblem(TZynProblem *Problem);
     // An item being fetched: what its new problem gets before it loads.
     struct TItemPrep {
@@ -401,16 +402,10 @@ private:
     } FItemPrep;
     void PrepareItemProblem(TZynProblem &Problem);
     void FetchItem(int Index, bool Test);
-    // The item whose review data the problem reads (0 for a single problem).
-    int ReviewDataIndex() const;
     void FreeItemProblems();
     void ShowSummaryPage();
-    std::vector<TZynExerciseInfo> FItems;
-    std::unique_ptr<TZynExerciseInfo> FDummyItem;
-    std::vector<std::unique_ptr<TZynProblem>> FSlots;
-    std::vector<std::unique_ptr<TZynProblemInfo>> FRecords;
-    int FCurIndex = -1;
-    TZynReviewSummary FSummary;
+    // The run moved to another item: show it.
+    void ShowCurrentItem();
     QPointer<TfrmTestSummary> FSummaryPage;
 
 protected:
@@ -481,7 +476,7 @@ public:
     // Offers to submit a grade typed but not submitted.
     void CheckUnsavedGrade();
     bool StoreQuestion() override;
-    // The item texts of the title bar (ZynItemNavigation.cpp).
+    // The item texts of the title bar (ZynProblemPanelItems.cpp).
     void UpdateTestStats();
     void LayoutArrowNav();
     // "About": the version text; with Ctrl and the right Shift key held, the

@@ -31,6 +31,8 @@ class ZeroDivideError : public TarnwellError { using TarnwellError::TarnwellErro
 class InvalidOpError : public TarnwellError { using TarnwellError::TarnwellError; };
 // Floating-point overflow.
 class FloatOverflowError : public TarnwellError { using TarnwellError::TarnwellError; };
+// A text whose variable references lead back to the value being computed.
+class SelfReferenceError : public TarnwellError { using TarnwellError::TarnwellError; };
 
 // The message of any exception: our own errors by their text, others by
 // what(); IfEmpty stands in for a message that says nothing.

@@ -4,7 +4,7 @@
 #include "FlowTestSupport.h"
 
 #include "engine/ZynMessage.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynStep.h"
 #include "engine/ZynWindow.h"
 #include "engine/ZynWindowManager.h"

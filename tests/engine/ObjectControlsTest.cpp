@@ -114,6 +114,30 @@ TEST_F(ObjectControlsTest, TheItemNameGivesTheObjectAndTheFace)
     delete output;
 }
 
+// The data reaches the object as its lines, whatever breaks them; empty
+// lines are left out.
+TEST_F(ObjectControlsTest, TheDataReachesTheObjectAsItsLines)
+{
+    const QStringList lines = {QStringLiteral("width=120"), QStringLiteral("height=30"), QStringLiteral("face= a b ")};
+    const struct {
+        const char *Data;
+        QStringList Lines;
+    } cases[] = {
+        {"width=120\r\nheight=30\r\nface= a b ", lines},
+        {"width=120\rheight=30\nface= a b \r\n", lines},
+        {"\r\n\nwidth=120\n\r\rheight=30\n\n\nface= a b \n", lines},
+        {"width=120", {QStringLiteral("width=120")}},
+        {"\r\n\r\n", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Data);
+        QWidget *control = create(QStringLiteral("S1"), QString::fromLatin1(c.Data));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(s1->lastParams, c.Lines);
+        delete control;
+    }
+}
+
 TEST_F(ObjectControlsTest, AnItemWithoutANameTakesTheNameLineOfItsData)
 {
     QWidget *input = create(QString(), QStringLiteral("name='S1'\r\nheight=30"));

@@ -10,7 +10,7 @@
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectHolder.h"
 #include "engine/ZynObjectManager.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "platform/XmlParser.h"
 
 

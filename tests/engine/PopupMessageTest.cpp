@@ -9,7 +9,7 @@
 #include "engine/ZynMessage.h"
 #include "engine/ZynPictureButton.h"
 #include "engine/ZynPopupCorrect.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynResources.h"
 #include "engine/ZynStep.h"
 #include "utils/RandomSource.h"
@@ -230,7 +230,8 @@ TEST_F(PopupTest, HeadersFollowTheKindOfMessage)
     for (const Case &c : {Case{false, false, 1, true}, Case{true, false, 2, false}, Case{false, true, 3, true},
                           Case{true, true, 3, false}}) {
         TZynMessage m = message(p(), {"P1"});
-        auto *popup = TfrmPopupMsg::CreateForMessage(nullptr, m, c.correct, c.info, false, false);
+        auto *popup = TfrmPopupMsg::CreateForMessage(
+            nullptr, m, (c.correct ? TPopupMsgFlags(TPopupMsgFlag::Correct) : TPopupMsgFlags()) | (c.info ? TPopupMsgFlags(TPopupMsgFlag::Info) : TPopupMsgFlags()));
         EXPECT_EQ(!popup->Image1->isHidden(), c.visible == 1);
         EXPECT_EQ(!popup->Image2->isHidden(), c.visible == 2);
         EXPECT_EQ(!popup->Image3->isHidden(), c.visible == 3);
@@ -249,7 +250,7 @@ TEST_F(PopupTest, HeadersFollowTheKindOfMessage)
     right.Show(true);
     // Without a header the band is hidden but still counts 10 pixels.
     TZynMessage m = message(p(), {"P1"}, 70, 2);
-    auto *bare = TfrmPopupMsg::CreateForMessage(nullptr, m, false, false, true, true);
+    auto *bare = TfrmPopupMsg::CreateForMessage(nullptr, m, TPopupMsgFlag::NoHeader | TPopupMsgFlag::NoNeedHelp);
     EXPECT_TRUE(bare->pnlTop->isHidden());
     EXPECT_EQ(bare->height(), 2 * 12 + 10 + 38 + 10);
     EXPECT_TRUE(bare->btnNeedHelp->isHidden()) << "need-help not allowed";

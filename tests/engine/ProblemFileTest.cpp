@@ -513,3 +513,16 @@ TEST_F(ProblemFile, AStepTextReferringToAnUndeclaredEntityIsWrittenWithoutIt)
     loadProblem(again, written);
     EXPECT_TRUE(saveProblem(again).contains("<text>ab</text>"));
 }
+
+TEST_F(ProblemFile, AReferenceToNulIsLeftOutWithAWarningAndTheProblemLoads)
+{
+    loadProblem(problem, "<?xml version=\"1.0\"?>\n<zyn><meta name=\"m\" value=\"a&#0;b\"/>\n<windows><window name=\"W\">"
+                         "<step name=\"S\"><rvxml><document><text>c&#0;d</text></document></rvxml></step></window>"
+                         "</windows></zyn>");
+    EXPECT_EQ(problem.MetaValue(QStringLiteral("m")), QStringLiteral("ab"));
+    EXPECT_TRUE(saveProblem(problem).contains("<text>cd</text>"));
+    ASSERT_EQ(problem.Messages.size(), 4) << problem.Messages.join('\n').toStdString();
+    EXPECT_TRUE(problem.Messages[0].startsWith(QLatin1String("[Warning] A character reference to NUL")))
+        << problem.Messages[0].toStdString();
+    EXPECT_EQ(problem.Messages[1], QStringLiteral("<zyn><meta name=\"m\" value=\"ab\"/>"));
+}

@@ -8,7 +8,7 @@
 #include "objects/ZynInputField.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynMessage.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynResponseHint.h"
 #include "engine/ZynStep.h"
 #include "equation/KivEqDocument.h"

@@ -269,16 +269,21 @@ TEST(XMLTree, OneCharacterValuesReadLikeLongerOnes)
 TEST(XMLTree, EncodesCharacterDataAsAscii)
 {
     EXPECT_EQ(EncodeXMLText(QStringLiteral("a<b>&c\r\n\u00E9\u20AC")),
-              QStringLiteral("a&lt;b&gt;&amp;c&#13;&#10;&#233;&#128;"));
+              QStringLiteral("a&lt;b&gt;&amp;c&#13;&#10;&#233;&#8364;"))
+        << "a character's own number, which an XML reader takes as that character too";
     EXPECT_EQ(EncodeXMLText(QStringLiteral("\u03B1\"'")), QStringLiteral("&#945;\"'"));
-    // C1 controls: hexadecimal where the decimal number is a code-page character.
-    EXPECT_EQ(EncodeXMLText(QStringLiteral("\u0080\u0081\u009F")), QStringLiteral("&#x80;&#129;&#x9F;"));
+    // C1 controls: hexadecimal, as a decimal number below 256 is a code-page character.
+    EXPECT_EQ(EncodeXMLText(QStringLiteral("\u0080\u0081\u009F")), QStringLiteral("&#x80;&#x81;&#x9F;"));
     EXPECT_EQ(EncodeXMLAttr(QStringLiteral("\u008A")), QStringLiteral("&#x8A;"));
     EXPECT_EQ(EncodeXMLAttr(QStringLiteral("\"<x>\"")), QStringLiteral("&quot;&lt;x&gt;&quot;"));
     // Unicode data: code units below 32 or from 128 up are references.
     EXPECT_EQ(EncodeXMLTextW(QStringLiteral("\t\u00E9\u0080\u20AC<&")),
               QStringLiteral("&#9;&#233;&#128;&#8364;&lt;&amp;"));
-    EXPECT_EQ(EncodeXMLTextW(QStringLiteral("\U0001F600")), QStringLiteral("&#55357;&#56832;"));
+    // A character beyond the basic plane is one reference: a reference to
+    // each of its halves is no XML character.
+    EXPECT_EQ(EncodeXMLTextW(QStringLiteral("\U0001F600")), QStringLiteral("&#128512;"));
+    EXPECT_EQ(EncodeXMLText(QStringLiteral("a\U0001F600b")), QStringLiteral("a&#128512;b"));
+    EXPECT_EQ(EncodeXMLText(QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")), QStringLiteral("a&#65533;b")) << "a lone half";
 }
 
 TEST(XMLTree, EveryCharacterSurvivesWritingAndReading)

@@ -149,7 +149,7 @@ public:
         pos = anchor = e.Pos;
         return true;
     }
-    void Key(std::uint8_t kind, bool shift = false)
+    void Key(TKivEqCaretKind kind, bool shift = false)
     {
         TKivEqCaretEvent e;
         e.Kind = kind;

@@ -7,7 +7,7 @@
 #include "support/TestSupport.h"
 #include "graphframe/GraphObjectFactory.h"
 #include "graphframe/GraphObjectKinds.h"
-#include "graphframe/GraphPalette.h"
+#include "graphframe/frmGraphPalette.h"
 #include "graphframe/GraphTextObject.h"
 #include "graphframe/GraphTools.h"
 #include "platform/KivImageButton.h"

@@ -4,7 +4,7 @@
 // the control's owner, and one palette moves between controls.
 #include "graphframe/GraphManager.h"
 #include "graphframe/GraphObjectKinds.h"
-#include "graphframe/GraphPalette.h"
+#include "graphframe/frmGraphPalette.h"
 #include "graphframe/GraphTestParts.h"
 #include "graphobjects/ZynGraphManagerAdapter.h"
 #include "platform/KivImageButton.h"

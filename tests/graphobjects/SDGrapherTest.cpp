@@ -13,7 +13,7 @@
 #include "graphframe/GraphObject.h"
 #include "graphframe/GraphTextObject.h"
 #include "graphframe/KivGraphPart.h"
-#include "graphobjects/FormSDGrapher.h"
+#include "graphobjects/frmSDGrapher.h"
 #include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYGraphControl.h"
@@ -431,6 +431,59 @@ TEST(SDGrapher, FindsAMatchAmongManyObjectsQuicklyAndBoundsAHopelessSearch)
     EXPECT_EQ(Graphers::failedStep(*d.g()), QStringLiteral("h"));
     // Every one of the 9! assignments would take minutes; a hang guard only.
     EXPECT_LT(timer.elapsed(), 60000);
+}
+
+TEST(SDGrapher, TheFeedbackNamesARuleTheBestAssignmentFails)
+{
+    // Eight lines drawn in reverse order, each rule true of one line only and
+    // with feedback of its own; one line is drawn wrong. The best assignment
+    // fails only that line's rule, and the feedback names it, not a rule the
+    // student satisfied.
+    QByteArray objects;
+    std::vector<Drawn> drawing;
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        objects += "<reqobject name=\"L" + n + "\"/>";
+        objects += rule(QByteArray("@L" + n + ".PassesThrough((" + QByteArray::number(i + 1) + ",1))").constData(),
+                        QByteArray("miss" + n).constData());
+        const double x = i == 5 ? 9.5 : double(i + 1);
+        drawing.insert(drawing.begin(), Drawn{"line", {{x, 1}, {x, 9}}});
+    }
+    Graphers c("<sdgrapher name=\"SDG1\" graph=\"G\">" + objects + "</sdgrapher>");
+    c.draw(*c.g(), drawing);
+    EXPECT_EQ(c.check(*c.g()), zynWrong);
+    EXPECT_EQ(Graphers::failedStep(*c.g()), QStringLiteral("miss5"));
+    // The drawn objects carry the names of that assignment.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(c.g()->GetDrawn(i)->Name, QStringLiteral("L%1").arg(7 - i)) << i;
+}
+
+TEST(SDGrapher, RulesReadFunctionParametricAndDataPlotsAtTheirPoints)
+{
+    // One demand line, y = 10 - x, written as a linear plot, a function, a
+    // parametric plot and data with a blank point between its ends: a rule
+    // about it grades a drawing alike whichever way it is written.
+    const QByteArray graph =
+        "<xygraph name=\"G2\"><xaxis min=\"0\" max=\"10\" tickspacing=\"1\"/><yaxis min=\"0\" max=\"10\" "
+        "tickspacing=\"1\"/><plot label=\"LIN\" type=\"linear\" a=\"1\" b=\"1\" c=\"10\"/>"
+        "<plot label=\"FUN\" type=\"function\" fx=\"10-x\"/>"
+        "<plot label=\"PAR\" type=\"parametric\" xt=\"t\" yt=\"10-t\" min=\"0\" max=\"10\"/>"
+        "<plot label=\"DAT\" type=\"data\"><data><pt x=\"0\" y=\"10\"/><pt x=\"\" y=\"\"/><pt x=\"10\" y=\"0\"/>"
+        "</data></plot></xygraph>";
+    for (const char *plot : {"LIN", "FUN", "PAR", "DAT"}) {
+        SCOPED_TRACE(plot);
+        const QByteArray condition = QByteArray("@D.IsParallelTo(@") + plot + ") AND @" + plot + ".PassesThrough((4,6))";
+        Graphers c(graph + "<sdgrapher name=\"SDG1\" graph=\"G2\"><reqobject name=\"D\"/>" +
+                   rule(condition.constData(), "par") + "</sdgrapher>");
+        TZynSDGrapher &g = *c.g();
+        c.draw(g, {{"line", {{0, 8}, {8, 0}}}});
+        EXPECT_EQ(c.check(g), zynRight);
+        EXPECT_TRUE(c.info->CheckText.isEmpty()) << c.info->CheckText.toStdString();
+        c.draw(g, {Rising});
+        EXPECT_EQ(c.check(g), zynWrong);
+        EXPECT_EQ(Graphers::failedStep(g), QStringLiteral("par"));
+        EXPECT_TRUE(c.info->CheckText.isEmpty()) << c.info->CheckText.toStdString();
+    }
 }
 
 TEST(SDGrapher, TheGraphWindowTakesItsDrawingOnOKAndEnterClosesItOnlyWithNothingToDraw)

@@ -4,9 +4,9 @@
 
 #include "engine/EngineTestSupport.h"
 #include "graphframe/GraphManager.h"
-#include "graphframe/GraphPalette.h"
-#include "graphobjects/DialogStandAloneGrapher.h"
-#include "graphobjects/FormStandAloneGrapher.h"
+#include "graphframe/frmGraphPalette.h"
+#include "graphobjects/dlgSAGrapher.h"
+#include "graphobjects/frmSAGrapher.h"
 #include "graphobjects/ZynXYGraphControl.h"
 #include "platform/FontMetrics.h"
 

@@ -10,7 +10,7 @@
 #include "engine/ZynPictureButton.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/KivGraphAxis.h"
-#include "graphobjects/FormXYGrapher.h"
+#include "graphobjects/FrmXYGrapher.h"
 #include "graphobjects/ZynPointList.h"
 #include "graphobjects/ZynXYCursor.h"
 #include "graphobjects/ZynXYGraph.h"

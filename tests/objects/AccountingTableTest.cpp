@@ -156,6 +156,33 @@ TEST(AccountingTable, ABadBorderFailsTheLoadAndHostileSizesAreClamped)
     EXPECT_GE(c->BorderBottom, -10000);
 }
 
+TEST(AccountingTable, TablesLargerThanAPageAreCutWithAWarningNamingThem)
+{
+    // More rows and columns than a page can show: the first are read, and
+    // the author is told which table was cut (a table of millions of rows
+    // took seconds and gigabytes).
+    const int rows = TZynAccountingTable::MaxRows + 3, cols = TZynAccountingTable::MaxColumns + 2;
+    QByteArray columns = "<columns>";
+    for (int i = 0; i < cols; ++i)
+        columns += "<col/>";
+    columns += "</columns>";
+    QByteArray body = "<rows>";
+    for (int i = 0; i < rows; ++i)
+        body += "<row><cell text='a'/></row>";
+    body += "</rows>";
+    TZynProblem p;
+    TZynAccountingTable &t = loadTable(p, "<acctable name='AT1'>" + columns + body + "</acctable>");
+    EXPECT_EQ(t.GetRowCount(), TZynAccountingTable::MaxRows);
+    EXPECT_EQ(t.GetColCount(), TZynAccountingTable::MaxColumns);
+    EXPECT_EQ(t.GetCell(0, TZynAccountingTable::MaxRows - 1)->Text, QStringLiteral("a"));
+    EXPECT_TRUE(p.Messages.contains(QStringLiteral("[Warning] Accounting table AT1 has more than %1 rows; only the first "
+                                                   "%1 are read.").arg(TZynAccountingTable::MaxRows)))
+        << p.Messages.join('\n').toStdString();
+    EXPECT_TRUE(p.Messages.contains(QStringLiteral("[Warning] Accounting table AT1 has more than %1 columns; only the "
+                                                   "first %1 are read.").arg(TZynAccountingTable::MaxColumns)))
+        << p.Messages.join('\n').toStdString();
+}
+
 TEST(AccountingTable, CellAddresses)
 {
     EXPECT_EQ(TZynAccountingTable::CellAddress(0, 0), QStringLiteral("A1"));

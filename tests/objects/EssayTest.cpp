@@ -8,7 +8,7 @@
 #include "EssayEquations.h"
 #include "ShownText.h"
 #include "engine/ZynErrLabel.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynRichViewEdit.h"
 #include "equation/KivEqDocument.h"
 #include "equation/frmToolPalette.h"

@@ -120,6 +120,14 @@ TEST(FigureXml, SizesOutsideTheBitmapLimitAreClampedWithAWarning)
     ASSERT_TRUE(f.Messages());
     ASSERT_EQ(f.Messages()->size(), 2);
     EXPECT_TRUE(f.Messages()->at(0).startsWith(QStringLiteral("[Warning] Figure width 9000")));
+
+    // In a problem the warnings name the figure and reach the author's list.
+    TZynProblem p;
+    loadProblem(p, "<zyn><objects><figure name='F1' width='9000' height='-5'/></objects></zyn>");
+    EXPECT_TRUE(p.Messages.contains(QStringLiteral("[Warning] Figure F1 width 9000 is outside 0..8192; 8192 is used.")))
+        << p.Messages.join('\n').toStdString();
+    EXPECT_TRUE(p.Messages.contains(QStringLiteral("[Warning] Figure F1 height -5 is outside 0..8192; 0 is used.")))
+        << p.Messages.join('\n').toStdString();
 }
 
 TEST(FigureXml, ColoursByNameOrNumber)

@@ -3,7 +3,7 @@
 // drawing, the baseline, the red mark, and the review data.
 #include "engine/RunTestSupport.h"
 
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "equation/KivEqLabel.h"
 #include "objects/ZynEqEditorField.h"
 #include "objects/ZynFillIn.h"

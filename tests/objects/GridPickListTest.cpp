@@ -195,3 +195,30 @@ TEST_F(GridPickList, DoubleClickCyclesTheItems)
     EXPECT_EQ(g.Texts[CellKey(2, 1)], "Cash");
     EXPECT_EQ(ed()->selectedText(), "Cash");
 }
+
+TEST_F(GridPickList, AClickOnAnItemTakesItWhenTheWindowHearsItFirst)
+{
+    // On a display a click reaches the list's window (no widget) before
+    // the widget under the pointer; that is no press outside the list.
+    const TRect button = ed()->ButtonRect();
+    QTest::mouseClick(ed(), Qt::LeftButton, {}, centerOf(button));
+    ASSERT_TRUE(ed()->ListVisible());
+    QWindow *window = list()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QRect item = list()->visualItemRect(list()->item(2));
+    const QPoint at = list()->viewport()->mapTo(list(), item.center());
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    EXPECT_TRUE(ed()->ListVisible()) << "the press in the list closed it";
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    EXPECT_FALSE(ed()->ListVisible());
+    EXPECT_EQ(g.SetTexts, (std::vector<std::pair<CellKey, QString>>{{{2, 1}, "Rent"}})) << "the item was taken";
+    // A press on the grid's window outside the list and the editor still
+    // closes it.
+    QTest::mouseClick(ed(), Qt::LeftButton, {}, centerOf(button));
+    ASSERT_TRUE(ed()->ListVisible());
+    QTest::mousePress(g.window()->windowHandle(), Qt::LeftButton, {},
+                      g.viewport()->mapTo(g.window(), centerOf(g.CellRect(4, 4))));
+    EXPECT_FALSE(ed()->ListVisible());
+    QTest::mouseRelease(g.window()->windowHandle(), Qt::LeftButton, {},
+                        g.viewport()->mapTo(g.window(), centerOf(g.CellRect(4, 4))));
+}

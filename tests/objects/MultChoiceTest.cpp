@@ -6,7 +6,7 @@
 #include "engine/ZynErrLabel.h"
 #include "engine/ZynFloatingWindow.h"
 #include "engine/ZynPictureButton.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynResources.h"
 #include "objects/ZynEqControls.h"
 #include "objects/ZynMCControl.h"
@@ -18,6 +18,7 @@
 #include "utils/RandomSource.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -574,6 +575,27 @@ TEST_F(MultChoiceTest, LayoutInColumns)
     one.ComputeLayout(w, h);
     EXPECT_EQ(one.Panel(0)->height(), 10);
     EXPECT_EQ(h, 12);
+
+    // A column count near the largest int: the three answers stand in one
+    // row, and laying them out visits the answers, not the columns (which
+    // took seconds, and the rows' count overflowed).
+    for (const char *columns : {"1000000000", "2147483647"}) {
+        SCOPED_TRACE(columns);
+        QByteArray wide = choiceDocument;
+        wide.replace("columns=\"2\"", "columns=\"" + QByteArray(columns) + "\"");
+        QElapsedTimer clock;
+        clock.start();
+        show(wide);
+        TZynMCControl *huge = control("M2");
+        ASSERT_NE(huge, nullptr);
+        int width = 600, height = 0;
+        for (int i = 0; i < 20; ++i)
+            huge->ComputeLayout(width, height);
+        EXPECT_LT(clock.elapsed(), 2000);
+        EXPECT_EQ(huge->Panel(2)->y(), huge->Panel(0)->y());
+        EXPECT_EQ(height, 1 + huge->Panel(0)->height() + 1);
+    }
+    show();
 
     // In the page the control spans the text width; its height follows.
     TZynMCControl *m1 = control("M1");

@@ -9,7 +9,7 @@
 #include "engine/ZynMessage.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynPictureButton.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "objects/ZynPopupStep.h"
 #include "engine/ZynStep.h"
 #include "engine/ZynStepsRollover.h"

@@ -514,6 +514,46 @@ TEST(XmlParser, EntitiesAreTextInTheTreeAndUnresolvedOnesAreDropped)
     EXPECT_NO_THROW(XmlParser().parse(target.toXml()));
 }
 
+TEST(XmlParser, ReferencesToNulAreLeftOutWithAWarning)
+{
+    // libxml2 refuses a whole document for one "&#0;": the reference is left
+    // out of text and attributes, with a warning on its line; in a CDATA
+    // section or a comment it is only text.
+    QList<XmlParseIssue> issues;
+    const XmlDocument doc = parse("<?xml version=\"1.0\"?>\n<r a=\"x&#0;y\">\n1&#0;2&#x000;3&#10;"
+                                  "<![CDATA[&#0;]]><!-- &#0; --></r>",
+                                  &issues);
+    const XmlNode root = doc.documentElement();
+    EXPECT_EQ(root.attribute(QStringLiteral("a")), QStringLiteral("xy"));
+    EXPECT_EQ(root.text(), QStringLiteral("\n123\n&#0;"));
+    ASSERT_EQ(issues.size(), 3);
+    const int lines[] = {2, 3, 3};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(issues[i].severity, XmlParseIssue::Severity::Warning);
+        EXPECT_FALSE(issues[i].validity);
+        EXPECT_EQ(issues[i].line, lines[i]);
+        EXPECT_TRUE(issues[i].message.contains(QLatin1String("NUL"))) << issues[i].message.toStdString();
+    }
+    // A reference to another character, or one without digits, is the parser's.
+    EXPECT_EQ(parse("<r>&#65;&#x41;</r>").documentElement().text(), QStringLiteral("AA"));
+    EXPECT_THROW(parse("<r>&#;</r>"), XmlParseError);
+}
+
+TEST(XmlParser, ADocumentNestedTooDeeplyIsRefusedInTheAuthorsTerms)
+{
+    QByteArray text;
+    for (int i = 0; i < 300; ++i)
+        text += "<a>";
+    for (int i = 0; i < 300; ++i)
+        text += "</a>";
+    try {
+        parse(text);
+        FAIL() << "a document nested 300 deep was read";
+    } catch (const XmlParseError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Elements are nested more than 256 levels deep; the document cannot be read."));
+    }
+}
+
 TEST(XmlParser, EncodingErrorsAreReportedNotPrinted)
 {
     QList<XmlParseIssue> issues;

@@ -151,7 +151,7 @@ TEST(Assignments, SubmitTestAsksAboutIncompleteQuestionsAndShowsTheSummary)
     a.control->Advise(nullptr);
 }
 
-TEST(Assignments, HandInWithoutACurrentProblemRecordsNothing)
+TEST(Assignments, HandInWithoutACurrentProblemIsDoneOnlyWhenTheServerTookIt)
 {
     Assignment a(TestList);
     a.server.Route(QStringLiteral("/t/item"), QJsonObject{{"item", "1"}},
@@ -168,10 +168,33 @@ TEST(Assignments, HandInWithoutACurrentProblemRecordsNothing)
                    QJsonArray{QJsonObject{{"reset", true}}});
     a.go(1);
     EXPECT_TRUE(a.loadError());
-    const QString recorded = a.control->LastResultBody();
-    a.panel().HandInTest(false);
+    // The item failed to load: the hand-in still goes to the server, and
+    // it is done only when the server took it.
+    a.control->SetSubmitURL(a.server.Url(QStringLiteral("/submit")));
+    a.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"status", 500}, {"body", "down"}}});
+    RecordingSink sink;
+    a.control->Advise(&sink);
+    // The student answers the retry box with Try Later.
+    a.prompt.AnswerModal = [](PromptWindow &w) {
+        w.Trigger(w.Actions().contains(QStringLiteral("Try Later")) ? QStringLiteral("Try Later") : w.Default());
+        return w.Result();
+    };
+    EXPECT_FALSE(a.panel().HandInTest(false));
+    EXPECT_EQ(a.server.Requests(QStringLiteral("/submit")).size(), 1);
+    EXPECT_EQ(a.prompt.windows,
+              (QStringList{QStringLiteral("server retry modal"), QStringLiteral("server retry final modal")}))
+        << "the student is told";
+    EXPECT_FALSE(sink.events.contains(QStringLiteral("OnSubmitTest")));
+    EXPECT_FALSE(a.panel().Reviewing()) << "the test is not locked";
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 2) << "the student stays and can try again";
+    a.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"body", "OK"}}});
+    a.prompt.AnswerModal = nullptr;
+    EXPECT_TRUE(a.panel().HandInTest(false));
+    EXPECT_EQ(a.server.Requests(QStringLiteral("/submit")).size(), 2);
+    EXPECT_TRUE(sink.events.contains(QStringLiteral("OnSubmitTest")));
+    EXPECT_TRUE(a.panel().Reviewing());
     EXPECT_EQ(a.get("CurQuestion").toInt(), 0);
-    EXPECT_EQ(a.control->LastResultBody(), recorded) << "no record without a problem";
+    a.control->Advise(nullptr);
 }
 
 TEST(Assignments, ReviewDataThatDoesNotArriveShowsTheLoadErrorPage)
@@ -360,16 +383,16 @@ TEST(Assignments, TheSummaryOfATestHandedInElsewhereHasAnEmptyBar)
     Assignment a(TestList);
     a.Test();
     a.Start();
-    a.panel().AllowReview = false;
-    a.panel().HandedInElsewhere = true;
+    { TZynPanelOptions o = a.panel().Options(); o.AllowReview = false; a.panel().SetOptions(o); }
+    a.panel().Assignment().SetHandedInElsewhere(true);
     a.panel().ShowTestHandedIn();
     TfrmTestSummary *summary = a.panel().SummaryPage();
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->nbkMain->currentWidget(), summary->pageSummaryError);
     EXPECT_TRUE(a.panel().ChosenButtons().isEmpty());
     // Without those, the summary's bar offers the review and the print.
-    a.panel().AllowReview = true;
-    a.panel().HandedInElsewhere = false;
+    { TZynPanelOptions o = a.panel().Options(); o.AllowReview = true; a.panel().SetOptions(o); }
+    a.panel().Assignment().SetHandedInElsewhere(false);
     a.panel().ShowTestHandedIn();
     EXPECT_EQ(a.panel().ChosenButtons(), (QList<QPushButton *>{a.panel().btnReviewTest, a.panel().btnPrintSummary}));
 }

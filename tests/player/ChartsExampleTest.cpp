@@ -9,6 +9,9 @@
 #include "graphobjects/KivPieChart.h"
 #include "objects/ZynEqEditorField.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -21,7 +24,7 @@ constexpr TColor Colours[] = {0x0000FF, 0x00C000, 0xFF0000, 0x00FFFF};
 
 class Budget : public HostedExample {
 public:
-    explicit Budget(uint32_t seed) : HostedExample(Example, seed) {}
+    explicit Budget(uint32_t seed, const QString &document = Example) : HostedExample(document, seed) {}
 
     double amount(const char *name) { return p.GetVariableValue(QLatin1String(name)).ToDouble(); }
     std::vector<double> amounts() { return {amount("R"), amount("F"), amount("T"), amount("S")}; }
@@ -118,4 +121,25 @@ TEST(ChartsExample, ChartsFollowTheDrawnBudgetAndComeBackWithTheReview)
     b.type(right);
     EXPECT_TRUE(b.check()) << right.toStdString() << " " << b.feedback.join(" | ").toStdString();
     EXPECT_EQ(b.p.Run().State, complete);
+}
+
+// The bar chart's element is read under either spelling, and the problem's
+// DTD declares both: a valid document written in lower case loads without a
+// validation message and draws the same chart.
+TEST(ChartsExample, TheBarChartWrittenInLowerCaseIsValid)
+{
+    QFile example(examplePath(Example));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    QByteArray text = example.readAll();
+    text.replace("<BarChart ", "<barchart ").replace("</BarChart>", "</barchart>");
+    QTemporaryDir dir;
+    QFile lower(dir.filePath(QStringLiteral("budget-lower.xml")));
+    ASSERT_TRUE(lower.open(QIODevice::WriteOnly));
+    lower.write(text);
+    lower.close();
+
+    Budget b(7, QDir(examplePath(QString())).relativeFilePath(lower.fileName()));
+    EXPECT_TRUE(b.p.Messages.isEmpty()) << b.p.Messages.join('\n').toStdString();
+    b.p.Display(&b.host);
+    expectChartsShow(b);
 }

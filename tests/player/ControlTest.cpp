@@ -3,11 +3,16 @@
 // default, the members that refuse or switch something, the events a sink
 // receives, and the page reader that sets the properties.
 #include "engine/EngineTestSupport.h"
+#include "engine/RunTestSupport.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
+#include "objects/ZynAccountingGrid.h"
+#include "objects/ZynAccountingInPlaceEdit.h"
+#include "objects/ZynAccountingTable.h"
 #include "objects/ZynEqEditorField.h"
+#include "objects/ZynFillInControl.h"
 #include "platform/ManualClock.h"
 #include "player/PlayerPage.h"
 #include "player/TarnwellX.h"
@@ -16,7 +21,12 @@
 #include "utils/Error.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QUrl>
 #include <cmath>
@@ -74,6 +84,16 @@ struct Hosted {
         control->SetSource(url);
         control->InitPlayer();
         ASSERT_NE(control->Problem(), nullptr) << control->Panel()->LoadErrorText().toStdString();
+    }
+
+    // Plays a local document in a shown page the size of the player's
+    // window.
+    void show(const QString &file)
+    {
+        page.resize(1024, 768);
+        control->setGeometry(0, 0, 1024, 768);
+        page.show();
+        play(file);
     }
 
     // The first answer field's editor on the page.
@@ -259,9 +279,9 @@ TEST(Control, SwitchesThatReachThePanelAndTheProblem)
     Hosted h;
     TZynProblemPanelBase &panel = *h.control->Panel();
     h.put("SubmitURL", "http://127.0.0.1:1/post");
-    EXPECT_TRUE(panel.Recording);
+    EXPECT_TRUE(panel.Options().Recording);
     h.put("SubmitURL", "");
-    EXPECT_FALSE(panel.Recording);
+    EXPECT_FALSE(panel.Options().Recording);
     h.put("MoreButtons", "sqrt,pi");
     EXPECT_EQ(h.get("MoreButtons"), QStringLiteral("sqrt,pi"));
     auto &form = *qobject_cast<TZynProblemPanel *>(&panel);
@@ -517,6 +537,38 @@ TEST(ControlLoading, ReviewDataComesFromTheResultsURLWithItem1)
     EXPECT_NE(h.control->Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError")), nullptr);
 }
 
+TEST(ControlLoading, ADownloadedProblemNeverShowsPicturesOfTheLocalTemporaryFolder)
+{
+    // A picture of that name lies in the temporary folder the download is
+    // saved in: the remote document names it, and it is not shown.
+    QTemporaryFile local(QDir::tempPath() + QStringLiteral("/tarnwell-local-XXXXXX.png"));
+    ASSERT_TRUE(local.open());
+    local.write(readFile(examplePath(QStringLiteral("demand-curve.png"))));
+    local.close();
+    const QString name = QFileInfo(local.fileName()).fileName();
+    QTemporaryDir site;
+    QByteArray doc = readFile(examplePath(QStringLiteral("price-elasticity.xml")));
+    doc.replace("demand-curve.png", name.toUtf8());
+    {
+        QFile f(QDir(site.path()).filePath(QStringLiteral("remote.xml")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(doc);
+    }
+    TestServer server(site.path());
+    Hosted h;
+    h.put("Source", server.Url(QStringLiteral("/remote.xml")));
+    h.control->InitPlayer();
+    ASSERT_NE(h.control->Problem(), nullptr);
+    const QString messages = h.control->Problem()->Messages.join(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.contains(name)) << "an error label instead: " << messages.toStdString();
+    // The same document played where it lies shows its own picture.
+    const QString url = QUrl::fromLocalFile(examplePath(QStringLiteral("price-elasticity.xml"))).toString();
+    h.control->AllowLocalURL(url);
+    h.call("LoadProblem", {url});
+    ASSERT_NE(h.control->Problem(), nullptr);
+    EXPECT_FALSE(h.control->Problem()->Messages.join(QLatin1Char('\n')).contains(QLatin1String("picture")));
+}
+
 TEST(Control, EnterInAnAnswerFieldPressesThePanelsDefaultButton)
 {
     Hosted h;
@@ -532,6 +584,103 @@ TEST(Control, EnterInAnAnswerFieldPressesThePanelsDefaultButton)
     QCoreApplication::processEvents();
     EXPECT_EQ(p.Run().Tries, 1) << "the answer was checked";
     EXPECT_EQ(editor->GetText(), QStringLiteral("1")) << "the key did not reach the field";
+}
+
+// Enter in an open drop-down list takes the highlighted item and closes the
+// list; the panel's Enter (the check) never sees it, even where it could
+// check: a fill-in's list with a choice shown, an accounting cell's list.
+TEST(Control, EnterInAnOpenListTakesItsItemAndChecksNothing)
+{
+    {
+        Hosted h;
+        h.show(examplePath(QStringLiteral("pie-gaps.xml")));
+        TZynProblem &p = *h.control->Problem();
+        auto *count = liveControl<TZynFillInControl>(p, QStringLiteral("COUNT"));
+        auto *share = liveControl<TZynFillInControl>(p, QStringLiteral("SHARE"));
+        ASSERT_TRUE(count && share);
+        // Both gaps filled with the keys, the list closed.
+        QTest::keyClick(count, Qt::Key_Down);
+        QTest::keyClick(share, Qt::Key_Down);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(count->ShownIndex(), 1);
+        ASSERT_TRUE(h.control->Panel()->CanCheckAnswer());
+        count->setFocus();
+        count->DropDown();
+        ASSERT_TRUE(count->DroppedDown());
+        QTest::keyClick(count, Qt::Key_Down);
+        QTest::keyClick(count, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(count->DroppedDown());
+        EXPECT_EQ(count->ShownIndex(), 2) << "the highlighted choice was taken";
+        EXPECT_EQ(p.Run().Tries, 0) << "nothing was checked";
+        EXPECT_TRUE(h.prompt.windows.isEmpty()) << h.prompt.windows.join(QLatin1Char('\n')).toStdString();
+        // With the list closed, Enter checks as before.
+        QTest::keyClick(count, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.Run().Tries, 1);
+    }
+    {
+        Hosted h;
+        h.show(examplePath(QStringLiteral("income-statement.xml")));
+        TZynProblem &p = *h.control->Problem();
+        auto *grid = liveControl<TZynAccountingGrid>(p, QStringLiteral("AT1"));
+        ASSERT_NE(grid, nullptr);
+        h.page.activateWindow();
+        QApplication::setActiveWindow(&h.page);
+        auto clickCell = [&](int c, int r) {
+            const TRect rect = grid->CellRect(c, r);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              QPoint((rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2));
+            QCoreApplication::processEvents();
+        };
+        clickCell(2, 2);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("48250"));
+        clickCell(0, 4);
+        TZynAccountingInPlaceEdit *editor = grid->AccountingEdit();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->ListVisible());
+        ASSERT_TRUE(h.control->Panel()->CanCheckAnswer());
+        QTest::keyClick(editor, Qt::Key_Down);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(editor->ListVisible());
+        EXPECT_EQ(grid->Table()->GetCell(0, 4)->Choice, 0) << "Rent expense, under the blank line";
+        EXPECT_EQ(p.Run().Tries, 0) << "nothing was checked";
+        EXPECT_TRUE(h.prompt.windows.isEmpty()) << h.prompt.windows.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A problem taller than its frame gets the frame's vertical scroll bar, and
+// the bar reaches its last object; a problem whose lines fit gets no
+// horizontal bar (the spaces where a line breaks hang beyond the margin).
+TEST(Control, ATallProblemScrollsToItsLastObjectAndAFittingOneHasNoSideBar)
+{
+    {
+        Hosted h;
+        h.show(examplePath(QStringLiteral("xy-graph-tour.xml")));
+        QCoreApplication::processEvents();
+        auto *frame = h.control->findChild<QWidget *>(QStringLiteral("Frame1"));
+        auto *bar = h.control->findChild<QScrollBar *>(QStringLiteral("Frame1.VScroll"));
+        ASSERT_TRUE(frame && bar);
+        ASSERT_TRUE(bar->isVisible()) << "no vertical scroll bar";
+        QWidget *last = liveControl<QWidget>(*h.control->Problem(), QStringLiteral("SPREAD"));
+        ASSERT_NE(last, nullptr);
+        const auto bottomInFrame = [&] { return last->mapTo(frame, QPoint(0, last->height())).y(); };
+        EXPECT_GT(bottomInFrame(), frame->height()) << "the last graph is cut off before scrolling";
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        EXPECT_LE(bottomInFrame(), frame->height()) << "the bar does not reach the last graph";
+    }
+    {
+        Hosted h;
+        h.show(examplePath(QStringLiteral("shutdown-essay.xml")));
+        QCoreApplication::processEvents();
+        auto *frame = h.control->findChild<QWidget *>(QStringLiteral("Frame1"));
+        ASSERT_NE(frame, nullptr);
+        for (QScrollBar *b : frame->findChildren<QScrollBar *>())
+            EXPECT_FALSE(b->isVisible()) << (b->orientation() == Qt::Horizontal ? "horizontal" : "vertical");
+    }
 }
 
 TEST(ControlLoading, LocalFilesOnlyFromThePageOrTheCommandLine)

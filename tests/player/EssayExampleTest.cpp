@@ -18,6 +18,8 @@
 #include "objects/ZynEssayControl.h"
 #include "player/ZynPaletteBinding.h"
 #include "player/ZynPlayerSetup.h"
+#include "player/ZynPrinter.h"
+#include "support/TestSupport.h"
 
 #include <QHBoxLayout>
 #include <QTest>
@@ -27,7 +29,7 @@ namespace {
 
 class EssayPlay {
 public:
-    EssayPlay()
+    explicit EssayPlay(const QString &Document = examplePath(QStringLiteral("shutdown-essay.xml")))
     {
         ZynPlayerSetup::SetupProblem(p);
         p.AssignStyleSheet(hostStyleSheet());
@@ -52,10 +54,18 @@ public:
         host.show();
         host.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&host));
-        p.LoadFromFile(examplePath(QStringLiteral("shutdown-essay.xml")));
+        p.LoadFromFile(Document);
         binding = std::make_unique<TZynPaletteBinding>(*palette, p);
     }
     ~EssayPlay() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // Lays the problem out for printing, as the print paths do first.
+    void print()
+    {
+        TZynPrinter printer;
+        printer.SetProblem(&p);
+        printer.Prepare();
+    }
 
     TZynEssay &essay() { return *dynamic_cast<TZynEssay *>(p.FindObject(QStringLiteral("WHY"))); }
     TZynEssayControl *box(const QString &kind = {})
@@ -151,6 +161,9 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     EXPECT_EQ(box->FocusedEditor(), eqs[0]);
     const QString fraction = eqs[0]->GetText();
     EXPECT_TRUE(fraction.contains(QLatin1String("1200"))) << fraction.toStdString();
+    // Written at the size of the answer's text, not at an editor's own.
+    EXPECT_EQ(eqs[0]->EqFont().Size, ViewTextFont(edit).Size);
+    EXPECT_EQ(eqs[0]->EqFont().Name, ViewTextFont(edit).Name);
 
     // Back in the text: a second equation from the superscript button.
     e.intoText(*box);
@@ -204,6 +217,8 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     EXPECT_TRUE(e.feedback.last().contains(QLatin1String("kept for your teacher"))) << e.feedback.last().toStdString();
     EXPECT_EQ(e.essay().Text(), full);
     EXPECT_EQ(e.p.Run().CurrentStep->Name(), QStringLiteral("Review"));
+    // The sample answer is no input: the last try's one check finished it.
+    EXPECT_EQ(e.p.Run().State, complete);
     TZynEssayControl *sample = e.box(QStringLiteral("output"));
     ASSERT_NE(sample, nullptr);
     const QString sampleText = ShownText(sample->Edit()->document());
@@ -211,6 +226,14 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     EXPECT_TRUE(sampleText.contains(QLatin1String("each batch adds to the loss: ["))) << sampleText.toStdString();
     EXPECT_TRUE(sampleText.endsWith(QLatin1String("The firm should shut down."))) << sampleText.toStdString();
     EXPECT_TRUE(sample->Edit()->isReadOnly());
+    // Measured at the width it is shown at: the two short paragraphs need
+    // no more than the smallest box.
+    EXPECT_EQ(sample->height(), 150);
+
+    // Printed on the step of the sample answer: the answer stays the
+    // student's, and so does the review data.
+    e.print();
+    EXPECT_EQ(e.essay().Text(), full) << "the sample answer was taken as the answer";
 
     // The sample answer on request, in the popup.
     const qsizetype before = e.feedback.size();
@@ -265,4 +288,35 @@ TEST(EssayExample, ANumberTypedWithAnOddGroupingIsRestoredAsTyped)
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(EssayPlay::markup(*restored), written);
     EXPECT_EQ(withoutTime(again.p.SaveReviewDataToString()), saved);
+}
+
+// The sample answer placed beside the answer box: only the box the student
+// writes in is checked, stored, printed and counted.
+TEST(EssayExample, TheSampleAnswerBesideTheBoxIsNoAnswer)
+{
+    EssayPlay e(fixturePath(QStringLiteral("player/essay-with-sample.xml")));
+    ASSERT_TRUE(e.p.Messages.isEmpty()) << e.p.Messages.join('\n').toStdString();
+    e.p.Display(e.panel);
+    EXPECT_EQ(e.p.TotalAnswerPoints(), 3) << "the points of the essay count once";
+    TZynEssayControl *box = e.box();
+    TZynEssayControl *sample = e.box(QStringLiteral("output"));
+    ASSERT_TRUE(box && sample);
+    EXPECT_TRUE(ShownText(sample->Edit()->document()).contains(QLatin1String("below the average variable cost")));
+    EXPECT_EQ(e.p.ObjectManager->GetCheckResult(), zynNothingEntered) << "the sample answer is no answer";
+
+    e.intoText(*box);
+    QTest::keyClicks(box->Edit(), QStringLiteral("Price under cost."));
+    const QString written = box->SaveText();
+    e.print();
+    EXPECT_EQ(e.essay().Text(), written) << "printing stored the sample answer";
+    e.p.Checking = true;
+    if (e.p.CheckAnswers())
+        e.p.NextStep();
+    e.p.Checking = false;
+    EXPECT_EQ(e.essay().Text(), written) << "the check took the sample answer";
+    for (const QString &shown : e.feedback)
+        EXPECT_FALSE(shown.contains(QLatin1String("WHY.output"))) << shown.toStdString();
+    const QString saved = e.p.SaveReviewDataToString();
+    EXPECT_TRUE(saved.contains(QLatin1String("Price under cost."))) << saved.toStdString();
+    EXPECT_FALSE(saved.contains(QLatin1String("below the average variable cost"))) << saved.toStdString();
 }

@@ -15,7 +15,7 @@
 #include "objects/ZynInputField.h"
 #include "objects/ZynVariable.h"
 #include "engine/ZynMessage.h"
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "engine/ZynResponseHint.h"
 #include "engine/ZynSocraticHint.h"
 #include "engine/ZynStepSocratic.h"
@@ -32,6 +32,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -552,13 +553,14 @@ namespace {
 
 // A problem document of one step with the given objects and step text,
 // written into Folder.
-QString writeProblem(const QString &folder, const QByteArray &objects, const QByteArray &text)
+QString writeProblem(const QString &folder, const QByteArray &objects, const QByteArray &text,
+                     const QByteArray &beforeDocument = "")
 {
     const QString path = QDir(folder).filePath(QStringLiteral("problem.xml"));
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<?xml version=\"1.0\"?>\n<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\n<zyn version=\"1.0\"><objects>" + objects
-            + "</objects><windows><window name=\"Main\"><step name=\"Q\"><rvxml><document>" + text
+            + "</objects><windows><window name=\"Main\"><step name=\"Q\"><rvxml>" + beforeDocument + "<document>" + text
             + "</document></rvxml></step></window></windows><layout type=\"full\"><frame window=\"Main\"/>"
               "</layout><controller><display step=\"Q\"/></controller></zyn>");
     return path;
@@ -593,6 +595,45 @@ TEST(StudentView, PicturesBesideTheDocumentAndErrorLabelsForWhatCannotBeUsed)
     // The author hears of each.
     EXPECT_EQ(g.p.Messages.filter(QStringLiteral("[Error] ")).size(), 4) << g.messages().toStdString();
     EXPECT_TRUE(g.messages().contains(QStringLiteral("is too large"))) << g.messages().toStdString();
+}
+
+TEST(StudentView, BulletAndHotspotPicturesThatCannotBeUsedAreErrorLabels)
+{
+    // Bullets and hotspots take bitmaps: a PNG, a missing file, one outside
+    // the document's folder and a bullet past the end of the list each stand
+    // as an error label; the bitmaps that can be used are shown, and so is
+    // the rest of the step.
+    QTemporaryDir dir;
+    QFile::copy(examplePath(QStringLiteral("demand-curve.png")), dir.filePath(QStringLiteral("curve.png")));
+    QImage dot(8, 8, QImage::Format_RGB32);
+    dot.fill(Qt::blue);
+    ASSERT_TRUE(dot.save(dir.filePath(QStringLiteral("dot.bmp")), "BMP"));
+    QFile png(examplePath(QStringLiteral("demand-curve.png")));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    const QByteArray bullets = "<bullets><img>" + png.readAll().toHex() + "</img><imgsource>dot.bmp</imgsource></bullets>";
+    const QByteArray text = "<text>b0 </text><bullet img=\"0\"/><text>b1 </text><bullet img=\"1\"/>"
+                            "<text>b9 </text><bullet img=\"9\"/>"
+                            "<text>missing </text><hotspot imgsource=\"missing.bmp\"/>"
+                            "<text>outside </text><hotspot imgsource=\"../dot.bmp\"/>"
+                            "<text>png </text><hotspot imgsource=\"curve.png\"/>"
+                            "<text>fine </text><hotspot imgsource=\"dot.bmp\" hotimgsource=\"dot.bmp\"/>"
+                            "<text>after</text>";
+    Played g(writeProblem(dir.path(), "", text, bullets));
+    g.p.Display(&g.host);
+    ASSERT_NE(g.p.Run().CurrentStep, nullptr);
+    const QString page = g.page();
+    EXPECT_EQ(page.count(QStringLiteral("[!ERROR: ")), 5) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("after"))) << page.toStdString();
+    EXPECT_TRUE(g.messages().contains(QStringLiteral("[Error] List index out of bounds (9)"))) << g.messages().toStdString();
+    EXPECT_GE(g.p.Messages.filter(QStringLiteral("[Error] ")).size(), 4) << g.messages().toStdString();
+
+    // A bullet with no list at all.
+    QTemporaryDir other;
+    Played h(writeProblem(other.path(), "", "<text>lone </text><bullet img=\"0\"/><text>after</text>"));
+    h.p.Display(&h.host);
+    ASSERT_NE(h.p.Run().CurrentStep, nullptr);
+    EXPECT_EQ(h.page().count(QStringLiteral("[!ERROR: ")), 1) << h.page().toStdString();
+    EXPECT_TRUE(h.page().contains(QStringLiteral("after"))) << h.page().toStdString();
 }
 
 TEST(StudentView, EveryKindOfVariableShowsItsValue)

@@ -5,7 +5,7 @@
 // review data restored into a fresh problem that draws the same figure.
 #include "engine/RunTestSupport.h"
 
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 #include "objects/ZynEqControls.h"
 #include "objects/figure/TextElement.h"
 #include "objects/ZynEqEditorField.h"

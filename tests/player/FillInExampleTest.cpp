@@ -6,6 +6,8 @@
 // tries, and the review data restored into a fresh problem.
 #include "HostedExample.h"
 
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynResponseHint.h"
 #include "equation/KivEqLabel.h"
 #include "objects/ZynEqEditorField.h"
@@ -13,6 +15,7 @@
 #include "objects/ZynFillInControl.h"
 
 #include <QTest>
+#include <climits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,6 +56,45 @@ public:
 };
 
 } // namespace
+
+// The list of typeset choices: every row as tall and as wide as its choice,
+// its ink off the row's edges (fractions one under the other stay apart) and
+// inside the list's border.
+TEST(FillInExample, EachTypesetChoiceKeepsToItsOwnRow)
+{
+    Gaps g;
+    g.p.Display(&g.host);
+    g.host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g.host));
+    TZynFillInControl *share = g.gap("SHARE");
+    ASSERT_NE(share, nullptr);
+    QTest::mouseClick(share, Qt::LeftButton);
+    ASSERT_TRUE(share->DroppedDown());
+    TZynFillInListBox *list = share->List();
+    const QImage image = list->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb white = qRgb(255, 255, 255);
+    for (int i = 1; i < share->ItemCount(); ++i) {
+        const QRect row(1, list->ItemTop(i), list->width() - 2, share->MeasureItem(i).height());
+        int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+        for (int y = row.top(); y <= row.bottom() && y < image.height(); ++y)
+            for (int x = row.left(); x <= row.right(); ++x)
+                if (image.pixel(x, y) != white) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(bottom, 0) << "row " << i << " shows nothing";
+        EXPECT_GT(top, row.top()) << "row " << i << " reaches its top edge";
+        EXPECT_LT(bottom, row.bottom()) << "row " << i << " reaches its bottom edge";
+        EXPECT_GT(left, row.left()) << "row " << i;
+        EXPECT_LT(right, row.right()) << "row " << i << " is clipped at the side";
+    }
+    EXPECT_EQ(list->ItemTop(share->ItemCount() - 1) + share->MeasureItem(share->ItemCount() - 1).height() + 1,
+              list->height())
+        << "the last row ends at the list's border";
+    share->CloseUp(false);
+}
 
 TEST(FillInExample, PlayedWithMouseKeysAndWheelThenRestored)
 {
@@ -163,4 +205,60 @@ TEST(FillInExample, PlayedWithMouseKeysAndWheelThenRestored)
     ASSERT_NE(again.gap("SHARE"), nullptr);
     EXPECT_EQ(again.gap("SHARE")->GetDisplayText(), shareGap->GetDisplayText());
     EXPECT_EQ(reviewWithoutTime(again.p), saved);
+}
+
+namespace {
+
+class SelfReferring : public HostedExample {
+public:
+    SelfReferring() : HostedExample(QStringLiteral("../tests/fixtures/player/self-reference.xml"), 3) {}
+
+    TZynFillInControl *gap(const char *name) { return control<TZynFillInControl>(name); }
+    // The list's text of a choice.
+    QString choice(const char *name, int index)
+    {
+        TZynFillInControl *g = gap(name);
+        for (int i = 0; g && i < g->ItemCount(); ++i)
+            if (g->ItemChoice(i) == index)
+                return g->ItemText(i);
+        ADD_FAILURE() << name << " shows no choice " << index;
+        return {};
+    }
+};
+
+} // namespace
+
+// A choice that refers to its own fill-in, directly or through others, once
+// recurred without end while the page was built. Each such place reads
+// !ERROR, the author hears which reference leads back to itself, and the
+// rest of the page is shown and answered.
+TEST(FillInExample, ChoicesThatReferToThemselvesAreErrorsNotEndless)
+{
+    SelfReferring g;
+    g.p.Display(&g.host);
+    ASSERT_EQ(g.current(), QStringLiteral("Question"));
+    EXPECT_EQ(g.choice("SELF", 0), QStringLiteral("!ERROR"));
+    EXPECT_EQ(g.choice("SELF", 1), QStringLiteral("plain"));
+    EXPECT_EQ(g.choice("OUT", 0), QStringLiteral("!ERROR"));
+    EXPECT_EQ(g.choice("PING", 0), QStringLiteral("!ERROR"));
+    // The label of the correct choice too.
+    TZynEqLabelField *answer = nullptr;
+    for (int i = 0; i < g.p.ObjectManager->GetControlInfoCount(); ++i)
+        if (TZynControlInfo *info = g.p.ObjectManager->GetControlInfo(i);
+            info->Object && info->Object->Name() == QLatin1String("SELF") && info->Kind == QLatin1String("output"))
+            answer = dynamic_cast<TZynEqLabelField *>(info->Control.data());
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->GetText(), QStringLiteral("!ERROR"));
+    const QString messages = g.p.Messages.join('\n');
+    for (const char *reference : {"~SELF refers to itself.", "~OUT.output refers to itself."})
+        EXPECT_TRUE(g.p.Messages.contains(QStringLiteral("[Error] ") + QLatin1String(reference))) << messages.toStdString();
+    EXPECT_TRUE(messages.contains(QRegularExpression(QStringLiteral("\\[Error\\] ~P[IO]NG refers to itself\\."))))
+        << messages.toStdString();
+    EXPECT_TRUE(messages.contains(QRegularExpression(QStringLiteral("\\[Error\\] ~(VIA|LOOP) refers to itself\\."))))
+        << messages.toStdString();
+
+    // The sound gap is answered as ever.
+    TZynFillInControl *sound = g.gap("SOUND");
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(g.choice("SOUND", 1), QStringLiteral("down"));
 }

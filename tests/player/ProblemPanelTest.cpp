@@ -335,7 +335,7 @@ TEST(ProblemPanel, LayoutButtonsFollowsModeAndState)
     };
     for (const Case &c : cases) {
         PanelPlay play;
-        play.panel.ShowPrint = c.print;
+        { TZynPanelOptions o = play.panel.Options(); o.ShowPrint = c.print; play.panel.SetOptions(o); }
         play.panel.LoadFile(examplePath(QLatin1String(c.example)), c.test, c.homework);
         ASSERT_NE(play.panel.Problem(), nullptr) << c.name;
         if (c.act)
@@ -366,8 +366,8 @@ TEST(ProblemPanel, LearningAidsOfAPackageAndPrintWithCtrl)
     ASSERT_NE(play.panel.Problem(), nullptr) << play.panel.LoadErrorText().toStdString();
     // eText shows with media of type "text" only: the package has "text book".
     EXPECT_EQ(play.aids(), (QStringList{"btnLAGuidedSoln", "btnLASample", "btnLAVideo", "btnLAMail", "btnLAPrint"}));
-    play.panel.ShowVideo = false;
-    play.panel.HideSampleProblem = true;
+    { TZynPanelOptions o = play.panel.Options(); o.ShowVideo = false; play.panel.SetOptions(o); }
+    { TZynPanelOptions o = play.panel.Options(); o.HideSampleProblem = true; play.panel.SetOptions(o); }
     play.panel.UpdateView();
     EXPECT_EQ(play.aids(), (QStringList{"btnLAGuidedSoln", "btnLAMail", "btnLAPrint"}));
     play.panel.LearningAidClick(QStringLiteral("print"), Qt::ControlModifier);
@@ -1015,7 +1015,7 @@ TEST(ProblemPanel, EssayGradesAreCheckedBeforeTheyAreSubmitted)
     // Leaving the item with a grade typed but not submitted asks; Yes submits.
     RecordingPrompt prompt;
     GradingPanel panel;
-    panel.GradeEssay = true;
+    { TZynPanelOptions o = panel.Options(); o.GradeEssay = true; panel.SetOptions(o); }
     panel.SetPrompt(&prompt);
     QList<double> grades;
     panel.OnEssayGrade = [&](double g) {
@@ -1041,7 +1041,7 @@ TEST(ProblemPanel, TheArrowsAskForTheNextAndPreviousExercise)
     QStringList asked;
     panel.OnNextExercise = [&] { asked << "next"; };
     panel.OnPreviousExercise = [&] { asked << "previous"; };
-    panel.ArrowNavigation = true;
+    { TZynPanelOptions o = panel.Options(); o.ArrowNavigation = true; panel.SetOptions(o); }
     panel.resize(900, 600);
     panel.show();
     panel.UpdateView();
@@ -1061,8 +1061,8 @@ TEST(ProblemPanel, TheTestSummaryBarAndTheReviewMark)
                           Case{true, false, {"btnReviewTest", "btnPrintSummary"}},
                           Case{false, false, {"btnPrintSummary"}}}) {
         PanelPlay play;
-        play.panel.AllowReview = c.allowReview;
-        play.panel.HandedInElsewhere = c.handedInElsewhere;
+        { TZynPanelOptions o = play.panel.Options(); o.AllowReview = c.allowReview; play.panel.SetOptions(o); }
+        play.panel.Assignment().SetHandedInElsewhere(c.handedInElsewhere);
         // No problem in test mode: the summary page's bar.
         play.panel.LoadFile(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/empty.xml"), true, false);
         ASSERT_EQ(play.panel.Problem(), nullptr);

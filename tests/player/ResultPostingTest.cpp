@@ -3,6 +3,10 @@
 // test server: what goes on the wire, how each reply is read, the retry
 // windows, and that nothing counts as saved that the server did not take.
 // Nothing stands in for a part of the player.
+#include "objects/ZynAccountingGrid.h"
+#include "objects/ZynAccountingTable.h"
+#include "engine/ZynRichViewEdit.h"
+#include "objects/ZynEssayControl.h"
 #include "platform/GifWriter.h"
 #include "platform/ManualClock.h"
 #include "player/AssignmentFixture.h"
@@ -217,16 +221,16 @@ TEST(ResultPosting, AHandInReplyGivesTheHandInTimeAndTheTimeSpent)
         Posting a(TestList);
         a.Test();
         a.Start();
-        a.panel().TimeSpent = 33;
+        a.panel().Assignment().SetTimeSpent(33);
         a.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"body", r.Reply}}});
         a.panel().HandInTest(false);
-        EXPECT_EQ(a.panel().TimeSpent, r.Spent);
+        EXPECT_EQ(a.panel().Assignment().TimeSpent(), r.Spent);
         if (r.Time.isEmpty()) // no time of the server's: the time of the post
-            EXPECT_TRUE(fullMatch(a.panel().HandInTime, QStringLiteral("\\d+/\\d+/\\d{4} \\d+:\\d\\d [AP]M")))
-                << a.panel().HandInTime.toStdString();
+            EXPECT_TRUE(fullMatch(a.panel().Assignment().HandInTime(), QStringLiteral("\\d+/\\d+/\\d{4} \\d+:\\d\\d [AP]M")))
+                << a.panel().Assignment().HandInTime().toStdString();
         else
-            EXPECT_EQ(a.panel().HandInTime, r.Time);
-        EXPECT_EQ(a.panel().ReviewSummary().HandInTime, a.panel().HandInTime) << "the summary shows it";
+            EXPECT_EQ(a.panel().Assignment().HandInTime(), r.Time);
+        EXPECT_EQ(a.panel().ReviewSummary().HandInTime, a.panel().Assignment().HandInTime()) << "the summary shows it";
     }
 }
 
@@ -252,7 +256,7 @@ TEST(ResultPosting, HandedInElsewhereIsFinal)
         EXPECT_FALSE(a.get("ShowPrint").toBool());
         ASSERT_NE(a.panel().SummaryPage(), nullptr);
         EXPECT_EQ(a.panel().CurIndex(), -1);
-        EXPECT_TRUE(a.panel().HandedInElsewhere);
+        EXPECT_TRUE(a.panel().HandedInElsewhere());
     }
     {
         // In homework: refused, the student stays, nothing more.
@@ -262,7 +266,7 @@ TEST(ResultPosting, HandedInElsewhereIsFinal)
         a.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"body", "ERROR:HANDEDIN\r\n"}}});
         EXPECT_FALSE(a.record(2));
         QCoreApplication::processEvents();
-        EXPECT_TRUE(a.panel().HandedInElsewhere);
+        EXPECT_TRUE(a.panel().HandedInElsewhere());
         EXPECT_EQ(a.panel().GetItem(0).InProgress, 0);
         EXPECT_TRUE(a.sink.events.isEmpty()) << a.sink.events.join(',').toStdString();
     }
@@ -274,7 +278,7 @@ TEST(ResultPosting, HandedInElsewhereIsFinal)
         a.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"status", 500}, {"body", "ERROR:HANDEDIN"}}});
         a.modalAnswers = {QStringLiteral("Try Later")};
         EXPECT_FALSE(a.record(2));
-        EXPECT_FALSE(a.panel().HandedInElsewhere);
+        EXPECT_FALSE(a.panel().HandedInElsewhere());
         EXPECT_EQ(a.prompt.windows.size(), 2);
     }
 }
@@ -297,6 +301,174 @@ TEST(ResultPosting, TheRepliesCanBeShownAndAPageWithoutSubmitURLRecordsAtOnce)
     EXPECT_EQ(a.posts().size(), 1) << "nothing posted";
     EXPECT_EQ(a.panel().GetItem(0).InProgress, 1);
     EXPECT_EQ(a.posted(), 2);
+}
+
+TEST(ResultPosting, TryLaterKeepsTheItemWhicheverWayTheMoveWasAskedFor)
+{
+    // The arrow button asks whether to stay first; the page's CurQuestion
+    // does not. Either way a record the server did not take keeps the
+    // item, and nothing is posted again without the student's word.
+    for (const bool arrow : {true, false}) {
+        SCOPED_TRACE(arrow ? "arrow button" : "CurQuestion");
+        Posting a(HomeworkList);
+        a.Homework();
+        a.Start();
+        a.type(0, QStringLiteral("1.5"));
+        a.control->Problem()->CheckAnswers();
+        ASSERT_TRUE(a.control->Problem()->Run().Answered);
+        const int before = int(a.posts().size());
+        a.server.Route(QStringLiteral("/submit"),
+                       QJsonArray{QJsonObject{{"body", "busy"}}, QJsonObject{{"body", "OK"}}});
+        a.modalAnswers = {QStringLiteral("Try Later")};
+        a.prompt.windows.clear();
+        if (arrow) {
+            a.prompt.answers = {PromptAnswer::No};
+            a.panel().btnExArrowRight->click();
+        } else {
+            a.go(1);
+        }
+        EXPECT_EQ(int(a.posts().size()), before + 1);
+        EXPECT_EQ(a.prompt.windows,
+                  (QStringList{QStringLiteral("server retry modal"), QStringLiteral("server retry final modal")}));
+        EXPECT_EQ(a.get("CurQuestion").toInt(), 1) << "the item stays until its result is taken";
+        EXPECT_EQ(a.title(), QStringLiteral("Unit prices"));
+        EXPECT_EQ(a.panel().GetItem(0).InProgress, 0);
+        // The student moves on later: the record goes out again and is taken.
+        a.modalAnswers.clear();
+        if (arrow) {
+            a.prompt.answers = {PromptAnswer::No};
+            a.panel().btnExArrowRight->click();
+        } else {
+            a.go(1);
+        }
+        // (The arrow's completion check records, and the move records again.)
+        EXPECT_EQ(int(a.posts().size()), before + (arrow ? 3 : 2));
+        EXPECT_EQ(a.get("CurQuestion").toInt(), 2);
+        EXPECT_EQ(a.panel().GetItem(0).InProgress, 1);
+    }
+}
+
+namespace {
+
+// A homework item with an essay, an answer field and a worksheet cell.
+const QByteArray NotesItem = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="exercise"/>
+  <meta name="title" value="Caf&#233; notes"/>
+  <objects>
+    <field name="A1"><solution><expr>1</expr></solution></field>
+    <essay name="WHY" maxtries="1"/>
+    <acctable name="AT1" format="(#,###)"><columns><col widthm="20"/></columns>
+      <rows><row><cell type="inputfield" text="1"/></row></rows></acctable>
+  </objects>
+  <windows><window name="Main"><step name="Question">
+    <rvxml><document><text>Notes: </text><control br="0">A1</control><control>WHY</control><control>AT1</control></document></rvxml>
+  </step></window></windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Question"/></controller>
+</zyn>
+)xml";
+
+template <class C>
+C *pageWidget(Assignment &a)
+{
+    for (QWidget *w : a.panel().ProblemArea()->findChildren<QWidget *>())
+        if (auto *c = dynamic_cast<C *>(w))
+            return c;
+    return nullptr;
+}
+
+TZynAccountingGrid *worksheet(Assignment &a)
+{
+    for (QWidget *w : a.panel().ProblemArea()->findChildren<QWidget *>())
+        if (auto *g = dynamic_cast<TZynAccountingGrid *>(w); g && !g->IsOutput && !g->IsResponse)
+            return g;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ResultPosting, TextInAnyScriptSurvivesAHomeworkPostAndTheRestore)
+{
+    const QString text = QStringLiteral("caf\u00e9 \u20ac5 \u6f22\u5b57 \U0001F600");
+    QString essay, field, cell;
+    QByteArray served;
+    {
+        Posting a(HomeworkList);
+        a.site.Write(QStringLiteral("hw1.xml"), NotesItem);
+        a.Homework();
+        a.Start();
+        ASSERT_EQ(a.title(), QStringLiteral("Caf\u00e9 notes"));
+        ASSERT_EQ(a.fields().size(), 1);
+        a.fields()[0]->SetText(text);
+        field = a.fields()[0]->GetText();
+        auto *box = pageWidget<TZynEssayControl>(a);
+        ASSERT_NE(box, nullptr);
+        box->Edit()->setFocus(Qt::MouseFocusReason);
+        box->Edit()->setCaret(box->Edit()->editor().length());
+        QCoreApplication::processEvents();
+        // Typed as a student types it: keys, an input method's commit, and
+        // a key whose text is an emoji (two UTF-16 units).
+        for (const QString &key : {QStringLiteral("caf"), QStringLiteral("\u00e9"), QStringLiteral(" \u20ac5 ")}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key);
+            QApplication::sendEvent(box->Edit(), &press);
+        }
+        QInputMethodEvent committed;
+        committed.setCommitString(QStringLiteral("\u6f22\u5b57 "));
+        QApplication::sendEvent(box->Edit(), &committed);
+        QKeyEvent emoji(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\U0001F600"));
+        QApplication::sendEvent(box->Edit(), &emoji);
+        essay = box->SaveText();
+        // The essay's rich text writes what is not ASCII as references of
+        // its own; all four pieces are there.
+        ASSERT_TRUE(essay.contains(QLatin1String("caf&#233; &#8364;5 &#28450;&#23383; &#128512;")))
+            << essay.toStdString();
+        TZynAccountingGrid *grid = worksheet(a);
+        ASSERT_NE(grid, nullptr);
+        TZynAccountingCell *c = grid->Table()->GetCell(0, 0);
+        ASSERT_NE(c, nullptr);
+        c->Entry = text;
+        cell = c->Entry;
+        // The answers are stored (as a check or a printout stores them) and
+        // leaving the item records it: the post carries the review data.
+        a.control->Problem()->StoreAnswers();
+        a.go(1);
+        ASSERT_EQ(a.get("CurQuestion").toInt(), 2);
+        const QJsonObject post = a.posts().last();
+        const QString body = post.value("body").toString();
+        EXPECT_TRUE(body.contains(QLatin1String("&item=1&"))) << body.left(200).toStdString();
+        // The form text is ASCII; its data decodes as UTF-8 into a document
+        // that says it is UTF-8.
+        for (const QChar ch : body)
+            ASSERT_LT(ch.unicode(), 128u);
+        served = QUrlQuery(body).queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded).toUtf8();
+        EXPECT_TRUE(served.startsWith("<?xml")) << served.left(100).toStdString();
+        EXPECT_TRUE(served.left(100).toLower().contains("utf-8"));
+        EXPECT_EQ(served.count(text.toUtf8()), 3) << "the field, the essay and the cell as UTF-8" << served.toStdString();
+        EXPECT_TRUE(served.contains("<text>" + text.toUtf8() + "</text>")) << "the essay's text";
+    }
+    // The server serves the review data back: the item opens with every text.
+    Posting b(HomeworkList);
+    b.site.Write(QStringLiteral("hw1.xml"), NotesItem);
+    b.site.Write(QStringLiteral("review1.xml"), served);
+    b.server.Route(QStringLiteral("/h/results"), QJsonObject{{"item", "1"}},
+                   QJsonArray{QJsonObject{{"body_file", "review1.xml"}}});
+    b.Homework();
+    b.Start();
+    ASSERT_FALSE(b.loadError()) << b.panel().LoadErrorText().toStdString();
+    ASSERT_TRUE(b.control->Problem());
+    EXPECT_TRUE(b.control->Problem()->Run().ReviewLoaded);
+    ASSERT_EQ(b.fields().size(), 1);
+    EXPECT_EQ(b.fields()[0]->GetText(), field);
+    auto *box = pageWidget<TZynEssayControl>(b);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->SaveText(), essay);
+    TZynAccountingGrid *grid = worksheet(b);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->Table()->GetCell(0, 0)->Entry, cell);
+    EXPECT_FALSE(b.prompt.texts.join(QLatin1Char('\n')).contains(QLatin1String("review data")))
+        << b.prompt.texts.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(ResultPosting, GraphPicturesGoAsGifAndTheServerNamesThem)
@@ -437,8 +609,8 @@ TEST(ResultPosting, EssayGradesAreSentFromTheGradingView)
     EXPECT_EQ(panel.GetItem(1).Score, 4) << "unchanged";
 
     // Outside grading and review nothing is sent.
-    panel.GradeEssay = false;
-    panel.Reviewing = false;
+    { TZynPanelOptions o = panel.Options(); o.GradeEssay = false; panel.SetOptions(o); }
+    panel.Assignment().SetReviewing(false);
     const int before = int(a.server.Requests(QStringLiteral("/grade")).size());
     EXPECT_FALSE(a.control->PostEssayGrade(2));
     EXPECT_EQ(int(a.server.Requests(QStringLiteral("/grade")).size()), before);

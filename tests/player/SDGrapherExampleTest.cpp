@@ -10,7 +10,7 @@
 #include "graphframe/GraphManager.h"
 #include "graphframe/GraphObject.h"
 #include "graphframe/KivGraphPart.h"
-#include "graphobjects/FormSDGrapher.h"
+#include "graphobjects/frmSDGrapher.h"
 #include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYGraphControl.h"

@@ -1,6 +1,6 @@
 // The server's replies as the player reads them, the scrambling of test
 // bodies, and the two windows of a failed post.
-#include "player/DlgServerRetry.h"
+#include "player/dlgServerRetry.h"
 #include "player/ServerReply.h"
 
 #include <QLabel>

@@ -161,7 +161,7 @@ TEST(TestClock, WarnsOnceAndHandsInAtTheLimit)
         << t.control->LastResultBody().toStdString();
     EXPECT_EQ(t.sink.events.count(QStringLiteral("OnSubmitTest")), 1);
     EXPECT_EQ(t.panel().CurIndex(), -1);
-    EXPECT_TRUE(t.panel().Reviewing);
+    EXPECT_TRUE(t.panel().Reviewing());
     ASSERT_TRUE(t.panel().SummaryPage());
     EXPECT_EQ(t.panel().SummaryPage()->fldTimeSpent->text(), QStringLiteral("00:10:00"));
     EXPECT_EQ(t.clockRuns(), QStringLiteral("(hidden)"));
@@ -364,10 +364,10 @@ TEST(TestClock, TimeUpWaitsForTheEndOfAPost)
     EXPECT_TRUE(held);
     EXPECT_TRUE(posting);
     EXPECT_EQ(during, before);
-    EXPECT_FALSE(t.panel().Reviewing);
+    EXPECT_FALSE(t.panel().Reviewing());
     t.clock.Advance(200);
     EXPECT_EQ(t.count(TimeUp), 1) << t.prompt.texts.join('|').toStdString();
-    EXPECT_TRUE(t.panel().Reviewing);
+    EXPECT_TRUE(t.panel().Reviewing());
     QStringList posts;
     // The server logs the hand-in a moment after the player read its reply.
     for (const QJsonObject &r : t.server->AcceptedAtLeast(3, 10000, QStringLiteral("/submit")))
@@ -388,7 +388,7 @@ TEST(TestClock, FailedTimeUpHandInLocksTheTest)
     t.Start();
     t.At(600.5);
     EXPECT_EQ(t.count(TimeUp), 1);
-    EXPECT_TRUE(t.panel().Reviewing);
+    EXPECT_TRUE(t.panel().Reviewing());
     EXPECT_EQ(t.panel().CurIndex(), -1);
     ASSERT_TRUE(t.panel().SummaryPage());
     EXPECT_EQ(t.panel().SummaryPage()->fldDate->text(), QString());

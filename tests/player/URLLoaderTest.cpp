@@ -10,11 +10,15 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -399,4 +403,83 @@ TEST(URLLoader, FailedTransfersNeverReportSuccess)
         EXPECT_LE(d.Data.size(), 1024) << c.name;
         EXPECT_FALSE(loader.Busy()) << c.name;
     }
+}
+
+namespace {
+
+// Text compressed as gzip (with its header) or as zlib's deflate.
+QByteArray compressed(const QByteArray &Text, bool Gzip)
+{
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, Gzip ? 16 + MAX_WBITS : MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(int(deflateBound(&z, uLong(Text.size()))) + 32, '\0');
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Text.constData()));
+    z.avail_in = uInt(Text.size());
+    z.next_out = reinterpret_cast<Bytef *>(out.data());
+    z.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    out.resize(qsizetype(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
+} // namespace
+
+TEST(URLLoader, ABodyAnnouncedLargerThanTheLimitIsNotReadAtAll)
+{
+    // The size is judged when the reply's header comes, before any of its
+    // body is taken in.
+    TestServer server;
+    server.Route(QStringLiteral("/big"), QJsonArray{reply(200, QString(300000, QLatin1Char('z')))});
+    TURL_Loader loader;
+    loader.MaxSize = 100000;
+    const Download d = fetch(loader, server.Url(QStringLiteral("/big")));
+    EXPECT_EQ(d.Status, DownloadStatus::TransferFailed);
+    EXPECT_TRUE(d.Data.isEmpty()) << d.Data.size() << " bytes kept";
+}
+
+TEST(URLLoader, CompressedRepliesAreInflatedWithinTheLimitOrRefused)
+{
+    QTemporaryDir dir;
+    const QByteArray text = QByteArray("OK\r\nTIME:12/14/2026 8:15 PM\r\n") + QByteArray(5000, 'x');
+    const QByteArray bomb = compressed(QByteArray(400000, 'a'), true);
+    const auto write = [&](const char *Name, const QByteArray &Data) {
+        QFile f(QDir(dir.path()).filePath(QLatin1String(Name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Data);
+    };
+    write("gz", compressed(text, true));
+    write("deflate", compressed(text, false));
+    write("cut", compressed(text, true).left(20));
+    write("bomb", bomb);
+    write("garbage", QByteArray("this is not gzip at all"));
+    TestServer server(dir.path());
+    struct Case {
+        const char *name, *file, *encoding;
+        uint32_t status;
+        QByteArray data; // null: not looked at
+    };
+    const Case cases[] = {
+        {"gzip", "gz", "gzip", DownloadStatus::Ok, text},
+        {"x-gzip", "gz", "x-gzip", DownloadStatus::Ok, text},
+        {"deflate", "deflate", "deflate", DownloadStatus::Ok, text},
+        {"cut off", "cut", "gzip", DownloadStatus::TransferFailed, {}},
+        {"inflates past the limit", "bomb", "gzip", DownloadStatus::TransferFailed, {}},
+        {"not gzip", "garbage", "gzip", DownloadStatus::UnreadableEncoding, {}},
+        {"another encoding", "gz", "br", DownloadStatus::UnreadableEncoding, QByteArray("")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Route(QStringLiteral("/z"), QJsonArray{QJsonObject{
+                                               {"body_file", QLatin1String(c.file)},
+                                               {"headers", QJsonObject{{"Content-Encoding", QLatin1String(c.encoding)}}}}});
+        TURL_Loader loader;
+        loader.MaxSize = 100000;
+        const Download d = fetch(loader, server.Url(QStringLiteral("/z")));
+        EXPECT_EQ(d.Status, c.status) << std::hex << d.Status;
+        if (!c.data.isNull())
+            EXPECT_EQ(d.Data, c.data);
+        EXPECT_LE(d.Data.size(), 100000);
+    }
+    EXPECT_FALSE(DescribeDownloadStatus(DownloadStatus::UnreadableEncoding).isEmpty());
 }

@@ -17,7 +17,7 @@
 #include "platform/RichItem.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/RichView.h"
-#include "player/DlgHvPrefs.h"
+#include "player/dlgHvPrefs.h"
 #include "player/FrmVarList.h"
 #include "player/ZynProblemPanel.h"
 #include "support/TestSupport.h"
@@ -308,7 +308,7 @@ TEST_F(VarListTest, WindowStateRoundTrip)
 TEST_F(VarListTest, RefusedWhileRecordingOnEveryPath)
 {
     panel.LoadFile(fixturePath(QStringLiteral("player/inspector.xml")));
-    panel.Recording = true;
+    { TZynPanelOptions o = panel.Options(); o.Recording = true; panel.SetOptions(o); }
     panel.ShowVariables();
     panel.mniShowVariables->trigger();
     panel.About1Click(Qt::ControlModifier, true);
@@ -317,7 +317,7 @@ TEST_F(VarListTest, RefusedWhileRecordingOnEveryPath)
     EXPECT_EQ(prompt.kinds, QList<PromptKind>(3, PromptKind::Error));
 
     // In preview every path opens it; switching recording on closes it.
-    panel.Recording = false;
+    { TZynPanelOptions o = panel.Options(); o.Recording = false; panel.SetOptions(o); }
     panel.mniShowVariables->trigger();
     ASSERT_NE(panel.VarList(), nullptr);
     EXPECT_TRUE(panel.VarList()->isVisible());
@@ -325,7 +325,7 @@ TEST_F(VarListTest, RefusedWhileRecordingOnEveryPath)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     panel.About1Click(Qt::ControlModifier, true);
     ASSERT_NE(panel.VarList(), nullptr);
-    panel.Recording = true;
+    { TZynPanelOptions o = panel.Options(); o.Recording = true; panel.SetOptions(o); }
     panel.RefreshVariables();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(panel.VarList(), nullptr);

@@ -6,7 +6,7 @@
 // verdicts.
 #include "HostedExample.h"
 
-#include "graphobjects/FormXYGrapher.h"
+#include "graphobjects/FrmXYGrapher.h"
 #include "graphobjects/ZynXYCursor.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYPointCursor.h"

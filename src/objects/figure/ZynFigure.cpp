@@ -30,8 +30,9 @@ int TZynFigure::boundedSide(const QString &Attribute, const QString &Text)
     if (value >= 0 && value <= MaxSide)
         return value;
     const int bounded = value < 0 ? 0 : MaxSide;
-    AddMessage(QStringLiteral("[Warning] Figure %1 %2 is outside 0..%3; %4 is used.")
-                   .arg(Attribute)
+    const QString figure = Name().isEmpty() ? QStringLiteral("Figure") : QStringLiteral("Figure ") + Name();
+    AddMessage(QStringLiteral("[Warning] %1 %2 %3 is outside 0..%4; %5 is used.")
+                   .arg(figure, Attribute)
                    .arg(value)
                    .arg(MaxSide)
                    .arg(bounded));

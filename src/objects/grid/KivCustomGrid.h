@@ -158,8 +158,12 @@ public:
     virtual void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y, bool doubleClick);
     virtual void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
     virtual void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
-    // A wheel turn over the grid or its editor: only the owner's callbacks act.
-    void DoMouseWheel(Qt::KeyboardModifiers shift, int delta, QPoint pos);
+    // A wheel turn over the grid or its editor: only the owner's callbacks
+    // act; true when one of them took the turn.
+    bool DoMouseWheel(Qt::KeyboardModifiers shift, int delta, QPoint pos);
+    // A wheel turn the grid does not take goes on to the widgets around it,
+    // nearest first, until one takes it (the page scrolls).
+    void PassWheelOn(QWheelEvent *e);
     virtual void Click();
     virtual void DblClick();
 

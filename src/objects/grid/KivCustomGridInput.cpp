@@ -425,22 +425,47 @@ void TKivCustomGrid::mouseReleaseEvent(QMouseEvent *e)
     e->accept();
 }
 
-void TKivCustomGrid::DoMouseWheel(Qt::KeyboardModifiers shift, int delta, QPoint pos)
+bool TKivCustomGrid::DoMouseWheel(Qt::KeyboardModifiers shift, int delta, QPoint pos)
 {
     bool handled = false;
     if (delta < 0 && OnMouseWheelDown)
         OnMouseWheelDown(*this, shift, pos, handled);
     else if (delta > 0 && OnMouseWheelUp)
         OnMouseWheelUp(*this, shift, pos, handled);
+    return handled;
+}
+
+void TKivCustomGrid::PassWheelOn(QWheelEvent *e)
+{
+    // Qt passes an ignored turn on only when it came from the window system
+    // and from the widget it was sent to; the grid's editor passes its turns
+    // here too. So the grid offers the turn itself and keeps Qt from
+    // offering it again.
+    e->accept();
+    const QPointF global = e->globalPosition();
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        QWheelEvent turn(w->mapFromGlobal(global), global, e->pixelDelta(), e->angleDelta(), e->buttons(),
+                         e->modifiers(), e->phase(), e->inverted(), e->source());
+        turn.ignore();
+        if (QCoreApplication::sendEvent(w, &turn) && turn.isAccepted())
+            return;
+        if (w->isWindow())
+            return;
+    }
 }
 
 void TKivCustomGrid::wheelEvent(QWheelEvent *e)
 {
     const QPoint delta = e->angleDelta();
+    bool handled = true;
     Guarded([&] {
-        DoMouseWheel(e->modifiers(), delta.y() != 0 ? delta.y() : delta.x(), e->position().toPoint());
+        handled = DoMouseWheel(e->modifiers(), delta.y() != 0 ? delta.y() : delta.x(), e->position().toPoint());
     });
-    e->accept();
+    // The grid does not scroll by the wheel: a turn its owner leaves moves the page.
+    if (handled)
+        e->accept();
+    else
+        PassWheelOn(e);
 }
 
 void TKivCustomGrid::CalcSizingState(int x, int y, TGridState &state, int &index, int &sizingPos, int &sizingOfs,

@@ -310,8 +310,11 @@ void TKivInplaceEdit::wheelEvent(QWheelEvent *e)
 {
     if (FGrid) {
         const QPoint delta = e->angleDelta();
-        FGrid->DoMouseWheel(e->modifiers(), delta.y() != 0 ? delta.y() : delta.x(),
-                            FGrid->viewport()->mapFromGlobal(e->globalPosition().toPoint()));
+        if (!FGrid->DoMouseWheel(e->modifiers(), delta.y() != 0 ? delta.y() : delta.x(),
+                                 FGrid->viewport()->mapFromGlobal(e->globalPosition().toPoint()))) {
+            FGrid->PassWheelOn(e);
+            return;
+        }
     }
     e->accept();
 }

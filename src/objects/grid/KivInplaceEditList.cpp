@@ -343,14 +343,32 @@ void TKivInplaceEditList::hideEvent(QHideEvent *e)
     TKivInplaceEdit::hideEvent(e);
 }
 
+bool TKivInplaceEditList::event(QEvent *e)
+{
+    // While the list is open, Enter and Esc close it here: a form's default
+    // button or check does not take them first.
+    if (e->type() == QEvent::ShortcutOverride && FListVisible && FEditStyle == esPickList) {
+        const auto *key = static_cast<QKeyEvent *>(e);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Escape)
+            && !(key->modifiers() & Qt::AltModifier)) {
+            e->accept();
+            return true;
+        }
+    }
+    return TKivInplaceEdit::event(e);
+}
+
 bool TKivInplaceEditList::eventFilter(QObject *watched, QEvent *e)
 {
     // A press anywhere but in the list or the editor closes the list
-    // without taking its item.
+    // without taking its item. Where the press lands is told by its screen
+    // point: on a display a press reaches the window (no widget) first, and
+    // the widget under the pointer only after that.
     if (FListVisible && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)) {
-        auto *w = qobject_cast<QWidget *>(watched);
-        const bool inList = w && FActiveList && (w == FActiveList || FActiveList->isAncestorOf(w));
-        if (!inList && w != this)
+        const QPoint at = static_cast<QMouseEvent *>(e)->globalPosition().toPoint();
+        const bool inList = FActiveList && FActiveList->isVisible() && FActiveList->frameGeometry().contains(at);
+        const bool inEditor = rect().contains(mapFromGlobal(at));
+        if (!inList && !inEditor)
             Guarded([this] { CloseUp(false); });
     }
     return TKivInplaceEdit::eventFilter(watched, e);

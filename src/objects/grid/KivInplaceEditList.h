@@ -55,6 +55,7 @@ protected:
     void focusOutEvent(QFocusEvent *e) override;
     void hideEvent(QHideEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
+    bool event(QEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:

@@ -1,5 +1,6 @@
-// The development preferences of the problem panel: the base font of the
-// panel's text and the width of the separators between the problem's panes.
+// The preferences dialog of the problem panel (for development): the base
+// font of the panel's text and the width of the separators between the
+// problem's panes.
 // OK applies them and reloads the problem.
 #pragma once
 

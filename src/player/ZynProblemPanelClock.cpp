@@ -1,6 +1,6 @@
 // The test clock's face in the problem panel's button bar: a clock icon and
 // the time spent (or the limit) as a line of regular and bold runs. The
-// control counts the time (PlayerActiveForm.cpp); the panel only shows it.
+// assignment counts the time (AssignmentRun.cpp); the panel only shows it.
 #include "platform/RichDocument.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/RichView.h"
@@ -57,7 +57,8 @@ void TZynProblemPanel::ShowTime(int Seconds)
         return;
     }
     imgClock->show();
-    TimeSpent = TimeLimit > 0 ? std::min(Seconds, TimeLimit) : Seconds;
+    const AssignmentRun &run = Assignment();
+    const int limit = run.TimeLimit(), spent = limit > 0 ? std::min(Seconds, limit) : Seconds;
     if (!FClockText) {
         auto *view = new RichView(clockStyles(), pnlNavigation);
         view->setObjectName(QStringLiteral("ClockText"));
@@ -78,19 +79,19 @@ void TZynProblemPanel::ShowTime(int Seconds)
     RichDocument &doc = view.document();
     doc.clear();
     const auto add = [&doc](const QString &Text, int Style) { doc.addText(Text, Style, doc.isEmpty() ? 0 : -1); };
-    if (TimeLimit <= 0 && ShowTimeOption) {
+    if (limit <= 0 && run.ShowTimeSpent()) {
         add(QStringLiteral("No Time Limit:  "), Regular);
-        add(FormatTime(TimeSpent), Bold);
-    } else if (TimeLimit <= 0) {
+        add(FormatTime(spent), Bold);
+    } else if (limit <= 0) {
         add(QStringLiteral("No time limit"), Bold);
-    } else if (ShowTimeOption) {
-        add(FormatTime(TimeSpent), Bold);
+    } else if (run.ShowTimeSpent()) {
+        add(FormatTime(spent), Bold);
         add(QStringLiteral(" of "), Regular);
-        add(QString::number(TimeLimit / 60), Bold);
+        add(QString::number(limit / 60), Bold);
         add(QStringLiteral(" mins"), Regular);
     } else {
         add(QStringLiteral("Time Limit:  "), Regular);
-        add(FormatTime(TimeLimit), Bold);
+        add(FormatTime(limit), Bold);
     }
     view.format();
     view.show();

@@ -1,4 +1,4 @@
-#include "player/DlgServerRetry.h"
+#include "player/dlgServerRetry.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "graphobjects/FrmInteractions.h"
+#include "graphobjects/frmInteractions.h"
 
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"

@@ -1,4 +1,4 @@
-#include "player/DlgHvPrefs.h"
+#include "player/dlgHvPrefs.h"
 
 #include "engine/ZynProblem.h"
 #include "platform/RichStyleSheet.h"

@@ -1,4 +1,4 @@
-#include "engine/ZynPopupMsg.h"
+#include "engine/frmPopupMsg.h"
 
 #include "engine/ZynFramePanel.h"
 #include "engine/ZynMessage.h"
@@ -44,14 +44,13 @@ TfrmPopupMsg::TfrmPopupMsg(QWidget *Owner, TZynProblem *Problem) : TZynPopupForm
 
 TfrmPopupMsg::~TfrmPopupMsg() = default;
 
-TfrmPopupMsg *TfrmPopupMsg::CreateForMessage(QWidget *Owner, const TZynMessage &Message, bool Correct, bool Info,
-                                             bool NoHeader, bool NoNeedHelp)
+TfrmPopupMsg *TfrmPopupMsg::CreateForMessage(QWidget *Owner, const TZynMessage &Message, TPopupMsgFlags Flags)
 {
     auto *form = new TfrmPopupMsg(Owner, Message.GetProblem());
     form->FMessage = std::make_unique<TZynMessage>(Message.GetProblem());
     form->FMessage->Assign(Message);
     form->FMessage->CorrectKind = Message.CorrectKind;
-    form->Setup(Correct, Info, NoHeader, NoNeedHelp, 70);
+    form->Setup(Flags, 70);
     return form;
 }
 
@@ -60,21 +59,21 @@ TfrmPopupMsg *TfrmPopupMsg::CreateForText(QWidget *Owner, TZynProblem *Problem, 
 {
     auto *form = new TfrmPopupMsg(Owner, Problem);
     form->FBody = Body;
-    form->Setup(Correct, false, false, false, WidthChars > 0 ? WidthChars : 70);
+    form->Setup(Correct ? TPopupMsgFlags(TPopupMsgFlag::Correct) : TPopupMsgFlags(), WidthChars > 0 ? WidthChars : 70);
     return form;
 }
 
-void TfrmPopupMsg::Setup(bool Correct, bool Info, bool NoHeader, bool NoNeedHelp, int WidthChars)
+void TfrmPopupMsg::Setup(TPopupMsgFlags Flags, int WidthChars)
 {
     FWidthChars = WidthChars;
-    FCorrect = Correct;
-    FInfo = Info;
-    FNoHeader = NoHeader;
-    FNoNeedHelp = NoNeedHelp;
+    FCorrect = Flags.testFlag(TPopupMsgFlag::Correct);
+    FInfo = Flags.testFlag(TPopupMsgFlag::Info);
+    FNoHeader = Flags.testFlag(TPopupMsgFlag::NoHeader);
+    FNoNeedHelp = Flags.testFlag(TPopupMsgFlag::NoNeedHelp);
     UpdateHeader();
 
     TZynStep *current = FProblem ? FProblem->Run().CurrentStep : nullptr;
-    const bool needHelp = !Correct && current && current->HasDetour() && !NoNeedHelp;
+    const bool needHelp = !FCorrect && current && current->HasDetour() && !FNoNeedHelp;
     btnNeedHelp->setVisible(needHelp);
     if (needHelp)
         FNeedHelpStep = current->Name();

@@ -1,9 +1,9 @@
-#include "graphobjects/FormStandAloneGrapher.h"
+#include "graphobjects/frmSAGrapher.h"
 
 #include "graphframe/GraphManager.h"
 #include "graphframe/GraphObjectFactory.h"
-#include "graphframe/GraphPalette.h"
-#include "graphobjects/DialogStandAloneGrapher.h"
+#include "graphframe/frmGraphPalette.h"
+#include "graphobjects/dlgSAGrapher.h"
 #include "graphobjects/ZynXYGraphControl.h"
 #include "platform/Color.h"
 #include "platform/GifWriter.h"

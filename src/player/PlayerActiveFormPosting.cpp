@@ -8,7 +8,8 @@
 // take.
 #include "engine/ZynProblem.h"
 #include "platform/GifWriter.h"
-#include "player/DlgServerRetry.h"
+#include "player/AssignmentRun.h"
+#include "player/dlgServerRetry.h"
 #include "player/PlayerActiveForm.h"
 #include "player/ServerReply.h"
 #include "player/URL_Loader.h"
@@ -26,9 +27,6 @@
 
 namespace {
 
-// Tries of every request of this file (and of the navigation list).
-constexpr int RetryCount = 3;
-
 const char *const TroubleText = "Trouble with your connection is preventing communication with the server at this "
                                 "time. Please check your Internet connection, and then click Retry to try again.";
 const char *const TroubleFinalText =
@@ -36,24 +34,11 @@ const char *const TroubleFinalText =
     "exercise and its values have not been saved.   Please report this error to your instructor and complete this "
     "assignment at a later time.";
 
-enum class TryOutcome { Succeeded, GaveUp, Exhausted };
-
-// Try up to RetryCount times until it succeeds; after a failed try AskAgain
-// says whether to go on (after the last one too when AskAfterLast).
-TryOutcome TryUpTo(const std::function<bool()> &Try, const std::function<bool()> &AskAgain, bool AskAfterLast)
-{
-    for (int attempt = 1; attempt <= RetryCount; ++attempt) {
-        if (Try())
-            return TryOutcome::Succeeded;
-        if ((attempt < RetryCount || AskAfterLast) && !AskAgain())
-            return TryOutcome::GaveUp;
-    }
-    return TryOutcome::Exhausted;
-}
-
 QString failedTry(const QString &Url, uint32_t Status)
 {
-    return QStringLiteral("The request to %1 failed (status 0x%2).").arg(Url).arg(Status, 8, 16, QLatin1Char('0'));
+    return QStringLiteral("The request to %1 failed: %2 (status 0x%3).")
+        .arg(Url, Status ? DescribeDownloadStatus(Status) : QStringLiteral("the server did not take it"))
+        .arg(Status, 8, 16, QLatin1Char('0'));
 }
 
 } // namespace
@@ -79,10 +64,46 @@ void TPlayerActiveForm::ShowServerRetryFinal()
 
 // --- Result posts ------------------------------------------------------------------
 
+void TPlayerActiveForm::ConnectAssignment()
+{
+    AssignmentRun &run = Assignment();
+    run.SetClock(*FClock);
+    run.SetExchange(makeExchange());
+    run.On.Server = [this] {
+        AssignmentServer server;
+        server.SubmitURL = SubmitURL;
+        server.ServerParams = ServerParams;
+        server.UsePlainText = UsePlainText;
+        server.ShowSubmitResult = ShowSubmitResult;
+        server.SectionId = SectionId();
+        server.ExerciseId = CurrentExerciseId();
+        return server;
+    };
+    run.On.AskRetry = [this] { return AskServerRetry(); };
+    run.On.PostFailed = [this] { ShowServerRetryFinal(); };
+    run.On.ResultsPosted = [this](const QString &Elapsed, double Score) { ResultsPosted(Elapsed, Score); };
+    run.On.HandedInElsewhere = [this](bool First) {
+        if (FPanel) {
+            TZynPanelOptions options = FPanel->Options();
+            options.AllowReview = false;
+            options.ShowPrint = false;
+            FPanel->SetOptions(options);
+        }
+        if (TestMode() && First)
+            PostTestHandedIn();
+    };
+    run.On.ItemsChanged = [this] {
+        if (FPanel && !FPanel->Printing())
+            UpdatePanelStats();
+    };
+    run.On.Waiting = [this] { return Waiting(); };
+}
+
 bool TPlayerActiveForm::PostResults(TZynProblem *Sender, int Status)
 {
+    AssignmentRun &run = Assignment();
     // A handed-in assignment being reviewed records nothing.
-    if (FPanel && FPanel->Reviewing)
+    if (run.Reviewing())
         return true;
     if (!ReviewDataFile.isEmpty() && Sender) {
         QSaveFile file(ReviewDataFile);
@@ -101,123 +122,33 @@ bool TPlayerActiveForm::PostResults(TZynProblem *Sender, int Status)
             return false;
         }
     }
-    const qint64 now = FClock->NowMs();
-    ResultPost post;
-    post.Elapsed = QString::number((now - FLastPost) / 1000);
-    FLastPost = now;
-    post.Token = QString::number(quint64(now));
-    post.Code = Status;
-    post.Score = Status;
-    post.Item = FPanel ? FPanel->CurIndex() : -1;
-    if (!Sender)
-        return true;
-    FLastResultBody = post.Body = BuildResultBody(*Sender, post.Code, post.Score, post.Elapsed, post.Token);
-    if (SubmitURL.isEmpty()) {
-        UpdateItem(post.Item, post.Code, post.Score);
-        ResultsPosted(post.Elapsed, post.Score);
-        return true;
-    }
-    // One post at a time on the one loader: a record asked for while a post
-    // waits (a clock tick, a script's request) goes out once it has ended.
-    if (FPosting) {
-        FQueuedPosts.push_back(post);
-        return false;
-    }
-    const bool taken = SendResult(post);
-    SendQueuedPosts();
+    const bool taken = run.PostResult(Sender, Status);
+    FLastServerError = run.LastServerError();
     return taken;
 }
 
-void TPlayerActiveForm::SendQueuedPosts()
+bool TPlayerActiveForm::Posting() const
 {
-    while (!FQueuedPosts.empty() && !FPosting) {
-        const ResultPost next = FQueuedPosts.front();
-        FQueuedPosts.erase(FQueuedPosts.begin());
-        SendResult(next);
-    }
+    return Assignment().Posting();
 }
 
-std::unique_ptr<void, std::function<void(void *)>> TPlayerActiveForm::busy()
+const QString &TPlayerActiveForm::LastResultBody() const
 {
-    FPosting = true;
-    return {this, [this](void *) {
-                FPosting = false;
-                // Records that came meanwhile go out once the caller is done.
-                if (!FQueuedPosts.empty())
-                    QTimer::singleShot(0, this, [this] { SendQueuedPosts(); });
-            }};
+    return Assignment().LastResultBody();
 }
 
-bool TPlayerActiveForm::SendResult(const ResultPost &Post)
+std::shared_ptr<void> TPlayerActiveForm::busy()
 {
-    const QString url = SetQueryParam(SubmitURL, QStringLiteral("rand"), Post.Token, false);
-    TResultReply reply;
-    {
-        const auto posting = busy();
-        FPostBody = Post.Body;
-        const RequestData data = [this](TURL_Loader &L, QString &Method, QString &Headers, QByteArray &Body) {
-            ResultsRequestData(L, Method, Headers, Body);
-        };
-        TryUpTo(
-            [&] {
-                QByteArray received;
-                const uint32_t status = transfer(url, data, received);
-                const QString text = QString::fromUtf8(received);
-                if (ShowSubmitResult)
-                    GetPrompt().ShowMessage(PromptKind::Information, text);
-                reply = ReadResultReply(text, status == DownloadStatus::Ok);
-                FLastServerError = reply.Accepted || reply.HandedIn ? QString() : failedTry(url, status);
-                return reply.Accepted || reply.HandedIn;
-            },
-            [this] { return AskServerRetry(); }, false);
-    }
-    if (reply.HandedIn) {
-        // Final: handed in elsewhere; no retry, no notice, nothing recorded.
-        // The test's handed-in page shows once, also when the hand-in that
-        // follows a refused item is refused too.
-        const bool first = FPanel && !FPanel->HandedInElsewhere;
-        if (FPanel) {
-            FPanel->HandedInElsewhere = true;
-            FPanel->AllowReview = false;
-            FPanel->ShowPrint = false;
-        }
-        if (FTestMode && first)
-            PostTestHandedIn();
-        return false;
-    }
-    if (!reply.Accepted) {
-        ShowServerRetryFinal();
-        return false;
-    }
-    UpdateItem(Post.Item, Post.Code, Post.Score);
-    if (FPanel) {
-        if (Post.Code >= 1000) {
-            if (reply.HandInTime)
-                FPanel->HandInTime = *reply.HandInTime;
-            if (reply.TimeSpent)
-                FPanel->TimeSpent = *reply.TimeSpent;
-        }
-        // The first post the server took dates the hand-in when the server
-        // sends no time of its own (the short date and time of the US
-        // conventions).
-        if (FPanel->HandInTime.isEmpty())
-            FPanel->HandInTime = QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("M/d/yyyy h:mm AP"));
-    }
-    ResultsPosted(Post.Elapsed, Post.Score);
-    return true;
-}
-
-void TPlayerActiveForm::ResultsRequestData(TURL_Loader &, QString &Method, QString &ExtraHeaders, QByteArray &Body)
-{
-    Method = QStringLiteral("POST");
-    const QByteArray body = FPostBody.toUtf8();
-    if (!FTestMode || UsePlainText) {
-        ExtraHeaders = QStringLiteral("Content-Type: application/x-www-form-urlencoded\r\n");
-        Body = body + "&plaintext=1";
-    } else {
-        ExtraHeaders = QStringLiteral("Content-Type: application/x-binary\r\n");
-        Body = ScrambleBody(body, ResultScrambleKey);
-    }
+    std::shared_ptr<void> running = Assignment().Busy();
+    return std::shared_ptr<void>(this, [this, running](TPlayerActiveForm *) mutable {
+        running.reset();
+        // Records that came meanwhile go out once the caller is done.
+        if (FPanel && Assignment().QueuedPostsDue())
+            QTimer::singleShot(0, this, [this] {
+                if (FPanel)
+                    Assignment().SendQueuedPosts();
+            });
+    });
 }
 
 // --- Graph upload --------------------------------------------------------------------
@@ -225,8 +156,8 @@ void TPlayerActiveForm::ResultsRequestData(TURL_Loader &, QString &Method, QStri
 QString TPlayerActiveForm::PostGraphImage(const QImage &Bitmap)
 {
     QString name;
-    if (EmailGraphURL.isEmpty() || FPosting) {
-        FLastServerError = FPosting ? QStringLiteral("Another request to the server is still running.")
+    if (EmailGraphURL.isEmpty() || Posting()) {
+        FLastServerError = Posting() ? QStringLiteral("Another request to the server is still running.")
                                     : QStringLiteral("No address for graph images was given.");
         return name;
     }
@@ -278,7 +209,7 @@ void TPlayerActiveForm::EmailGraph(QWidget *Grapher, const QImage &Bitmap)
 
 bool TPlayerActiveForm::PostEssayGrade(double Grade)
 {
-    if (!FPanel || !(FPanel->GradeEssay || FPanel->Reviewing) || GradeEssayUrl.isEmpty() || FPosting)
+    if (!FPanel || !(FPanel->Options().GradeEssay || FPanel->Reviewing()) || GradeEssayUrl.isEmpty() || Posting())
         return false;
     const int index = FPanel->CurIndex();
     QString url = AppendServerParams(GradeEssayUrl, ServerParams);
@@ -329,7 +260,7 @@ QString TPlayerActiveForm::GetPrintQuestionHeader(int Index)
     uint32_t status = DownloadStatus::Failed;
     const QString url = itemURL(GetPrintQuestionHeaderURL, Index);
     QString text;
-    if (!FPosting) {
+    if (!Posting()) {
         const auto posting = busy();
         text = DownloadText(url, &status);
     }

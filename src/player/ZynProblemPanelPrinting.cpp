@@ -51,7 +51,7 @@ void TZynProblemPanelBase::PrintProblem(const QString &Options)
     const PrintOptions options(Options);
     try {
         FPrinter->SetProblem(FProblem);
-        FPrinter->ItemText = FTestMode ? QString::asprintf("%d.", FCurIndex + 1) : options.Value("ItemText");
+        FPrinter->ItemText = TestMode() ? QString::asprintf("%d.", CurIndex() + 1) : options.Value("ItemText");
         if (options.Has("preview"))
             FPrinter->PreviewProblem();
         else
@@ -68,7 +68,7 @@ void TZynProblemPanelBase::PrintFull(const QString &Options)
         return;
     }
     const PrintOptions options(Options);
-    const int n = int(FSlots.size());
+    const int n = FRun->SlotCount();
     setEnabled(false);
     auto progress = std::make_unique<TfrmPrintLoadProgress>(window());
     progress->SetProgress(0, n);
@@ -83,7 +83,7 @@ void TZynProblemPanelBase::PrintFull(const QString &Options)
     TZynProblem *const problem = FProblem;
     std::unique_ptr<TZynProblem> ownProblem = std::move(FOwnedProblem);
     const QString exerciseEntry = FExerciseEntry;
-    const int index = FCurIndex;
+    const int index = CurIndex();
     auto *hidden = new QWidget(area ? area->parentWidget() : this);
     if (area)
         hidden->setGeometry(area->geometry().translated(area->width(), 0));
@@ -100,7 +100,7 @@ void TZynProblemPanelBase::PrintFull(const QString &Options)
         FProblem = problem;
         FPrinter->SetProblem(problem);
         FExerciseEntry = exerciseEntry;
-        FCurIndex = index;
+        FRun->SetCurIndex(index);
         FPrinting = false;
         RestoreProblemInfo();
         // Fetching the items let go of the palettes' binding to the problem.
@@ -118,15 +118,15 @@ void TZynProblemPanelBase::PrintFull(const QString &Options)
         for (int i = 0; i < n && !cancelled; ++i) {
             progress->SetProgress(i + 1, n);
             QCoreApplication::processEvents();
-            TZynProblem *p = FSlots[std::size_t(i)].get();
+            TZynProblem *p = FRun->Slot(i);
             if (!p) {
-                FCurIndex = i;
-                if (FTestMode) {
+                FRun->SetCurIndex(i);
+                if (TestMode()) {
                     FetchTestItem(i);
-                    p = FSlots[std::size_t(i)].get();
-                } else if (FHomeworkMode) {
+                    p = FRun->Slot(i);
+                } else if (HomeworkMode()) {
                     FetchHomeworkItem(i);
-                    p = FSlots[std::size_t(i)].get();
+                    p = FRun->Slot(i);
                     if (p) {
                         DoProblemLoaded();
                         if (p->Run().State != complete && !p->ReviewMode && !p->Run().ReviewLoaded)

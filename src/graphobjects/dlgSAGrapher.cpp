@@ -1,4 +1,4 @@
-#include "graphobjects/DialogStandAloneGrapher.h"
+#include "graphobjects/dlgSAGrapher.h"
 
 #include "graphframe/KivCustomGraph.h"
 #include "graphframe/KivGraphAxis.h"

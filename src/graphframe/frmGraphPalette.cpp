@@ -1,4 +1,4 @@
-#include "graphframe/GraphPalette.h"
+#include "graphframe/frmGraphPalette.h"
 
 #include "graphframe/GraphManager.h"
 #include "graphframe/KivCustomGraph.h"

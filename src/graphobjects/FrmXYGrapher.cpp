@@ -1,4 +1,4 @@
-#include "graphobjects/FormXYGrapher.h"
+#include "graphobjects/FrmXYGrapher.h"
 
 #include "engine/ZynPictureButton.h"
 #include "engine/ZynResources.h"

@@ -16,6 +16,12 @@ class TZynMessage;
 class TZynPictureButton;
 class TZynProblem;
 
+// How a popup looks: a correct-answer or a wrong-answer header (or an
+// information one), no header at all, no Need Help button.
+enum class TPopupMsgFlag { Correct = 1, Info = 2, NoHeader = 4, NoNeedHelp = 8 };
+Q_DECLARE_FLAGS(TPopupMsgFlags, TPopupMsgFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TPopupMsgFlags)
+
 class TfrmPopupMsg : public TZynPopupForm {
     Q_OBJECT
 
@@ -24,8 +30,7 @@ public:
     static constexpr int NeedHelpResult = 123;
 
     // A popup for a message (the window keeps its own copy of it).
-    static TfrmPopupMsg *CreateForMessage(QWidget *Owner, const TZynMessage &Message, bool Correct, bool Info,
-                                          bool NoHeader, bool NoNeedHelp);
+    static TfrmPopupMsg *CreateForMessage(QWidget *Owner, const TZynMessage &Message, TPopupMsgFlags Flags);
     // A popup for one rich text: the inside of a "document" element, shown
     // wrapped in "<rvxml><document>" and "</document></rvxml>". A width of 0
     // characters or less means 70.
@@ -78,7 +83,7 @@ protected:
 
 private:
     TfrmPopupMsg(QWidget *Owner, TZynProblem *Problem);
-    void Setup(bool Correct, bool Info, bool NoHeader, bool NoNeedHelp, int WidthChars);
+    void Setup(TPopupMsgFlags Flags, int WidthChars);
     void UpdateHeader();
     void UpdateSize();
     void PlaceParts();

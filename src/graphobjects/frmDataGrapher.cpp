@@ -1,4 +1,4 @@
-#include "graphobjects/FrmDataGrapher.h"
+#include "graphobjects/frmDataGrapher.h"
 
 #include "engine/ZynProblem.h"
 #include "graphobjects/ZynDataGraph.h"

@@ -1,10 +1,10 @@
-#include "graphobjects/FormSDGrapher.h"
+#include "graphobjects/frmSDGrapher.h"
 
 #include "engine/ZynPictureButton.h"
 #include "engine/ZynResources.h"
 #include "equation/KivEqLabel.h"
 #include "graphframe/GraphManager.h"
-#include "graphframe/GraphPalette.h"
+#include "graphframe/frmGraphPalette.h"
 #include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYGraphControl.h"
 

@@ -1,0 +1,373 @@
+// The problem panel's assignments: the items of a navigation list and the
+// moves between them in test, homework and exercise-list mode. Test and
+// homework items are fetched once and kept in their slots (their answers
+// survive the moves); exercise-list items are fetched on every visit.
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynProblem.h"
+#include "platform/Prompt.h"
+#include "player/ZynProblemPanel.h"
+#include "player/ZynPrinter.h"
+#include "utils/Error.h"
+#include "utils/KivStrUtils.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QString exerciseIdOf(const TZynExerciseInfo &Item)
+{
+    return QString::asprintf("%d.%d.%d", Item.ChapterId, Item.SectionId, Item.ExerciseId);
+}
+
+} // namespace
+
+bool TZynProblemPanelBase::HasItemSlots() const
+{
+    return FRun->HasSlots();
+}
+
+int TZynProblemPanelBase::CurrentItemPoints() const
+{
+    const TZynExerciseInfo *item = FRun->CurrentItem();
+    return item ? item->Points : -1;
+}
+
+bool TZynProblemPanelBase::CurrentItemIsEssay() const
+{
+    const TZynExerciseInfo *item = FRun->CurrentItem();
+    return item && item->Essay;
+}
+
+// --- Problems of the slots ---------------------------------------------------------
+
+void TZynProblemPanelBase::UseSlotProblem(TZynProblem *Problem)
+{
+    // The slot keeps owning it; only a problem the panel owned itself goes.
+    FreeProblem();
+    FProblem = Problem;
+    FPrinter->SetProblem(Problem);
+}
+
+void TZynProblemPanelBase::FreeItemProblems()
+{
+    FreeProblem();
+    FRun->FreeSlots([this](TZynProblem *Problem) { ProblemReleased(Problem); });
+}
+
+void TZynProblemPanelBase::PrepareItemProblem(TZynProblem &Problem)
+{
+    if (!FItemPrep.Active)
+        return;
+    Problem.ReviewMode = FItemPrep.ReviewMode;
+    Problem.HomeworkReview = FItemPrep.HomeworkReview;
+    Problem.ExerciseId = FItemPrep.ExerciseId;
+}
+
+void TZynProblemPanelBase::FetchItem(int Index, bool Test)
+{
+    if (Index < 0 || Index >= FRun->SlotCount())
+        return;
+    FreeProblem();
+    QString file;
+    try {
+        file = OnGetExercise ? OnGetExercise(Index) : QString();
+    } catch (const std::exception &e) {
+        // The transfer failed: the load-error page, never an empty problem
+        // that a later record would post as a fresh attempt.
+        FLoadError = ExceptionMessage(e);
+        ShowLoadError();
+        return;
+    }
+    if (file.isEmpty()) {
+        FLoadError = QStringLiteral("There is no address for the items of this assignment.");
+        ShowLoadError();
+        return;
+    }
+    FItemPrep.Active = true;
+    FItemPrep.ReviewMode = Test && Reviewing();
+    FItemPrep.HomeworkReview = !Test && Reviewing();
+    FItemPrep.ExerciseId = Index < GetItemCount() ? exerciseIdOf(GetItem(Index)) : QString();
+    LoadFile(file, Test, !Test);
+    FItemPrep = TItemPrep();
+    if (Test) {
+        QFile::remove(file);
+        FFileName.clear();
+    }
+    if (!FProblem || !FOwnedProblem) {
+        // A failed item leaves its slot empty: the next visit fetches it again.
+        if (!Test)
+            QFile::remove(file);
+        return;
+    }
+    FRun->SetSlot(Index, std::move(FOwnedProblem));
+    if (!Test) {
+        auto info = std::make_unique<TZynItemPackage>();
+        info->FileName = file;
+        info->ExerciseEntry = FExerciseEntry;
+        info->GuidedEntry = FGuidedEntry;
+        info->SampleEntry = FSampleEntry;
+        info->GuidedInPlace = FGuidedInPlace;
+        info->Media = FMedia;
+        FRun->SetPackage(Index, std::move(info));
+    }
+}
+
+// --- Modes ---------------------------------------------------------------------------
+
+void TZynProblemPanelBase::LoadTest(int Start)
+{
+    if (GetItemCount() == 0)
+        return;
+    FreeItemProblems();
+    FRun->Open(TZynNavigationMode::Test, Start);
+    UpdateNavigator();
+    UpdateStats();
+    ShowTestItem();
+    UpdateLayout();
+}
+
+void TZynProblemPanelBase::LoadHomework(int Start)
+{
+    if (GetItemCount() == 0)
+        return;
+    FreeItemProblems();
+    FRun->Open(TZynNavigationMode::Homework, Start);
+    UpdateNavigator();
+    UpdateStats();
+    ShowHomeworkItem();
+}
+
+void TZynProblemPanelBase::LoadExerciseList(int Start)
+{
+    FreeItemProblems();
+    FRun->Open(TZynNavigationMode::ExerciseList, Start);
+    UpdateNavigator();
+    UpdateStats();
+    if (CurIndex() >= 0)
+        ShowExercise();
+}
+
+// --- Showing -------------------------------------------------------------------------
+
+void TZynProblemPanelBase::ShowCurrentItem()
+{
+    if (HomeworkMode())
+        ShowHomeworkItem();
+    else if (TestMode())
+        ShowTestItem();
+    else
+        ShowExercise();
+}
+
+void TZynProblemPanelBase::ShowSummaryPage()
+{
+    FreeProblem();
+    ClearView();
+    FRun->BuildReviewSummary();
+    if (FProblemArea) {
+        auto *page = new TfrmTestSummary(FProblemArea);
+        page->setGeometry(FProblemArea->rect());
+        if (HandedInElsewhere())
+            page->ShowHandedInError();
+        else
+            page->ShowSummary(FRun->ReviewSummary());
+        page->show();
+        FSummaryPage = page;
+    }
+    UpdateView();
+    SetupToolPalette();
+    ShowTime(-1);
+}
+
+void TZynProblemPanelBase::ShowTestItem()
+{
+    if (!FRun->HasSlots())
+        return;
+    if (CurIndex() < 0) {
+        ShowSummaryPage();
+        return;
+    }
+    if (CurIndex() >= FRun->SlotCount())
+        return;
+    if (TZynProblem *p = FRun->Slot(CurIndex())) {
+        UseSlotProblem(p);
+        p->ReviewMode = Reviewing();
+        ClearView();
+        RedisplayProblem();
+        return;
+    }
+    FetchItem(CurIndex(), true);
+}
+
+void TZynProblemPanelBase::FetchTestItem(int Index)
+{
+    if (Index >= 0 && Index < FRun->SlotCount() && !FRun->Slot(Index))
+        FetchItem(Index, true);
+}
+
+void TZynProblemPanelBase::ShowHomeworkItem()
+{
+    if (!FRun->HasSlots() || CurIndex() < 0 || CurIndex() >= FRun->SlotCount())
+        return;
+    if (TZynProblem *p = FRun->Slot(CurIndex())) {
+        UseSlotProblem(p);
+        RestoreProblemInfo();
+        p->HomeworkMode = true;
+        ClearView();
+        RedisplayProblem();
+        return;
+    }
+    FetchHomeworkItem(CurIndex());
+}
+
+void TZynProblemPanelBase::FetchHomeworkItem(int Index)
+{
+    FetchItem(Index, false);
+}
+
+void TZynProblemPanelBase::RestoreProblemInfo()
+{
+    const TZynItemPackage *info = FRun->Package(CurIndex());
+    if (!info)
+        return;
+    FFileName = FPackageFile = info->FileName;
+    FExerciseEntry = info->ExerciseEntry;
+    FGuidedEntry = info->GuidedEntry;
+    FSampleEntry = info->SampleEntry;
+    FGuidedInPlace = info->GuidedInPlace;
+    FMedia = info->Media;
+}
+
+void TZynProblemPanelBase::ShowExercise()
+{
+    if (CurIndex() < 0 || CurIndex() >= GetItemCount() || !OnGetExercise)
+        return;
+    QString file;
+    try {
+        file = OnGetExercise(CurIndex());
+    } catch (const std::exception &e) {
+        FreeProblem();
+        FLoadError = ExceptionMessage(e);
+        ShowLoadError();
+        return;
+    }
+    if (!file.isEmpty())
+        LoadFile(file, false, false);
+}
+
+// --- Storing and reviewing -----------------------------------------------------------
+
+bool TZynProblemPanelBase::StoreQuestion()
+{
+    return FRun->StoreQuestion();
+}
+
+void TZynProblemPanelBase::ReviewTest()
+{
+    if (!(OnReviewTest && OnReviewTest()))
+        GoToItem(1);
+}
+
+// --- The title bar's item texts -------------------------------------------------------
+
+namespace {
+
+QString points2(double Score)
+{
+    return FormatNumberMask(QStringLiteral("#.--"), currDollar, std::max(Score, 0.0));
+}
+
+} // namespace
+
+void TZynProblemPanel::UpdateStats()
+{
+    const int count = GetItemCount();
+    const TZynExerciseInfo *item = GetCurrentItem();
+    const bool onItem = item != nullptr;
+    lblCurQuestion->setText(QStringLiteral("%1 of %2").arg(CurIndex() + 1).arg(count));
+    if (TestMode()) {
+        lblCurQuestion->setVisible(HasItemSlots() && onItem);
+        UpdateTestStats();
+        return;
+    }
+    lblCurQuestion->setVisible(HasItemSlots() && onItem);
+    if (!item) {
+        lblCompleted->hide();
+        lblStats->hide();
+        return;
+    }
+    int correct = 0;
+    for (const TZynExerciseInfo &i : Items())
+        if (i.IsCorrect())
+            ++correct;
+    if (HomeworkMode() || UseOrdinals()) {
+        lblCurrentEx1->setText(QString::number(item->Ordinal + 1));
+        lblCurrentEx1->setToolTip(HomeworkMode() ? QString() : item->GetDisplayName());
+    } else {
+        lblCurrentEx1->setText(item->GetShortName());
+        lblCurrentEx1->setToolTip(QString());
+    }
+    LayoutArrowNav();
+    btnExArrowLeft->setEnabled(CurIndex() > 0);
+    btnExArrowRight->setEnabled(CurIndex() < count - 1);
+    lblCompleted->setText(QStringLiteral("%1 Correct").arg(correct));
+    lblCompleted->adjustSize();
+    lblCompleted->move(lblBanner->x() + lblBanner->width() + 20, lblCompleted->y());
+    lblCompleted->show();
+    if (HomeworkMode()) {
+        if (Reviewing())
+            lblStats->setText(QStringLiteral("%1 of %2 %3")
+                                  .arg(points2(item->Score))
+                                  .arg(item->Points)
+                                  .arg(item->Points == 1 ? QStringLiteral("pt") : QStringLiteral("pts")));
+        else
+            lblStats->setText(QStringLiteral("This question is worth %1 %2")
+                                  .arg(item->Points)
+                                  .arg(item->Points == 1 ? QStringLiteral("point") : QStringLiteral("points")));
+        lblStats->adjustSize();
+        lblStats->move(lblCurQuestion->x() + lblCurQuestion->width() + 10, lblStats->y());
+        lblStats->show();
+    } else {
+        lblStats->hide();
+    }
+}
+
+void TZynProblemPanel::UpdateTestStats()
+{
+    if (!TestMode() || !HasItemSlots())
+        return;
+    const int count = GetItemCount();
+    lblCompleted->setText(Reviewing() ? QStringLiteral("Total Questions: %1").arg(count)
+                                    : QStringLiteral("%1 of %2 completed").arg(GetCompletedCount()).arg(count));
+    lblCompleted->adjustSize();
+    lblCompleted->move(lblBanner->x() + lblBanner->width() + 20, lblCompleted->y());
+    lblCompleted->setVisible(CurIndex() >= 0);
+    const TZynExerciseInfo *item = GetCurrentItem();
+    if (!item) {
+        lblStats->hide();
+        pnlGradeEssay->hide();
+        return;
+    }
+    const QString s = item->Points > 1 ? QStringLiteral("s") : QString();
+    if (!Reviewing()) {
+        lblStats->setText(QStringLiteral("This question is worth %1 pt%2").arg(item->Points).arg(s));
+        lblStats->show();
+        pnlGradeEssay->hide();
+    } else if (Options().GradeEssay && item->Essay) {
+        pnlGradeEssay->show();
+        edtGradePoints->setText(item->Graded ? points2(item->Score) : QString());
+        lblGradeMaxPoints->setText(QStringLiteral("of %1 point%2").arg(item->Points).arg(s));
+        FShownGrade = edtGradePoints->text();
+        lblStats->hide();
+    } else {
+        pnlGradeEssay->hide();
+        lblStats->setText((item->IsUngraded() ? QStringLiteral("Not yet graded: ") : QString())
+                          + QStringLiteral("%1 of %2 pt%3").arg(points2(item->Score)).arg(item->Points).arg(s));
+        lblStats->show();
+    }
+    lblStats->adjustSize();
+    lblStats->move(lblCurQuestion->x() + lblCurQuestion->width() + 15, lblStats->y());
+}

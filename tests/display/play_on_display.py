@@ -1,0 +1,325 @@
+#!/usr/bin/env python3
+"""The player played as a student plays it: on a real X display (Xvfb) under a
+window manager (openbox), with real mouse clicks and key presses (xdotool) at
+screen coordinates read from the windows and the script channel, and what the
+student sees read back through the script channel and from screenshots.
+
+    play_on_display.py --player PATH --examples DIR --data DIR [--out DIR] CASE...
+
+Each case starts its own display and player. Exit status 0 when every case
+passed, 77 (with one line saying why) when Xvfb cannot start here, 1 otherwise.
+Screenshots of each case stay in --out (default: a temporary folder, removed
+when everything passed).
+"""
+
+import argparse
+import os
+import re
+import shutil
+import sys
+import tempfile
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from screen import Display, Failure, Player, Skip, wait_for  # noqa: E402
+
+SKIPPED = 77
+
+
+class Session:
+    """One case: a display, the player on an example, its main window."""
+
+    def __init__(self, args, name, example):
+        self.args = args
+        self.dir = os.path.join(args.out, name)
+        os.makedirs(self.dir, exist_ok=True)
+        self.display = Display(self.dir).start()
+        self.shots = 0
+        try:
+            self.player = Player(self.display, args.player, [os.path.join(args.examples, example)], self.dir,
+                                 args.data)
+            main = self.player.request("controls", name="ControlWindow")[0]
+            size = main["rect"][2:]
+            pid = self.player.proc.pid
+            # The player's window by its title, among the visible windows of
+            # its process the one of its size (its drop-down lists are
+            # windows of their own).
+            title = "^" + re.escape(main["title"]) + "$"
+            self.window = wait_for(f"a window titled {main['title']!r}", lambda: next(
+                (w for w in self.display.windows(pid, title) if list(self.display.geometry(w)[2:]) == size), None))
+            self.display.run(["xdotool", "windowactivate", "--sync", str(self.window)], check=False)
+            wait_for("the player's window to be active", lambda: self.display.active_window() == self.window)
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        player = getattr(self, "player", None)
+        if player:
+            player.kill()
+        self.display.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if exc[0]:
+            try:
+                self.shot("failed")
+            except Exception:
+                pass
+        self.close()
+
+    # --- where things are -------------------------------------------------------
+
+    def control(self, name):
+        """What the script channel lists of a named control (screen
+        rectangles, text, items, cells); None when it is not listed."""
+        found = self.player.request("controls", name=name)
+        return found[0] if found else None
+
+    def shown(self, name):
+        """A control that is listed and shown."""
+        return wait_for(f"{name} to be shown", lambda: (lambda c: c if c and c["visible"] else None)(self.control(name)))
+
+    def popups(self):
+        """The visible windows of the player other than its main window."""
+        return [w for w in self.display.windows(self.player.proc.pid) if w != self.window]
+
+    def wait_no_popup(self, what):
+        wait_for(what, lambda: not self.popups())
+
+    def review(self):
+        return self.player.get("ReviewData")
+
+    def shot(self, label):
+        self.shots += 1
+        path = os.path.join(self.dir, f"{self.shots:02d}-{label}.png")
+        return self.display.screenshot(path)
+
+
+def centre(rect):
+    x, y, w, h = rect
+    return x + w // 2, y + h // 2
+
+
+def review_attr(review, attr):
+    m = re.search(r"<kivxreviewdata[^>]*\b" + attr + r'="([^"]*)"', review)
+    return m.group(1) if m else None
+
+
+def cell_value(review, row, col):
+    m = re.search(r'<cell value="(-?\d+)" row="%d" col="%d"/>' % (row, col), review)
+    return int(m.group(1)) if m else None
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def no_try_used(s, before_prompts=0):
+    review = s.review()
+    expect(review_attr(review, "tries") == "0", "a try was used:\n" + review)
+    expect(review_attr(review, "state") == "waitinginput", "the problem moved on:\n" + review)
+    expect(len(s.player.prompts) == before_prompts, f"a message came: {s.player.prompts[before_prompts:]}")
+
+
+# --- the cases ------------------------------------------------------------------------
+
+
+def account_pick(args):
+    """income-statement: an account is picked from the cell's list with the
+    mouse (a click on the item) and with the keys (Esc, Down, Down, Enter);
+    the cell shows it and no try is used, also once Check Answer can be
+    pressed (Enter could have checked)."""
+    with Session(args, "account_pick", "income-statement.xml") as s:
+        s.shot("start")
+
+        def cell(row, col=0):
+            return next(c for c in s.shown("AT1")["cells"] if c["row"] == row and c["col"] == col)
+
+        # The mouse: the second expense's cell; its list opens; a click on
+        # "Wages expense".
+        s.display.click(*centre(cell(5)["rect"]))
+        lst = s.shown("AT1.list")
+        s.shot("list-open")
+        wages = next(i for i in lst["items"] if i["text"] == "Wages expense")
+        s.display.click(*centre(wages["rect"]))
+        wait_for("the cell to show Wages expense", lambda: cell(5)["text"].strip() == "Wages expense")
+        s.wait_no_popup("the list to close")
+        s.shot("picked-by-mouse")
+        no_try_used(s)
+        expect(cell_value(s.review(), 5, 0) == 1, "the cell's choice is not Wages expense")
+        expect(s.player.widget("btnCheckAnswer")["enabled"], "Check Answer should now be enabled")
+
+        # The keys: the third expense's cell; its list closed with Esc, then
+        # Down opens it, Down moves to the first account, Enter takes it.
+        s.display.click(*centre(cell(6)["rect"]))
+        s.shown("AT1.list")
+        s.display.key("Escape")
+        s.wait_no_popup("the list to close on Esc")
+        s.display.key("Down")
+        s.shown("AT1.list")
+        s.display.key("Down")
+        s.display.key("Return")
+        wait_for("the cell to show Rent expense", lambda: cell(6)["text"].strip() == "Rent expense")
+        s.wait_no_popup("the list to close on Enter")
+        s.shot("picked-by-keys")
+        no_try_used(s)
+        expect(cell(5)["text"].strip() == "Wages expense", "the first pick was lost")
+
+
+def fillin_enter(args):
+    """pie-gaps: Enter in an open fill-in list, with a choice already shown
+    and every gap filled (so that Enter could check), takes the highlighted
+    choice and uses no try."""
+    with Session(args, "fillin_enter", "pie-gaps.xml") as s:
+        def open_list(name):
+            s.display.click(*centre(s.shown(name)["rect"]))
+            return s.shown(name + ".list")
+
+        # The count gets "1" with the mouse, the share its last choice.
+        count = open_list("COUNT")
+        s.display.click(*centre(next(i for i in count["items"] if i["text"] == "1")["rect"]))
+        wait_for("COUNT to show 1", lambda: s.control("COUNT")["text"] == "1")
+        s.wait_no_popup("the list to close")
+        share = open_list("SHARE")
+        s.display.click(*centre(share["items"][-1]["rect"]))
+        wait_for("SHARE to show a choice", lambda: s.control("SHARE")["selected"] == len(share["items"]) - 1)
+        s.wait_no_popup("the list to close")
+        wait_for("Check Answer to be enabled", lambda: s.player.widget("btnCheckAnswer")["enabled"])
+        s.shot("all-filled")
+
+        # The list open again on the shown choice; Down moves the highlight,
+        # Enter takes it.
+        count = open_list("COUNT")
+        following = count["items"][2]["text"]
+        s.display.key("Down")
+        s.display.key("Return")
+        wait_for(f"COUNT to show {following}", lambda: s.control("COUNT")["text"] == following)
+        s.wait_no_popup("the list to close on Enter")
+        s.shot("enter-taken")
+        no_try_used(s)
+
+
+def tall_problem(args):
+    """xy-graph-tour: a problem taller than its frame has a vertical scroll
+    bar; dragging its thumb to the end brings the last object into view."""
+    with Session(args, "tall_problem", "xy-graph-tour.xml") as s:
+        frame = s.shown("Frame1")["rect"]
+        bar = s.shown("Frame1.VScroll")["rect"]
+        frame_bottom = frame[1] + frame[3]
+        last = s.control("SPREAD")["rect"]
+        expect(last[1] + last[3] > frame_bottom, f"the last graph {last} fits the frame {frame} already")
+        s.shot("start")
+        bx, by, bw, bh = bar
+        # The thumb fills most of the bar: pressed at the middle, dragged down.
+        s.display.press(bx + bw // 2, by + bh // 2)
+        s.display.run(["xdotool", "mousemove", "--sync", str(bx + bw // 2), str(by + bh // 2 + 40)])
+        s.display.release(bx + bw // 2, by + bh + 60)
+
+        def in_view():
+            r = s.control("SPREAD")["rect"]
+            return r[1] + r[3] <= frame_bottom and r
+        shown = wait_for("the last graph to come into view", in_view)
+        s.shot("scrolled")
+        expect(shown[1] >= frame[1] - shown[3], "scrolled past the last graph")
+
+
+def formula_rows(args):
+    """pie-gaps: the list of the fill-in with typeset choices draws each row
+    as tall and as wide as its choice: the rows' rectangles (read through
+    the script channel) follow one another without overlap inside the list,
+    and on the screen each choice's ink stays inside its row, off its top
+    and bottom edges and off the list's border."""
+    with Session(args, "formula_rows", "pie-gaps.xml") as s:
+        s.display.click(*centre(s.shown("SHARE")["rect"]))
+        lst = s.shown("SHARE.list")
+        lx, ly, lw, lh = lst["rect"]
+        # The pointer away from the list: no row is lit.
+        s.display.run(["xdotool", "mousemove", "--sync", "5", "5"])
+        image = s.shot("open")
+        rows = [item["rect"] for item in lst["items"]]
+        expect(len(rows) == 4, f"four rows expected (the empty one and three choices): {rows}")
+        for (x0, y0, w0, h0), (x1, y1, w1, h1) in zip(rows, rows[1:]):
+            expect(y1 >= y0 + h0, f"rows overlap: {y0}+{h0} and {y1}")
+        for x, y, w, h in rows:
+            expect(x >= lx and y >= ly and x + w <= lx + lw and y + h <= ly + lh,
+                   f"the row {(x, y, w, h)} reaches beyond the list {lst['rect']}")
+        for x, y, w, h in rows[1:]:
+            ink = [(xx, yy) for yy in range(y, y + h) for xx in range(lx + 1, lx + lw - 1)
+                   if sum(image.pixel(xx, yy)) < 600]
+            expect(ink, f"the row at {y} shows nothing")
+            ys = [p[1] for p in ink]
+            xs = [p[0] for p in ink]
+            expect(min(ys) > y and max(ys) < y + h - 1,
+                   f"the choice in the row {y}-{y + h - 1} reaches its edge (ink {min(ys)}-{max(ys)})")
+            expect(min(xs) > lx + 1 and max(xs) < lx + lw - 2,
+                   f"the choice is cut at the list's side (ink {min(xs)}-{max(xs)}, list {lx}-{lx + lw - 1})")
+
+
+def essay_one_check(args):
+    """shutdown-essay: the last try ends the problem in that one Check: the
+    sample answer is shown and Check Answer, Start Over and the instruction
+    are gone."""
+    with Session(args, "essay_one_check", "shutdown-essay.xml") as s:
+        essay = s.shown("WHY")["rect"]
+        s.display.click(essay[0] + 40, essay[1] + 20)
+        s.display.type("It should shut down.")
+        wait_for("Check Answer to be enabled", lambda: s.player.widget("btnCheckAnswer")["enabled"])
+        s.shot("written")
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        prompt = s.player.prompt_after(0, "the feedback after the check")
+        expect("kept for your teacher" in prompt.get("text", ""), f"unexpected feedback {prompt}")
+        s.player.answer(prompt, prompt.get("default") or prompt["buttons"][0])
+        wait_for("the problem to be complete", lambda: review_attr(s.review(), "state") == "complete")
+        wait_for("Check Answer to go", lambda: not s.player.widget("btnCheckAnswer")["visible"])
+        expect(not s.player.widget("btnStartOver")["visible"], "Start Over is still offered")
+        status = s.player.widget("lblStatus")["text"]
+        expect("Enter your answers" not in status, f"the status still asks for answers: {status!r}")
+        text = s.player.request("snapshot")["text"]
+        expect("Compare your answer with this one" in text, "the sample answer's step is not shown")
+        sample = s.shown("WHY.output")["rect"]
+        expect(sample[3] <= 150, f"the sample answer's box is taller than its two paragraphs need: {sample}")
+        expect(len(s.player.prompts) == 1, f"more than one message: {s.player.prompts}")
+        s.shot("finished")
+
+
+CASES = {f.__name__: f for f in (account_pick, fillin_enter, tall_problem, formula_rows, essay_one_check)}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--player", required=True)
+    parser.add_argument("--examples", required=True)
+    parser.add_argument("--data", required=True)
+    parser.add_argument("--out")
+    parser.add_argument("cases", nargs="*", help=", ".join(CASES))
+    args = parser.parse_args()
+    keep = bool(args.out)
+    args.out = args.out or tempfile.mkdtemp(prefix="tarnwell-display-")
+    names = args.cases or list(CASES)
+    failed = []
+    for name in names:
+        if name not in CASES:
+            print(f"unknown case {name}", file=sys.stderr)
+            return 2
+        try:
+            CASES[name](args)
+            print(f"PASSED {name}")
+        except Skip as e:
+            print(f"SKIPPED: {e}")
+            return SKIPPED
+        except Exception:
+            failed.append(name)
+            print(f"FAILED {name}: screenshots in {os.path.join(args.out, name)}")
+            traceback.print_exc(file=sys.stdout)
+    print(f"{len(names) - len(failed)} passed, {len(failed)} failed")
+    if not failed and not keep:
+        shutil.rmtree(args.out, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

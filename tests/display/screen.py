@@ -1,0 +1,327 @@
+"""Plays the player on a real X display, as a student does.
+
+A private Xvfb (on a display number it chooses itself) with the openbox window
+manager; the player program started with --script; real mouse clicks and key
+presses sent with xdotool at screen coordinates read from the windows
+(xwininfo) and from the player's script channel; what the student sees read
+from the script channel and from screenshots (ImageMagick's import). Nothing
+here calls into the player's widgets.
+
+Every wait is for a condition (a reply, a window, a state) with a bound;
+nothing sleeps a fixed time and hopes. The bounds are generous: the player
+runs under the sanitizers on a loaded machine.
+"""
+
+import json
+import os
+import queue
+import re
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+SCREEN_W, SCREEN_H = 1280, 900
+# The longest any single wait may take (a reply, a window, a state).
+WAIT_S = float(os.environ.get("TARNWELL_DISPLAY_WAIT", "60"))
+
+
+class Skip(Exception):
+    """The display cannot be had here: the case is skipped."""
+
+
+class Failure(AssertionError):
+    pass
+
+
+def wait_for(what, probe, timeout=WAIT_S, interval=0.02):
+    """Polls probe() until it returns something true; returns that, or fails
+    naming what was awaited and what probe last gave."""
+    end = time.monotonic() + timeout
+    last = None
+    while True:
+        last = probe()
+        if last:
+            return last
+        if time.monotonic() > end:
+            raise Failure(f"timed out waiting for {what} (last: {last!r})")
+        time.sleep(interval)
+        interval = min(interval * 1.5, 0.2)
+
+
+class Display:
+    """Xvfb and openbox, for one case; closed with the case."""
+
+    def __init__(self, workdir):
+        self.workdir = workdir
+        self.xvfb = None
+        self.wm = None
+        self.name = None
+
+    def start(self):
+        xvfb = shutil.which("Xvfb")
+        if not xvfb:
+            raise Skip("Xvfb is not installed (scripts/setup installs it)")
+        for tool in ("openbox", "xdotool", "xwininfo", "xprop", "import"):
+            if not shutil.which(tool):
+                raise Failure(f"{tool} is not installed: run scripts/setup")
+        read_fd, write_fd = os.pipe()
+        log = open(os.path.join(self.workdir, "xvfb.log"), "wb")
+        self.xvfb = subprocess.Popen(
+            [xvfb, "-displayfd", str(write_fd), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
+             "-nolisten", "tcp", "-noreset", "-dpi", "96"],
+            pass_fds=(write_fd,), stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
+        os.close(write_fd)
+        number = b""
+        end = time.monotonic() + WAIT_S
+        while not number.endswith(b"\n"):
+            left = end - time.monotonic()
+            ready, _, _ = select.select([read_fd], [], [], max(0.0, left))
+            chunk = os.read(read_fd, 64) if ready else b""
+            if not chunk:
+                os.close(read_fd)
+                self.close()
+                with open(os.path.join(self.workdir, "xvfb.log"), "rb") as f:
+                    lines = f.read().decode(errors="replace").strip().splitlines()
+                raise Skip("Xvfb cannot start: " + (lines[-1] if lines else "no display number came"))
+            number += chunk
+        os.close(read_fd)
+        self.name = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        wm_log = open(os.path.join(self.workdir, "openbox.log"), "wb")
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env, stdout=wm_log,
+                                   stderr=subprocess.STDOUT, start_new_session=True)
+        # The window manager is there once it names its check window on the root.
+        wait_for("the window manager", lambda: self.wm.poll() is None and re.search(
+            r"window id # 0x[0-9a-f]+", self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)))
+        return self
+
+    def run(self, args, check=True):
+        r = subprocess.run(args, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=WAIT_S)
+        if check and r.returncode != 0:
+            raise Failure(f"{' '.join(args)} failed: {r.stderr.decode(errors='replace').strip()}")
+        return r.stdout.decode(errors="replace")
+
+    def close(self):
+        for p in (self.wm, self.xvfb):
+            if p and p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(10)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+
+    # --- windows --------------------------------------------------------------
+
+    def windows(self, pid, name=".*"):
+        """The visible windows of a process whose title matches name."""
+        out = self.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(pid), "--name", name],
+                       check=False)
+        return [int(w) for w in out.split()]
+
+    def window_title(self, wid):
+        return self.run(["xdotool", "getwindowname", str(wid)], check=False).strip()
+
+    def geometry(self, wid):
+        """The window's client area on the screen: (x, y, width, height)."""
+        out = self.run(["xwininfo", "-id", str(wid)])
+        value = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
+        return (value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"))
+
+    def wait_window(self, pid, name, what=None):
+        return wait_for(what or f"a window named {name!r}", lambda: self.windows(pid, name))[0]
+
+    def active_window(self):
+        out = self.run(["xdotool", "getactivewindow"], check=False).strip()
+        return int(out) if out.isdigit() else None
+
+    # --- the student's hands ----------------------------------------------------
+
+    def click(self, x, y, button=1):
+        self.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "click", str(button)])
+
+    def press(self, x, y):
+        self.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "mousedown", "1"])
+
+    def release(self, x, y):
+        self.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "mouseup", "1"])
+
+    def key(self, *keys):
+        self.run(["xdotool", "key", "--delay", "30"] + list(keys))
+
+    def type(self, text):
+        self.run(["xdotool", "type", "--delay", "30", text])
+
+    # --- what the student sees ----------------------------------------------------
+
+    def screenshot(self, path=None):
+        """The whole screen as an Image; written as PNG to path too."""
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=WAIT_S, check=True).stdout
+        image = Image.from_ppm(data)
+        if path:
+            subprocess.run(["import", "-window", "root", path], env=self.env, timeout=WAIT_S, check=True)
+        return image
+
+
+class Image:
+    def __init__(self, width, height, rgb):
+        self.width, self.height, self.rgb = width, height, rgb
+
+    @staticmethod
+    def from_ppm(data):
+        # P6 <w> <h> <max>\n then w*h*3 bytes; comments are not written by import.
+        fields = []
+        pos = 0
+        while len(fields) < 4:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            start = pos
+            while not data[pos:pos + 1].isspace():
+                pos += 1
+            fields.append(data[start:pos])
+        pos += 1
+        if fields[0] != b"P6" or int(fields[3]) != 255:
+            raise Failure("the screenshot is not an 8-bit PPM")
+        w, h = int(fields[1]), int(fields[2])
+        return Image(w, h, data[pos:pos + w * h * 3])
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+
+class Player:
+    """The player program with --script on a display."""
+
+    def __init__(self, display, program, args, workdir, data_dir):
+        self.display = display
+        self.workdir = workdir
+        runtime = tempfile.mkdtemp(prefix="xdg-", dir=workdir)
+        os.chmod(runtime, 0o700)
+        config = os.path.join(workdir, "config")
+        os.makedirs(config, exist_ok=True)
+        env = dict(display.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=config,
+                   TARNWELL_DATA=data_dir, http_proxy="", https_proxy="")
+        # Qt's own scaling would move what the script channel reports away
+        # from the pixels xdotool clicks.
+        for k in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI"):
+            env.pop(k, None)
+        # The X keyboard library hands strndup a buffer without an end byte,
+        # which AddressSanitizer's strict string checks take for an overflow.
+        if env.get("ASAN_OPTIONS"):
+            env["ASAN_OPTIONS"] += ":strict_string_checks=0"
+        self.stderr_path = os.path.join(workdir, "player.stderr")
+        self.proc = subprocess.Popen([program, "--script"] + list(args), env=env, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=open(self.stderr_path, "wb"),
+                                     start_new_session=True)
+        self.lines = queue.Queue()
+        self.replies = {}
+        self.prompts = []
+        self.events = []
+        self.next_id = 1
+        self.cond = threading.Condition()
+        self.ready = False
+        threading.Thread(target=self._read, daemon=True).start()
+        wait_for("the player's first problem", lambda: self.ready or self._dead())
+        if not self.ready:
+            raise Failure("the player ended before it was ready:\n" + self.stderr_tail())
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            try:
+                msg = json.loads(raw)
+            except ValueError:
+                continue
+            with self.cond:
+                if msg.get("ready"):
+                    self.ready = True
+                elif "prompt" in msg:
+                    self.prompts.append(msg)
+                elif "event" in msg:
+                    self.events.append(msg)
+                elif "id" in msg:
+                    self.replies[msg["id"]] = msg
+                self.cond.notify_all()
+        with self.cond:
+            self.cond.notify_all()
+
+    def _dead(self):
+        return self.proc.poll() is not None
+
+    def stderr_tail(self, n=30):
+        try:
+            with open(self.stderr_path, errors="replace") as f:
+                return "".join(f.readlines()[-n:])
+        except OSError:
+            return ""
+
+    def request(self, op, **fields):
+        with self.cond:
+            rid = self.next_id
+            self.next_id += 1
+        line = json.dumps(dict(fields, id=rid, op=op)) + "\n"
+        try:
+            self.proc.stdin.write(line.encode())
+            self.proc.stdin.flush()
+        except BrokenPipeError:
+            raise Failure(f"the player is gone (request {op}):\n" + self.stderr_tail())
+        end = time.monotonic() + WAIT_S
+        with self.cond:
+            while rid not in self.replies:
+                if self._dead():
+                    raise Failure(f"the player ended during {op}:\n" + self.stderr_tail())
+                left = end - time.monotonic()
+                if left <= 0:
+                    raise Failure(f"no reply to {op} {fields}")
+                self.cond.wait(min(left, 0.5))
+            reply = self.replies.pop(rid)
+        if not reply.get("ok"):
+            raise Failure(f"{op} {fields} failed: {reply.get('error')}")
+        return reply.get("result")
+
+    def get(self, name):
+        return self.request("get", name=name)
+
+    def widget(self, name):
+        return self.request("widget", name=name)
+
+    def find_widget(self, name):
+        try:
+            return self.widget(name)
+        except Failure:
+            return None
+
+    def prompt_after(self, count, what="a message box"):
+        """Waits for a prompt beyond the first count; returns it."""
+        def probe():
+            with self.cond:
+                return self.prompts[count] if len(self.prompts) > count else None
+        return wait_for(what, probe)
+
+    def answer(self, prompt, button):
+        return self.request("answer", prompt=prompt["prompt"], button=button)
+
+    def quit(self):
+        if self._dead():
+            return self.proc.returncode
+        try:
+            self.request("quit")
+        except Failure:
+            pass
+        try:
+            return self.proc.wait(WAIT_S)
+        except subprocess.TimeoutExpired:
+            self.kill()
+            raise Failure("the player did not end after quit")
+
+    def kill(self):
+        if self.proc.poll() is None:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+            self.proc.wait()
