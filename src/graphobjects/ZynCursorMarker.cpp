@@ -125,3 +125,28 @@ void SetUpCursorBox(TZynEqEditor &Box, QWidget *View, const QString &Kind, bool 
     else
         Box.resize(0, 0);
 }
+
+void TZynCursorValueBox::ShowMarkup(const QString &Markup)
+{
+    FShown = Markup;
+    try {
+        SetText(Markup);
+    } catch (const std::exception &) {
+        SetText(QStringLiteral("!ERROR"));
+    }
+    update();
+}
+
+void TZynCursorValueBox::focusInEvent(QFocusEvent *Event)
+{
+    TZynEqEditor::focusInEvent(Event);
+    if (QWidget *target = FocusTarget())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void TZynCursorValueBox::mousePressEvent(QMouseEvent *Event)
+{
+    TZynEqEditor::mousePressEvent(Event);
+    if (QWidget *target = FocusTarget())
+        target->setFocus(Qt::MouseFocusReason);
+}

@@ -1,18 +1,18 @@
 // What the two point-plotting inputs (the XY cursor and the number-line
-// cursor) share: the answer marker they put on their graph after the final
-// check, the popup that shows a wrong answer when the pointer is on the
+// cursor) share: the read-only box that shows their value, the answer marker
+// they put on their graph after the final check, the popup that shows a wrong answer when the pointer is on the
 // marker, the instructions of their point cursor on the page and in their
 // enlarged windows, and their solution texts.
 #pragma once
 
 #include "graphframe/KivGraphPart.h"
+#include "objects/ZynEqControls.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 
 class QWidget;
-class TZynEqEditor;
 
 class Prompt;
 class TfrmResponseHint;
@@ -32,6 +32,25 @@ public:
     // parts), a filled circle of size 4 on a light blue disc, black for a
     // right answer and red for a wrong one.
     static TZynCursorMarker *Add(TKivCustomGraph &Graph, bool Correct);
+};
+
+// The read-only box that shows a cursor's value: it keeps the markup it
+// shows ("!ERROR" in the box for markup it cannot show) and passes the focus
+// on to the cursor's graph.
+class TZynCursorValueBox : public TZynEqEditor {
+public:
+    // The text shown, as markup.
+    QString Shown() const { return FShown; }
+
+protected:
+    void ShowMarkup(const QString &Markup);
+    // The graph that takes the focus; none when it has gone.
+    virtual QWidget *FocusTarget() const = 0;
+    void focusInEvent(QFocusEvent *Event) override;
+    void mousePressEvent(QMouseEvent *Event) override;
+
+private:
+    QString FShown;
 };
 
 // Sets up the read-only value box of a cursor: white without a bevel, the

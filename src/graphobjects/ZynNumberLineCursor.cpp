@@ -72,27 +72,12 @@ TZynNumberLineEdit::~TZynNumberLineEdit()
 
 void TZynNumberLineEdit::ShowNumber(double X)
 {
-    FShown = Cursor ? Cursor->FormatValue(X) : FloatToStr(X);
-    try {
-        SetText(FShown);
-    } catch (const std::exception &) {
-        SetText(QStringLiteral("!ERROR"));
-    }
-    update();
+    ShowMarkup(Cursor ? Cursor->FormatValue(X) : FloatToStr(X));
 }
 
-void TZynNumberLineEdit::focusInEvent(QFocusEvent *Event)
+QWidget *TZynNumberLineEdit::FocusTarget() const
 {
-    TZynEqEditor::focusInEvent(Event);
-    if (FLinkedControl)
-        FLinkedControl->setFocus(Qt::OtherFocusReason);
-}
-
-void TZynNumberLineEdit::mousePressEvent(QMouseEvent *Event)
-{
-    TZynEqEditor::mousePressEvent(Event);
-    if (FLinkedControl)
-        FLinkedControl->setFocus(Qt::MouseFocusReason);
+    return FLinkedControl.data();
 }
 
 // ---- The object

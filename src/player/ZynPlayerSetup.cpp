@@ -42,8 +42,7 @@ template <class T> TZynObjectKind::Creator make()
 void registerKinds()
 {
     using R = TZynAnswerRole;
-    // Kinds without a class (nullptr) are kept as placeholders; their traits
-    // say what the engine needs to know of them until the class comes.
+    // The traits say what the engine needs to know of a kind beyond its class.
     const TZynKindTraits cursor{.Role = R::XYCursor, .RebindsAfterLayout = true};
     const TZynKindTraits lineCursor{.Role = R::LineCursor, .RebindsAfterLayout = true};
     const TZynObjectKind kinds[] = {

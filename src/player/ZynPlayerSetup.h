@@ -14,9 +14,8 @@ class TZynProblem;
 
 namespace ZynPlayerSetup {
 
-// Registers every kind of problem object with the engine's registry, in the
-// order of their element names; kinds whose class is not built yet are
-// registered without one (the registry keeps their elements unchanged).
+// Registers every kind of problem object with the engine's registry, each
+// with its class, in the order of their element names.
 // Also installs what every graph of a problem draws with (formula labels,
 // the drawing toolkit's manager on XY graph controls). Safe to call more
 // than once.

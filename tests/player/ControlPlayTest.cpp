@@ -22,6 +22,7 @@
 #include "objects/ZynMCControl.h"
 #include "objects/ZynMultChoice.h"
 #include "platform/ScrollFrame.h"
+#include "support/ModalAnswerer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -299,23 +300,21 @@ TEST(ControlPlay, SaveTableAsksWithTheFileDialogAndSaysSo)
     EXPECT_EQ(grid->AccountingEdit()->text(), QStringLiteral("\u20137"));
 
     // The user names the file without its extension; then reads the box.
+    // A window nobody answers is closed after a few seconds and fails the test.
     QStringList seen;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        QWidget *modal = QApplication::activeModalWidget();
+    ModalAnswerer answer([&](QWidget *modal) {
         if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
             seen << dialog->nameFilters().join(';');
             dialog->setDirectory(dir.path());
-            dialog->selectFile(QStringLiteral("sheet"));
+            ModalAnswerer::TypeFileName(*dialog, QStringLiteral("sheet"));
             QMetaObject::invokeMethod(dialog, "accept");
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             seen << box->text();
             box->accept();
         }
     });
-    answer.start(10);
     grid->MenuItem(QStringLiteral("Save Table..."))->trigger();
-    answer.stop();
+    EXPECT_TRUE(answer.Stuck().isEmpty()) << "left unanswered: " << answer.Stuck().toStdString();
     const QString path = QDir(dir.path()).filePath(QStringLiteral("sheet.csv"));
     EXPECT_EQ(seen, (QStringList{"CSV files (*.csv)", QStringLiteral("File ") + path + QStringLiteral(" has been saved.")}));
     QFile file(path);

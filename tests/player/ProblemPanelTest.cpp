@@ -68,6 +68,32 @@ QByteArray manifest(const QByteArray &Body, const QByteArray &Root = "syrxpackag
     return "<?xml version=\"1.0\"?><" + Root + ">" + Body + "</" + Root.split(' ').first() + ">";
 }
 
+// A panel that numbers the problems it makes. Problems are told apart by
+// their numbers, never by their addresses: a new problem may well take the
+// address of one freed just before it.
+class NumberedPanel : public TZynProblemPanel {
+public:
+    // The number of the problem made at P and not made over since (0: none).
+    int NumberOf(const TZynProblem *P) const
+    {
+        const auto it = FNumbers.find(P);
+        return P && it != FNumbers.end() ? it->second : 0;
+    }
+    int ProblemNumber() const { return NumberOf(Problem()); }
+
+protected:
+    std::unique_ptr<TZynProblem> CreateProblem() override
+    {
+        std::unique_ptr<TZynProblem> problem = TZynProblemPanel::CreateProblem();
+        FNumbers[problem.get()] = ++FMade;
+        return problem;
+    }
+
+private:
+    std::map<const TZynProblem *, int> FNumbers;
+    int FMade = 0;
+};
+
 // A panel on a shown window whose boxes and windows the test answers.
 class PanelPlay {
 public:
@@ -123,7 +149,7 @@ public:
     // The hint confirmations shown.
     QStringList windows;
     QStringList modalAnswers;
-    TZynProblemPanel panel;
+    NumberedPanel panel;
 };
 
 QString fixtureZip(QTemporaryDir &Dir, const char *Name, const std::map<QString, QByteArray> &Entries)
@@ -564,11 +590,12 @@ TEST(ProblemPanel, ShowAnswerSimilarExerciseAndStartOver)
     ASSERT_EQ(play.p().Run().State, complete);
     EXPECT_TRUE(play.p().Run().AnswersShown);
     // Similar Exercise: a new problem with its own values, from the start.
-    TZynProblem *before = play.panel.Problem();
+    const int before = play.panel.ProblemNumber();
+    ASSERT_NE(before, 0);
     QTest::mouseClick(play.panel.btnSimilarExercise, Qt::LeftButton);
     PanelPlay::settle();
     ASSERT_NE(play.panel.Problem(), nullptr);
-    EXPECT_NE(play.panel.Problem(), before);
+    EXPECT_GT(play.panel.ProblemNumber(), before);
     EXPECT_EQ(play.p().Run().State, waitinginput);
     EXPECT_TRUE(play.p().Run().Attempted);
     // Start Over of the bar clears the inputs; the page's StartOver resets
@@ -1085,12 +1112,13 @@ TEST(ProblemPanel, AStepLinkStartsItsDetourAfterTheClick)
 
 namespace {
 
-// A panel that notes the problems it lets go of, as the inspector does.
-class NotingPanel : public TZynProblemPanel {
+// A panel that notes the problems it lets go of, as the inspector does, by
+// their numbers.
+class NotingPanel : public NumberedPanel {
 public:
-    void ProblemReleased(TZynProblem *Problem) override { released.append(Problem); }
+    void ProblemReleased(TZynProblem *Problem) override { released.append(NumberOf(Problem)); }
     void ShowVariables() override { ++variablesShown; }
-    QList<TZynProblem *> released;
+    QList<int> released;
     int variablesShown = 0;
 };
 
@@ -1102,8 +1130,8 @@ TEST(ProblemPanel, SeamsOfTheInspectorAndPreferences)
     NotingPanel panel;
     panel.SetPrompt(&prompt);
     panel.LoadFile(examplePath(QStringLiteral("expand-product.xml")));
-    TZynProblem *first = panel.Problem();
-    ASSERT_NE(first, nullptr);
+    const int first = panel.ProblemNumber();
+    ASSERT_NE(first, 0);
     // A failed load lets go of the problem once, and nothing refers to it.
     panel.LoadFile(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/not-xml.xml"));
     EXPECT_EQ(panel.Problem(), nullptr);

@@ -369,7 +369,8 @@ TEST(TestClock, TimeUpWaitsForTheEndOfAPost)
     EXPECT_EQ(t.count(TimeUp), 1) << t.prompt.texts.join('|').toStdString();
     EXPECT_TRUE(t.panel().Reviewing());
     QStringList posts;
-    for (const QJsonObject &r : t.server->Accepted(QStringLiteral("/submit")))
+    // The server logs the hand-in a moment after the player read its reply.
+    for (const QJsonObject &r : t.server->AcceptedAtLeast(3, 10000, QStringLiteral("/submit")))
         posts.append(r.value("plain").toString().contains(QLatin1String("outoftime=yes")) ? QStringLiteral("hand-in")
                                                                                           : QStringLiteral("record"));
     // Item 1 left, item 2 stored at the hand-in, the hand-in.
