@@ -21,6 +21,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -695,8 +696,12 @@ TEST(ResultPosting, NoResultIsLost)
                                finals == finalsBefore + 1, code};
         }
         timeOuts.stop();
+        // The server logs a post as accepted a moment after its reply went
+        // out: wait until every post the player saw saved is logged.
+        const auto savedRecords =
+            std::count_if(outcomes.cbegin(), outcomes.cend(), [](const Outcome &o) { return o.Saved; });
         QMap<qint64, int> accepted;
-        for (const QJsonObject &p : a.server.Accepted(QStringLiteral("/submit")))
+        for (const QJsonObject &p : a.server.AcceptedAtLeast(savedRecords, 10000, QStringLiteral("/submit")))
             ++accepted[Posting::query(p, "rand").section(QLatin1Char('_'), -1).toLongLong()];
         int saved = 0;
         for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it) {

@@ -368,8 +368,10 @@ TEST(TestClock, TimeUpWaitsForTheEndOfAPost)
     t.clock.Advance(200);
     EXPECT_EQ(t.count(TimeUp), 1) << t.prompt.texts.join('|').toStdString();
     EXPECT_TRUE(t.panel().Reviewing());
+    // The last reply can reach the player a moment before the server logs
+    // its post as accepted.
     QStringList posts;
-    for (const QJsonObject &r : t.server->Accepted(QStringLiteral("/submit")))
+    for (const QJsonObject &r : t.server->AcceptedAtLeast(3, 10000, QStringLiteral("/submit")))
         posts.append(r.value("plain").toString().contains(QLatin1String("outoftime=yes")) ? QStringLiteral("hand-in")
                                                                                           : QStringLiteral("record"));
     // Item 1 left, item 2 stored at the hand-in, the hand-in.

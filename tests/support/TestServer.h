@@ -89,16 +89,17 @@ public:
     {
         return Logged(QStringLiteral("accepted"), Path);
     }
-    // The accepted posts once there are at least Count of them (or after
-    // TimeoutMs): the server logs a post as accepted when its reply went out
-    // in full, which can be a moment after the player has read that reply.
-    QList<QJsonObject> AcceptedAtLeast(qsizetype Count, int TimeoutMs = 10000) const
+    // The accepted posts (of Path, or of every path) once there are at
+    // least Count of them (or after TimeoutMs): the server logs a post as
+    // accepted when its reply went out in full, which can be a moment after
+    // the player has read that reply.
+    QList<QJsonObject> AcceptedAtLeast(qsizetype Count, int TimeoutMs = 10000, const QString &Path = QString()) const
     {
         QDeadlineTimer deadline(TimeoutMs);
-        QList<QJsonObject> accepted = Accepted();
+        QList<QJsonObject> accepted = Accepted(Path);
         while (accepted.size() < Count && !deadline.hasExpired()) {
             QThread::msleep(10);
-            accepted = Accepted();
+            accepted = Accepted(Path);
         }
         return accepted;
     }
