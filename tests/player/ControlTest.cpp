@@ -680,11 +680,15 @@ TEST(Control, EnterInAnOpenListTakesItsItemAndChecksNothing)
         EXPECT_FALSE(count->DroppedDown());
         EXPECT_EQ(count->ShownIndex(), 2) << "the highlighted choice was taken";
         EXPECT_EQ(p.Run().Tries, 0) << "nothing was checked";
+        EXPECT_FALSE(p.Run().Attempted) << "nothing was checked";
         EXPECT_TRUE(h.prompt.windows.isEmpty()) << h.prompt.windows.join(QLatin1Char('\n')).toStdString();
-        // With the list closed, Enter checks as before.
+        // With the list closed, Enter checks as before. The share's choices
+        // are shuffled, so the answers may be right and the check moves on to
+        // the next step (which starts with no tries): the attempt is what
+        // shows the check in every draw.
         QTest::keyClick(count, Qt::Key_Return);
         QCoreApplication::processEvents();
-        EXPECT_EQ(p.Run().Tries, 1);
+        EXPECT_TRUE(p.Run().Attempted) << "Enter checked the answers";
     }
     {
         Hosted h;
