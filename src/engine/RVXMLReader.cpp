@@ -77,7 +77,7 @@ struct BitmapSource {
 class Reader {
 public:
     Reader(RichDocument &view, const TRVXMLLoadOptions &options)
-        : FView(view), FSheet(*view.styleSheet()), FOpt(options)
+        : FView(view), FSheet(*view.styleSheet()), FOpt(options), FFiles{options.BaseFilePath, options.OnReadFile}
     {
     }
 
@@ -327,7 +327,7 @@ private:
         if (picture.present) {
             tolerated(el, [&] {
                 if (picture.isFile)
-                    l.Picture = pictureFromFile(FOpt.BaseFilePath, picture.value, FBudget);
+                    l.Picture = pictureFromFile(FFiles, picture.value, FBudget);
                 else if (RichPicture::isKnownClass(pictureClass))
                     l.Picture = RichPicture::fromData(pictureClass, hexToBytes(picture.value), FBudget);
             });
@@ -415,7 +415,7 @@ private:
 
     QImage readBitmap(const BitmapSource &source)
     {
-        const QByteArray data = source.isFile ? fileBytes(FOpt.BaseFilePath, source.value)
+        const QByteArray data = source.isFile ? fileBytes(FFiles, source.value)
                                               : hexToBytes(source.value);
         return RichPicture::fromData(QStringLiteral("TBitmap"), data, FBudget).image();
     }
@@ -493,7 +493,7 @@ private:
                 p.BackgroundBitmap = RichPicture::fromData(QStringLiteral("TBitmap"), hexToBytes(v), FBudget);
             else if (name == QLatin1String("backimgsource"))
                 p.BackgroundBitmap = RichPicture::fromData(QStringLiteral("TBitmap"),
-                                                           fileBytes(FOpt.BaseFilePath, v), FBudget);
+                                                           fileBytes(FFiles, v), FBudget);
             else if (name == QLatin1String("hscrollbarvisible")) flag(p.HScrollBarVisible);
             else if (name == QLatin1String("vscrollbarvisible")) flag(p.VScrollBarVisible);
             else if (name == QLatin1String("vsmallstep")) number(p.VSmallStep);
@@ -692,7 +692,7 @@ private:
         if (imgData && RichPicture::isKnownClass(pictureClass))
             item->Picture = RichPicture::fromData(pictureClass, hexToBytes(*imgData), FBudget);
         else if (imgFile)
-            item->Picture = pictureFromFile(FOpt.BaseFilePath, *imgFile, FBudget);
+            item->Picture = pictureFromFile(FFiles, *imgFile, FBudget);
         else
             return nullptr;
         if (item->Picture.className() == QLatin1String("TBitmap")) {
@@ -922,7 +922,7 @@ private:
             if (!backClass.isEmpty())
                 picture = RichPicture::fromData(backClass, hexToBytes(v), FBudget);
         } else if (name == QLatin1String("backimgsource")) {
-            picture = pictureFromFile(FOpt.BaseFilePath, v, FBudget);
+            picture = pictureFromFile(FFiles, v, FBudget);
         } else {
             return false;
         }
@@ -1149,6 +1149,7 @@ private:
     RichDocument &FView;
     RichStyleSheet &FSheet;
     const TRVXMLLoadOptions &FOpt;
+    const FileSource FFiles;
     RichPixelBudget FBudget;
     bool FTagsAreText = false;
     std::vector<int> FTextMap, FParaMap, FListMap;
