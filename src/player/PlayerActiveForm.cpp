@@ -530,12 +530,17 @@ uint32_t TPlayerActiveForm::transfer(const QString &Url, QIODevice &Stream, cons
     return status;
 }
 
+uint32_t TPlayerActiveForm::downloadInto(const QString &Url, QByteArray &Data)
+{
+    QBuffer buffer(&Data);
+    buffer.open(QIODevice::WriteOnly);
+    return DownloadToStream(Url, buffer);
+}
+
 QByteArray TPlayerActiveForm::DownloadBytes(const QString &Url)
 {
     QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    const uint32_t status = DownloadToStream(Url, buffer);
+    const uint32_t status = downloadInto(Url, data);
     if (status != DownloadStatus::Ok)
         throw TarnwellError(downloadFailure(Url, status));
     return data;
@@ -544,9 +549,7 @@ QByteArray TPlayerActiveForm::DownloadBytes(const QString &Url)
 QString TPlayerActiveForm::DownloadText(const QString &Url, uint32_t *Status)
 {
     QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    const uint32_t status = DownloadToStream(Url, buffer);
+    const uint32_t status = downloadInto(Url, data);
     if (Status)
         *Status = status;
     return QString::fromUtf8(data);
@@ -672,15 +675,7 @@ void TPlayerActiveForm::LoadNavigationList()
     if (GetNavigationListURL.isEmpty())
         return;
     const QString url = AppendServerParams(GetNavigationListURL, ServerParams);
-    QByteArray data;
-    {
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        const uint32_t status = DownloadToStream(url, buffer);
-        if (status != DownloadStatus::Ok)
-            throw TarnwellError(downloadFailure(url, status));
-    }
-    const TZynNavigationList list = ReadNavigationList(data);
+    const TZynNavigationList list = ReadNavigationList(DownloadBytes(url));
     if (list.Mode == TZynNavigationMode::Test)
         UsePlainText = list.UsePlainText;
     run.ReadList(list);

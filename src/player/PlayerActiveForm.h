@@ -123,6 +123,7 @@ public:
     // What the URL returned, like DownloadToStream; raises when the download
     // failed.
     QByteArray DownloadBytes(const QString &Url);
+    uint32_t downloadInto(const QString &Url, QByteArray &Data);
     void LoadGuidedSolution(const QString &Url);
     void LoadSampleProblem(const QString &Url, const QString &Title);
     // The panel's Try Again.
