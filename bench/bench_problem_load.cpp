@@ -16,13 +16,15 @@
 #include "platform/DataFolder.h"
 #include "platform/DtdResolver.h"
 #include "platform/XmlParser.h"
-#include "player/PlayerWindow.h"
+#include "player/TarnwellX.h"
 #include "player/ZynPlayerSetup.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QUrl>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -258,14 +260,21 @@ void firstPaint(benchmark::State &State, Kind K)
         return;
     }
     file.close();
-    PlayerOptions options;
-    options.MessagesToStderr = false;
+    const QString url = QUrl::fromLocalFile(path).toString();
     for (auto _ : State) {
-        PlayerWindow window(path, options);
+        // The player program's window: the control filling it.
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *control = new TTarnwellX(&window);
+        layout->addWidget(control);
         window.resize(1024, 768);
+        control->AllowLocalURL(url);
+        control->SetSource(url);
+        control->InitPlayer();
         window.show();
         const QImage picture = window.grab().toImage();
-        if (!window.displayed()) {
+        if (!control->Problem()) {
             State.SkipWithError("the problem was not displayed");
             break;
         }

@@ -331,6 +331,44 @@ TZynExprParser::Built TZynExprParser::Make(OwnedNode Node, int ChildDepth)
     return {std::move(Node), ChildDepth + 1};
 }
 
+TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Binary(uint8_t Op, Built L, Built R)
+{
+    const int depth = std::max(L.Depth, R.Depth);
+    return Make(std::make_unique<TZynExprBinary>(Op, std::move(L.Node), std::move(R.Node)), depth);
+}
+
+bool TZynExprParser::CallArguments(std::initializer_list<Built *> Args, Rule R)
+{
+    if (!Expect(LParen))
+        return false;
+    bool first = true;
+    for (Built *arg : Args) {
+        if (!first && !Expect(Comma))
+            return false;
+        first = false;
+        if (!Read(*arg, R))
+            return false;
+    }
+    return Expect(RParen);
+}
+
+bool TZynExprParser::ArgumentList(std::vector<TZynExprPtr> &Args, int &Depth)
+{
+    Built arg;
+    if (!Read(arg, &TZynExprParser::OrExpression))
+        return false;
+    Depth = arg.Depth;
+    Args.push_back(std::move(arg.Node));
+    while (La() == Comma) {
+        Get();
+        if (!Read(arg, &TZynExprParser::OrExpression))
+            return false;
+        Depth = std::max(Depth, arg.Depth);
+        Args.push_back(std::move(arg.Node));
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // Set-up and the root
 
@@ -387,8 +425,7 @@ TZynExprParser::Built TZynExprParser::OrExpression()
     while (La() == Or) {
         Get();
         Built r = AndExpression();
-        l = Make(std::make_unique<TZynExprBinary>(TZynExprBinary::opOr, std::move(l.Node), std::move(r.Node)),
-                 std::max(l.Depth, r.Depth));
+        l = Binary(TZynExprBinary::opOr, std::move(l), std::move(r));
     }
     return l;
 }
@@ -399,8 +436,7 @@ TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::AndExpression()
     while (La() == And) {
         Get();
         Built r = NotExpression();
-        l = Make(std::make_unique<TZynExprBinary>(TZynExprBinary::opAnd, std::move(l.Node), std::move(r.Node)),
-                 std::max(l.Depth, r.Depth));
+        l = Binary(TZynExprBinary::opAnd, std::move(l), std::move(r));
     }
     return l;
 }
@@ -483,7 +519,7 @@ TZYN_RULE_INLINE TZynExprParser::Built TZynExprParser::Sum()
     while (La() == Plus || La() == Minus) {
         const uint8_t op = AddOp();
         Built r = Term();
-        l = Make(std::make_unique<TZynExprBinary>(op, std::move(l.Node), std::move(r.Node)), std::max(l.Depth, r.Depth));
+        l = Binary(op, std::move(l), std::move(r));
     }
     return l;
 }
@@ -673,15 +709,13 @@ TZynExprParser::Built TZynExprParser::FactorNoParen()
     case Object: return ObjectReference();
     case Rt: {
         Get();
-        Built radicand = OrExpression();
-        if (FFailed)
+        Built radicand;
+        if (!Read(radicand, &TZynExprParser::OrExpression))
             return Failed();
         if (La() == Semicolon) {
             Get();
-            Built index = OrExpression();
-            if (FFailed)
-                return Failed();
-            if (!Expect(RBrace))
+            Built index;
+            if (!Read(index, &TZynExprParser::OrExpression) || !Expect(RBrace))
                 return Failed();
             const int depth = std::max(radicand.Depth, index.Depth);
             return Make(std::make_unique<F>(F::fnRtx, std::move(index.Node), std::move(radicand.Node)), depth);
@@ -692,27 +726,18 @@ TZynExprParser::Built TZynExprParser::FactorNoParen()
     }
     case AbsGroup: {
         Get();
-        Built x = OrExpression();
-        if (FFailed)
-            return Failed();
-        if (!Expect(RBrace))
+        Built x;
+        if (!Read(x, &TZynExprParser::OrExpression) || !Expect(RBrace))
             return Failed();
         return Make(std::make_unique<F>(F::fnAbs, std::move(x.Node)), x.Depth);
     }
     case DivGroup: {
         Get();
-        Built n = OrExpression();
-        if (FFailed)
+        Built n, d;
+        if (!Read(n, &TZynExprParser::OrExpression) || !Expect(Semicolon) || !Read(d, &TZynExprParser::OrExpression)
+            || !Expect(RBrace))
             return Failed();
-        if (!Expect(Semicolon))
-            return Failed();
-        Built d = OrExpression();
-        if (FFailed)
-            return Failed();
-        if (!Expect(RBrace))
-            return Failed();
-        return Make(std::make_unique<TZynExprBinary>(TZynExprBinary::opDivide, std::move(n.Node), std::move(d.Node)),
-                    std::max(n.Depth, d.Depth));
+        return Binary(TZynExprBinary::opDivide, std::move(n), std::move(d));
     }
     default: return SynErr(138);
     }
@@ -1074,21 +1099,11 @@ TZynExprParser::Built TZynExprParser::ObjectReference()
     int depth = 0;
     if (La() == LParen) {
         Get();
-        Built arg = OrExpression();
-        if (FFailed)
+        std::vector<TZynExprPtr> args;
+        if (!ArgumentList(args, depth) || !Expect(RParen))
             return Failed();
-        depth = arg.Depth;
-        node->AddArgument(std::move(arg.Node));
-        while (La() == Comma) {
-            Get();
-            arg = OrExpression();
-            if (FFailed)
-                return Failed();
-            depth = std::max(depth, arg.Depth);
-            node->AddArgument(std::move(arg.Node));
-        }
-        if (!Expect(RParen))
-            return Failed();
+        for (TZynExprPtr &arg : args)
+            node->AddArgument(std::move(arg));
     }
     node->Complete();
     return Make(std::move(node), depth);
@@ -1130,23 +1145,12 @@ TZynExprParser::Built TZynExprParser::ModelCall()
         return Failed();
     FOutside = true;
     auto node = std::make_unique<TZynExprModel>(Problem, TokenText());
-    if (!Expect(LParen))
+    std::vector<TZynExprPtr> args;
+    int depth = 0;
+    if (!Expect(LParen) || !ArgumentList(args, depth) || !Expect(RParen))
         return Failed();
-    Built arg = OrExpression();
-    if (FFailed)
-        return Failed();
-    int depth = arg.Depth;
-    node->AddArgument(std::move(arg.Node));
-    while (La() == Comma) {
-        Get();
-        arg = OrExpression();
-        if (FFailed)
-            return Failed();
-        depth = std::max(depth, arg.Depth);
-        node->AddArgument(std::move(arg.Node));
-    }
-    if (!Expect(RParen))
-        return Failed();
+    for (TZynExprPtr &arg : args)
+        node->AddArgument(std::move(arg));
     node->Complete();
     return Make(std::move(node), depth);
 }
@@ -1157,12 +1161,8 @@ TZynExprParser::Built TZynExprParser::MathExpr()
         return SynErr(135);
     const bool evaluate = La() == MEval;
     Get();
-    if (!Expect(LParen))
-        return Failed();
-    Built arg = OrExpression();
-    if (FFailed)
-        return Failed();
-    if (!Expect(RParen))
+    Built arg;
+    if (!CallArguments({&arg}, &TZynExprParser::OrExpression))
         return Failed();
     FOutside = true;
     return Make(std::make_unique<TZynExprMath>(Problem, evaluate, std::move(arg.Node)), arg.Depth);
@@ -1174,23 +1174,9 @@ TZynExprParser::Built TZynExprParser::FunctionMultArg()
         return SynErr(129);
     const uint8_t kind = La() == Min ? TZynExprFunction::fnMin : TZynExprFunction::fnMax;
     Get();
-    if (!Expect(LParen))
-        return Failed();
     std::vector<TZynExprPtr> args;
-    Built arg = OrExpression();
-    if (FFailed)
-        return Failed();
-    int depth = arg.Depth;
-    args.push_back(std::move(arg.Node));
-    while (La() == Comma) {
-        Get();
-        arg = OrExpression();
-        if (FFailed)
-            return Failed();
-        depth = std::max(depth, arg.Depth);
-        args.push_back(std::move(arg.Node));
-    }
-    if (!Expect(RParen))
+    int depth = 0;
+    if (!Expect(LParen) || !ArgumentList(args, depth) || !Expect(RParen))
         return Failed();
     return Make(std::make_unique<TZynExprFunction>(kind, std::move(args)), depth);
 }
@@ -1206,22 +1192,14 @@ TZynExprParser::Built TZynExprParser::FunctionFinancial()
     default: return SynErr(130);
     }
     Get();
-    if (!Expect(LParen))
-        return Failed();
-    Built a = Expression();
-    if (FFailed)
-        return Failed();
-    if (!Expect(Comma))
-        return Failed();
-    Built b = Expression();
-    if (FFailed)
-        return Failed();
-    Built c;
+    Built a, b, c;
     c.Depth = 0;
+    if (!Expect(LParen) || !Read(a, &TZynExprParser::Expression) || !Expect(Comma)
+        || !Read(b, &TZynExprParser::Expression))
+        return Failed();
     if (La() == Comma) {
         Get();
-        c = Expression();
-        if (FFailed)
+        if (!Read(c, &TZynExprParser::Expression))
             return Failed();
     }
     if (!Expect(RParen))
@@ -1232,37 +1210,26 @@ TZynExprParser::Built TZynExprParser::FunctionFinancial()
 
 TZynExprParser::Built TZynExprParser::SymEqExpr()
 {
-    if (!Expect(SymEq))
+    // Three strings: the response, the correct answer and the rule.
+    QString texts[3];
+    if (!Expect(SymEq) || !Expect(LParen))
         return Failed();
-    if (!Expect(LParen))
-        return Failed();
-    if (!Expect(String))
-        return Failed();
-    QString response = StringToken();
-    if (!Expect(Comma))
-        return Failed();
-    if (!Expect(String))
-        return Failed();
-    QString correct = StringToken();
-    if (!Expect(Comma))
-        return Failed();
-    if (!Expect(String))
-        return Failed();
-    QString rule = StringToken();
+    for (int i = 0; i < 3; ++i) {
+        if ((i > 0 && !Expect(Comma)) || !Expect(String))
+            return Failed();
+        texts[i] = StringToken();
+    }
     if (!Expect(RParen))
         return Failed();
+    QString &response = texts[0], &correct = texts[1], &rule = texts[2];
     FOutside = true;
     return {std::make_unique<TZynExprSimEq>(Problem, std::move(response), std::move(correct), std::move(rule)), 1};
 }
 
 TZynExprParser::Built TZynExprParser::ReduceExpr()
 {
-    if (!Expect(Reduce))
-        return Failed();
-    if (!Expect(LParen))
-        return Failed();
-    Built x = Expression();
-    if (FFailed)
+    Built x;
+    if (!Expect(Reduce) || !Expect(LParen) || !Read(x, &TZynExprParser::Expression))
         return Failed();
     QString format = QStringLiteral("#.-----");
     if (La() == Comma) {
@@ -1278,24 +1245,8 @@ TZynExprParser::Built TZynExprParser::ReduceExpr()
 
 TZynExprParser::Built TZynExprParser::IfThenExpr()
 {
-    if (!Expect(IfThen))
-        return Failed();
-    if (!Expect(LParen))
-        return Failed();
-    Built c = OrExpression();
-    if (FFailed)
-        return Failed();
-    if (!Expect(Comma))
-        return Failed();
-    Built a = OrExpression();
-    if (FFailed)
-        return Failed();
-    if (!Expect(Comma))
-        return Failed();
-    Built b = OrExpression();
-    if (FFailed)
-        return Failed();
-    if (!Expect(RParen))
+    Built c, a, b;
+    if (!Expect(IfThen) || !CallArguments({&c, &a, &b}, &TZynExprParser::OrExpression))
         return Failed();
     const int depth = std::max({c.Depth, a.Depth, b.Depth});
     return Make(std::make_unique<TZynExprFunction>(TZynExprFunction::fnIfThen, std::move(c.Node), std::move(a.Node),
@@ -1382,17 +1333,8 @@ TZynExprParser::Built TZynExprParser::Function2Arg()
         return SynErr(131);
     const uint8_t kind = twoArgKind(La());
     Get();
-    if (!Expect(LParen))
-        return Failed();
-    Built a = OrExpression();
-    if (FFailed)
-        return Failed();
-    if (!Expect(Comma))
-        return Failed();
-    Built b = OrExpression();
-    if (FFailed)
-        return Failed();
-    if (!Expect(RParen))
+    Built a, b;
+    if (!CallArguments({&a, &b}, &TZynExprParser::OrExpression))
         return Failed();
     return Make(std::make_unique<TZynExprFunction>(kind, std::move(a.Node), std::move(b.Node)),
                 std::max(a.Depth, b.Depth));
@@ -1413,9 +1355,7 @@ TZynExprParser::Built TZynExprParser::ArgumentChain()
             chain = Make(std::move(power), std::max(chain.Depth, e.Depth));
         } else {
             Built f = Factor();
-            chain = Make(std::make_unique<TZynExprBinary>(TZynExprBinary::opMultiply, std::move(chain.Node),
-                                                          std::move(f.Node)),
-                         std::max(chain.Depth, f.Depth));
+            chain = Binary(TZynExprBinary::opMultiply, std::move(chain), std::move(f));
         }
     }
     return chain;

@@ -32,6 +32,8 @@
 #include <QString>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 // Clang passes a class with this attribute in registers even though it has
 // a destructor: for the parser's owners of subtrees.
@@ -231,6 +233,23 @@ private:
     // Node over children whose deepest has ChildDepth; refuses trees deeper
     // than kMaxTreeDepth.
     Built Make(OwnedNode Node, int ChildDepth);
+
+    // Pieces the rules share.
+    using Rule = Built (TZynExprParser::*)();
+    // Reads one Rule into Out; false after an error.
+    bool Read(Built &Out, Rule R)
+    {
+        Out = (this->*R)();
+        return !FFailed;
+    }
+    // "(" Rule {"," Rule} ")" with exactly as many arguments as given;
+    // false after an error.
+    bool CallArguments(std::initializer_list<Built *> Args, Rule R);
+    // OrExpression {"," OrExpression}: the arguments and the deepest one's
+    // depth; false after an error.
+    bool ArgumentList(std::vector<TZynExprPtr> &Args, int &Depth);
+    // A binary operator's node over its operands.
+    Built Binary(uint8_t Op, Built L, Built R);
 
     // Grammar rules.
     Built OrExpression();

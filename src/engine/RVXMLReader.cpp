@@ -18,6 +18,7 @@
 #include <QHash>
 
 #include <iterator>
+#include <type_traits>
 
 using namespace rvxml;
 
@@ -66,6 +67,218 @@ QString lower(const QString &s)
     }
     return TXMLTree::KnownName(QStringView(lowered, n));
 }
+
+// Calls Visit with the name, in lower case, and the value of every
+// attribute of an element, in order.
+template <class Visit> void forEachAttribute(const TXMLTag &El, Visit &&visit)
+{
+    for (int i = 0; i < El.Attributes.Count(); ++i) {
+        const TXMLAttr *a = El.Attributes.GetItem(i);
+        visit(lower(a->Name), a->Value);
+    }
+}
+
+// Attributes that each set one field from their value, in tables per
+// element: a Boolean (a text that is none keeps the field), a number (a text
+// that is no number keeps the field), a colour or a text.
+template <class T> struct FlagAttr {
+    QStringView Name;
+    bool T::*Field;
+};
+template <class T> struct NumberAttr {
+    QStringView Name;
+    int T::*Field;
+};
+template <class T> struct ColorAttr {
+    QStringView Name;
+    TColor T::*Field;
+};
+template <class T> struct TextAttr {
+    QStringView Name;
+    QString T::*Field;
+};
+
+template <class T, class Row, std::size_t N>
+bool setFromTable(T &Object, const QString &Name, const QString &V, const Row (&Table)[N])
+{
+    for (const Row &a : Table) {
+        if (Name != a.Name)
+            continue;
+        auto &field = Object.*a.Field;
+        if constexpr (std::is_same_v<Row, FlagAttr<T>>) {
+            if (const auto b = toBool(V))
+                field = *b;
+        } else if constexpr (std::is_same_v<Row, NumberAttr<T>>) {
+            field = intOr(V, field);
+        } else if constexpr (std::is_same_v<Row, ColorAttr<T>>) {
+            field = colorStrict(V);
+        } else {
+            field = V;
+        }
+        return true;
+    }
+    return false;
+}
+
+// Sets the field of Object that Name names in one of the tables; false when
+// it names none.
+template <class T, class... Tables>
+bool setNamedField(T &Object, const QString &Name, const QString &V, const Tables &...Table)
+{
+    return (setFromTable(Object, Name, V, Table) || ...);
+}
+
+constexpr TextAttr<RichTextStyle> kFontTexts[] = {
+    {u"name", &RichTextStyle::StyleName}, {u"fontname", &RichTextStyle::FontName},
+};
+constexpr NumberAttr<RichTextStyle> kFontNumbers[] = {
+    {u"size", &RichTextStyle::Size}, {u"charscale", &RichTextStyle::CharScale},
+    {u"charspacing", &RichTextStyle::CharSpacing}, {u"vshift", &RichTextStyle::VShift},
+    {u"nextstyleno", &RichTextStyle::NextStyleNo},
+};
+constexpr ColorAttr<RichTextStyle> kFontColors[] = {
+    {u"color", &RichTextStyle::Color}, {u"backcolor", &RichTextStyle::BackColor},
+    {u"hovercolor", &RichTextStyle::HoverColor}, {u"hoverbackcolor", &RichTextStyle::HoverBackColor},
+};
+constexpr FlagAttr<RichTextStyle> kFontFlags[] = {
+    {u"bold", &RichTextStyle::Bold}, {u"italic", &RichTextStyle::Italic}, {u"underline", &RichTextStyle::Underline},
+    {u"strikeout", &RichTextStyle::StrikeOut}, {u"overline", &RichTextStyle::Overline},
+    {u"allcaps", &RichTextStyle::AllCaps}, {u"jump", &RichTextStyle::Jump}, {u"standard", &RichTextStyle::Standard},
+    {u"unicode", &RichTextStyle::Unicode}, {u"rtfcode", &RichTextStyle::RtfCode},
+    {u"htmlcode", &RichTextStyle::HtmlCode}, {u"stylechangeprotect", &RichTextStyle::StyleChangeProtect},
+    {u"texteditingprotect", &RichTextStyle::TextEditingProtect},
+    {u"textdeleteprotect", &RichTextStyle::TextDeleteProtect},
+    {u"textconcateprotect", &RichTextStyle::ConcatenationProtect},
+    {u"styleautoswitchprotect", &RichTextStyle::NoAutoSwitch}, {u"parastartprotect", &RichTextStyle::ParaStartProtect},
+    {u"sticking", &RichTextStyle::Sticking}, {u"sticktotop", &RichTextStyle::StickToTop},
+    {u"sticktobottom", &RichTextStyle::StickToBottom},
+};
+
+constexpr TextAttr<RichParaStyle> kParaTexts[] = {{u"name", &RichParaStyle::StyleName}};
+constexpr NumberAttr<RichParaStyle> kParaNumbers[] = {
+    {u"firstindent", &RichParaStyle::FirstIndent}, {u"leftindent", &RichParaStyle::LeftIndent},
+    {u"rightindent", &RichParaStyle::RightIndent}, {u"spacebefore", &RichParaStyle::SpaceBefore},
+    {u"spaceafter", &RichParaStyle::SpaceAfter}, {u"linespacing", &RichParaStyle::LineSpacing},
+    {u"nextparano", &RichParaStyle::NextParaNo},
+};
+constexpr FlagAttr<RichParaStyle> kParaFlags[] = {
+    {u"standard", &RichParaStyle::Standard}, {u"readonly", &RichParaStyle::ReadOnly},
+    {u"styleprotect", &RichParaStyle::StyleProtect}, {u"ignoreenter", &RichParaStyle::IgnoreEnter},
+    {u"keeplinestogether", &RichParaStyle::KeepLinesTogether}, {u"keepwithnext", &RichParaStyle::KeepWithNext},
+};
+constexpr ColorAttr<RichParaBorder> kBorderColors[] = {{u"bordercolor", &RichParaBorder::Color}};
+constexpr NumberAttr<RichParaBorder> kBorderNumbers[] = {
+    {u"borderwidth", &RichParaBorder::Width}, {u"borderintwidth", &RichParaBorder::InternalWidth},
+};
+constexpr NumberAttr<RichRectOffsets> kBorderOffsets[] = {
+    {u"borderleftoffset", &RichRectOffsets::Left}, {u"bordertopoffset", &RichRectOffsets::Top},
+    {u"borderrightoffset", &RichRectOffsets::Right}, {u"borderbottomoffset", &RichRectOffsets::Bottom},
+};
+constexpr FlagAttr<RichBorderSides> kBorderSides[] = {
+    {u"borderleftvisible", &RichBorderSides::Left}, {u"bordertopvisible", &RichBorderSides::Top},
+    {u"borderrightvisible", &RichBorderSides::Right}, {u"borderbottomvisible", &RichBorderSides::Bottom},
+};
+constexpr ColorAttr<RichParaBackground> kBackColors[] = {{u"backcolor", &RichParaBackground::Color}};
+constexpr NumberAttr<RichRectOffsets> kBackOffsets[] = {
+    {u"backleftoffset", &RichRectOffsets::Left}, {u"backtopoffset", &RichRectOffsets::Top},
+    {u"backrightoffset", &RichRectOffsets::Right}, {u"backbottomoffset", &RichRectOffsets::Bottom},
+};
+
+constexpr TextAttr<RichListLevel> kLevelTexts[] = {
+    {u"formatstr", &RichListLevel::FormatString}, {u"fontname", &RichListLevel::FontName},
+};
+constexpr NumberAttr<RichListLevel> kLevelNumbers[] = {
+    {u"leftindent", &RichListLevel::LeftIndent}, {u"markerindent", &RichListLevel::MarkerIndent},
+    {u"firstindent", &RichListLevel::FirstIndent}, {u"fontsize", &RichListLevel::FontSize},
+};
+constexpr ColorAttr<RichListLevel> kLevelColors[] = {{u"fontcolor", &RichListLevel::FontColor}};
+constexpr FlagAttr<RichListLevel> kLevelFlags[] = {
+    {u"continuous", &RichListLevel::Continuous}, {u"levelreset", &RichListLevel::LevelReset},
+    {u"legalstylenumbering", &RichListLevel::LegalStyleNumbering}, {u"fontbold", &RichListLevel::FontBold},
+    {u"fontitalic", &RichListLevel::FontItalic}, {u"fontunderline", &RichListLevel::FontUnderline},
+    {u"fontstrikeout", &RichListLevel::FontStrikeOut},
+};
+
+constexpr NumberAttr<RichPrintSettings> kPrintNumbers[] = {
+    {u"leftmargin", &RichPrintSettings::LeftMarginMM}, {u"topmargin", &RichPrintSettings::TopMarginMM},
+    {u"rightmargin", &RichPrintSettings::RightMarginMM}, {u"bottommargin", &RichPrintSettings::BottomMarginMM},
+    {u"headermarginy", &RichPrintSettings::HeaderYMM}, {u"footermarginy", &RichPrintSettings::FooterYMM},
+};
+constexpr FlagAttr<RichPrintSettings> kPrintFlags[] = {
+    {u"mirrormargins", &RichPrintSettings::MirrorMargins}, {u"previewcorrect", &RichPrintSettings::PreviewCorrection},
+};
+
+using RichDocProps = RichDocumentProperties;
+constexpr ColorAttr<RichDocProps> kDocColors[] = {{u"backcolor", &RichDocProps::Color}};
+constexpr NumberAttr<RichDocProps> kDocNumbers[] = {
+    {u"vsmallstep", &RichDocProps::VSmallStep}, {u"maxtextwidth", &RichDocProps::MaxTextWidth},
+    {u"mintextwidth", &RichDocProps::MinTextWidth}, {u"leftmargin", &RichDocProps::LeftMargin},
+    {u"rightmargin", &RichDocProps::RightMargin}, {u"topmargin", &RichDocProps::TopMargin},
+    {u"bottommargin", &RichDocProps::BottomMargin},
+};
+constexpr FlagAttr<RichDocProps> kDocFlags[] = {
+    {u"hscrollbarvisible", &RichDocProps::HScrollBarVisible}, {u"vscrollbarvisible", &RichDocProps::VScrollBarVisible},
+    {u"scrolltoend", &RichDocProps::ScrollToEnd}, {u"singleclick", &RichDocProps::SingleClick},
+    {u"clienttextwidth", &RichDocProps::ClientTextWidth}, {u"showcheckpoints", &RichDocProps::ShowCheckpoints},
+    {u"showpagebreaks", &RichDocProps::ShowPageBreaks}, {u"autocopytext", &RichDocProps::AutoCopyText},
+    {u"autocopyunitext", &RichDocProps::AutoCopyUnicodeText}, {u"autocopyrtf", &RichDocProps::AutoCopyRTF},
+    {u"autocopyrvf", &RichDocProps::AutoCopyRVF}, {u"autocopyimage", &RichDocProps::AutoCopyImage},
+    {u"formatinvalidate", &RichDocProps::FormatInvalidate}, {u"dblclickselectword", &RichDocProps::DblClickSelectsWord},
+    {u"rightclickdeselect", &RichDocProps::RClickDeselects}, {u"rtfsavestylesheet", &RichDocProps::RTFSaveStyleSheet},
+    {u"rtfunicodetoansi", &RichDocProps::RTFDuplicateUnicode}, {u"rtfemftowmf", &RichDocProps::RTFSaveEMFAsWMF},
+    {u"rvfautosaveimages", &RichDocProps::RVFAutoSaveImages},
+    {u"rvfautosavecontrols", &RichDocProps::RVFAutoSaveControls},
+    {u"rvfusestylenames", &RichDocProps::RVFUseStyleNames}, {u"rvfsavetextstyles", &RichDocProps::RVFSaveTextStyles},
+    {u"rvfsaveparastyles", &RichDocProps::RVFSaveParaStyles}, {u"rvfsavebinary", &RichDocProps::RVFSaveBinary},
+    {u"rvfsavebackground", &RichDocProps::RVFSaveBackground}, {u"rvfsavelayout", &RichDocProps::RVFSaveLayout},
+    {u"allowselection", &RichDocProps::AllowSelection},
+    {u"cleartagbystylechange", &RichDocProps::ClearTagOnStyleChange}, {u"ctrljump", &RichDocProps::CtrlJump},
+    {u"ignoreenter", &RichDocProps::IgnoreEnter}, {u"langautoswitch", &RichDocProps::LangAutoSwitch},
+};
+
+constexpr TextAttr<RichTableItem> kTableTexts[] = {
+    {u"textsavecolsep", &RichTableItem::TextColSeparator}, {u"textsaverowsep", &RichTableItem::TextRowSeparator},
+    {u"imagefilename", &RichTableItem::BackgroundImageFileName},
+};
+constexpr NumberAttr<RichTableItem> kTableNumbers[] = {
+    {u"width", &RichTableItem::BestWidth}, {u"borderwidth", &RichTableItem::BorderWidth},
+    {u"borderhspacing", &RichTableItem::BorderHSpacing}, {u"bordervspacing", &RichTableItem::BorderVSpacing},
+    {u"cellborderwidth", &RichTableItem::CellBorderWidth}, {u"cellhspacing", &RichTableItem::CellHSpacing},
+    {u"cellvspacing", &RichTableItem::CellVSpacing}, {u"cellpadding", &RichTableItem::CellPadding},
+    {u"hrulewidth", &RichTableItem::HRuleWidth}, {u"vrulewidth", &RichTableItem::VRuleWidth},
+    {u"headerrowcount", &RichTableItem::HeaderRowCount},
+};
+constexpr ColorAttr<RichTableItem> kTableColors[] = {
+    {u"color", &RichTableItem::Color}, {u"bordercolor", &RichTableItem::BorderColor},
+    {u"borderlightcolor", &RichTableItem::BorderLightColor}, {u"cellbordercolor", &RichTableItem::CellBorderColor},
+    {u"cellborderlightcolor", &RichTableItem::CellBorderLightColor}, {u"hrulecolor", &RichTableItem::HRuleColor},
+    {u"vrulecolor", &RichTableItem::VRuleColor},
+};
+constexpr FlagAttr<RichTableItem> kTableFlags[] = {
+    {u"houtermostrule", &RichTableItem::HOutermostRule}, {u"voutermostrule", &RichTableItem::VOutermostRule},
+    {u"editing", &RichTableItem::AllowEditing}, {u"rowsizing", &RichTableItem::AllowRowSizing},
+    {u"colsizing", &RichTableItem::AllowColSizing}, {u"rowselect", &RichTableItem::AllowRowSelect},
+    {u"colselect", &RichTableItem::AllowColSelect}, {u"rtfsavecellwidth", &RichTableItem::RTFSaveCellWidth},
+    {u"rtfallowautofit", &RichTableItem::RTFAllowAutofit}, {u"hidegridlines", &RichTableItem::HideGridLines},
+    {u"overlappingcorners", &RichTableItem::OverlappingCorners}, {u"cellbelowborder", &RichTableItem::CellBelowBorder},
+    {u"ignorecontentwidth", &RichTableItem::IgnoreContentWidth},
+    {u"ignorecontentheight", &RichTableItem::IgnoreContentHeight},
+    {u"printhalftoneborders", &RichTableItem::PrintHalftoneBorders},
+    {u"printsplitrows", &RichTableItem::PrintSplitRows}, {u"printwhiteback", &RichTableItem::PrintWhiteBack},
+};
+
+constexpr TextAttr<RichTableCell> kCellTexts[] = {{u"imagefilename", &RichTableCell::BackgroundImageFileName}};
+constexpr NumberAttr<RichTableCell> kCellNumbers[] = {
+    {u"width", &RichTableCell::BestWidth}, {u"height", &RichTableCell::BestHeight},
+};
+constexpr ColorAttr<RichTableCell> kCellColors[] = {
+    {u"color", &RichTableCell::Color}, {u"bordercolor", &RichTableCell::BorderColor},
+    {u"borderlightcolor", &RichTableCell::BorderLightColor},
+};
+constexpr FlagAttr<RichBorderSides> kCellSides[] = {
+    {u"leftbordervisible", &RichBorderSides::Left}, {u"rightbordervisible", &RichBorderSides::Right},
+    {u"topbordervisible", &RichBorderSides::Top}, {u"bottombordervisible", &RichBorderSides::Bottom},
+};
 
 // A picture source of a hotspot or bullet: hexadecimal data or a file name.
 struct BitmapSource {
@@ -161,47 +374,14 @@ private:
     RichTextStyle readFont(const TXMLTag &el)
     {
         RichTextStyle s;
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
-            auto flag = [&](bool &field) {
-                if (const auto b = toBool(v))
-                    field = *b;
-            };
-            if (name == QLatin1String("name")) s.StyleName = v;
-            else if (name == QLatin1String("fontname")) s.FontName = v;
-            else if (name == QLatin1String("size")) s.Size = intOr(v, s.Size);
-            else if (name == QLatin1String("charset")) s.Charset = charset(v).value_or(s.Charset);
-            else if (name == QLatin1String("color")) s.Color = colorStrict(v);
-            else if (name == QLatin1String("backcolor")) s.BackColor = colorStrict(v);
-            else if (name == QLatin1String("bold")) flag(s.Bold);
-            else if (name == QLatin1String("italic")) flag(s.Italic);
-            else if (name == QLatin1String("underline")) flag(s.Underline);
-            else if (name == QLatin1String("strikeout")) flag(s.StrikeOut);
-            else if (name == QLatin1String("overline")) flag(s.Overline);
-            else if (name == QLatin1String("allcaps")) flag(s.AllCaps);
-            else if (name == QLatin1String("jump")) flag(s.Jump);
-            else if (name == QLatin1String("hovercolor")) s.HoverColor = colorStrict(v);
-            else if (name == QLatin1String("hoverbackcolor")) s.HoverBackColor = colorStrict(v);
-            else if (name == QLatin1String("charscale")) s.CharScale = intOr(v, s.CharScale);
-            else if (name == QLatin1String("charspacing")) s.CharSpacing = intOr(v, s.CharSpacing);
-            else if (name == QLatin1String("vshift")) s.VShift = intOr(v, s.VShift);
-            else if (name == QLatin1String("nextstyleno")) s.NextStyleNo = intOr(v, s.NextStyleNo);
-            else if (name == QLatin1String("standard")) flag(s.Standard);
-            else if (name == QLatin1String("unicode")) flag(s.Unicode);
-            else if (name == QLatin1String("bidimode")) setEnum(s.BiDiMode, v, kBiDiNames);
-            else if (name == QLatin1String("rtfcode")) flag(s.RtfCode);
-            else if (name == QLatin1String("htmlcode")) flag(s.HtmlCode);
-            else if (name == QLatin1String("stylechangeprotect")) flag(s.StyleChangeProtect);
-            else if (name == QLatin1String("texteditingprotect")) flag(s.TextEditingProtect);
-            else if (name == QLatin1String("textdeleteprotect")) flag(s.TextDeleteProtect);
-            else if (name == QLatin1String("textconcateprotect")) flag(s.ConcatenationProtect);
-            else if (name == QLatin1String("styleautoswitchprotect")) flag(s.NoAutoSwitch);
-            else if (name == QLatin1String("parastartprotect")) flag(s.ParaStartProtect);
-            else if (name == QLatin1String("sticking")) flag(s.Sticking);
-            else if (name == QLatin1String("sticktotop")) flag(s.StickToTop);
-            else if (name == QLatin1String("sticktobottom")) flag(s.StickToBottom);
-        }
+        forEachAttribute(el, [&](const QString &name, const QString &v) {
+            if (setNamedField(s, name, v, kFontTexts, kFontNumbers, kFontColors, kFontFlags))
+                return;
+            if (name == QLatin1String("charset"))
+                s.Charset = charset(v).value_or(s.Charset);
+            else if (name == QLatin1String("bidimode"))
+                setEnum(s.BiDiMode, v, kBiDiNames);
+        });
         return s;
     }
 
@@ -213,76 +393,46 @@ private:
             if (lower(tab.Name) != QLatin1String("tab"))
                 continue;
             RichTabStop stop;
-            for (int j = 0; j < tab.Attributes.Count(); ++j) {
-                const QString name = lower(tab.Attributes.GetItem(j)->Name);
-                const QString &v = tab.Attributes.GetItem(j)->Value;
+            forEachAttribute(tab, [&](const QString &name, const QString &v) {
                 if (name == QLatin1String("position")) stop.Position = intStrict(v);
                 else if (name == QLatin1String("align")) setEnum(stop.Align, v, kTabAlignNames);
                 else if (name == QLatin1String("leader")) stop.Leader = v;
-            }
+            });
             s.Tabs.push_back(stop);
         }
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
-            auto flag = [&](bool &field) {
-                if (const auto b = toBool(v))
-                    field = *b;
-            };
-            auto number = [&](int &field) { field = intOr(v, field); };
-            if (name == QLatin1String("name")) s.StyleName = v;
-            else if (name == QLatin1String("align")) setEnum(s.Alignment, v, kAlignNames);
-            else if (name == QLatin1String("bidimode")) setEnum(s.BiDiMode, v, kBiDiNames);
-            else if (name == QLatin1String("firstindent")) number(s.FirstIndent);
-            else if (name == QLatin1String("leftindent")) number(s.LeftIndent);
-            else if (name == QLatin1String("rightindent")) number(s.RightIndent);
-            else if (name == QLatin1String("spacebefore")) number(s.SpaceBefore);
-            else if (name == QLatin1String("spaceafter")) number(s.SpaceAfter);
-            else if (name == QLatin1String("linespacing")) number(s.LineSpacing);
-            else if (name == QLatin1String("linespacingtype")) setEnum(s.LineSpacingType, v, kLineSpacingNames);
-            else if (name == QLatin1String("nextparano")) number(s.NextParaNo);
-            else if (name == QLatin1String("standard")) flag(s.Standard);
-            else if (name == QLatin1String("wrap")) {
+        forEachAttribute(el, [&](const QString &name, const QString &v) {
+            if (setNamedField(s, name, v, kParaTexts, kParaNumbers, kParaFlags)
+                || setNamedField(s.Border, name, v, kBorderColors, kBorderNumbers)
+                || setNamedField(s.Border.Offsets, name, v, kBorderOffsets)
+                || setNamedField(s.Border.VisibleBorders, name, v, kBorderSides)
+                || setNamedField(s.Background, name, v, kBackColors)
+                || setNamedField(s.Background.Offsets, name, v, kBackOffsets))
+                return;
+            if (name == QLatin1String("align")) {
+                setEnum(s.Alignment, v, kAlignNames);
+            } else if (name == QLatin1String("bidimode")) {
+                setEnum(s.BiDiMode, v, kBiDiNames);
+            } else if (name == QLatin1String("linespacingtype")) {
+                setEnum(s.LineSpacingType, v, kLineSpacingNames);
+            } else if (name == QLatin1String("borderstyle")) {
+                setEnum(s.Border.Style, v, kBorderStyleNames);
+            } else if (name == QLatin1String("wrap")) {
                 if (const auto b = toBool(v))
                     s.NoWrap = !*b;
             }
-            else if (name == QLatin1String("readonly")) flag(s.ReadOnly);
-            else if (name == QLatin1String("styleprotect")) flag(s.StyleProtect);
-            else if (name == QLatin1String("ignoreenter")) flag(s.IgnoreEnter);
-            else if (name == QLatin1String("keeplinestogether")) flag(s.KeepLinesTogether);
-            else if (name == QLatin1String("keepwithnext")) flag(s.KeepWithNext);
-            else if (name == QLatin1String("borderstyle")) setEnum(s.Border.Style, v, kBorderStyleNames);
-            else if (name == QLatin1String("bordercolor")) s.Border.Color = colorStrict(v);
-            else if (name == QLatin1String("borderwidth")) number(s.Border.Width);
-            else if (name == QLatin1String("borderintwidth")) number(s.Border.InternalWidth);
-            else if (name == QLatin1String("borderleftoffset")) number(s.Border.Offsets.Left);
-            else if (name == QLatin1String("bordertopoffset")) number(s.Border.Offsets.Top);
-            else if (name == QLatin1String("borderrightoffset")) number(s.Border.Offsets.Right);
-            else if (name == QLatin1String("borderbottomoffset")) number(s.Border.Offsets.Bottom);
-            else if (name == QLatin1String("borderleftvisible")) flag(s.Border.VisibleBorders.Left);
-            else if (name == QLatin1String("bordertopvisible")) flag(s.Border.VisibleBorders.Top);
-            else if (name == QLatin1String("borderrightvisible")) flag(s.Border.VisibleBorders.Right);
-            else if (name == QLatin1String("borderbottomvisible")) flag(s.Border.VisibleBorders.Bottom);
-            else if (name == QLatin1String("backcolor")) s.Background.Color = colorStrict(v);
-            else if (name == QLatin1String("backleftoffset")) number(s.Background.Offsets.Left);
-            else if (name == QLatin1String("backtopoffset")) number(s.Background.Offsets.Top);
-            else if (name == QLatin1String("backrightoffset")) number(s.Background.Offsets.Right);
-            else if (name == QLatin1String("backbottomoffset")) number(s.Background.Offsets.Bottom);
-        }
+        });
         return s;
     }
 
     RichListStyle readList(const TXMLTag &el)
     {
         RichListStyle s;
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
+        forEachAttribute(el, [&](const QString &name, const QString &v) {
             if (name == QLatin1String("name"))
                 s.StyleName = v;
             else if (name == QLatin1String("standard"))
                 s.Standard = toBool(v).value_or(s.Standard);
-        }
+        });
         for (int i = 0; i < el.Items.Count(); ++i)
             if (lower(el.Items.GetItem(i)->Name) == QLatin1String("marker"))
                 s.Levels.push_back(readListLevel(*el.Items.GetItem(i)));
@@ -294,36 +444,17 @@ private:
         RichListLevel l;
         QString pictureClass;
         BitmapSource picture;
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
-            auto flag = [&](bool &field) {
-                if (const auto b = toBool(v))
-                    field = *b;
-            };
-            auto number = [&](int &field) { field = intOr(v, field); };
+        forEachAttribute(el, [&](const QString &name, const QString &v) {
+            if (setNamedField(l, name, v, kLevelTexts, kLevelNumbers, kLevelColors, kLevelFlags))
+                return;
             if (name == QLatin1String("type")) setEnum(l.ListType, v, kListTypeNames);
-            else if (name == QLatin1String("formatstr")) l.FormatString = v;
             else if (name == QLatin1String("formatstrw")) l.FormatStringW = utf16FromHex(v);
-            else if (name == QLatin1String("leftindent")) number(l.LeftIndent);
-            else if (name == QLatin1String("markerindent")) number(l.MarkerIndent);
-            else if (name == QLatin1String("firstindent")) number(l.FirstIndent);
             else if (name == QLatin1String("markeralign")) setEnum(l.MarkerAlignment, v, kMarkerAlignNames);
-            else if (name == QLatin1String("continuous")) flag(l.Continuous);
-            else if (name == QLatin1String("levelreset")) flag(l.LevelReset);
-            else if (name == QLatin1String("legalstylenumbering")) flag(l.LegalStyleNumbering);
-            else if (name == QLatin1String("fontname")) l.FontName = v;
-            else if (name == QLatin1String("fontsize")) number(l.FontSize);
             else if (name == QLatin1String("fontcharset")) l.FontCharset = charset(v).value_or(l.FontCharset);
-            else if (name == QLatin1String("fontcolor")) l.FontColor = colorStrict(v);
-            else if (name == QLatin1String("fontbold")) flag(l.FontBold);
-            else if (name == QLatin1String("fontitalic")) flag(l.FontItalic);
-            else if (name == QLatin1String("fontunderline")) flag(l.FontUnderline);
-            else if (name == QLatin1String("fontstrikeout")) flag(l.FontStrikeOut);
             else if (name == QLatin1String("class")) pictureClass = v;
             else if (name == QLatin1String("img")) picture = {true, false, v};
             else if (name == QLatin1String("imgsource")) picture = {true, true, v};
-        }
+        });
         if (picture.present) {
             tolerated(el, [&] {
                 if (picture.isFile)
@@ -449,96 +580,39 @@ private:
 
     static void readPrint(const TXMLTag &el, RichPrintSettings &p)
     {
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
-            auto flag = [&](bool &field) {
-                if (const auto b = toBool(v))
-                    field = *b;
-            };
-            auto number = [&](int &field) { field = intOr(v, field); };
-            if (name == QLatin1String("leftmargin")) number(p.LeftMarginMM);
-            else if (name == QLatin1String("topmargin")) number(p.TopMarginMM);
-            else if (name == QLatin1String("rightmargin")) number(p.RightMarginMM);
-            else if (name == QLatin1String("bottommargin")) number(p.BottomMarginMM);
-            else if (name == QLatin1String("headermarginy")) number(p.HeaderYMM);
-            else if (name == QLatin1String("footermarginy")) number(p.FooterYMM);
-            else if (name == QLatin1String("mirrormargins")) flag(p.MirrorMargins);
-            else if (name == QLatin1String("previewcorrect")) flag(p.PreviewCorrection);
-            else if (name == QLatin1String("printback")) {
+        forEachAttribute(el, [&](const QString &name, const QString &v) {
+            if (setNamedField(p, name, v, kPrintNumbers, kPrintFlags))
+                return;
+            if (name == QLatin1String("printback")) {
                 if (const auto b = toBool(v))
                     p.TransparentBackground = !*b;
             }
-        }
+        });
     }
 
     void readDocProps(const TXMLTag &el)
     {
         RichDocumentProperties &p = FView.Properties;
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
-            auto flag = [&](bool &field) {
-                if (const auto b = toBool(v))
-                    field = *b;
-            };
+        forEachAttribute(el, [&](const QString &name, const QString &v) {
+            if (setNamedField(p, name, v, kDocColors, kDocNumbers, kDocFlags))
+                return;
             auto inverted = [&](bool &field) {
                 if (const auto b = toBool(v))
                     field = !*b;
             };
-            auto number = [&](int &field) { field = intOr(v, field); };
             if (name == QLatin1String("backstyle")) setEnum(p.BackgroundStyle, v, kDocBackNames);
-            else if (name == QLatin1String("backcolor")) p.Color = colorStrict(v);
             else if (name == QLatin1String("backimg"))
                 p.BackgroundBitmap = RichPicture::fromData(QStringLiteral("TBitmap"), hexToBytes(v), FBudget);
             else if (name == QLatin1String("backimgsource"))
                 p.BackgroundBitmap = RichPicture::fromData(QStringLiteral("TBitmap"),
                                                            fileBytes(FFiles, v), FBudget);
-            else if (name == QLatin1String("hscrollbarvisible")) flag(p.HScrollBarVisible);
-            else if (name == QLatin1String("vscrollbarvisible")) flag(p.VScrollBarVisible);
-            else if (name == QLatin1String("vsmallstep")) number(p.VSmallStep);
-            else if (name == QLatin1String("maxtextwidth")) number(p.MaxTextWidth);
-            else if (name == QLatin1String("mintextwidth")) number(p.MinTextWidth);
-            else if (name == QLatin1String("leftmargin")) number(p.LeftMargin);
-            else if (name == QLatin1String("rightmargin")) number(p.RightMargin);
-            else if (name == QLatin1String("topmargin")) number(p.TopMargin);
-            else if (name == QLatin1String("bottommargin")) number(p.BottomMargin);
-            else if (name == QLatin1String("scrolltoend")) flag(p.ScrollToEnd);
-            else if (name == QLatin1String("singleclick")) flag(p.SingleClick);
-            else if (name == QLatin1String("clienttextwidth")) flag(p.ClientTextWidth);
-            else if (name == QLatin1String("showcheckpoints")) flag(p.ShowCheckpoints);
-            else if (name == QLatin1String("showpagebreaks")) flag(p.ShowPageBreaks);
-            else if (name == QLatin1String("autocopytext")) flag(p.AutoCopyText);
-            else if (name == QLatin1String("autocopyunitext")) flag(p.AutoCopyUnicodeText);
-            else if (name == QLatin1String("autocopyrtf")) flag(p.AutoCopyRTF);
-            else if (name == QLatin1String("autocopyrvf")) flag(p.AutoCopyRVF);
-            else if (name == QLatin1String("autocopyimage")) flag(p.AutoCopyImage);
-            else if (name == QLatin1String("formatinvalidate")) flag(p.FormatInvalidate);
-            else if (name == QLatin1String("dblclickselectword")) flag(p.DblClickSelectsWord);
-            else if (name == QLatin1String("rightclickdeselect")) flag(p.RClickDeselects);
             else if (name == QLatin1String("checkevent")) setEnum(p.CheckpointEvent, v, kCheckEventNames);
             else if (name == QLatin1String("bidimode")) setEnum(p.BiDiMode, v, kBiDiNames);
-            else if (name == QLatin1String("rtfsavestylesheet")) flag(p.RTFSaveStyleSheet);
-            else if (name == QLatin1String("rtfunicodetoansi")) flag(p.RTFDuplicateUnicode);
-            else if (name == QLatin1String("rtfemftowmf")) flag(p.RTFSaveEMFAsWMF);
             else if (name == QLatin1String("rtftransformjpeg")) inverted(p.RTFSaveJpegAsJpeg);
             else if (name == QLatin1String("rtfdefaultimgformat")) setEnum(p.RTFDefaultImageFormat, v, kRTFImageNames);
-            else if (name == QLatin1String("rvfautosaveimages")) flag(p.RVFAutoSaveImages);
-            else if (name == QLatin1String("rvfautosavecontrols")) flag(p.RVFAutoSaveControls);
-            else if (name == QLatin1String("rvfusestylenames")) flag(p.RVFUseStyleNames);
-            else if (name == QLatin1String("rvfsavetextstyles")) flag(p.RVFSaveTextStyles);
-            else if (name == QLatin1String("rvfsaveparastyles")) flag(p.RVFSaveParaStyles);
-            else if (name == QLatin1String("rvfsavebinary")) flag(p.RVFSaveBinary);
-            else if (name == QLatin1String("rvfsavebackground")) flag(p.RVFSaveBackground);
-            else if (name == QLatin1String("rvfsavelayout")) flag(p.RVFSaveLayout);
             else if (name == QLatin1String("tabnavigation")) setEnum(p.TabNavigation, v, kTabNavNames);
-            else if (name == QLatin1String("allowselection")) flag(p.AllowSelection);
-            else if (name == QLatin1String("cleartagbystylechange")) flag(p.ClearTagOnStyleChange);
-            else if (name == QLatin1String("ctrljump")) flag(p.CtrlJump);
-            else if (name == QLatin1String("ignoreenter")) flag(p.IgnoreEnter);
-            else if (name == QLatin1String("langautoswitch")) flag(p.LangAutoSwitch);
             else if (name == QLatin1String("ignoretab")) inverted(p.AcceptTab);
-        }
+        });
     }
 
     // ------------------------------------------------------------ items
@@ -590,14 +664,36 @@ private:
         return true;
     }
 
+    // The attributes of a rectangular item's element: those of every item
+    // and of rectangular items, and "htmlimagesize" (off: the image's size is
+    // left out of HTML) for an item with images, go to the item; each other
+    // one goes to Other. Then the item takes its paragraph style, Para
+    // unless the element names one.
+    template <class Item, class Other>
+    void readRectAttributes(const TXMLTag &el, Item &item, StyleRef para, const Defaults &d, bool spacing,
+                            Other &&other)
+    {
+        forEachAttribute(el, [&](const QString &name, const QString &v) {
+            if (commonAttr(item, name, v, para, true) || rectAttr(item, name, v, spacing))
+                return;
+            if constexpr (requires { item.NoHTMLImageSize; }) {
+                if (name == QLatin1String("htmlimagesize")) {
+                    if (const auto b = toBool(v))
+                        item.NoHTMLImageSize = !*b;
+                    return;
+                }
+            }
+            other(name, v);
+        });
+        item.ParaNo = resolvePara(para, d);
+    }
+
     std::unique_ptr<RichItem> readText(const TXMLTag &el, bool unicode, const Defaults &d)
     {
         auto item = std::make_unique<RichTextItem>();
         StyleRef text{d.StyleNo, d.StyleFromName};
         StyleRef para{d.ParaNo, d.ParaFromName};
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
+        forEachAttribute(el, [&](const QString &name, const QString &v) {
             if (name == QLatin1String("textstyle"))
                 text = byName(FTextNames, v);
             else if (name == QLatin1String("textstyleno")) {
@@ -605,7 +701,7 @@ private:
                     text = {*n, false};
             } else
                 commonAttr(*item, name, v, para, false);
-        }
+        });
         item->TextStyleNo = resolveText(text, d);
         item->ParaNo = resolvePara(para, d);
         // A tree that did not know "utext" as Unicode holds its text as 8-bit.
@@ -619,16 +715,14 @@ private:
             return;
         RichCheckpoint cp;
         cp.Name = el.Text;
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
+        forEachAttribute(el, [&](const QString &name, const QString &v) {
             if (name == QLatin1String("tag") && FTagsAreText)
                 cp.Tag = v;
             else if (name == QLatin1String("tagnumber") && !FTagsAreText)
                 cp.TagNumber = intOr(v, cp.TagNumber);
             else if (name == QLatin1String("vis"))
                 cp.RaiseEvent = toBool(v).value_or(cp.RaiseEvent);
-        }
+        });
         data.item(index - 1)->Checkpoint = cp;
     }
 
@@ -638,16 +732,14 @@ private:
         item->Width = d.BreakWidth;
         item->Color = d.BreakColor;
         StyleRef para{0, false};
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
+        forEachAttribute(el, [&](const QString &name, const QString &v) {
             if (commonAttr(*item, name, v, para, true))
-                continue;
+                return;
             if (name == QLatin1String("width"))
                 item->Width = byteStrict(v);
             else if (name == QLatin1String("color"))
                 item->Color = colorStrict(v);
-        }
+        });
         item->ParaNo = resolvePara(para, d);
         return item;
     }
@@ -656,27 +748,18 @@ private:
     {
         auto item = std::make_unique<RichPictureItem>(hot);
         item->VAlign = d.VAlign;
-        StyleRef para{d.ParaNo, d.ParaFromName};
         QString pictureClass;
         std::optional<QString> imgData, imgFile;
         std::optional<bool> transparent;
         std::optional<RichTransparentMode> mode;
         std::optional<TColor> transparentColor;
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
-            if (commonAttr(*item, name, v, para, true) || rectAttr(*item, name, v, true))
-                continue;
+        readRectAttributes(el, *item, {d.ParaNo, d.ParaFromName}, d, true, [&](const QString &name, const QString &v) {
             if (name == QLatin1String("class")) pictureClass = v;
             else if (name == QLatin1String("img")) imgData = v;
             else if (name == QLatin1String("imgsource")) imgFile = v;
             else if (name == QLatin1String("width")) item->Width = intOr(v, item->Width);
             else if (name == QLatin1String("height")) item->Height = intOr(v, item->Height);
             else if (name == QLatin1String("minheighonpage")) item->MinHeightOnPage = intOr(v, item->MinHeightOnPage);
-            else if (name == QLatin1String("htmlimagesize")) {
-                if (const auto b = toBool(v))
-                    item->NoHTMLImageSize = !*b;
-            }
             else if (name == QLatin1String("alt")) item->Alt = v;
             else if (name == QLatin1String("imagefilename")) item->ImageFileName = v;
             else if (name == QLatin1String("transparent")) transparent = toBool(v);
@@ -686,8 +769,7 @@ private:
                     mode = RichTransparentMode(m);
             }
             else if (name == QLatin1String("transparentcolor")) transparentColor = colorStrict(v);
-        }
-        item->ParaNo = resolvePara(para, d);
+        });
         // A class that is not known here (a metafile, say) gives no picture.
         if (imgData && RichPicture::isKnownClass(pictureClass))
             item->Picture = RichPicture::fromData(pictureClass, hexToBytes(*imgData), FBudget);
@@ -708,16 +790,8 @@ private:
     {
         auto item = std::make_unique<RichBulletItem>();
         item->VAlign = d.VAlign;
-        StyleRef para{d.ParaNo, d.ParaFromName};
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
-            if (commonAttr(*item, name, v, para, true) || rectAttr(*item, name, v, true))
-                continue;
-            if (name == QLatin1String("htmlimagesize")) {
-                if (const auto b = toBool(v))
-                    item->NoHTMLImageSize = !*b;
-            } else if (name == QLatin1String("img")) {
+        readRectAttributes(el, *item, {d.ParaNo, d.ParaFromName}, d, true, [&](const QString &name, const QString &v) {
+            if (name == QLatin1String("img")) {
                 const int n = intStrict(v);
                 if (n < 0 || std::size_t(n) >= FBullets.size())
                     throw RangeError(QStringLiteral("List index out of bounds (%1)").arg(n));
@@ -726,8 +800,7 @@ private:
                 item->ImageList = FBullets[std::size_t(n)];
                 item->ImageIndex = 0;
             }
-        }
-        item->ParaNo = resolvePara(para, d);
+        });
         if (!item->ImageList)
             return nullptr; // a bullet without a picture shows nothing
         item->Text = el.Text;
@@ -738,23 +811,13 @@ private:
     {
         auto item = std::make_unique<RichHotspotItem>();
         item->VAlign = d.VAlign;
-        StyleRef para{d.ParaNo, d.ParaFromName};
         BitmapSource normal, hot;
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
-            if (commonAttr(*item, name, v, para, true) || rectAttr(*item, name, v, true))
-                continue;
-            if (name == QLatin1String("htmlimagesize")) {
-                if (const auto b = toBool(v))
-                    item->NoHTMLImageSize = !*b;
-            }
-            else if (name == QLatin1String("img")) normal = {true, false, v};
+        readRectAttributes(el, *item, {d.ParaNo, d.ParaFromName}, d, true, [&](const QString &name, const QString &v) {
+            if (name == QLatin1String("img")) normal = {true, false, v};
             else if (name == QLatin1String("imgsource")) normal = {true, true, v};
             else if (name == QLatin1String("hotimg")) hot = {true, false, v};
             else if (name == QLatin1String("hotimgsource")) hot = {true, true, v};
-        }
-        item->ParaNo = resolvePara(para, d);
+        });
         if (!normal.present)
             return nullptr;
         const QImage normalBitmap = readBitmap(normal);
@@ -773,14 +836,9 @@ private:
     {
         auto item = std::make_unique<TZynRVControlItemInfo>();
         item->VAlign = d.VAlign;
-        StyleRef para{d.ParaNo, d.ParaFromName};
         QString data;
         int textStyle = 0;
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
-            if (commonAttr(*item, name, v, para, true) || rectAttr(*item, name, v, true))
-                continue;
+        readRectAttributes(el, *item, {d.ParaNo, d.ParaFromName}, d, true, [&](const QString &name, const QString &v) {
             if (name == QLatin1String("data"))
                 data = v;
             else if (name == QLatin1String("textstyleno"))
@@ -788,8 +846,7 @@ private:
             else if (name == QLatin1String("textstyle"))
                 textStyle = byName(FTextNames, v).No;
             // "class" is never used: controls come only from the load hook.
-        }
-        item->ParaNo = resolvePara(para, d);
+        });
         if (textStyle == -1)
             textStyle = resolveText({-1, false}, d);
         // A control whose stored style the sheet does not hold takes the
@@ -827,60 +884,16 @@ private:
         auto table = std::make_unique<RichTableItem>(rows, cols);
         StyleRef para{0, false};
         QString backClass;
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
-            if (commonAttr(*table, name, v, para, true))
-                continue;
+        forEachAttribute(el, [&](const QString &name, const QString &v) {
             RichTableItem &t = *table;
-            auto flag = [&](bool &field) {
-                if (const auto b = toBool(v))
-                    field = *b;
-            };
-            auto number = [&](int &field) { field = intOr(v, field); };
-            if (name == QLatin1String("width")) number(t.BestWidth);
-            else if (name == QLatin1String("color")) t.Color = colorStrict(v);
-            else if (name == QLatin1String("borderstyle")) setEnum(t.BorderStyle, v, kTableBorderNames);
-            else if (name == QLatin1String("bordercolor")) t.BorderColor = colorStrict(v);
-            else if (name == QLatin1String("borderlightcolor")) t.BorderLightColor = colorStrict(v);
-            else if (name == QLatin1String("borderwidth")) number(t.BorderWidth);
-            else if (name == QLatin1String("borderhspacing")) number(t.BorderHSpacing);
-            else if (name == QLatin1String("bordervspacing")) number(t.BorderVSpacing);
+            if (commonAttr(t, name, v, para, true)
+                || setNamedField(t, name, v, kTableTexts, kTableNumbers, kTableColors, kTableFlags))
+                return;
+            if (name == QLatin1String("borderstyle")) setEnum(t.BorderStyle, v, kTableBorderNames);
             else if (name == QLatin1String("cellborderstyle")) setEnum(t.CellBorderStyle, v, kTableBorderNames);
-            else if (name == QLatin1String("cellbordercolor")) t.CellBorderColor = colorStrict(v);
-            else if (name == QLatin1String("cellborderlightcolor")) t.CellBorderLightColor = colorStrict(v);
-            else if (name == QLatin1String("cellborderwidth")) number(t.CellBorderWidth);
-            else if (name == QLatin1String("cellhspacing")) number(t.CellHSpacing);
-            else if (name == QLatin1String("cellvspacing")) number(t.CellVSpacing);
-            else if (name == QLatin1String("cellpadding")) number(t.CellPadding);
-            else if (name == QLatin1String("hrulecolor")) t.HRuleColor = colorStrict(v);
-            else if (name == QLatin1String("vrulecolor")) t.VRuleColor = colorStrict(v);
-            else if (name == QLatin1String("hrulewidth")) number(t.HRuleWidth);
-            else if (name == QLatin1String("vrulewidth")) number(t.VRuleWidth);
-            else if (name == QLatin1String("houtermostrule")) flag(t.HOutermostRule);
-            else if (name == QLatin1String("voutermostrule")) flag(t.VOutermostRule);
-            else if (name == QLatin1String("headerrowcount")) number(t.HeaderRowCount);
-            else if (name == QLatin1String("editing")) flag(t.AllowEditing);
-            else if (name == QLatin1String("rowsizing")) flag(t.AllowRowSizing);
-            else if (name == QLatin1String("colsizing")) flag(t.AllowColSizing);
-            else if (name == QLatin1String("rowselect")) flag(t.AllowRowSelect);
-            else if (name == QLatin1String("colselect")) flag(t.AllowColSelect);
-            else if (name == QLatin1String("rtfsavecellwidth")) flag(t.RTFSaveCellWidth);
-            else if (name == QLatin1String("rtfallowautofit")) flag(t.RTFAllowAutofit);
-            else if (name == QLatin1String("hidegridlines")) flag(t.HideGridLines);
-            else if (name == QLatin1String("overlappingcorners")) flag(t.OverlappingCorners);
-            else if (name == QLatin1String("cellbelowborder")) flag(t.CellBelowBorder);
-            else if (name == QLatin1String("ignorecontentwidth")) flag(t.IgnoreContentWidth);
-            else if (name == QLatin1String("ignorecontentheight")) flag(t.IgnoreContentHeight);
-            else if (name == QLatin1String("printhalftoneborders")) flag(t.PrintHalftoneBorders);
-            else if (name == QLatin1String("printsplitrows")) flag(t.PrintSplitRows);
-            else if (name == QLatin1String("printwhiteback")) flag(t.PrintWhiteBack);
-            else if (name == QLatin1String("textsavecolsep")) t.TextColSeparator = v;
-            else if (name == QLatin1String("textsaverowsep")) t.TextRowSeparator = v;
-            else if (name == QLatin1String("imagefilename")) t.BackgroundImageFileName = v;
             else if (name == QLatin1String("backstyle")) setEnum(t.BackgroundStyle, v, kBackStyleNames, true);
             else readBackground(name, v, backClass, t.BackgroundPicture);
-        }
+        });
 
         for (int r = 0; r < el.Items.Count(); ++r) {
             const TXMLTag &rowEl = *el.Items.GetItem(r);
@@ -932,41 +945,23 @@ private:
     void readCellAttributes(const TXMLTag &el, RichTableCell &cell, int &rowSpan, int &colSpan)
     {
         QString backClass;
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
-            auto flag = [&](bool &field) {
-                if (const auto b = toBool(v))
-                    field = *b;
-            };
+        forEachAttribute(el, [&](const QString &name, const QString &v) {
+            if (setNamedField(cell, name, v, kCellTexts, kCellNumbers, kCellColors)
+                || setNamedField(cell.VisibleBorders, name, v, kCellSides))
+                return;
             if (name == QLatin1String("rowspan")) rowSpan = intOr(v, rowSpan);
             else if (name == QLatin1String("colspan")) colSpan = intOr(v, colSpan);
-            else if (name == QLatin1String("width")) cell.BestWidth = intOr(v, cell.BestWidth);
-            else if (name == QLatin1String("height")) cell.BestHeight = intOr(v, cell.BestHeight);
-            else if (name == QLatin1String("color")) cell.Color = colorStrict(v);
-            else if (name == QLatin1String("bordercolor")) cell.BorderColor = colorStrict(v);
-            else if (name == QLatin1String("borderlightcolor")) cell.BorderLightColor = colorStrict(v);
             else if (name == QLatin1String("valign")) setEnum(cell.VAlign, v, kCellVAlignNames);
             else if (name == QLatin1String("backstyle")) setEnum(cell.BackgroundStyle, v, kBackStyleNames, true);
-            else if (name == QLatin1String("imagefilename")) cell.BackgroundImageFileName = v;
-            else if (name == QLatin1String("leftbordervisible")) flag(cell.VisibleBorders.Left);
-            else if (name == QLatin1String("rightbordervisible")) flag(cell.VisibleBorders.Right);
-            else if (name == QLatin1String("topbordervisible")) flag(cell.VisibleBorders.Top);
-            else if (name == QLatin1String("bottombordervisible")) flag(cell.VisibleBorders.Bottom);
             else readBackground(name, v, backClass, cell.BackgroundPicture);
-        }
+        });
     }
 
     std::unique_ptr<RichItem> readMarker(const TXMLTag &el, const Defaults &d)
     {
         auto item = std::make_unique<RichMarkerItem>();
-        StyleRef para{0, false};
         StyleRef list{-1, false};
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
-            if (commonAttr(*item, name, v, para, true) || rectAttr(*item, name, v, false))
-                continue;
+        readRectAttributes(el, *item, {0, false}, d, false, [&](const QString &name, const QString &v) {
             if (name == QLatin1String("style")) list = byName(FListNames, v);
             else if (name == QLatin1String("styleno")) {
                 if (const auto n = toInt(v))
@@ -975,12 +970,7 @@ private:
             else if (name == QLatin1String("level")) item->Level = intOr(v, item->Level);
             else if (name == QLatin1String("start")) item->StartFrom = intOr(v, item->StartFrom);
             else if (name == QLatin1String("usestart")) item->Reset = toBool(v).value_or(item->Reset);
-            else if (name == QLatin1String("htmlimagesize")) {
-                if (const auto b = toBool(v))
-                    item->NoHTMLImageSize = !*b;
-            }
-        }
-        item->ParaNo = resolvePara(para, d);
+        });
         if (list.No < 0)
             item->ListNo = -1;
         else
@@ -991,30 +981,22 @@ private:
     std::unique_ptr<RichItem> readTab(const TXMLTag &el, const Defaults &d)
     {
         auto item = std::make_unique<RichTabItem>();
-        StyleRef para{0, false};
         StyleRef text{0, false};
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
-            if (commonAttr(*item, name, v, para, true) || rectAttr(*item, name, v, false))
-                continue;
+        readRectAttributes(el, *item, {0, false}, d, false, [&](const QString &name, const QString &v) {
             if (name == QLatin1String("textstyle"))
                 text = byName(FTextNames, v);
             else if (name == QLatin1String("textstyleno")) {
                 if (const auto n = toInt(v))
                     text = {*n, false};
             }
-        }
-        item->ParaNo = resolvePara(para, d);
+        });
         item->TextStyleNo = resolveText(text, d);
         return item;
     }
 
     void applyDefault(const TXMLTag &el, Defaults &d) const
     {
-        for (int i = 0; i < el.Attributes.Count(); ++i) {
-            const QString name = lower(el.Attributes.GetItem(i)->Name);
-            const QString &v = el.Attributes.GetItem(i)->Value;
+        forEachAttribute(el, [&](const QString &name, const QString &v) {
             if (name == QLatin1String("textstyleno")) {
                 if (const auto n = toInt(v))
                     d.StyleNo = *n, d.StyleFromName = false;
@@ -1034,7 +1016,7 @@ private:
             } else if (name == QLatin1String("breakcolor")) {
                 d.BreakColor = colorStrict(v);
             }
-        }
+        });
         if (d.StyleNo == -1)
             d.StyleNo = 0, d.StyleFromName = false;
         if (d.ParaNo == -1)
@@ -1050,8 +1032,7 @@ private:
         if (!item)
             return nullptr;
         StyleRef para{item->ParaNo, false};
-        for (int i = 0; i < el.Attributes.Count(); ++i)
-            commonAttr(*item, lower(el.Attributes.GetItem(i)->Name), el.Attributes.GetItem(i)->Value, para, false);
+        forEachAttribute(el, [&](const QString &name, const QString &v) { commonAttr(*item, name, v, para, false); });
         item->ParaNo = resolvePara(para, d);
         item->Text = text;
         return item;

@@ -11,43 +11,9 @@
 
 #include <QWidget>
 
-TZynInputObject::TZynInputObject(TZynObjectHolder *Owner) : TZynNamedObject(Owner) {}
+TZynInputObject::TZynInputObject(TZynObjectHolder *Owner) : TZynFeedbackObject(Owner) {}
 
 TZynInputObject::~TZynInputObject() = default;
-
-void TZynInputObject::SetProblem(TZynProblem *Problem)
-{
-    TZynNamedObject::SetProblem(Problem);
-    // Messages made before the object had its problem evaluate in it too.
-    for (const auto &m : FMsgWrongList)
-        m->SetProblem(Problem);
-    if (FMsgRight)
-        FMsgRight->SetProblem(Problem);
-    if (FDefMsgWrong)
-        FDefMsgWrong->SetProblem(Problem);
-    for (const auto &solution : FSolutions)
-        solution->SetProblem(Problem);
-}
-
-QString TZynInputObject::GetOutputMarkup()
-{
-    return QStringLiteral("<control br=\"0\" data=\"name='") + Name() + QStringLiteral(".output'\"/>");
-}
-
-QString TZynInputObject::GetResponseMarkup()
-{
-    return QStringLiteral("<control br=\"0\" data=\"name='") + Name() + QStringLiteral(".response'\"/>");
-}
-
-void TZynInputObject::RenameStepReferences(const QString &OldName, const QString &NewName)
-{
-    if (FMsgRight)
-        FMsgRight->RenameStep(OldName, NewName);
-    if (FDefMsgWrong)
-        FDefMsgWrong->RenameStep(OldName, NewName);
-    for (const auto &m : FMsgWrongList)
-        m->RenameStep(OldName, NewName);
-}
 
 bool TZynInputObject::IsInputChild(const XmlNode &Node)
 {
@@ -57,63 +23,25 @@ bool TZynInputObject::IsInputChild(const XmlNode &Node)
 
 void TZynInputObject::LoadFromXML(const XmlNode &Element)
 {
-    TZynNamedObject::LoadFromXML(Element);
+    TZynFeedbackObject::LoadFromXML(Element);
     FMaxTries = AttrToIntPercent(Element.attributeValue(u"maxtries"), 0);
-    TZynProblem *problem = Problem();
-    const auto reportUnknown = [problem](const XmlNode &node) {
-        if (problem)
-            problem->ReportUnknownNode(node);
-    };
-    for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
-        if (!n.isElement()) {
-            reportUnknown(n);
-        } else if (n.nameIs("solution")) {
-            auto solution = std::make_unique<TZynSolution>(problem);
-            solution->LoadFromXML(n, reportUnknown);
-            FSolutions.push_back(std::move(solution));
-        } else if (n.nameIs("msgright")) {
-            GetMsgRight()->LoadFromXML(n);
-        } else if (n.nameIs("defmsgwrong")) {
-            GetDefMsgWrong()->LoadFromXML(n);
-        } else if (n.nameIs("msgwrong")) {
-            std::unique_ptr<TZynMessage> message = CreateMessage();
-            message->LoadFromXML(n);
-            if (!message->IsEmpty())
-                FMsgWrongList.push_back(std::move(message));
-        }
-    }
+    LoadFeedback(Element, false);
 }
 
 void TZynInputObject::SaveToXML(XmlNode &Element)
 {
-    TZynNamedObject::SaveToXML(Element);
+    TZynFeedbackObject::SaveToXML(Element);
     if (FMaxTries > 0)
         Element.setAttribute(QStringLiteral("maxtries"), QString::number(FMaxTries));
-    for (const auto &s : FSolutions) {
-        XmlNode solution = Element.appendElement(QStringLiteral("solution"));
-        s->SaveToXML(solution);
-    }
-    if (GetMsgRight()->GetStepCount() > 0) {
-        XmlNode e = Element.appendElement(QStringLiteral("msgright"));
-        FMsgRight->SaveToXML(e);
-    }
-    if (GetDefMsgWrong()->GetStepCount() > 0) {
-        XmlNode e = Element.appendElement(QStringLiteral("defmsgwrong"));
-        FDefMsgWrong->SaveToXML(e);
-    }
-    for (const auto &m : FMsgWrongList) {
-        XmlNode e = Element.appendElement(QStringLiteral("msgwrong"));
-        m->SaveToXML(e);
-    }
+    // The right and default-wrong messages exist from the first save on.
+    GetMsgRight();
+    GetDefMsgWrong();
+    SaveFeedback(Element);
 }
 
 void TZynInputObject::Clear()
 {
-    TZynNamedObject::Clear();
-    FSolutions.clear();
-    FMsgWrongList.clear();
-    FMsgRight.reset();
-    FDefMsgWrong.reset();
+    TZynFeedbackObject::Clear();
     SetEmpty(true);
 }
 
@@ -249,11 +177,6 @@ Variant TZynInputObject::GetOutput()
     RaiseNotAProperty(QStringLiteral("output"));
 }
 
-std::unique_ptr<TZynMessage> TZynInputObject::CreateMessage()
-{
-    return std::make_unique<TZynMessage>(Problem());
-}
-
 QString TZynInputObject::GetSolutionsText()
 {
     QStringList texts;
@@ -274,22 +197,6 @@ void TZynInputObject::AddSolution(std::unique_ptr<TZynSolution> Solution)
 {
     if (Solution)
         FSolutions.push_back(std::move(Solution));
-}
-
-TZynMessage *TZynInputObject::GetMsgRight()
-{
-    if (!FMsgRight) {
-        FMsgRight = CreateMessage();
-        FMsgRight->CorrectKind = true;
-    }
-    return FMsgRight.get();
-}
-
-TZynMessage *TZynInputObject::GetDefMsgWrong()
-{
-    if (!FDefMsgWrong)
-        FDefMsgWrong = CreateMessage();
-    return FDefMsgWrong.get();
 }
 
 void TZynInputObject::AddMsgWrong(std::unique_ptr<TZynMessage> Message)

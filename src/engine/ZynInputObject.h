@@ -7,7 +7,7 @@
 // adds its control, its check and its response and output values.
 #pragma once
 
-#include "engine/ZynNamedObject.h"
+#include "engine/ZynFeedbackObject.h"
 
 #include <memory>
 #include <vector>
@@ -15,18 +15,12 @@
 class TZynMessage;
 class TZynSolution;
 
-class TZynInputObject : public TZynNamedObject {
+class TZynInputObject : public TZynFeedbackObject {
 public:
     explicit TZynInputObject(TZynObjectHolder *Owner);
     ~TZynInputObject() override;
 
     // --- Overrides of the base ---------------------------------------------
-    void SetProblem(TZynProblem *Problem) override;
-    // <control br="0" data="name='S1.output'"/> for an object S1.
-    QString GetOutputMarkup() override;
-    // <control br="0" data="name='S1.response'"/>.
-    QString GetResponseMarkup() override;
-    void RenameStepReferences(const QString &OldName, const QString &NewName) override;
     bool IsCorrect() override { return FCorrect; }
     bool IsFinished() override { return FFinished; }
     void LoadFromXML(const XmlNode &Element) override;
@@ -62,9 +56,6 @@ public:
     // property error.
     virtual Variant GetResponse();
     virtual Variant GetOutput();
-    // A new message of the object's problem (kinds with their own message class
-    // override).
-    virtual std::unique_ptr<TZynMessage> CreateMessage();
     // The solutions' texts, joined by CR LF.
     virtual QString GetSolutionsText();
     // The solutions' values as text, joined by CR LF; an evaluation error is
@@ -72,18 +63,8 @@ public:
     virtual QString GetSolutionValuesText();
 
     // --- Other operations --------------------------------------------------
-    int GetSolutionCount() const { return int(FSolutions.size()); }
-    TZynSolution *GetSolution(int Index) const { return FSolutions.at(std::size_t(Index)).get(); }
     void AddSolution(std::unique_ptr<TZynSolution> Solution);
-    // Made on first use (the right message with the correct-answer kind).
-    TZynMessage *GetMsgRight();
-    TZynMessage *GetDefMsgWrong();
-    int GetMsgWrongCount() const { return int(FMsgWrongList.size()); }
-    TZynMessage *GetMsgWrong(int Index) const { return FMsgWrongList.at(std::size_t(Index)).get(); }
     void AddMsgWrong(std::unique_ptr<TZynMessage> Message);
-    // Whether the right and default-wrong messages have been made.
-    bool HasMsgRight() const { return bool(FMsgRight); }
-    bool HasDefMsgWrong() const { return bool(FDefMsgWrong); }
 
     // A change of the empty state tells the problem that the answers changed.
     void SetEmpty(bool Value);
@@ -109,9 +90,5 @@ private:
     // Shows a message (modal when Final) and gives its result.
     static int ShowMessage(TZynMessage &Message, bool Final);
 
-    std::vector<std::unique_ptr<TZynSolution>> FSolutions;
-    std::vector<std::unique_ptr<TZynMessage>> FMsgWrongList;
-    std::unique_ptr<TZynMessage> FMsgRight;
-    std::unique_ptr<TZynMessage> FDefMsgWrong;
     int FMaxTries = 0;
 };

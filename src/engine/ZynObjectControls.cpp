@@ -99,6 +99,19 @@ bool walkControls(RichItemList &List, const std::function<bool(RichControlItem &
 
 } // namespace
 
+RichControlItem *TZynObjectManager::FindControlItem(RichView &View, const QWidget *Control)
+{
+    RichControlItem *found = nullptr;
+    if (!Control)
+        return found;
+    walkControls(View.document(), [&](RichControlItem &item) {
+        if (item.Control && item.Control->widget() == Control)
+            found = &item;
+        return !found;
+    });
+    return found;
+}
+
 void TZynObjectManager::SplitControlReference(const QString &Reference, QString &Object, QString &Kind)
 {
     const qsizetype slash = std::max(Reference.lastIndexOf(QLatin1Char(':')), Reference.lastIndexOf(QLatin1Char('\\')));

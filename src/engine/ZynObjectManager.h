@@ -19,6 +19,7 @@
 class QImage;
 class QObject;
 class QWidget;
+class RichControlItem;
 class RichView;
 class TZynControlInfo;
 class TZynNamedObject;
@@ -222,6 +223,8 @@ public:
     // and each object lays its item out (SetupItem, errors ignored). A given
     // control that no item holds is refreshed by its object instead.
     void BindControl(RichView *View, QWidget *Control);
+    // The item of View (table cells included) that holds Control, or none.
+    static RichControlItem *FindControlItem(RichView &View, const QWidget *Control);
     // BindControl again for the placed controls whose objects ask for it
     // after a layout (graphers and cursors).
     void RebindCursorControls();

@@ -99,6 +99,10 @@ void TfrmPopupMsg::UpdateHeader()
     Image1->setVisible(!FCorrect && !FInfo);
     Image2->setVisible(FCorrect && !FInfo);
     Image3->setVisible(FInfo);
+    // The window is named as its header is.
+    setWindowTitle(FInfo      ? QStringLiteral("Information")
+                   : FCorrect ? QStringLiteral("Correct")
+                              : QStringLiteral("Feedback"));
     pnlTop->setVisible(!FNoHeader);
     pnlTop->resize(pnlTop->width(), FNoHeader ? NoHeaderHeight : TopHeight);
     PlaceParts();

@@ -348,16 +348,14 @@ void TKivEqParser::EqNode(TKivEqList &list)
         EqInput(list);
         return;
     case esDiv: case esDivSm:
-        EqFraction(list);
-        return;
     case esSup: case esCaret:
-        EqSuper(list);
-        return;
     case esSub: case esUnderscore:
-        EqSub(list);
-        return;
     case esSupSub:
-        EqSupSub(list);
+    case esOverUnder: case esOverUndr: case esOver: case esUnder:
+    case esLDiv: case esLDivQ:
+    case esCIS: case esSynDiv:
+    case esItalic: case esBold:
+        EqStructure(list);
         return;
     case esRT:
         EqRoot(list);
@@ -365,23 +363,11 @@ void TKivEqParser::EqNode(TKivEqList &list)
     case esMNum: case esMix:
         EqMixedNum(list);
         return;
-    case esOverUnder: case esOverUndr: case esOver: case esUnder:
-        EqOverUnder(list);
-        return;
-    case esLDiv: case esLDivQ:
-        EqLongDivision(list);
-        return;
-    case esCIS: case esSynDiv:
-        EqCIS(list);
-        return;
     case esCheck:
         EqCheck(list);
         return;
     case esIntegral: case esSum:
         EqLimits(list);
-        return;
-    case esItalic: case esBold:
-        EqStyle(list);
         return;
     case esSize:
         EqSize(list);
@@ -404,14 +390,9 @@ void TKivEqParser::EqNode(TKivEqList &list)
     default:
         break;
     }
-    if (kind >= esAbs && kind <= esNormR) {
-        EqAbs(list);
-    } else if (kind >= esCBrace && kind <= esHBraceB) {
-        EqBrace(list);
-    } else if ((kind >= esOverBar && kind <= esUmlaut) || kind == esRep) {
-        EqBar(list);
-    } else if (kind >= esPrime && kind <= esPrime3) {
-        EqPrime(list);
+    if ((kind >= esAbs && kind <= esNormR) || (kind >= esCBrace && kind <= esHBraceB)
+        || (kind >= esOverBar && kind <= esUmlaut) || kind == esRep || (kind >= esPrime && kind <= esPrime3)) {
+        EqStructure(list);
     } else if (kind == esMat || (kind >= esMatL && kind <= esTableR)) {
         EqMatrix(list);
     } else {
@@ -513,32 +494,59 @@ QString TKivEqParser::KeywordName() const
     return LexString().mid(1);
 }
 
-void TKivEqParser::EqFraction(TKivEqList &list)
+// The structures whose arguments all follow in braces, one after another:
+// the keyword just read makes the node, which then reads its arguments (as
+// many as it has already for an over-under sign and a long division).
+void TKivEqParser::EqStructure(TKivEqList &list)
 {
     Get();
-    auto &node = appendNode(list, std::make_unique<TKivEqDivide>(FToken.Kind == esDivSm ? edSmall : edNormal));
-    StructureArgs(node, 0, 2);
-}
-
-void TKivEqParser::EqSuper(TKivEqList &list)
-{
-    Get();
-    auto &node = appendNode(list, std::make_unique<TKivEqSuperScript>());
-    StructureArgs(node, 0, 1);
-}
-
-void TKivEqParser::EqSub(TKivEqList &list)
-{
-    Get();
-    auto &node = appendNode(list, std::make_unique<TKivEqSubScript>());
-    StructureArgs(node, 0, 1);
-}
-
-void TKivEqParser::EqSupSub(TKivEqList &list)
-{
-    Get();
-    auto &node = appendNode(list, std::make_unique<TKivEqSupSub>());
-    StructureArgs(node, 0, 3);
+    const int kind = FToken.Kind;
+    std::unique_ptr<TKivEqList> node;
+    int count = 1;
+    switch (kind) {
+    case esDiv: case esDivSm:
+        node = std::make_unique<TKivEqDivide>(kind == esDivSm ? edSmall : edNormal);
+        count = 2;
+        break;
+    case esSup: case esCaret:
+        node = std::make_unique<TKivEqSuperScript>();
+        break;
+    case esSub: case esUnderscore:
+        node = std::make_unique<TKivEqSubScript>();
+        break;
+    case esSupSub:
+        node = std::make_unique<TKivEqSupSub>();
+        count = 3;
+        break;
+    case esOverUnder: case esOverUndr: case esOver: case esUnder:
+        node = std::make_unique<TKivEqOverUnder>(kind == esOver ? eouOver : kind == esUnder ? eouUnder : eouOverUnder);
+        count = -1;
+        break;
+    case esLDiv: case esLDivQ:
+        node = std::make_unique<TKivEqLDiv>(kind == esLDivQ ? TKivEqLDivForm::WithQuotient
+                                                            : TKivEqLDivForm::WithoutQuotient);
+        count = -1;
+        break;
+    case esCIS: case esSynDiv:
+        node = std::make_unique<TKivEqCIS>(kind == esSynDiv ? ecisSynDiv : ecisCIS);
+        count = 2;
+        break;
+    case esItalic: case esBold:
+        node = std::make_unique<TKivEqItalic>(kind == esBold ? etsBold : etsItalic);
+        break;
+    default:
+        if (kind >= esAbs && kind <= esNormR)
+            node = std::make_unique<TKivEqABS>(TKivEqABS::KindOfName(KeywordName()));
+        else if (kind >= esCBrace && kind <= esHBraceB)
+            node = std::make_unique<TKivEqCBrace>(TKivEqCBrace::KindOfName(KeywordName()));
+        else if ((kind >= esOverBar && kind <= esUmlaut) || kind == esRep)
+            node = std::make_unique<TKivEqBAR>(TKivEqBAR::KindOfName(KeywordName()));
+        else
+            node = std::make_unique<TKivEqPrime>(TKivEqPrime::KindOfName(KeywordName()));
+        break;
+    }
+    TKivEqList &structure = appendNode(list, std::move(node));
+    StructureArgs(structure, 0, count < 0 ? structure.GetCount() : count);
 }
 
 void TKivEqParser::EqRoot(TKivEqList &list)
@@ -573,57 +581,6 @@ void TKivEqParser::EqMixedNum(TKivEqList &list)
     Expect(esSemicolon);
     EqList(*fraction.Arg(1));
     Expect(esRBrace);
-}
-
-void TKivEqParser::EqOverUnder(TKivEqList &list)
-{
-    Get();
-    const int kind = FToken.Kind == esOver ? eouOver : FToken.Kind == esUnder ? eouUnder : eouOverUnder;
-    auto &node = appendNode(list, std::make_unique<TKivEqOverUnder>(kind));
-    StructureArgs(node, 0, node.GetCount());
-}
-
-void TKivEqParser::EqLongDivision(TKivEqList &list)
-{
-    Get();
-    const auto form = FToken.Kind == esLDivQ ? TKivEqLDivForm::WithQuotient : TKivEqLDivForm::WithoutQuotient;
-    auto &node = appendNode(list, std::make_unique<TKivEqLDiv>(form));
-    StructureArgs(node, 0, node.GetCount());
-}
-
-void TKivEqParser::EqCIS(TKivEqList &list)
-{
-    Get();
-    auto &node = appendNode(list, std::make_unique<TKivEqCIS>(FToken.Kind == esSynDiv ? ecisSynDiv : ecisCIS));
-    StructureArgs(node, 0, 2);
-}
-
-void TKivEqParser::EqAbs(TKivEqList &list)
-{
-    Get();
-    auto &node = appendNode(list, std::make_unique<TKivEqABS>(TKivEqABS::KindOfName(KeywordName())));
-    StructureArgs(node, 0, 1);
-}
-
-void TKivEqParser::EqBrace(TKivEqList &list)
-{
-    Get();
-    auto &node = appendNode(list, std::make_unique<TKivEqCBrace>(TKivEqCBrace::KindOfName(KeywordName())));
-    StructureArgs(node, 0, 1);
-}
-
-void TKivEqParser::EqBar(TKivEqList &list)
-{
-    Get();
-    auto &node = appendNode(list, std::make_unique<TKivEqBAR>(TKivEqBAR::KindOfName(KeywordName())));
-    StructureArgs(node, 0, 1);
-}
-
-void TKivEqParser::EqPrime(TKivEqList &list)
-{
-    Get();
-    auto &node = appendNode(list, std::make_unique<TKivEqPrime>(TKivEqPrime::KindOfName(KeywordName())));
-    StructureArgs(node, 0, 1);
 }
 
 void TKivEqParser::EqMatrix(TKivEqList &list)
@@ -707,13 +664,6 @@ void TKivEqParser::EqLimits(TKivEqList &list)
     // Two empty limits give a sign without limit boxes.
     if (node->GetCount() == 2 && node->Arg(0)->GetCount() == 0 && node->Arg(1)->GetCount() == 0)
         node->FreeChildren();
-}
-
-void TKivEqParser::EqStyle(TKivEqList &list)
-{
-    Get();
-    auto &node = appendNode(list, std::make_unique<TKivEqItalic>(FToken.Kind == esBold ? etsBold : etsItalic));
-    StructureArgs(node, 0, 1);
 }
 
 void TKivEqParser::EqSize(TKivEqList &list)

@@ -226,8 +226,10 @@ KIV_CHANGED_SETTER(TGraphPointObject, DrawValues, bool, FDrawValues)
 
 void TGraphPointObject::Draw(Bitmap32 &Bitmap, bool MaskMode, TColor32 MaskColor)
 {
+    // A point, its guide lines and its values bound no shaded region: drawn
+    // into the region mask they would cut a light halo into the fill.
     TKivGraphPtArray pts;
-    if (!graph() || !pointsOf(*this, 1, pts))
+    if (MaskMode || !graph() || !pointsOf(*this, 1, pts))
         return;
     DrawPreview(Bitmap, pts, Color32(Color()));
 }

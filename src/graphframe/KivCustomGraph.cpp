@@ -351,11 +351,13 @@ void TKivCustomGraph::DrawOutline(Bitmap32 &Bitmap)
     if (!FShowOutline)
         return;
     const TColor32 c = Color32(FOutlineColor);
+    // The right and bottom sides lie on Right and Bottom themselves; the
+    // right side takes its last pixel, the corner the others leave out.
     const TRect &r = PlotRect;
     Bitmap.LineTS(r.Left, r.Top, r.Right, r.Top, c, false);
     Bitmap.LineTS(r.Left, r.Bottom, r.Right, r.Bottom, c, false);
     Bitmap.LineTS(r.Left, r.Top, r.Left, r.Bottom, c, false);
-    Bitmap.LineTS(r.Right, r.Top, r.Right, r.Bottom, c, false);
+    Bitmap.LineTS(r.Right, r.Top, r.Right, r.Bottom, c, true);
 }
 
 void TKivCustomGraph::DrawTitle(Bitmap32 &Bitmap)

@@ -62,7 +62,9 @@ void textGlyph(QPainter &P, QRectF Box, const QString &Text, int PixelSize)
 } // namespace
 
 TfrmGraphPalette::TfrmGraphPalette(Prompt *Prompt, QWidget *Parent)
-    : QWidget(Parent, Qt::Tool | Qt::FramelessWindowHint), FPrompt(Prompt)
+    // Placed into a host's panel it is part of that window; alone it is a
+    // small borderless tool window.
+    : QWidget(Parent, Parent ? Qt::Widget : Qt::Tool | Qt::FramelessWindowHint), FPrompt(Prompt)
 {
     setObjectName(QStringLiteral("frmGraphPalette"));
     setAutoFillBackground(false);

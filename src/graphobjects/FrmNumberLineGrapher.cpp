@@ -76,7 +76,7 @@ QWidget *colouredPanel(QWidget *Parent, const QColor &Colour)
 
 } // namespace
 
-TFrmNumberLineGrapher::TFrmNumberLineGrapher(QWidget *Owner) : QDialog(Owner)
+TFrmNumberLineGrapher::TFrmNumberLineGrapher(QWidget *Owner) : TFrmCursorGrapher(Owner)
 {
     setWindowFlag(Qt::FramelessWindowHint, true);
     setWindowTitle(QStringLiteral("Number Line"));
@@ -119,29 +119,11 @@ TFrmNumberLineGrapher::TFrmNumberLineGrapher(QWidget *Owner) : QDialog(Owner)
     status->addWidget(eqlPos, 0);
     graphLayout->addWidget(pnlStatus, 0);
 
-    btnOK = new TZynPictureButton(QStringLiteral("OK"), TZynPictureButton::ImageFaces(zimModalDone, QStringLiteral("OK")),
-                                  pnlButtons);
-    btnCancel = new TZynPictureButton(QStringLiteral("Cancel"),
-                                      TZynPictureButton::ImageFaces(zimModalDone, QStringLiteral("Cancel")), pnlButtons);
-    connect(btnOK, &QAbstractButton::clicked, this, [this] { Trigger(QStringLiteral("OK")); });
-    connect(btnCancel, &QAbstractButton::clicked, this, [this] { Trigger(QStringLiteral("Cancel")); });
+    CreateButtons(pnlButtons);
 
-    FCursor = NumberLine->AddPart(std::make_unique<TZynXYPointCursor>());
-    FCursor->SetNumberLineMode(true);
-    FCursor->OnFreed = [this](TZynXYPointCursor &) { FCursor = nullptr; };
+    AttachCursor(*NumberLine, true);
     FCursor->OnMoved = [this](TKivGraphBlob &, double &X, double &, TKivGraphBlobState) { CursorMoved(X); };
-    FCursor->OnFocusGained = [this](TKivGraphBlob &) { UpdatePrompt(); };
-    FCursor->OnFocusLost = [this](TKivGraphBlob &) { UpdatePrompt(); };
-    FCursor->SetVisible(true);
     NumberLine->OnKeyDown = [this](TKivCustomGraph &, int &Key, Qt::KeyboardModifiers) { KeyDown(Key); };
-    NumberLine->OnMouseDown = [this](TKivCustomGraph &, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-        BlobMouseDown();
-    };
-    NumberLine->OnGraphMouseMove = [this](TKivCustomGraph &, Qt::MouseButtons, Qt::KeyboardModifiers, double X, double) {
-        // Only a point being placed follows the pointer.
-        if (FCursor && FCursor->State() == TZynXYPointCursor::csPlacing)
-            FCursor->MoveTo(bsTracking, X, 0);
-    };
     resize(500, 260);
 }
 
@@ -149,15 +131,7 @@ TFrmNumberLineGrapher::~TFrmNumberLineGrapher()
 {
     // The number line and its cursor go after this body: nothing they do on
     // the way may call back into the window.
-    if (FCursor) {
-        FCursor->OnFreed = nullptr;
-        FCursor->OnMoved = nullptr;
-        FCursor->OnFocusGained = nullptr;
-        FCursor->OnFocusLost = nullptr;
-    }
-    NumberLine->OnKeyDown = nullptr;
-    NumberLine->OnMouseDown = nullptr;
-    NumberLine->OnGraphMouseMove = nullptr;
+    DetachCursor(*NumberLine);
 }
 
 void TFrmNumberLineGrapher::PlaceButtons()
@@ -181,49 +155,12 @@ QString TFrmNumberLineGrapher::Text() const
     return lblPrompt->text().trimmed();
 }
 
-QStringList TFrmNumberLineGrapher::Actions() const
-{
-    if (FResult != 0)
-        return {};
-    return {QStringLiteral("OK"), QStringLiteral("Cancel")};
-}
-
-void TFrmNumberLineGrapher::finish(int Result)
-{
-    FResult = Result;
-    done(Result);
-}
-
-bool TFrmNumberLineGrapher::Trigger(const QString &Action)
-{
-    if (FResult != 0)
-        return false;
-    if (Action == QLatin1String("OK")) {
-        finish(1);
-        return true;
-    }
-    if (Action == QLatin1String("Cancel")) {
-        finish(2);
-        return true;
-    }
-    return false;
-}
-
 void TFrmNumberLineGrapher::showEvent(QShowEvent *Event)
 {
     QDialog::showEvent(Event);
     PlaceButtons();
     NumberLine->setFocus(Qt::OtherFocusReason);
     UpdatePrompt();
-}
-
-void TFrmNumberLineGrapher::UpdatePrompt()
-{
-    if (!FCursor)
-        return;
-    const QString text = EnlargedWindowPrompt(*FCursor);
-    if (!text.isEmpty())
-        lblPrompt->setText(QLatin1Char(' ') + text);
 }
 
 void TFrmNumberLineGrapher::CursorMoved(double X)
@@ -245,32 +182,14 @@ void TFrmNumberLineGrapher::CursorMoved(double X)
 
 void TFrmNumberLineGrapher::KeyDown(int &Key)
 {
-    if (!FCursor)
+    if (!FCursor || EnterKey(Key))
         return;
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-        if (FCursor->State() == TZynXYPointCursor::csPlacing) {
-            FCursor->SetState(TZynXYPointCursor::csPlaced);
-            FCursor->SetFocused(false);
-            UpdatePrompt();
-        } else if (FCursor->State() == TZynXYPointCursor::csPlaced) {
-            finish(1);
-        }
-        Key = 0;
-    } else if (Key == Qt::Key_Period) {
+    if (Key == Qt::Key_Period) {
         // A placed point that holds the focus is picked up again.
         if (FCursor->State() == TZynXYPointCursor::csPlaced && FCursor->GetFocused()) {
             FCursor->SetState(TZynXYPointCursor::csPlacing);
             UpdatePrompt();
         }
         Key = 0;
-    }
-}
-
-void TFrmNumberLineGrapher::BlobMouseDown()
-{
-    if (FCursor && FCursor->State() == TZynXYPointCursor::csPlacing) {
-        FCursor->SetState(TZynXYPointCursor::csPlaced);
-        FCursor->SetFocused(false);
-        UpdatePrompt();
     }
 }

@@ -13,7 +13,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-TFrmXYGrapher::TFrmXYGrapher(QWidget *Owner) : QDialog(Owner)
+TFrmXYGrapher::TFrmXYGrapher(QWidget *Owner) : TFrmCursorGrapher(Owner)
 {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowTitle(QStringLiteral("Graph"));
@@ -50,16 +50,11 @@ TFrmXYGrapher::TFrmXYGrapher(QWidget *Owner) : QDialog(Owner)
     buttons->setContentsMargins(0, 4, 0, 0);
     buttons->setSpacing(10);
     buttons->addStretch(1);
-    btnOK = new TZynPictureButton(QStringLiteral("OK"), TZynPictureButton::ImageFaces(zimModalDone, QStringLiteral("OK")),
-                                  pnlButtons);
-    btnCancel = new TZynPictureButton(QStringLiteral("Cancel"),
-                                      TZynPictureButton::ImageFaces(zimModalDone, QStringLiteral("Cancel")), pnlButtons);
+    CreateButtons(pnlButtons);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     buttons->addStretch(1);
     outer->addWidget(pnlButtons, 0);
-    connect(btnOK, &QAbstractButton::clicked, this, [this] { Trigger(QStringLiteral("OK")); });
-    connect(btnCancel, &QAbstractButton::clicked, this, [this] { Trigger(QStringLiteral("Cancel")); });
     pnlStatus->hide();
     btnCancel->hide();
     resize(450, 430);
@@ -69,15 +64,7 @@ TFrmXYGrapher::~TFrmXYGrapher()
 {
     // The graph control and its cursor go after this body: nothing they do
     // on the way may call back into the window.
-    if (FCursor) {
-        FCursor->OnFreed = nullptr;
-        FCursor->OnMoved = nullptr;
-        FCursor->OnFocusGained = nullptr;
-        FCursor->OnFocusLost = nullptr;
-    }
-    GraphControl->OnKeyDown = nullptr;
-    GraphControl->OnMouseDown = nullptr;
-    GraphControl->OnGraphMouseMove = nullptr;
+    DetachCursor(*GraphControl);
 }
 
 void TFrmXYGrapher::SetHasCursor(bool B)
@@ -85,22 +72,9 @@ void TFrmXYGrapher::SetHasCursor(bool B)
     if (B == HasCursor())
         return;
     if (B) {
-        FCursor = GraphControl->AddPart(std::make_unique<TZynXYPointCursor>());
-        FCursor->OnFreed = [this](TZynXYPointCursor &) { FCursor = nullptr; };
+        AttachCursor(*GraphControl, false);
         FCursor->OnMoved = [this](TKivGraphBlob &, double &X, double &Y, TKivGraphBlobState) { CursorMoved(X, Y); };
-        FCursor->OnFocusGained = [this](TKivGraphBlob &) { UpdatePrompt(); };
-        FCursor->OnFocusLost = [this](TKivGraphBlob &) { UpdatePrompt(); };
-        FCursor->SetVisible(true);
         GraphControl->OnKeyDown = [this](TKivCustomGraph &, int &Key, Qt::KeyboardModifiers) { GraphKeyDown(Key); };
-        GraphControl->OnMouseDown = [this](TKivCustomGraph &, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-            BlobMouseDown();
-        };
-        GraphControl->OnGraphMouseMove = [this](TKivCustomGraph &, Qt::MouseButtons, Qt::KeyboardModifiers, double X,
-                                                double Y) {
-            // Only a cursor being placed follows the pointer.
-            if (FCursor && FCursor->State() == TZynXYPointCursor::csPlacing)
-                FCursor->MoveTo(bsTracking, X, Y);
-        };
         pnlStatus->show();
         btnCancel->show();
     } else {
@@ -126,50 +100,11 @@ QString TFrmXYGrapher::Text() const
     return HasCursor() ? lblPrompt->text().trimmed() : GraphControl->Title();
 }
 
-QStringList TFrmXYGrapher::Actions() const
-{
-    if (FResult != 0)
-        return {};
-    if (HasCursor())
-        return {QStringLiteral("OK"), QStringLiteral("Cancel")};
-    return {QStringLiteral("OK")};
-}
-
-void TFrmXYGrapher::finish(int Result)
-{
-    FResult = Result;
-    done(Result);
-}
-
-bool TFrmXYGrapher::Trigger(const QString &Action)
-{
-    if (FResult != 0)
-        return false;
-    if (Action == QLatin1String("OK")) {
-        finish(1);
-        return true;
-    }
-    if (Action == QLatin1String("Cancel") && HasCursor()) {
-        finish(2);
-        return true;
-    }
-    return false;
-}
-
 void TFrmXYGrapher::showEvent(QShowEvent *Event)
 {
     QDialog::showEvent(Event);
     GraphControl->setFocus(Qt::OtherFocusReason);
     UpdatePrompt();
-}
-
-void TFrmXYGrapher::UpdatePrompt()
-{
-    if (!FCursor)
-        return;
-    const QString text = EnlargedWindowPrompt(*FCursor);
-    if (!text.isEmpty())
-        lblPrompt->setText(QLatin1Char(' ') + text);
 }
 
 void TFrmXYGrapher::CursorMoved(double X, double Y)
@@ -189,27 +124,8 @@ void TFrmXYGrapher::CursorMoved(double X, double Y)
 
 void TFrmXYGrapher::GraphKeyDown(int &Key)
 {
-    if (!FCursor)
+    if (!FCursor || EnterKey(Key))
         return;
-    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-        if (FCursor->State() == TZynXYPointCursor::csPlacing) {
-            FCursor->SetState(TZynXYPointCursor::csPlaced);
-            FCursor->SetFocused(false);
-            UpdatePrompt();
-        } else if (FCursor->State() == TZynXYPointCursor::csPlaced) {
-            finish(1);
-        }
+    if (Key == Qt::Key_Delete)
         Key = 0;
-    } else if (Key == Qt::Key_Delete) {
-        Key = 0;
-    }
-}
-
-void TFrmXYGrapher::BlobMouseDown()
-{
-    if (FCursor && FCursor->State() == TZynXYPointCursor::csPlacing) {
-        FCursor->SetState(TZynXYPointCursor::csPlaced);
-        FCursor->SetFocused(false);
-        UpdatePrompt();
-    }
 }

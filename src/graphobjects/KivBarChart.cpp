@@ -27,9 +27,6 @@ TKivBar::~TKivBar()
 }
 
 KIV_CHANGED_SETTER(TKivBar, BarValue, double, FBarValue)
-KIV_CHANGED_SETTER(TKivBar, Text, const QString &, FText)
-KIV_CHANGED_SETTER(TKivBar, OutlineColor, TColor, FOutlineColor)
-KIV_CHANGED_SETTER(TKivBar, Color, TColor, FColor)
 KIV_CHANGED_SETTER(TKivBar, HideFromLegend, bool, FHideFromLegend)
 
 int TKivBar::VisibleIndex() const
@@ -62,8 +59,8 @@ void TKivBar::Draw(Bitmap32 &Bitmap, bool, TColor32)
     r.Right += 1;
     r.Bottom += 1;
     BoxRect = r;
-    Bitmap.FillRectTS(r.Left, r.Top, r.Right, r.Bottom, Color32(FColor));
-    FrameRectS(Bitmap, r.Left, r.Top, r.Right, r.Bottom, Color32(FOutlineColor));
+    Bitmap.FillRectTS(r.Left, r.Top, r.Right, r.Bottom, Color32(Color()));
+    FrameRectS(Bitmap, r.Left, r.Top, r.Right, r.Bottom, Color32(OutlineColor()));
     const TColor32 axis = Color32(category.Color());
     if (chart->Orientation() == barVertical)
         Bitmap.LineTS(r.Left, r.Bottom - 1, r.Right, r.Bottom - 1, axis, false);
@@ -73,48 +70,27 @@ void TKivBar::Draw(Bitmap32 &Bitmap, bool, TColor32)
 
 // ---- Legend
 
-TKivBarLegend::TKivBarLegend(TKivBarChart &Chart) : FChart(Chart), FLabelFont(Chart.GraphFont()) {}
-
-#define LEGEND_SETTER(Name, Type, Field)                                                                               \
-    void TKivBarLegend::Set##Name(Type V)                                                                              \
-    {                                                                                                                  \
-        if (Field == V)                                                                                                \
-            return;                                                                                                    \
-        Field = V;                                                                                                     \
-        FChart.Changed();                                                                                              \
-    }
-LEGEND_SETTER(LegendSpacing, int, FLegendSpacing)
-LEGEND_SETTER(LabelSpacing, int, FLabelSpacing)
-LEGEND_SETTER(Color, TColor, FColor)
-LEGEND_SETTER(LabelFont, const Font &, FLabelFont)
-#undef LEGEND_SETTER
+TKivBarLegend::TKivBarLegend(TKivBarChart &Chart) : TKivChartLegend(Chart, 2), FChart(Chart) {}
 
 void TKivBarLegend::SetVisible(bool V)
 {
     if (FVisible == V)
         return;
     FVisible = V;
-    // The category labels depend on the legend.
     FChart.GetCategoryAxis().ClearTickList();
     FChart.Changed();
 }
 
 void TKivBarLegend::Measure(Bitmap32 &Bitmap)
 {
-    Bitmap.SetFont(FLabelFont);
-    MaxLabelWidth = -1;
-    MaxLabelHeight = -1;
-    int m = 0;
+    QStringList texts;
     for (int i = 0; i < FChart.GetBarCount(); ++i) {
         const TKivBar *bar = FChart.GetBar(i);
-        if (!bar->Visible() || bar->HideFromLegend())
-            continue;
-        ++m;
-        const QSize size = TextExtentAA(Bitmap, bar->Text().isEmpty() ? QStringLiteral(" ") : bar->Text(), 2);
-        MaxLabelWidth = std::max(MaxLabelWidth, size.width());
-        MaxLabelHeight = std::max(MaxLabelHeight, size.height());
+        if (bar->Visible() && !bar->HideFromLegend())
+            texts.append(bar->Text());
     }
-    SwatchSize = int(std::nearbyint(0.75 * TextExtentAA(Bitmap, QStringLiteral("M"), 2).height()));
+    MeasureLabels(Bitmap, texts);
+    const int m = int(texts.size());
     if (SwatchSize + FLabelSpacing > MaxLabelHeight)
         MaxLabelHeight = SwatchSize;
     Width = SwatchSize + 5 + MaxLabelWidth + 2 * FLabelSpacing;

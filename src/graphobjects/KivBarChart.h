@@ -5,7 +5,7 @@
 // between bars and the length of the value axis.
 #pragma once
 
-#include "graphframe/KivCustomGraph.h"
+#include "graphobjects/KivChartParts.h"
 
 #include <vector>
 
@@ -13,19 +13,13 @@ class TKivBarChart;
 
 enum TKivBarOrientation { barVertical, barHorizontal };
 
-class TKivBar : public TKivGraphPart {
+class TKivBar : public TKivChartItem {
 public:
     TKivBar() = default;
     ~TKivBar() override;
     QString ClassName() const override { return QStringLiteral("TKivBar"); }
     double BarValue() const { return FBarValue; }
     void SetBarValue(double V);
-    const QString &Text() const { return FText; }
-    void SetText(const QString &V);
-    TColor OutlineColor() const { return FOutlineColor; }
-    void SetOutlineColor(TColor V);
-    TColor Color() const { return FColor; }
-    void SetColor(TColor V);
     bool HideFromLegend() const { return FHideFromLegend; }
     void SetHideFromLegend(bool V);
     int VisibleIndex() const;
@@ -37,41 +31,22 @@ private:
     friend class TKivBarChart;
     TKivBarChart *FChart = nullptr;
     double FBarValue = 0;
-    QString FText;
-    TColor FOutlineColor = clBlack;
-    TColor FColor = 0xFFFFFF;
     bool FHideFromLegend = false;
 };
 
-class TKivBarLegend {
+// The legend box along the bottom edge: a swatch (or the bar's letter) and
+// the text of every visible bar not hidden from it.
+class TKivBarLegend : public TKivChartLegend {
 public:
     explicit TKivBarLegend(TKivBarChart &Chart);
-    int LegendSpacing() const { return FLegendSpacing; }
-    void SetLegendSpacing(int V);
-    int LabelSpacing() const { return FLabelSpacing; }
-    void SetLabelSpacing(int V);
-    TColor Color() const { return FColor; }
-    void SetColor(TColor V);
-    const Font &LabelFont() const { return FLabelFont; }
-    void SetLabelFont(const Font &V);
-    bool Visible() const { return FVisible; }
-    void SetVisible(bool V);
-
-    int Width = 0, Height = 0;
-    int MaxLabelWidth = -1, MaxLabelHeight = -1, SwatchSize = 0;
-    // Where the box went at the last draw.
-    TRect BoxRect{};
+    // The category labels depend on the legend.
+    void SetVisible(bool V) override;
 
     void Measure(Bitmap32 &Bitmap);
     void Draw(Bitmap32 &Bitmap);
 
 private:
     TKivBarChart &FChart;
-    int FLegendSpacing = 10;
-    int FLabelSpacing = 2;
-    TColor FColor = clWindow;
-    Font FLabelFont;
-    bool FVisible = true;
 };
 
 class TKivBarChart : public TKivCustomGraph {

@@ -21,9 +21,6 @@ TKivPiePiece::~TKivPiePiece()
 }
 
 KIV_CHANGED_SETTER(TKivPiePiece, PieValue, double, FPieValue)
-KIV_CHANGED_SETTER(TKivPiePiece, Text, const QString &, FText)
-KIV_CHANGED_SETTER(TKivPiePiece, OutlineColor, TColor, FOutlineColor)
-KIV_CHANGED_SETTER(TKivPiePiece, Color, TColor, FColor)
 
 int TKivPiePiece::VisibleIndex() const
 {
@@ -32,25 +29,7 @@ int TKivPiePiece::VisibleIndex() const
 
 // ---- Legend
 
-TKivPieLegend::TKivPieLegend(TKivPieChart &Chart) : FChart(Chart), FLabelFont(Chart.GraphFont()) {}
-
-#define LEGEND_SETTER(Name, Type, Field)                                                                               \
-    void TKivPieLegend::Set##Name(Type V)                                                                              \
-    {                                                                                                                  \
-        if (Field == V)                                                                                                \
-            return;                                                                                                    \
-        Field = V;                                                                                                     \
-        FChart.Changed();                                                                                              \
-    }
-LEGEND_SETTER(LegendSpacing, int, FLegendSpacing)
-LEGEND_SETTER(LabelSpacing, int, FLabelSpacing)
-LEGEND_SETTER(Color, TColor, FColor)
-LEGEND_SETTER(LabelFont, const Font &, FLabelFont)
-LEGEND_SETTER(Visible, bool, FVisible)
-LEGEND_SETTER(LegendAlign, TKivPieLegendAlign, FLegendAlign)
-LEGEND_SETTER(LabelFormat, TKivPieLegendLabelFormat, FLabelFormat)
-LEGEND_SETTER(ValueFormat, const QString &, FValueFormat)
-#undef LEGEND_SETTER
+TKivPieLegend::TKivPieLegend(TKivPieChart &Chart) : TKivChartLegend(Chart, 5), FChart(Chart) {}
 
 QString TKivPieLegend::number(double X) const
 {
@@ -99,22 +78,12 @@ QString TKivPieLegend::GetLabelText(int Index) const
 
 void TKivPieLegend::Measure(Bitmap32 &Bitmap)
 {
-    Bitmap.SetFont(FLabelFont);
-    MaxLabelWidth = -1;
-    MaxLabelHeight = -1;
-    int n = 0;
-    for (int i = 0; i < FChart.GetPieceCount(); ++i) {
-        if (!FChart.GetPiece(i)->Visible())
-            continue;
-        ++n;
-        QString text = GetLabelText(i);
-        if (text.isEmpty())
-            text = QStringLiteral(" ");
-        const QSize size = TextExtentAA(Bitmap, text, 2);
-        MaxLabelWidth = std::max(MaxLabelWidth, size.width());
-        MaxLabelHeight = std::max(MaxLabelHeight, size.height());
-    }
-    SwatchSize = int(std::nearbyint(0.75 * TextExtentAA(Bitmap, QStringLiteral("M"), 2).height()));
+    QStringList texts;
+    for (int i = 0; i < FChart.GetPieceCount(); ++i)
+        if (FChart.GetPiece(i)->Visible())
+            texts.append(GetLabelText(i));
+    MeasureLabels(Bitmap, texts);
+    const int n = int(texts.size());
     Width = SwatchSize + 8 + MaxLabelWidth + 2 * FLabelSpacing;
     Height = std::max(0, (n + 1) * FLabelSpacing) + n * MaxLabelHeight + FLabelSpacing;
 }

@@ -5,7 +5,7 @@
 // diameter. The widget knows nothing of problems.
 #pragma once
 
-#include "graphframe/KivCustomGraph.h"
+#include "graphobjects/KivChartParts.h"
 
 #include <vector>
 
@@ -15,19 +15,13 @@ enum TKivPieLegendAlign { lpLeft, lpRight, lpTop, lpBottom };
 enum TKivPieLegendLabelFormat { lfPercent, lfDecimal, lfFraction, lfDataValues, lfLabelOnly };
 
 // One slice; the chart draws it.
-class TKivPiePiece : public TKivGraphPart {
+class TKivPiePiece : public TKivChartItem {
 public:
     TKivPiePiece() = default;
     ~TKivPiePiece() override;
     QString ClassName() const override { return QStringLiteral("TKivPiePiece"); }
     double PieValue() const { return FPieValue; }
     void SetPieValue(double V);
-    const QString &Text() const { return FText; }
-    void SetText(const QString &V);
-    TColor OutlineColor() const { return FOutlineColor; }
-    void SetOutlineColor(TColor V);
-    TColor Color() const { return FColor; }
-    void SetColor(TColor V);
     // Visible pieces before this one in the chart's list.
     int VisibleIndex() const;
     void Draw(Bitmap32 &, bool, TColor32) override {}
@@ -36,50 +30,28 @@ private:
     friend class TKivPieChart;
     TKivPieChart *FChart = nullptr;
     double FPieValue = 0;
-    QString FText;
-    TColor FOutlineColor = clBlack;
-    TColor FColor = 0xFFFFFF;
 };
 
-class TKivPieLegend {
+// The legend box beside, above or below the pie: a swatch and the label of
+// every visible slice.
+class TKivPieLegend : public TKivChartLegend {
 public:
     explicit TKivPieLegend(TKivPieChart &Chart);
-    int LegendSpacing() const { return FLegendSpacing; }
-    void SetLegendSpacing(int V);
-    int LabelSpacing() const { return FLabelSpacing; }
-    void SetLabelSpacing(int V);
-    TColor Color() const { return FColor; }
-    void SetColor(TColor V);
-    const Font &LabelFont() const { return FLabelFont; }
-    void SetLabelFont(const Font &V);
-    bool Visible() const { return FVisible; }
-    void SetVisible(bool V);
     TKivPieLegendAlign LegendAlign() const { return FLegendAlign; }
-    void SetLegendAlign(TKivPieLegendAlign V);
+    void SetLegendAlign(TKivPieLegendAlign V) { change(FLegendAlign, V); }
     TKivPieLegendLabelFormat LabelFormat() const { return FLabelFormat; }
-    void SetLabelFormat(TKivPieLegendLabelFormat V);
+    void SetLabelFormat(TKivPieLegendLabelFormat V) { change(FLabelFormat, V); }
     const QString &ValueFormat() const { return FValueFormat; }
-    void SetValueFormat(const QString &V);
-
-    // From the last measuring.
-    int Width = 0, Height = 0;
-    int MaxLabelWidth = -1, MaxLabelHeight = -1, SwatchSize = 0;
+    void SetValueFormat(const QString &V) { change(FValueFormat, V); }
 
     void Measure(Bitmap32 &Bitmap);
     void Draw(Bitmap32 &Bitmap);
     // The legend text of the piece at Index of the chart's list.
     QString GetLabelText(int Index) const;
-    // Where the box went at the last draw.
-    TRect BoxRect{};
 
 private:
     QString number(double X) const;
     TKivPieChart &FChart;
-    int FLegendSpacing = 10;
-    int FLabelSpacing = 5;
-    TColor FColor = clWindow;
-    Font FLabelFont;
-    bool FVisible = true;
     TKivPieLegendAlign FLegendAlign = lpRight;
     TKivPieLegendLabelFormat FLabelFormat = lfPercent;
     QString FValueFormat;

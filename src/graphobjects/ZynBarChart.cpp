@@ -281,29 +281,20 @@ void TZynBarChart::SaveToXML(XmlNode &Element)
 
 QWidget *TZynBarChart::CreateControl(QWidget *View, const QStringList &, const QString &)
 {
-    auto *chart = new TKivBarChart;
-    PrepareChartControl(*chart, Problem(), View);
-    return chart;
+    return NewChartControl<TKivBarChart>(Problem(), View);
 }
 
 void TZynBarChart::UpdateControl(QWidget *, QWidget *Control, int &Shift)
 {
     Shift = 0;
-    auto *chart = dynamic_cast<TKivBarChart *>(Control);
+    TZynProblem *problem = Problem();
+    auto *chart = BeginChartUpdate<TKivBarChart>(Control, problem, Title);
     if (!chart)
         return;
-    TZynProblem *problem = Problem();
-    // Sized once, when complete: a chart that sizes itself lays itself out
-    // again at every setting and bar added.
-    chart->SetAutoSize(false);
-    chart->ClearAll();
-    const QString fontName = ChartFontName(problem);
-    chart->SetTitleFont(Font(fontName, 10));
     chart->SetShowGrid(ShowGrid);
     chart->SetZeroBar(ZeroBar);
     chart->Legend().SetVisible(ShowLegend);
     chart->SetGridColor(0xC0C0C0);
-    chart->SetTitle(ExpandChartText(problem, Title));
     chart->SetBarSize(std::min(BarWidth, int(MaxBarWidth)));
     chart->SetBarGap(std::min(BarGap, int(MaxBarGap)) * 0.01);
     chart->SetBarAspect(std::min(BarHeight, int(MaxBarHeight)) * 0.01);
@@ -326,7 +317,6 @@ void TZynBarChart::UpdateControl(QWidget *, QWidget *Control, int &Shift)
     value.SetTitle(ExpandChartText(problem, AxisTitle));
     value.SetAltTitlePos(AxisTitleVertical);
     value.SetOrigin(aoMinimum);
-    chart->SetTitlePosition(tpTop);
     chart->SetOrientation(Horizontal ? barHorizontal : barVertical);
     for (const auto &bar : FBars)
         if (bar->Visible)

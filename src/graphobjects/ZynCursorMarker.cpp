@@ -1,4 +1,8 @@
 #include "graphobjects/ZynCursorMarker.h"
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynProblem.h"
+#include "platform/RichControlItem.h"
+#include "platform/RichView.h"
 
 #include "engine/ZynResponseHint.h"
 #include "graphframe/KivCustomGraph.h"
@@ -85,6 +89,27 @@ QString PointLinesText(const TZynPointList &Points, const std::function<QString(
     return lines.join(QStringLiteral("\r\n"));
 }
 
+void KeepCursorBoxSize(TZynEqEditor &Box, int Shift, TZynProblem *Problem)
+{
+    if (Box.width() <= 0 || Box.height() <= 0)
+        return;
+    Box.setMinimumSize(Box.size());
+    for (QWidget *w = Box.parentWidget(); w; w = w->parentWidget()) {
+        auto *view = qobject_cast<RichView *>(w);
+        if (!view)
+            continue;
+        RichControlItem *item = TZynObjectManager::FindControlItem(*view, &Box);
+        if (item && (item->VShift != Shift || !item->VShiftAbs)) {
+            item->VShift = Shift;
+            item->VShiftAbs = true;
+            view->format();
+        }
+        break;
+    }
+    if (Problem)
+        Problem->UpdateLayout();
+}
+
 void SetUpCursorBox(TZynEqEditor &Box, QWidget *View, const QString &Kind, bool Shown)
 {
     Box.SetColor(clWhite);
@@ -99,4 +124,29 @@ void SetUpCursorBox(TZynEqEditor &Box, QWidget *View, const QString &Kind, bool 
         Box.resize(1, 1);
     else
         Box.resize(0, 0);
+}
+
+void TZynCursorValueBox::ShowMarkup(const QString &Markup)
+{
+    FShown = Markup;
+    try {
+        SetText(Markup);
+    } catch (const std::exception &) {
+        SetText(QStringLiteral("!ERROR"));
+    }
+    update();
+}
+
+void TZynCursorValueBox::focusInEvent(QFocusEvent *Event)
+{
+    TZynEqEditor::focusInEvent(Event);
+    if (QWidget *target = FocusTarget())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+void TZynCursorValueBox::mousePressEvent(QMouseEvent *Event)
+{
+    TZynEqEditor::mousePressEvent(Event);
+    if (QWidget *target = FocusTarget())
+        target->setFocus(Qt::MouseFocusReason);
 }

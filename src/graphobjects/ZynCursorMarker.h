@@ -1,24 +1,25 @@
 // What the two point-plotting inputs (the XY cursor and the number-line
-// cursor) share: the answer marker they put on their graph after the final
-// check, the popup that shows a wrong answer when the pointer is on the
+// cursor) share: the read-only box that shows their value, the answer marker
+// they put on their graph after the final check, the popup that shows a wrong answer when the pointer is on the
 // marker, the instructions of their point cursor on the page and in their
 // enlarged windows, and their solution texts.
 #pragma once
 
 #include "graphframe/KivGraphPart.h"
+#include "objects/ZynEqControls.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
 
 class QWidget;
-class TZynEqEditor;
 
 class Prompt;
 class TfrmResponseHint;
 class TKivCustomGraph;
 class TZynExpression;
 class TZynPointList;
+class TZynProblem;
 class TZynXYPointCursor;
 
 // The answer marker: a label with a removal hook.
@@ -33,10 +34,35 @@ public:
     static TZynCursorMarker *Add(TKivCustomGraph &Graph, bool Correct);
 };
 
+// The read-only box that shows a cursor's value: it keeps the markup it
+// shows ("!ERROR" in the box for markup it cannot show) and passes the focus
+// on to the cursor's graph.
+class TZynCursorValueBox : public TZynEqEditor {
+public:
+    // The text shown, as markup.
+    QString Shown() const { return FShown; }
+
+protected:
+    void ShowMarkup(const QString &Markup);
+    // The graph that takes the focus; none when it has gone.
+    virtual QWidget *FocusTarget() const = 0;
+    void focusInEvent(QFocusEvent *Event) override;
+    void mousePressEvent(QMouseEvent *Event) override;
+
+private:
+    QString FShown;
+};
+
 // Sets up the read-only value box of a cursor: white without a bevel, the
 // view's text font (grey in the live box, Kind empty), a fixed size; a live
 // box that is not Shown takes no room.
 void SetUpCursorBox(TZynEqEditor &Box, QWidget *View, const QString &Kind, bool Shown);
+
+// A cursor's value box changed its size: it never shrinks again (the text
+// around it would move back and forth as the cursor moves), its item in the
+// rich view holding it gets the vertical shift Shift, and the view and the
+// problem's frames are laid out again.
+void KeepCursorBoxSize(TZynEqEditor &Box, int Shift, TZynProblem *Problem);
 
 // The popup with Response (equation markup) 10 pixels right of and below the
 // label on its graph, shown without taking the focus; none off a graph.

@@ -4,13 +4,11 @@
 #include "graphobjects/frmInteractions.h"
 
 #include "platform/Color.h"
+#include "platform/ScreenPlacement.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <algorithm>
 
 std::unique_ptr<TZynToolWindow> TZynGraphToolWindowMaker::Create(TZynToolWindowKind Kind)
 {
@@ -21,19 +19,79 @@ std::unique_ptr<TZynToolWindow> TZynGraphToolWindowMaker::Create(TZynToolWindowK
     return nullptr;
 }
 
-void PlaceToolWindow(QWidget &Window, const QWidget *Control)
+namespace {
+
+// The frame the window manager gives a window: the window's own once it is
+// shown, before that its owner's (the same manager draws both).
+QMargins expectedFrame(const QWidget &Window, const QWidget *Owner)
+{
+    if (Window.isVisible() || !Owner)
+        return WindowFrameMargins(Window);
+    const QWidget *top = Owner->window();
+    return top && top->isVisible() ? WindowFrameMargins(*top) : QMargins();
+}
+
+// The part of W the student sees, in screen coordinates (all of it when it
+// is not shown yet).
+QRect visibleOnScreen(const QWidget &W)
+{
+    const QRect seen = W.visibleRegion().boundingRect();
+    const QRect r = seen.isEmpty() ? W.rect() : seen;
+    return {W.mapToGlobal(r.topLeft()), r.size()};
+}
+
+} // namespace
+
+void PlaceToolWindow(QWidget &Window, const QWidget *Control, const QList<const QWidget *> &AlsoClear)
 {
     if (!Control)
         return;
-    QPoint at = Control->mapToGlobal(QPoint(0, Control->height())) + QPoint(0, 20);
-    const QScreen *screen = Control->screen() ? Control->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        const QSize size = Window.frameGeometry().size();
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
-        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
-    }
-    Window.move(at);
+    const QRect area = AvailableScreenArea(*Control);
+    const QRect graph = visibleOnScreen(*Control);
+    const QSize outer = Window.size().grownBy(expectedFrame(Window, Control));
+    constexpr int Gap = 20;
+    // Below the control first; above, right and left of it where that
+    // leaves the control uncovered.
+    const QPoint tries[] = {
+        {graph.left(), graph.bottom() + 1 + Gap},
+        {graph.left(), graph.top() - Gap - outer.height()},
+        {graph.right() + 1 + Gap, graph.top()},
+        {graph.left() - Gap - outer.width(), graph.top()},
+    };
+    QList<QRect> others;
+    for (const QWidget *w : AlsoClear)
+        if (w && w->isVisible())
+            others.append(visibleOnScreen(*w));
+    const auto clear = [&](const QRect &R, bool Others) {
+        if (R.intersects(graph))
+            return false;
+        for (const QRect &o : others)
+            if (Others && R.intersects(o))
+                return false;
+        return true;
+    };
+    QRect chosen = MovedOnto(QRect(tries[0], outer), area);
+    bool found = false;
+    for (const bool withOthers : {true, false})
+        for (const QPoint &at : tries) {
+            const QRect r = MovedOnto(QRect(at, outer), area);
+            if (!found && clear(r, withOthers)) {
+                chosen = r;
+                found = true;
+            }
+        }
+    // A top-level widget's position is its frame's.
+    Window.move(chosen.topLeft());
+}
+
+void KeepToolWindowOnScreen(QWidget &Window)
+{
+    if (!Window.isVisible())
+        return;
+    const QRect frame(Window.pos(), Window.size().grownBy(WindowFrameMargins(Window)));
+    const QRect moved = MovedOnto(frame, AvailableScreenArea(Window));
+    if (moved != frame)
+        Window.move(moved.topLeft());
 }
 
 QVBoxLayout *SetUpToolWindow(QWidget &Window, const QString &Caption)

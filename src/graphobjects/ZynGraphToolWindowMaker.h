@@ -4,6 +4,7 @@
 
 #include "engine/ZynGraphToolWindows.h"
 
+#include <QList>
 #include <QtGlobal>
 #include <functional>
 
@@ -27,8 +28,13 @@ public:
 };
 
 // Places a tool window below a control: its left at the control's
-// bottom-left corner, 20 pixels lower, then moved onto the screen.
-void PlaceToolWindow(QWidget &Window, const QWidget *Control);
+// bottom-left corner, 20 pixels lower, then moved onto the screen, frame and
+// all. Where it would then cover the part of the control in view it goes
+// above it, else beside it, where there is room; where it can, it keeps the
+// widgets of AlsoClear (other graphs it changes) uncovered too.
+void PlaceToolWindow(QWidget &Window, const QWidget *Control, const QList<const QWidget *> &AlsoClear = {});
+// Moves a shown tool window that grew past the screen's edge back onto it.
+void KeepToolWindowOnScreen(QWidget &Window);
 
 // Gives a tool window its caption and face colour; returns the layout that
 // stacks its panels, without margins.

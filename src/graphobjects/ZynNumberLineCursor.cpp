@@ -72,27 +72,12 @@ TZynNumberLineEdit::~TZynNumberLineEdit()
 
 void TZynNumberLineEdit::ShowNumber(double X)
 {
-    FShown = Cursor ? Cursor->FormatValue(X) : FloatToStr(X);
-    try {
-        SetText(FShown);
-    } catch (const std::exception &) {
-        SetText(QStringLiteral("!ERROR"));
-    }
-    update();
+    ShowMarkup(Cursor ? Cursor->FormatValue(X) : FloatToStr(X));
 }
 
-void TZynNumberLineEdit::focusInEvent(QFocusEvent *Event)
+QWidget *TZynNumberLineEdit::FocusTarget() const
 {
-    TZynEqEditor::focusInEvent(Event);
-    if (FLinkedControl)
-        FLinkedControl->setFocus(Qt::OtherFocusReason);
-}
-
-void TZynNumberLineEdit::mousePressEvent(QMouseEvent *Event)
-{
-    TZynEqEditor::mousePressEvent(Event);
-    if (FLinkedControl)
-        FLinkedControl->setFocus(Qt::MouseFocusReason);
+    return FLinkedControl.data();
 }
 
 // ---- The object
@@ -288,6 +273,11 @@ void TZynNumberLineCursor::Reset()
     detachAll();
 }
 
+void TZynNumberLineCursor::AdjustBoxItem(TZynNumberLineEdit &Box)
+{
+    KeepCursorBoxSize(Box, 1 - BevelWidth, Problem());
+}
+
 void TZynNumberLineCursor::BoxFreed(TZynNumberLineEdit *Box)
 {
     std::erase_if(FBoxes, [Box](const QPointer<TZynNumberLineEdit> &b) { return b.isNull() || b.data() == Box; });
@@ -306,6 +296,10 @@ QWidget *TZynNumberLineCursor::CreateControl(QWidget *View, const QStringList &,
     FBoxes.emplace_back(box);
     // Without "show" the live box takes no room: the value shows only on the line.
     SetUpCursorBox(*box, View, Kind, ShowValue);
+    box->OnResize = [box](TKivEqEditor &) {
+        if (box->Cursor)
+            box->Cursor->AdjustBoxItem(*box);
+    };
     box->IsOutputView = !Kind.isEmpty();
     if (Kind.isEmpty() && problem)
         problem->AddTotalAnswerPoints(GetPoints());

@@ -33,7 +33,7 @@ class TZynXYPointCursor;
 
 
 // The read-only box that shows the value.
-class TZynNumberLineEdit : public TZynEqEditor {
+class TZynNumberLineEdit : public TZynCursorValueBox {
 public:
     explicit TZynNumberLineEdit(TZynNumberLineCursor *Cursor);
     ~TZynNumberLineEdit() override;
@@ -43,17 +43,13 @@ public:
     TKivNumberLine *LinkedControl() const { return FLinkedControl.data(); }
     void SetLinkedControl(TKivNumberLine *Control) { FLinkedControl = Control; }
     void ShowNumber(double X);
-    // The text shown, as markup.
-    QString Shown() const { return FShown; }
 
 protected:
     // The box passes the focus on to the number line.
-    void focusInEvent(QFocusEvent *Event) override;
-    void mousePressEvent(QMouseEvent *Event) override;
+    QWidget *FocusTarget() const override;
 
 private:
     QPointer<TKivNumberLine> FLinkedControl;
-    QString FShown;
 };
 
 class TZynNumberLineCursor : public TZynInputObject {
@@ -124,6 +120,9 @@ public:
     void MarkerEnter(TKivGraphLabel &Label);
     void MarkerLeave();
     void BoxFreed(TZynNumberLineEdit *Box);
+    // The box's resize event: it keeps its size from now on and its item
+    // its shift.
+    void AdjustBoxItem(TZynNumberLineEdit &Box);
 
 private:
     double evaluate(TZynExpression &E);

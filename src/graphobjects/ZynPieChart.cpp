@@ -135,25 +135,15 @@ void TZynPieChart::SaveToXML(XmlNode &Element)
 
 QWidget *TZynPieChart::CreateControl(QWidget *View, const QStringList &, const QString &)
 {
-    auto *chart = new TKivPieChart;
-    PrepareChartControl(*chart, Problem(), View);
-    return chart;
+    return NewChartControl<TKivPieChart>(Problem(), View);
 }
 
 void TZynPieChart::UpdateControl(QWidget *, QWidget *Control, int &Shift)
 {
     Shift = 0;
-    auto *chart = dynamic_cast<TKivPieChart *>(Control);
+    auto *chart = BeginChartUpdate<TKivPieChart>(Control, Problem(), Title);
     if (!chart)
         return;
-    TZynProblem *problem = Problem();
-    // Sized once, when complete (as a bar chart is).
-    chart->SetAutoSize(false);
-    chart->ClearAll();
-    const QString fontName = ChartFontName(problem);
-    chart->SetTitleFont(Font(fontName, 10));
-    chart->SetTitlePosition(tpTop);
-    chart->SetTitle(ExpandChartText(problem, Title));
     TKivPieLegend &legend = chart->Legend();
     legend.SetLegendAlign(Legend.LegendAlign);
     legend.SetLabelFormat(Legend.LabelFormat);
@@ -161,7 +151,7 @@ void TZynPieChart::UpdateControl(QWidget *, QWidget *Control, int &Shift)
     legend.SetLegendSpacing(Legend.LegendSpacing);
     legend.SetVisible(Legend.Visible);
     legend.SetValueFormat(Legend.ValueFormat);
-    legend.SetLabelFont(Font(fontName, 10));
+    legend.SetLabelFont(Font(ChartFontName(Problem()), 10));
     chart->SetPieSize(PieDiameter(Size));
     for (const auto &piece : FPieces)
         piece->AddToChart(*this, *chart);

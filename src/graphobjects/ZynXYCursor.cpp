@@ -63,22 +63,11 @@ TZynXYEdit::~TZynXYEdit()
         CursorObject->BoxFreed(this);
 }
 
-void TZynXYEdit::show(const QString &Markup)
-{
-    FShown = Markup;
-    try {
-        SetText(Markup);
-    } catch (const std::exception &) {
-        SetText(QStringLiteral("!ERROR"));
-    }
-    update();
-}
-
 void TZynXYEdit::ShowPoint(double X, double Y)
 {
     if (!CursorObject)
         return;
-    show(QLatin1Char('(') + CursorObject->FormatValue(X) + QLatin1Char(',') + CursorObject->FormatValue(Y) +
+    ShowMarkup(QLatin1Char('(') + CursorObject->FormatValue(X) + QLatin1Char(',') + CursorObject->FormatValue(Y) +
          QLatin1Char(')'));
 }
 
@@ -94,7 +83,7 @@ void TZynXYEdit::ShowTexts(const QString &XText, const QString &YText)
             return T;
         }
     };
-    show(QLatin1Char('(') + expand(XText) + QLatin1Char(',') + expand(YText) + QLatin1Char(')'));
+    ShowMarkup(QLatin1Char('(') + expand(XText) + QLatin1Char(',') + expand(YText) + QLatin1Char(')'));
 }
 
 void TZynXYEdit::CursorMoved(double X, double Y)
@@ -109,18 +98,9 @@ void TZynXYEdit::CursorMoved(double X, double Y)
     ShowPoint(X, Y);
 }
 
-void TZynXYEdit::focusInEvent(QFocusEvent *Event)
+QWidget *TZynXYEdit::FocusTarget() const
 {
-    TZynEqEditor::focusInEvent(Event);
-    if (FGraphControl)
-        FGraphControl->setFocus(Qt::OtherFocusReason);
-}
-
-void TZynXYEdit::mousePressEvent(QMouseEvent *Event)
-{
-    TZynEqEditor::mousePressEvent(Event);
-    if (FGraphControl)
-        FGraphControl->setFocus(Qt::MouseFocusReason);
+    return FGraphControl.data();
 }
 
 // ---- The object
@@ -285,6 +265,11 @@ void TZynXYCursor::Reset()
     detachAll();
 }
 
+void TZynXYCursor::BoxResized(TZynXYEdit &Box)
+{
+    KeepCursorBoxSize(Box, 1 - BevelWidth, Problem());
+}
+
 void TZynXYCursor::BoxFreed(TZynXYEdit *Box)
 {
     std::erase_if(FBoxes, [Box](const QPointer<TZynXYEdit> &b) { return b.isNull() || b.data() == Box; });
@@ -302,6 +287,10 @@ QWidget *TZynXYCursor::CreateControl(QWidget *View, const QStringList &, const Q
     std::erase_if(FBoxes, [](const QPointer<TZynXYEdit> &b) { return b.isNull(); });
     FBoxes.emplace_back(box);
     SetUpCursorBox(*box, View, Kind, Show);
+    box->OnResize = [box](TKivEqEditor &) {
+        if (box->CursorObject)
+            box->CursorObject->BoxResized(*box);
+    };
     box->NotLive = !Kind.isEmpty();
     if (Kind.isEmpty() && problem)
         problem->AddTotalAnswerPoints(GetPoints());

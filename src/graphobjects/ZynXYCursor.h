@@ -31,7 +31,7 @@ class TZynXYPointCursor;
 using TZynXYCursorMarker = TZynCursorMarker;
 
 // The read-only box that shows the plotted point.
-class TZynXYEdit : public TZynEqEditor {
+class TZynXYEdit : public TZynCursorValueBox {
 public:
     explicit TZynXYEdit(TZynXYCursor *Object);
     ~TZynXYEdit() override;
@@ -42,17 +42,13 @@ public:
     void ShowPoint(double X, double Y);
     void ShowTexts(const QString &XText, const QString &YText);
     void CursorMoved(double X, double Y);
-    // The text shown, as markup.
-    QString Shown() const { return FShown; }
 
 protected:
-    void focusInEvent(QFocusEvent *Event) override;
-    void mousePressEvent(QMouseEvent *Event) override;
+    // The box passes the focus on to the graph.
+    QWidget *FocusTarget() const override;
 
 private:
-    void show(const QString &Markup);
     QPointer<TZynXYGraphControl> FGraphControl;
-    QString FShown;
 };
 
 class TZynXYCursor : public TZynInputObject {
@@ -113,6 +109,9 @@ public:
     void MarkerEnter(TKivGraphLabel &Label);
     void MarkerLeave();
     void BoxFreed(TZynXYEdit *Box);
+    // The box's resize event: it keeps its size from now on and its item
+    // its shift.
+    void BoxResized(TZynXYEdit &Box);
 
 private:
     double evaluate(TZynExpression &E);

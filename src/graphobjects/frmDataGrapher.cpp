@@ -46,7 +46,15 @@ TfrmDataGrapher::TfrmDataGrapher() : QWidget(nullptr, Qt::Tool | Qt::WindowStays
     layout->addWidget(pnlTop);
     layout->addWidget(pnlMain, 1);
     layout->addWidget(pnlBottom);
-    resize(446, 256);
+    // The options keep their places unless a wider font runs one into the
+    // next; the window is as wide as they need.
+    int right = radTimeSeries2->x() - 12;
+    for (QRadioButton *r : {radTimeSeries2, radTimeSeries, radScatter}) {
+        r->adjustSize();
+        r->move(std::max(r->x(), right + 12), r->y());
+        right = r->geometry().right() + 1;
+    }
+    resize(std::max(446, right + 8), 256);
     radTimeSeries2->setChecked(true);
 
     for (QRadioButton *r : {radTimeSeries2, radTimeSeries, radScatter})
@@ -115,7 +123,8 @@ void TfrmDataGrapher::SetGraph(TZynNamedObject *Graph, QWidget *Control)
 QComboBox *TfrmDataGrapher::addBox(int Top, int Selection, int Tag)
 {
     auto *box = new QComboBox(pnlMain);
-    box->setGeometry(60, Top, std::max(100, pnlMain->width() - 70), box->sizeHint().height());
+    // The rows span the window (the main panel has its width only once shown).
+    box->setGeometry(60, Top, std::max(100, width() - 70), box->sizeHint().height());
     box->addItem(QStringLiteral("None"));
     box->addItems(FNames);
     box->setMaxVisibleItems(std::max(1, std::min(int(FNames.size()), 15)));
@@ -168,6 +177,7 @@ void TfrmDataGrapher::BuildRows()
         seriesRows(2, QStringLiteral("Y Axis"));
     }
     updatePlotButton();
+    KeepToolWindowOnScreen(*this);
 }
 
 void TfrmDataGrapher::seriesChosen(int Tag, int Index)

@@ -154,7 +154,13 @@ void TfrmInteractions::SetGraph(TZynNamedObject *Graph, QWidget *Control)
     }
     lblSelect->adjustSize();
     BuildPanel();
-    PlaceToolWindow(*this, FGraphControl.data());
+    // The linked graphs move with the animation: the window keeps clear of
+    // them too where it can.
+    QList<const QWidget *> linked;
+    for (TZynXYGraph *g : linkedGraphs())
+        for (int i = 0; i < g->ControlCount(); ++i)
+            linked.append(g->Controls(i));
+    PlaceToolWindow(*this, FGraphControl.data(), linked);
 }
 
 void TfrmInteractions::addValueList(int Kind, int &Y, int Width, int &Right)

@@ -70,6 +70,7 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     MenuBar1 = new QMenuBar(this);
+    MenuBar1->setObjectName(QStringLiteral("MenuBar1"));
     layout->setMenuBar(MenuBar1);
     QMenu *file = MenuBar1->addMenu(QStringLiteral("File"));
     mniSaveAs = file->addAction(QStringLiteral("Save As..."));
@@ -110,6 +111,7 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
     auto *buttons = new QHBoxLayout(pnlButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
     btnClose = new QToolButton(pnlButtons);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setFixedSize(20, 20);
     btnClose->setIcon(closeFace());
     btnClose->setToolTip(QStringLiteral("Close"));
@@ -127,6 +129,7 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
     graphLayout->setContentsMargins(1, 1, 1, 1);
     graphLayout->setSpacing(0);
     Graph = new TZynXYGraphControl(pnlGraph);
+    Graph->setObjectName(QStringLiteral("Graph"));
     graphLayout->addWidget(Graph, 1);
     Graph->SetColor(clWhite);
     Graph->SetIsotropic(true);
@@ -154,7 +157,9 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
     auto *status = new QHBoxLayout(pnlStatus);
     status->setContentsMargins(0, 0, 0, 0);
     lblPrompt = new QLabel(QStringLiteral(" This is a prompt"), pnlStatus);
+    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     lblPos = new QLabel(QStringLiteral("(0,0)"), pnlStatus);
+    lblPos->setObjectName(QStringLiteral("lblPos"));
     status->addWidget(lblPrompt, 1);
     status->addWidget(lblPos);
     graphLayout->addWidget(pnlStatus);
@@ -177,6 +182,8 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
     FManager->ApplySnapMode();
     // 4. The palette.
     Palette = new TfrmGraphPalette(FPrompt, pnlRight);
+    // Inside the right-hand panel, not a floating window of its own.
+    Palette->setWindowFlags(Qt::Widget);
     Palette->move(0, 0);
     Palette->SetManager(FManager);
     Palette->SetShowMoreTools(true);

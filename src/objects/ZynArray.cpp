@@ -1,5 +1,7 @@
 #include "objects/ZynArray.h"
 
+#include <cmath>
+
 #include "answer/ZynExpression.h"
 #include "answer/ZynVariantType.h"
 #include "objects/ZynEqControls.h"
@@ -188,14 +190,20 @@ QString TZynArray::GetPropertyText(const QString &Name)
     if (!value.isArray())
         return value.ToString();
     QStringList texts;
-    for (const Variant &v : value.AsArray()) {
-        try {
-            texts.append(v.ToString());
-        } catch (const TarnwellError &) {
-            texts.append(QStringLiteral("!!ERROR"));
-        }
-    }
+    for (const Variant &v : value.AsArray())
+        texts.append(ElementText(v));
     return texts.join(QLatin1Char(','));
+}
+
+QString TZynArray::ElementText(const Variant &Value)
+{
+    try {
+        if (Value.type() == Variant::Type::Double && !std::isfinite(Value.ToDouble()))
+            return QStringLiteral("!!ERROR");
+        return Value.ToString();
+    } catch (const TarnwellError &) {
+        return QStringLiteral("!!ERROR");
+    }
 }
 
 QWidget *TZynArray::CreateControl(QWidget *View, const QStringList &, const QString &Kind)

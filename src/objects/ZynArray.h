@@ -61,6 +61,9 @@ public:
     // A list is written as its values' texts joined by "," ("!!ERROR" for a
     // value that has no text).
     QString GetPropertyText(const QString &Name) override;
+    // One value's text: "!!ERROR" for a value that has none, and for a
+    // number that failed to compute (NaN or infinite).
+    static QString ElementText(const Variant &Value);
     bool IsOutputObject() override { return true; }
 
     // --- Own operations ----------------------------------------------------

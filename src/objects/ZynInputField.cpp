@@ -63,49 +63,16 @@ private:
 
 } // namespace
 
-TZynInputField::TZynInputField(TZynObjectHolder *Owner) : TZynNamedObject(Owner)
+TZynInputField::TZynInputField(TZynObjectHolder *Owner) : TZynFeedbackObject(Owner)
 {
     TypeName = QStringLiteral("field");
 }
 
 TZynInputField::~TZynInputField() = default;
 
-void TZynInputField::SetProblem(TZynProblem *Problem)
-{
-    TZynNamedObject::SetProblem(Problem);
-    for (const auto &m : FMsgWrongList)
-        m->SetProblem(Problem);
-    if (FMsgRight)
-        FMsgRight->SetProblem(Problem);
-    if (FDefMsgWrong)
-        FDefMsgWrong->SetProblem(Problem);
-    for (const auto &s : FSolutions)
-        s->SetProblem(Problem);
-}
-
-QString TZynInputField::GetOutputMarkup()
-{
-    return QStringLiteral("<control br=\"0\" data=\"name='") + Name() + QStringLiteral(".output'\"/>");
-}
-
-QString TZynInputField::GetResponseMarkup()
-{
-    return QStringLiteral("<control br=\"0\" data=\"name='") + Name() + QStringLiteral(".response'\"/>");
-}
-
-void TZynInputField::RenameStepReferences(const QString &OldName, const QString &NewName)
-{
-    if (FMsgRight)
-        FMsgRight->RenameStep(OldName, NewName);
-    if (FDefMsgWrong)
-        FDefMsgWrong->RenameStep(OldName, NewName);
-    for (const auto &m : FMsgWrongList)
-        m->RenameStep(OldName, NewName);
-}
-
 void TZynInputField::LoadFromXML(const XmlNode &Element)
 {
-    TZynNamedObject::LoadFromXML(Element);
+    TZynFeedbackObject::LoadFromXML(Element);
     Format = Element.attribute(QStringLiteral("format"));
     Tol = Element.attribute(QStringLiteral("tol"));
     DispAns = Element.attribute(QStringLiteral("dispans"));
@@ -120,28 +87,8 @@ void TZynInputField::LoadFromXML(const XmlNode &Element)
     IgnoreSpaces = AttrToBool(Element.attributeValue(u"ignorespaces"), true);
     IgnoreCase = AttrToBool(Element.attributeValue(u"ignorecase"), true);
 
+    LoadFeedback(Element, true);
     TZynProblem *problem = Problem();
-    const auto reportUnknown = [problem](const XmlNode &node) {
-        if (problem)
-            problem->ReportUnknownNode(node);
-    };
-    for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
-        if (!n.isElement()) {
-            reportUnknown(n);
-        } else if (n.nameIs("solution")) {
-            auto solution = std::make_unique<TZynSolution>(problem);
-            solution->LoadFromXML(n, reportUnknown);
-            FSolutions.push_back(std::move(solution));
-        } else if (n.nameIs("msgright")) {
-            GetMsgRight()->LoadFromXML(n);
-        } else if (n.nameIs("defmsgwrong")) {
-            GetDefMsgWrong()->LoadFromXML(n);
-        } else if (n.nameIs("msgwrong")) {
-            std::unique_ptr<TZynMessage> message = CreateMessage();
-            message->LoadFromXML(n);
-            FMsgWrongList.push_back(std::move(message));
-        }
-    }
     // Without solutions no answer can be right; the author must hear of it.
     if (FSolutions.empty() && problem)
         problem->Messages.append(QStringLiteral("[Warning] Answer field %1 has no solutions.").arg(Name()));
@@ -155,7 +102,7 @@ void TZynInputField::LoadFromXML(const XmlNode &Element)
 
 void TZynInputField::SaveToXML(XmlNode &Element)
 {
-    TZynNamedObject::SaveToXML(Element);
+    TZynFeedbackObject::SaveToXML(Element);
     Element.setAttribute(QStringLiteral("format"), Format);
     if (MaxTries > 0)
         Element.setAttribute(QStringLiteral("maxtries"), QString::number(MaxTries));
@@ -178,31 +125,7 @@ void TZynInputField::SaveToXML(XmlNode &Element)
         Element.setAttribute(QStringLiteral("ignorespaces"), QStringLiteral("no"));
     if (!DispAns.trimmed().isEmpty())
         Element.setAttribute(QStringLiteral("dispans"), DispAns.trimmed());
-    for (const auto &s : FSolutions) {
-        XmlNode solution = Element.appendElement(QStringLiteral("solution"));
-        s->SaveToXML(solution);
-    }
-    if (FMsgRight && FMsgRight->GetStepCount() > 0) {
-        XmlNode e = Element.appendElement(QStringLiteral("msgright"));
-        FMsgRight->SaveToXML(e);
-    }
-    if (FDefMsgWrong && FDefMsgWrong->GetStepCount() > 0) {
-        XmlNode e = Element.appendElement(QStringLiteral("defmsgwrong"));
-        FDefMsgWrong->SaveToXML(e);
-    }
-    for (const auto &m : FMsgWrongList) {
-        XmlNode e = Element.appendElement(QStringLiteral("msgwrong"));
-        m->SaveToXML(e);
-    }
-}
-
-void TZynInputField::Clear()
-{
-    TZynNamedObject::Clear();
-    FSolutions.clear();
-    FMsgWrongList.clear();
-    FMsgRight.reset();
-    FDefMsgWrong.reset();
+    SaveFeedback(Element);
 }
 
 void TZynInputField::Reset()
@@ -218,30 +141,9 @@ int TZynInputField::GetMaxTries()
     return MaxTries > 0 ? MaxTries : GetDefaultMaxTries();
 }
 
-std::unique_ptr<TZynMessage> TZynInputField::CreateMessage()
-{
-    return std::make_unique<TZynMessage>(Problem());
-}
-
 void TZynInputField::AddSolution(const QString &Text)
 {
     FSolutions.push_back(std::make_unique<TZynSolution>(Problem(), Text));
-}
-
-TZynMessage *TZynInputField::GetMsgRight()
-{
-    if (!FMsgRight) {
-        FMsgRight = CreateMessage();
-        FMsgRight->CorrectKind = true;
-    }
-    return FMsgRight.get();
-}
-
-TZynMessage *TZynInputField::GetDefMsgWrong()
-{
-    if (!FDefMsgWrong)
-        FDefMsgWrong = CreateMessage();
-    return FDefMsgWrong.get();
 }
 
 bool TZynInputField::ShowWrongMessage(bool Final, int &Result)

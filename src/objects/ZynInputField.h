@@ -14,7 +14,7 @@
 
 #include "answer/ZynAnswerRule.h"
 #include "answer/ZynCommaNumber.h"
-#include "engine/ZynNamedObject.h"
+#include "engine/ZynFeedbackObject.h"
 
 #include <memory>
 #include <vector>
@@ -26,7 +26,7 @@ class TfrmResponseHint;
 class TZynMessage;
 class TZynSolution;
 
-class TZynInputField : public TZynNamedObject {
+class TZynInputField : public TZynFeedbackObject {
 public:
     explicit TZynInputField(TZynObjectHolder *Owner);
     ~TZynInputField() override;
@@ -64,7 +64,6 @@ public:
     QString CheckMessage;
 
     // --- Overrides ---------------------------------------------------------
-    void SetProblem(TZynProblem *Problem) override;
     // 1 for rule text, 2 otherwise.
     // "Sorry, this is still not correct..." with the correct answer and the
     // response, shown modally; true.
@@ -72,16 +71,10 @@ public:
     uint8_t AnswerFieldKind() const override { return Rule == arText ? 1 : 2; }
     TZynAnswerRole AnswerRole() const override { return TZynAnswerRole::Field; }
     QString GetValueText() override { return GetInputText(); }
-    // <control br="0" data="name='S1.output'"/> for a field S1.
-    QString GetOutputMarkup() override;
-    // <control br="0" data="name='S1.response'"/>.
-    QString GetResponseMarkup() override;
-    void RenameStepReferences(const QString &OldName, const QString &NewName) override;
     bool IsCorrect() override { return Correct; }
     bool IsFinished() override { return Finished; }
     void LoadFromXML(const XmlNode &Element) override;
     void SaveToXML(XmlNode &Element) override;
-    void Clear() override;
     void Reset() override;
     int GetMaxTries() override;
     bool ShowWrongMessage(TZynControlInfo &Info, bool Final, int &Result) override;
@@ -122,14 +115,7 @@ public:
     Variant GetPropertyVariant(const QString &Name) override;
 
     // --- Own operations ----------------------------------------------------
-    int GetSolutionCount() const { return int(FSolutions.size()); }
-    TZynSolution *GetSolution(int Index) const { return FSolutions.at(std::size_t(Index)).get(); }
     void AddSolution(const QString &Text);
-    // Made on first use (the right message with the correct-answer kind).
-    TZynMessage *GetMsgRight();
-    TZynMessage *GetDefMsgWrong();
-    int GetMsgWrongCount() const { return int(FMsgWrongList.size()); }
-    TZynMessage *GetMsgWrong(int Index) const { return FMsgWrongList.at(std::size_t(Index)).get(); }
     // The first msgwrong message that has steps and whose condition holds is
     // shown (modal when Final); Result is the popup's result. False when none.
     bool ShowWrongMessage(bool Final, int &Result);
@@ -163,7 +149,6 @@ public:
     int CheckText();
 
 private:
-    std::unique_ptr<TZynMessage> CreateMessage();
     // The comparison form of a text for rule text.
     QString TextCompareForm(const QString &Text) const;
     QString ExpandText(const QString &Text);
@@ -177,10 +162,6 @@ private:
     QString ReducedDisplay(const TZynExpr *Node);
     QString FormatReducedValue(double Value);
 
-    std::vector<std::unique_ptr<TZynSolution>> FSolutions;
-    std::vector<std::unique_ptr<TZynMessage>> FMsgWrongList;
-    std::unique_ptr<TZynMessage> FMsgRight;
-    std::unique_ptr<TZynMessage> FDefMsgWrong;
     // Guards a property that refers to the field itself.
     bool FEvaluating = false;
     std::unique_ptr<TfrmResponseHint> FRollover;

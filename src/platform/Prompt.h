@@ -17,6 +17,19 @@ class QWidget;
 
 enum class PromptKind { Error, Warning, Information, Confirmation };
 
+// The title of a message box of that kind: "Error", "Warning", "Information"
+// or "Confirm".
+inline QString PromptTitle(PromptKind Kind)
+{
+    switch (Kind) {
+    case PromptKind::Error: return QStringLiteral("Error");
+    case PromptKind::Warning: return QStringLiteral("Warning");
+    case PromptKind::Information: return QStringLiteral("Information");
+    case PromptKind::Confirmation: return QStringLiteral("Confirm");
+    }
+    return QString();
+}
+
 // The buttons of a question box.
 enum class PromptButtons { Ok, OkCancel, YesNo, RetryCancel };
 

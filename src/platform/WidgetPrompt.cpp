@@ -32,7 +32,7 @@ WidgetPrompt::WidgetPrompt(QWidget *Parent) : FParent(Parent) {}
 
 void WidgetPrompt::ShowMessage(PromptKind Kind, const QString &Text)
 {
-    QMessageBox box(boxIcon(Kind), QString(), Text, QMessageBox::Ok, FParent);
+    QMessageBox box(boxIcon(Kind), PromptTitle(Kind), Text, QMessageBox::Ok, FParent);
     box.exec();
 }
 
@@ -53,7 +53,7 @@ PromptAnswer WidgetPrompt::Ask(PromptKind Kind, const QString &Text, PromptButto
         buttons = QMessageBox::Retry | QMessageBox::Cancel;
         break;
     }
-    QMessageBox box(boxIcon(Kind), QString(), Text, buttons, FParent);
+    QMessageBox box(boxIcon(Kind), PromptTitle(Kind), Text, buttons, FParent);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return PromptAnswer::Ok;

@@ -20,6 +20,7 @@
 #include "platform/RichStyleSheet.h"
 #include "platform/RichTextItem.h"
 #include "platform/RichView.h"
+#include "platform/ScreenPlacement.h"
 #include "utils/Error.h"
 #include "utils/KivStrUtils.h"
 
@@ -264,7 +265,7 @@ void ShowArrayView(TfrmArrayView &View, TZynArray &Array)
     for (int i = 0; i < count; ++i) {
         QString value;
         try {
-            value = Array.GetItem(i).ToString();
+            value = TZynArray::ElementText(Array.GetItem(i));
         } catch (const std::exception &e) {
             value = errorText(e);
         }
@@ -507,9 +508,10 @@ TFrmVarList::TFrmVarList(QWidget *Owner) : QWidget(Owner, Qt::Window | Qt::Windo
     Grid->setColumnCount(5);
     Grid->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Values"), QStringLiteral("Common"),
                                      QStringLiteral("Constraints"), QStringLiteral("Group")});
+    // At least as wide as the header text, whatever the font.
     const int widths[] = {75, 100, 50, 150};
     for (int i = 0; i < 4; ++i)
-        Grid->setColumnWidth(i, widths[i]);
+        Grid->setColumnWidth(i, std::max(widths[i], Grid->horizontalHeader()->sectionSizeHint(i)));
     vars->addWidget(Grid, 1);
     chbExpand = new QCheckBox(QStringLiteral("Expand Input Variable Values"), tsVariables);
     chbExpand->setObjectName(QStringLiteral("chbExpand"));
@@ -790,7 +792,8 @@ void TFrmVarList::RestoreState()
     number(QStringLiteral("Top"), [&](int V) { geometry.moveTop(V); });
     number(QStringLiteral("Width"), [&](int V) { geometry.setWidth(std::max(100, V)); });
     number(QStringLiteral("Height"), [&](int V) { geometry.setHeight(std::max(100, V)); });
-    move(geometry.topLeft());
+    // A place kept from a larger screen still shows the window whole.
+    move(MovedOnto(geometry, AvailableScreenArea(*this)).topLeft());
     resize(geometry.size());
     number(QStringLiteral("WindowState"),
            [&](int V) { setWindowState(Qt::WindowStates(V) & (Qt::WindowMaximized | Qt::WindowMinimized)); });

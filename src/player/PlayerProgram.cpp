@@ -1,7 +1,6 @@
 #include "player/PlayerProgram.h"
 
 #include "engine/ZynProblem.h"
-#include "graphobjects/frmSAGrapher.h"
 #include "platform/KivApplication.h"
 #include "platform/ManualClock.h"
 #include "platform/ProcessHeap.h"
@@ -23,7 +22,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
-#include <QShortcut>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -51,24 +49,16 @@ public:
         FControl = new TTarnwellX(this, Time);
         layout->addWidget(FControl);
         resize(1024, 768);
-        // Until the player offers it, the host opens the stand-alone grapher.
-        auto *grapher = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
-        QObject::connect(grapher, &QShortcut::activated, this, [this] { OpenGrapher(); });
     }
 
-    // The stand-alone grapher, centred on the screen; brought to the front
-    // when it is open.
-    void OpenGrapher()
+    // The window says what it plays: the problem's title, else the name of
+    // its file.
+    void ShowTitleOf(const TZynProblem *Problem, const QString &Source)
     {
-        if (!FGrapher && FControl) {
-            FGrapher = new TfrmSAGrapher(&FControl->GetPrompt(), this);
-            if (const QScreen *screen = this->screen())
-                FGrapher->move(screen->availableGeometry().center() - FGrapher->rect().center());
-        }
-        if (FGrapher) {
-            FGrapher->show();
-            FGrapher->raise();
-        }
+        QString what = Problem ? Problem->MetaValue(QStringLiteral("title")).trimmed() : QString();
+        if (what.isEmpty() && !Source.isEmpty())
+            what = QFileInfo(QUrl(Source).path()).fileName();
+        setWindowTitle(what.isEmpty() ? QStringLiteral("Tarnwell") : QStringLiteral("Tarnwell - %1").arg(what));
     }
 
     TTarnwellX *Control() const { return FControl; }
@@ -93,8 +83,6 @@ protected:
         }
         if (OnClosing)
             OnClosing(*FControl);
-        // The grapher asks through the control's prompt: it goes first.
-        delete FGrapher.data();
         TTarnwellX *control = FControl;
         FControl = nullptr;
         delete control;
@@ -105,7 +93,6 @@ protected:
 
 private:
     TTarnwellX *FControl = nullptr;
-    QPointer<TfrmSAGrapher> FGrapher;
 };
 
 // What the script channel drives of the program.
@@ -241,6 +228,13 @@ bool isRemote(const QString &Text)
 
 } // namespace
 
+bool IsPagePath(const QString &Path)
+{
+    const QString name = isRemote(Path) ? QUrl(Path).path() : Path;
+    return name.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)
+           || name.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive);
+}
+
 int RunPlayerProgram(int argc, char **argv)
 {
     ConfigureProcessHeap();
@@ -250,10 +244,17 @@ int RunPlayerProgram(int argc, char **argv)
     TKivApplication::Start();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Plays Tarnwell problems and pages."));
-    parser.addHelpOption();
+    parser.setApplicationDescription(QStringLiteral(
+        "Plays a Tarnwell problem, package or page.\n"
+        "A path ending in .html or .htm is read as a page (as --page does); any other path is a problem\n"
+        "document or package, the control's Source. Without a path the player plays what --page and\n"
+        "--param give, or shows an empty panel. ./run.sh builds the player and plays the example page\n"
+        "examples/price-elasticity.html when it is given no path."));
+    const QCommandLineOption help = parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("path"),
-                                 QStringLiteral("A problem document or package to play (the control's Source)."));
+                                 QStringLiteral("Optional: a problem document or package (the control's Source), "
+                                                "or a page (.html, .htm)."),
+                                 QStringLiteral("[path]"));
     QCommandLineOption page(QStringLiteral("page"),
                             QStringLiteral("Read the control's properties from the object element of an HTML page."),
                             QStringLiteral("file-or-url"));
@@ -276,59 +277,70 @@ int RunPlayerProgram(int argc, char **argv)
                                   QStringLiteral("file"));
     for (const QCommandLineOption *o : {&page, &param, &script, &manualClock, &quitAfter, &homework, &reviewData})
         parser.addOption(*o);
-    parser.process(app);
-
-    const QStringList args = parser.positionalArguments();
-    if (args.size() > 1) {
-        writeErr(QStringLiteral("player: give at most one problem"));
+    // A bad command line is status 2, said on stderr with where to look.
+    const auto usageError = [](QString Why) {
+        while (Why.endsWith(QLatin1Char('.')))
+            Why.chop(1);
+        writeErr(QStringLiteral("player: %1; see --help").arg(Why));
         return 2;
+    };
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
+    if (parser.isSet(help)) {
+        // The program's own name, not the build folder's path to it.
+        QString text = parser.helpText();
+        text.replace(0, text.indexOf(QLatin1Char('\n')),
+                     QStringLiteral("Usage: player [options] [path]\n       ./run.sh [options] [path]"));
+        std::fputs(qPrintable(text), stdout);
+        return 0;
     }
+
+    QStringList args = parser.positionalArguments();
+    if (args.size() > 1)
+        return usageError(QStringLiteral("give at most one problem or page"));
     int quitMs = -1;
     if (parser.isSet(quitAfter)) {
         bool ok = false;
         quitMs = parser.value(quitAfter).toInt(&ok);
-        if (!ok || quitMs < 0) {
-            writeErr(QStringLiteral("player: --quit-after needs a number of milliseconds"));
-            return 2;
-        }
+        if (!ok || quitMs < 0)
+            return usageError(QStringLiteral("--quit-after needs a number of milliseconds"));
+    }
+    // A path ending in .html or .htm is a page, as with --page.
+    QString pagePath = parser.isSet(page) ? parser.value(page) : QString();
+    if (!args.isEmpty() && IsPagePath(args.first())) {
+        if (!pagePath.isEmpty())
+            return usageError(QStringLiteral("give one page, not %1 and %2").arg(pagePath, args.first()));
+        pagePath = args.takeFirst();
     }
     // Relative paths are the caller's: they are taken against the folder the
     // player was started in.
     QString source;
     if (!args.isEmpty()) {
         const QFileInfo info(args.first());
-        if (!info.exists()) {
-            writeErr(QStringLiteral("player: no such file: %1").arg(args.first()));
-            return 2;
-        }
-        if (!info.isFile()) {
-            writeErr(QStringLiteral("player: not a file: %1").arg(args.first()));
-            return 2;
-        }
+        if (!info.exists())
+            return usageError(QStringLiteral("no such file: %1").arg(args.first()));
+        if (!info.isFile())
+            return usageError(QStringLiteral("not a file: %1").arg(args.first()));
         source = QUrl::fromLocalFile(info.absoluteFilePath()).toString();
     }
     QList<TPageParam> params;
     for (const QString &p : parser.values(param)) {
         const qsizetype eq = p.indexOf(QLatin1Char('='));
-        if (eq <= 0) {
-            writeErr(QStringLiteral("player: --param needs Name=Value, not %1").arg(p));
-            return 2;
-        }
+        if (eq <= 0)
+            return usageError(QStringLiteral("--param needs Name=Value, not %1").arg(p));
         params.append({p.left(eq).trimmed(), p.mid(eq + 1)});
     }
     QUrl pageUrl;
     bool pageIsLocal = true;
-    if (parser.isSet(page)) {
-        const QString p = parser.value(page);
+    if (!pagePath.isEmpty()) {
+        const QString p = pagePath;
         if (isRemote(p)) {
             pageUrl = QUrl(p);
             pageIsLocal = false;
         } else {
             const QFileInfo info(p);
-            if (!info.isFile()) {
-                writeErr(QStringLiteral("player: no such page: %1").arg(p));
-                return 2;
-            }
+            if (!info.isFile())
+                return usageError(QStringLiteral("no such page: %1").arg(p));
             pageUrl = QUrl::fromLocalFile(info.absoluteFilePath());
         }
     }
@@ -361,7 +373,7 @@ int RunPlayerProgram(int argc, char **argv)
 
     // What the program tells on stderr: each shown problem's load messages,
     // and at the end the problem's debug log.
-    bool displayed = false;
+    bool displayed = false, loadError = false;
     // Requests wait until the first problem (or the load-error page) has
     // been painted.
     const auto signalReady = [&] {
@@ -374,6 +386,8 @@ int RunPlayerProgram(int argc, char **argv)
     std::unique_ptr<PaintWatch> readyWatch;
     control.OnPanelShown = [&] {
         TZynProblem *p = window && window->Control() ? window->Control()->Problem() : nullptr;
+        if (window)
+            window->ShowTitleOf(p, control.Source);
         if (p) {
             displayed = true;
             if (lastShown != p) {
@@ -382,9 +396,22 @@ int RunPlayerProgram(int argc, char **argv)
                     writeErr(line);
             }
         } else if (window && window->Control() && window->Control()->Panel()) {
-            const QString why = window->Control()->Panel()->LoadErrorText();
-            if (!why.isEmpty())
-                writeErr(QStringLiteral("[Error] ") + why);
+            TTarnwellX &c = *window->Control();
+            const QString why = c.Panel()->LoadErrorText();
+            loadError = loadError || !why.isEmpty() || c.Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError"));
+            if (!why.isEmpty()) {
+                const QUrl from(c.Source);
+                const QString name = from.isLocalFile() ? from.toLocalFile() : c.Source;
+                writeErr(QStringLiteral("[Error] ") + (name.isEmpty() ? why : name + QStringLiteral(": ") + why));
+            }
+            // Without a display and a script nobody can press Try Again:
+            // the run ends at once as a failed one.
+            if (!channel && QGuiApplication::platformName() == QLatin1String("offscreen")
+                && (!why.isEmpty() || c.Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError"))))
+                QTimer::singleShot(0, qApp, [&] {
+                    if (window)
+                        window->close();
+                });
         }
         if (channel && !channel->ReadySignalled() && !readyWatch)
             readyWatch = std::make_unique<PaintWatch>(*window, [&] { signalReady(); });
@@ -424,8 +451,12 @@ int RunPlayerProgram(int argc, char **argv)
             }
         }
         const TPlayerPage read = ReadPlayerPage(html);
-        if (!read.HasObject)
-            writeErr(QStringLiteral("player: the page has no object element"));
+        if (!read.HasObject) {
+            // Nothing on it can be played: a failed run, like a problem that
+            // does not load.
+            writeErr(QStringLiteral("player: the page %1 has no object element").arg(pagePath));
+            return 1;
+        }
         const TPageApplied applied = ApplyPlayerPage(control, read.Params, pageUrl);
         for (const QString &line : applied.Problems)
             writeErr(QStringLiteral("player: ") + line);
@@ -476,7 +507,7 @@ int RunPlayerProgram(int argc, char **argv)
         window->close();
     reader.reset();
     readyWatch.reset();
-    const bool failed = hasContent && !displayed;
+    const bool failed = !displayed && (hasContent || loadError);
     window.reset();
     channel.reset();
     return failed ? 1 : code;

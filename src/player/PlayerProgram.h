@@ -1,7 +1,7 @@
 // The player program: the host that stands in for the web page. It reads
 // the command line, makes the control in a window, gives it the properties
-// of a page (--page) and of the command line (--param, a bare path as
-// Source), starts it as a page would (InitPlayer) and, with --script, lets a
+// of a page (--page, or a bare path ending in .html or .htm) and of the
+// command line (--param, any other bare path as Source), starts it as a page would (InitPlayer) and, with --script, lets a
 // script drive it over stdin and stdout.
 //
 //   player [--page FILE|URL] [--param Name=Value]... [PATH]
@@ -14,3 +14,8 @@
 // 2 for a command line it cannot follow. The heap's settings for the whole
 // program are made first (ConfigureProcessHeap).
 int RunPlayerProgram(int argc, char **argv);
+
+class QString;
+// A path (or http address) the program reads as a page: it ends in .html or
+// .htm, in any case.
+bool IsPagePath(const QString &Path);

@@ -23,6 +23,9 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QAction>
+#include <QMenuBar>
+#include <QMenu>
 #include <QContextMenuEvent>
 #include <QComboBox>
 #include <QDir>
@@ -57,17 +60,6 @@ QString promptKindName(PromptKind Kind)
     case PromptKind::Warning: return QStringLiteral("warning");
     case PromptKind::Information: return QStringLiteral("information");
     case PromptKind::Confirmation: return QStringLiteral("confirmation");
-    }
-    return QString();
-}
-
-QString promptTitle(PromptKind Kind)
-{
-    switch (Kind) {
-    case PromptKind::Error: return QStringLiteral("Error");
-    case PromptKind::Warning: return QStringLiteral("Warning");
-    case PromptKind::Information: return QStringLiteral("Information");
-    case PromptKind::Confirmation: return QStringLiteral("Confirm");
     }
     return QString();
 }
@@ -672,6 +664,8 @@ QJsonValue TScriptChannel::execute(const QJsonObject &Request)
         return click(Request);
     if (op == QLatin1String("key"))
         return key(Request);
+    if (op == QLatin1String("menu"))
+        return menu(Request);
     if (op == QLatin1String("controls"))
         return controls(Request);
     if (op == QLatin1String("score"))
@@ -773,7 +767,7 @@ QString TScriptChannel::askAndWait(const QString &Kind, const QString &Title, co
 
 void TScriptChannel::ShowMessage(PromptKind Kind, const QString &Text)
 {
-    askAndWait(promptKindName(Kind), promptTitle(Kind), Text, {QStringLiteral("OK")}, QStringLiteral("OK"));
+    askAndWait(promptKindName(Kind), PromptTitle(Kind), Text, {QStringLiteral("OK")}, QStringLiteral("OK"));
 }
 
 PromptAnswer TScriptChannel::Ask(PromptKind Kind, const QString &Text, PromptButtons Buttons)
@@ -782,7 +776,7 @@ PromptAnswer TScriptChannel::Ask(PromptKind Kind, const QString &Text, PromptBut
     QStringList captions;
     for (const ButtonAnswer &b : buttons)
         captions.append(QLatin1String(b.Caption));
-    const QString chosen = askAndWait(promptKindName(Kind), promptTitle(Kind), Text, captions, captions.value(0));
+    const QString chosen = askAndWait(promptKindName(Kind), PromptTitle(Kind), Text, captions, captions.value(0));
     for (const ButtonAnswer &b : buttons)
         if (chosen.compare(QLatin1String(b.Caption), Qt::CaseInsensitive) == 0)
             return b.Answer;
@@ -1188,6 +1182,48 @@ QJsonValue TScriptChannel::key(const QJsonObject &Request)
         QWidget *focus = Request.contains(QLatin1String("name")) ? w.data() : QApplication::focusWidget();
         sendKey(focus ? focus : w.data(), keyOfChar(c), modifiers, QString(c));
     }
+    return QJsonValue::Null;
+}
+
+QJsonValue TScriptChannel::menu(const QJsonObject &Request)
+{
+    // A menu command chosen as the student chooses it: the menu bar (or a
+    // widget holding one) by name, then the captions down to the command.
+    const QString name = Request.value(QLatin1String("name")).toString();
+    QWidget *w = findWidget(name);
+    if (!w)
+        throw ConvertError(QStringLiteral("no widget named \"%1\"").arg(name));
+    auto *bar = qobject_cast<QMenuBar *>(w);
+    if (!bar)
+        bar = w->findChild<QMenuBar *>();
+    if (!bar || !bar->isVisible())
+        throw ConvertError(QStringLiteral("\"%1\" shows no menu bar").arg(name));
+    const QJsonArray path = Request.value(QLatin1String("path")).toArray();
+    if (path.isEmpty())
+        throw ConvertError(QStringLiteral("menu needs a \"path\" of captions"));
+    QList<QAction *> actions = bar->actions();
+    QAction *chosen = nullptr;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const QString caption = path.at(i).toString();
+        chosen = nullptr;
+        for (QAction *a : actions)
+            if (!a->isSeparator() && QString(a->text()).remove(QLatin1Char('&')) == caption) {
+                chosen = a;
+                break;
+            }
+        if (!chosen || !chosen->isVisible())
+            throw ConvertError(QStringLiteral("no menu item \"%1\"").arg(caption));
+        if (!chosen->isEnabled())
+            throw ConvertError(QStringLiteral("menu item \"%1\" is disabled").arg(caption));
+        if (i + 1 < path.size()) {
+            if (!chosen->menu())
+                throw ConvertError(QStringLiteral("menu item \"%1\" has no menu").arg(caption));
+            actions = chosen->menu()->actions();
+        }
+    }
+    if (chosen->menu())
+        throw ConvertError(QStringLiteral("\"%1\" is a menu, not a command").arg(chosen->text()));
+    chosen->trigger();
     return QJsonValue::Null;
 }
 

@@ -147,6 +147,7 @@ private:
     QJsonValue widget(const QJsonObject &Request);
     QJsonValue click(const QJsonObject &Request);
     QJsonValue key(const QJsonObject &Request);
+    QJsonValue menu(const QJsonObject &Request);
     QJsonValue controls(const QJsonObject &Request);
     QJsonValue score();
     // {"id", "ok": true, "result"} and {"error", "id", "ok": false}.

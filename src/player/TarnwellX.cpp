@@ -2,6 +2,7 @@
 
 #include "engine/ZynProblem.h"
 #include "platform/Prompt.h"
+#include "player/ZynPlayerSetup.h"
 #include "player/ZynProblemPanel.h"
 #include "utils/Error.h"
 
@@ -14,7 +15,7 @@
 
 using namespace TarnwellInterface::Event;
 
-std::function<QWidget *(QWidget *Parent)> TTarnwellX::StandAloneGrapherMaker;
+TTarnwellX::GrapherMaker TTarnwellX::StandAloneGrapherMaker;
 
 namespace {
 
@@ -28,6 +29,7 @@ QString shortestDecimal(double Value)
 TTarnwellX::TTarnwellX(QWidget *Owner, Clock *Time) : TPlayerActiveForm(Owner, Time)
 {
     setObjectName(QStringLiteral("TarnwellX"));
+    ZynPlayerSetup::SetupControl();
     Construct();
     // The form's OnCreate; no sink can be connected yet.
     Fire(OnCreate);
@@ -114,6 +116,9 @@ void TTarnwellX::ConnectPanel()
     };
     FPanel->OnLearningAid = [this](const QString &Name) { Fire(OnLearningAide, {Name}); };
     FPanel->OnLinkClicked = [this](const QString &Name, const QString &Text) { Fire(OnLinkClicked, {Name, Text}); };
+    FPanel->GrapherMaker = [](Prompt &Asks, QWidget *Owner) {
+        return StandAloneGrapherMaker ? StandAloneGrapherMaker(Asks, Owner) : nullptr;
+    };
 }
 
 void TTarnwellX::InitPlayer()
@@ -132,15 +137,26 @@ void TTarnwellX::ShowStandAloneGrapher()
     // The grapher takes the panel's place; no content is loaded.
     if (FPanel)
         FPanel->hide();
-    QWidget *grapher = StandAloneGrapherMaker ? StandAloneGrapherMaker(this) : nullptr;
+    if (FGrapher)
+        return;
+    TfrmSAGrapher *grapher = StandAloneGrapherMaker ? StandAloneGrapherMaker(GetPrompt(), this) : nullptr;
     if (!grapher) {
-        // Said plainly in the control, never shown as if it were a grapher.
+        // A player built without the grapher says so plainly in the control.
         auto *label = new QLabel(QStringLiteral("The stand-alone grapher is not available in this player."), this);
         label->setObjectName(QStringLiteral("lblNoGrapher"));
         label->setAlignment(Qt::AlignCenter);
-        grapher = label;
+        layout()->addWidget(label);
         std::fprintf(stderr, "player: the stand-alone grapher is not available in this player\n");
+        return;
     }
+    // Embedded: a child of the control without a frame, filling it, without
+    // the commands that would close it.
+    grapher->setParent(this, Qt::Widget);
+    grapher->setObjectName(QStringLiteral("StandAloneGrapher"));
+    grapher->HideCloseCommands();
+    grapher->OnHelp = [this] { Fire(OnGraphHelp); };
+    if (!EmailGraphURL.isEmpty())
+        grapher->OnEmail = [this](const QImage &Bitmap) { EmailGraph(FGrapher, Bitmap); };
     FGrapher = grapher;
     layout()->addWidget(grapher);
     grapher->show();
@@ -197,6 +213,13 @@ bool TTarnwellX::KeyPressed(QWidget &Target, QKeyEvent &Key)
 }
 
 // --- ITarnwell ---------------------------------------------------------------
+
+int TTarnwellX::GetCurQuestion()
+{
+    if (!FPanel || FPanel->GetItemCount() == 0)
+        return -1;
+    return TPlayerActiveForm::GetCurQuestion() + 1;
+}
 
 bool TTarnwellX::GetVisible()
 {

@@ -1,13 +1,14 @@
 // The control as the page sees it: the dispatch interface over the
 // operations of TPlayerActiveForm, the events fired to the connected sink,
-// the concrete problem panel, and the stand-alone grapher when the page asks
-// for it instead of content.
+// the concrete problem panel, and the stand-alone grapher embedded in the
+// panel's place when the page asks for it instead of content.
 //
 // There is no class factory, self-registration, property bag, safety
 // option or thread-detach handling: the member table (TarnwellInterface.h) is
 // the interface and the page reader (PlayerPage.h) the property bag.
 #pragma once
 
+#include "graphobjects/frmSAGrapher.h"
 #include "player/PlayerActiveForm.h"
 #include "player/TarnwellInterface.h"
 
@@ -20,9 +21,13 @@ public:
     explicit TTarnwellX(QWidget *Owner = nullptr, Clock *Time = nullptr);
     ~TTarnwellX() override;
 
-    // The stand-alone grapher's maker; the composition root sets it once the
-    // grapher exists. Without it the grapher cannot be shown.
-    static std::function<QWidget *(QWidget *Parent)> StandAloneGrapherMaker;
+    // The stand-alone grapher's maker: a grapher window that asks through
+    // Prompt, owned by Owner. The control embeds what it makes for a page
+    // with StandAloneGrapher, and the panel's Grapher button opens one. The
+    // composition root sets it (ZynPlayerSetup::SetupControl, which every
+    // control runs when it is made).
+    using GrapherMaker = std::function<TfrmSAGrapher *(Prompt &Asks, QWidget *Owner)>;
+    static GrapherMaker StandAloneGrapherMaker;
 
     // Connects the sink (null disconnects); the sink must outlive the
     // connection.
@@ -31,7 +36,7 @@ public:
     // Fires an event to the sink, if one is connected.
     void Fire(int DispId, QVariantList &Args);
     void Fire(int DispId, QVariantList &&Args = {}) { Fire(DispId, Args); }
-    QWidget *StandAloneGrapherWindow() const { return FGrapher; }
+    TfrmSAGrapher *StandAloneGrapherWindow() const { return FGrapher; }
 
     // --- TPlayerActiveForm ----------------------------------------------------
     void EventSinkChanged(bool Connected) override;
@@ -142,7 +147,8 @@ public:
     bool GetUsePlainText() override { return UsePlainText; }
     void SetUsePlainText(bool Value) override { UsePlainText = Value; }
     void StartOver() override;
-    int GetCurQuestion() override { return TPlayerActiveForm::GetCurQuestion() + 1; }
+    // -1 without items (a single problem); 0 on a test's summary page.
+    int GetCurQuestion() override;
     void SetCurQuestion(int Value) override { TPlayerActiveForm::SetCurQuestion(Value - 1); }
     int GetSectionId() override { return TPlayerActiveForm::SectionId(); }
     void SetSectionId(int Value) override { TPlayerActiveForm::SetSectionId(Value); }
@@ -185,7 +191,7 @@ private:
 
     ITarnwellEvents *FSink = nullptr;
     bool FStandAloneGrapher = false;
-    QPointer<QWidget> FGrapher;
+    QPointer<TfrmSAGrapher> FGrapher;
     QString FMoreButtons;
     bool FUseSI = false, FRandomInitialValues = true, FAggressiveRecording = false;
     // A replaced key is being delivered: it does not fire again.

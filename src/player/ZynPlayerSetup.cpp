@@ -30,6 +30,7 @@
 #include "objects/ZynVariable.h"
 #include "player/MathClient.h"
 #include "player/PlayerSettings.h"
+#include "player/TarnwellX.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ template <class T> TZynObjectKind::Creator make()
 void registerKinds()
 {
     using R = TZynAnswerRole;
-    // Kinds without a class (nullptr) are kept as placeholders; their traits
-    // say what the engine needs to know of them until the class comes.
+    // The traits say what the engine needs to know of a kind beyond its class.
     const TZynKindTraits cursor{.Role = R::XYCursor, .RebindsAfterLayout = true};
     const TZynKindTraits lineCursor{.Role = R::LineCursor, .RebindsAfterLayout = true};
     const TZynObjectKind kinds[] = {
@@ -85,6 +85,16 @@ void ZynPlayerSetup::RegisterObjectKinds()
     // XY graph controls draw with the drawing toolkit's manager and show
     // the author's drawn objects through it.
     InstallGraphDrawingToolkit();
+}
+
+void ZynPlayerSetup::SetupControl()
+{
+    // The stand-alone grapher that the control embeds and the panel's
+    // Grapher button opens.
+    if (!TTarnwellX::StandAloneGrapherMaker)
+        TTarnwellX::StandAloneGrapherMaker = [](Prompt &Asks, QWidget *Owner) {
+            return new TfrmSAGrapher(&Asks, Owner);
+        };
 }
 
 std::unique_ptr<MathServerClient> ZynPlayerSetup::CreateMathClient(TZynProblem &Problem)

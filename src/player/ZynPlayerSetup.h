@@ -14,13 +14,17 @@ class TZynProblem;
 
 namespace ZynPlayerSetup {
 
-// Registers every kind of problem object with the engine's registry, in the
-// order of their element names; kinds whose class is not built yet are
-// registered without one (the registry keeps their elements unchanged).
+// Registers every kind of problem object with the engine's registry, each
+// with its class, in the order of their element names.
 // Also installs what every graph of a problem draws with (formula labels,
 // the drawing toolkit's manager on XY graph controls). Safe to call more
 // than once.
 void RegisterObjectKinds();
+
+// What the control is given before it shows anything: the maker of the
+// stand-alone grapher (TTarnwellX::StandAloneGrapherMaker). Cheap; safe to
+// call more than once.
+void SetupControl();
 
 // Makes a problem ready to load: the object kinds registered, and every
 // engine seam the player fills set on it (answer language, equation

@@ -14,13 +14,16 @@
 #include "engine/ZynStepSocratic.h"
 #include "equation/frmToolPalette.h"
 #include "graphframe/frmGraphPalette.h"
+#include "graphobjects/frmSAGrapher.h"
 #include "graphobjects/ZynGraphManagerAdapter.h"
+#include "graphobjects/ZynXYGraphControl.h"
 #include "objects/ZynEssay.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/WidgetPrompt.h"
 #include "platform/XmlParser.h"
 #include "platform/ZipArchive.h"
 #include "player/ActiveControlManager.h"
+#include "player/LearningAidPictures.h"
 #include "player/ZynFactory.h"
 #include "player/ZynPaletteBinding.h"
 #include "player/ZynPlayerSetup.h"
@@ -33,6 +36,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +46,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
@@ -701,6 +708,7 @@ void TZynProblemPanelBase::DisplayProblem()
     if (FDownloadedFiles)
         FProblem->SetDocumentFolder(QString());
     QString failure;
+    FActiveGraph = nullptr;
     {
         const QScopedValueRollback<bool> displaying(FDisplaying, true);
         TZynProblem &p = *FProblem;
@@ -864,8 +872,10 @@ void TZynProblemPanelBase::CheckAnswer()
     const QScopedValueRollback<bool> busy(p.Busy, true);
     const QScopedValueRollback<bool> checking(p.Checking, true);
     try {
-        if (p.CheckAnswers())
+        if (p.CheckAnswers()) {
+            FActiveGraph = nullptr;
             p.NextStep();
+        }
     } catch (const TarnwellError &e) {
         ShowError(e.message());
     }
@@ -880,6 +890,7 @@ void TZynProblemPanelBase::ShowAnswer()
     try {
         p.ObjectManager->GradeAll();
         p.FinishInputs();
+        FActiveGraph = nullptr;
         p.NextStep();
     } catch (const TarnwellError &e) {
         ShowError(e.message());
@@ -1148,7 +1159,18 @@ void TZynProblemPanelBase::NavigatorClick(int Button, int Item)
 
 void TZynProblemPanelBase::UpdateGraphPalette()
 {
-    auto *control = dynamic_cast<TZynXYGraphControl *>(FProblem ? FProblem->GetActiveGraphControl() : nullptr);
+    if (FPrinting)
+        return;
+    // The graph the student last drew on while it is still drawn on in this
+    // panel, else the one the problem offers; none in review.
+    TZynXYGraphControl *control = nullptr;
+    if (FProblem && !FProblem->ReviewMode) {
+        control = FActiveGraph;
+        if (control && !(control->DrawingEnabled() && isAncestorOf(control)))
+            control = nullptr;
+        if (!control)
+            control = dynamic_cast<TZynXYGraphControl *>(FProblem->GetActiveGraphControl());
+    }
     if (!control || !control->isVisible()) {
         if (FGraphPaletteBinding)
             FGraphPaletteBinding->Bind(nullptr);
@@ -1157,13 +1179,36 @@ void TZynProblemPanelBase::UpdateGraphPalette()
         return;
     }
     if (!FGraphPalette) {
-        FGraphPalette = new TfrmGraphPalette(FPrompt, this);
+        FGraphPalette = CreateGraphPalette();
+        if (!FGraphPalette)
+            return;
         FGraphPaletteBinding = std::make_unique<TZynGraphPaletteAdapter>(*FGraphPalette);
     }
     if (FGraphPaletteBinding->Control() != control)
         FGraphPaletteBinding->Bind(control);
-    FGraphPalette->move(control->mapToGlobal(QPoint(control->width() + 4, 0)));
+    // Its Help asks the page for the graph's help.
+    FGraphPalette->OnHelp = [this] { DoGraphHelp(); };
     FGraphPalette->show();
+}
+
+void TZynProblemPanelBase::SetActiveGraph(TZynXYGraphControl *Control)
+{
+    TZynXYGraphControl *kept = Control && Control->DrawingEnabled() ? Control : nullptr;
+    if (kept == FActiveGraph)
+        return;
+    // QPointer forgets a graph that is freed.
+    FActiveGraph = kept;
+    UpdateGraphPalette();
+}
+
+TZynXYGraphControl *TZynProblemPanelBase::ActiveGraph() const
+{
+    return FActiveGraph;
+}
+
+TfrmGraphPalette *TZynProblemPanelBase::GraphPalette() const
+{
+    return FGraphPalette;
 }
 
 void TZynProblemPanelBase::SetupToolPalette()
@@ -1199,8 +1244,8 @@ void TZynProblemPanelBase::UpdateToolPalette()
         return;
     }
     FToolPalette->show();
-    // No graph of the problem can be edited yet: help is always there.
-    FToolPalette->SetHelpEnabled(true);
+    // While a graph is drawn on, help belongs to the graph palette.
+    FToolPalette->SetHelpEnabled(!FProblem->GetActiveGraphControl());
     // Only a control of this panel binds the palette.
     QWidget *active = TActiveControlManager::GetActiveControl();
     if (active && !isAncestorOf(active))
@@ -1211,6 +1256,15 @@ void TZynProblemPanelBase::UpdateToolPalette()
 void TZynProblemPanelBase::ActiveControlChanged()
 {
     ++FFocusChanges;
+    // The graph palette follows the graph the student drew on last: a graph
+    // taking the focus with drawing on is remembered; the remembered one
+    // with its drawing switched off is let go.
+    QWidget *active = TActiveControlManager::GetActiveControl();
+    auto *graph = active && isAncestorOf(active) ? dynamic_cast<TZynXYGraphControl *>(active) : nullptr;
+    if (graph && graph->DrawingEnabled())
+        SetActiveGraph(graph);
+    else if (graph && graph == FActiveGraph)
+        SetActiveGraph(nullptr);
     UpdateToolPalette();
 }
 
@@ -1413,6 +1467,7 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
             page->setGeometry(pnlMain->rect());
     }));
     pnlNavigation->installEventFilter(new ResizeWatcher(this, [this] { pnlNavigationResize(); }));
+    pnlTop->installEventFilter(new ResizeWatcher(this, [this] { pnlTopResize(); }));
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     mniPopupPrefs = PopupMenu1->addAction(QStringLiteral("Preferences"));
@@ -1433,7 +1488,11 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     UpdateView();
 }
 
-TZynProblemPanel::~TZynProblemPanel() = default;
+TZynProblemPanel::~TZynProblemPanel()
+{
+    // The grapher window is the panel's, though it is a window of its own.
+    delete FGrapherWindow.data();
+}
 
 QPushButton *TZynProblemPanel::barButton(const char *Name, const QString &Caption)
 {
@@ -1447,12 +1506,11 @@ QPushButton *TZynProblemPanel::barButton(const char *Name, const QString &Captio
 
 QPushButton *TZynProblemPanel::aidButton(const char *Name, const QString &Hint, const QString &AidName)
 {
-    // Words on a plain face: the first letters of the hint.
-    QString face;
-    for (const QString &word : Hint.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        face += word.at(0).toUpper();
-    auto *b = new QPushButton(face.left(3), pnlNavigation);
+    // A picture face; the hint names the aid.
+    auto *b = new QPushButton(pnlNavigation);
     b->setObjectName(QLatin1String(Name));
+    b->setIcon(QIcon(LearningAidPicture(AidName, QSize(20, 20))));
+    b->setIconSize(QSize(20, 20));
     b->setToolTip(Hint);
     b->setProperty("aidName", AidName);
     b->setFocusPolicy(Qt::NoFocus);
@@ -1478,6 +1536,26 @@ std::unique_ptr<TZynProblem> TZynProblemPanel::CreateProblem()
     return problem;
 }
 
+TfrmGraphPalette *TZynProblemPanel::CreateGraphPalette()
+{
+    // In the palette column beside the problem: it moves, resizes and
+    // minimises with the panel's window and never covers the problem.
+    auto *palette = new TfrmGraphPalette(&GetPrompt(), pnlRight);
+    palette->move(0, 10);
+    palette->hide();
+    return palette;
+}
+
+void TZynProblemPanel::UpdateGraphPalette()
+{
+    TZynProblemPanelBase::UpdateGraphPalette();
+    const bool both = FToolPalette && !FToolPalette->isHidden() && FGraphPalette && !FGraphPalette->isHidden();
+    if (FToolPalette)
+        FToolPalette->move(FToolPalette->x(), 10);
+    if (FGraphPalette)
+        FGraphPalette->move(FGraphPalette->x(), both ? FToolPalette->height() + 15 : 10);
+}
+
 TfrmToolPalette *TZynProblemPanel::CreateToolPalette()
 {
     auto *palette = new TfrmToolPalette(pnlRight);
@@ -1492,7 +1570,6 @@ void TZynProblemPanel::UpdateLayout()
     LayoutLearningAids();
     UpdateTitleBar();
     lblBanner->setText(Options().BannerTitle);
-    lblBanner->adjustSize();
     if (TestMode() && HasItemSlots()) {
         if (CurIndex() < 0) {
             for (QWidget *w : std::initializer_list<QWidget *>{FNavigator, lblCompleted, lblCurQuestion, lblStats})
@@ -1504,7 +1581,8 @@ void TZynProblemPanel::UpdateLayout()
     } else if (!TestMode()) {
         if (FNavigator)
             FNavigator->hide();
-        imgCorrect->hide();
+        if (!IsHomeworkHandedIn() || Options().Recording)
+            imgCorrect->hide();
         ShowTime(-1);
         lblCurQuestion->setVisible(HasItemSlots());
     }
@@ -1514,6 +1592,7 @@ void TZynProblemPanel::UpdateLayout()
         FNavigator->SetCurrent(CurIndex());
         pnlNavigationResize();
     }
+    pnlTopResize();
 }
 
 TfrmLedraTestNav *TZynProblemPanel::Navigator() const
@@ -1557,6 +1636,56 @@ void TZynProblemPanel::pnlNavigationResize()
     }
 }
 
+void TZynProblemPanel::pnlTopResize()
+{
+    constexpr int Margin = 3, RowGap = 2, Height = 38;
+    lblBanner->adjustSize();
+    // The second row is as tall as its tallest part: a label, or the grade
+    // entry while an essay is graded. Without it the banner is centred in
+    // the bar.
+    bool secondRow = false;
+    for (const QWidget *w : std::initializer_list<const QWidget *>{lblCompleted, lblCurQuestion, lblStats, pnlGradeEssay})
+        secondRow = secondRow || !w->isHidden();
+    lblBanner->move(10, secondRow ? Margin : (Height - lblBanner->height()) / 2);
+    const int top = lblBanner->geometry().bottom() + 1 + RowGap;
+    int rowHeight = lblCompleted->sizeHint().height();
+    if (!pnlGradeEssay->isHidden())
+        rowHeight = std::max(rowHeight, pnlGradeEssay->sizeHint().height());
+    pnlTop->setFixedHeight(secondRow ? std::max(Height, top + rowHeight + Margin) : Height);
+    const auto place = [&](QWidget *W, int X) {
+        W->adjustSize();
+        W->move(X, top + (rowHeight - W->height()) / 2);
+    };
+    place(lblCompleted, lblBanner->x());
+    const int left = pnlLeft->isHidden() ? 0 : pnlLeft->width();
+    const int right = pnlTop->width() - pnlRight->width();
+    lblCurQuestion->adjustSize();
+    const int leftmost = lblCompleted->isHidden() ? left : lblCompleted->geometry().right() + 1 + 10;
+    int x = std::max(left + (right - left - lblCurQuestion->width()) / 2, leftmost);
+    // The points end before the hand-in button (or the palette column):
+    // the item number gives way to the left as far as it may.
+    QWidget *after = pnlGradeEssay->isHidden() ? static_cast<QWidget *>(lblStats) : pnlGradeEssay;
+    after->adjustSize();
+    const int limit = (btnSubmitHomework->isHidden() ? right : btnSubmitHomework->x()) - 10;
+    const int overflow = x + lblCurQuestion->width() + 15 + after->width() - limit;
+    if (overflow > 0 && !after->isHidden())
+        x = std::max(leftmost, x - overflow);
+    place(lblCurQuestion, x);
+    place(lblStats, lblCurQuestion->geometry().right() + 1 + 15);
+    place(pnlGradeEssay, lblStats->x());
+    btnSubmitHomework->move(pnlTop->width() - 200, (pnlTop->height() - btnSubmitHomework->height()) / 2);
+    // The correctness mark sits above the palette column.
+    imgCorrect->move(right + (pnlRight->width() - imgCorrect->width()) / 2,
+                     (pnlTop->height() - imgCorrect->height()) / 2);
+    // A title bar with nothing to show (a sample problem has no banner)
+    // would stand as an empty band above the problem where its owner says so.
+    bool shows = !HideEmptyTitleBar || !lblBanner->text().trimmed().isEmpty();
+    for (const QWidget *w : std::initializer_list<const QWidget *>{lblCompleted, lblCurQuestion, lblStats, imgCorrect,
+                                                                   btnSubmitHomework, pnlGradeEssay})
+        shows = shows || !w->isHidden();
+    pnlTop->setVisible(shows);
+}
+
 void TZynProblemPanel::UpdateTitleBar()
 {
     QPalette pal = palette();
@@ -1579,7 +1708,9 @@ void TZynProblemPanel::LayoutLearningAids()
         b->hide();
     if (!p || p->ProblemType == zynSampleProblem || TestMode())
         return;
-    const auto graphEdited = [] { return false; }; // no graph of the problem is edited without graph controls
+    // A graph of the problem being drawn on has the graph palette: the
+    // grapher's own palette would stand beside it.
+    const auto graphEdited = [p] { return p->GetActiveGraphControl() != nullptr; };
     const struct {
         QPushButton *Button;
         bool Visible;
@@ -1589,8 +1720,7 @@ void TZynProblemPanel::LayoutLearningAids()
         {btnLAFastTrack, Options().ShowFastTrack && GetMediaCount(QStringLiteral("fasttrack")) > 0},
         {btnLAAnim, Options().ShowAnimation && GetMediaCount(QStringLiteral("animation")) > 0},
         {btnLAVideo, Options().ShowVideo && GetMediaCount(QStringLiteral("video")) > 0},
-        // The stand-alone grapher is not built yet: its button stays hidden.
-        {btnLAGrapher, false && !Reviewing() && Options().ShowGrapher && !graphEdited()},
+        {btnLAGrapher, GrapherMaker && !Reviewing() && Options().ShowGrapher && !graphEdited()},
         {btnLAText, Options().ShowTextBook && GetMediaCount(QStringLiteral("text")) > 0},
         {btnLAMail, Options().ShowAskInstructor && !Options().HideAskMyInstructor},
         {btnLAPrint, Options().ShowPrint},
@@ -1635,6 +1765,8 @@ void TZynProblemPanel::LayoutButtons()
                 chosen.append(btnReviewTest);
             if (!HandedInElsewhere())
                 chosen.append(btnPrintSummary);
+            // The summary page has no input: the marker of the last item goes.
+            pnlArrowMarker->hide();
         }
     } else if (p) {
         const TZynProblemState state = p->Run().State;
@@ -1681,8 +1813,8 @@ void TZynProblemPanel::LayoutButtons()
         btnShowSampleAnswer->move(pnlLeft->isHidden() ? 0 : pnlLeft->width(), 5);
         btnShowSampleAnswer->show();
     }
-    btnSubmitHomework->move(pnlTop->width() - 200, 5);
     btnSubmitHomework->setVisible(HomeworkMode() && Options().Recording);
+    pnlTopResize();
     FChosen = chosen;
 }
 
@@ -1699,36 +1831,147 @@ void TZynProblemPanel::UpdateStatusLine()
 {
     if (Printing())
         return;
+    if (!GetCurrentItem() && GetItemCount() > 0) {
+        // Between items (the test summary): nothing to tell.
+        lblStatus->setText(QString());
+        SetCorrectMark(-1);
+        return;
+    }
     lblStatus->setText(StatusText());
+    QString hint;
+    const int mark = CorrectMark(hint);
+    SetCorrectMark(mark);
+    imgCorrect->setToolTip(hint);
+}
+
+int TZynProblemPanel::CorrectMark(QString &Hint)
+{
+    Hint.clear();
     TZynProblem *p = Problem();
-    // The correctness mark of a problem shown for review (the marks of
-    // test and homework items follow their items).
+    if (!p)
+        return -1;
+    const bool socratic = p->ProblemType == zynSocraticEx;
+    TZynExerciseInfo *item = GetCurrentItem();
     int mark = -1;
-    if (p && p->ReviewMode && p->ProblemType != zynSocraticEx) {
+    // A problem shown for review: how it was answered.
+    if (p->ReviewMode && !socratic) {
+        if (TestMode() && item && item->Essay) {
+            // An essay has the grader's score or nothing.
+            if (item->Graded)
+                mark = item->Score <= 0 ? 0 : !item->IsCorrect() ? 4 : 1;
+            return mark;
+        }
+        const double earned = p->GetEarnedPoints();
         if (HomeworkMode() && p->Run().State != complete)
             mark = 3;
         else if (p->Run().AllCorrect)
             mark = 1;
-        else if (p->GetEarnedPoints() == 0 || !PartialCredit())
+        else if (earned == 0 || !PartialCredit())
             mark = 0;
-        else
+        else if (earned > 0)
             mark = 4;
+        else
+            mark = 0;
+        // A test item scored otherwise than the problem grades it now: the
+        // item's score stands, and the instructor hears why they differ.
+        if (TestMode() && item && item->IsCorrect() != p->Run().AllCorrect) {
+            if (item->IsCorrect()) {
+                mark = 1;
+            } else if (InstructorView()) {
+                mark = 2;
+                Hint = QStringLiteral("This problem has been updated by the Publisher since your\r\nstudent's test "
+                                      "was submitted.  The student's answer is now\r\naccepted as correct.  You may "
+                                      "want to change his or her grade.");
+            } else if (item->IsPartial() && PartialCredit()) {
+                mark = 4;
+            } else {
+                mark = 0;
+            }
+        }
     }
-    SetCorrectMark(mark);
+    // A handed-in homework shown where nothing is recorded: each item's
+    // score.
+    if (IsHomeworkHandedIn() && !Options().Recording && !socratic) {
+        mark = -1;
+        if (item) {
+            if (item->IsCorrect())
+                mark = 1;
+            else if (item->IsPartial() && PartialCredit())
+                mark = 4;
+            else if (item->IsZero())
+                mark = 0;
+            else if (item->InProgress)
+                mark = 3;
+        }
+    }
+    return mark;
+}
+
+QPixmap TZynProblemPanel::CorrectMarkPicture(int Index)
+{
+    // Pictures of our own, 23 x 23: a red cross (wrong), a green tick
+    // (correct), an orange exclamation mark (changed by the publisher),
+    // three blue dots (in progress), a half-filled green disc (partly
+    // correct).
+    QPixmap face(23, 23);
+    face.fill(Qt::transparent);
+    QPainter g(&face);
+    g.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc(1.5, 1.5, 20, 20);
+    static const QColor colours[] = {QColor(200, 40, 40), QColor(30, 150, 60), QColor(230, 140, 20),
+                                     QColor(50, 100, 200), QColor(30, 150, 60)};
+    const QColor colour = colours[std::clamp(Index, 0, 4)];
+    g.setPen(QPen(colour, 1.5));
+    g.setBrush(Qt::white);
+    g.drawEllipse(disc);
+    QPen mark(colour, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    switch (Index) {
+    case 0:
+        g.setPen(mark);
+        g.drawLine(QPointF(7.5, 7.5), QPointF(15.5, 15.5));
+        g.drawLine(QPointF(15.5, 7.5), QPointF(7.5, 15.5));
+        break;
+    case 1:
+        g.setPen(mark);
+        g.drawPolyline(QPolygonF({QPointF(6.5, 11.5), QPointF(10, 15.5), QPointF(16.5, 7)}));
+        break;
+    case 2:
+        g.setPen(mark);
+        g.drawLine(QPointF(11.5, 6), QPointF(11.5, 12.5));
+        g.drawPoint(QPointF(11.5, 16.5));
+        break;
+    case 3:
+        g.setPen(Qt::NoPen);
+        g.setBrush(colour);
+        for (double x : {6.5, 11.5, 16.5})
+            g.drawEllipse(QPointF(x, 11.5), 1.8, 1.8);
+        break;
+    default: {
+        g.setPen(Qt::NoPen);
+        g.setBrush(colour);
+        QPainterPath half;
+        half.moveTo(disc.center());
+        half.arcTo(disc, 90, 180);
+        half.closeSubpath();
+        g.drawPath(half);
+        break;
+    }
+    }
+    return face;
 }
 
 void TZynProblemPanel::SetCorrectMark(int Index)
 {
-    // Faces of our own: wrong, correct, changed by the publisher, in
-    // progress, partly correct.
-    static const char16_t *const faces[] = {u"\u2717", u"\u2713", u"!", u"\u2026", u"\u00BD"};
     imgCorrect->setProperty("imageIndex", Index);
-    if (Index < 0 || Index >= int(std::size(faces))) {
+    if (Index < 0 || Index > 4) {
         imgCorrect->hide();
+        imgCorrect->setToolTip(QString());
+        pnlTopResize();
         return;
     }
-    imgCorrect->setText(QString::fromUtf16(faces[Index]));
+    imgCorrect->setPixmap(CorrectMarkPicture(Index));
     imgCorrect->show();
+    pnlTopResize();
 }
 
 void TZynProblemPanel::UpdateHintList()
@@ -1786,8 +2029,41 @@ void TZynProblemPanel::LearningAidClick(const QString &Name, Qt::KeyboardModifie
         OpenGuidedSolution();
     else if (name == QLatin1String("sampleproblem"))
         OpenSampleProblem();
+    else if (name == QLatin1String("sagrapher"))
+        ShowGrapher();
     else
         DoLearningAide(name);
+}
+
+void TZynProblemPanel::ShowGrapher()
+{
+    if (!FGrapherWindow && GrapherMaker) {
+        TfrmSAGrapher *grapher = GrapherMaker(GetPrompt(), this);
+        if (!grapher)
+            return;
+        grapher->setObjectName(QStringLiteral("frmSAGrapher"));
+        grapher->OnHelp = [this] { DoGraphHelp(); };
+        // Without the owner's e-mail request the grapher answers that it
+        // has none.
+        if (OnEmailGraph)
+            grapher->OnEmail = [this](const QImage &Bitmap) {
+                if (OnEmailGraph)
+                    OnEmailGraph(FGrapherWindow, Bitmap);
+            };
+        if (const QScreen *screen = this->screen())
+            grapher->move(screen->availableGeometry().center() - grapher->rect().center());
+        FGrapherWindow = grapher;
+    }
+    if (FGrapherWindow) {
+        FGrapherWindow->show();
+        FGrapherWindow->raise();
+        FGrapherWindow->activateWindow();
+    }
+}
+
+TfrmSAGrapher *TZynProblemPanel::GrapherWindow() const
+{
+    return FGrapherWindow;
 }
 
 void TZynProblemPanel::EnterPressed()

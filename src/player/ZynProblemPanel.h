@@ -25,6 +25,8 @@
 #include <memory>
 
 class TfrmGraphPalette;
+class TfrmSAGrapher;
+class TZynXYGraphControl;
 class TZynGraphPaletteAdapter;
 class Prompt;
 class QAction;
@@ -216,6 +218,9 @@ public:
     std::function<bool(double Grade)> OnEssayGrade;
     // The graphers' e-mail button: the grapher and the picture to send.
     std::function<void(QWidget *Grapher, const QImage &Bitmap)> OnEmailGraph;
+    // Makes the stand-alone grapher window (the owner's; without it the
+    // Grapher learning aid is not offered).
+    std::function<TfrmSAGrapher *(Prompt &Asks, QWidget *Owner)> GrapherMaker;
     // After every refresh of the view (the owner's own displays follow).
     std::function<void()> OnViewUpdated;
     // Every problem's record callback (the control's result post).
@@ -249,6 +254,12 @@ public:
     TfrmToolPalette *ToolPalette() const { return FToolPalette; }
     // The focused control changed (the active-control manager's call).
     Q_INVOKABLE void ActiveControlChanged();
+    // The graph the student draws on that the graph palette serves: a graph
+    // with drawing on that took the focus, until another one does, its
+    // drawing goes off, the answer is checked or another problem shows.
+    void SetActiveGraph(TZynXYGraphControl *Control);
+    TZynXYGraphControl *ActiveGraph() const;
+    TfrmGraphPalette *GraphPalette() const;
     // How many times the panel heard of a focus change (for its owner's checks).
     int FocusChanges() const { return FFocusChanges; }
 
@@ -349,6 +360,9 @@ protected:
     // Until the panel lays out its own graph palette, one palette window
     // beside the graph the student draws on drives that graph's tools.
     virtual void UpdateGraphPalette();
+    // The palette of drawing graphs, made when a graph first needs it (none
+    // here: the form places one beside its problem).
+    virtual TfrmGraphPalette *CreateGraphPalette() { return nullptr; }
     virtual void ProblemDisplayed() {}
     virtual void SetProblem(std::unique_ptr<TZynProblem> Problem);
     virtual void UpdateLayout() {}
@@ -422,6 +436,7 @@ protected:
     std::unique_ptr<TZynPaletteBinding> FPaletteBinding;
     QPointer<TfrmGraphPalette> FGraphPalette;
     std::unique_ptr<TZynGraphPaletteAdapter> FGraphPaletteBinding;
+    QPointer<TZynXYGraphControl> FActiveGraph;
 };
 
 class TZynProblemPanel : public TZynProblemPanelBase {
@@ -470,10 +485,18 @@ public:
     // by the publisher, 3 in progress, 4 partly correct; below 0 none. The
     // index is imgCorrect's "imageIndex" property.
     void SetCorrectMark(int Index);
+    // The correctness mark the current problem and item call for, and the
+    // mark's hint.
+    int CorrectMark(QString &Hint);
+    static QPixmap CorrectMarkPicture(int Index);
     void UpdateTitleBar();
     // A learning-aid or print button pressed; Ctrl turns "print" into
     // "printpreview".
     void LearningAidClick(const QString &Name, Qt::KeyboardModifiers Modifiers);
+    // The stand-alone grapher in a window of its own, centred on the
+    // screen; brought to the front when it is open.
+    void ShowGrapher();
+    TfrmSAGrapher *GrapherWindow() const;
     // Enter: the default button of the state.
     void EnterPressed();
 
@@ -512,10 +535,19 @@ public:
     // The button bar's layout: its buttons, the exercise arrows and the
     // navigator centred between the side panels.
     void pnlNavigationResize();
+    // The title bar's layout: the banner on the first row; the item texts on
+    // their own row under it, the item number centred between the side
+    // panels but clear of the completion text, the points after it.
+    void pnlTopResize();
+    // The title bar goes while it has nothing to show (the sample window's
+    // panel, whose problem has no banner).
+    bool HideEmptyTitleBar = false;
 
 protected:
     std::unique_ptr<TZynProblem> CreateProblem() override;
     TfrmToolPalette *CreateToolPalette() override;
+    TfrmGraphPalette *CreateGraphPalette() override;
+    void UpdateGraphPalette() override;
     void contextMenuEvent(QContextMenuEvent *Event) override;
     void UpdateLayout() override;
     void UpdateButtons() override;
@@ -541,4 +573,5 @@ private:
     QPointer<TFrmVarList> FVarList;
     QPointer<RichView> FClockText;
     QPointer<TfrmLedraTestNav> FNavigator;
+    QPointer<TfrmSAGrapher> FGrapherWindow;
 };

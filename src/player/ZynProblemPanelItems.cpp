@@ -297,6 +297,7 @@ void TZynProblemPanel::UpdateStats()
     if (!item) {
         lblCompleted->hide();
         lblStats->hide();
+        pnlTopResize();
         return;
     }
     int correct = 0;
@@ -314,8 +315,6 @@ void TZynProblemPanel::UpdateStats()
     btnExArrowLeft->setEnabled(CurIndex() > 0);
     btnExArrowRight->setEnabled(CurIndex() < count - 1);
     lblCompleted->setText(QStringLiteral("%1 Correct").arg(correct));
-    lblCompleted->adjustSize();
-    lblCompleted->move(lblBanner->x() + lblBanner->width() + 20, lblCompleted->y());
     lblCompleted->show();
     if (HomeworkMode()) {
         if (Reviewing())
@@ -327,12 +326,11 @@ void TZynProblemPanel::UpdateStats()
             lblStats->setText(QStringLiteral("This question is worth %1 %2")
                                   .arg(item->Points)
                                   .arg(item->Points == 1 ? QStringLiteral("point") : QStringLiteral("points")));
-        lblStats->adjustSize();
-        lblStats->move(lblCurQuestion->x() + lblCurQuestion->width() + 10, lblStats->y());
         lblStats->show();
     } else {
         lblStats->hide();
     }
+    pnlTopResize();
 }
 
 void TZynProblemPanel::UpdateTestStats()
@@ -342,13 +340,12 @@ void TZynProblemPanel::UpdateTestStats()
     const int count = GetItemCount();
     lblCompleted->setText(Reviewing() ? QStringLiteral("Total Questions: %1").arg(count)
                                     : QStringLiteral("%1 of %2 completed").arg(GetCompletedCount()).arg(count));
-    lblCompleted->adjustSize();
-    lblCompleted->move(lblBanner->x() + lblBanner->width() + 20, lblCompleted->y());
     lblCompleted->setVisible(CurIndex() >= 0);
     const TZynExerciseInfo *item = GetCurrentItem();
     if (!item) {
         lblStats->hide();
         pnlGradeEssay->hide();
+        pnlTopResize();
         return;
     }
     const QString s = item->Points > 1 ? QStringLiteral("s") : QString();
@@ -368,6 +365,5 @@ void TZynProblemPanel::UpdateTestStats()
                           + QStringLiteral("%1 of %2 pt%3").arg(points2(item->Score)).arg(item->Points).arg(s));
         lblStats->show();
     }
-    lblStats->adjustSize();
-    lblStats->move(lblCurQuestion->x() + lblCurQuestion->width() + 15, lblStats->y());
+    pnlTopResize();
 }

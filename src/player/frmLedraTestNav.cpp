@@ -33,21 +33,22 @@ void drawFace(QPainter &P, const QRect &R, const QColor &Top, const QColor &Bott
     P.drawRoundedRect(QRectF(R).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
 }
 
-// A triangle pointing left (Dir -1) or right (1), with a bar at its tip
-// for the ends.
+// A triangle pointing left (Dir -1) or right (1), with a bar beyond its tip
+// for the ends (first and last).
 void drawMark(QPainter &P, const QRect &R, int Dir, bool Bar, const QColor &Colour)
 {
     const QPointF c = QRectF(R).center();
+    const double tip = c.x() + 3.5 * Dir, base = c.x() - 3.5 * Dir;
     QPainterPath path;
-    path.moveTo(c.x() + 3.5 * Dir, c.y() - 5);
-    path.lineTo(c.x() - 3.5 * Dir, c.y());
-    path.lineTo(c.x() + 3.5 * Dir, c.y() + 5);
+    path.moveTo(base, c.y() - 5);
+    path.lineTo(tip, c.y());
+    path.lineTo(base, c.y() + 5);
     path.closeSubpath();
     P.setPen(Qt::NoPen);
     P.setBrush(Colour);
     P.drawPath(path);
     if (Bar)
-        P.drawRect(QRectF(c.x() - 3.5 * Dir - (Dir < 0 ? 2 : 0), c.y() - 5, 2, 10));
+        P.drawRect(QRectF(Dir < 0 ? tip - 3 : tip + 1, c.y() - 5, 2, 10));
 }
 
 // Two buttons (pointing left, then right) of four looks each.

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -111,10 +112,14 @@ void TfrmPrintPreview::ShowPrinterName()
     if (!FPrinter)
         return;
     const QPrinter &printer = FPrinter->Printer();
+    // The printer chosen, the file it prints to, else the system's default
+    // printer; the design caption never stands for a printer.
     QString name = printer.printerName();
     if (name.isEmpty())
         name = printer.outputFileName();
-    lblPrinter->setText(name.isEmpty() ? QStringLiteral("Current Printer") : name);
+    if (name.isEmpty())
+        name = QPrinterInfo::defaultPrinterName();
+    lblPrinter->setText(name.isEmpty() ? QStringLiteral("No printer chosen yet") : name);
 }
 
 void TfrmPrintPreview::PreviousClick()

@@ -32,6 +32,7 @@ TfrmZynSample::TfrmZynSample(QWidget *Owner) : QWidget(Owner ? Owner->window() :
     auto *inner = new QVBoxLayout(pnlMain);
     inner->setContentsMargins(0, 0, 0, 0);
     FPanel = new TZynProblemPanel(pnlMain);
+    FPanel->HideEmptyTitleBar = true;
     inner->addWidget(FPanel);
     row->addWidget(pnlMain, 1);
     pnlRight = new QWidget(this);
@@ -49,6 +50,8 @@ TfrmZynSample::~TfrmZynSample() = default;
 void TfrmZynSample::SetTitle(const QString &Text)
 {
     lblTitle->setText(Text);
+    // Without a title its band would stand empty above the problem.
+    pnlTop->setVisible(!Text.isEmpty());
     setWindowTitle(Text.isEmpty() ? tr("Sample Problem") : Text);
 }
 

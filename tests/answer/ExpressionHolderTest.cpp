@@ -16,6 +16,8 @@ TEST(ExpressionHolder, SameTextKeepsTheTree)
     const TZynExpr *first = e.Tree();
     ASSERT_NE(first, nullptr);
     e.SetText(QStringLiteral("2x+1"));
+    // Still parsed: a tree made again could sit where the first one was.
+    EXPECT_EQ(e.ParsedText(), QStringLiteral("2x+1"));
     EXPECT_EQ(e.Tree(), first);
     // A text that differs only in letter case is a new text.
     e.SetText(QStringLiteral("2X+1"));

@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -339,9 +340,15 @@ TEST(ControlProgram, TimesTheExampleTestWarnsMovesWithTheStripAndHandsInAtTheLim
     EXPECT_FALSE(player.Visible("frmLedraTestNav"));
     EXPECT_FALSE(player.Visible("imgClock"));
     EXPECT_EQ(player.Get("TimeSpent"), 600);
-    // The server took the hand-in as out of time, once.
+    // The server took the hand-in as out of time, once (it logs the post a
+    // moment after the player read its reply).
+    auto handedIn = [](const QList<QJsonObject> &Posts) {
+        return std::any_of(Posts.cbegin(), Posts.cend(), [](const QJsonObject &p) {
+            return p.value("plain").toString().contains(QLatin1String("outoftime=yes"));
+        });
+    };
     QStringList outOfTime;
-    for (const QJsonObject &p : server.Accepted(QStringLiteral("/course/submit")))
+    for (const QJsonObject &p : server.AcceptedWhen(QStringLiteral("/course/submit"), handedIn))
         if (p.value("plain").toString().contains(QLatin1String("outoftime=yes")))
             outOfTime.append(p.value("query").toString());
     ASSERT_EQ(outOfTime.size(), 1);
@@ -459,7 +466,7 @@ TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWh
         EXPECT_TRUE(grid.contains(QStringLiteral("\nF\t")));
         EXPECT_TRUE(widgetText(player, "memInputs").startsWith(QStringLiteral("Input Field: F\n")));
         EXPECT_TRUE(widgetText(player, "memMeta").contains(QStringLiteral("SourceId=")));
-        EXPECT_TRUE(widgetText(player, "lvArrays") == QStringLiteral("ARR\t4,NAN,7"));
+        EXPECT_TRUE(widgetText(player, "lvArrays") == QStringLiteral("ARR\t4,!!ERROR,7"));
 
         // An override: the first row, a new value, Enter; the problem is
         // redisplayed and the inspector refreshed with it.

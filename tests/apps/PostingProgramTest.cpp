@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -207,8 +208,11 @@ TEST(PostingProgram, NoResultIsLost)
                            && r.prompts.last().value("kind").toString() == QLatin1String("server retry final");
         ASSERT_EQ(final, !s) << "record " << i;
     }
+    // The server logs the last posts a moment after the player read their
+    // replies: wait for as many as the player counted saved.
+    const qsizetype savedCount = std::count(saved.cbegin(), saved.cend(), true);
     QMap<qint64, int> accepted;
-    for (const QJsonObject &p : r.server.Accepted(QStringLiteral("/submit")))
+    for (const QJsonObject &p : r.server.AcceptedAtLeast(savedCount, 10000, QStringLiteral("/submit")))
         ++accepted[rand(p).section(QLatin1Char('_'), -1).toLongLong()];
     int count = 0;
     for (auto it = saved.cbegin(); it != saved.cend(); ++it) {

@@ -13,6 +13,7 @@ when everything passed).
 """
 
 import argparse
+import functools
 import os
 import re
 import shutil
@@ -22,6 +23,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from screen import Display, Failure, Player, Skip, wait_for  # noqa: E402
+import panel_cases  # noqa: E402
 
 SKIPPED = 77
 
@@ -29,15 +31,16 @@ SKIPPED = 77
 class Session:
     """One case: a display, the player on an example, its main window."""
 
-    def __init__(self, args, name, example):
+    def __init__(self, args, name, example, player_args=None):
         self.args = args
         self.dir = os.path.join(args.out, name)
         os.makedirs(self.dir, exist_ok=True)
         self.display = Display(self.dir).start()
         self.shots = 0
         try:
-            self.player = Player(self.display, args.player, [os.path.join(args.examples, example)], self.dir,
-                                 args.data)
+            # An example, or the player's own arguments (a page on a server).
+            self.player = Player(self.display, args.player, player_args or [os.path.join(args.examples, example)],
+                                 self.dir, args.data)
             main = self.player.request("controls", name="ControlWindow")[0]
             size = main["rect"][2:]
             pid = self.player.proc.pid
@@ -287,6 +290,8 @@ def essay_one_check(args):
 
 
 CASES = {f.__name__: f for f in (account_pick, fillin_enter, tall_problem, formula_rows, essay_one_check)}
+# The panel's face: title bar, graph palette, navigator, learning aids, titles.
+CASES.update({f.__name__: functools.partial(f, session=Session) for f in panel_cases.CASES})
 
 
 def main():

@@ -66,6 +66,7 @@ TEST(GuidedSolution, PlayedFromItsFile)
     shown.prompt.AnswerModal = [](PromptWindow &w) {
         EXPECT_EQ(w.Actions(), QStringList{"Done"});
         EXPECT_FALSE(dynamic_cast<TfrmPopupMsg &>(w).Image2->isHidden());
+        EXPECT_EQ(dynamic_cast<TfrmPopupMsg &>(w).windowTitle(), QStringLiteral("Correct"));
         return 0;
     };
     p.FindStep(QStringLiteral("Q1"))->GetMsgCorrect()->Show(true);

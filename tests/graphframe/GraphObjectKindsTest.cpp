@@ -320,6 +320,30 @@ TEST(GraphObjectKinds, PointGuideLinesAndValues)
     EXPECT_FALSE(redIn(QRect(23, TTestGraph::Py(5) + 4, 8, 10)));
 }
 
+TEST(GraphObjectKinds, APointAndItsGuideLinesBoundNoShadedRegion)
+{
+    // A dark green region over the whole white plot area, a red point with
+    // its guide lines and values across it. Red ink over green has no blue
+    // in it; a pixel with blue shows the white plot area through the fill,
+    // a halo the point would cut into the region if it drew into the mask.
+    TTestGraph t;
+    auto *region = t.Graph.AddPart(std::make_unique<TKivGraphRegion>());
+    region->SetLocation(-8, -8);
+    region->SetColor(TColor(0x006600));
+    auto *point = AddDrawnObject<TGraphPointObject>(t.Graph, {GraphPt(4, 5)}, clRed);
+    point->SetDrawLines(true);
+    point->SetDrawValues(true);
+    const Bitmap32 &b = t.Render();
+    EXPECT_EQ(b.Pixel(TTestGraph::Px(-8), TTestGraph::Py(-8)), Color32(TColor(0x006600)));
+    EXPECT_GT(coverage(b.Pixel(TTestGraph::Px(4), TTestGraph::Py(5)), Color32(clRed)), 0.3) << "the point is drawn";
+    QStringList halo;
+    for (int y = 20; y < 220; ++y)
+        for (int x = 20; x < 220; ++x)
+            if (BlueComponent(b.Pixel(x, y)) > 16 && halo.size() < 10)
+                halo << QStringLiteral("(%1, %2): %3").arg(x).arg(y).arg(b.Pixel(x, y), 8, 16, QLatin1Char('0'));
+    EXPECT_TRUE(halo.isEmpty()) << halo.join(QStringLiteral(" ")).toStdString();
+}
+
 TEST(GraphObjectKinds, TextRectanglesAndShownTexts)
 {
     TTestGraph t;

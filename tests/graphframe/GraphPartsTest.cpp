@@ -159,6 +159,119 @@ TEST(GraphParts, RegionBoundsAndSeeds)
     }
 }
 
+TEST(GraphParts, RegionEdgesAreSoftenedByHalfAPixel)
+{
+    // Hidden lines (they bound the regions, the plots draw nothing over the
+    // gaps they leave) between a red and a blue region. A pixel of a gap next
+    // to a fill shows that fill at half strength, the first fill in pixel
+    // order (the one above, then the one to the left) winning; the softening
+    // does not spread further, so a gap two pixels wide keeps a pixel of the
+    // plot colour in the middle.
+    struct Probe {
+        int X, Y;
+        TColor Shown; // the colour over white at the strength below
+        double Strength;
+    };
+    struct Case {
+        const char *name;
+        std::vector<std::pair<TKivGraphPt, TKivGraphPt>> lines;
+        TKivGraphPt red, blue;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {"vertical gap: the left fill", {{GraphPt(0, -12), GraphPt(0, 12)}}, GraphPt(-5, 0), GraphPt(5, 0),
+         {{119, 60, clRed, 1}, {120, 60, clRed, 0.5}, {121, 60, clBlue, 1}, {120, 200, clRed, 0.5}}},
+        {"horizontal gap: the fill above", {{GraphPt(-12, 0), GraphPt(12, 0)}}, GraphPt(0, -5), GraphPt(0, 5),
+         {{60, 119, clBlue, 1}, {60, 120, clBlue, 0.5}, {60, 121, clRed, 1}, {200, 120, clBlue, 0.5}}},
+        {"a gap two pixels wide",
+         {{GraphPt(0, -12), GraphPt(0, 12)}, {GraphPt(0.2, -12), GraphPt(0.2, 12)}},
+         GraphPt(-5, 0),
+         GraphPt(5, 0),
+         {{119, 90, clRed, 1}, {120, 90, clRed, 0.5}, {121, 90, clWhite, 1}, {122, 90, clBlue, 0.5}, {123, 90, clBlue, 1}}},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.graph.SetPlotColor(clWhite);
+        for (const auto &[from, to] : c.lines)
+            f.graph.AddPart(std::make_unique<TTestLinePlot>(from, to))->SetVisible(false);
+        f.graph.AddPart(region(c.red.X, c.red.Y, clRed));
+        f.graph.AddPart(region(c.blue.X, c.blue.Y, clBlue));
+        const Bitmap32 &b = f.render();
+        for (const Probe &p : c.probes) {
+            const TColor32 pixel = b.Pixel(p.X, p.Y);
+            const TColor32 shown = Color32(p.Shown);
+            // Over white: each channel goes from 255 towards the colour's.
+            for (int channel = 0; channel < 3; ++channel) {
+                const int full = channel == 0 ? RedComponent(shown) : channel == 1 ? GreenComponent(shown) : BlueComponent(shown);
+                const int got = channel == 0 ? RedComponent(pixel) : channel == 1 ? GreenComponent(pixel) : BlueComponent(pixel);
+                EXPECT_NEAR(got, 255 + p.Strength * (full - 255), 2)
+                    << c.name << " at (" << p.X << ", " << p.Y << ") channel " << channel;
+            }
+        }
+    }
+}
+
+TEST(GraphParts, NearBlackRegionsAreKeyedOutAndBlackIsFilled)
+{
+    // The mask's key is RGB (1, 1, 1): a region whose red, green and blue are
+    // all below 16 (but not all 0) is taken for the key and shows nothing;
+    // pure black and a colour with one channel at 16 fill.
+    struct Case {
+        TColor color;
+        bool fills;
+    };
+    const Case cases[] = {
+        {TColor(0x000000), true},  {TColor(0x010101), false}, {TColor(0x0A0A0A), false},
+        {TColor(0x0F0F0F), false}, {TColor(0x0F0000), false}, {TColor(0x000010), true},
+        {TColor(0x100000), true},  {TColor(0x101010), true},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        f.graph.SetPlotColor(clWhite);
+        f.graph.AddPart(region(3, 3, c.color));
+        const Bitmap32 &b = f.render();
+        const TColor32 expected = c.fills ? Color32(c.color) : Color32(clWhite);
+        for (const QPoint at : {QPoint(150, 90), QPoint(21, 21), QPoint(219, 219)})
+            EXPECT_EQ(b.Pixel(at.x(), at.y()), expected) << std::hex << c.color << " at " << at.x() << ", " << at.y();
+    }
+}
+
+TEST(GraphParts, TheOutlineFramesThePlotAreaOnAllFourSides)
+{
+    Fixture f;
+    f.graph.SetPlotColor(clWhite);
+    f.graph.SetShowOutline(true);
+    f.graph.SetOutlineColor(clRed);
+    const Bitmap32 &b = f.render();
+    const TRect r = f.graph.PlotRect;
+    ASSERT_EQ(QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)), QRect(QPoint(20, 20), QPoint(220, 220)));
+    const TColor32 red = Color32(clRed);
+    // Every pixel of the four sides, corners included, right and bottom on
+    // Right and Bottom themselves.
+    QStringList missing;
+    auto expectRed = [&](int X, int Y) {
+        if (b.Pixel(X, Y) != red)
+            missing << QStringLiteral("(%1, %2)").arg(X).arg(Y);
+    };
+    for (int x = r.Left; x <= r.Right; ++x) {
+        expectRed(x, r.Top);
+        expectRed(x, r.Bottom);
+    }
+    for (int y = r.Top; y <= r.Bottom; ++y) {
+        expectRed(r.Left, y);
+        expectRed(r.Right, y);
+    }
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(" ")).toStdString();
+    // One pixel wide: inside the plot colour, outside the control's colour.
+    const int mx = (r.Left + r.Right) / 2, my = (r.Top + r.Bottom) / 2;
+    for (const QPoint in : {QPoint(mx, r.Top + 1), QPoint(mx, r.Bottom - 1), QPoint(r.Left + 1, my),
+                            QPoint(r.Right - 1, my), QPoint(r.Right - 1, r.Bottom - 1)})
+        EXPECT_EQ(b.Pixel(in.x(), in.y()), Color32(clWhite)) << in.x() << ", " << in.y();
+    for (const QPoint out : {QPoint(mx, r.Top - 1), QPoint(mx, r.Bottom + 1), QPoint(r.Left - 1, my),
+                             QPoint(r.Right + 1, my), QPoint(r.Right + 1, r.Bottom + 1)})
+        EXPECT_EQ(b.Pixel(out.x(), out.y()), Color32(clBtnFace)) << out.x() << ", " << out.y();
+}
+
 TEST(GraphParts, PlotsAreClippedUnlessNoClip)
 {
     Fixture f;

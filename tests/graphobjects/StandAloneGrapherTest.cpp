@@ -61,6 +61,8 @@ TEST(StandAloneGrapher, StartsAsAnEmptyDrawingOnTenByTenAxes)
     EXPECT_EQ(w.Graph->AxisY().LabelSpacing(), 2);
     EXPECT_TRUE(w.Graph->AxisX().AltTitlePos());
     EXPECT_EQ(w.Graph->GridColor(), TColor(0xCCCCCC));
+    EXPECT_FALSE(w.Palette->isWindow()) << "inside the right-hand panel";
+    EXPECT_EQ(w.Palette->parentWidget(), w.pnlRight);
     EXPECT_EQ(w.Palette->Manager(), w.GetManager());
     EXPECT_TRUE(w.Palette->ShowMoreTools());
     EXPECT_EQ(w.GetManager()->ToolIndex(), 0);

@@ -2,6 +2,7 @@
 // the window closes, and gives back the window's result.
 #include "utils/Error.h"
 #include "platform/WidgetPrompt.h"
+#include "support/ModalAnswerer.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -80,26 +81,31 @@ TEST(WidgetPrompt, SaveFileDialogAsksAsRequested)
     ASSERT_TRUE(dir.isValid());
     WidgetPrompt prompt;
     QStringList seen;
-    // The user types a name without its extension and saves.
-    QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        seen << dialog->windowTitle() << dialog->nameFilters() << dialog->defaultSuffix()
-             << (dialog->testOption(QFileDialog::DontConfirmOverwrite) ? "no confirmation" : "confirmation");
-        dialog->setDirectory(dir.path());
-        dialog->selectFile(QStringLiteral("table"));
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    const QString path = prompt.AskSaveFileName({QStringLiteral("Save Table"), QStringLiteral("CSV files|*.csv"),
-                                                 QStringLiteral("csv"), true});
-    EXPECT_EQ(seen, (QStringList{"Save Table", "CSV files (*.csv)", "csv", "confirmation"}));
-    EXPECT_EQ(path, QDir(dir.path()).filePath(QStringLiteral("table.csv")));
+    // The user types a name without its extension and saves; a dialog left
+    // open is closed after a few seconds and fails the test.
+    {
+        ModalAnswerer answer([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog || !seen.isEmpty())
+                return;
+            seen << dialog->windowTitle() << dialog->nameFilters() << dialog->defaultSuffix()
+                 << (dialog->testOption(QFileDialog::DontConfirmOverwrite) ? "no confirmation" : "confirmation");
+            dialog->setDirectory(dir.path());
+            ModalAnswerer::TypeFileName(*dialog, QStringLiteral("table"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        const QString path = prompt.AskSaveFileName({QStringLiteral("Save Table"), QStringLiteral("CSV files|*.csv"),
+                                                     QStringLiteral("csv"), true});
+        EXPECT_TRUE(answer.Stuck().isEmpty()) << answer.Stuck().toStdString();
+        EXPECT_EQ(seen, (QStringList{"Save Table", "CSV files (*.csv)", "csv", "confirmation"}));
+        EXPECT_EQ(path, QDir(dir.path()).filePath(QStringLiteral("table.csv")));
+    }
 
     // Cancelled: no path.
-    QTimer::singleShot(0, [] {
-        if (QWidget *dialog = QApplication::activeModalWidget())
-            qobject_cast<QDialog *>(dialog)->reject();
+    ModalAnswerer cancel([](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
     });
     EXPECT_EQ(prompt.AskSaveFileName({QStringLiteral("Save"), QString(), QString(), false}), QString());
+    EXPECT_TRUE(cancel.Stuck().isEmpty()) << cancel.Stuck().toStdString();
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -407,6 +408,95 @@ TEST(Assignments, AHandedInListOpensForReviewAndGradingStartsAtTheFirstUngradedE
     EXPECT_EQ(a.panel().lblStats->text(), QStringLiteral("1 of 2 pts"));
 }
 
+namespace {
+
+// The correctness mark of the title bar: its picture's index, -1 hidden.
+int mark(Assignment &A)
+{
+    QLabel &img = *A.panel().imgCorrect;
+    return img.isHidden() ? -1 : img.property("imageIndex").toInt();
+}
+
+} // namespace
+
+TEST(Assignments, AReviewedTestMarksEachItemByItsScore)
+{
+    Assignment a("<testresults handedin='12/01/2026 10:00' partialcredit='yes'><ex points='2' lastcorrect='2'/>"
+                 "<ex essay='1' graded='1' lastcorrect='1' points='2'/><ex essay='yes' points='1' lastcorrect='0'/>"
+                 "</testresults>");
+    a.Test();
+    a.Start();
+    ASSERT_TRUE(a.get("ReviewMode").toBool());
+    a.go(0);
+    // Full marks on the list stand, whatever the problem grades now.
+    EXPECT_EQ(mark(a), 1);
+    EXPECT_FALSE(a.panel().imgCorrect->pixmap().isNull());
+    a.go(1);
+    EXPECT_EQ(mark(a), 4) << "a graded essay with part of its points";
+    a.go(2);
+    EXPECT_EQ(mark(a), -1) << "an essay not yet graded";
+}
+
+TEST(Assignments, TheInstructorSeesAnItemThePublisherHasSinceMadeCorrect)
+{
+    // The review data of a test item answered correctly.
+    QString review;
+    {
+        Assignment first("<testresults><ex points='1'/><ex points='1'/></testresults>");
+        first.Test();
+        first.Start();
+        ASSERT_NE(first.control->Problem(), nullptr);
+        first.type(0, QStringLiteral("20"));
+        first.type(1, QStringLiteral("30"));
+        TZynProblem &p = *first.control->Problem();
+        p.CheckAnswers();
+        ASSERT_TRUE(p.Run().AllCorrect);
+        review = p.SaveReviewDataToString();
+    }
+    const struct {
+        const char *Root;
+        int Mark;
+        bool Hint;
+    } cases[] = {
+        // Scored 0 when handed in, correct now: the instructor is told.
+        {"<testresults handedin='12/01/2026' profview='yes'>", 2, true},
+        // The student sees the score that stands.
+        {"<testresults handedin='12/01/2026'>", 0, false},
+    };
+    for (const auto &c : cases) {
+        Assignment a(QByteArray(c.Root) + "<ex points='1' lastcorrect='0'/><ex points='1'/></testresults>");
+        a.Test();
+        a.server.Route(QStringLiteral("/t/results"), QJsonObject{{"item", "1"}}, QJsonArray{QJsonObject{{"body", review}}});
+        a.Start();
+        ASSERT_NE(a.control->Problem(), nullptr) << c.Root;
+        ASSERT_TRUE(a.control->Problem()->ReviewMode) << c.Root;
+        ASSERT_TRUE(a.control->Problem()->Run().AllCorrect) << c.Root;
+        EXPECT_EQ(mark(a), c.Mark) << c.Root;
+        EXPECT_EQ(a.panel().imgCorrect->toolTip().contains(QStringLiteral("updated by the Publisher")), c.Hint) << c.Root;
+    }
+}
+
+TEST(Assignments, AHandedInHomeworkShownWhereNothingIsRecordedMarksEachItem)
+{
+    Assignment a("<HomeworkResults partialcredit='yes'><ex id='1' points='2' lastcorrect='2'/>"
+                 "<ex id='2' points='2' lastcorrect='1'/><ex id='3' points='1' lastcorrect='0'/></HomeworkResults>");
+    a.Homework();
+    a.Start();
+    EXPECT_EQ(mark(a), -1) << "not handed in: no mark while the student works";
+    a.put("ReviewMode", true);
+    const struct {
+        int Item, Mark;
+    } cases[] = {{1, 4}, {2, 0}, {0, 1}};
+    for (const auto &c : cases) {
+        a.go(c.Item);
+        EXPECT_EQ(mark(a), c.Mark) << "item " << c.Item;
+    }
+    // A page that records shows no marks.
+    a.put("SubmitURL", a.server.Url(QStringLiteral("/submit")));
+    a.go(1);
+    EXPECT_EQ(mark(a), -1);
+}
+
 TEST(Assignments, TheSummaryOfATestHandedInElsewhereHasAnEmptyBar)
 {
     Assignment a(TestList);
@@ -441,4 +531,78 @@ TEST(Assignments, TheHandedInMessageRunsAfterTheCurrentEventAndTellsThePage)
     EXPECT_TRUE(a.get("ReviewMode").toBool());
     EXPECT_EQ(sink.events, QStringList{QStringLiteral("OnSubmitTest")});
     a.control->Advise(nullptr);
+}
+
+namespace {
+
+// The title bar as the student reads it: the banner on the first row, the
+// item texts on their own row under it, left to right (the item number
+// centred where there is room, at least 10 pixels after the completion
+// text, the points 15 after it), nothing over anything else, all inside the
+// bar.
+void expectTitleBarClear(TZynProblemPanel &P, const char *When)
+{
+    SCOPED_TRACE(When);
+    QCoreApplication::processEvents();
+    const QList<QWidget *> all = {P.lblBanner, P.lblCompleted, P.lblCurQuestion, P.lblStats,
+                                  P.btnSubmitHomework, P.imgCorrect, P.pnlGradeEssay};
+    QList<QWidget *> shown;
+    for (QWidget *w : all)
+        if (!w->isHidden())
+            shown.append(w);
+    ASSERT_TRUE(P.pnlTop->isVisible());
+    for (int i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(P.pnlTop->rect().contains(shown[i]->geometry())) << shown[i]->objectName().toStdString();
+        for (int j = i + 1; j < shown.size(); ++j)
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[j]->geometry()))
+                << shown[i]->objectName().toStdString() << " over " << shown[j]->objectName().toStdString();
+    }
+    const QRect banner = P.lblBanner->geometry(), done = P.lblCompleted->geometry(),
+                number = P.lblCurQuestion->geometry(), stats = P.lblStats->geometry();
+    EXPECT_GT(done.top(), banner.bottom());
+    EXPECT_EQ(number.center().y(), done.center().y());
+    EXPECT_EQ(stats.center().y(), done.center().y());
+    EXPECT_GE(number.left(), done.right() + 1 + 10);
+    EXPECT_EQ(stats.left(), number.right() + 1 + 15);
+}
+
+} // namespace
+
+TEST(Assignments, TitleBarTextsKeepTheirOwnRowAtAnyWidth)
+{
+    struct Row {
+        bool Test;
+        QString Completed, Stats;
+    } rows[] = {
+        {false, QStringLiteral("0 Correct"), QStringLiteral("This question is worth 2 points")},
+        {true, QStringLiteral("0 of 3 completed"), QStringLiteral("This question is worth 2 pts")},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.Test ? "test" : "homework");
+        Assignment a(r.Test ? TestList : HomeworkList);
+        if (r.Test)
+            a.Test();
+        else
+            a.Homework();
+        a.put("BannerTitle", QStringLiteral("Unit 4: prices and costs"));
+        a.control->resize(a.page.size());
+        a.control->show();
+        a.Start();
+        TZynProblemPanel &p = a.panel();
+        ASSERT_EQ(p.lblCompleted->text(), r.Completed);
+        ASSERT_EQ(p.lblStats->text(), r.Stats);
+        ASSERT_EQ(p.lblCurQuestion->text(), QStringLiteral("1 of 3"));
+        expectTitleBarClear(p, "at the start");
+        // With room the item number is centred between the side panels.
+        const int left = p.pnlLeft->isHidden() ? 0 : p.pnlLeft->width();
+        const int right = p.pnlTop->width() - p.pnlRight->width();
+        EXPECT_NEAR(p.lblCurQuestion->geometry().center().x(), (left + right) / 2, 1);
+        a.go(1);
+        EXPECT_EQ(p.lblCurQuestion->text(), QStringLiteral("2 of 3"));
+        expectTitleBarClear(p, "on the second item");
+        a.control->resize(560, 600);
+        expectTitleBarClear(p, "narrow");
+        a.control->resize(1280, 800);
+        expectTitleBarClear(p, "wide");
+    }
 }

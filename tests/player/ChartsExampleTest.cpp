@@ -75,7 +75,7 @@ void expectChartsShow(Budget &b)
         const TRect box = bars->GetBar(i)->BoxRect;
         EXPECT_EQ(box.Top, value.ValueToPixel(v[std::size_t(i)])) << "bar " << i;
         EXPECT_EQ(box.Bottom - 1, value.ValueToPixel(0)) << "bar " << i;
-        EXPECT_EQ(box.Right - 1 - box.Left, 20);
+        EXPECT_EQ(box.Right - 1 - box.Left, 40) << "the example's bar width";
         EXPECT_EQ(bb.Pixel(box.Left, (box.Top + box.Bottom) / 2), clBlack32);
         EXPECT_EQ(bb.Pixel((box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2), Color32(Colours[i]));
     }

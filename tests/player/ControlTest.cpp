@@ -17,6 +17,7 @@
 #include "engine/ZynErrLabel.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
+#include "graphframe/frmGraphPalette.h"
 #include "objects/ZynAccountingGrid.h"
 #include "objects/ZynAccountingInPlaceEdit.h"
 #include "objects/ZynAccountingTable.h"
@@ -32,10 +33,12 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QTest>
 #include <QUrl>
 #include <cmath>
@@ -177,7 +180,7 @@ TEST(Control, EveryPropertyByNameAndDispIdWithItsTypeAndDefault)
         {"HoldStep", 0x3a, TDispType::BOOL, false},
         {"ReviewData", 0x3c, TDispType::BSTR, none},
         {"UsePlainText", 0x3d, TDispType::BOOL, false},
-        {"CurQuestion", 0x11, TDispType::I4, 0},
+        {"CurQuestion", 0x11, TDispType::I4, -1},
         {"SectionId", 0x13, TDispType::I4, -1},
         {"RandomInitialValues", 0x14, TDispType::BOOL, true},
         {"AggressiveRecording", 0x3f, TDispType::BOOL, false},
@@ -524,9 +527,73 @@ TEST(PlayerPage, StandAloneGrapherLoadsNothing)
     ApplyPlayerPage(*h.control, page.Params, QUrl());
     h.control->InitPlayer();
     EXPECT_TRUE(h.control->GetStandAloneGrapher());
-    EXPECT_NE(h.control->StandAloneGrapherWindow(), nullptr);
     EXPECT_EQ(h.control->Problem(), nullptr);
     EXPECT_TRUE(server.Requests().isEmpty());
+    // The grapher itself, embedded without its close commands, in the
+    // panel's place; never a label that says it is missing.
+    TfrmSAGrapher *g = h.control->StandAloneGrapherWindow();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(h.control->findChild<QWidget *>(QStringLiteral("lblNoGrapher")), nullptr);
+    EXPECT_FALSE(g->isWindow());
+    EXPECT_TRUE(h.control->isAncestorOf(g));
+    EXPECT_TRUE(g->btnClose->isHidden());
+    EXPECT_FALSE(g->mniFileClose->isVisible());
+    EXPECT_EQ(g->pnlButtons->height(), 15);
+    EXPECT_TRUE(h.control->Panel()->isHidden());
+    // Without an address for graph pictures the grapher has no e-mail; its
+    // palette's help reaches the page.
+    EXPECT_FALSE(g->OnEmail);
+    h.control->Advise(&h.sink);
+    ASSERT_TRUE(g->OnHelp);
+    g->Palette->OnHelp();
+    EXPECT_EQ(h.sink.events, QStringList{QStringLiteral("OnGraphHelp")});
+    g->Email();
+    EXPECT_EQ(h.prompt.texts.last(), QStringLiteral("Sorry, this feature is not available yet."));
+}
+
+TEST(Control, TheGrapherButtonOpensOneGrapherWindowUnlessAGraphIsEditedOrReviewed)
+{
+    Hosted h;
+    h.play(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/price-elasticity.xml"));
+    auto &panel = dynamic_cast<TZynProblemPanel &>(*h.control->Panel());
+    EXPECT_FALSE(panel.btnLAGrapher->isHidden());
+    EXPECT_EQ(panel.btnLAGrapher->toolTip(), QStringLiteral("Grapher"));
+    EXPECT_EQ(h.get("CurQuestion").toInt(), -1) << "a single problem has no items";
+    h.put("ShowGrapher", false);
+    EXPECT_TRUE(panel.btnLAGrapher->isHidden());
+    h.put("ShowGrapher", true);
+    ASSERT_FALSE(panel.btnLAGrapher->isHidden());
+    h.control->Advise(&h.sink);
+    panel.btnLAGrapher->click();
+    QPointer<TfrmSAGrapher> g = panel.GrapherWindow();
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->isWindow());
+    EXPECT_TRUE(g->isVisible());
+    EXPECT_EQ(g->windowTitle(), QStringLiteral("Grapher"));
+    EXPECT_FALSE(g->btnClose->isHidden());
+    panel.btnLAGrapher->click();
+    EXPECT_EQ(panel.GrapherWindow(), g.data()) << "brought to the front, not made again";
+    EXPECT_TRUE(h.sink.events.filter(QStringLiteral("OnLearningAide")).isEmpty());
+    // The e-mail goes to the control; without an address it cannot be sent.
+    ASSERT_TRUE(g->OnEmail);
+    g->Email();
+    EXPECT_EQ(h.prompt.texts.last(), QStringLiteral("Error posting graph image to server"));
+    g->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(g.isNull());
+    EXPECT_EQ(panel.GrapherWindow(), nullptr);
+    // A problem shown for review offers no grapher.
+    h.put("ReviewMode", true);
+    EXPECT_TRUE(panel.btnLAGrapher->isHidden());
+
+    // Nor does a problem whose graph the student draws on: its graph
+    // palette is there.
+    Hosted drawing;
+    drawing.play(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/supply-demand-drawing.xml"));
+    auto &drawingPanel = dynamic_cast<TZynProblemPanel &>(*drawing.control->Panel());
+    ASSERT_NE(drawing.control->Problem()->GetActiveGraphControl(), nullptr);
+    EXPECT_TRUE(drawingPanel.btnLAGrapher->isHidden());
+    EXPECT_FALSE(drawingPanel.btnLAPrint->isHidden());
 }
 
 TEST(ControlLoading, ReviewDataComesFromTheResultsURLWithItem1)
@@ -704,11 +771,15 @@ TEST(Control, EnterInAnOpenListTakesItsItemAndChecksNothing)
         EXPECT_FALSE(count->DroppedDown());
         EXPECT_EQ(count->ShownIndex(), 2) << "the highlighted choice was taken";
         EXPECT_EQ(p.Run().Tries, 0) << "nothing was checked";
+        EXPECT_FALSE(p.Run().Attempted) << "nothing was checked";
         EXPECT_TRUE(h.prompt.windows.isEmpty()) << h.prompt.windows.join(QLatin1Char('\n')).toStdString();
-        // With the list closed, Enter checks as before.
+        // With the list closed, Enter checks as before. The share's choices
+        // are shuffled, so the answers may be right and the check moves on to
+        // the next step (which starts with no tries): the attempt is what
+        // shows the check in every draw.
         QTest::keyClick(count, Qt::Key_Return);
         QCoreApplication::processEvents();
-        EXPECT_EQ(p.Run().Tries, 1);
+        EXPECT_TRUE(p.Run().Attempted) << "Enter checked the answers";
     }
     {
         Hosted h;

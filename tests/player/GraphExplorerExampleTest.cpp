@@ -268,3 +268,56 @@ TEST(GraphExplorerExample, TheHostsGrapherDrawsSavesAndPrints)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(g.isNull());
 }
+
+// The tool windows open whole on the screen and clear of the graph they work
+// on: below it where there is room, above it when the graph sits low on the
+// screen. The Data Grapher's options and buttons do not run into each other.
+TEST(GraphExplorerExample, ToolWindowsOpenOnTheScreenClearOfTheirGraph)
+{
+    Explorer t(5);
+    t.host.resize(700, 1400);
+    t.host.show();
+    t.p.Display(&t.host);
+    const QRect screen = t.host.screen()->availableGeometry();
+    const auto onScreen = [](QWidget *w) { return QRect(w->mapToGlobal(QPoint()), w->size()); };
+    for (const char *name : {"BUDGET", "HISTORY"}) {
+        TZynXYGraphControl *graph = t.graph(name);
+        ASSERT_NE(graph, nullptr) << name;
+        // High on the screen, then low on it.
+        for (const bool low : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (low ? " low" : " high"));
+            const QPoint inHost = graph->mapTo(&t.host, QPoint());
+            const int graphTop = low ? screen.bottom() - graph->height() - 10 : screen.top() + 10;
+            t.host.move(screen.left() + 20, graphTop - inHost.y());
+            QCoreApplication::processEvents();
+            t.click(*graph);
+            QWidget *w = dynamic_cast<QWidget *>(t.p.ToolWindow());
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(w->isVisible());
+            const QRect frame = w->frameGeometry(), g = onScreen(graph);
+            ASSERT_GE(screen.height() - g.height(), frame.height() + 20) << "room for the window beside the graph";
+            EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                                << frame.height();
+            EXPECT_FALSE(frame.intersects(g)) << "the window covers its graph";
+            if (low)
+                EXPECT_LT(frame.top(), g.top()) << "no room below: it goes above or beside";
+            else if (std::string(name) == "HISTORY")
+                EXPECT_GT(frame.top(), g.bottom()) << "below the graph where there is room";
+            // The budget graph's interactions move the linked spending graph too.
+            if (std::string(name) == "BUDGET")
+                EXPECT_FALSE(frame.intersects(onScreen(t.graph("SPENDING"))));
+            if (auto *d = dynamic_cast<TfrmDataGrapher *>(w)) {
+                const QList<QRadioButton *> parts = {d->radTimeSeries2, d->radTimeSeries, d->radScatter};
+                for (int i = 0; i < parts.size(); ++i) {
+                    const QRect r(parts[i]->mapTo(d, QPoint()), parts[i]->sizeHint());
+                    EXPECT_TRUE(d->rect().contains(r)) << parts[i]->text().toStdString();
+                    for (int j = i + 1; j < parts.size(); ++j)
+                        EXPECT_FALSE(r.intersects(QRect(parts[j]->mapTo(d, QPoint()), parts[j]->sizeHint())))
+                            << parts[i]->text().toStdString();
+                }
+                for (QPushButton *b : {d->btnReset, d->btnCancel, d->btnPlot})
+                    EXPECT_TRUE(d->rect().contains(QRect(b->mapTo(d, QPoint()), b->size())));
+            }
+        }
+    }
+}

@@ -128,6 +128,26 @@ void expectMarkerAt(Interval &t, double x, TColor32 Ring)
 
 } // namespace
 
+TEST(NumberLineExample, TheValueBoxNeverShrinksAgain)
+{
+    Interval t(7);
+    t.p.Display(&t.host);
+    t.host.show();
+    ASSERT_NE(t.box(), nullptr);
+    EXPECT_EQ(t.box()->Shown(), QStringLiteral("0"));
+    const int narrow = t.box()->width();
+    for (int i = 0; i < 3; ++i)
+        t.key(Qt::Key_Left);
+    ASSERT_EQ(t.box()->Shown(), QStringLiteral("-3"));
+    const int wide = t.box()->width();
+    EXPECT_GE(wide, narrow);
+    for (int i = 0; i < 3; ++i)
+        t.key(Qt::Key_Right);
+    EXPECT_EQ(t.box()->Shown(), QStringLiteral("0"));
+    EXPECT_EQ(t.box()->width(), wide);
+    EXPECT_EQ(t.box()->minimumWidth(), wide);
+}
+
 TEST(NumberLineExample, PlaceTheClosedEndByDragKeysAndEnterAndComeBackWithTheReview)
 {
     Interval t(7);

@@ -22,6 +22,7 @@
 #include "player/ZynPrinter.h"
 #include "player/ZynProblemPanel.h"
 #include "player/frmPrintPreview.h"
+#include "support/ProblemLifetime.h"
 #include "support/TestServer.h"
 
 #include <QComboBox>
@@ -452,6 +453,8 @@ TEST(Printing, ThePreviewPagesZoomsAndPrints)
     s.prompt.AnswerModal = [&](PromptWindow &w) {
         auto &preview = dynamic_cast<TfrmPrintPreview &>(w);
         EXPECT_EQ(preview.windowTitle(), QStringLiteral("Print Preview"));
+        // No printer was chosen: the label says so instead of its design text.
+        EXPECT_NE(preview.lblPrinter->text(), QStringLiteral("Current Printer"));
         const int total = s.panel->Printer().GetPageCount();
         EXPECT_GE(total, 2);
         EXPECT_EQ(preview.PageIndex(), 0);
@@ -489,6 +492,8 @@ TEST(Printing, ThePreviewPagesZoomsAndPrints)
         s.prompt.SetupPage = QPageSize(QPageSize::A2);
         EXPECT_TRUE(w.Trigger(QStringLiteral("Select Printer...")));
         EXPECT_EQ(s.prompt.questions.last(), PrinterQuestion::Setup);
+        EXPECT_NE(preview.lblPrinter->text(), QStringLiteral("Current Printer"));
+        EXPECT_NE(preview.lblPrinter->text(), QStringLiteral("No printer chosen yet"));
         EXPECT_LT(s.panel->Printer().GetPageCount(), total);
         EXPECT_EQ(preview.PageIndex(), s.panel->Printer().GetPageCount() - 1);
         EXPECT_TRUE(w.Trigger(QStringLiteral("Print")));
@@ -656,6 +661,8 @@ TEST(PrintingAssignments, ItemsNeverOpenedAreFetchedOnceWithTheProgressAndTheirQ
     Course c(threeItems());
     ASSERT_EQ(c.fetched(), QStringList{QStringLiteral("1")});
     TZynProblem *before = c.control->Problem();
+    ASSERT_NE(before, nullptr);
+    const ProblemLifetime kept(*before);
     TfrmPrintLoadProgress *progress = nullptr;
     QString title;
     c.prompt.OnModeless = [&](PromptWindow &w) {
@@ -685,6 +692,7 @@ TEST(PrintingAssignments, ItemsNeverOpenedAreFetchedOnceWithTheProgressAndTheirQ
     // The panel is as before; opening an item does not fetch it again.
     EXPECT_TRUE(c.panel().isEnabled());
     EXPECT_FALSE(c.panel().Printing());
+    EXPECT_FALSE(kept.Destroyed());
     EXPECT_EQ(c.control->Problem(), before);
     EXPECT_EQ(c.control->TPlayerActiveForm::GetCurQuestion(), 0);
     c.control->TPlayerActiveForm::SetCurQuestion(2);
@@ -722,6 +730,8 @@ TEST(PrintingAssignments, CancelPrintsNothingAndRestoresThePanel)
 {
     Course c(threeItems());
     TZynProblem *before = c.control->Problem();
+    ASSERT_NE(before, nullptr);
+    const ProblemLifetime kept(*before);
     TfrmPrintLoadProgress *progress = nullptr;
     c.prompt.OnModeless = [&](PromptWindow &w) { progress = dynamic_cast<TfrmPrintLoadProgress *>(&w); };
     c.panel().OnPrintQuestionHeader = [&](int Index) {
@@ -733,6 +743,7 @@ TEST(PrintingAssignments, CancelPrintsNothingAndRestoresThePanel)
     EXPECT_TRUE(c.prompt.questions.isEmpty());
     EXPECT_TRUE(c.prompt.windows.filter(QStringLiteral("printpreview")).isEmpty());
     EXPECT_EQ(c.fetched(), (QStringList{QStringLiteral("1"), QStringLiteral("2")})) << "stops after the current item";
+    EXPECT_FALSE(kept.Destroyed());
     EXPECT_EQ(c.control->Problem(), before);
     EXPECT_TRUE(c.panel().isEnabled());
     EXPECT_FALSE(c.panel().Printing());

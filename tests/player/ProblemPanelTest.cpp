@@ -10,6 +10,10 @@
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynSocraticHint.h"
 #include "engine/ZynStep.h"
+#include "graphframe/frmGraphPalette.h"
+#include "graphobjects/ZynGraphManagerAdapter.h"
+#include "graphobjects/ZynXYGraph.h"
+#include "graphobjects/ZynXYGraphControl.h"
 #include "objects/ZynEqEditorField.h"
 #include "objects/ZynVariable.h"
 #include "platform/RichStyleSheet.h"
@@ -17,14 +21,19 @@
 #include "player/ActiveControlManager.h"
 #include "player/ZynFactory.h"
 #include "player/ZynProblemPanel.h"
+#include "graphobjects/ZynXYGraphControl.h"
+#include "graphframe/frmGraphPalette.h"
+#include "platform/KivImageButton.h"
 #include "player/frmZynSample.h"
 #include "support/TestServer.h"
+#include "support/TestSupport.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <cmath>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -58,6 +67,32 @@ QByteArray manifest(const QByteArray &Body, const QByteArray &Root = "syrxpackag
 {
     return "<?xml version=\"1.0\"?><" + Root + ">" + Body + "</" + Root.split(' ').first() + ">";
 }
+
+// A panel that numbers the problems it makes. Problems are told apart by
+// their numbers, never by their addresses: a new problem may well take the
+// address of one freed just before it.
+class NumberedPanel : public TZynProblemPanel {
+public:
+    // The number of the problem made at P and not made over since (0: none).
+    int NumberOf(const TZynProblem *P) const
+    {
+        const auto it = FNumbers.find(P);
+        return P && it != FNumbers.end() ? it->second : 0;
+    }
+    int ProblemNumber() const { return NumberOf(Problem()); }
+
+protected:
+    std::unique_ptr<TZynProblem> CreateProblem() override
+    {
+        std::unique_ptr<TZynProblem> problem = TZynProblemPanel::CreateProblem();
+        FNumbers[problem.get()] = ++FMade;
+        return problem;
+    }
+
+private:
+    std::map<const TZynProblem *, int> FNumbers;
+    int FMade = 0;
+};
 
 // A panel on a shown window whose boxes and windows the test answers.
 class PanelPlay {
@@ -114,7 +149,7 @@ public:
     // The hint confirmations shown.
     QStringList windows;
     QStringList modalAnswers;
-    TZynProblemPanel panel;
+    NumberedPanel panel;
 };
 
 QString fixtureZip(QTemporaryDir &Dir, const char *Name, const std::map<QString, QByteArray> &Entries)
@@ -353,6 +388,123 @@ TEST(ProblemPanel, LearningAidsOfAPackageAndPrintWithCtrl)
     EXPECT_TRUE(play.aids().isEmpty());
 }
 
+// The learning aids show pictures of their own, one a kind, and keep their
+// names as hints.
+TEST(ProblemPanel, LearningAidsShowPicturesWithTheirHints)
+{
+    PanelPlay play;
+    play.panel.LoadFile(QStringLiteral(TARNWELL_EXAMPLE_PACKAGE));
+    const QList<QPushButton *> shown = play.panel.ShownLearningAids();
+    ASSERT_FALSE(shown.isEmpty());
+    const std::map<QString, QString> hints = {{"btnLAGuidedSoln", "Guided Solution"}, {"btnLASample", "Teach Me"},
+                                              {"btnLAVideo", "Video"},               {"btnLAMail", "Ask my instructor"},
+                                              {"btnLAPrint", "Print"}};
+    QList<QImage> pictures;
+    for (QPushButton *b : shown) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(b->text().isEmpty()) << b->text().toStdString();
+        ASSERT_TRUE(hints.count(b->objectName()));
+        EXPECT_EQ(b->toolTip(), hints.at(b->objectName()));
+        ASSERT_FALSE(b->icon().isNull());
+        const QImage face = b->icon().pixmap(b->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+        // A picture: a good part of its pixels is drawn, in more than one colour.
+        int drawn = 0;
+        QSet<QRgb> colours;
+        for (int y = 0; y < face.height(); ++y)
+            for (int x = 0; x < face.width(); ++x)
+                if (qAlpha(face.pixel(x, y)) > 128) {
+                    ++drawn;
+                    colours.insert(face.pixel(x, y) | 0xFF000000);
+                }
+        EXPECT_GT(drawn, face.width() * face.height() / 10);
+        EXPECT_GT(colours.size(), 1);
+        for (const QImage &other : pictures)
+            EXPECT_NE(face, other) << "each aid has its own picture";
+        pictures.append(face);
+        // The face on screen carries the picture.
+        EXPECT_LE(b->iconSize().width(), b->width());
+        EXPECT_LE(b->iconSize().height(), b->height());
+    }
+}
+
+// The palette of a drawing graph is part of the panel's window: in the
+// palette column right of the problem (and so of the graph it serves), where
+// it stays whatever the window's size and place.
+TEST(ProblemPanel, GraphPaletteSitsBesideItsGraphInTheWindow)
+{
+    PanelPlay play;
+    play.panel.LoadFile(examplePath(QStringLiteral("supply-demand-drawing.xml")));
+    ASSERT_NE(play.panel.Problem(), nullptr) << play.panel.LoadErrorText().toStdString();
+    PanelPlay::settle();
+    QWidget *graph = play.p().GetActiveGraphControl();
+    ASSERT_NE(graph, nullptr);
+    // The palette the graph keeps.
+    auto *control = dynamic_cast<TZynXYGraphControl *>(graph);
+    ASSERT_NE(control, nullptr);
+    auto *view = dynamic_cast<TZynGraphPaletteAdapter *>(control->Palette);
+    ASSERT_NE(view, nullptr);
+    TfrmGraphPalette *palette = view->Palette();
+    ASSERT_NE(palette, nullptr);
+    const auto beside = [&](const char *When) {
+        SCOPED_TRACE(When);
+        PanelPlay::settle();
+        EXPECT_FALSE(palette->isWindow());
+        EXPECT_EQ(palette->parentWidget(), play.panel.pnlRight);
+        EXPECT_TRUE(palette->isVisible());
+        const QRect p(palette->mapTo(&play.panel, QPoint()), palette->size());
+        const QRect g(graph->mapTo(&play.panel, QPoint()), graph->size());
+        const QRect problem(play.panel.pnlMain->mapTo(&play.panel, QPoint()), play.panel.pnlMain->size());
+        EXPECT_TRUE(play.panel.rect().contains(p)) << p.x() << "," << p.y() << " " << p.width() << "x" << p.height();
+        EXPECT_GT(p.left(), g.right());
+        EXPECT_FALSE(p.intersects(problem));
+        EXPECT_EQ(p.top(), play.panel.pnlRight->y() + 10);
+    };
+    beside("shown");
+    play.panel.resize(1200, 820);
+    beside("larger");
+    play.panel.resize(880, 560);
+    beside("smaller");
+    const QPoint before = palette->mapToGlobal(QPoint()) - play.panel.mapToGlobal(QPoint());
+    play.panel.move(play.panel.pos() + QPoint(40, 30));
+    PanelPlay::settle();
+    EXPECT_EQ(palette->mapToGlobal(QPoint()) - play.panel.mapToGlobal(QPoint()), before) << "it moves with the window";
+}
+
+// With two graphs to draw on, the palette serves the one the student
+// focused last; it stays in the palette column.
+TEST(ProblemPanel, GraphPaletteFollowsTheFocusedDrawingGraph)
+{
+    PanelPlay play;
+    play.panel.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(play.panel.window()));
+    play.panel.LoadFile(fixturePath(QStringLiteral("player/two-drawings.xml")));
+    ASSERT_NE(play.panel.Problem(), nullptr) << play.panel.LoadErrorText().toStdString();
+    PanelPlay::settle();
+    const auto control = [&](const char *Name) {
+        auto *g = dynamic_cast<TZynXYGraph *>(play.p().FindObject(QLatin1String(Name)));
+        return g ? g->GetCurrentControl() : nullptr;
+    };
+    TZynXYGraphControl *first = control("FIRST"), *second = control("SECOND");
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first->DrawingEnabled() && second->DrawingEnabled());
+    const auto bound = [&]() -> QWidget * {
+        auto *view = dynamic_cast<TZynGraphPaletteAdapter *>(first->Palette ? first->Palette : second->Palette);
+        return view ? view->Control() : nullptr;
+    };
+    EXPECT_EQ(bound(), first) << "at the start the problem's first drawing graph";
+    second->setFocus();
+    PanelPlay::settle();
+    EXPECT_EQ(play.panel.ActiveGraph(), second);
+    EXPECT_EQ(bound(), second);
+    first->setFocus();
+    PanelPlay::settle();
+    EXPECT_EQ(bound(), first);
+    auto *view = dynamic_cast<TZynGraphPaletteAdapter *>(first->Palette);
+    ASSERT_TRUE(view && view->Palette());
+    EXPECT_EQ(view->Palette()->parentWidget(), play.panel.pnlRight);
+    EXPECT_TRUE(view->Palette()->isVisible());
+}
+
 TEST(ProblemPanel, StatusLineAndCompletionTexts)
 {
     PanelPlay play;
@@ -438,11 +590,12 @@ TEST(ProblemPanel, ShowAnswerSimilarExerciseAndStartOver)
     ASSERT_EQ(play.p().Run().State, complete);
     EXPECT_TRUE(play.p().Run().AnswersShown);
     // Similar Exercise: a new problem with its own values, from the start.
-    TZynProblem *before = play.panel.Problem();
+    const int before = play.panel.ProblemNumber();
+    ASSERT_NE(before, 0);
     QTest::mouseClick(play.panel.btnSimilarExercise, Qt::LeftButton);
     PanelPlay::settle();
     ASSERT_NE(play.panel.Problem(), nullptr);
-    EXPECT_NE(play.panel.Problem(), before);
+    EXPECT_GT(play.panel.ProblemNumber(), before);
     EXPECT_EQ(play.p().Run().State, waitinginput);
     EXPECT_TRUE(play.p().Run().Attempted);
     // Start Over of the bar clears the inputs; the page's StartOver resets
@@ -535,6 +688,15 @@ TEST(ProblemPanel, TeachMeOpensThePackagesSample)
     ASSERT_NE(sample, nullptr);
     EXPECT_EQ(sample->SourceId, QStringLiteral("sample.xml"));
     EXPECT_EQ(sample->BookRef, QStringLiteral("RM1.3.2.14"));
+    // Opened without a title, neither the window nor its panel keeps an
+    // empty band above the sample.
+    TfrmZynSample &window = *play.panel.SampleWindow();
+    EXPECT_TRUE(window.Title().isEmpty());
+    auto *band = window.findChild<QWidget *>(QStringLiteral("pnlTop"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(band, nullptr);
+    EXPECT_TRUE(band->isHidden());
+    EXPECT_TRUE(window.Panel()->pnlTop->isHidden());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Sample Problem"));
     // Loading another problem closes it.
     play.panel.LoadFile(examplePath(QStringLiteral("expand-product.xml")));
     PanelPlay::settle();
@@ -877,6 +1039,64 @@ TEST(ProblemPanel, ThePaletteFollowsTheFocusedEssayEditor)
     EXPECT_EQ(first->ToolPalette()->Editor(), nullptr);
 }
 
+TEST(ProblemPanel, TheGraphPaletteFollowsTheGraphDrawnOnAndTheToolPaletteGivesUpItsHelp)
+{
+    QWidget top;
+    top.resize(1000, 900);
+    auto *layout = new QHBoxLayout(&top);
+    RecordingPrompt prompt;
+    auto *panel = new TZynProblemPanel(&top);
+    layout->addWidget(panel);
+    panel->SetPrompt(&prompt);
+    top.show();
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    panel->LoadFile(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/two-graphers.xml"));
+    ASSERT_NE(panel->Problem(), nullptr) << panel->LoadErrorText().toStdString();
+    PanelPlay::settle();
+    QList<TZynXYGraphControl *> graphs;
+    for (QWidget *w : panel->findChildren<QWidget *>())
+        if (auto *g = dynamic_cast<TZynXYGraphControl *>(w); g && g->DrawingEnabled())
+            graphs.append(g);
+    ASSERT_EQ(graphs.size(), 2);
+    // Before any graph had the focus the palette serves the problem's graph.
+    ASSERT_NE(panel->GraphPalette(), nullptr);
+    EXPECT_TRUE(panel->GraphPalette()->isVisible());
+    ASSERT_NE(panel->ToolPalette(), nullptr);
+    for (TZynXYGraphControl *g : {graphs[1], graphs[0], graphs[1]}) {
+        // The palette is a window of its own: the page is made active again.
+        top.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+        g->setFocus();
+        PanelPlay::settle();
+        ASSERT_EQ(QApplication::focusWidget(), g);
+        EXPECT_EQ(panel->ActiveGraph(), g);
+        EXPECT_EQ(panel->GraphPalette()->Manager(), g->Manager()->GraphManager());
+        EXPECT_FALSE(panel->ToolPalette()->btnHelp()->isEnabled()) << "a graph is being drawn on";
+    }
+    // The graph palette's Help asks for the graph's help.
+    int graphHelp = 0;
+    panel->OnGraphHelp = [&] { ++graphHelp; };
+    ASSERT_TRUE(panel->GraphPalette()->OnHelp);
+    panel->GraphPalette()->OnHelp();
+    EXPECT_EQ(graphHelp, 1);
+    // The graph whose drawing goes off is let go.
+    graphs[1]->SetDrawingEnabled(false);
+    top.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&top));
+    graphs[0]->setFocus();
+    PanelPlay::settle();
+    graphs[1]->setFocus();
+    PanelPlay::settle();
+    EXPECT_NE(panel->ActiveGraph(), graphs[1]);
+    // Another problem forgets the graph.
+    panel->LoadFile(examplePath(QStringLiteral("shutdown-essay.xml")));
+    PanelPlay::settle();
+    EXPECT_EQ(panel->ActiveGraph(), nullptr);
+    EXPECT_FALSE(panel->GraphPalette()->isVisible());
+    EXPECT_TRUE(panel->ToolPalette()->btnHelp()->isEnabled()) << "no graph: help is the tool palette's";
+}
+
 TEST(ProblemPanel, AStepLinkStartsItsDetourAfterTheClick)
 {
     PanelPlay play;
@@ -892,12 +1112,13 @@ TEST(ProblemPanel, AStepLinkStartsItsDetourAfterTheClick)
 
 namespace {
 
-// A panel that notes the problems it lets go of, as the inspector does.
-class NotingPanel : public TZynProblemPanel {
+// A panel that notes the problems it lets go of, as the inspector does, by
+// their numbers.
+class NotingPanel : public NumberedPanel {
 public:
-    void ProblemReleased(TZynProblem *Problem) override { released.append(Problem); }
+    void ProblemReleased(TZynProblem *Problem) override { released.append(NumberOf(Problem)); }
     void ShowVariables() override { ++variablesShown; }
-    QList<TZynProblem *> released;
+    QList<int> released;
     int variablesShown = 0;
 };
 
@@ -909,8 +1130,8 @@ TEST(ProblemPanel, SeamsOfTheInspectorAndPreferences)
     NotingPanel panel;
     panel.SetPrompt(&prompt);
     panel.LoadFile(examplePath(QStringLiteral("expand-product.xml")));
-    TZynProblem *first = panel.Problem();
-    ASSERT_NE(first, nullptr);
+    const int first = panel.ProblemNumber();
+    ASSERT_NE(first, 0);
     // A failed load lets go of the problem once, and nothing refers to it.
     panel.LoadFile(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/not-xml.xml"));
     EXPECT_EQ(panel.Problem(), nullptr);

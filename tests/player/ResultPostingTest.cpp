@@ -695,8 +695,13 @@ TEST(ResultPosting, NoResultIsLost)
                                finals == finalsBefore + 1, code};
         }
         timeOuts.stop();
+        // The server logs the last posts a moment after the player read their
+        // replies: wait for as many as the player counted saved.
+        int savedCount = 0;
+        for (const auto &o : outcomes)
+            savedCount += o.Saved;
         QMap<qint64, int> accepted;
-        for (const QJsonObject &p : a.server.Accepted(QStringLiteral("/submit")))
+        for (const QJsonObject &p : a.server.AcceptedAtLeast(savedCount, 10000, QStringLiteral("/submit")))
             ++accepted[Posting::query(p, "rand").section(QLatin1Char('_'), -1).toLongLong()];
         int saved = 0;
         for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it) {

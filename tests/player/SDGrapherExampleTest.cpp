@@ -144,7 +144,8 @@ TEST(SDGrapherExample, DrawTheMarketInAnyOrderAndComeBackWithTheReview)
     EXPECT_FALSE(t.graph()->DrawingEnabled());
     EXPECT_EQ(t.p.GetActiveGraphControl(), nullptr);
     EXPECT_EQ(t.manager()->GetObjectCount(), 0) << "the drawing is frozen, out of the tools' reach";
-    EXPECT_TRUE(inked(t.graph()->RenderIfNeeded(), t.pixel(a / 2.0, a / 2.0)));
+    const QPoint demand = t.pixel(a / 2.0, a / 2.0); // renders first
+    EXPECT_TRUE(inked(t.graph()->RenderIfNeeded(), demand));
     ASSERT_NE(t.button(), nullptr);
     EXPECT_EQ(t.button()->Picture(), 2);
     EXPECT_EQ(t.button()->size(), QSize(29, 27));
@@ -185,7 +186,8 @@ TEST(SDGrapherExample, DrawTheMarketInAnyOrderAndComeBackWithTheReview)
     again.p.Display(&again.host);
     EXPECT_EQ(again.var("a"), a);
     ASSERT_EQ(again.grapher()->GetDrawnCount(), 3);
-    EXPECT_TRUE(inked(again.graph()->RenderIfNeeded(), again.pixel(a / 2.0, a / 2.0)));
+    const QPoint restored = again.pixel(a / 2.0, a / 2.0); // renders first
+    EXPECT_TRUE(inked(again.graph()->RenderIfNeeded(), restored));
     TZynControlInfo info(nullptr, again.grapher(), nullptr, QString(), 0, 0);
     EXPECT_EQ(again.grapher()->CheckAnswer(info), zynRight);
 }
@@ -220,9 +222,11 @@ TEST(SDGrapherExample, TwoWrongDrawingsEndWithTheCorrectAnswerBesideTheStudents)
     EXPECT_TRUE(popup->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(popup->lblStatic1->text(), QStringLiteral("Correct answer:"));
     EXPECT_EQ(popup->lblStatic2->text(), QStringLiteral("Your answer:"));
-    EXPECT_TRUE(inked(popup->OutputGraph->RenderIfNeeded(),
-                      QPoint(popup->OutputGraph->AxisX().ValueToPixel(a / 2.0),
-                             popup->OutputGraph->AxisY().ValueToPixel(a / 2.0))));
+    // The pixel comes from the layout of this render: render first.
+    const Bitmap32 &answers = popup->OutputGraph->RenderIfNeeded();
+    const QPoint demand(popup->OutputGraph->AxisX().ValueToPixel(a / 2.0),
+                        popup->OutputGraph->AxisY().ValueToPixel(a / 2.0));
+    EXPECT_TRUE(inked(answers, demand));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(t.button(), &leave);
     EXPECT_FALSE(popup->isVisible());

@@ -584,8 +584,12 @@ TEST(ScriptChannel, TheGraphPaletteIsListedByNameWithItsPlaceOnTheScreen)
 {
     Channel c(true, "supply-demand-drawing.xml");
     const QJsonObject palette = c.listed(QStringLiteral("frmGraphPalette"));
-    EXPECT_EQ(palette.value("kind"), "window");
+    // Part of the player's window (no window of its own), right of its graph.
+    EXPECT_EQ(palette.value("kind"), "widget");
     EXPECT_EQ(palette.value("visible"), true);
-    EXPECT_FALSE(rectOf(palette.value("rect")).isEmpty());
-    EXPECT_EQ(c.listed(QStringLiteral("MARKET")).value("kind"), "xygraph");
+    const QRect at = rectOf(palette.value("rect"));
+    EXPECT_FALSE(at.isEmpty());
+    const QJsonObject graph = c.listed(QStringLiteral("MARKET"));
+    EXPECT_EQ(graph.value("kind"), "xygraph");
+    EXPECT_GT(at.left(), rectOf(graph.value("rect")).right());
 }

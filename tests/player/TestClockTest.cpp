@@ -369,7 +369,8 @@ TEST(TestClock, TimeUpWaitsForTheEndOfAPost)
     EXPECT_EQ(t.count(TimeUp), 1) << t.prompt.texts.join('|').toStdString();
     EXPECT_TRUE(t.panel().Reviewing());
     QStringList posts;
-    for (const QJsonObject &r : t.server->Accepted(QStringLiteral("/submit")))
+    // The server logs the hand-in a moment after the player read its reply.
+    for (const QJsonObject &r : t.server->AcceptedAtLeast(3, 10000, QStringLiteral("/submit")))
         posts.append(r.value("plain").toString().contains(QLatin1String("outoftime=yes")) ? QStringLiteral("hand-in")
                                                                                           : QStringLiteral("record"));
     // Item 1 left, item 2 stored at the hand-in, the hand-in.
@@ -573,6 +574,57 @@ TEST(QuestionNavigator, PanelStripMovesThroughTheCompletionCheck)
     t.control->SubmitTest();
     EXPECT_EQ(t.panel().CurIndex(), -1);
     EXPECT_FALSE(nav->isVisible());
+    EXPECT_TRUE(t.panel().pnlArrowMarker->isHidden()) << "no input marker over the summary";
+}
+
+// Which way an arrow face points: -1 left, 1 right. Its mark is the dark
+// part of the face (the border is lighter); a triangle has most of its ink
+// on the side of its base, away from its tip.
+int pointing(const QImage &Face)
+{
+    const QImage f = Face.convertToFormat(QImage::Format_ARGB32);
+    const auto ink = [&](int x, int y) {
+        const QRgb c = f.pixel(x, y);
+        return qAlpha(c) < 128 ? 0 : std::max(0, 350 - (qRed(c) + qGreen(c) + qBlue(c)));
+    };
+    int left = f.width(), right = -1;
+    for (int y = 0; y < f.height(); ++y)
+        for (int x = 0; x < f.width(); ++x)
+            if (ink(x, y) > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    if (right < 0)
+        return 0;
+    const double middle = (left + right) / 2.0;
+    long before = 0, after = 0;
+    for (int y = 0; y < f.height(); ++y)
+        for (int x = left; x <= right; ++x)
+            (x < middle ? before : after) += ink(x, y);
+    return after > before ? -1 : 1;
+}
+
+// The arrows point the way a click on them moves: first and previous to the
+// left, next and last to the right.
+TEST(QuestionNavigator, ArrowsPointTheWayTheyMove)
+{
+    TimedTest t("<testresults><ex id='1' points='2'/><ex id='2' points='2'/><ex id='3' points='1'/></testresults>");
+    t.Start();
+    TfrmLedraTestNav *nav = t.panel().Navigator();
+    ASSERT_TRUE(nav);
+    const struct {
+        TKivImageButton *Arrow;
+        int Moves, To;
+    } arrows[] = {{nav->btnStart, -1, 0}, {nav->btnLeft, -1, 0}, {nav->btnRight, 1, 2}, {nav->btnEnd, 1, 2}};
+    for (const auto &a : arrows) {
+        SCOPED_TRACE(a.Arrow->objectName().toStdString());
+        QTest::mouseClick(nav->GetButton(1), Qt::LeftButton);
+        ASSERT_EQ(t.panel().CurIndex(), 1);
+        EXPECT_EQ(pointing(a.Arrow->grab().toImage()), a.Moves);
+        QTest::mouseClick(a.Arrow, Qt::LeftButton);
+        EXPECT_EQ(t.panel().CurIndex(), a.To);
+        EXPECT_EQ((a.To - 1) > 0 ? 1 : -1, a.Moves);
+    }
 }
 
 } // namespace

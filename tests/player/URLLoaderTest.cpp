@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -159,8 +161,13 @@ TEST(URLLoader, ReportsTheResponseBeforeTheData)
     };
     loader.DownloadToStream(&stream);
     EXPECT_TRUE(loader.Busy());
-    while (loader.Busy())
+    // A local reply comes at once; a loader still busy after ten seconds fails.
+    const QDeadlineTimer deadline(10000);
+    QTimer wake; // ends each wait below within 50 ms
+    wake.start(50);
+    while (loader.Busy() && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_FALSE(loader.Busy()) << "no reply in ten seconds";
     EXPECT_EQ(order, QStringList({"response", "stop"}));
     EXPECT_EQ(code, 201u);
     EXPECT_TRUE(headers.contains(QStringLiteral("Content-Type: text/plain\r\n"))) << headers.toStdString();

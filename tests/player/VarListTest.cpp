@@ -25,9 +25,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -103,10 +105,14 @@ TEST_F(VarListTest, WindowPagesGridAndRows)
     for (int c = 0; c < w.Grid->columnCount(); ++c)
         headers.append(w.Grid->horizontalHeaderItem(c)->text());
     EXPECT_EQ(headers, (QStringList{"Name", "Values", "Common", "Constraints", "Group"}));
-    EXPECT_EQ(w.Grid->columnWidth(0), 75);
-    EXPECT_EQ(w.Grid->columnWidth(1), 100);
-    EXPECT_EQ(w.Grid->columnWidth(2), 50);
-    EXPECT_EQ(w.Grid->columnWidth(3), 150);
+    // The designed widths, widened where the header text needs more (it
+    // was clipped to "Commo" in a wider font).
+    const int designed[] = {75, 100, 50, 150};
+    for (int c = 0; c < 4; ++c) {
+        QHeaderView *header = w.Grid->horizontalHeader();
+        EXPECT_EQ(w.Grid->columnWidth(c), std::max(designed[c], header->sectionSizeHint(c))) << c;
+        EXPECT_GT(w.Grid->columnWidth(c), header->fontMetrics().horizontalAdvance(headers[c])) << c;
+    }
 
     // Variables first, then input fields.
     ASSERT_EQ(w.Grid->rowCount(), 4);
@@ -232,8 +238,9 @@ TEST_F(VarListTest, MetaDataAndArrays)
     ASSERT_EQ(w.lvArrays->topLevelItemCount(), 1);
     QTreeWidgetItem *arr = w.lvArrays->topLevelItem(0);
     EXPECT_EQ(arr->text(0), QStringLiteral("ARR"));
-    // An element that fails to compute holds NaN.
-    EXPECT_EQ(arr->text(1), QStringLiteral("4,NAN,7"));
+    // An element that fails to compute is shown as an error, not as the
+    // NaN it holds.
+    EXPECT_EQ(arr->text(1), QStringLiteral("4,!!ERROR,7"));
 
     TfrmArrayView *view = w.OpenArrayView(arr);
     ASSERT_NE(view, nullptr);
@@ -243,7 +250,7 @@ TEST_F(VarListTest, MetaDataAndArrays)
     EXPECT_EQ(view->ListView1->topLevelItem(0)->text(1), QStringLiteral("4"));
     EXPECT_EQ(view->ListView1->topLevelItem(2)->text(0), QStringLiteral("3"));
     EXPECT_EQ(view->ListView1->topLevelItem(2)->text(1), QStringLiteral("7"));
-    EXPECT_EQ(view->ListView1->topLevelItem(1)->text(1), QStringLiteral("NAN"));
+    EXPECT_EQ(view->ListView1->topLevelItem(1)->text(1), QStringLiteral("!!ERROR"));
     view->close();
 }
 
@@ -303,6 +310,20 @@ TEST_F(VarListTest, WindowStateRoundTrip)
     EXPECT_EQ(again->Grid->columnWidth(3), 200);
     EXPECT_TRUE(again->chbExpand->isChecked());
     EXPECT_EQ(again->size(), QSize(500, 350));
+    again->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A place kept from a larger screen: the window comes back whole on this one.
+    {
+        QSettings s(settingsFile(), QSettings::IniFormat);
+        s.beginGroup(QStringLiteral("Halvenor/TFrmVarList"));
+        s.setValue(QStringLiteral("Left"), QStringLiteral("5000"));
+        s.setValue(QStringLiteral("Top"), QStringLiteral("-3000"));
+    }
+    panel.ShowVariables();
+    ASSERT_NE(panel.VarList(), nullptr);
+    const QRect screen = panel.VarList()->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(QRect(panel.VarList()->pos(), panel.VarList()->size())))
+        << panel.VarList()->x() << "," << panel.VarList()->y();
 }
 
 TEST_F(VarListTest, RefusedWhileRecordingOnEveryPath)

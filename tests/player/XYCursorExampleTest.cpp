@@ -11,7 +11,10 @@
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYPointCursor.h"
 #include "engine/ZynResponseHint.h"
+#include "engine/ZynObjectManager.h"
 #include "objects/ZynEqEditorField.h"
+#include "platform/RichControlItem.h"
+#include "platform/RichView.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -123,6 +126,34 @@ void expectLine(Intercept &t)
 }
 
 } // namespace
+
+// Shrinking, the box would make the text after it move back and forth as
+// the student moves the cursor.
+TEST(XYCursorExample, TheBoxNeverShrinksAgainAndItsItemKeepsItsShift)
+{
+    Intercept t(7);
+    t.p.Display(&t.host);
+    t.host.show();
+    ASSERT_NE(t.box(), nullptr);
+    EXPECT_EQ(t.box()->Shown(), t.point(-4, -4));
+    const int wide = t.box()->width();
+    ASSERT_GT(wide, 1);
+    for (int i = 0; i < 5; ++i) {
+        t.key(Qt::Key_Right);
+        t.key(Qt::Key_Up);
+    }
+    EXPECT_EQ(t.box()->Shown(), t.point(1, 1));
+    EXPECT_EQ(t.box()->width(), wide);
+    EXPECT_EQ(t.box()->minimumWidth(), wide);
+    RichView *view = nullptr;
+    for (QWidget *w = t.box()->parentWidget(); w && !view; w = w->parentWidget())
+        view = qobject_cast<RichView *>(w);
+    ASSERT_NE(view, nullptr);
+    const RichControlItem *item = TZynObjectManager::FindControlItem(*view, t.box());
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->VShift, -1);
+    EXPECT_TRUE(item->VShiftAbs);
+}
 
 TEST(XYCursorExample, PlotTheInterceptByDragAndKeysAndComeBackWithTheReview)
 {

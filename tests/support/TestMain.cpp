@@ -44,7 +44,9 @@ private:
         for (const QString &folder : FFolders) {
             const QDir dir(folder);
             for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot))
-                all.insert(entry.filePath(), entry.lastModified());
+                // A build running beside the tests writes its own logs there.
+                if (!entry.fileName().startsWith(QLatin1String(".ninja_")))
+                    all.insert(entry.filePath(), entry.lastModified());
         }
         return all;
     }
@@ -60,6 +62,10 @@ int main(int argc, char **argv)
     // Tests never need a display; a caller may still choose another platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt's own dialogs, which a test finds as the active modal widget and
+    // answers: a platform's native file dialog has no widget to answer, and
+    // the test would wait on it.
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new StrayFileWatch);

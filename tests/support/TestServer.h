@@ -92,13 +92,26 @@ public:
     // The accepted posts once there are at least Count of them (or after
     // TimeoutMs): the server logs a post as accepted when its reply went out
     // in full, which can be a moment after the player has read that reply.
-    QList<QJsonObject> AcceptedAtLeast(qsizetype Count, int TimeoutMs = 10000) const
+    QList<QJsonObject> AcceptedAtLeast(qsizetype Count, int TimeoutMs = 10000, const QString &Path = QString()) const
     {
         QDeadlineTimer deadline(TimeoutMs);
-        QList<QJsonObject> accepted = Accepted();
+        QList<QJsonObject> accepted = Accepted(Path);
         while (accepted.size() < Count && !deadline.hasExpired()) {
             QThread::msleep(10);
-            accepted = Accepted();
+            accepted = Accepted(Path);
+        }
+        return accepted;
+    }
+    // The accepted posts of Path once Done finds them complete (or after
+    // TimeoutMs), for the same reason.
+    QList<QJsonObject> AcceptedWhen(const QString &Path, const std::function<bool(const QList<QJsonObject> &)> &Done,
+                                    int TimeoutMs = 10000) const
+    {
+        QDeadlineTimer deadline(TimeoutMs);
+        QList<QJsonObject> accepted = Accepted(Path);
+        while (!Done(accepted) && !deadline.hasExpired()) {
+            QThread::msleep(10);
+            accepted = Accepted(Path);
         }
         return accepted;
     }

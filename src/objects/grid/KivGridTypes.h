@@ -1,10 +1,10 @@
 // Value types shared by the grid control and its owners: cell coordinates and
 // ranges (cell indices counted from 0, fixed lines included), the option set,
-// the draw state handed to the drawing hook, the mouse operation under way,
-// pixel rectangles with the exclusive right and bottom edge of the canvas, the
+// the draw state handed to the drawing hook, the mouse operation under way, the
 // per-line extent lists and the grid's one error kind.
 #pragma once
 
+#include "platform/GdiRect.h"
 #include "utils/Error.h"
 
 #include <QRect>
@@ -25,20 +25,6 @@ struct TGridRect {
     int Right = 0;
     int Bottom = 0;
     bool operator==(const TGridRect &) const = default;
-};
-
-// A client rectangle in pixels; Right and Bottom lie just outside it.
-struct TRect {
-    int Left = 0;
-    int Top = 0;
-    int Right = 0;
-    int Bottom = 0;
-    bool operator==(const TRect &) const = default;
-
-    int Width() const { return Right - Left; }
-    int Height() const { return Bottom - Top; }
-    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
-    QRect ToQRect() const { return IsEmpty() ? QRect() : QRect(Left, Top, Right - Left, Bottom - Top); }
 };
 
 enum TGridOption : std::uint16_t {

@@ -1,0 +1,247 @@
+"""Cases of the problem panel's face on a real display: the title bar of
+assignments, the graph palette beside its graph, the test navigator's arrows,
+the learning-aid pictures and the windows' titles. Registered by
+play_on_display.py."""
+
+import os
+import re
+import subprocess
+import time
+
+from screen import Failure, wait_for
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def centre(rect):
+    x, y, w, h = rect
+    return x + w // 2, y + h // 2
+
+
+def overlaps(a, b):
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+def inside(inner, outer):
+    return (inner[0] >= outer[0] and inner[1] >= outer[1] and inner[0] + inner[2] <= outer[0] + outer[2]
+            and inner[1] + inner[3] <= outer[1] + outer[3])
+
+
+class AssignmentServer:
+    """The test server on 127.0.0.1 (a port the system chooses) serving the
+    example assignments; it stops when its stdin closes."""
+
+    def __init__(self, args, workdir):
+        here = os.path.dirname(os.path.abspath(__file__))
+        root = os.path.join(args.examples, "assignments")
+        os.makedirs(workdir, exist_ok=True)
+        self.proc = subprocess.Popen(
+            ["python3", os.path.join(here, "..", "support", "test_server.py"), "--port", "0", "--root", root,
+             "--script", os.path.join(root, "assignments.json"), "--log", os.path.join(workdir, "requests.jsonl")],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        line = self.proc.stdout.readline().decode()
+        m = re.match(r"PORT (\d+)", line)
+        if not m:
+            self.close()
+            raise Failure(f"the test server did not start: {line!r}")
+        self.port = int(m.group(1))
+
+    def url(self, path):
+        return f"http://127.0.0.1:{self.port}/{path}"
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.stdin.close()
+            try:
+                self.proc.wait(30)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+
+def on_screen(s, name):
+    """A control's rectangle on the screen (x, y, w, h) as the script channel
+    lists it; None while it is not shown."""
+    c = s.control(name)
+    return tuple(c["rect"]) if c and c["visible"] else None
+
+
+def count(image, rect, match):
+    """How many pixels of rect (x, y, w, h) match(r, g, b)."""
+    x0, y0, w, h = rect
+    return sum(1 for y in range(max(0, y0), min(image.height, y0 + h))
+               for x in range(max(0, x0), min(image.width, x0 + w)) if match(*image.pixel(x, y)))
+
+
+def wait_popup(s, what):
+    """The first window of the player other than its main one, once shown."""
+    return wait_for(what, lambda: next(iter(s.popups()), None))
+
+
+def resize(s, width, height):
+    """The window resized as the student drags it; waits until it has that size."""
+    s.display.run(["xdotool", "windowsize", str(s.window), str(width), str(height)])
+    wait_for(f"the window to be {width}x{height}",
+             lambda: tuple(s.display.geometry(s.window)[2:]) == (width, height))
+
+
+def move(s, x, y):
+    """The window moved; waits until its client area has left its place."""
+    before = s.display.geometry(s.window)[:2]
+    s.display.run(["xdotool", "windowmove", str(s.window), str(x), str(y)])
+    wait_for("the window to move", lambda: s.display.geometry(s.window)[:2] != before)
+
+
+def title_bar(args, session):
+    """homework and test: the title bar's texts (completion, item number,
+    points) have their own row under the banner, in order, the item number
+    clear of the completion text and the points after it, nothing over
+    anything else or the hand-in button; so also in a narrower window."""
+    workdir = os.path.join(args.out, "title_bar")
+    with AssignmentServer(args, workdir) as server:
+        for page in ("homework", "test"):
+            with session(args, f"title_bar_{page}", None, ["--page", server.url(page + ".html")]) as s:
+                for width in (None, 800):
+                    if width:
+                        resize(s, width, 700)
+                    when = f"{page} {width or 'at the start'}"
+                    names = ("lblBanner", "lblCompleted", "lblCurQuestion", "lblStats", "btnSubmitHomework")
+                    rects = wait_for("the item texts", lambda: (lambda r: r if all(
+                        r[n] for n in names[:4]) else None)({n: on_screen(s, n) for n in names}))
+                    s.shot(f"title-{width or 'start'}")
+                    shown = [(n, r) for n, r in rects.items() if r]
+                    for i, (a, ra) in enumerate(shown):
+                        for b, rb in shown[i + 1:]:
+                            expect(not overlaps(ra, rb), f"{when}: {a} {ra} overlaps {b} {rb}")
+                    banner, done, number, stats = (rects[n] for n in names[:4])
+                    expect(done[1] >= banner[1] + banner[3], f"{when}: the texts share the banner's row")
+                    for n in ("lblCurQuestion", "lblStats"):
+                        r = rects[n]
+                        expect(abs((r[1] + r[3] // 2) - (done[1] + done[3] // 2)) <= 1, f"{when}: {n} off the row")
+                    expect(number[0] >= done[0] + done[2] + 10, f"{when}: the item number is not clear of {done}")
+                    expect(stats[0] == number[0] + number[2] + 15, f"{when}: the points are not 15 after the number")
+                    window = s.display.geometry(s.window)
+                    for n, r in shown:
+                        expect(inside(r, window), f"{when}: {n} {r} leaves the window {window}")
+
+
+def palette_shown(s, when):
+    """The graph palette right of the problem area, inside the window, drawn."""
+    palette = wait_for("the graph palette", lambda: on_screen(s, "frmGraphPalette"))
+    problem = on_screen(s, "pnlMain")
+    window = s.display.geometry(s.window)
+    expect(palette[0] >= problem[0] + problem[2], f"{when}: the palette {palette} is over the problem {problem}")
+    expect(inside(palette, window), f"{when}: the palette {palette} is not inside the window {window}")
+    expect(not s.popups(), f"{when}: the palette (or something else) is a window of its own: {s.popups()}")
+    image = s.shot(f"palette-{when}")
+    # Its tool faces: dark strokes on light buttons.
+    ink = count(image, palette, lambda r, g, b: r + g + b < 3 * 110)
+    expect(ink > 100, f"{when}: the palette at {palette} shows nothing ({ink} dark pixels)")
+
+
+def graph_palette(args, session):
+    """supply-demand-drawing: the drawing graph's palette sits beside the
+    problem in the player's window, not over it, and stays there when the
+    window is moved and resized."""
+    with session(args, "graph_palette", "supply-demand-drawing.xml") as s:
+        palette_shown(s, "start")
+        move(s, 40, 30)
+        palette_shown(s, "moved")
+        resize(s, 1150, 820)
+        palette_shown(s, "larger")
+        resize(s, 900, 640)
+        palette_shown(s, "smaller")
+
+
+def pointing(image, rect):
+    """Which way the arrow drawn in rect points: -1 left, 1 right. The mark is
+    the dark part of the face; a triangle has most of its ink on the side of
+    its base, away from its tip."""
+    x0, y0, w, h = rect
+    ink = {}
+    for y in range(y0 + 2, y0 + h - 2):
+        for x in range(x0 + 2, x0 + w - 2):
+            r, g, b = image.pixel(x, y)
+            if r + g + b < 350:
+                ink[(x, y)] = 350 - (r + g + b)
+    expect(ink, f"no arrow drawn at {rect}")
+    xs = [p[0] for p in ink]
+    middle = (min(xs) + max(xs)) / 2
+    before = sum(v for p, v in ink.items() if p[0] < middle)
+    after = sum(v for p, v in ink.items() if p[0] >= middle)
+    return -1 if after > before else 1
+
+
+def nav_arrows(args, session):
+    """test: each arrow of the question navigator points the way a click on it
+    moves (next and last right, previous and first left)."""
+    workdir = os.path.join(args.out, "nav_arrows")
+    with AssignmentServer(args, workdir) as server:
+        with session(args, "nav_arrows", None, ["--page", server.url("test.html")]) as s:
+            steps = (("btnRight", 2), ("btnEnd", 3), ("btnLeft", 2), ("btnStart", 1))
+            for arrow, question in steps:
+                before = int(s.player.get("CurQuestion"))
+                rect = wait_for(f"the {arrow} arrow", lambda: on_screen(s, arrow))
+                image = s.shot(f"before-{arrow}")
+                face = pointing(image, rect)
+                s.display.click(*centre(rect))
+                wait_for(f"question {question} after {arrow}", lambda: int(s.player.get("CurQuestion")) == question)
+                moved = 1 if question > before else -1
+                expect(face == moved, f"{arrow} points {'right' if face > 0 else 'left'} but moves "
+                                      f"{'right' if moved > 0 else 'left'}")
+
+
+def aid_pictures(args, session):
+    """price-elasticity: the learning-aid buttons show pictures (several
+    colours, no caption), each its own, and keep their hints."""
+    with session(args, "aid_pictures", "price-elasticity.xml") as s:
+        image = s.shot("aids")
+        faces = []
+        for name in ("btnLAMail", "btnLAPrint"):
+            w = s.control(name)
+            expect(w and w["visible"], f"{name} is not shown")
+            expect(w["text"] == "", f"{name} shows the caption {w['text']!r}")
+            x, y, bw, bh = on_screen(s, name)
+            inner = (x + 6, y + 4, bw - 12, bh - 8)
+            colours = {image.pixel(px, py) for py in range(inner[1], inner[1] + inner[3])
+                       for px in range(inner[0], inner[0] + inner[2])}
+            ink = count(image, inner, lambda r, g, b: r + g + b < 3 * 128)
+            expect(len(colours) >= 4 and ink >= 15, f"{name} shows no picture ({len(colours)} colours, {ink} dark)")
+            faces.append([image.pixel(px, py) for py in range(inner[1], inner[1] + inner[3])
+                          for px in range(inner[0], inner[0] + inner[2])])
+        expect(faces[0] != faces[1], "the aids show the same picture")
+        # The hint comes up over a resting pointer.
+        rect = on_screen(s, "btnLAPrint")
+        s.display.run(["xdotool", "mousemove", "--sync", str(centre(rect)[0]), str(centre(rect)[1])])
+        tip = s.display.geometry(wait_popup(s, "the Print button's hint"))
+        s.shot("hint")
+        expect(abs(tip[0] - rect[0]) < 200 and abs(tip[1] - (rect[1] + rect[3])) < 80,
+               f"the hint {tip} is not by the button {rect}")
+
+
+def titles_and_texts(args, session):
+    """The smaller things a student reads: the window says what it plays;
+    the supply's constant is never shown as 0 ("Q = P - 0 crates"); the bar
+    chart has room for its bars."""
+    with session(args, "titles_and_texts", "supply-demand-drawing.xml") as s:
+        title = s.display.window_title(s.window)
+        expect(title == "Tarnwell - Drawing a market", f"the window is titled {title!r}")
+        text = s.player.request("snapshot")["text"]
+        m = re.search(r"Q = P - (\S+) crates", text)
+        expect(m and m.group(1) not in ("0", "\u22120"), f"the supply reads {m.group(0) if m else text!r}")
+    with session(args, "titles_and_texts_charts", "budget-charts.xml") as s:
+        bars = s.shown("BARS")
+        expect(bars["rect"][2] >= 180, f"the bar chart is cramped: {bars['rect']}")
+        s.shot("charts")
+
+
+CASES = (title_bar, graph_palette, nav_arrows, aid_pictures, titles_and_texts)

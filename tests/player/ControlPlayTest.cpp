@@ -1,0 +1,379 @@
+// A problem played by the control as the player program plays it: the
+// buttons follow the run state, answers typed into the editors are checked,
+// records write the review data file, a failed write is never called saved,
+// review data that cannot be read stops the problem instead of starting it
+// over, what the load and the run have to tell the author is kept with the
+// problem, keys wait while the host checks, and the accounting table's
+// "Save Table..." asks with the control's own file dialog and box.
+#include "player/TarnwellX.h"
+#include "player/ZynProblemPanel.h"
+#include "engine/EngineTestSupport.h"
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynNamedObject.h"
+#include "engine/ZynObjectManager.h"
+#include "engine/ZynPictureButton.h"
+#include "engine/ZynProblem.h"
+#include "engine/ZynResponseHint.h"
+#include "engine/ZynStep.h"
+#include "objects/ZynAccountingGrid.h"
+#include "objects/ZynAccountingInPlaceEdit.h"
+#include "objects/ZynAccountingTable.h"
+#include "objects/ZynEqEditorField.h"
+#include "objects/ZynMCControl.h"
+#include "objects/ZynMultChoice.h"
+#include "platform/ScrollFrame.h"
+#include "support/ModalAnswerer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The control in a page's window, playing a local file as the command line
+// does; Prompt null: the control's own boxes and dialogs.
+struct Played {
+    explicit Played(const QString &File, RecordingPrompt *Prompt = nullptr, bool Homework = false,
+                    const QString &ReviewData = QString())
+    {
+        page.resize(1024, 768);
+        control = new TTarnwellX(&page);
+        if (Prompt)
+            control->SetPrompt(Prompt);
+        control->Homework = Homework;
+        control->ReviewDataFile = ReviewData;
+        const QString url = QUrl::fromLocalFile(File).toString();
+        control->AllowLocalURL(url);
+        control->SetSource(url);
+        control->InitPlayer();
+    }
+    ~Played()
+    {
+        delete control;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    TZynProblemPanel &panel() { return static_cast<TZynProblemPanel &>(*control->Panel()); }
+    TZynProblem *problem() { return control->Problem(); }
+    QString statusText() { return panel().lblStatus->text(); }
+    QWidget page;
+    TTarnwellX *control = nullptr;
+};
+
+void typeInto(TZynProblem &p, const QString &field, const QString &keys)
+{
+    for (int i = 0; i < p.ObjectManager->GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = p.ObjectManager->GetControlInfo(i);
+        if (info->Object && info->Object->Name() == field && info->Kind.isEmpty())
+            if (auto *editor = dynamic_cast<TZynEqEditorField *>(info->Control.data())) {
+                QTest::keyClicks(editor, keys);
+                return;
+            }
+    }
+    ADD_FAILURE() << field.toStdString() << " is not on the page";
+}
+
+// The buttons the student can press now.
+bool canCheck(Played &w)
+{
+    return !w.panel().btnCheckAnswer->isHidden() && w.panel().btnCheckAnswer->isEnabled();
+}
+
+bool canContinue(Played &w)
+{
+    return !w.panel().btnContinue->isHidden() && w.panel().btnContinue->isEnabled();
+}
+
+QString example(const char *name)
+{
+    return QStringLiteral(TARNWELL_SOURCE_DIR "/examples/") + QLatin1String(name);
+}
+
+} // namespace
+
+TEST(ControlPlay, PlaysAProblemAndKeepsItsReviewData)
+{
+    QTemporaryDir dir;
+    RecordingPrompt prompt;
+    const QString review = dir.filePath(QStringLiteral("review.xml"));
+    {
+        Played w(example("expand-product.xml"), &prompt, true, review);
+        ASSERT_NE(w.problem(), nullptr);
+        TZynProblem &p = *w.problem();
+        // Check Answer shows, and can be pressed once every answer is given.
+        EXPECT_FALSE(w.panel().btnCheckAnswer->isHidden());
+        EXPECT_FALSE(canCheck(w));
+        EXPECT_FALSE(canContinue(w));
+        typeInto(p, QStringLiteral("P1"), QStringLiteral("x*x+x-6"));
+        EXPECT_TRUE(canCheck(w));
+        QTest::mouseClick(w.panel().btnCheckAnswer, Qt::LeftButton);
+        ASSERT_EQ(p.Run().CurrentStep->Name(), QStringLiteral("Sum"));
+        typeInto(p, QStringLiteral("P2"), QStringLiteral("5x"));
+        QTest::mouseClick(w.panel().btnCheckAnswer, Qt::LeftButton);
+        EXPECT_EQ(p.Run().State, complete);
+        EXPECT_FALSE(canCheck(w));
+        EXPECT_EQ(w.statusText(), QStringLiteral("The exercise is complete."));
+        EXPECT_FALSE(p.Run().RecordFailed);
+        EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
+    }
+    const QByteArray kept = readFile(review);
+    EXPECT_TRUE(kept.contains("state=\"complete\" attempted=\"1\" step=\"$$$\"")) << kept.toStdString();
+
+    // Opened again, the problem stands where it was left.
+    Played again(example("expand-product.xml"), &prompt, true, review);
+    ASSERT_NE(again.problem(), nullptr);
+    EXPECT_EQ(again.problem()->Run().State, complete);
+}
+
+TEST(ControlPlay, AFailedRecordIsNotCalledSaved)
+{
+    RecordingPrompt prompt;
+    Played w(example("expand-product.xml"), &prompt, false, QStringLiteral("/nonexistent/folder/review.xml"));
+    ASSERT_NE(w.problem(), nullptr);
+    TZynProblem &p = *w.problem();
+    typeInto(p, QStringLiteral("P1"), QStringLiteral("x*x+x-6"));
+    w.panel().CheckAnswer();
+    typeInto(p, QStringLiteral("P2"), QStringLiteral("5x"));
+    w.panel().CheckAnswer();
+    ASSERT_EQ(p.Run().State, complete);
+    ASSERT_FALSE(prompt.texts.isEmpty());
+    EXPECT_TRUE(prompt.texts.last().startsWith(QStringLiteral("Your work could not be saved to /nonexistent/folder/review.xml")))
+        << prompt.texts.last().toStdString();
+    EXPECT_TRUE(p.Run().RecordFailed);
+}
+
+TEST(ControlPlay, UnreadableReviewDataStopsTheProblem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("review.xml"));
+    for (const QByteArray &bad : {QByteArray("<kivxreviewdata state="), QByteArray("<zyn/>")}) {
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bad);
+        }
+        RecordingPrompt prompt;
+        Played w(example("expand-product.xml"), &prompt, true, path);
+        ASSERT_FALSE(prompt.texts.isEmpty());
+        EXPECT_TRUE(prompt.texts.first().startsWith(QStringLiteral("Error encountered while attempting to read review data.")))
+            << prompt.texts.join('\n').toStdString();
+        EXPECT_FALSE(canCheck(w));
+        EXPECT_EQ(w.problem(), nullptr) << "not displayed, so nothing overwrites the saved work";
+        EXPECT_NE(w.panel().findChild<QWidget *>(QStringLiteral("pnlLoadError")), nullptr);
+        EXPECT_EQ(readFile(path), bad);
+    }
+}
+
+TEST(ControlPlay, NextFollowsAPause)
+{
+    RecordingPrompt prompt;
+    Played w(example("compound-interest.xml"), &prompt);
+    ASSERT_NE(w.problem(), nullptr);
+    TZynProblem &p = *w.problem();
+    // The status line says what to do with the inputs shown.
+    typeInto(p, QStringLiteral("FV"), QStringLiteral("1"));
+    EXPECT_EQ(w.statusText(), QStringLiteral("Enter any number or expression in the edit field, then click Check Answer."));
+    typeInto(p, QStringLiteral("FV"), QStringLiteral("\b"));
+    typeInto(p, QStringLiteral("FV"), QStringLiteral("1102.50"));
+    w.panel().CheckAnswer();
+    // "Interest" pauses: the check moves on to it, it waits for its answer.
+    ASSERT_EQ(p.Run().CurrentStep->Name(), QStringLiteral("Interest"));
+    typeInto(p, QStringLiteral("INT"), QStringLiteral("$102.50"));
+    w.panel().CheckAnswer();
+    EXPECT_EQ(p.Run().State, paused);
+    EXPECT_TRUE(canContinue(w));
+    EXPECT_FALSE(canCheck(w));
+    QTest::mouseClick(w.panel().btnContinue, Qt::LeftButton);
+    EXPECT_EQ(p.Run().State, complete);
+}
+
+TEST(ControlPlay, LoadAndRunErrorsAreToldAndTheProblemPlays)
+{
+    // A DTD that cannot be found: the problem plays, and the author is told
+    // through the control's prompt (the program's start prompt writes it to
+    // stderr, no box holding up the start).
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("p.xml"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(readFile(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/missing-dtd.xml"))
+                    .replace("<field name=\"S1\" rule=\"numeric\">",
+                             "<field name=\"S1\" rule=\"numeric\"><msgwrong><expr>~S1 = (1+</expr>"
+                             "<display step=\"Question\"/></msgwrong>"));
+    }
+    RecordingPrompt prompt;
+    Played w(path, &prompt);
+    ASSERT_NE(w.problem(), nullptr);
+    const auto said = [&] { return w.problem()->Messages.join('\n') + QLatin1Char('\n') + prompt.texts.join('\n'); };
+    EXPECT_TRUE(said().contains(QStringLiteral("Error opening DTD file"))) << said().toStdString();
+    // A condition that cannot be evaluated is reported when the check meets it.
+    typeInto(*w.problem(), QStringLiteral("S1"), QStringLiteral("5"));
+    w.panel().CheckAnswer();
+    EXPECT_TRUE(said().contains(QStringLiteral("The condition of the message showing \"Question\""))) << said().toStdString();
+}
+
+TEST(ControlPlay, AProblemThatCannotBeLoadedIsNotDisplayedAndSaysWhy)
+{
+    for (const char *name : {"not-xml.xml", "empty.xml", "other-root.xml"}) {
+        RecordingPrompt prompt;
+        Played w(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/") + QLatin1String(name), &prompt);
+        EXPECT_EQ(w.problem(), nullptr) << name;
+        EXPECT_FALSE(w.panel().LoadErrorText().isEmpty()) << name;
+        EXPECT_NE(w.panel().findChild<QWidget *>(QStringLiteral("pnlLoadError")), nullptr) << name;
+        EXPECT_FALSE(canCheck(w)) << name;
+    }
+}
+
+TEST(ControlPlay, KeysWaitWhileTheHostChecksAndAdvances)
+{
+    RecordingPrompt prompt;
+    Played w(example("savings-quiz.xml"), &prompt);
+    ASSERT_NE(w.problem(), nullptr);
+    TZynProblem &p = *w.problem();
+    TZynMCControl *control = nullptr;
+    for (QWidget *widget : w.panel().pnlMain->findChildren<QWidget *>())
+        if (auto *c = dynamic_cast<TZynMCControl *>(widget); c && c->Choice() && c->Choice()->Name() == QLatin1String("M1"))
+            control = c;
+    ASSERT_NE(control, nullptr);
+    // "$100" is a wrong answer: its feedback window opens while the host
+    // checks, and Enter pressed then starts no second check.
+    int position = -1;
+    for (int i = 0; i < control->PanelCount(); ++i)
+        if (control->Choice()->Answer(control->Choice()->Order()[std::size_t(i)]).FRvxml.contains(QLatin1String("$100")))
+            position = i;
+    ASSERT_GE(position, 0);
+    QTest::mouseClick(control->Panel(position)->Button(), Qt::LeftButton);
+    bool checkingSeen = false;
+    int selectedDuring = -2;
+    // Not the last try: the step's message opens beside the page, during
+    // the check.
+    prompt.OnModeless = [&](PromptWindow &) {
+        checkingSeen = p.Checking;
+        // The student presses Enter meanwhile.
+        QTest::keyClick(control, Qt::Key_Return);
+        selectedDuring = control->SelectedPos();
+    };
+    QTest::keyClick(control, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(checkingSeen);
+    EXPECT_EQ(selectedDuring, position);
+    EXPECT_FALSE(p.Checking);
+    // One check: the Enter pressed during it started no second one.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.Run().Tries, 1);
+}
+
+TEST(ControlPlay, SaveTableAsksWithTheFileDialogAndSaysSo)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Played played(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/income-statement.xml"));
+    ASSERT_NE(played.problem(), nullptr) << played.panel().LoadErrorText().toStdString();
+    QWidget &w = played.page;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    QApplication::setActiveWindow(&w);
+    TZynAccountingGrid *grid = nullptr;
+    // The grid has no meta-object of its own: widgets are told apart by their C++ type.
+    for (QWidget *child : w.findChildren<QWidget *>())
+        if (auto *g = dynamic_cast<TZynAccountingGrid *>(child); g && !g->IsOutput && !g->IsResponse)
+            grid = g;
+    ASSERT_NE(grid, nullptr);
+
+    const TRect sales = grid->CellRect(2, 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint((sales.Left + sales.Right) / 2, (sales.Top + sales.Bottom) / 2));
+    ASSERT_NE(grid->AccountingEdit(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), grid->AccountingEdit());
+    QTest::keyClicks(grid->AccountingEdit(), QStringLiteral("-7"));
+    EXPECT_EQ(grid->AccountingEdit()->text(), QStringLiteral("\u20137"));
+
+    // The user names the file without its extension; then reads the box.
+    // A window nobody answers is closed after a few seconds and fails the test.
+    QStringList seen;
+    ModalAnswerer answer([&](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            seen << dialog->nameFilters().join(';');
+            dialog->setDirectory(dir.path());
+            ModalAnswerer::TypeFileName(*dialog, QStringLiteral("sheet"));
+            QMetaObject::invokeMethod(dialog, "accept");
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            seen << box->text();
+            box->accept();
+        }
+    });
+    grid->MenuItem(QStringLiteral("Save Table..."))->trigger();
+    EXPECT_TRUE(answer.Stuck().isEmpty()) << "left unanswered: " << answer.Stuck().toStdString();
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("sheet.csv"));
+    EXPECT_EQ(seen, (QStringList{"CSV files (*.csv)", QStringLiteral("File ") + path + QStringLiteral(" has been saved.")}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("Sales revenue,,\xE2\x80\x93" "7\r\n"));
+}
+
+// A wheel turn over the worksheet, or over its open cell editor, scrolls the
+// page: the grid takes no turn itself.
+TEST(ControlPlay, TheWheelOverTheWorksheetScrollsThePage)
+{
+    // The worksheet with a page of text below it, taller than the window.
+    QFile example(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/income-statement.xml"));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    QByteArray text = example.readAll();
+    QByteArray lines;
+    for (int i = 0; i < 60; ++i)
+        lines += "<text>A line below the worksheet.</text>";
+    text.replace("<control>AT1</control></document>", "<control>AT1</control>" + lines + "</document>");
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("tall.xml"));
+    QFile tall(path);
+    ASSERT_TRUE(tall.open(QIODevice::WriteOnly));
+    tall.write(text);
+    tall.close();
+    Played played(path);
+    ASSERT_NE(played.problem(), nullptr) << played.panel().LoadErrorText().toStdString();
+    QWidget &w = played.page;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    TZynAccountingGrid *grid = nullptr;
+    for (QWidget *child : w.findChildren<QWidget *>())
+        if (auto *g = dynamic_cast<TZynAccountingGrid *>(child); g && !g->IsOutput && !g->IsResponse)
+            grid = g;
+    ASSERT_NE(grid, nullptr);
+    ScrollFrame *page = nullptr;
+    for (QWidget *p = grid->parentWidget(); p && !page; p = p->parentWidget())
+        page = dynamic_cast<ScrollFrame *>(p);
+    ASSERT_NE(page, nullptr);
+    ASSERT_GT(page->scrollMaximum(Qt::Vertical), 0) << "the page must be taller than the window";
+
+    auto turn = [](QWidget *over, int delta) {
+        const QPointF at(4, 4);
+        QWheelEvent e(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &e);
+    };
+    const int top = page->scrollValue(Qt::Vertical);
+    turn(grid->viewport(), -120);
+    const int down = page->scrollValue(Qt::Vertical);
+    EXPECT_GT(down, top);
+    turn(grid->viewport(), 120);
+    EXPECT_LT(page->scrollValue(Qt::Vertical), down);
+
+    // Over the cell editor too.
+    const TRect sales = grid->CellRect(2, 2);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint((sales.Left + sales.Right) / 2, (sales.Top + sales.Bottom) / 2));
+    ASSERT_NE(grid->AccountingEdit(), nullptr);
+    const int before = page->scrollValue(Qt::Vertical);
+    turn(grid->AccountingEdit(), -120);
+    EXPECT_GT(page->scrollValue(Qt::Vertical), before);
+}
