@@ -290,7 +290,7 @@ struct BitmapSource {
 class Reader {
 public:
     Reader(RichDocument &view, const TRVXMLLoadOptions &options)
-        : FView(view), FSheet(*view.styleSheet()), FOpt(options)
+        : FView(view), FSheet(*view.styleSheet()), FOpt(options), FFiles{options.BaseFilePath, options.OnReadFile}
     {
     }
 
@@ -458,7 +458,7 @@ private:
         if (picture.present) {
             tolerated(el, [&] {
                 if (picture.isFile)
-                    l.Picture = pictureFromFile(FOpt.BaseFilePath, picture.value, FBudget);
+                    l.Picture = pictureFromFile(FFiles, picture.value, FBudget);
                 else if (RichPicture::isKnownClass(pictureClass))
                     l.Picture = RichPicture::fromData(pictureClass, hexToBytes(picture.value), FBudget);
             });
@@ -546,7 +546,7 @@ private:
 
     QImage readBitmap(const BitmapSource &source)
     {
-        const QByteArray data = source.isFile ? fileBytes(FOpt.BaseFilePath, source.value)
+        const QByteArray data = source.isFile ? fileBytes(FFiles, source.value)
                                               : hexToBytes(source.value);
         return RichPicture::fromData(QStringLiteral("TBitmap"), data, FBudget).image();
     }
@@ -605,7 +605,7 @@ private:
                 p.BackgroundBitmap = RichPicture::fromData(QStringLiteral("TBitmap"), hexToBytes(v), FBudget);
             else if (name == QLatin1String("backimgsource"))
                 p.BackgroundBitmap = RichPicture::fromData(QStringLiteral("TBitmap"),
-                                                           fileBytes(FOpt.BaseFilePath, v), FBudget);
+                                                           fileBytes(FFiles, v), FBudget);
             else if (name == QLatin1String("checkevent")) setEnum(p.CheckpointEvent, v, kCheckEventNames);
             else if (name == QLatin1String("bidimode")) setEnum(p.BiDiMode, v, kBiDiNames);
             else if (name == QLatin1String("rtftransformjpeg")) inverted(p.RTFSaveJpegAsJpeg);
@@ -774,7 +774,7 @@ private:
         if (imgData && RichPicture::isKnownClass(pictureClass))
             item->Picture = RichPicture::fromData(pictureClass, hexToBytes(*imgData), FBudget);
         else if (imgFile)
-            item->Picture = pictureFromFile(FOpt.BaseFilePath, *imgFile, FBudget);
+            item->Picture = pictureFromFile(FFiles, *imgFile, FBudget);
         else
             return nullptr;
         if (item->Picture.className() == QLatin1String("TBitmap")) {
@@ -935,7 +935,7 @@ private:
             if (!backClass.isEmpty())
                 picture = RichPicture::fromData(backClass, hexToBytes(v), FBudget);
         } else if (name == QLatin1String("backimgsource")) {
-            picture = pictureFromFile(FOpt.BaseFilePath, v, FBudget);
+            picture = pictureFromFile(FFiles, v, FBudget);
         } else {
             return false;
         }
@@ -1130,6 +1130,7 @@ private:
     RichDocument &FView;
     RichStyleSheet &FSheet;
     const TRVXMLLoadOptions &FOpt;
+    const FileSource FFiles;
     RichPixelBudget FBudget;
     bool FTagsAreText = false;
     std::vector<int> FTextMap, FParaMap, FListMap;

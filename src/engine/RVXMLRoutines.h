@@ -9,6 +9,7 @@
 #include "utils/Error.h"
 #include "platform/RichRectItem.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -46,6 +47,9 @@ using TRichViewXMLUnknownTagEvent =
 // or none to let the error stop the reading.
 using TRichViewXMLItemErrorEvent = std::function<std::unique_ptr<RichItem>(const TXMLTag &Node, const QString &Message)>;
 
+// The bytes of a picture file a document names ("imgsource" and the like).
+using TRichViewXMLReadFileEvent = std::function<QByteArray(const QString &Name)>;
+
 // Limits on tables read from documents.
 constexpr int kMaxTableRows = 1000;
 constexpr int kMaxTableCols = 256;
@@ -58,6 +62,9 @@ struct TRVXMLLoadOptions {
     bool LoadTagMode = true;
     TStyleLoadingMode StyleLoadingMode = slmReplace;
     QString BaseFilePath; // folder of picture files; empty refuses file references
+    // Reads the picture files of a document that came from a server (raising
+    // on failure); when set, no folder is read, whatever BaseFilePath says.
+    TRichViewXMLReadFileEvent OnReadFile;
     TRichViewXMLUnknownTagEvent OnUnknownTag;
     TRichViewXMLLoadControlEvent OnLoadControl;
     TRichViewXMLItemErrorEvent OnItemError;

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <QUrl>
 
 #include <vector>
 
@@ -156,30 +158,77 @@ QString bytesToHex(const QByteArray &bytes)
     return QString::fromLatin1(bytes.toHex().toUpper());
 }
 
-QString confinedFilePath(const QString &baseFolder, const QString &name)
+static ERichViewXMLError outsideFolder(const QString &name)
 {
-    const QString refused = QStringLiteral("The picture file \"%1\" lies outside the document's folder").arg(name);
-    if (baseFolder.isEmpty())
-        throw ERichViewXMLError(QStringLiteral("The picture file \"%1\" cannot be used: the document has no folder").arg(name));
+    return ERichViewXMLError(QStringLiteral("The picture file \"%1\" lies outside the document's folder").arg(name));
+}
+
+QString confinedFileName(const QString &name)
+{
     QString n = name.trimmed();
     n.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (n.isEmpty() || n.startsWith(QLatin1Char('/')) || (n.size() > 1 && n.at(1) == QLatin1Char(':')))
-        throw ERichViewXMLError(refused);
+        throw outsideFolder(name);
     for (const QString &part : n.split(QLatin1Char('/')))
         if (part == QLatin1String(".."))
-            throw ERichViewXMLError(refused);
+            throw outsideFolder(name);
+    return n;
+}
+
+QString confinedFilePath(const QString &baseFolder, const QString &name)
+{
+    if (baseFolder.isEmpty())
+        throw ERichViewXMLError(QStringLiteral("The picture file \"%1\" cannot be used: the document has no folder").arg(name));
+    const QString n = confinedFileName(name);
     const QString path = QDir(baseFolder).filePath(n);
     // A link inside the folder must not lead out of it either.
     const QString base = QFileInfo(baseFolder).canonicalFilePath();
     const QString real = QFileInfo(path).canonicalFilePath();
     if (!real.isEmpty() && !base.isEmpty() && !real.startsWith(base + QLatin1Char('/')))
-        throw ERichViewXMLError(refused);
+        throw outsideFolder(name);
     return path;
 }
 
-QByteArray fileBytes(const QString &baseFolder, const QString &name)
+QString confinedFileUrl(const QString &documentUrl, const QString &name)
 {
-    const QString path = confinedFilePath(baseFolder, name);
+    const QString n = confinedFileName(name);
+    QUrl url(documentUrl, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        throw ERichViewXMLError(
+            QStringLiteral("The picture file \"%1\" cannot be used: the document has no address").arg(name));
+    // The name is taken as file names, never as an address: it cannot name
+    // another server, a query or a place above the document's folder. What
+    // reads as an address ("http://...", a colon that no file name of the
+    // authoring system holds) or holds empty parts is refused rather than
+    // guessed at.
+    QStringList parts;
+    for (const QString &part : n.split(QLatin1Char('/'))) {
+        if (part.isEmpty() || part.contains(QLatin1Char(':')))
+            throw outsideFolder(name);
+        if (part != QLatin1String("."))
+            parts << part;
+    }
+    if (parts.isEmpty())
+        throw outsideFolder(name);
+    QString path = url.path(QUrl::FullyDecoded);
+    path.truncate(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (path.isEmpty())
+        path = QStringLiteral("/");
+    url.setPath(path + parts.join(QLatin1Char('/')), QUrl::DecodedMode);
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url.toString(QUrl::FullyEncoded);
+}
+
+QByteArray fileBytes(const FileSource &source, const QString &name)
+{
+    if (source.read) {
+        const QByteArray data = source.read(name);
+        if (data.size() > RichPicture::kMaxFileBytes)
+            throw RichPictureError(QStringLiteral("Picture file %1 is too large").arg(name));
+        return data;
+    }
+    const QString path = confinedFilePath(source.baseFolder, name);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ERichViewXMLError(QStringLiteral("Cannot open picture file %1: %2").arg(path, file.errorString()));
@@ -188,9 +237,19 @@ QByteArray fileBytes(const QString &baseFolder, const QString &name)
     return ReadAtMost(file, RichPicture::kMaxFileBytes);
 }
 
-RichPicture pictureFromFile(const QString &baseFolder, const QString &name, RichPixelBudget &budget)
+RichPicture pictureFromFile(const FileSource &source, const QString &name, RichPixelBudget &budget)
 {
-    return RichPicture::fromFile(confinedFilePath(baseFolder, name), budget);
+    if (!source.read)
+        return RichPicture::fromFile(confinedFilePath(source.baseFolder, name), budget);
+    const QString n = name.trimmed();
+    const int dot = n.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : n.mid(dot + 1);
+    const QString cls = RichPicture::classForExtension(ext);
+    // The extension is judged first: nothing is fetched for a file that
+    // could not be shown.
+    if (cls.isEmpty())
+        throw RichPictureError(QStringLiteral("Unknown picture file extension (.%1)").arg(ext));
+    return RichPicture::fromData(cls, fileBytes(source, name), budget);
 }
 
 } // namespace rvxml

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
@@ -40,13 +41,30 @@ QString nameAt(std::initializer_list<const char *> names, int index);
 QByteArray hexToBytes(const QString &text);
 QString bytesToHex(const QByteArray &bytes);
 
-// The file a picture reference names: a relative name inside the base folder,
-// with no ".." and no absolute path; raises ERichViewXMLError otherwise.
+// A picture reference as a relative name with "/" between its parts: no
+// "..", no absolute path, no drive; raises ERichViewXMLError otherwise.
+QString confinedFileName(const QString &name);
+// The file a picture reference names: a relative name inside the base folder
+// (confinedFileName), also when followed through links; raises
+// ERichViewXMLError otherwise.
 QString confinedFilePath(const QString &baseFolder, const QString &name);
+// The address of a picture reference of a document downloaded from
+// documentUrl: the name's parts (a file name, not an address: "?" and "#" are
+// part of it) in the document's folder on the same server; raises
+// ERichViewXMLError for a name confinedFileName refuses and for a document
+// address that is not absolute.
+QString confinedFileUrl(const QString &documentUrl, const QString &name);
+
+// Where the picture files of a document are read from: a reader of the
+// names (a document from a server), or else the base folder.
+struct FileSource {
+    QString baseFolder;
+    std::function<QByteArray(const QString &name)> read;
+};
 // The bytes of such a file (at most RichPicture::kMaxFileBytes).
-QByteArray fileBytes(const QString &baseFolder, const QString &name);
+QByteArray fileBytes(const FileSource &source, const QString &name);
 // A picture read from such a file; its extension decides the class.
-RichPicture pictureFromFile(const QString &baseFolder, const QString &name, RichPixelBudget &budget);
+RichPicture pictureFromFile(const FileSource &source, const QString &name, RichPixelBudget &budget);
 
 // The name table of each enumerated value, in the enums' order.
 #define RVXML_NAMES(id, ...) inline constexpr std::initializer_list<const char *> id = {__VA_ARGS__}

@@ -73,6 +73,7 @@ void TRichViewXML::LoadFromXML(const TXMLTag &Node)
     options.LoadTagMode = LoadTagMode;
     options.StyleLoadingMode = StyleLoadingMode;
     options.BaseFilePath = Node.Tree && !Node.Tree->BaseFilePath.isEmpty() ? Node.Tree->BaseFilePath : BaseFilePath;
+    options.OnReadFile = OnReadFile;
     options.OnUnknownTag = OnUnknownTag;
     options.OnLoadControl = OnLoadControl;
     options.OnItemError = OnItemError;

@@ -27,6 +27,7 @@ public:
     QString RootElement = QStringLiteral("rvxml");
     QString Encoding = QStringLiteral("UTF-8");
     QString BaseFilePath; // folder of picture files
+    TRichViewXMLReadFileEvent OnReadFile; // reads them instead, when set
 
     TStyleLoadingMode StyleLoadingMode = slmReplace;
     bool LoadBackground = true;

@@ -20,6 +20,7 @@
 #include "utils/FoldedName.h"
 #include "utils/KivStrUtils.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -324,6 +325,22 @@ public:
     // empty for a document read from a stream, which then shows none.
     const QString &DocumentFolder() const { return FDocumentFolder; }
     void SetDocumentFolder(const QString &Folder) { FDocumentFolder = Folder; }
+    // The address a downloaded document came from: its picture files are
+    // downloaded from its folder on that server through the file downloader,
+    // never read from a local folder. Empty for a document the player reads
+    // where it lies.
+    const QString &DocumentURL() const { return FDocumentURL; }
+    void SetDocumentURL(const QString &Url);
+    // Downloads one file of a downloaded document (the address resolved and
+    // confined already) with the host's limits and time-out, raising on
+    // failure. Without one such files cannot be shown.
+    using FileDownloader = std::function<QByteArray(const QString &Url)>;
+    void SetFileDownloader(FileDownloader D) { FFileDownloader = std::move(D); }
+    // The bytes of a picture file that the downloaded document names,
+    // resolved against DocumentURL. Each address is asked for once per
+    // problem: a redisplay reuses what came, and a failure is told again at
+    // once instead of waiting for the server a second time.
+    QByteArray DownloadDocumentFile(const QString &Name);
     void LoadFromStream(QIODevice &Stream);
     // Reads a document parsed already, as LoadFromStream reads bytes that
     // parse to it without a complaint; the document is only read, so one
@@ -660,4 +677,11 @@ private:
     QStringList FReportedDtds;
     MathClientMaker FMathClientMaker;
     QString FDocumentFolder;
+    QString FDocumentURL;
+    FileDownloader FFileDownloader;
+    struct TDownloadedFile {
+        QByteArray Data;
+        QString Error;
+    };
+    QHash<QString, TDownloadedFile> FFetchedFiles;
 };

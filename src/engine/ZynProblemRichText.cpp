@@ -4,6 +4,7 @@
 #include "engine/ZynProblem.h"
 
 #include "engine/RVXMLBase.h"
+#include "engine/RVXMLValues.h"
 #include "engine/RichViewXML.h"
 #include "engine/ZynErrLabel.h"
 #include "engine/ZynObjectManager.h"
@@ -56,7 +57,12 @@ void TZynProblem::BindControls(RichView &View, QWidget *Control)
 static void setUpReader(TZynProblem &Problem, TRichViewXML &Reader, RichView &View)
 {
     Reader.RichView = &View.document();
-    Reader.BaseFilePath = Problem.DocumentFolder();
+    if (Problem.DocumentURL().isEmpty()) {
+        Reader.BaseFilePath = Problem.DocumentFolder();
+    } else {
+        Reader.BaseFilePath.clear();
+        Reader.OnReadFile = [&Problem](const QString &Name) { return Problem.DownloadDocumentFile(Name); };
+    }
     // A picture or table that cannot be shown becomes an error label in its
     // place; the author hears of it, the rest of the text is shown.
     Reader.OnItemError = [&Problem, &View](const TXMLTag &, const QString &Message) -> std::unique_ptr<RichItem> {
@@ -82,6 +88,36 @@ static void setUpReader(TZynProblem &Problem, TRichViewXML &Reader, RichView &Vi
     Reader.OnUnknownTag = [&Problem](const TXMLTag &Tag, RichItemList &Data, int, QString &ItemText) {
         return Problem.LoadSymbolTag(Tag, Data, ItemText);
     };
+}
+
+void TZynProblem::SetDocumentURL(const QString &Url)
+{
+    if (Url != FDocumentURL)
+        FFetchedFiles.clear();
+    FDocumentURL = Url;
+}
+
+QByteArray TZynProblem::DownloadDocumentFile(const QString &Name)
+{
+    const QString url = rvxml::confinedFileUrl(FDocumentURL, Name);
+    auto it = FFetchedFiles.constFind(url);
+    if (it == FFetchedFiles.cend()) {
+        TDownloadedFile file;
+        if (!FFileDownloader) {
+            file.Error = QStringLiteral("The picture file \"%1\" cannot be downloaded: the player has no way to the server")
+                             .arg(Name);
+        } else {
+            try {
+                file.Data = FFileDownloader(url);
+            } catch (const TarnwellError &e) {
+                file.Error = e.message();
+            }
+        }
+        it = FFetchedFiles.insert(url, file);
+    }
+    if (!it->Error.isEmpty())
+        throw ERichViewXMLError(it->Error);
+    return it->Data;
 }
 
 std::unique_ptr<RichItem> TZynProblem::LoadSymbolTag(const TXMLTag &Tag, RichItemList &Data, QString &Text) const

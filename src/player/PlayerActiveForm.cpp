@@ -213,6 +213,8 @@ void TPlayerActiveForm::ConnectPanel()
     FPanel->SetVersionText(QStringLiteral(TARNWELL_VERSION));
     FPanel->OnRecord = [this](TZynProblem *Sender, int Status) { return PostResults(Sender, Status); };
     FPanel->OnProblemLoaded = [this] { ProblemLoaded(); };
+    // The pictures of a downloaded document come the way the document came.
+    FPanel->OnDownloadFile = [this](const QString &Url) { return DownloadBytes(Url); };
     FPanel->OnNextExercise = [this] { NextExercise(); };
     FPanel->OnPreviousExercise = [this] { PreviousExercise(); };
     FPanel->OnNavigatorClick = [this](int Button, int Ordinal) { NavigatorItemClick(Button, Ordinal); };
@@ -425,6 +427,7 @@ void TPlayerActiveForm::LoadContent()
             else
                 file = FSourceFile = DownloadToTempFile(Source);
             FPanel->SetDownloadedFiles(!inPlace);
+            FPanel->SetDocumentURL(inPlace ? QString() : Source);
             bool homework = !GetResultsURL.isEmpty() || Homework;
             if (!GetResultsURL.isEmpty()) {
                 FPanel->OnGetResults = [this](int Index) { return GetResultsFile(Index); };
@@ -527,12 +530,26 @@ uint32_t TPlayerActiveForm::transfer(const QString &Url, QIODevice &Stream, cons
     return status;
 }
 
+uint32_t TPlayerActiveForm::downloadInto(const QString &Url, QByteArray &Data)
+{
+    QBuffer buffer(&Data);
+    buffer.open(QIODevice::WriteOnly);
+    return DownloadToStream(Url, buffer);
+}
+
+QByteArray TPlayerActiveForm::DownloadBytes(const QString &Url)
+{
+    QByteArray data;
+    const uint32_t status = downloadInto(Url, data);
+    if (status != DownloadStatus::Ok)
+        throw TarnwellError(downloadFailure(Url, status));
+    return data;
+}
+
 QString TPlayerActiveForm::DownloadText(const QString &Url, uint32_t *Status)
 {
     QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    const uint32_t status = DownloadToStream(Url, buffer);
+    const uint32_t status = downloadInto(Url, data);
     if (Status)
         *Status = status;
     return QString::fromUtf8(data);
@@ -551,6 +568,7 @@ void TPlayerActiveForm::LoadGuidedSolution(const QString &Url)
         return;
     deleteTempFile(FAidFile);
     FAidFile = DownloadToTempFile(Url);
+    FPanel->SetDocumentURL(Url);
     FPanel->SetDownloadedFiles(true);
     FPanel->LoadGuidedSolution(FAidFile);
 }
@@ -561,6 +579,7 @@ void TPlayerActiveForm::LoadSampleProblem(const QString &Url, const QString &Tit
         return;
     deleteTempFile(FAidFile);
     FAidFile = DownloadToTempFile(Url);
+    FPanel->SetDocumentURL(Url);
     FPanel->SetDownloadedFiles(true);
     FPanel->ShowSampleProblem(FAidFile, Title);
 }
@@ -656,15 +675,7 @@ void TPlayerActiveForm::LoadNavigationList()
     if (GetNavigationListURL.isEmpty())
         return;
     const QString url = AppendServerParams(GetNavigationListURL, ServerParams);
-    QByteArray data;
-    {
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::WriteOnly);
-        const uint32_t status = DownloadToStream(url, buffer);
-        if (status != DownloadStatus::Ok)
-            throw TarnwellError(downloadFailure(url, status));
-    }
-    const TZynNavigationList list = ReadNavigationList(data);
+    const TZynNavigationList list = ReadNavigationList(DownloadBytes(url));
     if (list.Mode == TZynNavigationMode::Test)
         UsePlainText = list.UsePlainText;
     run.ReadList(list);
@@ -694,9 +705,11 @@ QString TPlayerActiveForm::GetExerciseFile(int Index)
         // The exercise stays open (its package serves the learning aids)
         // until the next one replaces it.
         deleteTempFile(FExerciseFile);
+        FPanel->SetDocumentURL(url);
         FExerciseFile = DownloadToTempFile(url);
         return FExerciseFile;
     }
+    FPanel->SetDocumentURL(url);
     return DownloadToTempFile(url);
 }
 

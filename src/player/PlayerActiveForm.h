@@ -120,6 +120,10 @@ public:
     // The text the URL returned; Status (when given) gets the download's
     // status.
     QString DownloadText(const QString &Url, uint32_t *Status = nullptr);
+    // What the URL returned, like DownloadToStream; raises when the download
+    // failed.
+    QByteArray DownloadBytes(const QString &Url);
+    uint32_t downloadInto(const QString &Url, QByteArray &Data);
     void LoadGuidedSolution(const QString &Url);
     void LoadSampleProblem(const QString &Url, const QString &Title);
     // The panel's Try Again.

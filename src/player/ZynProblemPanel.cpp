@@ -272,6 +272,14 @@ std::unique_ptr<TZynProblem> TZynProblemPanelBase::CreateProblem()
     p.ReviewFormat = &GetReviewFormat();
     p.OnDetourRequest = [this](TZynProblem *, const QString &Step) { QueueGoToStep(Step); };
     p.OnRecord = [this](TZynProblem *Sender, int Status) { return OnRecord ? OnRecord(Sender, Status) : true; };
+    if (FDownloadedFiles) {
+        p.SetDocumentURL(FDocumentURL);
+        p.SetFileDownloader([this](const QString &Url) {
+            if (!OnDownloadFile)
+                throw TarnwellError(QStringLiteral("%1 cannot be downloaded here.").arg(Url));
+            return OnDownloadFile(Url);
+        });
+    }
     return problem;
 }
 
@@ -619,6 +627,10 @@ void TZynProblemPanelBase::ShowSampleWindow(QIODevice &Stream, const QString &Ti
     inner.SetEnableDiag(FEnableDiag);
     inner.SampleBookRef = FProblem ? FProblem->BookRef : FBookRef;
     inner.SampleSourceId = FSampleEntry;
+    // A downloaded sample shows the pictures beside it on the server.
+    inner.SetDownloadedFiles(FDownloadedFiles);
+    inner.SetDocumentURL(FDocumentURL);
+    inner.OnDownloadFile = OnDownloadFile;
     FSampleWindow->SetTitle(Title);
     FSampleWindow->LoadFromStream(Stream);
     FSampleWindow->show();

@@ -91,10 +91,17 @@ public:
     void LoadFromStream(QIODevice &Stream);
     // The files the panel opens came from the server: the pictures they name
     // are not looked up on this computer (the temporary folder a download
-    // lies in holds files of other programs), so a relative picture shows
-    // as an error label.
+    // lies in holds files of other programs) but downloaded from beside the
+    // document's address (SetDocumentURL) through OnDownloadFile; without an
+    // address or a downloader a relative picture shows as an error label.
     void SetDownloadedFiles(bool Value) { FDownloadedFiles = Value; }
     bool DownloadedFiles() const { return FDownloadedFiles; }
+    // The address the next documents the panel opens were downloaded from.
+    void SetDocumentURL(const QString &Url) { FDocumentURL = Url; }
+    const QString &DocumentURL() const { return FDocumentURL; }
+    // Downloads a file a downloaded document names (its address resolved
+    // already); raises when it cannot.
+    std::function<QByteArray(const QString &Url)> OnDownloadFile;
     const QString &FileName() const { return FFileName; }
     const QString &LoadErrorText() const { return FLoadError; }
     // The load-error page is up in the problem area (not hidden by a later
@@ -397,6 +404,7 @@ private:
     QString FFileName, FPackageFile, FExerciseEntry, FGuidedEntry, FSampleEntry, FCorrelation, FBookRef, FLoadError;
     QHash<QString, TZynMediaGroup> FMedia;
     bool FGuidedInPlace = false, FPrinting = false, FDownloadedFiles = false;
+    QString FDocumentURL;
     TZynPanelOptions FOptions;
     std::unique_ptr<AssignmentRun> FRun;
     bool FPreview = false, FRandomInitialValues = true, FAggressiveRecording = false, FUseSI = false,

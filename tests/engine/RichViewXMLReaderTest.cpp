@@ -1,6 +1,7 @@
 #include "RichTextTestSupport.h"
 
 #include "engine/RVXMLBase.h"
+#include "engine/RVXMLValues.h"
 #include "platform/RichBreakItem.h"
 #include "platform/RichBulletItem.h"
 #include "platform/RichHotspotItem.h"
@@ -360,6 +361,68 @@ TEST_F(RichXmlReader, PictureFilesStayInsideTheBaseFolder)
     xml.BaseFilePath.clear();
     EXPECT_THROW(load(QStringLiteral("<image imgsource=\"in.png\"/>")), ERichViewXMLError);
     EXPECT_EQ(doc.count(), 1);
+}
+
+// A document from a server names its pictures as files beside it: each is
+// read through the reader the owner gives (which downloads it), never from
+// the base folder, and one that the reader cannot give is the item's error.
+TEST_F(RichXmlReader, PictureFilesOfADownloadedDocumentComeThroughItsReader)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(testImage().save(dir.filePath(QStringLiteral("local.png"))));
+    xml.BaseFilePath = dir.path();
+    const QByteArray png = imageFile(testImage(), "PNG");
+    const QByteArray bmp = imageFile(testImage(3, 3), "BMP");
+    QStringList asked;
+    xml.OnReadFile = [&](const QString &name) {
+        asked << name;
+        if (name == QLatin1String("pic.png"))
+            return png;
+        if (name.endsWith(QLatin1String(".bmp")))
+            return bmp;
+        throw ERichViewXMLError(QStringLiteral("no ") + name);
+    };
+    xml.LoadFromString(QStringLiteral("<rvxml><bullets><imgsource>b.bmp</imgsource></bullets><document>"
+                                      "<image imgsource=\"pic.png\"/><bullet img=\"0\"/>"
+                                      "<hotspot imgsource=\"h.bmp\" hotimgsource=\"hot.bmp\"/></document></rvxml>"));
+    ASSERT_EQ(doc.count(), 3);
+    EXPECT_EQ(dynamic_cast<RichPictureItem *>(doc.item(0))->Picture.image().pixel(1, 1), qRgb(200, 100, 50));
+    EXPECT_NE(dynamic_cast<RichBulletItem *>(doc.item(1)), nullptr);
+    EXPECT_NE(dynamic_cast<RichHotspotItem *>(doc.item(2)), nullptr);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("b.bmp"), QStringLiteral("pic.png"), QStringLiteral("h.bmp"),
+                                  QStringLiteral("hot.bmp")}));
+    // A file of the base folder is never read; an extension that names no
+    // picture is refused before anything is asked for.
+    asked.clear();
+    EXPECT_THROW(load(QStringLiteral("<image imgsource=\"local.png\"/>")), ERichViewXMLError);
+    EXPECT_THROW(load(QStringLiteral("<image imgsource=\"page.html\"/>")), RichPictureError);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("local.png")});
+    EXPECT_EQ(doc.count(), 3);
+}
+
+// Where such a file is asked for: the document's folder on its server,
+// the name taken as file names (never as an address of its own).
+TEST(RichXmlFileUrl, ANameStaysInTheDocumentsFolderOnItsServer)
+{
+    const QString doc = QStringLiteral("http://host:8080/a/b/doc.xml?item=3&x=y#top");
+    const struct {
+        const char *base, *name, *url;
+    } cases[] = {
+        {"http://host:8080/a/b/doc.xml?item=3&x=y#top", "pic.png", "http://host:8080/a/b/pic.png"},
+        {"http://host:8080/a/b/doc.xml?item=3&x=y#top", " sub\\./p.png ", "http://host:8080/a/b/sub/p.png"},
+        {"http://host/doc.xml", "a b#c?d%20.png", "http://host/a%20b%23c%3Fd%2520.png"},
+        {"https://host", "p.png", "https://host/p.png"},
+        {"https://host/get?id=4", "p.png", "https://host/p.png"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rvxml::confinedFileUrl(QString::fromUtf8(c.base), QString::fromUtf8(c.name)), QString::fromUtf8(c.url))
+            << c.name;
+    for (const char *name : {"../p.png", "a/../../p.png", "/p.png", "//evil/p.png", "http://evil/p.png",
+                             "https:p.png", "a//p.png", ".", "", "C:\\p.png"})
+        EXPECT_THROW(rvxml::confinedFileUrl(doc, QString::fromUtf8(name)), ERichViewXMLError) << name;
+    for (const char *base : {"", "doc.xml", "/a/doc.xml", "file:///tmp/doc.xml"})
+        EXPECT_THROW(rvxml::confinedFileUrl(QString::fromUtf8(base), QStringLiteral("p.png")), ERichViewXMLError)
+            << base;
 }
 
 TEST_F(RichXmlReader, BulletsAndHotspots)

@@ -5,6 +5,9 @@
 // the summary page. Nothing stands in for a part of the player.
 #include "player/AssignmentFixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
@@ -206,6 +209,32 @@ TEST(Assignments, ReviewDataThatDoesNotArriveShowsTheLoadErrorPage)
     a.Start();
     EXPECT_TRUE(a.loadError());
     EXPECT_EQ(a.control->Problem(), nullptr) << "never shown as a fresh attempt";
+}
+
+// An item's pictures lie beside the item's address on the server, whatever
+// the query that chose the item.
+TEST(Assignments, AnItemsPicturesComeFromBesideItsAddress)
+{
+    Assignment a(HomeworkList);
+    a.Homework();
+    QFile item(QDir(a.site.dir.path()).filePath(QStringLiteral("hw1.xml")));
+    ASSERT_TRUE(item.open(QIODevice::ReadOnly));
+    QByteArray text = item.readAll();
+    item.close();
+    ASSERT_TRUE(text.contains("<document>"));
+    text.replace("<document>", "<document><image imgsource=\"pic.png\"/><image imgsource=\"gone.png\"/>");
+    a.site.Write(QStringLiteral("hw1.xml"), text);
+    ASSERT_TRUE(QDir(a.site.dir.path()).mkpath(QStringLiteral("h")));
+    QImage picture(7, 5, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QDir(a.site.dir.path()).filePath(QStringLiteral("h/pic.png"))));
+    a.Start();
+    ASSERT_NE(a.control->Problem(), nullptr);
+    const QString messages = a.control->Problem()->Messages.join(QLatin1Char('\n'));
+    EXPECT_FALSE(messages.contains(QLatin1String("pic.png"))) << messages.toStdString();
+    EXPECT_TRUE(messages.contains(QLatin1String("/h/gone.png"))) << messages.toStdString();
+    EXPECT_EQ(a.server.Requests(QStringLiteral("/h/pic.png")).size(), 1);
+    EXPECT_EQ(a.server.Requests(QStringLiteral("/h/gone.png")).size(), 1);
 }
 
 TEST(Assignments, HomeworkItemsAskBeforeLeavingAndRecordTheUnfinishedAttempt)

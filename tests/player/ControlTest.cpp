@@ -6,6 +6,15 @@
 #include "engine/RunTestSupport.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynNamedObject.h"
+#include "platform/RichWidgetControl.h"
+#include "platform/RichView.h"
+#include "platform/RichPictureItem.h"
+#include "platform/RichDocument.h"
+#include "platform/RichControlItem.h"
+#include "engine/ZynLayoutManager.h"
+#include "engine/ZynFramePanel.h"
+#include "engine/ZynFrame.h"
+#include "engine/ZynErrLabel.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/frmGraphPalette.h"
@@ -634,6 +643,88 @@ TEST(ControlLoading, ADownloadedProblemNeverShowsPicturesOfTheLocalTemporaryFold
     h.call("LoadProblem", {url});
     ASSERT_NE(h.control->Problem(), nullptr);
     EXPECT_FALSE(h.control->Problem()->Messages.join(QLatin1Char('\n')).contains(QLatin1String("picture")));
+}
+
+// What the problem's frames show in place of pictures: "[picture WxH]" for a
+// picture, "[!ERROR: ...]" for an error label, in the order of the items.
+static QStringList shownPictures(TZynProblem &p)
+{
+    QStringList shown;
+    for (int f = 0; f < p.LayoutManager->GetFrameCount(); ++f) {
+        TZynFramePanel *panel = p.LayoutManager->GetFrame(f)->FramePanel();
+        if (!panel)
+            continue;
+        const RichDocument &doc = panel->View().document();
+        for (int i = 0; i < doc.count(); ++i) {
+            const RichItem *item = doc.item(i);
+            if (const auto *picture = dynamic_cast<const RichPictureItem *>(item)) {
+                shown << QStringLiteral("[picture %1x%2]")
+                             .arg(picture->Picture.image().width())
+                             .arg(picture->Picture.image().height());
+            } else if (const auto *control = dynamic_cast<const RichControlItem *>(item)) {
+                if (auto *label = qobject_cast<TErrLabel *>(control->Control ? control->Control->widget() : nullptr))
+                    shown << QLatin1Char('[') + label->text() + QLatin1Char(']');
+            }
+        }
+    }
+    return shown;
+}
+
+TEST(ControlLoading, ADownloadedProblemShowsThePicturesBesideItOnTheServer)
+{
+    // The document lies in a folder of the site with its picture; a copy of
+    // the picture lies above that folder, where the document may not reach.
+    QTemporaryDir site;
+    ASSERT_TRUE(QDir(site.path()).mkpath(QStringLiteral("items")));
+    const QByteArray png = readFile(examplePath(QStringLiteral("demand-curve.png")));
+    const QImage image = QImage::fromData(png, "PNG");
+    ASSERT_FALSE(image.isNull());
+    auto write = [&](const QString &name, const QByteArray &data) {
+        QFile f(QDir(site.path()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    write(QStringLiteral("items/demand-curve.png"), png);
+    write(QStringLiteral("secret.png"), png);
+    QByteArray doc = readFile(examplePath(QStringLiteral("price-elasticity.xml")));
+    ASSERT_TRUE(doc.contains("<image imgsource=\"demand-curve.png\""));
+    doc.replace("<image imgsource=\"demand-curve.png\"",
+                "<image imgsource=\"missing.png\"/><image imgsource=\"../secret.png\"/>"
+                "<image imgsource=\"/secret.png\"/><image imgsource=\"demand-curve.png\"");
+    write(QStringLiteral("items/remote.xml"), doc);
+    TestServer server(site.path());
+    Hosted h;
+    h.put("Source", server.Url(QStringLiteral("/items/remote.xml?id=7")));
+    h.control->InitPlayer();
+    ASSERT_NE(h.control->Problem(), nullptr) << h.control->Panel()->LoadErrorText().toStdString();
+    TZynProblem &p = *h.control->Problem();
+    const QStringList shown = shownPictures(p);
+    const QString expected = QStringLiteral("[picture %1x%2]").arg(image.width()).arg(image.height());
+    ASSERT_EQ(shown.size(), 4) << shown.join(QLatin1Char(' ')).toStdString();
+    // The picture beside the document, as downloaded from there.
+    EXPECT_EQ(shown.at(3), expected);
+    // A picture the server does not have, and the two that would leave the
+    // document's folder: error labels, the rest of the text shown.
+    EXPECT_TRUE(shown.at(0).startsWith(QLatin1String("[!ERROR"))) << shown.at(0).toStdString();
+    EXPECT_TRUE(shown.at(1).startsWith(QLatin1String("[!ERROR"))) << shown.at(1).toStdString();
+    EXPECT_TRUE(shown.at(2).startsWith(QLatin1String("[!ERROR"))) << shown.at(2).toStdString();
+    const QString messages = p.Messages.join(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.contains(QLatin1String("/items/missing.png"))) << messages.toStdString();
+    EXPECT_TRUE(messages.contains(QLatin1String("\"../secret.png\" lies outside the document's folder")))
+        << messages.toStdString();
+    EXPECT_TRUE(messages.contains(QLatin1String("\"/secret.png\" lies outside the document's folder")))
+        << messages.toStdString();
+    EXPECT_FALSE(messages.contains(QLatin1String("demand-curve"))) << messages.toStdString();
+    // The server was asked for the picture beside the document, and for
+    // nothing above its folder.
+    EXPECT_EQ(server.Requests(QStringLiteral("/items/demand-curve.png")).size(), 1);
+    EXPECT_EQ(server.Requests(QStringLiteral("/items/missing.png")).size(), 1);
+    EXPECT_TRUE(server.Requests(QStringLiteral("/secret.png")).isEmpty());
+    // Shown again, the problem asks for nothing more.
+    const qsizetype asked = server.Requests().size();
+    h.control->Panel()->RedisplayProblem();
+    EXPECT_EQ(shownPictures(*h.control->Problem()).join(QLatin1Char(' ')), shown.join(QLatin1Char(' ')));
+    EXPECT_EQ(server.Requests().size(), asked);
 }
 
 TEST(Control, EnterInAnAnswerFieldPressesThePanelsDefaultButton)
