@@ -544,11 +544,12 @@ void TScriptChannel::Feed(const QByteArray &Line)
     }
     const QString op = request.value(QLatin1String("op")).toString();
     // These answer what a running request waits for, so they never queue;
-    // while one waits (a box is open), what is shown may be read at once,
-    // to find the box's buttons on the screen.
+    // while one waits, or a box waits that the student's own click opened,
+    // what is shown may be read at once, to find the box's buttons on the
+    // screen.
     const bool reading = op == QLatin1String("controls") || op == QLatin1String("score");
     if (op == QLatin1String("answer") || op == QLatin1String("keyreply") || op == QLatin1String("clock") ||
-        (reading && FBusy)) {
+        (reading && (FBusy || FBoxWaits > 0))) {
         try {
             reply(request.value(QLatin1String("id")), execute(request));
         } catch (const std::exception &e) {
@@ -742,10 +743,12 @@ void TScriptChannel::waitUntil(const std::function<bool()> &Done)
 {
     const std::shared_ptr<bool> alive = FAlive;
     ++FWaits;
+    ++FBoxWaits;
     while (*alive && !Done())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (!*alive)
         return;
+    --FBoxWaits;
     --FWaits;
     if (!FQueue.empty())
         scheduleQueue();

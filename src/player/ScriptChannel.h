@@ -168,6 +168,8 @@ private:
     std::deque<QJsonObject> FQueue;
     bool FBusy = false;
     int FWaits = 0;
+    // Of those, the boxes and key events waiting for their answer.
+    int FBoxWaits = 0;
     bool FReady = false;
     bool FQueueScheduled = false;
     bool FRetryScheduled = false;

@@ -580,6 +580,39 @@ TEST(ScriptChannel, ControlsAreReadWhileARequestWaitsAndBoxesAreListedWithTheirB
     EXPECT_TRUE(buttons.contains(QLatin1String("Done"))) << buttons.join(", ").toStdString();
 }
 
+// A box a student's own click opens (leaving an unfinished homework item)
+// waits outside any request: what is shown and the score are still read at
+// once, and the box is answered after.
+TEST(ScriptChannel, ControlsAreReadWhileABoxOpenedOutsideARequestWaits)
+{
+    Channel c;
+    c.result(R"({"id": 1, "op": "get", "name": "ProblemState"})");
+    QStringList order;
+    c.Respond = [&c, &order](const QJsonObject &o) {
+        if (o.contains("prompt")) {
+            order << QStringLiteral("prompt");
+            QTimer::singleShot(0, [&c, n = o.value("prompt").toInt()] {
+                c.channel->Feed(R"({"id": "look", "op": "controls", "name": "btnCheckAnswer"})");
+                c.channel->Feed(R"({"id": "points", "op": "score"})");
+                c.channel->Feed(QStringLiteral(R"({"id": "yes", "op": "answer", "prompt": %1, "button": "Yes"})")
+                                    .arg(n)
+                                    .toUtf8());
+            });
+        } else if (o.contains("ok")) {
+            order << o.value("id").toString();
+        }
+    };
+    PromptAnswer answer = PromptAnswer::No;
+    QTimer::singleShot(0, [&] {
+        answer = c.channel->Ask(PromptKind::Warning, QStringLiteral("Leave the item?"), PromptButtons::YesNo);
+    });
+    for (int i = 0; i < 2000 && answer != PromptAnswer::Yes; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    c.Respond = nullptr;
+    EXPECT_EQ(answer, PromptAnswer::Yes);
+    EXPECT_EQ(order, (QStringList{"prompt", "look", "points", "yes"}));
+}
+
 TEST(ScriptChannel, TheGraphPaletteIsListedByNameWithItsPlaceOnTheScreen)
 {
     Channel c(true, "supply-demand-drawing.xml");
