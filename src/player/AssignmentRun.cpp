@@ -39,27 +39,6 @@ QString failedTry(const QString &Url, uint32_t Status)
         .arg(Status, 8, 16, QLatin1Char('0'));
 }
 
-// Review data and the texts beside it are UTF-8 (the review document says
-// so in its declaration); every byte but letters and digits is escaped.
-QString formValue(const QString &Text)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    QString r;
-    const QByteArray utf8 = Text.toUtf8();
-    r.reserve(utf8.size() * 3);
-    for (const char c : utf8) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) {
-            r += QLatin1Char(char(b));
-        } else {
-            r += QLatin1Char('%');
-            r += QLatin1Char(hex[b >> 4]);
-            r += QLatin1Char(hex[b & 15]);
-        }
-    }
-    return r;
-}
-
 } // namespace
 
 AssignmentRun::AssignmentRun(Clock &Time) : FClock(&Time)
@@ -665,8 +644,8 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
         set("time", Elapsed);
         set("result", number(Score));
         set("item", QString::number(item));
-        set("data", formValue(Sender.SaveReviewDataToString()));
-        set("sourceId", formValue(Sender.SourceId));
+        set("data", UrlEncodeUtf8(Sender.SaveReviewDataToString()));
+        set("sourceId", UrlEncodeUtf8(Sender.SourceId));
         QString state;
         if (Sender.Run().State == complete) {
             state = QStringLiteral("2");
@@ -689,7 +668,7 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
         set("duration", Elapsed);
         set("item", QString::number(item));
         set("correct", number(Score));
-        set("data", formValue(Sender.SaveReviewDataToString()));
+        set("data", UrlEncodeUtf8(Sender.SaveReviewDataToString()));
     } else {
         if (ListHomework()) {
             set("questionId", QString::number(item));

@@ -574,24 +574,31 @@ QString Dequote(const QString &S)
     return r;
 }
 
-QString UrlEncode(const QString &S)
+namespace {
+
+// Letters and digits as they are, every other byte as %XX.
+void appendUrlByte(QString &R, unsigned char B)
 {
     static const char hex[] = "0123456789ABCDEF";
+    if ((B >= '0' && B <= '9') || (B >= 'A' && B <= 'Z') || (B >= 'a' && B <= 'z')) {
+        R += QLatin1Char(char(B));
+    } else {
+        R += QLatin1Char('%');
+        R += QLatin1Char(hex[B >> 4]);
+        R += QLatin1Char(hex[B & 15]);
+    }
+}
+
+} // namespace
+
+QString UrlEncode(const QString &S)
+{
     QString r;
     r.reserve(S.size() * 3);
-    auto putByte = [&r](unsigned char b) {
-        if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) {
-            r += QLatin1Char(char(b));
-        } else {
-            r += QLatin1Char('%');
-            r += QLatin1Char(hex[b >> 4]);
-            r += QLatin1Char(hex[b & 15]);
-        }
-    };
     for (qsizetype i = 0; i < S.size(); ++i) {
         const int code = win1252::fromUnicode(S[i]);
         if (code >= 0) {
-            putByte((unsigned char)code);
+            appendUrlByte(r, (unsigned char)code);
             continue;
         }
         // A character the program's 8-bit encoding cannot hold goes as UTF-8
@@ -601,9 +608,19 @@ QString UrlEncode(const QString &S)
             len = 2;
         const QByteArray utf8 = S.mid(i, len).toUtf8();
         for (char b : utf8)
-            putByte((unsigned char)b);
+            appendUrlByte(r, (unsigned char)b);
         i += len - 1;
     }
+    return r;
+}
+
+QString UrlEncodeUtf8(const QString &S)
+{
+    const QByteArray utf8 = S.toUtf8();
+    QString r;
+    r.reserve(utf8.size() * 3);
+    for (const char b : utf8)
+        appendUrlByte(r, (unsigned char)b);
     return r;
 }
 

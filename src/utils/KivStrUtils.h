@@ -87,6 +87,9 @@ QString Dequote(const QString &S);
 // The bytes are the text's Windows-1252 codes, as the servers expect; a
 // character without such a code is sent as its UTF-8 bytes.
 QString UrlEncode(const QString &S);
+// The same escaping of the text's UTF-8 bytes, for values sent beside a
+// document that declares UTF-8.
+QString UrlEncodeUtf8(const QString &S);
 
 // Address with the query parameter Name set to Value: an existing parameter of
 // exactly that name has its value replaced, else it is appended. Without
