@@ -142,10 +142,13 @@ def palette_shown(s, when):
     expect(palette[0] >= problem[0] + problem[2], f"{when}: the palette {palette} is over the problem {problem}")
     expect(inside(palette, window), f"{when}: the palette {palette} is not inside the window {window}")
     expect(not s.popups(), f"{when}: the palette (or something else) is a window of its own: {s.popups()}")
-    image = s.shot(f"palette-{when}")
-    # Its tool faces: dark strokes on light buttons.
-    ink = count(image, palette, lambda r, g, b: r + g + b < 3 * 110)
-    expect(ink > 100, f"{when}: the palette at {palette} shows nothing ({ink} dark pixels)")
+    # Its tool faces: dark strokes on light buttons. After a resize the window
+    # manager shows the window before the player has repainted it: looked at
+    # again until it is drawn.
+    def ink():
+        dark = count(s.shot(f"palette-{when}"), palette, lambda r, g, b: r + g + b < 3 * 110)
+        return dark if dark > 100 else None
+    wait_for(f"{when}: the palette at {palette} drawn (over 100 dark pixels)", ink)
 
 
 def graph_palette(args, session):
