@@ -47,6 +47,9 @@ function(tarnwell_module name)
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB_RECURSE _cpp CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # The lazy/ sources are a module of their own (tarnwell_lazy_module).
+  list(FILTER _src EXCLUDE REGEX "/lazy/")
+  list(FILTER _cpp EXCLUDE REGEX "/lazy/")
   if(NOT _cpp)
     # Headers only, so far.
     add_library(tarnwell_${name} INTERFACE ${_src})
@@ -62,6 +65,32 @@ function(tarnwell_module name)
   else()
     target_precompile_headers(tarnwell_${name} REUSE_FROM tarnwell_pch)
   endif()
+endfunction()
+
+# tarnwell_lazy_module(NAME FOR folder [LIBS lib...])
+# Builds the current folder's (FOR's) lazy/ sources into libtarnwell_NAME.so, a module
+# the folder's library loads when first needed (platform/LazyLibrary): the
+# libraries it links (LIBS: Qt's printing or network library) are then not
+# loaded with the program. The module uses only those libraries and the
+# folder's headers that need no code of ours (abstract interfaces, inline
+# helpers): it is loaded on its own, and the program exports nothing to it.
+# Modules go to the build's modules/ folder, where a development build finds
+# them; an installed program looks beside itself first.
+set(TARNWELL_MODULE_DIR ${PROJECT_BINARY_DIR}/modules)
+function(tarnwell_lazy_module name)
+  cmake_parse_arguments(M "" "FOR" "LIBS" ${ARGN})
+  file(GLOB_RECURSE _lazy CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/lazy/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/lazy/*.h)
+  add_library(tarnwell_${name}_module MODULE ${_lazy})
+  set_target_properties(tarnwell_${name}_module PROPERTIES OUTPUT_NAME tarnwell_${name}
+    LIBRARY_OUTPUT_DIRECTORY ${TARNWELL_MODULE_DIR} AUTOMOC ON)
+  target_include_directories(tarnwell_${name}_module PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(tarnwell_${name}_module PRIVATE tarnwell_options ${M_LIBS})
+  # Its own names bound inside it; anything it would need from the program
+  # is an error at link time (the sanitizers' runtime lives in the program).
+  target_link_options(tarnwell_${name}_module PRIVATE "LINKER:-Bsymbolic"
+    $<$<NOT:$<BOOL:${TARNWELL_SANITIZE}>>:LINKER:--no-undefined>)
+  # Built with the folder's library, so every program using it has it.
+  add_dependencies(tarnwell_${M_FOR} tarnwell_${name}_module)
 endfunction()
 
 # tarnwell_test(NAME [PLAYER] [DEPS dep...])

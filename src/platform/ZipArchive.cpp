@@ -1,7 +1,9 @@
 #include "platform/ZipArchive.h"
 
+#include "platform/LazyLibrary.h"
+
 #include <QFile>
-#include <dlfcn.h>
+#include <type_traits>
 #include <zip.h>
 
 namespace {
@@ -23,34 +25,25 @@ struct LibZip {
     QString Failure; // why it could not be loaded; empty once it is
 };
 
-template <class Fn> void bind(void *Library, const char *Name, Fn &Slot, QString &Failure)
-{
-    Slot = reinterpret_cast<Fn>(dlsym(Library, Name));
-    if (!Slot && Failure.isEmpty())
-        Failure = QStringLiteral("%1 has no %2").arg(QLatin1String(TARNWELL_LIBZIP_SONAME), QLatin1String(Name));
-}
-
 const LibZip &libZip()
 {
     static const LibZip lib = [] {
         LibZip l;
-        // Never unloaded: the functions are kept for the program's life.
-        void *library = dlopen(TARNWELL_LIBZIP_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char *why = dlerror();
-            l.Failure = QStringLiteral("The zip library could not be loaded: %1")
-                            .arg(why ? QString::fromLocal8Bit(why) : QLatin1String(TARNWELL_LIBZIP_SONAME));
-            return l;
-        }
-        bind(library, "zip_open", l.Open, l.Failure);
-        bind(library, "zip_discard", l.Discard, l.Failure);
-        bind(library, "zip_get_num_entries", l.GetNumEntries, l.Failure);
-        bind(library, "zip_name_locate", l.NameLocate, l.Failure);
-        bind(library, "zip_stat_init", l.StatInit, l.Failure);
-        bind(library, "zip_stat_index", l.StatIndex, l.Failure);
-        bind(library, "zip_fopen_index", l.FopenIndex, l.Failure);
-        bind(library, "zip_fread", l.Fread, l.Failure);
-        bind(library, "zip_fclose", l.Fclose, l.Failure);
+        static LazyLibrary library({QStringLiteral(TARNWELL_LIBZIP_SONAME)}, QStringLiteral("The zip library"));
+        auto bind = [&l](const char *Name, auto &Slot) {
+            Slot = library.Function<std::remove_reference_t<decltype(Slot)>>(Name);
+            if (!Slot && l.Failure.isEmpty())
+                l.Failure = library.Failure();
+        };
+        bind("zip_open", l.Open);
+        bind("zip_discard", l.Discard);
+        bind("zip_get_num_entries", l.GetNumEntries);
+        bind("zip_name_locate", l.NameLocate);
+        bind("zip_stat_init", l.StatInit);
+        bind("zip_stat_index", l.StatIndex);
+        bind("zip_fopen_index", l.FopenIndex);
+        bind("zip_fread", l.Fread);
+        bind("zip_fclose", l.Fclose);
         return l;
     }();
     if (!lib.Failure.isEmpty())
