@@ -87,7 +87,9 @@ function(tarnwell_lazy_module name)
   target_link_libraries(tarnwell_${name}_module PRIVATE tarnwell_options ${M_LIBS})
   # Its own names bound inside it; anything it would need from the program
   # is an error at link time (the sanitizers' runtime lives in the program).
-  target_link_options(tarnwell_${name}_module PRIVATE "LINKER:-Bsymbolic"
+  # Only the libraries it uses are loaded with it: tarnwell_options brings
+  # every shared Qt module, which a module (the network one) need not load.
+  target_link_options(tarnwell_${name}_module PRIVATE "LINKER:-Bsymbolic" "LINKER:--as-needed"
     $<$<NOT:$<BOOL:${TARNWELL_SANITIZE}>>:LINKER:--no-undefined>)
   # Built with the folder's library, so every program using it has it.
   add_dependencies(tarnwell_${M_FOR} tarnwell_${name}_module)

@@ -1,11 +1,8 @@
 #include "player/URLDownloader.h"
 
+#include "player/HttpTransportModule.h"
+
 #include <QBuffer>
-#include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QUrl>
 
 #include <climits>
@@ -34,9 +31,9 @@ bool isToken(const QByteArray &text)
 }
 
 // The header lines of the supplier, or nothing when one is not a header.
-std::optional<QList<std::pair<QByteArray, QByteArray>>> parseHeaders(const QString &text)
+std::optional<THttpHeaders> parseHeaders(const QString &text)
 {
-    QList<std::pair<QByteArray, QByteArray>> headers;
+    THttpHeaders headers;
     for (QString line : text.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -52,6 +49,12 @@ std::optional<QList<std::pair<QByteArray, QByteArray>>> parseHeaders(const QStri
         headers.append({name, value});
     }
     return headers;
+}
+
+bool hasHeader(const THttpHeaders &headers, const QByteArray &name)
+{
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto &header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 bool isHttpUrl(const QUrl &url)
@@ -131,6 +134,10 @@ QString DescribeDownloadStatus(uint32_t Status)
     case DownloadStatus::SecurityProblem: return QStringLiteral("the secure connection failed");
     case DownloadStatus::UnreadableEncoding:
         return QStringLiteral("the server compressed the reply in a way the player cannot read");
+    case DownloadStatus::NoNetwork: {
+        const QString why = NetworkModuleFailure();
+        return why.isEmpty() ? QStringLiteral("the player's network module could not be loaded") : why;
+    }
     default: return QStringLiteral("the download could not start");
     }
 }
@@ -139,11 +146,13 @@ TURLDownloader::TURLDownloader() = default;
 
 TURLDownloader::~TURLDownloader()
 {
-    if (QNetworkReply *reply = FReply.data()) {
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    release();
+}
+
+void TURLDownloader::release()
+{
+    if (THttpTransfer *transfer = std::exchange(FReply, nullptr))
+        transfer->Release();
 }
 
 void TURLDownloader::SetBindFlags(uint32_t Flags)
@@ -205,7 +214,7 @@ QStringList TURLDownloader::SplitCookies(const QString &Text)
     return items;
 }
 
-void TURLDownloader::Download(QNetworkAccessManager &Manager, const QString &Url, const THTTPRequestData *Data)
+void TURLDownloader::Download(THttpTransport *Transport, const QString &Url, const THTTPRequestData *Data)
 {
     if (FBusy)
         return;
@@ -225,42 +234,32 @@ void TURLDownloader::Download(QNetworkAccessManager &Manager, const QString &Url
         stop(DownloadStatus::Failed);
         return;
     }
+    if (!Transport) {
+        stop(DownloadStatus::NoNetwork);
+        return;
+    }
 
-    // The page's cookies go into the jar for this address; the jar sends
-    // them, and keeps those the server sets.
-    if (QNetworkCookieJar *jar = Manager.cookieJar())
-        for (const QString &item : SplitCookies(Cookies))
-            jar->setCookiesFromUrl(QNetworkCookie::parseCookies(item.toUtf8()), url);
+    // The page's cookies go into the store for this address; the store
+    // sends them, and keeps those the server sets.
+    for (const QString &item : SplitCookies(Cookies))
+        Transport->SetCookies(url, item.toUtf8());
 
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    THttpRequest request;
+    request.Url = url;
+    request.Verb = verb;
     // Data is handed on as it arrives: a compressed body would be held back
     // until it can be inflated.
-    request.setRawHeader("Accept-Encoding", "identity");
-    for (const auto &[name, value] : *headers)
-        request.setRawHeader(name, value);
-    const QByteArray body = SendsBody() ? RequestData.RequestBody : QByteArray();
+    request.Headers.append({QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity")});
+    request.Headers.append(*headers);
+    request.Body = SendsBody() ? RequestData.RequestBody : QByteArray();
     // A form post unless the supplier names another type.
-    if (!body.isEmpty() && !request.hasRawHeader("Content-Type"))
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    QNetworkReply *reply = nullptr;
-    if (verb == "GET")
-        reply = Manager.get(request);
-    else if (verb == "POST")
-        reply = Manager.post(request, body);
-    else if (verb == "PUT")
-        reply = Manager.put(request, body);
-    else
-        reply = Manager.sendCustomRequest(request, verb, body);
-    FReply = reply;
-    // Qt holds at most a few blocks ahead of what was read, so the size
-    // limit stops a huge reply as it arrives, not after it was buffered.
-    reply->setReadBufferSize(4 * BlockSize);
-    connect(reply, &QNetworkReply::metaDataChanged, this, &TURLDownloader::responseArrived);
-    connect(reply, &QIODevice::readyRead, this, &TURLDownloader::readAvailable);
-    connect(reply, &QNetworkReply::finished, this, &TURLDownloader::transferEnded);
+    if (!request.Body.isEmpty() && !hasHeader(request.Headers, "Content-Type"))
+        request.Headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")});
+    // The transport holds at most a few blocks ahead of what was read, so
+    // the size limit stops a huge reply as it arrives, not after it was
+    // buffered.
+    request.ReadBufferSize = 4 * BlockSize;
+    FReply = Transport->Start(request, *this);
 }
 
 void TURLDownloader::Abort()
@@ -277,29 +276,28 @@ void TURLDownloader::fail(uint32_t Status)
         return;
     if (!FFailStatus)
         FFailStatus = Status;
-    FReply->abort();
+    FReply->Abort();
     // The stop is reported before the caller goes on, whether or not the
-    // reply reported its end already.
+    // transfer reported its end already.
     if (FReply)
         transferEnded();
 }
 
 void TURLDownloader::responseArrived()
 {
-    QNetworkReply *reply = FReply.data();
+    THttpTransfer *reply = FReply;
     if (!reply || FResponded)
         return;
-    const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!code.isValid())
+    const int code = reply->StatusCode();
+    if (code < 0)
         return;
     FResponded = true;
     // A body announced larger than the limit is not waited for. A body the
     // server compressed although it was asked not to is inflated as it
     // comes when it is gzip or deflate, and refused otherwise.
-    bool known = false;
-    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
-    if (known && length > MaxSize && encoding.isEmpty()) {
+    const qint64 length = reply->ContentLength();
+    const QByteArray encoding = reply->Header("Content-Encoding").trimmed().toLower();
+    if (length > MaxSize && encoding.isEmpty()) {
         fail(DownloadStatus::TransferFailed);
         return;
     }
@@ -310,11 +308,11 @@ void TURLDownloader::responseArrived()
         return;
     }
     QString headers;
-    for (const auto &[name, value] : reply->rawHeaderPairs())
+    for (const auto &[name, value] : reply->Headers())
         headers += QString::fromLatin1(name) + QStringLiteral(": ") + QString::fromUtf8(value) + QStringLiteral("\r\n");
     if (OnResponse) {
         try {
-            OnResponse(uint32_t(code.toInt()), headers);
+            OnResponse(uint32_t(code), headers);
         } catch (...) {
             // A handler's failure does not stop the transfer.
         }
@@ -324,10 +322,10 @@ void TURLDownloader::responseArrived()
 void TURLDownloader::readAvailable()
 {
     for (;;) {
-        QNetworkReply *reply = FReply.data();
+        THttpTransfer *reply = FReply;
         if (!reply || FFailStatus)
             return;
-        const qint64 available = reply->bytesAvailable();
+        const qint64 available = reply->BytesAvailable();
         if (available <= 0)
             return;
         int toRead = int(std::min<qint64>(available, BlockSize));
@@ -338,7 +336,7 @@ void TURLDownloader::readAvailable()
             fail(DownloadStatus::Aborted);
             return;
         }
-        const QByteArray block = reply->read(std::min(toRead, BlockSize));
+        const QByteArray block = reply->Read(std::min(toRead, BlockSize));
         if (block.isEmpty())
             return;
         if (!deliver(block))
@@ -381,9 +379,8 @@ void TURLDownloader::progress()
         return;
     TDownloadProgress p;
     p.Progress = uint32_t(std::min<qint64>(BytesRead, UINT32_MAX));
-    bool known = false;
-    const qint64 total = FReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    p.ProgressMax = known ? uint32_t(std::clamp<qint64>(total, 0, UINT32_MAX)) : 0;
+    const qint64 total = FReply->ContentLength();
+    p.ProgressMax = total >= 0 ? uint32_t(std::min<qint64>(total, UINT32_MAX)) : 0;
     try {
         OnProgress(p);
     } catch (...) {
@@ -391,46 +388,35 @@ void TURLDownloader::progress()
     }
 }
 
-uint32_t TURLDownloader::endStatus(QNetworkReply &Reply) const
+uint32_t TURLDownloader::endStatus(THttpTransfer &Transfer) const
 {
     if (FFailStatus)
         return FFailStatus;
-    switch (Reply.error()) {
-    case QNetworkReply::NoError:
+    switch (Transfer.Failure()) {
+    case THttpFailure::None:
         break;
-    case QNetworkReply::OperationCanceledError:
+    case THttpFailure::Canceled:
         return DownloadStatus::Aborted;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::UnknownProxyError:
+    case THttpFailure::CannotConnect:
         return DownloadStatus::CannotConnect;
-    case QNetworkReply::SslHandshakeFailedError:
+    case THttpFailure::Security:
         return DownloadStatus::SecurityProblem;
-    case QNetworkReply::AuthenticationRequiredError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::ContentAccessDenied:
+    case THttpFailure::AccessDenied:
         return DownloadStatus::AccessDenied;
-    case QNetworkReply::ContentNotFoundError:
-    case QNetworkReply::ContentGoneError:
+    case THttpFailure::NotFound:
         return DownloadStatus::NotFound;
+    case THttpFailure::Other:
     default:
         return DownloadStatus::TransferFailed;
     }
-    const int code = Reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const int code = Transfer.StatusCode();
     if (code >= 300 && code < 400)
         return DownloadStatus::Redirected;
     if (code < 200 || code > 299)
         return DownloadStatus::TransferFailed;
     // A body shorter than the length the server announced was cut off.
-    bool known = false;
-    const qint64 length = Reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (known && Reply.rawHeader("Content-Encoding").isEmpty() && BytesRead < length)
+    const qint64 length = Transfer.ContentLength();
+    if (length >= 0 && Transfer.Header("Content-Encoding").isEmpty() && BytesRead < length)
         return DownloadStatus::TransferFailed;
     // A compressed body that stops before its end was cut off.
     if (FInflater && !FInflater->Ended)
@@ -440,7 +426,7 @@ uint32_t TURLDownloader::endStatus(QNetworkReply &Reply) const
 
 void TURLDownloader::transferEnded()
 {
-    QNetworkReply *reply = FReply.data();
+    THttpTransfer *reply = FReply;
     if (!reply)
         return;
     // What is left in the reply belongs to the data, unless the transfer
@@ -452,9 +438,7 @@ void TURLDownloader::transferEnded()
             return;
     }
     const uint32_t status = endStatus(*reply);
-    FReply = nullptr;
-    reply->disconnect(this);
-    reply->deleteLater();
+    release();
     stop(status);
 }
 

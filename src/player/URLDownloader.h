@@ -1,8 +1,9 @@
-// One download of one URL over Qt Network, and the variant that appends what
-// it receives to a stream. A downloader sets the page's cookies in the
-// loader's cookie jar before the transfer, sends the verb, extra headers and
-// body its supplier gives, and reports the HTTP response, the data and the
-// end of the transfer through its notifications.
+// One download of one URL over an HTTP transport (the network module's),
+// and the variant that appends what it receives to a stream. A downloader
+// sets the page's cookies in the transport's cookie store before the
+// transfer, sends the verb, extra headers and body its supplier gives, and
+// reports the HTTP response, the data and the end of the transfer through
+// its notifications.
 //
 // A download succeeds (stop status 0) only when the whole transfer
 // completed with a 2xx status; anything else (a status outside 2xx, a reset,
@@ -13,17 +14,17 @@
 // are ever offered (a 401 fails).
 #pragma once
 
+#include "player/HttpTransport.h"
+
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QIODevice;
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // Download options; each adds the bind flag of the same meaning.
 enum TDownloadOption : int {
@@ -81,6 +82,8 @@ constexpr uint32_t SecurityProblem = 0x800C000Eu;
 // The server compressed the reply in a way the player cannot read (only
 // gzip and deflate are inflated), or sent compressed data that is broken.
 constexpr uint32_t UnreadableEncoding = 0x800C0019u;
+// The player's network module could not be loaded: nothing can be fetched.
+constexpr uint32_t NoNetwork = 0x800C0003u;
 } // namespace DownloadStatus
 
 // Why a download stopped, in words for a message ("" for Ok).
@@ -102,7 +105,7 @@ struct THTTPRequestData {
     QByteArray RequestBody;
 };
 
-class TURLDownloader : public QObject {
+class TURLDownloader : public QObject, private THttpTransferEvents {
 public:
     // Bytes received per download at most, unless set otherwise; more fails
     // the download.
@@ -136,9 +139,11 @@ public:
     std::function<void(uint32_t Status)> OnStopped;
     std::function<void(uint32_t Code, const QString &Headers)> OnResponse;
 
-    // Starts the transfer on Manager. Nothing when busy. A download that
-    // cannot start stops at once with DownloadStatus::Failed.
-    void Download(QNetworkAccessManager &Manager, const QString &Url, const THTTPRequestData *Data);
+    // Starts the transfer on Transport. Nothing when busy. A download that
+    // cannot start stops at once with DownloadStatus::Failed, or with
+    // DownloadStatus::NoNetwork without a transport (the network module
+    // could not be loaded).
+    void Download(THttpTransport *Transport, const QString &Url, const THTTPRequestData *Data);
     // Aborts the running transfer; its stop is reported before this returns.
     void Abort();
     // Flags with the two asynchronous bits cleared and 0x1 set.
@@ -163,6 +168,10 @@ protected:
     virtual void DownloadStopped(uint32_t Status);
 
 private:
+    void HeadArrived() override { responseArrived(); }
+    void DataAvailable() override { readAvailable(); }
+    void Finished() override { transferEnded(); }
+
     void readAvailable();
     // The progress notification: bytes read so far of the announced length.
     void progress();
@@ -170,13 +179,15 @@ private:
     void transferEnded();
     void fail(uint32_t Status);
     void stop(uint32_t Status);
-    uint32_t endStatus(QNetworkReply &Reply) const;
+    uint32_t endStatus(THttpTransfer &Transfer) const;
+    // Ends the use of the transfer (aborting it when it runs).
+    void release();
 
     // Hands a block of the body on (inflated when the server compressed it),
     // counting it against MaxSize; false when the download was broken off.
     bool deliver(const QByteArray &Block);
 
-    QPointer<QNetworkReply> FReply;
+    THttpTransfer *FReply = nullptr;
     // The inflater of a compressed body (gzip or deflate).
     struct Inflater;
     std::unique_ptr<Inflater> FInflater;

@@ -1,21 +1,24 @@
 #include "player/URL_Loader.h"
 
+#include "player/HttpTransportModule.h"
 #include "platform/Clock.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkCookieJar>
-#include <QNetworkProxyFactory>
 #include <QWidget>
 
-TURL_Loader::TURL_Loader(QObject *Owner) : QObject(Owner) {}
+TURL_Loader::TURL_Loader(QObject *Owner) : TURL_Loader(Owner, NetworkModule()) {}
+
+TURL_Loader::TURL_Loader(QObject *Owner, LazyLibrary &TransportModule)
+    : QObject(Owner), FTransportModule(&TransportModule)
+{
+}
 
 TURL_Loader::~TURL_Loader()
 {
-    // The downloader's reply belongs to the network access; it goes first.
+    // The downloader's transfer belongs to the transport; it goes first.
     FDownloader.reset();
     FNetwork.reset();
 }
@@ -31,21 +34,11 @@ bool TURL_Loader::Busy() const
     return FDownloader && FDownloader->Busy();
 }
 
-QNetworkAccessManager &TURL_Loader::Network()
+THttpTransport *TURL_Loader::Network()
 {
-    if (!FNetwork) {
-        static const bool systemProxies = (QNetworkProxyFactory::setUseSystemConfiguration(true), true);
-        (void)systemProxies;
-        FNetwork = std::make_unique<QNetworkAccessManager>();
-        FNetwork->setCookieJar(new QNetworkCookieJar(FNetwork.get()));
-        FNetwork->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    }
-    return *FNetwork;
-}
-
-QNetworkCookieJar *TURL_Loader::CookieJar()
-{
-    return Network().cookieJar();
+    if (!FNetwork)
+        FNetwork = CreateHttpTransport(*FTransportModule);
+    return FNetwork.get();
 }
 
 void TURL_Loader::StartDownload(bool ToStream, QIODevice *Stream)

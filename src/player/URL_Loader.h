@@ -1,10 +1,12 @@
 // The download component every server exchange goes through, and the
 // blocking download built on it.
 //
-// A loader owns its network access (one cookie jar per loader, the system's
+// A loader owns its network access (an HTTP transport of the network module,
+// made with the first download: one cookie store per loader, the system's
 // proxy settings) and at most one downloader, the last one, until the next
 // download or its own end. While a download runs, StartDownload and setting
-// URL change nothing.
+// URL change nothing. When the network module cannot be loaded, every
+// download stops at once with DownloadStatus::NoNetwork.
 #pragma once
 
 #include "player/URLDownloader.h"
@@ -14,13 +16,14 @@
 #include <memory>
 
 class Clock;
+class LazyLibrary;
 class QIODevice;
-class QNetworkAccessManager;
-class QNetworkCookieJar;
 
 class TURL_Loader : public QObject {
 public:
     explicit TURL_Loader(QObject *Owner = nullptr);
+    // Transports from another module than the player's network module.
+    TURL_Loader(QObject *Owner, LazyLibrary &TransportModule);
     // Frees the downloader, which aborts a running transfer first.
     ~TURL_Loader() override;
 
@@ -39,7 +42,6 @@ public:
     // There is a downloader and it is busy.
     bool Busy() const;
     TURLDownloader *Downloader() const { return FDownloader.get(); }
-    QNetworkCookieJar *CookieJar();
 
     // Events (each called only when set).
     std::function<void(TURL_Loader &Sender, const TDownloadProgress &Progress)> OnDownloadProgress;
@@ -60,10 +62,13 @@ public:
     void Abort();
 
 private:
-    QNetworkAccessManager &Network();
+    // The transport, made on first use; nullptr when the module cannot be
+    // loaded.
+    THttpTransport *Network();
 
     QString FURL;
-    std::unique_ptr<QNetworkAccessManager> FNetwork;
+    LazyLibrary *FTransportModule;
+    std::unique_ptr<THttpTransport> FNetwork;
     std::unique_ptr<TURLDownloader> FDownloader;
 };
 

@@ -16,6 +16,7 @@
 #include "player/ZynTestSummary.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QRandomGenerator>
@@ -75,6 +76,13 @@ struct Posting : ManualTime, Assignment {
     QStringList modalAnswers, windowTexts;
 };
 
+// The process has loaded a library whose file name holds Name.
+bool loaded(const char *Name)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(Name);
+}
+
 bool fullMatch(const QString &Text, const QString &Pattern)
 {
     return QRegularExpression(QStringLiteral("\\A(?:") + Pattern + QStringLiteral(")\\z")).match(Text).hasMatch();
@@ -105,6 +113,9 @@ TEST(ResultPosting, BodiesHeadersAndAddressesOnTheWire)
             << p.value("body").toString().toStdString();
         EXPECT_EQ(Posting::query(p, "rand"), QStringLiteral("2_") + ticks);
         EXPECT_EQ(a.posted(), 1);
+        // The post went through the player's network module, as the
+        // player's do.
+        EXPECT_TRUE(loaded("libtarnwell_network.so"));
     }
     {
         // Without ServerParams the body starts with the first parameter.

@@ -4,6 +4,7 @@
 // loader's state around a blocking download, and every way a transfer can
 // fail.
 #include "player/URL_Loader.h"
+#include "platform/LazyLibrary.h"
 #include "platform/ManualClock.h"
 #include "support/TestServer.h"
 
@@ -13,11 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -41,6 +45,23 @@ Download fetch(TURL_Loader &loader, const QString &url, int timeOut = 60, bool m
     d.Status = DownloadURLToStream(loader, stream, timeOut, modal);
     d.Data = stream.data();
     return d;
+}
+
+// A port of 127.0.0.1 that nothing listens on: one the system picked, closed
+// again.
+quint16 closedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    EXPECT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
+                       && ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) == 0;
+    ::close(fd);
+    EXPECT_TRUE(bound);
+    return ntohs(address.sin_port);
 }
 
 QString header(const QJsonObject &request, const char *name)
@@ -355,10 +376,8 @@ TEST(URLLoader, BindFlags)
 TEST(URLLoader, FailedTransfersNeverReportSuccess)
 {
     TestServer server;
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 closedPort = closed.serverPort();
-    closed.close();
+    const quint16 closed = closedPort();
+    ASSERT_NE(closed, 0);
     const QString big(4096, QLatin1Char('z'));
 
     struct Case {
@@ -381,7 +400,7 @@ TEST(URLLoader, FailedTransfersNeverReportSuccess)
          DownloadStatus::Redirected, {}},
         {"malformed", QJsonObject{{"malformed", true}}, {}, DownloadStatus::TransferFailed, {}},
         {"oversize", reply(200, big), {}, DownloadStatus::TransferFailed, {}},
-        {"refused port", {}, QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort), DownloadStatus::CannotConnect, {}},
+        {"refused port", {}, QStringLiteral("http://127.0.0.1:%1/x").arg(closed), DownloadStatus::CannotConnect, {}},
         {"file", {}, QStringLiteral("file:///etc/hostname"), DownloadStatus::Failed, QByteArray("")},
         {"data", {}, QStringLiteral("data:text/plain,hello"), DownloadStatus::Failed, QByteArray("")},
         {"qrc", {}, QStringLiteral("qrc:/x"), DownloadStatus::Failed, QByteArray("")},
@@ -482,4 +501,42 @@ TEST(URLLoader, CompressedRepliesAreInflatedWithinTheLimitOrRefused)
         EXPECT_LE(d.Data.size(), 100000);
     }
     EXPECT_FALSE(DescribeDownloadStatus(DownloadStatus::UnreadableEncoding).isEmpty());
+}
+
+TEST(URLLoader, WithoutTheNetworkModuleEveryDownloadFailsAndSaysWhy)
+{
+    // A module of its own that is not there, so the player's loaders (and
+    // the other tests) keep theirs.
+    QTemporaryDir dir;
+    LazyLibrary absent({dir.filePath(QStringLiteral("libtarnwell_network.so"))}, QStringLiteral("the player's network module"));
+    TestServer server;
+    server.Route(QStringLiteral("/n"), QJsonArray{reply(200, QStringLiteral("ok"))});
+    QWidget window;
+    window.show();
+    for (const char *method : {"GET", "POST"}) {
+        TURL_Loader loader(nullptr, absent);
+        loader.Cookies = QStringLiteral("a=1");
+        loader.OnHTTPRequestData = [&](TURL_Loader &, QString &m, QString &, QByteArray &body) {
+            m = QLatin1String(method);
+            body = "x=1";
+        };
+        const Download d = fetch(loader, server.Url(QStringLiteral("/n")));
+        EXPECT_EQ(d.Status, DownloadStatus::NoNetwork) << method << std::hex << d.Status;
+        EXPECT_TRUE(d.Data.isEmpty());
+        EXPECT_FALSE(loader.Busy());
+        EXPECT_TRUE(window.isEnabled());
+    }
+    const QString why = DescribeDownloadStatus(DownloadStatus::NoNetwork);
+    EXPECT_TRUE(why.startsWith(QStringLiteral("the player's network module could not be loaded: "))) << why.toStdString();
+    EXPECT_TRUE(why.contains(dir.filePath(QStringLiteral("libtarnwell_network.so")))) << why.toStdString();
+    EXPECT_TRUE(server.Requests().isEmpty());
+    // A request that is no HTTP request fails as before, module or not.
+    TURL_Loader loader(nullptr, absent);
+    EXPECT_EQ(fetch(loader, QStringLiteral("file:///etc/hostname")).Status, DownloadStatus::Failed);
+
+    // The player's own loaders still reach the server through theirs.
+    TURL_Loader real;
+    const Download d = fetch(real, server.Url(QStringLiteral("/n")));
+    EXPECT_EQ(d.Status, DownloadStatus::Ok);
+    EXPECT_EQ(d.Data, QByteArray("ok"));
 }
