@@ -40,7 +40,7 @@ endfunction()
 # tarnwell_NAME. DEPS are the folders below it that it may use (see
 # scripts/check-includes, which holds the same arrows for the includes); a
 # folder never uses one above it. A library whose Qt modules differ from the
-# shared ones (the player's Qt Network) needs a precompiled header of its own
+# shared ones needs a precompiled header of its own
 # (OWN_PCH): the shared one is built with the shared modules' definitions.
 function(tarnwell_module name)
   cmake_parse_arguments(M "OWN_PCH" "" "DEPS" ${ARGN})
@@ -130,6 +130,6 @@ endif()
 
 # Every library sees the same Qt modules so that one precompiled header serves
 # all; the include check keeps utils to Qt Core. Qt Network is the player's
-# alone.
+# network module's alone (src/player/lazy).
 target_link_libraries(tarnwell_options INTERFACE
   Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
