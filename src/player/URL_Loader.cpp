@@ -9,7 +9,8 @@
 #include <QEventLoop>
 #include <QWidget>
 
-TURL_Loader::TURL_Loader(QObject *Owner) : TURL_Loader(Owner, NetworkModule()) {}
+// The player's module is looked for only when the first transfer starts.
+TURL_Loader::TURL_Loader(QObject *Owner) : QObject(Owner) {}
 
 TURL_Loader::TURL_Loader(QObject *Owner, LazyLibrary &TransportModule)
     : QObject(Owner), FTransportModule(&TransportModule)
@@ -37,7 +38,7 @@ bool TURL_Loader::Busy() const
 THttpTransport *TURL_Loader::Network()
 {
     if (!FNetwork)
-        FNetwork = CreateHttpTransport(*FTransportModule);
+        FNetwork = CreateHttpTransport(FTransportModule ? *FTransportModule : NetworkModule());
     return FNetwork.get();
 }
 

@@ -67,7 +67,8 @@ private:
     THttpTransport *Network();
 
     QString FURL;
-    LazyLibrary *FTransportModule;
+    // Null: the player's network module.
+    LazyLibrary *FTransportModule = nullptr;
     std::unique_ptr<THttpTransport> FNetwork;
     std::unique_ptr<TURLDownloader> FDownloader;
 };
