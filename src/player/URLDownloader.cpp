@@ -151,7 +151,7 @@ TURLDownloader::~TURLDownloader()
 
 void TURLDownloader::release()
 {
-    if (THttpTransfer *transfer = std::exchange(FReply, nullptr))
+    if (THttpTransfer *transfer = std::exchange(FTransfer, nullptr))
         transfer->Release();
 }
 
@@ -259,12 +259,12 @@ void TURLDownloader::Download(THttpTransport *Transport, const QString &Url, con
     // the size limit stops a huge reply as it arrives, not after it was
     // buffered.
     request.ReadBufferSize = 4 * BlockSize;
-    FReply = Transport->Start(request, *this);
+    FTransfer = Transport->Start(request, *this);
 }
 
 void TURLDownloader::Abort()
 {
-    if (!FReply)
+    if (!FTransfer)
         return;
     Aborted = true;
     fail(DownloadStatus::Aborted);
@@ -272,20 +272,20 @@ void TURLDownloader::Abort()
 
 void TURLDownloader::fail(uint32_t Status)
 {
-    if (!FReply)
+    if (!FTransfer)
         return;
     if (!FFailStatus)
         FFailStatus = Status;
-    FReply->Abort();
+    FTransfer->Abort();
     // The stop is reported before the caller goes on, whether or not the
     // transfer reported its end already.
-    if (FReply)
+    if (FTransfer)
         transferEnded();
 }
 
 void TURLDownloader::responseArrived()
 {
-    THttpTransfer *reply = FReply;
+    THttpTransfer *reply = FTransfer;
     if (!reply || FResponded)
         return;
     const int code = reply->StatusCode();
@@ -322,7 +322,7 @@ void TURLDownloader::responseArrived()
 void TURLDownloader::readAvailable()
 {
     for (;;) {
-        THttpTransfer *reply = FReply;
+        THttpTransfer *reply = FTransfer;
         if (!reply || FFailStatus)
             return;
         const qint64 available = reply->BytesAvailable();
@@ -330,7 +330,7 @@ void TURLDownloader::readAvailable()
             return;
         int toRead = int(std::min<qint64>(available, BlockSize));
         BytesAvailable(int(std::min<qint64>(available, INT_MAX)), toRead);
-        if (!FReply)
+        if (!FTransfer)
             return;
         if (Aborted || toRead < 0) {
             fail(DownloadStatus::Aborted);
@@ -342,7 +342,7 @@ void TURLDownloader::readAvailable()
         if (!deliver(block))
             return;
         progress();
-        if (!FReply)
+        if (!FTransfer)
             return;
     }
 }
@@ -363,11 +363,11 @@ bool TURLDownloader::deliver(const QByteArray &Block)
         const int n = int(std::min<qsizetype>(BlockSize, data.size() - at));
         BytesRead += n;
         DataRead(data.constData() + at, n);
-        if (Aborted && FReply) {
+        if (Aborted && FTransfer) {
             fail(DownloadStatus::Aborted);
             return false;
         }
-        if (!FReply)
+        if (!FTransfer)
             return false;
     }
     return true;
@@ -375,11 +375,11 @@ bool TURLDownloader::deliver(const QByteArray &Block)
 
 void TURLDownloader::progress()
 {
-    if (!OnProgress || !FReply)
+    if (!OnProgress || !FTransfer)
         return;
     TDownloadProgress p;
     p.Progress = uint32_t(std::min<qint64>(BytesRead, UINT32_MAX));
-    const qint64 total = FReply->ContentLength();
+    const qint64 total = FTransfer->ContentLength();
     p.ProgressMax = total >= 0 ? uint32_t(std::min<qint64>(total, UINT32_MAX)) : 0;
     try {
         OnProgress(p);
@@ -426,7 +426,7 @@ uint32_t TURLDownloader::endStatus(THttpTransfer &Transfer) const
 
 void TURLDownloader::transferEnded()
 {
-    THttpTransfer *reply = FReply;
+    THttpTransfer *reply = FTransfer;
     if (!reply)
         return;
     // What is left in the reply belongs to the data, unless the transfer
@@ -434,7 +434,7 @@ void TURLDownloader::transferEnded()
     if (!FFailStatus) {
         responseArrived();
         readAvailable();
-        if (FReply != reply)
+        if (FTransfer != reply)
             return;
     }
     const uint32_t status = endStatus(*reply);

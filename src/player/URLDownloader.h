@@ -187,7 +187,7 @@ private:
     // counting it against MaxSize; false when the download was broken off.
     bool deliver(const QByteArray &Block);
 
-    THttpTransfer *FReply = nullptr;
+    THttpTransfer *FTransfer = nullptr;
     // The inflater of a compressed body (gzip or deflate).
     struct Inflater;
     std::unique_ptr<Inflater> FInflater;
