@@ -9,6 +9,7 @@
 #include "player/PlayerPage.h"
 #include "player/ScriptChannel.h"
 #include "player/TarnwellX.h"
+#include "player/URLDownloader.h"
 #include "player/ZynProblemPanel.h"
 #include "utils/Error.h"
 
@@ -447,8 +448,9 @@ int RunPlayerProgram(int argc, char **argv)
         } else {
             QBuffer buffer(&html);
             buffer.open(QIODevice::WriteOnly);
-            if (control.DownloadToStream(pageUrl.toString(), buffer) != 0) {
-                writeErr(QStringLiteral("player: the page %1 could not be read").arg(pageUrl.toString()));
+            if (const uint32_t status = control.DownloadToStream(pageUrl.toString(), buffer); status != 0) {
+                writeErr(QStringLiteral("player: the page %1 could not be read: %2")
+                             .arg(pageUrl.toString(), DescribeDownloadStatus(status)));
                 html.clear();
             }
         }

@@ -60,6 +60,8 @@ TEST(CommandLineProgram, ExitCodesAndMessages)
         {{Readme}, 1, Readme + ": ", QString()},
         // A page with nothing to play.
         {{"--page", Readme}, 1, "has no object element", QString()},
+        // A page that cannot be fetched says why (nothing listens on port 1).
+        {{"--page", "http://127.0.0.1:1/page.html"}, 1, "could not be read: ", QString()},
     };
     for (const auto &c : cases) {
         const PlayerRun r = runPlayer(c.Args);
