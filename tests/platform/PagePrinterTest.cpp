@@ -73,21 +73,16 @@ TEST(PagePrinter, TheModulePrintsPagesIntoAPdfFile)
 
 TEST(PagePrinter, AModuleThatCannotBeHadIsAClearErrorAndNoPrinter)
 {
+    // Why a library does not load is LazyLibrary's to say (its own test);
+    // here, that every failure reaches the caller as printing not available.
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString notALibrary = dir.filePath(QStringLiteral("libtarnwell_print.so"));
-    {
-        QFile f(notALibrary);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not an ELF file");
-    }
     const QString prefix = QStringLiteral("Printing is not available: The printing module ");
     struct Case {
         QStringList Candidates;
         QString Message; // after the prefix
     } cases[] = {
         {{dir.filePath(QStringLiteral("absent/libtarnwell_print.so"))}, QStringLiteral("could not be loaded: not found")},
-        {{notALibrary}, QStringLiteral("could not be loaded: ") + notALibrary},
         // A library that loads but is no printing module.
         {{QStringLiteral("libc.so.6")}, QStringLiteral("has no tarnwell_create_page_printer")},
     };
