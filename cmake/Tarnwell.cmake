@@ -3,7 +3,11 @@
 add_library(tarnwell_options INTERFACE)
 target_compile_options(tarnwell_options INTERFACE
   -Wall -Wextra -Wno-unused-parameter
-  $<$<CXX_COMPILER_ID:GNU>:-Wno-deprecated-enum-enum-conversion>)
+  $<$<CXX_COMPILER_ID:GNU>:-Wno-deprecated-enum-enum-conversion>
+  # Each function of an optimised build in a section of its own, so that the
+  # player's link can place the functions its start runs together
+  # (apps/player).
+  $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-ffunction-sections>)
 target_compile_definitions(tarnwell_options INTERFACE
   QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
 

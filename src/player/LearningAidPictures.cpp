@@ -1,5 +1,6 @@
 #include "player/LearningAidPictures.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -146,4 +147,55 @@ QPixmap LearningAidPicture(const QString &AidName, QSize Size)
     p.setPen(QPen(Ink, 1.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     draw(p);
     return picture;
+}
+
+namespace {
+
+// Makes the icon of the picture when first asked for anything and answers
+// as that icon would, in every mode and state.
+class LazyPictureEngine : public QIconEngine {
+public:
+    LazyPictureEngine(QString AidName, QSize Size) : FAidName(std::move(AidName)), FSize(Size) {}
+
+    void paint(QPainter *Painter, const QRect &Rect, QIcon::Mode Mode, QIcon::State State) override
+    {
+        icon().paint(Painter, Rect, Qt::AlignCenter, Mode, State);
+    }
+    QPixmap pixmap(const QSize &Size, QIcon::Mode Mode, QIcon::State State) override
+    {
+        return icon().pixmap(Size, Mode, State);
+    }
+    QSize actualSize(const QSize &Size, QIcon::Mode Mode, QIcon::State State) override
+    {
+        return icon().actualSize(Size, Mode, State);
+    }
+    QList<QSize> availableSizes(QIcon::Mode Mode, QIcon::State State) override
+    {
+        return icon().availableSizes(Mode, State);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("LearningAidPicture"); }
+    QIconEngine *clone() const override { return new LazyPictureEngine(*this); }
+
+private:
+    const QIcon &icon()
+    {
+        if (!FMade) {
+            FIcon = QIcon(LearningAidPicture(FAidName, FSize));
+            FMade = true;
+        }
+        return FIcon;
+    }
+
+    QString FAidName;
+    QSize FSize;
+    QIcon FIcon;
+    bool FMade = false;
+};
+
+} // namespace
+
+QIcon LearningAidIcon(const QString &AidName, QSize Size)
+{
+    return QIcon(new LazyPictureEngine(AidName, Size));
 }

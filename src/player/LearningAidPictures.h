@@ -3,6 +3,7 @@
 // fast track, animation, video, grapher, eText, ask my instructor, print.
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
@@ -10,3 +11,7 @@
 // "fasttrack", "animation", "video", "sagrapher", "text", "mail", "print"),
 // Size pixels large; a null pixmap for another name.
 QPixmap LearningAidPicture(const QString &AidName, QSize Size);
+
+// The same picture as an icon, drawn the first time it is shown: most of the
+// aid buttons stay hidden, and drawing all of them cost every start.
+QIcon LearningAidIcon(const QString &AidName, QSize Size);

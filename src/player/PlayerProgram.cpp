@@ -4,6 +4,7 @@
 #include "platform/KivApplication.h"
 #include "platform/ManualClock.h"
 #include "platform/ProcessHeap.h"
+#include "platform/StreamRead.h"
 #include "platform/WidgetPrompt.h"
 #include "player/PlayerPage.h"
 #include "player/ScriptChannel.h"
@@ -440,8 +441,9 @@ int RunPlayerProgram(int argc, char **argv)
         QByteArray html;
         if (pageIsLocal) {
             QFile f(pageUrl.toLocalFile());
+            // At most 16 MB of it; memory grows with what is read.
             if (f.open(QIODevice::ReadOnly))
-                html = f.read(16 * 1024 * 1024);
+                html = ReadAtMost(f, 16 * 1024 * 1024).left(16 * 1024 * 1024);
         } else {
             QBuffer buffer(&html);
             buffer.open(QIODevice::WriteOnly);

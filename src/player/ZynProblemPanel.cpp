@@ -1508,7 +1508,7 @@ QPushButton *TZynProblemPanel::aidButton(const char *Name, const QString &Hint, 
     // A picture face; the hint names the aid.
     auto *b = new QPushButton(pnlNavigation);
     b->setObjectName(QLatin1String(Name));
-    b->setIcon(QIcon(LearningAidPicture(AidName, QSize(20, 20))));
+    b->setIcon(LearningAidIcon(AidName, QSize(20, 20)));
     b->setIconSize(QSize(20, 20));
     b->setToolTip(Hint);
     b->setProperty("aidName", AidName);

@@ -19,6 +19,7 @@
 #include "platform/RichStyleSheet.h"
 #include "platform/ZipArchive.h"
 #include "player/ActiveControlManager.h"
+#include "player/LearningAidPictures.h"
 #include "player/ZynFactory.h"
 #include "player/ZynProblemPanel.h"
 #include "graphobjects/ZynXYGraphControl.h"
@@ -425,6 +426,24 @@ TEST(ProblemPanel, LearningAidsShowPicturesWithTheirHints)
         EXPECT_LE(b->iconSize().width(), b->width());
         EXPECT_LE(b->iconSize().height(), b->height());
     }
+}
+
+// The aid buttons' icons are drawn when first shown; what they show, in
+// every mode a button uses, is the picture itself.
+TEST(ProblemPanel, LearningAidIconsShowTheirPictureInEveryMode)
+{
+    for (const char *aid : {"guidedsolution", "sampleproblem", "fasttrack", "animation", "video", "sagrapher", "text",
+                            "mail", "print"}) {
+        SCOPED_TRACE(aid);
+        const QIcon lazy = LearningAidIcon(QLatin1String(aid), QSize(20, 20));
+        const QIcon drawn(LearningAidPicture(QLatin1String(aid), QSize(20, 20)));
+        ASSERT_FALSE(lazy.isNull());
+        EXPECT_EQ(lazy.actualSize(QSize(20, 20)), QSize(20, 20));
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected})
+            EXPECT_EQ(lazy.pixmap(QSize(20, 20), mode).toImage(), drawn.pixmap(QSize(20, 20), mode).toImage())
+                << "mode " << int(mode);
+    }
+    EXPECT_TRUE(LearningAidIcon(QStringLiteral("no such aid"), QSize(20, 20)).pixmap(QSize(20, 20)).isNull());
 }
 
 // The palette of a drawing graph is part of the panel's window: in the
