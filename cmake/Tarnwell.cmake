@@ -134,6 +134,7 @@ endif()
 
 # Every library sees the same Qt modules so that one precompiled header serves
 # all; the include check keeps utils to Qt Core. Qt Network is the player's
-# network module's alone (src/player/lazy).
+# network module's alone (src/player/lazy); Qt PrintSupport only platform's
+# printing module links (src/platform/lazy, reached through platform/PagePrinter.h).
 target_link_libraries(tarnwell_options INTERFACE
-  Qt6::Core Qt6::Gui Qt6::Widgets Qt6::PrintSupport)
+  Qt6::Core Qt6::Gui Qt6::Widgets)

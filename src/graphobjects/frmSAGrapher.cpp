@@ -7,7 +7,9 @@
 #include "graphobjects/ZynXYGraphControl.h"
 #include "platform/Color.h"
 #include "platform/GifWriter.h"
+#include "platform/PagePrinter.h"
 #include "platform/Prompt.h"
+#include "utils/Error.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -15,8 +17,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -272,10 +274,16 @@ void TfrmSAGrapher::Print()
 {
     if (!FPrompt)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    if (!FPrompt->ChoosePrinter(printer, PrinterQuestion::Print))
+    std::unique_ptr<PagePrinter> chosen;
+    try {
+        chosen = CreatePagePrinter();
+    } catch (const std::exception &e) {
+        FPrompt->ShowMessage(PromptKind::Error, ExceptionMessage(e));
         return;
+    }
+    if (!FPrompt->ChoosePrinter(*chosen, PrinterQuestion::Print))
+        return;
+    QPagedPaintDevice &printer = chosen->Device();
     const QImage image = RenderToBitmap();
     QPainter painter;
     if (!painter.begin(&printer)) {

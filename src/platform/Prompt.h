@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <optional>
 
-class QPrinter;
+class PagePrinter;
 class QWidget;
 
 enum class PromptKind { Error, Warning, Information, Confirmation };
@@ -104,7 +104,7 @@ public:
     // Asks which printer to print on and sets Printer up for it; false when
     // the user cancels. A prompt with nobody to ask answers false, as a
     // cancel.
-    virtual bool ChoosePrinter(QPrinter &Printer, PrinterQuestion Question)
+    virtual bool ChoosePrinter(PagePrinter &Printer, PrinterQuestion Question)
     {
         (void)Printer;
         (void)Question;

@@ -1,12 +1,11 @@
 #include "platform/WidgetPrompt.h"
 
+#include "platform/PagePrinter.h"
 #include "utils/Error.h"
 
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QMessageBox>
 
 namespace {
@@ -135,9 +134,8 @@ QString WidgetPrompt::AskSaveFileName(const SaveFileRequest &Request)
     return dialog.selectedFiles().constFirst();
 }
 
-bool WidgetPrompt::ChoosePrinter(QPrinter &Printer, PrinterQuestion Question)
+bool WidgetPrompt::ChoosePrinter(PagePrinter &Printer, PrinterQuestion Question)
 {
-    QPrintDialog dialog(&Printer, FParent);
-    dialog.setWindowTitle(Question == PrinterQuestion::Setup ? QStringLiteral("Print Setup") : QStringLiteral("Print"));
-    return dialog.exec() == QDialog::Accepted;
+    return Printer.RunPrintDialog(FParent,
+                                  Question == PrinterQuestion::Setup ? QStringLiteral("Print Setup") : QStringLiteral("Print"));
 }

@@ -21,7 +21,7 @@ public:
     // A save-file dialog.
     QString AskSaveFileName(const SaveFileRequest &Request) override;
     // The print dialog.
-    bool ChoosePrinter(QPrinter &Printer, PrinterQuestion Question) override;
+    bool ChoosePrinter(PagePrinter &Printer, PrinterQuestion Question) override;
     // A "Description|pattern|Description|pattern" filter as the dialog's
     // name filters ("CSV files (*.csv)"); patterns of one entry are
     // separated by ";".

@@ -64,7 +64,7 @@ public:
         Count c(FForm);
         return FForm.FPrompt->AskSaveFileName(Request);
     }
-    bool ChoosePrinter(QPrinter &Printer, PrinterQuestion Question) override
+    bool ChoosePrinter(PagePrinter &Printer, PrinterQuestion Question) override
     {
         Count c(FForm);
         return FForm.FPrompt->ChoosePrinter(Printer, Question);

@@ -205,7 +205,7 @@ public:
     int RunModal(PromptWindow &Window) override { return FWindows.RunModal(Window); }
     void ShowModeless(PromptWindow &Window) override { FWindows.ShowModeless(Window); }
     QString AskSaveFileName(const SaveFileRequest &Request) override { return FWindows.AskSaveFileName(Request); }
-    bool ChoosePrinter(QPrinter &Printer, PrinterQuestion Question) override
+    bool ChoosePrinter(PagePrinter &Printer, PrinterQuestion Question) override
     {
         return FWindows.ChoosePrinter(Printer, Question);
     }

@@ -9,6 +9,7 @@
 #include "objects/ZynFillInControl.h"
 #include "objects/ZynMCControl.h"
 #include "objects/grid/KivCustomGrid.h"
+#include "platform/PagePrinter.h"
 #include "platform/PngWriter.h"
 #include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"
@@ -41,7 +42,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QPrinter>
 #include <QSaveFile>
 #include <QSocketNotifier>
 #include <QTextEdit>
@@ -830,7 +830,7 @@ QString TScriptChannel::AskSaveFileName(const SaveFileRequest &Request)
     return path;
 }
 
-bool TScriptChannel::ChoosePrinter(QPrinter &Printer, PrinterQuestion Question)
+bool TScriptChannel::ChoosePrinter(PagePrinter &Printer, PrinterQuestion Question)
 {
     if (FPrintFolder.isEmpty())
         return false;
@@ -839,8 +839,7 @@ bool TScriptChannel::ChoosePrinter(QPrinter &Printer, PrinterQuestion Question)
     do
         path = folder.filePath(QStringLiteral("print-%1.pdf").arg(++FPrintCount));
     while (QFileInfo::exists(path));
-    Printer.setOutputFormat(QPrinter::PdfFormat);
-    Printer.setOutputFileName(path);
+    Printer.SetPdfOutput(path);
     WriteObject({{"printer", path},
                  {"question", Question == PrinterQuestion::Setup ? QStringLiteral("setup") : QStringLiteral("print")}});
     return true;

@@ -107,7 +107,7 @@ public:
     // Cancel answers empty.
     QString AskSaveFileName(const SaveFileRequest &Request) override;
     // Answered from the "printdir" folder with a new PDF file.
-    bool ChoosePrinter(QPrinter &Printer, PrinterQuestion Question) override;
+    bool ChoosePrinter(PagePrinter &Printer, PrinterQuestion Question) override;
 
     // The event sink: events go out; OnKeyPress waits for its keyreply.
     void Invoke(int DispId, QVariantList &Args) override;

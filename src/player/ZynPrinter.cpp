@@ -13,6 +13,7 @@
 #include "engine/ZynStep.h"
 #include "objects/ZynPopupStep.h"
 #include "platform/Font.h"
+#include "platform/PagePrinter.h"
 #include "platform/Prompt.h"
 #include "platform/RichBreakItem.h"
 #include "platform/RichDocument.h"
@@ -32,8 +33,7 @@
 #include <QPicture>
 #include <QResizeEvent>
 #include <QCoreApplication>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPagedPaintDevice>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
@@ -170,13 +170,12 @@ TZynPrinter::TZynPrinter(QObject *Parent)
     FRandom = [](int Count) { return int(QRandomGenerator::global()->bounded(Count)); };
 }
 
-QPrinter &TZynPrinter::Printer() const
+PagePrinter &TZynPrinter::Printer() const
 {
     if (!FPrinter) {
-        FPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        // Pages are placed from the paper's corner.
-        Printer().setFullPage(true);
-        Printer().setPageOrientation(FOrientation);
+        // Pages are placed from the paper's corner (a full-page printer).
+        FPrinter = CreatePagePrinter();
+        FPrinter->Device().setPageOrientation(FOrientation);
     }
     return *FPrinter;
 }
@@ -185,7 +184,7 @@ void TZynPrinter::SetPageOrientation(QPageLayout::Orientation Orientation)
 {
     FOrientation = Orientation;
     if (FPrinter)
-        Printer().setPageOrientation(Orientation);
+        FPrinter->Device().setPageOrientation(Orientation);
 }
 
 TZynPrinter::~TZynPrinter()
@@ -210,8 +209,9 @@ void TZynPrinter::ShowError(const QString &Text)
 
 void TZynPrinter::MeasurePrinter()
 {
-    const QRect paper = Printer().paperRect(QPrinter::DevicePixel).toRect();
-    FGeom = TZynPrintGeometry::Measure(paper.width(), paper.height(), Printer().logicalDpiX(), Printer().logicalDpiY());
+    const QRect paper = Printer().PaperRect();
+    const QPagedPaintDevice &device = Printer().Device();
+    FGeom = TZynPrintGeometry::Measure(paper.width(), paper.height(), device.logicalDpiX(), device.logicalDpiY());
 }
 
 // A rich-text document of the header kind: text style 0 Times New Roman 10,
@@ -432,21 +432,19 @@ bool TZynPrinter::Print()
 {
     // Without a printer to print on (none installed, no file chosen) the
     // print dialog asks for one first, and the pages are built for it.
-    const bool nowhere = Printer().outputFormat() == QPrinter::PdfFormat ? Printer().outputFileName().isEmpty()
-                                                                          : QPrinterInfo(Printer()).isNull();
-    if (nowhere) {
+    if (!Printer().HasDestination()) {
         if (!FPrompt || !FPrompt->ChoosePrinter(Printer(), PrinterQuestion::Print))
             return false;
         Prepare();
     }
     QPainter painter;
-    if (!painter.begin(&Printer()))
+    if (!painter.begin(&Printer().Device()))
         throw TarnwellError(QStringLiteral("The printer could not be started."));
     try {
         const int total = GetPageCount() + GetAnswerPageCount();
         for (int i = 0; i < total; ++i) {
             if (i > 0)
-                Printer().newPage();
+                Printer().Device().newPage();
             DrawPage(painter, 1.0, i);
         }
     } catch (...) {

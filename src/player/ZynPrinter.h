@@ -25,11 +25,11 @@
 #include <memory>
 #include <vector>
 
+class PagePrinter;
 class Prompt;
 class QImage;
 class QPainter;
 class QPicture;
-class QPrinter;
 class QWidget;
 class RichPagination;
 class RichView;
@@ -69,9 +69,11 @@ public:
     ~TZynPrinter() override;
 
     // The printer pages are laid out for and printed on (owned). Made when
-    // first asked for: making one loads the system's print support and asks
-    // it for its printers, which a player that never prints should not wait for.
-    QPrinter &Printer() const;
+    // first asked for: making one loads the printing module and the system's
+    // print support, which asks for its printers; a player that never prints
+    // should not wait for that. A TarnwellError when printing is not
+    // available.
+    PagePrinter &Printer() const;
     // The orientation of the printer's pages, kept until the printer is made.
     void SetPageOrientation(QPageLayout::Orientation Orientation);
     // Boxes and printer questions (not owned; a printer without one
@@ -151,7 +153,7 @@ private:
     void ShowError(const QString &Text);
     std::unique_ptr<QPicture> LoadPage(int Index) const;
 
-    mutable std::unique_ptr<QPrinter> FPrinter;
+    mutable std::unique_ptr<PagePrinter> FPrinter;
     QPageLayout::Orientation FOrientation = QPageLayout::Portrait;
     Prompt *FPrompt = nullptr;
     QPointer<QWidget> FParentWidget;

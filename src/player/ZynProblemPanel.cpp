@@ -43,7 +43,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QContextMenuEvent>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QPainter>

@@ -1,5 +1,6 @@
 #include "player/frmPrintPreview.h"
 
+#include "platform/PagePrinter.h"
 #include "player/ZynPrinter.h"
 #include "utils/Error.h"
 
@@ -9,8 +10,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -111,14 +110,14 @@ void TfrmPrintPreview::ShowPrinterName()
 {
     if (!FPrinter)
         return;
-    const QPrinter &printer = FPrinter->Printer();
+    const PagePrinter &printer = FPrinter->Printer();
     // The printer chosen, the file it prints to, else the system's default
     // printer; the design caption never stands for a printer.
-    QString name = printer.printerName();
+    QString name = printer.PrinterName();
     if (name.isEmpty())
-        name = printer.outputFileName();
+        name = printer.OutputFileName();
     if (name.isEmpty())
-        name = QPrinterInfo::defaultPrinterName();
+        name = printer.DefaultPrinterName();
     lblPrinter->setText(name.isEmpty() ? QStringLiteral("No printer chosen yet") : name);
 }
 

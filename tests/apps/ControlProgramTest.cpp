@@ -574,6 +574,10 @@ TEST(ControlProgram, PrintsTheCurrentProblemAndTheWholeHomeworkToPdfFiles)
     QTemporaryDir prints;
     ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
     ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    // Qt's printing library comes with the first printout, not with the
+    // program.
+    EXPECT_FALSE(player.HasLoaded("libQt6PrintSupport"));
+    EXPECT_FALSE(player.HasLoaded("libtarnwell_print.so"));
     EXPECT_EQ(player.Result({{"op", "printdir"}, {"path", prints.path()}}), QJsonValue::Null);
     const qsizetype postsBefore = server.Requests(QStringLiteral("/course/submit")).size();
 
@@ -588,7 +592,10 @@ TEST(ControlProgram, PrintsTheCurrentProblemAndTheWholeHomeworkToPdfFiles)
     ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.contains("printer"); }, &printer))
         << player.Dump().toStdString();
     const QString allFile = printer.value("printer").toString();
+    EXPECT_TRUE(player.HasLoaded("libtarnwell_print.so"));
+    EXPECT_TRUE(player.HasLoaded("libQt6PrintSupport"));
     const QString all = pdfText(allFile);
+    EXPECT_EQ(all.count(QLatin1Char('\f')), 2) << "two pages";
     EXPECT_EQ(all.count(QLatin1String("Homework 3: prices and interest")), 2) << "the page's header on both pages";
     for (const char *t : {"A pack of 4 pens costs 6 dollars.", "A price rises from 80 to 100.",
                           "How much interest do 200 dollars earn"})
@@ -605,6 +612,7 @@ TEST(ControlProgram, PrintsTheCurrentProblemAndTheWholeHomeworkToPdfFiles)
     EXPECT_EQ(printer.value("question"), QStringLiteral("print"));
     EXPECT_NE(printer.value("printer").toString(), allFile);
     const QString single = pdfText(printer.value("printer").toString());
+    EXPECT_EQ(single.count(QLatin1Char('\f')), 1) << "one page";
     EXPECT_TRUE(single.contains(QLatin1String("3b."))) << single.toStdString();
     EXPECT_TRUE(single.contains(QLatin1String("A pack of 4 pens costs 6 dollars.")));
     EXPECT_FALSE(single.contains(QLatin1String("A price rises")));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -109,6 +110,12 @@ public:
         while (FProcess.canReadLine())
             append(FProcess.readLine());
         return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
+    }
+    // Whether the running program has a library loaded whose path holds Name.
+    bool HasLoaded(const char *Name) const
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(FProcess.processId()));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(Name);
     }
     QString TempFolder() const { return FTemp.path(); }
     QStringList TempFiles() const { return QDir(FTemp.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }

@@ -5,6 +5,7 @@
 #include "engine/ZynObjectRegistry.h"
 
 #include "engine/ZynProblem.h"
+#include "platform/PagePrinter.h"
 #include "platform/Prompt.h"
 #include "platform/RichStyleSheet.h"
 #include "platform/XmlDocument.h"
@@ -14,7 +15,6 @@
 #include <QBuffer>
 #include <functional>
 #include <QFile>
-#include <QPrinter>
 
 inline void loadProblem(TZynProblem &problem, const QByteArray &text)
 {
@@ -115,12 +115,11 @@ public:
 
     // Answers a printer question with a PDF printer writing to printFile
     // (none: cancelled).
-    bool ChoosePrinter(QPrinter &printer, PrinterQuestion) override
+    bool ChoosePrinter(PagePrinter &printer, PrinterQuestion) override
     {
         if (printFile.isEmpty())
             return false;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printFile);
+        printer.SetPdfOutput(printFile);
         return true;
     }
 

@@ -9,6 +9,8 @@
 #include "graphobjects/frmSAGrapher.h"
 #include "graphobjects/ZynXYGraphControl.h"
 #include "platform/FontMetrics.h"
+#include "platform/PagePrinter.h"
+#include "utils/Error.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -161,6 +163,21 @@ TEST(StandAloneGrapher, SavesByTheChosenFileTypePrintsAndHasNoEmailYet)
     QFile printed(pdf);
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     EXPECT_TRUE(printed.read(4) == "%PDF");
+    // Without a printer to be had, the user is told and nothing is asked.
+    {
+        SetPagePrinterSource([]() -> std::unique_ptr<PagePrinter> {
+            throw TarnwellError(QStringLiteral("Printing is not available: no module"));
+        });
+        const QString unprinted = dir.filePath(QStringLiteral("unprinted.pdf"));
+        g.prompt.printFile = unprinted;
+        w.mniPrint->trigger();
+        SetPagePrinterSource({});
+        EXPECT_EQ(g.prompt.texts, QStringList({"Printing is not available: no module"}));
+        EXPECT_EQ(g.prompt.kinds, QList<PromptKind>({PromptKind::Error}));
+        EXPECT_FALSE(QFile::exists(unprinted));
+        g.prompt.texts.clear();
+        g.prompt.kinds.clear();
+    }
 
     w.mniEmail->trigger();
     EXPECT_EQ(g.prompt.texts, QStringList({"Sorry, this feature is not available yet."}));

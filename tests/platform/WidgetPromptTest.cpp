@@ -1,6 +1,7 @@
 // The graphical prompt runs a library window with its own event loop until
 // the window closes, and gives back the window's result.
 #include "utils/Error.h"
+#include "platform/PagePrinter.h"
 #include "platform/WidgetPrompt.h"
 #include "support/ModalAnswerer.h"
 
@@ -108,4 +109,39 @@ TEST(WidgetPrompt, SaveFileDialogAsksAsRequested)
     });
     EXPECT_EQ(prompt.AskSaveFileName({QStringLiteral("Save"), QString(), QString(), false}), QString());
     EXPECT_TRUE(cancel.Stuck().isEmpty()) << cancel.Stuck().toStdString();
+}
+
+TEST(WidgetPrompt, ThePrintDialogAsksTheQuestionAndSetsThePrinterUp)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WidgetPrompt prompt;
+    const std::unique_ptr<PagePrinter> printer = CreatePagePrinter();
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("out.pdf"));
+    printer->SetPdfOutput(file);
+    struct Case {
+        PrinterQuestion Question;
+        const char *Title;
+        bool Accept;
+    } cases[] = {
+        {PrinterQuestion::Print, "Print", false},
+        {PrinterQuestion::Setup, "Print Setup", false},
+        {PrinterQuestion::Print, "Print", true},
+    };
+    for (const Case &c : cases) {
+        QString seen;
+        ModalAnswerer answer([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QDialog *>(modal);
+            if (!dialog || !seen.isEmpty())
+                return;
+            seen = dialog->windowTitle();
+            QMetaObject::invokeMethod(dialog, c.Accept ? "accept" : "reject");
+        });
+        EXPECT_EQ(prompt.ChoosePrinter(*printer, c.Question), c.Accept) << c.Title;
+        EXPECT_TRUE(answer.Stuck().isEmpty()) << answer.Stuck().toStdString();
+        EXPECT_EQ(seen, QLatin1String(c.Title));
+    }
+    // Accepted as it stood: the file it prints into is kept.
+    EXPECT_TRUE(printer->PrintsToPdf());
+    EXPECT_EQ(printer->OutputFileName(), file);
 }

@@ -16,6 +16,8 @@
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYGraphControl.h"
 #include "objects/ZynEqEditorField.h"
+#include "platform/LazyLibrary.h"
+#include "platform/PagePrinter.h"
 #include "platform/RichView.h"
 #include "player/TarnwellInterface.h"
 #include "player/TarnwellX.h"
@@ -29,7 +31,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
-#include <QPrinter>
+#include <QPagedPaintDevice>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -165,17 +167,16 @@ QStringList lines(const QString &Prefix, int Count)
 // resolution.
 class PdfPrompt : public RecordingPrompt {
 public:
-    bool ChoosePrinter(QPrinter &Printer, PrinterQuestion Question) override
+    bool ChoosePrinter(PagePrinter &Printer, PrinterQuestion Question) override
     {
         questions.append(Question);
         if (!Allow)
             return false;
         last = QDir(dir.path()).filePath(QStringLiteral("print-%1.pdf").arg(questions.size()));
-        Printer.setOutputFormat(QPrinter::PdfFormat);
-        Printer.setOutputFileName(last);
-        Printer.setResolution(Dpi);
+        Printer.SetPdfOutput(last);
+        Printer.SetResolution(Dpi);
         if (Question == PrinterQuestion::Setup && SetupPage.isValid())
-            Printer.setPageSize(SetupPage);
+            Printer.Device().setPageSize(SetupPage);
         return true;
     }
     QTemporaryDir dir;
@@ -186,24 +187,25 @@ public:
     bool Allow = true;
 };
 
-void setUpPrinter(QPrinter &Printer, PdfPrompt &Prompt)
+void setUpPrinter(PagePrinter &Printer, PdfPrompt &Prompt)
 {
-    Printer.setOutputFormat(QPrinter::PdfFormat);
-    Printer.setOutputFileName(QDir(Prompt.dir.path()).filePath(QStringLiteral("preview.pdf")));
-    Printer.setPageSize(QPageSize(QPageSize::Letter));
-    Printer.setResolution(Dpi);
+    Printer.SetPdfOutput(QDir(Prompt.dir.path()).filePath(QStringLiteral("preview.pdf")));
+    Printer.Device().setPageSize(QPageSize(QPageSize::Letter));
+    Printer.SetResolution(Dpi);
 }
 
-// A problem on the panel of the player.
+// A problem on the panel of the player; its printer set up for the tests
+// unless they ask for none yet.
 struct Single {
-    Single()
+    explicit Single(bool PrinterReady = true)
     {
         page.resize(1024, 768);
         panel = new TZynProblemPanel(&page);
         panel->resize(1000, 700);
         page.show();
         panel->SetPrompt(&prompt);
-        setUpPrinter(panel->Printer().Printer(), prompt);
+        if (PrinterReady)
+            setUpPrinter(panel->Printer().Printer(), prompt);
     }
     ~Single() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     void load(const Doc &D)
@@ -266,7 +268,7 @@ TEST(Printing, APreparedPrinterMeasuresThePaperTheHeaderAndThePreviewScale)
     Single s;
     s.load(Doc{});
     TZynPrinter &printer = s.panel->Printer();
-    EXPECT_EQ(printer.Printer().pageLayout().orientation(), QPageLayout::Landscape) << "landscape from the start";
+    EXPECT_EQ(printer.Printer().Device().pageLayout().orientation(), QPageLayout::Landscape) << "landscape from the start";
     printer.Prepare();
     EXPECT_EQ(printer.Geometry().PaperWidth, 1100);
     EXPECT_EQ(printer.Geometry().PaperHeight, 850);
@@ -518,6 +520,38 @@ TEST(Printing, APreviewWithoutPagesDisablesBothButtons)
     EXPECT_TRUE(preview.imgPage->pixmap().isNull());
 }
 
+TEST(Printing, WithoutThePrintingModuleTheStudentIsToldAndPrintsOnceItIsThere)
+{
+    QTemporaryDir modules;
+    ASSERT_TRUE(modules.isValid());
+    LazyLibrary missing({QDir(modules.path()).filePath(QStringLiteral("libtarnwell_print.so"))},
+                        QStringLiteral("The printing module"));
+    SetPagePrinterSource([&missing] { return CreatePagePrinter(missing); });
+    auto restore = qScopeGuard([] { SetPagePrinterSource({}); });
+    Single s(false);
+    s.load(Doc{});
+    for (const QString &options : {QString(), QStringLiteral("preview")}) {
+        s.prompt.texts.clear();
+        EXPECT_TRUE(s.print(options).isEmpty()) << options.toStdString();
+        ASSERT_EQ(s.prompt.texts.size(), 1) << options.toStdString();
+        EXPECT_TRUE(s.prompt.texts[0].startsWith(
+            QLatin1String("Printing is not available: The printing module could not be loaded: not found")))
+            << s.prompt.texts[0].toStdString();
+        EXPECT_EQ(s.prompt.kinds.last(), PromptKind::Error);
+    }
+    EXPECT_TRUE(s.prompt.questions.isEmpty()) << "no printer to ask about";
+    EXPECT_TRUE(s.prompt.windows.isEmpty()) << "no preview of nothing";
+
+    // Once the module is there, the same panel prints.
+    SetPagePrinterSource({});
+    s.prompt.texts.clear();
+    const QStringList pages = s.print();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_TRUE(pages[0].contains(QLatin1String("Hello")));
+    EXPECT_TRUE(s.prompt.texts.isEmpty()) << s.prompt.texts.join(' ').toStdString();
+    EXPECT_EQ(s.panel->Printer().Printer().Device().pageLayout().orientation(), QPageLayout::Landscape);
+}
+
 namespace {
 
 QList<TZynEqEditorField *> fieldsOf(TZynProblem *P)
@@ -621,7 +655,7 @@ struct Course {
     QStringList printFull(const QString &Options)
     {
         prompt.last.clear();
-        const QString preview = printer().Printer().outputFileName();
+        const QString preview = printer().Printer().OutputFileName();
         QFile::remove(preview);
         control->PrintFull(Options);
         const QString file = prompt.last.isEmpty() ? preview : prompt.last;
@@ -704,7 +738,7 @@ TEST(PrintingAssignments, AnswerSheetsAndCorrectAnswersFollowTheProblemPages)
 {
     // Six items on small paper: answer sheets of more than one page.
     Course c(threeItems() + threeItems());
-    c.printer().Printer().setPageSize(QPageSize(QPageSize::A6));
+    c.printer().Printer().Device().setPageSize(QPageSize(QPageSize::A6));
     const QStringList pages = c.printFull(QStringLiteral("preview,answersheet,questionanswers"));
     ASSERT_FALSE(pages.isEmpty()) << c.prompt.texts.join('|').toStdString();
     EXPECT_EQ(c.prompt.windows.filter(QStringLiteral("printpreview")).size(), 1);
@@ -818,7 +852,7 @@ TEST(PrintingAssignments, TheScratchFolderGoesAfterSuccessAndAfterAnItemTooLongT
     EXPECT_TRUE(QDir(temp.path()).entryList({QStringLiteral("SYRX*")}, QDir::AllEntries).isEmpty());
 
     // On a small paper the long item takes more than 40 slices.
-    c.printer().Printer().setPageSize(QPageSize(QSizeF(2.5, 3.5), QPageSize::Inch));
+    c.printer().Printer().Device().setPageSize(QPageSize(QSizeF(2.5, 3.5), QPageSize::Inch));
     c.prompt.texts.clear();
     EXPECT_TRUE(c.printFull(QString()).isEmpty());
     EXPECT_EQ(c.prompt.texts, QStringList{QStringLiteral("We're sorry. This item cannot be printed.")});

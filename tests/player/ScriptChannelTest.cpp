@@ -4,6 +4,7 @@
 // and the window requests.
 #include "engine/EngineTestSupport.h"
 #include "platform/ManualClock.h"
+#include "platform/PagePrinter.h"
 #include "player/ScriptChannel.h"
 #include "player/TarnwellX.h"
 #include "player/ZynProblemPanel.h"
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMap>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -280,7 +280,8 @@ TEST(ScriptChannel, WindowRequestsReadAndDriveTheWindow)
 TEST(ScriptChannel, PrinterQuestionsPrintToNewPdfFilesInThePrintFolder)
 {
     Channel c;
-    QPrinter printer;
+    const std::unique_ptr<PagePrinter> made = CreatePagePrinter();
+    PagePrinter &printer = *made;
     EXPECT_FALSE(c.channel->ChoosePrinter(printer, PrinterQuestion::Print)) << "no folder: cancelled";
 
     QTemporaryDir dir;
@@ -291,10 +292,10 @@ TEST(ScriptChannel, PrinterQuestionsPrintToNewPdfFilesInThePrintFolder)
     c.one(QStringLiteral(R"({"id": 1, "op": "printdir", "path": "%1"})").arg(dir.path()).toUtf8());
     const qsizetype before = c.out.size();
     ASSERT_TRUE(c.channel->ChoosePrinter(printer, PrinterQuestion::Print));
-    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
-    EXPECT_EQ(printer.outputFileName(), dir.filePath(QStringLiteral("print-2.pdf"))) << "an existing file is kept";
+    EXPECT_TRUE(printer.PrintsToPdf());
+    EXPECT_EQ(printer.OutputFileName(), dir.filePath(QStringLiteral("print-2.pdf"))) << "an existing file is kept";
     ASSERT_TRUE(c.channel->ChoosePrinter(printer, PrinterQuestion::Setup));
-    EXPECT_EQ(printer.outputFileName(), dir.filePath(QStringLiteral("print-3.pdf")));
+    EXPECT_EQ(printer.OutputFileName(), dir.filePath(QStringLiteral("print-3.pdf")));
     ASSERT_EQ(c.out.size(), before + 2);
     EXPECT_EQ(c.out[before].value("printer").toString(), dir.filePath(QStringLiteral("print-2.pdf")));
     EXPECT_EQ(c.out[before].value("question").toString(), QStringLiteral("print"));
