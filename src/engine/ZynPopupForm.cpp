@@ -7,11 +7,10 @@
 #include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"
 #include "platform/RichItem.h"
+#include "platform/ScreenPlacement.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 QRect CentredBounds(const QRect &Owner, const QSize &Size, const QRect &WorkArea)
 {
@@ -126,9 +125,7 @@ void TZynPopupForm::CentreOver(QWidget *Owner)
     if (!Owner)
         return;
     const QRect owner(Owner->mapToGlobal(QPoint(0, 0)), Owner->size());
-    const QScreen *screen = Owner->screen() ? Owner->screen() : QGuiApplication::primaryScreen();
-    const QRect work = screen ? screen->availableGeometry() : QRect();
-    setGeometry(CentredBounds(owner, size(), work));
+    setGeometry(CentredBounds(owner, size(), AvailableScreenArea(*Owner)));
 }
 
 void TZynPopupForm::closeEvent(QCloseEvent *Event)

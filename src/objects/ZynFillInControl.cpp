@@ -9,14 +9,13 @@
 #include "platform/Canvas.h"
 #include "platform/Color.h"
 #include "platform/FontMetrics.h"
+#include "platform/ScreenPlacement.h"
 #include "utils/Error.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopeGuard>
-#include <QScreen>
 
 const QColor TZynFillInControl::MarkColour(TZynEqEditorField::MarkRed, TZynEqEditorField::MarkGreen,
                                            TZynEqEditorField::MarkBlue);
@@ -353,8 +352,9 @@ void TZynFillInControl::DropDown()
     int height = ListHeight();
     if (height <= 4)
         height = Metrics().TextExtent(FFont, QStringLiteral("Wq")).height() + 2;
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
+    QRect available = AvailableScreenArea(*this);
+    if (available.isEmpty())
+        available = QRect(0, 0, 1 << 20, 1 << 20);
     const QPoint at = ListPosition(mapToGlobal(QPoint(0, this->height() - 2)), this->height(), height, available);
     FList->setGeometry(QRect(at, QSize(std::max(width(), ListWidth()), height)));
     FList->show();

@@ -8,10 +8,9 @@
 #include "objects/ZynMultChoiceHint.h"
 #include "platform/RichDocument.h"
 #include "platform/RichView.h"
+#include "platform/ScreenPlacement.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -412,8 +411,9 @@ void TZynMCControl::ShowAnswerPopup()
         return;
     if (!FHintForm)
         FHintForm = new TfrmMultChoiceHint(this, PanelCount() > 0 ? Panel(0)->View()->width() : 0, FChoice);
-    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
+    QRect available = AvailableScreenArea(*this);
+    if (available.isEmpty())
+        available = QRect(0, 0, 1 << 20, 1 << 20);
     FHintForm->move(MultChoiceHintPosition(mapToGlobal(QPoint(5, height() + 5)), FHintForm->size(), height(), available));
     FHintForm->show();
     if (!FHintTimer) {
