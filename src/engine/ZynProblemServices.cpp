@@ -18,6 +18,7 @@
 #include "platform/XmlDocument.h"
 #include "utils/RandomSource.h"
 
+#include <QScopedValueRollback>
 #include <QTime>
 #include <utility>
 
@@ -34,29 +35,23 @@ QString TZynProblem::ExpandVariables(const QString &Text, unsigned Flags)
     // A reference back to itself found by an expansion nested in this one is
     // reported once the outermost expansion ends: objects in between may
     // have caught the error and shown their text as written.
-    auto selfReference = [&]() -> SelfReferenceError {
-        const QString reference = std::exchange(FExpansion->SelfReference, QString());
-        ReportError(QStringLiteral("~%1 refers to itself.").arg(reference));
-        return SelfReferenceError(QStringLiteral("~%1 refers to itself.").arg(reference));
-    };
-    struct Nesting {
-        int &Depth;
-        explicit Nesting(int &D) : Depth(D) { ++Depth; }
-        ~Nesting() { --Depth; }
-        Nesting(const Nesting &) = delete;
-        Nesting &operator=(const Nesting &) = delete;
+    const auto raiseSelfReference = [&] {
+        if (!outermost || FExpansion->SelfReference.isEmpty())
+            return;
+        const QString message =
+            QStringLiteral("~%1 refers to itself.").arg(std::exchange(FExpansion->SelfReference, QString()));
+        ReportError(message);
+        throw SelfReferenceError(message);
     };
     QString result;
     try {
-        const Nesting nesting(FExpansion->Depth);
+        const QScopedValueRollback<int> nesting(FExpansion->Depth, FExpansion->Depth + 1);
         result = expander.Expand(Text, Flags);
     } catch (const TarnwellError &) {
-        if (outermost && !FExpansion->SelfReference.isEmpty())
-            throw selfReference();
+        raiseSelfReference();
         throw;
     }
-    if (outermost && !FExpansion->SelfReference.isEmpty())
-        throw selfReference();
+    raiseSelfReference();
     return result;
 }
 
