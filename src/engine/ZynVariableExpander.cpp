@@ -48,10 +48,7 @@ QString TZynVariableExpander::Expand(const QString &Text, unsigned Flags)
 
 bool TZynVariableExpander::IsGuarded(const QString &Name) const
 {
-    for (const QString &g : FGuard)
-        if (g.compare(Name, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return FGuard.contains(Name, Qt::CaseInsensitive);
 }
 
 TZynVariableExpander::Match TZynVariableExpander::LongestRun(
@@ -112,12 +109,11 @@ QString TZynVariableExpander::ValueOf(const QString &Name, const QString &Proper
 QString TZynVariableExpander::GuardedValueOf(const QString &Name, const QString &Property)
 {
     const QString reference = Property.isEmpty() ? Name : Name + QLatin1Char('.') + Property;
-    for (const QString &active : FShared.Active)
-        if (active.compare(reference, Qt::CaseInsensitive) == 0) {
-            if (FShared.SelfReference.isEmpty())
-                FShared.SelfReference = reference;
-            throw SelfReferenceError(QStringLiteral("~%1 refers to itself.").arg(reference));
-        }
+    if (FShared.Active.contains(reference, Qt::CaseInsensitive)) {
+        if (FShared.SelfReference.isEmpty())
+            FShared.SelfReference = reference;
+        throw SelfReferenceError(QStringLiteral("~%1 refers to itself.").arg(reference));
+    }
     if (FShared.Active.size() > MaxDepth)
         throw RangeError(QStringLiteral("Variable references are nested too deeply."));
     GuardEntry active(FShared.Active, reference);
