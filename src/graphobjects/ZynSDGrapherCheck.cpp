@@ -266,15 +266,14 @@ bool TZynSDGrapher::findFeedback(TSearch &S, int Drawn, QString &CheckText)
         for (int k = 0; k < GetRuleCount(); ++k) {
             TZynSDRule &rule = *FRules[std::size_t(k)];
             const TSearch::TOutcome &outcome = outcomeOf(k);
-            const auto it = &outcome;
-            if (it->Threw) {
+            if (outcome.Threw) {
                 // The count ends here; the message explains the verdict.
-                CheckText = it->Error;
+                CheckText = outcome.Error;
                 FKept = S.P;
                 FFailedRule = nullptr;
                 return S.Assignments >= MaxFeedbackAssignments || S.Evaluations >= MaxRuleEvaluations;
             }
-            if (it->Holds)
+            if (outcome.Holds)
                 ++m;
             else if (!failed && rule.Message->GetStepCount() > 0)
                 failed = &rule;
