@@ -513,6 +513,23 @@ private:
         return {no, no >= 0};
     }
 
+    // An attribute that sets a style: by its name (the attribute named, the
+    // style looked up in names) or by its number (the attribute numbered; a
+    // text that is no number keeps ref). True when name was either.
+    static bool styleAttr(const QString &name, const QString &v, QLatin1String named, QLatin1String numbered,
+                          const QHash<QString, int> &names, StyleRef &ref)
+    {
+        if (name == named) {
+            ref = byName(names, v);
+        } else if (name == numbered) {
+            if (const auto n = toInt(v))
+                ref = {*n, false};
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     static int translate(const std::vector<int> &map, int no)
     {
         if (no < 0 || std::size_t(no) >= map.size())
@@ -620,6 +637,8 @@ private:
     // The attributes every item element may carry; true when name was one.
     bool commonAttr(RichItem &item, const QString &name, const QString &v, StyleRef &para, bool deleteProtect)
     {
+        if (styleAttr(name, v, QLatin1String("parastyle"), QLatin1String("parastyleno"), FParaNames, para))
+            return true;
         if (name == QLatin1String("tag")) {
             if (FTagsAreText)
                 item.Tag = v;
@@ -634,11 +653,6 @@ private:
         } else if (name == QLatin1String("newpara")) {
             if (const auto b = toBool(v))
                 item.BR = !*b;
-        } else if (name == QLatin1String("parastyle")) {
-            para = byName(FParaNames, v);
-        } else if (name == QLatin1String("parastyleno")) {
-            if (const auto n = toInt(v))
-                para = {*n, false};
         } else if (deleteProtect && name == QLatin1String("deleteprotect")) {
             if (const auto b = toBool(v))
                 item.DeleteProtect = *b;
@@ -694,12 +708,7 @@ private:
         StyleRef text{d.StyleNo, d.StyleFromName};
         StyleRef para{d.ParaNo, d.ParaFromName};
         forEachAttribute(el, [&](const QString &name, const QString &v) {
-            if (name == QLatin1String("textstyle"))
-                text = byName(FTextNames, v);
-            else if (name == QLatin1String("textstyleno")) {
-                if (const auto n = toInt(v))
-                    text = {*n, false};
-            } else
+            if (!styleAttr(name, v, QLatin1String("textstyle"), QLatin1String("textstyleno"), FTextNames, text))
                 commonAttr(*item, name, v, para, false);
         });
         item->TextStyleNo = resolveText(text, d);
@@ -962,12 +971,8 @@ private:
         auto item = std::make_unique<RichMarkerItem>();
         StyleRef list{-1, false};
         readRectAttributes(el, *item, {0, false}, d, false, [&](const QString &name, const QString &v) {
-            if (name == QLatin1String("style")) list = byName(FListNames, v);
-            else if (name == QLatin1String("styleno")) {
-                if (const auto n = toInt(v))
-                    list = {*n, false};
-            }
-            else if (name == QLatin1String("level")) item->Level = intOr(v, item->Level);
+            if (styleAttr(name, v, QLatin1String("style"), QLatin1String("styleno"), FListNames, list)) return;
+            if (name == QLatin1String("level")) item->Level = intOr(v, item->Level);
             else if (name == QLatin1String("start")) item->StartFrom = intOr(v, item->StartFrom);
             else if (name == QLatin1String("usestart")) item->Reset = toBool(v).value_or(item->Reset);
         });
@@ -983,12 +988,7 @@ private:
         auto item = std::make_unique<RichTabItem>();
         StyleRef text{0, false};
         readRectAttributes(el, *item, {0, false}, d, false, [&](const QString &name, const QString &v) {
-            if (name == QLatin1String("textstyle"))
-                text = byName(FTextNames, v);
-            else if (name == QLatin1String("textstyleno")) {
-                if (const auto n = toInt(v))
-                    text = {*n, false};
-            }
+            styleAttr(name, v, QLatin1String("textstyle"), QLatin1String("textstyleno"), FTextNames, text);
         });
         item->TextStyleNo = resolveText(text, d);
         return item;
