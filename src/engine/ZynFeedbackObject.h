@@ -8,7 +8,6 @@
 
 #include "engine/ZynNamedObject.h"
 
-#include <functional>
 #include <memory>
 #include <vector>
 

@@ -10,7 +10,6 @@
 #include "engine/ZynFeedbackObject.h"
 
 #include <memory>
-#include <vector>
 
 class TZynMessage;
 class TZynSolution;

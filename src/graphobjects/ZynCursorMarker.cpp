@@ -1,15 +1,14 @@
 #include "graphobjects/ZynCursorMarker.h"
+
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
-#include "platform/RichControlItem.h"
-#include "platform/RichView.h"
-
 #include "engine/ZynResponseHint.h"
 #include "graphframe/KivCustomGraph.h"
 #include "graphframe/KivGraphAxis.h"
 #include "graphobjects/ZynPointList.h"
 #include "graphobjects/ZynXYPointCursor.h"
-#include "objects/ZynEqControls.h"
+#include "platform/RichControlItem.h"
+#include "platform/RichView.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // What the two point-plotting inputs (the XY cursor and the number-line
 // cursor) share: the read-only box that shows their value, the answer marker
-// they put on their graph after the final check, the popup that shows a wrong answer when the pointer is on the
-// marker, the instructions of their point cursor on the page and in their
-// enlarged windows, and their solution texts.
+// they put on their graph after the final check, the popup that shows a
+// wrong answer when the pointer is on the marker, the instructions of their
+// point cursor on the page and in their enlarged windows, and their solution
+// texts.
 #pragma once
 
 #include "graphframe/KivGraphPart.h"

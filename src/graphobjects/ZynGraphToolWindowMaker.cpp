@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-
 std::unique_ptr<TZynToolWindow> TZynGraphToolWindowMaker::Create(TZynToolWindowKind Kind)
 {
     switch (Kind) {

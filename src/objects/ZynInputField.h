@@ -17,14 +17,11 @@
 #include "engine/ZynFeedbackObject.h"
 
 #include <memory>
-#include <vector>
 
 class TKivEqDocument;
 class TKivEqEditor;
 class TZynExpr;
 class TfrmResponseHint;
-class TZynMessage;
-class TZynSolution;
 
 class TZynInputField : public TZynFeedbackObject {
 public:
