@@ -241,14 +241,9 @@ RichPicture pictureFromFile(const FileSource &source, const QString &name, RichP
 {
     if (!source.read)
         return RichPicture::fromFile(confinedFilePath(source.baseFolder, name), budget);
-    const QString n = name.trimmed();
-    const int dot = n.lastIndexOf(QLatin1Char('.'));
-    const QString ext = dot < 0 ? QString() : n.mid(dot + 1);
-    const QString cls = RichPicture::classForExtension(ext);
     // The extension is judged first: nothing is fetched for a file that
     // could not be shown.
-    if (cls.isEmpty())
-        throw RichPictureError(QStringLiteral("Unknown picture file extension (.%1)").arg(ext));
+    const QString cls = RichPicture::classForFileName(name.trimmed());
     return RichPicture::fromData(cls, fileBytes(source, name), budget);
 }
 

@@ -131,13 +131,19 @@ RichPicture RichPicture::fromData(const QString &className, const QByteArray &da
     return picture;
 }
 
-RichPicture RichPicture::fromFile(const QString &path, RichPixelBudget &budget)
+QString RichPicture::classForFileName(const QString &name)
 {
-    const int dot = path.lastIndexOf(QLatin1Char('.'));
-    const QString ext = dot < 0 ? QString() : path.mid(dot + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot < 0 ? QString() : name.mid(dot + 1);
     const QString cls = classForExtension(ext);
     if (cls.isEmpty())
         throw RichPictureError(QStringLiteral("Unknown picture file extension (.%1)").arg(ext));
+    return cls;
+}
+
+RichPicture RichPicture::fromFile(const QString &path, RichPixelBudget &budget)
+{
+    const QString cls = classForFileName(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw RichPictureError(QStringLiteral("Cannot open picture file %1: %2").arg(path, file.errorString()));

@@ -47,6 +47,9 @@ public:
     // The class a picture file of this extension (without the dot) is read
     // as, or an empty text.
     static QString classForExtension(const QString &extension);
+    // The class a picture file is read as, by the extension of its name;
+    // raises RichPictureError for an extension that names no picture.
+    static QString classForFileName(const QString &name);
 
     // Decodes the stored bytes of a picture of the given class; raises
     // RichPictureError for an unknown class, bytes the class cannot read or a
