@@ -2,6 +2,7 @@
 
 #include "engine/ZynPictureButton.h"
 #include "engine/ZynResources.h"
+#include "equation/KivEqLabel.h"
 #include "graphframe/KivCustomGraph.h"
 #include "graphobjects/ZynCursorMarker.h"
 #include "graphobjects/ZynXYPointCursor.h"
@@ -116,4 +117,13 @@ void TFrmCursorGrapher::DetachCursor(TKivCustomGraph &Graph)
     Graph.OnKeyDown = nullptr;
     Graph.OnMouseDown = nullptr;
     Graph.OnGraphMouseMove = nullptr;
+}
+
+void TFrmCursorGrapher::ShowPosition(TKivEqLabel &Label, const QString &Text)
+{
+    FPosition = Text;
+    try {
+        Label.SetText(Text);
+    } catch (const std::exception &) {
+    }
 }

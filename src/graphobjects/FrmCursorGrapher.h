@@ -10,6 +10,7 @@
 #include <QString>
 
 class QLabel;
+class TKivEqLabel;
 class TKivCustomGraph;
 class TZynPictureButton;
 class TZynXYPointCursor;
@@ -54,6 +55,9 @@ protected:
     // true (and Key cleared) when Key was Enter.
     bool EnterKey(int &Key);
     void finish(int Result);
+    // Shows Text in the position readout Label and keeps it as Position()
+    // (a text the label cannot show leaves the label as it was).
+    void ShowPosition(TKivEqLabel &Label, const QString &Text);
 
     TZynXYPointCursor *FCursor = nullptr;
     QString FPosition;

@@ -1,11 +1,9 @@
 #include "graphobjects/FrmNumberLineGrapher.h"
 
 #include "engine/ZynPictureButton.h"
-#include "engine/ZynResources.h"
 #include "equation/KivEqLabel.h"
 #include "graphframe/KivGraphAxis.h"
 #include "graphobjects/KivNumberLine.h"
-#include "graphobjects/ZynCursorMarker.h"
 #include "graphobjects/ZynXYPointCursor.h"
 #include "utils/KivStrUtils.h"
 
@@ -173,11 +171,7 @@ void TFrmNumberLineGrapher::CursorMoved(double X)
         value = QStringLiteral("&inf;");
     else
         value = FormatNumberMask(Format.isEmpty() ? QStringLiteral("#") : Format, currDollar, X);
-    FPosition = QLatin1Char('(') + value + QStringLiteral(") ");
-    try {
-        eqlPos->SetText(FPosition);
-    } catch (const std::exception &) {
-    }
+    ShowPosition(*eqlPos, QLatin1Char('(') + value + QStringLiteral(") "));
 }
 
 void TFrmNumberLineGrapher::KeyDown(int &Key)

@@ -1,9 +1,7 @@
 #include "graphobjects/FrmXYGrapher.h"
 
 #include "engine/ZynPictureButton.h"
-#include "engine/ZynResources.h"
 #include "equation/KivEqLabel.h"
-#include "graphobjects/ZynCursorMarker.h"
 #include "graphobjects/ZynXYGraphControl.h"
 #include "graphobjects/ZynXYPointCursor.h"
 #include "utils/FormatFloat.h"
@@ -115,11 +113,7 @@ void TFrmXYGrapher::CursorMoved(double X, double Y)
         return NumberFormat.isEmpty() ? FormatFloat(QStringLiteral("##0.##"), V)
                                       : FormatNumberMask(NumberFormat, currDollar, V);
     };
-    FPosition = QLatin1Char('(') + f(X) + QLatin1Char(',') + f(Y) + QStringLiteral(") ");
-    try {
-        lblPos->SetText(FPosition);
-    } catch (const std::exception &) {
-    }
+    ShowPosition(*lblPos, QLatin1Char('(') + f(X) + QLatin1Char(',') + f(Y) + QStringLiteral(") "));
 }
 
 void TFrmXYGrapher::GraphKeyDown(int &Key)
