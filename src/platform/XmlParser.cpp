@@ -153,6 +153,7 @@ QByteArray withoutNulReferences(const QByteArray &data, QList<int> &lines)
     const qsizetype n = data.size();
     qsizetype copied = 0;
     int line = 1;
+    auto startsAt = [&](qsizetype i, const char *what) { return QByteArrayView(data).sliced(i).startsWith(what); };
     auto skipTo = [&](qsizetype &i, const char *end) {
         const qsizetype at = data.indexOf(end, i);
         const qsizetype stop = at < 0 ? n : at + qsizetype(qstrlen(end));
@@ -164,9 +165,9 @@ QByteArray withoutNulReferences(const QByteArray &data, QList<int> &lines)
         if (c == '\n') {
             ++line;
             ++i;
-        } else if (c == '<' && data.mid(i, 4) == "<!--") {
+        } else if (c == '<' && startsAt(i, "<!--")) {
             skipTo(i, "-->");
-        } else if (c == '<' && data.mid(i, 9) == "<![CDATA[") {
+        } else if (c == '<' && startsAt(i, "<![CDATA[")) {
             skipTo(i, "]]>");
         } else if (c == '<' && i + 1 < n && s[i + 1] == '?') {
             skipTo(i, "?>");
