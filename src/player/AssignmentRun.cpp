@@ -30,16 +30,12 @@ TryOutcome TryUpTo(const std::function<bool()> &Try, const std::function<bool()>
     return TryOutcome::Exhausted;
 }
 
-namespace {
-
-QString failedTry(const QString &Url, uint32_t Status)
+QString FailedRequestText(const QString &Url, uint32_t Status)
 {
     return QStringLiteral("The request to %1 failed: %2 (status 0x%3).")
         .arg(Url, Status ? DescribeDownloadStatus(Status) : QStringLiteral("the server did not take it"))
         .arg(Status, 8, 16, QLatin1Char('0'));
 }
-
-} // namespace
 
 AssignmentRun::AssignmentRun(Clock &Time) : FClock(&Time)
 {
@@ -573,7 +569,8 @@ bool AssignmentRun::SendResult(const ResultPost &Post)
                 if (Post.ShowReply && FPrompt)
                     FPrompt->ShowMessage(PromptKind::Information, text);
                 reply = ReadResultReply(text, received.Whole());
-                FLastServerError = reply.Accepted || reply.HandedIn ? QString() : failedTry(url, received.Status);
+                FLastServerError =
+                    reply.Accepted || reply.HandedIn ? QString() : FailedRequestText(url, received.Status);
                 return reply.Accepted || reply.HandedIn;
             },
             [this] { return On.AskRetry && On.AskRetry(); }, false);

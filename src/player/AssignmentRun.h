@@ -66,6 +66,10 @@ public:
 // How the tries of a request ended.
 enum class TryOutcome { Succeeded, GaveUp, Exhausted };
 
+// Why a request to Url failed: its download status in words (0: the server
+// answered but did not take it) and the status code.
+QString FailedRequestText(const QString &Url, uint32_t Status);
+
 // Tries up to RequestTries times until Try succeeds; after a failed try
 // AskAgain says whether to go on (after the last one too when AskAfterLast).
 inline constexpr int RequestTries = 3;
