@@ -57,8 +57,6 @@ struct ServerTransfer {
 class AssignmentExchange {
 public:
     virtual ~AssignmentExchange() = default;
-    // GET Url.
-    virtual ServerTransfer Download(const QString &Url) = 0;
     // POST Body with the extra header lines ("Name: value\r\n") to Url.
     virtual ServerTransfer Post(const QString &Url, const QString &Headers, const QByteArray &Body) = 0;
 };
@@ -99,7 +97,6 @@ public:
     Clock &Time() const { return *FClock; }
     // The exchange of result posts (none: posts fail); not owned.
     void SetExchange(AssignmentExchange *Exchange) { FExchange = Exchange; }
-    AssignmentExchange *Exchange() const { return FExchange; }
     // The boxes of the clock, the hand-in and the completion checks (none:
     // every question is answered as its default, No); not owned.
     void SetPrompt(Prompt *P) { FPrompt = P; }
