@@ -156,7 +156,6 @@ void AssignmentRun::SetPlayModes(bool Test, bool Homework)
 
 void AssignmentRun::ForgetList()
 {
-    FHasList = false;
     FListMode = TZynNavigationMode::ExerciseList;
     FTestMode = FHomeworkMode = false;
     FTickCount = 0;
@@ -167,7 +166,6 @@ void AssignmentRun::ForgetList()
 
 void AssignmentRun::ReadList(const TZynNavigationList &List)
 {
-    FHasList = true;
     FListMode = List.Mode;
     switch (List.Mode) {
     case TZynNavigationMode::ExerciseList:

@@ -172,8 +172,8 @@ public:
     // --- Modes -------------------------------------------------------------
     // The mode of the navigation list (ExerciseList also without one).
     TZynNavigationMode ListMode() const { return FListMode; }
-    bool ListTest() const { return FListMode == TZynNavigationMode::Test && FHasList; }
-    bool ListHomework() const { return FListMode == TZynNavigationMode::Homework && FHasList; }
+    bool ListTest() const { return FListMode == TZynNavigationMode::Test; }
+    bool ListHomework() const { return FListMode == TZynNavigationMode::Homework; }
     // How the shown problem is played: as a test item, as a homework item.
     bool TestMode() const { return FTestMode; }
     bool HomeworkMode() const { return FHomeworkMode; }
@@ -325,7 +325,6 @@ private:
     std::vector<std::unique_ptr<TZynProblem>> FSlots;
     std::vector<std::unique_ptr<TZynItemPackage>> FPackages;
     int FCurIndex = -1;
-    bool FHasList = false;
     TZynNavigationMode FListMode = TZynNavigationMode::ExerciseList;
     bool FTestMode = false, FHomeworkMode = false;
     bool FReviewing = false, FHandedInElsewhere = false, FPartialCredit = false, FInstructorView = false,
