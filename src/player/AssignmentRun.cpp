@@ -232,6 +232,11 @@ bool AssignmentRun::Record(TZynProblem *Problem, int Code)
     return On.Record ? On.Record(Problem, Code) : PostResult(Problem, Code);
 }
 
+bool AssignmentRun::StoreShown()
+{
+    return On.StoreShownItem ? On.StoreShownItem() : StoreQuestion();
+}
+
 void AssignmentRun::ShowCurrent()
 {
     if (On.ShowCurrentItem)
@@ -261,7 +266,7 @@ bool AssignmentRun::MoveTo(int Index, int Count, const std::function<bool(TZynPr
 bool AssignmentRun::GoToTestItem(int Index)
 {
     return MoveTo(Index, SlotCount(), [this](TZynProblem *Shown) {
-        return !Shown || (On.StoreShownItem ? On.StoreShownItem() : StoreQuestion());
+        return !Shown || StoreShown();
     });
 }
 
@@ -281,10 +286,7 @@ void AssignmentRun::GoToItem(int Number)
 {
     if (FSlots.empty())
         return;
-    if (On.StoreShownItem)
-        On.StoreShownItem();
-    else
-        StoreQuestion();
+    StoreShown();
     FCurIndex = std::clamp(Number - 1, 0, int(FSlots.size()) - 1);
     ShowCurrent();
 }
@@ -313,7 +315,7 @@ void AssignmentRun::SubmitTest()
         return;
     // An item whose answers could not be stored is not handed in behind the
     // student's back: the student stays on it.
-    if (Shown() && !(On.StoreShownItem ? On.StoreShownItem() : StoreQuestion()))
+    if (Shown() && !StoreShown())
         return;
     const int incomplete = int(FSlots.size()) - CompletedCount();
     if (incomplete > 0

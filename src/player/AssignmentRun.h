@@ -313,6 +313,8 @@ private:
     // shown) and MayLeave lets the student leave the shown one.
     bool MoveTo(int Index, int Count, const std::function<bool(TZynProblem *Shown)> &MayLeave);
     bool Record(TZynProblem *Problem, int Code);
+    // The shown test item stored through the view's hook (else StoreQuestion).
+    bool StoreShown();
     void ShowCurrent();
     bool Ask(int Kind, const QString &Text);
 
