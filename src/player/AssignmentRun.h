@@ -35,13 +35,19 @@ struct TZynMediaGroup {
     QStringList Entries;
 };
 
-// What a homework item's package gives beside its problem: the package
-// file (reopened for the learning aids, deleted with the record), its entry
-// names and its media.
-struct TZynItemPackage {
-    QString FileName, ExerciseEntry, GuidedEntry, SampleEntry;
+// What the package of the problem shown gives beside it: its entry names,
+// its media, and whether its guided solution took the exercise's place.
+struct TZynPackageContents {
+    QString ExerciseEntry, GuidedEntry, SampleEntry;
     bool GuidedInPlace = false;
     QHash<QString, TZynMediaGroup> Media;
+};
+
+// A homework item's package: the package file (reopened for the learning
+// aids, deleted with the record) and what it gives.
+struct TZynItemPackage {
+    QString FileName;
+    TZynPackageContents Contents;
     ~TZynItemPackage();
 };
 

@@ -109,12 +109,12 @@ public:
     bool LoadErrorShown() const;
 
     // --- Package learning aids --------------------------------------------
-    const QString &ExerciseEntry() const { return FExerciseEntry; }
-    const QString &GuidedSolutionEntry() const { return FGuidedEntry; }
-    const QString &SampleProblemEntry() const { return FSampleEntry; }
+    const QString &ExerciseEntry() const { return FPackage.ExerciseEntry; }
+    const QString &GuidedSolutionEntry() const { return FPackage.GuidedEntry; }
+    const QString &SampleProblemEntry() const { return FPackage.SampleEntry; }
     const QString &Correlation() const { return FCorrelation; }
-    bool GetCanOpenGuidedSolution() const { return !FGuidedEntry.isEmpty(); }
-    bool GetCanOpenSampleProblem() const { return !FSampleEntry.isEmpty(); }
+    bool GetCanOpenGuidedSolution() const { return !FPackage.GuidedEntry.isEmpty(); }
+    bool GetCanOpenSampleProblem() const { return !FPackage.SampleEntry.isEmpty(); }
     void OpenExercise();
     void OpenGuidedSolution();
     void LoadGuidedSolution(const QString &FileName);
@@ -172,7 +172,7 @@ public:
     // How the shown problem is played (the assignment's play modes).
     bool TestMode() const { return FRun->TestMode(); }
     bool HomeworkMode() const { return FRun->HomeworkMode(); }
-    bool GuidedInPlace() const { return FGuidedInPlace; }
+    bool GuidedInPlace() const { return FPackage.GuidedInPlace; }
     bool Printing() const { return FPrinting; }
     void SetPrinting(bool Value) { FPrinting = Value; }
     // The page's settings; they take effect at the next layout.
@@ -401,9 +401,9 @@ private:
     std::unique_ptr<TXMLFormat> FReviewFormat;
     std::unique_ptr<WidgetPrompt> FOwnPrompt;
     Prompt *FPrompt = nullptr;
-    QString FFileName, FPackageFile, FExerciseEntry, FGuidedEntry, FSampleEntry, FCorrelation, FBookRef, FLoadError;
-    QHash<QString, TZynMediaGroup> FMedia;
-    bool FGuidedInPlace = false, FPrinting = false, FDownloadedFiles = false;
+    QString FFileName, FPackageFile, FCorrelation, FBookRef, FLoadError;
+    TZynPackageContents FPackage;
+    bool FPrinting = false, FDownloadedFiles = false;
     QString FDocumentURL;
     TZynPanelOptions FOptions;
     std::unique_ptr<AssignmentRun> FRun;

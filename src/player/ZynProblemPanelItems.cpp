@@ -106,11 +106,7 @@ void TZynProblemPanelBase::FetchItem(int Index, bool Test)
     if (!Test) {
         auto info = std::make_unique<TZynItemPackage>();
         info->FileName = file;
-        info->ExerciseEntry = FExerciseEntry;
-        info->GuidedEntry = FGuidedEntry;
-        info->SampleEntry = FSampleEntry;
-        info->GuidedInPlace = FGuidedInPlace;
-        info->Media = FMedia;
+        info->Contents = FPackage;
         FRun->SetPackage(Index, std::move(info));
     }
 }
@@ -234,11 +230,7 @@ void TZynProblemPanelBase::RestoreProblemInfo()
     if (!info)
         return;
     FFileName = FPackageFile = info->FileName;
-    FExerciseEntry = info->ExerciseEntry;
-    FGuidedEntry = info->GuidedEntry;
-    FSampleEntry = info->SampleEntry;
-    FGuidedInPlace = info->GuidedInPlace;
-    FMedia = info->Media;
+    FPackage = info->Contents;
 }
 
 void TZynProblemPanelBase::ShowExercise()
