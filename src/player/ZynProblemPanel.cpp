@@ -792,8 +792,6 @@ void TZynProblemPanelBase::UpdateView()
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("The following error occurred during the update process.\r\n") + exceptionText(e));
     }
-    if (OnViewUpdated)
-        OnViewUpdated();
 }
 
 void TZynProblemPanelBase::ProblemChanged()
@@ -802,8 +800,6 @@ void TZynProblemPanelBase::ProblemChanged()
         return;
     UpdateButtons();
     RefreshVariables();
-    if (OnViewUpdated)
-        OnViewUpdated();
 }
 
 void TZynProblemPanelBase::ClearView()

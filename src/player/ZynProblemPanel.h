@@ -221,8 +221,6 @@ public:
     // Makes the stand-alone grapher window (the owner's; without it the
     // Grapher learning aid is not offered).
     std::function<TfrmSAGrapher *(Prompt &Asks, QWidget *Owner)> GrapherMaker;
-    // After every refresh of the view (the owner's own displays follow).
-    std::function<void()> OnViewUpdated;
     // Every problem's record callback (the control's result post).
     std::function<bool(TZynProblem *, int Status)> OnRecord;
 
