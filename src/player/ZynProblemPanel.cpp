@@ -748,11 +748,12 @@ void TZynProblemPanelBase::DisplayProblem()
         ShowLoadError();
         return;
     }
+    // The view is brought up to date once the owner has heard of the
+    // problem (a printout updates no view).
     if (!FPrinting) {
         SetupToolPalette();
         DoProblemLoaded();
     }
-    UpdateView();
 }
 
 void TZynProblemPanelBase::RedisplayProblem()
