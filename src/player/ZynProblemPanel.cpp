@@ -1659,17 +1659,19 @@ void TZynProblemPanel::pnlTopResize()
     const int leftmost = lblCompleted->isHidden() ? left : lblCompleted->geometry().right() + 1 + 10;
     int x = std::max(left + (right - left - lblCurQuestion->width()) / 2, leftmost);
     // The points end before the hand-in button (or the palette column):
-    // the item number gives way to the left as far as it may.
+    // the item number gives way to the left as far as it may. The button's
+    // place is the one it gets below, not where the bar's last width left it.
+    const int handInX = pnlTop->width() - 200;
     QWidget *after = pnlGradeEssay->isHidden() ? static_cast<QWidget *>(lblStats) : pnlGradeEssay;
     after->adjustSize();
-    const int limit = (btnSubmitHomework->isHidden() ? right : btnSubmitHomework->x()) - 10;
+    const int limit = (btnSubmitHomework->isHidden() ? right : handInX) - 10;
     const int overflow = x + lblCurQuestion->width() + 15 + after->width() - limit;
     if (overflow > 0 && !after->isHidden())
         x = std::max(leftmost, x - overflow);
     place(lblCurQuestion, x);
     place(lblStats, lblCurQuestion->geometry().right() + 1 + 15);
     place(pnlGradeEssay, lblStats->x());
-    btnSubmitHomework->move(pnlTop->width() - 200, (pnlTop->height() - btnSubmitHomework->height()) / 2);
+    btnSubmitHomework->move(handInX, (pnlTop->height() - btnSubmitHomework->height()) / 2);
     // The correctness mark sits above the palette column.
     imgCorrect->move(right + (pnlRight->width() - imgCorrect->width()) / 2,
                      (pnlTop->height() - imgCorrect->height()) / 2);
