@@ -784,15 +784,20 @@ void TZynProblemPanelBase::UpdateView()
         return;
     const QScopedValueRollback<bool> updating(FUpdating, true);
     try {
-        UpdateLayout();
-        UpdateButtons();
-        UpdateStats();
+        UpdateParts();
         if (FProblem && (FProblem->Run().State == paused || FProblem->Run().State == complete))
             setFocus();
         UpdateGraphPalette();
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("The following error occurred during the update process.\r\n") + exceptionText(e));
     }
+}
+
+void TZynProblemPanelBase::UpdateParts()
+{
+    UpdateLayout();
+    UpdateButtons();
+    UpdateStats();
 }
 
 void TZynProblemPanelBase::ProblemChanged()
@@ -1292,6 +1297,21 @@ void sizeBarButton(QPushButton *Button)
 
 } // namespace
 
+class TZynProblemPanel::TitleBarHold {
+public:
+    explicit TitleBarHold(TZynProblemPanel &Panel) : FPanel(Panel) { ++FPanel.FTitleBarHolds; }
+    ~TitleBarHold()
+    {
+        if (--FPanel.FTitleBarHolds == 0 && std::exchange(FPanel.FTitleBarDue, false))
+            FPanel.pnlTopResize();
+    }
+    TitleBarHold(const TitleBarHold &) = delete;
+    TitleBarHold &operator=(const TitleBarHold &) = delete;
+
+private:
+    TZynProblemPanel &FPanel;
+};
+
 TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Parent)
 {
     setObjectName(QStringLiteral("ZynProblemPanel"));
@@ -1561,8 +1581,15 @@ TfrmToolPalette *TZynProblemPanel::CreateToolPalette()
     return palette;
 }
 
+void TZynProblemPanel::UpdateParts()
+{
+    const TitleBarHold hold(*this);
+    TZynProblemPanelBase::UpdateParts();
+}
+
 void TZynProblemPanel::UpdateLayout()
 {
+    const TitleBarHold hold(*this);
     LayoutLearningAids();
     UpdateTitleBar();
     lblBanner->setText(Options().BannerTitle);
@@ -1634,6 +1661,10 @@ void TZynProblemPanel::pnlNavigationResize()
 
 void TZynProblemPanel::pnlTopResize()
 {
+    if (FTitleBarHolds > 0) {
+        FTitleBarDue = true;
+        return;
+    }
     constexpr int Margin = 3, RowGap = 2, Height = 38;
     lblBanner->adjustSize();
     // The second row is as tall as its tallest part: a label, or the grade
@@ -1818,6 +1849,7 @@ void TZynProblemPanel::LayoutButtons()
 
 void TZynProblemPanel::UpdateButtons()
 {
+    const TitleBarHold hold(*this);
     LayoutButtons();
     UpdateStatusLine();
     UpdateHintList();

@@ -366,6 +366,9 @@ protected:
     virtual void UpdateLayout() {}
     virtual void UpdateButtons() {}
     virtual void UpdateStats() {}
+    // UpdateView's work on the view's parts: the layout, the buttons and
+    // the item texts, in that order.
+    virtual void UpdateParts();
 
     void DoProblemLoaded();
     void ProblemChanged();
@@ -550,6 +553,7 @@ protected:
     void UpdateLayout() override;
     void UpdateButtons() override;
     void UpdateStats() override;
+    void UpdateParts() override;
     void keyPressEvent(QKeyEvent *Event) override;
     void keyReleaseEvent(QKeyEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
@@ -572,4 +576,9 @@ private:
     QPointer<RichView> FClockText;
     QPointer<TfrmLedraTestNav> FNavigator;
     QPointer<TfrmSAGrapher> FGrapherWindow;
+    // The title bar's layout is held while the view's parts are updated:
+    // each part asks for it, and it runs once when the outermost hold ends.
+    class TitleBarHold;
+    int FTitleBarHolds = 0;
+    bool FTitleBarDue = false;
 };
