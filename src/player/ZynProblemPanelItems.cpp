@@ -278,14 +278,12 @@ void TZynProblemPanel::UpdateStats()
 {
     const int count = GetItemCount();
     const TZynExerciseInfo *item = GetCurrentItem();
-    const bool onItem = item != nullptr;
     lblCurQuestion->setText(QStringLiteral("%1 of %2").arg(CurIndex() + 1).arg(count));
+    lblCurQuestion->setVisible(HasItemSlots() && item);
     if (TestMode()) {
-        lblCurQuestion->setVisible(HasItemSlots() && onItem);
         UpdateTestStats();
         return;
     }
-    lblCurQuestion->setVisible(HasItemSlots() && onItem);
     if (!item) {
         lblCompleted->hide();
         lblStats->hide();
