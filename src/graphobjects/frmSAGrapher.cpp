@@ -27,11 +27,6 @@
 
 namespace {
 
-constexpr TColor rgb(int R, int G, int B)
-{
-    return TColor(R | (G << 8) | (B << 16));
-}
-
 // The face of the Close button: a cross, drawn here.
 QIcon closeFace()
 {
@@ -133,12 +128,12 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
         axis->SetTickSpacing(1);
         axis->SetLabelSpacing(2);
         axis->SetShowMaxArrow(false);
-        axis->SetColor(rgb(102, 102, 102));
+        axis->SetColor(fromQColor(QColor(102, 102, 102)));
     }
     Graph->AxisX().SetAltTitlePos(true);
     Graph->SetShowOutline(false);
     Graph->SetTitlePosition(tpTop);
-    Graph->SetGridColor(rgb(204, 204, 204));
+    Graph->SetGridColor(fromQColor(QColor(204, 204, 204)));
     // 2. The status line.
     pnlStatus = NewPanel(pnlGraph, Qt::white);
     pnlStatus->setFixedHeight(30);
