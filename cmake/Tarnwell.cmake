@@ -39,15 +39,14 @@ function(tarnwell_pixel_loops)
   endif()
 endfunction()
 
-# tarnwell_module(NAME [OWN_PCH] [DEPS dep...])
+# tarnwell_module(NAME [DEPS dep...])
 # Builds the sources of the current folder (recursively) into the static library
 # tarnwell_NAME. DEPS are the folders below it that it may use (see
 # scripts/check-includes, which holds the same arrows for the includes); a
-# folder never uses one above it. A library whose Qt modules differ from the
-# shared ones needs a precompiled header of its own
-# (OWN_PCH): the shared one is built with the shared modules' definitions.
+# folder never uses one above it. Every library shares one precompiled header,
+# built with the shared Qt modules' definitions.
 function(tarnwell_module name)
-  cmake_parse_arguments(M "OWN_PCH" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   file(GLOB_RECURSE _cpp CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -64,11 +63,7 @@ function(tarnwell_module name)
   add_library(tarnwell_${name} STATIC ${_src})
   target_include_directories(tarnwell_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(tarnwell_${name} PUBLIC tarnwell_options ${M_DEPS})
-  if(M_OWN_PCH)
-    target_precompile_headers(tarnwell_${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/pch/pch.h)
-  else()
-    target_precompile_headers(tarnwell_${name} REUSE_FROM tarnwell_pch)
-  endif()
+  target_precompile_headers(tarnwell_${name} REUSE_FROM tarnwell_pch)
 endfunction()
 
 # tarnwell_lazy_module(NAME FOR folder [LIBS lib...])

@@ -5,6 +5,7 @@
 #include "graphframe/KivGraphAxis.h"
 #include "graphobjects/KivNumberLine.h"
 #include "graphobjects/ZynXYPointCursor.h"
+#include "platform/PanelWidget.h"
 #include "utils/KivStrUtils.h"
 
 #include <QGridLayout>
@@ -62,16 +63,6 @@ private:
     Side FSide;
 };
 
-QWidget *colouredPanel(QWidget *Parent, const QColor &Colour)
-{
-    auto *w = new QWidget(Parent);
-    w->setAutoFillBackground(true);
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, Colour);
-    w->setPalette(pal);
-    return w;
-}
-
 } // namespace
 
 TFrmNumberLineGrapher::TFrmNumberLineGrapher(QWidget *Owner) : TFrmCursorGrapher(Owner)
@@ -85,9 +76,9 @@ TFrmNumberLineGrapher::TFrmNumberLineGrapher(QWidget *Owner) : TFrmCursorGrapher
     pnlBottom = new FramePiece(FramePiece::Bottom, this);
     pnlLeft = new FramePiece(FramePiece::Left, this);
     pnlRight = new FramePiece(FramePiece::Right, this);
-    pnlButtons = colouredPanel(this, FrameColor);
+    pnlButtons = NewPanel(this, FrameColor);
     pnlButtons->setFixedHeight(37);
-    pnlGraph = colouredPanel(this, Qt::white);
+    pnlGraph = NewPanel(this, Qt::white);
     pnlGraph->setMinimumSize(316, 150);
     grid->addWidget(pnlTop, 0, 0, 1, 3);
     grid->addWidget(pnlLeft, 1, 0, 2, 1);
@@ -102,7 +93,7 @@ TFrmNumberLineGrapher::TFrmNumberLineGrapher(QWidget *Owner) : TFrmCursorGrapher
     NumberLine = new TKivNumberLine(pnlGraph);
     NumberLine->SetColor(clWhite);
     graphLayout->addWidget(NumberLine, 1);
-    pnlStatus = colouredPanel(pnlGraph, Qt::white);
+    pnlStatus = NewPanel(pnlGraph, Qt::white);
     pnlStatus->setFixedHeight(14);
     auto *status = new QHBoxLayout(pnlStatus);
     status->setContentsMargins(0, 0, 0, 0);

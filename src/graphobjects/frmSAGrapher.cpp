@@ -8,6 +8,7 @@
 #include "platform/Color.h"
 #include "platform/GifWriter.h"
 #include "platform/PagePrinter.h"
+#include "platform/PanelWidget.h"
 #include "platform/Prompt.h"
 #include "utils/Error.h"
 
@@ -26,11 +27,6 @@
 
 namespace {
 
-constexpr TColor rgb(int R, int G, int B)
-{
-    return TColor(R | (G << 8) | (B << 16));
-}
-
 // The face of the Close button: a cross, drawn here.
 QIcon closeFace()
 {
@@ -44,18 +40,6 @@ QIcon closeFace()
     return QIcon(face);
 }
 
-QWidget *panel(QWidget *Parent, const QColor &Colour = QColor())
-{
-    auto *w = new QWidget(Parent);
-    if (Colour.isValid()) {
-        w->setAutoFillBackground(true);
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, Colour);
-        w->setPalette(pal);
-    }
-    return w;
-}
-
 } // namespace
 
 TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
@@ -63,10 +47,7 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
 {
     setWindowTitle(QStringLiteral("Grapher"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(255, 248, 217));
-    setPalette(pal);
+    FillBackground(*this, QColor(255, 248, 217));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -86,29 +67,29 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
     mniYAxis = edit->addAction(QStringLiteral("Y-Axis"));
     mniGraphSettings = edit->addAction(QStringLiteral("Graph Settings"));
 
-    pnlMain = panel(this);
+    pnlMain = NewPanel(this);
     auto *main = new QHBoxLayout(pnlMain);
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
-    pnlLeft = panel(pnlMain);
+    pnlLeft = NewPanel(pnlMain);
     pnlLeft->setFixedWidth(17);
     auto *centre = new QVBoxLayout;
     centre->setSpacing(0);
-    pnlTop = panel(pnlMain);
+    pnlTop = NewPanel(pnlMain);
     pnlTop->setFixedHeight(16);
-    pnlGraph = panel(pnlMain, Qt::white);
+    pnlGraph = NewPanel(pnlMain, Qt::white);
     pnlGraph->setStyleSheet(QStringLiteral("QWidget#pnlGraph { border: 1px solid grey; }"));
     pnlGraph->setObjectName(QStringLiteral("pnlGraph"));
     centre->addWidget(pnlTop);
     centre->addWidget(pnlGraph, 1);
-    pnlRight = panel(pnlMain);
+    pnlRight = NewPanel(pnlMain);
     pnlRight->setFixedWidth(70);
     main->addWidget(pnlLeft);
     main->addLayout(centre, 1);
     main->addWidget(pnlRight);
     layout->addWidget(pnlMain, 1);
 
-    pnlButtons = panel(this);
+    pnlButtons = NewPanel(this);
     pnlButtons->setFixedHeight(39);
     auto *buttons = new QHBoxLayout(pnlButtons);
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -147,14 +128,14 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
         axis->SetTickSpacing(1);
         axis->SetLabelSpacing(2);
         axis->SetShowMaxArrow(false);
-        axis->SetColor(rgb(102, 102, 102));
+        axis->SetColor(fromQColor(QColor(102, 102, 102)));
     }
     Graph->AxisX().SetAltTitlePos(true);
     Graph->SetShowOutline(false);
     Graph->SetTitlePosition(tpTop);
-    Graph->SetGridColor(rgb(204, 204, 204));
+    Graph->SetGridColor(fromQColor(QColor(204, 204, 204)));
     // 2. The status line.
-    pnlStatus = panel(pnlGraph, Qt::white);
+    pnlStatus = NewPanel(pnlGraph, Qt::white);
     pnlStatus->setFixedHeight(30);
     auto *status = new QHBoxLayout(pnlStatus);
     status->setContentsMargins(0, 0, 0, 0);

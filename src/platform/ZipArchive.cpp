@@ -22,18 +22,17 @@ struct LibZip {
     decltype(&zip_fopen_index) FopenIndex = nullptr;
     decltype(&zip_fread) Fread = nullptr;
     decltype(&zip_fclose) Fclose = nullptr;
-    QString Failure; // why it could not be loaded; empty once it is
 };
 
+// The functions, bound on the first call; a TarnwellError saying why when
+// the library or one of them cannot be had (asked again, it says so again).
 const LibZip &libZip()
 {
+    static LazyLibrary library({QStringLiteral(TARNWELL_LIBZIP_SONAME)}, QStringLiteral("The zip library"));
     static const LibZip lib = [] {
         LibZip l;
-        static LazyLibrary library({QStringLiteral(TARNWELL_LIBZIP_SONAME)}, QStringLiteral("The zip library"));
-        auto bind = [&l](const char *Name, auto &Slot) {
-            Slot = library.Function<std::remove_reference_t<decltype(Slot)>>(Name);
-            if (!Slot && l.Failure.isEmpty())
-                l.Failure = library.Failure();
+        const auto bind = [](const char *Name, auto &Slot) {
+            Slot = library.RequireFunction<std::remove_reference_t<decltype(Slot)>>(Name);
         };
         bind("zip_open", l.Open);
         bind("zip_discard", l.Discard);
@@ -46,8 +45,6 @@ const LibZip &libZip()
         bind("zip_fclose", l.Fclose);
         return l;
     }();
-    if (!lib.Failure.isEmpty())
-        throw TarnwellError(lib.Failure);
     return lib;
 }
 

@@ -14,7 +14,7 @@ LazyLibrary &NetworkModule();
 
 // A new transport of Module; none when the module cannot be loaded, which
 // is then what NetworkModuleFailure says.
-std::unique_ptr<THttpTransport> CreateHttpTransport(LazyLibrary &Module = NetworkModule());
+std::unique_ptr<THttpTransport> CreateHttpTransport(LazyLibrary &Module);
 
 // Why the network module could not be loaded, the last time it could not
 // ("" while it always could).

@@ -228,14 +228,16 @@ bool isRemote(const QString &Text)
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
 }
 
-} // namespace
-
-bool IsPagePath(const QString &Path)
+// A path (or http address) the program reads as a page: it ends in .html or
+// .htm, in any case.
+bool isPagePath(const QString &Path)
 {
     const QString name = isRemote(Path) ? QUrl(Path).path() : Path;
     return name.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)
            || name.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive);
 }
+
+} // namespace
 
 int RunPlayerProgram(int argc, char **argv)
 {
@@ -309,7 +311,7 @@ int RunPlayerProgram(int argc, char **argv)
     }
     // A path ending in .html or .htm is a page, as with --page.
     QString pagePath = parser.isSet(page) ? parser.value(page) : QString();
-    if (!args.isEmpty() && IsPagePath(args.first())) {
+    if (!args.isEmpty() && isPagePath(args.first())) {
         if (!pagePath.isEmpty())
             return usageError(QStringLiteral("give one page, not %1 and %2").arg(pagePath, args.first()));
         pagePath = args.takeFirst();
@@ -400,7 +402,8 @@ int RunPlayerProgram(int argc, char **argv)
         } else if (window && window->Control() && window->Control()->Panel()) {
             TTarnwellX &c = *window->Control();
             const QString why = c.Panel()->LoadErrorText();
-            loadError = loadError || !why.isEmpty() || c.Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError"));
+            const bool failedToLoad = !why.isEmpty() || c.Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError"));
+            loadError = loadError || failedToLoad;
             if (!why.isEmpty()) {
                 const QUrl from(c.Source);
                 const QString name = from.isLocalFile() ? from.toLocalFile() : c.Source;
@@ -408,8 +411,7 @@ int RunPlayerProgram(int argc, char **argv)
             }
             // Without a display and a script nobody can press Try Again:
             // the run ends at once as a failed one.
-            if (!channel && QGuiApplication::platformName() == QLatin1String("offscreen")
-                && (!why.isEmpty() || c.Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError"))))
+            if (!channel && QGuiApplication::platformName() == QLatin1String("offscreen") && failedToLoad)
                 QTimer::singleShot(0, qApp, [&] {
                     if (window)
                         window->close();

@@ -14,8 +14,3 @@
 // 2 for a command line it cannot follow. The heap's settings for the whole
 // program are made first (ConfigureProcessHeap).
 int RunPlayerProgram(int argc, char **argv);
-
-class QString;
-// A path (or http address) the program reads as a page: it ends in .html or
-// .htm, in any case.
-bool IsPagePath(const QString &Path);

@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QAction>
 #include <QMenuBar>
-#include <QMenu>
 #include <QContextMenuEvent>
 #include <QComboBox>
 #include <QDir>

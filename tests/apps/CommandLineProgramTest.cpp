@@ -3,36 +3,21 @@
 // form, a bad option is status 2 with where to look, and a file or page that
 // cannot be played ends the run at once with status 1 when nobody could
 // press Try Again (no display, no script), naming the file.
-#include <QProcess>
+#include "PlayerProgram.h"
+
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct PlayerRun {
-    int Code = -1;
-    QString Out, Errors;
-};
-
 PlayerRun runPlayer(const QStringList &Arguments)
 {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     static QTemporaryDir config;
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(TARNWELL_PLAYER_PROGRAM), Arguments);
-    PlayerRun r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.Code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.Out = QString::fromUtf8(p.readAllStandardOutput());
-    r.Errors = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return RunPlayerToEnd(env, Arguments, 60000);
 }
 
 const QString Examples = QStringLiteral(TARNWELL_SOURCE_DIR "/examples/");
@@ -66,7 +51,7 @@ TEST(CommandLineProgram, ExitCodesAndMessages)
     for (const auto &c : cases) {
         const PlayerRun r = runPlayer(c.Args);
         const std::string what = c.Args.join(' ').toStdString();
-        EXPECT_EQ(r.Code, c.Code) << what << "\n" << r.Errors.toStdString();
+        EXPECT_EQ(r.ExitCode, c.Code) << what << "\n" << r.Errors.toStdString();
         if (!c.Says.isEmpty())
             EXPECT_TRUE(r.Errors.contains(c.Says)) << what << "\n" << r.Errors.toStdString();
         if (!c.SaysNot.isEmpty())
@@ -77,7 +62,7 @@ TEST(CommandLineProgram, ExitCodesAndMessages)
 TEST(CommandLineProgram, HelpTellsTheOptionalPathPagesAndRunSh)
 {
     const PlayerRun r = runPlayer({QStringLiteral("--help")});
-    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.ExitCode, 0);
     EXPECT_TRUE(r.Out.startsWith(QLatin1String("Usage: player [options] [path]\n       ./run.sh [options] [path]")))
         << r.Out.toStdString();
     EXPECT_FALSE(r.Out.contains(QLatin1String(TARNWELL_PLAYER_PROGRAM))) << "not the build folder's path";

@@ -7,10 +7,8 @@
 #include "support/TestServer.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QJsonArray>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -19,31 +17,13 @@ namespace {
 
 const QString MathPath = QStringLiteral("/mathserver/MathServ");
 
-struct PlayerRun {
-    int ExitCode = -1;
-    QString Errors;
-    qint64 Ms = 0;
-};
-
 PlayerRun runPlayer(const TestServer &server, int timeOut)
 {
     const PlayerProgramSettings settings(server.MathServer(), timeOut);
-    QProcess p;
-    p.setProcessEnvironment(settings.Environment());
-    QElapsedTimer clock;
-    clock.start();
-    p.start(QStringLiteral(TARNWELL_PLAYER_PROGRAM),
-            {QStringLiteral(TARNWELL_SOURCE_DIR "/examples/math-server.xml"), QStringLiteral("--quit-after"),
-             QStringLiteral("300")});
-    PlayerRun run;
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    run.Ms = clock.elapsed();
-    run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.Errors = QString::fromUtf8(p.readAllStandardError());
-    return run;
+    return RunPlayerToEnd(settings.Environment(),
+                          {QStringLiteral(TARNWELL_SOURCE_DIR "/examples/math-server.xml"), QStringLiteral("--quit-after"),
+                           QStringLiteral("300")},
+                          180000);
 }
 
 QStringList queries(const TestServer &server)

@@ -14,25 +14,10 @@
 
 namespace {
 
-struct PlayerRun {
-    int ExitCode = -1;
-    QString Errors;
-};
-
 PlayerRun play(const TestServer &Server, const QStringList &Arguments)
 {
     const PlayerProgramSettings settings(Server.MathServer());
-    QProcess p;
-    p.setProcessEnvironment(settings.Environment());
-    p.start(QStringLiteral(TARNWELL_PLAYER_PROGRAM), Arguments);
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished();
-    }
-    PlayerRun run;
-    run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.Errors = QString::fromUtf8(p.readAllStandardError());
-    return run;
+    return RunPlayerToEnd(settings.Environment(), Arguments, 180000);
 }
 
 } // namespace

@@ -4,8 +4,11 @@
 #pragma once
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 
 class PlayerProgramSettings {
@@ -32,3 +35,31 @@ public:
 private:
     QTemporaryDir FConfig, FSystem;
 };
+
+// How a run of the player program ended.
+struct PlayerRun {
+    int ExitCode = -1; // -1: it crashed or was stopped
+    QString Out, Errors;
+    qint64 Ms = 0; // from its start to its end
+};
+
+// Runs the player program with Arguments in Environment to its end; a run
+// still going after TimeoutMs is stopped.
+inline PlayerRun RunPlayerToEnd(const QProcessEnvironment &Environment, const QStringList &Arguments, int TimeoutMs)
+{
+    QProcess p;
+    p.setProcessEnvironment(Environment);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral(TARNWELL_PLAYER_PROGRAM), Arguments);
+    if (!p.waitForFinished(TimeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+    }
+    PlayerRun run;
+    run.Ms = clock.elapsed();
+    run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.Out = QString::fromUtf8(p.readAllStandardOutput());
+    run.Errors = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
