@@ -5,6 +5,7 @@
 #include "engine/ZynFramePanel.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynWindow.h"
+#include "platform/PanelWidget.h"
 #include "platform/RichView.h"
 #include "platform/XmlDocument.h"
 
@@ -110,12 +111,8 @@ void TZynLayoutManager::CreatePanels(QWidget *Host)
             if (child->property(TagProperty).toInt() == SeparatorTag && child->isWidgetType())
                 delete child;
         for (int i = 0; i < SeparatorCount(Type); ++i) {
-            auto *shape = new QWidget(Host);
+            QWidget *shape = NewPanel(Host, toQColor(problem->InActiveBorderColor));
             shape->setProperty(TagProperty, SeparatorTag);
-            shape->setAutoFillBackground(true);
-            QPalette palette = shape->palette();
-            palette.setColor(QPalette::Window, toQColor(problem->InActiveBorderColor));
-            shape->setPalette(palette);
             shape->show();
             FSeparators.append(shape);
         }

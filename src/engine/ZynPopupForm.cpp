@@ -1,9 +1,8 @@
 #include "engine/ZynPopupForm.h"
 
-#include <QPalette>
-
 #include "engine/ZynPictureButton.h"
 #include "equation/KivEqLabel.h"
+#include "platform/PanelWidget.h"
 #include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"
 #include "platform/RichItem.h"
@@ -62,10 +61,7 @@ QString DocumentPlainText(const RichDocument &Document)
 
 TZynPopupForm::TZynPopupForm(QWidget *Owner) : QDialog(Owner, Qt::Tool)
 {
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    FillBackground(*this, Qt::white);
 }
 
 TZynPopupForm::~TZynPopupForm() = default;
@@ -153,10 +149,5 @@ void TZynPopupForm::keyPressEvent(QKeyEvent *Event)
 
 QWidget *TZynPopupForm::MakeBand(QWidget *Parent)
 {
-    auto *band = new QWidget(Parent);
-    band->setAutoFillBackground(true);
-    QPalette palette = band->palette();
-    palette.setColor(QPalette::Window, QColor(255, 255, 217));
-    band->setPalette(palette);
-    return band;
+    return NewPanel(Parent, QColor(255, 255, 217));
 }

@@ -6,6 +6,7 @@
 #include "equation/KivEqDocument.h"
 #include "equation/KivEqLabel.h"
 #include "platform/Color.h"
+#include "platform/PanelWidget.h"
 #include "utils/Error.h"
 #include "platform/Prompt.h"
 
@@ -45,10 +46,7 @@ TfrmResponseHint::TfrmResponseHint(Prompt *Box, QWidget *Parent)
     // Shown without taking the focus from the editor, and the mouse passes
     // through to whatever lies below.
     SetUpFloatingWindow(*this);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
+    FillBackground(*this, Qt::white);
     QFont font(substituteFontFamily(QStringLiteral("Times New Roman")));
     font.setPixelSize(13);
     setFont(font);

@@ -1,6 +1,7 @@
 #include "equation/frmMorePalette.h"
 
 #include "platform/KivImageButton.h"
+#include "platform/PanelWidget.h"
 #include "equation/dmPalette.h"
 
 #include <QFrame>
@@ -159,10 +160,7 @@ void TfrmMorePalette::SetButtons(const QStringList &names)
         y += 30;
         auto *line = new QFrame(FMain);
         line->setFrameShape(QFrame::NoFrame);
-        line->setAutoFillBackground(true);
-        QPalette pal = line->palette();
-        pal.setColor(QPalette::Window, kMainBorder);
-        line->setPalette(pal);
+        FillBackground(*line, kMainBorder);
         line->setGeometry(MainBevelExtent, y - 3, FMain->width() - 2 * MainBevelExtent, 1);
         line->show();
         x = S;

@@ -1,5 +1,6 @@
 #include "graphframe/KivGraphHintWindow.h"
 
+#include "platform/PanelWidget.h"
 #include "platform/TextBlock.h"
 
 #include <QPainter>
@@ -15,10 +16,7 @@ TKivGraphHintWindow::TKivGraphHintWindow(FontMetrics &Metrics)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint), FMetrics(&Metrics)
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(255, 255, 200));
-    setPalette(p);
-    setAutoFillBackground(true);
+    FillBackground(*this, QColor(255, 255, 200));
 }
 
 TextBlock TKivGraphHintWindow::layout(const QString &Text, int MaxWidth) const

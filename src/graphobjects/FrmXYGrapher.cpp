@@ -4,6 +4,7 @@
 #include "equation/KivEqLabel.h"
 #include "graphobjects/ZynXYGraphControl.h"
 #include "graphobjects/ZynXYPointCursor.h"
+#include "platform/PanelWidget.h"
 #include "utils/FormatFloat.h"
 #include "utils/KivStrUtils.h"
 
@@ -15,10 +16,7 @@ TFrmXYGrapher::TFrmXYGrapher(QWidget *Owner) : TFrmCursorGrapher(Owner)
 {
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     setWindowTitle(QStringLiteral("Graph"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0xFF, 0xF8, 0xD9)); // 14285055 (0x00D9F8FF)
-    setPalette(pal);
-    setAutoFillBackground(true);
+    FillBackground(*this, QColor(0xFF, 0xF8, 0xD9)); // 14285055 (0x00D9F8FF)
     // The graph control is the window's first child widget: whoever looks
     // for the window's graph finds it first.
     GraphControl = new TZynXYGraphControl(this);
@@ -28,11 +26,7 @@ TFrmXYGrapher::TFrmXYGrapher(QWidget *Owner) : TFrmCursorGrapher(Owner)
     outer->setContentsMargins(8, 8, 8, 4);
     outer->setSpacing(0);
     outer->addWidget(GraphControl, 1);
-    pnlStatus = new QWidget(this);
-    pnlStatus->setAutoFillBackground(true);
-    QPalette white = pnlStatus->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    pnlStatus->setPalette(white);
+    pnlStatus = NewPanel(this, Qt::white);
     auto *statusLayout = new QHBoxLayout(pnlStatus);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     lblPrompt = new QLabel(QStringLiteral(" This is a prompt"), pnlStatus);

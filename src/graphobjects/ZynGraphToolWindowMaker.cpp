@@ -4,6 +4,7 @@
 #include "graphobjects/frmInteractions.h"
 
 #include "platform/Color.h"
+#include "platform/PanelWidget.h"
 #include "platform/ScreenPlacement.h"
 
 #include <QVBoxLayout>
@@ -96,10 +97,7 @@ void KeepToolWindowOnScreen(QWidget &Window)
 QVBoxLayout *SetUpToolWindow(QWidget &Window, const QString &Caption)
 {
     Window.setWindowTitle(Caption);
-    Window.setAutoFillBackground(true);
-    QPalette pal = Window.palette();
-    pal.setColor(QPalette::Window, toQColor(TColor(0xFFE0DF)));
-    Window.setPalette(pal);
+    FillBackground(Window, toQColor(TColor(0xFFE0DF)));
     auto *layout = new QVBoxLayout(&Window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -7,6 +7,7 @@
 #include "graphframe/frmGraphPalette.h"
 #include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYGraphControl.h"
+#include "platform/PanelWidget.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,10 +24,7 @@ TfrmSDGrapher::TfrmSDGrapher(QWidget *Owner, Prompt *Asker) : QDialog(Owner)
     // No close box: the window ends with OK or Cancel.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
     setWindowTitle(QStringLiteral("Graph Window"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(255, 248, 217));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    FillBackground(*this, QColor(255, 248, 217));
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 16, 0, 0);
     outer->setSpacing(0);
@@ -38,11 +36,7 @@ TfrmSDGrapher::TfrmSDGrapher(QWidget *Owner, Prompt *Asker) : QDialog(Owner)
     Graph->SetColor(clWhite);
     Graph->InEnlargeWindow = true;
     graphPanel->addWidget(Graph, 1);
-    auto *status = new QWidget(this);
-    status->setAutoFillBackground(true);
-    QPalette white = status->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    status->setPalette(white);
+    QWidget *status = NewPanel(this, Qt::white);
     status->setFixedHeight(14);
     auto *statusLayout = new QHBoxLayout(status);
     statusLayout->setContentsMargins(0, 0, 0, 0);
@@ -182,10 +176,7 @@ TfrmSDGrapherHint::TfrmSDGrapherHint(QWidget *Owner, TZynSDGrapher *Grapher)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(255, 255, 217));
-    setPalette(pal);
-    setAutoFillBackground(true);
+    FillBackground(*this, QColor(255, 255, 217));
     QFont f(QStringLiteral("Times New Roman"));
     f.setPixelSize(13);
     setFont(f);

@@ -9,6 +9,7 @@
 #include "platform/Canvas.h"
 #include "platform/Color.h"
 #include "platform/FontMetrics.h"
+#include "platform/PanelWidget.h"
 #include "platform/ScreenPlacement.h"
 #include "utils/Error.h"
 
@@ -35,10 +36,7 @@ TZynFillInListBox::TZynFillInListBox(TZynFillInControl *Control)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    FillBackground(*this, Qt::white);
 }
 
 void TZynFillInListBox::SetItemIndex(int Index)

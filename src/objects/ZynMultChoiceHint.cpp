@@ -4,6 +4,7 @@
 #include "engine/ZynProblem.h"
 #include "objects/ZynMultChoice.h"
 #include "platform/Font.h"
+#include "platform/PanelWidget.h"
 #include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"
 #include "platform/RichStyleSheet.h"
@@ -117,10 +118,7 @@ TfrmMultChoiceHint::TfrmMultChoiceHint(QWidget *Owner, int Width, TZynMultChoice
 {
     SetUpFloatingWindow(*this);
     setAttribute(Qt::WA_DeleteOnClose);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, PopupColour);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    FillBackground(*this, PopupColour);
     QFont font(substituteFontFamily(QStringLiteral("Times New Roman")));
     font.setPixelSize(13);
     setFont(font);

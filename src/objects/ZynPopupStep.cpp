@@ -10,6 +10,7 @@
 #include "engine/ZynProblem.h"
 #include "engine/ZynResources.h"
 #include "engine/ZynStepsRollover.h"
+#include "platform/PanelWidget.h"
 #include "platform/Prompt.h"
 #include "platform/XmlDocument.h"
 
@@ -37,14 +38,6 @@ void writeBool(XmlNode &Element, const char *Name, bool Value)
 {
     if (Value)
         Element.setAttribute(QLatin1String(Name), QStringLiteral("1"));
-}
-
-void fillWhite(QWidget *Widget)
-{
-    Widget->setAutoFillBackground(true);
-    QPalette palette = Widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    Widget->setPalette(palette);
 }
 
 } // namespace
@@ -200,7 +193,7 @@ void TZynPopupStep::UpdateMeta()
 
 TZynVarLabel::TZynVarLabel(QWidget *Parent) : QLabel(Parent)
 {
-    fillWhite(this);
+    FillBackground(*this, Qt::white);
 }
 
 void TZynVarLabel::SetLinkLook(bool Active)
@@ -231,7 +224,7 @@ void TZynVarLabel::paintEvent(QPaintEvent *Event)
 TZynPopupStepPanel::TZynPopupStepPanel(TZynPopupStep *PopupStep, QWidget *Parent)
     : QWidget(Parent), FPopupStep(PopupStep)
 {
-    fillWhite(this);
+    FillBackground(*this, Qt::white);
     setCursor(Qt::PointingHandCursor);
 }
 
