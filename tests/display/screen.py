@@ -14,7 +14,6 @@ runs under the sanitizers on a loaded machine.
 
 import json
 import os
-import queue
 import re
 import select
 import shutil
@@ -134,9 +133,6 @@ class Display:
         value = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
         return (value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"))
 
-    def wait_window(self, pid, name, what=None):
-        return wait_for(what or f"a window named {name!r}", lambda: self.windows(pid, name))[0]
-
     def active_window(self):
         out = self.run(["xdotool", "getactivewindow"], check=False).strip()
         return int(out) if out.isdigit() else None
@@ -221,10 +217,8 @@ class Player:
         self.proc = subprocess.Popen([program, "--script"] + list(args), env=env, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=open(self.stderr_path, "wb"),
                                      start_new_session=True)
-        self.lines = queue.Queue()
         self.replies = {}
         self.prompts = []
-        self.events = []
         self.next_id = 1
         self.cond = threading.Condition()
         self.ready = False
@@ -244,8 +238,6 @@ class Player:
                     self.ready = True
                 elif "prompt" in msg:
                     self.prompts.append(msg)
-                elif "event" in msg:
-                    self.events.append(msg)
                 elif "id" in msg:
                     self.replies[msg["id"]] = msg
                 self.cond.notify_all()
@@ -291,12 +283,6 @@ class Player:
 
     def widget(self, name):
         return self.request("widget", name=name)
-
-    def find_widget(self, name):
-        try:
-            return self.widget(name)
-        except Failure:
-            return None
 
     def prompt_after(self, count, what="a message box"):
         """Waits for a prompt beyond the first count; returns it."""
