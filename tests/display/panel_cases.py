@@ -224,7 +224,7 @@ def aid_pictures(args, session):
         expect(faces[0] != faces[1], "the aids show the same picture")
         # The hint comes up over a resting pointer.
         rect = on_screen(s, "btnLAPrint")
-        s.display.run(["xdotool", "mousemove", "--sync", str(centre(rect)[0]), str(centre(rect)[1])])
+        s.display.hover(*centre(rect))
         tip = s.display.geometry(wait_popup(s, "the Print button's hint"))
         s.shot("hint")
         expect(abs(tip[0] - rect[0]) < 200 and abs(tip[1] - (rect[1] + rect[3])) < 80,

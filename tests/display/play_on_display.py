@@ -219,7 +219,7 @@ def tall_problem(args):
         bx, by, bw, bh = bar
         # The thumb fills most of the bar: pressed at the middle, dragged down.
         s.display.press(bx + bw // 2, by + bh // 2)
-        s.display.run(["xdotool", "mousemove", "--sync", str(bx + bw // 2), str(by + bh // 2 + 40)])
+        s.display.hover(bx + bw // 2, by + bh // 2 + 40)
         s.display.release(bx + bw // 2, by + bh + 60)
 
         def in_view():
@@ -241,7 +241,7 @@ def formula_rows(args):
         lst = s.shown("SHARE.list")
         lx, ly, lw, lh = lst["rect"]
         # The pointer away from the list: no row is lit.
-        s.display.run(["xdotool", "mousemove", "--sync", "5", "5"])
+        s.display.hover(5, 5)
         image = s.shot("open")
         rows = [item["rect"] for item in lst["items"]]
         expect(len(rows) == 4, f"four rows expected (the empty one and three choices): {rows}")

@@ -139,14 +139,20 @@ class Display:
 
     # --- the student's hands ----------------------------------------------------
 
+    def hover(self, x, y, *then):
+        """Moves the pointer to (x, y) and waits until it is there; then
+        does what the xdotool words in then say (a click, a button pressed
+        or let go)."""
+        self.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y))] + list(then))
+
     def click(self, x, y, button=1):
-        self.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "click", str(button)])
+        self.hover(x, y, "click", str(button))
 
     def press(self, x, y):
-        self.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "mousedown", "1"])
+        self.hover(x, y, "mousedown", "1")
 
     def release(self, x, y):
-        self.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "mouseup", "1"])
+        self.hover(x, y, "mouseup", "1")
 
     def key(self, *keys):
         self.run(["xdotool", "key", "--delay", "30"] + list(keys))
