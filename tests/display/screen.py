@@ -5,7 +5,8 @@ manager; the player program started with --script; real mouse clicks and key
 presses sent with xdotool at screen coordinates read from the windows
 (xwininfo) and from the player's script channel; what the student sees read
 from the script channel and from screenshots (ImageMagick's import). Nothing
-here calls into the player's widgets.
+here calls into the player's widgets. A Session is one case: its display, the
+player on an example or a page, and the player's main window.
 
 Every wait is for a condition (a reply, a window, a state) with a bound;
 nothing sleeps a fixed time and hopes. The bounds are generous: the player
@@ -19,7 +20,6 @@ import select
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
 import threading
 import time
@@ -50,6 +50,16 @@ def wait_for(what, probe, timeout=WAIT_S, interval=0.02):
             raise Failure(f"timed out waiting for {what} (last: {last!r})")
         time.sleep(interval)
         interval = min(interval * 1.5, 0.2)
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def centre(rect):
+    x, y, w, h = rect
+    return x + w // 2, y + h // 2
 
 
 class Display:
@@ -317,3 +327,85 @@ class Player:
         if self.proc.poll() is None:
             os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait()
+
+
+class Session:
+    """One case: a display, the player on an example, its main window."""
+
+    def __init__(self, args, name, example, player_args=None):
+        self.dir = os.path.join(args.out, name)
+        os.makedirs(self.dir, exist_ok=True)
+        self.display = Display(self.dir).start()
+        self.shots = 0
+        try:
+            # An example, or the player's own arguments (a page on a server).
+            self.player = Player(self.display, args.player, player_args or [os.path.join(args.examples, example)],
+                                 self.dir, args.data)
+            main = self.player.request("controls", name="ControlWindow")[0]
+            size = main["rect"][2:]
+            pid = self.player.proc.pid
+            # The player's window by its title, among the visible windows of
+            # its process the one of its size (its drop-down lists are
+            # windows of their own).
+            title = "^" + re.escape(main["title"]) + "$"
+            self.window = wait_for(f"a window titled {main['title']!r}", lambda: next(
+                (w for w in self.display.windows(pid, title) if list(self.display.geometry(w)[2:]) == size), None))
+            self.display.run(["xdotool", "windowactivate", "--sync", str(self.window)], check=False)
+            wait_for("the player's window to be active", lambda: self.display.active_window() == self.window)
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        player = getattr(self, "player", None)
+        if player:
+            player.kill()
+        self.display.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if exc[0]:
+            try:
+                self.shot("failed")
+            except Exception:
+                pass
+        self.close()
+
+    # --- where things are -------------------------------------------------------
+
+    def control(self, name):
+        """What the script channel lists of a named control (screen
+        rectangles, text, items, cells); None when it is not listed."""
+        found = self.player.request("controls", name=name)
+        return found[0] if found else None
+
+    def shown(self, name):
+        """A control that is listed and shown."""
+        return wait_for(f"{name} to be shown", lambda: (lambda c: c if c and c["visible"] else None)(self.control(name)))
+
+    def on_screen(self, name):
+        """A control's rectangle on the screen (x, y, w, h) as the script
+        channel lists it; None while it is not shown."""
+        c = self.control(name)
+        return tuple(c["rect"]) if c and c["visible"] else None
+
+    def popups(self):
+        """The visible windows of the player other than its main window."""
+        return [w for w in self.display.windows(self.player.proc.pid) if w != self.window]
+
+    def wait_no_popup(self, what):
+        wait_for(what, lambda: not self.popups())
+
+    def wait_popup(self, what):
+        """The first window of the player other than its main one, once shown."""
+        return wait_for(what, lambda: next(iter(self.popups()), None))
+
+    def review(self):
+        return self.player.get("ReviewData")
+
+    def shot(self, label):
+        self.shots += 1
+        path = os.path.join(self.dir, f"{self.shots:02d}-{label}.png")
+        return self.display.screenshot(path)
