@@ -190,14 +190,14 @@ def aid_pictures(args):
             w = s.control(name)
             expect(w and w["visible"], f"{name} is not shown")
             expect(w["text"] == "", f"{name} shows the caption {w['text']!r}")
-            x, y, bw, bh = s.on_screen(name)
+            x, y, bw, bh = w["rect"]
             inner = (x + 6, y + 4, bw - 12, bh - 8)
-            colours = {image.pixel(px, py) for py in range(inner[1], inner[1] + inner[3])
-                       for px in range(inner[0], inner[0] + inner[2])}
+            face = [image.pixel(px, py) for py in range(inner[1], inner[1] + inner[3])
+                    for px in range(inner[0], inner[0] + inner[2])]
+            colours = set(face)
             ink = count(image, inner, lambda r, g, b: r + g + b < 3 * 128)
             expect(len(colours) >= 4 and ink >= 15, f"{name} shows no picture ({len(colours)} colours, {ink} dark)")
-            faces.append([image.pixel(px, py) for py in range(inner[1], inner[1] + inner[3])
-                          for px in range(inner[0], inner[0] + inner[2])])
+            faces.append(face)
         expect(faces[0] != faces[1], "the aids show the same picture")
         # The hint comes up over a resting pointer.
         rect = s.on_screen("btnLAPrint")
