@@ -19,10 +19,12 @@ import re
 import select
 import shutil
 import signal
+import struct
 import subprocess
 import tempfile
 import threading
 import time
+import zlib
 
 SCREEN_W, SCREEN_H = 1280, 900
 # The longest any single wait may take (a reply, a window, a state).
@@ -173,12 +175,13 @@ class Display:
     # --- what the student sees ----------------------------------------------------
 
     def screenshot(self, path=None):
-        """The whole screen as an Image; written as PNG to path too."""
+        """The whole screen as an Image; written as PNG to path too (the
+        same pixels: the screen is taken once)."""
         data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=WAIT_S, check=True).stdout
         image = Image.from_ppm(data)
         if path:
-            subprocess.run(["import", "-window", "root", path], env=self.env, timeout=WAIT_S, check=True)
+            image.save_png(path)
         return image
 
 
@@ -207,6 +210,17 @@ class Image:
     def pixel(self, x, y):
         i = (y * self.width + x) * 3
         return tuple(self.rgb[i:i + 3])
+
+    def save_png(self, path):
+        """Written as an 8-bit RGB PNG: each row behind a 0 (no filter)."""
+        row = self.width * 3
+        raw = b"".join(b"\0" + self.rgb[y * row:(y + 1) * row] for y in range(self.height))
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+                    + chunk(b"IDAT", zlib.compress(raw, 1)) + chunk(b"IEND", b""))
 
 
 class Player:
