@@ -6,6 +6,7 @@ play_on_display.py."""
 import os
 import re
 import subprocess
+import threading
 
 from screen import Failure, Session, centre, expect, wait_for
 
@@ -37,6 +38,9 @@ class AssignmentServer:
             self.close()
             raise Failure(f"the test server did not start: {line!r}")
         self.port = int(m.group(1))
+        # The server goes on writing a line for each request (they are in
+        # the log too): read on, so that it never waits on a full pipe.
+        threading.Thread(target=self.proc.stdout.read, daemon=True).start()
 
     def url(self, path):
         return f"http://127.0.0.1:{self.port}/{path}"
