@@ -37,11 +37,11 @@ def cell_value(review, row, col):
     return int(m.group(1)) if m else None
 
 
-def no_try_used(s, before_prompts=0):
+def no_try_used(s):
     review = s.review()
     expect(review_attr(review, "tries") == "0", "a try was used:\n" + review)
     expect(review_attr(review, "state") == "waitinginput", "the problem moved on:\n" + review)
-    expect(len(s.player.prompts) == before_prompts, f"a message came: {s.player.prompts[before_prompts:]}")
+    expect(not s.player.prompts, f"a message came: {s.player.prompts}")
 
 
 # --- the cases ------------------------------------------------------------------------

@@ -324,19 +324,6 @@ class Player:
     def answer(self, prompt, button):
         return self.request("answer", prompt=prompt["prompt"], button=button)
 
-    def quit(self):
-        if self._dead():
-            return self.proc.returncode
-        try:
-            self.request("quit")
-        except Failure:
-            pass
-        try:
-            return self.proc.wait(WAIT_S)
-        except subprocess.TimeoutExpired:
-            self.kill()
-            raise Failure("the player did not end after quit")
-
     def kill(self):
         if self.proc.poll() is None:
             os.killpg(self.proc.pid, signal.SIGKILL)
