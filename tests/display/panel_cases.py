@@ -68,18 +68,30 @@ def count(image, rect, match):
                for x in range(max(0, x0), min(image.width, x0 + w)) if match(*image.pixel(x, y)))
 
 
+def taken(s, what):
+    """Waits until the player has taken a move or resize: its window, as the
+    script channel lists it, stands where the window manager put it (the
+    window manager's word comes first; a control read before the player's
+    is still in the old place)."""
+    wait_for(what, lambda: tuple(s.control("ControlWindow")["rect"]) == s.display.geometry(s.window))
+
+
 def resize(s, width, height):
-    """The window resized as the student drags it; waits until it has that size."""
+    """The window resized as the student drags it; waits until it has that
+    size and the player has laid itself out in it."""
     s.display.run(["xdotool", "windowsize", str(s.window), str(width), str(height)])
     wait_for(f"the window to be {width}x{height}",
              lambda: tuple(s.display.geometry(s.window)[2:]) == (width, height))
+    taken(s, f"the player to take the size {width}x{height}")
 
 
 def move(s, x, y):
-    """The window moved; waits until its client area has left its place."""
+    """The window moved; waits until its client area has left its place and
+    the player knows it."""
     before = s.display.geometry(s.window)[:2]
     s.display.run(["xdotool", "windowmove", str(s.window), str(x), str(y)])
     wait_for("the window to move", lambda: s.display.geometry(s.window)[:2] != before)
+    taken(s, "the player to take the move")
 
 
 def title_bar(args):
