@@ -30,16 +30,12 @@ TryOutcome TryUpTo(const std::function<bool()> &Try, const std::function<bool()>
     return TryOutcome::Exhausted;
 }
 
-namespace {
-
-QString failedTry(const QString &Url, uint32_t Status)
+QString FailedRequestText(const QString &Url, uint32_t Status)
 {
     return QStringLiteral("The request to %1 failed: %2 (status 0x%3).")
         .arg(Url, Status ? DescribeDownloadStatus(Status) : QStringLiteral("the server did not take it"))
         .arg(Status, 8, 16, QLatin1Char('0'));
 }
-
-} // namespace
 
 AssignmentRun::AssignmentRun(Clock &Time) : FClock(&Time)
 {
@@ -160,7 +156,6 @@ void AssignmentRun::SetPlayModes(bool Test, bool Homework)
 
 void AssignmentRun::ForgetList()
 {
-    FHasList = false;
     FListMode = TZynNavigationMode::ExerciseList;
     FTestMode = FHomeworkMode = false;
     FTickCount = 0;
@@ -171,7 +166,6 @@ void AssignmentRun::ForgetList()
 
 void AssignmentRun::ReadList(const TZynNavigationList &List)
 {
-    FHasList = true;
     FListMode = List.Mode;
     switch (List.Mode) {
     case TZynNavigationMode::ExerciseList:
@@ -238,6 +232,11 @@ bool AssignmentRun::Record(TZynProblem *Problem, int Code)
     return On.Record ? On.Record(Problem, Code) : PostResult(Problem, Code);
 }
 
+bool AssignmentRun::StoreShown()
+{
+    return On.StoreShownItem ? On.StoreShownItem() : StoreQuestion();
+}
+
 void AssignmentRun::ShowCurrent()
 {
     if (On.ShowCurrentItem)
@@ -267,7 +266,7 @@ bool AssignmentRun::MoveTo(int Index, int Count, const std::function<bool(TZynPr
 bool AssignmentRun::GoToTestItem(int Index)
 {
     return MoveTo(Index, SlotCount(), [this](TZynProblem *Shown) {
-        return !Shown || (On.StoreShownItem ? On.StoreShownItem() : StoreQuestion());
+        return !Shown || StoreShown();
     });
 }
 
@@ -287,10 +286,7 @@ void AssignmentRun::GoToItem(int Number)
 {
     if (FSlots.empty())
         return;
-    if (On.StoreShownItem)
-        On.StoreShownItem();
-    else
-        StoreQuestion();
+    StoreShown();
     FCurIndex = std::clamp(Number - 1, 0, int(FSlots.size()) - 1);
     ShowCurrent();
 }
@@ -319,7 +315,7 @@ void AssignmentRun::SubmitTest()
         return;
     // An item whose answers could not be stored is not handed in behind the
     // student's back: the student stays on it.
-    if (Shown() && !(On.StoreShownItem ? On.StoreShownItem() : StoreQuestion()))
+    if (Shown() && !StoreShown())
         return;
     const int incomplete = int(FSlots.size()) - CompletedCount();
     if (incomplete > 0
@@ -573,7 +569,8 @@ bool AssignmentRun::SendResult(const ResultPost &Post)
                 if (Post.ShowReply && FPrompt)
                     FPrompt->ShowMessage(PromptKind::Information, text);
                 reply = ReadResultReply(text, received.Whole());
-                FLastServerError = reply.Accepted || reply.HandedIn ? QString() : failedTry(url, received.Status);
+                FLastServerError =
+                    reply.Accepted || reply.HandedIn ? QString() : FailedRequestText(url, received.Status);
                 return reply.Accepted || reply.HandedIn;
             },
             [this] { return On.AskRetry && On.AskRetry(); }, false);

@@ -35,13 +35,19 @@ struct TZynMediaGroup {
     QStringList Entries;
 };
 
-// What a homework item's package gives beside its problem: the package
-// file (reopened for the learning aids, deleted with the record), its entry
-// names and its media.
-struct TZynItemPackage {
-    QString FileName, ExerciseEntry, GuidedEntry, SampleEntry;
+// What the package of the problem shown gives beside it: its entry names,
+// its media, and whether its guided solution took the exercise's place.
+struct TZynPackageContents {
+    QString ExerciseEntry, GuidedEntry, SampleEntry;
     bool GuidedInPlace = false;
     QHash<QString, TZynMediaGroup> Media;
+};
+
+// A homework item's package: the package file (reopened for the learning
+// aids, deleted with the record) and what it gives.
+struct TZynItemPackage {
+    QString FileName;
+    TZynPackageContents Contents;
     ~TZynItemPackage();
 };
 
@@ -57,14 +63,16 @@ struct ServerTransfer {
 class AssignmentExchange {
 public:
     virtual ~AssignmentExchange() = default;
-    // GET Url.
-    virtual ServerTransfer Download(const QString &Url) = 0;
     // POST Body with the extra header lines ("Name: value\r\n") to Url.
     virtual ServerTransfer Post(const QString &Url, const QString &Headers, const QByteArray &Body) = 0;
 };
 
 // How the tries of a request ended.
 enum class TryOutcome { Succeeded, GaveUp, Exhausted };
+
+// Why a request to Url failed: its download status in words (0: the server
+// answered but did not take it) and the status code.
+QString FailedRequestText(const QString &Url, uint32_t Status);
 
 // Tries up to RequestTries times until Try succeeds; after a failed try
 // AskAgain says whether to go on (after the last one too when AskAfterLast).
@@ -95,7 +103,6 @@ public:
     Clock &Time() const { return *FClock; }
     // The exchange of result posts (none: posts fail); not owned.
     void SetExchange(AssignmentExchange *Exchange) { FExchange = Exchange; }
-    AssignmentExchange *Exchange() const { return FExchange; }
     // The boxes of the clock, the hand-in and the completion checks (none:
     // every question is answered as its default, No); not owned.
     void SetPrompt(Prompt *P) { FPrompt = P; }
@@ -171,8 +178,8 @@ public:
     // --- Modes -------------------------------------------------------------
     // The mode of the navigation list (ExerciseList also without one).
     TZynNavigationMode ListMode() const { return FListMode; }
-    bool ListTest() const { return FListMode == TZynNavigationMode::Test && FHasList; }
-    bool ListHomework() const { return FListMode == TZynNavigationMode::Homework && FHasList; }
+    bool ListTest() const { return FListMode == TZynNavigationMode::Test; }
+    bool ListHomework() const { return FListMode == TZynNavigationMode::Homework; }
     // How the shown problem is played: as a test item, as a homework item.
     bool TestMode() const { return FTestMode; }
     bool HomeworkMode() const { return FHomeworkMode; }
@@ -312,6 +319,8 @@ private:
     // shown) and MayLeave lets the student leave the shown one.
     bool MoveTo(int Index, int Count, const std::function<bool(TZynProblem *Shown)> &MayLeave);
     bool Record(TZynProblem *Problem, int Code);
+    // The shown test item stored through the view's hook (else StoreQuestion).
+    bool StoreShown();
     void ShowCurrent();
     bool Ask(int Kind, const QString &Text);
 
@@ -324,7 +333,6 @@ private:
     std::vector<std::unique_ptr<TZynProblem>> FSlots;
     std::vector<std::unique_ptr<TZynItemPackage>> FPackages;
     int FCurIndex = -1;
-    bool FHasList = false;
     TZynNavigationMode FListMode = TZynNavigationMode::ExerciseList;
     bool FTestMode = false, FHomeworkMode = false;
     bool FReviewing = false, FHandedInElsewhere = false, FPartialCredit = false, FInstructorView = false,

@@ -83,14 +83,6 @@ private:
 class TPlayerActiveForm::LoaderExchange : public AssignmentExchange {
 public:
     explicit LoaderExchange(TPlayerActiveForm &Form) : FForm(Form) {}
-    ServerTransfer Download(const QString &Url) override
-    {
-        ServerTransfer t;
-        QBuffer buffer(&t.Body);
-        buffer.open(QIODevice::WriteOnly);
-        t.Status = FForm.DownloadToStream(Url, buffer);
-        return t;
-    }
     ServerTransfer Post(const QString &Url, const QString &Headers, const QByteArray &Body) override
     {
         ServerTransfer t;

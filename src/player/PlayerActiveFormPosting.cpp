@@ -34,13 +34,6 @@ const char *const TroubleFinalText =
     "exercise and its values have not been saved.   Please report this error to your instructor and complete this "
     "assignment at a later time.";
 
-QString failedTry(const QString &Url, uint32_t Status)
-{
-    return QStringLiteral("The request to %1 failed: %2 (status 0x%3).")
-        .arg(Url, Status ? DescribeDownloadStatus(Status) : QStringLiteral("the server did not take it"))
-        .arg(Status, 8, 16, QLatin1Char('0'));
-}
-
 } // namespace
 
 uint32_t TPlayerActiveForm::transfer(const QString &Url, const RequestData &Data, QByteArray &Reply)
@@ -172,7 +165,7 @@ QString TPlayerActiveForm::PostGraphImage(const QImage &Bitmap)
                 QByteArray received;
                 const uint32_t status = transfer(EmailGraphURL, data, received);
                 name = ReadGraphReply(QString::fromUtf8(received), status == DownloadStatus::Ok);
-                FLastServerError = name.isEmpty() ? failedTry(EmailGraphURL, status) : QString();
+                FLastServerError = name.isEmpty() ? FailedRequestText(EmailGraphURL, status) : QString();
                 return !name.isEmpty();
             },
             [this] {
@@ -225,7 +218,7 @@ bool TPlayerActiveForm::PostEssayGrade(double Grade)
                 uint32_t status = DownloadStatus::Failed;
                 const QString reply = DownloadText(url, &status);
                 if (status != DownloadStatus::Ok)
-                    FLastServerError = failedTry(url, status);
+                    FLastServerError = FailedRequestText(url, status);
                 else if (!reply.startsWith(QLatin1String("OK")))
                     FLastServerError = QStringLiteral("Server returned an error.");
                 else
@@ -266,7 +259,7 @@ QString TPlayerActiveForm::GetPrintQuestionHeader(int Index)
     }
     // Only a whole header: a page cut short is not printed as one.
     if (status != DownloadStatus::Ok) {
-        FLastServerError = failedTry(url, status);
+        FLastServerError = FailedRequestText(url, status);
         return QString();
     }
     FLastServerError.clear();

@@ -374,12 +374,12 @@ void TZynProblemPanelBase::SetActiveXControl(QObject *Control)
 
 void TZynProblemPanelBase::ClearPackage()
 {
-    FExerciseEntry.clear();
-    FGuidedEntry.clear();
-    FSampleEntry.clear();
+    FPackage.ExerciseEntry.clear();
+    FPackage.GuidedEntry.clear();
+    FPackage.SampleEntry.clear();
     FCorrelation.clear();
     FBookRef.clear();
-    FMedia.clear();
+    FPackage.Media.clear();
     if (FProblem)
         FProblem->BookRef.clear();
 }
@@ -389,7 +389,7 @@ void TZynProblemPanelBase::LoadFile(const QString &FileName, bool TestItem, bool
     FLoadError.clear();
     if (!FPrinting) {
         FRun->SetPlayModes(TestItem, Homework);
-        FGuidedInPlace = false;
+        FPackage.GuidedInPlace = false;
         FFileName = FileName;
     }
     // A new load starts from a new problem: nothing of the one before (its
@@ -426,7 +426,7 @@ bool TZynProblemPanelBase::LoadPackage(const QString &FileName)
         if (!zip || zip->Count() < 1 || !ReadManifest(*zip))
             return false;
         FPackageFile = FileName;
-        LoadPackageEntry(*zip, FExerciseEntry);
+        LoadPackageEntry(*zip, FPackage.ExerciseEntry);
         return true;
     } catch (const std::exception &) {
         return false;
@@ -449,11 +449,11 @@ bool TZynProblemPanelBase::ReadManifest(TZipArchive &Zip)
                 const QString name = n.attribute(QStringLiteral("name"));
                 QString *target = nullptr;
                 if (type.compare(QLatin1String("zynex"), Qt::CaseInsensitive) == 0)
-                    target = &FExerciseEntry;
+                    target = &FPackage.ExerciseEntry;
                 else if (type.compare(QLatin1String("zyngs"), Qt::CaseInsensitive) == 0)
-                    target = &FGuidedEntry;
+                    target = &FPackage.GuidedEntry;
                 else if (type.compare(QLatin1String("zynsp"), Qt::CaseInsensitive) == 0)
-                    target = &FSampleEntry;
+                    target = &FPackage.SampleEntry;
                 if (target && target->isEmpty())
                     *target = name;
             } else if (n.nameIs("media")) {
@@ -499,7 +499,7 @@ QString TZynProblemPanelBase::ExtractEntry(const QString &Entry)
 
 void TZynProblemPanelBase::OpenExercise()
 {
-    if (FExerciseEntry.isEmpty())
+    if (FPackage.ExerciseEntry.isEmpty())
         return;
     // A homework item that shows its guided solution in place reads no
     // review data again.
@@ -509,22 +509,22 @@ void TZynProblemPanelBase::OpenExercise()
         std::function<QString(int)> Saved;
         ~Restore() { P->OnGetResults = std::move(Saved); }
     } restore{this, std::move(getResults)};
-    if (!(HomeworkMode() && FGuidedInPlace))
+    if (!(HomeworkMode() && FPackage.GuidedInPlace))
         OnGetResults = restore.Saved;
     else
         OnGetResults = nullptr;
-    FGuidedInPlace = false;
+    FPackage.GuidedInPlace = false;
     FLoadError.clear();
     try {
-        TempFile temp{ExtractEntry(FExerciseEntry)};
+        TempFile temp{ExtractEntry(FPackage.ExerciseEntry)};
         FreeProblem();
         ClearView();
         SetProblem(CreateProblem());
         FProblem->TestMode = TestMode();
         FProblem->HomeworkMode = HomeworkMode();
-        FProblem->SourceId = FExerciseEntry;
+        FProblem->SourceId = FPackage.ExerciseEntry;
         FProblem->LoadFromFile(temp.Path);
-        FProblem->SourceId = FExerciseEntry;
+        FProblem->SourceId = FPackage.ExerciseEntry;
         FProblem->BookRef = FBookRef;
     } catch (const std::exception &e) {
         FLoadError = exceptionText(e);
@@ -537,10 +537,10 @@ void TZynProblemPanelBase::OpenExercise()
 
 void TZynProblemPanelBase::OpenGuidedSolution()
 {
-    if (FGuidedEntry.isEmpty() || FGuidedInPlace || !FProblem)
+    if (FPackage.GuidedEntry.isEmpty() || FPackage.GuidedInPlace || !FProblem)
         return;
     try {
-        TempFile temp{ExtractEntry(FGuidedEntry)};
+        TempFile temp{ExtractEntry(FPackage.GuidedEntry)};
         LoadGuidedSolution(temp.Path);
     } catch (const std::exception &e) {
         ShowError(exceptionText(e));
@@ -556,11 +556,11 @@ void TZynProblemPanelBase::LoadGuidedSolution(const QString &FileName)
         exercise.ResetAnswers();
     std::unique_ptr<TZynProblem> guided = CreateProblem();
     guided->HomeworkMode = HomeworkMode();
-    guided->SourceId = FGuidedEntry;
+    guided->SourceId = FPackage.GuidedEntry;
     guided->BookRef = exercise.BookRef;
     // A guided solution that cannot be read leaves the exercise as it is.
     guided->LoadFromFile(FileName);
-    guided->SourceId = FGuidedEntry;
+    guided->SourceId = FPackage.GuidedEntry;
     guided->BookRef = exercise.BookRef;
     guided->ProblemType = zynGuidedSolution;
     guided->ImportExercise(&exercise);
@@ -570,7 +570,7 @@ void TZynProblemPanelBase::LoadGuidedSolution(const QString &FileName)
     FPaletteBinding.reset();
     SetProblem(std::move(guided));
     ClearView();
-    FGuidedInPlace = true;
+    FPackage.GuidedInPlace = true;
     RefreshVariables();
     DisplayProblem();
 }
@@ -588,10 +588,10 @@ void TZynProblemPanelBase::SimilarExerciseOf(TZynProblem &Exercise)
 
 void TZynProblemPanelBase::OpenSampleProblem(const QString &Title)
 {
-    if (FSampleEntry.isEmpty())
+    if (FPackage.SampleEntry.isEmpty())
         return;
     try {
-        TempFile temp{ExtractEntry(FSampleEntry)};
+        TempFile temp{ExtractEntry(FPackage.SampleEntry)};
         ShowSampleProblem(temp.Path, Title);
     } catch (const std::exception &e) {
         ShowError(exceptionText(e));
@@ -625,7 +625,7 @@ void TZynProblemPanelBase::ShowSampleWindow(QIODevice &Stream, const QString &Ti
     inner.SetAltNumberFormat(FAltNumberFormat);
     inner.SetEnableDiag(FEnableDiag);
     inner.SampleBookRef = FProblem ? FProblem->BookRef : FBookRef;
-    inner.SampleSourceId = FSampleEntry;
+    inner.SampleSourceId = FPackage.SampleEntry;
     // A downloaded sample shows the pictures beside it on the server.
     inner.SetDownloadedFiles(FDownloadedFiles);
     inner.SetDocumentURL(FDocumentURL);
@@ -650,7 +650,7 @@ void TZynProblemPanelBase::LoadFromStream(QIODevice &Stream)
     ClearView();
     SetProblem(CreateProblem());
     FRun->SetPlayModes(false, false);
-    FGuidedInPlace = false;
+    FPackage.GuidedInPlace = false;
     FProblem->TestMode = false;
     FProblem->HomeworkMode = false;
     FProblem->BookRef = SampleBookRef;
@@ -674,21 +674,21 @@ void TZynProblemPanelBase::AddMedia(const QString &ContentType, const QString &S
                                     const QString &URL)
 {
     const QString key = withoutBlanks(ContentType);
-    TZynMediaGroup &group = FMedia[key];
+    TZynMediaGroup &group = FPackage.Media[key];
     group.ContentType = key;
     group.Entries.append(QStringLiteral("%1@%2").arg(ServerName, URL));
 }
 
 int TZynProblemPanelBase::GetMediaCount(const QString &ContentType) const
 {
-    const auto it = FMedia.constFind(withoutBlanks(ContentType));
-    return it == FMedia.cend() ? 0 : int(it->Entries.size());
+    const auto it = FPackage.Media.constFind(withoutBlanks(ContentType));
+    return it == FPackage.Media.cend() ? 0 : int(it->Entries.size());
 }
 
 QString TZynProblemPanelBase::GetMedia(const QString &ContentType, int Index) const
 {
-    const auto it = FMedia.constFind(withoutBlanks(ContentType));
-    if (it == FMedia.cend())
+    const auto it = FPackage.Media.constFind(withoutBlanks(ContentType));
+    if (it == FPackage.Media.cend())
         return {};
     if (Index < 0 || Index >= it->Entries.size())
         throw TarnwellError(QStringLiteral("Media index %1 out of range (%2 media of type \"%3\")")
@@ -711,7 +711,7 @@ void TZynProblemPanelBase::DisplayProblem()
     {
         const QScopedValueRollback<bool> displaying(FDisplaying, true);
         TZynProblem &p = *FProblem;
-        if (OnGetResults && (TestMode() || HomeworkMode()) && !FReloadingSimilar && !FGuidedInPlace) {
+        if (OnGetResults && (TestMode() || HomeworkMode()) && !FReloadingSimilar && !FPackage.GuidedInPlace) {
             QString file;
             try {
                 file = OnGetResults(FRun->ReviewDataIndex());
@@ -748,11 +748,12 @@ void TZynProblemPanelBase::DisplayProblem()
         ShowLoadError();
         return;
     }
+    // The view is brought up to date once the owner has heard of the
+    // problem (a printout updates no view).
     if (!FPrinting) {
         SetupToolPalette();
         DoProblemLoaded();
     }
-    UpdateView();
 }
 
 void TZynProblemPanelBase::RedisplayProblem()
@@ -783,17 +784,20 @@ void TZynProblemPanelBase::UpdateView()
         return;
     const QScopedValueRollback<bool> updating(FUpdating, true);
     try {
-        UpdateLayout();
-        UpdateButtons();
-        UpdateStats();
+        UpdateParts();
         if (FProblem && (FProblem->Run().State == paused || FProblem->Run().State == complete))
             setFocus();
         UpdateGraphPalette();
     } catch (const std::exception &e) {
         ShowError(QStringLiteral("The following error occurred during the update process.\r\n") + exceptionText(e));
     }
-    if (OnViewUpdated)
-        OnViewUpdated();
+}
+
+void TZynProblemPanelBase::UpdateParts()
+{
+    UpdateLayout();
+    UpdateButtons();
+    UpdateStats();
 }
 
 void TZynProblemPanelBase::ProblemChanged()
@@ -802,8 +806,6 @@ void TZynProblemPanelBase::ProblemChanged()
         return;
     UpdateButtons();
     RefreshVariables();
-    if (OnViewUpdated)
-        OnViewUpdated();
 }
 
 void TZynProblemPanelBase::ClearView()
@@ -851,7 +853,7 @@ void TZynProblemPanelBase::TryAgainClick()
 
 void TZynProblemPanelBase::Reload()
 {
-    if (!FExerciseEntry.isEmpty() && !FPackageFile.isEmpty())
+    if (!FPackage.ExerciseEntry.isEmpty() && !FPackageFile.isEmpty())
         OpenExercise();
     else
         LoadFile(FFileName, TestMode(), HomeworkMode());
@@ -1295,6 +1297,21 @@ void sizeBarButton(QPushButton *Button)
 
 } // namespace
 
+class TZynProblemPanel::TitleBarHold {
+public:
+    explicit TitleBarHold(TZynProblemPanel &Panel) : FPanel(Panel) { ++FPanel.FTitleBarHolds; }
+    ~TitleBarHold()
+    {
+        if (--FPanel.FTitleBarHolds == 0 && std::exchange(FPanel.FTitleBarDue, false))
+            FPanel.pnlTopResize();
+    }
+    TitleBarHold(const TitleBarHold &) = delete;
+    TitleBarHold &operator=(const TitleBarHold &) = delete;
+
+private:
+    TZynProblemPanel &FPanel;
+};
+
 TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Parent)
 {
     setObjectName(QStringLiteral("ZynProblemPanel"));
@@ -1564,8 +1581,15 @@ TfrmToolPalette *TZynProblemPanel::CreateToolPalette()
     return palette;
 }
 
+void TZynProblemPanel::UpdateParts()
+{
+    const TitleBarHold hold(*this);
+    TZynProblemPanelBase::UpdateParts();
+}
+
 void TZynProblemPanel::UpdateLayout()
 {
+    const TitleBarHold hold(*this);
     LayoutLearningAids();
     UpdateTitleBar();
     lblBanner->setText(Options().BannerTitle);
@@ -1637,6 +1661,10 @@ void TZynProblemPanel::pnlNavigationResize()
 
 void TZynProblemPanel::pnlTopResize()
 {
+    if (FTitleBarHolds > 0) {
+        FTitleBarDue = true;
+        return;
+    }
     constexpr int Margin = 3, RowGap = 2, Height = 38;
     lblBanner->adjustSize();
     // The second row is as tall as its tallest part: a label, or the grade
@@ -1662,17 +1690,19 @@ void TZynProblemPanel::pnlTopResize()
     const int leftmost = lblCompleted->isHidden() ? left : lblCompleted->geometry().right() + 1 + 10;
     int x = std::max(left + (right - left - lblCurQuestion->width()) / 2, leftmost);
     // The points end before the hand-in button (or the palette column):
-    // the item number gives way to the left as far as it may.
+    // the item number gives way to the left as far as it may. The button's
+    // place is the one it gets below, not where the bar's last width left it.
+    const int handInX = pnlTop->width() - 200;
     QWidget *after = pnlGradeEssay->isHidden() ? static_cast<QWidget *>(lblStats) : pnlGradeEssay;
     after->adjustSize();
-    const int limit = (btnSubmitHomework->isHidden() ? right : btnSubmitHomework->x()) - 10;
+    const int limit = (btnSubmitHomework->isHidden() ? right : handInX) - 10;
     const int overflow = x + lblCurQuestion->width() + 15 + after->width() - limit;
     if (overflow > 0 && !after->isHidden())
         x = std::max(leftmost, x - overflow);
     place(lblCurQuestion, x);
     place(lblStats, lblCurQuestion->geometry().right() + 1 + 15);
     place(pnlGradeEssay, lblStats->x());
-    btnSubmitHomework->move(pnlTop->width() - 200, (pnlTop->height() - btnSubmitHomework->height()) / 2);
+    btnSubmitHomework->move(handInX, (pnlTop->height() - btnSubmitHomework->height()) / 2);
     // The correctness mark sits above the palette column.
     imgCorrect->move(right + (pnlRight->width() - imgCorrect->width()) / 2,
                      (pnlTop->height() - imgCorrect->height()) / 2);
@@ -1819,6 +1849,7 @@ void TZynProblemPanel::LayoutButtons()
 
 void TZynProblemPanel::UpdateButtons()
 {
+    const TitleBarHold hold(*this);
     LayoutButtons();
     UpdateStatusLine();
     UpdateHintList();

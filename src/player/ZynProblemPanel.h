@@ -109,12 +109,12 @@ public:
     bool LoadErrorShown() const;
 
     // --- Package learning aids --------------------------------------------
-    const QString &ExerciseEntry() const { return FExerciseEntry; }
-    const QString &GuidedSolutionEntry() const { return FGuidedEntry; }
-    const QString &SampleProblemEntry() const { return FSampleEntry; }
+    const QString &ExerciseEntry() const { return FPackage.ExerciseEntry; }
+    const QString &GuidedSolutionEntry() const { return FPackage.GuidedEntry; }
+    const QString &SampleProblemEntry() const { return FPackage.SampleEntry; }
     const QString &Correlation() const { return FCorrelation; }
-    bool GetCanOpenGuidedSolution() const { return !FGuidedEntry.isEmpty(); }
-    bool GetCanOpenSampleProblem() const { return !FSampleEntry.isEmpty(); }
+    bool GetCanOpenGuidedSolution() const { return !FPackage.GuidedEntry.isEmpty(); }
+    bool GetCanOpenSampleProblem() const { return !FPackage.SampleEntry.isEmpty(); }
     void OpenExercise();
     void OpenGuidedSolution();
     void LoadGuidedSolution(const QString &FileName);
@@ -172,7 +172,7 @@ public:
     // How the shown problem is played (the assignment's play modes).
     bool TestMode() const { return FRun->TestMode(); }
     bool HomeworkMode() const { return FRun->HomeworkMode(); }
-    bool GuidedInPlace() const { return FGuidedInPlace; }
+    bool GuidedInPlace() const { return FPackage.GuidedInPlace; }
     bool Printing() const { return FPrinting; }
     void SetPrinting(bool Value) { FPrinting = Value; }
     // The page's settings; they take effect at the next layout.
@@ -221,8 +221,6 @@ public:
     // Makes the stand-alone grapher window (the owner's; without it the
     // Grapher learning aid is not offered).
     std::function<TfrmSAGrapher *(Prompt &Asks, QWidget *Owner)> GrapherMaker;
-    // After every refresh of the view (the owner's own displays follow).
-    std::function<void()> OnViewUpdated;
     // Every problem's record callback (the control's result post).
     std::function<bool(TZynProblem *, int Status)> OnRecord;
 
@@ -368,6 +366,9 @@ protected:
     virtual void UpdateLayout() {}
     virtual void UpdateButtons() {}
     virtual void UpdateStats() {}
+    // UpdateView's work on the view's parts: the layout, the buttons and
+    // the item texts, in that order.
+    virtual void UpdateParts();
 
     void DoProblemLoaded();
     void ProblemChanged();
@@ -401,9 +402,9 @@ private:
     std::unique_ptr<TXMLFormat> FReviewFormat;
     std::unique_ptr<WidgetPrompt> FOwnPrompt;
     Prompt *FPrompt = nullptr;
-    QString FFileName, FPackageFile, FExerciseEntry, FGuidedEntry, FSampleEntry, FCorrelation, FBookRef, FLoadError;
-    QHash<QString, TZynMediaGroup> FMedia;
-    bool FGuidedInPlace = false, FPrinting = false, FDownloadedFiles = false;
+    QString FFileName, FPackageFile, FCorrelation, FBookRef, FLoadError;
+    TZynPackageContents FPackage;
+    bool FPrinting = false, FDownloadedFiles = false;
     QString FDocumentURL;
     TZynPanelOptions FOptions;
     std::unique_ptr<AssignmentRun> FRun;
@@ -552,6 +553,7 @@ protected:
     void UpdateLayout() override;
     void UpdateButtons() override;
     void UpdateStats() override;
+    void UpdateParts() override;
     void keyPressEvent(QKeyEvent *Event) override;
     void keyReleaseEvent(QKeyEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
@@ -574,4 +576,9 @@ private:
     QPointer<RichView> FClockText;
     QPointer<TfrmLedraTestNav> FNavigator;
     QPointer<TfrmSAGrapher> FGrapherWindow;
+    // The title bar's layout is held while the view's parts are updated:
+    // each part asks for it, and it runs once when the outermost hold ends.
+    class TitleBarHold;
+    int FTitleBarHolds = 0;
+    bool FTitleBarDue = false;
 };

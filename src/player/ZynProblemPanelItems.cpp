@@ -106,11 +106,7 @@ void TZynProblemPanelBase::FetchItem(int Index, bool Test)
     if (!Test) {
         auto info = std::make_unique<TZynItemPackage>();
         info->FileName = file;
-        info->ExerciseEntry = FExerciseEntry;
-        info->GuidedEntry = FGuidedEntry;
-        info->SampleEntry = FSampleEntry;
-        info->GuidedInPlace = FGuidedInPlace;
-        info->Media = FMedia;
+        info->Contents = FPackage;
         FRun->SetPackage(Index, std::move(info));
     }
 }
@@ -234,11 +230,7 @@ void TZynProblemPanelBase::RestoreProblemInfo()
     if (!info)
         return;
     FFileName = FPackageFile = info->FileName;
-    FExerciseEntry = info->ExerciseEntry;
-    FGuidedEntry = info->GuidedEntry;
-    FSampleEntry = info->SampleEntry;
-    FGuidedInPlace = info->GuidedInPlace;
-    FMedia = info->Media;
+    FPackage = info->Contents;
 }
 
 void TZynProblemPanelBase::ShowExercise()
@@ -286,14 +278,12 @@ void TZynProblemPanel::UpdateStats()
 {
     const int count = GetItemCount();
     const TZynExerciseInfo *item = GetCurrentItem();
-    const bool onItem = item != nullptr;
     lblCurQuestion->setText(QStringLiteral("%1 of %2").arg(CurIndex() + 1).arg(count));
+    lblCurQuestion->setVisible(HasItemSlots() && item);
     if (TestMode()) {
-        lblCurQuestion->setVisible(HasItemSlots() && onItem);
         UpdateTestStats();
         return;
     }
-    lblCurQuestion->setVisible(HasItemSlots() && onItem);
     if (!item) {
         lblCompleted->hide();
         lblStats->hide();

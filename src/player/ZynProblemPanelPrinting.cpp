@@ -82,7 +82,7 @@ void TZynProblemPanelBase::PrintFull(const QString &Options)
     const QPointer<QWidget> area = FProblemArea;
     TZynProblem *const problem = FProblem;
     std::unique_ptr<TZynProblem> ownProblem = std::move(FOwnedProblem);
-    const QString exerciseEntry = FExerciseEntry;
+    const QString exerciseEntry = FPackage.ExerciseEntry;
     const int index = CurIndex();
     auto *hidden = new QWidget(area ? area->parentWidget() : this);
     if (area)
@@ -99,7 +99,7 @@ void TZynProblemPanelBase::PrintFull(const QString &Options)
         FOwnedProblem = std::move(ownProblem);
         FProblem = problem;
         FPrinter->SetProblem(problem);
-        FExerciseEntry = exerciseEntry;
+        FPackage.ExerciseEntry = exerciseEntry;
         FRun->SetCurIndex(index);
         FPrinting = false;
         RestoreProblemInfo();

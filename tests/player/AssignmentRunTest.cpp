@@ -26,11 +26,6 @@ public:
             return QUrlQuery(QString::fromLatin1(Body)).queryItemValue(QLatin1String(Name), QUrl::FullyDecoded);
         }
     };
-    ServerTransfer Download(const QString &Url) override
-    {
-        downloads.append(Url);
-        return next();
-    }
     ServerTransfer Post(const QString &Url, const QString &Headers, const QByteArray &Body) override
     {
         posts.append({Url, Headers, Body});
@@ -49,7 +44,6 @@ public:
             replies.append(ServerTransfer());
     }
     QList<Sent> posts;
-    QStringList downloads;
     std::function<void()> DuringPost;
 
 private:
