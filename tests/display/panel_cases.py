@@ -6,19 +6,9 @@ play_on_display.py."""
 import os
 import re
 import subprocess
-import time
+import threading
 
-from screen import Failure, wait_for
-
-
-def expect(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def centre(rect):
-    x, y, w, h = rect
-    return x + w // 2, y + h // 2
+from screen import Failure, Session, centre, expect, wait_for
 
 
 def overlaps(a, b):
@@ -48,6 +38,9 @@ class AssignmentServer:
             self.close()
             raise Failure(f"the test server did not start: {line!r}")
         self.port = int(m.group(1))
+        # The server goes on writing a line for each request (they are in
+        # the log too): read on, so that it never waits on a full pipe.
+        threading.Thread(target=self.proc.stdout.read, daemon=True).start()
 
     def url(self, path):
         return f"http://127.0.0.1:{self.port}/{path}"
@@ -68,13 +61,6 @@ class AssignmentServer:
         self.close()
 
 
-def on_screen(s, name):
-    """A control's rectangle on the screen (x, y, w, h) as the script channel
-    lists it; None while it is not shown."""
-    c = s.control(name)
-    return tuple(c["rect"]) if c and c["visible"] else None
-
-
 def count(image, rect, match):
     """How many pixels of rect (x, y, w, h) match(r, g, b)."""
     x0, y0, w, h = rect
@@ -82,26 +68,33 @@ def count(image, rect, match):
                for x in range(max(0, x0), min(image.width, x0 + w)) if match(*image.pixel(x, y)))
 
 
-def wait_popup(s, what):
-    """The first window of the player other than its main one, once shown."""
-    return wait_for(what, lambda: next(iter(s.popups()), None))
+def taken(s, what):
+    """Waits until the player has taken a move or resize: its window, as the
+    script channel lists it, stands where the window manager put it (the
+    window manager's word comes first; a control read before the player's
+    is still in the old place)."""
+    wait_for(what, lambda: tuple(s.control("ControlWindow")["rect"]) == s.display.geometry(s.window))
 
 
 def resize(s, width, height):
-    """The window resized as the student drags it; waits until it has that size."""
+    """The window resized as the student drags it; waits until it has that
+    size and the player has laid itself out in it."""
     s.display.run(["xdotool", "windowsize", str(s.window), str(width), str(height)])
     wait_for(f"the window to be {width}x{height}",
              lambda: tuple(s.display.geometry(s.window)[2:]) == (width, height))
+    taken(s, f"the player to take the size {width}x{height}")
 
 
 def move(s, x, y):
-    """The window moved; waits until its client area has left its place."""
+    """The window moved; waits until its client area has left its place and
+    the player knows it."""
     before = s.display.geometry(s.window)[:2]
     s.display.run(["xdotool", "windowmove", str(s.window), str(x), str(y)])
     wait_for("the window to move", lambda: s.display.geometry(s.window)[:2] != before)
+    taken(s, "the player to take the move")
 
 
-def title_bar(args, session):
+def title_bar(args):
     """homework and test: the title bar's texts (completion, item number,
     points) have their own row under the banner, in order, the item number
     clear of the completion text and the points after it, nothing over
@@ -109,14 +102,14 @@ def title_bar(args, session):
     workdir = os.path.join(args.out, "title_bar")
     with AssignmentServer(args, workdir) as server:
         for page in ("homework", "test"):
-            with session(args, f"title_bar_{page}", None, ["--page", server.url(page + ".html")]) as s:
+            with Session(args, f"title_bar_{page}", None, ["--page", server.url(page + ".html")]) as s:
                 for width in (None, 800):
                     if width:
                         resize(s, width, 700)
                     when = f"{page} {width or 'at the start'}"
                     names = ("lblBanner", "lblCompleted", "lblCurQuestion", "lblStats", "btnSubmitHomework")
                     rects = wait_for("the item texts", lambda: (lambda r: r if all(
-                        r[n] for n in names[:4]) else None)({n: on_screen(s, n) for n in names}))
+                        r[n] for n in names[:4]) else None)({n: s.on_screen(n) for n in names}))
                     s.shot(f"title-{width or 'start'}")
                     shown = [(n, r) for n, r in rects.items() if r]
                     for i, (a, ra) in enumerate(shown):
@@ -136,8 +129,8 @@ def title_bar(args, session):
 
 def palette_shown(s, when):
     """The graph palette right of the problem area, inside the window, drawn."""
-    palette = wait_for("the graph palette", lambda: on_screen(s, "frmGraphPalette"))
-    problem = on_screen(s, "pnlMain")
+    palette = wait_for("the graph palette", lambda: s.on_screen("frmGraphPalette"))
+    problem = s.on_screen("pnlMain")
     window = s.display.geometry(s.window)
     expect(palette[0] >= problem[0] + problem[2], f"{when}: the palette {palette} is over the problem {problem}")
     expect(inside(palette, window), f"{when}: the palette {palette} is not inside the window {window}")
@@ -151,11 +144,11 @@ def palette_shown(s, when):
     wait_for(f"{when}: the palette at {palette} drawn (over 100 dark pixels)", ink)
 
 
-def graph_palette(args, session):
+def graph_palette(args):
     """supply-demand-drawing: the drawing graph's palette sits beside the
     problem in the player's window, not over it, and stays there when the
     window is moved and resized."""
-    with session(args, "graph_palette", "supply-demand-drawing.xml") as s:
+    with Session(args, "graph_palette", "supply-demand-drawing.xml") as s:
         palette_shown(s, "start")
         move(s, 40, 30)
         palette_shown(s, "moved")
@@ -184,16 +177,16 @@ def pointing(image, rect):
     return -1 if after > before else 1
 
 
-def nav_arrows(args, session):
+def nav_arrows(args):
     """test: each arrow of the question navigator points the way a click on it
     moves (next and last right, previous and first left)."""
     workdir = os.path.join(args.out, "nav_arrows")
     with AssignmentServer(args, workdir) as server:
-        with session(args, "nav_arrows", None, ["--page", server.url("test.html")]) as s:
+        with Session(args, "nav_arrows", None, ["--page", server.url("test.html")]) as s:
             steps = (("btnRight", 2), ("btnEnd", 3), ("btnLeft", 2), ("btnStart", 1))
             for arrow, question in steps:
                 before = int(s.player.get("CurQuestion"))
-                rect = wait_for(f"the {arrow} arrow", lambda: on_screen(s, arrow))
+                rect = wait_for(f"the {arrow} arrow", lambda: s.on_screen(arrow))
                 image = s.shot(f"before-{arrow}")
                 face = pointing(image, rect)
                 s.display.click(*centre(rect))
@@ -203,45 +196,45 @@ def nav_arrows(args, session):
                                       f"{'right' if moved > 0 else 'left'}")
 
 
-def aid_pictures(args, session):
+def aid_pictures(args):
     """price-elasticity: the learning-aid buttons show pictures (several
     colours, no caption), each its own, and keep their hints."""
-    with session(args, "aid_pictures", "price-elasticity.xml") as s:
+    with Session(args, "aid_pictures", "price-elasticity.xml") as s:
         image = s.shot("aids")
         faces = []
         for name in ("btnLAMail", "btnLAPrint"):
             w = s.control(name)
             expect(w and w["visible"], f"{name} is not shown")
             expect(w["text"] == "", f"{name} shows the caption {w['text']!r}")
-            x, y, bw, bh = on_screen(s, name)
+            x, y, bw, bh = w["rect"]
             inner = (x + 6, y + 4, bw - 12, bh - 8)
-            colours = {image.pixel(px, py) for py in range(inner[1], inner[1] + inner[3])
-                       for px in range(inner[0], inner[0] + inner[2])}
+            face = [image.pixel(px, py) for py in range(inner[1], inner[1] + inner[3])
+                    for px in range(inner[0], inner[0] + inner[2])]
+            colours = set(face)
             ink = count(image, inner, lambda r, g, b: r + g + b < 3 * 128)
             expect(len(colours) >= 4 and ink >= 15, f"{name} shows no picture ({len(colours)} colours, {ink} dark)")
-            faces.append([image.pixel(px, py) for py in range(inner[1], inner[1] + inner[3])
-                          for px in range(inner[0], inner[0] + inner[2])])
+            faces.append(face)
         expect(faces[0] != faces[1], "the aids show the same picture")
         # The hint comes up over a resting pointer.
-        rect = on_screen(s, "btnLAPrint")
-        s.display.run(["xdotool", "mousemove", "--sync", str(centre(rect)[0]), str(centre(rect)[1])])
-        tip = s.display.geometry(wait_popup(s, "the Print button's hint"))
+        rect = s.on_screen("btnLAPrint")
+        s.display.hover(*centre(rect))
+        tip = s.display.geometry(s.wait_popup("the Print button's hint"))
         s.shot("hint")
         expect(abs(tip[0] - rect[0]) < 200 and abs(tip[1] - (rect[1] + rect[3])) < 80,
                f"the hint {tip} is not by the button {rect}")
 
 
-def titles_and_texts(args, session):
+def titles_and_texts(args):
     """The smaller things a student reads: the window says what it plays;
     the supply's constant is never shown as 0 ("Q = P - 0 crates"); the bar
     chart has room for its bars."""
-    with session(args, "titles_and_texts", "supply-demand-drawing.xml") as s:
+    with Session(args, "titles_and_texts", "supply-demand-drawing.xml") as s:
         title = s.display.window_title(s.window)
         expect(title == "Tarnwell - Drawing a market", f"the window is titled {title!r}")
         text = s.player.request("snapshot")["text"]
         m = re.search(r"Q = P - (\S+) crates", text)
         expect(m and m.group(1) not in ("0", "\u22120"), f"the supply reads {m.group(0) if m else text!r}")
-    with session(args, "titles_and_texts_charts", "budget-charts.xml") as s:
+    with Session(args, "titles_and_texts_charts", "budget-charts.xml") as s:
         bars = s.shown("BARS")
         expect(bars["rect"][2] >= 180, f"the bar chart is cramped: {bars['rect']}")
         s.shot("charts")

@@ -13,7 +13,6 @@ when everything passed).
 """
 
 import argparse
-import functools
 import os
 import re
 import shutil
@@ -22,88 +21,10 @@ import tempfile
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from screen import Display, Failure, Player, Skip, wait_for  # noqa: E402
+from screen import Session, Skip, centre, expect, wait_for  # noqa: E402
 import panel_cases  # noqa: E402
 
 SKIPPED = 77
-
-
-class Session:
-    """One case: a display, the player on an example, its main window."""
-
-    def __init__(self, args, name, example, player_args=None):
-        self.args = args
-        self.dir = os.path.join(args.out, name)
-        os.makedirs(self.dir, exist_ok=True)
-        self.display = Display(self.dir).start()
-        self.shots = 0
-        try:
-            # An example, or the player's own arguments (a page on a server).
-            self.player = Player(self.display, args.player, player_args or [os.path.join(args.examples, example)],
-                                 self.dir, args.data)
-            main = self.player.request("controls", name="ControlWindow")[0]
-            size = main["rect"][2:]
-            pid = self.player.proc.pid
-            # The player's window by its title, among the visible windows of
-            # its process the one of its size (its drop-down lists are
-            # windows of their own).
-            title = "^" + re.escape(main["title"]) + "$"
-            self.window = wait_for(f"a window titled {main['title']!r}", lambda: next(
-                (w for w in self.display.windows(pid, title) if list(self.display.geometry(w)[2:]) == size), None))
-            self.display.run(["xdotool", "windowactivate", "--sync", str(self.window)], check=False)
-            wait_for("the player's window to be active", lambda: self.display.active_window() == self.window)
-        except BaseException:
-            self.close()
-            raise
-
-    def close(self):
-        player = getattr(self, "player", None)
-        if player:
-            player.kill()
-        self.display.close()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exc):
-        if exc[0]:
-            try:
-                self.shot("failed")
-            except Exception:
-                pass
-        self.close()
-
-    # --- where things are -------------------------------------------------------
-
-    def control(self, name):
-        """What the script channel lists of a named control (screen
-        rectangles, text, items, cells); None when it is not listed."""
-        found = self.player.request("controls", name=name)
-        return found[0] if found else None
-
-    def shown(self, name):
-        """A control that is listed and shown."""
-        return wait_for(f"{name} to be shown", lambda: (lambda c: c if c and c["visible"] else None)(self.control(name)))
-
-    def popups(self):
-        """The visible windows of the player other than its main window."""
-        return [w for w in self.display.windows(self.player.proc.pid) if w != self.window]
-
-    def wait_no_popup(self, what):
-        wait_for(what, lambda: not self.popups())
-
-    def review(self):
-        return self.player.get("ReviewData")
-
-    def shot(self, label):
-        self.shots += 1
-        path = os.path.join(self.dir, f"{self.shots:02d}-{label}.png")
-        return self.display.screenshot(path)
-
-
-def centre(rect):
-    x, y, w, h = rect
-    return x + w // 2, y + h // 2
 
 
 def review_attr(review, attr):
@@ -116,16 +37,11 @@ def cell_value(review, row, col):
     return int(m.group(1)) if m else None
 
 
-def expect(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def no_try_used(s, before_prompts=0):
+def no_try_used(s):
     review = s.review()
     expect(review_attr(review, "tries") == "0", "a try was used:\n" + review)
     expect(review_attr(review, "state") == "waitinginput", "the problem moved on:\n" + review)
-    expect(len(s.player.prompts) == before_prompts, f"a message came: {s.player.prompts[before_prompts:]}")
+    expect(not s.player.prompts, f"a message came: {s.player.prompts}")
 
 
 # --- the cases ------------------------------------------------------------------------
@@ -219,7 +135,7 @@ def tall_problem(args):
         bx, by, bw, bh = bar
         # The thumb fills most of the bar: pressed at the middle, dragged down.
         s.display.press(bx + bw // 2, by + bh // 2)
-        s.display.run(["xdotool", "mousemove", "--sync", str(bx + bw // 2), str(by + bh // 2 + 40)])
+        s.display.hover(bx + bw // 2, by + bh // 2 + 40)
         s.display.release(bx + bw // 2, by + bh + 60)
 
         def in_view():
@@ -241,7 +157,7 @@ def formula_rows(args):
         lst = s.shown("SHARE.list")
         lx, ly, lw, lh = lst["rect"]
         # The pointer away from the list: no row is lit.
-        s.display.run(["xdotool", "mousemove", "--sync", "5", "5"])
+        s.display.hover(5, 5)
         image = s.shot("open")
         rows = [item["rect"] for item in lst["items"]]
         expect(len(rows) == 4, f"four rows expected (the empty one and three choices): {rows}")
@@ -289,9 +205,10 @@ def essay_one_check(args):
         s.shot("finished")
 
 
-CASES = {f.__name__: f for f in (account_pick, fillin_enter, tall_problem, formula_rows, essay_one_check)}
-# The panel's face: title bar, graph palette, navigator, learning aids, titles.
-CASES.update({f.__name__: functools.partial(f, session=Session) for f in panel_cases.CASES})
+# The panel's face (title bar, graph palette, navigator, learning aids,
+# titles) in panel_cases.
+CASES = {f.__name__: f for f in (account_pick, fillin_enter, tall_problem, formula_rows, essay_one_check)
+         + panel_cases.CASES}
 
 
 def main():

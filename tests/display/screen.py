@@ -5,7 +5,8 @@ manager; the player program started with --script; real mouse clicks and key
 presses sent with xdotool at screen coordinates read from the windows
 (xwininfo) and from the player's script channel; what the student sees read
 from the script channel and from screenshots (ImageMagick's import). Nothing
-here calls into the player's widgets.
+here calls into the player's widgets. A Session is one case: its display, the
+player on an example or a page, and the player's main window.
 
 Every wait is for a condition (a reply, a window, a state) with a bound;
 nothing sleeps a fixed time and hopes. The bounds are generous: the player
@@ -14,16 +15,16 @@ runs under the sanitizers on a loaded machine.
 
 import json
 import os
-import queue
 import re
 import select
 import shutil
 import signal
+import struct
 import subprocess
-import sys
 import tempfile
 import threading
 import time
+import zlib
 
 SCREEN_W, SCREEN_H = 1280, 900
 # The longest any single wait may take (a reply, a window, a state).
@@ -51,6 +52,16 @@ def wait_for(what, probe, timeout=WAIT_S, interval=0.02):
             raise Failure(f"timed out waiting for {what} (last: {last!r})")
         time.sleep(interval)
         interval = min(interval * 1.5, 0.2)
+
+
+def expect(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def centre(rect):
+    x, y, w, h = rect
+    return x + w // 2, y + h // 2
 
 
 class Display:
@@ -134,23 +145,26 @@ class Display:
         value = lambda key: int(re.search(key + r":\s+(-?\d+)", out).group(1))
         return (value("Absolute upper-left X"), value("Absolute upper-left Y"), value("Width"), value("Height"))
 
-    def wait_window(self, pid, name, what=None):
-        return wait_for(what or f"a window named {name!r}", lambda: self.windows(pid, name))[0]
-
     def active_window(self):
         out = self.run(["xdotool", "getactivewindow"], check=False).strip()
         return int(out) if out.isdigit() else None
 
     # --- the student's hands ----------------------------------------------------
 
+    def hover(self, x, y, *then):
+        """Moves the pointer to (x, y) and waits until it is there; then
+        does what the xdotool words in then say (a click, a button pressed
+        or let go)."""
+        self.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y))] + list(then))
+
     def click(self, x, y, button=1):
-        self.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "click", str(button)])
+        self.hover(x, y, "click", str(button))
 
     def press(self, x, y):
-        self.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "mousedown", "1"])
+        self.hover(x, y, "mousedown", "1")
 
     def release(self, x, y):
-        self.run(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y)), "mouseup", "1"])
+        self.hover(x, y, "mouseup", "1")
 
     def key(self, *keys):
         self.run(["xdotool", "key", "--delay", "30"] + list(keys))
@@ -161,12 +175,13 @@ class Display:
     # --- what the student sees ----------------------------------------------------
 
     def screenshot(self, path=None):
-        """The whole screen as an Image; written as PNG to path too."""
+        """The whole screen as an Image; written as PNG to path too (the
+        same pixels: the screen is taken once)."""
         data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env, stdout=subprocess.PIPE,
                               stderr=subprocess.PIPE, timeout=WAIT_S, check=True).stdout
         image = Image.from_ppm(data)
         if path:
-            subprocess.run(["import", "-window", "root", path], env=self.env, timeout=WAIT_S, check=True)
+            image.save_png(path)
         return image
 
 
@@ -196,6 +211,17 @@ class Image:
         i = (y * self.width + x) * 3
         return tuple(self.rgb[i:i + 3])
 
+    def save_png(self, path):
+        """Written as an 8-bit RGB PNG: each row behind a 0 (no filter)."""
+        row = self.width * 3
+        raw = b"".join(b"\0" + self.rgb[y * row:(y + 1) * row] for y in range(self.height))
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
+                    + chunk(b"IDAT", zlib.compress(raw, 1)) + chunk(b"IEND", b""))
+
 
 class Player:
     """The player program with --script on a display."""
@@ -221,10 +247,8 @@ class Player:
         self.proc = subprocess.Popen([program, "--script"] + list(args), env=env, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=open(self.stderr_path, "wb"),
                                      start_new_session=True)
-        self.lines = queue.Queue()
         self.replies = {}
         self.prompts = []
-        self.events = []
         self.next_id = 1
         self.cond = threading.Condition()
         self.ready = False
@@ -244,8 +268,6 @@ class Player:
                     self.ready = True
                 elif "prompt" in msg:
                     self.prompts.append(msg)
-                elif "event" in msg:
-                    self.events.append(msg)
                 elif "id" in msg:
                     self.replies[msg["id"]] = msg
                 self.cond.notify_all()
@@ -292,12 +314,6 @@ class Player:
     def widget(self, name):
         return self.request("widget", name=name)
 
-    def find_widget(self, name):
-        try:
-            return self.widget(name)
-        except Failure:
-            return None
-
     def prompt_after(self, count, what="a message box"):
         """Waits for a prompt beyond the first count; returns it."""
         def probe():
@@ -308,20 +324,89 @@ class Player:
     def answer(self, prompt, button):
         return self.request("answer", prompt=prompt["prompt"], button=button)
 
-    def quit(self):
-        if self._dead():
-            return self.proc.returncode
-        try:
-            self.request("quit")
-        except Failure:
-            pass
-        try:
-            return self.proc.wait(WAIT_S)
-        except subprocess.TimeoutExpired:
-            self.kill()
-            raise Failure("the player did not end after quit")
-
     def kill(self):
         if self.proc.poll() is None:
             os.killpg(self.proc.pid, signal.SIGKILL)
             self.proc.wait()
+
+
+class Session:
+    """One case: a display, the player on an example, its main window."""
+
+    def __init__(self, args, name, example, player_args=None):
+        self.dir = os.path.join(args.out, name)
+        os.makedirs(self.dir, exist_ok=True)
+        self.display = Display(self.dir).start()
+        self.shots = 0
+        try:
+            # An example, or the player's own arguments (a page on a server).
+            self.player = Player(self.display, args.player, player_args or [os.path.join(args.examples, example)],
+                                 self.dir, args.data)
+            main = self.player.request("controls", name="ControlWindow")[0]
+            size = main["rect"][2:]
+            pid = self.player.proc.pid
+            # The player's window by its title, among the visible windows of
+            # its process the one of its size (its drop-down lists are
+            # windows of their own).
+            title = "^" + re.escape(main["title"]) + "$"
+            self.window = wait_for(f"a window titled {main['title']!r}", lambda: next(
+                (w for w in self.display.windows(pid, title) if list(self.display.geometry(w)[2:]) == size), None))
+            self.display.run(["xdotool", "windowactivate", "--sync", str(self.window)], check=False)
+            wait_for("the player's window to be active", lambda: self.display.active_window() == self.window)
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        player = getattr(self, "player", None)
+        if player:
+            player.kill()
+        self.display.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if exc[0]:
+            try:
+                self.shot("failed")
+            except Exception:
+                pass
+        self.close()
+
+    # --- where things are -------------------------------------------------------
+
+    def control(self, name):
+        """What the script channel lists of a named control (screen
+        rectangles, text, items, cells); None when it is not listed."""
+        found = self.player.request("controls", name=name)
+        return found[0] if found else None
+
+    def shown(self, name):
+        """A control that is listed and shown."""
+        return wait_for(f"{name} to be shown", lambda: (lambda c: c if c and c["visible"] else None)(self.control(name)))
+
+    def on_screen(self, name):
+        """A control's rectangle on the screen (x, y, w, h) as the script
+        channel lists it; None while it is not shown."""
+        c = self.control(name)
+        return tuple(c["rect"]) if c and c["visible"] else None
+
+    def popups(self):
+        """The visible windows of the player other than its main window."""
+        return [w for w in self.display.windows(self.player.proc.pid) if w != self.window]
+
+    def wait_no_popup(self, what):
+        wait_for(what, lambda: not self.popups())
+
+    def wait_popup(self, what):
+        """The first window of the player other than its main one, once shown."""
+        return wait_for(what, lambda: next(iter(self.popups()), None))
+
+    def review(self):
+        return self.player.get("ReviewData")
+
+    def shot(self, label):
+        self.shots += 1
+        path = os.path.join(self.dir, f"{self.shots:02d}-{label}.png")
+        return self.display.screenshot(path)

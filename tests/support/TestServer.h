@@ -94,13 +94,8 @@ public:
     // in full, which can be a moment after the player has read that reply.
     QList<QJsonObject> AcceptedAtLeast(qsizetype Count, int TimeoutMs = 10000, const QString &Path = QString()) const
     {
-        QDeadlineTimer deadline(TimeoutMs);
-        QList<QJsonObject> accepted = Accepted(Path);
-        while (accepted.size() < Count && !deadline.hasExpired()) {
-            QThread::msleep(10);
-            accepted = Accepted(Path);
-        }
-        return accepted;
+        return AcceptedWhen(Path, [Count](const QList<QJsonObject> &accepted) { return accepted.size() >= Count; },
+                            TimeoutMs);
     }
     // The accepted posts of Path once Done finds them complete (or after
     // TimeoutMs), for the same reason.
