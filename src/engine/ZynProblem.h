@@ -253,6 +253,10 @@ public:
     std::function<void(QWidget *Sender)> OnCheckAnswer;
     std::function<void(int, int)> OnUndoChanged;
     std::function<bool(TZynProblem *, int Status)> OnRecord;
+    // A guided solution or a sample problem is not graded and sends no
+    // record; this hears of each record it would have made, so that a host
+    // that keeps the student's work (not a grade) can keep it all the same.
+    std::function<void(TZynProblem *)> OnUngradedRecord;
     std::function<void(TZynProblem *, const QString &StepName)> OnDetourRequest;
     std::function<void(const QString &Name, QWidget *Control)> OnEditObject;
     std::function<void(TZynProblem *)> OnGraphHelp;
@@ -476,8 +480,9 @@ public:
     // Homework progress for the host (DoRecord of AllCorrect and Attempted).
     bool RecordProgress();
     // Calls OnRecord with 2 for unfinished homework, else 1 or 0 for Flag;
-    // guided solutions and sample problems record nothing. Returns the
-    // callback's result (true when nothing was called).
+    // guided solutions and sample problems record nothing (they call
+    // OnUngradedRecord). Returns the callback's result (true when nothing
+    // was called).
     bool DoRecord(bool Flag);
     // Records when the problem is complete (or at every advance with
     // AggressiveRecording in homework), outside test, review and refresh.

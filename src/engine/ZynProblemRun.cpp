@@ -351,7 +351,12 @@ bool TZynProblem::RecordProgress()
 
 bool TZynProblem::DoRecord(bool Flag)
 {
-    if (ProblemType == zynGuidedSolution || ProblemType == zynSampleProblem || !OnRecord)
+    if (ProblemType == zynGuidedSolution || ProblemType == zynSampleProblem) {
+        if (OnUngradedRecord)
+            OnUngradedRecord(this);
+        return true;
+    }
+    if (!OnRecord)
         return true;
     const int code = HomeworkMode && FRun.State != complete ? 2 : Flag ? 1 : 0;
     return NoteRecord(OnRecord(this, code));

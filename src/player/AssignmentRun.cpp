@@ -304,9 +304,22 @@ bool AssignmentRun::StoreQuestion()
 bool AssignmentRun::RecordHomework()
 {
     TZynProblem *shown = Shown();
-    if (FHomeworkMode && shown && !FReviewing)
-        return shown->RecordProgress();
-    return false;
+    if (!FHomeworkMode || !shown || FReviewing)
+        return false;
+    // One leave, one record: the move after a completion check that
+    // recorded the item does not post it again.
+    if (FLeaving && FLeaveRecorded)
+        return true;
+    const bool taken = shown->RecordProgress();
+    FLeaveRecorded = FLeaving && taken;
+    return taken;
+}
+
+std::shared_ptr<void> AssignmentRun::Leaving()
+{
+    FLeaving = true;
+    FLeaveRecorded = false;
+    return std::shared_ptr<void>(this, [](AssignmentRun *Run) { Run->FLeaving = Run->FLeaveRecorded = false; });
 }
 
 void AssignmentRun::SubmitTest()

@@ -228,6 +228,10 @@ public:
     // The shown homework item records its progress; true when the record
     // was taken.
     bool RecordHomework();
+    // Marks a leave the student asked for (an arrow) until the handle goes:
+    // its completion check and its move each may record the item left, and
+    // the first record taken is the only one.
+    std::shared_ptr<void> Leaving();
     // Submit Test: the item must be complete enough, its answers stored, and
     // the student sure about incomplete questions.
     void SubmitTest();
@@ -349,6 +353,8 @@ private:
     qint64 FClockStart = 0, FLastPost = 0;
 
     bool FPosting = false;
+    // A leave is under way (Leaving), and the item left was recorded in it.
+    bool FLeaving = false, FLeaveRecorded = false;
     std::vector<ResultPost> FQueued;
     QString FLastResultBody, FLastServerError;
 };

@@ -204,6 +204,13 @@ void TPlayerActiveForm::ConnectPanel()
     FPanel->OnTryAgain = [this] { ReloadCurrent(); };
     FPanel->SetVersionText(QStringLiteral(TARNWELL_VERSION));
     FPanel->OnRecord = [this](TZynProblem *Sender, int Status) { return PostResults(Sender, Status); };
+    // A guided problem played on its own keeps its work in the review data
+    // file too; one shown in place of an exercise does not take the
+    // exercise's place there.
+    FPanel->OnUngradedRecord = [this](TZynProblem *Sender) {
+        if (FPanel && !FPanel->GuidedInPlace() && !Assignment().Reviewing())
+            KeepReviewDataFile(Sender);
+    };
     FPanel->OnProblemLoaded = [this] { ProblemLoaded(); };
     // The pictures of a downloaded document come the way the document came.
     FPanel->OnDownloadFile = [this](const QString &Url) { return DownloadBytes(Url); };
@@ -629,6 +636,9 @@ void TPlayerActiveForm::NextExercise()
 {
     if (!FPanel)
         return;
+    // The completion check records an unfinished item the student leaves;
+    // the move that follows does not record it again.
+    const auto leaving = Assignment().Leaving();
     if ((TestMode() || HomeworkMode()) && !FPanel->CheckProblemComplete(true))
         return;
     const int count = FPanel->GetItemCount();
@@ -650,6 +660,7 @@ void TPlayerActiveForm::PreviousExercise()
 {
     if (!FPanel)
         return;
+    const auto leaving = Assignment().Leaving();
     if ((TestMode() || HomeworkMode()) && !FPanel->CheckProblemComplete(true))
         return;
     if (FPanel->GetItemCount() == 0 || FPanel->CurIndex() <= 0)
@@ -750,8 +761,9 @@ void TPlayerActiveForm::StoreOnDestroy()
         FPanel->StoreQuestion();
         return;
     }
-    // An unfinished homework attempt is recorded as such.
-    if (HomeworkMode() && FPanel->Problem() && FPanel->Problem()->Run().State != complete)
+    // An unfinished homework attempt is recorded as such, also a problem
+    // played alone as homework: the work is kept as the student left it.
+    if (FPanel->HomeworkMode() && FPanel->Problem() && FPanel->Problem()->Run().State != complete)
         FPanel->RecordHomework();
 }
 

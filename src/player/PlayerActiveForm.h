@@ -68,7 +68,8 @@ public:
     // The Source is played as a homework item (its review data restores it).
     bool Homework = false;
     // A local file of review data: read when the Source loads (when it
-    // exists) and written whenever the problem records.
+    // exists) and written whenever the problem records (a guided problem
+    // too), and when an unfinished homework problem is closed.
     QString ReviewDataFile;
     // Called after each problem the panel displayed, and after the
     // load-error page.
@@ -178,6 +179,9 @@ public:
     // OnResultsPosted, the item and the hand-in time unchanged). A record asked
     // for while a post waits is posted after it and answers false.
     virtual bool PostResults(TZynProblem *Sender, int Status);
+    // Writes the problem's review data to ReviewDataFile (when one is
+    // given); false, after an error box, when it could not be written.
+    bool KeepReviewDataFile(TZynProblem *Sender);
     // A post (or another server request of this file) waits for its reply.
     bool Posting() const;
     // The graph's name the server gave for the picture posted to

@@ -98,26 +98,31 @@ bool TPlayerActiveForm::PostResults(TZynProblem *Sender, int Status)
     // A handed-in assignment being reviewed records nothing.
     if (run.Reviewing())
         return true;
-    if (!ReviewDataFile.isEmpty() && Sender) {
-        QSaveFile file(ReviewDataFile);
-        bool ok = file.open(QIODevice::WriteOnly);
-        if (ok) {
-            try {
-                Sender->SaveReviewData(file);
-                ok = file.commit();
-            } catch (const TarnwellError &) {
-                ok = false;
-            }
-        }
-        if (!ok) {
-            GetPrompt().ShowMessage(PromptKind::Error, QStringLiteral("Your work could not be saved to %1: %2")
-                                                           .arg(ReviewDataFile, file.errorString()));
-            return false;
-        }
-    }
+    if (!KeepReviewDataFile(Sender))
+        return false;
     const bool taken = run.PostResult(Sender, Status);
     FLastServerError = run.LastServerError();
     return taken;
+}
+
+bool TPlayerActiveForm::KeepReviewDataFile(TZynProblem *Sender)
+{
+    if (ReviewDataFile.isEmpty() || !Sender)
+        return true;
+    QSaveFile file(ReviewDataFile);
+    bool ok = file.open(QIODevice::WriteOnly);
+    if (ok) {
+        try {
+            Sender->SaveReviewData(file);
+            ok = file.commit();
+        } catch (const TarnwellError &) {
+            ok = false;
+        }
+    }
+    if (!ok)
+        GetPrompt().ShowMessage(PromptKind::Error, QStringLiteral("Your work could not be saved to %1: %2")
+                                                       .arg(ReviewDataFile, file.errorString()));
+    return ok;
 }
 
 bool TPlayerActiveForm::Posting() const

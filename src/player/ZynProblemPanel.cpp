@@ -271,6 +271,10 @@ std::unique_ptr<TZynProblem> TZynProblemPanelBase::CreateProblem()
     p.ReviewFormat = &GetReviewFormat();
     p.OnDetourRequest = [this](TZynProblem *, const QString &Step) { QueueGoToStep(Step); };
     p.OnRecord = [this](TZynProblem *Sender, int Status) { return OnRecord ? OnRecord(Sender, Status) : true; };
+    p.OnUngradedRecord = [this](TZynProblem *Sender) {
+        if (OnUngradedRecord)
+            OnUngradedRecord(Sender);
+    };
     if (FDownloadedFiles) {
         p.SetDocumentURL(FDocumentURL);
         p.SetFileDownloader([this](const QString &Url) {
@@ -748,6 +752,7 @@ void TZynProblemPanelBase::DisplayProblem()
         ShowLoadError();
         return;
     }
+    KeepShownInItem();
     // The view is brought up to date once the owner has heard of the
     // problem (a printout updates no view).
     if (!FPrinting) {

@@ -223,6 +223,9 @@ public:
     std::function<TfrmSAGrapher *(Prompt &Asks, QWidget *Owner)> GrapherMaker;
     // Every problem's record callback (the control's result post).
     std::function<bool(TZynProblem *, int Status)> OnRecord;
+    // A record a problem that is not graded would have made (a guided
+    // solution, a sample problem): nothing is posted for it.
+    std::function<void(TZynProblem *)> OnUngradedRecord;
 
     // Request raisers.
     void DoLinkClicked(const QString &Name, const QString &Text);
@@ -425,6 +428,9 @@ private:
     } FItemPrep;
     void PrepareItemProblem(TZynProblem &Problem);
     void FetchItem(int Index, bool Test);
+    // The problem the panel made and displayed for the item shown becomes
+    // the one the item keeps, in place of the attempt before it.
+    void KeepShownInItem();
     void FreeItemProblems();
     void ShowSummaryPage();
     // The run moved to another item: show it.

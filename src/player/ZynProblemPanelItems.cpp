@@ -51,6 +51,24 @@ void TZynProblemPanelBase::UseSlotProblem(TZynProblem *Problem)
     FPrinter->SetProblem(Problem);
 }
 
+void TZynProblemPanelBase::KeepShownInItem()
+{
+    // Only a problem made for the item shown (fetched, reloaded, tried
+    // again, back from its guided solution); a guided solution in its
+    // place is played beside the exercise its slot keeps.
+    if (!FOwnedProblem || FPackage.GuidedInPlace)
+        return;
+    if (!((FRun->ListTest() && TestMode()) || (FRun->ListHomework() && HomeworkMode())))
+        return;
+    const int index = CurIndex();
+    if (index < 0 || index >= FRun->SlotCount())
+        return;
+    // The attempt it replaces goes: it is never shown or recorded again.
+    if (TZynProblem *old = FRun->Slot(index))
+        ProblemReleased(old);
+    FRun->SetSlot(index, std::move(FOwnedProblem));
+}
+
 void TZynProblemPanelBase::FreeItemProblems()
 {
     FreeProblem();
@@ -96,13 +114,15 @@ void TZynProblemPanelBase::FetchItem(int Index, bool Test)
         QFile::remove(file);
         FFileName.clear();
     }
-    if (!FProblem || !FOwnedProblem) {
+    // A displayed item went into its slot (KeepShownInItem).
+    if (FProblem && FOwnedProblem)
+        FRun->SetSlot(Index, std::move(FOwnedProblem));
+    if (!FProblem || !FRun->Slot(Index)) {
         // A failed item leaves its slot empty: the next visit fetches it again.
         if (!Test)
             QFile::remove(file);
         return;
     }
-    FRun->SetSlot(Index, std::move(FOwnedProblem));
     if (!Test) {
         auto info = std::make_unique<TZynItemPackage>();
         info->FileName = file;

@@ -3,6 +3,7 @@ assignments, the graph palette beside its graph, the test navigator's arrows,
 the learning-aid pictures and the windows' titles. Registered by
 play_on_display.py."""
 
+import json
 import os
 import re
 import subprocess
@@ -240,4 +241,91 @@ def titles_and_texts(args):
         s.shot("charts")
 
 
-CASES = (title_bar, graph_palette, nav_arrows, aid_pictures, titles_and_texts)
+def submits(workdir, item):
+    """The result posts of an item the server has logged so far."""
+    posts = []
+    try:
+        with open(os.path.join(workdir, "requests.jsonl")) as f:
+            for line in f:
+                r = json.loads(line)
+                if (r.get("event") == "request" and r.get("path") == "/submit"
+                        and re.search(r"(^|&)item=%d(&|$)" % item, r.get("body", ""))):
+                    posts.append(r)
+    except FileNotFoundError:
+        pass
+    return posts
+
+
+def homework_attempt(args):
+    """homework: item 1 answered right, Try Again, a new answer typed; the
+    right arrow (No: leave it unfinished) records the new attempt in one post,
+    and the left arrow brings back that attempt, not the finished one."""
+    workdir = os.path.join(args.out, "homework_attempt")
+    with AssignmentServer(args, workdir) as server:
+        with Session(args, "homework_attempt", None, ["--page", server.url("homework.html")]) as s:
+            def type_into(name, text):
+                s.display.click(*centre(s.shown(name)["rect"]))
+                s.display.type(text)
+                wait_for(f"{name} to show {text}", lambda: s.control(name)["text"] == text)
+
+            def press(name):
+                s.display.click(*centre(wait_for(f"{name} to be pressable", lambda: (
+                    lambda c: c["rect"] if c and c["visible"] and c["enabled"] else None)(s.control(name)))))
+
+            type_into("A1", "1.5")
+            type_into("A2", "15")
+            boxes = len(s.player.prompts)
+            press("btnCheckAnswer")
+            box = s.player.prompt_after(boxes, "the feedback of the check")
+            s.player.answer(box, box.get("default") or box["buttons"][0])
+            wait_for("the item to be complete", lambda: s.player.get("ProblemState") == "complete")
+            s.shot("complete")
+            press("btnTryAgain")
+            wait_for("a new attempt", lambda: s.player.get("ProblemState") == "waitinginput"
+                     and s.control("A1")["text"] == "")
+            type_into("A1", "2")
+            before = len(submits(workdir, 1))
+            boxes = len(s.player.prompts)
+            press("btnExArrowRight")
+            box = s.player.prompt_after(boxes, "the question before an unfinished item is left")
+            expect("You will not receive credit" in box.get("text", ""), f"unexpected box {box}")
+            s.player.answer(box, "No")
+            wait_for("item 2", lambda: int(s.player.get("CurQuestion")) == 2)
+            left = submits(workdir, 1)[before:]
+            expect(len(left) == 1, f"leaving item 1 posted {len(left)} records")
+            expect("value%3D%222%22" in left[0]["body"], "the record left is not the new attempt")
+            press("btnExArrowLeft")
+            wait_for("item 1", lambda: int(s.player.get("CurQuestion")) == 1)
+            wait_for("the new attempt back", lambda: s.control("A1")["text"] == "2")
+            expect(s.control("A2")["text"] == "", "the second answer of the finished attempt is shown")
+            expect(s.player.get("ProblemState") == "waitinginput", "the finished attempt is shown")
+            expect(s.control("btnCheckAnswer")["visible"], "Check Answer is not offered")
+            s.shot("back")
+
+
+def close_keeps_work(args):
+    """expand-product as homework with --review-data: an answer typed and the
+    window closed with Alt+F4 keeps the answer in the file, and the next run
+    shows it."""
+    workdir = os.path.join(args.out, "close_keeps_work")
+    os.makedirs(workdir, exist_ok=True)
+    review = os.path.join(workdir, "review.xml")
+    player_args = ["--homework", "--review-data", review, os.path.join(args.examples, "expand-product.xml")]
+    with Session(args, "close_keeps_work", None, player_args) as s:
+        s.display.click(*centre(s.shown("P1")["rect"]))
+        s.display.type("x*x-6")
+        shown = wait_for("P1 to show the answer", lambda: (lambda t: t if t.endswith("6") else None)(
+            s.control("P1")["text"]))
+        s.shot("typed")
+        s.display.key("alt+F4")
+        wait_for("the player to end", lambda: s.player.proc.poll() is not None)
+    expect(os.path.exists(review), "closing the window kept nothing")
+    with open(review) as f:
+        kept = f.read()
+    expect('state="waitinginput"' in kept, "the file does not hold the unfinished problem:\n" + kept)
+    with Session(args, "close_keeps_work_again", None, player_args) as s:
+        wait_for(f"the answer {shown!r} back", lambda: s.control("P1")["text"] == shown)
+        s.shot("restored")
+
+
+CASES = (title_bar, graph_palette, nav_arrows, aid_pictures, titles_and_texts, homework_attempt, close_keeps_work)

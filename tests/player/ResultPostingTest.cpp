@@ -352,8 +352,8 @@ TEST(ResultPosting, TryLaterKeepsTheItemWhicheverWayTheMoveWasAskedFor)
         } else {
             a.go(1);
         }
-        // (The arrow's completion check records, and the move records again.)
-        EXPECT_EQ(int(a.posts().size()), before + (arrow ? 3 : 2));
+        // One record for the leave, whichever way it was asked for.
+        EXPECT_EQ(int(a.posts().size()), before + 2);
         EXPECT_EQ(a.get("CurQuestion").toInt(), 2);
         EXPECT_EQ(a.panel().GetItem(0).InProgress, 1);
     }
