@@ -2,7 +2,7 @@
 // the host's panel makes: load, display, answers typed into the answer
 // editors with synthetic keys, checks and advances to complete; then the
 // review data is saved, read into a fresh problem, and the restored problem
-// must stand where the original stood, show the same page and write the
+// must stand where the played one stood, show the same page and write the
 // same review data. Every problem is made by the composition root, with no
 // fake at any seam: the real answer language, equation notation, objects and
 // screen metrics; only the prompt is the test's, which answers every window.
