@@ -539,6 +539,10 @@ void TGraphRegionObject::UpdateLabel()
     }
     label->SetHAlignment(taLeftJustify);
     label->SetVAlignment(taMiddle);
+    // The text starts past the seed's paint-bucket marker (DrawPaintBucket:
+    // its paint drop reaches 10 pixels right of the seed), with a label's
+    // usual gap of 5 pixels, rather than on the marker.
+    label->SetMargin(DrawMarker() ? 10 + 5 : 5);
     label->PositionSet = true;
     label->Changed();
 }

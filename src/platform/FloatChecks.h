@@ -1,7 +1,9 @@
-// Explicit checks for the floating-point faults that the original platform
-// trapped in hardware (invalid operation, division by zero and overflow raise;
-// underflow and precision are ignored). C++ arithmetic yields NaN or infinity
-// silently, so every computation whose fault must surface goes through these.
+// Explicit checks for the floating-point faults that must stop a computation:
+// an invalid operation, a division by zero and an overflow raise an error
+// with its message; underflow and lost precision are let through. C++
+// arithmetic yields NaN or infinity silently, and a NaN compared quietly
+// could make a wrong answer pass, so every computation whose fault must
+// surface goes through these.
 #pragma once
 
 #include "utils/Error.h"

@@ -1,6 +1,7 @@
 #include "player/PlayerProgram.h"
 
 #include "engine/ZynProblem.h"
+#include "graphobjects/frmSAGrapher.h"
 #include "platform/KivApplication.h"
 #include "platform/ManualClock.h"
 #include "platform/ProcessHeap.h"
@@ -54,12 +55,15 @@ public:
     }
 
     // The window says what it plays: the problem's title, else the name of
-    // its file.
+    // its file, else the stand-alone grapher shown in the problem's place.
     void ShowTitleOf(const TZynProblem *Problem, const QString &Source)
     {
         QString what = Problem ? Problem->MetaValue(QStringLiteral("title")).trimmed() : QString();
         if (what.isEmpty() && !Source.isEmpty())
             what = QFileInfo(QUrl(Source).path()).fileName();
+        const QWidget *grapher = FControl ? FControl->StandAloneGrapherWindow() : nullptr;
+        if (what.isEmpty() && grapher)
+            what = grapher->windowTitle();
         setWindowTitle(what.isEmpty() ? QStringLiteral("Tarnwell") : QStringLiteral("Tarnwell - %1").arg(what));
     }
 
@@ -500,6 +504,8 @@ int RunPlayerProgram(int argc, char **argv)
         if (!channel)
             control.SetPrompt(nullptr);
     }
+    if (!closed && !window->Closed() && window->Control()->StandAloneGrapherWindow())
+        window->ShowTitleOf(nullptr, QString());
     if (channel) {
         // Nothing was shown (no content, the stand-alone grapher): ready
         // once the control is painted.

@@ -1,7 +1,7 @@
 // The one exception base of the system. Every failure the program raises carries
-// its user-facing message text; the classes below stand for the run-time errors
-// of the original platform (conversion, range, integer overflow and the
-// floating-point traps) so callers can tell them apart where it matters.
+// its user-facing message text; the classes below name the kinds of run-time
+// error (conversion, range, integer overflow and the floating-point faults of
+// FloatChecks.h) so callers can tell them apart where it matters.
 #pragma once
 
 #include <QString>

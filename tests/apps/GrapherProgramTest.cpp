@@ -42,6 +42,10 @@ TEST(GrapherProgram, TheGrapherPageShowsTheGrapherInPlaceAndItsEmailPostsThePict
                                    QStringLiteral("EmailGraphURL=") + server.Url(QStringLiteral("/graphs"))});
     ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
     EXPECT_TRUE(player.Visible("StandAloneGrapher"));
+    // The window names what it shows, as it names a problem.
+    const QJsonArray window = player.Result({{"op", "controls"}, {"name", "ControlWindow"}}).toArray();
+    ASSERT_EQ(window.size(), 1) << player.Dump().toStdString();
+    EXPECT_EQ(window[0].toObject().value("title").toString(), QStringLiteral("Tarnwell - Grapher"));
     EXPECT_TRUE(player.Visible("MenuBar1"));
     EXPECT_FALSE(player.Visible("ProblemPanel")) << "the grapher takes the panel's place";
     EXPECT_FALSE(player.Visible("btnClose")) << "embedded, it cannot be closed";

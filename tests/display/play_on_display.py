@@ -205,9 +205,20 @@ def essay_one_check(args):
         s.shot("finished")
 
 
+def grapher_title(args):
+    """grapher.html: the page shows the stand-alone grapher in the player's
+    place, and the window manager's title bar names it, as it names a
+    problem."""
+    with Session(args, "grapher_title", "grapher.html") as s:
+        s.shown("StandAloneGrapher")
+        title = s.display.window_title(s.window)
+        s.shot("grapher")
+        expect(title == "Tarnwell - Grapher", f"the window is titled {title!r}")
+
+
 # The panel's face (title bar, graph palette, navigator, learning aids,
 # titles) in panel_cases.
-CASES = {f.__name__: f for f in (account_pick, fillin_enter, tall_problem, formula_rows, essay_one_check)
+CASES = {f.__name__: f for f in (account_pick, fillin_enter, tall_problem, formula_rows, essay_one_check, grapher_title)
          + panel_cases.CASES}
 
 

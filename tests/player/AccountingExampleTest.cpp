@@ -178,8 +178,8 @@ TEST(AccountingExample, TypedPickedCheckedAndRestored)
     struct Step {
         const char *address;
         QString account, amount;
-    } const steps[] = {{"A6", "Wages expense", ""}, {"B6", "", "21,501"}, {"A7", "Utilities expense", ""},
-                       {"B7", "", "3,100"},         {"C8", "", "-36,601"}, {"C9", "", "11,650"}};
+    } const steps[] = {{"A6", "Wages expense", ""}, {"B6", "", "21,500"}, {"A7", "Utilities expense", ""},
+                       {"B7", "", "3,100"},         {"C8", "", "-36,600"}, {"C9", "", "11,650"}};
     for (const Step &s : steps) {
         g.key(Qt::Key_Tab);
         EXPECT_EQ(g.cell(s.address).GetColIndex(), g.grid()->Col()) << s.address;
@@ -208,8 +208,8 @@ TEST(AccountingExample, TypedPickedCheckedAndRestored)
     // the student's answers elsewhere, the total with its correct sign.
     EXPECT_EQ(g.worksheet(), QStringLiteral("Harbor Lane Bakery||\nIncome Statement for the Year||\n"
                                             "Sales revenue||48,250\nOperating expenses:||\nRent expense|12,000|\n"
-                                            "Wages expense|21,501|\nUtilities expense|3,100|\n"
-                                            "Total operating expenses||36,601\nNet income||11,650"));
+                                            "Wages expense|21,500|\nUtilities expense|3,100|\n"
+                                            "Total operating expenses||36,600\nNet income||11,650"));
     EXPECT_TRUE(g.redCorner("C3"));
     EXPECT_FALSE(g.redCorner("C9"));
     EXPECT_FALSE(g.editor()->isVisible());

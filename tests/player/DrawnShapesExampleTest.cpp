@@ -15,6 +15,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -92,20 +95,20 @@ struct Expected {
     int Reach;
 };
 
-// What the student sees for the variables m, d and r.
+// What the student sees for the variables m and d.
 void expectShapes(Shapes &t)
 {
-    const int m = t.var("m"), d = t.var("d"), r = t.var("r");
+    const int m = t.var("m"), d = t.var("d");
     ASSERT_NE(t.graph(), nullptr);
     const Expected rows[] = {
         {gokLine, "L", -7.5, -9 + 1.5 * m, clBlue, 2},
         {gokArrowLine, "u", -2.5, -9.0 + d, clRed, 2},
         // Dashed: a few pixels along it.
         {gokDblArrowLine, "w", 2.5, -9.0 + d, clPurple, 5},
-        {gokCircle, "C", 7.0 - r, -6, clNavy, 2},
+        {gokCircle, "C", 5, -6, clNavy, 2},
         {gokParabolaUpDown, "P", -7, double(d), clGreen, 2},
-        {gokParabolaLeftRight, "Q", -3, 1, clOlive, 2},
-        {gokPoint, "A", 2, 1.0 + d, clRed, 2},
+        {gokParabolaLeftRight, "Q", -3.5, 1, clOlive, 2},
+        {gokPoint, "A", 4.5, 0.6, clRed, 2},
         {gokTriangle, "T", 7, 1, clTeal, 2},
         // A rectangle in the default colour takes the rectangle's own.
         {gokRectangle, "R", -7.5, 5, TColor(0x70E03C), 2},
@@ -115,6 +118,7 @@ void expectShapes(Shapes &t)
     };
     std::map<int, IEditableGraphObject *> objects = t.objects();
     EXPECT_EQ(objects.size(), std::size(rows) + 2);
+    std::vector<std::pair<std::string, QRect>> boxes; // every label's text
     for (const Expected &row : rows) {
         IEditableGraphObject *o = objects[row.Kind];
         ASSERT_NE(o, nullptr) << row.Label;
@@ -122,7 +126,7 @@ void expectShapes(Shapes &t)
         EXPECT_FALSE(o->GetMovable()) << row.Label;
         EXPECT_TRUE(inkAt(t, row.X, row.Y, row.Color, row.Reach)) << row.Label;
         // The label hangs on the right-most defining point, or where the
-        // author put it (the circle's, below its centre).
+        // author put it (the circle's, below and left of its right-most point).
         TGraphObjectLabel *label = o->GetLabel();
         ASSERT_NE(label, nullptr) << row.Label;
         EXPECT_EQ(label->Text(), QLatin1String(row.Label));
@@ -134,14 +138,15 @@ void expectShapes(Shapes &t)
                 rightY = o->GetPoint(i).GetY();
             }
         if (row.Kind == gokCircle) {
-            right = 7 - 0.5;
-            rightY = -6 - 3.5;
+            right = 9 - 0.2;
+            rightY = -6 - 1.2;
         }
         EXPECT_DOUBLE_EQ(label->GetPoint(0).GetX(), right) << row.Label;
         EXPECT_DOUBLE_EQ(label->GetPoint(0).GetY(), rightY) << row.Label;
         // Drawn beside it: the text starts at the point, level with it.
         const Bitmap32 &b = t.graph()->RenderIfNeeded();
         const QRect box = label->TextRectAtAnchor();
+        boxes.emplace_back(row.Label, box);
         const QPoint anchor = t.pixel(right, rightY);
         EXPECT_LE(std::abs(box.left() - anchor.x()), 8) << row.Label;
         EXPECT_GE(box.top(), anchor.y() - box.height() - 6) << row.Label;
@@ -160,11 +165,25 @@ void expectShapes(Shapes &t)
     IEditableGraphObject *region = objects[gokRegion];
     ASSERT_NE(region, nullptr);
     ASSERT_NE(region->GetLabel(), nullptr);
+    boxes.emplace_back("inside", region->GetLabel()->TextRectAtAnchor());
+    // The region's label stands beside the paint-bucket marker of its seed,
+    // not on it (the marker's paint drop reaches 10 pixels right).
+    EXPECT_GT(region->GetLabel()->TextRectAtAnchor().left(), t.pixel(5.4, -6).x() + 10);
+    boxes.emplace_back("the text", text->TextRectAtAnchor());
+    // The point's dotted guide lines run down to the x edge and left to the
+    // y edge of the plot: neither crosses a label or the text.
+    const QPoint a = t.pixel(4.5, 0.6);
+    for (const auto &[name, box] : boxes) {
+        if (name == "A")
+            continue;
+        EXPECT_FALSE(box.left() <= a.x() && a.x() <= box.right() && box.bottom() >= a.y()) << name << " on the vertical";
+        EXPECT_FALSE(box.top() <= a.y() && a.y() <= box.bottom() && box.left() <= a.x()) << name << " on the horizontal";
+    }
     EXPECT_EQ(region->GetLabel()->Text(), QStringLiteral("inside"));
     const TColor regionColor = TColor(0xA6FFFF);
-    EXPECT_TRUE(inkAt(t, 7, -6 - 0.5 * r, regionColor, 1));
-    EXPECT_TRUE(inkAt(t, 7 - 0.5 * r, -6, regionColor, 1));
-    EXPECT_FALSE(inkAt(t, 7, -6 - 1.5 * r, regionColor, 1));
+    EXPECT_TRUE(inkAt(t, 7, -7, regionColor, 1));
+    EXPECT_TRUE(inkAt(t, 7, -5, regionColor, 1));
+    EXPECT_FALSE(inkAt(t, 7, -9, regionColor, 1));
 }
 
 } // namespace
@@ -196,7 +215,7 @@ TEST(DrawnShapesExample, TheAuthorsObjectsShowAndComeBackWithTheReview)
     ASSERT_TRUE(again.p.Run().ReviewLoaded);
     again.p.Display(&again.host);
     again.host.show();
-    for (const char *name : {"m", "d", "r"})
+    for (const char *name : {"m", "d"})
         EXPECT_EQ(again.var(name), t.var(name)) << name;
     expectShapes(again);
     EXPECT_EQ(reviewWithoutTime(again.p), reviewWithoutTime(t.p));

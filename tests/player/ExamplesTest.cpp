@@ -2,7 +2,7 @@
 // the host's panel makes: load, display, answers typed into the answer
 // editors with synthetic keys, checks and advances to complete; then the
 // review data is saved, read into a fresh problem, and the restored problem
-// must stand where the original stood, show the same page and write the
+// must stand where the played one stood, show the same page and write the
 // same review data. Every problem is made by the composition root, with no
 // fake at any seam: the real answer language, equation notation, objects and
 // screen metrics; only the prompt is the test's, which answers every window.
@@ -33,9 +33,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -505,6 +507,24 @@ TEST(Examples, ExpandProductShowsItsMathValueAndNamesTheMissingMiddleTerm)
     EXPECT_EQ(restored->page(), g.page());
 }
 
+// Wrong to the last try: the field shows the author's answer, and the
+// author wrote x squared as a square, so it reads as one.
+TEST(Examples, ExpandProductsCorrectAnswerShowsXSquared)
+{
+    Played g(QStringLiteral("expand-product.xml"));
+    g.p.Display(&g.host);
+    auto *field = dynamic_cast<TZynInputField *>(g.p.FindObject(QStringLiteral("P1")));
+    ASSERT_NE(field, nullptr);
+    for (int i = 0; i < 10 && !field->Finished; ++i) {
+        g.editor(QStringLiteral("P1"))->SetText(QString());
+        g.type(QStringLiteral("P1"), QStringLiteral("x+1"));
+        g.check();
+    }
+    ASSERT_TRUE(field->Finished) << g.feedback.join(" | ").toStdString();
+    const QString page = g.page();
+    EXPECT_TRUE(page.contains(QStringLiteral("as a polynomial: [edit:x@Sup{2}+x-6]"))) << page.toStdString();
+}
+
 // Every hint path the live run allows is replayed from its review data,
 // among them a hint of the question picked while a hint step is current.
 TEST(Examples, SocraticHintPathsAreReplayed)
@@ -785,7 +805,7 @@ TEST(Examples, IncomeStatementWorksheetCheckedWithGroupsMessagesAndReviewData)
     // First try: the expenses listed out of order with their amounts, the
     // total typed negative, and net income equal to the sales: the author's
     // message on that mistake shows, and the score counts what is right.
-    answer(t, {{"C3", "48,250"}, {"B5", "3,100"}, {"B6", "12,000"}, {"B7", "21,501"}, {"C8", "-36,601"}, {"C9", "$48,250"}},
+    answer(t, {{"C3", "48,250"}, {"B5", "3,100"}, {"B6", "12,000"}, {"B7", "21,500"}, {"C8", "-36,600"}, {"C9", "$48,250"}},
            {{"A5", 2}, {"A6", 0}, {"A7", 1}});
     EXPECT_FALSE(g.check());
     EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("subtract the total operating expenses")))
@@ -794,7 +814,7 @@ TEST(Examples, IncomeStatementWorksheetCheckedWithGroupsMessagesAndReviewData)
     EXPECT_DOUBLE_EQ(t.Score, 8);
     EXPECT_EQ(worksheet(*grid).section('\n', 4, 4), QStringLiteral("Utilities expense|3,100|"));
     EXPECT_EQ(worksheet(*grid).section('\n', 7, 8),
-              QStringLiteral("Total operating expenses||\u201336,601\nNet income||$48,250"));
+              QStringLiteral("Total operating expenses||\u201336,600\nNet income||$48,250"));
 
     // The attempt saved and restored: the same entries and review data.
     g.p.StoreAnswers();
@@ -819,7 +839,7 @@ TEST(Examples, IncomeStatementWorksheetCheckedWithGroupsMessagesAndReviewData)
     EXPECT_EQ(table->GetCell(2, 8)->Entry, QStringLiteral("11,650"));
     EXPECT_EQ(table->GetCell(0, 4)->Choice, 2);
     // The finished table shows the student's answers with the correct signs.
-    EXPECT_EQ(worksheet(*grid).section('\n', 7, 7), QStringLiteral("Total operating expenses||36,601"));
+    EXPECT_EQ(worksheet(*grid).section('\n', 7, 7), QStringLiteral("Total operating expenses||36,600"));
 }
 
 TEST(Examples, IncomeStatementWrongToTheEndShowsCorrectValuesAndRedCorners)
@@ -838,7 +858,7 @@ TEST(Examples, IncomeStatementWrongToTheEndShowsCorrectValuesAndRedCorners)
     EXPECT_EQ(grid->toolTip(), QStringLiteral("Answered"));
     EXPECT_EQ(worksheet(*grid).section('\n', 2, 2), QStringLiteral("Sales revenue||48,250"));
     EXPECT_EQ(worksheet(*grid).section('\n', 4, 6),
-              QStringLiteral("Rent expense|12,000|\nWages expense|21,501|\nUtilities expense|3,100|"));
+              QStringLiteral("Rent expense|12,000|\nWages expense|21,500|\nUtilities expense|3,100|"));
     EXPECT_EQ(worksheet(*grid).section('\n', 8, 8), QStringLiteral("Net income||11,650"));
     const QImage img = grid->viewport()->grab().toImage();
     EXPECT_TRUE(redCorner(*grid, img, 2, 2));
@@ -847,4 +867,28 @@ TEST(Examples, IncomeStatementWrongToTheEndShowsCorrectValuesAndRedCorners)
     EXPECT_TRUE(redCorner(*grid, img, 0, 5));
     EXPECT_TRUE(redCorner(*grid, img, 2, 8));
     EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("red arrows"))) << g.feedback.join(" | ").toStdString();
+}
+
+// The question asks for every amount rounded to the dollar: a worksheet
+// filled in that way, from the amounts the text shows, is right on its first
+// try, net income included (worked out from the rounded lines).
+TEST(Examples, IncomeStatementTakesEveryAmountRoundedToTheDollar)
+{
+    Played g(QStringLiteral("income-statement.xml"));
+    g.p.Display(&g.host);
+    const QString page = g.page();
+    ASSERT_TRUE(page.contains(QStringLiteral("rounding each amount to the dollar"))) << page.toStdString();
+    auto *grid = liveControl<TZynAccountingGrid>(g.p, QStringLiteral("AT1"));
+    ASSERT_NE(grid, nullptr);
+    const auto dollars = [&g](const char *name) { return qint64(std::nearbyint(numberOf(g.p, name))); };
+    const auto entry = [](qint64 v) { return QLocale(QLocale::English).toString(v); };
+    const qint64 sales = dollars("SALES"), rent = dollars("RENT"), wages = dollars("WAGES"), power = dollars("POWER");
+    const qint64 expenses = rent + wages + power;
+    answer(*grid->Table(),
+           {{"C3", entry(sales)}, {"B5", entry(rent)}, {"B6", entry(wages)}, {"B7", entry(power)},
+            {"C8", entry(expenses)}, {"C9", entry(sales - expenses)}},
+           {{"A5", 0}, {"A6", 1}, {"A7", 2}});
+    EXPECT_TRUE(g.check()) << "net income " << (sales - expenses) << ": " << g.feedback.join(" | ").toStdString();
+    EXPECT_EQ(g.p.Run().State, complete);
+    EXPECT_DOUBLE_EQ(grid->Table()->Score, 9);
 }

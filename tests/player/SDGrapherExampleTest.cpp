@@ -7,6 +7,9 @@
 #include "HostedExample.h"
 
 #include "engine/ZynControlInfo.h"
+#include "engine/ZynFrame.h"
+#include "engine/ZynFramePanel.h"
+#include "engine/ZynLayoutManager.h"
 #include "graphframe/GraphManager.h"
 #include "graphframe/GraphObject.h"
 #include "graphframe/KivGraphPart.h"
@@ -14,6 +17,9 @@
 #include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYGraphControl.h"
+#include "objects/ZynEqControls.h"
+#include "platform/RichDocument.h"
+#include "platform/RichView.h"
 
 #include <QDir>
 #include <QLabel>
@@ -85,6 +91,25 @@ public:
         QCoreApplication::processEvents();
     }
 };
+
+// What the page says: the texts of its frames, and the texts of the labels
+// shown in them (a variable shows its value in a label, also through a
+// collection), one a line.
+QString pageText(Market &t)
+{
+    QStringList lines;
+    for (int f = 0; f < t.p.LayoutManager->GetFrameCount(); ++f)
+        if (TZynFramePanel *panel = t.p.LayoutManager->GetFrame(f)->FramePanel()) {
+            const RichDocument &doc = panel->View().document();
+            for (int i = 0; i < doc.count(); ++i)
+                if (!doc.item(i)->Text.isEmpty())
+                    lines.append(doc.item(i)->Text);
+        }
+    for (QWidget *w : t.host.findChildren<QWidget *>())
+        if (auto *label = dynamic_cast<TZynEqLabel *>(w); label && label->isVisibleTo(&t.host) && !label->GetText().isEmpty())
+            lines.append(label->GetText());
+    return lines.join(QLatin1Char('\n'));
+}
 
 bool inked(const Bitmap32 &bitmap, QPoint at)
 {
@@ -167,7 +192,8 @@ TEST(SDGrapherExample, DrawTheMarketInAnyOrderAndComeBackWithTheReview)
                           .arg(sg->GetLabel(i)->Text())
                           .arg(sg->GetLabel(i)->LocationX())
                           .arg(sg->GetLabel(i)->LocationY()));
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("E %1,%2").arg(ex).arg(ey), QStringLiteral("D %1,1").arg(a - 1)}))
+    // D hangs above the demand line's top end, clear of the axis title.
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("E %1,%2").arg(ex).arg(ey), QStringLiteral("D 1,%1").arg(a - 0.5)}))
         << t.p.Log().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(sg->GetShapeCount(), 1);
     EXPECT_EQ(sg->GetShape(0)->GetPointCount(), 3);
@@ -178,6 +204,11 @@ TEST(SDGrapherExample, DrawTheMarketInAnyOrderAndComeBackWithTheReview)
     const QPoint outside(sg->AxisX().ValueToPixel(ex + 1), sg->AxisY().ValueToPixel(ey + 1));
     EXPECT_EQ(GreenComponent(shaded.Pixel(outside.x(), outside.y())), RedComponent(shaded.Pixel(outside.x(), outside.y())));
     shaded.Image().save(QDir::temp().filePath(QStringLiteral("sdgrapher-surplus.png")));
+    // Shaded, and said so.
+    const QString said = pageText(t);
+    EXPECT_TRUE(said.contains(QStringLiteral("Your point E is the equilibrium, and shaded below is the buyers' surplus")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("did not pass"))) << said.toStdString();
 
     // The review data bring the drawing back with its verdict.
     Market again(12345);
@@ -207,6 +238,17 @@ TEST(SDGrapherExample, TwoWrongDrawingsEndWithTheCorrectAnswerBesideTheStudents)
     }
     EXPECT_EQ(t.p.Run().State, complete);
     EXPECT_FALSE(t.grapher()->IsCorrect());
+    // The next step shades nothing and says so: no graph of the buyers'
+    // surplus, and no sentence about a shaded one.
+    EXPECT_EQ(t.current(), QStringLiteral("Surplus"));
+    const QString said = pageText(t);
+    EXPECT_TRUE(said.contains(QStringLiteral("Your drawing did not pass, so no buyers' surplus is shaded.")))
+        << said.toStdString() << t.p.Log().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("haded below"))) << said.toStdString();
+    auto *surplusGraph = dynamic_cast<TZynXYGraph *>(t.p.FindObject(QStringLiteral("SURPLUS")));
+    ASSERT_NE(surplusGraph, nullptr);
+    TZynXYGraphControl *sg = surplusGraph->GetCurrentControl();
+    EXPECT_FALSE(sg && t.host.isAncestorOf(sg)) << "a graph with nothing shaded is shown";
     ASSERT_FALSE(t.feedback.isEmpty());
     EXPECT_TRUE(t.feedback.last().startsWith(QStringLiteral("Sorry, your answer is not correct.")))
         << t.feedback.join(" | ").toStdString();
