@@ -162,6 +162,13 @@ void AssignmentRun::ForgetList()
     // A new test starts its clock at its first displayed problem.
     FTimeBaseStarted = false;
     FItems.clear();
+    // The assignment before may have been handed in (here or elsewhere):
+    // the next one records again, unless the page shows it for review.
+    FReviewing = FPageReviewing;
+    FHandedInElsewhere = false;
+    FHandInTime.clear();
+    FSummary = TZynReviewSummary();
+    FInstructorView = FPartialCredit = FUseOrdinals = false;
 }
 
 void AssignmentRun::ReadList(const TZynNavigationList &List)

@@ -186,7 +186,9 @@ public:
     void SetPlayModes(bool Test, bool Homework);
     // A navigation list was read: its mode and settings, and its items.
     void ReadList(const TZynNavigationList &List);
-    // No list: the modes and items are cleared (a new load sequence).
+    // No list: the modes and items are cleared (a new load sequence). A new
+    // list is a new assignment: nothing of the one before (its hand-in, a
+    // refusal as handed in elsewhere, its list's settings) carries over.
     void ForgetList();
     // Opens the items: test or homework items get slots; Start is clamped.
     // False without items.
@@ -195,7 +197,9 @@ public:
     // --- Flags of the assignment ------------------------------------------
     // Handed in (or shown to an instructor): nothing is recorded.
     bool Reviewing() const { return FReviewing; }
-    void SetReviewing(bool Value) { FReviewing = Value; }
+    // The page's word (its ReviewMode): it holds for the lists read later
+    // too, which a hand-in does not.
+    void SetReviewing(bool Value) { FReviewing = FPageReviewing = Value; }
     bool HandedInElsewhere() const { return FHandedInElsewhere; }
     void SetHandedInElsewhere(bool Value) { FHandedInElsewhere = Value; }
     bool PartialCredit() const { return FPartialCredit; }
@@ -339,8 +343,8 @@ private:
     int FCurIndex = -1;
     TZynNavigationMode FListMode = TZynNavigationMode::ExerciseList;
     bool FTestMode = false, FHomeworkMode = false;
-    bool FReviewing = false, FHandedInElsewhere = false, FPartialCredit = false, FInstructorView = false,
-         FUseOrdinals = false;
+    bool FReviewing = false, FPageReviewing = false, FHandedInElsewhere = false, FPartialCredit = false,
+         FInstructorView = false, FUseOrdinals = false;
     QString FHandInTime;
     TZynReviewSummary FSummary;
 

@@ -792,7 +792,7 @@ bool TPlayerActiveForm::eventFilter(QObject *Watched, QEvent *Event)
         return QWidget::eventFilter(Watched, Event);
     auto *key = static_cast<QKeyEvent *>(Event);
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier
-        && !WantsKey(*target, *key) && HandleDialogKey(13))
+        && !WantsKey(*target, *key) && !keepsEnter(*target) && HandleDialogKey(13))
         return true;
     return KeyPressed(*target, *key);
 }
@@ -806,6 +806,12 @@ bool TPlayerActiveForm::WantsKey(QWidget &Target, const QKeyEvent &Key)
     query.ignore();
     QApplication::sendEvent(&Target, &query);
     return query.isAccepted();
+}
+
+bool TPlayerActiveForm::keepsEnter(const QWidget &Target) const
+{
+    const auto *panel = qobject_cast<const TZynProblemPanel *>(FPanel);
+    return panel && panel->KeepsEnter(Target);
 }
 
 bool TPlayerActiveForm::HandleDialogKey(int Key)

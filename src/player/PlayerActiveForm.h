@@ -216,6 +216,8 @@ protected:
     // The target claims the key for itself (an open drop-down list and
     // Enter): the dialog-key rule leaves it alone.
     static bool WantsKey(QWidget &Target, const QKeyEvent &Key);
+    // The panel keeps the target's Enter for itself (the grade box).
+    bool keepsEnter(const QWidget &Target) const;
 
     TZynProblemPanelBase *FPanel = nullptr;
     bool FContentLoaded = false, FLoadFailed = false;

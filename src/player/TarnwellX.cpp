@@ -336,7 +336,8 @@ void TTarnwellX::SubmitTest()
 {
     if (!TestMode() || !FPanel->HasItemSlots())
         throw TarnwellError(QStringLiteral("There is no test to hand in."));
-    FPanel->HandInTest(false);
+    if (!FPanel->HandInTest(false))
+        throw TarnwellError(notTaken(QStringLiteral("The test was not handed in")));
 }
 
 void TTarnwellX::ShowVarList()
@@ -389,7 +390,18 @@ void TTarnwellX::SetAllowReview(bool Value)
 
 void TTarnwellX::StoreQuestion()
 {
-    FPanel->StoreQuestion();
+    if (!FPanel->StoreQuestion())
+        throw TarnwellError(notTaken(QStringLiteral("The answers of the question were not stored")));
+}
+
+QString TTarnwellX::notTaken(const QString &What) const
+{
+    // The page hears why: the server refused the post or never took it.
+    const AssignmentRun &run = FPanel->Assignment();
+    if (run.HandedInElsewhere())
+        return What + QStringLiteral(": the test was handed in elsewhere.");
+    const QString why = run.LastServerError();
+    return What + (why.isEmpty() ? QStringLiteral(": the server did not take the post.") : QStringLiteral(": ") + why);
 }
 
 void TTarnwellX::SetMoreButtons(const QString &Value)
@@ -569,7 +581,12 @@ void TTarnwellX::ClearInputs()
 QString TTarnwellX::GetReviewData()
 {
     TZynProblem *p = Problem();
-    return p ? p->SaveReviewDataToString() : QString();
+    if (!p)
+        return QString();
+    // The answers as they stand now: what was typed since the last check
+    // is evaluated (nothing is recorded) before it is written.
+    p->RecordCheckResult(true);
+    return p->SaveReviewDataToString();
 }
 
 void TTarnwellX::StartOver()

@@ -188,6 +188,8 @@ private:
     void refreshPanel();
     // One of the page's settings of the panel changes (and the panel shows it).
     void setOption(bool TZynPanelOptions::*Field, bool Value, bool Refresh);
+    // What failed (a hand-in, a store) and why, for the page.
+    QString notTaken(const QString &What) const;
 
     ITarnwellEvents *FSink = nullptr;
     bool FStandAloneGrapher = false;

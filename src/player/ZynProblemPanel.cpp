@@ -5,6 +5,7 @@
 #include "player/dlgHvPrefs.h"
 #include "player/FrmVarList.h"
 
+#include "engine/RVXMLValues.h"
 #include "engine/XMLFormat.h"
 #include "engine/ZynHintConfirmation.h"
 #include "engine/ZynObjectManager.h"
@@ -35,6 +36,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
@@ -44,11 +46,13 @@
 #include <QMenu>
 #include <QContextMenuEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -75,6 +79,62 @@ template <class F, class... A> void raiseRequest(const F &Request, A &&...Argume
 QString exceptionText(const std::exception &E)
 {
     return ExceptionMessage(E, QStringLiteral("Unknown error"));
+}
+
+// The picture files one problem takes from its package or its server hold
+// this many bytes in all: a document that names more gets error labels in
+// their place, and nothing more is read or asked for.
+constexpr qint64 MaxPictureBytes = 64 * 1024 * 1024;
+
+// How one problem fetches the picture files its document names (each
+// address once; the problem keeps what came): from the files beside the
+// document in its package first, when it came in one, then from beside the
+// document on the server, when there is a way there.
+TZynProblem::FileDownloader pictureFetcher(const QString &DocumentUrl, TZynPackageFiles Package,
+                                           std::function<QByteArray(const QString &Url)> Server)
+{
+    struct Source {
+        // The address of the document's folder, as picture addresses begin.
+        QString Folder;
+        TZynPackageFiles Package;
+        std::function<QByteArray(const QString &Url)> Server;
+        qint64 Taken = 0;
+    };
+    auto source = std::make_shared<Source>();
+    try {
+        // Every name resolves alike: the address of "x", less the "x".
+        source->Folder = rvxml::confinedFileUrl(DocumentUrl, QStringLiteral("x")).chopped(1);
+    } catch (const std::exception &) {
+        // No address: nothing is beside it.
+    }
+    source->Package = std::move(Package);
+    source->Server = std::move(Server);
+    return [source](const QString &Url) {
+        const bool beside = !source->Folder.isEmpty() && Url.startsWith(source->Folder);
+        const QString name = beside ? QUrl::fromPercentEncoding(Url.mid(source->Folder.size()).toUtf8()) : Url;
+        const auto spent = [&name] {
+            return TarnwellError(QStringLiteral("The picture file \"%1\" is not shown: the pictures of this problem "
+                                                "may take %2 MB in all, and they have reached it")
+                                     .arg(name)
+                                     .arg(MaxPictureBytes / (1024 * 1024)));
+        };
+        if (source->Taken >= MaxPictureBytes)
+            throw spent();
+        std::optional<QByteArray> data;
+        if (source->Package && beside)
+            data = source->Package(name);
+        if (!data) {
+            if (!source->Server)
+                throw TarnwellError(source->Package ? QStringLiteral("The package has no picture file \"%1\"").arg(name)
+                                                    : QStringLiteral("%1 cannot be downloaded here.").arg(Url));
+            data = source->Server(Url);
+        }
+        // What came counts, also when it does not fit.
+        source->Taken += data->size();
+        if (source->Taken > MaxPictureBytes)
+            throw spent();
+        return *data;
+    };
 }
 
 QString withoutBlanks(QString Text)
@@ -277,11 +337,7 @@ std::unique_ptr<TZynProblem> TZynProblemPanelBase::CreateProblem()
     };
     if (FDownloadedFiles) {
         p.SetDocumentURL(FDocumentURL);
-        p.SetFileDownloader([this](const QString &Url) {
-            if (!OnDownloadFile)
-                throw TarnwellError(QStringLiteral("%1 cannot be downloaded here.").arg(Url));
-            return OnDownloadFile(Url);
-        });
+        p.SetFileDownloader(pictureFetcher(FDocumentURL, nullptr, ServerFiles()));
     }
     return problem;
 }
@@ -491,6 +547,47 @@ void TZynProblemPanelBase::LoadPackageEntry(TZipArchive &Zip, const QString &Ent
     FProblem->LoadFromFile(temp.Path);
     FProblem->SourceId = Entry;
     FProblem->BookRef = FBookRef;
+    PackagePictures(Entry)(*FProblem);
+}
+
+std::function<QByteArray(const QString &Url)> TZynProblemPanelBase::ServerFiles() const
+{
+    return [this](const QString &Url) {
+        if (!OnDownloadFile)
+            throw TarnwellError(QStringLiteral("%1 cannot be downloaded here.").arg(Url));
+        return OnDownloadFile(Url);
+    };
+}
+
+TZynPackageFiles TZynProblemPanelBase::PackageFiles(const QString &Entry) const
+{
+    auto zip = std::make_shared<TZipArchive>(FPackageFile);
+    const QString folder = Entry.left(Entry.lastIndexOf(QLatin1Char('/')) + 1);
+    return [zip, folder](const QString &Name) -> std::optional<QByteArray> {
+        const QString entry = folder + Name;
+        if (!zip->Contains(entry))
+            return std::nullopt;
+        return zip->Read(entry);
+    };
+}
+
+std::function<void(TZynProblem &)> TZynProblemPanelBase::PackagePictures(const QString &Entry) const
+{
+    // The pictures are named as addresses beside the package's own: its
+    // address on the server, or its file named with a host.
+    QString url = FDocumentURL;
+    if (!FDownloadedFiles || url.isEmpty()) {
+        QUrl file = QUrl::fromLocalFile(QFileInfo(FPackageFile).absoluteFilePath());
+        file.setHost(QStringLiteral("localhost"));
+        url = file.toString(QUrl::FullyEncoded);
+    }
+    TZynPackageFiles package = PackageFiles(Entry);
+    std::function<QByteArray(const QString &)> server = FDownloadedFiles ? ServerFiles() : nullptr;
+    return [url, package, server](TZynProblem &Problem) {
+        Problem.SetDocumentFolder(QString());
+        Problem.SetDocumentURL(url);
+        Problem.SetFileDownloader(pictureFetcher(url, package, server));
+    };
 }
 
 QString TZynProblemPanelBase::ExtractEntry(const QString &Entry)
@@ -530,6 +627,7 @@ void TZynProblemPanelBase::OpenExercise()
         FProblem->LoadFromFile(temp.Path);
         FProblem->SourceId = FPackage.ExerciseEntry;
         FProblem->BookRef = FBookRef;
+        PackagePictures(FPackage.ExerciseEntry)(*FProblem);
     } catch (const std::exception &e) {
         FLoadError = exceptionText(e);
         FreeProblem();
@@ -545,6 +643,8 @@ void TZynProblemPanelBase::OpenGuidedSolution()
         return;
     try {
         TempFile temp{ExtractEntry(FPackage.GuidedEntry)};
+        FGuidedPictures = PackagePictures(FPackage.GuidedEntry);
+        const QScopeGuard forget([this] { FGuidedPictures = nullptr; });
         LoadGuidedSolution(temp.Path);
     } catch (const std::exception &e) {
         ShowError(exceptionText(e));
@@ -566,6 +666,8 @@ void TZynProblemPanelBase::LoadGuidedSolution(const QString &FileName)
     guided->LoadFromFile(FileName);
     guided->SourceId = FPackage.GuidedEntry;
     guided->BookRef = exercise.BookRef;
+    if (FGuidedPictures)
+        FGuidedPictures(*guided);
     guided->ProblemType = zynGuidedSolution;
     guided->ImportExercise(&exercise);
     if (HomeworkMode())
@@ -596,6 +698,8 @@ void TZynProblemPanelBase::OpenSampleProblem(const QString &Title)
         return;
     try {
         TempFile temp{ExtractEntry(FPackage.SampleEntry)};
+        FSamplePictures = PackagePictures(FPackage.SampleEntry);
+        const QScopeGuard forget([this] { FSamplePictures = nullptr; });
         ShowSampleProblem(temp.Path, Title);
     } catch (const std::exception &e) {
         ShowError(exceptionText(e));
@@ -630,6 +734,7 @@ void TZynProblemPanelBase::ShowSampleWindow(QIODevice &Stream, const QString &Ti
     inner.SetEnableDiag(FEnableDiag);
     inner.SampleBookRef = FProblem ? FProblem->BookRef : FBookRef;
     inner.SampleSourceId = FPackage.SampleEntry;
+    inner.SamplePictures = FSamplePictures;
     // A downloaded sample shows the pictures beside it on the server.
     inner.SetDownloadedFiles(FDownloadedFiles);
     inner.SetDocumentURL(FDocumentURL);
@@ -663,6 +768,8 @@ void TZynProblemPanelBase::LoadFromStream(QIODevice &Stream)
         FProblem->LoadFromStream(Stream);
         FProblem->BookRef = SampleBookRef;
         FProblem->SourceId = SampleSourceId;
+        if (SamplePictures)
+            SamplePictures(*FProblem);
     } catch (const std::exception &e) {
         FLoadError = exceptionText(e);
         FreeProblem();
@@ -1464,6 +1571,7 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     });
     connect(btnShowSampleAnswer, &QPushButton::clicked, this, [this] { ShowSampleAnswer(); });
     connect(btnCheckAnswerTest, &QPushButton::clicked, this, [this] { CheckAnswerTest(); });
+    connect(btnSubmitGrade, &QPushButton::clicked, this, [this] { SubmitGradeClick(); });
     connect(btnReload, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { Reload(); }); });
     connect(btnPrintSummary, &QPushButton::clicked, this, [this] { DoLearningAide(QStringLiteral("printsummary")); });
     for (QPushButton *b : {btnPrint, btnPrintQuestionPreview})
@@ -2116,6 +2224,11 @@ void TZynProblemPanel::EnterPressed()
         else if (!btnDone->isHidden())
             DoDone();
     }
+}
+
+bool TZynProblemPanel::KeepsEnter(const QWidget &Widget) const
+{
+    return &Widget == edtGradePoints;
 }
 
 bool TZynProblemPanel::SubmitGradeClick()

@@ -23,6 +23,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TfrmGraphPalette;
 class TfrmSAGrapher;
@@ -48,6 +49,10 @@ class TZipArchive;
 class TZynPaletteBinding;
 class TZynPrinter;
 class TZynProblem;
+
+// The files a package holds beside one of its entries, read by name
+// (TZynProblem::PackageReader).
+using TZynPackageFiles = std::function<std::optional<QByteArray>(const QString &Name)>;
 class TZynSocraticHint;
 class WidgetPrompt;
 
@@ -193,8 +198,10 @@ public:
     void SetVersionText(const QString &Text) { FVersionText = Text; }
     const QString &VersionText() const { return FVersionText; }
     bool PreviewTestItem() const { return FPreview; }
-    // What a sample window's panel gives the problem it loads from a stream.
+    // What a sample window's panel gives the problem it loads from a stream
+    // (the package it came from sets up where its pictures come from).
     QString SampleBookRef, SampleSourceId;
+    std::function<void(TZynProblem &)> SamplePictures;
 
     // The math server every new problem asks (the settings' when empty).
     QString MathServer;
@@ -383,6 +390,17 @@ protected:
     // An entry of the kept package in a private temporary file; the
     // caller deletes it.
     QString ExtractEntry(const QString &Entry);
+    // The files beside Entry in the kept package, as the problem of that
+    // entry reads its pictures: the package stays open while the problem
+    // lives (a test item's package file goes once the item is loaded).
+    TZynPackageFiles PackageFiles(const QString &Entry) const;
+    // Sets a problem unpacked from Entry up to read its pictures from the
+    // package, never from the folder it was unpacked to; a downloaded
+    // package's problem finds those the package lacks beside it on the
+    // server.
+    std::function<void(TZynProblem &)> PackagePictures(const QString &Entry) const;
+    // The panel's way to the server for picture files.
+    std::function<QByteArray(const QString &Url)> ServerFiles() const;
     bool Constructing() const { return FConstructing; }
     bool Displaying() const { return FDisplaying; }
     void ShowError(const QString &Text);
@@ -406,6 +424,9 @@ private:
     std::unique_ptr<WidgetPrompt> FOwnPrompt;
     Prompt *FPrompt = nullptr;
     QString FFileName, FPackageFile, FCorrelation, FBookRef, FLoadError;
+    // The pictures of the guided solution or sample being opened from the
+    // package.
+    std::function<void(TZynProblem &)> FGuidedPictures, FSamplePictures;
     TZynPackageContents FPackage;
     bool FPrinting = false, FDownloadedFiles = false;
     QString FDocumentURL;
@@ -506,6 +527,9 @@ public:
     TfrmSAGrapher *GrapherWindow() const;
     // Enter: the default button of the state.
     void EnterPressed();
+    // A part of the panel whose Enter is its own (the grade box submits the
+    // grade): the control never turns that Enter into the default button.
+    bool KeepsEnter(const QWidget &Widget) const;
 
     void SetEnableDiag(bool Value) override;
     // Submits the grade typed into edtGradePoints after checking it; false

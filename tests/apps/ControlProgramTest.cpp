@@ -627,3 +627,25 @@ TEST(ControlProgram, PrintsTheCurrentProblemAndTheWholeHomeworkToPdfFiles)
     EXPECT_TRUE(player.TempFiles().isEmpty()) << player.TempFiles().join(' ').toStdString();
     EXPECT_TRUE(QDir(player.TempFolder()).entryList({QStringLiteral("SYRX*")}, QDir::Dirs).isEmpty());
 }
+
+TEST(ControlProgram, ReviewDataHoldsWhatWasTypedSinceTheLastCheck)
+{
+    // The page reads the review data after the student typed, without a
+    // check in between: the answers as they stand are written, and no try
+    // is used for it.
+    TestServer server;
+    ScriptedPlayer player(server, {QStringLiteral(TARNWELL_SOURCE_DIR "/examples/price-elasticity.xml")});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Errors().toStdString();
+    const QString saved = QStringLiteral("value=\"0.37\" name=\"S1\"");
+    EXPECT_FALSE(player.Get("ReviewData").toString().contains(saved));
+    player.Result({{"op", "key"}, {"name", "S1"}, {"text", "0.37"}});
+    const QString review = player.Get("ReviewData").toString();
+    EXPECT_TRUE(review.contains(saved)) << review.toStdString();
+    EXPECT_TRUE(review.contains(QLatin1String("tries=\"0\""))) << review.toStdString();
+    EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
+    // Reading it marks nothing: the field still takes the student's typing.
+    player.Result({{"op", "key"}, {"name", "S1"}, {"text", "5"}});
+    EXPECT_TRUE(player.Get("ReviewData").toString().contains(QLatin1String("value=\"0.375\" name=\"S1\"")));
+    EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    EXPECT_EQ(player.Finish(), 0);
+}

@@ -142,7 +142,13 @@ TEST(PostingProgram, ResultsTheirRetriesAndTheHandIn)
     // A server that fails: Retry, Try Later, the final notice; nothing posted.
     r.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"status", 503}, {"body", "busy"}}});
     QStringList answers{QStringLiteral("Retry"), QStringLiteral("Try Later"), QStringLiteral("Close")};
-    r.Serve(call, [&](const QJsonObject &) { return answers.takeFirst(); });
+    // The page hears that the answers were not stored, and why.
+    const QJsonObject failed = r.Serve(call, [&](const QJsonObject &) { return answers.takeFirst(); });
+    EXPECT_FALSE(failed.value("ok").toBool()) << QJsonDocument(failed).toJson().toStdString();
+    EXPECT_TRUE(failed.value("error").toString().startsWith(QLatin1String("The answers of the question were not stored")))
+        << failed.value("error").toString().toStdString();
+    EXPECT_TRUE(failed.value("error").toString().contains(QLatin1String("/submit")))
+        << failed.value("error").toString().toStdString();
     ASSERT_EQ(r.prompts.size(), 3);
     for (int i : {0, 1}) {
         EXPECT_EQ(r.prompts[i].value("kind").toString(), QStringLiteral("server retry"));
@@ -159,7 +165,7 @@ TEST(PostingProgram, ResultsTheirRetriesAndTheHandIn)
     // A reply held past the time-out is a failed try; Retry gets through.
     r.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"hold", true}, {"body", "OK"}}, QJsonObject{{"body", "OK"}}});
     r.prompts.clear();
-    r.Serve(call, defaultButton);
+    EXPECT_TRUE(r.Serve(call, defaultButton).value("ok").toBool());
     EXPECT_EQ(r.holds, 1);
     ASSERT_EQ(r.prompts.size(), 1);
     EXPECT_EQ(r.prompts[0].value("kind").toString(), QStringLiteral("server retry"));
@@ -169,7 +175,10 @@ TEST(PostingProgram, ResultsTheirRetriesAndTheHandIn)
     // Handed in elsewhere: the handed-in page, reviewing and printing off.
     r.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"body", "ERROR:HANDEDIN"}}});
     r.prompts.clear();
-    r.Serve({{"op", "call"}, {"name", "SubmitTest"}}, defaultButton);
+    const QJsonObject refused = r.Serve({{"op", "call"}, {"name", "SubmitTest"}}, defaultButton);
+    EXPECT_FALSE(refused.value("ok").toBool()) << QJsonDocument(refused).toJson().toStdString();
+    EXPECT_EQ(refused.value("error").toString(),
+              QStringLiteral("The test was not handed in: the test was handed in elsewhere."));
     if (r.Count("OnSubmitTest") == 0)
         EXPECT_TRUE(
             r.player->WaitFor([](const QJsonObject &o) { return o.value("event").toString() == "OnSubmitTest"; }))
@@ -197,13 +206,15 @@ TEST(PostingProgram, NoResultIsLost)
         const qint64 ticks = r.ticks;
         const int posted = r.Count("OnResultsPosted");
         const qsizetype promptsBefore = r.prompts.size();
-        r.Serve(call, [&](const QJsonObject &p) {
+        const QJsonObject reply = r.Serve(call, [&](const QJsonObject &p) {
             if (p.value("kind").toString() == QLatin1String("server retry") && rng.bounded(4) == 0)
                 return QStringLiteral("Try Later");
             return defaultButton(p);
         });
         const bool s = r.Count("OnResultsPosted") == posted + 1;
         saved[ticks] = s;
+        // The page hears what happened: done exactly when saved.
+        ASSERT_EQ(reply.value("ok").toBool(), s) << "record " << i << ": " << QJsonDocument(reply).toJson().toStdString();
         const bool final = r.prompts.size() > promptsBefore
                            && r.prompts.last().value("kind").toString() == QLatin1String("server retry final");
         ASSERT_EQ(final, !s) << "record " << i;

@@ -6,8 +6,10 @@ play_on_display.py."""
 import json
 import os
 import re
+import shutil
 import subprocess
 import threading
+import urllib.parse
 
 from screen import Failure, Session, centre, expect, wait_for
 
@@ -25,13 +27,16 @@ class AssignmentServer:
     """The test server on 127.0.0.1 (a port the system chooses) serving the
     example assignments; it stops when its stdin closes."""
 
-    def __init__(self, args, workdir):
+    def __init__(self, args, workdir, root=None, script=None):
+        """root and script: a site and its routes instead of the examples'."""
         here = os.path.dirname(os.path.abspath(__file__))
-        root = os.path.join(args.examples, "assignments")
+        root = root or os.path.join(args.examples, "assignments")
+        script = script or os.path.join(root, "assignments.json")
         os.makedirs(workdir, exist_ok=True)
+        self.log = os.path.join(workdir, "requests.jsonl")
         self.proc = subprocess.Popen(
             ["python3", os.path.join(here, "..", "support", "test_server.py"), "--port", "0", "--root", root,
-             "--script", os.path.join(root, "assignments.json"), "--log", os.path.join(workdir, "requests.jsonl")],
+             "--script", script, "--log", self.log],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
         line = self.proc.stdout.readline().decode()
         m = re.match(r"PORT (\d+)", line)
@@ -45,6 +50,12 @@ class AssignmentServer:
 
     def url(self, path):
         return f"http://127.0.0.1:{self.port}/{path}"
+
+    def requests(self, path):
+        """The queries of the requests of path logged so far, in order."""
+        with open(self.log, encoding="utf-8") as f:
+            lines = [json.loads(line) for line in f if line.strip()]
+        return [r.get("query", "") for r in lines if r.get("event") == "request" and r.get("path") == path]
 
     def close(self):
         if self.proc.poll() is None:
@@ -328,4 +339,64 @@ def close_keeps_work(args):
         s.shot("restored")
 
 
-CASES = (title_bar, graph_palette, nav_arrows, aid_pictures, titles_and_texts, homework_attempt, close_keeps_work)
+def grade_entry(args):
+    """A handed-in test opened for grading at its essay, which holds the
+    student's answer (so that Enter could be taken for checking it): a grade
+    typed into the grade box goes to the server with a click on Submit
+    Grade, and another one with Enter in the box."""
+    workdir = os.path.join(args.out, "grade_entry")
+    site = os.path.join(workdir, "site")
+    os.makedirs(site, exist_ok=True)
+    shutil.copy(os.path.join(args.examples, "shutdown-essay.xml"), os.path.join(site, "essay.xml"))
+    files = {
+        "grade-list.xml": '<testresults handedin="12/01/2026 10:00"><ex id="1" essay="1" points="5" lastcorrect="0"/>'
+                          "</testresults>",
+        "grade.html": "<html><body><object id='player'>"
+                      "<param name='GetNavigationListURL' value='grade-list.xml'>"
+                      "<param name='GetExerciseURL' value='test/item'><param name='GetResultsURL' value='test/results'>"
+                      "<param name='GradeEssay' value='true'><param name='GradeEssayUrl' value='grade'>"
+                      "</object></body></html>",
+    }
+    for name, text in files.items():
+        with open(os.path.join(site, name), "w", encoding="utf-8") as f:
+            f.write(text)
+    review = ('<kivxreviewdata state="complete" step="$$$"><data name="WHY"><rvxml><document>'
+              "<text>It covers no costs.</text></document></rvxml></data></kivxreviewdata>")
+    script = os.path.join(workdir, "grade.json")
+    with open(script, "w", encoding="utf-8") as f:
+        json.dump([{"cmd": "route", "path": "/test/item", "attempts": [{"body_file": "essay.xml"}]},
+                   {"cmd": "route", "path": "/test/results", "attempts": [{"body": review}]},
+                   {"cmd": "route", "path": "/grade", "attempts": [{"body": "OK"}]}], f)
+
+    def grades(server):
+        return [urllib.parse.parse_qs(q).get("grade", [""])[0] for q in server.requests("/grade")]
+
+    with AssignmentServer(args, workdir, site, script) as server:
+        with Session(args, "grade_entry", None, ["--page", server.url("grade.html")]) as s:
+            button = s.shown("btnSubmitGrade")
+            box = s.shown("edtGradePoints")
+            s.shown("WHY")
+            s.shot("grading")
+            done = "Your grade has been submitted successfully."
+            for n, (grade, press) in enumerate((("3", "click"), ("4", "Return"))):
+                s.display.click(*centre(box["rect"]))
+                s.display.key("ctrl+a")
+                s.display.type(grade)
+                wait_for(f"the box to hold {grade}", lambda: s.control("edtGradePoints")["text"] == grade)
+                if press == "click":
+                    s.display.click(*centre(button["rect"]))
+                else:
+                    s.display.key(press)
+                prompt = s.player.prompt_after(n, f"the grade {grade} to be confirmed ({press})")
+                s.shot(f"graded-{grade}")
+                expect(prompt.get("text") == done, f"{press} gave {prompt}")
+                s.player.answer(prompt, prompt.get("default") or prompt["buttons"][0])
+                wait_for(f"the grade {grade} at the server", lambda: grades(server)[n:] == [grade])
+            expect(grades(server) == ["3", "4"], f"the server got {grades(server)}")
+            expect(len(s.player.prompts) == 2, f"more than the two confirmations: {s.player.prompts}")
+            status = s.player.get("ProblemState")
+            expect(status == "complete", f"the reviewed essay is {status}")
+
+
+CASES = (title_bar, graph_palette, nav_arrows, aid_pictures, titles_and_texts, homework_attempt,
+         close_keeps_work, grade_entry)

@@ -113,6 +113,10 @@ struct Assignment {
     {
         TarnwellInterface::PutProperty(*control, *TarnwellInterface::FindMember(QLatin1String(Name)), V);
     }
+    QVariant call(const char *Name, const QVariantList &Args = {})
+    {
+        return TarnwellInterface::CallMethod(*control, *TarnwellInterface::FindMember(QLatin1String(Name)), Args);
+    }
     // The answer fields of the current problem, in order.
     QList<TZynEqEditorField *> fields()
     {

@@ -28,9 +28,11 @@
 #include "player/TarnwellX.h"
 #include "player/ZynProblemPanel.h"
 #include "support/TestServer.h"
+#include "player/TestZip.h"
 #include "utils/Error.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -725,6 +727,116 @@ TEST(ControlLoading, ADownloadedProblemShowsThePicturesBesideItOnTheServer)
     h.control->Panel()->RedisplayProblem();
     EXPECT_EQ(shownPictures(*h.control->Problem()).join(QLatin1Char(' ')), shown.join(QLatin1Char(' ')));
     EXPECT_EQ(server.Requests().size(), asked);
+}
+
+TEST(ControlLoading, APackagesProblemsShowThePicturesThePackageHolds)
+{
+    // The package's exercise and sample lie in a folder of the package and
+    // name a picture in a folder beside them; the exercise names one more
+    // that the package lacks.
+    QTemporaryDir dir;
+    std::map<QString, QByteArray> entries = folderEntries(fixturePath(QStringLiteral("player/picture-package")));
+    ASSERT_EQ(entries.count(QStringLiteral("items/pics/dot.png")), 1u);
+    const QString zip = dir.filePath(QStringLiteral("dots.zip"));
+    writeZip(zip, entries);
+    const QString dot = QStringLiteral("[picture 7x5]");
+    Hosted h;
+
+    // Played where it lies: from the package alone.
+    h.play(zip);
+    QStringList shown = shownPictures(*h.control->Problem());
+    ASSERT_EQ(shown.size(), 3) << shown.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(shown.at(0), dot);
+    EXPECT_TRUE(shown.at(1).startsWith(QLatin1String("[!ERROR"))) << shown.at(1).toStdString();
+    EXPECT_EQ(shown.at(2), dot) << "the same file by another spelling";
+    QString messages = h.control->Problem()->Messages.join(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.contains(QLatin1String("The package has no picture file \"pics/missing.png\"")))
+        << messages.toStdString();
+    EXPECT_FALSE(messages.contains(QLatin1String("dot.png"))) << messages.toStdString();
+    // The sample the student opens shows it too.
+    h.call("OpenSampleProblem");
+    ASSERT_NE(h.control->Panel()->SampleWindow(), nullptr);
+    TZynProblem *sample = h.control->Panel()->SampleWindow()->Panel()->Problem();
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(shownPictures(*sample), QStringList{dot});
+    // Shown again after the exercise was reopened from the package.
+    h.call("OpenExercise");
+    EXPECT_EQ(shownPictures(*h.control->Problem()).first(), dot);
+
+    // Downloaded: the package's pictures from the package, the one it lacks
+    // from beside it on the server.
+    QTemporaryDir site;
+    ASSERT_TRUE(QDir(site.path()).mkpath(QStringLiteral("course/pics")));
+    ASSERT_TRUE(QFile::copy(zip, QDir(site.path()).filePath(QStringLiteral("course/dots.zip"))));
+    QImage other(3, 2, QImage::Format_RGB32);
+    other.fill(Qt::blue);
+    ASSERT_TRUE(other.save(QDir(site.path()).filePath(QStringLiteral("course/pics/missing.png"))));
+    TestServer server(site.path());
+    h.call("LoadProblem", {server.Url(QStringLiteral("/course/dots.zip"))});
+    ASSERT_NE(h.control->Problem(), nullptr) << h.control->Panel()->LoadErrorText().toStdString();
+    shown = shownPictures(*h.control->Problem());
+    EXPECT_EQ(shown, (QStringList{dot, QStringLiteral("[picture 3x2]"), dot}));
+    EXPECT_TRUE(server.Requests(QStringLiteral("/course/pics/dot.png")).isEmpty());
+    EXPECT_EQ(server.Requests(QStringLiteral("/course/pics/missing.png")).size(), 1);
+}
+
+TEST(ControlLoading, OneProblemsDownloadedPicturesHaveATotal)
+{
+    // Pictures of 30, 30 and 5 MB (a small picture and padding) pass the
+    // problem's total with the third; the small one after it is not asked
+    // for at all. Each shows an error label that says why.
+    QTemporaryDir site;
+    QImage image(7, 5, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&b, "PNG"));
+    }
+    const qint64 mb = 1024 * 1024;
+    struct Picture {
+        const char *Name;
+        qint64 Size;
+    };
+    const QList<Picture> pictures = {{"a.png", 30 * mb}, {"b.png", 30 * mb}, {"c.png", 5 * mb}, {"d.png", 0}};
+    QByteArray images;
+    for (const Picture &p : pictures) {
+        QFile f(QDir(site.path()).filePath(QLatin1String(p.Name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(png);
+        if (p.Size > png.size())
+            f.write(QByteArray(p.Size - png.size(), '\0'));
+        images += "<image imgsource=\"" + QByteArray(p.Name) + "\"/>";
+    }
+    QByteArray doc = readFile(examplePath(QStringLiteral("price-elasticity.xml")));
+    ASSERT_TRUE(doc.contains("<image imgsource=\"demand-curve.png\""));
+    doc.replace("<image imgsource=\"demand-curve.png\"", images + "<image imgsource=\"a.png\"");
+    QFile f(QDir(site.path()).filePath(QStringLiteral("big.xml")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(doc);
+    f.close();
+    TestServer server(site.path());
+    Hosted h;
+    h.put("Source", server.Url(QStringLiteral("/big.xml")));
+    h.control->InitPlayer();
+    ASSERT_NE(h.control->Problem(), nullptr) << h.control->Panel()->LoadErrorText().toStdString();
+    const QStringList shown = shownPictures(*h.control->Problem());
+    ASSERT_EQ(shown.size(), 5) << shown.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(shown.at(0), QStringLiteral("[picture 7x5]"));
+    EXPECT_EQ(shown.at(1), QStringLiteral("[picture 7x5]"));
+    EXPECT_TRUE(shown.at(2).startsWith(QLatin1String("[!ERROR"))) << shown.at(2).toStdString();
+    EXPECT_TRUE(shown.at(3).startsWith(QLatin1String("[!ERROR"))) << shown.at(3).toStdString();
+    EXPECT_EQ(shown.at(4), QStringLiteral("[picture 7x5]")) << "a picture the problem holds already";
+    const QString messages = h.control->Problem()->Messages.join(QLatin1Char('\n'));
+    for (const char *name : {"c.png", "d.png"})
+        EXPECT_TRUE(messages.contains(QStringLiteral("The picture file \"%1\" is not shown: the pictures of this "
+                                                     "problem may take 64 MB in all")
+                                          .arg(QLatin1String(name))))
+            << messages.toStdString();
+    for (const char *name : {"/a.png", "/b.png", "/c.png"})
+        EXPECT_EQ(server.Requests(QLatin1String(name)).size(), 1) << name;
+    EXPECT_TRUE(server.Requests(QStringLiteral("/d.png")).isEmpty());
 }
 
 TEST(Control, EnterInAnAnswerFieldPressesThePanelsDefaultButton)

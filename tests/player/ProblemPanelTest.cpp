@@ -28,6 +28,7 @@
 #include "player/frmZynSample.h"
 #include "support/TestServer.h"
 #include "support/TestSupport.h"
+#include "player/TestZip.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -39,25 +40,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <map>
-#include <zip.h>
 
 namespace {
-
-// A zip archive of the given entries.
-void writeZip(const QString &Path, const std::map<QString, QByteArray> &Entries)
-{
-    int error = 0;
-    zip_t *z = zip_open(QFile::encodeName(Path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    ASSERT_NE(z, nullptr);
-    for (const auto &[name, bytes] : Entries) {
-        // libzip reads the buffer when the archive is closed: it keeps a copy.
-        auto *copy = static_cast<char *>(malloc(std::size_t(std::max<qsizetype>(bytes.size(), 1))));
-        memcpy(copy, bytes.constData(), std::size_t(bytes.size()));
-        zip_source_t *source = zip_source_buffer(z, copy, zip_uint64_t(bytes.size()), 1);
-        ASSERT_GE(zip_file_add(z, name.toUtf8().constData(), source, ZIP_FL_OVERWRITE), 0);
-    }
-    ASSERT_EQ(zip_close(z), 0);
-}
 
 QByteArray exampleBytes(const QString &Name)
 {

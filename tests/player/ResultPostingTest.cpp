@@ -294,6 +294,67 @@ TEST(ResultPosting, HandedInElsewhereIsFinal)
     }
 }
 
+TEST(ResultPosting, AnotherListInTheSameControlIsANewAssignmentThatRecords)
+{
+    // A test is handed in (taken, or refused as handed in elsewhere); the
+    // page then loads another list into the same control. Its records go to
+    // the server and are told as saved only when they were; only the page's
+    // own ReviewMode carries over.
+    struct Case {
+        const char *Name;
+        const char *HandInReply;
+        // Posts the server took: the item's record and the hand-in, or none.
+        int Taken;
+        const QByteArray Next;
+        bool PageReviews;
+    };
+    const QList<Case> cases = {
+        {"handed in, then another test", "OK", 2, TestList, false},
+        {"handed in elsewhere, then homework", "ERROR:HANDEDIN", 0, HomeworkList, false},
+        {"handed in, then homework the page shows for review", "OK", 2, HomeworkList, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Posting a(TestList);
+        a.Test();
+        a.Start();
+        a.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"body", c.HandInReply}}});
+        a.panel().HandInTest(false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return a.panel().SummaryPage() != nullptr; }));
+        ASSERT_TRUE(a.get("ReviewMode").toBool());
+
+        a.server.Route(QStringLiteral("/submit"), QJsonArray{QJsonObject{{"body", "OK"}}});
+        a.site.Write(QStringLiteral("next.xml"), c.Next);
+        a.control->GetNavigationListURL = a.server.Url(QStringLiteral("/next.xml"));
+        const bool test = c.Next == TestList;
+        if (test)
+            a.Test();
+        else
+            a.Homework();
+        if (c.PageReviews)
+            a.put("ReviewMode", true);
+        a.call("LoadProblem", {QString()});
+        ASSERT_NE(a.control->Problem(), nullptr);
+        EXPECT_EQ(a.get("ReviewMode").toBool(), c.PageReviews);
+        EXPECT_FALSE(a.panel().HandedInElsewhere());
+        EXPECT_EQ(a.panel().SummaryPage(), nullptr);
+        a.type(0, QStringLiteral("20"));
+        const qsizetype before = a.posts().size();
+        const int posted = a.posted();
+        EXPECT_TRUE(a.record(test ? 0 : 2));
+        if (c.PageReviews) {
+            EXPECT_EQ(a.posts().size(), before) << "a reviewed assignment records nothing";
+            continue;
+        }
+        const QList<QJsonObject> posts = a.posts();
+        ASSERT_EQ(posts.size(), before + 1) << "the record went to the server";
+        EXPECT_EQ(a.posted(), posted + 1);
+        const QString body = posts.last().value(test ? "plain" : "body").toString();
+        EXPECT_TRUE(body.contains(QLatin1String("item=1"))) << body.toStdString();
+        EXPECT_EQ(a.server.AcceptedAtLeast(c.Taken + 1).size(), c.Taken + 1);
+    }
+}
+
 TEST(ResultPosting, TheRepliesCanBeShownAndAPageWithoutSubmitURLRecordsAtOnce)
 {
     Posting a(HomeworkList);
@@ -626,6 +687,62 @@ TEST(ResultPosting, EssayGradesAreSentFromTheGradingView)
     EXPECT_FALSE(a.control->PostEssayGrade(2));
     EXPECT_EQ(int(a.server.Requests(QStringLiteral("/grade")).size()), before);
     a.control->SetPrompt(&a.prompt);
+}
+
+TEST(ResultPosting, TheSubmitGradeButtonAndEnterInTheGradeBoxSendTheGrade)
+{
+    // The grader reviews an essay the student answered (so that Enter could
+    // also check the answers) and submits a grade with the button, then
+    // another with Enter in the grade box.
+    Posting a(GradedList);
+    a.site.Write(QStringLiteral("essay.xml"), readFile(examplePath(QStringLiteral("shutdown-essay.xml"))));
+    a.server.Route(QStringLiteral("/t/item"), QJsonObject{{"item", "2"}},
+                   QJsonArray{QJsonObject{{"body_file", "essay.xml"}}});
+    a.server.Route(QStringLiteral("/t/results"), QJsonObject{{"item", "2"}},
+                   QJsonArray{QJsonObject{{"body", "<kivxreviewdata state=\"complete\" step=\"$$$\"><data name=\"WHY\">"
+                                                   "<rvxml><document><text>It covers no costs.</text></document></rvxml>"
+                                                   "</data></kivxreviewdata>"}}});
+    a.server.Route(QStringLiteral("/grade"), QJsonArray{QJsonObject{{"body", "OK"}}});
+    a.Test();
+    a.put("GradeEssay", true);
+    a.control->GradeEssayUrl = a.server.Url(QStringLiteral("/grade"));
+    a.Start();
+    ASSERT_EQ(a.get("CurQuestion").toInt(), 2) << "the essay not yet graded";
+    auto &panel = a.panel();
+    ASSERT_FALSE(panel.btnSubmitGrade->isHidden());
+    ASSERT_TRUE(panel.CanCheckAnswer()) << "the essay holds the student's answer";
+    const QString done = QStringLiteral("Your grade has been submitted successfully.");
+    auto grades = [&] {
+        QStringList g;
+        for (const QJsonObject &r : a.server.Requests(QStringLiteral("/grade")))
+            g << QUrlQuery(r.value("query").toString()).queryItemValue(QStringLiteral("grade"));
+        return g;
+    };
+
+    panel.edtGradePoints->setText(QStringLiteral("3"));
+    QTest::mouseClick(panel.btnSubmitGrade, Qt::LeftButton);
+    EXPECT_EQ(grades(), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(a.prompt.texts, QStringList{done});
+    EXPECT_EQ(panel.GetItem(1).Score, 3);
+
+    panel.edtGradePoints->setFocus();
+    panel.edtGradePoints->setText(QStringLiteral("4"));
+    QTest::keyClick(panel.edtGradePoints, Qt::Key_Return);
+    EXPECT_EQ(grades(), (QStringList{QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_EQ(a.prompt.texts, (QStringList{done, done}));
+    EXPECT_EQ(panel.GetItem(1).Score, 4);
+    EXPECT_TRUE(panel.GetItem(1).Graded);
+    EXPECT_EQ(a.control->Problem()->Run().Tries, 0) << "Enter checked nothing";
+
+    // A bad entry is refused with its box, by the button as by Enter; the
+    // box keeps the text.
+    panel.edtGradePoints->setText(QStringLiteral("9"));
+    QTest::mouseClick(panel.btnSubmitGrade, Qt::LeftButton);
+    QTest::keyClick(panel.edtGradePoints, Qt::Key_Return);
+    const QString tooMuch = QStringLiteral("Value entered can not be greater than 5.");
+    EXPECT_EQ(a.prompt.texts, (QStringList{done, done, tooMuch, tooMuch}));
+    EXPECT_EQ(grades().size(), 2);
+    EXPECT_EQ(panel.edtGradePoints->text(), QStringLiteral("9"));
 }
 
 TEST(ResultPosting, NoResultIsLost)
