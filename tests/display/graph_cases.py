@@ -20,14 +20,15 @@ def draw_line(s, graph, start, end):
     s.display.click(*end)
 
 
-def inked_between(image, start, end, steps=20):
-    """How many points on the segment have a dark or coloured pixel within
-    two pixels (the grid is light grey, the paper white)."""
+def inked_between(image, start, end, steps=20, reach=10):
+    """How many points on the segment have a coloured pixel within reach
+    (the clicks snap to the ticks, so the line runs near them; the paper,
+    the grid and the axes are grey)."""
     def marked(x, y):
-        for dx in range(-2, 3):
-            for dy in range(-2, 3):
+        for dx in range(-reach, reach + 1, 2):
+            for dy in range(-reach, reach + 1, 2):
                 r, g, b = image.pixel(x + dx, y + dy)
-                if min(r, g, b) < 150:
+                if max(r, g, b) - min(r, g, b) > 60:
                     return True
         return False
     return sum(1 for i in range(1, steps) if marked(start[0] + (end[0] - start[0]) * i // steps,
@@ -81,8 +82,8 @@ def drawing_after_hint(args):
 
 def flat_graph(args):
     """bad-graph-input: a graph whose x axis runs from 3 to 3 shows its axes;
-    a line drawn with two clicks is taken, and Check Answer tells the rule's
-    message; the empty range and the other mistakes of the page are told on
+    a line drawn with two clicks is taken (and drawn), and Check Answer
+    tells the rule's message; the empty range and the other mistakes of the page are told on
     stderr by name."""
     with Session(args, "flat_graph", "../tests/fixtures/player/bad-graph-input.xml") as s:
         graph = s.shown("FLAT")["rect"]
@@ -93,9 +94,16 @@ def flat_graph(args):
         err = s.player.stderr_tail(200)
         for name in ("Graph FLAT:", "Figure Fig ", "Graph HUGE, plot MANY:"):
             expect(re.search(r"^\[Error\] " + re.escape(name), err, re.M), f"no error line for {name!r}:\n{err}")
+        # Every x on this axis is 3: the line stands at the axis, from the
+        # lower click's height to the upper's.
         start, end = at(graph, 0.3, 0.75), at(graph, 0.7, 0.35)
         draw_line(s, graph, start, end)
-        wait_for("the line to be drawn", lambda: inked_between(s.shot("drawn"), start, end) >= 17)
+
+        def coloured():
+            image = s.shot("drawn")
+            return sum(1 for y in range(graph[1], graph[1] + graph[3]) for x in range(graph[0], graph[0] + graph[2])
+                       if max(image.pixel(x, y)) - min(image.pixel(x, y)) > 60)
+        wait_for("the line to be drawn", lambda: coloured() > 60)
         check(s, "Your line should rise to the right.", "the check on the flat graph")
         objects = drawn_objects(s.review(), "SDG1")
         expect(len(objects) == 1, f"the review data keep {objects}")
