@@ -218,9 +218,11 @@ void TKivCustomGraph::ApplyAspect()
 {
     const int W = PlotRect.Right - PlotRect.Left, H = PlotRect.Bottom - PlotRect.Top;
     if (FIsotropic) {
-        double k = std::abs((FAxisY->Maximum() - FAxisY->Minimum()) / (FAxisX->Maximum() - FAxisX->Minimum()));
-        if (!std::isfinite(k))
-            k = 0;
+        const double k = std::abs((FAxisY->Maximum() - FAxisY->Minimum()) / (FAxisX->Maximum() - FAxisX->Minimum()));
+        // An empty range on either axis has no shape to keep: the plot area
+        // stays as laid out, so that the axes are drawn and can be drawn on.
+        if (!std::isfinite(k) || k == 0)
+            return;
         const double r = W == 0 ? 0 : std::abs(double(H) / W);
         if (k < r) {
             const int newH = int(std::nearbyint(W * k));

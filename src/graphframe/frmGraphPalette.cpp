@@ -146,6 +146,15 @@ TfrmGraphPalette::TfrmGraphPalette(Prompt *Prompt, QWidget *Parent)
     });
     btnText->hide();
     btnColor->hide();
+    // Each button by its own name, as a script looks for it.
+    const std::pair<TKivImageButton *, const char *> named[] = {
+        {btnSelect, "btnSelect"}, {btnLine, "btnLine"}, {btnPoint, "btnPoint"}, {btnCurve3, "btnCurve3"},
+        {btnCurve4, "btnCurve4"}, {btnArrow1, "btnArrow1"}, {btnArrow2, "btnArrow2"}, {btnRectangle, "btnRectangle"},
+        {btnTriangle, "btnTriangle"}, {btnClearAll, "btnClearAll"}, {btnPOlygon, "btnPOlygon"}, {btnText, "btnText"},
+        {btnHelp, "btnHelp"}, {btnColor, "btnColor"}, {btnDelete, "btnDelete"},
+    };
+    for (const auto &[b, name] : named)
+        b->setObjectName(QLatin1String(name));
     FToolButtons = {{btnSelect, 1}, {btnLine, 2},     {btnCurve3, 9},     {btnPoint, 6},
                     {btnCurve4, 10}, {btnRectangle, 8}, {btnTriangle, 7}, {btnPOlygon, 15},
                     {btnArrow1, 11}, {btnArrow2, 12},  {btnText, 13}};

@@ -525,9 +525,18 @@ void TZynSDGrapher::BuildAvailableObjects()
     if (!graph)
         return;
     auto make = [this](const QString &Name) {
-        auto obj = TZynXYGraphEditObject::CreateOfType(QStringLiteral("polyline"), this);
+        auto obj = std::make_unique<TZynXYGraphEditPolyline>(this);
         obj->Name = Name;
         return obj;
+    };
+    // A point the plot does not have (a blank data point, a value that cannot
+    // be computed) is a gap: the graph draws the plot in pieces, and so the
+    // rules see it.
+    auto add = [](TZynXYGraphEditPolyline &Obj, double X, double Y) {
+        if (std::isfinite(X) && std::isfinite(Y))
+            addNumberPoint(Obj, X, Y);
+        else
+            Obj.BreakOff();
     };
     for (int i = 0; i < graph->PlotCount(); ++i) {
         TZynXYPlot *plot = graph->Plots(i);
@@ -540,12 +549,12 @@ void TZynSDGrapher::BuildAvailableObjects()
                 const int n = data->EvaluatedCount();
                 for (int k = 0; k < n; ++k) {
                     const TKivGraphPt p = data->EvaluatedPoints(k);
-                    addNumberPoint(*obj, p.X, p.Y);
+                    add(*obj, p.X, p.Y);
                 }
                 if (data->BasePointCount() > 0) {
                     auto base = make(QStringLiteral("$") + plot->Label);
                     for (int k = 0; k < data->BasePointCount(); ++k)
-                        addNumberPoint(*base, data->BasePointAt(k).X, data->BasePointAt(k).Y);
+                        add(*base, data->BasePointAt(k).X, data->BasePointAt(k).Y);
                     FAvailable.push_back(std::move(obj));
                     obj = std::move(base);
                 }
@@ -556,7 +565,9 @@ void TZynSDGrapher::BuildAvailableObjects()
                 for (int k = 0; k < n; ++k) {
                     const double t = n > 1 ? t0 + k * (t1 - t0) / (n - 1) : t0;
                     if (param->CalcPoint(pt, t))
-                        addNumberPoint(*obj, pt.X, pt.Y);
+                        add(*obj, pt.X, pt.Y);
+                    else
+                        obj->BreakOff();
                 }
             } else if (auto *func = dynamic_cast<TZynXYPlotFunc *>(plot)) {
                 double start = -std::numeric_limits<double>::infinity();
@@ -569,7 +580,9 @@ void TZynSDGrapher::BuildAvailableObjects()
                     const double x = n > 1 ? start + k * (end - start) / (n - 1) : start;
                     // The function gives the height at x; the point's x is x itself.
                     if (func->CalcPoint(pt, x))
-                        addNumberPoint(*obj, x, pt.Y);
+                        add(*obj, x, pt.Y);
+                    else
+                        obj->BreakOff();
                 }
             } else if (auto *linear = dynamic_cast<TZynXYPlotLinear *>(plot)) {
                 TKivGraphPt p1, p2;

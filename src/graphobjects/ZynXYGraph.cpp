@@ -15,6 +15,7 @@
 #include "graphobjects/ZynXYPlot.h"
 #include "graphobjects/ZynXYPlotHistogram.h"
 #include "objects/ZynEqControls.h"
+#include "platform/FloatText.h"
 #include "platform/GifWriter.h"
 #include "platform/Prompt.h"
 #include "platform/XmlDocument.h"
@@ -511,7 +512,20 @@ void TZynXYGraph::readDrawObjects(const XmlNode &List)
 
 void TZynXYGraph::TransferDrawObjects(TGraphManager &Manager)
 {
-    Manager.ClearObjects();
+    // The manager's objects (Tag -1) are the student's drawing, which a build
+    // keeps: only the author's objects of an earlier transfer go, so that
+    // each stands once.
+    Manager.EndEditObject();
+    for (;;) {
+        TKivCustomGraph &graph = Manager.Graph();
+        TKivGraphPart *earlier = nullptr;
+        for (int i = 0; i < graph.GetPartCount() && !earlier; ++i)
+            if (TKivGraphPart *part = graph.GetPart(i); part->Tag == 0 && AsGraphObject(part))
+                earlier = part;
+        if (!earlier)
+            break;
+        graph.FreePart(earlier);
+    }
     for (const auto &record : FDrawObjects) {
         IEditableGraphObject *o = record->PutOnManager(Manager, true);
         if (!o)
@@ -851,6 +865,15 @@ void TZynXYGraph::BuildControl(TZynXYGraphControl &Control, bool WithEnlargeButt
     alt.SetColor(AxisGrey);
     alt.SetRange(evaluateSetting(YAxis.Min, QStringLiteral("ymin")), evaluateSetting(YAxis.Max, QStringLiteral("ymax")));
     alt.SetTickSpacing(ay.TickSpacing());
+    // An empty range is drawn one unit a pixel, and no drawing on it can be
+    // measured against the axes: the author hears of it.
+    if (problem)
+        for (const auto &[axis, name] : {std::pair{&ax, "x"}, std::pair{&ay, "y"}})
+            if (axis->Minimum() == axis->Maximum())
+                problem->ReportError(QStringLiteral("Graph %1: the %2 axis runs from %3 to %4, an empty range; "
+                                                    "rules on a drawing there do not hold.")
+                                         .arg(Name(), QLatin1String(name), FloatToStr(axis->Minimum()),
+                                              FloatToStr(axis->Maximum())));
     // 11
     ax.SetValueFormat(xEnlarged ? XAxis.FormatEnlarged : XAxis.Format);
     ay.SetValueFormat(yEnlarged ? YAxis.FormatEnlarged : YAxis.Format);

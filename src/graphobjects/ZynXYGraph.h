@@ -159,9 +159,10 @@ public:
     // Makes a record of a drawn-object kind (none for another type name) and
     // appends it.
     TZynXYGraphEditObject *AddDrawObject(const QString &TypeName);
-    // The drawn objects shown on the manager's graph in place of the ones it
-    // had; they belong to the author (Tag 0), so the student's tools leave
-    // them alone. Outside review mode the selection tool is chosen.
+    // The drawn objects shown on the manager's graph in place of those an
+    // earlier transfer put there; they belong to the author (Tag 0), so the
+    // student's tools leave them alone, and the student's drawing (Tag -1)
+    // stays. Outside review mode the selection tool is chosen.
     void TransferDrawObjects(TGraphManager &Manager);
     // A data graph with series to offer.
     bool HasDataGraph() const;

@@ -5,6 +5,7 @@
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -208,6 +209,18 @@ TKivGraphPtArray TZynXYGraphEditCurve4::GetCurvePoints()
 TZynXYGraphEditPolyline::TZynXYGraphEditPolyline(IZynDrawnObjectOwner *Grapher) : TZynXYGraphEditObject(Grapher)
 {
     TypeName = QStringLiteral("polyline");
+}
+
+void TZynXYGraphEditPolyline::BreakOff()
+{
+    const std::size_t next = std::size_t(GetPointCount());
+    if (next > 0 && (FPieceStarts.empty() || FPieceStarts.back() != next))
+        FPieceStarts.push_back(next);
+}
+
+bool TZynXYGraphEditPolyline::JoinedBefore(std::size_t Index) const
+{
+    return !std::binary_search(FPieceStarts.begin(), FPieceStarts.end(), Index);
 }
 
 // ---- parabola
@@ -533,6 +546,8 @@ bool TZynXYGraphEditParabola::IsTangentTo(const VariantArray &Args)
     const double h = v.X, k = v.Y;
     bool result = false;
     for (size_t j = 1; j < q.size(); ++j) {
+        if (!other->JoinedBefore(j))
+            continue;
         const double dx = q[j].X - q[j - 1].X, dy = q[j].Y - q[j - 1].Y;
         double e;
         if (std::abs(dx) <= 1e-16) {

@@ -28,10 +28,20 @@ public:
     TKivGraphPtArray GetCurvePoints() override;
 };
 
-// Never drawn by a student: it has the base's properties only.
+// Never drawn by a student: it has the base's properties only. A plot drawn
+// in pieces (a data plot's blank point, a function that cannot be evaluated
+// somewhere) is one polyline whose path breaks off between the pieces.
 class TZynXYGraphEditPolyline : public TZynXYGraphEditObject {
 public:
     explicit TZynXYGraphEditPolyline(IZynDrawnObjectOwner *Grapher);
+    // The next point added starts a new piece (nothing before the first
+    // point, nor twice).
+    void BreakOff();
+    bool JoinedBefore(std::size_t Index) const override;
+
+private:
+    // Indexes of the points that start a piece, ascending.
+    std::vector<std::size_t> FPieceStarts;
 };
 
 class TZynXYGraphEditParabola : public TZynXYGraphEditObject {

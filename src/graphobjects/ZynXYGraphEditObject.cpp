@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -310,7 +311,7 @@ bool TZynXYGraphEditObject::PassesThrough(double X, double Y)
     if (pts.size() == 1)
         return std::hypot(pts[0].X - q.X, pts[0].Y - q.Y) <= Tol;
     for (size_t i = 1; i < pts.size(); ++i)
-        if (PointToSegmentDistance(pts[i - 1], pts[i], false, q.X, q.Y) <= Tol)
+        if (JoinedBefore(i) && PointToSegmentDistance(pts[i - 1], pts[i], false, q.X, q.Y) <= Tol)
             return true;
     return false;
 }
@@ -326,12 +327,7 @@ bool TZynXYGraphEditObject::Intersects(const VariantArray &Args)
         TZynXYGraphEditObject *other = FindObjectRef(Args[0]);
         if (!other)
             return false;
-        const TKivGraphPtArray own = GetPathPoints(), theirs = other->GetPathPoints();
-        for (size_t i = 1; i < own.size(); ++i)
-            for (size_t j = 1; j < theirs.size(); ++j)
-                if (SegmentIntersection(own[i - 1], own[i], theirs[j - 1], theirs[j], crossing, Tol))
-                    return true;
-        return false;
+        return crossingOf(*other, crossing);
     }
     if (Args.size() == 2 && VarIsOrderedPair(Args[0]) && VarIsOrderedPair(Args[1])) {
         if (GetPointCount() <= 1)
@@ -339,7 +335,7 @@ bool TZynXYGraphEditObject::Intersects(const VariantArray &Args)
         const TKivGraphPt a = PairPoint(Args[0]), b = PairPoint(Args[1]);
         const TKivGraphPtArray own = GetPathPoints();
         for (size_t i = 1; i < own.size(); ++i)
-            if (SegmentIntersection(own[i - 1], own[i], a, b, crossing, Tol))
+            if (JoinedBefore(i) && SegmentIntersection(own[i - 1], own[i], a, b, crossing, Tol))
                 return true;
         return false;
     }
@@ -358,13 +354,23 @@ Variant TZynXYGraphEditObject::GetIntersectionPoint(const VariantArray &Args)
     TZynXYGraphEditObject *other = FindObjectRef(Args[0]);
     if (!other)
         return {};
-    const TKivGraphPtArray own = GetPathPoints(), theirs = other->GetPathPoints();
     TKivGraphPt crossing;
-    for (size_t i = 1; i < own.size(); ++i)
-        for (size_t j = 1; j < theirs.size(); ++j)
-            if (SegmentIntersection(own[i - 1], own[i], theirs[j - 1], theirs[j], crossing, Tol))
-                return PointPair(crossing);
+    if (crossingOf(*other, crossing))
+        return PointPair(crossing);
     return {};
+}
+
+bool TZynXYGraphEditObject::crossingOf(TZynXYGraphEditObject &Other, TKivGraphPt &Crossing)
+{
+    const TKivGraphPtArray own = GetPathPoints(), theirs = Other.GetPathPoints();
+    for (size_t i = 1; i < own.size(); ++i) {
+        if (!JoinedBefore(i))
+            continue;
+        for (size_t j = 1; j < theirs.size(); ++j)
+            if (Other.JoinedBefore(j) && SegmentIntersection(own[i - 1], own[i], theirs[j - 1], theirs[j], Crossing, Tol))
+                return true;
+    }
+    return false;
 }
 
 bool TZynXYGraphEditObject::TestSlope(int Kind, double Value)
@@ -372,6 +378,8 @@ bool TZynXYGraphEditObject::TestSlope(int Kind, double Value)
     const TKivGraphPtArray pts = Norm(GetPathPoints());
     auto within = [](double A, double B) { return std::abs(A - B) <= DrawnAngleTolerance; };
     for (size_t i = 1; i < pts.size(); ++i) {
+        if (!JoinedBefore(i))
+            continue;
         bool ok = false;
         if (Kind == 4) {
             ok = AngleBetweenSegments(pts[i - 1], pts[i], GraphPt(NormX(0), NormY(0)),
@@ -404,6 +412,8 @@ bool TZynXYGraphEditObject::IsTangentTo(const VariantArray &Args)
     const TKivGraphPtArray own = Norm(GetPathPoints()), theirs = Norm(other->GetPathPoints());
     for (size_t i = 1; i < own.size(); ++i)
         for (size_t j = 1; j < theirs.size(); ++j) {
+            if (!JoinedBefore(i) || !other->JoinedBefore(j))
+                continue;
             const TKivGraphPt &a = own[i - 1], &b = own[i], &c = theirs[j - 1], &d = theirs[j];
             if (AngleBetweenSegments(a, b, c, d) > DrawnAngleTolerance)
                 continue;
@@ -421,6 +431,9 @@ std::vector<int> TZynXYGraphEditObject::CurvatureSigns()
     const TKivGraphPtArray p = Norm(GetCurvePoints());
     std::vector<int> signs;
     for (size_t j = 1; j + 1 < p.size(); ++j) {
+        // No bend is measured across a gap.
+        if (!JoinedBefore(j) || !JoinedBefore(j + 1))
+            continue;
         // Equal neighbouring x has no slope: the division raises.
         const double s1 = CheckedDivide(p[j].Y - p[j - 1].Y, p[j].X - p[j - 1].X);
         const double s2 = CheckedDivide(p[j + 1].Y - p[j].Y, p[j + 1].X - p[j].X);
@@ -484,7 +497,8 @@ namespace {
 
 // The value along the walked segments at V (see YAtX); Along picks the
 // coordinate walked, Across the one returned.
-double WalkSegments(const TKivGraphPtArray &P, double V, double D, bool WalkY)
+double WalkSegments(const TKivGraphPtArray &P, double V, double D, bool WalkY,
+                    const std::function<bool(std::size_t)> &Joined)
 {
     auto along = [&](size_t i) { return WalkY ? P[i].Y : P[i].X; };
     auto across = [&](size_t i) { return WalkY ? P[i].X : P[i].Y; };
@@ -504,7 +518,7 @@ double WalkSegments(const TKivGraphPtArray &P, double V, double D, bool WalkY)
             else
                 lo -= D;
         }
-        if (V >= lo && V <= hi) {
+        if (V >= lo && V <= hi && Joined(i)) {
             const double w = along(i) - along(i - 1);
             if (w == 0)
                 return std::numeric_limits<double>::infinity();
@@ -520,14 +534,14 @@ double TZynXYGraphEditObject::YAtX(double X)
 {
     double x0, x1, y0, y1;
     GetRanges(x0, x1, y0, y1);
-    return WalkSegments(GetCurvePoints(), X, Tol * (x1 - x0), false);
+    return WalkSegments(GetCurvePoints(), X, Tol * (x1 - x0), false, [this](std::size_t I) { return JoinedBefore(I); });
 }
 
 double TZynXYGraphEditObject::XAtY(double Y)
 {
     double x0, x1, y0, y1;
     GetRanges(x0, x1, y0, y1);
-    return WalkSegments(GetCurvePoints(), Y, Tol * (y1 - y0), true);
+    return WalkSegments(GetCurvePoints(), Y, Tol * (y1 - y0), true, [this](std::size_t I) { return JoinedBefore(I); });
 }
 
 Variant TZynXYGraphEditObject::GetMidPoint()

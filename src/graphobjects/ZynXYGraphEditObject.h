@@ -106,6 +106,14 @@ public:
     virtual TKivGraphPtArray GetCurvePoints();
     virtual TKivGraphPtArray GetVertices();
     virtual TKivGraphPtArray GetPathPoints();
+    // Whether the traced path runs on from its point Index - 1 to point
+    // Index (of the curve and path points alike). Only a plot with a gap
+    // breaks off: the rules must not find it where the graph draws nothing.
+    virtual bool JoinedBefore(std::size_t Index) const
+    {
+        (void)Index;
+        return true;
+    }
     // Kind 0 right of, 1 left of, 2 above, 3 below; empty when the record
     // cannot tell.
     virtual Variant TestRelation(int Kind, const Variant &Arg);
@@ -158,6 +166,10 @@ protected:
     std::vector<int> CurvatureSigns();
 
 private:
+    // The first crossing of the two paths, own segments outer; false when
+    // they do not cross.
+    bool crossingOf(TZynXYGraphEditObject &Other, TKivGraphPt &Crossing);
+
     std::vector<std::unique_ptr<TKivGraphExprPt>> FPoints;
 };
 

@@ -184,6 +184,8 @@ bool TZynXYGraphEditCircle::IsTangentTo(const VariantArray &Args)
     // The radius in normalised units: an ellipse on a graph that is not square.
     const double rn = Distance(c, Norm(p));
     for (size_t j = 1; j < q.size(); ++j) {
+        if (!other->JoinedBefore(j))
+            continue;
         const double dx = q[j].X - q[j - 1].X, dy = q[j].Y - q[j - 1].Y;
         if (std::abs(dx) <= 1e-16) {
             if (std::abs(q[j].X - (c.X + rn)) <= Tol || std::abs(q[j].X - (c.X - rn)) <= Tol)

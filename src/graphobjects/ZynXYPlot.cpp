@@ -410,7 +410,9 @@ TZynXYPlotDataPoint *TZynXYPlotData::AddPoint(int Index)
 void TZynXYPlotData::evaluate()
 {
     FCache.clear();
+    int index = 0;
     for (const auto &p : FPoints) {
+        ++index;
         if (p->X.Text().trimmed().isEmpty() || p->Y.Text().trimmed().isEmpty()) {
             FCache.push_back({NaN, NaN});
             continue;
@@ -426,11 +428,26 @@ void TZynXYPlotData::evaluate()
             } else {
                 FCache.push_back({x.ToDouble(), y.ToDouble()});
             }
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            // The point is a gap in the plot; the author hears why.
             FCache.resize(start);
             FCache.push_back({NaN, NaN});
+            reportPointError(index, e);
         }
     }
+}
+
+void TZynXYPlotData::reportPointError(int Index, const std::exception &Error) const
+{
+    TZynProblem *problem = Problem();
+    if (!problem)
+        return;
+    const QString graph = GetGraph() ? GetGraph()->Name() : QString();
+    const QString plot = Label.trimmed().isEmpty() ? QStringLiteral("a data plot") : QStringLiteral("plot ") + Label.trimmed();
+    problem->ReportError(QStringLiteral("Graph %1, %2: point %3 cannot be evaluated: %4; the plot leaves it out.")
+                             .arg(graph, plot)
+                             .arg(Index)
+                             .arg(ExceptionMessage(Error)));
 }
 
 const std::vector<TKivGraphPt> &TZynXYPlotData::cache()

@@ -10,6 +10,7 @@
 #include "graphobjects/ZynXYGraphComponent.h"
 #include "platform/GraphDrawing.h"
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -144,6 +145,9 @@ public:
 
 private:
     void evaluate();
+    // An "[Error] " line for the author naming the graph, the plot and the
+    // point (counted from 1) that cannot be evaluated.
+    void reportPointError(int Index, const std::exception &Error) const;
     const std::vector<TKivGraphPt> &cache();
 
     TZynXYPointList FPoints;

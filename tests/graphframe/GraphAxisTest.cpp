@@ -3,6 +3,7 @@
 #include "graphframe/KivCustomGraph.h"
 #include "platform/FontMetrics.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -188,6 +189,21 @@ TEST(GraphLayout, MarginsAndAspect)
             g.graph.SetTopAlignAspect(top);
             g.render();
             EXPECT_EQ(g.graph.PlotRect, top ? (TRect{0, 0, 400, 200}) : (TRect{0, 100, 400, 300}));
+        }
+        // An empty range on either axis has no aspect to keep: the plot area
+        // stays whole and the axis lines are drawn.
+        for (const auto &[x0, x1, y0, y1] : {std::array{3.0, 3.0, 0.0, 5.0}, std::array{0.0, 10.0, 2.0, 2.0},
+                                             std::array{1.0, 1.0, 1.0, 1.0}}) {
+            Graph g(400, 400);
+            g.graph.SetAutoAdjustMargins(false);
+            g.graph.SetMargins(10, 10, 10, 10);
+            g.graph.AxisX().SetRange(x0, x1);
+            g.graph.AxisY().SetRange(y0, y1);
+            g.render();
+            EXPECT_EQ(g.graph.PlotRect, (TRect{10, 10, 390, 390})) << x0 << ".." << x1 << " by " << y0 << ".." << y1;
+            const int row = g.graph.AxisX().CrossPixel, column = g.graph.AxisY().CrossPixel;
+            EXPECT_NE(g.graph.RenderIfNeeded().Pixel(200, row), Color32(g.graph.Color())) << "the x axis line";
+            EXPECT_NE(g.graph.RenderIfNeeded().Pixel(column, 200), Color32(g.graph.Color())) << "the y axis line";
         }
     }
     {

@@ -551,6 +551,46 @@ TEST_F(DrawnObjectTest, PolylineAnswersBasePropertiesOnly)
     EXPECT_EQ(poly.GraphObjectKind(), -1);
 }
 
+TEST_F(DrawnObjectTest, APolylineInPiecesIsNotFoundInItsGap)
+{
+    // (0,0)-(2,2), a gap, (6,6)-(8,8): as the graph draws a plot with a blank
+    // point. Joined, each row would hold at (4,4).
+    auto *poly = dynamic_cast<TZynXYGraphEditPolyline *>(&Make("polyline", "f", {{0, 0}, {2, 2}}));
+    ASSERT_NE(poly, nullptr);
+    poly->BreakOff();
+    poly->BreakOff(); // a second gap in a row is the same gap
+    for (const Pt &p : {Pt{6, 6}, Pt{8, 8}}) {
+        TKivGraphExprPt &e = poly->AddPoint();
+        e.SetXValue(p.X);
+        e.SetYValue(p.Y);
+    }
+    Make("line", "across", {{5, 1}, {3, 7}});        // crosses y = x only at (4,4)
+    Make("line", "first", {{1, 3}, {3, 1}});         // crosses the first piece at (2,2)
+    Make("line", "flat", {{0, 4}, {10, 4}});         // level with the gap
+    Make("line", "along", {{3, 3}, {5, 5}});         // on y = x, inside the gap
+    const TBoolRow rows[] = {
+        {"PassesThrough", Args({P(4, 4)}), false, false},
+        {"PassesThrough", Args({P(1, 1)}), true, false},
+        {"PassesThrough", Args({P(7, 7)}), true, false},
+        {"Intersects", Args({Ref("@across")}), false, false},
+        {"Intersects", Args({Ref("@first")}), true, false},
+        {"Intersects", Args({Ref("@flat")}), false, false},
+        {"Intersects", Args({P(3, 5), P(5, 3)}), false, false},
+        {"IsTangentTo", Args({Ref("@along")}), false, false},
+    };
+    for (const TBoolRow &row : rows)
+        EXPECT_EQ(poly->GetProperty(row.Prop, row.Arguments).ToBool(), row.Expected) << row.Prop;
+    // The other way round, a line finds the pieces and not the gap.
+    EXPECT_FALSE(G.Objects["across"]->GetProperty("Intersects", Args({Ref("@f")})).ToBool());
+    EXPECT_TRUE(G.Objects["first"]->GetProperty("Intersects", Args({Ref("@f")})).ToBool());
+    EXPECT_TRUE(poly->GetProperty("IntPt", Args({Ref("@flat")})).isEmpty());
+    // No value inside the gap; the pieces keep theirs.
+    EXPECT_TRUE(poly->GetProperty("Y", Args({Variant(4.0)})).isEmpty() ||
+                std::isnan(poly->GetProperty("Y", Args({Variant(4.0)})).ToDouble()));
+    EXPECT_DOUBLE_EQ(poly->GetProperty("Y", Args({Variant(7.0)})).ToDouble(), 7);
+    EXPECT_DOUBLE_EQ(poly->GetProperty("Y", Args({Variant(1.0)})).ToDouble(), 1);
+}
+
 TEST_F(DrawnObjectTest, ParabolaOrientationEquationAndPassing)
 {
     auto &up = Make("parabola", "Q", {{5, 2}, {7, 6}});

@@ -461,15 +461,16 @@ TEST(SDGrapher, TheFeedbackNamesARuleTheBestAssignmentFails)
 TEST(SDGrapher, RulesReadFunctionParametricAndDataPlotsAtTheirPoints)
 {
     // One demand line, y = 10 - x, written as a linear plot, a function, a
-    // parametric plot and data with a blank point between its ends: a rule
-    // about it grades a drawing alike whichever way it is written.
+    // parametric plot and data with a blank point (a gap from x = 5 to 6,
+    // away from (4,6)): a rule about it grades a drawing alike whichever way
+    // it is written.
     const QByteArray graph =
         "<xygraph name=\"G2\"><xaxis min=\"0\" max=\"10\" tickspacing=\"1\"/><yaxis min=\"0\" max=\"10\" "
         "tickspacing=\"1\"/><plot label=\"LIN\" type=\"linear\" a=\"1\" b=\"1\" c=\"10\"/>"
         "<plot label=\"FUN\" type=\"function\" fx=\"10-x\"/>"
         "<plot label=\"PAR\" type=\"parametric\" xt=\"t\" yt=\"10-t\" min=\"0\" max=\"10\"/>"
-        "<plot label=\"DAT\" type=\"data\"><data><pt x=\"0\" y=\"10\"/><pt x=\"\" y=\"\"/><pt x=\"10\" y=\"0\"/>"
-        "</data></plot></xygraph>";
+        "<plot label=\"DAT\" type=\"data\"><data><pt x=\"0\" y=\"10\"/><pt x=\"5\" y=\"5\"/><pt x=\"\" y=\"\"/>"
+        "<pt x=\"6\" y=\"4\"/><pt x=\"10\" y=\"0\"/></data></plot></xygraph>";
     for (const char *plot : {"LIN", "FUN", "PAR", "DAT"}) {
         SCOPED_TRACE(plot);
         const QByteArray condition = QByteArray("@D.IsParallelTo(@") + plot + ") AND @" + plot + ".PassesThrough((4,6))";

@@ -836,13 +836,23 @@ TEST(XYGraphObject, DrawnObjectsAreTheAuthorsOnEveryBuild)
     EXPECT_EQ(line->GetLabel()->Text(), QStringLiteral("L"));
     EXPECT_DOUBLE_EQ(line->GetLabel()->GetPoint(0).GetX(), 4);
 
-    // Each build shows them once; the drawing the manager had is cleared.
+    // Each build shows them once, and the student's drawing stays: a build
+    // (a frame bound again) must not wipe an answer being drawn.
     m->Factory().CreateObject(*c, gokCircle);
     EXPECT_EQ(m->GetObjectCount(), 1);
     int shift = 0;
-    g.graph()->UpdateControl(nullptr, c.get(), shift);
-    EXPECT_EQ(authors().size(), 3u);
-    EXPECT_EQ(m->GetObjectCount(), 0);
+    for (int build = 0; build < 2; ++build) {
+        g.graph()->UpdateControl(nullptr, c.get(), shift);
+        EXPECT_EQ(authors().size(), 4u);
+        ASSERT_EQ(m->GetObjectCount(), 1);
+        EXPECT_EQ(m->GetObject(0)->GetKind(), int(gokCircle));
+    }
+    // Transferred again without a build, the author's objects still stand
+    // once.
+    g.graph()->TransferDrawObjects(*m);
+    EXPECT_EQ(authors().size(), 4u);
+    EXPECT_EQ(m->GetObjectCount(), 1);
+    m->ClearObjects();
 
     // In review mode no tool is chosen.
     g.p.ReviewMode = true;

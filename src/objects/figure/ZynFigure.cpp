@@ -1,5 +1,6 @@
 #include "objects/figure/ZynFigure.h"
 
+#include "engine/ZynProblem.h"
 #include "objects/figure/LineElement.h"
 #include "objects/figure/PictureElement.h"
 #include "objects/figure/PolyElement.h"
@@ -169,6 +170,12 @@ void TZynFigure::UpdateControl(QWidget *View, QWidget *Control, int &Shift)
     // drawn and tells why the rest is missing.
     const QString error = Paint(control->Painter(), control->ViewPort());
     control->setToolTip(error);
+    // The hint reaches a student who rests the mouse there; the author
+    // hears of it by the figure's name.
+    if (!error.isEmpty())
+        if (TZynProblem *problem = Problem())
+            problem->ReportError(QStringLiteral("Figure %1 cannot be drawn whole: %2")
+                                     .arg(Name().isEmpty() ? QStringLiteral("(unnamed)") : Name(), error));
     control->update();
 }
 

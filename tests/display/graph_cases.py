@@ -1,0 +1,112 @@
+"""Cases of drawing on a graph with the mouse: the palette's line tool and
+two clicks on the graph make a line, Check Answer grades it. Registered by
+play_on_display.py."""
+
+import re
+
+from screen import Session, centre, expect, wait_for
+
+
+def at(rect, fx, fy):
+    """The point at the fractions fx, fy of rect (x, y, w, h)."""
+    return rect[0] + int(rect[2] * fx), rect[1] + int(rect[3] * fy)
+
+
+def draw_line(s, graph, start, end):
+    """The line tool from the palette, then one click at each end."""
+    s.display.click(*centre(s.shown("btnLine")["rect"]))
+    wait_for("the line tool to be chosen", lambda: s.control("btnLine")["checked"])
+    s.display.click(*start)
+    s.display.click(*end)
+
+
+def inked_between(image, start, end, steps=20, reach=10):
+    """How many points on the segment have a coloured pixel within reach
+    (the clicks snap to the ticks, so the line runs near them; the paper,
+    the grid and the axes are grey)."""
+    def marked(x, y):
+        for dx in range(-reach, reach + 1, 2):
+            for dy in range(-reach, reach + 1, 2):
+                r, g, b = image.pixel(x + dx, y + dy)
+                if max(r, g, b) - min(r, g, b) > 60:
+                    return True
+        return False
+    return sum(1 for i in range(1, steps) if marked(start[0] + (end[0] - start[0]) * i // steps,
+                                                 start[1] + (end[1] - start[1]) * i // steps))
+
+
+def check(s, expected, what):
+    """Check Answer; the feedback that comes names the rule's message."""
+    before = len(s.player.prompts)
+    s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+    prompt = s.player.prompt_after(before, what)
+    expect(expected in prompt.get("text", ""), f"{what}: {prompt.get('text')!r}")
+    s.player.answer(prompt, prompt.get("default") or prompt["buttons"][0])
+    return prompt
+
+
+def drawn_objects(review, grapher):
+    """The object elements the review data keep for a grapher."""
+    m = re.search(r'name="%s"[^>]*>(.*?)</data>' % grapher, review, re.S)
+    return re.findall(r"<object [^>]*>", m.group(1)) if m else []
+
+
+def drawing_after_hint(args):
+    """parallel-line: a line drawn with the mouse on the graph that carries
+    the author's line and point; two wrong checks offer the hints; the link
+    hint (confirmed, it costs points) binds the page again; the line is
+    still on the graph, Check Answer grades it as drawn, and the review data
+    keep it."""
+    with Session(args, "drawing_after_hint", "parallel-line.xml") as s:
+        graph = s.shown("LINES")["rect"]
+        # Low and to the right: nowhere near A, which stands up and left.
+        start, end = at(graph, 0.6, 0.85), at(graph, 0.85, 0.62)
+        draw_line(s, graph, start, end)
+        wait_for("the line to be drawn", lambda: inked_between(s.shot("drawn"), start, end) >= 17)
+        through = "Your line should pass through the point A."
+        check(s, through, "the first check")
+        check(s, "", "the last check")
+        hint = wait_for("the hints", lambda: s.on_screen("btnHint0"))
+        expect("parallel lines" in s.control("btnHint0")["text"], f"the first hint: {s.control('btnHint0')}")
+        before = len(s.player.prompts)
+        s.display.click(*centre(hint))
+        confirm = s.player.prompt_after(before, "the hint's confirmation")
+        s.player.answer(confirm, confirm.get("default") or confirm["buttons"][0])
+        wait_for("Check Answer again", lambda: s.player.widget("btnCheckAnswer")["enabled"])
+        image = s.shot("after-hint")
+        expect(inked_between(image, start, end) >= 17, "the line is gone after the hint")
+        objects = drawn_objects(s.review(), "SDG1")
+        expect(len(objects) == 1 and 'type="line"' in objects[0], f"the review data keep {objects}")
+        check(s, through, "the check after the hint")
+
+
+def flat_graph(args):
+    """bad-graph-input: a graph whose x axis runs from 3 to 3 shows its axes;
+    a line drawn with two clicks is taken (and drawn), and Check Answer
+    tells the rule's message; the empty range and the other mistakes of the page are told on
+    stderr by name."""
+    with Session(args, "flat_graph", "../tests/fixtures/player/bad-graph-input.xml") as s:
+        graph = s.shown("FLAT")["rect"]
+        image = s.shot("start")
+        grey = sum(1 for y in range(graph[1], graph[1] + graph[3]) for x in range(graph[0], graph[0] + graph[2])
+                   if image.pixel(x, y) == (64, 64, 64))
+        expect(grey > 100, f"the flat graph shows no axes ({grey} axis pixels)")
+        err = s.player.stderr_tail(200)
+        for name in ("Graph FLAT:", "Figure Fig ", "Graph HUGE, plot MANY:"):
+            expect(re.search(r"^\[Error\] " + re.escape(name), err, re.M), f"no error line for {name!r}:\n{err}")
+        # Every x on this axis is 3: the line stands at the axis, from the
+        # lower click's height to the upper's.
+        start, end = at(graph, 0.3, 0.75), at(graph, 0.7, 0.35)
+        draw_line(s, graph, start, end)
+
+        def coloured():
+            image = s.shot("drawn")
+            return sum(1 for y in range(graph[1], graph[1] + graph[3]) for x in range(graph[0], graph[0] + graph[2])
+                       if max(image.pixel(x, y)) - min(image.pixel(x, y)) > 60)
+        wait_for("the line to be drawn", lambda: coloured() > 60)
+        check(s, "Your line should rise to the right.", "the check on the flat graph")
+        objects = drawn_objects(s.review(), "SDG1")
+        expect(len(objects) == 1, f"the review data keep {objects}")
+
+
+CASES = (drawing_after_hint, flat_graph)

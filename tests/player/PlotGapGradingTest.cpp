@@ -1,0 +1,55 @@
+// A grapher's rules see a data plot as the graph draws it: a blank point
+// splits the plot, so a line drawn across the gap meets nothing, and a line
+// across one of the drawn pieces meets the plot. Played through the player's
+// composition root, with the verdict kept by the review data.
+#include "DrawingExample.h"
+
+#include "engine/ZynControlInfo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GapPage : public DrawingExample {
+public:
+    explicit GapPage(uint32_t seed)
+        : DrawingExample(QStringLiteral("../tests/fixtures/player/plot-gap.xml"), seed, "GAP")
+    {
+    }
+};
+
+} // namespace
+
+TEST(PlotGapGrading, ALineAcrossTheGapMeetsNothingAndOneAcrossAPieceMeetsThePlot)
+{
+    GapPage t(1);
+    ASSERT_TRUE(t.p.Messages.isEmpty()) << t.p.Messages.join('\n').toStdString();
+    t.p.Display(&t.host);
+    t.host.show();
+    ASSERT_NE(t.manager(), nullptr);
+
+    // Where the joined plot would run, (4,4), the graph shows nothing.
+    t.drawLine(5, 1, 3, 7);
+    t.pressEnter();
+    ASSERT_FALSE(t.feedback.isEmpty()) << "graded right across the gap";
+    EXPECT_TRUE(t.feedback.last().contains(QStringLiteral("Your line does not meet the plotted line.")))
+        << t.feedback.join(" | ").toStdString();
+    EXPECT_FALSE(t.grapher()->IsCorrect());
+    EXPECT_EQ(t.p.Run().State, waitinginput);
+
+    // Across the first piece, at (2,2): right.
+    t.manager()->ClearObjects();
+    t.drawLine(1, 3, 3, 1);
+    t.pressEnter();
+    EXPECT_TRUE(t.grapher()->IsCorrect()) << t.feedback.join(" | ").toStdString();
+    EXPECT_EQ(t.p.Run().State, complete);
+
+    // The review data bring the drawing back with the same verdict.
+    GapPage again(2);
+    loadReview(again.p, t.p.SaveReviewDataToString().toUtf8());
+    ASSERT_TRUE(again.p.Run().ReviewLoaded);
+    again.p.Display(&again.host);
+    ASSERT_EQ(again.grapher()->GetDrawnCount(), 1);
+    TZynControlInfo info(nullptr, again.grapher(), nullptr, QString(), 0, 0);
+    EXPECT_EQ(again.grapher()->CheckAnswer(info), zynRight);
+}
