@@ -301,7 +301,11 @@ void TZynObjectManager::GradeAll()
     const bool socratic = isSocratic(problem);
     for (int i = 0; i < GetControlInfoCount(); ++i) {
         TZynControlInfo *info = GetControlInfo(i);
-        if (!info->Object)
+        // Only the live control holds an answer. A face of the object (its
+        // correct answer, the student's answer, a choice's table of answers
+        // shown again) checked as one reads as wrong, and showing the
+        // correct answer in it took a right answer for a wrong one.
+        if (!info->Object || !info->Kind.isEmpty())
             continue;
         if (CheckRecord(*info) != zynRight) {
             if (!socratic)

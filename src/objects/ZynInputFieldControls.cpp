@@ -162,7 +162,10 @@ void TZynInputField::UpdateControl(QWidget *, QWidget *Control, int &Shift)
         else if (problem)
             problem->DebugLog(message);
     }
+    // Sized now: the view that takes the label lays its item out at the
+    // label's size, and a label without a parent yet does not size itself.
     label->SetAutoSize(true);
+    label->FitContent();
 }
 
 void TZynInputField::EditorKeyPress(TKivEqEditor &Sender, unsigned char &Key)

@@ -11,6 +11,7 @@
 #include "utils/RandomSource.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -35,7 +36,8 @@ public:
         };
         prompt.OnModeless = [this](PromptWindow &w) { feedback.append(w.Text()); };
         host.resize(700, 900);
-        p.LoadFromFile(examplePath(example));
+        // An example by its name, or any problem by its full path.
+        p.LoadFromFile(QFileInfo(example).isAbsolute() ? example : examplePath(example));
     }
     virtual ~HostedExample() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
