@@ -22,6 +22,10 @@ def box_count(s):
     return sum(1 for c in s.player.request("controls", visible=True) if c["name"] == "TfrmPopupMsg")
 
 
+def digits(text):
+    return re.sub(r"\D", "", text)
+
+
 def focused(s, name):
     c = s.control(name)
     return bool(c and c["focused"])
@@ -46,35 +50,33 @@ def enter_after_click(args):
 
         check_by_click("1")
         s.shot("box-beside-the-page")
-        expect(focused(s, "FV"), "the page's field lost the keys to the box")
+        expect(s.display.active_window() == s.window and not s.control("TfrmPopupMsg")["focused"],
+               "the box took the keys from the page")
         s.display.key("Return")
         wait_for("the box to go on Enter", lambda: box_count(s) == 0)
         expect(tries(s) == "1", f"Enter used a try: tries {tries(s)}")
         expect(review_attr(s.review(), "state") == "waitinginput", "the problem moved on")
 
-        # The box clicked: it takes Enter (Done) and Esc (close).
-        for key in ("Return", "Escape"):
-            box = check_by_click("1")
-            x, y, w, h = box["rect"]
-            s.display.click(x + w // 2, y + h // 3)
-            wait_for("the box to take the keys", lambda: s.display.active_window() != s.window)
-            s.display.key(key)
-            wait_for(f"the box to go on {key}", lambda: box_count(s) == 0)
-            expect(tries(s) == "1", f"{key} in the clicked box used a try: tries {tries(s)}")
+        # Nothing changed: Check Answer checks nothing and opens no box.
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        expect(tries(s) == "1" and box_count(s) == 0, f"an unchanged answer was checked: tries {tries(s)}")
 
-        # A changed answer checks as before: Enter in the field uses a try.
+        # A changed answer checks as before; its box, clicked, takes Enter.
         s.display.click(*centre(s.shown("FV")["rect"]))
         s.display.type("2")
         wait_for("FV to hold 12", lambda: s.control("FV")["text"] == "12")
-        s.display.key("Return")
-        wait_for("the second try", lambda: tries(s) == "2")
-        wait_for("the feedback box", lambda: box_count(s) == 1)
+        box = check_by_click("2")
+        x, y, w, h = box["rect"]
+        s.display.click(x + w // 2, y + h // 3)
+        wait_for("the box to take the keys", lambda: s.display.active_window() != s.window)
         s.display.key("Return")
         wait_for("the box to go on Enter", lambda: box_count(s) == 0)
-        expect(tries(s) == "2", f"Enter used a try: tries {tries(s)}")
+        expect(tries(s) == "2", f"Enter in the clicked box used a try: tries {tries(s)}")
 
-        # The last try: the summary waits, and holds the keys from the start.
-        s.display.key("BackSpace")
+        # The last try: the summary waits and holds the keys from the start;
+        # Esc closes it and the step moves on.
+        s.display.click(*centre(s.shown("FV")["rect"]))
+        s.display.key("End", "BackSpace")
         wait_for("FV to hold 1", lambda: s.control("FV")["text"] == "1")
         prompts = len(s.player.prompts)
         s.display.key("Return")
@@ -82,10 +84,9 @@ def enter_after_click(args):
         expect("Sorry" in final["text"], f"not the final summary: {final}")
         wait_for("the summary to take the keys", lambda: s.display.active_window() not in (None, s.window))
         s.shot("final-summary")
-        s.display.key("Return")
-        wait_for("the problem to move on", lambda: review_attr(s.review(), "state") != "waitinginput"
-                 or s.control("INT") is not None and s.control("INT")["visible"])
+        s.display.key("Escape")
         wait_for("the summary to go", lambda: not s.popups())
+        wait_for("the problem to move on", lambda: review_attr(s.review(), "step") != "Question")
         expect(len(s.player.prompts) == prompts + 1, f"another box came: {s.player.prompts[prompts + 1:]}")
 
 
@@ -127,7 +128,7 @@ def grid_tab(args):
         wait_for("the first expense to be current", lambda: grid()["current"] == [4, 0])
         s.display.key("Escape")
         s.wait_no_popup("the expense list to close")
-        wait_for("the sales cell to show the number", lambda: "64,000" in cell(2, 2)["text"])
+        wait_for("the sales cell to show the number", lambda: digits(cell(2, 2)["text"]) == "64000")
         expect(focused(s, "AT1"), "the keys left the grid")
         s.display.key("Tab")
         wait_for("the first expense's amount to be current", lambda: grid()["current"] == [4, 1])
@@ -136,7 +137,7 @@ def grid_tab(args):
         wait_for("Shift+Tab back to the first expense", lambda: grid()["current"] == [4, 0])
         s.display.key("Escape")
         s.wait_no_popup("the expense list to close")
-        wait_for("the amount to stay", lambda: "1,200" in cell(4, 1)["text"])
+        wait_for("the amount to stay", lambda: digits(cell(4, 1)["text"]) == "1200")
         s.shot("tabbed")
         expect(tries(s) == "0", f"a try was used: {tries(s)}")
 
