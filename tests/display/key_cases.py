@@ -123,21 +123,20 @@ def grid_tab(args):
 
         s.display.click(*centre(cell(2, 2)["rect"]))
         wait_for("the sales cell to be current", lambda: grid()["current"] == [2, 2])
-        s.display.type("64000")
-        s.display.key("Tab")
-        wait_for("the first expense to be current", lambda: grid()["current"] == [4, 0])
-        s.display.key("Escape")
-        s.wait_no_popup("the expense list to close")
-        wait_for("the sales cell to show the number", lambda: digits(cell(2, 2)["text"]) == "64000")
-        expect(focused(s, "AT1"), "the keys left the grid")
-        s.display.key("Tab")
-        wait_for("the first expense's amount to be current", lambda: grid()["current"] == [4, 1])
-        s.display.type("1200")
-        s.display.key("shift+Tab")
-        wait_for("Shift+Tab back to the first expense", lambda: grid()["current"] == [4, 0])
-        s.display.key("Escape")
-        s.wait_no_popup("the expense list to close")
-        wait_for("the amount to stay", lambda: digits(cell(4, 1)["text"]) == "1200")
+        # Typed, then Tab (or Shift+Tab) to the expense's list cell, whose
+        # list Esc closes; what was typed stays in its cell.
+        steps = (("64000", "Tab", [4, 0], (2, 2)), ("1200", "shift+Tab", [4, 0], (4, 1)))
+        for i, (text, key, target, typed) in enumerate(steps):
+            if i:
+                s.display.key("Tab")
+                wait_for("the first expense's amount to be current", lambda: grid()["current"] == [4, 1])
+            s.display.type(text)
+            s.display.key(key)
+            wait_for(f"{key} to reach {target}", lambda: grid()["current"] == target)
+            s.display.key("Escape")
+            s.wait_no_popup("the expense list to close")
+            wait_for(f"{typed} to show {text}", lambda: digits(cell(*typed)["text"]) == text)
+            expect(focused(s, "AT1"), "the keys left the grid")
         s.shot("tabbed")
         expect(tries(s) == "0", f"a try was used: {tries(s)}")
 
