@@ -53,6 +53,9 @@ public:
     // The result code of the last check of the current answer; nothing when
     // the answer was not checked since it last changed.
     std::optional<int> CheckCode;
+    // The student's check (Check Answer, Enter) looked at this answer and
+    // it has not changed since.
+    bool StepChecked = false;
     // The rich view that holds the control.
     QPointer<QWidget> View;
     // Message of the error that replaced the control by an error label.

@@ -5,6 +5,7 @@
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynMessage.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "platform/RichView.h"
 #include "platform/XmlDocument.h"
@@ -218,6 +219,13 @@ void TZynInputObject::ControlResized(QWidget *Control)
             return;
         }
     }
+}
+
+void TZynInputObject::AnswerMoved()
+{
+    TZynProblem *problem = Problem();
+    if (problem && !problem->Checking && !problem->Printing && problem->ObjectManager)
+        problem->ObjectManager->ForgetChecks();
 }
 
 void TZynInputObject::SetEmpty(bool Value)

@@ -187,6 +187,9 @@ public:
     int CheckRecord(TZynControlInfo &Info);
     // Forgets the kept outcomes (an answer changed, the inputs were reset).
     void ForgetChecks();
+    // Some record is graded and the student's last check looked at every
+    // graded answer as it stands: checking again would tell nothing new.
+    bool CheckedUnchanged() const;
     // Checks and locks every control without feedback (review and tests).
     void GradeAll();
     // AllCorrect set, then GradeAll.

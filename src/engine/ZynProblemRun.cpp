@@ -260,6 +260,13 @@ void TZynProblem::ShowProgress(bool Record)
 
 bool TZynProblem::CheckAnswers()
 {
+    // The answers the student checked last, checked again (most often the
+    // Enter meant to close the feedback box beside the page): no try is
+    // used and nothing is graded; the box goes.
+    if (ObjectManager->CheckedUnchanged()) {
+        ClosePopup();
+        return false;
+    }
     CountTry();
     FRun.Attempted = true;
     bool done = ObjectManager->CheckAnswers();

@@ -96,6 +96,7 @@ bool TZynObjectManager::CheckAnswers()
     TZynControlInfo *firstWrong = nullptr;
     for (TZynControlInfo *info : graded) {
         const int r = CheckRecord(*info);
+        info->StepChecked = true;
         if (r != zynRight && !firstWrong) {
             firstWrong = info;
             code = r;
@@ -273,8 +274,18 @@ int TZynObjectManager::CheckRecord(TZynControlInfo &Info)
 
 void TZynObjectManager::ForgetChecks()
 {
-    for (int i = 0; i < GetControlInfoCount(); ++i)
-        GetControlInfo(i)->CheckCode.reset();
+    for (int i = 0; i < GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = GetControlInfo(i);
+        info->CheckCode.reset();
+        info->StepChecked = false;
+    }
+}
+
+bool TZynObjectManager::CheckedUnchanged() const
+{
+    const std::vector<TZynControlInfo *> graded = gradedRecords(*this);
+    return !graded.empty()
+           && std::all_of(graded.begin(), graded.end(), [](const TZynControlInfo *Info) { return Info->StepChecked; });
 }
 
 int TZynObjectManager::GetCheckResult()

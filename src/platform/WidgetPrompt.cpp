@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QTimer>
 
 namespace {
 
@@ -72,6 +73,12 @@ int WidgetPrompt::RunModal(PromptWindow &Window)
     auto *dialog = qobject_cast<QDialog *>(Window.Widget());
     if (!dialog)
         throw TarnwellError(QStringLiteral("A %1 window cannot be shown modally.").arg(Window.Kind()));
+    // Keys go to the box as soon as it is up (Enter presses its default
+    // button), whatever window had them before.
+    QTimer::singleShot(0, dialog, [dialog] {
+        dialog->raise();
+        dialog->activateWindow();
+    });
     dialog->exec();
     return Window.Result();
 }
@@ -79,6 +86,9 @@ int WidgetPrompt::RunModal(PromptWindow &Window)
 void WidgetPrompt::ShowModeless(PromptWindow &Window)
 {
     if (QWidget *widget = Window.Widget()) {
+        // Beside the page: the keys stay where the user works until the
+        // window is clicked.
+        widget->setAttribute(Qt::WA_ShowWithoutActivating);
         widget->show();
         widget->raise();
     }

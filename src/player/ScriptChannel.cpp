@@ -4,8 +4,10 @@
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynPictureButton.h"
 #include "engine/ZynProblem.h"
+#include "engine/ZynRichViewEdit.h"
 #include "objects/ZynAccountingGrid.h"
 #include "objects/ZynEqControls.h"
+#include "objects/ZynEssayControl.h"
 #include "objects/ZynFillInControl.h"
 #include "objects/ZynMCControl.h"
 #include "objects/grid/KivCustomGrid.h"
@@ -31,6 +33,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -89,13 +92,18 @@ QJsonValue toJson(const QVariant &Value)
     }
 }
 
+QString richText(const RichView &View);
+
 // The text an embedded control shows: what it says of itself (an equation
-// label's value, a fill-in's choice), else its "text" property.
+// label's value, a fill-in's choice), an essay what its box holds, else its
+// "text" property.
 QString embeddedText(QWidget *W)
 {
     if (const auto *e = dynamic_cast<const RichEmbeddedWidget *>(W))
         if (const std::optional<QString> text = e->shownText())
             return *text;
+    if (const auto *essay = dynamic_cast<const TZynEssayControl *>(W); essay && essay->Edit())
+        return richText(*essay->Edit());
     return W->property("text").toString();
 }
 
@@ -135,9 +143,8 @@ QString widgetText(QWidget *W)
         return c->currentText();
     if (auto *r = dynamic_cast<RichView *>(W))
         return richText(*r);
-    if (const auto *e = dynamic_cast<const RichEmbeddedWidget *>(W))
-        if (const std::optional<QString> text = e->shownText())
-            return *text;
+    if (dynamic_cast<const RichEmbeddedWidget *>(W) || dynamic_cast<const TZynEssayControl *>(W))
+        return embeddedText(W);
     const QVariant v = W->property("text");
     if (v.isValid())
         return v.toString();
@@ -336,6 +343,77 @@ QString kindOf(QWidget *W)
     if (dynamic_cast<RichView *>(W))
         return QStringLiteral("text");
     return QStringLiteral("widget");
+}
+
+// Where a student's typing goes once Control has the focus: Control when it
+// takes the focus itself (or through its proxy), else the first widget
+// inside it that a click gives the focus (an essay's answer box).
+QWidget *typingWidget(QWidget *Control)
+{
+    if (Control->focusProxy() || (Control->focusPolicy() & Qt::ClickFocus))
+        return Control;
+    for (QWidget *w : Control->findChildren<QWidget *>())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::ClickFocus))
+            return w;
+    return Control;
+}
+
+// A press gives the focus as the window system's press does: to the first
+// widget from the one pressed outwards that takes the focus on a click,
+// unless one on the way has it already.
+void giveClickFocus(QWidget *Pressed, QPoint Local)
+{
+    for (QWidget *w = Pressed; w; w = w->parentWidget()) {
+        if (w->isEnabled() && w->rect().contains(Local) && (w->focusPolicy() & Qt::ClickFocus)) {
+            w->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (w->isWindow())
+            return;
+        const QWidget *f = w->focusProxy() ? w->focusProxy() : w;
+        if (f->hasFocus())
+            return;
+        Local += w->pos();
+    }
+}
+
+// The offscreen platform activates every window it shows, a box shown
+// beside the page too: the first activation of Box goes back to the window
+// that was active. On a display the window system leaves the box alone.
+class ActivationHandedBack : public QObject {
+public:
+    ActivationHandedBack(QWidget &Box, QWidget &Active) : QObject(&Box), FActive(&Active)
+    {
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            deleteLater();
+            return;
+        }
+        Box.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::WindowActivate) {
+            Watched->removeEventFilter(this);
+            if (FActive)
+                FActive->activateWindow();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> FActive;
+};
+
+// Where keys go: the focus; while no window of the player is active, the
+// focus in its main window.
+QWidget *keyFocus(QWidget *Main)
+{
+    if (QWidget *f = QApplication::focusWidget())
+        return f;
+    return Main ? Main->focusWidget() : nullptr;
 }
 
 // Whether the keyboard's focus is in W and no named widget inside W has it.
@@ -788,8 +866,14 @@ PromptAnswer TScriptChannel::Ask(PromptKind Kind, const QString &Text, PromptBut
 int TScriptChannel::RunModal(PromptWindow &Window)
 {
     QPointer<QWidget> widget(Window.Widget());
-    if (widget)
+    if (widget) {
+        // A box that waits holds the keys and the mouse as one run modally
+        // does: Enter and Esc go to it, not to the page under it.
+        widget->setWindowModality(Qt::ApplicationModal);
         widget->show();
+        widget->raise();
+        widget->activateWindow();
+    }
     while (widget && Window.IsOpen()) {
         PendingPrompt pending;
         pending.Widget = widget;
@@ -849,6 +933,11 @@ void TScriptChannel::ShowModeless(PromptWindow &Window)
     QPointer<QWidget> widget(Window.Widget());
     if (!widget)
         return;
+    // Beside the page: the keys stay where the student works until the box
+    // is clicked.
+    if (QWidget *active = QApplication::activeWindow(); active && active != widget)
+        new ActivationHandedBack(*widget, *active);
+    widget->setAttribute(Qt::WA_ShowWithoutActivating);
     widget->show();
     PendingPrompt pending;
     pending.Widget = widget;
@@ -1073,6 +1162,14 @@ QJsonValue TScriptChannel::click(const QJsonObject &Request)
         if (!target->isVisible())
             throw ConvertError(QStringLiteral("widget \"%1\" is not visible").arg(name));
         local = target->rect().center();
+        const bool part = Request.contains(QLatin1String("row")) || Request.contains(QLatin1String("col"))
+                          || Request.contains(QLatin1String("item"));
+        // The press goes where a student's would: to the innermost widget
+        // under the point (an essay's answer box, not the frame around it).
+        if (QWidget *inner = part ? nullptr : target->childAt(local)) {
+            local = inner->mapFrom(target, local);
+            target = inner;
+        }
         if (Request.contains(QLatin1String("row")) || Request.contains(QLatin1String("col"))) {
             auto *grid = dynamic_cast<TKivCustomGrid *>(target);
             if (!grid)
@@ -1116,6 +1213,7 @@ QJsonValue TScriptChannel::click(const QJsonObject &Request)
     const bool twice = Request.value(QLatin1String("double")).toBool();
     QPointer<QWidget> w(target);
     const QPointF global = target->mapToGlobal(QPointF(local));
+    giveClickFocus(target, local);
     auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
         if (!w)
             return;
@@ -1149,14 +1247,17 @@ QJsonValue TScriptChannel::key(const QJsonObject &Request)
         // (an editor inside the control), as a student's keys would.
         QWidget *focus = QApplication::focusWidget();
         const bool problemControl = target->property(TZynNamedObject::ControlKindProperty).isValid();
-        if (!problemControl || (focus != target && !(focus && target->isAncestorOf(focus)))) {
-            target->setFocus(Qt::OtherFocusReason);
-            focus = QApplication::focusWidget();
-        }
+        if (!problemControl || (focus != target && !(focus && target->isAncestorOf(focus))))
+            (problemControl ? typingWidget(target) : target)->setFocus(Qt::OtherFocusReason);
+        // Where the control's window sends keys (also while it waits to be
+        // activated).
+        focus = target->window()->focusWidget();
         if (problemControl && focus && target->isAncestorOf(focus))
             target = focus;
     } else {
-        target = QApplication::focusWidget();
+        // Where the focus is; while no window of the player is active, where
+        // it is in the player's window.
+        target = keyFocus(FHost.Window());
         if (!target)
             target = FHost.Window();
     }
@@ -1180,7 +1281,7 @@ QJsonValue TScriptChannel::key(const QJsonObject &Request)
         if (!w)
             break;
         // Keys go where the focus is now: typing may move it.
-        QWidget *focus = Request.contains(QLatin1String("name")) ? w.data() : QApplication::focusWidget();
+        QWidget *focus = Request.contains(QLatin1String("name")) ? w.data() : keyFocus(FHost.Window());
         sendKey(focus ? focus : w.data(), keyOfChar(c), modifiers, QString(c));
     }
     return QJsonValue::Null;

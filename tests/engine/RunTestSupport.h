@@ -26,6 +26,11 @@ public:
         auto *edit = new QLineEdit;
         edit->setText(Kind.isEmpty() ? Response : Expected);
         edit->setReadOnly(Finished || !Kind.isEmpty());
+        // As every answer control does: a changed answer is told.
+        QObject::connect(edit, &QLineEdit::textChanged, edit, [this] {
+            if (TZynProblem *p = Problem())
+                p->AnswerChanged();
+        });
         return edit;
     }
     bool IsGraded(TZynControlInfo &Info) override { return Info.Kind.isEmpty(); }
@@ -176,6 +181,8 @@ public:
     {
         QLineEdit *e = edit(name);
         ASSERT_NE(e, nullptr) << name.toStdString();
+        // Typed anew, also when it is what the blank held.
+        e->clear();
         e->setText(text);
     }
     QString current() const { return shown.problem.Run().CurrentStep ? shown.problem.Run().CurrentStep->Name() : QString(); }

@@ -195,6 +195,16 @@ TEST(AccountingExample, TypedPickedCheckedAndRestored)
     g.hostCheck();
     EXPECT_EQ(g.p.Run().Tries, 2);
     EXPECT_FALSE(g.table().IsFinished());
+    // Checked again unchanged: no try, nothing graded.
+    g.hostCheck();
+    EXPECT_EQ(g.p.Run().Tries, 2);
+    EXPECT_FALSE(g.table().IsFinished());
+    // The sales amount typed again is a changed answer: the last try.
+    g.click("C3");
+    g.key(Qt::Key_End);
+    for (int i = 0; i < 5; ++i)
+        g.key(Qt::Key_Backspace);
+    g.type(QStringLiteral("1,235"));
     g.hostCheck();
     EXPECT_EQ(g.p.Run().State, complete);
     EXPECT_TRUE(g.table().IsFinished());

@@ -549,6 +549,8 @@ TEST(Examples, SocraticHintPathsAreReplayed)
         g.p.Display(&g.host);
         g.type(QStringLiteral("A1"), QStringLiteral("62"));
         g.check();
+        // Another wrong answer for the second try.
+        g.type(QStringLiteral("A1"), QStringLiteral("2"));
         g.check();
         ASSERT_EQ(g.p.Run().State, waitinghint);
         TZynStepSocratic &question = g.p.FindStep(QStringLiteral("Question"))->Socratic();
@@ -776,6 +778,9 @@ void answer(TZynAccountingTable &t, const std::map<QString, QString> &entries, c
         TZynAccountingTable::ParseCellAddress(address, c, r);
         t.GetCell(c, r)->Choice = choice;
     }
+    // As the grid does for the student's entries.
+    if (TZynProblem *p = t.Problem())
+        p->AnswerChanged();
 }
 
 bool redCorner(TZynAccountingGrid &g, const QImage &img, int col, int row)

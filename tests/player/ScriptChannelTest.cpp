@@ -627,3 +627,119 @@ TEST(ScriptChannel, TheGraphPaletteIsListedByNameWithItsPlaceOnTheScreen)
     EXPECT_EQ(graph.value("kind"), "xygraph");
     EXPECT_GT(at.left(), rectOf(graph.value("rect")).right());
 }
+
+// What the review data's root says of the attempt ("tries", "state").
+QString reviewAttr(Channel &c, const char *Attr)
+{
+    const QString review = c.result(R"({"id": "review", "op": "get", "name": "ReviewData"})").toString();
+    const QRegularExpression re(QStringLiteral(R"re(<kivxreviewdata[^>]*\b%1="([^"]*)")re").arg(QLatin1String(Attr)));
+    return re.match(review).captured(1);
+}
+
+// The feedback boxes shown.
+int feedbackBoxes(Channel &c)
+{
+    int n = 0;
+    for (const QJsonValue &v : c.result(R"({"id": "boxes", "op": "controls", "visible": true})").toArray())
+        n += v.toObject().value("name") == QLatin1String("TfrmPopupMsg");
+    return n;
+}
+
+int promptCount(const Channel &c)
+{
+    return int(std::count_if(c.out.begin(), c.out.end(), [](const QJsonObject &o) { return o.contains("prompt"); }));
+}
+
+// A wrong answer checked with a click leaves its feedback box beside the
+// page, and the page keeps the keys: the Enter the student presses to be
+// rid of the box checks answers that have not changed. That check uses no
+// try and grades nothing; it closes the box. A changed answer checks as
+// before.
+TEST(ScriptChannel, CheckingUnchangedAnswersAgainUsesNoTryAndClosesTheFeedback)
+{
+    Channel c(true, "compound-interest.xml");
+    c.result(R"({"id": 1, "op": "key", "name": "FV", "text": "1"})");
+    c.result(R"({"id": 2, "op": "click", "name": "btnCheckAnswer"})");
+    ASSERT_EQ(promptCount(c), 1);
+    EXPECT_EQ(reviewAttr(c, "tries"), "1");
+    EXPECT_EQ(feedbackBoxes(c), 1);
+    EXPECT_EQ(c.listed("TfrmPopupMsg").value("focused"), false) << "the page keeps the keys";
+
+    c.result(R"({"id": 3, "op": "key", "key": "Enter"})");
+    EXPECT_EQ(feedbackBoxes(c), 0);
+    EXPECT_EQ(reviewAttr(c, "tries"), "1");
+    EXPECT_EQ(promptCount(c), 1) << "no feedback";
+    EXPECT_EQ(c.result(R"({"id": 4, "op": "get", "name": "ProblemState"})"), "waitinginput");
+    // Enter again, and Check Answer, with nothing changed: still the one try.
+    c.result(R"({"id": 5, "op": "key", "key": "Enter"})");
+    c.result(R"({"id": 6, "op": "click", "name": "btnCheckAnswer"})");
+    EXPECT_EQ(reviewAttr(c, "tries"), "1");
+    EXPECT_EQ(promptCount(c), 1);
+
+    // A changed answer is checked: the second try, its feedback.
+    c.result(R"({"id": 7, "op": "key", "name": "FV", "text": "2"})");
+    c.result(R"({"id": 8, "op": "key", "key": "Enter"})");
+    EXPECT_EQ(reviewAttr(c, "tries"), "2");
+    EXPECT_EQ(promptCount(c), 2);
+    EXPECT_EQ(feedbackBoxes(c), 1);
+    c.result(R"({"id": 9, "op": "key", "key": "Enter"})");
+    EXPECT_EQ(feedbackBoxes(c), 0);
+    EXPECT_EQ(reviewAttr(c, "tries"), "2");
+    const QJsonObject score = c.result(R"({"id": 10, "op": "score"})").toObject();
+    EXPECT_EQ(score.value("earned"), 0);
+}
+
+// A cursor moved to another point is another answer, although it was
+// placed before and after: its check counts a try.
+TEST(ScriptChannel, ACursorMovedSinceItsCheckIsCheckedAgain)
+{
+    Channel c(true, "plot-intercept.xml");
+    // A slope of 0 is never right here.
+    c.result(R"({"id": 0, "op": "key", "name": "S1", "text": "0"})");
+    c.result(R"({"id": 1, "op": "key", "name": "LINE", "key": "Up"})");
+    c.result(R"({"id": 2, "op": "click", "name": "btnCheckAnswer"})");
+    ASSERT_EQ(reviewAttr(c, "tries"), "1");
+    ASSERT_EQ(c.result(R"({"id": 3, "op": "get", "name": "ProblemState"})"), "waitinginput");
+    c.result(R"({"id": 4, "op": "key", "name": "LINE", "key": "Up"})");
+    c.result(R"({"id": 5, "op": "click", "name": "btnCheckAnswer"})");
+    EXPECT_EQ(reviewAttr(c, "tries"), "2");
+    EXPECT_EQ(promptCount(c), 2);
+}
+
+// The channel types where a student types: into the control named, or,
+// after a click on it, where the click put the focus; every control that
+// takes typing shows what it holds in the controls and the snapshot.
+TEST(ScriptChannel, KeysTypeIntoEveryControlThatTakesTypingAndShowInControlsAndSnapshot)
+{
+    const struct {
+        const char *Example;
+        const char *Control;
+        bool Click; // clicked first, the keys then sent without a name
+        const char *Text;
+        const char *Shown;
+    } cases[] = {
+        {"shutdown-essay.xml", "WHY", false, "hello", "hello"},
+        {"shutdown-essay.xml", "WHY", true, "It shuts down.", "It shuts down."},
+        {"price-elasticity.xml", "S1", true, "12", "12"},
+        {"compound-interest.xml", "FV", false, "1210", "1210"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.Example) + " " + k.Control + (k.Click ? " clicked" : ""));
+        Channel c(true, k.Example);
+        const QString name = QLatin1String(k.Control);
+        if (k.Click) {
+            c.result(QStringLiteral(R"({"id": 1, "op": "click", "name": "%1"})").arg(name).toUtf8());
+            c.result(QStringLiteral(R"({"id": 2, "op": "key", "text": "%1"})").arg(QLatin1String(k.Text)).toUtf8());
+        } else {
+            c.result(QStringLiteral(R"({"id": 2, "op": "key", "name": "%1", "text": "%2"})")
+                         .arg(name, QLatin1String(k.Text))
+                         .toUtf8());
+        }
+        const QJsonObject listed = c.listed(name);
+        EXPECT_EQ(listed.value("text").toString().trimmed(), QLatin1String(k.Shown));
+        EXPECT_EQ(listed.value("focused"), true);
+        const QString text = c.result(R"({"id": 3, "op": "snapshot"})").toObject().value("text").toString();
+        EXPECT_TRUE(text.contains(QLatin1Char('[') + QLatin1String(k.Shown))) << text.toStdString();
+        EXPECT_EQ(c.listed("btnCheckAnswer").value("enabled"), true) << "every answer is given";
+    }
+}

@@ -1,0 +1,144 @@
+"""Cases of the keyboard on a real display: where Enter and Esc go once a
+check made with the mouse has opened a feedback box, Ctrl+Tab from one
+answer field to the next while Tab stays in a field's boxes, and Tab through
+the cells of an accounting grid. Registered by play_on_display.py."""
+
+import re
+
+from screen import Session, centre, expect, wait_for
+
+
+def review_attr(review, attr):
+    m = re.search(r"<kivxreviewdata[^>]*\b" + attr + r'="([^"]*)"', review)
+    return m.group(1) if m else None
+
+
+def tries(s):
+    return review_attr(s.review(), "tries")
+
+
+def box_count(s):
+    """The feedback boxes listed as shown."""
+    return sum(1 for c in s.player.request("controls", visible=True) if c["name"] == "TfrmPopupMsg")
+
+
+def digits(text):
+    return re.sub(r"\D", "", text)
+
+
+def focused(s, name):
+    c = s.control(name)
+    return bool(c and c["focused"])
+
+
+def enter_after_click(args):
+    """compound-interest: a wrong answer checked with a click opens the
+    feedback box beside the page. Enter (the page keeps the keys), or Enter
+    and Esc once the box is clicked, close it and use no try; a changed
+    answer uses one; the final summary takes the keys as it opens, and
+    Enter there closes it and moves on."""
+    with Session(args, "enter_after_click", "compound-interest.xml") as s:
+        s.display.click(*centre(s.shown("FV")["rect"]))
+        s.display.type("1")
+        wait_for("FV to hold 1", lambda: s.control("FV")["text"] == "1")
+
+        def check_by_click(expect_tries):
+            s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+            wait_for("the feedback box", lambda: box_count(s) == 1)
+            expect(tries(s) == expect_tries, f"tries {tries(s)} after the check, not {expect_tries}")
+            return s.control("TfrmPopupMsg")
+
+        check_by_click("1")
+        s.shot("box-beside-the-page")
+        expect(s.display.active_window() == s.window and not s.control("TfrmPopupMsg")["focused"],
+               "the box took the keys from the page")
+        s.display.key("Return")
+        wait_for("the box to go on Enter", lambda: box_count(s) == 0)
+        expect(tries(s) == "1", f"Enter used a try: tries {tries(s)}")
+        expect(review_attr(s.review(), "state") == "waitinginput", "the problem moved on")
+
+        # Nothing changed: Check Answer checks nothing and opens no box.
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        expect(tries(s) == "1" and box_count(s) == 0, f"an unchanged answer was checked: tries {tries(s)}")
+
+        # A changed answer checks as before; its box, clicked, takes Enter.
+        s.display.click(*centre(s.shown("FV")["rect"]))
+        s.display.type("2")
+        wait_for("FV to hold 12", lambda: s.control("FV")["text"] == "12")
+        box = check_by_click("2")
+        x, y, w, h = box["rect"]
+        s.display.click(x + w // 2, y + h // 3)
+        wait_for("the box to take the keys", lambda: s.display.active_window() != s.window)
+        s.display.key("Return")
+        wait_for("the box to go on Enter", lambda: box_count(s) == 0)
+        expect(tries(s) == "2", f"Enter in the clicked box used a try: tries {tries(s)}")
+
+        # The last try: the summary waits and holds the keys from the start;
+        # Esc closes it and the step moves on.
+        s.display.click(*centre(s.shown("FV")["rect"]))
+        s.display.key("End", "BackSpace")
+        wait_for("FV to hold 1", lambda: s.control("FV")["text"] == "1")
+        prompts = len(s.player.prompts)
+        s.display.key("Return")
+        final = s.player.prompt_after(prompts, "the final summary")
+        expect("Sorry" in final["text"], f"not the final summary: {final}")
+        wait_for("the summary to take the keys", lambda: s.display.active_window() not in (None, s.window))
+        s.shot("final-summary")
+        s.display.key("Escape")
+        wait_for("the summary to go", lambda: not s.popups())
+        wait_for("the problem to move on", lambda: review_attr(s.review(), "step") != "Question")
+        expect(len(s.player.prompts) == prompts + 1, f"another box came: {s.player.prompts[prompts + 1:]}")
+
+
+def ctrl_tab_fields(args):
+    """calculator-curves: Tab stays in the answer field (it moves between the
+    equation's boxes); Ctrl+Tab goes to the next field, and what is typed
+    then lands there."""
+    with Session(args, "ctrl_tab_fields", "calculator-curves.xml") as s:
+        s.display.click(*centre(s.shown("R1")["rect"]))
+        wait_for("R1 to have the keys", lambda: focused(s, "R1"))
+        s.display.type("2")
+        s.display.key("Tab")
+        s.display.type("0")
+        wait_for("R1 to hold 20", lambda: s.control("R1")["text"] == "20")
+        expect(focused(s, "R1"), "Tab left the field")
+        s.display.key("ctrl+Tab")
+        wait_for("Y1 to have the keys", lambda: focused(s, "Y1"))
+        s.display.type("3")
+        wait_for("Y1 to hold 3", lambda: s.control("Y1")["text"] == "3")
+        expect(s.control("R1")["text"] == "20", f"R1 changed: {s.control('R1')['text']!r}")
+        s.shot("typed")
+
+
+def grid_tab(args):
+    """income-statement: typed into the sales cell, Tab moves on to the first
+    expense's cell and Shift+Tab back; the number stays in its cell and the
+    keys stay in the grid."""
+    with Session(args, "grid_tab", "income-statement.xml") as s:
+        def grid():
+            return s.shown("AT1")
+
+        def cell(row, col):
+            return next(c for c in grid()["cells"] if c["row"] == row and c["col"] == col)
+
+        s.display.click(*centre(cell(2, 2)["rect"]))
+        wait_for("the sales cell to be current", lambda: grid()["current"] == [2, 2])
+        # Typed, then Tab (or Shift+Tab) to the expense's list cell, whose
+        # list Esc closes; what was typed stays in its cell.
+        steps = (("64000", "Tab", [4, 0], (2, 2)), ("1200", "shift+Tab", [4, 0], (4, 1)))
+        for i, (text, key, target, typed) in enumerate(steps):
+            if i:
+                s.display.key("Tab")
+                wait_for("the first expense's amount to be current", lambda: grid()["current"] == [4, 1])
+            s.display.type(text)
+            s.display.key(key)
+            wait_for(f"{key} to reach {target}", lambda: grid()["current"] == target)
+            s.display.key("Escape")
+            s.wait_no_popup("the expense list to close")
+            wait_for(f"{typed} to show {text}", lambda: digits(cell(*typed)["text"]) == text)
+            expect(focused(s, "AT1"), "the keys left the grid")
+        s.shot("tabbed")
+        expect(tries(s) == "0", f"a try was used: {tries(s)}")
+
+
+CASES = (enter_after_click, ctrl_tab_fields, grid_tab)
