@@ -2,7 +2,9 @@
 least size of the assignment windows and the bars laid out for any width.
 Registered by play_on_display.py."""
 
+import json
 import os
+import re
 
 from screen import Failure, Session, centre, expect, wait_for
 from panel_cases import AssignmentServer, count, inside, overlaps, resize, taken
@@ -101,4 +103,110 @@ def least_size(args):
                        f"{page} at 1280: the {middle} {strip} is not centred between {lo} and {hi}")
 
 
-CASES = (least_size,)
+def dark(r, g, b):
+    return r + g + b < 3 * 110
+
+
+def ink_middle(image, rect):
+    """The vertical middle of the dark pixels in rect (x, y, w, h)."""
+    x0, y0, w, h = rect
+    rows = [y for y in range(y0, y0 + h) if any(dark(*image.pixel(x, y)) for x in range(x0, x0 + w))]
+    expect(rows, f"nothing drawn at {rect}")
+    return (rows[0] + rows[-1]) / 2
+
+
+def panel_marks(args):
+    """test and homework: the input marker stands wholly in the margin left
+    of the active input's frame (drawn there, nothing of it in the frame);
+    the test's clock icon stands level with the clock's text."""
+    workdir = os.path.join(args.out, "panel_marks")
+    with AssignmentServer(args, workdir) as server:
+        for page in ("test", "homework"):
+            with Session(args, f"panel_marks_{page}", None, ["--page", server.url(page + ".html")]) as s:
+                marker = s.shown("pnlArrowMarker")["rect"]
+                frame = s.on_screen("Frame1")
+                image = s.shot("marker")
+                expect(marker[0] + marker[2] <= frame[0], f"{page}: the marker {marker} reaches into the frame {frame}")
+                expect(count(image, marker, dark) >= 10, f"{page}: no marker drawn at {marker}")
+                into = (frame[0], marker[1], 6, marker[3])
+                expect(count(image, into, dark) == 0, f"{page}: the marker is drawn into the frame at {into}")
+                if page != "test":
+                    continue
+                icon = wait_for("the clock icon", lambda: s.on_screen("imgClock"))
+                text = s.on_screen("ClockText")
+                image = s.shot("clock")
+                a, b = ink_middle(image, icon), ink_middle(image, text)
+                expect(abs(a - b) <= 1.5, f"the clock icon's middle {a} is not level with its text's {b}")
+
+
+def call_later(s, method, *call_args):
+    """Calls a method of the player that opens a window waiting for its
+    answer (the reply comes once it is answered), without waiting."""
+    s.player.proc.stdin.write((json.dumps({"id": 10000, "op": "call", "name": method, "args": list(call_args)})
+                               + "\n").encode())
+    s.player.proc.stdin.flush()
+
+
+def frame_extents(s, wid):
+    out = s.display.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], check=False)
+    m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+    return tuple(int(v) for v in m.groups()) if m else None
+
+
+def small_windows(args):
+    """The player's smaller windows show what they hold: the feedback window
+    ends with its buttons (no empty band of the window manager's below);
+    the enlarged number line is as wide as the one in the page and names
+    itself in its frame; the print preview at 100 % shows the page's whole
+    width; the variable inspector shows a formula whole over several lines."""
+    with Session(args, "small_windows_feedback", "price-elasticity.xml") as s:
+        field = s.shown("S1")["rect"]
+        s.display.click(*centre(field))
+        s.display.type("7")
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        s.player.prompt_after(0, "the feedback")
+        popup = wait_for("the feedback window", lambda: next(
+            (w for w in s.popups() if s.display.window_title(w) == "Feedback"), None))
+        extents = wait_for("the feedback window's frame", lambda: frame_extents(s, popup))
+        s.shot("feedback")
+        expect(extents[3] <= extents[0], f"the feedback window has a band along its bottom edge: {extents}")
+    with Session(args, "small_windows_number_line", "number-line-interval.xml") as s:
+        line = s.shown("LINE")["rect"]
+        s.display.hover(*centre(line))
+        s.display.run(["xdotool", "click", "--repeat", "2", "1"])
+        prompt = s.player.prompt_after(0, "the enlarged number line")
+        dialog = wait_for("the enlarged number line's window", lambda: next(
+            (w for w in s.popups() if s.display.window_title(w) == "Number Line"), None))
+        box = s.display.geometry(dialog)
+        expect(box[2] >= line[2], f"the enlarged line's window {box} is narrower than the line in the page {line}")
+        # Its title in white on the frame's top, below the frame's edge
+        # (looked at until the window is drawn).
+        title = (box[0] + 10, box[1] + 2, 120, 14)
+        wait_for(f"a title drawn at {title}",
+                 lambda: count(s.shot("number-line"), title, lambda r, g, b: min(r, g, b) > 235) >= 30)
+        s.player.answer(prompt, "Cancel")
+    with Session(args, "small_windows_preview", "price-elasticity.xml") as s:
+        call_later(s, "PrintProblem", "preview")
+        s.player.prompt_after(0, "the print preview")
+        page = wait_for("the page", lambda: s.on_screen("imgPage"))
+        box = s.on_screen("sbxPage")
+        s.shot("preview")
+        expect(page[0] + page[2] <= box[0] + box[2] - 15,
+               f"the page {page} is cut at the right of the preview's view {box}")
+    with Session(args, "small_windows_inspector", "variable-inspector.html") as s:
+        s.player.request("call", name="ShowVarList", args=[])
+        grid = wait_for("the inspector's grid", lambda: s.control("Grid") if s.on_screen("Grid") else None)
+        # The rows by their names; the values stand right of the names.
+        row = next((i for i in grid["items"] if i["text"] == "FV"), None)
+        expect(row, f"no row FV in {grid['items']}")
+        x, y, w, h = row["rect"]
+        expect(h >= 2 * 15, f"FV's row {row['rect']} has no room for its formula on several lines")
+        # Ink on its lower lines: the value goes on below the first.
+        lower = (x + w + 2, y + 18, 90, h - 20)
+        # The window manager shows the window before the player has painted
+        # it: looked at again until the grid is drawn.
+        wait_for(f"FV's formula shown below its first line at {lower}",
+                 lambda: count(s.shot("inspector"), lower, dark) >= 20)
+
+
+CASES = (least_size, panel_marks, small_windows)
