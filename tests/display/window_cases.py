@@ -115,28 +115,33 @@ def ink_middle(image, rect):
     return (rows[0] + rows[-1]) / 2
 
 
-def panel_marks(args):
+def input_marker(args):
     """test and homework: the input marker stands wholly in the margin left
-    of the active input's frame (drawn there, nothing of it in the frame);
-    the test's clock icon stands level with the clock's text."""
-    workdir = os.path.join(args.out, "panel_marks")
+    of the active input's frame (drawn there, nothing of it in the frame)."""
+    workdir = os.path.join(args.out, "input_marker")
     with AssignmentServer(args, workdir) as server:
         for page in ("test", "homework"):
-            with Session(args, f"panel_marks_{page}", None, ["--page", server.url(page + ".html")]) as s:
+            with Session(args, f"input_marker_{page}", None, ["--page", server.url(page + ".html")]) as s:
                 marker = s.shown("pnlArrowMarker")["rect"]
                 frame = s.on_screen("Frame1")
-                image = s.shot("marker")
                 expect(marker[0] + marker[2] <= frame[0], f"{page}: the marker {marker} reaches into the frame {frame}")
-                expect(count(image, marker, dark) >= 10, f"{page}: no marker drawn at {marker}")
+                image = wait_for("the marker drawn", lambda: (lambda i: i if count(i, marker, dark) >= 10 else None)(
+                    s.shot("marker")))
                 into = (frame[0], marker[1], 6, marker[3])
                 expect(count(image, into, dark) == 0, f"{page}: the marker is drawn into the frame at {into}")
-                if page != "test":
-                    continue
-                icon = wait_for("the clock icon", lambda: s.on_screen("imgClock"))
-                text = s.on_screen("ClockText")
-                image = s.shot("clock")
-                a, b = ink_middle(image, icon), ink_middle(image, text)
-                expect(abs(a - b) <= 1.5, f"the clock icon's middle {a} is not level with its text's {b}")
+
+
+def clock_icon(args):
+    """test: the clock icon stands level with the clock's text."""
+    workdir = os.path.join(args.out, "clock_icon")
+    with AssignmentServer(args, workdir) as server:
+        with Session(args, "clock_icon", None, ["--page", server.url("test.html")]) as s:
+            icon = wait_for("the clock icon", lambda: s.on_screen("imgClock"))
+            text = wait_for("the clock text", lambda: s.on_screen("ClockText"))
+            image = wait_for("the clock drawn", lambda: (lambda i: i if count(i, text, dark) >= 20 else None)(
+                s.shot("clock")))
+            a, b = ink_middle(image, icon), ink_middle(image, text)
+            expect(abs(a - b) <= 1.5, f"the clock icon's middle {a} is not level with its text's {b}")
 
 
 def call_later(s, method, *call_args):
@@ -153,13 +158,10 @@ def frame_extents(s, wid):
     return tuple(int(v) for v in m.groups()) if m else None
 
 
-def small_windows(args):
-    """The player's smaller windows show what they hold: the feedback window
-    ends with its buttons (no empty band of the window manager's below);
-    the enlarged number line is as wide as the one in the page and names
-    itself in its frame; the print preview at 100 % shows the page's whole
-    width; the variable inspector shows a formula whole over several lines."""
-    with Session(args, "small_windows_feedback", "price-elasticity.xml") as s:
+def feedback_window(args):
+    """price-elasticity: the feedback window is as large as its content and
+    ends with its buttons: no empty band of the window manager's below."""
+    with Session(args, "feedback_window", "price-elasticity.xml") as s:
         field = s.shown("S1")["rect"]
         s.display.click(*centre(field))
         s.display.type("7")
@@ -170,7 +172,12 @@ def small_windows(args):
         extents = wait_for("the feedback window's frame", lambda: frame_extents(s, popup))
         s.shot("feedback")
         expect(extents[3] <= extents[0], f"the feedback window has a band along its bottom edge: {extents}")
-    with Session(args, "small_windows_number_line", "number-line-interval.xml") as s:
+
+
+def number_line_window(args):
+    """number-line-interval: the enlarged number line is at least as wide as
+    the one in the page, and its window names itself in its frame."""
+    with Session(args, "number_line_window", "number-line-interval.xml") as s:
         line = s.shown("LINE")["rect"]
         s.display.hover(*centre(line))
         s.display.run(["xdotool", "click", "--repeat", "2", "1"])
@@ -185,7 +192,12 @@ def small_windows(args):
         wait_for(f"a title drawn at {title}",
                  lambda: count(s.shot("number-line"), title, lambda r, g, b: min(r, g, b) > 235) >= 30)
         s.player.answer(prompt, "Cancel")
-    with Session(args, "small_windows_preview", "price-elasticity.xml") as s:
+
+
+def preview_width(args):
+    """price-elasticity: the print preview at 100 % shows the page's whole
+    width."""
+    with Session(args, "preview_width", "price-elasticity.xml") as s:
         call_later(s, "PrintProblem", "preview")
         s.player.prompt_after(0, "the print preview")
         page = wait_for("the page", lambda: s.on_screen("imgPage"))
@@ -193,7 +205,12 @@ def small_windows(args):
         s.shot("preview")
         expect(page[0] + page[2] <= box[0] + box[2] - 15,
                f"the page {page} is cut at the right of the preview's view {box}")
-    with Session(args, "small_windows_inspector", "variable-inspector.html") as s:
+
+
+def inspector_cells(args):
+    """variable-inspector: a formula without blanks is shown whole over
+    several lines of its cell, not cut with an ellipsis."""
+    with Session(args, "inspector_cells", "variable-inspector.html") as s:
         s.player.request("call", name="ShowVarList", args=[])
         grid = wait_for("the inspector's grid", lambda: s.control("Grid") if s.on_screen("Grid") else None)
         # The rows by their names; the values stand right of the names.
@@ -209,4 +226,4 @@ def small_windows(args):
                  lambda: count(s.shot("inspector"), lower, dark) >= 20)
 
 
-CASES = (least_size, panel_marks, small_windows)
+CASES = (least_size, input_marker, clock_icon, feedback_window, number_line_window, preview_width, inspector_cells)
