@@ -121,7 +121,11 @@ void TZynPopupForm::CentreOver(QWidget *Owner)
     if (!Owner)
         return;
     const QRect owner(Owner->mapToGlobal(QPoint(0, 0)), Owner->size());
-    setGeometry(CentredBounds(owner, size(), AvailableScreenArea(*Owner)));
+    const QRect bounds = CentredBounds(owner, size(), AvailableScreenArea(*Owner));
+    // A window of a fixed size is cut to the work area by a new fixed size.
+    if (minimumSize() == maximumSize())
+        setFixedSize(bounds.size());
+    setGeometry(bounds);
 }
 
 void TZynPopupForm::closeEvent(QCloseEvent *Event)

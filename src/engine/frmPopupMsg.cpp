@@ -143,7 +143,7 @@ void TfrmPopupMsg::UpdateSize()
     const int topHeight = pnlTop->height();
     const int width = FCharWidth * (FMessage ? std::max(38, FMessage->Cw) : FWidthChars);
     if (FPageIndex == 0) {
-        resize(width, height());
+        setFixedSize(width, height());
         PlaceParts();
     }
     int content;
@@ -157,7 +157,9 @@ void TfrmPopupMsg::UpdateSize()
     int clientHeight = content + topHeight + BottomHeight + 10;
     if (FPageIndex > 0)
         clientHeight = std::max(height(), clientHeight);
-    resize(this->width(), clientHeight);
+    // The window's size is the content's: fixed, so that the window manager
+    // adds no resize band along its bottom edge.
+    setFixedSize(this->width(), clientHeight);
     PlaceParts();
     FramePanel->UpdateScrollBar(true);
 }

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -29,10 +30,18 @@ public:
     enum Side { Top, Bottom, Left, Right };
     FramePiece(Side S, QWidget *Parent) : QWidget(Parent), FSide(S)
     {
-        if (S == Top || S == Bottom)
+        if (S == Top) {
+            // The top piece carries the window's title: the dialog has no
+            // title bar of the window manager's.
+            QFont bold = font();
+            bold.setBold(true);
+            setFont(bold);
+            setFixedHeight(std::max(16, fontMetrics().height() + 6));
+        } else if (S == Bottom) {
             setFixedHeight(16);
-        else
+        } else {
             setFixedWidth(8);
+        }
     }
 
 protected:
@@ -49,6 +58,11 @@ protected:
             p.setPen(QPen(light, 1));
             const qreal y = FSide == Top ? 0.5 : r.height() - 0.5;
             p.drawLine(QPointF(10, y), QPointF(r.width() - 10, y));
+            if (FSide == Top) {
+                p.setPen(Qt::white);
+                p.drawText(rect().adjusted(12, 1, -12, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                           fontMetrics().elidedText(window()->windowTitle(), Qt::ElideRight, width() - 24));
+            }
         } else {
             p.fillRect(r, FrameColor);
             const qreal outer = FSide == Left ? 0.5 : r.width() - 0.5, inner = FSide == Left ? r.width() - 0.5 : 0.5;
@@ -114,6 +128,19 @@ TFrmNumberLineGrapher::TFrmNumberLineGrapher(QWidget *Owner) : TFrmCursorGrapher
     FCursor->OnMoved = [this](TKivGraphBlob &, double &X, double &, TKivGraphBlobState) { CursorMoved(X); };
     NumberLine->OnKeyDown = [this](TKivCustomGraph &, int &Key, Qt::KeyboardModifiers) { KeyDown(Key); };
     resize(500, 260);
+}
+
+void TFrmNumberLineGrapher::FitLineWidth(int Width)
+{
+    // The enlarged line is at least as wide as the one in the page, as far
+    // as the screen lets it be.
+    layout()->activate();
+    const int frame = width() - pnlGraph->width();
+    int widest = Width + frame;
+    if (const QScreen *s = (parentWidget() ? parentWidget()->screen() : screen()))
+        widest = std::min(widest, s->availableGeometry().width() - 40);
+    if (widest > width())
+        resize(widest, height());
 }
 
 TFrmNumberLineGrapher::~TFrmNumberLineGrapher()

@@ -29,6 +29,9 @@ public:
     // Past an axis end the value reads as an infinity; the point stays.
     void CursorMoved(double X);
     void KeyDown(int &Key);
+    // Widens the window so that its line is at least Width wide (the width
+    // of the line in the page), within the screen.
+    void FitLineWidth(int Width);
     // Places OK and Cancel side by side in the middle of the button panel.
     void PlaceButtons();
 

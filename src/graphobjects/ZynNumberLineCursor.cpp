@@ -586,8 +586,11 @@ void TZynNumberLineCursor::OpenDialog()
         grabber->releaseMouse();
     TFrmNumberLineGrapher dialog(problem->Panel());
     dialog.Format = Format.trimmed();
-    if (TZynNumberLine *numberLine = GetNumberLine())
+    if (TZynNumberLine *numberLine = GetNumberLine()) {
         numberLine->BuildControl(*dialog.NumberLine);
+        if (const TKivNumberLine *inPage = numberLine->ScreenControl())
+            dialog.FitLineWidth(inPage->width());
+    }
     if (TZynXYPointCursor *c = FScreenCursor; c && dialog.Cursor()) {
         TZynXYPointCursor *d = dialog.Cursor();
         d->SetSnapIntervalX(c->SnapIntervalX());

@@ -64,18 +64,23 @@ QString pointsText(TZynNamedObject &Object)
     return QString::asprintf("Points: %d Earned: %g", Object.GetPoints(), Object.Score);
 }
 
-// Draws a cell's text wrapped, 2 pixels in from the left and the top, with
-// an ellipsis on the last line that fits.
+// Draws a cell's text wrapped as the grid measures it (TKivStringGrid::
+// WrapText), 2 pixels in from the left and the top, with an ellipsis on the
+// last line that fits when text is left over. The item's own face (its
+// background, its selection) comes from the style without the text: the
+// text is drawn once.
 class TWrapDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit TWrapDelegate(TKivStringGrid *Grid) : QStyledItemDelegate(Grid), FGrid(Grid) {}
     void paint(QPainter *Painter, const QStyleOptionViewItem &Option, const QModelIndex &Index) const override
     {
         QStyleOptionViewItem option(Option);
         initStyleOption(&option, Index);
         const QString text = option.text;
         option.text.clear();
-        QStyledItemDelegate::paint(Painter, option, Index);
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &option, Painter, widget);
         if (text.isEmpty())
             return;
         const QRect rect = Option.rect.adjusted(2, 2, 0, 0);
@@ -84,39 +89,27 @@ public:
         Painter->setPen(Option.state & QStyle::State_Selected ? Option.palette.highlightedText().color()
                                                                : Option.palette.text().color());
         Painter->setFont(Option.font);
-        // Lines wrapped at words; the last line that fits ends with an
-        // ellipsis when text is left over.
         const QFontMetrics metrics(Option.font);
-        QString shown = text;
-        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-        QTextLayout layout(shown, Option.font);
-        QTextOption wrap;
-        wrap.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(wrap);
-        layout.beginLayout();
+        const QStringList lines = FGrid->WrapText(text, Option.rect.width() - 4);
         int y = 0;
-        for (;;) {
-            QTextLine line = layout.createLine();
-            if (!line.isValid())
-                break;
-            line.setLineWidth(rect.width());
+        for (int i = 0; i < lines.size(); ++i) {
             const int next = y + metrics.lineSpacing();
             const bool last = next + metrics.lineSpacing() > rect.height();
-            const QString part = shown.mid(line.textStart(), line.textLength());
-            const bool more = line.textStart() + line.textLength() < shown.size();
+            const bool more = i + 1 < lines.size();
             Painter->drawText(QRect(rect.left(), rect.top() + y, rect.width(), metrics.lineSpacing()),
                               Qt::AlignLeft | Qt::AlignTop,
-                              last && more ? metrics.elidedText(part.trimmed() + QStringLiteral("\u2026"),
-                                                                Qt::ElideRight, rect.width())
-                                           : part.trimmed());
+                              last && more ? metrics.elidedText(lines[i] + QStringLiteral("\u2026"), Qt::ElideRight,
+                                                                rect.width())
+                                           : lines[i]);
             y = next;
             if (last)
                 break;
         }
-        layout.endLayout();
         Painter->restore();
     }
+
+private:
+    TKivStringGrid *FGrid;
 };
 
 // A list view's items as text (cells separated by tabs, items by line
@@ -195,31 +188,57 @@ QString TKivStringGrid::Text() const
     return lines.join(QLatin1Char('\n'));
 }
 
+QStringList TKivStringGrid::WrapLines(FontMetrics &Metrics, const Font &TextFont, const QString &Text, int Width)
+{
+    // Words go on a line while they fit; a word wider than a whole line is
+    // broken where it must be, so that a value without blanks (a formula)
+    // is shown whole over several lines.
+    const auto width = [&](const QString &T) { return Metrics.TextWidthW(TextFont, T); };
+    QStringList lines;
+    for (const QString &paragraph : SplitLines(Text)) {
+        QString line;
+        for (QString word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (width(joined) <= Width) {
+                line = joined;
+                continue;
+            }
+            if (!line.isEmpty())
+                lines.append(line);
+            line.clear();
+            while (width(word) > Width && word.size() > 1) {
+                int n = 1;
+                while (n < word.size() && width(word.left(n + 1)) <= Width)
+                    ++n;
+                lines.append(word.left(n));
+                word = word.mid(n);
+            }
+            line = word;
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
 int TKivStringGrid::WrappedTextHeight(FontMetrics &Metrics, const Font &TextFont, const QString &Text, int Width)
 {
-    const int lineHeight = Metrics.Metrics(TextFont).Height;
-    int lines = 0;
-    for (const QString &paragraph : SplitLines(Text)) {
-        ++lines;
-        int used = 0;
-        for (const QString &word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const int wordWidth = Metrics.TextWidthW(TextFont, word);
-            const int spaced = used == 0 ? wordWidth : used + Metrics.TextWidthW(TextFont, QStringLiteral(" ")) + wordWidth;
-            if (used > 0 && spaced > Width) {
-                ++lines;
-                used = wordWidth;
-            } else {
-                used = spaced;
-            }
-        }
-    }
-    return lines * lineHeight;
+    return int(WrapLines(Metrics, TextFont, Text, Width).size()) * Metrics.Metrics(TextFont).Height;
+}
+
+Font TKivStringGrid::CellFont() const
+{
+    const QFont qf = font();
+    return Font(qf.family(), qf.pointSize() > 0 ? qf.pointSize() : 9);
+}
+
+QStringList TKivStringGrid::WrapText(const QString &Text, int Width) const
+{
+    return WrapLines(Metrics(), CellFont(), Text, Width);
 }
 
 void TKivStringGrid::UpdateRowHeights()
 {
-    const QFont qf = font();
-    const Font cellFont(qf.family(), qf.pointSize() > 0 ? qf.pointSize() : 9);
+    const Font cellFont = CellFont();
     for (int row = 0; row < rowCount(); ++row) {
         int height = DefaultRowHeight;
         for (int col = 0; col < columnCount(); ++col) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QPointer>
 #include <QTableWidget>
 #include <QWidget>
@@ -53,8 +54,13 @@ public:
     // Every row as high as its tallest wrapped cell text (plus 4), at least
     // the default row height.
     void UpdateRowHeights();
-    // The height of Text wrapped at word breaks into Width pixels.
+    // The lines of Text wrapped into Width pixels: at blanks, and within a
+    // word wider than the whole width; line breaks kept.
+    static QStringList WrapLines(FontMetrics &Metrics, const Font &TextFont, const QString &Text, int Width);
+    // The height of Text so wrapped.
     static int WrappedTextHeight(FontMetrics &Metrics, const Font &TextFont, const QString &Text, int Width);
+    // A cell's text wrapped as the grid measures it.
+    QStringList WrapText(const QString &Text, int Width) const;
     // The cell text (empty for an empty cell).
     QString Cell(int Col, int Row) const;
     void SetCell(int Col, int Row, const QString &Text);
@@ -62,6 +68,7 @@ public:
 
 private:
     FontMetrics &Metrics() const;
+    Font CellFont() const;
     FontMetrics *FMetrics = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "graphobjects/ZynXYGraphControl.h"
 #include "objects/ZynEssay.h"
 #include "platform/RichStyleSheet.h"
+#include "platform/RichView.h"
 #include "platform/WidgetPrompt.h"
 #include "platform/XmlParser.h"
 #include "platform/ZipArchive.h"
@@ -143,6 +144,26 @@ QString withoutBlanks(QString Text)
     Text.remove(QLatin1Char('\t'));
     return Text;
 }
+
+// The input marker's face: a black triangle pointing right at the active
+// input, filling its widget. The widget stands in the margin left of the
+// input's frame, so the triangle ends before the frame.
+class ArrowMarkerFace : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::black);
+        const qreal w = width(), h = height();
+        const QPointF points[] = {{1, 2}, {w - 1, h / 2}, {1, h - 2}};
+        p.drawPolygon(points, 3);
+    }
+};
 
 // Resizes of the problem area lay the problem out again.
 class ResizeWatcher : public QObject {
@@ -1526,11 +1547,12 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     connect(edtGradePoints, &QLineEdit::returnPressed, this, [this] { SubmitGradeClick(); });
     pnlGradeEssay->hide();
     pnlArrowMarker = namedPanel("pnlArrowMarker", pnlMain);
-    pnlArrowMarker->setFixedSize(16, 14);
+    // The marker stands in the gap left of the active input's frame and
+    // no wider, so that it never reaches into the frame.
+    pnlArrowMarker->setFixedSize(MarkerGap - 1, 14);
     pnlArrowMarker->setProperty("zynPanelPart", true);
-    auto *arrow = new QLabel(QStringLiteral("\u25B6"), pnlArrowMarker);
-    arrow->setGeometry(0, 0, 16, 14);
-    arrow->setAlignment(Qt::AlignCenter);
+    auto *arrow = new ArrowMarkerFace(pnlArrowMarker);
+    arrow->setGeometry(0, 0, pnlArrowMarker->width(), pnlArrowMarker->height());
     pnlArrowMarker->hide();
 
     btnCheckAnswer = barButton("btnCheckAnswer", QStringLiteral("Check Answer"));
@@ -1660,7 +1682,7 @@ std::unique_ptr<TZynProblem> TZynProblemPanel::CreateProblem()
     p.OnCheckAnswer = [this](QWidget *) { QTimer::singleShot(0, this, [this] { CheckAnswer(); }); };
     p.ShowToolButtons = false;
     p.FrameSeparators = true;
-    p.MarkerGap = 10;
+    p.MarkerGap = MarkerGap;
     p.InActiveBorderColor = 0xD5BDC3; // RGB (195, 189, 213)
     return problem;
 }
@@ -1683,6 +1705,7 @@ void TZynProblemPanel::UpdateGraphPalette()
         FToolPalette->move(FToolPalette->x(), 10);
     if (FGraphPalette)
         FGraphPalette->move(FGraphPalette->x(), both ? FToolPalette->height() + 15 : 10);
+    UpdateMinimumSize();
 }
 
 TfrmToolPalette *TZynProblemPanel::CreateToolPalette()
@@ -1765,11 +1788,63 @@ void TZynProblemPanel::pnlNavigationResize()
 {
     LayoutButtons();
     LayoutArrowNav();
-    if (FNavigator) {
-        const int left = pnlLeft->isHidden() ? 0 : pnlLeft->width();
-        const int right = pnlNavigation->width() - pnlRight->width();
-        FNavigator->move(left + (right - left - FNavigator->width()) / 2, 5);
-    }
+    if (FNavigator)
+        FNavigator->move(BarMiddle(FNavigator->width()), 5);
+    UpdateMinimumSize();
+}
+
+TZynProblemPanel::BarSpan TZynProblemPanel::BarFree() const
+{
+    // Whatever stands at the bar's ends is placed before the middle: the
+    // margin, the clock, the learning aids and Show Sample Answer at the
+    // left, the chosen buttons (right-aligned) at the right.
+    BarSpan span{pnlLeft->isHidden() ? 0 : pnlLeft->width(), pnlNavigation->width() - pnlRight->width()};
+    const auto after = [&span](const QWidget *W, int Extra) {
+        if (W && !W->isHidden())
+            span.Left = std::max(span.Left, W->geometry().right() + 1 + Extra + BarGap);
+    };
+    after(imgClock, 0);
+    after(FClockText.data(), 0);
+    // The learning aids end with their right cap.
+    for (const QPushButton *b : FShownAids)
+        after(b, 10);
+    after(btnShowSampleAnswer, 0);
+    for (const QPushButton *b : FChosen)
+        if (!b->isHidden())
+            span.Right = std::min(span.Right, b->x() - BarGap);
+    return span;
+}
+
+int TZynProblemPanel::BarMiddle(int Width) const
+{
+    // Centred between the side panels, but never over what stands at either
+    // end: there a click would reach the wrong control.
+    const int left = pnlLeft->isHidden() ? 0 : pnlLeft->width();
+    const int right = pnlNavigation->width() - pnlRight->width();
+    const BarSpan free = BarFree();
+    return std::max(free.Left, std::min(left + (right - left - Width) / 2, free.Right - Width));
+}
+
+void TZynProblemPanel::UpdateMinimumSize()
+{
+    // The bar: its ends keep their sizes whatever the width (the chosen
+    // buttons are placed from the right), and the middle needs its own.
+    const BarSpan free = BarFree();
+    int middle = 0;
+    if (FNavigator && !FNavigator->isHidden())
+        middle = FNavigator->width();
+    if (!pnlArrowNav->isHidden())
+        middle = std::max(middle, pnlArrowNav->width());
+    const int ends = free.Left + (pnlNavigation->width() - free.Right);
+    pnlNavigation->setMinimumWidth(ends + middle);
+    // The problem area keeps room to show some of the problem, and the
+    // palette column room for the palettes it shows.
+    pnlMain->setMinimumHeight(MinProblemHeight);
+    int palettes = 0;
+    for (const QWidget *w : std::initializer_list<const QWidget *>{FToolPalette.data(), FGraphPalette.data()})
+        if (w && !w->isHidden())
+            palettes = std::max(palettes, w->geometry().bottom() + 1 + 10);
+    pnlRight->setMinimumHeight(palettes);
 }
 
 void TZynProblemPanel::pnlTopResize()
@@ -1812,6 +1887,14 @@ void TZynProblemPanel::pnlTopResize()
     const int overflow = x + lblCurQuestion->width() + 15 + after->width() - limit;
     if (overflow > 0 && !after->isHidden())
         x = std::max(leftmost, x - overflow);
+    // The least width: the banner, and the row's texts side by side, each
+    // ending before the hand-in button or the palette column.
+    const int tail = pnlTop->width() - limit;
+    int least = lblBanner->x() + lblBanner->width() + tail;
+    if (secondRow)
+        least = std::max(least, leftmost + (lblCurQuestion->isHidden() ? 0 : lblCurQuestion->width() + 15) +
+                                    (after->isHidden() ? 0 : after->width()) + tail);
+    pnlTop->setMinimumWidth(least);
     place(lblCurQuestion, x);
     place(lblStats, lblCurQuestion->geometry().right() + 1 + 15);
     place(pnlGradeEssay, lblStats->x());
@@ -2292,9 +2375,7 @@ void TZynProblemPanel::LayoutArrowNav()
     btnExArrowLeft->move(0, 0);
     lblCurrentEx1->move(btnExArrowLeft->width() + 5, 4);
     btnExArrowRight->move(width - btnExArrowRight->width(), 0);
-    const int left = pnlLeft->isHidden() ? 0 : pnlLeft->width();
-    const int right = pnlNavigation->width() - pnlRight->width();
-    pnlArrowNav->move(left + (right - left - width) / 2, 10);
+    pnlArrowNav->move(BarMiddle(width), 10);
 }
 
 void TZynProblemPanel::SetEnableDiag(bool Value)

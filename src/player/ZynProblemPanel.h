@@ -595,6 +595,22 @@ private:
     void UpdateHintList();
     void ShowSampleAnswer();
     static QPixmap ClockIcon();
+    // The button bar between what stands at its left end and the chosen
+    // buttons at its right.
+    struct BarSpan {
+        int Left, Right;
+    };
+    static constexpr int BarGap = 10;
+    BarSpan BarFree() const;
+    // The left of a strip Width wide in the bar's middle.
+    int BarMiddle(int Width) const;
+    // The least size at which every part of the panel is shown whole: the
+    // window takes it as its own least size.
+    void UpdateMinimumSize();
+    static constexpr int MinProblemHeight = 150;
+    // The gap between the active input's frame and the left edge of the
+    // problem's input marker.
+    static constexpr int MarkerGap = 10;
 
     QList<QPushButton *> FBarButtons, FAidButtons, FChosen, FShownAids, FHintButtons;
     // The grade shown when the item was displayed.

@@ -95,4 +95,6 @@ void TZynProblemPanel::ShowTime(int Seconds)
     }
     view.format();
     view.show();
+    // The icon stands level with the line of text beside it.
+    imgClock->move(imgClock->x(), view.y() + (view.documentHeight() - imgClock->height()) / 2);
 }

@@ -12,7 +12,9 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,7 +54,9 @@ TfrmPrintPreview::TfrmPrintPreview(TZynPrinter &Printer, QWidget *Parent)
     top->addWidget(btnPrint);
     sbxPage = new QScrollArea(this);
     sbxPage->setBackgroundRole(QPalette::Dark);
+    sbxPage->setObjectName(QStringLiteral("sbxPage"));
     imgPage = new QLabel;
+    imgPage->setObjectName(QStringLiteral("imgPage"));
     imgPage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     sbxPage->setWidget(imgPage);
     sbxPage->viewport()->installEventFilter(this);
@@ -68,6 +72,20 @@ TfrmPrintPreview::TfrmPrintPreview(TZynPrinter &Printer, QWidget *Parent)
     connect(cbxZoom, &QComboBox::currentIndexChanged, this, [this] { ZoomChange(); });
     SetPrinter(Printer);
     ShowPrinterName();
+    FitPageWidth();
+}
+
+void TfrmPrintPreview::FitPageWidth()
+{
+    // The window opens wide enough for the whole width of the page at the
+    // zoom it starts with (and the scroll bar beside it), within the screen.
+    layout()->activate();
+    const int chrome = width() - sbxPage->viewport()->width() + sbxPage->verticalScrollBar()->sizeHint().width();
+    int wanted = imgPage->width() + chrome;
+    if (const QScreen *s = parentWidget() ? parentWidget()->screen() : screen())
+        wanted = std::min(wanted, s->availableGeometry().width() - 40);
+    if (wanted > width())
+        resize(wanted, height());
 }
 
 double TfrmPrintPreview::ZoomOf(int Item)

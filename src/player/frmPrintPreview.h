@@ -33,6 +33,8 @@ public:
     void ShowPage();
     void UpdateButtons();
     void ShowPrinterName();
+    // Widens the window to show the page's whole width.
+    void FitPageWidth();
     int PageIndex() const { return FIndex; }
     // 0 means fit to the window.
     double Zoom() const { return FZoom; }

@@ -1,0 +1,229 @@
+"""Cases of the player's windows and their chrome on a real display: the
+least size of the assignment windows and the bars laid out for any width.
+Registered by play_on_display.py."""
+
+import json
+import os
+import re
+
+from screen import Failure, Session, centre, expect, wait_for
+from panel_cases import AssignmentServer, count, inside, overlaps, resize, taken
+
+
+def no_overlaps(rects, when):
+    named = [(n, r) for n, r in rects.items() if r]
+    for i, (a, ra) in enumerate(named):
+        for b, rb in named[i + 1:]:
+            expect(not overlaps(ra, rb), f"{when}: {a} {ra} overlaps {b} {rb}")
+
+
+def shrink(s):
+    """The window dragged as small as the window manager lets it; waits
+    until the player has taken the size it was given."""
+    before = s.display.geometry(s.window)[2:]
+    s.display.run(["xdotool", "windowsize", str(s.window), "100", "80"])
+    wait_for("the window to shrink", lambda: s.display.geometry(s.window)[2:] != before)
+    taken(s, "the player to take its least size")
+    return s.display.geometry(s.window)
+
+
+def go_to(s, name, question):
+    """A real click on the control name; the item question (1-based) comes.
+    A homework asks before an unfinished item is left: the student leaves."""
+    prompts = len(s.player.prompts)
+    rect = s.on_screen(name)
+    expect(rect, f"{name} is not shown")
+    s.display.click(*centre(rect))
+
+    def arrived():
+        if len(s.player.prompts) > prompts:
+            prompt = s.player.prompts[prompts]
+            prompts_left = prompt.get("buttons", [])
+            s.player.answer(prompt, "No" if "No" in prompts_left else prompt.get("default") or prompts_left[0])
+            return False
+        return int(s.player.get("CurQuestion")) == question
+    wait_for(f"question {question} after a click on {name}", arrived)
+
+
+# The parts of each bar, by page: none may cover another.
+BARS = {
+    "test": ("imgClock", "ClockText", "frmLedraTestNav", "btnSubmitTest"),
+    "homework": ("btnLAGrapher", "btnLAMail", "btnLAPrint", "pnlArrowNav", "btnStartOver", "btnCheckAnswer"),
+}
+TITLE = ("lblBanner", "lblCompleted", "lblCurQuestion", "lblStats", "btnSubmitHomework")
+# Real clicks through the navigation at the least size: (control, item).
+CLICKS = {
+    "test": (("NavButton3", 3), ("NavButton2", 2), ("btnStart", 1), ("btnEnd", 3), ("btnLeft", 2), ("btnRight", 3)),
+    "homework": (("btnExArrowRight", 2), ("btnExArrowRight", 3), ("btnExArrowLeft", 2)),
+}
+
+
+def least_size(args):
+    """test and homework: dragged smaller than they can be used, the windows
+    keep a least size at which the bars' parts stand side by side inside
+    the window, the problem keeps room, and real clicks on every navigation
+    control move to its item; wider, the navigation stays centred."""
+    workdir = os.path.join(args.out, "least_size")
+    with AssignmentServer(args, workdir) as server:
+        for page in ("test", "homework"):
+            with Session(args, f"least_size_{page}", None, ["--page", server.url(page + ".html")]) as s:
+                if page == "test":
+                    wait_for("the clock", lambda: s.on_screen("ClockText"))
+                window = shrink(s)
+                when = f"{page} at {window[2]}x{window[3]}"
+                s.shot("least")
+                expect(window[2] < 1024 and window[3] < 768, f"{when}: the window did not shrink")
+                names = BARS[page] + TITLE
+                rects = {n: s.on_screen(n) for n in names}
+                for n in BARS[page]:
+                    expect(rects[n], f"{when}: {n} is not shown")
+                no_overlaps({n: rects[n] for n in BARS[page]}, when)
+                no_overlaps({n: rects[n] for n in TITLE}, when)
+                for n, r in rects.items():
+                    if r:
+                        expect(r[2] > 0 and r[3] > 0 and inside(r, window), f"{when}: {n} {r} is not whole in {window}")
+                # The problem keeps room, and its text is on show in it.
+                problem = s.on_screen("pnlMain")
+                frame = s.control("Frame1")
+                expect(problem[3] >= 100, f"{when}: the problem area is {problem[3]} px high")
+                expect(frame and frame["exposed"] and overlaps(frame["rect"], problem),
+                       f"{when}: the problem's text is not shown: {frame}")
+                for name, question in CLICKS[page]:
+                    go_to(s, name, question)
+                s.shot("clicked")
+                # Wider than at the start: the navigation is centred between
+                # the side panels again.
+                resize(s, 1280, 860)
+                middle = "frmLedraTestNav" if page == "test" else "pnlArrowNav"
+                strip = wait_for(f"the {middle}", lambda: s.on_screen(middle))
+                left = s.on_screen("pnlLeft") if page == "test" else None
+                lo = left[0] + left[2] if left else s.on_screen("pnlNavigation")[0]
+                hi = s.on_screen("pnlRight")[0]
+                expect(abs((strip[0] + strip[2] / 2) - (lo + hi) / 2) <= 1,
+                       f"{page} at 1280: the {middle} {strip} is not centred between {lo} and {hi}")
+
+
+def dark(r, g, b):
+    return r + g + b < 3 * 110
+
+
+def ink_middle(image, rect):
+    """The vertical middle of the dark pixels in rect (x, y, w, h)."""
+    x0, y0, w, h = rect
+    rows = [y for y in range(y0, y0 + h) if any(dark(*image.pixel(x, y)) for x in range(x0, x0 + w))]
+    expect(rows, f"nothing drawn at {rect}")
+    return (rows[0] + rows[-1]) / 2
+
+
+def input_marker(args):
+    """test and homework: the input marker stands wholly in the margin left
+    of the active input's frame (drawn there, nothing of it in the frame)."""
+    workdir = os.path.join(args.out, "input_marker")
+    with AssignmentServer(args, workdir) as server:
+        for page in ("test", "homework"):
+            with Session(args, f"input_marker_{page}", None, ["--page", server.url(page + ".html")]) as s:
+                marker = s.shown("pnlArrowMarker")["rect"]
+                frame = s.on_screen("Frame1")
+                expect(marker[0] + marker[2] <= frame[0], f"{page}: the marker {marker} reaches into the frame {frame}")
+                image = wait_for("the marker drawn", lambda: (lambda i: i if count(i, marker, dark) >= 10 else None)(
+                    s.shot("marker")))
+                into = (frame[0], marker[1], 6, marker[3])
+                expect(count(image, into, dark) == 0, f"{page}: the marker is drawn into the frame at {into}")
+
+
+def clock_icon(args):
+    """test: the clock icon stands level with the clock's text."""
+    workdir = os.path.join(args.out, "clock_icon")
+    with AssignmentServer(args, workdir) as server:
+        with Session(args, "clock_icon", None, ["--page", server.url("test.html")]) as s:
+            icon = wait_for("the clock icon", lambda: s.on_screen("imgClock"))
+            text = wait_for("the clock text", lambda: s.on_screen("ClockText"))
+            image = wait_for("the clock drawn", lambda: (lambda i: i if count(i, text, dark) >= 20 else None)(
+                s.shot("clock")))
+            a, b = ink_middle(image, icon), ink_middle(image, text)
+            expect(abs(a - b) <= 1.5, f"the clock icon's middle {a} is not level with its text's {b}")
+
+
+def call_later(s, method, *call_args):
+    """Calls a method of the player that opens a window waiting for its
+    answer (the reply comes once it is answered), without waiting."""
+    s.player.proc.stdin.write((json.dumps({"id": 10000, "op": "call", "name": method, "args": list(call_args)})
+                               + "\n").encode())
+    s.player.proc.stdin.flush()
+
+
+def frame_extents(s, wid):
+    out = s.display.run(["xprop", "-id", str(wid), "_NET_FRAME_EXTENTS"], check=False)
+    m = re.search(r"=\s*(\d+),\s*(\d+),\s*(\d+),\s*(\d+)", out)
+    return tuple(int(v) for v in m.groups()) if m else None
+
+
+def feedback_window(args):
+    """price-elasticity: the feedback window is as large as its content and
+    ends with its buttons: no empty band of the window manager's below."""
+    with Session(args, "feedback_window", "price-elasticity.xml") as s:
+        field = s.shown("S1")["rect"]
+        s.display.click(*centre(field))
+        s.display.type("7")
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        s.player.prompt_after(0, "the feedback")
+        popup = wait_for("the feedback window", lambda: next(
+            (w for w in s.popups() if s.display.window_title(w) == "Feedback"), None))
+        extents = wait_for("the feedback window's frame", lambda: frame_extents(s, popup))
+        s.shot("feedback")
+        expect(extents[3] <= extents[0], f"the feedback window has a band along its bottom edge: {extents}")
+
+
+def number_line_window(args):
+    """number-line-interval: the enlarged number line is at least as wide as
+    the one in the page, and its window names itself in its frame."""
+    with Session(args, "number_line_window", "number-line-interval.xml") as s:
+        line = s.shown("LINE")["rect"]
+        s.display.hover(*centre(line))
+        s.display.run(["xdotool", "click", "--repeat", "2", "1"])
+        prompt = s.player.prompt_after(0, "the enlarged number line")
+        dialog = wait_for("the enlarged number line's window", lambda: next(
+            (w for w in s.popups() if s.display.window_title(w) == "Number Line"), None))
+        box = s.display.geometry(dialog)
+        expect(box[2] >= line[2], f"the enlarged line's window {box} is narrower than the line in the page {line}")
+        # Its title in white on the frame's top, below the frame's edge
+        # (looked at until the window is drawn).
+        title = (box[0] + 10, box[1] + 2, 120, 14)
+        wait_for(f"a title drawn at {title}",
+                 lambda: count(s.shot("number-line"), title, lambda r, g, b: min(r, g, b) > 235) >= 30)
+        s.player.answer(prompt, "Cancel")
+
+
+def preview_width(args):
+    """price-elasticity: the print preview at 100 % shows the page's whole
+    width."""
+    with Session(args, "preview_width", "price-elasticity.xml") as s:
+        call_later(s, "PrintProblem", "preview")
+        s.player.prompt_after(0, "the print preview")
+        page = wait_for("the page", lambda: s.on_screen("imgPage"))
+        box = s.on_screen("sbxPage")
+        s.shot("preview")
+        expect(page[0] + page[2] <= box[0] + box[2] - 15,
+               f"the page {page} is cut at the right of the preview's view {box}")
+
+
+def inspector_cells(args):
+    """variable-inspector: a formula without blanks is shown whole over
+    several lines of its cell, not cut with an ellipsis."""
+    with Session(args, "inspector_cells", "variable-inspector.html") as s:
+        s.player.request("call", name="ShowVarList", args=[])
+        grid = wait_for("the inspector's grid", lambda: s.control("Grid") if s.on_screen("Grid") else None)
+        # The rows by their names; the values stand right of the names.
+        row = next((i for i in grid["items"] if i["text"] == "FV"), None)
+        expect(row, f"no row FV in {grid['items']}")
+        x, y, w, h = row["rect"]
+        expect(h >= 2 * 15, f"FV's row {row['rect']} has no room for its formula on several lines")
+        # Ink on its lower lines: the value goes on below the first.
+        lower = (x + w + 2, y + 18, 90, h - 20)
+        # The window manager shows the window before the player has painted
+        # it: looked at again until the grid is drawn.
+        wait_for(f"FV's formula shown below its first line at {lower}",
+                 lambda: count(s.shot("inspector"), lower, dark) >= 20)
+
+
+CASES = (least_size, input_marker, clock_icon, feedback_window, number_line_window, preview_width, inspector_cells)
