@@ -23,6 +23,7 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from screen import Session, Skip, centre, expect, wait_for  # noqa: E402
 import panel_cases  # noqa: E402
+import drawn_cases  # noqa: E402
 
 SKIPPED = 77
 
@@ -206,9 +207,9 @@ def essay_one_check(args):
 
 
 # The panel's face (title bar, graph palette, navigator, learning aids,
-# titles) in panel_cases.
+# titles) in panel_cases; how the objects are drawn in drawn_cases.
 CASES = {f.__name__: f for f in (account_pick, fillin_enter, tall_problem, formula_rows, essay_one_check)
-         + panel_cases.CASES}
+         + panel_cases.CASES + drawn_cases.CASES}
 
 
 def main():
