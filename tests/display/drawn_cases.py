@@ -197,11 +197,33 @@ def faces_fault(control):
     return control["name"].endswith((".output", ".response")) and control["rect"][2:] == [1, 1]
 
 
+def answer_something(s):
+    """A wrong-looking answer in every input the keys and mouse reach: "1" in
+    each answer field, the last choice of each fill-in, the first answer of
+    each multiple choice."""
+    for control in s.player.request("controls", visible=True):
+        if not control["enabled"] or not control.get("exposed") or "." in control["name"]:
+            continue
+        if control["kind"] == "field":
+            s.display.click(*centre(control["rect"]))
+            s.display.key("End", *["BackSpace"] * 6)
+            s.display.type("1")
+        elif control["kind"] == "fillin":
+            s.display.click(*centre(control["rect"]))
+            items = s.shown(control["name"] + ".list")["items"]
+            s.display.click(*centre(items[-1]["rect"]))
+            s.wait_no_popup(f"{control['name']}'s list to close")
+        elif control["kind"] == "multchoice" and control.get("items"):
+            s.display.click(*centre(control["items"][0]["button"]))
+
+
 def controls_fit(args):
-    """Every example, played to the end of its first step (its answers shown
-    and the step left): no control of the problem, face or drop-down list is
-    smaller than the text it shows, at the start, in every box that comes on
-    the way, and after."""
+    """Every example, played to the final feedback of its first step (wrong
+    answers checked until the tries are spent) or, where its inputs take more
+    than keys and clicks, to the end of the step with the answers shown: no
+    control of the problem, face or drop-down list is smaller than the text
+    it shows, at the start, with each fill-in's list open, in every box that
+    comes on the way, and after."""
     faults, faces = [], []
 
     def look(s, example, when):
@@ -214,12 +236,20 @@ def controls_fit(args):
             else:
                 faults.extend(f"{example} {when}: {f}" for f in found)
 
+    def boxes(s, example, seen):
+        """Looks at and closes the boxes that came beyond the first seen."""
+        while len(s.player.prompts) > seen:
+            prompt = s.player.prompts[seen]
+            seen += 1
+            look(s, example, f"in the box {prompt.get('title')!r}")
+            s.player.answer(prompt, prompt.get("default") or prompt["buttons"][0])
+        return seen
+
     examples = sorted(os.path.basename(p) for p in glob.glob(os.path.join(args.examples, "*.xml")))
     expect(examples, f"no examples in {args.examples}")
     for example in examples:
         with Session(args, "controls_fit_" + os.path.splitext(example)[0], example) as s:
             look(s, example, "at the start")
-            # The fill-ins' lists, open.
             for control in s.player.request("controls", visible=True):
                 if control["kind"] == "fillin" and control["enabled"]:
                     s.display.click(*centre(control["rect"]))
@@ -227,21 +257,31 @@ def controls_fit(args):
                     look(s, example, f"with {control['name']}'s list open")
                     s.display.key("Escape")
                     s.wait_no_popup(f"{control['name']}'s list to close")
-            # The answers shown and the step left; each box on the way looked
-            # at while it waits.
-            done = []
-            worker = threading.Thread(target=lambda: done.append(
-                s.player.request("call", name="ForceAnswer", args=[])), daemon=True)
-            worker.start()
             seen = 0
-            while worker.is_alive() or len(s.player.prompts) > seen:
-                if len(s.player.prompts) > seen:
-                    prompt = s.player.prompts[seen]
-                    seen += 1
-                    look(s, example, f"in the box {prompt.get('title')!r}")
-                    s.player.answer(prompt, prompt.get("default") or prompt["buttons"][0])
-                worker.join(0.1)
-            s.shot("step-left")
+            checked = False
+            for _ in range(6):
+                answer_something(s)
+                check = s.control("btnCheckAnswer")
+                if not (check and check["visible"] and check["enabled"]):
+                    break
+                checked = True
+                s.display.click(*centre(check["rect"]))
+                s.player.prompt_after(seen, "the feedback of a check")
+                seen = boxes(s, example, seen)
+                s.wait_no_popup("the feedback to close")
+                check = s.control("btnCheckAnswer")
+                if not (check and check["visible"]) or "Correct answer" in s.player.prompts[-1].get("text", ""):
+                    break
+            if not checked:
+                # The answers shown and the step left, each box on the way
+                # looked at while it waits.
+                worker = threading.Thread(target=lambda: s.player.request("call", name="ForceAnswer", args=[]),
+                                          daemon=True)
+                worker.start()
+                while worker.is_alive() or len(s.player.prompts) > seen:
+                    seen = boxes(s, example, seen)
+                    worker.join(0.1)
+            s.shot("step-ended")
             look(s, example, "after the first step")
     if faces:
         print("left to the feedback faces' own mend (1x1 px):\n  " + "\n  ".join(faces))
