@@ -257,6 +257,19 @@ def controls_fit(args):
                     look(s, example, f"with {control['name']}'s list open")
                     s.display.key("Escape")
                     s.wait_no_popup(f"{control['name']}'s list to close")
+                # A table's pick lists: its first column's empty cells.
+                if control["kind"] == "acctable" and control["enabled"]:
+                    for cell in control["cells"]:
+                        if cell["col"] != 0 or cell["text"].strip():
+                            continue
+                        s.display.click(*centre(cell["rect"]))
+                        try:
+                            wait_for("a pick list", lambda: s.on_screen(control["name"] + ".list"), timeout=5)
+                        except Failure:
+                            continue
+                        look(s, example, f"with {control['name']}'s list open in row {cell['row']}")
+                        s.display.key("Escape")
+                        s.wait_no_popup(f"{control['name']}'s list to close")
             seen = 0
             checked = False
             for _ in range(6):
