@@ -107,7 +107,8 @@ TEST_F(GridPickList, OpensAboveTheEditorNearTheScreenBottom)
     ed()->setFocus();
     typeKey(Qt::Key_Down, Qt::AltModifier);
     const QPoint top = ed()->mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(list()->pos(), QPoint(top.x(), top.y() - 37));
+    EXPECT_EQ(list()->pos(), QPoint(top.x(), top.y() - list()->height()));
+    EXPECT_EQ(list()->height(), 3 * list()->ItemHeight() + 4);
 }
 
 TEST_F(GridPickList, TypeAheadSearch)
