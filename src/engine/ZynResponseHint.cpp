@@ -6,6 +6,7 @@
 #include "equation/KivEqDocument.h"
 #include "equation/KivEqLabel.h"
 #include "platform/Color.h"
+#include "platform/Font.h"
 #include "platform/PanelWidget.h"
 #include "utils/Error.h"
 #include "platform/Prompt.h"
@@ -19,6 +20,8 @@
 namespace {
 
 constexpr TColor HintBackColor = 0xBBFFFF; // pale yellow
+// 10 points at 96 pixels per inch: a character height of 13 pixels.
+constexpr int HintFontPoints = 10;
 
 // The rounded background of the hint.
 class THintBack : public QWidget {
@@ -48,7 +51,7 @@ TfrmResponseHint::TfrmResponseHint(Prompt *Box, QWidget *Parent)
     SetUpFloatingWindow(*this);
     FillBackground(*this, Qt::white);
     QFont font(substituteFontFamily(QStringLiteral("Times New Roman")));
-    font.setPixelSize(13);
+    font.setPixelSize(Font(QString(), HintFontPoints).PixelHeight());
     setFont(font);
 
     // The parts are placed around the shown answer (PlaceParts).
@@ -56,6 +59,9 @@ TfrmResponseHint::TfrmResponseHint(Prompt *Box, QWidget *Parent)
     lblStatic = new QLabel(QStringLiteral("You answered  "), this);
     lblStatic->setAttribute(Qt::WA_TranslucentBackground);
     eqlResponse = new TKivEqLabel(this);
+    // The answer in the hint's own font (13 pixels), as the label beside it:
+    // the hint is sized for that, not for an equation label's larger default.
+    eqlResponse->SetEqFont(Font(QStringLiteral("Times New Roman"), HintFontPoints));
     eqlResponse->SetAutoSize(true);
     eqlResponse->SetTransparent(true);
     TKivEqDocument &document = eqlResponse->EqDocument();

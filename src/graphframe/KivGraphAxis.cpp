@@ -327,6 +327,19 @@ void TKivGraphAxis::DrawAxis(Bitmap32 &Bitmap)
         return g;
     };
     auto labelOffset = [&](int g) { return g < 0 ? g - FTickLabelMargin : g + FTickLabelMargin; };
+    // A label at a tick on the plot's edge would be cut through by the grid's
+    // border line there: it moves inside, clear of the line, when that line
+    // is drawn and the label lies across the plot.
+    const bool borderLines = FGraph.ShowGrid() && FShowGrid;
+    auto offBorder = [&](int tick, int start, int size, int low, int high, bool across) {
+        if (!borderLines || !across)
+            return start;
+        if (tick == low && start <= low && low < start + size)
+            return low + 2;
+        if (tick == high && start <= high && high < start + size)
+            return high - 1 - size;
+        return start;
+    };
     if (IsHorizontal()) {
         const int y = CrossPixel;
         Bitmap.LineTS(FPixelStart, y, FPixelEnd, y, color, false);
@@ -350,9 +363,12 @@ void TKivGraphAxis::DrawAxis(Bitmap32 &Bitmap)
                 int top = y + std::abs(h);
                 if (atMaximum)
                     top -= size.height();
-                const int left = t.Alignment == taLeftJustify    ? x
-                                 : t.Alignment == taRightJustify ? x - size.width()
-                                                                 : x - size.width() / 2;
+                const int left = offBorder(x,
+                                           t.Alignment == taLeftJustify    ? x
+                                           : t.Alignment == taRightJustify ? x - size.width()
+                                                                           : x - size.width() / 2,
+                                           size.width(), plot.Left, plot.Right,
+                                           top <= plot.Bottom && plot.Top < top + size.height());
                 TRect r{left, top, left + size.width(), top + size.height()};
                 DrawTextAA(Bitmap, t.Text, FTextAlias, 0, r, color);
                 FGraph.ExtendTitleBase(top);
@@ -377,9 +393,12 @@ void TKivGraphAxis::DrawAxis(Bitmap32 &Bitmap)
             if (!t.Text.isEmpty() && !FHideLabels) {
                 const QSize size = TextExtentAA(Bitmap, t.Text, FTextAlias);
                 const int left = atMaximum ? x - h + 2 : x - h - size.width();
-                const int top = t.Alignment == taLeftJustify    ? y - size.height()
-                                : t.Alignment == taRightJustify ? y
-                                                                : y - size.height() / 2;
+                const int top = offBorder(y,
+                                          t.Alignment == taLeftJustify    ? y - size.height()
+                                          : t.Alignment == taRightJustify ? y
+                                                                          : y - size.height() / 2,
+                                          size.height(), plot.Top, plot.Bottom,
+                                          left <= plot.Right && plot.Left < left + size.width());
                 TRect r{left, top, left + size.width(), top + size.height()};
                 DrawTextAA(Bitmap, t.Text, FTextAlias, 0, r, color);
                 FGraph.ExtendTitleBase(top);

@@ -41,6 +41,12 @@ Font styled(const Font &Base, const TZynAccountingCell &Cell)
     return f;
 }
 
+// The rows a cell keeps below its text for the rules of a total.
+int underlineRoom(const TZynAccountingCell &Cell)
+{
+    return Cell.Underline == acuSingle ? 3 : Cell.Underline == acuDouble ? 5 : 0;
+}
+
 // One line of text in a rectangle with an ellipsis at the end when it does not
 // fit, placed left, right or centred.
 void drawLine(Canvas &C, const TRect &R, const QString &Text, TZynAccountingAlign Align)
@@ -160,8 +166,7 @@ int TZynAccountingGrid::MeasureRow(int Row)
             } else {
                 const QString text = cell->Text.isEmpty() ? QStringLiteral(" ") : cell->Text;
                 const int line = Metrics().TextExtentW(styled(GridFont(), *cell), text).height();
-                const int underline = cell->Underline == acuSingle ? 3 : cell->Underline == acuDouble ? 5 : 0;
-                h = std::abs(cell->BorderTop) + PadTop + line + PadBottom + underline + 2 * InputInset
+                h = std::abs(cell->BorderTop) + PadTop + line + PadBottom + underlineRoom(*cell) + 2 * InputInset
                     + std::abs(cell->BorderBottom);
             }
             height = std::max(height, h);
@@ -211,8 +216,10 @@ void TZynAccountingGrid::GetCellBorders(int Col, int Row, TRect &Borders)
         return;
     }
     const int inset = cell->IsGradable() ? InputInset : 0;
+    // The editor stands in the input box, above the total's rules.
     Borders = {std::abs(cell->BorderLeft) + inset, std::abs(cell->BorderTop) + inset,
-               std::abs(cell->BorderRight) + inset, std::abs(cell->BorderBottom) + inset};
+               std::abs(cell->BorderRight) + inset,
+               std::abs(cell->BorderBottom) + inset + (cell->IsGradable() ? underlineRoom(*cell) : 0)};
 }
 
 bool TZynAccountingGrid::SelectCell(int Col, int Row)
@@ -601,8 +608,11 @@ void TZynAccountingGrid::DrawCellContent(TZynAccountingCell &Cell, const TRect &
               bb = std::abs(Cell.BorderBottom);
     drawCellFrame(c, Rect, Cell.BorderLeft, Cell.BorderTop, Cell.BorderRight, Cell.BorderBottom, fill, Cell.BorderColor);
 
+    // The rules of a total lie in the room below the box and the text, so
+    // that they underline the amount rather than cross its box.
+    const int rules = underlineRoom(Cell);
     const TRect box{Rect.Left + bl + InputInset, Rect.Top + bt + InputInset, Rect.Right - br - InputInset,
-                    Rect.Bottom - bb - InputInset};
+                    Rect.Bottom - bb - InputInset - rules};
     if (Cell.IsGradable() && !marked) {
         c.SetBrush({InputColor, BrushStyle::Solid});
         c.FillRect(box.Left, box.Top, box.Right, box.Bottom);
@@ -614,7 +624,7 @@ void TZynAccountingGrid::DrawCellContent(TZynAccountingCell &Cell, const TRect &
         indent = finished || !live || (problem && problem->ReviewMode);
     const long long indentPx = indent ? std::min<long long>(1LL * Cell.Indent * IndentStep, Rect.Right - Rect.Left) : 0;
     TRect tr{int(Rect.Left + bl + PadLeft + indentPx + InputInset), Rect.Top + bt + PadTop + InputInset,
-             Rect.Right - br - PadRight - InputInset, Rect.Bottom - bb - InputInset};
+             Rect.Right - br - PadRight - InputInset, Rect.Bottom - bb - InputInset - rules};
     if (currencyApart) {
         const QString sign(CurrencyChar(problem ? problem->CurrencyType : currDollar));
         drawLine(c, tr, sign, acaLeft);
@@ -641,7 +651,9 @@ void TZynAccountingGrid::DrawCellContent(TZynAccountingCell &Cell, const TRect &
     if (Cell.Underline != acuNone) {
         c.SetPen({c.GetFont().Color, 1, PenStyle::Solid});
         const int x1 = Rect.Left + bl + PadLeft, x2 = Rect.Right - br - PadRight;
-        const int y = Rect.Bottom - (InputInset - 1) - bb - (PadBottom + 3);
+        // The lower rule on the last row of the room, a double rule's upper
+        // one 3 pixels above it: both clear of the box.
+        const int y = box.Bottom + rules - 1;
         c.MoveTo(x1, y);
         c.LineTo(x2, y);
         if (Cell.Underline == acuDouble) {

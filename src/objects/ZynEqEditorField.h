@@ -28,6 +28,10 @@ public:
 
     // The colour of the wrong-answer mark.
     static constexpr int MarkRed = 191, MarkGreen = 35, MarkBlue = 36;
+    // The box keeps a little room from the letters beside it in the text
+    // (a "$" before it would otherwise touch its frame).
+    static constexpr int BoxSideGap = 2;
+    int sideGap() const override { return BoxSideGap; }
 
 protected:
     void paintEvent(QPaintEvent *Event) override;

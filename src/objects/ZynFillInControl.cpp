@@ -496,6 +496,11 @@ void TZynFillInControl::DrawItem(QPainter &Painter, int Index, const QRect &Rect
     MeasureDoc().Paint(canvas);
 }
 
+int TZynFillInControl::sideGap() const
+{
+    return TZynEqEditorField::BoxSideGap;
+}
+
 std::optional<int> TZynFillInControl::GetDescent() const
 {
     try {

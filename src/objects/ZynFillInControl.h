@@ -146,6 +146,8 @@ public:
     // nothing when it cannot be measured.
     std::optional<int> GetDescent() const;
     std::optional<int> baselineDescent() const override { return GetDescent(); }
+    // The box keeps the answer field's room from the letters beside it.
+    int sideGap() const override;
     // The choice the box shows (empty for none).
     std::optional<QString> shownText() const override;
     // Takes the size of the widest item and of the label's content.

@@ -91,6 +91,27 @@ QString TZynMCAnswerPanel::Label() const
     return choice ? choice->PositionLabel(FPosition) : QString();
 }
 
+int TZynMCAnswerPanel::GlyphHostWidthFor(int CaptionWidth)
+{
+    // The button stands 1 pixel in from either side of the strip.
+    return CaptionWidth > 0 ? std::max(GlyphHostWidth, 1 + CaptionOffset + CaptionWidth + CaptionGapAfter + 1)
+                            : GlyphHostWidth;
+}
+
+int TZynMCAnswerPanel::CaptionWidth() const
+{
+    const QString caption = Label();
+    return caption.isEmpty() ? 0 : FButton->fontMetrics().horizontalAdvance(caption);
+}
+
+int TZynMCAnswerPanel::HostWidth() const
+{
+    int widest = 0;
+    for (int p = 0; p < FControl->PanelCount(); ++p)
+        widest = std::max(widest, FControl->Panel(p)->CaptionWidth());
+    return GlyphHostWidthFor(widest);
+}
+
 bool TZynMCAnswerPanel::GlyphOnTop() const
 {
     TZynMultChoice *choice = FControl->Choice();
@@ -100,7 +121,7 @@ bool TZynMCAnswerPanel::GlyphOnTop() const
 int TZynMCAnswerPanel::HeightFor(int Width)
 {
     if (Width != 0) {
-        const int viewWidth = std::max(1, GlyphOnTop() ? Width : Width - GlyphHostWidth);
+        const int viewWidth = std::max(1, GlyphOnTop() ? Width : Width - HostWidth());
         FView->resize(viewWidth, std::max(1, FView->height()));
         // A row not on screen yet would keep its old width until shown; a
         // layout that still holds for the width is not done again.
@@ -120,13 +141,14 @@ void TZynMCAnswerPanel::PlaceButton()
 {
     const bool top = GlyphOnTop();
     const int glyphHeight = top ? GlyphHostHeight : height();
+    const int hostWidth = HostWidth();
     FView->setGeometry(top ? QRect(0, GlyphHostHeight, width(), std::max(0, height() - GlyphHostHeight))
-                           : QRect(GlyphHostWidth, 0, std::max(0, width() - GlyphHostWidth), height()));
+                           : QRect(hostWidth, 0, std::max(0, width() - hostWidth), height()));
 
     TZynMultChoice *choice = FControl->Choice();
     const int buttonHeight = std::max(TZynResources::ChoiceGlyphSize().height(), FButton->fontMetrics().height());
     const int buttonTop = choice && choice->CenterLeft() ? (glyphHeight - buttonHeight) / 2 + 5 : 3;
-    FButton->setGeometry(1, buttonTop, GlyphHostWidth - 2, buttonHeight);
+    FButton->setGeometry(1, buttonTop, hostWidth - 2, buttonHeight);
 }
 
 void TZynMCAnswerPanel::resizeEvent(QResizeEvent *Event)

@@ -56,10 +56,21 @@ public:
     // Places the button in the glyph's strip and the answer's view beside it.
     void PlaceButton();
 
+    // The least width of the glyph's strip; it widens to hold the widest
+    // caption of the question (GlyphHostWidthFor).
     static constexpr int GlyphHostWidth = 30;
     static constexpr int GlyphHostHeight = 18;
-    // Where the caption starts beside the glyph.
-    static constexpr int CaptionOffset = 15;
+    // Where the caption starts: past the 15-pixel glyph with a gap, so that
+    // the glyph never touches the letter.
+    static constexpr int CaptionOffset = 19;
+    // The room kept between the caption and the answer's text.
+    static constexpr int CaptionGapAfter = 4;
+    // The strip's width for a caption of that many pixels.
+    static int GlyphHostWidthFor(int CaptionWidth);
+    // The strip's width in this row: that of the control's widest caption.
+    int HostWidth() const;
+    // The width of this row's caption in the button's font.
+    int CaptionWidth() const;
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;

@@ -40,6 +40,10 @@ public:
     // How far the control reaches below the baseline of the text it sits in,
     // when it knows; a control that does not know sits on the baseline.
     virtual std::optional<int> descent() const { return std::nullopt; }
+    // Room the control keeps free at its left and right beside the text
+    // around it (a boxed control whose frame would otherwise touch the
+    // letters next to it), in pixels, beyond the item's spacing.
+    virtual int sideGap() const { return 0; }
     // Whether the control draws its own printed form (printControl) rather
     // than being printed as a picture of its widget.
     virtual bool printsItself() const { return false; }

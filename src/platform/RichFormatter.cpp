@@ -49,6 +49,7 @@ struct Atom {
     int ContentHeight = 0;
     int ContentWidth = 0;
     int Spacing = 0;
+    int Gap = 0;          // controls: room kept free beside them, within Width
     int Shift = 0;        // text: how far the baseline is raised; rectangles: vertical shift
     bool Middle = false;
     int SegmentWidth = 0; // tabs: what follows up to the next tab or the line's end
@@ -198,11 +199,17 @@ struct RichFormatter::Impl {
         QSize s = w->testAttribute(Qt::WA_Resized) ? w->size() : w->sizeHint().expandedTo(QSize(0, 0));
         if (item.WidthPercent > 0 && textWidth >= 0) {
             const int share = int(qint64(textWidth) * std::min(item.WidthPercent, 100) / 100);
-            s.setWidth(std::max(0, share - 2 * std::clamp(item.Spacing, 0, 1000)));
+            s.setWidth(std::max(0, share - 2 * (std::clamp(item.Spacing, 0, 1000) + sideGap(item))));
             if (w->hasHeightForWidth())
                 s.setHeight(std::max(0, w->heightForWidth(s.width())));
         }
         return s.boundedTo(QSize(32767, 32767));
+    }
+
+    // The room a control keeps free at either side.
+    static int sideGap(const RichControlItem &item)
+    {
+        return item.Control ? std::clamp(item.Control->sideGap(), 0, 100) : 0;
     }
 
     // Size and descent of an item that takes a rectangle; false for kinds
@@ -246,7 +253,9 @@ struct RichFormatter::Impl {
         a.Shift = clampGeom(item.VShiftAbs ? item.VShift : int(qint64(h) * std::clamp(item.VShift, -1000, 1000) / 100));
         a.ContentWidth = w;
         a.ContentHeight = h;
-        a.Width = w + 2 * a.Spacing;
+        if (const auto *control = dynamic_cast<const RichControlItem *>(&item))
+            a.Gap = sideGap(*control);
+        a.Width = w + 2 * (a.Spacing + a.Gap);
         a.Middle = item.VAlign == RichVAlign::Middle;
         a.ContentTop = -(h - d) - a.Shift;
         a.Ascent = -a.ContentTop + a.Spacing;
@@ -703,7 +712,7 @@ struct RichFormatter::Impl {
                 box.Counter = a.Counter;
                 break;
             default:
-                box.Content = QRect(box.Left + a.Spacing, top, a.ContentWidth, a.ContentHeight);
+                box.Content = QRect(box.Left + a.Spacing + a.Gap, top, a.ContentWidth, a.ContentHeight);
                 break;
             }
             // Pieces of one text item that touch become one box.

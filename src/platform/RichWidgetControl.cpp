@@ -2,6 +2,8 @@
 
 #include "platform/RichTextStyle.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QPalette>
 #include <QWidget>
@@ -42,6 +44,12 @@ QWidget *RichWidgetControl::widget() const
 RichEmbeddedWidget *RichWidgetControl::embedded() const
 {
     return dynamic_cast<RichEmbeddedWidget *>(FWidget.data());
+}
+
+int RichWidgetControl::sideGap() const
+{
+    const RichEmbeddedWidget *e = embedded();
+    return e ? std::clamp(e->sideGap(), 0, 100) : 0;
 }
 
 std::optional<int> RichWidgetControl::descent() const

@@ -20,6 +20,8 @@ public:
     virtual ~RichEmbeddedWidget() = default;
     // Distance from the widget's text baseline to its bottom.
     virtual std::optional<int> baselineDescent() const { return std::nullopt; }
+    // Room kept free at the widget's left and right beside the text around it.
+    virtual int sideGap() const { return 0; }
     virtual bool printsItself() const { return false; }
     virtual void printControl(const RichControlPrint &print) { (void)print; }
     // The text a reader sees in the widget (a value drawn as an equation,
@@ -41,6 +43,7 @@ public:
     QWidget *widget() const override;
     // What the widget answers as a RichEmbeddedWidget; nothing otherwise.
     std::optional<int> descent() const override;
+    int sideGap() const override;
     bool printsItself() const override;
     void printControl(const RichControlPrint &print) override;
 

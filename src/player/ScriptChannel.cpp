@@ -5,8 +5,12 @@
 #include "engine/ZynPictureButton.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynRichViewEdit.h"
+#include "equation/KivEqDocument.h"
+#include "equation/KivEqEditor.h"
+#include "equation/KivEqLabel.h"
 #include "objects/ZynAccountingGrid.h"
 #include "objects/ZynEqControls.h"
+#include "objects/ZynEqEditorField.h"
 #include "objects/ZynEssayControl.h"
 #include "objects/ZynFillInControl.h"
 #include "objects/ZynMCControl.h"
@@ -32,6 +36,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -236,7 +241,45 @@ struct ScriptItem {
     // The part a click presses (a choice's button); Rect when empty.
     QWidget *ClickOn = nullptr;
     QRect ClickRect;
+    // The room its text takes as drawn, where that is known.
+    std::optional<QSize> Need;
 };
+
+// The room a text takes in a font, line by line.
+QSize textRoom(const QFont &Font, const QString &Text)
+{
+    return QFontMetrics(Font).size(0, Text.isEmpty() ? QStringLiteral(" ") : Text);
+}
+
+// The room the text a control shows takes as it draws it: an equation as laid
+// out, a choice box's choice, a caption in its font (after the glyph of a
+// picture button). Nothing for controls that show no text of their own or
+// wrap it to their width.
+std::optional<QSize> textNeed(QWidget *W)
+{
+    if (auto *fillIn = dynamic_cast<TZynFillInControl *>(W))
+        W = fillIn->Label();
+    if (auto *label = dynamic_cast<TKivEqLabel *>(W))
+        return label->GetText().isEmpty() ? std::nullopt : std::optional<QSize>(label->GetContentSize());
+    if (auto *editor = dynamic_cast<TKivEqEditor *>(W)) {
+        TKivEqDocument &doc = editor->EqDocument();
+        return QSize(doc.GetWidth(), doc.GetHeight());
+    }
+    if (auto *label = qobject_cast<QLabel *>(W)) {
+        if (label->wordWrap() || label->text().isEmpty() || Qt::mightBeRichText(label->text()))
+            return std::nullopt;
+        return textRoom(label->font(), label->text());
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(W)) {
+        if (button->text().isEmpty())
+            return std::nullopt;
+        QSize room = textRoom(button->font(), button->text());
+        if (auto *picture = dynamic_cast<TZynPictureButton *>(W); picture && picture->CaptionOffset() > 0)
+            room.rwidth() += picture->CaptionOffset();
+        return room;
+    }
+    return std::nullopt;
+}
 
 std::vector<ScriptItem> itemsOf(QWidget *W)
 {
@@ -249,6 +292,7 @@ std::vector<ScriptItem> itemsOf(QWidget *W)
             item.Rect = QRect(0, list->ItemTop(i), list->width(), control->MeasureItem(i).height());
             item.Text = control->ItemShownText(i);
             item.Selected = i == list->ItemIndex();
+            item.Need = control->MeasureItem(i);
             items.push_back(item);
         }
     } else if (auto *view = qobject_cast<QAbstractItemView *>(W); view && view->model()) {
@@ -261,6 +305,7 @@ std::vector<ScriptItem> itemsOf(QWidget *W)
             item.Text = model->data(index, Qt::DisplayRole).toString();
             item.Selected = view->selectionModel() && view->selectionModel()->isSelected(index);
             item.Enabled = model->flags(index).testFlag(Qt::ItemIsEnabled);
+            item.Need = textRoom(view->font(), item.Text);
             items.push_back(item);
         }
     } else if (auto *menu = qobject_cast<QMenu *>(W)) {
@@ -292,6 +337,7 @@ std::vector<ScriptItem> itemsOf(QWidget *W)
                 item.Enabled = button->isEnabled();
                 item.ClickOn = button;
                 item.ClickRect = button->rect();
+                item.Need = textNeed(button);
             }
             items.push_back(item);
         }
@@ -455,6 +501,12 @@ QJsonObject describeWidget(QWidget *W, const QString &Name)
                   {"enabled", W->isEnabled()},
                   {"focused", hasScriptFocus(W)},
                   {"text", widgetText(W)}};
+    const QFontMetrics metrics(W->font());
+    o.insert(QStringLiteral("font"), QJsonObject{{"ascent", metrics.ascent()},
+                                                 {"descent", metrics.descent()},
+                                                 {"height", metrics.height()}});
+    if (const std::optional<QSize> need = textNeed(W))
+        o.insert(QStringLiteral("need"), QJsonArray{need->width(), need->height()});
     if (W->isWindow())
         o.insert(QStringLiteral("title"), W->windowTitle());
     if (auto *b = qobject_cast<QAbstractButton *>(W); b && b->isCheckable())
@@ -477,6 +529,8 @@ QJsonObject describeWidget(QWidget *W, const QString &Name)
                 row.insert(QStringLiteral("checked"), *item.Checked);
             if (item.ClickOn)
                 row.insert(QStringLiteral("button"), screenRect(item.ClickOn, item.ClickRect));
+            if (item.Need)
+                row.insert(QStringLiteral("need"), QJsonArray{item.Need->width(), item.Need->height()});
             list.append(row);
         }
         o.insert(QStringLiteral("items"), list);

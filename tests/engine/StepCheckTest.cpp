@@ -614,6 +614,10 @@ TEST(AnswerFieldControls, TheWrongMarkAndTheResponseHint)
                                                   hint.eqlResponse->height() + 10));
         EXPECT_EQ(hint.eqlResponse->pos(), QPoint(hint.lblStatic->x() + hint.lblStatic->width() + 1, 6));
         EXPECT_EQ(hint.size(), hint.shpBack->size() + QSize(2, 2));
+        // The answer in the hint's own 13-pixel face, not larger than the
+        // words beside it.
+        EXPECT_EQ(hint.eqlResponse->EqFont().PixelHeight(), hint.font().pixelSize());
+        EXPECT_LE(hint.eqlResponse->height(), hint.lblStatic->height() + 4);
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(&wrong, &leave);
         EXPECT_FALSE(wrong.Rollover()->isVisible());

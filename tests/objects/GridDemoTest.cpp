@@ -113,7 +113,7 @@ TEST(GridDemo, LedgerEditedByKeysMouseAndWheel)
     ASSERT_TRUE(g.Editor()->ListVisible());
     TPopupListbox *list = g.Editor()->PickList();
     EXPECT_TRUE(list->isVisible());
-    EXPECT_EQ(list->height(), 37);
+    EXPECT_EQ(list->height(), 3 * list->ItemHeight() + 4);
     EXPECT_EQ(list->currentRow(), -1);
     typeText("r");
     EXPECT_EQ(list->currentRow(), 1);

@@ -3,6 +3,7 @@
 // clock of the test's own, Tab from the open list and double-click cycling.
 #include "GridTestSupport.h"
 
+#include <QFontMetrics>
 #include <QScreen>
 
 namespace {
@@ -42,7 +43,12 @@ TEST_F(GridPickList, AltDownOpensEnterTakesTheItem)
     EXPECT_TRUE(list()->isVisible());
     EXPECT_EQ(list()->count(), 3);
     EXPECT_EQ(list()->currentRow(), 1); // the cell's text
-    EXPECT_EQ(list()->height(), 3 * 11 + 4);
+    // Rows of at least 11 pixels, taller than a line of the list's font so
+    // that descenders keep off the next row.
+    EXPECT_EQ(list()->height(), 3 * list()->ItemHeight() + 4);
+    EXPECT_GE(list()->ItemHeight(), 11);
+    EXPECT_GT(list()->ItemHeight(), QFontMetrics(list()->font()).height());
+    EXPECT_EQ(list()->visualItemRect(list()->item(1)).height(), list()->ItemHeight());
     EXPECT_EQ(QApplication::focusWidget(), ed()); // the list never takes the focus
     typeKey(Qt::Key_Down);
     EXPECT_EQ(list()->currentRow(), 2);
@@ -101,7 +107,8 @@ TEST_F(GridPickList, OpensAboveTheEditorNearTheScreenBottom)
     ed()->setFocus();
     typeKey(Qt::Key_Down, Qt::AltModifier);
     const QPoint top = ed()->mapToGlobal(QPoint(0, 0));
-    EXPECT_EQ(list()->pos(), QPoint(top.x(), top.y() - 37));
+    EXPECT_EQ(list()->pos(), QPoint(top.x(), top.y() - list()->height()));
+    EXPECT_EQ(list()->height(), 3 * list()->ItemHeight() + 4);
 }
 
 TEST_F(GridPickList, TypeAheadSearch)

@@ -452,11 +452,9 @@ TEST_F(MultChoiceTest, RowsHoldTheButtonInTheGlyphStripAndTheAnswerBeside)
     // The glyph left of the answer (centred or at the top) and above it.
     struct Case {
         const char *attributes;
-        QPoint viewAt;
-        int viewWidthLess;
+        bool left;
     };
-    for (const Case &k : {Case{"", QPoint(30, 0), 30}, Case{" distalignment=\"centerleft\"", QPoint(30, 0), 30},
-                          Case{" distpos=\"top\"", QPoint(0, 18), 0}}) {
+    for (const Case &k : {Case{"", true}, Case{" distalignment=\"centerleft\"", true}, Case{" distpos=\"top\"", false}}) {
         SCOPED_TRACE(k.attributes);
         QByteArray document = choiceDocument;
         document.replace("<multchoice name=\"M1\">", "<multchoice name=\"M1\"" + QByteArray(k.attributes) + ">");
@@ -472,11 +470,21 @@ TEST_F(MultChoiceTest, RowsHoldTheButtonInTheGlyphStripAndTheAnswerBeside)
             EXPECT_EQ(row->Button()->parentWidget(), row);
             EXPECT_EQ(row->View()->parentWidget(), row);
             EXPECT_EQ(row->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).size(), 2);
-            EXPECT_EQ(row->View()->pos(), k.viewAt);
-            EXPECT_EQ(row->View()->width(), row->width() - k.viewWidthLess);
-            EXPECT_EQ(row->View()->height(), row->height() - k.viewAt.y());
+            // The glyph's strip: at least 30 pixels, as wide as the widest
+            // caption needs past the glyph and a gap before the answer.
+            const int strip = row->HostWidth();
+            EXPECT_GE(strip, TZynMCAnswerPanel::GlyphHostWidth);
+            EXPECT_EQ(strip, c->Panel(0)->HostWidth()) << "every row's answer starts in one column";
+            const QPoint viewAt = k.left ? QPoint(strip, 0) : QPoint(0, TZynMCAnswerPanel::GlyphHostHeight);
+            EXPECT_EQ(row->View()->pos(), viewAt);
+            EXPECT_EQ(row->View()->width(), row->width() - viewAt.x());
+            EXPECT_EQ(row->View()->height(), row->height() - viewAt.y());
             EXPECT_EQ(row->Button()->x(), 1);
-            EXPECT_EQ(row->Button()->geometry().right(), 28);
+            EXPECT_EQ(row->Button()->geometry().right(), strip - 2);
+            // The caption clear of the 15-pixel glyph and inside the button.
+            EXPECT_GE(row->Button()->CaptionOffset(), 15 + 3);
+            EXPECT_LE(row->Button()->CaptionOffset() + row->Button()->fontMetrics().horizontalAdvance(row->Label()),
+                      row->Button()->width() - 3);
         }
         EXPECT_EQ(positionOf("M1", QStringLiteral("None")), 3);
         // What the student sees: white behind the glyphs and the answers.

@@ -1,20 +1,26 @@
 #include "objects/grid/PopupListbox.h"
 
+#include <algorithm>
+
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 namespace {
 
-// Every item is exactly ItemHeightPx high, whatever the font.
+// Every item is ItemHeight() high, whatever its text.
 class FixedHeightDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit FixedHeightDelegate(TPopupListbox *List) : QStyledItemDelegate(List), FList(List) {}
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), TPopupListbox::ItemHeightPx};
+        return {QStyledItemDelegate::sizeHint(option, index).width(), FList->ItemHeight()};
     }
+
+private:
+    TPopupListbox *FList;
 };
 
 quint32 systemTicks()
@@ -44,6 +50,13 @@ TPopupListbox::TPopupListbox(QWidget *owner) : QListWidget(owner), TickSource(sy
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     hide();
+}
+
+int TPopupListbox::ItemHeight() const
+{
+    // A pixel of room above and below a line keeps one row's descenders
+    // apart from the next row's capitals.
+    return std::max(ItemHeightPx, QFontMetrics(font()).height() + 2);
 }
 
 bool TPopupListbox::event(QEvent *e)

@@ -1,8 +1,10 @@
 // The drop-down of the pick-list cell editor: a borderless top-level list that
 // is shown without taking activation (the editor keeps the focus and forwards
-// keys to it), with fixed 11-pixel items and type-ahead search: characters
-// typed within 2000 ms of each other build a search text of up to 32
-// characters, and the first item starting with it is highlighted.
+// keys to it), with items of one height (11 pixels, or the height of a line
+// of the list's font where that is taller, so that descenders never reach
+// into the next row) and type-ahead search: characters typed within 2000 ms
+// of each other build a search text of up to 32 characters, and the first
+// item starting with it is highlighted.
 #pragma once
 
 #include <QListWidget>
@@ -10,6 +12,7 @@
 
 class TPopupListbox : public QListWidget {
 public:
+    // The least height of an item.
     static constexpr int ItemHeightPx = 11;
     static constexpr int SearchResetMs = 2000;
     static constexpr int MaxSearchLength = 32;
@@ -18,7 +21,8 @@ public:
 
     QString SearchText;
     quint32 SearchTickCount = 0;
-    int ItemHeight() const { return ItemHeightPx; }
+    // The height of every item in the list's font.
+    int ItemHeight() const;
 
     // Milliseconds on a wrapping counter; tests put a clock of their own here.
     std::function<quint32()> TickSource;
