@@ -242,8 +242,14 @@ TEST(NumberLineExample, PlusInfinityIsWrongAndComesBackFromTheReviewAndTheMarker
     t.key(Qt::Key_Left);
     expectDiscAt(t, 6);
     t.drag(t.pixel(6) + QPoint(15, 0));
-    for (int i = 0; i < 10 && t.p.Run().State == waitinginput; ++i)
+    for (int i = 0; i < 10 && t.p.Run().State == waitinginput; ++i) {
+        // Each try another answer: back onto the end and out again.
+        if (i > 0) {
+            t.key(Qt::Key_Left);
+            t.drag(t.pixel(6) + QPoint(15, 0));
+        }
         t.enter();
+    }
     ASSERT_NE(t.p.Run().State, waitinginput);
     EXPECT_FALSE(t.cursorObject()->IsCorrect());
     EXPECT_EQ(t.cursorObject()->ScreenCursor(), nullptr);

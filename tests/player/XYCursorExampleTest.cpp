@@ -242,8 +242,14 @@ TEST(XYCursorExample, AWrongFinalPointIsMarkedRedWithTheResponseOnHover)
     t.drag(2, 2);
     expectDiscAt(t, 2, 2);
     t.typeSlope(m);
-    for (int i = 0; i < 10 && t.p.Run().State == waitinginput; ++i)
+    for (int i = 0; i < 10 && t.p.Run().State == waitinginput; ++i) {
+        // Each try another answer: moved away and back.
+        if (i > 0) {
+            t.drag(2, 1);
+            t.drag(2, 2);
+        }
         t.check();
+    }
     ASSERT_NE(t.p.Run().State, waitinginput);
     EXPECT_FALSE(t.cursorObject()->IsCorrect());
     EXPECT_EQ(t.cursorObject()->LiveCursor(), nullptr);
