@@ -491,7 +491,7 @@ TEST_F(MultChoiceTest, RowsHoldTheButtonInTheGlyphStripAndTheAnswerBeside)
         c->show();
         const QImage picture = c->grab().toImage();
         TZynMCAnswerPanel *last = c->Panel(3);
-        const QPoint strip = last->geometry().topLeft() + QPoint(29, k.viewAt.y() ? 17 : last->height() - 1);
+        const QPoint strip = last->geometry().topLeft() + QPoint(29, k.left ? last->height() - 1 : 17);
         EXPECT_EQ(picture.pixelColor(strip), QColor(Qt::white));
         const QPoint text = last->geometry().topLeft() + last->View()->geometry().bottomRight();
         EXPECT_EQ(picture.pixelColor(text), QColor(Qt::white));
