@@ -192,11 +192,6 @@ def too_small(control):
     return faults
 
 
-def faces_fault(control):
-    """A feedback face shown at 1x1 px: its own item elsewhere."""
-    return control["name"].endswith((".output", ".response")) and control["rect"][2:] == [1, 1]
-
-
 def answer_something(s):
     """A wrong-looking answer in every input the keys and mouse reach: "1" in
     each answer field, the last choice of each fill-in, the first answer of
@@ -224,17 +219,13 @@ def controls_fit(args):
     control of the problem, face or drop-down list is smaller than the text
     it shows, at the start, with each fill-in's list open, in every box that
     comes on the way, and after."""
-    faults, faces = [], []
+    faults = []
 
     def look(s, example, when):
         for control in s.player.request("controls", visible=True):
             if control["kind"] in PANEL_KINDS or not control.get("exposed"):
                 continue
-            found = too_small(control)
-            if found and faces_fault(control):
-                faces.append(f"{example} {when}: {control['name']}")
-            else:
-                faults.extend(f"{example} {when}: {f}" for f in found)
+            faults.extend(f"{example} {when}: {f}" for f in too_small(control))
 
     def boxes(s, example, seen):
         """Looks at and closes the boxes that came beyond the first seen."""
@@ -296,8 +287,6 @@ def controls_fit(args):
                     worker.join(0.1)
             s.shot("step-ended")
             look(s, example, "after the first step")
-    if faces:
-        print("left to the feedback faces' own mend (1x1 px):\n  " + "\n  ".join(faces))
     expect(not faults, "controls smaller than their text:\n  " + "\n  ".join(faults))
 
 
