@@ -854,9 +854,11 @@ TEST(Examples, IncomeStatementWrongToTheEndShowsCorrectValuesAndRedCorners)
     auto *grid = liveControl<TZynAccountingGrid>(g.p, QStringLiteral("AT1"));
     ASSERT_NE(grid, nullptr);
     auto &t = *grid->Table();
-    answer(t, {{"C3", "48,250.40"}, {"B5", "12,000"}, {"C9", "abc"}}, {{"A5", 0}, {"A6", 0}});
-    for (int i = 0; i < 3; ++i)
+    // The same wrong worksheet entered anew for each of the three tries.
+    for (int i = 0; i < 3; ++i) {
+        answer(t, {{"C3", "48,250.40"}, {"B5", "12,000"}, {"C9", "abc"}}, {{"A5", 0}, {"A6", 0}});
         g.check();
+    }
     EXPECT_EQ(g.codes, std::vector<int>{0}) << "the homework is recorded wrong";
     EXPECT_EQ(g.p.Run().State, complete);
     EXPECT_TRUE(t.IsFinished());
