@@ -192,24 +192,36 @@ def too_small(control):
     return faults
 
 
-def answer_something(s):
-    """A wrong-looking answer in every input the keys and mouse reach: "1" in
-    each answer field, the last choice of each fill-in, the first answer of
-    each multiple choice."""
+def answer_something(s, n):
+    """A wrong-looking answer in every input the keys and mouse reach, another
+    one each round n (an unchanged answer is not checked again): n + 1 in
+    each answer field, a choice from the end of each fill-in, an answer of
+    each multiple choice. Says how many inputs it answered."""
+    answered = 0
     for control in s.player.request("controls", visible=True):
         if not control["enabled"] or not control.get("exposed") or "." in control["name"]:
             continue
         if control["kind"] == "field":
             s.display.click(*centre(control["rect"]))
             s.display.key("End", *["BackSpace"] * 6)
-            s.display.type("1")
+            s.display.type(str(n + 1))
+            answered += 1
         elif control["kind"] == "fillin":
             s.display.click(*centre(control["rect"]))
+            try:
+                # A blank already answered right opens no list.
+                wait_for(f"{control['name']}'s list", lambda: s.on_screen(control["name"] + ".list"), timeout=5)
+            except Failure:
+                continue
             items = s.shown(control["name"] + ".list")["items"]
-            s.display.click(*centre(items[-1]["rect"]))
+            s.display.click(*centre(items[-1 - n % len(items)]["rect"]))
             s.wait_no_popup(f"{control['name']}'s list to close")
+            answered += 1
         elif control["kind"] == "multchoice" and control.get("items"):
-            s.display.click(*centre(control["items"][0]["button"]))
+            items = control["items"]
+            s.display.click(*centre(items[n % len(items)]["button"]))
+            answered += 1
+    return answered
 
 
 def controls_fit(args):
@@ -263,8 +275,13 @@ def controls_fit(args):
                         s.wait_no_popup(f"{control['name']}'s list to close")
             seen = 0
             checked = False
-            for _ in range(6):
-                answer_something(s)
+            stuck = False
+            for n in range(6):
+                if not answer_something(s, n) and checked:
+                    # Nothing here the keys and clicks can change: a check
+                    # again would grade nothing.
+                    stuck = True
+                    break
                 check = s.control("btnCheckAnswer")
                 if not (check and check["visible"] and check["enabled"]):
                     break
@@ -276,7 +293,7 @@ def controls_fit(args):
                 check = s.control("btnCheckAnswer")
                 if not (check and check["visible"]) or "Correct answer" in s.player.prompts[-1].get("text", ""):
                     break
-            if not checked:
+            if not checked or stuck:
                 # The answers shown and the step left, each box on the way
                 # looked at while it waits.
                 worker = threading.Thread(target=lambda: s.player.request("call", name="ForceAnswer", args=[]),

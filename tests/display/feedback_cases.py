@@ -40,8 +40,14 @@ def answer_faces(args):
         s.display.click(*centre(free["rect"]))
         wait_for("FL1 to show free", lambda: s.control("FL1")["text"] == "free")
         s.wait_no_popup("the list to close")
-        s.display.click(*centre(s.shown("S1")["rect"]))
-        s.display.type("12")
+        def answer_field(value):
+            s.display.click(*centre(s.shown("S1")["rect"]))
+            s.display.key("End", "BackSpace", "BackSpace", "BackSpace")
+            s.display.type(value)
+            wait_for(f"S1 to show {value}", lambda: s.control("S1")["text"] == value)
+
+        # Each try a new answer: an unchanged one is not checked again.
+        answer_field("10")
         wait_for("Check Answer to be enabled", lambda: s.player.widget("btnCheckAnswer")["enabled"])
         s.shot("answered")
 
@@ -52,6 +58,7 @@ def answer_faces(args):
             expect("Please try again." in prompt["text"], f"try {n + 1}: {prompt}")
             s.player.answer(prompt, prompt["default"])
             s.wait_no_popup(f"the feedback of try {n + 1} to close")
+            answer_field(("11", "12")[n])
 
         s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
         prompt = s.player.prompt_after(2, "the final feedback")

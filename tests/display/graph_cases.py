@@ -65,6 +65,13 @@ def drawing_after_hint(args):
         wait_for("the line to be drawn", lambda: inked_between(s.shot("drawn"), start, end) >= 17)
         through = "Your line should pass through the point A."
         check(s, through, "the first check")
+        # An unchanged drawing is not checked again: the student picks the
+        # line up and nudges it there and back before the last check.
+        s.display.click(*centre(s.shown("btnSelect")["rect"]))
+        wait_for("the selection tool to be chosen", lambda: s.control("btnSelect")["checked"])
+        s.display.click((start[0] + end[0]) // 2, (start[1] + end[1]) // 2)
+        s.display.key("Right")
+        s.display.key("Left")
         check(s, "", "the last check")
         hint = wait_for("the hints", lambda: s.on_screen("btnHint0"))
         expect("parallel lines" in s.control("btnHint0")["text"], f"the first hint: {s.control('btnHint0')}")
