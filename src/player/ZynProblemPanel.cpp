@@ -1793,12 +1793,21 @@ void TZynProblemPanel::pnlNavigationResize()
     UpdateMinimumSize();
 }
 
+// The bar's stretch between the side panels: the left panel's right edge
+// (0 while it is hidden) and the right panel's left edge.
+static std::pair<int, int> barSides(const TZynProblemPanel &Panel)
+{
+    return {Panel.pnlLeft->isHidden() ? 0 : Panel.pnlLeft->width(),
+            Panel.pnlNavigation->width() - Panel.pnlRight->width()};
+}
+
 TZynProblemPanel::BarSpan TZynProblemPanel::BarFree() const
 {
     // Whatever stands at the bar's ends is placed before the middle: the
     // margin, the clock, the learning aids and Show Sample Answer at the
     // left, the chosen buttons (right-aligned) at the right.
-    BarSpan span{pnlLeft->isHidden() ? 0 : pnlLeft->width(), pnlNavigation->width() - pnlRight->width()};
+    const auto [sideLeft, sideRight] = barSides(*this);
+    BarSpan span{sideLeft, sideRight};
     const auto after = [&span](const QWidget *W, int Extra) {
         if (W && !W->isHidden())
             span.Left = std::max(span.Left, W->geometry().right() + 1 + Extra + BarGap);
@@ -1819,8 +1828,7 @@ int TZynProblemPanel::BarMiddle(int Width) const
 {
     // Centred between the side panels, but never over what stands at either
     // end: there a click would reach the wrong control.
-    const int left = pnlLeft->isHidden() ? 0 : pnlLeft->width();
-    const int right = pnlNavigation->width() - pnlRight->width();
+    const auto [left, right] = barSides(*this);
     const BarSpan free = BarFree();
     return std::max(free.Left, std::min(left + (right - left - Width) / 2, free.Right - Width));
 }
