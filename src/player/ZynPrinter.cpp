@@ -594,6 +594,55 @@ std::vector<std::vector<std::vector<int>>> rowsOf(TZynLayoutType Type)
     return {{{0}}};
 }
 
+// Where a frame of column Column of a row starts, from the left of the
+// problem column: the left column at 0, a right one its own width and the
+// spacing over (in splitbottom the left frame's width and the spacing).
+int columnOffset(TZynLayoutType Type, std::size_t Column, int OwnWidth, int LeftWidth, int Spacing)
+{
+    if (Column == 0)
+        return 0;
+    if (Type == ltSplitBottom)
+        return LeftWidth + Spacing;
+    return int(Column) * (OwnWidth + Spacing);
+}
+
+// The columns of a row that hold frames.
+std::vector<std::vector<int>> filledColumns(const std::vector<std::vector<int>> &Row)
+{
+    std::vector<std::vector<int>> columns;
+    for (const std::vector<int> &col : Row)
+        if (!col.empty())
+            columns.push_back(col);
+    return columns;
+}
+
+// The factor (at most 1) that narrows every frame alike so that each row,
+// placed as it prints, ends within Room device pixels of the problem
+// column. Widths are the frames' device widths; the spacing between
+// columns stays as it is.
+double fitFactor(TZynLayoutType Type, const std::vector<std::vector<std::vector<int>>> &Rows,
+                 const std::vector<int> &Widths, int Spacing, int Room)
+{
+    double factor = 1.0;
+    for (const auto &row : Rows) {
+        const std::vector<std::vector<int>> columns = filledColumns(row);
+        if (columns.empty())
+            continue;
+        const int left = Widths[std::size_t(columns[0].front())];
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            for (int f : columns[c]) {
+                const int own = Widths[std::size_t(f)];
+                // The right edge is the frames' widths and a fixed run of
+                // spacing: only the widths can give way.
+                const int gaps = columnOffset(Type, c, 0, 0, Spacing);
+                const int widths = columnOffset(Type, c, own, left, Spacing) + own - gaps;
+                if (widths > 0 && gaps + widths > Room)
+                    factor = std::min(factor, double(std::max(1, Room - gaps)) / widths);
+            }
+    }
+    return factor;
+}
+
 } // namespace
 
 void TZynPrinter::BuildPages(TZynProblem *Problem)
@@ -622,7 +671,19 @@ void TZynPrinter::BuildPages(TZynProblem *Problem)
     FontMetrics *metrics = Problem ? &Problem->GetFontMetrics() : nullptr;
     std::shared_ptr<RichStyleSheet> sheet = Problem ? Problem->SharedStyleSheet() : std::make_shared<RichStyleSheet>();
 
-    // The documents.
+    item.Type = EffectiveLayoutType(Problem && Problem->LayoutManager ? Problem->LayoutManager->Type : ltFull, frameCount);
+    item.Rows = rowsOf(item.Type);
+    for (auto &row : item.Rows)
+        for (auto &col : row)
+            col.erase(std::remove_if(col.begin(), col.end(), [&](int f) { return f >= frameCount; }), col.end());
+
+    // The frames' widths: a single problem's as the window shows them, an
+    // assignment's the layout's print widths. The page takes them only up
+    // to its printable width: from a wide window (or on narrow paper) every
+    // frame is narrowed alike, so that the text is laid out for the page
+    // and never runs past its edge.
+    std::vector<int> widths; // screen pixels
+    std::vector<int> deviceWidths;
     for (int f = 0; f < frameCount; ++f) {
         TZynFrame *frame = Problem->LayoutManager->GetFrame(f);
         int width = 0;
@@ -632,6 +693,17 @@ void TZynPrinter::BuildPages(TZynProblem *Problem)
             width = Problem->LayoutManager->GetPrintWidth(frame->WindowName);
         if (width <= 0)
             width = 770;
+        widths.push_back(width);
+        deviceWidths.push_back(int(std::nearbyint(width * toDevice)));
+    }
+    // Two device pixels short of the room: a narrowed width is rounded to
+    // the device once more.
+    const double fit =
+        fitFactor(item.Type, item.Rows, deviceWidths, FGeom.Spacing, FGeom.ContentWidth - FGeom.Indent - 2);
+
+    // The documents.
+    for (int f = 0; f < frameCount; ++f) {
+        const int width = fit < 1.0 ? std::max(1, int(widths[std::size_t(f)] * fit)) : widths[std::size_t(f)];
         TBlock block;
         block.View = makeView(*item.Host, sheet, metrics, width);
         RichDocument &doc = block.View->document();
@@ -712,11 +784,6 @@ void TZynPrinter::BuildPages(TZynProblem *Problem)
     paginate(item.Extras);
     if (item.HasHeader)
         paginate(item.Header);
-    item.Type = EffectiveLayoutType(Problem && Problem->LayoutManager ? Problem->LayoutManager->Type : ltFull, frameCount);
-    item.Rows = rowsOf(item.Type);
-    for (auto &row : item.Rows)
-        for (auto &col : row)
-            col.erase(std::remove_if(col.begin(), col.end(), [&](int f) { return f >= frameCount; }), col.end());
 
     if (!FPainter)
         NewPage();
@@ -817,11 +884,9 @@ void TZynPrinter::PrintRows(TItem &Item)
             int Y = 0;
         };
         std::vector<Column> columns;
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            if (row[c].empty())
-                continue;
+        for (const std::vector<int> &frames : filledColumns(row)) {
             Column col;
-            col.Frames = row[c];
+            col.Frames = frames;
             col.Y = FY;
             columns.push_back(col);
         }
@@ -829,12 +894,8 @@ void TZynPrinter::PrintRows(TItem &Item)
         for (std::size_t c = 0; c < columns.size(); ++c)
             for (int f : columns[c].Frames) {
                 TBlock &b = Item.Frames[std::size_t(f)];
-                if (c == 0)
-                    b.X = FGeom.Indent;
-                else if (Item.Type == ltSplitBottom)
-                    b.X = FGeom.Indent + Item.Frames[std::size_t(columns[0].Frames.front())].Width + FGeom.Spacing;
-                else
-                    b.X = FGeom.Indent + int(c) * (b.Width + FGeom.Spacing);
+                const int left = Item.Frames[std::size_t(columns[0].Frames.front())].Width;
+                b.X = FGeom.Indent + columnOffset(Item.Type, c, b.Width, left, FGeom.Spacing);
             }
         for (;;) {
             bool waiting = false;

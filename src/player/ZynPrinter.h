@@ -1,6 +1,8 @@
 // The print engine: turns the current problem, or every problem of an
 // assignment, into printed pages. A problem is printed the way the panel shows
-// it: its windows are laid out by the problem's layout, each window's text
+// it: its windows are laid out by the problem's layout (narrowed alike when
+// the window, or the layout's print width, is wider than the page's
+// printable width), each window's text
 // (with its live objects drawn as they stand) is cut into page-high slices
 // and framed, items are numbered ("(cont.)" on continued pages), and the
 // problem's popup-step texts and an answer table follow each item. An

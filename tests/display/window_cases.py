@@ -2,9 +2,11 @@
 least size of the assignment windows and the bars laid out for any width.
 Registered by play_on_display.py."""
 
+import html
 import json
 import os
 import re
+import subprocess
 
 from screen import Failure, Session, centre, expect, wait_for
 from panel_cases import AssignmentServer, count, inside, overlaps, resize, taken
@@ -207,6 +209,62 @@ def preview_width(args):
                f"the page {page} is cut at the right of the preview's view {box}")
 
 
+def pdf_words(path):
+    """The words of a PDF (pdftotext -bbox): (page, text, xMin, xMax) in
+    points, and each page's width."""
+    out = subprocess.run(["pdftotext", "-bbox", path, "-"], capture_output=True, text=True, check=True).stdout
+    pages = [float(w) for w in re.findall(r'<page width="([\d.]+)"', out)]
+    words, page = [], -1
+    for m in re.finditer(r'<page |<word xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>', out):
+        if m.group(0).startswith("<page"):
+            page += 1
+        else:
+            words.append((page, html.unescape(m.group(3)), float(m.group(1)), float(m.group(2))))
+    return pages, words
+
+
+def wide_print(args):
+    """income-statement from a window widened to 1278x860: the print preview
+    (at 100 % and at Fit to Screen) shows the problem inside the page, no
+    ink in the page's right margin; the page printed from it has every word
+    inside the printable width and the first line whole."""
+    with Session(args, "wide_print", "income-statement.xml") as s:
+        resize(s, 1278, 860)
+        prints = os.path.join(s.dir, "prints")
+        os.makedirs(prints, exist_ok=True)
+        s.player.request("printdir", path=prints)
+        call_later(s, "PrintProblem", "preview")
+        preview = s.player.prompt_after(0, "the print preview")
+        wait_for("the page", lambda: s.on_screen("imgPage"))
+        s.shot("preview-100")
+        s.player.answer(preview, "Fit to Screen")
+        box = s.on_screen("sbxPage")
+        page = wait_for("the whole page in the preview", lambda: (lambda r: r if r and inside(r, box) else None)(
+            s.on_screen("imgPage")))
+        image = wait_for("the page drawn", lambda: (lambda i: i if count(i, page, dark) >= 200 else None)(
+            s.shot("preview-fit")))
+        # The right margin is 0.6 inch of a page 11 (Letter) or 11.7 (A4)
+        # inches wide: the last 4.5 % of the page holds nothing.
+        band = int(page[2] * 0.045)
+        margin = (page[0] + page[2] - band, page[1], band, page[3])
+        expect(count(image, margin, dark) == 0, f"the problem runs into the page's right margin {margin}")
+        # Each press announces the preview anew.
+        s.player.answer(s.player.prompt_after(1, "the preview at Fit to Screen"), "Print")
+        wait_for("the printout", lambda: 10000 in s.player.replies and os.listdir(prints))
+        pdf = os.path.join(prints, sorted(os.listdir(prints))[0])
+        widths, words = pdf_words(pdf)
+        expect(words, f"nothing printed in {pdf}")
+        for page_no, text, left, right in words:
+            edge = widths[page_no] - 0.6 * 72
+            expect(right <= edge + 1, f"{text!r} ends at {right:.1f} pt, past the printable width {edge:.1f} pt")
+        first = [w[1] for w in words if w[0] == 0]
+        line = "Harbor Lane Bakery sold goods for this year. It paid rent of wages of and utilities of".split()
+        at = 0
+        for word in line:
+            expect(word in first[at:], f"{word!r} is missing from the first line: {first[:40]}")
+            at = first.index(word, at) + 1
+
+
 def inspector_cells(args):
     """variable-inspector: a formula without blanks is shown whole over
     several lines of its cell, not cut with an ellipsis."""
@@ -226,4 +284,5 @@ def inspector_cells(args):
                  lambda: count(s.shot("inspector"), lower, dark) >= 20)
 
 
-CASES = (least_size, input_marker, clock_icon, feedback_window, number_line_window, preview_width, inspector_cells)
+CASES = (least_size, input_marker, clock_icon, feedback_window, number_line_window, preview_width, wide_print,
+         inspector_cells)

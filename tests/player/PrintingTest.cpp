@@ -73,6 +73,7 @@ struct Word {
     int Page = 0;
     QString Text;
     double X = 0, Y = 0;
+    double Right = 0;
 };
 
 QList<Word> pdfWords(const QString &Path)
@@ -91,6 +92,7 @@ QList<Word> pdfWords(const QString &Path)
             w.Page = page;
             w.X = xml.attributes().value("xMin").toDouble() * Dpi / 72.0;
             w.Y = xml.attributes().value("yMin").toDouble() * Dpi / 72.0;
+            w.Right = xml.attributes().value("xMax").toDouble() * Dpi / 72.0;
             w.Text = xml.readElementText();
             words.append(w);
         }
@@ -197,11 +199,11 @@ void setUpPrinter(PagePrinter &Printer, PdfPrompt &Prompt)
 // A problem on the panel of the player; its printer set up for the tests
 // unless they ask for none yet.
 struct Single {
-    explicit Single(bool PrinterReady = true)
+    explicit Single(bool PrinterReady = true, QSize Window = QSize(1024, 768))
     {
-        page.resize(1024, 768);
+        page.resize(Window);
         panel = new TZynProblemPanel(&page);
-        panel->resize(1000, 700);
+        panel->resize(Window - QSize(24, 68));
         page.show();
         panel->SetPrompt(&prompt);
         if (PrinterReady)
@@ -215,7 +217,11 @@ struct Single {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(problemXml(D));
         f.close();
-        panel->LoadFile(path);
+        loadFile(path);
+    }
+    void loadFile(const QString &Path)
+    {
+        panel->LoadFile(Path);
         ASSERT_NE(panel->Problem(), nullptr) << panel->LoadErrorText().toStdString();
     }
     QStringList print(const QString &Options = QString())
@@ -325,6 +331,85 @@ TEST(Printing, ASingleProblemHasItsHeaderItsNumberAndFootersOnlyWhenItTakesMoreP
     // A cancelled print dialog prints nothing.
     s.prompt.Allow = false;
     EXPECT_TRUE(s.print().isEmpty());
+}
+
+TEST(Printing, APrintoutIsLaidOutForThePageWhateverTheWindowsWidth)
+{
+    // The same problems printed from a window of the usual size and from
+    // wide ones: every word stands inside the page's printable width (0.6
+    // inch from the paper's right edge), none is lost past it, and the
+    // text keeps its order. A line longer than the widest window: 80
+    // numbered words.
+    QStringList longWords;
+    for (int i = 1; i <= 80; ++i)
+        longWords.append(QStringLiteral("Wide%1").arg(i));
+    const QString longLine = longWords.join(QLatin1Char(' '));
+    const QStringList incomeWords =
+        QStringLiteral("Harbor Lane Bakery sold goods for this year. It paid rent of wages of and utilities of")
+            .split(QLatin1Char(' '));
+    auto layout = [](const char *Type, const QList<QStringList> &Windows) {
+        Doc d;
+        d.Layout = QLatin1String(Type);
+        d.Windows = Windows;
+        return d;
+    };
+    struct Case {
+        const char *Name;
+        Doc Problem;
+        QString Example;
+        QStringList Words;
+    } cases[] = {
+        {"full", layout("full", {{longLine}}), QString(), longWords},
+        {"leftright",
+         layout("leftright", {{longLine}, {QStringLiteral("Right frame")}}),
+         QString(),
+         longWords + QStringList{QStringLiteral("Right"), QStringLiteral("frame")}},
+        {"splitbottom",
+         layout("splitbottom", {{QStringLiteral("Top frame")}, {longLine}, {QStringLiteral("Last frame")}}),
+         QString(),
+         longWords + QStringList{QStringLiteral("Last")}},
+        {"income-statement", Doc{}, QStringLiteral(TARNWELL_SOURCE_DIR "/examples/income-statement.xml"), incomeWords},
+    };
+    // Single problems from windows of three widths, and the same problems
+    // as an assignment (the layout's print widths) on upright paper.
+    struct Run {
+        QSize Window;
+        bool Assignment;
+    } runs[] = {{{1024, 768}, false}, {{1278, 860}, false}, {{1920, 1080}, false}, {{1024, 768}, true}};
+    for (const Run &run : runs) {
+        for (const Case &c : cases) {
+            const std::string what = std::string(c.Name) + (run.Assignment ? " as an assignment" : "") + " from " +
+                                     std::to_string(run.Window.width()) + "x" + std::to_string(run.Window.height());
+            Single s(true, run.Window);
+            if (c.Example.isEmpty())
+                s.load(c.Problem);
+            else
+                s.loadFile(c.Example);
+            TZynPrinter &printer = s.panel->Printer();
+            if (run.Assignment) {
+                printer.SetPageOrientation(QPageLayout::Portrait);
+                printer.PrintAssignment({s.panel->Problem()}, nullptr, false);
+            } else {
+                ASSERT_FALSE(s.print().isEmpty()) << what;
+            }
+            const QList<Word> words = pdfWords(s.prompt.last);
+            ASSERT_FALSE(words.isEmpty()) << what;
+            // Letter at the tests' resolution, 0.6 inch of right margin.
+            EXPECT_EQ(printer.Geometry().PaperWidth, run.Assignment ? 850 : 1100) << what;
+            const double rightEdge = printer.Geometry().PaperWidth - 0.6 * Dpi;
+            for (const Word &w : words)
+                EXPECT_LE(w.Right, rightEdge + 1) << what << ": " << w.Text.toStdString() << " ends at " << w.Right;
+            // The words in order on the first page, none lost.
+            int from = 0;
+            for (const QString &expected : c.Words) {
+                int at = from;
+                while (at < words.size() && !(words[at].Page == 0 && words[at].Text == expected))
+                    ++at;
+                ASSERT_LT(at, words.size()) << what << ": \"" << expected.toStdString() << "\" is not printed";
+                from = at + 1;
+            }
+        }
+    }
 }
 
 TEST(Printing, FramesAreBoxedInTheBorderColourWithTheirTopAndBottomWhereTheyStartAndEnd)
