@@ -596,6 +596,9 @@ TEST(ControlProgram, PrintsTheCurrentProblemAndTheWholeHomeworkToPdfFiles)
     EXPECT_TRUE(player.HasLoaded("libQt6PrintSupport"));
     const QString all = pdfText(allFile);
     EXPECT_EQ(all.count(QLatin1Char('\f')), 2) << "two pages";
+    // One page of problems and one of answers: each kind is numbered only
+    // when it has more than one page.
+    EXPECT_FALSE(all.contains(QLatin1String("Page "))) << all.toStdString();
     EXPECT_EQ(all.count(QLatin1String("Homework 3: prices and interest")), 2) << "the page's header on both pages";
     for (const char *t : {"A pack of 4 pens costs 6 dollars.", "A price rises from 80 to 100.",
                           "How much interest do 200 dollars earn"})

@@ -913,6 +913,45 @@ TEST(PrintingAssignments, AnItemThatDoesNotFitTheRestOfThePageStartsANewOne)
     EXPECT_TRUE(pages[1].contains(QRegularExpression(QStringLiteral("\\bSecond 1\\b"))));
 }
 
+TEST(PrintingAssignments, FootersNumberThePagesOfTheirKindAndAPageAloneOfItsKindHasNone)
+{
+    // The problem pages are numbered among themselves ("Page 1 of 2") and
+    // the answer pages among themselves ("Answers - Page 1 of 2"); a kind
+    // of a single page has no footer, also when the printout as a whole has
+    // two pages (one of problems, one of answers).
+    Doc shortOne = item(QStringLiteral("<text>Short question </text><control br=\"0\">A1</control>"), OneField);
+    Doc first = shortOne;
+    first.Windows = {lines(QStringLiteral("First"), 28)};
+    Doc second = shortOne;
+    second.Windows = {lines(QStringLiteral("Second"), 20)};
+    struct Row {
+        const char *Name;
+        QList<Doc> Items;
+        const char *Options;
+        int ProblemPages;
+        int AnswerPages;
+    } rows[] = {
+        {"two short items with answers", {shortOne, shortOne}, "answersheet", 1, 1},
+        {"two long items", {first, second}, "", 2, 0},
+        {"two long items with answers", {first, second}, "answersheet", 2, 1},
+    };
+    for (const Row &r : rows) {
+        Course c(r.Items);
+        const QStringList pages = c.printFull(QLatin1String(r.Options));
+        const std::string all = pages.join(QStringLiteral("\n====\n")).toStdString();
+        ASSERT_EQ(pages.size(), r.ProblemPages + r.AnswerPages) << r.Name << "\n" << all;
+        for (int i = 0; i < r.ProblemPages; ++i) {
+            const QString footer = QStringLiteral("Page %1 of %2").arg(i + 1).arg(r.ProblemPages);
+            if (r.ProblemPages > 1)
+                EXPECT_TRUE(pages[i].contains(footer)) << r.Name << ": page " << i + 1 << "\n" << all;
+            else
+                EXPECT_FALSE(pages[i].contains(QLatin1String("Page 1 of"))) << r.Name << "\n" << all;
+        }
+        for (int i = r.ProblemPages; i < pages.size(); ++i)
+            EXPECT_FALSE(pages[i].contains(QLatin1String("Page"))) << r.Name << ": the lone answer page\n" << all;
+    }
+}
+
 TEST(PrintingAssignments, TheScratchFolderGoesAfterSuccessAndAfterAnItemTooLongToPrint)
 {
     QTemporaryDir temp;
