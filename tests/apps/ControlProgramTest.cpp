@@ -5,6 +5,7 @@
 // solutions and samples the page names, and leaves no temporary file when it
 // quits. Faults are injected by the server; nothing stands in for a part of
 // the player.
+#include "apps/PlayerProgram.h"
 #include "apps/ScriptedPlayer.h"
 #include "support/TestServer.h"
 
@@ -685,4 +686,32 @@ TEST(ControlProgram, ALineOverTheLimitGetsOneReplyThatSaysItIsTooLong)
     }
     EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
     EXPECT_EQ(player.Finish(), 0);
+}
+
+TEST(ControlProgram, TheTimeLimitClosesThePlayerWhileABoxNobodySeesWaits)
+{
+    // A test that warns as soon as it starts; nobody answers the box
+    // offscreen, and the time limit still ends the run. The question left
+    // is stored as the close always stores it.
+    AssignmentSite site;
+    {
+        QFile list(QDir(site.dir.path()).filePath(QStringLiteral("course/test-list.xml")));
+        ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+        const QByteArray text = list.readAll().replace("warninglimit=\"120\"", "warninglimit=\"600\"");
+        list.close();
+        ASSERT_TRUE(text.contains("warninglimit=\"600\"") && list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write(text);
+    }
+    TestServer server(site.dir.path());
+    site.RouteItems(server);
+    const PlayerProgramSettings settings(server.MathServer());
+    const PlayerRun r = RunPlayerToEnd(settings.Environment(),
+                                       {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html")),
+                                        QStringLiteral("--quit-after"), QStringLiteral("6000")},
+                                       60000);
+    EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
+    EXPECT_TRUE(r.Errors.contains(QLatin1String("player: --quit-after closed the box \"Warning\": You have about 10 "
+                                                "minutes before your time is up.")))
+        << r.Errors.toStdString();
+    EXPECT_FALSE(server.Requests(QStringLiteral("/course/submit")).isEmpty());
 }
