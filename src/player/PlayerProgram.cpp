@@ -18,24 +18,49 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPointer>
+#include <QSaveFile>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
+#include <optional>
 
 namespace {
 
 void writeErr(const QString &Line)
 {
     std::fprintf(stderr, "%s\n", qPrintable(Line));
+}
+
+// Closes every modal box and window shown, as Escape would; what each said
+// goes to stderr, as nobody may have seen it.
+void closeModalWindows()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !w->isModal())
+            continue;
+        const auto *box = qobject_cast<QMessageBox *>(w);
+        writeErr(QStringLiteral("player: --quit-after closed the box \"%1\"%2")
+                     .arg(w->windowTitle(), box ? QStringLiteral(": ") + box->text() : QString()));
+        if (auto *dialog = qobject_cast<QDialog *>(w))
+            dialog->reject();
+        else
+            w->close();
+    }
 }
 
 // The host's window: the control fills it. Closing it waits for a running
@@ -69,6 +94,14 @@ public:
 
     TTarnwellX *Control() const { return FControl; }
     bool Closed() const { return !FControl; }
+    // Closes the window whatever waits: the boxes shown are closed as Escape
+    // would (also those that come until the close is done); a running
+    // download still ends first.
+    void CloseForGood()
+    {
+        FForGood = true;
+        close();
+    }
     // Just before the control goes.
     std::function<void(TTarnwellX &)> OnClosing;
     std::function<void()> OnClosed;
@@ -84,6 +117,8 @@ protected:
             // Never destroyed under a running wait (a download, a box): the
             // close is tried again until it has ended.
             Event->ignore();
+            if (FForGood)
+                closeModalWindows();
             QTimer::singleShot(20, this, [this] { close(); });
             return;
         }
@@ -99,6 +134,7 @@ protected:
 
 private:
     TTarnwellX *FControl = nullptr;
+    bool FForGood = false;
 };
 
 // What the script channel drives of the program.
@@ -194,24 +230,40 @@ private:
     QPointer<QWidget> FWindow;
 };
 
-// The boxes of the start when no script answers them: nothing may hold up
-// the start, so what the load has to say goes to stderr; windows the
-// problem opens are shown as usual.
-class StartPrompt : public Prompt {
+// The boxes nobody is there to answer, when no script answers them: at the
+// start (nothing may hold it up) and while --quit-after closes the player
+// (nothing may hold up the end). What they say goes to stderr, a question is
+// answered Cancel. Windows the problem opens are shown as usual at the start
+// (a parent is given) and not at all at the end.
+class StderrPrompt : public Prompt {
 public:
-    explicit StartPrompt(QWidget *Parent) : FWindows(Parent) {}
+    explicit StderrPrompt(QWidget *Parent) : FWindows(Parent), FShowWindows(Parent != nullptr) {}
     void ShowMessage(PromptKind Kind, const QString &Text) override { writeErr(prefix(Kind) + Text); }
     PromptAnswer Ask(PromptKind Kind, const QString &Text, PromptButtons) override
     {
         writeErr(prefix(Kind) + Text);
         return PromptAnswer::Cancel;
     }
-    int RunModal(PromptWindow &Window) override { return FWindows.RunModal(Window); }
-    void ShowModeless(PromptWindow &Window) override { FWindows.ShowModeless(Window); }
-    QString AskSaveFileName(const SaveFileRequest &Request) override { return FWindows.AskSaveFileName(Request); }
+    int RunModal(PromptWindow &Window) override
+    {
+        if (FShowWindows)
+            return FWindows.RunModal(Window);
+        // Left open: its caller closes it.
+        writeErr(Window.Text());
+        return 0;
+    }
+    void ShowModeless(PromptWindow &Window) override
+    {
+        if (FShowWindows)
+            FWindows.ShowModeless(Window);
+    }
+    QString AskSaveFileName(const SaveFileRequest &Request) override
+    {
+        return FShowWindows ? FWindows.AskSaveFileName(Request) : QString();
+    }
     bool ChoosePrinter(PagePrinter &Printer, PrinterQuestion Question) override
     {
-        return FWindows.ChoosePrinter(Printer, Question);
+        return FShowWindows && FWindows.ChoosePrinter(Printer, Question);
     }
 
 private:
@@ -224,6 +276,7 @@ private:
         }
     }
     WidgetPrompt FWindows;
+    bool FShowWindows;
 };
 
 bool isRemote(const QString &Text)
@@ -241,16 +294,23 @@ bool isPagePath(const QString &Path)
            || name.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive);
 }
 
-} // namespace
+// What the command line asks for.
+struct CommandLine {
+    QString Source;   // the problem's file URL, or empty
+    QString PagePath; // as given, or empty
+    QUrl PageUrl;     // invalid without a page
+    bool PageIsLocal = true;
+    QList<TPageParam> Params;
+    int QuitMs = -1; // none
+    bool Script = false, ManualClock = false, Homework = false;
+    QString ReviewData; // absolute, or empty
+};
 
-int RunPlayerProgram(int argc, char **argv)
+// Reads Arguments (the program's name first) into Line; the exit code when
+// the run ends here: 0 after --help, 2 for a command line it cannot follow.
+// Nothing of it needs a display.
+std::optional<int> readCommandLine(const QStringList &Arguments, CommandLine &Line)
 {
-    ConfigureProcessHeap();
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarnwell"));
-    QApplication::setQuitOnLastWindowClosed(false);
-    TKivApplication::Start();
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Plays a Tarnwell problem, package or page.\n"
@@ -275,7 +335,8 @@ int RunPlayerProgram(int argc, char **argv)
     QCommandLineOption manualClock(QStringLiteral("manual-clock"),
                                    QStringLiteral("Time moves only when a script's \"clock\" request moves it."));
     QCommandLineOption quitAfter(QStringLiteral("quit-after"),
-                                 QStringLiteral("Close the window after <ms> milliseconds (for scripted runs)."),
+                                 QStringLiteral("Close the window after <ms> milliseconds (for scripted runs), "
+                                                "whatever boxes are open."),
                                  QStringLiteral("ms"));
     QCommandLineOption homework(QStringLiteral("homework"),
                                 QStringLiteral("Play the problem as a homework item (review data restores it)."));
@@ -292,7 +353,7 @@ int RunPlayerProgram(int argc, char **argv)
         writeErr(QStringLiteral("player: %1; see --help").arg(Why));
         return 2;
     };
-    if (!parser.parse(QCoreApplication::arguments()))
+    if (!parser.parse(Arguments))
         return usageError(parser.errorText());
     if (parser.isSet(help)) {
         // The program's own name, not the build folder's path to it.
@@ -306,64 +367,212 @@ int RunPlayerProgram(int argc, char **argv)
     QStringList args = parser.positionalArguments();
     if (args.size() > 1)
         return usageError(QStringLiteral("give at most one problem or page"));
-    int quitMs = -1;
     if (parser.isSet(quitAfter)) {
         bool ok = false;
-        quitMs = parser.value(quitAfter).toInt(&ok);
-        if (!ok || quitMs < 0)
+        Line.QuitMs = parser.value(quitAfter).toInt(&ok);
+        if (!ok || Line.QuitMs < 0)
             return usageError(QStringLiteral("--quit-after needs a number of milliseconds"));
     }
     // A path ending in .html or .htm is a page, as with --page.
-    QString pagePath = parser.isSet(page) ? parser.value(page) : QString();
+    Line.PagePath = parser.isSet(page) ? parser.value(page) : QString();
     if (!args.isEmpty() && isPagePath(args.first())) {
-        if (!pagePath.isEmpty())
-            return usageError(QStringLiteral("give one page, not %1 and %2").arg(pagePath, args.first()));
-        pagePath = args.takeFirst();
+        if (!Line.PagePath.isEmpty())
+            return usageError(QStringLiteral("give one page, not %1 and %2").arg(Line.PagePath, args.first()));
+        Line.PagePath = args.takeFirst();
     }
     // Relative paths are the caller's: they are taken against the folder the
     // player was started in.
-    QString source;
     if (!args.isEmpty()) {
         const QFileInfo info(args.first());
         if (!info.exists())
             return usageError(QStringLiteral("no such file: %1").arg(args.first()));
         if (!info.isFile())
             return usageError(QStringLiteral("not a file: %1").arg(args.first()));
-        source = QUrl::fromLocalFile(info.absoluteFilePath()).toString();
+        Line.Source = QUrl::fromLocalFile(info.absoluteFilePath()).toString();
     }
-    QList<TPageParam> params;
     for (const QString &p : parser.values(param)) {
         const qsizetype eq = p.indexOf(QLatin1Char('='));
         if (eq <= 0)
             return usageError(QStringLiteral("--param needs Name=Value, not %1").arg(p));
-        params.append({p.left(eq).trimmed(), p.mid(eq + 1)});
+        Line.Params.append({p.left(eq).trimmed(), p.mid(eq + 1)});
     }
-    QUrl pageUrl;
-    bool pageIsLocal = true;
-    if (!pagePath.isEmpty()) {
-        const QString p = pagePath;
+    if (!Line.PagePath.isEmpty()) {
+        const QString p = Line.PagePath;
         if (isRemote(p)) {
-            pageUrl = QUrl(p);
-            pageIsLocal = false;
+            Line.PageUrl = QUrl(p);
+            Line.PageIsLocal = false;
         } else {
             const QFileInfo info(p);
             if (!info.isFile())
                 return usageError(QStringLiteral("no such page: %1").arg(p));
-            pageUrl = QUrl::fromLocalFile(info.absoluteFilePath());
+            Line.PageUrl = QUrl::fromLocalFile(info.absoluteFilePath());
         }
     }
+    Line.Script = parser.isSet(script);
+    Line.ManualClock = parser.isSet(manualClock);
+    Line.Homework = parser.isSet(homework);
+    if (parser.isSet(reviewData))
+        Line.ReviewData = QFileInfo(parser.value(reviewData)).absoluteFilePath();
+    return std::nullopt;
+}
+
+// Why the review data cannot be written to Path (empty when it can): the
+// write is tried as the problem's records make it, and nothing is left.
+QString reviewDataUnwritable(const QString &Path)
+{
+    QSaveFile file(Path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.cancelWriting();
+        return QString();
+    }
+    return file.errorString();
+}
+
+// Where Qt's own option Name (-name value or --name value) stands in
+// Arguments; -1 when it is not given.
+qsizetype qtOptionAt(const QStringList &Arguments, QLatin1String Name)
+{
+    for (qsizetype i = 1; i + 1 < Arguments.size(); ++i)
+        if (Arguments[i] == QLatin1Char('-') + Name || Arguments[i] == QLatin1String("--") + Name)
+            return i;
+    return -1;
+}
+
+QString qtOption(const QStringList &Arguments, QLatin1String Name)
+{
+    const qsizetype at = qtOptionAt(Arguments, Name);
+    return at < 0 ? QString() : Arguments[at + 1];
+}
+
+// Whether Qt finds somewhere to show the window: a platform named by
+// -platform or QT_QPA_PLATFORM that needs no display server (offscreen,
+// vnc...), an X display for xcb, a Wayland socket for wayland; without a
+// platform named, an X or a Wayland display.
+bool displayFound(const QStringList &Arguments)
+{
+    QString platforms = qtOption(Arguments, QLatin1String("platform"));
+    if (platforms.isEmpty())
+        platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
+    QString x11 = qtOption(Arguments, QLatin1String("display"));
+    if (x11.isEmpty())
+        x11 = qEnvironmentVariable("DISPLAY");
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                         || (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/wayland-0")));
+    bool named = false;
+    // Qt tries the platforms in their order, each with its options after a
+    // colon.
+    for (const QString &entry : platforms.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed();
+        if (name.isEmpty())
+            continue;
+        named = true;
+        if (name == QLatin1String("xcb") ? !x11.isEmpty()
+            : name.startsWith(QLatin1String("wayland")) ? wayland
+                                                        : true)
+            return true;
+    }
+    return !named && (!x11.isEmpty() || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"));
+}
+
+// What a run that has no display is told.
+const char NoDisplayHelp[] =
+    "player: no display to show the player on: set DISPLAY to show it, or run it unseen with "
+    "QT_QPA_PLATFORM=offscreen (as ./run.sh does when it finds none)";
+
+// Qt's own messages go to stderr as they always did, but for what a
+// platform plugin without real windows (offscreen) says each time a window
+// is sized, raised or masked: that stream carries the author's messages.
+QtMessageHandler qtMessages = nullptr;
+bool displayRefused = false;
+
+bool isPlatformNoise(QtMsgType Type, const QString &Text)
+{
+    static const QLatin1String lead("This plugin does not support ");
+    if (Type != QtWarningMsg || !Text.startsWith(lead))
+        return false;
+    static const char *const lacks[] = {"propagateSizeHints()",
+                                        "raise()",
+                                        "lower()",
+                                        "setParent!",
+                                        "setting window opacity",
+                                        "setting window masks",
+                                        "grabbing the keyboard",
+                                        "grabbing the mouse",
+                                        "QCursor::setPos(); emulating movement within the application."};
+    const QStringView what = QStringView(Text).mid(lead.size());
+    return std::any_of(std::begin(lacks), std::end(lacks), [&](const char *l) { return what == QLatin1String(l); });
+}
+
+void filterQtMessages(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
+{
+    if (isPlatformNoise(Type, Text))
+        return;
+    if (qtMessages)
+        qtMessages(Type, Context, Text);
+    else
+        writeErr(qFormatLogMessage(Type, Context, Text));
+    // A display that is named but cannot be reached: after Qt's own words,
+    // how to get one, and a failed run rather than an abort.
+    if (Type == QtWarningMsg && Text.startsWith(QLatin1String("could not connect to display")))
+        displayRefused = true;
+    if (Type == QtFatalMsg && displayRefused) {
+        writeErr(QString::fromLatin1(NoDisplayHelp));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+}
+
+} // namespace
+
+int RunPlayerProgram(int argc, char **argv)
+{
+    ConfigureProcessHeap();
+    qtMessages = qInstallMessageHandler(filterQtMessages);
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (!displayFound(arguments)) {
+        // Help, a bad command line and missing files are answered all the
+        // same; a real start says how to get a display. Qt's window options
+        // are not the player's.
+        QCoreApplication app(argc, argv);
+        for (const QLatin1String qtOwn : {QLatin1String("platform"), QLatin1String("display")})
+            for (qsizetype at = qtOptionAt(arguments, qtOwn); at >= 0; at = qtOptionAt(arguments, qtOwn))
+                arguments.remove(at, 2);
+        CommandLine given;
+        if (const std::optional<int> code = readCommandLine(arguments, given))
+            return *code;
+        writeErr(QString::fromLatin1(NoDisplayHelp));
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarnwell"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    TKivApplication::Start();
+    CommandLine given;
+    if (const std::optional<int> code = readCommandLine(QCoreApplication::arguments(), given))
+        return *code;
+    const QString &source = given.Source;
+    const QUrl &pageUrl = given.PageUrl;
+    const bool pageIsLocal = given.PageIsLocal;
+    const QString &pagePath = given.PagePath;
+    const QList<TPageParam> &params = given.Params;
+    const int quitMs = given.QuitMs;
 
     std::unique_ptr<ManualClock> manual;
-    if (parser.isSet(manualClock))
+    if (given.ManualClock)
         manual = std::make_unique<ManualClock>();
-    // Declared before the window: the control fires events while it goes.
+    // Declared before the window: the control fires events while it goes,
+    // and may ask while it goes.
     PageEvents pageEvents;
+    StderrPrompt closing(nullptr);
     auto window = std::make_unique<ControlWindow>(manual.get());
     TTarnwellX &control = *window->Control();
     ProgramHost host(*window, manual.get());
     std::unique_ptr<TScriptChannel> channel;
     std::unique_ptr<TStdinLineReader> reader;
-    if (parser.isSet(script)) {
+    if (given.Script) {
         channel = std::make_unique<TScriptChannel>(control, host, [](const QByteArray &Line) {
             std::fwrite(Line.constData(), 1, size_t(Line.size()), stdout);
             std::fputc('\n', stdout);
@@ -436,10 +645,20 @@ int RunPlayerProgram(int argc, char **argv)
         closed = true;
         QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
     };
+    // The time limit closes the player whatever is open: a box nobody sees
+    // must not keep it running, nor one that the close itself brings up (the
+    // record of an unfinished homework problem).
+    bool quitting = false;
     if (quitMs >= 0)
         QTimer::singleShot(quitMs, qApp, [&] {
-            if (window)
-                window->close();
+            if (!window || window->Closed())
+                return;
+            quitting = true;
+            if (channel)
+                channel->InputEnded();
+            else
+                window->Control()->SetPrompt(&closing);
+            window->CloseForGood();
         });
     window->show();
 
@@ -491,18 +710,23 @@ int RunPlayerProgram(int argc, char **argv)
         control.AllowLocalURL(source);
         control.SetSource(source);
     }
-    control.Homework = parser.isSet(homework);
-    if (parser.isSet(reviewData))
-        control.ReviewDataFile = QFileInfo(parser.value(reviewData)).absoluteFilePath();
+    control.Homework = given.Homework;
+    if (!given.ReviewData.isEmpty()) {
+        control.ReviewDataFile = given.ReviewData;
+        // Said before the problem shows, so that nobody works on in the
+        // belief that the work is kept.
+        if (const QString why = reviewDataUnwritable(given.ReviewData); !why.isEmpty())
+            writeErr(QStringLiteral("[Error] Your work cannot be saved to %1: %2").arg(given.ReviewData, why));
+    }
     hasContent = hasContent && !control.Source.isEmpty();
 
     {
-        StartPrompt start(window.get());
+        StderrPrompt start(window.get());
         if (!channel)
             control.SetPrompt(&start);
         control.InitPlayer();
-        if (!channel)
-            control.SetPrompt(nullptr);
+        if (!channel && !window->Closed())
+            window->Control()->SetPrompt(quitting ? &closing : nullptr);
     }
     if (!closed && !window->Closed() && window->Control()->StandAloneGrapherWindow())
         window->ShowTitleOf(nullptr, QString());

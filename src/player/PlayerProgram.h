@@ -10,7 +10,9 @@
 #pragma once
 
 // Everything the player program does; its exit code: 0 when it played (or
-// had nothing to play), 1 when the content it was given could not be shown,
-// 2 for a command line it cannot follow. The heap's settings for the whole
-// program are made first (ConfigureProcessHeap).
+// had nothing to play), 1 when the content it was given could not be shown
+// or there is no display to show anything on, 2 for a command line it cannot
+// follow. The command line is read (--help answered) without a display. The
+// heap's settings for the whole program are made first
+// (ConfigureProcessHeap).
 int RunPlayerProgram(int argc, char **argv);

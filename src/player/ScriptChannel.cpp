@@ -1402,27 +1402,46 @@ void TStdinLineReader::readAvailable()
     if (n <= 0) {
         FEnded = true;
         FNotifier->setEnabled(false);
-        if (!FBuffer.trimmed().isEmpty())
+        if (!FSkipping && !FBuffer.trimmed().isEmpty())
             FChannel.Feed(FBuffer);
         FBuffer.clear();
         FChannel.InputEnded();
         return;
     }
     FBuffer.append(block, n);
-    // A line may not grow without end: one longer than this is refused.
-    constexpr qsizetype maxLine = 16 * 1024 * 1024;
+    // The rest of a line already refused is dropped up to its end.
+    if (FSkipping) {
+        const qsizetype nl = FBuffer.indexOf('\n');
+        if (nl < 0) {
+            FBuffer.clear();
+            return;
+        }
+        FBuffer.remove(0, nl + 1);
+        FSkipping = false;
+    }
+    // A line may not grow without end: one longer than MaxLine is refused
+    // once (none: the line was too long), and what follows it is read on.
     qsizetype start = 0;
-    QList<QByteArray> lines;
+    QList<std::optional<QByteArray>> lines;
     for (qsizetype nl = FBuffer.indexOf('\n'); nl >= 0; nl = FBuffer.indexOf('\n', start)) {
-        lines.append(FBuffer.mid(start, nl - start));
+        if (nl - start > MaxLine)
+            lines.append(std::nullopt);
+        else
+            lines.append(FBuffer.mid(start, nl - start));
         start = nl + 1;
     }
     FBuffer.remove(0, start);
-    if (FBuffer.size() > maxLine) {
+    if (FBuffer.size() > MaxLine) {
         FBuffer.clear();
-        lines.append(QByteArrayLiteral("\"a line longer than 16 MB\""));
+        FSkipping = true;
+        lines.append(std::nullopt);
     }
     // Feed never waits, so lines reach the channel in their order.
-    for (const QByteArray &line : lines)
-        FChannel.Feed(line);
+    for (const std::optional<QByteArray> &line : lines) {
+        if (line)
+            FChannel.Feed(*line);
+        else
+            FChannel.RefuseLine(QStringLiteral("line too long: a request line may hold at most %1 bytes (16 MB)")
+                                    .arg(MaxLine));
+    }
 }

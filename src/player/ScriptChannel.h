@@ -81,6 +81,9 @@ public:
 
     // One line of input (without its line end); an empty line is skipped.
     void Feed(const QByteArray &Line);
+    // A line that was not read (Why says why) gets its one reply, an error
+    // without an id.
+    void RefuseLine(const QString &Why) { replyError(QJsonValue::Null, Why); }
     // The input ended: what is queued runs, then the window closes.
     void InputEnded();
     // Nobody answers: prompts take their default button at once and key
@@ -192,6 +195,10 @@ private:
 // hands them to the channel; the end of input is passed on too.
 class TStdinLineReader : public QObject {
 public:
+    // The longest line read (16 MB, its line end not counted); a longer one
+    // is answered as too long and skipped to its end.
+    static constexpr qsizetype MaxLine = 16 * 1024 * 1024;
+
     explicit TStdinLineReader(TScriptChannel &Channel, QObject *Parent = nullptr);
     ~TStdinLineReader() override;
 
@@ -201,4 +208,7 @@ private:
     QByteArray FBuffer;
     class QSocketNotifier *FNotifier = nullptr;
     bool FEnded = false;
+    // The start of a line too long was refused: the rest up to its end is
+    // dropped.
+    bool FSkipping = false;
 };

@@ -5,6 +5,7 @@
 // solutions and samples the page names, and leaves no temporary file when it
 // quits. Faults are injected by the server; nothing stands in for a part of
 // the player.
+#include "apps/PlayerProgram.h"
 #include "apps/ScriptedPlayer.h"
 #include "support/TestServer.h"
 
@@ -651,4 +652,69 @@ TEST(ControlProgram, ReviewDataHoldsWhatWasTypedSinceTheLastCheck)
     EXPECT_TRUE(player.Get("ReviewData").toString().contains(QLatin1String("value=\"0.375\" name=\"S1\"")));
     EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
     EXPECT_EQ(player.Finish(), 0);
+}
+
+TEST(ControlProgram, ALineOverTheLimitGetsOneReplyThatSaysItIsTooLong)
+{
+    TestServer server;
+    ScriptedPlayer player(server, {QStringLiteral(TARNWELL_SOURCE_DIR "/examples/price-elasticity.xml")});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Errors().toStdString();
+    constexpr qsizetype limit = 16 * 1024 * 1024;
+    // A request padded to the limit exactly is read; a longer line is
+    // refused once, without an id, and what follows it is read.
+    const auto padded = [](int Id, qsizetype Size) {
+        QByteArray line = QStringLiteral(R"({"id":%1,"op":"get","name":"ProblemState","pad":")").arg(Id).toUtf8();
+        line += QByteArray(Size - line.size() - 2, 'x') + "\"}";
+        EXPECT_EQ(line.size(), Size);
+        return line + '\n';
+    };
+    player.SendRaw(padded(1001, limit));
+    QJsonObject reply;
+    ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("id") == 1001; }, &reply))
+        << player.Dump().toStdString();
+    EXPECT_EQ(reply.value("result"), QStringLiteral("waitinginput"));
+    // One byte over, and a line of 17 million bytes that comes in many
+    // reads.
+    player.SendRaw(padded(1002, limit + 1));
+    player.SendRaw(padded(1003, 17000000));
+    EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
+    QList<QJsonObject> refusals;
+    for (const QJsonObject &o : player.Lines())
+        if (o.contains("error"))
+            refusals << o;
+    ASSERT_EQ(refusals.size(), 2) << player.Dump().toStdString();
+    for (const QJsonObject &o : refusals) {
+        EXPECT_EQ(o.value("error"), QStringLiteral("line too long: a request line may hold at most 16777216 bytes (16 MB)"));
+        EXPECT_EQ(o.value("id"), QJsonValue::Null);
+    }
+    EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    EXPECT_EQ(player.Finish(), 0);
+}
+
+TEST(ControlProgram, TheTimeLimitClosesThePlayerWhileABoxNobodySeesWaits)
+{
+    // A test that warns as soon as it starts; nobody answers the box
+    // offscreen, and the time limit still ends the run. The question left
+    // is stored as the close always stores it.
+    AssignmentSite site;
+    {
+        QFile list(QDir(site.dir.path()).filePath(QStringLiteral("course/test-list.xml")));
+        ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+        const QByteArray text = list.readAll().replace("warninglimit=\"120\"", "warninglimit=\"600\"");
+        list.close();
+        ASSERT_TRUE(text.contains("warninglimit=\"600\"") && list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write(text);
+    }
+    TestServer server(site.dir.path());
+    site.RouteItems(server);
+    const PlayerProgramSettings settings(server.MathServer());
+    const PlayerRun r = RunPlayerToEnd(settings.Environment(),
+                                       {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html")),
+                                        QStringLiteral("--quit-after"), QStringLiteral("6000")},
+                                       60000);
+    EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
+    EXPECT_TRUE(r.Errors.contains(QLatin1String("player: --quit-after closed the box \"Warning\": You have about 10 "
+                                                "minutes before your time is up.")))
+        << r.Errors.toStdString();
+    EXPECT_FALSE(server.Requests(QStringLiteral("/course/submit")).isEmpty());
 }

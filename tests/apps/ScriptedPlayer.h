@@ -51,10 +51,13 @@ public:
         }
     }
 
-    void Send(const QJsonObject &Line)
+    void Send(const QJsonObject &Line) { SendRaw(QJsonDocument(Line).toJson(QJsonDocument::Compact) + '\n'); }
+    // Bytes as they stand, however many: written to the end.
+    void SendRaw(const QByteArray &Bytes)
     {
-        FProcess.write(QJsonDocument(Line).toJson(QJsonDocument::Compact) + '\n');
-        FProcess.waitForBytesWritten(5000);
+        FProcess.write(Bytes);
+        while (FProcess.bytesToWrite() > 0 && FProcess.waitForBytesWritten(60000)) {
+        }
     }
     // Sends a request and waits for its reply; what came meanwhile is kept.
     QJsonObject Request(QJsonObject Line)
