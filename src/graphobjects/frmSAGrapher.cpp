@@ -175,6 +175,10 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
             OnHelp();
     };
     Palette->show();
+    // The palette stands in its column outside the column's layout: the
+    // column keeps room for all of it, so that the window, however small it
+    // is made, cuts none of the tools off.
+    pnlRight->setMinimumHeight(Palette->y() + Palette->height());
     // 5.
     showInstruction();
     showPosition();
