@@ -52,13 +52,26 @@ void TFrmCursorGrapher::UpdatePrompt()
         lblPrompt->setText(QLatin1Char(' ') + text);
 }
 
-void TFrmCursorGrapher::BlobMouseDown()
+void TFrmCursorGrapher::BlobMouseDown(TKivCustomGraph &Graph, Qt::MouseButton Button, QPoint At)
 {
-    if (FCursor && FCursor->State() == TZynXYPointCursor::csPlacing) {
+    if (!FCursor)
+        return;
+    if (FCursor->State() == TZynXYPointCursor::csPlacing) {
         FCursor->SetState(TZynXYPointCursor::csPlaced);
         FCursor->SetFocused(false);
         UpdatePrompt();
+        return;
     }
+    // A placed point that holds the focus goes where the graph is clicked,
+    // as the prompt line says; the press then takes hold of it there, so
+    // that a drag carries it on. A press on the point itself only takes
+    // hold of it.
+    if (Button != Qt::LeftButton || FCursor->State() != TZynXYPointCursor::csPlaced || !FCursor->GetFocused()
+        || !FCursor->Visible() || Graph.BlobAt(At) == FCursor)
+        return;
+    const double x = Graph.AxisX().PixelToValue(At.x());
+    const double y = FCursor->NumberLineMode() ? 0 : Graph.AxisY().PixelToValue(At.y());
+    FCursor->MoveTo(bsPressed, x, y);
 }
 
 bool TFrmCursorGrapher::EnterKey(int &Key)
@@ -94,8 +107,8 @@ TZynXYPointCursor *TFrmCursorGrapher::AttachCursor(TKivCustomGraph &Graph, bool 
     FCursor->OnFocusGained = [this](TKivGraphBlob &) { UpdatePrompt(); };
     FCursor->OnFocusLost = [this](TKivGraphBlob &) { UpdatePrompt(); };
     FCursor->SetVisible(true);
-    Graph.OnMouseDown = [this](TKivCustomGraph &, Qt::MouseButton, Qt::KeyboardModifiers, int, int) {
-        BlobMouseDown();
+    Graph.OnMouseDown = [this](TKivCustomGraph &G, Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y) {
+        BlobMouseDown(G, Button, QPoint(X, Y));
     };
     Graph.OnGraphMouseMove = [this, AlongX](TKivCustomGraph &, Qt::MouseButtons, Qt::KeyboardModifiers, double X,
                                             double Y) {

@@ -7,6 +7,7 @@
 #include "platform/Prompt.h"
 
 #include <QDialog>
+#include <QPoint>
 #include <QString>
 
 class QLabel;
@@ -36,8 +37,9 @@ public:
 
     // The cursor's instruction in the prompt line (kept when it has none).
     void UpdatePrompt();
-    // A click places a point being placed.
-    void BlobMouseDown();
+    // A click places a point being placed, and moves a placed point that
+    // holds the focus to where the graph was pressed (At, in pixels).
+    void BlobMouseDown(TKivCustomGraph &Graph, Qt::MouseButton Button, QPoint At);
 
 protected:
     // Whether Cancel is offered.

@@ -105,6 +105,7 @@ TFrmNumberLineGrapher::TFrmNumberLineGrapher(QWidget *Owner) : TFrmCursorGrapher
     graphLayout->setContentsMargins(0, 0, 0, 0);
     graphLayout->setSpacing(0);
     NumberLine = new TKivNumberLine(pnlGraph);
+    NumberLine->setObjectName(QStringLiteral("NumberLine"));
     NumberLine->SetColor(clWhite);
     graphLayout->addWidget(NumberLine, 1);
     pnlStatus = NewPanel(pnlGraph, Qt::white);
@@ -112,6 +113,7 @@ TFrmNumberLineGrapher::TFrmNumberLineGrapher(QWidget *Owner) : TFrmCursorGrapher
     auto *status = new QHBoxLayout(pnlStatus);
     status->setContentsMargins(0, 0, 0, 0);
     lblPrompt = new QLabel(QStringLiteral(" This is a prompt"), pnlStatus);
+    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     QPalette grey = lblPrompt->palette();
     grey.setColor(QPalette::WindowText, Qt::gray);
     lblPrompt->setPalette(grey);

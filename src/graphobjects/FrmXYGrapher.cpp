@@ -20,6 +20,7 @@ TFrmXYGrapher::TFrmXYGrapher(QWidget *Owner) : TFrmCursorGrapher(Owner)
     // The graph control is the window's first child widget: whoever looks
     // for the window's graph finds it first.
     GraphControl = new TZynXYGraphControl(this);
+    GraphControl->setObjectName(QStringLiteral("GraphControl"));
     GraphControl->SetColor(clWhite);
     GraphControl->InEnlargeWindow = true;
     auto *outer = new QVBoxLayout(this);
@@ -30,6 +31,7 @@ TFrmXYGrapher::TFrmXYGrapher(QWidget *Owner) : TFrmCursorGrapher(Owner)
     auto *statusLayout = new QHBoxLayout(pnlStatus);
     statusLayout->setContentsMargins(0, 0, 0, 0);
     lblPrompt = new QLabel(QStringLiteral(" This is a prompt"), pnlStatus);
+    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     statusLayout->addWidget(lblPrompt, 1);
     lblPos = new TKivEqLabel(pnlStatus);
     lblPos->SetAutoSize(true);

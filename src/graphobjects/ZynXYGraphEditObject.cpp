@@ -555,10 +555,27 @@ Variant TZynXYGraphEditObject::GetMidPoint()
     return PointPair(GraphPt((p[n / 2 - 1].X + p[n / 2].X) / 2, (p[n / 2 - 1].Y + p[n / 2].Y) / 2));
 }
 
+std::vector<TKivGraphPtArray> TZynXYGraphEditObject::PiecesOf(const TKivGraphPtArray &Points) const
+{
+    std::vector<TKivGraphPtArray> pieces;
+    for (std::size_t i = 0; i < Points.size(); ++i) {
+        if (i == 0 || !JoinedBefore(i))
+            pieces.emplace_back();
+        pieces.back().push_back(Points[i]);
+    }
+    return pieces;
+}
+
 Variant TZynXYGraphEditObject::TestRelation(int Kind, const Variant &Arg)
 {
     TKivGraphPtArray P = GetCurvePoints();
     auto grid = [this](const TKivGraphPt &Pt) { return TGridPt{GridCoord(NormX(Pt.X)), GridCoord(NormY(Pt.Y))}; };
+    auto gridAll = [&grid](const TKivGraphPtArray &Pts) {
+        std::vector<TGridPt> poly;
+        for (const auto &p : Pts)
+            poly.push_back(grid(p));
+        return poly;
+    };
     if (IsObjectRef(Arg)) {
         TZynXYGraphEditObject *other = FindObjectRef(Arg);
         if (!other)
@@ -575,69 +592,100 @@ Variant TZynXYGraphEditObject::TestRelation(int Kind, const Variant &Arg)
             }
         }
         bool unbounded = Is(other->TypeName, "parabola");
+        const TZynXYGraphEditObject *regionOwner = other;
         if (Q.size() == 1) {
             std::swap(P, Q);
             Kind ^= 1;
             unbounded = false;
+            regionOwner = this;
         }
-        std::vector<TGridPt> poly;
-        long minX = 1000, maxX = -1000, minY = 1000, maxY = -1000;
-        for (const auto &q : Q) {
-            const TGridPt g = grid(q);
-            minX = std::min(minX, g.X), maxX = std::max(maxX, g.X);
-            minY = std::min(minY, g.Y), maxY = std::max(maxY, g.Y);
-            poly.push_back(g);
-        }
-        const TGridPt first = poly.front(), last = poly.back();
-        switch (Kind) {
-        case 0: poly.push_back({-2000, last.Y}); poly.push_back({-2000, first.Y}); break;
-        case 1: poly.push_back({2000, last.Y}); poly.push_back({2000, first.Y}); break;
-        case 2: poly.push_back({last.X, -2000}); poly.push_back({first.X, -2000}); break;
-        default: poly.push_back({last.X, 2000}); poly.push_back({first.X, 2000}); break;
+        // Each piece of Q (a plot with a gap is drawn in several) closes its
+        // own region away from the tested side, and a point counts as across
+        // from Q only beside a piece the graph draws: nothing stands in a gap.
+        struct TPieceRegion {
+            std::vector<TGridPt> Poly;
+            long MinX = 1000, MaxX = -1000, MinY = 1000, MaxY = -1000;
+        };
+        std::vector<TPieceRegion> regions;
+        for (const TKivGraphPtArray &piece : regionOwner->PiecesOf(Q)) {
+            TPieceRegion r;
+            r.Poly = gridAll(piece);
+            for (const TGridPt &g : r.Poly) {
+                r.MinX = std::min(r.MinX, g.X), r.MaxX = std::max(r.MaxX, g.X);
+                r.MinY = std::min(r.MinY, g.Y), r.MaxY = std::max(r.MaxY, g.Y);
+            }
+            const TGridPt first = r.Poly.front(), last = r.Poly.back();
+            switch (Kind) {
+            case 0: r.Poly.push_back({-2000, last.Y}); r.Poly.push_back({-2000, first.Y}); break;
+            case 1: r.Poly.push_back({2000, last.Y}); r.Poly.push_back({2000, first.Y}); break;
+            case 2: r.Poly.push_back({last.X, -2000}); r.Poly.push_back({first.X, -2000}); break;
+            default: r.Poly.push_back({last.X, 2000}); r.Poly.push_back({first.X, 2000}); break;
+            }
+            regions.push_back(std::move(r));
         }
         bool inExtent = P.size() == 1 && unbounded;
         for (const auto &p : P) {
             const TGridPt g = grid(p);
-            if (PtInPolygon(poly, g))
-                return false;
-            if (Kind >= 2 ? (g.X >= minX && g.X <= maxX) : (g.Y >= minY && g.Y <= maxY))
-                inExtent = true;
+            for (const TPieceRegion &r : regions) {
+                if (PtInPolygon(r.Poly, g))
+                    return false;
+                if (Kind >= 2 ? (g.X >= r.MinX && g.X <= r.MaxX) : (g.Y >= r.MinY && g.Y <= r.MaxY))
+                    inExtent = true;
+            }
         }
         return inExtent;
     }
     if (VarIsOrderedPair(Arg)) {
         if (P.empty())
             return false;
-        std::vector<TGridPt> poly;
-        for (const auto &p : P)
-            poly.push_back(grid(p));
-        const TGridPt first = poly.front(), last = poly.back();
-        const bool horizontalTest = Kind <= 1;
+        const TGridPt q = grid(PairPoint(Arg));
         if (P.size() == 1) {
             // The half plane beyond the line through the single point.
-            const TGridPt g = first;
+            const TGridPt g = grid(P.front());
+            std::vector<TGridPt> poly;
             switch (Kind) {
             case 0: poly = {{g.X, -2000}, {2000, -2000}, {2000, 2000}, {g.X, 2000}}; break;
             case 1: poly = {{g.X, -2000}, {-2000, -2000}, {-2000, 2000}, {g.X, 2000}}; break;
             case 2: poly = {{-2000, g.Y}, {-2000, 2000}, {2000, 2000}, {2000, g.Y}}; break;
             default: poly = {{-2000, g.Y}, {-2000, -2000}, {2000, -2000}, {2000, g.Y}}; break;
             }
-        } else if (horizontalTest) {
-            const long side = Kind == 0 ? 2000 : -2000;
-            const long endY = last.Y >= first.Y ? 2000 : -2000;
-            poly.push_back({last.X, endY});
-            poly.push_back({side, endY});
-            poly.push_back({side, -endY});
-            poly.push_back({first.X, -endY});
-        } else {
-            const long side = Kind == 2 ? 2000 : -2000;
-            const long endX = last.X >= first.X ? 2000 : -2000;
-            poly.push_back({endX, last.Y});
-            poly.push_back({endX, side});
-            poly.push_back({-endX, side});
-            poly.push_back({-endX, first.Y});
+            return !PtInPolygon(poly, q);
         }
-        return !PtInPolygon(poly, grid(PairPoint(Arg)));
+        // The side of the curve that Arg must not be on. Beyond the curve's
+        // two ends the region runs on along the axis; a piece of a curve
+        // drawn in several closes at its inner ends straight towards the
+        // side, so that a gap marks no side.
+        const TGridPt first = grid(P.front()), last = grid(P.back());
+        const bool horizontalTest = Kind <= 1;
+        const long side = (Kind == 0 || Kind == 2) ? 2000 : -2000;
+        const long endDir = horizontalTest ? (last.Y >= first.Y ? 2000 : -2000) : (last.X >= first.X ? 2000 : -2000);
+        auto across = [horizontalTest](long Along, long Side) {
+            return horizontalTest ? TGridPt{Side, Along} : TGridPt{Along, Side};
+        };
+        auto alongOf = [horizontalTest](const TGridPt &G) { return horizontalTest ? G.Y : G.X; };
+        auto beyond = [horizontalTest](const TGridPt &G, long Dir) {
+            return horizontalTest ? TGridPt{G.X, Dir} : TGridPt{Dir, G.Y};
+        };
+        const std::vector<TKivGraphPtArray> pieces = PiecesOf(P);
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            std::vector<TGridPt> poly = gridAll(pieces[k]);
+            const TGridPt pieceFirst = poly.front(), pieceLast = poly.back();
+            if (k + 1 == pieces.size()) {
+                poly.push_back(beyond(pieceLast, endDir));
+                poly.push_back(across(endDir, side));
+            } else {
+                poly.push_back(across(alongOf(pieceLast), side));
+            }
+            if (k == 0) {
+                poly.push_back(across(-endDir, side));
+                poly.push_back(beyond(pieceFirst, -endDir));
+            } else {
+                poly.push_back(across(alongOf(pieceFirst), side));
+            }
+            if (PtInPolygon(poly, q))
+                return false;
+        }
+        return true;
     }
     return false;
 }

@@ -114,6 +114,9 @@ public:
         (void)Index;
         return true;
     }
+    // Points (the curve or path points) cut where the path breaks off: one
+    // array per piece, all of them in one when the path never breaks.
+    std::vector<TKivGraphPtArray> PiecesOf(const TKivGraphPtArray &Points) const;
     // Kind 0 right of, 1 left of, 2 above, 3 below; empty when the record
     // cannot tell.
     virtual Variant TestRelation(int Kind, const Variant &Arg);

@@ -27,6 +27,9 @@
 
 namespace {
 
+// The least width of the graph's panel in a window made small.
+constexpr int MinGraphWidth = 460;
+
 // The face of the Close button: a cross, drawn here.
 QIcon closeFace()
 {
@@ -143,6 +146,11 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
     lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
     lblPos = new QLabel(QStringLiteral("(0,0)"), pnlStatus);
     lblPos->setObjectName(QStringLiteral("lblPos"));
+    // The instruction wraps onto the status line's second line rather than
+    // making the window as wide as its longest text: a window made small
+    // would otherwise grow by itself as the instructions change.
+    lblPrompt->setWordWrap(true);
+    lblPrompt->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status->addWidget(lblPrompt, 1);
     status->addWidget(lblPos);
     graphLayout->addWidget(pnlStatus);
@@ -175,6 +183,12 @@ TfrmSAGrapher::TfrmSAGrapher(Prompt *Prompt, QWidget *Owner)
             OnHelp();
     };
     Palette->show();
+    // The palette stands in its column outside the column's layout: the
+    // column keeps room for all of it, so that the window, however small it
+    // is made, cuts none of the tools off.
+    pnlRight->setMinimumHeight(Palette->y() + Palette->height());
+    // And the graph keeps room to draw on, with its instruction on two lines.
+    pnlGraph->setMinimumWidth(MinGraphWidth);
     // 5.
     showInstruction();
     showPosition();

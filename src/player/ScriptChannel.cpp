@@ -54,6 +54,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 #include <unistd.h>
@@ -794,6 +795,8 @@ QJsonValue TScriptChannel::execute(const QJsonObject &Request)
         return widget(Request);
     if (op == QLatin1String("click"))
         return click(Request);
+    if (op == QLatin1String("drag"))
+        return drag(Request);
     if (op == QLatin1String("key"))
         return key(Request);
     if (op == QLatin1String("menu"))
@@ -1204,10 +1207,9 @@ QJsonValue TScriptChannel::widget(const QJsonObject &Request)
                        {"text", widgetText(w)}};
 }
 
-QJsonValue TScriptChannel::click(const QJsonObject &Request)
+void TScriptChannel::pressPoint(const QJsonObject &Request, const QString &Op, QWidget *&target, QPoint &local)
 {
-    QWidget *target = nullptr;
-    QPoint local;
+    target = nullptr;
     if (Request.contains(QLatin1String("name"))) {
         const QString name = Request.value(QLatin1String("name")).toString();
         target = findWidget(name);
@@ -1252,7 +1254,7 @@ QJsonValue TScriptChannel::click(const QJsonObject &Request)
         if (!window)
             throw ConvertError(QStringLiteral("there is no window"));
         if (!Request.value(QLatin1String("x")).isDouble() || !Request.value(QLatin1String("y")).isDouble())
-            throw ConvertError(QStringLiteral("click needs a \"name\" or \"x\" and \"y\""));
+            throw ConvertError(QStringLiteral("%1 needs a \"name\" or \"x\" and \"y\"").arg(Op));
         const QPoint at(Request.value(QLatin1String("x")).toInt(), Request.value(QLatin1String("y")).toInt());
         if (!window->rect().contains(at))
             throw ConvertError(QStringLiteral("(%1, %2) is outside the window").arg(at.x()).arg(at.y()));
@@ -1261,6 +1263,13 @@ QJsonValue TScriptChannel::click(const QJsonObject &Request)
             target = window;
         local = target->mapFrom(window, at);
     }
+}
+
+QJsonValue TScriptChannel::click(const QJsonObject &Request)
+{
+    QWidget *target = nullptr;
+    QPoint local;
+    pressPoint(Request, QStringLiteral("click"), target, local);
     const Qt::KeyboardModifiers modifiers = modifiersOf(Request);
     const Qt::MouseButton button =
         Request.value(QLatin1String("button")).toString() == QLatin1String("right") ? Qt::RightButton : Qt::LeftButton;
@@ -1274,6 +1283,10 @@ QJsonValue TScriptChannel::click(const QJsonObject &Request)
         QMouseEvent e(type, QPointF(local), global, button, buttons, modifiers);
         QApplication::sendEvent(w, &e);
     };
+    // The pointer comes to the point before it presses there, as a
+    // student's does: what follows the pointer (a drawing tool's cursor on
+    // a graph) is under it when the press comes.
+    pointerArrives(w, local, modifiers);
     send(QEvent::MouseButtonPress, button);
     send(QEvent::MouseButtonRelease, Qt::NoButton);
     if (twice) {
@@ -1286,6 +1299,52 @@ QJsonValue TScriptChannel::click(const QJsonObject &Request)
         QApplication::sendEvent(w, &e);
     }
     return QJsonValue::Null;
+}
+
+QJsonValue TScriptChannel::drag(const QJsonObject &Request)
+{
+    QWidget *target = nullptr;
+    QPoint from;
+    pressPoint(Request, QStringLiteral("drag"), target, from);
+    const QJsonArray toArray = Request.value(QLatin1String("to")).toArray();
+    if (toArray.size() != 2 || !toArray[0].isDouble() || !toArray[1].isDouble())
+        throw ConvertError(QStringLiteral("drag needs \"to\": [x, y]"));
+    QWidget *window = FHost.Window();
+    if (!window)
+        throw ConvertError(QStringLiteral("there is no window"));
+    const QPoint toInWindow(toArray[0].toInt(), toArray[1].toInt());
+    if (!window->rect().contains(toInWindow))
+        throw ConvertError(QStringLiteral("(%1, %2) is outside the window").arg(toInWindow.x()).arg(toInWindow.y()));
+    // The pressed widget has the mouse until the release: every move and
+    // the release go to it, in its own coordinates.
+    const QPoint to = target->mapFromGlobal(window->mapToGlobal(toInWindow));
+    const Qt::KeyboardModifiers modifiers = modifiersOf(Request);
+    QPointer<QWidget> w(target);
+    giveClickFocus(target, from);
+    auto send = [&](QEvent::Type Type, QPoint At, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
+        if (!w)
+            return;
+        QMouseEvent e(Type, QPointF(At), w->mapToGlobal(QPointF(At)), Button, Buttons, modifiers);
+        QApplication::sendEvent(w, &e);
+    };
+    pointerArrives(w, from, modifiers);
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    // In steps of a few pixels, as a hand moves.
+    const QPoint way = to - from;
+    const int steps = std::clamp(way.manhattanLength() / 4, 1, 50);
+    for (int i = 1; i <= steps; ++i)
+        send(QEvent::MouseMove, from + way * i / steps, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    return QJsonValue::Null;
+}
+
+void TScriptChannel::pointerArrives(const QPointer<QWidget> &Target, QPoint Local, Qt::KeyboardModifiers Modifiers)
+{
+    if (!Target)
+        return;
+    QMouseEvent e(QEvent::MouseMove, QPointF(Local), Target->mapToGlobal(QPointF(Local)), Qt::NoButton,
+                  Qt::NoButton, Modifiers);
+    QApplication::sendEvent(Target, &e);
 }
 
 QJsonValue TScriptChannel::key(const QJsonObject &Request)

@@ -46,6 +46,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <deque>
 #include <functional>
@@ -149,6 +150,15 @@ private:
     QJsonValue snapshot(const QJsonObject &Request);
     QJsonValue widget(const QJsonObject &Request);
     QJsonValue click(const QJsonObject &Request);
+    // Presses at the point a click or a drag names, moves in steps to "to"
+    // (in the window, as "x" and "y") and lets go there.
+    QJsonValue drag(const QJsonObject &Request);
+    // The widget a click or drag (Op) presses, and the point in it: a
+    // named widget's centre (or its cell or item), or the widget under the
+    // window's point.
+    void pressPoint(const QJsonObject &Request, const QString &Op, QWidget *&target, QPoint &local);
+    // A move of the pointer, no button held, to Local in Target.
+    static void pointerArrives(const QPointer<QWidget> &Target, QPoint Local, Qt::KeyboardModifiers Modifiers);
     QJsonValue key(const QJsonObject &Request);
     QJsonValue menu(const QJsonObject &Request);
     QJsonValue controls(const QJsonObject &Request);

@@ -1,6 +1,6 @@
 """Cases of drawing on a graph with the mouse: the palette's line tool and
-two clicks on the graph make a line, Check Answer grades it. Registered by
-play_on_display.py."""
+two clicks on the graph make a line, Check Answer grades it; a click in an
+enlarged cursor window plots the point. Registered by play_on_display.py."""
 
 import re
 
@@ -116,4 +116,63 @@ def flat_graph(args):
         expect(len(objects) == 1, f"the review data keep {objects}")
 
 
-CASES = (drawing_after_hint, flat_graph)
+def open_enlarged(s, graph, title):
+    """The page's graph enlarged as a student does it (a box the script
+    channel waits on): a number line by a real double click beside its
+    point, a graph whose double click is kept for its cursor by its enlarge
+    button (the magnifier in its top right corner). The box, once its window
+    is shown."""
+    rect = s.shown(graph)["rect"]
+    if title == "Number Line":
+        s.display.hover(*at(rect, 0.15, 0.2))
+        s.display.run(["xdotool", "click", "--repeat", "2", "1"])
+    else:
+        s.display.click(rect[0] + rect[2] - 9, rect[1] + 9)
+    prompt = s.player.prompt_after(0, f"the enlarged {title}")
+    wait_for(f"the {title} window", lambda: next(
+        (w for w in s.popups() if s.display.window_title(w) == title), None))
+    return prompt
+
+
+def cursor_window_click(args):
+    """number-line-interval and plot-intercept: the enlarged number line and
+    the enlarged graph say "Click on the graph or use the arrow keys to plot
+    a point."; a real click on each plots the point there, the prompt line
+    still says so, and OK hands the point back to the page's box and the
+    review data."""
+    cases = (
+        # example, graph in the page, cursor, window title, graph in the window,
+        # where to click (fractions of that graph), the value wanted there
+        ("number-line-interval.xml", "LINE", "NC1", "Number Line", "NumberLine", (0.8, 0.5)),
+        ("plot-intercept.xml", "LINE", "XC1", "Graph", "GraphControl", (0.75, 0.25)),
+    )
+    says = "Click on the graph or use the arrow keys to plot a point."
+    for example, graph, cursor, title, inner, where in cases:
+        with Session(args, f"cursor_window_click_{cursor}", example) as s:
+            before = s.shown(cursor)["text"]
+            prompt = open_enlarged(s, graph, title)
+            line = wait_for("the prompt line", lambda: s.on_screen("lblPrompt") and s.control("lblPrompt"))
+            expect(line["text"].strip() == says, f"{title}: the prompt line says {line['text']!r}")
+            area = s.shown(inner)["rect"]
+            s.shot("enlarged")
+            s.display.click(*at(area, *where))
+            s.shot("clicked")
+            expect(s.control("lblPrompt")["text"].strip() == says,
+                   f"{title}: after the click the prompt line says {s.control('lblPrompt')['text']!r}")
+            s.player.answer(prompt, "OK")
+            s.wait_no_popup(f"the {title} window to close")
+            shown = wait_for(f"{cursor} to show the clicked point",
+                             lambda: (lambda t: t if t != before else None)(s.control(cursor)["text"]))
+            numbers = [float(n) for n in re.findall(r"-?\d+(?:\.\d+)?", shown.replace("\u2212", "-"))]
+            if cursor == "NC1":
+                # Right of the middle of a line from -6 to 6.
+                expect(len(numbers) == 1 and 2 <= numbers[0] <= 6, f"{cursor} shows {shown!r}")
+                expect(f'value="{numbers[0]:g}"' in s.review(), f"the review data keep:\n{s.review()}")
+            else:
+                # Right of and above the middle of a graph from -5 to 5.
+                expect(len(numbers) == 2 and 1 <= numbers[0] <= 5 and 1 <= numbers[1] <= 5,
+                       f"{cursor} shows {shown!r} (it showed {before!r})")
+            s.shot("handed-back")
+
+
+CASES = (drawing_after_hint, flat_graph, cursor_window_click)

@@ -284,5 +284,56 @@ def inspector_cells(args):
                  lambda: count(s.shot("inspector"), lower, dark) >= 20)
 
 
-CASES = (least_size, input_marker, clock_icon, feedback_window, number_line_window, preview_width, wide_print,
-         inspector_cells)
+# The graph palette's buttons, top to bottom as the stand-alone grapher
+# shows them.
+PALETTE = ("btnSelect", "btnLine", "btnCurve3", "btnPoint", "btnCurve4", "btnRectangle", "btnTriangle",
+           "btnPOlygon", "btnText", "btnArrow1", "btnArrow2", "btnHelp", "btnColor", "btnDelete", "btnClearAll")
+
+
+def grapher_least_size(args):
+    """grapher.html: dragged smaller than it can be used, the stand-alone
+    grapher keeps a least size at which every tool of its palette stands
+    whole in the window above the button strip; real clicks reach the
+    lowest: the Text tool is chosen, and after a line is drawn Clear All
+    asks whether to clear it."""
+    with Session(args, "grapher_least_size", "grapher.html") as s:
+        s.shown("StandAloneGrapher")
+        window = shrink(s)
+        when = f"the grapher at {window[2]}x{window[3]}"
+        s.shot("least")
+        expect(window[2] < 640 and window[3] < 520, f"{when}: the window did not shrink")
+        grapher = s.on_screen("StandAloneGrapher")
+        # The embedded grapher's button strip is 15 pixels high.
+        above_strip = (grapher[0], grapher[1], grapher[2], grapher[3] - 15)
+        for name in PALETTE:
+            r = s.on_screen(name)
+            expect(r, f"{when}: {name} is not shown")
+            expect(inside(r, window) and inside(r, above_strip),
+                   f"{when}: {name} {r} is not whole in the window {window} above the strip {above_strip}")
+        graph = s.on_screen("Graph")
+        expect(graph and graph[2] >= 100 and graph[3] >= 100, f"{when}: the graph has no room: {graph}")
+        # The lowest tool.
+        s.display.click(*centre(s.on_screen("btnText")))
+        wait_for("the text tool to be chosen", lambda: s.control("btnText")["checked"])
+        # A line, then the lowest button of all.
+        s.display.click(*centre(s.on_screen("btnLine")))
+        wait_for("the line tool to be chosen", lambda: s.control("btnLine")["checked"])
+        s.display.click(graph[0] + graph[2] * 3 // 10, graph[1] + graph[3] * 3 // 10)
+        s.display.click(graph[0] + graph[2] * 7 // 10, graph[1] + graph[3] * 6 // 10)
+        wait_for("Clear All to be offered", lambda: s.control("btnClearAll")["enabled"])
+        s.shot("drawn")
+        # Its longer instruction now ("An object is selected...") leaves
+        # the window as it was.
+        taken(s, "the player to show the drawn line")
+        expect(s.display.geometry(s.window) == window,
+               f"the window went from {window} to {s.display.geometry(s.window)} as the instruction changed")
+        before = len(s.player.prompts)
+        s.display.click(*centre(s.on_screen("btnClearAll")))
+        box = s.player.prompt_after(before, "Clear All's question")
+        expect("clear all objects" in box.get("text", ""), f"Clear All asked {box.get('text')!r}")
+        s.player.answer(box, "Yes")
+        wait_for("the drawing to be cleared", lambda: not s.control("btnClearAll")["enabled"])
+
+
+CASES = (least_size, grapher_least_size, input_marker, clock_icon, feedback_window, number_line_window, preview_width,
+         wide_print, inspector_cells)

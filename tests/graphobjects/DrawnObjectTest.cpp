@@ -591,6 +591,57 @@ TEST_F(DrawnObjectTest, APolylineInPiecesIsNotFoundInItsGap)
     EXPECT_DOUBLE_EQ(poly->GetProperty("Y", Args({Variant(1.0)})).ToDouble(), 1);
 }
 
+TEST_F(DrawnObjectTest, ARelationToAPolylineInPiecesLooksOnlyBesideItsPieces)
+{
+    // (0,0)-(2,2), a gap, (6,6)-(8,8). Joined, the plot would run through
+    // (4,4), and each row would come out the other way.
+    auto *poly = dynamic_cast<TZynXYGraphEditPolyline *>(&Make("polyline", "f", {{0, 0}, {2, 2}}));
+    ASSERT_NE(poly, nullptr);
+    poly->BreakOff();
+    for (const Pt &p : {Pt{6, 6}, Pt{8, 8}}) {
+        TKivGraphExprPt &e = poly->AddPoint();
+        e.SetXValue(p.X);
+        e.SetYValue(p.Y);
+    }
+    // Above the first piece, its other end in the gap below where the
+    // joined plot would run.
+    Make("line", "over", {{1, 3}, {4.5, 4}});
+    // Wholly in the gap, above the joined plot: beside nothing drawn.
+    Make("line", "ingap", {{3, 5}, {5, 5.5}});
+    Make("line", "under", {{1, 0.5}, {7, 5}});
+    Make("point", "gappt", {{4, 4.5}});
+    Make("point", "high", {{7, 9}});
+    struct TRelationRow {
+        const char *Of, *Prop;
+        Variant Arguments;
+        bool Expected;
+    };
+    const TRelationRow rows[] = {
+        {"over", "IsAbove", Args({Ref("@f")}), true},
+        {"over", "IsBelow", Args({Ref("@f")}), false},
+        {"ingap", "IsAbove", Args({Ref("@f")}), false},
+        {"ingap", "IsBelow", Args({Ref("@f")}), false},
+        {"under", "IsAbove", Args({Ref("@f")}), false},
+        {"under", "IsBelow", Args({Ref("@f")}), true},
+        {"ingap", "IsLeftOf", Args({Ref("@f")}), false},
+        {"ingap", "IsRightOf", Args({Ref("@f")}), false},
+        // A one-point object turns the question round: the region is the
+        // plot's, its pieces its own.
+        {"f", "IsBelow", Args({Ref("@gappt")}), false},
+        {"f", "IsBelow", Args({Ref("@high")}), true},
+        {"gappt", "IsAbove", Args({Ref("@f")}), false},
+        // A point in the gap is on no side of the plot; beside a piece it is.
+        {"f", "IsBelow", Args({P(4, 3.9)}), true},
+        {"f", "IsAbove", Args({P(4, 4.2)}), true},
+        {"f", "IsBelow", Args({P(7, 6.5)}), false},
+        {"f", "IsAbove", Args({P(1, 0.5)}), true},
+        {"f", "IsAbove", Args({P(1, 1.5)}), false},
+    };
+    for (const TRelationRow &row : rows)
+        EXPECT_EQ(G.Objects[QString::fromLatin1(row.Of)]->GetProperty(row.Prop, row.Arguments).ToBool(), row.Expected)
+            << row.Of << "." << row.Prop;
+}
+
 TEST_F(DrawnObjectTest, ParabolaOrientationEquationAndPassing)
 {
     auto &up = Make("parabola", "Q", {{5, 2}, {7, 6}});

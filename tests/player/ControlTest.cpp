@@ -31,6 +31,7 @@
 #include "player/TestZip.h"
 #include "utils/Error.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QBuffer>
 #include <QDir>
@@ -38,6 +39,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QVBoxLayout>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolButton>
@@ -551,6 +553,55 @@ TEST(PlayerPage, StandAloneGrapherLoadsNothing)
     EXPECT_EQ(h.sink.events, QStringList{QStringLiteral("OnGraphHelp")});
     g->Email();
     EXPECT_EQ(h.prompt.texts.last(), QStringLiteral("Sorry, this feature is not available yet."));
+}
+
+// Made as small as it can be, the grapher shows all its palette: every
+// button whole inside the palette's column and the window, the graph with
+// room beside it. Both ways it is shown: embedded in the page's window, and
+// in a window of its own from the Grapher button.
+TEST(Control, TheGrapherMadeSmallStillShowsEveryToolOfItsPalette)
+{
+    auto expectWholePalette = [](QWidget &Window, TfrmSAGrapher &G, const char *How) {
+        Window.resize(300, 200);
+        QCoreApplication::processEvents();
+        const QRect column(G.pnlRight->mapTo(&Window, QPoint(0, 0)), G.pnlRight->size());
+        EXPECT_GT(Window.height(), 200) << How << ": no least size";
+        // Every button the palette shows.
+        const QList<QAbstractButton *> buttons = G.Palette->findChildren<QAbstractButton *>();
+        EXPECT_GE(buttons.size(), 15) << How;
+        for (QAbstractButton *b : buttons) {
+            if (!b->isVisibleTo(G.Palette))
+                continue;
+            const QRect r(b->mapTo(&Window, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(column.contains(r) && Window.rect().contains(r))
+                << How << ": " << b->objectName().toStdString() << " at " << r.y() << ".." << r.bottom()
+                << " is cut off: the column ends at " << column.bottom() << ", the window at " << Window.height();
+        }
+        EXPECT_GE(G.pnlGraph->width(), 50) << How;
+        EXPECT_GE(G.pnlGraph->height(), 50) << How;
+    };
+
+    Hosted embedded;
+    auto *layout = new QVBoxLayout(&embedded.page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(embedded.control);
+    embedded.put("StandAloneGrapher", true);
+    embedded.control->InitPlayer();
+    TfrmSAGrapher *g = embedded.control->StandAloneGrapherWindow();
+    ASSERT_NE(g, nullptr);
+    embedded.page.show();
+    expectWholePalette(embedded.page, *g, "embedded");
+
+    Hosted page;
+    page.play(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/price-elasticity.xml"));
+    auto &panel = dynamic_cast<TZynProblemPanel &>(*page.control->Panel());
+    panel.btnLAGrapher->click();
+    QPointer<TfrmSAGrapher> own = panel.GrapherWindow();
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(own->isWindow());
+    expectWholePalette(*own, *own, "its own window");
+    own->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST(Control, TheGrapherButtonOpensOneGrapherWindowUnlessAGraphIsEditedOrReviewed)

@@ -10,6 +10,7 @@
 
 #include "engine/ZynResponseHint.h"
 #include "graphframe/KivGraphAxis.h"
+#include "graphobjects/FrmNumberLineGrapher.h"
 #include "graphobjects/KivNumberLine.h"
 #include "graphobjects/ZynNumberLine.h"
 #include "graphobjects/ZynNumberLineCursor.h"
@@ -267,4 +268,47 @@ TEST(NumberLineExample, PlusInfinityIsWrongAndComesBackFromTheReviewAndTheMarker
     EXPECT_EQ(t.cursorObject()->ResponseHint()->pos(), t.line()->mapToGlobal(at + QPoint(10, 10)));
     QTest::mouseMove(t.line(), at + QPoint(30, 15));
     EXPECT_EQ(t.cursorObject()->ResponseHint(), nullptr);
+}
+
+// The enlarged line says a click on it plots the point: a click moves the
+// placed point there (snapped to the ticks), a press beyond the right end
+// stands for plus infinity, and OK hands the point back to the page.
+TEST(NumberLineExample, AClickInTheEnlargedLinePlotsThePoint)
+{
+    Interval t(7);
+    t.p.Display(&t.host);
+    t.host.show();
+    QStringList prompts, readouts;
+    t.prompt.AnswerModal = [&](PromptWindow &w) {
+        auto *form = dynamic_cast<TFrmNumberLineGrapher *>(&w);
+        if (!form)
+            return 0;
+        form->show();
+        prompts.append(form->Text());
+        TKivNumberLine *l = form->NumberLine;
+        l->RenderIfNeeded();
+        auto clickAt = [l](QPoint At) {
+            QTest::mouseMove(l, At);
+            QTest::mousePress(l, Qt::LeftButton, {}, At);
+            QTest::mouseRelease(l, Qt::LeftButton, {}, At);
+        };
+        const int y = l->AxisY().ValueToPixel(0);
+        clickAt(QPoint(l->AxisX().ValueToPixel(6), y) + QPoint(15, 0));
+        readouts.append(form->Position());
+        clickAt({l->AxisX().ValueToPixel(-2.2), y});
+        readouts.append(form->Position());
+        prompts.append(form->Text());
+        w.Trigger(QStringLiteral("OK"));
+        return w.Result();
+    };
+    QTest::mouseDClick(t.line(), Qt::LeftButton, {}, t.pixel(4));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.size(), 2) << "the enlarged line did not open";
+    EXPECT_EQ(prompts, (QStringList{QStringLiteral("Click on the graph or use the arrow keys to plot a point."),
+                                    QStringLiteral("Click on the graph or use the arrow keys to plot a point.")}));
+    EXPECT_EQ(readouts, (QStringList{QStringLiteral("(&inf;) "), QStringLiteral("(-2) ")}));
+    expectDiscAt(t, -2);
+    EXPECT_EQ(t.box()->Shown(), QStringLiteral("-2"));
+    t.p.StoreAnswers();
+    EXPECT_TRUE(t.p.SaveReviewDataToString().contains(QStringLiteral("value=\"-2\""))) << t.p.SaveReviewDataToString().toStdString();
 }

@@ -12,8 +12,8 @@ namespace {
 
 class GapPage : public DrawingExample {
 public:
-    explicit GapPage(uint32_t seed)
-        : DrawingExample(QStringLiteral("../tests/fixtures/player/plot-gap.xml"), seed, "GAP")
+    explicit GapPage(uint32_t seed, const char *Fixture = "plot-gap.xml")
+        : DrawingExample(QStringLiteral("../tests/fixtures/player/") + QLatin1String(Fixture), seed, "GAP")
     {
     }
 };
@@ -46,6 +46,40 @@ TEST(PlotGapGrading, ALineAcrossTheGapMeetsNothingAndOneAcrossAPieceMeetsThePlot
 
     // The review data bring the drawing back with the same verdict.
     GapPage again(2);
+    loadReview(again.p, t.p.SaveReviewDataToString().toUtf8());
+    ASSERT_TRUE(again.p.Run().ReviewLoaded);
+    again.p.Display(&again.host);
+    ASSERT_EQ(again.grapher()->GetDrawnCount(), 1);
+    TZynControlInfo info(nullptr, again.grapher(), nullptr, QString(), 0, 0);
+    EXPECT_EQ(again.grapher()->CheckAnswer(info), zynRight);
+}
+
+// Above and below are asked of the pieces too: a line that stays in the gap
+// is above nothing drawn, and a line above the first piece whose end dips
+// into the gap (under where the joined plot would run) is above the plot.
+TEST(PlotGapGrading, ALineInTheGapIsAboveNothingAndOneAboveAPieceIsAboveThePlot)
+{
+    GapPage t(1, "plot-gap-above.xml");
+    ASSERT_TRUE(t.p.Messages.isEmpty()) << t.p.Messages.join('\n').toStdString();
+    t.p.Display(&t.host);
+    t.host.show();
+    ASSERT_NE(t.manager(), nullptr);
+
+    t.drawLine(3, 5, 5, 5.5);
+    t.pressEnter();
+    ASSERT_FALSE(t.feedback.isEmpty()) << "graded right in the gap";
+    EXPECT_TRUE(t.feedback.last().contains(QStringLiteral("Your line is not above the plotted line.")))
+        << t.feedback.join(" | ").toStdString();
+    EXPECT_FALSE(t.grapher()->IsCorrect());
+    EXPECT_EQ(t.p.Run().State, waitinginput);
+
+    t.manager()->ClearObjects();
+    t.drawLine(1, 3, 4.5, 4);
+    t.pressEnter();
+    EXPECT_TRUE(t.grapher()->IsCorrect()) << t.feedback.join(" | ").toStdString();
+    EXPECT_EQ(t.p.Run().State, complete);
+
+    GapPage again(2, "plot-gap-above.xml");
     loadReview(again.p, t.p.SaveReviewDataToString().toUtf8());
     ASSERT_TRUE(again.p.Run().ReviewLoaded);
     again.p.Display(&again.host);

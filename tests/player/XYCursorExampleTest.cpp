@@ -311,3 +311,39 @@ TEST(XYCursorExample, TheEnlargedWindowHandsThePointBackOnOKOnly)
     }
     (void)b;
 }
+
+// The enlarged graph says a click on it plots the point: a click moves the
+// placed point there (snapped to the grid), the readout follows, and OK
+// hands the point back to the page and its box.
+TEST(XYCursorExample, AClickInTheEnlargedWindowPlotsThePoint)
+{
+    Intercept t(7);
+    t.p.Display(&t.host);
+    t.host.show();
+    auto *graph = dynamic_cast<TZynXYGraph *>(t.p.FindObject(QStringLiteral("LINE")));
+    ASSERT_NE(graph, nullptr);
+    QStringList prompts, readouts;
+    t.prompt.AnswerModal = [&](PromptWindow &w) {
+        auto *form = dynamic_cast<TFrmXYGrapher *>(&w);
+        if (!form)
+            return 0;
+        form->show();
+        prompts.append(form->Text());
+        TZynXYGraphControl *g = form->GraphControl;
+        g->RenderIfNeeded();
+        const QPoint at(g->AxisX().ValueToPixel(2.1), g->AxisY().ValueToPixel(2.9));
+        QTest::mouseMove(g, at);
+        QTest::mousePress(g, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(g, Qt::LeftButton, {}, at);
+        readouts.append(form->Position());
+        prompts.append(form->Text());
+        w.Trigger(QStringLiteral("OK"));
+        return w.Result();
+    };
+    graph->EnlargeCurrent();
+    EXPECT_EQ(prompts, (QStringList{QStringLiteral("Click on the graph or use the arrow keys to plot a point."),
+                                    QStringLiteral("Click on the graph or use the arrow keys to plot a point.")}));
+    EXPECT_EQ(readouts, QStringList{QStringLiteral("(2,3) ")});
+    expectDiscAt(t, 2, 3);
+    EXPECT_EQ(t.box()->Shown(), t.point(2, 3));
+}
