@@ -28,9 +28,8 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 
 # Without a problem or page the bundled example page is played. A path
-# ending in .html or .htm is a page (--page); a page that the build places
-# in its examples folder (the package's) is played from there. Options and
-# the problem come in any order; options that take a value are followed by it.
+# ending in .html or .htm is a page (--page). Options and the problem come
+# in any order; options that take a value are followed by it.
 have_problem=0
 expect_value=0
 args=()
@@ -39,11 +38,7 @@ for a in "$@"; do
   case "$a" in
     --quit-after|--review-data|--page|--param) expect_value=1; [ "$a" = --page ] && have_problem=1; args+=("$a") ;;
     --*=*|-*) args+=("$a") ;;
-    *.html|*.htm)
-      have_problem=1
-      built="$build/examples/$(basename "$a")"
-      if [ -f "$built" ] && [ "$(basename "$(dirname "$a")")" = examples ]; then a=$built; fi
-      args+=(--page "$a") ;;
+    *.html|*.htm) have_problem=1; args+=(--page "$a") ;;
     *) have_problem=1; args+=("$a") ;;
   esac
 done

@@ -531,6 +531,7 @@ TFrmVarList::TFrmVarList(QWidget *Owner) : QWidget(Owner, Qt::Window | Qt::Windo
     const int widths[] = {75, 100, 50, 150};
     for (int i = 0; i < 4; ++i)
         Grid->setColumnWidth(i, std::max(widths[i], Grid->horizontalHeader()->sectionSizeHint(i)));
+    Grid->installEventFilter(this);
     vars->addWidget(Grid, 1);
     chbExpand = new QCheckBox(QStringLiteral("Expand Input Variable Values"), tsVariables);
     chbExpand->setObjectName(QStringLiteral("chbExpand"));
@@ -600,6 +601,8 @@ TFrmVarList::~TFrmVarList()
     FProblem = nullptr;
     Grid->disconnect(this);
     lvArrays->disconnect(this);
+    Grid->removeEventFilter(this);
+    edtValue->removeEventFilter(this);
     // Closed or gone with the program: the state is kept either way.
     SaveState();
 }
@@ -694,6 +697,24 @@ bool TFrmVarList::eventFilter(QObject *Watched, QEvent *Event)
             int target = key == Qt::Key_Up ? std::max(0, row - 1) : std::min(Grid->rowCount() - 1, row + 1);
             if (Grid->rowCount() > 0 && target != row)
                 Grid->setCurrentCell(target, 0);
+            return true;
+        }
+    }
+    // Typing on a variable's row starts its new value in the edit, as in a
+    // spreadsheet: the first key replaces the value shown there, the next
+    // ones follow it and Enter overrides.
+    if (Watched == Grid && Event->type() == QEvent::KeyPress && !edtValue->isReadOnly()) {
+        auto *key = static_cast<QKeyEvent *>(Event);
+        const QString text = key->text();
+        const bool typed = !text.isEmpty() && text.at(0).isPrint()
+                           && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (typed && Grid->currentRow() >= 0) {
+            if (!edtValue->hasFocus()) {
+                edtValue->setFocus(Qt::OtherFocusReason);
+                edtValue->selectAll();
+            }
+            QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers(), text);
+            QApplication::sendEvent(edtValue, &copy);
             return true;
         }
     }

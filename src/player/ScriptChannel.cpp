@@ -770,54 +770,69 @@ void TScriptChannel::runQueue()
         scheduleQueue();
 }
 
+const std::vector<TScriptChannel::RequestKind> &TScriptChannel::requestKinds()
+{
+    // Every request the channel takes: what is not here is refused as an
+    // unknown op, and the README's table of requests is checked against it.
+    using R = const QJsonObject &;
+    static const std::vector<RequestKind> kinds{
+        {"get", [](TScriptChannel &C, R Request) { return C.memberOp(QStringLiteral("get"), Request); }},
+        {"put", [](TScriptChannel &C, R Request) { return C.memberOp(QStringLiteral("put"), Request); }},
+        {"call", [](TScriptChannel &C, R Request) { return C.memberOp(QStringLiteral("call"), Request); }},
+        {"advise",
+         [](TScriptChannel &C, R) {
+             C.FHost.Advise(&C);
+             return QJsonValue(QJsonValue::Null);
+         }},
+        {"unadvise",
+         [](TScriptChannel &C, R) {
+             C.FHost.Advise(nullptr);
+             return QJsonValue(QJsonValue::Null);
+         }},
+        {"answer", [](TScriptChannel &C, R Request) { return C.answer(Request); }},
+        {"keyreply", [](TScriptChannel &C, R Request) { return C.keyReply(Request); }},
+        {"clock", [](TScriptChannel &C, R Request) { return C.clock(Request); }},
+        {"snapshot", [](TScriptChannel &C, R Request) { return C.snapshot(Request); }},
+        {"widget", [](TScriptChannel &C, R Request) { return C.widget(Request); }},
+        {"click", [](TScriptChannel &C, R Request) { return C.click(Request); }},
+        {"drag", [](TScriptChannel &C, R Request) { return C.drag(Request); }},
+        {"key", [](TScriptChannel &C, R Request) { return C.key(Request); }},
+        {"menu", [](TScriptChannel &C, R Request) { return C.menu(Request); }},
+        {"controls", [](TScriptChannel &C, R Request) { return C.controls(Request); }},
+        {"score", [](TScriptChannel &C, R) { return C.score(); }},
+        {"printdir",
+         [](TScriptChannel &C, R Request) {
+             const QString path = Request.value(QLatin1String("path")).toString();
+             if (path.isEmpty())
+                 throw ConvertError(QStringLiteral("printdir needs a \"path\""));
+             C.FHost.SetPrintFolder(path);
+             C.FPrintFolder = path;
+             return QJsonValue(QJsonValue::Null);
+         }},
+        {"quit",
+         [](TScriptChannel &C, R) {
+             C.FQuitting = true;
+             C.FHost.Quit();
+             return QJsonValue(QJsonValue::Null);
+         }},
+    };
+    return kinds;
+}
+
+QStringList TScriptChannel::RequestNames()
+{
+    QStringList names;
+    for (const RequestKind &kind : requestKinds())
+        names.append(QLatin1String(kind.Name));
+    return names;
+}
+
 QJsonValue TScriptChannel::execute(const QJsonObject &Request)
 {
     const QString op = Request.value(QLatin1String("op")).toString();
-    if (op == QLatin1String("get") || op == QLatin1String("put") || op == QLatin1String("call"))
-        return memberOp(op, Request);
-    if (op == QLatin1String("advise")) {
-        FHost.Advise(this);
-        return QJsonValue::Null;
-    }
-    if (op == QLatin1String("unadvise")) {
-        FHost.Advise(nullptr);
-        return QJsonValue::Null;
-    }
-    if (op == QLatin1String("answer"))
-        return answer(Request);
-    if (op == QLatin1String("keyreply"))
-        return keyReply(Request);
-    if (op == QLatin1String("clock"))
-        return clock(Request);
-    if (op == QLatin1String("snapshot"))
-        return snapshot(Request);
-    if (op == QLatin1String("widget"))
-        return widget(Request);
-    if (op == QLatin1String("click"))
-        return click(Request);
-    if (op == QLatin1String("drag"))
-        return drag(Request);
-    if (op == QLatin1String("key"))
-        return key(Request);
-    if (op == QLatin1String("menu"))
-        return menu(Request);
-    if (op == QLatin1String("controls"))
-        return controls(Request);
-    if (op == QLatin1String("score"))
-        return score();
-    if (op == QLatin1String("printdir")) {
-        const QString path = Request.value(QLatin1String("path")).toString();
-        if (path.isEmpty())
-            throw ConvertError(QStringLiteral("printdir needs a \"path\""));
-        FHost.SetPrintFolder(path);
-        FPrintFolder = path;
-        return QJsonValue::Null;
-    }
-    if (op == QLatin1String("quit")) {
-        FQuitting = true;
-        FHost.Quit();
-        return QJsonValue::Null;
-    }
+    for (const RequestKind &kind : requestKinds())
+        if (op == QLatin1String(kind.Name))
+            return kind.Run(*this, Request);
     throw ConvertError(op.isEmpty() ? QStringLiteral("a request needs an \"op\"")
                                     : QStringLiteral("unknown op \"%1\"").arg(op));
 }

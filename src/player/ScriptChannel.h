@@ -24,6 +24,8 @@
 //                      "item"
 //   key                "text" or a named "key" ("Enter", "Tab"...) with
 //                      "modifiers", to "name" or the focused widget
+//   menu               chooses the command at "path" (captions) of the menu
+//                      bar of the window "name"
 //   score              TotalAnswerPoints, the points earned, each graded
 //                      object's points and score, the assignment item's
 //   clock              advances the manual clock by "ms"
@@ -51,6 +53,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <vector>
 
 class QWidget;
 
@@ -128,6 +131,9 @@ public:
     // Writes one object as a line.
     void WriteObject(const QJsonObject &Object);
 
+    // The "op" of every request the channel takes.
+    static QStringList RequestNames();
+
 private:
     struct PendingPrompt {
         QStringList Buttons;
@@ -139,6 +145,12 @@ private:
         QString Button;
         QString Path;
     };
+
+    struct RequestKind {
+        const char *Name;
+        QJsonValue (*Run)(TScriptChannel &Channel, const QJsonObject &Request);
+    };
+    static const std::vector<RequestKind> &requestKinds();
 
     void runQueue();
     void scheduleQueue();

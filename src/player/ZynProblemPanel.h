@@ -50,8 +50,9 @@ class TZynPaletteBinding;
 class TZynPrinter;
 class TZynProblem;
 
-// The files a package holds beside one of its entries, read by name
-// (TZynProblem::PackageReader).
+// The files a package holds beside one of its entries, read by name:
+// PackageFiles makes one for an entry, and the pictures of the entry's
+// problem are read through it before the server is asked.
 using TZynPackageFiles = std::function<std::optional<QByteArray>(const QString &Name)>;
 class TZynSocraticHint;
 class WidgetPrompt;

@@ -114,7 +114,9 @@ void TZynProblemPanelBase::FetchItem(int Index, bool Test)
         QFile::remove(file);
         FFileName.clear();
     }
-    // A displayed item went into its slot (KeepShownInItem).
+    // The fetched problem goes into the item's slot, unless showing it has
+    // put it there already (KeepShownInItem, for the current item of a test
+    // or homework played as such).
     if (FProblem && FOwnedProblem)
         FRun->SetSlot(Index, std::move(FOwnedProblem));
     if (!FProblem || !FRun->Slot(Index)) {

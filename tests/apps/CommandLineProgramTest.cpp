@@ -5,9 +5,15 @@
 // press Try Again (no display, no script), naming the file.
 #include "PlayerProgram.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -152,5 +158,72 @@ TEST(CommandLineProgram, OffscreenRunsKeepStderrToTheAuthorsMessages)
             << problem.toStdString() << "\n" << r.Errors.toStdString();
         if (problem.endsWith(QLatin1String("missing-dtd.xml")))
             EXPECT_TRUE(r.Errors.contains(QLatin1String("Error opening DTD file"))) << r.Errors.toStdString();
+    }
+}
+
+// The README's commands are real: every option it names is one the player
+// lists in its help, and each of its commands that starts the local test
+// server starts it as written (on a port the system picks and with a log
+// of the test's own, as anyone may choose).
+TEST(CommandLineProgram, TheReadmesOptionsAndServerCommandsAreAccepted)
+{
+    QFile file(Readme);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+
+    // The server's commands (a line and its continuations), the player's
+    // options everywhere but in the commands of other programs.
+    QList<QStringList> serverCommands;
+    QSet<QString> options;
+    static const QRegularExpression option(QStringLiteral("(?<![\\w-])--([a-z][a-z-]*)"));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].contains(QLatin1String("tests/support/test_server.py"))) {
+            QString command = lines[i];
+            while (command.trimmed().endsWith(QLatin1Char('\\')) && i + 1 < lines.size())
+                command = command.trimmed().chopped(1) + QLatin1Char(' ') + lines[++i];
+            QStringList words = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (!words.isEmpty() && words.last() == QLatin1String("&"))
+                words.removeLast();
+            serverCommands.append(words);
+            continue;
+        }
+        // The options of other programs' commands are theirs.
+        if (lines[i].contains(QLatin1String("cmake ")))
+            continue;
+        for (const QRegularExpressionMatch &m : option.globalMatch(lines[i]))
+            options.insert(m.captured(1));
+    }
+    ASSERT_GE(serverCommands.size(), 3);
+    EXPECT_TRUE(options.contains(QStringLiteral("review-data")) && options.contains(QStringLiteral("script")));
+
+    const PlayerRun help = runPlayer({QStringLiteral("--help")});
+    ASSERT_EQ(help.ExitCode, 0) << help.Errors.toStdString();
+    for (const QString &o : std::as_const(options))
+        EXPECT_TRUE(help.Out.contains(QStringLiteral("--") + o)) << "the README names --" << o.toStdString()
+                                                                 << ", which the player does not take";
+
+    QTemporaryDir logs;
+    for (QStringList words : std::as_const(serverCommands)) {
+        const std::string what = words.join(' ').toStdString();
+        ASSERT_GE(words.size(), 2) << what;
+        ASSERT_EQ(words.takeFirst(), QStringLiteral("python3")) << what;
+        for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+            if (words[i] == QLatin1String("--port"))
+                words[i + 1] = QStringLiteral("0");
+            else if (words[i] == QLatin1String("--log"))
+                words[i + 1] = logs.filePath(QStringLiteral("requests.jsonl"));
+        }
+        QProcess server;
+        server.setWorkingDirectory(QStringLiteral(TARNWELL_SOURCE_DIR));
+        server.start(QStringLiteral("python3"), words);
+        QByteArray out;
+        QDeadlineTimer deadline(20000);
+        while (!out.contains('\n') && server.state() != QProcess::NotRunning && !deadline.hasExpired()) {
+            server.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 1000)));
+            out += server.readAllStandardOutput();
+        }
+        EXPECT_TRUE(out.startsWith("PORT ")) << what << "\n" << server.readAllStandardError().toStdString();
+        server.kill();
+        server.waitForFinished(5000);
     }
 }

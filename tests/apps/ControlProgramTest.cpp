@@ -481,6 +481,18 @@ TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWh
         EXPECT_TRUE(widgetText(player, "memInputs").contains(QStringLiteral("Solutions\n9*")))
             << widgetText(player, "memInputs").toStdString();
 
+        // As an author does it: select the row, type the new value (the
+        // keys go to the value's edit, the first one replacing it), Enter.
+        player.Result({{"op", "click"}, {"name", "Grid"}, {"item", 0}});
+        EXPECT_EQ(widgetText(player, "lblName"), QStringLiteral("A"));
+        player.Result({{"op", "key"}, {"text", "12"}});
+        EXPECT_EQ(widgetText(player, "edtValue"), QStringLiteral("12"));
+        player.Result({{"op", "key"}, {"key", "Enter"}});
+        EXPECT_TRUE(widgetText(player, "Grid").contains(QStringLiteral("\nA\t12\tyes\t")))
+            << widgetText(player, "Grid").toStdString();
+        EXPECT_TRUE(widgetText(player, "memInputs").contains(QStringLiteral("Solutions\n12*")))
+            << widgetText(player, "memInputs").toStdString();
+
         // The popup menu's "Show Variables" (Preferences, Show Variables, -, About).
         rightClickMenu(player, 2);
         player.Result({{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Enter"}});

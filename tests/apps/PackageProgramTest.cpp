@@ -1,12 +1,14 @@
-// The player program plays the example package (zipped at build time) in
-// its problem panel with the local test server as its math server: the
+// The player program plays the example package (examples/markup-package.zip,
+// also through its page in the source tree) in its problem panel with the local test server as its math server: the
 // exercise is shown (its math image asks the server) without an error or a
 // warning, and the run ends cleanly. A package whose exercise cannot be read
 // ends on the load-error page, which is a failed run.
 #include "PlayerProgram.h"
+#include "platform/ZipArchive.h"
 #include "support/TestServer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -37,6 +39,35 @@ TEST(PackageProgram, PlaysTheExamplePackage)
     EXPECT_TRUE(queries.contains(QStringLiteral("expr=HoldForm%5Bprice%20%3D%20cost%2A%281%20%2B%20markup%29%5D"
                                                 "&form=input&srcid=RM1.3.2.14%3A%20exercise.xml")))
         << queries.join('\n').toStdString();
+}
+
+// The page beside the package names it by a relative address: played from
+// the source tree as it stands, it shows the package's exercise.
+TEST(PackageProgram, TheExamplePagePlaysTheExamplePackageFromTheSourceTree)
+{
+    TestServer server;
+    const PlayerRun run = play(server, {QStringLiteral(TARNWELL_SOURCE_DIR "/examples/markup-package.html"),
+                                        QStringLiteral("--quit-after"), QStringLiteral("300")});
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+    EXPECT_FALSE(run.Errors.contains(QStringLiteral("[Error]"))) << run.Errors.toStdString();
+    EXPECT_FALSE(run.Errors.contains(QStringLiteral("[Warning]"))) << run.Errors.toStdString();
+    EXPECT_FALSE(server.Requests(QStringLiteral("/mathserver/MathServ")).isEmpty()) << "the exercise's math image";
+}
+
+// The package holds the files of examples/markup-package as they are, and
+// nothing else: an edit of one of them is zipped again (README).
+TEST(PackageProgram, TheExamplePackageHoldsTheFilesOfItsFolder)
+{
+    const TZipArchive zip(QStringLiteral(TARNWELL_EXAMPLE_PACKAGE));
+    const QDir folder(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/markup-package"));
+    const QStringList files = folder.entryList(QDir::Files);
+    EXPECT_EQ(zip.Count(), files.size()) << files.join(' ').toStdString();
+    for (const QString &name : files) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        ASSERT_TRUE(zip.Contains(name)) << name.toStdString() << " is not in the package: zip it again";
+        EXPECT_EQ(zip.Read(name), file.readAll()) << name.toStdString() << " differs in the package: zip it again";
+    }
 }
 
 TEST(PackageProgram, APackageWithoutItsExerciseIsAFailedRun)

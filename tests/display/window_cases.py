@@ -335,5 +335,24 @@ def grapher_least_size(args):
         wait_for("the drawing to be cleared", lambda: not s.control("btnClearAll")["enabled"])
 
 
+def inspector_typing(args):
+    """variable-inspector: a variable's row clicked in the grid takes what
+    is typed next as its new value, and Enter overrides it."""
+    with Session(args, "inspector_typing", "variable-inspector.html") as s:
+        s.player.request("call", name="ShowVarList", args=[])
+        grid = wait_for("the inspector's grid", lambda: s.control("Grid") if s.on_screen("Grid") else None)
+        row = next((i for i in grid["items"] if i["text"] == "YEARS"), None)
+        expect(row, f"no row YEARS in {grid['items']}")
+        # The inspector is a window of its own: the click makes it active.
+        s.display.click(*centre(row["rect"]))
+        wait_for("the row YEARS selected", lambda: s.control("lblName")["text"] == "YEARS")
+        s.display.type("12")
+        wait_for("the typed value in the edit", lambda: s.control("edtValue")["text"] == "12")
+        s.display.key("Return")
+        wait_for("YEARS overridden with 12", lambda: "\nYEARS\t12\t" in s.player.widget("Grid")["text"])
+        s.shot("overridden")
+
+
+
 CASES = (least_size, grapher_least_size, input_marker, clock_icon, feedback_window, number_line_window, preview_width,
-         wide_print, inspector_cells)
+         wide_print, inspector_cells, inspector_typing)

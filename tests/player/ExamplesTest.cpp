@@ -31,9 +31,11 @@
 #include "player/ZynPlayerSetup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -463,6 +465,115 @@ TEST(Examples, PriceElasticityVerdictsMessagesAndReviewData)
     EXPECT_FALSE(other.check());
     EXPECT_TRUE(other.feedback.join('\n').contains(QStringLiteral("Divide the percentage change")))
         << other.feedback.join(" | ").toStdString();
+}
+
+// docs/authoring.md builds examples/sale-price.xml part by part: the whole
+// document it shows is the example word for word, every part it shows
+// stands in that document (or, marked so, in the example it quotes) in its
+// order, and the document plays as the guide says: it loads without a
+// message for the author, a right answer is right and praised, the mistake
+// the guide foresees gets its own message and any other wrong answer the
+// hint.
+TEST(Examples, TheAuthoringGuidesDocumentIsTheExampleAndPlaysAsTheGuideSays)
+{
+    const auto readText = [](const QString &Path) {
+        QFile f(Path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Path.toStdString();
+        return QString::fromUtf8(f.readAll());
+    };
+    const QString guide = readText(QStringLiteral(TARNWELL_SOURCE_DIR "/docs/authoring.md"));
+    const QString document = readText(examplePath(QStringLiteral("sale-price.xml")));
+    QList<QStringList> blocks;
+    bool inBlock = false;
+    for (const QString &line : guide.split(QLatin1Char('\n'))) {
+        if (!inBlock && line == QLatin1String("```xml")) {
+            inBlock = true;
+            blocks.append(QStringList());
+        } else if (inBlock && line == QLatin1String("```")) {
+            inBlock = false;
+        } else if (inBlock) {
+            blocks.last().append(line);
+        }
+    }
+    ASSERT_FALSE(inBlock) << "a block of the guide is not closed";
+    int whole = 0;
+    for (const QStringList &block : std::as_const(blocks)) {
+        ASSERT_FALSE(block.isEmpty());
+        if (block.first().startsWith(QLatin1String("<?xml")) && block.last() == QLatin1String("</zyn>")) {
+            ++whole;
+            EXPECT_EQ(block.join(QLatin1Char('\n')) + QLatin1Char('\n'), document)
+                << "the guide's whole document is not examples/sale-price.xml";
+            continue;
+        }
+        // A part: its lines stand in the document in this order.
+        static const QRegularExpression quoted(QStringLiteral("^<!-- (examples/\\S+) -->$"));
+        const QRegularExpressionMatch from = quoted.match(block.first());
+        const QStringList target =
+            (from.hasMatch() ? readText(QStringLiteral(TARNWELL_SOURCE_DIR "/") + from.captured(1)) : document)
+                .split(QLatin1Char('\n'));
+        qsizetype at = 0;
+        for (qsizetype i = from.hasMatch() ? 1 : 0; i < block.size(); ++i) {
+            while (at < target.size() && target[at] != block[i])
+                ++at;
+            EXPECT_LT(at, target.size()) << "the guide's line is not in "
+                                         << (from.hasMatch() ? from.captured(1) : QStringLiteral("the document"))
+                                                .toStdString()
+                                         << " (or not in this order): " << block[i].toStdString();
+            ++at;
+        }
+    }
+    EXPECT_EQ(whole, 1);
+    EXPECT_GE(blocks.size(), 6);
+
+    // The values drawn, as numbers; the correct answer as the field shows it.
+    const auto numberOf = [](Played &G, const char *Name) {
+        QString text = G.p.FindObject(QLatin1String(Name))->GetValueText();
+        text.remove(QRegularExpression(QStringLiteral("[^0-9.]")));
+        return text.toDouble();
+    };
+    const auto correctOf = [](Played &G) {
+        return dynamic_cast<TZynInputField *>(G.p.FindObject(QStringLiteral("SALE")))->GetOutputText(-1);
+    };
+    {
+        Played g(QStringLiteral("sale-price.xml"));
+        g.p.Display(&g.host);
+        ASSERT_TRUE(g.p.Messages.isEmpty()) << g.messages().toStdString();
+        const QString page = g.page();
+        EXPECT_TRUE(page.contains(QStringLiteral("A jacket costs ["))) << page.toStdString();
+        expectValuesShown(page);
+        const double price = numberOf(g, "PRICE");
+        const double rate = numberOf(g, "RATE");
+        EXPECT_TRUE(price >= 40 && price <= 90 && (rate == 10 || rate == 20 || rate == 25)) << price << " " << rate;
+        const QString answer = correctOf(g);
+        EXPECT_EQ(answer, QString::number(price * (1 - rate / 100), 'f', 2));
+        g.type(QStringLiteral("SALE"), answer);
+        EXPECT_TRUE(g.check()) << answer.toStdString() << ": " << g.feedback.join(" | ").toStdString();
+        EXPECT_EQ(g.p.Run().State, complete);
+        EXPECT_TRUE(g.p.Run().AllCorrect);
+        EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("Right: the sale price")))
+            << g.feedback.join(" | ").toStdString();
+    }
+    {
+        // The discount instead of the sale price.
+        Played g(QStringLiteral("sale-price.xml"));
+        g.p.Display(&g.host);
+        const QString discount = QString::number(numberOf(g, "PRICE") * numberOf(g, "RATE") / 100, 'f', 2);
+        g.type(QStringLiteral("SALE"), discount);
+        EXPECT_FALSE(g.check());
+        EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("That is the discount itself")))
+            << discount.toStdString() << ": " << g.feedback.join(" | ").toStdString();
+        EXPECT_FALSE(g.feedback.join('\n').contains(QStringLiteral("Find the discount")));
+    }
+    {
+        // Any other wrong answer: the hint.
+        Played g(QStringLiteral("sale-price.xml"));
+        g.p.Display(&g.host);
+        g.type(QStringLiteral("SALE"), QStringLiteral("1000"));
+        EXPECT_FALSE(g.check());
+        EXPECT_TRUE(g.feedback.join('\n').contains(QStringLiteral("Find the discount")))
+            << g.feedback.join(" | ").toStdString();
+        EXPECT_FALSE(g.feedback.join('\n').contains(QStringLiteral("That is the discount itself")));
+    }
 }
 
 TEST(Examples, CompoundInterestShowsItsValuesAndNamesSimpleInterest)

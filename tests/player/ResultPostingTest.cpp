@@ -94,7 +94,9 @@ TEST(ResultPosting, BodiesHeadersAndAddressesOnTheWire)
 {
     const QString ticks = QString::number(2000);
     {
-        // Homework: form text in the Part's order, the item and ticks in rand.
+        // Homework: form text, the page's ServerParams first, then time,
+        // result, item, data, sourceId, state and plaintext in this order;
+        // the item and ticks in rand.
         Posting a(HomeworkList);
         a.control->ServerParams = QStringLiteral("a=1");
         a.Homework();

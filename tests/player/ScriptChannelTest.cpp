@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -185,6 +186,42 @@ TEST(ScriptChannel, EveryBadRequestGetsAnErrorReplyAndNothingElse)
             << replies[0].value("error").toString().toStdString();
     }
     EXPECT_EQ(c.control->GetProblemState(), QStringLiteral("waitinginput")) << "nothing changed the problem";
+}
+
+// The README's table of requests is the channel's own list: a request the
+// channel takes that the table leaves out, or a row for one it does not
+// take, fails here. Each row's example is a request of its row.
+TEST(ScriptChannel, TheReadmesTableListsEveryRequestTheChannelTakes)
+{
+    QFile file(QStringLiteral(TARNWELL_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const qsizetype start = lines.indexOf(QStringLiteral("### The script channel"));
+    ASSERT_GE(start, 0) << "the README has no section \"The script channel\"";
+    static const QRegularExpression row(QStringLiteral("^\\| `([a-z]+)` \\|.*\\| `(\\{.*\\})` \\|$"));
+    QStringList listed;
+    for (qsizetype i = start + 1; i < lines.size() && !lines[i].startsWith(QLatin1Char('#')); ++i) {
+        const QRegularExpressionMatch m = row.match(lines[i]);
+        if (!m.hasMatch())
+            continue;
+        listed.append(m.captured(1));
+        QJsonParseError error;
+        const QJsonObject example = QJsonDocument::fromJson(m.captured(2).toUtf8(), &error).object();
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << m.captured(2).toStdString();
+        EXPECT_EQ(example.value("op").toString(), m.captured(1)) << m.captured(2).toStdString();
+        EXPECT_TRUE(example.contains("id")) << m.captured(2).toStdString();
+    }
+    QStringList taken = TScriptChannel::RequestNames();
+    EXPECT_EQ(listed.size(), QSet<QString>(listed.begin(), listed.end()).size()) << "a request listed twice";
+    listed.sort();
+    taken.sort();
+    EXPECT_EQ(listed, taken) << "README: " << listed.join(' ').toStdString()
+                             << "\nchannel: " << taken.join(' ').toStdString();
+
+    // What the list does not hold the channel refuses.
+    Channel c;
+    const QJsonObject refused = c.one(R"({"id": 1, "op": "drive"})");
+    EXPECT_EQ(refused.value("error").toString(), QStringLiteral("unknown op \"drive\""));
 }
 
 TEST(ScriptChannel, MembersByNameInAnyCaseOrByDispIdWithValuesOfAnyForm)
