@@ -75,6 +75,12 @@ void TZynProblemPanelBase::FreeItemProblems()
     FRun->FreeSlots([this](TZynProblem *Problem) { ProblemReleased(Problem); });
 }
 
+void TZynProblemPanelBase::ForgetAssignment()
+{
+    FreeItemProblems();
+    FRun->ForgetList();
+}
+
 void TZynProblemPanelBase::PrepareItemProblem(TZynProblem &Problem)
 {
     if (!FItemPrep.Active)
