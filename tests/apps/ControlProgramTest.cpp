@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -485,14 +486,14 @@ TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWh
         player.Result({{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Enter"}});
         EXPECT_TRUE(player.Visible("FrmVarList"));
 
-        // The preferences: Cancel, then OK with a wider separator (the problem reloads).
+        // The preferences, OK: the problem shown is laid out again as it
+        // stands, with the value the inspector gave it.
         rightClickMenu(player, 1);
         const QString prefs = answerPromptOf(player, {{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Enter"}},
                                              QStringLiteral("preferences"), QStringLiteral("OK"));
         EXPECT_TRUE(prefs.contains(QStringLiteral("Panel Separator Width: 1"))) << prefs.toStdString();
         EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
-        // The reloaded problem draws its values anew.
-        EXPECT_TRUE(widgetText(player, "Grid").contains(QStringLiteral("\nA\t4\tyes\t")));
+        EXPECT_TRUE(widgetText(player, "Grid").contains(QStringLiteral("\nA\t9\tyes\t")));
 
         // Once the page records results the open inspector closes.
         player.Result({{"op", "put"}, {"name", "SubmitURL"}, {"value", "post"}});
@@ -758,4 +759,42 @@ TEST(ControlProgram, AProblemThePageLoadsAfterAnAssignmentIsANewAttempt)
         EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
         EXPECT_EQ(player.Finish(), 0);
     }
+}
+
+// The preferences (diagnostics on) during a test: OK lays the item shown out
+// again with its answers; it is not read again from its file (which went
+// once the item was read), and nothing is recorded for it.
+TEST(ControlProgram, PreferencesApplyToTheTestItemShownAndKeepItsAnswers)
+{
+    AssignmentSite site;
+    TestServer server(site.dir.path());
+    site.RouteItems(server);
+    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html")),
+                                   QStringLiteral("--param"), QStringLiteral("EnableDiag=true")});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    player.Result({{"op", "key"}, {"name", "A1"}, {"text", "20"}});
+    const qsizetype posts = server.Requests(QStringLiteral("/course/submit")).size();
+    const qsizetype fetched = server.Requests(QStringLiteral("/course/test/item")).size();
+    EXPECT_EQ(player.Request({{"op", "click"}, {"name", "ProblemPanel"}, {"button", "right"}}).value("ok"), true);
+    ASSERT_TRUE(player.Visible("PopupMenu1"));
+    player.Request({{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Down"}});
+    const QString prefs = answerPromptOf(player, {{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Enter"}},
+                                         QStringLiteral("preferences"), QStringLiteral("OK"));
+    EXPECT_TRUE(prefs.contains(QStringLiteral("Panel Separator Width: 1"))) << prefs.toStdString();
+    EXPECT_FALSE(player.Visible("pnlLoadError")) << player.Dump().toStdString();
+    EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
+    EXPECT_EQ(widgetText(player, "A1"), QStringLiteral("20"));
+    EXPECT_EQ(player.Get("CurQuestion"), 1);
+    EXPECT_EQ(server.Requests(QStringLiteral("/course/submit")).size(), posts) << "nothing recorded";
+    EXPECT_EQ(server.Requests(QStringLiteral("/course/test/item")).size(), fetched) << "nothing fetched again";
+    // The item is stored with that answer when the student leaves it.
+    EXPECT_EQ(player.Request({{"op", "put"}, {"name", "CurQuestion"}, {"value", 2}}).value("ok"), true);
+    const QList<QJsonObject> stored = server.Requests(QStringLiteral("/course/submit"));
+    ASSERT_EQ(stored.size(), posts + 1);
+    EXPECT_TRUE(QUrl::fromPercentEncoding(stored.last().value("plain").toString().toUtf8())
+                    .contains(QLatin1String("value=\"20\" name=\"A1\"")))
+        << stored.last().value("plain").toString().toStdString();
+    EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    EXPECT_EQ(player.Finish(), 0);
+    EXPECT_TRUE(player.TempFiles().isEmpty()) << player.TempFiles().join(' ').toStdString();
 }
