@@ -353,6 +353,13 @@ void TTarnwellX::SubmitTest()
 {
     if (!TestMode() || !FPanel->HasItemSlots())
         throw TarnwellError(QStringLiteral("There is no test to hand in."));
+    // Under review nothing is handed in: the page hears why, not "ok".
+    const AssignmentRun &run = Assignment();
+    if (run.Reviewing()) {
+        const bool handedIn = run.HandedInElsewhere() || !run.HandInTime().isEmpty() || run.ClockGuard();
+        throw TarnwellError(handedIn ? QStringLiteral("The test has already been handed in.")
+                                     : QStringLiteral("The test is shown for review: it cannot be handed in."));
+    }
     if (!FPanel->HandInTest(false))
         throw TarnwellError(notTaken(QStringLiteral("The test was not handed in")));
 }

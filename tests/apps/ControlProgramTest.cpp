@@ -275,6 +275,14 @@ TEST(ControlProgram, PlaysTheExampleTestWithFaultsMovesHandsInAndShowsTheSummary
     EXPECT_EQ(player.Result({{"op", "widget"}, {"name", "fldQuestions"}}).toObject().value("text"), QStringLiteral("3"));
     EXPECT_EQ(player.Result({{"op", "widget"}, {"name", "fldIncomplete"}}).toObject().value("text"), QStringLiteral("3"));
     EXPECT_TRUE(player.Visible("btnReviewTest"));
+    // The page's second hand-in is refused and says why; nothing is posted.
+    const qsizetype posts = server.Requests(QStringLiteral("/course/submit")).size();
+    const QJsonObject again = player.Request({{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}});
+    EXPECT_EQ(again.value("ok"), false);
+    EXPECT_TRUE(again.value("error").toString().contains(QLatin1String("The test has already been handed in.")))
+        << QJsonDocument(again).toJson().toStdString();
+    EXPECT_EQ(server.Requests(QStringLiteral("/course/submit")).size(), posts);
+    EXPECT_TRUE(player.Visible("frmTestSummary"));
     // Review Test with a page handler: the page decides, the summary stays.
     EXPECT_EQ(player.Request({{"op", "click"}, {"name", "btnReviewTest"}}).value("ok"), true);
     EXPECT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnReviewTest"); }));
