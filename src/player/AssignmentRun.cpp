@@ -162,6 +162,7 @@ void AssignmentRun::ForgetList()
     // A new test starts its clock at its first displayed problem.
     FTimeBaseStarted = false;
     FItems.clear();
+    FCurIndex = -1;
     // The assignment before may have been handed in (here or elsewhere):
     // the next one records again, unless the page shows it for review.
     FReviewing = FPageReviewing;
@@ -634,7 +635,8 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
         body = SetUrlParam(body, QLatin1String(Name), Value);
     };
     const auto number = [](double X) { return QString::number(X, 'g', QLocale::FloatingPointShortest); };
-    const int item = FCurIndex + 1;
+    // A problem played alone (no list) is item 1, as its review data is.
+    const int item = FItems.empty() ? 1 : FCurIndex + 1;
     if (ListTest() && Code >= int(HandInCode::HandedIn)) {
         // The hand-in: the page's parameters alone, or the out-of-time mark;
         // the item shown gives the score reported.

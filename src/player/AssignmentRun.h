@@ -186,7 +186,8 @@ public:
     void SetPlayModes(bool Test, bool Homework);
     // A navigation list was read: its mode and settings, and its items.
     void ReadList(const TZynNavigationList &List);
-    // No list: the modes and items are cleared (a new load sequence). A new
+    // No list: the modes, items and current index are cleared (a new load
+    // sequence, a document loaded on its own). A new
     // list is a new assignment: nothing of the one before (its hand-in, a
     // refusal as handed in elsewhere, its list's settings) carries over.
     void ForgetList();

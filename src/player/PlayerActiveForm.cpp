@@ -415,6 +415,11 @@ void TPlayerActiveForm::LoadContent()
         }
     } else if (!Source.isEmpty()) {
         deleteTempFile(FSourceFile);
+        // A new attempt: nothing of an assignment played before (its items,
+        // its hand-in or review, the item last fetched) is read or posted
+        // with this document.
+        FPanel->ForgetAssignment();
+        FCurrentExerciseId = FCurrentChapterId = -1;
         try {
             // A local file the page or the command line named is played
             // where it lies, so that the pictures beside it are found.

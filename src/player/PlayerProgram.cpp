@@ -175,31 +175,6 @@ private:
     ManualClock *FManual;
 };
 
-// Without a script, the host answers the print learning aids as the page
-// did: "print" prints the current problem, "printpreview" previews it.
-class PageEvents : public ITarnwellEvents {
-public:
-    void SetControl(TTarnwellX &Control) { FControl = &Control; }
-    void Invoke(int DispId, QVariantList &Args) override
-    {
-        const TDispEvent *e = TarnwellInterface::FindEvent(DispId);
-        if (!FControl || !e || e->Name != QLatin1String("OnLearningAide") || Args.isEmpty())
-            return;
-        const QString aid = Args.first().toString();
-        if (aid != QLatin1String("print") && aid != QLatin1String("printpreview"))
-            return;
-        // After the click that asked has returned.
-        QPointer<TTarnwellX> control(FControl.data());
-        QTimer::singleShot(0, FControl.data(), [control, aid] {
-            if (control)
-                control->PrintProblem(aid == QLatin1String("printpreview") ? QStringLiteral("preview") : QString());
-        });
-    }
-
-private:
-    QPointer<TTarnwellX> FControl;
-};
-
 // Calls Fn once, after the window has been painted from now on.
 class PaintWatch : public QObject {
 public:
@@ -525,6 +500,30 @@ void filterQtMessages(QtMsgType Type, const QMessageLogContext &Context, const Q
 
 } // namespace
 
+void HostPageEvents::SetControl(TTarnwellX &Control)
+{
+    FControl = &Control;
+}
+
+bool HostPageEvents::TakesRequest(int DispId) const
+{
+    return DispId == TarnwellInterface::Event::OnLearningAide;
+}
+
+void HostPageEvents::Invoke(int DispId, QVariantList &Args)
+{
+    if (!FControl || DispId != TarnwellInterface::Event::OnLearningAide || Args.isEmpty())
+        return;
+    const QString aid = Args.first().toString();
+    if (aid != QLatin1String("print") && aid != QLatin1String("printpreview"))
+        return;
+    QPointer<TTarnwellX> control(FControl.data());
+    QTimer::singleShot(0, FControl.data(), [control, aid] {
+        if (control)
+            control->PrintProblem(aid == QLatin1String("printpreview") ? QStringLiteral("preview") : QString());
+    });
+}
+
 int RunPlayerProgram(int argc, char **argv)
 {
     ConfigureProcessHeap();
@@ -565,7 +564,7 @@ int RunPlayerProgram(int argc, char **argv)
         manual = std::make_unique<ManualClock>();
     // Declared before the window: the control fires events while it goes,
     // and may ask while it goes.
-    PageEvents pageEvents;
+    HostPageEvents pageEvents;
     StderrPrompt closing(nullptr);
     auto window = std::make_unique<ControlWindow>(manual.get());
     TTarnwellX &control = *window->Control();

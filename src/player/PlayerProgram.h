@@ -9,6 +9,27 @@
 //          [--quit-after MS]
 #pragma once
 
+#include "player/TarnwellInterface.h"
+
+#include <QPointer>
+
+class TTarnwellX;
+
+// Without a script, the program's own answer to the control's events: it
+// does for the print learning aids what the pages did ("print" prints the
+// current problem, "printpreview" previews it), after the click that asked
+// has returned. Every other request the control does itself, as it does
+// without a page that listens.
+class HostPageEvents : public ITarnwellEvents {
+public:
+    void SetControl(TTarnwellX &Control);
+    void Invoke(int DispId, QVariantList &Args) override;
+    bool TakesRequest(int DispId) const override;
+
+private:
+    QPointer<TTarnwellX> FControl;
+};
+
 // Everything the player program does; its exit code: 0 when it played (or
 // had nothing to play), 1 when the content it was given could not be shown
 // or there is no display to show anything on, 2 for a command line it cannot

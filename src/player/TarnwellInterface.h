@@ -151,6 +151,10 @@ class ITarnwellEvents {
 public:
     virtual ~ITarnwellEvents() = default;
     virtual void Invoke(int DispId, QVariantList &Args) = 0;
+    // Whether the sink takes over what the event asks of the page (Review
+    // Test, Submit Homework): when it does not, the control does what it
+    // does without a page. A page's script takes them all.
+    virtual bool TakesRequest(int) const { return true; }
 };
 
 struct TDispParam {

@@ -49,6 +49,15 @@ void TTarnwellX::Advise(ITarnwellEvents *Sink)
     EventSinkChanged(Sink != nullptr);
 }
 
+const QString TTarnwellX::SubmitHomeworkText =
+    QStringLiteral("There is nothing more to submit: your work on this homework is recorded as you check your "
+                   "answers and when you leave a problem.");
+
+bool TTarnwellX::PageTakes(int DispId) const
+{
+    return FSink && FSink->TakesRequest(DispId);
+}
+
 void TTarnwellX::Fire(int DispId, QVariantList &Args)
 {
     if (!FSink)
@@ -103,16 +112,24 @@ void TTarnwellX::ConnectPanel()
     FPanel->OnGraphHelp = [this] { Fire(OnGraphHelp); };
     FPanel->OnNextObjective = [this] { Fire(OnNextObjective); };
     FPanel->OnReviewTest = [this] {
-        // A page that listens handles the review itself.
-        if (!FSink)
+        // A page that listens handles the review itself; without one the
+        // panel opens the first item.
+        if (!PageTakes(OnReviewTest))
             return false;
         Fire(OnReviewTest);
         return true;
     };
     FPanel->OnSubmitTest = [this] { Fire(OnSubmitTest); };
     FPanel->OnSubmitHomework = [this] {
-        if (CheckProblemComplete())
+        if (!CheckProblemComplete())
+            return;
+        if (PageTakes(OnSubmitHomework)) {
             Fire(OnSubmitHomework);
+            return;
+        }
+        // Nobody takes the homework from here: the student hears that the
+        // button did its part, and what it was.
+        GetPrompt().ShowMessage(PromptKind::Information, SubmitHomeworkText);
     };
     FPanel->OnLearningAid = [this](const QString &Name) { Fire(OnLearningAide, {Name}); };
     FPanel->OnLinkClicked = [this](const QString &Name, const QString &Text) { Fire(OnLinkClicked, {Name, Text}); };
@@ -336,6 +353,13 @@ void TTarnwellX::SubmitTest()
 {
     if (!TestMode() || !FPanel->HasItemSlots())
         throw TarnwellError(QStringLiteral("There is no test to hand in."));
+    // Under review nothing is handed in: the page hears why, not "ok".
+    const AssignmentRun &run = Assignment();
+    if (run.Reviewing()) {
+        const bool handedIn = run.HandedInElsewhere() || !run.HandInTime().isEmpty() || run.ClockGuard();
+        throw TarnwellError(handedIn ? QStringLiteral("The test has already been handed in.")
+                                     : QStringLiteral("The test is shown for review: it cannot be handed in."));
+    }
     if (!FPanel->HandInTest(false))
         throw TarnwellError(notTaken(QStringLiteral("The test was not handed in")));
 }

@@ -33,6 +33,11 @@ public:
     // connection.
     void Advise(ITarnwellEvents *Sink);
     ITarnwellEvents *Sink() const { return FSink; }
+    // A sink is connected that takes over the request of the event (the
+    // page's script: all of them); else the control acts on its own.
+    bool PageTakes(int DispId) const;
+    // What Submit Homework tells the student when no page takes it.
+    static const QString SubmitHomeworkText;
     // Fires an event to the sink, if one is connected.
     void Fire(int DispId, QVariantList &Args);
     void Fire(int DispId, QVariantList &&Args = {}) { Fire(DispId, Args); }

@@ -324,6 +324,10 @@ public:
     int GetCompletedCount() const { return FRun->CompletedCount(); }
     // The current item (-1: the test summary page).
     int CurIndex() const { return FRun->CurIndex(); }
+    // A document loaded on its own starts a new assignment: the problems
+    // the items kept go, and nothing of the list before (its items, modes,
+    // hand-in, review) carries over but the page's own ReviewMode.
+    void ForgetAssignment();
     void LoadTest(int Start);
     void LoadHomework(int Start);
     void ShowTestItem();

@@ -66,6 +66,9 @@ void TZynProblemPanelBase::KeepShownInItem()
     // The attempt it replaces goes: it is never shown or recorded again.
     if (TZynProblem *old = FRun->Slot(index))
         ProblemReleased(old);
+    // Made again from the item's file or package, it is still that item.
+    if (index < GetItemCount())
+        FOwnedProblem->ExerciseId = exerciseIdOf(GetItem(index));
     FRun->SetSlot(index, std::move(FOwnedProblem));
 }
 
@@ -73,6 +76,12 @@ void TZynProblemPanelBase::FreeItemProblems()
 {
     FreeProblem();
     FRun->FreeSlots([this](TZynProblem *Problem) { ProblemReleased(Problem); });
+}
+
+void TZynProblemPanelBase::ForgetAssignment()
+{
+    FreeItemProblems();
+    FRun->ForgetList();
 }
 
 void TZynProblemPanelBase::PrepareItemProblem(TZynProblem &Problem)

@@ -87,14 +87,34 @@ void TdlgHvPrefs::btnOK1Click()
     }
     RichStyleSheet &style = FPanel.EditStyle();
     if (!style.TextStyles.empty()) {
+        const RichTextStyle was = style.TextStyles[0];
+        RichTextStyle &now = style.TextStyles[0];
         if (!cbxFont->currentText().trimmed().isEmpty())
-            style.TextStyles[0].FontName = cbxFont->currentText().trimmed();
+            now.FontName = cbxFont->currentText().trimmed();
         bool ok = false;
         const int size = cbxFontSize->currentText().trimmed().toInt(&ok);
         if (ok && size > 0)
-            style.TextStyles[0].Size = size;
+            now.Size = size;
+        // The problem shown has its own copy of the sheet: it takes the
+        // change where its document left the panel's font as it was.
+        if (TZynProblem *problem = FPanel.Problem()) {
+            RichStyleSheet &own = problem->StyleSheet();
+            if (!own.TextStyles.empty()) {
+                RichTextStyle &first = own.TextStyles[0];
+                if (first.FontName == was.FontName)
+                    first.FontName = now.FontName;
+                if (first.Size == was.Size)
+                    first.Size = now.Size;
+            }
+        }
     }
-    FPanel.Reload();
+    // The problem shown is laid out again as it stands: it is not read
+    // again from its file (a test item's is gone), and what the student
+    // typed stays.
+    if (TZynProblem *problem = FPanel.Problem()) {
+        problem->StoreAnswers();
+        FPanel.RedisplayProblem();
+    }
 }
 
 QString TdlgHvPrefs::Text() const

@@ -1,7 +1,7 @@
 // The preferences dialog of the problem panel (for development): the base
 // font of the panel's text and the width of the separators between the
 // problem's panes.
-// OK applies them and reloads the problem.
+// OK applies them to the problem shown, which is laid out again.
 #pragma once
 
 #include "platform/Prompt.h"
@@ -30,7 +30,8 @@ public:
     // The panel's current settings into the fields; the separator width is
     // disabled without a problem.
     void LoadSettings();
-    // The fields applied, the problem reloaded (after OK).
+    // The fields applied, the problem shown laid out again with its answers
+    // (after OK).
     void btnOK1Click();
     // "Restore Defaults": the default values in the fields, nothing applied.
     void Button1Click();
@@ -50,5 +51,5 @@ private:
 };
 
 // Runs the dialog modally through the panel's prompt; OK applies the
-// settings and reloads. The dialog's result.
+// settings to the problem shown. The dialog's result.
 int ShowHvPrefs(TZynProblemPanelBase &Panel);

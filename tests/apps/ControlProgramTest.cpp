@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -275,6 +276,14 @@ TEST(ControlProgram, PlaysTheExampleTestWithFaultsMovesHandsInAndShowsTheSummary
     EXPECT_EQ(player.Result({{"op", "widget"}, {"name", "fldQuestions"}}).toObject().value("text"), QStringLiteral("3"));
     EXPECT_EQ(player.Result({{"op", "widget"}, {"name", "fldIncomplete"}}).toObject().value("text"), QStringLiteral("3"));
     EXPECT_TRUE(player.Visible("btnReviewTest"));
+    // The page's second hand-in is refused and says why; nothing is posted.
+    const qsizetype posts = server.Requests(QStringLiteral("/course/submit")).size();
+    const QJsonObject again = player.Request({{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}});
+    EXPECT_EQ(again.value("ok"), false);
+    EXPECT_TRUE(again.value("error").toString().contains(QLatin1String("The test has already been handed in.")))
+        << QJsonDocument(again).toJson().toStdString();
+    EXPECT_EQ(server.Requests(QStringLiteral("/course/submit")).size(), posts);
+    EXPECT_TRUE(player.Visible("frmTestSummary"));
     // Review Test with a page handler: the page decides, the summary stays.
     EXPECT_EQ(player.Request({{"op", "click"}, {"name", "btnReviewTest"}}).value("ok"), true);
     EXPECT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnReviewTest"); }));
@@ -498,14 +507,14 @@ TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWh
         player.Result({{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Enter"}});
         EXPECT_TRUE(player.Visible("FrmVarList"));
 
-        // The preferences: Cancel, then OK with a wider separator (the problem reloads).
+        // The preferences, OK: the problem shown is laid out again as it
+        // stands, with the value the inspector gave it.
         rightClickMenu(player, 1);
         const QString prefs = answerPromptOf(player, {{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Enter"}},
                                              QStringLiteral("preferences"), QStringLiteral("OK"));
         EXPECT_TRUE(prefs.contains(QStringLiteral("Panel Separator Width: 1"))) << prefs.toStdString();
         EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
-        // The reloaded problem draws its values anew.
-        EXPECT_TRUE(widgetText(player, "Grid").contains(QStringLiteral("\nA\t4\tyes\t")));
+        EXPECT_TRUE(widgetText(player, "Grid").contains(QStringLiteral("\nA\t9\tyes\t")));
 
         // Once the page records results the open inspector closes.
         player.Result({{"op", "put"}, {"name", "SubmitURL"}, {"value", "post"}});
@@ -729,4 +738,152 @@ TEST(ControlProgram, TheTimeLimitClosesThePlayerWhileABoxNobodySeesWaits)
                                                 "minutes before your time is up.")))
         << r.Errors.toStdString();
     EXPECT_FALSE(server.Requests(QStringLiteral("/course/submit")).isEmpty());
+}
+
+namespace {
+
+bool isEvent(const QJsonObject &o, const char *Name)
+{
+    return o.value("event") == QLatin1String(Name);
+}
+
+// The bodies of the records posted to the example pages' /course/submit,
+// in order (a test's are plain text).
+QStringList postedBodies(const TestServer &Server)
+{
+    QStringList bodies;
+    for (const QJsonObject &p : Server.Requests(QStringLiteral("/course/submit")))
+        bodies.append(p.value("plain").toString().isEmpty() ? p.value("body").toString()
+                                                            : p.value("plain").toString());
+    return bodies;
+}
+
+// Answers the example's first homework item (hw1) and checks it; the boxes
+// the check shows are answered with their default buttons and returned.
+QStringList solveUnitPrices(ScriptedPlayer &Player)
+{
+    Player.Result({{"op", "key"}, {"name", "A1"}, {"text", "1.5"}});
+    Player.Result({{"op", "key"}, {"name", "A2"}, {"text", "15"}});
+    static int nextId = 7000;
+    const int id = ++nextId;
+    Player.Send({{"id", id}, {"op", "click"}, {"name", "btnCheckAnswer"}});
+    QStringList boxes;
+    for (QJsonObject o;;) {
+        if (!Player.WaitFor([&](const QJsonObject &l) { return isPrompt(l) || l.value("id").toInt(-1) == id; }, &o)) {
+            ADD_FAILURE() << "no reply to the check\n" << Player.Dump().toStdString();
+            return boxes;
+        }
+        if (!isPrompt(o))
+            return boxes;
+        boxes.append(o.value("text").toString());
+        Player.Request({{"op", "answer"}, {"prompt", o.value("prompt")}, {"button", o.value("default")}});
+    }
+}
+
+} // namespace
+
+// The page loads a problem of its own (Source, no list) after an
+// assignment: it is a new attempt, recorded and posted as one, whatever the
+// assignment before left (a hand-in, the item the student was on).
+TEST(ControlProgram, AProblemThePageLoadsAfterAnAssignmentIsANewAttempt)
+{
+    AssignmentSite site;
+    TestServer server(site.dir.path());
+    site.RouteItems(server);
+    const QString problem = server.Url(QStringLiteral("/course/hw1.xml"));
+    {
+        // After a test handed in: an exercise, recorded when it is done.
+        ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html"))});
+        ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+        EXPECT_EQ(player.Request({{"op", "advise"}}).value("ok"), true);
+        player.Call("SubmitTest");
+        ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return isEvent(o, "OnSubmitTest"); }));
+        EXPECT_EQ(player.Get("ReviewMode"), true);
+        // The student types now: the page stops listening to the keys.
+        EXPECT_EQ(player.Request({{"op", "unadvise"}}).value("ok"), true);
+        const qsizetype before = postedBodies(server).size();
+        player.Result({{"op", "put"}, {"name", "GetNavigationListURL"}, {"value", ""}});
+        player.Result({{"op", "put"}, {"name", "GetResultsURL"}, {"value", ""}});
+        player.Call("LoadProblem", {problem});
+        EXPECT_EQ(player.Get("ReviewMode"), false);
+        EXPECT_FALSE(player.Visible("frmTestSummary"));
+        EXPECT_FALSE(player.Visible("frmLedraTestNav"));
+        solveUnitPrices(player);
+        EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("complete"));
+        const QStringList bodies = postedBodies(server);
+        EXPECT_EQ(bodies.size(), before + 1) << "the done exercise was recorded";
+        const QString body = bodies.size() > before ? bodies.last() : QString();
+        EXPECT_TRUE(body.contains(QLatin1String("&exerciseId=-1&"))) << body.toStdString();
+        EXPECT_TRUE(body.contains(QLatin1String("&result=1&"))) << body.toStdString();
+        // The page hands in nothing more: there is no test.
+        const QJsonObject submit = player.Request({{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}});
+        EXPECT_FALSE(submit.value("ok").toBool());
+        EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+        EXPECT_EQ(player.Finish(), 0);
+    }
+    {
+        // After homework, on its second item: the problem reads its own
+        // review data and is posted as the page's one problem, not as an
+        // item of that homework.
+        ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+        ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+        EXPECT_EQ(player.Request({{"op", "put"}, {"name", "CurQuestion"}, {"value", 2}}).value("ok"), true);
+        EXPECT_EQ(widgetText(player, "lblCurQuestion"), QStringLiteral("2 of 3"));
+        const qsizetype reads = server.Requests(QStringLiteral("/course/hw/results")).size();
+        const qsizetype before = postedBodies(server).size();
+        player.Result({{"op", "put"}, {"name", "GetNavigationListURL"}, {"value", ""}});
+        player.Call("LoadProblem", {problem});
+        const QStringList results = itemRequests(server, QStringLiteral("/course/hw/results"));
+        ASSERT_EQ(results.size(), reads + 1);
+        EXPECT_EQ(results.last(), QStringLiteral("assignment=hw3&item=1"));
+        EXPECT_FALSE(player.Visible("lblCurQuestion"));
+        EXPECT_FALSE(player.Visible("pnlArrowNav"));
+        solveUnitPrices(player);
+        EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("complete"));
+        const QStringList bodies = postedBodies(server);
+        ASSERT_GT(bodies.size(), before);
+        for (qsizetype i = before; i < bodies.size(); ++i)
+            EXPECT_TRUE(bodies[i].contains(QLatin1String("&item=1&"))) << bodies[i].toStdString();
+        EXPECT_TRUE(bodies.last().contains(QLatin1String("&state=2"))) << bodies.last().toStdString();
+        EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+        EXPECT_EQ(player.Finish(), 0);
+    }
+}
+
+// The preferences (diagnostics on) during a test: OK lays the item shown out
+// again with its answers; it is not read again from its file (which went
+// once the item was read), and nothing is recorded for it.
+TEST(ControlProgram, PreferencesApplyToTheTestItemShownAndKeepItsAnswers)
+{
+    AssignmentSite site;
+    TestServer server(site.dir.path());
+    site.RouteItems(server);
+    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html")),
+                                   QStringLiteral("--param"), QStringLiteral("EnableDiag=true")});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    player.Result({{"op", "key"}, {"name", "A1"}, {"text", "20"}});
+    const qsizetype posts = server.Requests(QStringLiteral("/course/submit")).size();
+    const qsizetype fetched = server.Requests(QStringLiteral("/course/test/item")).size();
+    EXPECT_EQ(player.Request({{"op", "click"}, {"name", "ProblemPanel"}, {"button", "right"}}).value("ok"), true);
+    ASSERT_TRUE(player.Visible("PopupMenu1"));
+    player.Request({{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Down"}});
+    const QString prefs = answerPromptOf(player, {{"op", "key"}, {"name", "PopupMenu1"}, {"key", "Enter"}},
+                                         QStringLiteral("preferences"), QStringLiteral("OK"));
+    EXPECT_TRUE(prefs.contains(QStringLiteral("Panel Separator Width: 1"))) << prefs.toStdString();
+    EXPECT_FALSE(player.Visible("pnlLoadError")) << player.Dump().toStdString();
+    EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
+    EXPECT_EQ(widgetText(player, "A1"), QStringLiteral("20"));
+    EXPECT_EQ(player.Get("CurQuestion"), 1);
+    EXPECT_EQ(server.Requests(QStringLiteral("/course/submit")).size(), posts) << "nothing recorded";
+    EXPECT_EQ(server.Requests(QStringLiteral("/course/test/item")).size(), fetched) << "nothing fetched again";
+    // The item is stored with that answer when the student leaves it.
+    EXPECT_EQ(player.Request({{"op", "put"}, {"name", "CurQuestion"}, {"value", 2}}).value("ok"), true);
+    const QList<QJsonObject> stored = server.Requests(QStringLiteral("/course/submit"));
+    ASSERT_EQ(stored.size(), posts + 1);
+    EXPECT_TRUE(QUrl::fromPercentEncoding(stored.last().value("plain").toString().toUtf8())
+                    .contains(QLatin1String("value=\"20\" name=\"A1\"")))
+        << stored.last().value("plain").toString().toStdString();
+    EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    EXPECT_EQ(player.Finish(), 0);
+    EXPECT_TRUE(player.TempFiles().isEmpty()) << player.TempFiles().join(' ').toStdString();
 }

@@ -4,6 +4,7 @@
 // with their completion questions, the records of each mode, the hand-in and
 // the summary page. Nothing stands in for a part of the player.
 #include "player/AssignmentFixture.h"
+#include "player/PlayerProgram.h"
 
 #include <QDir>
 #include <QFile>
@@ -604,5 +605,76 @@ TEST(Assignments, TitleBarTextsKeepTheirOwnRowAtAnyWidth)
         expectTitleBarClear(p, "narrow");
         a.control->resize(1280, 800);
         expectTitleBarClear(p, "wide");
+    }
+}
+
+// Review Test and Submit Homework are the page's to take over: only a page
+// that listens takes them. Without one (no sink, or the player program's
+// own, which answers only the print aids) Review Test opens the first item
+// read-only and Submit Homework tells the student there is nothing more to
+// submit.
+TEST(Assignments, ReviewTestAndSubmitHomeworkAreThePagesOnlyWhenAPageListens)
+{
+    enum class Listener { None, Program, Page };
+    struct Case {
+        const char *Name;
+        Listener Sink;
+    };
+    for (const Case &c : {Case{"no page", Listener::None}, Case{"the program's own sink", Listener::Program},
+                          Case{"a page", Listener::Page}}) {
+        SCOPED_TRACE(c.Name);
+        const bool page = c.Sink == Listener::Page;
+        RecordingSink script;
+        HostPageEvents program;
+        const auto advise = [&](TTarnwellX &Control) {
+            program.SetControl(Control);
+            if (c.Sink == Listener::Program)
+                Control.Advise(&program);
+            else if (page)
+                Control.Advise(&script);
+        };
+        {
+            Assignment a(TestList);
+            a.Test();
+            a.put("AllowReview", true);
+            advise(*a.control);
+            a.Start();
+            ASSERT_TRUE(a.panel().HandInTest(false));
+            ASSERT_NE(a.panel().SummaryPage(), nullptr);
+            script.events.clear();
+            a.panel().btnReviewTest->click();
+            if (page) {
+                EXPECT_EQ(script.events, QStringList{QStringLiteral("OnReviewTest")});
+                EXPECT_EQ(a.get("CurQuestion").toInt(), 0) << "the page decides";
+            } else {
+                EXPECT_EQ(a.get("CurQuestion").toInt(), 1);
+                ASSERT_NE(a.control->Problem(), nullptr);
+                EXPECT_TRUE(a.control->Problem()->ReviewMode);
+                EXPECT_EQ(a.panel().SummaryPage(), nullptr);
+            }
+            a.control->Advise(nullptr);
+        }
+        {
+            Assignment a(HomeworkList);
+            a.Homework();
+            a.server.Results(QStringLiteral("/submit"));
+            a.control->SetSubmitURL(a.server.Url(QStringLiteral("/submit")));
+            advise(*a.control);
+            a.Start();
+            ASSERT_NE(a.control->Problem(), nullptr);
+            ASSERT_FALSE(a.panel().btnSubmitHomework->isHidden());
+            script.events.clear();
+            a.prompt.texts.clear();
+            a.panel().btnSubmitHomework->click();
+            if (page) {
+                EXPECT_EQ(script.events, QStringList{QStringLiteral("OnSubmitHomework")});
+                EXPECT_TRUE(a.prompt.texts.isEmpty()) << a.prompt.texts.join('\n').toStdString();
+            } else {
+                EXPECT_EQ(a.prompt.texts, QStringList{TTarnwellX::SubmitHomeworkText});
+                EXPECT_TRUE(!a.prompt.kinds.isEmpty() && a.prompt.kinds.last() == PromptKind::Information);
+            }
+            a.control->Advise(nullptr);
+            a.control->SetSubmitURL(QString());
+        }
     }
 }

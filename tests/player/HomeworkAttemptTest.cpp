@@ -122,6 +122,8 @@ TEST(HomeworkAttempts, ANewAttemptInTheItemsPlaceIsTheOneKeptShownAndRecorded)
         ASSERT_NE(h.control->Problem(), nullptr);
         ASSERT_FALSE(h.panel().GuidedInPlace());
         ASSERT_EQ(h.control->Problem()->Run().State, waitinginput);
+        // Made again, it is still the item (the inspector's ExerciseId).
+        EXPECT_EQ(h.control->Problem()->ExerciseId, QStringLiteral("-1.-1.101"));
         // The student works on the new attempt and leaves it unfinished.
         h.type(0, QStringLiteral("7"));
         h.arrow(h.panel().btnExArrowRight);
@@ -136,6 +138,7 @@ TEST(HomeworkAttempts, ANewAttemptInTheItemsPlaceIsTheOneKeptShownAndRecorded)
         EXPECT_EQ(h.control->Problem()->Run().State, waitinginput);
         ASSERT_FALSE(h.fields().isEmpty());
         EXPECT_EQ(h.fields()[0]->GetText(), QStringLiteral("7"));
+        EXPECT_EQ(h.control->Problem()->ExerciseId, QStringLiteral("-1.-1.101"));
         EXPECT_FALSE(h.panel().btnCheckAnswer->isHidden());
         // Leaving again records that attempt, not one the student left before.
         const qsizetype before = h.postsOf("1").size();

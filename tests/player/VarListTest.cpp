@@ -401,7 +401,8 @@ TEST_F(VarListTest, Preferences)
     EXPECT_EQ(panel.Problem(), shown);
     EXPECT_EQ(panel.GetStyle().TextStyles.at(0).Size, before.Size);
 
-    // OK applies and reloads; the width lasts past the reload.
+    // OK applies them to the problem shown, laid out again (not read
+    // again); the width lasts for the problems loaded later.
     prompt.AnswerModal = [](PromptWindow &W) {
         auto &d = dynamic_cast<TdlgHvPrefs &>(W);
         d.spnBorderWidth->setValue(3);
@@ -415,6 +416,12 @@ TEST_F(VarListTest, Preferences)
     EXPECT_EQ(panel.Problem()->SeparatorWidth, 3);
     EXPECT_EQ(panel.GetStyle().TextStyles.at(0).FontName, QStringLiteral("Courier New"));
     EXPECT_EQ(panel.GetStyle().TextStyles.at(0).Size, 14);
+    EXPECT_EQ(panel.Problem()->StyleSheet().TextStyles.at(0).FontName, QStringLiteral("Courier New"));
+    EXPECT_EQ(panel.Problem()->StyleSheet().TextStyles.at(0).Size, 14);
+    panel.Reload();
+    ASSERT_NE(panel.Problem(), nullptr);
+    EXPECT_EQ(panel.Problem()->SeparatorWidth, 3);
+    EXPECT_EQ(panel.Problem()->StyleSheet().TextStyles.at(0).FontName, QStringLiteral("Courier New"));
     EXPECT_EQ(prompt.windows.last(), QStringLiteral("preferences modal"));
 }
 
