@@ -421,7 +421,8 @@ void TZynMCControl::keyPressEvent(QKeyEvent *Event)
     case Qt::Key_Right: step = 1; break;
     default: break;
     }
-    if (step != 0 && Event->modifiers() == Qt::NoModifier && MoveSelection(step)) {
+    // The keypad's arrows too; with Ctrl, Alt or Shift the keys are not ours.
+    if (step != 0 && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && MoveSelection(step)) {
         Event->accept();
         return;
     }
