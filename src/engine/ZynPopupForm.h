@@ -44,6 +44,10 @@ public:
     // Centres the window over Owner on the screen; nothing without one.
     void CentreOver(QWidget *Owner);
 
+    bool TakesKeys() const override { return FTakesKeys; }
+    // A window the user opened takes the keys when shown without waiting.
+    void SetTakesKeys(bool Value) { FTakesKeys = Value; }
+
 protected:
     // The light yellow bands above and below the text of the feedback
     // windows (colour 14286847, as the player has always drawn them).
@@ -60,5 +64,6 @@ protected:
 private:
     QList<TZynPictureButton *> FButtons;
     bool FFinished = false;
+    bool FTakesKeys = false;
     int FResult = 0;
 };

@@ -100,6 +100,12 @@ void TKivCustomGraph::keyPressEvent(QKeyEvent *Event)
     int key = Event->key();
     if (OnKeyDown)
         OnKeyDown(*this, key, Event->modifiers());
+    // A key the handler consumed goes no further: not to the window, whose
+    // Enter would close it after the handler placed a point with it.
+    if (key == 0 && Event->key() != 0) {
+        Event->accept();
+        return;
+    }
     int dx = 0, dy = 0;
     switch (key) {
     case Qt::Key_Left: dx = -1; break;

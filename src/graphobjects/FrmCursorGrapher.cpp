@@ -7,6 +7,7 @@
 #include "graphobjects/ZynCursorMarker.h"
 #include "graphobjects/ZynXYPointCursor.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 TFrmCursorGrapher::TFrmCursorGrapher(QWidget *Owner) : QDialog(Owner) {}
@@ -87,6 +88,20 @@ bool TFrmCursorGrapher::EnterKey(int &Key)
     }
     Key = 0;
     return true;
+}
+
+void TFrmCursorGrapher::keyPressEvent(QKeyEvent *Event)
+{
+    // Enter that the graph left (it has no point, or the keys are not in
+    // it) is the window's OK, or places a point still being placed.
+    if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
+        Event->accept();
+        int key = Event->key();
+        if (!FCursor || !EnterKey(key))
+            Trigger(QStringLiteral("OK"));
+        return;
+    }
+    QDialog::keyPressEvent(Event);
 }
 
 void TFrmCursorGrapher::CreateButtons(QWidget *Parent)

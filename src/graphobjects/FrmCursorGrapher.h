@@ -57,6 +57,7 @@ protected:
     // true (and Key cleared) when Key was Enter.
     bool EnterKey(int &Key);
     void finish(int Result);
+    void keyPressEvent(QKeyEvent *Event) override;
     // Shows Text in the position readout Label and keeps it as Position()
     // (a text the label cannot show leaves the label as it was).
     void ShowPosition(TKivEqLabel &Label, const QString &Text);

@@ -256,6 +256,7 @@ void TZynXYCursor::detachAll(bool LookUpGraph)
     FLiveCursor = FPrintCursor = nullptr;
     FLiveMarker = FPrintMarker = nullptr;
     FKeyControl = nullptr;
+    FKeyBox = nullptr;
     FHintForm.reset();
 }
 
@@ -365,7 +366,8 @@ void TZynXYCursor::putCursorOn(TZynXYEdit &Box, TZynXYGraphControl &Control)
     if (FKeyControl && FKeyControl != &Control)
         FKeyControl->OnKeyDown = nullptr;
     FKeyControl = &Control;
-    Control.OnKeyDown = [this](TKivCustomGraph &, int &Key, Qt::KeyboardModifiers) { GraphKeyDown(Key); };
+    FKeyBox = &Box;
+    Control.OnKeyDown = [this](TKivCustomGraph &, int &Key, Qt::KeyboardModifiers Shift) { GraphKeyDown(Key, Shift); };
     if (!printing)
         SetEmpty(false);
 }
@@ -532,6 +534,7 @@ void TZynXYCursor::Finish(TZynControlInfo &Info)
         FKeyControl->OnKeyDown = nullptr;
         FKeyControl = nullptr;
     }
+    FKeyBox = nullptr;
     if (TZynXYGraph *graph = GetGraph()) {
         graph->ZoomDisabled = false;
         graph->OnZoomFormShow = nullptr;
@@ -544,8 +547,16 @@ void TZynXYCursor::Finish(TZynControlInfo &Info)
         }
 }
 
-void TZynXYCursor::GraphKeyDown(int &Key)
+void TZynXYCursor::GraphKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 {
+    // Ctrl+Tab leaves the point for the next input, as it leaves a field
+    // (Tab alone stays with the graph).
+    if (Key == Qt::Key_Tab && (Shift & Qt::ControlModifier)) {
+        Key = 0;
+        if (TZynProblem *problem = Problem(); problem && FKeyBox)
+            problem->FocusNextInput(FKeyBox.data());
+        return;
+    }
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
         if (FLiveCursor) {
             if (FLiveCursor->State() == TZynXYPointCursor::csPlacing) {

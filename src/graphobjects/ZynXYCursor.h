@@ -105,7 +105,7 @@ public:
     void PlaceMarker(TZynXYEdit &Box);
     void ZoomFormShow(QWidget &Form);
     void ZoomFormOK(QWidget &Form);
-    void GraphKeyDown(int &Key);
+    void GraphKeyDown(int &Key, Qt::KeyboardModifiers Shift = Qt::NoModifier);
     void MarkerEnter(TKivGraphLabel &Label);
     void MarkerLeave();
     void BoxFreed(TZynXYEdit *Box);
@@ -125,6 +125,9 @@ private:
     TZynXYCursorMarker *FLiveMarker = nullptr, *FPrintMarker = nullptr;
     std::unique_ptr<TfrmResponseHint> FHintForm;
     QPointer<TZynXYGraphControl> FKeyControl;
+    // The box of the point whose graph takes the keys: where the problem
+    // knows the input.
+    QPointer<TZynXYEdit> FKeyBox;
     std::vector<QPointer<TZynXYEdit>> FBoxes;
     // Handlers left on a graph object check this before they call back.
     std::shared_ptr<int> FAlive = std::make_shared<int>(0);

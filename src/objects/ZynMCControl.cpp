@@ -413,7 +413,35 @@ void TZynMCControl::keyPressEvent(QKeyEvent *Event)
         problem->RequestCheckAnswer(this);
         return;
     }
+    int step = 0;
+    switch (Event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Left: step = -1; break;
+    case Qt::Key_Down:
+    case Qt::Key_Right: step = 1; break;
+    default: break;
+    }
+    // The keypad's arrows too; with Ctrl, Alt or Shift the keys are not ours.
+    if (step != 0 && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && MoveSelection(step)) {
+        Event->accept();
+        return;
+    }
     QWidget::keyPressEvent(Event);
+}
+
+bool TZynMCControl::MoveSelection(int Step)
+{
+    const int n = PanelCount();
+    if (!FChoice || FChoice->MultiAnswers() || FChoice->Finished() || n == 0 || !Panel(0)->Button()->isEnabled())
+        return false;
+    // From no choice the first step lands on the first answer (or, backwards,
+    // the last); past either end it goes round, as a group of radio buttons.
+    const int to = FSelectedPos < 0 ? (Step > 0 ? 0 : n - 1) : ((FSelectedPos + Step) % n + n) % n;
+    if (to != FSelectedPos) {
+        Panel(to)->Button()->SetDown(true);
+        ButtonClicked(to);
+    }
+    return true;
 }
 
 void TZynMCControl::enterEvent(QEnterEvent *Event)

@@ -126,6 +126,10 @@ public:
 
     // A click on the button of a display position, as the button reports it.
     void ButtonClicked(int Position);
+    // Single-answer, while answers may be chosen: the choice moves Step
+    // answers on in display order (the arrow keys), as a click there would
+    // move it. False where the keys do not choose.
+    bool MoveSelection(int Step);
 
     // --- The answer popup ------------------------------------------------------
     void ShowAnswerPopup();

@@ -406,6 +406,8 @@ void TZynPopupStepPanel::ShowPopup()
     popup->setWindowTitle(FPopupStep->GetPopupStepTooltip());
     popup->CentreOver(owner->window());
     popup->setModal(false);
+    // The student asked for it: the keys go to it (Enter and Esc close it).
+    popup->SetTakesKeys(true);
     FClickPopup = popup;
     if (prompt)
         prompt->ShowModeless(*popup);

@@ -59,6 +59,10 @@ public:
     virtual bool IsOpen() const = 0;
     // The result the window closed with (0 while open).
     virtual int Result() const = 0;
+    // Shown without waiting: whether the window takes the keys as it opens
+    // (one the user asked for) rather than leaving them where the user
+    // works (feedback beside the page).
+    virtual bool TakesKeys() const { return false; }
 };
 
 // What a request for the name of a file to write asks: the dialog's title,

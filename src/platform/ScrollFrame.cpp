@@ -246,6 +246,13 @@ bool ScrollFrame::event(QEvent *event)
         QFrame::paintEvent(static_cast<QPaintEvent *>(event));
         return true;
     case QEvent::MouseTrackingChange: FViewport->setMouseTracking(hasMouseTracking()); return true;
+    // Bars that came or went while the frame was hidden (a window sized
+    // before it is shown) stand as they should before the first paint: the
+    // placing queued for the event loop may come after it.
+    case QEvent::Show:
+        if (FLayoutScheduled)
+            layoutChildren();
+        return QFrame::event(event);
     case QEvent::StyleChange:
     case QEvent::LayoutDirectionChange:
     case QEvent::ApplicationLayoutDirectionChange:

@@ -87,10 +87,13 @@ void WidgetPrompt::ShowModeless(PromptWindow &Window)
 {
     if (QWidget *widget = Window.Widget()) {
         // Beside the page: the keys stay where the user works until the
-        // window is clicked.
-        widget->setAttribute(Qt::WA_ShowWithoutActivating);
+        // window is clicked, unless the user asked for the window.
+        const bool takesKeys = Window.TakesKeys();
+        widget->setAttribute(Qt::WA_ShowWithoutActivating, !takesKeys);
         widget->show();
         widget->raise();
+        if (takesKeys)
+            widget->activateWindow();
     }
 }
 

@@ -212,6 +212,10 @@ void TPlayerActiveForm::ConnectPanel()
             KeepReviewDataFile(Sender);
     };
     FPanel->OnProblemLoaded = [this] { ProblemLoaded(); };
+    FPanel->OnSummaryShown = [this] {
+        if (OnPanelShown)
+            OnPanelShown();
+    };
     // The pictures of a downloaded document come the way the document came.
     FPanel->OnDownloadFile = [this](const QString &Url) { return DownloadBytes(Url); };
     FPanel->OnNextExercise = [this] { NextExercise(); };

@@ -80,10 +80,16 @@ public:
     }
 
     // The window says what it plays: the problem's title, else the name of
-    // its file, else the stand-alone grapher shown in the problem's place.
+    // its file, else the stand-alone grapher shown in the problem's place;
+    // a test's summary page is the test's, named by its banner.
     void ShowTitleOf(const TZynProblem *Problem, const QString &Source)
     {
         QString what = Problem ? Problem->MetaValue(QStringLiteral("title")).trimmed() : QString();
+        if (!Problem && FControl && FControl->Panel() && FControl->Panel()->SummaryPage()) {
+            what = FControl->GetBannerTitle().trimmed();
+            setWindowTitle(QStringLiteral("Tarnwell - %1").arg(what.isEmpty() ? QStringLiteral("Test Summary") : what));
+            return;
+        }
         if (what.isEmpty() && !Source.isEmpty())
             what = QFileInfo(QUrl(Source).path()).fileName();
         const QWidget *grapher = FControl ? FControl->StandAloneGrapherWindow() : nullptr;

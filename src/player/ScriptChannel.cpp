@@ -1006,11 +1006,16 @@ void TScriptChannel::ShowModeless(PromptWindow &Window)
     if (!widget)
         return;
     // Beside the page: the keys stay where the student works until the box
-    // is clicked.
-    if (QWidget *active = QApplication::activeWindow(); active && active != widget)
+    // is clicked, unless the student asked for the window.
+    const bool takesKeys = Window.TakesKeys();
+    if (QWidget *active = QApplication::activeWindow(); active && active != widget && !takesKeys)
         new ActivationHandedBack(*widget, *active);
-    widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    widget->setAttribute(Qt::WA_ShowWithoutActivating, !takesKeys);
     widget->show();
+    if (takesKeys) {
+        widget->raise();
+        widget->activateWindow();
+    }
     PendingPrompt pending;
     pending.Widget = widget;
     pending.Window = &Window;

@@ -216,6 +216,8 @@ public:
     // --- Requests to the owner (each called only when set) -----------------
     std::function<void()> OnProblemLoaded, OnTryAgain, OnNextExercise, OnPreviousExercise, OnPaletteHelp, OnGraphHelp,
         OnNextObjective, OnSubmitTest, OnSubmitHomework, OnDone;
+    // The summary page has taken the problem's place.
+    std::function<void()> OnSummaryShown;
     // Review Test: true when the owner (a page) handled it; otherwise the
     // panel opens the first item itself.
     std::function<bool()> OnReviewTest;

@@ -207,6 +207,8 @@ void TZynProblemPanelBase::ShowSummaryPage()
     UpdateView();
     SetupToolPalette();
     ShowTime(-1);
+    if (OnSummaryShown)
+        OnSummaryShown();
 }
 
 void TZynProblemPanelBase::ShowTestItem()

@@ -1,7 +1,9 @@
 """Cases of the keyboard on a real display: where Enter and Esc go once a
 check made with the mouse has opened a feedback box, Ctrl+Tab from one
-answer field to the next while Tab stays in a field's boxes, and Tab through
-the cells of an accounting grid. Registered by play_on_display.py."""
+answer field to the next while Tab stays in a field's boxes, and from a
+point on a graph to the field after it, Tab through the cells of an
+accounting grid, and the arrow keys through the answers of a multiple
+choice. Registered by play_on_display.py."""
 
 import re
 
@@ -141,4 +143,51 @@ def grid_tab(args):
         expect(tries(s) == "0", f"a try was used: {tries(s)}")
 
 
-CASES = (enter_after_click, ctrl_tab_fields, grid_tab)
+def ctrl_tab_point(args):
+    """plot-intercept: the point on the graph has the keys once its box is
+    clicked (the arrows move it); Ctrl+Tab goes on to the slope's field, and
+    what is typed then lands there, not on the graph."""
+    with Session(args, "ctrl_tab_point", "plot-intercept.xml") as s:
+        box = s.shown("XC1")["rect"]
+        s.display.click(*centre(box))
+        wait_for("the point's graph to have the keys", lambda: focused(s, "LINE"))
+        before = s.control("XC1")["text"]
+        s.display.key("Up")
+        wait_for("the point to move up", lambda: s.control("XC1")["text"] != before)
+        moved = s.control("XC1")["text"]
+        s.display.key("ctrl+Tab")
+        wait_for("S1 to have the keys", lambda: focused(s, "S1"))
+        s.display.type("3")
+        wait_for("S1 to hold 3", lambda: s.control("S1")["text"] == "3")
+        expect(s.control("XC1")["text"] == moved, f"the point moved: {s.control('XC1')['text']!r}")
+        expect(tries(s) == "0", f"a try was used: {tries(s)}")
+        s.shot("typed")
+
+
+def choice_arrows(args):
+    """savings-quiz: an answer of the first question picked with a click;
+    Down and Up move the choice to the next and back, Up from the first goes
+    round to the last; the keys stay with the question, no try is used, and
+    Enter then checks the answer the arrows chose."""
+    with Session(args, "choice_arrows", "savings-quiz.xml") as s:
+        def chosen():
+            return [i for i, item in enumerate(s.shown("M1")["items"]) if item.get("checked")]
+
+        items = s.shown("M1")["items"]
+        s.display.click(*centre(items[0]["button"]))
+        wait_for("the first answer to be chosen", lambda: chosen() == [0])
+        wait_for("the question to have the keys", lambda: focused(s, "M1"))
+        last = len(items) - 1
+        for key, expected in (("Down", 1), ("Down", 2), ("Up", 1), ("Up", 0), ("Up", last)):
+            s.display.key(key)
+            wait_for(f"{key} to choose answer {expected}", lambda: chosen() == [expected])
+            expect(focused(s, "M1"), f"{key} took the keys from the question")
+        s.shot("chosen-by-keys")
+        expect(tries(s) == "0", f"a try was used: {tries(s)}")
+        prompts = len(s.player.prompts)
+        s.display.key("Return")
+        s.player.prompt_after(prompts, "the feedback of the check")
+        wait_for("the check of the chosen answer", lambda: tries(s) == "1")
+
+
+CASES = (enter_after_click, ctrl_tab_fields, grid_tab, ctrl_tab_point, choice_arrows)

@@ -1,6 +1,8 @@
 """Cases of the player's windows and their chrome on a real display: the
-least size of the assignment windows and the bars laid out for any width.
-Registered by play_on_display.py."""
+least size of the assignment windows and the bars laid out for any width,
+the keys in the windows the student opens (a popup step's, the enlarged
+graph), and the title of a test's summary. Registered by
+play_on_display.py."""
 
 import html
 import json
@@ -354,5 +356,122 @@ def inspector_typing(args):
 
 
 
+
+def popup_step_keys(args):
+    """socratic-multiplication: the popup step's window, opened with a
+    click, has the keys at once: Esc closes it. Opened again, Enter (its
+    Done) closes it. Afterwards the page goes on (an answer typed, a try
+    checked, its feedback closed) and the window does not come back."""
+    with Session(args, "popup_step_keys", "socratic-multiplication.xml") as s:
+        title = "What is a product?"
+
+        def step_windows():
+            return [w for w in s.popups() if s.display.window_title(w) == title]
+
+        for key in ("Escape", "Return"):
+            s.display.click(*centre(s.shown("PS1")["rect"]))
+            window = wait_for("the popup step's window", lambda: next(iter(step_windows()), None))
+            wait_for("the popup step's window to have the keys", lambda: s.display.active_window() == window)
+            s.shot(f"popup-before-{key}")
+            s.display.key(key)
+            wait_for(f"the window to close on {key}", lambda: not step_windows())
+            wait_for("the page to have the keys again", lambda: s.display.active_window() == s.window)
+        # The page goes on; the window stays closed.
+        s.display.click(*centre(s.shown("A1")["rect"]))
+        s.display.type("50")
+        wait_for("A1 to hold 50", lambda: s.control("A1")["text"] == "50")
+        prompts = len(s.player.prompts)
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        box = s.player.prompt_after(prompts, "the feedback of the check")
+        s.player.answer(box, box.get("default") or box["buttons"][0])
+        s.wait_no_popup("the feedback to close")
+        s.display.click(*centre(s.shown("A1")["rect"]))
+        s.display.type("1")
+        s.shot("page-again")
+        expect(not step_windows(), "the popup step's window came back over the page")
+
+
+def zoom_button(s, graph):
+    """Where the enlarge button of a graph is: its corner (north-east
+    unless the document says otherwise), read from the screen's pixels
+    would be brittle, so the graph's rectangle is used: the button stands
+    inside its top right corner."""
+    x, y, w, h = s.shown(graph)["rect"]
+    return x + w - 8, y + 8
+
+
+def graph_enter(args):
+    """plot-intercept: the enlarged graph opened from the page; the point
+    moved there with the arrow keys; Enter is the window's OK: it closes and
+    the page's point takes the place it was given there. xy-graph-tour: the
+    enlarged graph without a point closes on Enter as well."""
+    with Session(args, "graph_enter", "plot-intercept.xml") as s:
+        s.display.click(*centre(s.shown("XC1")["rect"]))
+        before = s.control("XC1")["text"]
+        prompts = len(s.player.prompts)
+        s.display.click(*zoom_button(s, "LINE"))
+        prompt = s.player.prompt_after(prompts, "the enlarged graph")
+        window = wait_for("the enlarged graph's window", lambda: next(iter(s.popups()), None))
+        wait_for("the enlarged graph to have the keys", lambda: s.display.active_window() == window)
+        s.display.key("Up", "Up")
+        s.shot("moved-in-window")
+        s.display.key("Return")
+        wait_for("the window to close on Enter", lambda: not s.popups())
+        wait_for("the page's point to take the new place", lambda: s.control("XC1")["text"] != before)
+        expect(tries(s) == "0", f"Enter in the window checked the answer: tries {tries(s)}")
+        expect(len(s.player.prompts) == prompts + 1, f"another box came: {s.player.prompts[prompts + 1:]}")
+    with Session(args, "graph_enter_plain", "xy-graph-tour.xml") as s:
+        prompts = len(s.player.prompts)
+        s.display.hover(*centre(s.shown("MARKET")["rect"]))
+        s.display.run(["xdotool", "click", "--repeat", "2", "1"])
+        s.player.prompt_after(prompts, "the enlarged graph")
+        window = wait_for("the enlarged graph's window", lambda: next(iter(s.popups()), None))
+        wait_for("the enlarged graph to have the keys", lambda: s.display.active_window() == window)
+        s.display.key("Return")
+        wait_for("the window to close on Enter", lambda: not s.popups())
+
+
+def review_attr(review, attr):
+    m = re.search(r"<kivxreviewdata[^>]*\b" + attr + r'="([^"]*)"', review)
+    return m.group(1) if m else None
+
+
+def tries(s):
+    return review_attr(s.review(), "tries")
+
+
+def summary_title(args):
+    """test: handed in from its first item, the test's summary takes the
+    problem's place and the window is titled with the test's banner, not
+    with the item shown last."""
+    workdir = os.path.join(args.out, "summary_title")
+    with AssignmentServer(args, workdir) as server:
+        with Session(args, "summary_title", None, ["--page", server.url("test.html")]) as s:
+            item = wait_for("the item's title", lambda: (lambda t: t if t != "Tarnwell - Test 4" and t.startswith(
+                "Tarnwell - ") else None)(s.display.window_title(s.window)))
+            s.display.click(*centre(s.shown("btnSubmitTest")["rect"]))
+            answered = 0
+
+            def summary():
+                nonlocal answered
+                # The questions on the way (hand in unanswered items?) are
+                # answered yes.
+                while len(s.player.prompts) > answered:
+                    prompt = s.player.prompts[answered]
+                    answered += 1
+                    buttons = prompt.get("buttons", [])
+                    s.player.answer(prompt, next((b for b in ("Yes", "OK") if b in buttons),
+                                                 prompt.get("default") or buttons[0]))
+                return s.on_screen("fldScore")
+            wait_for("the summary", summary)
+            s.shot("summary")
+            try:
+                wait_for("the test's title", lambda: s.display.window_title(s.window) == "Tarnwell - Test 4")
+            except Failure:
+                raise Failure(f"the summary's window is titled {s.display.window_title(s.window)!r} "
+                              f"(the item's was {item!r})")
+
+
+
 CASES = (least_size, grapher_least_size, input_marker, clock_icon, feedback_window, number_line_window, preview_width,
-         wide_print, inspector_cells, inspector_typing)
+         wide_print, inspector_cells, inspector_typing, popup_step_keys, graph_enter, summary_title)

@@ -141,16 +141,21 @@ TEST_F(PopupTest, SizesAreCountedInCharacters)
         TZynMessage m = message(p(), {"P1"}, c.cw, c.ch);
         int contentHeight = 0;
         QSize size;
+        bool scrollBar = true;
         shown.prompt.AnswerModal = [&](PromptWindow &w) {
             auto &popup = dynamic_cast<TfrmPopupMsg &>(w);
             size = popup.size();
             contentHeight = popup.FramePanel->ContentHeight();
+            scrollBar = popup.FramePanel->ScrollBarShown();
             return 0;
         };
         m.Show(true);
         EXPECT_EQ(size.width(), c.width) << c.cw;
         const int expectedHeight = c.height ? c.height : std::max(12, contentHeight - 10) + 51 + 38 + 10;
         EXPECT_EQ(size.height(), expectedHeight) << c.cw << " " << c.ch;
+        // A box as tall as its text has no scroll bar to show.
+        if (!c.height)
+            EXPECT_FALSE(scrollBar) << c.cw;
         shown.flush();
     }
 }
@@ -476,4 +481,25 @@ TEST(PopupPlacement, CentredOverTheOwnerInsideTheWorkArea)
     EXPECT_EQ(CentredBounds(QRect(-300, 100, 100, 100), QSize(201, 100), QRect()), QRect(-350, 100, 201, 100));
     EXPECT_EQ(ButtonRow(300, 38, {QSize(92, 25), QSize(62, 25)}, 25),
               (QList<QRect>{QRect(68, 6, 92, 25), QRect(170, 6, 62, 25)}));
+}
+
+// The box is sized to its text before it is shown; the view's scroll bars
+// follow its size once events run. At the show, before anything is painted,
+// they already stand as the size wants: none for a box as tall as its text.
+TEST_F(PopupTest, FirstShownWithoutScrollBars)
+{
+    for (const QStringList &pages : {QStringList{"P1"}, QStringList{"P1", "P2"}}) {
+        TZynMessage m = message(p(), pages);
+        QStringList seen;
+        shown.prompt.OnModeless = [&](PromptWindow &w) {
+            auto &popup = dynamic_cast<TfrmPopupMsg &>(w);
+            popup.show();
+            const RichView &view = popup.FramePanel->View();
+            seen << QStringLiteral("%1 %2").arg(view.scrollBarShown(Qt::Vertical)).arg(view.scrollBarShown(Qt::Horizontal));
+        };
+        m.Show(false);
+        EXPECT_EQ(seen, QStringList{QStringLiteral("0 0")}) << pages.size();
+        p().ClosePopup();
+        ShownProblem::flush();
+    }
 }

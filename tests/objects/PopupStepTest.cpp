@@ -17,6 +17,8 @@
 #include "platform/RichDocument.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -203,6 +205,14 @@ TEST_F(PopupStepTest, ClickOpensTheMessageTitledByTheTooltip)
     EXPECT_EQ(popup->PageCount(), 2);
     EXPECT_FALSE(popup->isModal());
     EXPECT_EQ(shown.prompt.windows.last(), QStringLiteral("feedback modeless"));
+    // The student asked for it: it takes the keys, and Esc closes it.
+    EXPECT_TRUE(popup->TakesKeys());
+    QPointer<TfrmPopupMsg> closing = popup;
+    QTest::keyClick(popup, Qt::Key_Escape);
+    EXPECT_FALSE(closing && closing->IsOpen());
+    ShownProblem::flush();
+    EXPECT_EQ(panel("P1")->ClickPopup(), nullptr);
+    panel("P1")->Click();
     // A second click replaces the open popup.
     panel("P1")->Click();
     ShownProblem::flush();

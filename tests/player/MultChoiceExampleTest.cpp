@@ -212,3 +212,71 @@ TEST(MultChoiceExample, PlayedWithClicksAndEnterThenRestored)
     EXPECT_EQ(again.marks("M1"), q.marks("M1"));
     EXPECT_EQ(review(again.p), saved);
 }
+
+// The arrow keys move the choice of a single-answer question through its
+// answers in display order, round at either end, and each move is an answer
+// change as a click is; a question with ticks, and one finished, are not
+// changed by them.
+TEST(MultChoiceExample, ArrowKeysMoveTheChoice)
+{
+    Quiz q;
+    q.p.Display(&q.host);
+    TZynMCControl *m1 = q.control("M1");
+    ASSERT_NE(m1, nullptr);
+    ASSERT_EQ(m1->PanelCount(), 4);
+    m1->setFocus();
+    const auto key = [&](Qt::Key k) {
+        QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(m1, &event);
+        return event.isAccepted();
+    };
+    const auto downs = [&] {
+        QString out;
+        for (int i = 0; i < m1->PanelCount(); ++i)
+            out += m1->Panel(i)->Button()->IsDown() ? QLatin1Char('x') : QLatin1Char('.');
+        return out;
+    };
+    // From no choice Down takes the first answer, Up from there goes round
+    // to the last, Right and Left step as Down and Up.
+    const std::vector<std::pair<Qt::Key, QString>> steps = {
+        {Qt::Key_Down, QStringLiteral("x...")},  {Qt::Key_Down, QStringLiteral(".x..")},
+        {Qt::Key_Up, QStringLiteral("x...")},    {Qt::Key_Up, QStringLiteral("...x")},
+        {Qt::Key_Right, QStringLiteral("x...")}, {Qt::Key_Right, QStringLiteral(".x..")},
+        {Qt::Key_Left, QStringLiteral("x...")},
+    };
+    for (const auto &[k, expected] : steps) {
+        EXPECT_TRUE(key(k)) << expected.toStdString();
+        EXPECT_EQ(downs(), expected);
+        EXPECT_EQ(m1->SelectedPos(), int(expected.indexOf(QLatin1Char('x'))));
+    }
+    // The choice is the answer: Enter checks the answer chosen with the keys.
+    const int right = q.position("M1", QStringLiteral("$["));
+    key(Qt::Key_Down);
+    while (m1->SelectedPos() == right)
+        key(Qt::Key_Down);
+    const int chosen = m1->SelectedPos();
+    EXPECT_EQ(q.p.Run().Tries, 0);
+    q.enter("M1");
+    EXPECT_EQ(q.p.Run().Tries, 1);
+    EXPECT_EQ(q.choice("M1").GetProperty(QString()).ToString(),
+              QString(QChar(u'A' + q.choice("M1").Order().at(std::size_t(chosen)))));
+    ASSERT_EQ(q.p.Run().State, waitinginput);
+
+    // Right at last: the question is locked and the keys choose nothing.
+    while (m1->SelectedPos() != right)
+        key(Qt::Key_Down);
+    q.enter("M1");
+    ASSERT_TRUE(q.choice("M1").IsCorrect());
+    const QString locked = downs();
+    key(Qt::Key_Down);
+    EXPECT_EQ(downs(), locked);
+
+    // Ticks are not moved by the arrows.
+    TZynMCControl *m2 = q.control("M2");
+    ASSERT_NE(m2, nullptr);
+    m2->setFocus();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(m2, &down);
+    for (int i = 0; i < m2->PanelCount(); ++i)
+        EXPECT_FALSE(m2->Ticked(i)) << i;
+}
