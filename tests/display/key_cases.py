@@ -7,16 +7,7 @@ choice. Registered by play_on_display.py."""
 
 import re
 
-from screen import Session, centre, expect, wait_for
-
-
-def review_attr(review, attr):
-    m = re.search(r"<kivxreviewdata[^>]*\b" + attr + r'="([^"]*)"', review)
-    return m.group(1) if m else None
-
-
-def tries(s):
-    return review_attr(s.review(), "tries")
+from screen import review_attr, tries, Session, centre, expect, wait_for
 
 
 def box_count(s):

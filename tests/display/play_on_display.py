@@ -21,7 +21,7 @@ import tempfile
 import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from screen import Session, Skip, centre, expect, wait_for  # noqa: E402
+from screen import review_attr, Session, Skip, centre, expect, wait_for  # noqa: E402
 import feedback_cases  # noqa: E402
 import graph_cases  # noqa: E402
 import key_cases  # noqa: E402
@@ -30,11 +30,6 @@ import drawn_cases  # noqa: E402
 import window_cases  # noqa: E402
 
 SKIPPED = 77
-
-
-def review_attr(review, attr):
-    m = re.search(r"<kivxreviewdata[^>]*\b" + attr + r'="([^"]*)"', review)
-    return m.group(1) if m else None
 
 
 def cell_value(review, row, col):

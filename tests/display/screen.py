@@ -410,3 +410,14 @@ class Session:
         self.shots += 1
         path = os.path.join(self.dir, f"{self.shots:02d}-{label}.png")
         return self.display.screenshot(path)
+
+
+# An attribute of the review data's root (tries, state...), or None.
+def review_attr(review, attr):
+    m = re.search(r"<kivxreviewdata[^>]*\b" + attr + r'="([^"]*)"', review)
+    return m.group(1) if m else None
+
+
+# The tries the problem has used, as its review data says.
+def tries(s):
+    return review_attr(s.review(), "tries")

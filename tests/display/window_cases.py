@@ -10,7 +10,7 @@ import os
 import re
 import subprocess
 
-from screen import Failure, Session, centre, expect, wait_for
+from screen import review_attr, tries, Failure, Session, centre, expect, wait_for
 from panel_cases import AssignmentServer, count, inside, overlaps, resize, taken
 
 
@@ -429,15 +429,6 @@ def graph_enter(args):
         wait_for("the enlarged graph to have the keys", lambda: s.display.active_window() == window)
         s.display.key("Return")
         wait_for("the window to close on Enter", lambda: not s.popups())
-
-
-def review_attr(review, attr):
-    m = re.search(r"<kivxreviewdata[^>]*\b" + attr + r'="([^"]*)"', review)
-    return m.group(1) if m else None
-
-
-def tries(s):
-    return review_attr(s.review(), "tries")
 
 
 def summary_title(args):
