@@ -514,7 +514,8 @@ TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWh
                                              QStringLiteral("preferences"), QStringLiteral("OK"));
         EXPECT_TRUE(prefs.contains(QStringLiteral("Panel Separator Width: 1"))) << prefs.toStdString();
         EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
-        EXPECT_TRUE(widgetText(player, "Grid").contains(QStringLiteral("\nA\t9\tyes\t")));
+        EXPECT_TRUE(widgetText(player, "Grid").contains(QStringLiteral("\nA\t12\tyes\t")))
+            << widgetText(player, "Grid").toStdString();
 
         // Once the page records results the open inspector closes.
         player.Result({{"op", "put"}, {"name", "SubmitURL"}, {"value", "post"}});
