@@ -201,6 +201,9 @@ TEST(SDGrapherExample, DrawTheMarketInAnyOrderAndComeBackWithTheReview)
     const QPoint inside(sg->AxisX().ValueToPixel(ex / 4), sg->AxisY().ValueToPixel(ey + (a - ey) / 4));
     const TColor32 surplus = shaded.Pixel(inside.x(), inside.y());
     EXPECT_GT(int(GreenComponent(surplus)), int(RedComponent(surplus)) + 40) << std::hex << surplus;
+    // E is marked filled: a solid black dot, not a white ring.
+    const TColor32 dot = shaded.Pixel(sg->AxisX().ValueToPixel(ex), sg->AxisY().ValueToPixel(ey));
+    EXPECT_LT(RedComponent(dot) + GreenComponent(dot) + BlueComponent(dot), 150) << std::hex << dot;
     const QPoint outside(sg->AxisX().ValueToPixel(ex + 1), sg->AxisY().ValueToPixel(ey + 1));
     EXPECT_EQ(GreenComponent(shaded.Pixel(outside.x(), outside.y())), RedComponent(shaded.Pixel(outside.x(), outside.y())));
     shaded.Image().save(QDir::temp().filePath(QStringLiteral("sdgrapher-surplus.png")));

@@ -77,8 +77,12 @@ void expectGraphsShow(Tour &t)
         for (int dy = -4; dy <= 4; ++dy)
             ring += near(m.Pixel(mx(q) + dx, my(price) + dy), clBlack) ? 1 : 0;
     EXPECT_GE(ring, 3);
-    // Filled with the symbol's white over the crossing lines.
-    EXPECT_EQ(m.Pixel(mx(q), my(price)), clWhite32);
+    // Marked filled with no fill colour of its own: a solid dot in the
+    // symbol's black over the crossing lines, not a white ring. The supply's
+    // filled squares likewise are solid red.
+    EXPECT_EQ(m.Pixel(mx(q), my(price)), clBlack32);
+    // (Inside the square at the supply's top end, off the line that ends there.)
+    EXPECT_TRUE(near(m.Pixel(mx(10) + 2, my(12) + 2), clRed)) << std::hex << m.Pixel(mx(10) + 2, my(12) + 2);
     // The extra tick names the equilibrium quantity.
     bool tick = false;
     const TKivGraphTickList &ticks = market->AxisX().TickList();
