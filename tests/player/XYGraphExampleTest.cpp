@@ -5,6 +5,7 @@
 // sample, the shaded area under the normal curve), the verdicts of a wrong
 // and a right price, and the review data restored into a fresh problem that
 // draws the same graphs and judges the same way.
+#include "GraphClearance.h"
 #include "HostedExample.h"
 
 #include "graphobjects/ZynXYGraph.h"
@@ -83,6 +84,14 @@ void expectGraphsShow(Tour &t)
     EXPECT_EQ(m.Pixel(mx(q), my(price)), clBlack32);
     // (Inside the square at the supply's top end, off the line that ends there.)
     EXPECT_TRUE(near(m.Pixel(mx(10) + 2, my(12) + 2), clRed)) << std::hex << m.Pixel(mx(10) + 2, my(12) + 2);
+    // The supply's label stands clear of the square that ends the line, and
+    // the demand's of its line and the axis title.
+    for (int i = 0; i < market->GetLabelCount(); ++i) {
+        TKivGraphLabel *label = market->GetLabel(i);
+        if (label->Text() == QLatin1String("S") || label->Text() == QLatin1String("D"))
+            EXPECT_EQ(InkUnder(*market, *label, label->TextRect()), QStringList()) << label->Text().toStdString();
+    }
+    market->RenderIfNeeded();
     // The extra tick names the equilibrium quantity.
     bool tick = false;
     const TKivGraphTickList &ticks = market->AxisX().TickList();
