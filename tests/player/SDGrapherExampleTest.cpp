@@ -92,25 +92,6 @@ public:
     }
 };
 
-// What the page says: the texts of its frames, and the texts of the labels
-// shown in them (a variable shows its value in a label, also through a
-// collection), one a line.
-QString pageText(Market &t)
-{
-    QStringList lines;
-    for (int f = 0; f < t.p.LayoutManager->GetFrameCount(); ++f)
-        if (TZynFramePanel *panel = t.p.LayoutManager->GetFrame(f)->FramePanel()) {
-            const RichDocument &doc = panel->View().document();
-            for (int i = 0; i < doc.count(); ++i)
-                if (!doc.item(i)->Text.isEmpty())
-                    lines.append(doc.item(i)->Text);
-        }
-    for (QWidget *w : t.host.findChildren<QWidget *>())
-        if (auto *label = dynamic_cast<TZynEqLabel *>(w); label && label->isVisibleTo(&t.host) && !label->GetText().isEmpty())
-            lines.append(label->GetText());
-    return lines.join(QLatin1Char('\n'));
-}
-
 bool inked(const Bitmap32 &bitmap, QPoint at)
 {
     for (int dx = -1; dx <= 1; ++dx)
@@ -208,7 +189,7 @@ TEST(SDGrapherExample, DrawTheMarketInAnyOrderAndComeBackWithTheReview)
     EXPECT_EQ(GreenComponent(shaded.Pixel(outside.x(), outside.y())), RedComponent(shaded.Pixel(outside.x(), outside.y())));
     shaded.Image().save(QDir::temp().filePath(QStringLiteral("sdgrapher-surplus.png")));
     // Shaded, and said so.
-    const QString said = pageText(t);
+    const QString said = t.pageText();
     EXPECT_TRUE(said.contains(QStringLiteral("Your point E is the equilibrium, and shaded below is the buyers' surplus")))
         << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("did not pass"))) << said.toStdString();
@@ -244,7 +225,7 @@ TEST(SDGrapherExample, TwoWrongDrawingsEndWithTheCorrectAnswerBesideTheStudents)
     // The next step shades nothing and says so: no graph of the buyers'
     // surplus, and no sentence about a shaded one.
     EXPECT_EQ(t.current(), QStringLiteral("Surplus"));
-    const QString said = pageText(t);
+    const QString said = t.pageText();
     EXPECT_TRUE(said.contains(QStringLiteral("Your drawing did not pass, so no buyers' surplus is shaded.")))
         << said.toStdString() << t.p.Log().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("haded below"))) << said.toStdString();
