@@ -4,6 +4,7 @@
 // rules grade the drawing in any order, and after the last try the drawing
 // is frozen and the button shows right or wrong. Review data bring the
 // drawing back into a fresh problem with the same verdict.
+#include "GraphClearance.h"
 #include "HostedExample.h"
 
 #include "engine/ZynControlInfo.h"
@@ -12,6 +13,7 @@
 #include "engine/ZynLayoutManager.h"
 #include "graphframe/GraphManager.h"
 #include "graphframe/GraphObject.h"
+#include "graphframe/GraphTextObject.h"
 #include "graphframe/KivGraphPart.h"
 #include "graphobjects/frmSDGrapher.h"
 #include "graphobjects/ZynSDGrapher.h"
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -173,8 +176,10 @@ TEST(SDGrapherExample, DrawTheMarketInAnyOrderAndComeBackWithTheReview)
                           .arg(sg->GetLabel(i)->Text())
                           .arg(sg->GetLabel(i)->LocationX())
                           .arg(sg->GetLabel(i)->LocationY()));
-    // D hangs above the demand line's top end, clear of the axis title.
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("E %1,%2").arg(ex).arg(ey), QStringLiteral("D 1,%1").arg(a - 0.5)}))
+    // D stands above the middle of the shaded stretch of the demand line,
+    // clear of the axis title; E under its point.
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("E %1,%2").arg(ex).arg(ey),
+                                   QStringLiteral("D %1,%2").arg(ex / 2).arg((a + ey) / 2)}))
         << t.p.Log().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(sg->GetShapeCount(), 1);
     EXPECT_EQ(sg->GetShape(0)->GetPointCount(), 3);
@@ -256,4 +261,72 @@ TEST(SDGrapherExample, TwoWrongDrawingsEndWithTheCorrectAnswerBesideTheStudents)
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(t.button(), &leave);
     EXPECT_FALSE(popup->isVisible());
+}
+
+// For every market the variables give, the labels of the buyers' surplus
+// graph (D beside the shaded triangle's slope, E at the equilibrium) stand
+// on clear paper: off the axis titles, the shading and each other; and the
+// correct answer's D, shown after two wrong drawings, keeps off the axis
+// title "Quantity".
+TEST(SDGrapherExample, LabelsStandClearOfTheAxisTitlesForEveryMarket)
+{
+    std::set<std::pair<int, int>> markets;
+    for (uint32_t seed = 1; seed < 60 && markets.size() < 4; ++seed) {
+        int a = 0;
+        {
+        Market t(seed);
+        t.p.Display(&t.host);
+        t.host.show();
+        a = t.var("a");
+        const int c = t.var("c");
+        if (!markets.insert({a, c}).second)
+            continue;
+        SCOPED_TRACE(QStringLiteral("a=%1 c=%2").arg(a).arg(c).toStdString());
+        t.drawRight(true);
+        t.pressEnter();
+        ASSERT_EQ(t.current(), QStringLiteral("Surplus"));
+        auto *surplusGraph = dynamic_cast<TZynXYGraph *>(t.p.FindObject(QStringLiteral("SURPLUS")));
+        ASSERT_NE(surplusGraph, nullptr);
+        TZynXYGraphControl *sg = surplusGraph->GetCurrentControl();
+        ASSERT_NE(sg, nullptr);
+        sg->RenderIfNeeded();
+        ASSERT_EQ(sg->GetLabelCount(), 2);
+        for (int i = 0; i < sg->GetLabelCount(); ++i) {
+            TKivGraphLabel *label = sg->GetLabel(i);
+            EXPECT_EQ(InkUnder(*sg, *label, label->TextRect()), QStringList()) << label->Text().toStdString();
+        }
+
+        }
+        // Two wrong drawings: the correct answer, beside the student's,
+        // labels its lines off the axis titles (the fine grid may cross them).
+        SCOPED_TRACE(QStringLiteral("a=%1").arg(a).toStdString());
+        Market w(seed);
+        w.p.Display(&w.host);
+        w.host.show();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            w.manager()->ClearObjects();
+            w.draw(2, {{0, double(a)}, {double(a), 0}}, "D");
+            w.draw(2, {{0, 9}, {9, 0}}, "S");
+            w.draw(6, {{1, 1}});
+            w.pressEnter();
+        }
+        ASSERT_NE(w.button(), nullptr);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(w.button(), &enter);
+        TfrmSDGrapherHint *popup = w.button()->AnswerPopup();
+        ASSERT_NE(popup, nullptr);
+        TKivCustomGraph &answers = *popup->OutputGraph;
+        answers.RenderIfNeeded();
+        int checked = 0;
+        for (int i = 0; i < answers.GetPartCount(); ++i)
+            if (auto *label = dynamic_cast<TGraphObjectLabel *>(answers.GetPart(i)); label && !label->Text().isEmpty()) {
+                ++checked;
+                EXPECT_EQ(InkUnder(answers, *label, label->TextRectAtAnchor(), 1, GridGrey), QStringList())
+                    << label->Text().toStdString();
+            }
+        EXPECT_GE(checked, 2);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(w.button(), &leave);
+    }
+    EXPECT_EQ(markets.size(), 4u);
 }
