@@ -11,6 +11,7 @@
 #include "platform/Color.h"
 
 #include <QImage>
+#include <QList>
 #include <QRect>
 #include <QStringList>
 #include <functional>
@@ -21,18 +22,22 @@ inline bool GridGrey(TColor32 C)
     return RedComponent(C) == GreenComponent(C) && GreenComponent(C) == BlueComponent(C) && RedComponent(C) >= 0xC0;
 }
 
-// The pixels around Part's text that show anything but the paper (and what
-// Allowed lets pass), as the graph is drawn without Part: each as
-// "x,y #aarrggbb", at most a few. The text is what Part draws within Rect
+// The pixels around the text of Parts that show anything but the paper (and
+// what Allowed lets pass), as the graph is drawn without them: each as
+// "x,y #aarrggbb", at most a few. The text is what they draw within Rect
 // (its rectangle in the graph's layout): the box of the pixels it changes,
 // grown by Margin; in that margin a grid line may pass, under the text not.
-inline QStringList InkUnder(TKivCustomGraph &Graph, TKivGraphPart &Part, QRect Rect, int Margin = 1,
+inline QStringList InkUnder(TKivCustomGraph &Graph, const QList<TKivGraphPart *> &Parts, QRect Rect, int Margin = 1,
                             const std::function<bool(TColor32)> &Allowed = {})
 {
-    const bool shown = Part.Visible();
-    Part.SetVisible(true);
+    QList<bool> shown;
+    for (TKivGraphPart *part : Parts) {
+        shown.append(part->Visible());
+        part->SetVisible(true);
+    }
     const QImage with = Graph.RenderIfNeeded().Image().copy();
-    Part.SetVisible(false);
+    for (TKivGraphPart *part : Parts)
+        part->SetVisible(false);
     const Bitmap32 &without = Graph.RenderIfNeeded();
     QRect text;
     for (int y = Rect.top(); y <= Rect.bottom(); ++y)
@@ -53,8 +58,15 @@ inline QStringList InkUnder(TKivCustomGraph &Graph, TKivGraphPart &Part, QRect R
             if (c != plotPaper && c != paper && !(beside && GridGrey(c)) && !(Allowed && Allowed(c)))
                 ink.append(QStringLiteral("%1,%2 #%3").arg(x).arg(y).arg(c, 8, 16, QLatin1Char('0')));
         }
-    Part.SetVisible(shown);
+    for (qsizetype i = 0; i < Parts.size(); ++i)
+        Parts[i]->SetVisible(shown[i]);
     Graph.RenderIfNeeded();
     return ink;
+}
+
+inline QStringList InkUnder(TKivCustomGraph &Graph, TKivGraphPart &Part, QRect Rect, int Margin = 1,
+                            const std::function<bool(TColor32)> &Allowed = {})
+{
+    return InkUnder(Graph, QList<TKivGraphPart *>{&Part}, Rect, Margin, Allowed);
 }
 
