@@ -130,6 +130,19 @@ public:
         }
         return frames.join(QStringLiteral("\n----\n"));
     }
+    // Answers the field wrong, try after try, until it is finished: the
+    // field then shows the author's answer.
+    void answerWrongToTheEnd(const QString &field, const QString &wrong)
+    {
+        auto *f = dynamic_cast<TZynInputField *>(p.FindObject(field));
+        ASSERT_NE(f, nullptr) << field.toStdString();
+        for (int i = 0; i < 10 && !f->Finished; ++i) {
+            editor(field)->SetText(QString());
+            type(field, wrong);
+            check();
+        }
+        ASSERT_TRUE(f->Finished) << feedback.join(" | ").toStdString();
+    }
     // The author's messages of the run so far.
     QString messages() const { return p.Messages.join('\n'); }
     QString response(const QString &field) const
@@ -513,14 +526,7 @@ TEST(Examples, ExpandProductsCorrectAnswerShowsXSquared)
 {
     Played g(QStringLiteral("expand-product.xml"));
     g.p.Display(&g.host);
-    auto *field = dynamic_cast<TZynInputField *>(g.p.FindObject(QStringLiteral("P1")));
-    ASSERT_NE(field, nullptr);
-    for (int i = 0; i < 10 && !field->Finished; ++i) {
-        g.editor(QStringLiteral("P1"))->SetText(QString());
-        g.type(QStringLiteral("P1"), QStringLiteral("x+1"));
-        g.check();
-    }
-    ASSERT_TRUE(field->Finished) << g.feedback.join(" | ").toStdString();
+    g.answerWrongToTheEnd(QStringLiteral("P1"), QStringLiteral("x+1"));
     const QString page = g.page();
     EXPECT_TRUE(page.contains(QStringLiteral("as a polynomial: [edit:x@Sup{2}+x-6]"))) << page.toStdString();
 }
@@ -536,14 +542,7 @@ TEST(Examples, CompoundInterestsAnswerShowsOneDollarSign)
     ASSERT_TRUE(g.check());
     if (g.p.Run().State == paused)
         g.p.NextStep();
-    auto *field = dynamic_cast<TZynInputField *>(g.p.FindObject(QStringLiteral("INT")));
-    ASSERT_NE(field, nullptr);
-    for (int i = 0; i < 10 && !field->Finished; ++i) {
-        g.editor(QStringLiteral("INT"))->SetText(QString());
-        g.type(QStringLiteral("INT"), QStringLiteral("1"));
-        g.check();
-    }
-    ASSERT_TRUE(field->Finished) << g.feedback.join(" | ").toStdString();
+    g.answerWrongToTheEnd(QStringLiteral("INT"), QStringLiteral("1"));
     const QString page = g.page();
     EXPECT_TRUE(page.contains(QStringLiteral("years is [edit:@CURR{102.50}]."))) << page.toStdString();
 }

@@ -85,6 +85,19 @@ public:
         if (!supplyFirst)
             draw(2, {{0, double(c)}, {double(10 - c), 10}}, "S");
     }
+    // Two wrong drawings, each checked: the demand right, the supply falling,
+    // the point off both.
+    void drawWrongTwice()
+    {
+        const int a = var("a");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            manager()->ClearObjects();
+            draw(2, {{0, double(a)}, {double(a), 0}}, "D");
+            draw(2, {{0, 9}, {9, 0}}, "S");
+            draw(6, {{1, 1}});
+            pressEnter();
+        }
+    }
     void pressEnter()
     {
         graph()->setFocus();
@@ -218,13 +231,7 @@ TEST(SDGrapherExample, TwoWrongDrawingsEndWithTheCorrectAnswerBesideTheStudents)
     t.p.Display(&t.host);
     t.host.show();
     const int a = t.var("a");
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        t.manager()->ClearObjects();
-        t.draw(2, {{0, double(a)}, {double(a), 0}}, "D");
-        t.draw(2, {{0, 9}, {9, 0}}, "S");
-        t.draw(6, {{1, 1}});
-        t.pressEnter();
-    }
+    t.drawWrongTwice();
     EXPECT_EQ(t.p.Run().State, complete);
     EXPECT_FALSE(t.grapher()->IsCorrect());
     // The next step shades nothing and says so: no graph of the buyers'
@@ -303,13 +310,7 @@ TEST(SDGrapherExample, LabelsStandClearOfTheAxisTitlesForEveryMarket)
         Market w(seed);
         w.p.Display(&w.host);
         w.host.show();
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            w.manager()->ClearObjects();
-            w.draw(2, {{0, double(a)}, {double(a), 0}}, "D");
-            w.draw(2, {{0, 9}, {9, 0}}, "S");
-            w.draw(6, {{1, 1}});
-            w.pressEnter();
-        }
+        w.drawWrongTwice();
         ASSERT_NE(w.button(), nullptr);
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QCoreApplication::sendEvent(w.button(), &enter);
