@@ -72,6 +72,26 @@ void XYSetAttr(XmlNode &E, const char *Name, const QString &Value)
     E.setAttribute(QLatin1String(Name), Value);
 }
 
+TColor XYReadSymbolBackground(const XmlNode &E, bool &Given)
+{
+    const QString text = XYAttr(E, "symbolbg");
+    const TColor background = AttrToColor(text, clWhite);
+    // Only a colour that reads counts as given: a malformed one is the default.
+    Given = !text.trimmed().isEmpty() && AttrToColor(text, clBlack) == background;
+    return background;
+}
+
+void XYWriteSymbolBackground(XmlNode &E, TColor Background, bool Given)
+{
+    if (Background != clWhite || Given)
+        XYSetAttr(E, "symbolbg", ColorToString(Background));
+}
+
+TColor XYSymbolFill(TColor Background, bool Given, TColor SymbolColor)
+{
+    return Given || Background != clWhite ? Background : SymbolColor;
+}
+
 void XYSetFlag(XmlNode &E, const char *Name, bool On)
 {
     if (On)
@@ -277,7 +297,7 @@ void TZynXYLabel::LoadFromXML(const XmlNode &E)
     Symbol = AttrToIndex(XYAttr(E, "symbols"), ZynXYNames::Symbols(), 0);
     FillSymbol = AttrToBool(XYAttr(E, "fillsymbol"), false);
     SymbolColor = AttrToColor(XYAttr(E, "symbolcolor"), 0);
-    SymbolBackground = AttrToColor(XYAttr(E, "symbolbg"), clWhite);
+    SymbolBackground = XYReadSymbolBackground(E, SymbolBackgroundGiven);
     Text = XYAttr(E, "text");
     LabelColor = AttrToColor(XYAttr(E, "labelcolor"), 0);
     VAlign = AttrToIndex(XYAttr(E, "valign"), ZynXYNames::VAligns(), 0);
@@ -306,8 +326,7 @@ void TZynXYLabel::SaveToXML(XmlNode &E) const
     XYSetFlag(E, "fillsymbol", FillSymbol);
     if (SymbolColor != 0)
         XYSetAttr(E, "symbolcolor", ColorToString(SymbolColor));
-    if (SymbolBackground != clWhite)
-        XYSetAttr(E, "symbolbg", ColorToString(SymbolBackground));
+    XYWriteSymbolBackground(E, SymbolBackground, SymbolBackgroundGiven);
     if (!Text.isEmpty())
         XYSetAttr(E, "text", Text);
     if (LabelColor != 0)
@@ -392,7 +411,8 @@ void TZynXYLabel::AddToGraph(TKivCustomGraph &Control)
         label->SetSymbol(TKivGRShape(Symbol));
         label->SetFillSymbol(FillSymbol);
         label->SetSymbolColor(graph ? graph->GetPlotColor(SymbolColor) : SymbolColor);
-        label->SetSymbolBackground(graph ? graph->GetPlotColor(SymbolBackground) : SymbolBackground);
+        const TColor fill = XYSymbolFill(SymbolBackground, SymbolBackgroundGiven, SymbolColor);
+        label->SetSymbolBackground(graph ? graph->GetPlotColor(fill) : fill);
         label->SetSymbolSize(SymbolSize);
         label->SetFormula(Formula);
         label->SetInterpretFunctions(InterpretFunctions);

@@ -44,6 +44,15 @@ void XYSetFlag(XmlNode &Element, const char *Name, bool On);
 // An integer attribute kept within Min .. Max: a value outside takes the
 // nearer bound with a "[Warning]" line (none without a problem).
 int XYAttrInRange(const XmlNode &Element, const char *Name, int Default, int Min, int Max, TZynProblem *Problem);
+// "symbolbg", the fill of a symbol: read with whether the author gave it,
+// written when it is not white or was given (so that a white given stays so).
+TColor XYReadSymbolBackground(const XmlNode &Element, bool &Given);
+void XYWriteSymbolBackground(XmlNode &Element, TColor Background, bool Given);
+// What a filled symbol ("fillsymbol") is filled with: the background the
+// author chose, or without one the symbol's own colour, so that a filled
+// point reads as a solid dot and not as a white ring like an open one.
+TColor XYSymbolFill(TColor Background, bool Given, TColor SymbolColor);
+
 // Pixel sizes and offsets an author gives are kept within these.
 constexpr int XYMaxSymbolSize = 100, XYMaxOffset = 4096;
 
@@ -140,6 +149,7 @@ public:
     int Symbol = 0; // None .. Triangle
     TColor SymbolColor = 0;
     TColor SymbolBackground = clWhite;
+    bool SymbolBackgroundGiven = false;
     bool FillSymbol = false;
     int SymbolSize = 2;
     bool Formula = false, InterpretFunctions = false;

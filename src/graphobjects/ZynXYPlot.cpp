@@ -511,7 +511,7 @@ void TZynXYPlotData::AddToGraph(TKivCustomGraph &Control)
         part->SetSymbols(TKivGRShape(Symbols));
         part->SetDrawLines(DrawLines);
         part->SetSymbolColor(PlotColor(SymbolColor));
-        part->SetSymbolBackground(PlotColor(SymbolBackground));
+        part->SetSymbolBackground(PlotColor(XYSymbolFill(SymbolBackground, SymbolBackgroundGiven, SymbolColor)));
         part->SetFillSymbols(FillSymbol);
         part->SetSymbolSize(SymbolSize);
         part->SetNoRegion(NoRegion);
@@ -555,7 +555,7 @@ void TZynXYPlotData::LoadFromXML(const XmlNode &E)
     Symbols = AttrToIndex(XYAttr(E, "symbols"), ZynXYNames::Symbols(), 0);
     FillSymbol = AttrToBool(XYAttr(E, "fillsymbol"), false);
     SymbolColor = AttrToColor(XYAttr(E, "symbolcolor"), 0);
-    SymbolBackground = AttrToColor(XYAttr(E, "symbolbg"), clWhite);
+    SymbolBackground = XYReadSymbolBackground(E, SymbolBackgroundGiven);
     DrawLines = AttrToBool(XYAttr(E, "drawlines"), false);
     SymbolSize = XYAttrInRange(E, "symbolsize", 2, 0, XYMaxSymbolSize, Problem());
     ReadPoints(E, [this] { return AddPoint(); });
@@ -570,8 +570,7 @@ void TZynXYPlotData::SaveToXML(XmlNode &E) const
     XYSetFlag(E, "drawlines", DrawLines);
     if (SymbolColor != 0)
         XYSetAttr(E, "symbolcolor", ColorToString(SymbolColor));
-    if (SymbolBackground != clWhite)
-        XYSetAttr(E, "symbolbg", ColorToString(SymbolBackground));
+    XYWriteSymbolBackground(E, SymbolBackground, SymbolBackgroundGiven);
     if (SymbolSize != 2)
         XYSetAttr(E, "symbolsize", QString::number(SymbolSize));
     WritePoints(E, FPoints);

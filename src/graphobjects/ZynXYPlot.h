@@ -121,6 +121,7 @@ public:
     int Symbols = 0;
     bool FillSymbol = true;
     TColor SymbolColor = 0, SymbolBackground = clWhite;
+    bool SymbolBackgroundGiven = false;
     bool DrawLines = true;
     int SymbolSize = 2;
 

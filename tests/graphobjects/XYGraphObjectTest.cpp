@@ -179,6 +179,36 @@ TEST(XYGraphObject, AFullDocumentReadsBackAsWritten)
     EXPECT_EQ(again.written(), first);
 }
 
+// A symbol marked filled is filled with the author's "symbolbg", or, without
+// one, with its own colour: a solid mark, not a white ring. A white the
+// author gave stays white and is written back.
+TEST(XYGraphObject, AFilledSymbolWithoutAFillOfItsOwnIsSolid)
+{
+    Graphs g("<xygraph name=\"X1\"><plot type=\"data\" symbols=\"Square\" fillsymbol=\"1\" symbolcolor=\"clRed\">"
+             "<data><pt x=\"1\" y=\"1\"/></data></plot>"
+             "<plot type=\"data\" symbols=\"Square\" fillsymbol=\"1\" symbolcolor=\"clRed\" symbolbg=\"clWhite\">"
+             "<data><pt x=\"1\" y=\"1\"/></data></plot>"
+             "<label x=\"1\" y=\"1\" symbols=\"Circle\" fillsymbol=\"1\" symbolcolor=\"clBlue\"/>"
+             "<label x=\"1\" y=\"1\" symbols=\"Circle\" fillsymbol=\"1\" symbolbg=\"clWhite\"/>"
+             "<label x=\"1\" y=\"1\" symbols=\"Circle\" fillsymbol=\"1\" symbolbg=\"clLime\"/>"
+             "<label x=\"1\" y=\"1\" symbols=\"Circle\" symbolcolor=\"clBlue\"/></xygraph>");
+    auto c = g.build();
+    ASSERT_EQ(c->GetPlotCount(), 2);
+    auto *solid = dynamic_cast<TKivGraphScatter *>(c->GetPlot(0));
+    auto *white = dynamic_cast<TKivGraphScatter *>(c->GetPlot(1));
+    ASSERT_TRUE(solid && white);
+    EXPECT_EQ(solid->SymbolBackground(), TColor(clRed));
+    EXPECT_EQ(white->SymbolBackground(), TColor(clWhite));
+    ASSERT_EQ(c->GetLabelCount(), 4);
+    EXPECT_EQ(c->GetLabel(0)->SymbolBackground(), TColor(clBlue));
+    EXPECT_EQ(c->GetLabel(1)->SymbolBackground(), TColor(clWhite));
+    EXPECT_EQ(c->GetLabel(2)->SymbolBackground(), TColor(clLime));
+    EXPECT_FALSE(c->GetLabel(3)->FillSymbol());
+    const QString written = g.written();
+    EXPECT_EQ(written.count(QStringLiteral("symbolbg=\"clWhite\"")), 2) << written.toStdString();
+    EXPECT_EQ(written.count(QStringLiteral("symbolbg=")), 3) << written.toStdString();
+}
+
 TEST(XYGraphObject, TheTitleIsAboveOnlyForTop)
 {
     const std::pair<const char *, bool> cases[] = {

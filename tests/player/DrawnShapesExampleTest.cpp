@@ -4,6 +4,7 @@
 // object, the circle's inside shaded; the student's tools cannot take hold
 // of them; a wrong and a right slope get their verdicts; and the review data
 // bring the same objects back to the same places in a fresh problem.
+#include "GraphClearance.h"
 #include "HostedExample.h"
 
 #include "graphframe/GraphManager.h"
@@ -93,6 +94,7 @@ struct Expected {
     double X, Y; // a place on the object
     TColor Color;
     int Reach;
+    bool Clear = false; // the label checked to stand on clear paper
 };
 
 // What the student sees for the variables m and d.
@@ -102,9 +104,9 @@ void expectShapes(Shapes &t)
     ASSERT_NE(t.graph(), nullptr);
     const Expected rows[] = {
         {gokLine, "L", -7.5, -9 + 1.5 * m, clBlue, 2},
-        {gokArrowLine, "u", -2.5, -9.0 + d, clRed, 2},
+        {gokArrowLine, "u", -3.5, -7.0 + 2 * d, clRed, 2, true},
         // Dashed: a few pixels along it.
-        {gokDblArrowLine, "w", 2.5, -9.0 + d, clPurple, 5},
+        {gokDblArrowLine, "w", 1.5, -7.0 + 2 * d, clPurple, 5, true},
         {gokCircle, "C", 5, -6, clNavy, 2},
         {gokParabolaUpDown, "P", -7, double(d), clGreen, 2},
         {gokParabolaLeftRight, "Q", -3.5, 1, clOlive, 2},
@@ -112,8 +114,8 @@ void expectShapes(Shapes &t)
         {gokTriangle, "T", 7, 1, clTeal, 2},
         // A rectangle in the default colour takes the rectangle's own.
         {gokRectangle, "R", -7.5, 5, TColor(0x70E03C), 2},
-        {gokPolygon, "G", -2.5, 5, clMaroon, 2},
-        {gokCurve3, "K", 1, 5, clFuchsia, 2},
+        {gokPolygon, "G", -2.5, 5, clMaroon, 2, true},
+        {gokCurve3, "K", 0.5, 4.5, clFuchsia, 2, true},
         {gokCurveX, "Z", 6, 5, clBlack, 2},
     };
     std::map<int, IEditableGraphObject *> objects = t.objects();
@@ -156,6 +158,10 @@ void expectShapes(Shapes &t)
             for (int y = box.top(); y <= box.bottom(); ++y)
                 ink += near(b.Pixel(x, y), label->GetColor());
         EXPECT_GT(ink, 0) << row.Label;
+        // On clear paper: no grid line, axis, tick label or other object
+        // under the label, no object's line touching it.
+        if (row.Clear)
+            EXPECT_EQ(InkUnder(*t.graph(), *label, box), QStringList()) << row.Label;
     }
 
     // The text, and the circle's inside in the region colour around its centre.

@@ -224,6 +224,10 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     const QString sampleText = ShownText(sample->Edit()->document());
     EXPECT_TRUE(sampleText.startsWith(QLatin1String("In the short run a firm keeps producing"))) << sampleText.toStdString();
     EXPECT_TRUE(sampleText.contains(QLatin1String("each batch adds to the loss: ["))) << sampleText.toStdString();
+    // The loss worked out: the product of the numbers, then what it comes to.
+    const int price = int(e.p.GetVariableValue(QStringLiteral("PRICE")).ToDouble());
+    EXPECT_TRUE(sampleText.contains(QStringLiteral("loss: [($%1-$%2)*400 = -$1,200].").arg(price).arg(price + 3)))
+        << sampleText.toStdString();
     EXPECT_TRUE(sampleText.endsWith(QLatin1String("The firm should shut down."))) << sampleText.toStdString();
     EXPECT_TRUE(sample->Edit()->isReadOnly());
     // Measured at the width it is shown at: the two short paragraphs need

@@ -132,6 +132,19 @@ public:
         }
         return frames.join(QStringLiteral("\n----\n"));
     }
+    // Answers the field wrong, try after try, until it is finished: the
+    // field then shows the author's answer.
+    void answerWrongToTheEnd(const QString &field, const QString &wrong)
+    {
+        auto *f = dynamic_cast<TZynInputField *>(p.FindObject(field));
+        ASSERT_NE(f, nullptr) << field.toStdString();
+        for (int i = 0; i < 10 && !f->Finished; ++i) {
+            editor(field)->SetText(QString());
+            type(field, wrong);
+            check();
+        }
+        ASSERT_TRUE(f->Finished) << feedback.join(" | ").toStdString();
+    }
     // The author's messages of the run so far.
     QString messages() const { return p.Messages.join('\n'); }
     QString response(const QString &field) const
@@ -624,16 +637,55 @@ TEST(Examples, ExpandProductsCorrectAnswerShowsXSquared)
 {
     Played g(QStringLiteral("expand-product.xml"));
     g.p.Display(&g.host);
-    auto *field = dynamic_cast<TZynInputField *>(g.p.FindObject(QStringLiteral("P1")));
-    ASSERT_NE(field, nullptr);
-    for (int i = 0; i < 10 && !field->Finished; ++i) {
-        g.editor(QStringLiteral("P1"))->SetText(QString());
-        g.type(QStringLiteral("P1"), QStringLiteral("x+1"));
-        g.check();
-    }
-    ASSERT_TRUE(field->Finished) << g.feedback.join(" | ").toStdString();
+    g.answerWrongToTheEnd(QStringLiteral("P1"), QStringLiteral("x+1"));
     const QString page = g.page();
     EXPECT_TRUE(page.contains(QStringLiteral("as a polynomial: [edit:x@Sup{2}+x-6]"))) << page.toStdString();
+}
+
+// Wrong to the last try, the interest field shows the author's answer in
+// its currency mask: one dollar sign before the amount, as the student
+// reads it in the sentence.
+TEST(Examples, CompoundInterestsAnswerShowsOneDollarSign)
+{
+    Played g(QStringLiteral("compound-interest.xml"));
+    g.p.Display(&g.host);
+    g.type(QStringLiteral("FV"), QStringLiteral("1102.50"));
+    ASSERT_TRUE(g.check());
+    if (g.p.Run().State == paused)
+        g.p.NextStep();
+    g.answerWrongToTheEnd(QStringLiteral("INT"), QStringLiteral("1"));
+    const QString page = g.page();
+    EXPECT_TRUE(page.contains(QStringLiteral("years is [edit:@CURR{102.50}]."))) << page.toStdString();
+}
+
+// A hint chosen heads its steps (or its link) with its summary and its price,
+// a blank between them, in every socratic example.
+TEST(Examples, SocraticHintHeadersPutABlankBeforeThePoints)
+{
+    const struct {
+        const char *example;
+        int hint;
+        const char *header;
+    } rows[] = {
+        {"socratic-multiplication.xml", 0, "Ten and two (20 points)"},
+        {"socratic-multiplication.xml", 1, "Two first (10 points)"},
+        {"socratic-multiplication.xml", 2, "Times table (5 points)"},
+        {"socratic-restart.xml", 0, "Tens and ones (20 points)"},
+        {"socratic-restart.xml", 1, "Times table (5 points)"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.example) + " " + row.header);
+        Played g(QLatin1String(row.example));
+        g.p.Display(&g.host);
+        for (int i = 0; i < 5 && g.p.Run().State == waitinginput; ++i) {
+            g.editor(QStringLiteral("A1"))->SetText(QString());
+            g.type(QStringLiteral("A1"), QStringLiteral("1"));
+            g.check();
+        }
+        ASSERT_EQ(g.p.Run().State, waitinghint);
+        g.p.Run().CurrentStep->Socratic().GetHint(row.hint)->Select();
+        EXPECT_TRUE(g.page().contains(QLatin1String(row.header))) << g.page().toStdString();
+    }
 }
 
 // Every hint path the live run allows is replayed from its review data,

@@ -8,6 +8,7 @@
 // restored into a fresh problem, draws the same graphs and judges the same
 // way. The host's stand-alone grapher draws a line, saves it as GIF and BMP
 // and prints it to a PDF.
+#include "GraphClearance.h"
 #include "HostedExample.h"
 
 #include "graphframe/GraphManager.h"
@@ -31,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -121,7 +123,7 @@ TEST(GraphExplorerExample, TheStudentExploresTheGraphsAndTheReviewBringsThemBack
     t.p.Display(&t.host);
     const double start = t.price();
     ASSERT_TRUE(start == 4 || start == 5) << start;
-    expectBudgetLine(t, start, 6);
+    expectBudgetLine(t, start, 3);
 
     // "Graph Interactions" opens on a click of the budget graph.
     TZynXYGraphControl *budgetGraph = t.graph("BUDGET");
@@ -134,12 +136,12 @@ TEST(GraphExplorerExample, TheStudentExploresTheGraphsAndTheReviewBringsThemBack
     ASSERT_EQ(w->RowCount(), 1);
     EXPECT_EQ(w->ValueLabel(0)->text(), QString::number(start, 'f', 2));
 
-    t.slide(*w, 6);
-    EXPECT_EQ(w->ValueLabel(0)->text(), "6.00");
+    t.slide(*w, 3);
+    EXPECT_EQ(w->ValueLabel(0)->text(), "3.00");
     EXPECT_EQ(t.frames, 11);
-    EXPECT_EQ(t.price(), 6);
+    EXPECT_EQ(t.price(), 3);
     // The line in its shift colour at the new price, its copy at the old one.
-    EXPECT_TRUE(shows(*budgetGraph, 3, budget(3, 6), clRed));
+    EXPECT_TRUE(shows(*budgetGraph, 3, budget(3, 3), clRed));
     EXPECT_TRUE(shows(*budgetGraph, 3, budget(3, start), clBlue));
 
     // A quantity of 4 marked on the line and, linked, on the spending graph.
@@ -149,11 +151,11 @@ TEST(GraphExplorerExample, TheStudentExploresTheGraphsAndTheReviewBringsThemBack
     ASSERT_GT(four, 0);
     xs->setCurrentIndex(four);
     xs->activated(four);
-    EXPECT_TRUE(shows(*budgetGraph, 4, budget(4, 6), clRed, 0));
+    EXPECT_TRUE(shows(*budgetGraph, 4, budget(4, 3), clRed, 0));
     // Its dotted guide line runs down to the X axis.
     int guide = 0;
     const int gx = budgetGraph->AxisX().ValueToPixel(4);
-    const int top = budgetGraph->AxisY().ValueToPixel(budget(4, 6) - 0.5), bottom = budgetGraph->AxisY().ValueToPixel(0.5);
+    const int top = budgetGraph->AxisY().ValueToPixel(budget(4, 3) - 0.5), bottom = budgetGraph->AxisY().ValueToPixel(0.5);
     for (int y = top; y <= bottom; ++y)
         guide += near(budgetGraph->RenderIfNeeded().Pixel(gx, y), clRed) ? 1 : 0;
     EXPECT_GE(guide, (bottom - top) / 3);
@@ -163,16 +165,16 @@ TEST(GraphExplorerExample, TheStudentExploresTheGraphsAndTheReviewBringsThemBack
     bool linked = false;
     for (int i = 0; i < spending->GetLabelCount(); ++i) {
         TKivGraphLabel *l = spending->GetLabel(i);
-        linked |= l->OnTop() && l->LocationX() == 4 && l->LocationY() == 24 && l->SymbolColor() == TColor(255);
+        linked |= l->OnTop() && l->LocationX() == 4 && l->LocationY() == 12 && l->SymbolColor() == TColor(255);
     }
     EXPECT_TRUE(linked);
-    EXPECT_TRUE(shows(*spending, 4, 24, clRed, 0));
+    EXPECT_TRUE(shows(*spending, 4, 12, clRed, 0));
 
     // "Reset Graph": the price and the pixels as they were.
     w->btnResetGraph->click();
     EXPECT_EQ(t.price(), start);
-    expectBudgetLine(t, start, 6);
-    EXPECT_FALSE(shows(*budgetGraph, 4, budget(4, 6), clRed));
+    expectBudgetLine(t, start, 3);
+    EXPECT_FALSE(shows(*budgetGraph, 4, budget(4, 3), clRed));
 
     // "Data Grapher" plots the prices on the left axis and the incomes on the right.
     TZynXYGraphControl *history = t.graph("HISTORY");
@@ -195,12 +197,12 @@ TEST(GraphExplorerExample, TheStudentExploresTheGraphsAndTheReviewBringsThemBack
     EXPECT_TRUE(shows(*history, 7.5, 42.5, TColor(255), 1, true));
     EXPECT_EQ(history->AltAxisY().Title(), "Income");
 
-    // The student settles on a price of 6 and answers for it.
+    // The student settles on a price of 3 and answers for it.
     t.click(*budgetGraph);
     w = dynamic_cast<TfrmInteractions *>(t.p.ToolWindow());
     ASSERT_NE(w, nullptr);
-    t.slide(*w, 6);
-    EXPECT_EQ(t.price(), 6);
+    t.slide(*w, 3);
+    EXPECT_EQ(t.price(), 3);
     t.type(QStringLiteral("5"));
     EXPECT_FALSE(t.check());
     t.p.StoreAnswers();
@@ -210,15 +212,15 @@ TEST(GraphExplorerExample, TheStudentExploresTheGraphsAndTheReviewBringsThemBack
     ASSERT_TRUE(again.p.Run().ReviewLoaded);
     again.host.show();
     again.p.Display(&again.host);
-    EXPECT_EQ(again.price(), 6);
-    expectBudgetLine(again, 6, start);
+    EXPECT_EQ(again.price(), 3);
+    expectBudgetLine(again, 3, start);
     EXPECT_EQ(reviewWithoutTime(again.p), reviewWithoutTime(t.p));
     again.type(QStringLiteral("5"));
     EXPECT_FALSE(again.check());
-    again.type(QStringLiteral("4"));
+    again.type(QStringLiteral("7"));
     EXPECT_TRUE(again.check());
 
-    t.type(QStringLiteral("4"));
+    t.type(QStringLiteral("7"));
     EXPECT_TRUE(t.check()) << t.feedback.join(" | ").toStdString();
     EXPECT_EQ(t.p.Run().State, complete);
 }
@@ -320,4 +322,56 @@ TEST(GraphExplorerExample, ToolWindowsOpenOnTheScreenClearOfTheirGraph)
             }
         }
     }
+}
+
+// At every price the slider offers, a quantity marked on the budget line has
+// its value written on the X axis clear of the line: the line never runs
+// through the number.
+TEST(GraphExplorerExample, TheMarkedQuantitysValueStandsClearOfTheLineAtEveryPrice)
+{
+    Explorer t(5);
+    t.host.show();
+    t.p.Display(&t.host);
+    TZynXYGraphControl *budgetGraph = t.graph("BUDGET");
+    ASSERT_NE(budgetGraph, nullptr);
+    t.click(*budgetGraph);
+    auto *w = dynamic_cast<TfrmInteractions *>(t.p.ToolWindow());
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->Slider(0), nullptr);
+    const int steps = w->Slider(0)->maximum();
+    int checked = 0;
+    for (int step = w->Slider(0)->minimum(); step <= steps; ++step) {
+        const double price = 2 + 0.5 * step;
+        t.slide(*w, price);
+        ASSERT_EQ(t.price(), price);
+        QComboBox *xs = w->XValues();
+        ASSERT_NE(xs, nullptr);
+        for (int i = 0; i < xs->count(); ++i) {
+            bool number = false;
+            const double q = xs->itemText(i).toDouble(&number);
+            if (!number || q == 0)
+                continue;
+            xs->setCurrentIndex(i);
+            xs->activated(i);
+            budgetGraph->RenderIfNeeded();
+            // The markers at the quantity (on the line and on its copy at the
+            // starting price) write the same value at the same place.
+            QList<TKivGraphPart *> markers;
+            for (int k = 0; k < budgetGraph->GetLabelCount(); ++k) {
+                TKivGraphLabel *marker = budgetGraph->GetLabel(k);
+                if (marker->OnTop() && marker->LabelXAxis() && marker->LocationX() == q)
+                    markers.append(marker);
+            }
+            if (markers.isEmpty())
+                continue; // the line runs below the axis there
+            // The value: right of the guide line, just above the X axis.
+            const int x = budgetGraph->AxisX().ValueToPixel(q), row = budgetGraph->AxisX().CrossPixel;
+            const QRect value(x + 3, row - 20, 30, 19);
+            EXPECT_EQ(InkUnder(*budgetGraph, markers, value), QStringList()) << "price " << price << ", quantity " << q;
+            ++checked;
+        }
+        // The markers stay for the next price; the same place is checked
+        // with every marker at its quantity hidden.
+    }
+    EXPECT_GT(checked, 8);
 }

@@ -6,7 +6,14 @@
 #pragma once
 
 #include "engine/RunTestSupport.h"
+#include "engine/ZynFrame.h"
+#include "engine/ZynFramePanel.h"
+#include "engine/ZynLayoutManager.h"
+#include "objects/ZynEqControls.h"
 #include "objects/ZynEqEditorField.h"
+#include "platform/RichDocument.h"
+#include "platform/RichItem.h"
+#include "platform/RichView.h"
 #include "player/ZynPlayerSetup.h"
 #include "utils/RandomSource.h"
 
@@ -59,6 +66,24 @@ public:
         e->SetText(QString());
         e->setFocus();
         QTest::keyClicks(e, Keys);
+    }
+    // What the page says: the texts of its frames, and the texts of the
+    // labels shown in them (a variable shows its value in a label, also
+    // through a collection), one a line.
+    QString pageText()
+    {
+        QStringList lines;
+        for (int f = 0; f < p.LayoutManager->GetFrameCount(); ++f)
+            if (TZynFramePanel *panel = p.LayoutManager->GetFrame(f)->FramePanel()) {
+                const RichDocument &doc = panel->View().document();
+                for (int i = 0; i < doc.count(); ++i)
+                    if (!doc.item(i)->Text.isEmpty())
+                        lines.append(doc.item(i)->Text);
+            }
+        for (QWidget *w : host.findChildren<QWidget *>())
+            if (auto *label = dynamic_cast<TZynEqLabel *>(w); label && label->isVisibleTo(&host) && !label->GetText().isEmpty())
+                lines.append(label->GetText());
+        return lines.join(QLatin1Char('\n'));
     }
     // Checks the answers, moving on when they are done.
     bool check()

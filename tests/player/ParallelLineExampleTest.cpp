@@ -10,6 +10,7 @@
 #include "engine/ZynStepSocratic.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -62,6 +63,7 @@ TEST(ParallelLineExample, TheDrawingOutlivesAHintThatBindsEveryFrameAndIsGradedA
     TZynSocraticHint *link = t.p.Run().CurrentStep->Socratic().GetHint(0);
     ASSERT_TRUE(link && link->Link);
     link->Select();
+    EXPECT_TRUE(t.pageText().contains(QStringLiteral("Parallel lines (5 points)"))) << t.pageText().toStdString();
     ASSERT_EQ(t.p.Run().State, waitinginput);
     EXPECT_TRUE(t.graph()->DrawingEnabled());
     EXPECT_EQ(t.shown(), authors + QStringList{student});
@@ -100,4 +102,40 @@ TEST(ParallelLineExample, TheDrawingOutlivesAHintThatBindsEveryFrameAndIsGradedA
     EXPECT_DOUBLE_EQ(line->GetPoint(1).GetY(), ay + 2 * m);
     EXPECT_TRUE(again.grapher()->IsCorrect());
     EXPECT_EQ(again.current(), QStringLiteral("Done"));
+}
+
+// Point A writes its x value in its colour just above the bottom of the
+// plot, right of its guide line; the Y axis's lowest tick label (-10) stands
+// there too, left of the axis. For every place A is drawn at, the two keep
+// apart.
+TEST(ParallelLineExample, TheValueOfAStandsClearOfTheAxisLabels)
+{
+    std::set<double> places;
+    for (uint32_t seed = 1; seed < 40 && places.size() < 2; ++seed) {
+        Parallel t(seed);
+        t.p.Display(&t.host);
+        t.host.show();
+        const double ax = t.var("ax"), ay = t.var("ay");
+        if (!places.insert(ax).second)
+            continue;
+        SCOPED_TRACE(ax);
+        const QPoint a = t.pixel(ax, ay);
+        const int axis = t.pixel(0, 0).x();
+        const Bitmap32 &b = t.graph()->RenderIfNeeded();
+        const TRect plot = t.graph()->PlotRect;
+        int redRight = -1, greyLeft = 1 << 20;
+        for (int y = plot.Bottom - 20; y <= plot.Bottom - 2; ++y)
+            for (int x = a.x() + 2; x < axis - 1; ++x) {
+                const TColor32 c = b.Pixel(x, y);
+                const int r = RedComponent(c), g = GreenComponent(c), bl = BlueComponent(c);
+                if (r > 200 && g < 160 && bl < 160)
+                    redRight = std::max(redRight, x);
+                else if (r == g && g == bl && r < 0xB0)
+                    greyLeft = std::min(greyLeft, x);
+            }
+        ASSERT_GE(redRight, 0) << "no value written";
+        ASSERT_LT(greyLeft, axis) << "no tick label";
+        EXPECT_LT(redRight + 2, greyLeft) << "the value ends at " << redRight << ", the tick label begins at " << greyLeft;
+    }
+    EXPECT_EQ(places.size(), 2u);
 }

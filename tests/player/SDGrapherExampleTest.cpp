@@ -4,6 +4,7 @@
 // rules grade the drawing in any order, and after the last try the drawing
 // is frozen and the button shows right or wrong. Review data bring the
 // drawing back into a fresh problem with the same verdict.
+#include "GraphClearance.h"
 #include "HostedExample.h"
 
 #include "engine/ZynControlInfo.h"
@@ -12,6 +13,7 @@
 #include "engine/ZynLayoutManager.h"
 #include "graphframe/GraphManager.h"
 #include "graphframe/GraphObject.h"
+#include "graphframe/GraphTextObject.h"
 #include "graphframe/KivGraphPart.h"
 #include "graphobjects/frmSDGrapher.h"
 #include "graphobjects/ZynSDGrapher.h"
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -82,6 +85,19 @@ public:
         if (!supplyFirst)
             draw(2, {{0, double(c)}, {double(10 - c), 10}}, "S");
     }
+    // Two wrong drawings, each checked: the demand right, the supply falling,
+    // the point off both.
+    void drawWrongTwice()
+    {
+        const int a = var("a");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            manager()->ClearObjects();
+            draw(2, {{0, double(a)}, {double(a), 0}}, "D");
+            draw(2, {{0, 9}, {9, 0}}, "S");
+            draw(6, {{1, 1}});
+            pressEnter();
+        }
+    }
     void pressEnter()
     {
         graph()->setFocus();
@@ -91,25 +107,6 @@ public:
         QCoreApplication::processEvents();
     }
 };
-
-// What the page says: the texts of its frames, and the texts of the labels
-// shown in them (a variable shows its value in a label, also through a
-// collection), one a line.
-QString pageText(Market &t)
-{
-    QStringList lines;
-    for (int f = 0; f < t.p.LayoutManager->GetFrameCount(); ++f)
-        if (TZynFramePanel *panel = t.p.LayoutManager->GetFrame(f)->FramePanel()) {
-            const RichDocument &doc = panel->View().document();
-            for (int i = 0; i < doc.count(); ++i)
-                if (!doc.item(i)->Text.isEmpty())
-                    lines.append(doc.item(i)->Text);
-        }
-    for (QWidget *w : t.host.findChildren<QWidget *>())
-        if (auto *label = dynamic_cast<TZynEqLabel *>(w); label && label->isVisibleTo(&t.host) && !label->GetText().isEmpty())
-            lines.append(label->GetText());
-    return lines.join(QLatin1Char('\n'));
-}
 
 bool inked(const Bitmap32 &bitmap, QPoint at)
 {
@@ -192,8 +189,10 @@ TEST(SDGrapherExample, DrawTheMarketInAnyOrderAndComeBackWithTheReview)
                           .arg(sg->GetLabel(i)->Text())
                           .arg(sg->GetLabel(i)->LocationX())
                           .arg(sg->GetLabel(i)->LocationY()));
-    // D hangs above the demand line's top end, clear of the axis title.
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("E %1,%2").arg(ex).arg(ey), QStringLiteral("D 1,%1").arg(a - 0.5)}))
+    // D stands above the middle of the shaded stretch of the demand line,
+    // clear of the axis title; E under its point.
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("E %1,%2").arg(ex).arg(ey),
+                                   QStringLiteral("D %1,%2").arg(ex / 2).arg((a + ey) / 2)}))
         << t.p.Log().join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(sg->GetShapeCount(), 1);
     EXPECT_EQ(sg->GetShape(0)->GetPointCount(), 3);
@@ -201,11 +200,14 @@ TEST(SDGrapherExample, DrawTheMarketInAnyOrderAndComeBackWithTheReview)
     const QPoint inside(sg->AxisX().ValueToPixel(ex / 4), sg->AxisY().ValueToPixel(ey + (a - ey) / 4));
     const TColor32 surplus = shaded.Pixel(inside.x(), inside.y());
     EXPECT_GT(int(GreenComponent(surplus)), int(RedComponent(surplus)) + 40) << std::hex << surplus;
+    // E is marked filled: a solid black dot, not a white ring.
+    const TColor32 dot = shaded.Pixel(sg->AxisX().ValueToPixel(ex), sg->AxisY().ValueToPixel(ey));
+    EXPECT_LT(RedComponent(dot) + GreenComponent(dot) + BlueComponent(dot), 150) << std::hex << dot;
     const QPoint outside(sg->AxisX().ValueToPixel(ex + 1), sg->AxisY().ValueToPixel(ey + 1));
     EXPECT_EQ(GreenComponent(shaded.Pixel(outside.x(), outside.y())), RedComponent(shaded.Pixel(outside.x(), outside.y())));
     shaded.Image().save(QDir::temp().filePath(QStringLiteral("sdgrapher-surplus.png")));
     // Shaded, and said so.
-    const QString said = pageText(t);
+    const QString said = t.pageText();
     EXPECT_TRUE(said.contains(QStringLiteral("Your point E is the equilibrium, and shaded below is the buyers' surplus")))
         << said.toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("did not pass"))) << said.toStdString();
@@ -229,19 +231,13 @@ TEST(SDGrapherExample, TwoWrongDrawingsEndWithTheCorrectAnswerBesideTheStudents)
     t.p.Display(&t.host);
     t.host.show();
     const int a = t.var("a");
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        t.manager()->ClearObjects();
-        t.draw(2, {{0, double(a)}, {double(a), 0}}, "D");
-        t.draw(2, {{0, 9}, {9, 0}}, "S");
-        t.draw(6, {{1, 1}});
-        t.pressEnter();
-    }
+    t.drawWrongTwice();
     EXPECT_EQ(t.p.Run().State, complete);
     EXPECT_FALSE(t.grapher()->IsCorrect());
     // The next step shades nothing and says so: no graph of the buyers'
     // surplus, and no sentence about a shaded one.
     EXPECT_EQ(t.current(), QStringLiteral("Surplus"));
-    const QString said = pageText(t);
+    const QString said = t.pageText();
     EXPECT_TRUE(said.contains(QStringLiteral("Your drawing did not pass, so no buyers' surplus is shaded.")))
         << said.toStdString() << t.p.Log().join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(said.contains(QStringLiteral("haded below"))) << said.toStdString();
@@ -272,4 +268,66 @@ TEST(SDGrapherExample, TwoWrongDrawingsEndWithTheCorrectAnswerBesideTheStudents)
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(t.button(), &leave);
     EXPECT_FALSE(popup->isVisible());
+}
+
+// For every market the variables give, the labels of the buyers' surplus
+// graph (D beside the shaded triangle's slope, E at the equilibrium) stand
+// on clear paper: off the axis titles, the shading and each other; and the
+// correct answer's D, shown after two wrong drawings, keeps off the axis
+// title "Quantity".
+TEST(SDGrapherExample, LabelsStandClearOfTheAxisTitlesForEveryMarket)
+{
+    std::set<std::pair<int, int>> markets;
+    for (uint32_t seed = 1; seed < 60 && markets.size() < 4; ++seed) {
+        int a = 0;
+        {
+        Market t(seed);
+        t.p.Display(&t.host);
+        t.host.show();
+        a = t.var("a");
+        const int c = t.var("c");
+        if (!markets.insert({a, c}).second)
+            continue;
+        SCOPED_TRACE(QStringLiteral("a=%1 c=%2").arg(a).arg(c).toStdString());
+        t.drawRight(true);
+        t.pressEnter();
+        ASSERT_EQ(t.current(), QStringLiteral("Surplus"));
+        auto *surplusGraph = dynamic_cast<TZynXYGraph *>(t.p.FindObject(QStringLiteral("SURPLUS")));
+        ASSERT_NE(surplusGraph, nullptr);
+        TZynXYGraphControl *sg = surplusGraph->GetCurrentControl();
+        ASSERT_NE(sg, nullptr);
+        sg->RenderIfNeeded();
+        ASSERT_EQ(sg->GetLabelCount(), 2);
+        for (int i = 0; i < sg->GetLabelCount(); ++i) {
+            TKivGraphLabel *label = sg->GetLabel(i);
+            EXPECT_EQ(InkUnder(*sg, *label, label->TextRect()), QStringList()) << label->Text().toStdString();
+        }
+
+        }
+        // Two wrong drawings: the correct answer, beside the student's,
+        // labels its lines off the axis titles (the fine grid may cross them).
+        SCOPED_TRACE(QStringLiteral("a=%1").arg(a).toStdString());
+        Market w(seed);
+        w.p.Display(&w.host);
+        w.host.show();
+        w.drawWrongTwice();
+        ASSERT_NE(w.button(), nullptr);
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(w.button(), &enter);
+        TfrmSDGrapherHint *popup = w.button()->AnswerPopup();
+        ASSERT_NE(popup, nullptr);
+        TKivCustomGraph &answers = *popup->OutputGraph;
+        answers.RenderIfNeeded();
+        int checked = 0;
+        for (int i = 0; i < answers.GetPartCount(); ++i)
+            if (auto *label = dynamic_cast<TGraphObjectLabel *>(answers.GetPart(i)); label && !label->Text().isEmpty()) {
+                ++checked;
+                EXPECT_EQ(InkUnder(answers, *label, label->TextRectAtAnchor(), 1, GridGrey), QStringList())
+                    << label->Text().toStdString();
+            }
+        EXPECT_GE(checked, 2);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(w.button(), &leave);
+    }
+    EXPECT_EQ(markets.size(), 4u);
 }

@@ -5,6 +5,7 @@
 // sample, the shaded area under the normal curve), the verdicts of a wrong
 // and a right price, and the review data restored into a fresh problem that
 // draws the same graphs and judges the same way.
+#include "GraphClearance.h"
 #include "HostedExample.h"
 
 #include "graphobjects/ZynXYGraph.h"
@@ -77,8 +78,20 @@ void expectGraphsShow(Tour &t)
         for (int dy = -4; dy <= 4; ++dy)
             ring += near(m.Pixel(mx(q) + dx, my(price) + dy), clBlack) ? 1 : 0;
     EXPECT_GE(ring, 3);
-    // Filled with the symbol's white over the crossing lines.
-    EXPECT_EQ(m.Pixel(mx(q), my(price)), clWhite32);
+    // Marked filled with no fill colour of its own: a solid dot in the
+    // symbol's black over the crossing lines, not a white ring. The supply's
+    // filled squares likewise are solid red.
+    EXPECT_EQ(m.Pixel(mx(q), my(price)), clBlack32);
+    // (Inside the square at the supply's top end, off the line that ends there.)
+    EXPECT_TRUE(near(m.Pixel(mx(10) + 2, my(12) + 2), clRed)) << std::hex << m.Pixel(mx(10) + 2, my(12) + 2);
+    // The supply's label stands clear of the square that ends the line, and
+    // the demand's of its line and the axis title.
+    for (int i = 0; i < market->GetLabelCount(); ++i) {
+        TKivGraphLabel *label = market->GetLabel(i);
+        if (label->Text() == QLatin1String("S") || label->Text() == QLatin1String("D"))
+            EXPECT_EQ(InkUnder(*market, *label, label->TextRect()), QStringList()) << label->Text().toStdString();
+    }
+    market->RenderIfNeeded();
     // The extra tick names the equilibrium quantity.
     bool tick = false;
     const TKivGraphTickList &ticks = market->AxisX().TickList();
