@@ -4,6 +4,7 @@ play_on_display.py."""
 
 import re
 
+from key_cases import review_attr, tries
 from screen import Session, centre, expect, wait_for
 
 
@@ -53,7 +54,9 @@ def drawn_objects(review, grapher):
 
 def drawing_after_hint(args):
     """parallel-line: a line drawn with the mouse on the graph that carries
-    the author's line and point; two wrong checks offer the hints; the link
+    the author's line and point; a wrong check, then the line clicked with
+    the selection tool and checked again (Check Answer, Enter) uses no try;
+    moved, the line is checked and the second wrong check offers the hints; the link
     hint (confirmed, it costs points) binds the page again; the line is
     still on the graph, Check Answer grades it as drawn, and the review data
     keep it."""
@@ -65,14 +68,30 @@ def drawing_after_hint(args):
         wait_for("the line to be drawn", lambda: inked_between(s.shot("drawn"), start, end) >= 17)
         through = "Your line should pass through the point A."
         check(s, through, "the first check")
-        # An unchanged drawing is not checked again: the student picks the
-        # line up and nudges it there and back before the last check.
+        checked = drawn_objects(s.review(), "SDG1")
+        # The line clicked with the selection tool, nothing moved: the
+        # drawing checked is the one there, and neither Check Answer nor
+        # Enter checks it again or uses the last try.
         s.display.click(*centre(s.shown("btnSelect")["rect"]))
         wait_for("the selection tool to be chosen", lambda: s.control("btnSelect")["checked"])
-        s.display.click((start[0] + end[0]) // 2, (start[1] + end[1]) // 2)
+        middle = ((start[0] + end[0]) // 2, (start[1] + end[1]) // 2)
+        prompts = len(s.player.prompts)
+        s.display.click(*middle)
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        s.display.click(*middle)
+        s.display.key("Return")
+        s.shot("selected-and-checked")
+        expect(review_attr(s.review(), "state") == "waitinginput" and tries(s) == "1",
+               f"a selection was checked: state {review_attr(s.review(), 'state')}, tries {tries(s)}")
+        expect(drawn_objects(s.review(), "SDG1") == checked,
+               f"the clicks moved the line: {drawn_objects(s.review(), 'SDG1')}")
+        # Moved, it is another answer: the last check grades it.
+        s.display.click(*middle)
         s.display.key("Right")
-        s.display.key("Left")
+        wait_for("the line to move", lambda: drawn_objects(s.review(), "SDG1") != checked)
         check(s, "", "the last check")
+        expect(len(s.player.prompts) == prompts + 1,
+               f"the selected line was checked: {[p.get('text') for p in s.player.prompts[prompts:]]}")
         hint = wait_for("the hints", lambda: s.on_screen("btnHint0"))
         expect("parallel lines" in s.control("btnHint0")["text"], f"the first hint: {s.control('btnHint0')}")
         before = len(s.player.prompts)

@@ -244,6 +244,33 @@ TEST(Examples, CompoundInterestWithNumberMasks)
     EXPECT_TRUE(restored->codes.empty());
 }
 
+// Whether an answer changed since its check is the answer's own say: a
+// value the program puts into the editor (no key pressed, nothing told) is
+// a new answer and is checked; the same value typed anew is not.
+TEST(Examples, AnAnswerIsCheckedAgainOnlyWhenItsValueChanged)
+{
+    Played g(QStringLiteral("compound-interest.xml"));
+    g.p.Display(&g.host);
+    g.type(QStringLiteral("FV"), QStringLiteral("1000.00"));
+    EXPECT_FALSE(g.check());
+    ASSERT_EQ(g.p.Run().Tries, 1);
+    const qsizetype told = g.feedback.size();
+    ASSERT_GT(told, 0);
+    EXPECT_FALSE(g.check());
+    EXPECT_EQ(g.p.Run().Tries, 1) << "an unchanged answer used a try";
+
+    g.editor(QStringLiteral("FV"))->SetText(QStringLiteral("1001.00"));
+    EXPECT_FALSE(g.check());
+    EXPECT_EQ(g.p.Run().Tries, 2) << "a value set by the program was not checked";
+    EXPECT_GT(g.feedback.size(), told);
+    EXPECT_EQ(g.response(QStringLiteral("FV")), QStringLiteral("1001.00"));
+
+    g.editor(QStringLiteral("FV"))->SetText(QString());
+    g.type(QStringLiteral("FV"), QStringLiteral("1001.00"));
+    EXPECT_FALSE(g.check());
+    EXPECT_EQ(g.p.Run().Tries, 2) << "the same value typed anew used a try";
+}
+
 TEST(Examples, AlgebraicAnswersCheckedByRandomTrials)
 {
     Played g(QStringLiteral("expand-product.xml"));
@@ -517,7 +544,7 @@ TEST(Examples, ExpandProductsCorrectAnswerShowsXSquared)
     ASSERT_NE(field, nullptr);
     for (int i = 0; i < 10 && !field->Finished; ++i) {
         g.editor(QStringLiteral("P1"))->SetText(QString());
-        g.type(QStringLiteral("P1"), QStringLiteral("x+1"));
+        g.type(QStringLiteral("P1"), QStringLiteral("x+%1").arg(i + 1));
         g.check();
     }
     ASSERT_TRUE(field->Finished) << g.feedback.join(" | ").toStdString();
@@ -854,9 +881,11 @@ TEST(Examples, IncomeStatementWrongToTheEndShowsCorrectValuesAndRedCorners)
     auto *grid = liveControl<TZynAccountingGrid>(g.p, QStringLiteral("AT1"));
     ASSERT_NE(grid, nullptr);
     auto &t = *grid->Table();
-    // The same wrong worksheet entered anew for each of the three tries.
+    // A wrong worksheet for each of the three tries, each another (an
+    // unchanged one is not checked again).
     for (int i = 0; i < 3; ++i) {
-        answer(t, {{"C3", "48,250.40"}, {"B5", "12,000"}, {"C9", "abc"}}, {{"A5", 0}, {"A6", 0}});
+        answer(t, {{"C3", "48,250.40"}, {"B5", "12,000"}, {"C9", QStringLiteral("abc%1").arg(i)}},
+               {{"A5", 0}, {"A6", 0}});
         g.check();
     }
     EXPECT_EQ(g.codes, std::vector<int>{0}) << "the homework is recorded wrong";

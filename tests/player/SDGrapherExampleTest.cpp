@@ -229,11 +229,13 @@ TEST(SDGrapherExample, TwoWrongDrawingsEndWithTheCorrectAnswerBesideTheStudents)
     t.p.Display(&t.host);
     t.host.show();
     const int a = t.var("a");
+    // Two wrong drawings, the second with its point elsewhere (the same
+    // drawing again would not be checked again).
     for (int attempt = 0; attempt < 2; ++attempt) {
         t.manager()->ClearObjects();
         t.draw(2, {{0, double(a)}, {double(a), 0}}, "D");
         t.draw(2, {{0, 9}, {9, 0}}, "S");
-        t.draw(6, {{1, 1}});
+        t.draw(6, {{1.0 + attempt, 1}});
         t.pressEnter();
     }
     EXPECT_EQ(t.p.Run().State, complete);
