@@ -46,10 +46,15 @@ def check(s, expected, what):
     return prompt
 
 
+def drawing(review, grapher):
+    """What the review data keep for a grapher: its objects with their points."""
+    m = re.search(r'name="%s"[^>]*>(.*?)</data>' % grapher, review, re.S)
+    return m.group(1) if m else ""
+
+
 def drawn_objects(review, grapher):
     """The object elements the review data keep for a grapher."""
-    m = re.search(r'name="%s"[^>]*>(.*?)</data>' % grapher, review, re.S)
-    return re.findall(r"<object [^>]*>", m.group(1)) if m else []
+    return re.findall(r"<object [^>]*>", drawing(review, grapher))
 
 
 def drawing_after_hint(args):
@@ -68,7 +73,7 @@ def drawing_after_hint(args):
         wait_for("the line to be drawn", lambda: inked_between(s.shot("drawn"), start, end) >= 17)
         through = "Your line should pass through the point A."
         check(s, through, "the first check")
-        checked = drawn_objects(s.review(), "SDG1")
+        checked = drawing(s.review(), "SDG1")
         # The line clicked with the selection tool, nothing moved: the
         # drawing checked is the one there, and neither Check Answer nor
         # Enter checks it again or uses the last try.
@@ -83,12 +88,17 @@ def drawing_after_hint(args):
         s.shot("selected-and-checked")
         expect(review_attr(s.review(), "state") == "waitinginput" and tries(s) == "1",
                f"a selection was checked: state {review_attr(s.review(), 'state')}, tries {tries(s)}")
-        expect(drawn_objects(s.review(), "SDG1") == checked,
-               f"the clicks moved the line: {drawn_objects(s.review(), 'SDG1')}")
-        # Moved, it is another answer: the last check grades it.
+        expect(drawing(s.review(), "SDG1") == checked, f"the clicks moved the line: {drawing(s.review(), 'SDG1')}")
+        # Moved (to the left: its end stands at the graph's right edge), it
+        # is another answer: the last check grades it.
         s.display.click(*middle)
-        s.display.key("Right")
-        wait_for("the line to move", lambda: drawn_objects(s.review(), "SDG1") != checked)
+        s.display.key("Left")
+        wait_for("the line to move", lambda: drawing(s.review(), "SDG1") != checked)
+        # Where it went: the leftward shift that finds it inked.
+        moved = s.shot("moved")
+        dx = max(range(-40, 1, 2), key=lambda d: inked_between(moved, (start[0] + d, start[1]), (end[0] + d, end[1])))
+        expect(dx < 0, "the line is not seen to the left")
+        start, end = (start[0] + dx, start[1]), (end[0] + dx, end[1])
         check(s, "", "the last check")
         expect(len(s.player.prompts) == prompts + 1,
                f"the selected line was checked: {[p.get('text') for p in s.player.prompts[prompts:]]}")
@@ -100,6 +110,9 @@ def drawing_after_hint(args):
         s.player.answer(confirm, confirm.get("default") or confirm["buttons"][0])
         wait_for("Check Answer again", lambda: s.player.widget("btnCheckAnswer")["enabled"])
         image = s.shot("after-hint")
+        # The page may have moved the graph: the line goes with it.
+        now = s.shown("LINES")["rect"]
+        start, end = [(x + now[0] - graph[0], y + now[1] - graph[1]) for x, y in (start, end)]
         expect(inked_between(image, start, end) >= 17, "the line is gone after the hint")
         objects = drawn_objects(s.review(), "SDG1")
         expect(len(objects) == 1 and 'type="line"' in objects[0], f"the review data keep {objects}")
