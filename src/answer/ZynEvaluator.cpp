@@ -332,10 +332,18 @@ int TZynEvaluator::Check()
     if (AllSolutions && FAnswers.size() > 1)
         return CheckAllSolutions();
     int r = resCorrect;
+    QString unreadable;
     for (int i = 0; i < FAnswers.size(); ++i) {
         r = CheckAnswerAt(i);
         if (r == resCorrect)
             return r;
+        if (r == resAnswerUnreadable && unreadable.isEmpty())
+            unreadable = FMessage;
+    }
+    // The answer that cannot be read might have been the one matched.
+    if (!unreadable.isEmpty()) {
+        FMessage = unreadable;
+        return resAnswerUnreadable;
     }
     return r;
 }
@@ -351,7 +359,7 @@ int TZynEvaluator::CheckAnswerAt(int Index)
         a = CorrectAnswer(FAnswers.at(Index).Text, ownedAnswer, lease);
     } catch (const std::exception &e) {
         FMessage = ExceptionMessage(e);
-        return resUnreadable;
+        return resAnswerUnreadable;
     }
     ParseFailure failure;
     r = ParseTree(Response, true, true, FSymbolValues, &failure);
@@ -416,7 +424,13 @@ int TZynEvaluator::CheckAllSolutions()
             QString formMessage;
             bool found = false;
             for (int j = 0; j < answers.size() && !found; ++j) {
-                const TZynExprPtr a = ParseAnswer(answers.at(j), false);
+                TZynExprPtr a;
+                try {
+                    a = ParseAnswer(answers.at(j), false);
+                } catch (const std::exception &e) {
+                    FMessage = ExceptionMessage(e);
+                    return resAnswerUnreadable;
+                }
                 int r;
                 try {
                     r = CheckAnswerForm(a.get(), item, formats.value(j));

@@ -68,6 +68,9 @@ public:
         resIncorrect = 2,
         resUnreadable = 3, // the answer or the response cannot be parsed
         resExplained = 4,  // incorrect, with an explanation in Message
+        // A correct answer cannot be parsed (Message says why) and none that
+        // can matches: the response cannot be judged.
+        resAnswerUnreadable = 5,
     };
 
     // The problem may be null (no log, dollar numbers, the program's random

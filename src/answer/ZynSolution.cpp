@@ -1,7 +1,5 @@
 #include "answer/ZynSolution.h"
 
-#include "answer/ZynExprParserX.h"
-
 #include "platform/XmlDocument.h"
 
 void TZynSolution::LoadFromXML(const XmlNode &Element, const std::function<void(const XmlNode &)> &ReportUnknownNode)
@@ -25,19 +23,3 @@ void TZynSolution::SaveToXML(XmlNode &Element) const
         expr.appendText(Text());
 }
 
-QString TZynSolution::LimitError() const
-{
-    QString prepared = Text();
-    TZynExprParser::MarkClosingBars(prepared);
-    TZynExprParserX parser;
-    parser.SetSource(prepared);
-    try {
-        parser.Execute();
-    } catch (const TZynSyntaxError &e) {
-        if (e.Code() == TZynExprParser::errTooDeep)
-            return e.message();
-    } catch (const std::exception &) {
-        // Anything else is for the check to report.
-    }
-    return {};
-}

@@ -20,9 +20,4 @@ public:
     void LoadFromXML(const XmlNode &Element, const std::function<void(const XmlNode &)> &ReportUnknownNode);
     // An "expr" child holding the text.
     void SaveToXML(XmlNode &Element) const;
-    // The parser's message when the text is beyond what it reads (nested
-    // too deeply or too long to build a tree of), else empty. Other syntax
-    // errors may go away once references are expanded, so they are not
-    // counted here.
-    QString LimitError() const;
 };

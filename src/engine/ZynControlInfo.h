@@ -50,12 +50,13 @@ public:
     int Height = 0;
     // Explanation left by the last check.
     QString CheckText;
-    // The result code of the last check of the current answer; nothing when
-    // the answer was not checked since it last changed.
+    // The result code of the last check kept for reuse, with the answer it
+    // was for (its review value); it holds while the answer is that value.
     std::optional<int> CheckCode;
-    // The student's check (Check Answer, Enter) looked at this answer and
-    // it has not changed since.
-    bool StepChecked = false;
+    std::optional<QString> CheckedValue;
+    // The answer (its review value) the student's last check (Check Answer,
+    // Enter) looked at.
+    std::optional<QString> StepValue;
     // The rich view that holds the control.
     QPointer<QWidget> View;
     // Message of the error that replaced the control by an error label.

@@ -5,7 +5,6 @@
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynMessage.h"
-#include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "platform/RichView.h"
 #include "platform/XmlDocument.h"
@@ -219,13 +218,6 @@ void TZynInputObject::ControlResized(QWidget *Control)
             return;
         }
     }
-}
-
-void TZynInputObject::AnswerMoved()
-{
-    TZynProblem *problem = Problem();
-    if (problem && !problem->Checking && !problem->Printing && problem->ObjectManager)
-        problem->ObjectManager->ForgetChecks();
 }
 
 void TZynInputObject::SetEmpty(bool Value)

@@ -67,10 +67,6 @@ public:
 
     // A change of the empty state tells the problem that the answers changed.
     void SetEmpty(bool Value);
-    // The answer changed without its empty state (a placed cursor moved):
-    // what the last check found of it no longer holds. Changes a check
-    // makes itself (the correct answer shown) keep its findings.
-    void AnswerMoved();
     // For a control that changed its own size: the size becomes its minimum,
     // and the rich view that holds it as an item lays its text out again.
     void ControlResized(QWidget *Control);

@@ -206,6 +206,15 @@ XmlNode TZynNamedObject::SaveReviewData(XmlNode &)
     return {};
 }
 
+QString TZynNamedObject::ReviewValue(TZynControlInfo &Info)
+{
+    StoreResponse(Info);
+    XmlDocument document;
+    XmlNode root = document.createDocumentElement(QStringLiteral("kivxreviewdata"));
+    const XmlNode data = SaveReviewData(root);
+    return data ? data.toXml() : QString();
+}
+
 void TZynNamedObject::RaiseNotAProperty(const QString &Name) const
 {
     throw TarnwellError(QStringLiteral("%1 is not a property of object %2.").arg(Name, FName));

@@ -50,6 +50,7 @@ enum TZynCheckResult : int {
     zynWrongExplained = 6,   // wrong, explained in the record's check text
     zynWrongDefault = 7,     // wrong, explained by the default wrong message or the check text
     zynNotGraded = 8,        // not machine-graded (essay)
+    zynNotCheckable = 9,     // the correct answer cannot be worked out (a solution that cannot be read)
 };
 
 // The part an object plays among the answers of a step: the status line's
@@ -245,6 +246,11 @@ public:
     // Checks the response; sets Score and may set the record's check text.
     virtual int CheckAnswer(TZynControlInfo &Info) { return zynRight; }
     virtual void StoreResponse(TZynControlInfo &Info) {}
+    // The record's answer as the review data would keep it, taken from the
+    // control first (StoreResponse), as text: two checks of the same value
+    // are checks of the same answer, whatever the control reported between
+    // them (a selection, the focus).
+    virtual QString ReviewValue(TZynControlInfo &Info);
     virtual void ShowCorrectAnswer(TZynControlInfo &Info) {}
     virtual void ClearResponse(TZynControlInfo &Info) {}
     virtual void ClearMarks(TZynControlInfo &Info) { ClearResponse(Info); }

@@ -183,13 +183,19 @@ public:
     // record that was never checked (or whose answer changed since) is
     // checked now.
     int GetCheckResult();
-    // Checks one record and keeps the outcome on it.
-    int CheckRecord(TZynControlInfo &Info);
-    // Forgets the kept outcomes (an answer changed, the inputs were reset).
+    // Checks one record and keeps the outcome on it, for the answer whose
+    // review value is Value (nothing: reused by none).
+    int CheckRecord(TZynControlInfo &Info, std::optional<QString> Value = {});
+    // Forgets the kept outcomes and the answers the student last checked (the
+    // inputs were reset or unlocked for new tries).
     void ForgetChecks();
     // Some record is graded and the student's last check looked at every
-    // graded answer as it stands: checking again would tell nothing new.
-    bool CheckedUnchanged() const;
+    // graded answer with the review value it has now: checking again would
+    // tell nothing new.
+    bool CheckedUnchanged();
+    // The last CheckAnswers met an answer it cannot check (its correct
+    // answer cannot be worked out): it judged nothing.
+    bool NotCheckable() const { return FNotCheckable; }
     // Checks and locks every control without feedback (review and tests).
     void GradeAll();
     // AllCorrect set, then GradeAll.
@@ -265,4 +271,5 @@ private:
     std::vector<std::unique_ptr<TZynGroupInfo>> FGroups;
     QString FRenameOld;
     QString FRenameNew;
+    bool FNotCheckable = false;
 };

@@ -267,9 +267,18 @@ bool TZynProblem::CheckAnswers()
         ClosePopup();
         return false;
     }
+    const int tries = FRun.Tries;
+    const bool attempted = FRun.Attempted;
     CountTry();
     FRun.Attempted = true;
     bool done = ObjectManager->CheckAnswers();
+    // Answers that cannot be checked were not judged: the try is given back.
+    if (ObjectManager->NotCheckable()) {
+        FRun.Tries = tries;
+        FRun.Attempted = attempted;
+        DoChange();
+        return false;
+    }
     if (HoldStep)
         done = false;
     if (ProblemType == zynSocraticEx && !done && ObjectManager->AllAnswered() && FRun.CurrentStep && !FRun.CurrentStep->HasInput) {

@@ -167,9 +167,6 @@ void TZynProblem::AnswerChanged()
 {
     if (Printing)
         return;
-    // A changed answer needs a check of its own.
-    if (ObjectManager)
-        ObjectManager->ForgetChecks();
     if (!FRun.Answered && Objects().AnyAnswered())
         FRun.Answered = true;
     DoChange();

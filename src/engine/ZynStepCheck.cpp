@@ -31,6 +31,9 @@ const QString SimplifyText = QStringLiteral("make sure your answer is fully simp
 const QString SelectHintText = QStringLiteral("Your answer is not correct. Please select a hint.");
 const QString TryAgainOrHintText = QStringLiteral("Please try again or select a hint.");
 const QString Separator = QStringLiteral("<text br=\"0\">, </text>");
+const QString NotCheckableText =
+    QStringLiteral("Your answer cannot be checked: the correct answer of this problem cannot be read. This check did "
+                   "not use a try. Please tell your instructor.");
 
 bool hasRole(const TZynNamedObject *Object, TZynAnswerRole Role)
 {
@@ -92,15 +95,27 @@ bool TZynObjectManager::CheckAnswers()
     const int n = int(graded.size());
 
     // Every record is checked: the check also sets each object's state.
+    FNotCheckable = false;
     int code = zynRight;
     TZynControlInfo *firstWrong = nullptr;
     for (TZynControlInfo *info : graded) {
-        const int r = CheckRecord(*info);
-        info->StepChecked = true;
+        QString value = info->Object->ReviewValue(*info);
+        const int r = CheckRecord(*info, value);
+        info->StepValue = std::move(value);
         if (r != zynRight && !firstWrong) {
             firstWrong = info;
             code = r;
         }
+    }
+
+    // An answer whose correct answer cannot be worked out is not held
+    // against the student: nothing is graded or locked, and the problem
+    // gives the try back. The box stays beside the page.
+    if (std::any_of(graded.begin(), graded.end(),
+                    [](const TZynControlInfo *Info) { return Info->CheckCode == zynNotCheckable; })) {
+        FNotCheckable = true;
+        problem->ShowMessage(RichTextLine(NotCheckableText), false, 0);
+        return false;
     }
 
     if (code == zynRight) {
@@ -264,11 +279,13 @@ void TZynObjectManager::FinishAfterFeedback(int PopupResult)
         problem->NoteWrongAnswer();
 }
 
-int TZynObjectManager::CheckRecord(TZynControlInfo &Info)
+int TZynObjectManager::CheckRecord(TZynControlInfo &Info, std::optional<QString> Value)
 {
     Info.CheckCode.reset();
+    Info.CheckedValue.reset();
     const int code = Info.Object->CheckAnswer(Info);
     Info.CheckCode = code;
+    Info.CheckedValue = std::move(Value);
     return code;
 }
 
@@ -277,15 +294,20 @@ void TZynObjectManager::ForgetChecks()
     for (int i = 0; i < GetControlInfoCount(); ++i) {
         TZynControlInfo *info = GetControlInfo(i);
         info->CheckCode.reset();
-        info->StepChecked = false;
+        info->CheckedValue.reset();
+        info->StepValue.reset();
     }
 }
 
-bool TZynObjectManager::CheckedUnchanged() const
+bool TZynObjectManager::CheckedUnchanged()
 {
+    // Decided by the answers themselves: whatever a control reported since
+    // (a selection, the focus, a text set by the program), only a changed
+    // value is a new answer.
     const std::vector<TZynControlInfo *> graded = gradedRecords(*this);
-    return !graded.empty()
-           && std::all_of(graded.begin(), graded.end(), [](const TZynControlInfo *Info) { return Info->StepChecked; });
+    return !graded.empty() && std::all_of(graded.begin(), graded.end(), [](TZynControlInfo *Info) {
+               return Info->StepValue && *Info->StepValue == Info->Object->ReviewValue(*Info);
+           });
 }
 
 int TZynObjectManager::GetCheckResult()
@@ -294,10 +316,13 @@ int TZynObjectManager::GetCheckResult()
     for (TZynControlInfo *info : gradedRecords(*this)) {
         // The outcome of the check made for this answer; the same answer is
         // never checked twice (a check may draw random trials).
-        const int code = info->CheckCode ? *info->CheckCode : CheckRecord(*info);
+        QString value = info->Object->ReviewValue(*info);
+        const int code = info->CheckCode && info->CheckedValue == value ? *info->CheckCode
+                                                                         : CheckRecord(*info, std::move(value));
         allRight = allRight && code == zynRight;
         allEmpty = allEmpty && code == zynNothingEntered;
-        notGraded = notGraded || code == zynNotGraded;
+        // An answer that cannot be checked is neither right nor wrong.
+        notGraded = notGraded || code == zynNotGraded || code == zynNotCheckable;
     }
     if (allRight)
         return zynRight;

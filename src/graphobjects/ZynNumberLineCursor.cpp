@@ -340,8 +340,6 @@ void TZynNumberLineCursor::putCursorOn(TZynNumberLineEdit &Box, TKivNumberLine &
             CursorMoved(B, X);
             if (box)
                 box->ShowNumber(X);
-            if (&B == FScreenCursor)
-                AnswerMoved();
         };
         auto focusChanged = [this](TKivGraphBlob &C) {
             if (&C == FScreenCursor)

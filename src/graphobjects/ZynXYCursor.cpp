@@ -337,11 +337,9 @@ void TZynXYCursor::putCursorOn(TZynXYEdit &Box, TZynXYGraphControl &Control)
     };
     cursor->SetState(TZynXYPointCursor::csPlaced);
     QPointer<TZynXYEdit> box(&Box);
-    cursor->OnMoved = [this, box](TKivGraphBlob &B, double &X, double &Y, TKivGraphBlobState) {
+    cursor->OnMoved = [box](TKivGraphBlob &, double &X, double &Y, TKivGraphBlobState) {
         if (box)
             box->CursorMoved(X, Y);
-        if (&B == FLiveCursor)
-            AnswerMoved();
     };
     auto focusChanged = [this](TKivGraphBlob &C) {
         if (&C == FLiveCursor)

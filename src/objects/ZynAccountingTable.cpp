@@ -1031,27 +1031,49 @@ XmlNode TZynAccountingTable::SaveReviewData(XmlNode &Parent)
 
 void TZynAccountingTable::LoadReviewData(const XmlNode &Element)
 {
+    // Review data come from outside: a cell that is none of the table's
+    // inputs, or a choice its list does not have, is told and left out; the
+    // other cells are still read.
+    auto warn = [this](const QString &Text) {
+        if (TZynProblem *problem = Problem())
+            problem->Messages.append(QStringLiteral("[Warning] ") + Text);
+    };
+    auto number = [](const XmlNode &E, const char16_t *Attribute) {
+        try {
+            return AttrToInt(E.attributeValue(Attribute), -1);
+        } catch (const std::exception &) {
+            return -2;
+        }
+    };
     for (const XmlNode &e : Element.childElements()) {
         if (e.name().compare(QLatin1String("cell"), Qt::CaseInsensitive) != 0)
             continue;
-        try {
-            const int row = AttrToInt(e.attributeValue(u"row"), -1);
-            const int col = AttrToInt(e.attributeValue(u"col"), -1);
-            if (row < 0 || col < 0 || row >= GetRowCount() || col >= GetColCount())
-                continue;
-            TZynAccountingCell *cell = GetCell(col, row);
-            if (!cell)
-                continue;
-            if (cell->Type == actInputField) {
-                cell->Entry = e.attribute(QStringLiteral("value"));
-            } else if (cell->Type == actInputList) {
-                // A choice that names no item of the list is no choice.
-                const int choice = AttrToInt(e.attributeValue(u"value"), -1);
-                const QStringList *list = cell->GetList();
-                cell->Choice = list && choice >= 0 && choice < list->size() ? choice : -1;
-            }
-        } catch (const std::exception &) {
-            // A malformed child is skipped; the others are still read.
+        const int row = number(e, u"row"), col = number(e, u"col");
+        TZynAccountingCell *cell =
+            row >= 0 && col >= 0 && row < GetRowCount() && col < GetColCount() ? GetCell(col, row) : nullptr;
+        if (!cell || (cell->Type != actInputField && cell->Type != actInputList)) {
+            warn(QStringLiteral("The review data of accounting table %1 hold a cell at row \"%2\", column \"%3\", "
+                                "which is not an input cell of the table; it is left out.")
+                     .arg(Name(), e.attribute(QStringLiteral("row")).left(100), e.attribute(QStringLiteral("col")).left(100)));
+            continue;
+        }
+        if (cell->Type == actInputField) {
+            cell->Entry = e.attribute(QStringLiteral("value"));
+            continue;
+        }
+        // A choice that names no item of the list is no choice; -1 is the
+        // list left without one.
+        const int choice = number(e, u"value");
+        const QStringList *list = cell->GetList();
+        if (choice == -1 || (list && choice >= 0 && choice < list->size())) {
+            cell->Choice = choice;
+        } else {
+            warn(QStringLiteral("The review data of accounting table %1 choose item \"%2\" of the list at row %3, "
+                                "column %4, which it does not have; nothing is chosen.")
+                     .arg(Name(), e.attribute(QStringLiteral("value")).left(100))
+                     .arg(row)
+                     .arg(col));
+            cell->Choice = -1;
         }
     }
 }

@@ -165,6 +165,12 @@ void TZynEssay::StoreResponse(TZynControlInfo &Info)
     FChecked = true;
 }
 
+QString TZynEssay::ReviewValue(TZynControlInfo &Info)
+{
+    StoreResponse(Info);
+    return FText;
+}
+
 void TZynEssay::ClearResponse(TZynControlInfo &Info)
 {
     TZynInputObject::ClearResponse(Info);

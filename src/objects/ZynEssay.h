@@ -48,6 +48,9 @@ public:
     // The answer's rich-text XML under a "data" element; a null node while no
     // answer has been stored (the essay then has no review data).
     XmlNode SaveReviewData(XmlNode &Parent) override;
+    // The text as stored: the review data would keep it parsed, and warn
+    // each time it cannot be.
+    QString ReviewValue(TZynControlInfo &Info) override;
     void LoadReviewData(const XmlNode &Element) override;
     // The sample answer's steps are reached by the problem's own renaming of
     // object references in step texts: nothing more to do here.

@@ -92,12 +92,26 @@ void TZynInputField::LoadFromXML(const XmlNode &Element)
     // Without solutions no answer can be right; the author must hear of it.
     if (FSolutions.empty() && problem)
         problem->Messages.append(QStringLiteral("[Warning] Answer field %1 has no solutions.").arg(Name()));
-    // A solution the parser cannot read makes every answer wrong: the author
-    // hears of it now, not the student at every check.
-    for (std::size_t i = 0; problem && i < FSolutions.size(); ++i)
-        if (const QString error = FSolutions[i]->LimitError(); !error.isEmpty())
-            problem->Messages.append(QStringLiteral("[Error] Answer field %1: solution %2 cannot be read: %3")
-                                         .arg(Name(), QString::number(i + 1), error));
+    // A solution the check cannot read leaves the answers it stands for
+    // unchecked: the author hears of it now, the student only that the
+    // answer cannot be checked. It is read as the check reads it, before
+    // its references are expanded (they may take other values later).
+    if (problem && !FSolutions.empty()) {
+        TZynEvaluator evaluator(problem);
+        evaluator.Rule = Rule;
+        for (std::size_t i = 0; i < FSolutions.size(); ++i) {
+            if (FSolutions[i]->IsEmpty())
+                continue;
+            try {
+                evaluator.ParseAnswer(FSolutions[i]->Text(), false);
+            } catch (const std::exception &e) {
+                QString error = ExceptionMessage(e);
+                error.replace(QStringLiteral("\r\n"), QStringLiteral(": "));
+                problem->Messages.append(QStringLiteral("[Error] Answer field %1: solution %2 cannot be read: %3")
+                                             .arg(Name(), QString::number(i + 1), error));
+            }
+        }
+    }
 }
 
 void TZynInputField::SaveToXML(XmlNode &Element)
@@ -294,6 +308,13 @@ int TZynInputField::CheckEditorResponse(const TKivEqDocument &Editor, const QStr
     return result;
 }
 
+int TZynInputField::notCheckable(const QString &Why)
+{
+    if (TZynProblem *problem = Problem())
+        problem->DebugLog(QStringLiteral("Answer field %1 cannot check its answer: %2").arg(Name(), Why));
+    return zynNotCheckable;
+}
+
 int TZynInputField::CheckWithEvaluator(const TKivEqDocument &Editor)
 {
     if (Editor.GetCount() == 0)
@@ -319,16 +340,25 @@ int TZynInputField::CheckWithEvaluator(const TKivEqDocument &Editor)
         evaluator.Format = GetFormat(0);
         evaluator.EnforceFormatting = EnforceFormatting;
     }
+    // A solution whose references cannot be worked out is no answer to
+    // compare with; when no other solution matches, the answer cannot be
+    // judged.
+    QString unworkable;
     for (int i = 0; i < GetSolutionCount(); ++i) {
-        QString text = FSolutions[std::size_t(i)]->Text();
+        // A blank solution is none: it matches nothing, as ever.
+        if (FSolutions[std::size_t(i)]->IsEmpty())
+            continue;
         try {
-            text = ExpandText(text);
-        } catch (const TarnwellError &) {
-            // The evaluator reports the unexpanded text as unreadable.
+            evaluator.AddAnswer(ExpandText(FSolutions[std::size_t(i)]->Text()), GetFormat(i));
+        } catch (const TarnwellError &e) {
+            if (unworkable.isEmpty())
+                unworkable = e.message();
         }
-        evaluator.AddAnswer(text, GetFormat(i));
     }
-    switch (evaluator.Check()) {
+    const int verdict = evaluator.Answers().isEmpty() ? TZynEvaluator::resIncorrect : evaluator.Check();
+    if (verdict != TZynEvaluator::resCorrect && (!unworkable.isEmpty() || verdict == TZynEvaluator::resAnswerUnreadable))
+        return notCheckable(unworkable.isEmpty() ? evaluator.Message() : unworkable);
+    switch (verdict) {
     case TZynEvaluator::resCorrect:
         return zynRight;
     case TZynEvaluator::resBadForm:
@@ -357,11 +387,10 @@ int TZynInputField::CheckText()
     QStringList solutions;
     try {
         for (const auto &s : FSolutions)
-            solutions.append(TextCompareForm(s->Evaluate().ToString()));
+            if (!s->IsEmpty())
+                solutions.append(TextCompareForm(s->Evaluate().ToString()));
     } catch (const TarnwellError &e) {
-        if (TZynProblem *problem = Problem())
-            problem->DebugLog(e.message());
-        return zynWrong;
+        return notCheckable(e.message());
     }
     if (solutions.isEmpty())
         return zynWrong;

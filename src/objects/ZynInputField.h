@@ -146,6 +146,9 @@ public:
     int CheckText();
 
 private:
+    // The result for an answer whose solution cannot be worked out: Why goes
+    // to the problem's debug log.
+    int notCheckable(const QString &Why);
     // The comparison form of a text for rule text.
     QString TextCompareForm(const QString &Text) const;
     QString ExpandText(const QString &Text);

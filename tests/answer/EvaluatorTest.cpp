@@ -260,11 +260,19 @@ TEST_F(EvaluatorVerdicts, ParseErrors)
                                  + QStringLiteral("\r\n") + QString::fromUtf8(b[1]));
     }
 
-    // A broken correct answer is reported the same way.
+    // A broken correct answer is the author's, not the student's: the
+    // response cannot be judged. Another answer that matches still does.
     s.Answers = {QStringLiteral("(1,")};
     v = check(&problem, s, QStringLiteral("1"));
-    EXPECT_EQ(v.Code, 3);
+    EXPECT_EQ(v.Code, TZynEvaluator::resAnswerUnreadable);
     EXPECT_TRUE(v.Message.startsWith(QStringLiteral("Error parsing expression: (1,\r\n"))) << qPrintable(v.Message);
+    s.Answers = {QStringLiteral("(1,"), QStringLiteral("1")};
+    EXPECT_EQ(check(&problem, s, QStringLiteral("1")).Code, TZynEvaluator::resCorrect);
+    EXPECT_EQ(check(&problem, s, QStringLiteral("2")).Code, TZynEvaluator::resAnswerUnreadable);
+    s.Answers = {QStringLiteral("1"), QStringLiteral("2+")};
+    s.Flags = fAllSolutions;
+    EXPECT_EQ(check(&problem, s, QStringLiteral("1,2")).Code, TZynEvaluator::resAnswerUnreadable);
+    s.Flags = 0;
 
     // An ordered-pair answer with a response that does not parse asks for a
     // pair.

@@ -159,6 +159,34 @@ private:
     int FNextId = 0;
 };
 
+// Sends a request and answers every box that comes before its reply with
+// the box's default button (the texts are kept in Boxes). The reply.
+inline QJsonObject act(ScriptedPlayer &P, QJsonObject Line, QStringList *Boxes = nullptr)
+{
+    static int next = 500000;
+    const int id = ++next;
+    Line.insert(QStringLiteral("id"), id);
+    P.Send(Line);
+    for (;;) {
+        QJsonObject o;
+        if (!P.WaitFor([&](const QJsonObject &l) { return l.contains("prompt") || l.value("id").toInt(-1) == id; },
+                       &o)) {
+            ADD_FAILURE() << "no reply to " << QJsonDocument(Line).toJson().toStdString() << P.Dump().toStdString();
+            return {};
+        }
+        if (!o.contains("prompt")) {
+            EXPECT_TRUE(o.value("ok").toBool()) << QJsonDocument(o).toJson().toStdString();
+            return o;
+        }
+        if (Boxes)
+            Boxes->append(o.value("text").toString());
+        const QString button = o.value("default").toString().isEmpty()
+                                   ? o.value("buttons").toArray().first().toString()
+                                   : o.value("default").toString();
+        P.Send({{"id", ++next}, {"op", "answer"}, {"prompt", o.value("prompt")}, {"button", button}});
+    }
+}
+
 inline bool isReady(const QJsonObject &o)
 {
     return o.value("ready").toBool();

@@ -4,6 +4,7 @@ enlarged cursor window plots the point. Registered by play_on_display.py."""
 
 import re
 
+from key_cases import review_attr, tries
 from screen import Session, centre, expect, wait_for
 
 
@@ -45,15 +46,22 @@ def check(s, expected, what):
     return prompt
 
 
+def drawing(review, grapher):
+    """What the review data keep for a grapher: its objects with their points."""
+    m = re.search(r'name="%s"[^>]*>(.*?)</data>' % grapher, review, re.S)
+    return m.group(1) if m else ""
+
+
 def drawn_objects(review, grapher):
     """The object elements the review data keep for a grapher."""
-    m = re.search(r'name="%s"[^>]*>(.*?)</data>' % grapher, review, re.S)
-    return re.findall(r"<object [^>]*>", m.group(1)) if m else []
+    return re.findall(r"<object [^>]*>", drawing(review, grapher))
 
 
 def drawing_after_hint(args):
     """parallel-line: a line drawn with the mouse on the graph that carries
-    the author's line and point; two wrong checks offer the hints; the link
+    the author's line and point; a wrong check, then the line clicked with
+    the selection tool and checked again (Check Answer, Enter) uses no try;
+    moved, the line is checked and the second wrong check offers the hints; the link
     hint (confirmed, it costs points) binds the page again; the line is
     still on the graph, Check Answer grades it as drawn, and the review data
     keep it."""
@@ -65,14 +73,35 @@ def drawing_after_hint(args):
         wait_for("the line to be drawn", lambda: inked_between(s.shot("drawn"), start, end) >= 17)
         through = "Your line should pass through the point A."
         check(s, through, "the first check")
-        # An unchanged drawing is not checked again: the student picks the
-        # line up and nudges it there and back before the last check.
+        checked = drawing(s.review(), "SDG1")
+        # The line clicked with the selection tool, nothing moved: the
+        # drawing checked is the one there, and neither Check Answer nor
+        # Enter checks it again or uses the last try.
         s.display.click(*centre(s.shown("btnSelect")["rect"]))
         wait_for("the selection tool to be chosen", lambda: s.control("btnSelect")["checked"])
-        s.display.click((start[0] + end[0]) // 2, (start[1] + end[1]) // 2)
-        s.display.key("Right")
+        middle = ((start[0] + end[0]) // 2, (start[1] + end[1]) // 2)
+        prompts = len(s.player.prompts)
+        s.display.click(*middle)
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        s.display.click(*middle)
+        s.display.key("Return")
+        s.shot("selected-and-checked")
+        expect(review_attr(s.review(), "state") == "waitinginput" and tries(s) == "1",
+               f"a selection was checked: state {review_attr(s.review(), 'state')}, tries {tries(s)}")
+        expect(drawing(s.review(), "SDG1") == checked, f"the clicks moved the line: {drawing(s.review(), 'SDG1')}")
+        # Moved (to the left: its end stands at the graph's right edge), it
+        # is another answer: the last check grades it.
+        s.display.click(*middle)
         s.display.key("Left")
+        wait_for("the line to move", lambda: drawing(s.review(), "SDG1") != checked)
+        # Where it went: the leftward shift that finds it inked.
+        moved = s.shot("moved")
+        dx = max(range(-40, 1, 2), key=lambda d: inked_between(moved, (start[0] + d, start[1]), (end[0] + d, end[1])))
+        expect(dx < 0, "the line is not seen to the left")
+        start, end = (start[0] + dx, start[1]), (end[0] + dx, end[1])
         check(s, "", "the last check")
+        expect(len(s.player.prompts) == prompts + 1,
+               f"the selected line was checked: {[p.get('text') for p in s.player.prompts[prompts:]]}")
         hint = wait_for("the hints", lambda: s.on_screen("btnHint0"))
         expect("parallel lines" in s.control("btnHint0")["text"], f"the first hint: {s.control('btnHint0')}")
         before = len(s.player.prompts)
@@ -81,6 +110,9 @@ def drawing_after_hint(args):
         s.player.answer(confirm, confirm.get("default") or confirm["buttons"][0])
         wait_for("Check Answer again", lambda: s.player.widget("btnCheckAnswer")["enabled"])
         image = s.shot("after-hint")
+        # The page may have moved the graph: the line goes with it.
+        now = s.shown("LINES")["rect"]
+        start, end = [(x + now[0] - graph[0], y + now[1] - graph[1]) for x, y in (start, end)]
         expect(inked_between(image, start, end) >= 17, "the line is gone after the hint")
         objects = drawn_objects(s.review(), "SDG1")
         expect(len(objects) == 1 and 'type="line"' in objects[0], f"the review data keep {objects}")

@@ -89,7 +89,12 @@ TEST_F(SocraticRun, AWrongLastTryLeadsIntoTheHints)
     EXPECT_FALSE(p().CheckAnswers());
     EXPECT_EQ(p().Run().State, waitinginput);
     ASSERT_EQ(feedback.size(), 0); // the first try is told without waiting
+    // The same answer typed again is not checked again; another one is.
     run.type(QStringLiteral("A1"), QStringLiteral("5"));
+    EXPECT_FALSE(p().CheckAnswers());
+    EXPECT_EQ(p().Run().Tries, 1);
+    EXPECT_EQ(feedback.size(), 0);
+    run.type(QStringLiteral("A1"), QStringLiteral("6"));
     EXPECT_FALSE(p().CheckAnswers());
     ASSERT_FALSE(feedback.isEmpty());
     EXPECT_EQ(feedback.last(), QStringLiteral("Your answer is not correct. Please select a hint."));

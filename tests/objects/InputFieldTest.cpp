@@ -107,20 +107,33 @@ TEST(InputField, AFieldWithoutSolutionsIsReportedAndNeverRight)
     EXPECT_EQ(f.GetOutputText(-1), QString());
 }
 
-TEST(InputField, ASolutionBeyondTheParsersLimitsIsReportedAtLoad)
+TEST(InputField, ASolutionThatCannotBeReadIsReportedAtLoadAndLeavesTheAnswerUnchecked)
 {
-    // Too deeply nested, or a sum too long to build a tree of: every answer
-    // would be wrong, so the author hears of it when the problem loads.
+    // Unfinished, too deeply nested, or a sum too long to build a tree of:
+    // no answer could be checked against it, so the author hears of it,
+    // with its text, when the problem loads; the student's answer is not
+    // graded.
     QByteArray longSum = "1";
     for (int i = 0; i < 3000; ++i)
         longSum += "+1";
     const QByteArray deep = QByteArray(3000, '(') + "1" + QByteArray(3000, ')');
-    for (const QByteArray &solution : {longSum, deep}) {
+    for (const QByteArray &solution : {QByteArray("~a*2+"), longSum, deep}) {
         TZynProblem p;
-        loadField(p, "rule='numeric'", {"2", solution});
+        TZynInputField &f = loadField(p, "rule='numeric'", {"2", solution});
         ASSERT_EQ(p.Messages.size(), 1) << p.Messages.join('\n').toStdString();
         EXPECT_TRUE(p.Messages[0].startsWith(QStringLiteral("[Error] Answer field S1: solution 2 cannot be read: ")))
             << p.Messages[0].toStdString();
+        EXPECT_TRUE(p.Messages[0].contains(QString::fromLatin1(solution.left(20)))) << p.Messages[0].toStdString();
+        EXPECT_FALSE(p.Messages[0].contains(QLatin1Char('\n'))) << "one line";
+        EXPECT_EQ(f.CheckResponse(QStringLiteral("2")), zynRight) << "the solution that reads still matches";
+        EXPECT_EQ(f.CheckResponse(QStringLiteral("5")), zynNotCheckable);
+        EXPECT_FALSE(f.Correct);
+    }
+    {
+        TZynProblem p;
+        TZynInputField &f = loadField(p, "rule='text'", {"~a*2+"});
+        EXPECT_EQ(p.Messages.size(), 1) << p.Messages.join('\n').toStdString();
+        EXPECT_EQ(f.CheckResponse(QStringLiteral("6")), zynNotCheckable);
     }
     // Ordinary solutions, with references and text that reads only once
     // expanded, say nothing.
@@ -198,7 +211,7 @@ TEST(InputField, RuleTextComparesTheSolutionsValuesAsText)
         {"allsolutions='1'", {"\"a\"", "\"b\""}, "a", zynWrong},
         {"allsolutions='1'", {"\"a\"", "\"b\""}, "a,a", zynWrong},
         {"allsolutions='1'", {"\"a\"", "\"b\""}, "a,b,c", zynWrong},
-        {"", {"1/"}, "1", zynWrong}, // a solution that cannot be evaluated matches nothing
+        {"", {"1/"}, "1", zynNotCheckable}, // a solution that cannot be evaluated judges nothing
     };
     for (const Case &c : cases) {
         TZynProblem p;

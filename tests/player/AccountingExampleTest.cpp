@@ -199,12 +199,20 @@ TEST(AccountingExample, TypedPickedCheckedAndRestored)
     g.hostCheck();
     EXPECT_EQ(g.p.Run().Tries, 2);
     EXPECT_FALSE(g.table().IsFinished());
-    // The sales amount typed again is a changed answer: the last try.
+    // The same sales amount typed again is the same answer; another one is
+    // a changed answer: the last try.
     g.click("C3");
     g.key(Qt::Key_End);
     for (int i = 0; i < 5; ++i)
         g.key(Qt::Key_Backspace);
     g.type(QStringLiteral("1,235"));
+    g.hostCheck();
+    EXPECT_EQ(g.p.Run().Tries, 2);
+    g.click("C3");
+    g.key(Qt::Key_End);
+    for (int i = 0; i < 5; ++i)
+        g.key(Qt::Key_Backspace);
+    g.type(QStringLiteral("1,325"));
     g.hostCheck();
     EXPECT_EQ(g.p.Run().State, complete);
     EXPECT_TRUE(g.table().IsFinished());
@@ -224,14 +232,14 @@ TEST(AccountingExample, TypedPickedCheckedAndRestored)
     EXPECT_FALSE(g.redCorner("C9"));
     EXPECT_FALSE(g.editor()->isVisible());
     EXPECT_EQ(g.grid()->toolTip(), QStringLiteral("Answered"));
-    EXPECT_EQ(g.hoverHint("C3"), QStringLiteral("You answered: 1,235"));
+    EXPECT_EQ(g.hoverHint("C3"), QStringLiteral("You answered: 1,325"));
     EXPECT_EQ(g.hoverHint("A5"), QString());
     EXPECT_EQ(g.hoverHint("A1"), QString());
 
     // Saved and restored into a fresh problem: the same worksheet and
     // verdicts, the same review data written again.
     const QString saved = reviewWithoutTime(g.p);
-    EXPECT_TRUE(saved.contains(QStringLiteral("<cell value=\"1,235\" row=\"2\" col=\"2\"/>"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral("<cell value=\"1,325\" row=\"2\" col=\"2\"/>"))) << saved.toStdString();
     EXPECT_FALSE(saved.contains(QStringLiteral("-500")));
     EXPECT_TRUE(saved.contains(QStringLiteral("<cell value=\"1\" row=\"5\" col=\"0\"/>"))) << saved.toStdString();
     // The pointer goes to the window on top: the first one steps aside.
@@ -245,7 +253,7 @@ TEST(AccountingExample, TypedPickedCheckedAndRestored)
     EXPECT_EQ(again.worksheet(), g.worksheet());
     EXPECT_FALSE(again.cell("C3").IsRight());
     EXPECT_EQ(again.hoverHint("A5"), QString());
-    EXPECT_EQ(again.hoverHint("C3"), QStringLiteral("You answered: 1,235"));
+    EXPECT_EQ(again.hoverHint("C3"), QStringLiteral("You answered: 1,325"));
     EXPECT_EQ(reviewWithoutTime(again.p), saved);
 }
 

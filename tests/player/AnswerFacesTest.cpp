@@ -142,7 +142,9 @@ TEST(AnswerFaces, TheFinalFeedbackShowsEveryValueAtTheSizeOfItsText)
     struct Case {
         const char *Name;
         std::function<std::unique_ptr<HostedExample>()> Make;
-        std::function<void(HostedExample &)> WrongTry;
+        // Try t's wrong answer (each try another: an unchanged answer is
+        // not checked again).
+        std::function<void(HostedExample &, int)> WrongTry;
         // Faces with their texts that the feedback shows (among others).
         QStringList Faces;
         // Parts of the feedback's text.
@@ -151,13 +153,14 @@ TEST(AnswerFaces, TheFinalFeedbackShowsEveryValueAtTheSizeOfItsText)
     const std::vector<Case> cases = {
         {"a choice, a blank and a field",
          [] { return std::make_unique<ShownAgainPlay>(); },
-         [](HostedExample &h) { static_cast<ShownAgainPlay &>(h).answer("Red", "free", "12"); },
+         [](HostedExample &h, int) { static_cast<ShownAgainPlay &>(h).answer("Red", "free", "12"); },
          {"FL1.output=cheaper", "FL1.response=free", "S1.output=36", "S1.response=12"},
          {"Correct answers: B, ", "Your answers: A, "}},
         {"price-elasticity",
          [] { return std::make_unique<HostedExample>(QStringLiteral("price-elasticity.xml"), 3); },
-         [](HostedExample &h) {
-             h.typeInto(QStringLiteral("S1"), QStringLiteral("-5"));
+         [](HostedExample &h, int t) {
+             // The last of three tries answers -5.
+             h.typeInto(QStringLiteral("S1"), QString::number(t - 7));
              h.check();
          },
          {QStringLiteral("S1.response=\u22125")},
@@ -177,7 +180,7 @@ TEST(AnswerFaces, TheFinalFeedbackShowsEveryValueAtTheSizeOfItsText)
         };
         play->p.Display(&play->host);
         for (int t = 0; t < 3 && play->p.Run().State == waitinginput; ++t)
-            c.WrongTry(*play);
+            c.WrongTry(*play, t);
         ASSERT_TRUE(text.startsWith(QStringLiteral("Sorry, your answer is not correct."))) << text.toStdString();
         for (const QString &part : c.Texts)
             EXPECT_TRUE(text.contains(part)) << text.toStdString();

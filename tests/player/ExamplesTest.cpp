@@ -134,13 +134,15 @@ public:
     }
     // Answers the field wrong, try after try, until it is finished: the
     // field then shows the author's answer.
+    // Wrong answers until the field is finished, each try another one (an
+    // unchanged answer is not checked again): "%1" in Wrong is the try's number.
     void answerWrongToTheEnd(const QString &field, const QString &wrong)
     {
         auto *f = dynamic_cast<TZynInputField *>(p.FindObject(field));
         ASSERT_NE(f, nullptr) << field.toStdString();
         for (int i = 0; i < 10 && !f->Finished; ++i) {
             editor(field)->SetText(QString());
-            type(field, wrong);
+            type(field, wrong.arg(i + 1));
             check();
         }
         ASSERT_TRUE(f->Finished) << feedback.join(" | ").toStdString();
@@ -257,6 +259,33 @@ TEST(Examples, CompoundInterestWithNumberMasks)
     EXPECT_EQ(g.response(QStringLiteral("INT")), QStringLiteral("@CURR{102.50}"));
     EXPECT_EQ(restored->response(QStringLiteral("INT")), g.response(QStringLiteral("INT")));
     EXPECT_TRUE(restored->codes.empty());
+}
+
+// Whether an answer changed since its check is the answer's own say: a
+// value the program puts into the editor (no key pressed, nothing told) is
+// a new answer and is checked; the same value typed anew is not.
+TEST(Examples, AnAnswerIsCheckedAgainOnlyWhenItsValueChanged)
+{
+    Played g(QStringLiteral("compound-interest.xml"));
+    g.p.Display(&g.host);
+    g.type(QStringLiteral("FV"), QStringLiteral("1000.00"));
+    EXPECT_FALSE(g.check());
+    ASSERT_EQ(g.p.Run().Tries, 1);
+    const qsizetype told = g.feedback.size();
+    ASSERT_GT(told, 0);
+    EXPECT_FALSE(g.check());
+    EXPECT_EQ(g.p.Run().Tries, 1) << "an unchanged answer used a try";
+
+    g.editor(QStringLiteral("FV"))->SetText(QStringLiteral("1001.00"));
+    EXPECT_FALSE(g.check());
+    EXPECT_EQ(g.p.Run().Tries, 2) << "a value set by the program was not checked";
+    EXPECT_GT(g.feedback.size(), told);
+    EXPECT_EQ(g.response(QStringLiteral("FV")), QStringLiteral("1001.00"));
+
+    g.editor(QStringLiteral("FV"))->SetText(QString());
+    g.type(QStringLiteral("FV"), QStringLiteral("1001.00"));
+    EXPECT_FALSE(g.check());
+    EXPECT_EQ(g.p.Run().Tries, 2) << "the same value typed anew used a try";
 }
 
 TEST(Examples, AlgebraicAnswersCheckedByRandomTrials)
@@ -637,7 +666,7 @@ TEST(Examples, ExpandProductsCorrectAnswerShowsXSquared)
 {
     Played g(QStringLiteral("expand-product.xml"));
     g.p.Display(&g.host);
-    g.answerWrongToTheEnd(QStringLiteral("P1"), QStringLiteral("x+1"));
+    g.answerWrongToTheEnd(QStringLiteral("P1"), QStringLiteral("x+%1"));
     const QString page = g.page();
     EXPECT_TRUE(page.contains(QStringLiteral("as a polynomial: [edit:x@Sup{2}+x-6]"))) << page.toStdString();
 }
@@ -653,7 +682,7 @@ TEST(Examples, CompoundInterestsAnswerShowsOneDollarSign)
     ASSERT_TRUE(g.check());
     if (g.p.Run().State == paused)
         g.p.NextStep();
-    g.answerWrongToTheEnd(QStringLiteral("INT"), QStringLiteral("1"));
+    g.answerWrongToTheEnd(QStringLiteral("INT"), QStringLiteral("%1"));
     const QString page = g.page();
     EXPECT_TRUE(page.contains(QStringLiteral("years is [edit:@CURR{102.50}]."))) << page.toStdString();
 }
@@ -1017,9 +1046,11 @@ TEST(Examples, IncomeStatementWrongToTheEndShowsCorrectValuesAndRedCorners)
     auto *grid = liveControl<TZynAccountingGrid>(g.p, QStringLiteral("AT1"));
     ASSERT_NE(grid, nullptr);
     auto &t = *grid->Table();
-    // The same wrong worksheet entered anew for each of the three tries.
+    // A wrong worksheet for each of the three tries, each another (an
+    // unchanged one is not checked again).
     for (int i = 0; i < 3; ++i) {
-        answer(t, {{"C3", "48,250.40"}, {"B5", "12,000"}, {"C9", "abc"}}, {{"A5", 0}, {"A6", 0}});
+        answer(t, {{"C3", "48,250.40"}, {"B5", "12,000"}, {"C9", QStringLiteral("abc%1").arg(i)}},
+               {{"A5", 0}, {"A6", 0}});
         g.check();
     }
     EXPECT_EQ(g.codes, std::vector<int>{0}) << "the homework is recorded wrong";

@@ -239,18 +239,16 @@ TEST(NumberLineExample, PlusInfinityIsWrongAndComesBackFromTheReviewAndTheMarker
     again.enter();
     EXPECT_FALSE(again.cursorObject()->IsCorrect());
 
-    // The arrow key toward the axis brings the point back onto its end.
+    // The arrow key toward the axis brings the point back onto its end:
+    // another answer, checked. Pushed out again, plus infinity is the last
+    // try's answer.
+    ASSERT_NE(b, 6);
     t.key(Qt::Key_Left);
     expectDiscAt(t, 6);
+    t.enter();
+    EXPECT_EQ(t.p.Run().Tries, 2);
     t.drag(t.pixel(6) + QPoint(15, 0));
-    for (int i = 0; i < 10 && t.p.Run().State == waitinginput; ++i) {
-        // Each try another answer: back onto the end and out again.
-        if (i > 0) {
-            t.key(Qt::Key_Left);
-            t.drag(t.pixel(6) + QPoint(15, 0));
-        }
-        t.enter();
-    }
+    t.enter();
     ASSERT_NE(t.p.Run().State, waitinginput);
     EXPECT_FALSE(t.cursorObject()->IsCorrect());
     EXPECT_EQ(t.cursorObject()->ScreenCursor(), nullptr);

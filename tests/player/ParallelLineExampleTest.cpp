@@ -46,17 +46,31 @@ TEST(ParallelLineExample, TheDrawingOutlivesAHintThatBindsEveryFrameAndIsGradedA
     EXPECT_EQ(t.shown(), authors);
     EXPECT_EQ(t.manager()->GetObjectCount(), 0);
 
-    // Through A, but flat: twice wrong with the slope's message, then the
-    // hints are offered.
-    const QString student = QStringLiteral("0 -1 (%1,%2)-(%3,%2)").arg(ax).arg(ay).arg(ax + 4);
-    t.drawLine(ax, ay, ax + 4, ay);
-    EXPECT_EQ(t.shown(), authors + QStringList{student});
-    for (int attempt = 0; attempt < 2; ++attempt)
-        t.pressEnter();
-    ASSERT_EQ(t.p.Run().State, waitinghint) << t.feedback.join(" | ").toStdString();
-    ASSERT_GE(t.feedback.size(), 2);
+    // Through A, but flat: wrong with the slope's message. Enter again on
+    // the same line, selected and let go (pressEnter picks the selection
+    // tool and clears the selection), checks nothing and uses no try.
+    t.drawLine(ax, ay, ax + 2, ay);
+    t.pressEnter();
+    ASSERT_EQ(t.p.Run().Tries, 1);
+    ASSERT_EQ(t.feedback.size(), 1);
     EXPECT_TRUE(t.feedback[0].contains(QStringLiteral("Your line should have the slope of L")))
         << t.feedback.join(" | ").toStdString();
+    t.manager()->SelectObject(t.manager()->GetObject(0));
+    t.pressEnter();
+    EXPECT_EQ(t.p.Run().Tries, 1) << "a selection used a try";
+    EXPECT_EQ(t.p.Run().State, waitinginput);
+    EXPECT_EQ(t.feedback.size(), 1) << t.feedback.join(" | ").toStdString();
+
+    // Drawn longer, still flat: a new answer, the last try, and the hints
+    // are offered.
+    const QString student = QStringLiteral("0 -1 (%1,%2)-(%3,%2)").arg(ax).arg(ay).arg(ax + 4);
+    t.manager()->SelectObject(t.manager()->GetObject(0));
+    t.manager()->DeleteSelected();
+    t.drawLine(ax, ay, ax + 4, ay);
+    EXPECT_EQ(t.shown(), authors + QStringList{student});
+    t.pressEnter();
+    ASSERT_EQ(t.p.Run().State, waitinghint) << t.feedback.join(" | ").toStdString();
+    ASSERT_GE(t.feedback.size(), 2);
 
     // The link hint: every frame is bound again and the grapher takes input
     // again. The student's line is still there, live, beside the author's.

@@ -86,7 +86,8 @@ public:
             draw(2, {{0, double(c)}, {double(10 - c), 10}}, "S");
     }
     // Two wrong drawings, each checked: the demand right, the supply falling,
-    // the point off both.
+    // the point off both, the second time elsewhere (the same drawing again
+    // would not be checked again).
     void drawWrongTwice()
     {
         const int a = var("a");
@@ -94,7 +95,7 @@ public:
             manager()->ClearObjects();
             draw(2, {{0, double(a)}, {double(a), 0}}, "D");
             draw(2, {{0, 9}, {9, 0}}, "S");
-            draw(6, {{1, 1}});
+            draw(6, {{1.0 + attempt, 1}});
             pressEnter();
         }
     }

@@ -243,11 +243,10 @@ TEST(XYCursorExample, AWrongFinalPointIsMarkedRedWithTheResponseOnHover)
     expectDiscAt(t, 2, 2);
     t.typeSlope(m);
     for (int i = 0; i < 10 && t.p.Run().State == waitinginput; ++i) {
-        // Each try another answer: moved away and back.
-        if (i > 0) {
-            t.drag(2, 1);
-            t.drag(2, 2);
-        }
+        // Each try another answer than the last one checked: (2,2), (2,1),
+        // and (2,2) again for the last try.
+        if (i > 0)
+            t.drag(2, i % 2 ? 1 : 2);
         t.check();
     }
     ASSERT_NE(t.p.Run().State, waitinginput);

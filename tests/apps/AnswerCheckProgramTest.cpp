@@ -1,0 +1,112 @@
+// The player program checking answers as a student and an author meet it:
+// a solution the author left unreadable is told on stderr when the problem
+// loads and is never held against the student, and review data whose
+// accounting cells cannot be used are told and left out while the rest is
+// read. Played through the script channel.
+#include "apps/ScriptedPlayer.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+const QString Fixtures = QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/");
+const QString Examples = QStringLiteral(TARNWELL_SOURCE_DIR "/examples/");
+
+QString reviewAttribute(ScriptedPlayer &P, const char *Name)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("<kivxreviewdata[^>]*\\b%1=\"([^\"]*)\"").arg(QLatin1String(Name)))
+            .match(P.Get("ReviewData").toString());
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("<none>");
+}
+
+// The lines of the program's stderr so far that start with Prefix.
+QStringList linesStarting(const QString &Errors, const QString &Prefix)
+{
+    QStringList found;
+    for (const QString &line : Errors.split(QLatin1Char('\n')))
+        if (line.startsWith(Prefix))
+            found.append(line.trimmed());
+    return found;
+}
+
+} // namespace
+
+TEST(AnswerCheckProgram, ASolutionThatCannotBeReadIsToldAtLoadAndCostsTheStudentNothing)
+{
+    TestServer server;
+    ScriptedPlayer p(server, {Fixtures + QStringLiteral("unreadable-solution.xml")});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    // The author hears of it by field and text; the field that reads is
+    // not named.
+    const QStringList errors = linesStarting(p.Errors(), QStringLiteral("[Error]"));
+    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("[Error] Answer field S1: solution 1 cannot be read: ")))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("~A*2+"))) << errors[0].toStdString();
+
+    // The right answer, and then another: neither is graded, no try is
+    // used, the student is told the answer cannot be checked, and the
+    // field stays open.
+    for (const char *answer : {"6", "7"}) {
+        SCOPED_TRACE(answer);
+        QStringList boxes;
+        act(p, {{"op", "key"}, {"name", "S1"}, {"key", "End"}}, &boxes);
+        act(p, {{"op", "key"}, {"name", "S1"}, {"key", "Backspace"}}, &boxes);
+        act(p, {{"op", "key"}, {"name", "S1"}, {"text", answer}}, &boxes);
+        act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+        EXPECT_TRUE(boxes[0].contains(QStringLiteral("cannot be checked"))) << boxes[0].toStdString();
+        EXPECT_FALSE(boxes[0].contains(QStringLiteral("try again"))) << boxes[0].toStdString();
+        EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
+        EXPECT_EQ(reviewAttribute(p, "step"), QStringLiteral("Ask"));
+        const QJsonObject field = act(p, {{"op", "widget"}, {"name", "S1"}}, &boxes).value("result").toObject();
+        EXPECT_EQ(field.value("enabled"), true) << QJsonDocument(field).toJson().toStdString();
+    }
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+}
+
+TEST(AnswerCheckProgram, AccountingReviewDataThatCannotBeUsedIsToldAndTheRestIsRead)
+{
+    TestServer server;
+    QTemporaryDir dir;
+    const QString review = dir.filePath(QStringLiteral("review.xml"));
+    {
+        QFile f(review);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        // The sales amount is good; a choice the list does not have, a cell
+        // that takes no answer, and a row that is no number are not.
+        f.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<kivxreviewdata version="1.0" state="waitinginput" step="Question" tries="0">
+  <data name="AT1">
+    <cell value="48,250" row="2" col="2"/>
+    <cell value="7" row="4" col="0"/>
+    <cell value="x" row="0" col="0"/>
+    <cell value="1" row="many" col="2"/>
+  </data>
+</kivxreviewdata>
+)");
+    }
+    ScriptedPlayer p(server, {QStringLiteral("--homework"), QStringLiteral("--review-data"), review,
+                              Examples + QStringLiteral("income-statement.xml")});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    const QStringList warnings = linesStarting(p.Errors(), QStringLiteral("[Warning]"));
+    const QStringList expected{
+        QStringLiteral("[Warning] The review data of accounting table AT1 choose item \"7\" of the list at row 4, "
+                       "column 0, which it does not have; nothing is chosen."),
+        QStringLiteral("[Warning] The review data of accounting table AT1 hold a cell at row \"0\", column \"0\", "
+                       "which is not an input cell of the table; it is left out."),
+        QStringLiteral("[Warning] The review data of accounting table AT1 hold a cell at row \"many\", column \"2\", "
+                       "which is not an input cell of the table; it is left out."),
+    };
+    EXPECT_EQ(warnings, expected) << warnings.join('\n').toStdString();
+    EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+    // The good cell is back; the bad choice is no choice.
+    const QString kept = p.Get("ReviewData").toString();
+    EXPECT_TRUE(kept.contains(QStringLiteral("<cell value=\"48,250\" row=\"2\" col=\"2\"/>"))) << kept.toStdString();
+    EXPECT_TRUE(kept.contains(QStringLiteral("<cell value=\"-1\" row=\"4\" col=\"0\"/>"))) << kept.toStdString();
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+}
