@@ -143,7 +143,8 @@ def answer_hint(args):
             field = s.shown("FV")["rect"]
             s.display.click(*centre(field))
             s.display.key("End", "BackSpace", "BackSpace", "BackSpace", "BackSpace")
-            s.display.type("1")
+            # Another wrong answer each try: an unchanged one is not checked again.
+            s.display.type(str(boxes + 1))
             wait_for("Check Answer to be enabled", lambda: s.player.widget("btnCheckAnswer")["enabled"])
             s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
             prompt = s.player.prompt_after(boxes, "the feedback")

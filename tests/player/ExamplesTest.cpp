@@ -706,9 +706,10 @@ TEST(Examples, SocraticHintHeadersPutABlankBeforeThePoints)
         SCOPED_TRACE(std::string(row.example) + " " + row.header);
         Played g(QLatin1String(row.example));
         g.p.Display(&g.host);
+        // Another wrong answer each try: an unchanged one is not checked again.
         for (int i = 0; i < 5 && g.p.Run().State == waitinginput; ++i) {
             g.editor(QStringLiteral("A1"))->SetText(QString());
-            g.type(QStringLiteral("A1"), QStringLiteral("1"));
+            g.type(QStringLiteral("A1"), QString::number(i + 1));
             g.check();
         }
         ASSERT_EQ(g.p.Run().State, waitinghint);
