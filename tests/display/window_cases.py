@@ -342,7 +342,14 @@ def inspector_typing(args):
     is typed next as its new value, and Enter overrides it."""
     with Session(args, "inspector_typing", "variable-inspector.html") as s:
         s.player.request("call", name="ShowVarList", args=[])
-        grid = wait_for("the inspector's grid", lambda: s.control("Grid") if s.on_screen("Grid") else None)
+        wait_for("the inspector's grid", lambda: s.on_screen("Grid"))
+        # The window manager frames and places the window after it is shown:
+        # the rows are read once the player's idea of where the window stands
+        # is the window system's.
+        inspector = s.wait_popup("the inspector's window")
+        wait_for("the inspector placed", lambda: (s.on_screen("FrmVarList") or (None, None))[:2]
+                 == s.display.geometry(inspector)[:2])
+        grid = s.control("Grid")
         row = next((i for i in grid["items"] if i["text"] == "YEARS"), None)
         expect(row, f"no row YEARS in {grid['items']}")
         # The inspector is a window of its own: the click makes it active.
