@@ -1227,6 +1227,30 @@ QJsonValue TScriptChannel::widget(const QJsonObject &Request)
                        {"text", widgetText(w)}};
 }
 
+namespace {
+
+// One mouse event at Local in Target.
+void sendMouse(const QPointer<QWidget> &Target, QEvent::Type Type, QPoint Local, Qt::MouseButton Button,
+               Qt::MouseButtons Buttons, Qt::KeyboardModifiers Modifiers)
+{
+    // The widget may be gone after an earlier event of the same gesture.
+    if (!Target)
+        return;
+    QMouseEvent e(Type, QPointF(Local), Target->mapToGlobal(QPointF(Local)), Button, Buttons, Modifiers);
+    QApplication::sendEvent(Target, &e);
+}
+
+// The window's point (X, Y); an error when it lies outside the window.
+QPoint insideWindow(const QWidget &Window, int X, int Y)
+{
+    const QPoint at(X, Y);
+    if (!Window.rect().contains(at))
+        throw ConvertError(QStringLiteral("(%1, %2) is outside the window").arg(X).arg(Y));
+    return at;
+}
+
+} // namespace
+
 void TScriptChannel::pressPoint(const QJsonObject &Request, const QString &Op, QWidget *&target, QPoint &local)
 {
     target = nullptr;
@@ -1275,9 +1299,8 @@ void TScriptChannel::pressPoint(const QJsonObject &Request, const QString &Op, Q
             throw ConvertError(QStringLiteral("there is no window"));
         if (!Request.value(QLatin1String("x")).isDouble() || !Request.value(QLatin1String("y")).isDouble())
             throw ConvertError(QStringLiteral("%1 needs a \"name\" or \"x\" and \"y\"").arg(Op));
-        const QPoint at(Request.value(QLatin1String("x")).toInt(), Request.value(QLatin1String("y")).toInt());
-        if (!window->rect().contains(at))
-            throw ConvertError(QStringLiteral("(%1, %2) is outside the window").arg(at.x()).arg(at.y()));
+        const QPoint at = insideWindow(*window, Request.value(QLatin1String("x")).toInt(),
+                                       Request.value(QLatin1String("y")).toInt());
         target = window->childAt(at);
         if (!target)
             target = window;
@@ -1297,21 +1320,18 @@ QJsonValue TScriptChannel::click(const QJsonObject &Request)
     QPointer<QWidget> w(target);
     const QPointF global = target->mapToGlobal(QPointF(local));
     giveClickFocus(target, local);
-    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
-        if (!w)
-            return;
-        QMouseEvent e(type, QPointF(local), global, button, buttons, modifiers);
-        QApplication::sendEvent(w, &e);
+    auto send = [&](QEvent::Type Type, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
+        sendMouse(w, Type, local, Button, Buttons, modifiers);
     };
     // The pointer comes to the point before it presses there, as a
     // student's does: what follows the pointer (a drawing tool's cursor on
     // a graph) is under it when the press comes.
-    pointerArrives(w, local, modifiers);
-    send(QEvent::MouseButtonPress, button);
-    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, button, button);
+    send(QEvent::MouseButtonRelease, button, Qt::NoButton);
     if (twice) {
-        send(QEvent::MouseButtonDblClick, button);
-        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        send(QEvent::MouseButtonDblClick, button, button);
+        send(QEvent::MouseButtonRelease, button, Qt::NoButton);
     }
     // A right click asks for the context menu, as the platform does.
     if (button == Qt::RightButton && w) {
@@ -1332,9 +1352,7 @@ QJsonValue TScriptChannel::drag(const QJsonObject &Request)
     QWidget *window = FHost.Window();
     if (!window)
         throw ConvertError(QStringLiteral("there is no window"));
-    const QPoint toInWindow(toArray[0].toInt(), toArray[1].toInt());
-    if (!window->rect().contains(toInWindow))
-        throw ConvertError(QStringLiteral("(%1, %2) is outside the window").arg(toInWindow.x()).arg(toInWindow.y()));
+    const QPoint toInWindow = insideWindow(*window, toArray[0].toInt(), toArray[1].toInt());
     // The pressed widget has the mouse until the release: every move and
     // the release go to it, in its own coordinates.
     const QPoint to = target->mapFromGlobal(window->mapToGlobal(toInWindow));
@@ -1342,12 +1360,9 @@ QJsonValue TScriptChannel::drag(const QJsonObject &Request)
     QPointer<QWidget> w(target);
     giveClickFocus(target, from);
     auto send = [&](QEvent::Type Type, QPoint At, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
-        if (!w)
-            return;
-        QMouseEvent e(Type, QPointF(At), w->mapToGlobal(QPointF(At)), Button, Buttons, modifiers);
-        QApplication::sendEvent(w, &e);
+        sendMouse(w, Type, At, Button, Buttons, modifiers);
     };
-    pointerArrives(w, from, modifiers);
+    send(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
     send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     // In steps of a few pixels, as a hand moves.
     const QPoint way = to - from;
@@ -1356,15 +1371,6 @@ QJsonValue TScriptChannel::drag(const QJsonObject &Request)
         send(QEvent::MouseMove, from + way * i / steps, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     return QJsonValue::Null;
-}
-
-void TScriptChannel::pointerArrives(const QPointer<QWidget> &Target, QPoint Local, Qt::KeyboardModifiers Modifiers)
-{
-    if (!Target)
-        return;
-    QMouseEvent e(QEvent::MouseMove, QPointF(Local), Target->mapToGlobal(QPointF(Local)), Qt::NoButton,
-                  Qt::NoButton, Modifiers);
-    QApplication::sendEvent(Target, &e);
 }
 
 QJsonValue TScriptChannel::key(const QJsonObject &Request)

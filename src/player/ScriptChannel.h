@@ -169,8 +169,6 @@ private:
     // named widget's centre (or its cell or item), or the widget under the
     // window's point.
     void pressPoint(const QJsonObject &Request, const QString &Op, QWidget *&target, QPoint &local);
-    // A move of the pointer, no button held, to Local in Target.
-    static void pointerArrives(const QPointer<QWidget> &Target, QPoint Local, Qt::KeyboardModifiers Modifiers);
     QJsonValue key(const QJsonObject &Request);
     QJsonValue menu(const QJsonObject &Request);
     QJsonValue controls(const QJsonObject &Request);
