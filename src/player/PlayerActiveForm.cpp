@@ -339,7 +339,7 @@ void TPlayerActiveForm::InitPlayer()
 void TPlayerActiveForm::showLoadError(const QString &Why)
 {
     FLoadError = Why;
-    std::fprintf(stderr, "player: %s\n", qPrintable(Why));
+    std::fprintf(stderr, "[Error] %s\n", qPrintable(Why));
     if (!FPanel)
         return;
     // The page stands alone: the problem shown before is not left current

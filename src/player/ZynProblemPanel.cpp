@@ -860,7 +860,7 @@ void TZynProblemPanelBase::DisplayProblem()
             if (!file.isEmpty())
                 QFile::remove(file);
             if (!failure.isEmpty() && !ReviewDataName.isEmpty())
-                failure = QStringLiteral("The review data %1 cannot be read: %2").arg(ReviewDataName, failure);
+                failure = ReviewDataName + QStringLiteral(": ") + failure;
             if (!failure.isEmpty())
                 ShowError(QStringLiteral("Error encountered while attempting to read review data.\r\n") + failure);
         }

@@ -76,7 +76,7 @@ TEST(CommandLineProgram, ExitCodesAndMessages)
         // A page with nothing to play.
         {{"--page", Readme}, 1, "has no object element", QString()},
         // A page that cannot be fetched says why (nothing listens on port 1).
-        {{"--page", "http://127.0.0.1:1/page.html"}, 1, "could not be read: ", QString()},
+        {{"--page", "http://127.0.0.1:1/page.html"}, 1, "failed: the server could not be reached.", QString()},
     };
     for (const auto &c : cases) {
         const PlayerRun r = runPlayer(c.Args);
@@ -265,7 +265,7 @@ TEST(CommandLineProgram, AProblemPlaysFromItsHttpAddress)
     ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
     EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("waitinginput")) << p.Dump().toStdString();
     EXPECT_TRUE(p.Request({{"op", "snapshot"}}).value("result").toObject().value("text").toString().contains(
-        QLatin1String("sale price")))
+        QLatin1String("A jacket costs")))
         << p.Dump().toStdString();
     EXPECT_EQ(server.Requests(QStringLiteral("/sale-price.xml")).size(), 1);
     EXPECT_EQ(p.Request({{"op", "quit"}}).value("ok"), true);
@@ -303,7 +303,7 @@ TEST(CommandLineProgram, EachFailureIsToldOnceInWordsNamingTheAddressOrFile)
          "[Error] The download of " + missingProblem + " failed: the server has no such file."},
         {{"--page", Readme}, "[Error] The page " + Readme + " has no object element."},
         {{"--review-data", notReview, Examples + "sale-price.xml", "--quit-after", "20000"},
-         "[Error] The review data " + notReview + " cannot be read: "},
+         "[Error] Error encountered while attempting to read review data. " + notReview + ": "},
     };
     for (const auto &c : cases) {
         const PlayerRun r = runPlayer(c.Args, {{"XDG_CONFIG_HOME", config.path()}});
