@@ -28,15 +28,24 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 
 # Without a problem or page the bundled example page is played. A path
-# ending in .html or .htm is a page (--page). Options and the problem come
-# in any order; options that take a value are followed by it.
+# ending in .html or .htm is a page (--page); a problem or page may be a file
+# or an http address, and so may --param Source=. Options and the problem
+# come in any order; options that take a value are followed by it (or by
+# "=" and it).
 have_problem=0
-expect_value=0
+expect_value=
 args=()
 for a in "$@"; do
-  if [ "$expect_value" = 1 ]; then expect_value=0; args+=("$a"); continue; fi
+  if [ -n "$expect_value" ]; then
+    case "$expect_value=$a" in
+      --page=*) have_problem=1 ;;
+      --param=[Ss][Oo][Uu][Rr][Cc][Ee]=*) have_problem=1 ;;
+    esac
+    expect_value=; args+=("$a"); continue
+  fi
   case "$a" in
-    --quit-after|--review-data|--page|--param) expect_value=1; [ "$a" = --page ] && have_problem=1; args+=("$a") ;;
+    --quit-after|--review-data|--page|--param) expect_value=$a; args+=("$a") ;;
+    --page=*|--param=[Ss][Oo][Uu][Rr][Cc][Ee]=*) have_problem=1; args+=("$a") ;;
     --*=*|-*) args+=("$a") ;;
     *.html|*.htm) have_problem=1; args+=(--page "$a") ;;
     *) have_problem=1; args+=("$a") ;;

@@ -32,9 +32,8 @@ TryOutcome TryUpTo(const std::function<bool()> &Try, const std::function<bool()>
 
 QString FailedRequestText(const QString &Url, uint32_t Status)
 {
-    return QStringLiteral("The request to %1 failed: %2 (status 0x%3).")
-        .arg(Url, Status ? DescribeDownloadStatus(Status) : QStringLiteral("the server did not take it"))
-        .arg(Status, 8, 16, QLatin1Char('0'));
+    return QStringLiteral("The request to %1 failed: %2.")
+        .arg(Url, Status ? DescribeDownloadStatus(Status) : QStringLiteral("the server did not take it"));
 }
 
 AssignmentRun::AssignmentRun(Clock &Time) : FClock(&Time)

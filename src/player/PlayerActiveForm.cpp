@@ -28,13 +28,6 @@ namespace {
 
 constexpr int TimerInterval = 200;
 
-QString downloadFailure(const QString &Url, uint32_t Status)
-{
-    return QStringLiteral("The download of %1 failed: %2 (status 0x%3).")
-        .arg(Url, DescribeDownloadStatus(Status))
-        .arg(Status, 8, 16, QLatin1Char('0'));
-}
-
 } // namespace
 
 // What the panel and the problems are given: the control's prompt, with
@@ -346,7 +339,7 @@ void TPlayerActiveForm::InitPlayer()
 void TPlayerActiveForm::showLoadError(const QString &Why)
 {
     FLoadError = Why;
-    std::fprintf(stderr, "player: %s\n", qPrintable(Why));
+    std::fprintf(stderr, "[Error] %s\n", qPrintable(Why));
     if (!FPanel)
         return;
     // The page stands alone: the problem shown before is not left current
@@ -364,6 +357,7 @@ void TPlayerActiveForm::LoadContent()
     TZynPanelOptions options = FPanel->Options();
     options.ArrowNavigation = false;
     FPanel->SetOptions(options);
+    FPanel->ReviewDataName.clear();
     FLoadError.clear();
     bool activate = true;
     if (!GetNavigationListURL.isEmpty()) {
@@ -442,6 +436,7 @@ void TPlayerActiveForm::LoadContent()
             } else if (!ReviewDataFile.isEmpty() && QFileInfo::exists(ReviewDataFile)) {
                 // The panel deletes the file it read: it gets a copy.
                 homework = true;
+                FPanel->ReviewDataName = ReviewDataFile;
                 FPanel->OnGetResults = [this](int) {
                     QFile in(ReviewDataFile);
                     if (!in.open(QIODevice::ReadOnly))
@@ -497,7 +492,7 @@ QString TPlayerActiveForm::DownloadToTempFile(const QString &Url)
     }
     if (status != DownloadStatus::Ok || file.error() != QFileDevice::NoError) {
         QFile::remove(name);
-        throw TarnwellError(downloadFailure(Url, status));
+        throw TarnwellError(DownloadFailureText(Url, status));
     }
     return name;
 }
@@ -550,7 +545,7 @@ QByteArray TPlayerActiveForm::DownloadBytes(const QString &Url)
     QByteArray data;
     const uint32_t status = downloadInto(Url, data);
     if (status != DownloadStatus::Ok)
-        throw TarnwellError(downloadFailure(Url, status));
+        throw TarnwellError(DownloadFailureText(Url, status));
     return data;
 }
 

@@ -81,6 +81,16 @@ void collectParams(xmlNode *Object, QList<TPageParam> &Params)
     }
 }
 
+// What a setting of Type accepts, in the words of the README.
+QString acceptedValues(TDispType Type)
+{
+    switch (Type) {
+    case TDispType::BOOL: return QStringLiteral("true or false (or a whole number, 0 for false)");
+    case TDispType::I4: return QStringLiteral("a whole number");
+    default: return QStringLiteral("a text");
+    }
+}
+
 } // namespace
 
 TPlayerPage ReadPlayerPage(const QByteArray &Html)
@@ -119,10 +129,25 @@ QString ResolvePageURL(const QString &Value, const QUrl &PageUrl)
 TPageApplied ApplyPlayerPage(ITarnwell &Target, const QList<TPageParam> &Params, const QUrl &PageUrl)
 {
     TPageApplied applied;
+    // Whatever is not taken is told, naming the setting: a page that seems
+    // to set something must not be believed.
+    const auto ignored = [&](const TPageParam &p, const QString &Why) {
+        applied.Problems.append(QStringLiteral("param %1: %2; it is ignored").arg(p.Name, Why));
+    };
     for (const TPageParam &p : Params) {
         const TDispMember *m = TarnwellInterface::FindMember(p.Name);
-        if (!m || m->Kind != TDispKind::Property || !m->Put)
+        if (!m || m->Kind != TDispKind::Property) {
+            ignored(p, QStringLiteral("the player has no setting of that name"));
             continue;
+        }
+        if (!m->Put) {
+            ignored(p, QStringLiteral("%1 can only be read").arg(m->Name));
+            continue;
+        }
+        if (!TarnwellInterface::Convert(p.Value, m->Type)) {
+            ignored(p, QStringLiteral("%1 takes %2, not \"%3\"").arg(m->Name, acceptedValues(m->Type), p.Value));
+            continue;
+        }
         QString value = p.Value;
         if (m->IsURL) {
             value = ResolvePageURL(value, PageUrl);
@@ -132,7 +157,7 @@ TPageApplied ApplyPlayerPage(ITarnwell &Target, const QList<TPageParam> &Params,
         try {
             TarnwellInterface::PutProperty(Target, *m, value);
         } catch (const TarnwellError &e) {
-            applied.Problems.append(QStringLiteral("param %1: %2").arg(p.Name, e.message()));
+            ignored(p, e.message());
         }
     }
     return applied;

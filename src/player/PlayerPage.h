@@ -40,8 +40,8 @@ struct TPageApplied {
 // through the control's interface: values convert by the property's type
 // (BOOL "true" or "false" in any case or an integer, non-zero true; I4 a
 // decimal integer); addresses that are relative resolve against PageUrl.
-// A value that does not convert, or that the setter refuses, is reported and
-// skipped; names that are not properties are ignored.
+// A name that is not a property the page may set, a value that does not
+// convert and one that the setter refuses are reported and skipped.
 TPageApplied ApplyPlayerPage(ITarnwell &Target, const QList<TPageParam> &Params, const QUrl &PageUrl);
 
 // A param's address resolved against the page's: empty stays empty.

@@ -38,6 +38,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -46,16 +47,25 @@ void writeErr(const QString &Line)
     std::fprintf(stderr, "%s\n", qPrintable(Line));
 }
 
-// Closes every modal box and window shown, as Escape would; what each said
-// goes to stderr, as nobody may have seen it.
-void closeModalWindows()
+// Closes the modal boxes and windows shown, as Escape would, and with
+// ModelessToo tells those beside Main too, which go with the control; what
+// each said goes to stderr, as nobody may have seen it.
+void closeBoxes(const QWidget *Main, bool ModelessToo)
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (!w->isVisible() || !w->isModal())
+        const Qt::WindowType type = w->windowType();
+        if (w == Main || !w->isVisible() || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop
+            || !(w->isModal() || ModelessToo))
             continue;
-        const auto *box = qobject_cast<QMessageBox *>(w);
+        QString text;
+        if (const auto *box = qobject_cast<QMessageBox *>(w))
+            text = box->text();
+        else if (const auto *window = dynamic_cast<PromptWindow *>(w))
+            text = window->Text().trimmed();
         writeErr(QStringLiteral("player: --quit-after closed the box \"%1\"%2")
-                     .arg(w->windowTitle(), box ? QStringLiteral(": ") + box->text() : QString()));
+                     .arg(w->windowTitle(), text.isEmpty() ? QString() : QStringLiteral(": ") + text));
+        if (!w->isModal())
+            continue;
         if (auto *dialog = qobject_cast<QDialog *>(w))
             dialog->reject();
         else
@@ -124,10 +134,14 @@ protected:
             // close is tried again until it has ended.
             Event->ignore();
             if (FForGood)
-                closeModalWindows();
+                closeBoxes(this, false);
             QTimer::singleShot(20, this, [this] { close(); });
             return;
         }
+        // The boxes left open beside the problem (a feedback box) go with
+        // the control.
+        if (FForGood)
+            closeBoxes(this, true);
         if (OnClosing)
             OnClosing(*FControl);
         TTarnwellX *control = FControl;
@@ -211,6 +225,12 @@ private:
     QPointer<QWidget> FWindow;
 };
 
+// Text with its line breaks as blanks.
+QString oneLine(QString Text)
+{
+    return Text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+
 // The boxes nobody is there to answer, when no script answers them: at the
 // start (nothing may hold it up) and while --quit-after closes the player
 // (nothing may hold up the end). What they say goes to stderr, a question is
@@ -219,11 +239,17 @@ private:
 class StderrPrompt : public Prompt {
 public:
     explicit StderrPrompt(QWidget *Parent) : FWindows(Parent), FShowWindows(Parent != nullptr) {}
-    void ShowMessage(PromptKind Kind, const QString &Text) override { writeErr(prefix(Kind) + Text); }
+    void ShowMessage(PromptKind Kind, const QString &Text) override { tell(Kind, Text); }
     PromptAnswer Ask(PromptKind Kind, const QString &Text, PromptButtons) override
     {
-        writeErr(prefix(Kind) + Text);
+        tell(Kind, Text);
         return PromptAnswer::Cancel;
+    }
+    // What the boxes said, each as one line.
+    static QStringList &Told()
+    {
+        static QStringList told;
+        return told;
     }
     int RunModal(PromptWindow &Window) override
     {
@@ -248,6 +274,12 @@ public:
     }
 
 private:
+    static void tell(PromptKind Kind, const QString &Text)
+    {
+        const QString line = oneLine(Text);
+        Told().append(line);
+        writeErr(prefix(Kind) + line);
+    }
     static QString prefix(PromptKind Kind)
     {
         switch (Kind) {
@@ -296,13 +328,13 @@ std::optional<int> readCommandLine(const QStringList &Arguments, CommandLine &Li
     parser.setApplicationDescription(QStringLiteral(
         "Plays a Tarnwell problem, package or page.\n"
         "A path ending in .html or .htm is read as a page (as --page does); any other path is a problem\n"
-        "document or package, the control's Source. Without a path the player plays what --page and\n"
-        "--param give, or shows an empty panel. ./run.sh builds the player and plays the example page\n"
-        "examples/price-elasticity.html when it is given no path."));
+        "document or package, the control's Source; either may be a file or an http address. Without a\n"
+        "path the player plays what --page and --param give, or shows an empty panel. ./run.sh builds\n"
+        "the player and plays the example page examples/price-elasticity.html when it is given no path."));
     const QCommandLineOption help = parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("path"),
                                  QStringLiteral("Optional: a problem document or package (the control's Source), "
-                                                "or a page (.html, .htm)."),
+                                                "or a page (.html, .htm); a file or an http address."),
                                  QStringLiteral("[path]"));
     QCommandLineOption page(QStringLiteral("page"),
                             QStringLiteral("Read the control's properties from the object element of an HTML page."),
@@ -363,7 +395,13 @@ std::optional<int> readCommandLine(const QStringList &Arguments, CommandLine &Li
     }
     // Relative paths are the caller's: they are taken against the folder the
     // player was started in.
-    if (!args.isEmpty()) {
+    if (!args.isEmpty() && isRemote(args.first())) {
+        // An address is fetched when the problem loads, as a page's Source is.
+        const QUrl url(args.first());
+        if (!url.isValid() || url.host().isEmpty())
+            return usageError(QStringLiteral("not an http address: %1").arg(args.first()));
+        Line.Source = url.toString();
+    } else if (!args.isEmpty()) {
         const QFileInfo info(args.first());
         if (!info.exists())
             return usageError(QStringLiteral("no such file: %1").arg(args.first()));
@@ -465,7 +503,14 @@ const char NoDisplayHelp[] =
 // platform plugin without real windows (offscreen) says each time a window
 // is sized, raised or masked: that stream carries the author's messages.
 QtMessageHandler qtMessages = nullptr;
-bool displayRefused = false;
+// While the display is opened: one that is named but cannot be reached
+// (its name, once Qt has said so). Qt's words on it are held back: when Qt
+// then gives up, one line of ours says which display and how to get one;
+// when it finds another platform after all, they follow.
+bool openingDisplay = false;
+// The display and the variable that names it.
+std::optional<std::pair<QString, QString>> unreachableDisplay;
+QStringList heldMessages;
 
 bool isPlatformNoise(QtMsgType Type, const QString &Text)
 {
@@ -489,19 +534,29 @@ void filterQtMessages(QtMsgType Type, const QMessageLogContext &Context, const Q
 {
     if (isPlatformNoise(Type, Text))
         return;
+    if (openingDisplay) {
+        static const QLatin1String x11("could not connect to display");
+        if (Type == QtWarningMsg && Text.startsWith(x11))
+            unreachableDisplay = {Text.mid(x11.size()).trimmed(), QStringLiteral("DISPLAY")};
+        else if (Type == QtWarningMsg && Text.startsWith(QLatin1String("Failed to create wl_display")))
+            unreachableDisplay = {qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0")),
+                                  QStringLiteral("WAYLAND_DISPLAY")};
+        if (unreachableDisplay && Type == QtFatalMsg) {
+            writeErr(QStringLiteral("player: the display %1 cannot be reached: set %2 to a display that is running, "
+                                    "or run the player unseen with QT_QPA_PLATFORM=offscreen")
+                         .arg(unreachableDisplay->first, unreachableDisplay->second));
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        if (unreachableDisplay) {
+            heldMessages.append(qFormatLogMessage(Type, Context, Text));
+            return;
+        }
+    }
     if (qtMessages)
         qtMessages(Type, Context, Text);
     else
         writeErr(qFormatLogMessage(Type, Context, Text));
-    // A display that is named but cannot be reached: after Qt's own words,
-    // how to get one, and a failed run rather than an abort.
-    if (Type == QtWarningMsg && Text.startsWith(QLatin1String("could not connect to display")))
-        displayRefused = true;
-    if (Type == QtFatalMsg && displayRefused) {
-        writeErr(QString::fromLatin1(NoDisplayHelp));
-        std::fflush(stderr);
-        std::_Exit(1);
-    }
 }
 
 } // namespace
@@ -537,27 +592,33 @@ int RunPlayerProgram(int argc, char **argv)
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
-    if (!displayFound(arguments)) {
-        // Help, a bad command line and missing files are answered all the
-        // same; a real start says how to get a display. Qt's window options
-        // are not the player's.
-        QCoreApplication app(argc, argv);
+    // The command line is answered before any display is opened: help, a
+    // bad command line and missing files need none, and a display that is
+    // named but not there must not keep them from being answered. Qt's
+    // window options are not the player's.
+    CommandLine given;
+    {
+        QCoreApplication reader(argc, argv);
+        QStringList own = arguments;
         for (const QLatin1String qtOwn : {QLatin1String("platform"), QLatin1String("display")})
-            for (qsizetype at = qtOptionAt(arguments, qtOwn); at >= 0; at = qtOptionAt(arguments, qtOwn))
-                arguments.remove(at, 2);
-        CommandLine given;
-        if (const std::optional<int> code = readCommandLine(arguments, given))
+            for (qsizetype at = qtOptionAt(own, qtOwn); at >= 0; at = qtOptionAt(own, qtOwn))
+                own.remove(at, 2);
+        if (const std::optional<int> code = readCommandLine(own, given))
             return *code;
+    }
+    if (!displayFound(arguments)) {
         writeErr(QString::fromLatin1(NoDisplayHelp));
         return 1;
     }
+    openingDisplay = true;
     QApplication app(argc, argv);
+    openingDisplay = false;
+    // What Qt said on the way to a display it did reach in the end.
+    for (const QString &line : std::exchange(heldMessages, {}))
+        writeErr(line);
     QApplication::setApplicationName(QStringLiteral("Tarnwell"));
     QApplication::setQuitOnLastWindowClosed(false);
     TKivApplication::Start();
-    CommandLine given;
-    if (const std::optional<int> code = readCommandLine(QCoreApplication::arguments(), given))
-        return *code;
     const QString &source = given.Source;
     const QUrl &pageUrl = given.PageUrl;
     const bool pageIsLocal = given.PageIsLocal;
@@ -622,10 +683,15 @@ int RunPlayerProgram(int argc, char **argv)
             const QString why = c.Panel()->LoadErrorText();
             const bool failedToLoad = !why.isEmpty() || c.Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError"));
             loadError = loadError || failedToLoad;
-            if (!why.isEmpty()) {
+            // Told once: a box at the start may have said it already.
+            const bool told = std::any_of(StderrPrompt::Told().cbegin(), StderrPrompt::Told().cend(),
+                                          [&](const QString &t) { return t.contains(oneLine(why)); });
+            if (!why.isEmpty() && !told) {
                 const QUrl from(c.Source);
                 const QString name = from.isLocalFile() ? from.toLocalFile() : c.Source;
-                writeErr(QStringLiteral("[Error] ") + (name.isEmpty() ? why : name + QStringLiteral(": ") + why));
+                // Named once: a failed download names its address itself.
+                const bool named = name.isEmpty() || why.contains(name) || why.contains(c.Source);
+                writeErr(QStringLiteral("[Error] ") + (named ? why : name + QStringLiteral(": ") + why));
             }
             // Without a display and a script nobody can press Try Again:
             // the run ends at once as a failed one.
@@ -669,31 +735,33 @@ int RunPlayerProgram(int argc, char **argv)
 
     bool hasContent = !source.isEmpty();
     if (pageUrl.isValid()) {
+        // Each failure is said once, naming the page, and ends the run as a
+        // problem that does not load does.
         QByteArray html;
         if (pageIsLocal) {
             QFile f(pageUrl.toLocalFile());
+            if (!f.open(QIODevice::ReadOnly)) {
+                writeErr(QStringLiteral("[Error] The page %1 cannot be read: %2.").arg(pagePath, f.errorString()));
+                return 1;
+            }
             // At most 16 MB of it; memory grows with what is read.
-            if (f.open(QIODevice::ReadOnly))
-                html = ReadAtMost(f, 16 * 1024 * 1024).left(16 * 1024 * 1024);
+            html = ReadAtMost(f, 16 * 1024 * 1024).left(16 * 1024 * 1024);
         } else {
             QBuffer buffer(&html);
             buffer.open(QIODevice::WriteOnly);
             if (const uint32_t status = control.DownloadToStream(pageUrl.toString(), buffer); status != 0) {
-                writeErr(QStringLiteral("player: the page %1 could not be read: %2")
-                             .arg(pageUrl.toString(), DescribeDownloadStatus(status)));
-                html.clear();
+                writeErr(QStringLiteral("[Error] ") + DownloadFailureText(pageUrl.toString(), status));
+                return 1;
             }
         }
         const TPlayerPage read = ReadPlayerPage(html);
         if (!read.HasObject) {
-            // Nothing on it can be played: a failed run, like a problem that
-            // does not load.
-            writeErr(QStringLiteral("player: the page %1 has no object element").arg(pagePath));
+            writeErr(QStringLiteral("[Error] The page %1 has no object element.").arg(pagePath));
             return 1;
         }
         const TPageApplied applied = ApplyPlayerPage(control, read.Params, pageUrl);
         for (const QString &line : applied.Problems)
-            writeErr(QStringLiteral("player: ") + line);
+            writeErr(QStringLiteral("[Warning] The page %1: %2").arg(pagePath, line));
         // A page from a server never names local files.
         if (pageIsLocal)
             for (const QString &url : applied.LocalURLs)
@@ -704,7 +772,7 @@ int RunPlayerProgram(int argc, char **argv)
         const QUrl base = pageUrl.isValid() ? pageUrl : QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/'));
         const TPageApplied applied = ApplyPlayerPage(control, params, base);
         for (const QString &line : applied.Problems)
-            writeErr(QStringLiteral("player: --") + line);
+            writeErr(QStringLiteral("[Warning] --") + line);
         for (const QString &url : applied.LocalURLs)
             control.AllowLocalURL(url);
         for (const TPageParam &p : params)
@@ -712,7 +780,8 @@ int RunPlayerProgram(int argc, char **argv)
                 hasContent = true;
     }
     if (!source.isEmpty()) {
-        control.AllowLocalURL(source);
+        if (QUrl(source).isLocalFile())
+            control.AllowLocalURL(source);
         control.SetSource(source);
     }
     control.Homework = given.Homework;

@@ -142,6 +142,11 @@ QString DescribeDownloadStatus(uint32_t Status)
     }
 }
 
+QString DownloadFailureText(const QString &Url, uint32_t Status)
+{
+    return QStringLiteral("The download of %1 failed: %2.").arg(Url, DescribeDownloadStatus(Status));
+}
+
 TURLDownloader::TURLDownloader() = default;
 
 TURLDownloader::~TURLDownloader()

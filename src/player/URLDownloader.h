@@ -88,6 +88,8 @@ constexpr uint32_t NoNetwork = 0x800C0003u;
 
 // Why a download stopped, in words for a message ("" for Ok).
 QString DescribeDownloadStatus(uint32_t Status);
+// The sentence that tells a failed download of Url and why.
+QString DownloadFailureText(const QString &Url, uint32_t Status);
 
 struct TDownloadProgress {
     uint32_t Progress = 0;

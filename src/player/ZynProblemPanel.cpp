@@ -859,6 +859,8 @@ void TZynProblemPanelBase::DisplayProblem()
             }
             if (!file.isEmpty())
                 QFile::remove(file);
+            if (!failure.isEmpty() && !ReviewDataName.isEmpty())
+                failure = ReviewDataName + QStringLiteral(": ") + failure;
             if (!failure.isEmpty())
                 ShowError(QStringLiteral("Error encountered while attempting to read review data.\r\n") + failure);
         }

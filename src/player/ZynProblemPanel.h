@@ -225,6 +225,9 @@ public:
     std::function<void(const QString &Name)> OnLearningAid;
     std::function<void(const QString &Name, const QString &Text)> OnLinkClicked;
     std::function<QString(int Index)> OnGetExercise, OnGetResults, OnPrintQuestionHeader;
+    // Where OnGetResults reads the review data from, when that is one file
+    // the user named: a failure to read it names it.
+    QString ReviewDataName;
     std::function<bool(double Grade)> OnEssayGrade;
     // The graphers' e-mail button: the grapher and the picture to send.
     std::function<void(QWidget *Grapher, const QImage &Bitmap)> OnEmailGraph;

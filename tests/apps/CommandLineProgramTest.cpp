@@ -4,6 +4,7 @@
 // cannot be played ends the run at once with status 1 when nobody could
 // press Try Again (no display, no script), naming the file.
 #include "PlayerProgram.h"
+#include "apps/ScriptedPlayer.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -20,13 +21,19 @@
 namespace {
 
 // Env: what differs from the test's own environment (an empty value
-// removes the variable); offscreen unless it says otherwise.
+// removes the variable); offscreen unless it says otherwise, with a runtime
+// folder of its own whatever the test's environment holds (without one Qt
+// says so on stderr before anything of the player's).
 PlayerRun runPlayer(const QStringList &Arguments, const QList<std::pair<QString, QString>> &Env = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    static QTemporaryDir config;
+    static QTemporaryDir config, runtime;
+    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    for (const char *v : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+        env.remove(QLatin1String(v));
     for (const auto &[name, value] : Env) {
         if (value.isEmpty())
             env.remove(name);
@@ -38,6 +45,13 @@ PlayerRun runPlayer(const QStringList &Arguments, const QList<std::pair<QString,
 
 const QString Examples = QStringLiteral(TARNWELL_SOURCE_DIR "/examples/");
 const QString Readme = QStringLiteral(TARNWELL_SOURCE_DIR "/README.md");
+const QString Fixtures = QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/");
+
+// The lines of a stream, without empty ones.
+QStringList linesOf(const QString &Text)
+{
+    return Text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 } // namespace
 
@@ -62,7 +76,7 @@ TEST(CommandLineProgram, ExitCodesAndMessages)
         // A page with nothing to play.
         {{"--page", Readme}, 1, "has no object element", QString()},
         // A page that cannot be fetched says why (nothing listens on port 1).
-        {{"--page", "http://127.0.0.1:1/page.html"}, 1, "could not be read: ", QString()},
+        {{"--page", "http://127.0.0.1:1/page.html"}, 1, "failed: the server could not be reached.", QString()},
     };
     for (const auto &c : cases) {
         const PlayerRun r = runPlayer(c.Args);
@@ -90,27 +104,38 @@ TEST(CommandLineProgram, HelpTellsTheOptionalPathPagesAndRunSh)
 TEST(CommandLineProgram, WithoutADisplayAnswersTheCommandLineAndSaysHowToGetOne)
 {
     const QList<std::pair<QString, QString>> none = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
+    // A display named that nobody serves.
+    const QList<std::pair<QString, QString>> gone = {
+        {"DISPLAY", ":9876"}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
     const QString howTo = QStringLiteral(
         "player: no display to show the player on: set DISPLAY to show it, or run it unseen with "
         "QT_QPA_PLATFORM=offscreen (as ./run.sh does when it finds none)\n");
+    const QString unreachable = QStringLiteral(
+        "player: the display :9876 cannot be reached: set DISPLAY to a display that is running, or run the player "
+        "unseen with QT_QPA_PLATFORM=offscreen\n");
     const struct {
         QStringList Args;
         QList<std::pair<QString, QString>> Env;
         int Code;
         QString Out, Errors; // what they start with
+        QString Said;        // a failed start: all it says
     } cases[] = {
         {{"--help"}, none, 0, "Usage: player [options] [path]\n", QString()},
         {{"--bogus"}, none, 2, QString(), "player: Unknown option 'bogus'; see --help"},
         {{"/nonexistent/problem.xml"}, none, 2, QString(), "player: no such file: /nonexistent/problem.xml; see --help"},
         {{"--page", "/nonexistent/page.html"}, none, 2, QString(), "player: no such page: /nonexistent/page.html"},
         // A real start, with or without a problem.
-        {{Examples + "price-elasticity.xml"}, none, 1, QString(), howTo},
-        {{}, none, 1, QString(), howTo},
+        {{Examples + "price-elasticity.xml"}, none, 1, QString(), howTo, howTo},
+        {{}, none, 1, QString(), howTo, howTo},
         // X named but not there.
         {{"--quit-after", "300"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", "xcb"}}, 1, QString(),
-         howTo},
-        {{Examples + "price-elasticity.xml"}, {{"DISPLAY", ":9876"}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}},
-         1, QString(), QString()},
+         howTo, howTo},
+        // A display that cannot be reached: the command line is answered
+        // all the same, and a real start says which display in one line.
+        {{"--help"}, gone, 0, "Usage: player [options] [path]\n", QString()},
+        {{"--bogus"}, gone, 2, QString(), "player: Unknown option 'bogus'; see --help"},
+        {{"/nonexistent/problem.xml"}, gone, 2, QString(), "player: no such file: /nonexistent/problem.xml"},
+        {{Examples + "price-elasticity.xml"}, gone, 1, QString(), unreachable, unreachable},
         // A platform that needs no display, named on the command line.
         {{"-platform", "offscreen", "--quit-after", "300", Examples + "price-elasticity.xml"}, none, 0, QString(),
          QString()},
@@ -122,9 +147,9 @@ TEST(CommandLineProgram, WithoutADisplayAnswersTheCommandLineAndSaysHowToGetOne)
         EXPECT_TRUE(r.Out.startsWith(c.Out)) << what << r.Out.toStdString();
         EXPECT_TRUE(r.Errors.startsWith(c.Errors)) << what;
         if (c.Code == 1)
-            EXPECT_TRUE(r.Errors.endsWith(howTo)) << what;
+            EXPECT_EQ(r.Errors, c.Said) << what;
         else
-            EXPECT_FALSE(r.Errors.contains(QLatin1String("no display"))) << what;
+            EXPECT_FALSE(r.Errors.contains(QLatin1String("display"))) << what;
     }
 }
 
@@ -196,11 +221,16 @@ TEST(CommandLineProgram, TheReadmesOptionsAndServerCommandsAreAccepted)
     ASSERT_GE(serverCommands.size(), 3);
     EXPECT_TRUE(options.contains(QStringLiteral("review-data")) && options.contains(QStringLiteral("script")));
 
+    // Whole options: --review is not --review-data.
     const PlayerRun help = runPlayer({QStringLiteral("--help")});
     ASSERT_EQ(help.ExitCode, 0) << help.Errors.toStdString();
+    QSet<QString> taken;
+    for (const QRegularExpressionMatch &m : option.globalMatch(help.Out))
+        taken.insert(m.captured(1));
+    EXPECT_TRUE(taken.contains(QStringLiteral("review-data")) && !taken.contains(QStringLiteral("review")));
     for (const QString &o : std::as_const(options))
-        EXPECT_TRUE(help.Out.contains(QStringLiteral("--") + o)) << "the README names --" << o.toStdString()
-                                                                 << ", which the player does not take";
+        EXPECT_TRUE(taken.contains(o)) << "the README names --" << o.toStdString()
+                                       << ", which the player does not take";
 
     QTemporaryDir logs;
     for (QStringList words : std::as_const(serverCommands)) {
@@ -226,4 +256,114 @@ TEST(CommandLineProgram, TheReadmesOptionsAndServerCommandsAreAccepted)
         server.kill();
         server.waitForFinished(5000);
     }
+}
+
+TEST(CommandLineProgram, AProblemPlaysFromItsHttpAddress)
+{
+    TestServer server(Examples);
+    ScriptedPlayer p(server, {server.Url(QStringLiteral("/sale-price.xml"))});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("waitinginput")) << p.Dump().toStdString();
+    EXPECT_TRUE(p.Request({{"op", "snapshot"}}).value("result").toObject().value("text").toString().contains(
+        QLatin1String("A jacket costs")))
+        << p.Dump().toStdString();
+    EXPECT_EQ(server.Requests(QStringLiteral("/sale-price.xml")).size(), 1);
+    EXPECT_EQ(p.Request({{"op", "quit"}}).value("ok"), true);
+    EXPECT_EQ(p.Finish(), 0);
+    EXPECT_FALSE(p.Errors().contains(QLatin1String("[Error]")));
+}
+
+// Each failure is one line in words, naming the page, the address or the
+// file: no status codes, no second line that follows from the first.
+TEST(CommandLineProgram, EachFailureIsToldOnceInWordsNamingTheAddressOrFile)
+{
+    TestServer server(Examples);
+    server.Route(QStringLiteral("/held.html"), QJsonArray{QJsonObject{{"body", "<object>"}, {"hold", true}}});
+    // Downloads give up after a second.
+    QTemporaryDir config;
+    QDir().mkpath(config.filePath(QStringLiteral("syrrix")));
+    QSettings(config.filePath(QStringLiteral("syrrix/orlim.ini")), QSettings::IniFormat)
+        .setValue(QStringLiteral("players/timeout"), 1);
+    QTemporaryDir dir;
+    const QString notReview = dir.filePath(QStringLiteral("not-review.xml"));
+    ASSERT_TRUE(QFile::copy(Fixtures + QStringLiteral("other-root.xml"), notReview));
+    const QString missingPage = server.Url(QStringLiteral("/missing.html"));
+    const QString heldPage = server.Url(QStringLiteral("/held.html"));
+    const QString missingProblem = server.Url(QStringLiteral("/missing.xml"));
+    const struct {
+        QStringList Args;
+        QString Said;
+    } cases[] = {
+        {{"--page", "http://127.0.0.1:1/page.html"},
+         "[Error] The download of http://127.0.0.1:1/page.html failed: the server could not be reached."},
+        {{"--page", missingPage}, "[Error] The download of " + missingPage + " failed: the server has no such file."},
+        {{"--page", heldPage},
+         "[Error] The download of " + heldPage + " failed: the download was stopped or took too long."},
+        {{missingProblem, "--quit-after", "20000"},
+         "[Error] The download of " + missingProblem + " failed: the server has no such file."},
+        {{"--page", Readme}, "[Error] The page " + Readme + " has no object element."},
+        {{"--review-data", notReview, Examples + "sale-price.xml", "--quit-after", "20000"},
+         "[Error] Error encountered while attempting to read review data. " + notReview + ": "},
+    };
+    for (const auto &c : cases) {
+        const PlayerRun r = runPlayer(c.Args, {{"XDG_CONFIG_HOME", config.path()}});
+        const std::string what = c.Args.join(' ').toStdString() + "\n" + r.Errors.toStdString();
+        EXPECT_EQ(r.ExitCode, 1) << what;
+        const QStringList said = linesOf(r.Errors);
+        ASSERT_EQ(said.size(), 1) << what;
+        EXPECT_TRUE(said[0].startsWith(c.Said)) << what;
+        EXPECT_FALSE(said[0].contains(QLatin1String("0x"))) << what;
+    }
+}
+
+// A setting the player does not take is told by name with what it takes;
+// the problem plays all the same.
+TEST(CommandLineProgram, ASettingThatIsNotTakenIsToldByName)
+{
+    const QString page = Fixtures + QStringLiteral("unknown-param.html");
+    const struct {
+        QStringList Args;
+        QString Said;
+    } cases[] = {
+        {{"--param", "Nonexistent=1"}, "[Warning] --param Nonexistent: the player has no setting of that name; it is "
+                                       "ignored"},
+        {{"--param", "EnableDiag=yes"}, "[Warning] --param EnableDiag: EnableDiag takes true or false (or a whole "
+                                        "number, 0 for false), not \"yes\"; it is ignored"},
+        {{"--param", "timelimit=soon"}, "[Warning] --param timelimit: TimeLimit takes a whole number, not \"soon\"; "
+                                        "it is ignored"},
+        {{"--param", "ProblemState=done"}, "[Warning] --param ProblemState: ProblemState can only be read; it is "
+                                           "ignored"},
+        {{"--param", "LoadProblem=x.xml"}, "[Warning] --param LoadProblem: the player has no setting of that name; "
+                                           "it is ignored"},
+        {{"--page", page}, "[Warning] The page " + page + ": param Nonexistent: the player has no setting of that "
+                                                          "name; it is ignored"},
+    };
+    for (const auto &c : cases) {
+        QStringList args = c.Args;
+        if (!args.contains(QLatin1String("--page")))
+            args << Examples + "sale-price.xml";
+        const PlayerRun r = runPlayer(args + QStringList{"--quit-after", "300"});
+        const std::string what = args.join(' ').toStdString() + "\n" + r.Errors.toStdString();
+        EXPECT_EQ(r.ExitCode, 0) << what;
+        EXPECT_EQ(linesOf(r.Errors), QStringList{c.Said}) << what;
+    }
+}
+
+TEST(CommandLineProgram, TheTimeLimitTellsTheFeedbackBoxItCloses)
+{
+    // A wrong answer's feedback stays open beside the problem; the time
+    // limit closes the player and says what the box said.
+    TestServer server;
+    ScriptedPlayer p(server, {Examples + "sale-price.xml", "--quit-after", "15000"});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    act(p, {{"op", "key"}, {"name", "SALE"}, {"text", "1"}});
+    p.Send({{"id", 1}, {"op", "click"}, {"name", "btnCheckAnswer"}});
+    QJsonObject box;
+    ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.contains("prompt"); }, &box)) << p.Dump().toStdString();
+    EXPECT_EQ(box.value("title"), QStringLiteral("Feedback")) << p.Dump().toStdString();
+    EXPECT_EQ(p.WaitForEnd(), 0);
+    const QString errors = p.Errors();
+    EXPECT_TRUE(errors.contains(QStringLiteral("player: --quit-after closed the box \"Feedback\": %1")
+                                    .arg(box.value("text").toString().trimmed())))
+        << errors.toStdString() << "\n" << box.value("text").toString().toStdString();
 }

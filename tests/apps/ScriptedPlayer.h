@@ -114,6 +114,16 @@ public:
             append(FProcess.readLine());
         return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
     }
+    // Waits for the end with stdin still open (the program ends on its own);
+    // the exit code.
+    int WaitForEnd()
+    {
+        if (!FProcess.waitForFinished(60000))
+            return -1;
+        while (FProcess.canReadLine())
+            append(FProcess.readLine());
+        return FProcess.exitStatus() == QProcess::NormalExit ? FProcess.exitCode() : -1;
+    }
     // Whether the running program has a library loaded whose path holds Name.
     bool HasLoaded(const char *Name) const
     {

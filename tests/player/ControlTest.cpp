@@ -496,8 +496,8 @@ TEST(PlayerPage, ConvertsByTypeResolvesAddressesAndReportsBadValues)
         {"TimeLimit", "120", "TimeLimit", 120, false},
         {"WarningLimit", "1.5", "WarningLimit", 0, true},
         {"SectionId", "", "SectionId", -1, true},
-        {"Version", "9", "Version", QStringLiteral(TARNWELL_VERSION), false},
-        {"NoSuchThing", "1", nullptr, QVariant(), false},
+        {"Version", "9", "Version", QStringLiteral(TARNWELL_VERSION), true},
+        {"NoSuchThing", "1", nullptr, QVariant(), true},
     };
     Hosted h;
     QList<TPageParam> params;
