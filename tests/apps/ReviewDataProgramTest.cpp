@@ -41,6 +41,12 @@ QString readText(const QString &Path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// A homework run of Example that keeps its work in Review.
+QStringList homeworkArgs(const QString &Review, const char *Example)
+{
+    return {QStringLiteral("--homework"), QStringLiteral("--review-data"), Review, Examples + QLatin1String(Example)};
+}
+
 void quit(ScriptedPlayer &P)
 {
     act(P, {{"op", "quit"}});
@@ -54,8 +60,7 @@ TEST(ReviewDataProgram, AGuidedProblemPlayedToItsEndIsKeptAndComesBackComplete)
     TestServer server;
     QTemporaryDir dir;
     const QString review = dir.filePath(QStringLiteral("review.xml"));
-    const QStringList args{QStringLiteral("--homework"), QStringLiteral("--review-data"), review,
-                           Examples + QStringLiteral("break-even-guided.xml")};
+    const QStringList args = homeworkArgs(review, "break-even-guided.xml");
     QString start;
     {
         ScriptedPlayer p(server, args);
@@ -91,8 +96,7 @@ TEST(ReviewDataProgram, AnUnfinishedHomeworkProblemIsKeptWhenItsWindowCloses)
         SCOPED_TRACE(checked ? "checked wrong" : "typed, never checked");
         QTemporaryDir dir;
         const QString review = dir.filePath(QStringLiteral("review.xml"));
-        const QStringList args{QStringLiteral("--homework"), QStringLiteral("--review-data"), review,
-                               Examples + QStringLiteral("expand-product.xml")};
+        const QStringList args = homeworkArgs(review, "expand-product.xml");
         // The answer as its editor shows it.
         QString shown;
         {
@@ -128,8 +132,7 @@ TEST(ReviewDataProgram, EveryJudgedTryIsKeptAtOnceAndSurvivesAPlayerThatGoesDown
     TestServer server;
     QTemporaryDir dir;
     const QString review = dir.filePath(QStringLiteral("review.xml"));
-    const QStringList args{QStringLiteral("--homework"), QStringLiteral("--review-data"), review,
-                           Examples + QStringLiteral("sale-price.xml")};
+    const QStringList args = homeworkArgs(review, "sale-price.xml");
     QString shown;
     {
         ScriptedPlayer p(server, args);
