@@ -88,8 +88,8 @@ void TZynProblem::ShowCheckFeedbackAgain()
 int TZynProblem::ShowMessage(const QString &RichText, bool Modal, int Width)
 {
     ClosePopup();
-    return ShowFeedback([this, RichText, Width] { return TfrmPopupMsg::CreateForText(Panel(), this, RichText, false, Width); },
-                        Modal);
+    return ShowFeedback(
+        [this, RichText, Width] { return TfrmPopupMsg::CreateForText(Panel(), this, RichText, false, Width); }, Modal);
 }
 
 int TZynProblem::ShowTryAgain(bool Modal)
