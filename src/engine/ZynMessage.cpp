@@ -110,8 +110,10 @@ int TZynMessage::Show(bool Modal)
     if (!FProblem)
         throw TarnwellError(QStringLiteral("The message belongs to no problem."));
     FProblem->ClosePopup();
-    TfrmPopupMsg *popup = TfrmPopupMsg::CreateForMessage(FProblem->Panel(), *this, CorrectKind ? TPopupMsgFlags(TPopupMsgFlag::Correct) : TPopupMsgFlags());
-    return FProblem->RunPopup(*popup, Modal);
+    const TPopupMsgFlags flags = CorrectKind ? TPopupMsgFlags(TPopupMsgFlag::Correct) : TPopupMsgFlags();
+    return FProblem->ShowFeedback(
+        [this, flags]() -> TZynPopupForm * { return TfrmPopupMsg::CreateForMessage(FProblem->Panel(), *this, flags); },
+        Modal);
 }
 
 void TZynMessage::RenderSteps(RichView &View)

@@ -588,6 +588,13 @@ public:
     // and recording the new one; modal: waits and returns its result, else 0.
     // Without a prompt the window is closed and an error raised.
     int RunPopup(TZynPopupForm &Popup, bool Modal);
+    // RunPopup of the window Make makes; while an answer check shows its
+    // feedback, Make is kept so that the same feedback can be shown again
+    // (ShowCheckFeedbackAgain).
+    int ShowFeedback(const std::function<TZynPopupForm *()> &Make, bool Modal);
+    // The feedback of the last answer check, shown again beside the page
+    // (nothing when that check showed none).
+    void ShowCheckFeedbackAgain();
     // A popup of one rich text (the inside of a "document" element), Width
     // characters wide (70 for 0 or less).
     int ShowMessage(const QString &RichText, bool Modal, int Width);
@@ -674,6 +681,10 @@ private:
     TZynAnswerLanguage *FAnswerLanguage = nullptr;
     FontMetrics *FFontMetrics = nullptr;
     QPointer<TZynPopupForm> FPopupMessage;
+    // The feedback window of the last answer check, made again on demand,
+    // and whether a check is choosing its feedback now.
+    std::function<TZynPopupForm *()> FCheckFeedback;
+    bool FShowingCheckFeedback = false;
     TZynEquationNotation *FEquationNotation = nullptr;
     TZynGraphToolWindows *FGraphToolWindows = nullptr;
     TRandomSource *FRandom = nullptr;

@@ -70,11 +70,26 @@ int TZynProblem::RunPopup(TZynPopupForm &Popup, bool Modal)
     return result;
 }
 
+int TZynProblem::ShowFeedback(const std::function<TZynPopupForm *()> &Make, bool Modal)
+{
+    if (FShowingCheckFeedback)
+        FCheckFeedback = Make;
+    return RunPopup(*Make(), Modal);
+}
+
+void TZynProblem::ShowCheckFeedbackAgain()
+{
+    // Beside the page, whatever it was first: it only repeats what the
+    // check said, and answers nothing.
+    if (const std::function<TZynPopupForm *()> make = FCheckFeedback)
+        RunPopup(*make(), false);
+}
+
 int TZynProblem::ShowMessage(const QString &RichText, bool Modal, int Width)
 {
     ClosePopup();
-    TfrmPopupMsg *popup = TfrmPopupMsg::CreateForText(Panel(), this, RichText, false, Width);
-    return RunPopup(*popup, Modal);
+    return ShowFeedback(
+        [this, RichText, Width] { return TfrmPopupMsg::CreateForText(Panel(), this, RichText, false, Width); }, Modal);
 }
 
 int TZynProblem::ShowTryAgain(bool Modal)

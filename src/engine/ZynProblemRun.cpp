@@ -223,6 +223,7 @@ void TZynProblem::ReplayTo(const QString &Target, const QStringList &Detours)
 void TZynProblem::NextStep()
 {
     FreeToolWindow();
+    FCheckFeedback = nullptr;
     FRun.Tries = 0;
     ObjectManager->ClearControlInfos();
 
@@ -260,18 +261,27 @@ void TZynProblem::ShowProgress(bool Record)
 
 bool TZynProblem::CheckAnswers()
 {
-    // The answers the student checked last, checked again (most often the
-    // Enter meant to close the feedback box beside the page): no try is
-    // used and nothing is graded; the box goes.
+    // The answers the student checked last, checked again: no try is used
+    // and nothing is graded. Most often it is the Enter meant to close the
+    // feedback box beside the page, and the box goes; with no box open the
+    // student asks again what the check said, and its feedback shows again.
     if (ObjectManager->CheckedUnchanged()) {
-        ClosePopup();
+        if (PopupMessage())
+            ClosePopup();
+        else
+            ShowCheckFeedbackAgain();
         return false;
     }
     const int tries = FRun.Tries;
     const bool attempted = FRun.Attempted;
     CountTry();
     FRun.Attempted = true;
-    bool done = ObjectManager->CheckAnswers();
+    FCheckFeedback = nullptr;
+    bool done = false;
+    {
+        const QScopedValueRollback<bool> showing(FShowingCheckFeedback, true);
+        done = ObjectManager->CheckAnswers();
+    }
     // Answers that cannot be checked were not judged: the try is given back.
     if (ObjectManager->NotCheckable()) {
         FRun.Tries = tries;
@@ -290,6 +300,7 @@ bool TZynProblem::CheckAnswers()
 
 void TZynProblem::Reset()
 {
+    FCheckFeedback = nullptr;
     WindowManager->Reset();
     Controller->Reset();
     ObjectManager->Reset();

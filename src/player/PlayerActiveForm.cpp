@@ -204,6 +204,13 @@ void TPlayerActiveForm::ConnectPanel()
         if (FPanel && !FPanel->GuidedInPlace() && !Assignment().Reviewing())
             KeepReviewDataFile(Sender);
     };
+    // Every try is kept in the review data file as soon as it is judged,
+    // also one that records nothing (a wrong try that is not the last), so
+    // that a player that goes down loses none of it.
+    FPanel->OnCheckNotRecorded = [this](TZynProblem *Checked) {
+        if (FPanel && !FPanel->GuidedInPlace() && !Assignment().Reviewing())
+            KeepReviewDataFile(Checked);
+    };
     FPanel->OnProblemLoaded = [this] { ProblemLoaded(); };
     FPanel->OnSummaryShown = [this] {
         if (OnPanelShown)
@@ -354,6 +361,9 @@ void TPlayerActiveForm::LoadContent()
 {
     if (!FPanel)
         return;
+    // A load the page asks for later replaces what the student sees.
+    if (FContentLoaded)
+        KeepShownWork();
     TZynPanelOptions options = FPanel->Options();
     options.ArrowNavigation = false;
     FPanel->SetOptions(options);
@@ -768,6 +778,16 @@ void TPlayerActiveForm::StoreOnDestroy()
     // An unfinished homework attempt is recorded as such, also a problem
     // played alone as homework: the work is kept as the student left it.
     if (FPanel->HomeworkMode() && FPanel->Problem() && FPanel->Problem()->Run().State != complete)
+        FPanel->RecordHomework();
+}
+
+void TPlayerActiveForm::KeepShownWork()
+{
+    if (!FPanel || !FPanel->Problem())
+        return;
+    if (TestMode())
+        FPanel->StoreQuestion();
+    else if (FPanel->HomeworkMode() && Assignment().NotCompleted())
         FPanel->RecordHomework();
 }
 

@@ -69,7 +69,8 @@ public:
     bool Homework = false;
     // A local file of review data: read when the Source loads (when it
     // exists) and written whenever the problem records (a guided problem
-    // too), and when an unfinished homework problem is closed.
+    // too), after every check that uses a try, and when an unfinished
+    // homework problem is closed.
     QString ReviewDataFile;
     // Called after each problem the panel displayed, and after the
     // load-error page.
@@ -157,6 +158,10 @@ public:
     // has been handled.
     void ActivatePanel();
     void StoreOnDestroy();
+    // Before the page's new load takes the item shown away: a test item is
+    // stored and a homework item the student worked on and left unfinished
+    // is recorded, as a move to another item does.
+    void KeepShownWork();
     void UpdatePanelStats();
     // The 200 ms tick: the application's idle pass, then the clock's work.
     void TimerTick();

@@ -132,7 +132,13 @@ void TTarnwellX::ConnectPanel()
         GetPrompt().ShowMessage(PromptKind::Information, SubmitHomeworkText);
     };
     FPanel->OnLearningAid = [this](const QString &Name) { Fire(OnLearningAide, {Name}); };
-    FPanel->OnLinkClicked = [this](const QString &Name, const QString &Text) { Fire(OnLinkClicked, {Name, Text}); };
+    FPanel->OnLinkClicked = [this](const QString &Name, const QString &Text) {
+        // A link that no page opens is told to the student, not dropped.
+        if (PageTakes(OnLinkClicked))
+            Fire(OnLinkClicked, {Name, Text});
+        else
+            FPanel->ShowLinkRequested(Name, Text);
+    };
     FPanel->GrapherMaker = [](Prompt &Asks, QWidget *Owner) {
         return StandAloneGrapherMaker ? StandAloneGrapherMaker(Asks, Owner) : nullptr;
     };

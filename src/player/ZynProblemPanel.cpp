@@ -351,8 +351,12 @@ std::unique_ptr<TZynProblem> TZynProblemPanelBase::CreateProblem()
     p.OnLinkClicked = [this](TZynProblem *, const QString &Name, const QString &Text) { DoLinkClicked(Name, Text); };
     p.ReviewFormat = &GetReviewFormat();
     p.OnDetourRequest = [this](TZynProblem *, const QString &Step) { QueueGoToStep(Step); };
-    p.OnRecord = [this](TZynProblem *Sender, int Status) { return OnRecord ? OnRecord(Sender, Status) : true; };
+    p.OnRecord = [this](TZynProblem *Sender, int Status) {
+        ++FRecords;
+        return OnRecord ? OnRecord(Sender, Status) : true;
+    };
     p.OnUngradedRecord = [this](TZynProblem *Sender) {
+        ++FRecords;
         if (OnUngradedRecord)
             OnUngradedRecord(Sender);
     };
@@ -1007,14 +1011,23 @@ void TZynProblemPanelBase::CheckAnswer()
     // windows are open start no second check.
     const QScopedValueRollback<bool> busy(p.Busy, true);
     const QScopedValueRollback<bool> checking(p.Checking, true);
+    bool judged = false;
+    const int records = FRecords;
     try {
-        if (p.CheckAnswers()) {
+        // The same answers checked again, or answers that cannot be checked,
+        // use no try: nothing new is judged.
+        const bool again = p.ObjectManager->CheckedUnchanged();
+        const bool done = p.CheckAnswers();
+        judged = !again && !p.ObjectManager->NotCheckable();
+        if (done) {
             FActiveGraph = nullptr;
             p.NextStep();
         }
     } catch (const TarnwellError &e) {
         ShowError(e.message());
     }
+    if (judged && FRecords == records && OnCheckNotRecorded)
+        OnCheckNotRecorded(&p);
     UpdateView();
 }
 
@@ -1248,7 +1261,12 @@ void TZynProblemPanelBase::DoLinkClicked(const QString &Name, const QString &Tex
     if (OnLinkClicked)
         OnLinkClicked(Name, Text);
     else
-        ShowInformation(QStringLiteral("External link \"%1\" requested\r\n%2").arg(Name, Text));
+        ShowLinkRequested(Name, Text);
+}
+
+void TZynProblemPanelBase::ShowLinkRequested(const QString &Name, const QString &Text)
+{
+    ShowInformation(QStringLiteral("External link \"%1\" requested\r\n%2").arg(Name, Text));
 }
 
 void TZynProblemPanelBase::DoLearningAide(const QString &Name)

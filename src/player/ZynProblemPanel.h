@@ -239,9 +239,14 @@ public:
     // A record a problem that is not graded would have made (a guided
     // solution, a sample problem): nothing is posted for it.
     std::function<void(TZynProblem *)> OnUngradedRecord;
+    // An answer check judged the answers (a try was used) and the problem
+    // recorded nothing for it: the problem whose answers were checked.
+    std::function<void(TZynProblem *)> OnCheckNotRecorded;
 
     // Request raisers.
     void DoLinkClicked(const QString &Name, const QString &Text);
+    // What a link asked for, told to the student when nobody takes it.
+    void ShowLinkRequested(const QString &Name, const QString &Text);
     virtual void DoLearningAide(const QString &Name);
     virtual void DoPaletteHelp();
     void DoGraphHelp();
@@ -444,6 +449,8 @@ private:
     std::unique_ptr<AssignmentRun> FRun;
     bool FPreview = false, FRandomInitialValues = true, FAggressiveRecording = false, FUseSI = false,
          FAltNumberFormat = false, FEnableDiag = false;
+    // The records the panel's problems have made (graded or not).
+    int FRecords = 0;
     QPointer<QObject> FActiveXControl;
     QString FVersionText;
     bool FConstructing = false, FDisplaying = false, FUpdating = false, FReloadingSimilar = false;

@@ -110,3 +110,68 @@ TEST(AnswerCheckProgram, AccountingReviewDataThatCannotBeUsedIsToldAndTheRestIsR
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0);
 }
+
+namespace {
+
+// The socratic example after wrong answers, its hints offered (the boxes of
+// the tries answered with their defaults).
+void toHints(ScriptedPlayer &P)
+{
+    // The product of two numbers of 5 to 14 is never 1, 12, 123...
+    for (int i = 1; i <= 10 && P.Get("ProblemState").toString() == QLatin1String("waitinginput"); ++i) {
+        act(P, {{"op", "key"}, {"name", "A1"}, {"text", QString::number(i % 10)}});
+        act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}});
+    }
+    ASSERT_TRUE(P.Visible("btnHint1")) << P.Dump().toStdString();
+}
+
+// Waits for the next box; its line.
+QJsonObject nextPrompt(ScriptedPlayer &P)
+{
+    QJsonObject box;
+    EXPECT_TRUE(P.WaitFor([](const QJsonObject &o) { return o.contains("prompt"); }, &box)) << P.Dump().toStdString();
+    return box;
+}
+
+} // namespace
+
+// A link hint where no page listens (no script sent advise): its points are
+// charged and the student is told which link it asked for. The box is
+// answered through the channel, or closed by --quit-after when nobody does.
+TEST(AnswerCheckProgram, ALinkHintNoPageTakesIsToldToTheStudent)
+{
+    TestServer server;
+    const QString problem = Examples + QStringLiteral("socratic-restart.xml");
+    const QString told = QStringLiteral("External link \"times-table.html\" requested\r\nTimes table ");
+    for (const bool answered : {true, false}) {
+        SCOPED_TRACE(answered ? "answered" : "left to --quit-after");
+        QStringList args{problem};
+        if (!answered)
+            args << QStringLiteral("--quit-after") << QStringLiteral("20000");
+        ScriptedPlayer p(server, args);
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        toHints(p);
+        p.Send({{"id", "hint"}, {"op", "click"}, {"name", "btnHint1"}});
+        const QJsonObject confirm = nextPrompt(p);
+        EXPECT_TRUE(confirm.value("text").toString().contains(QStringLiteral("5 points will be deducted")))
+            << QJsonDocument(confirm).toJson().toStdString();
+        p.Send({{"id", "yes"}, {"op", "answer"}, {"prompt", confirm.value("prompt")}, {"button", "OK"}});
+        const QJsonObject link = nextPrompt(p);
+        EXPECT_EQ(link.value("text").toString(), told) << QJsonDocument(link).toJson().toStdString();
+        EXPECT_EQ(link.value("kind").toString(), QStringLiteral("information"));
+        QJsonObject clicked;
+        if (!answered) {
+            // Nobody answers: the time limit closes the box and ends the run.
+            ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("id") == QLatin1String("hint"); },
+                                  &clicked, 90000))
+                << p.Dump().toStdString();
+            EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+            continue;
+        }
+        EXPECT_EQ(p.Request({{"op", "answer"}, {"prompt", link.value("prompt")}, {"button", "OK"}}).value("ok"), true);
+        ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("id") == QLatin1String("hint"); }, &clicked));
+        EXPECT_EQ(clicked.value("ok"), true);
+        EXPECT_EQ(p.Request({{"op", "quit"}}).value("ok"), true);
+        EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+    }
+}

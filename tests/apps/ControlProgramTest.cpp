@@ -851,6 +851,35 @@ TEST(ControlProgram, AProblemThePageLoadsAfterAnAssignmentIsANewAttempt)
     }
 }
 
+// The page loads a problem of its own while the student has typed work on
+// a homework item and not checked it: the item is recorded with that work
+// (once, as in progress) before it goes, as leaving it by the arrows records
+// it, and then the page's problem plays.
+TEST(ControlProgram, APageLoadRecordsTheUncheckedWorkOfTheHomeworkItemShown)
+{
+    AssignmentSite site;
+    TestServer server(site.dir.path());
+    site.RouteItems(server);
+    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    player.Result({{"op", "key"}, {"name", "A1"}, {"text", "1.5"}});
+    const qsizetype before = postedBodies(server).size();
+    player.Result({{"op", "put"}, {"name", "GetNavigationListURL"}, {"value", ""}});
+    player.Call("LoadProblem", {server.Url(QStringLiteral("/course/price-elasticity.xml"))});
+    const QStringList bodies = postedBodies(server);
+    ASSERT_EQ(bodies.size(), before + 1) << "the item left was not recorded";
+    const QString body = QUrl::fromPercentEncoding(bodies.last().toUtf8());
+    EXPECT_TRUE(body.contains(QLatin1String("&item=1&"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QLatin1String("&state=1"))) << body.toStdString();
+    EXPECT_TRUE(body.contains(QLatin1String("value=\"1.5\" name=\"A1\""))) << body.toStdString();
+    // The page's problem is shown.
+    EXPECT_TRUE(player.Visible("S1"));
+    EXPECT_FALSE(player.Visible("A1"));
+    EXPECT_FALSE(player.Visible("pnlArrowNav"));
+    EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    EXPECT_EQ(player.Finish(), 0);
+}
+
 // The preferences (diagnostics on) during a test: OK lays the item shown out
 // again with its answers; it is not read again from its file (which went
 // once the item was read), and nothing is recorded for it.

@@ -41,6 +41,12 @@ QString readText(const QString &Path)
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+// A homework run of Example that keeps its work in Review.
+QStringList homeworkArgs(const QString &Review, const char *Example)
+{
+    return {QStringLiteral("--homework"), QStringLiteral("--review-data"), Review, Examples + QLatin1String(Example)};
+}
+
 void quit(ScriptedPlayer &P)
 {
     act(P, {{"op", "quit"}});
@@ -54,8 +60,7 @@ TEST(ReviewDataProgram, AGuidedProblemPlayedToItsEndIsKeptAndComesBackComplete)
     TestServer server;
     QTemporaryDir dir;
     const QString review = dir.filePath(QStringLiteral("review.xml"));
-    const QStringList args{QStringLiteral("--homework"), QStringLiteral("--review-data"), review,
-                           Examples + QStringLiteral("break-even-guided.xml")};
+    const QStringList args = homeworkArgs(review, "break-even-guided.xml");
     QString start;
     {
         ScriptedPlayer p(server, args);
@@ -91,8 +96,7 @@ TEST(ReviewDataProgram, AnUnfinishedHomeworkProblemIsKeptWhenItsWindowCloses)
         SCOPED_TRACE(checked ? "checked wrong" : "typed, never checked");
         QTemporaryDir dir;
         const QString review = dir.filePath(QStringLiteral("review.xml"));
-        const QStringList args{QStringLiteral("--homework"), QStringLiteral("--review-data"), review,
-                               Examples + QStringLiteral("expand-product.xml")};
+        const QStringList args = homeworkArgs(review, "expand-product.xml");
         // The answer as its editor shows it.
         QString shown;
         {
@@ -117,4 +121,55 @@ TEST(ReviewDataProgram, AnUnfinishedHomeworkProblemIsKeptWhenItsWindowCloses)
         EXPECT_EQ(again.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
         quit(again);
     }
+}
+
+// Every try is in the file as soon as it is judged, also a wrong one that is
+// not the last (no record is made for it): a player that goes down then
+// (killed here) loses none of it, and the next run starts from that try.
+// The file is replaced whole: nothing else is left beside it.
+TEST(ReviewDataProgram, EveryJudgedTryIsKeptAtOnceAndSurvivesAPlayerThatGoesDown)
+{
+    TestServer server;
+    QTemporaryDir dir;
+    const QString review = dir.filePath(QStringLiteral("review.xml"));
+    const QStringList args = homeworkArgs(review, "sale-price.xml");
+    QString shown;
+    {
+        ScriptedPlayer p(server, args);
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        // A price is never 1 or 12 dollars here: both tries are wrong.
+        const struct {
+            const char *Typed, *Tries;
+        } tries[] = {{"1", "1"}, {"2", "2"}};
+        for (const auto &[typed, triesKept] : tries) {
+            SCOPED_TRACE(typed);
+            act(p, {{"op", "key"}, {"name", "SALE"}, {"text", typed}});
+            QStringList boxes;
+            act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+            EXPECT_EQ(boxes.size(), 1) << "the try's feedback";
+            const QString kept = readText(review);
+            ASSERT_FALSE(kept.isEmpty()) << "the try was not kept";
+            EXPECT_EQ(attribute(kept, "state"), QStringLiteral("waitinginput")) << kept.toStdString();
+            EXPECT_EQ(attribute(kept, "tries"), QLatin1String(triesKept))
+                << kept.toStdString();
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                      QStringList{QStringLiteral("review.xml")});
+        }
+        // The same answer checked again uses no try and changes nothing kept.
+        const QString before = readText(review);
+        act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}});
+        EXPECT_EQ(attribute(readText(review), "tries"), QStringLiteral("2"));
+        EXPECT_EQ(readText(review), before);
+        shown = act(p, {{"op", "widget"}, {"name", "SALE"}}).value("result").toObject().value("text").toString();
+        ASSERT_EQ(shown, QStringLiteral("12"));
+        // No quit: the player goes down as it is.
+    }
+    ScriptedPlayer again(server, args);
+    ASSERT_TRUE(again.WaitFor(isReady)) << again.Dump().toStdString();
+    EXPECT_EQ(again.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+    const QJsonObject field = act(again, {{"op", "widget"}, {"name", "SALE"}}).value("result").toObject();
+    EXPECT_EQ(field.value("text").toString(), shown) << QJsonDocument(field).toJson().toStdString();
+    const QString restored = again.Get("ReviewData").toString();
+    EXPECT_EQ(attribute(restored, "tries"), QStringLiteral("2")) << restored.toStdString();
+    quit(again);
 }

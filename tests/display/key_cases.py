@@ -27,9 +27,11 @@ def focused(s, name):
 def enter_after_click(args):
     """compound-interest: a wrong answer checked with a click opens the
     feedback box beside the page. Enter (the page keeps the keys), or Enter
-    and Esc once the box is clicked, close it and use no try; a changed
-    answer uses one; the final summary takes the keys as it opens, and
-    Enter there closes it and moves on."""
+    and Esc once the box is clicked, close it and use no try; with the box
+    closed and nothing changed, Check Answer (or Enter) shows that check's
+    feedback again, still without a try; a changed answer uses one; the
+    final summary takes the keys as it opens, and Enter there closes it and
+    moves on."""
     with Session(args, "enter_after_click", "compound-interest.xml") as s:
         s.display.click(*centre(s.shown("FV")["rect"]))
         s.display.type("1")
@@ -42,6 +44,7 @@ def enter_after_click(args):
             return s.control("TfrmPopupMsg")
 
         check_by_click("1")
+        first = s.player.prompt_after(0, "the feedback of the first try")
         s.shot("box-beside-the-page")
         expect(s.display.active_window() == s.window and not s.control("TfrmPopupMsg")["focused"],
                "the box took the keys from the page")
@@ -50,9 +53,23 @@ def enter_after_click(args):
         expect(tries(s) == "1", f"Enter used a try: tries {tries(s)}")
         expect(review_attr(s.review(), "state") == "waitinginput", "the problem moved on")
 
-        # Nothing changed: Check Answer checks nothing and opens no box.
-        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
-        expect(tries(s) == "1" and box_count(s) == 0, f"an unchanged answer was checked: tries {tries(s)}")
+        # Nothing changed and no box open: Check Answer checks nothing, and
+        # the feedback of the check comes back beside the page; Enter (the
+        # page keeps the keys) closes it, and Enter again brings it back.
+        for n, press in ((1, "click"), (2, "Return")):
+            if press == "click":
+                s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+            else:
+                s.display.key("Return")
+            again = s.player.prompt_after(n, f"the feedback shown again ({press})")
+            expect(again["text"] == first["text"], f"other feedback: {again['text']!r}, not {first['text']!r}")
+            wait_for("the box shown again", lambda: box_count(s) == 1)
+            expect(tries(s) == "1", f"an unchanged answer was checked: tries {tries(s)}")
+            expect(s.display.active_window() == s.window, "the box shown again took the keys from the page")
+            s.shot(f"feedback-again-{press}")
+            s.display.key("Return")
+            wait_for("the box to go on Enter", lambda: box_count(s) == 0)
+            expect(tries(s) == "1", f"Enter used a try: tries {tries(s)}")
 
         # A changed answer checks as before; its box, clicked, takes Enter.
         s.display.click(*centre(s.shown("FV")["rect"]))

@@ -690,14 +690,23 @@ int promptCount(const Channel &c)
 // A wrong answer checked with a click leaves its feedback box beside the
 // page, and the page keeps the keys: the Enter the student presses to be
 // rid of the box checks answers that have not changed. That check uses no
-// try and grades nothing; it closes the box. A changed answer checks as
-// before.
-TEST(ScriptChannel, CheckingUnchangedAnswersAgainUsesNoTryAndClosesTheFeedback)
+// try and grades nothing; it closes the box. With no box open, a check of
+// the same answers (Enter or Check Answer) shows that check's feedback
+// again, still without a try. A changed answer checks as before.
+TEST(ScriptChannel, CheckingUnchangedAnswersAgainUsesNoTryAndClosesOrShowsTheFeedback)
 {
     Channel c(true, "compound-interest.xml");
+    const auto lastPromptText = [&c] {
+        for (qsizetype i = c.out.size() - 1; i >= 0; --i)
+            if (c.out[i].contains("prompt"))
+                return c.out[i].value("text").toString();
+        return QString();
+    };
     c.result(R"({"id": 1, "op": "key", "name": "FV", "text": "1"})");
     c.result(R"({"id": 2, "op": "click", "name": "btnCheckAnswer"})");
     ASSERT_EQ(promptCount(c), 1);
+    const QString feedback = lastPromptText();
+    EXPECT_FALSE(feedback.isEmpty());
     EXPECT_EQ(reviewAttr(c, "tries"), "1");
     EXPECT_EQ(feedbackBoxes(c), 1);
     EXPECT_EQ(c.listed("TfrmPopupMsg").value("focused"), false) << "the page keeps the keys";
@@ -707,22 +716,36 @@ TEST(ScriptChannel, CheckingUnchangedAnswersAgainUsesNoTryAndClosesTheFeedback)
     EXPECT_EQ(reviewAttr(c, "tries"), "1");
     EXPECT_EQ(promptCount(c), 1) << "no feedback";
     EXPECT_EQ(c.result(R"({"id": 4, "op": "get", "name": "ProblemState"})"), "waitinginput");
-    // Enter again, and Check Answer, with nothing changed: still the one try.
+
+    // Nothing changed and no box open: Enter, and then Check Answer, each
+    // bring the feedback back; Enter with it open closes it. Still the one try.
     c.result(R"({"id": 5, "op": "key", "key": "Enter"})");
-    c.result(R"({"id": 6, "op": "click", "name": "btnCheckAnswer"})");
+    EXPECT_EQ(promptCount(c), 2);
+    EXPECT_EQ(lastPromptText(), feedback);
+    EXPECT_EQ(feedbackBoxes(c), 1);
+    EXPECT_EQ(c.listed("TfrmPopupMsg").value("focused"), false) << "the page keeps the keys";
+    c.result(R"({"id": 6, "op": "key", "key": "Enter"})");
+    EXPECT_EQ(feedbackBoxes(c), 0);
+    EXPECT_EQ(promptCount(c), 2);
+    c.result(R"({"id": 7, "op": "click", "name": "btnCheckAnswer"})");
+    EXPECT_EQ(promptCount(c), 3);
+    EXPECT_EQ(lastPromptText(), feedback);
+    EXPECT_EQ(feedbackBoxes(c), 1);
+    c.result(R"({"id": 8, "op": "key", "key": "Enter"})");
+    EXPECT_EQ(feedbackBoxes(c), 0);
     EXPECT_EQ(reviewAttr(c, "tries"), "1");
-    EXPECT_EQ(promptCount(c), 1);
+    EXPECT_EQ(c.result(R"({"id": 9, "op": "get", "name": "ProblemState"})"), "waitinginput");
 
     // A changed answer is checked: the second try, its feedback.
-    c.result(R"({"id": 7, "op": "key", "name": "FV", "text": "2"})");
-    c.result(R"({"id": 8, "op": "key", "key": "Enter"})");
+    c.result(R"({"id": 10, "op": "key", "name": "FV", "text": "2"})");
+    c.result(R"({"id": 11, "op": "key", "key": "Enter"})");
     EXPECT_EQ(reviewAttr(c, "tries"), "2");
-    EXPECT_EQ(promptCount(c), 2);
+    EXPECT_EQ(promptCount(c), 4);
     EXPECT_EQ(feedbackBoxes(c), 1);
-    c.result(R"({"id": 9, "op": "key", "key": "Enter"})");
+    c.result(R"({"id": 12, "op": "key", "key": "Enter"})");
     EXPECT_EQ(feedbackBoxes(c), 0);
     EXPECT_EQ(reviewAttr(c, "tries"), "2");
-    const QJsonObject score = c.result(R"({"id": 10, "op": "score"})").toObject();
+    const QJsonObject score = c.result(R"({"id": 13, "op": "score"})").toObject();
     EXPECT_EQ(score.value("earned"), 0);
 }
 
