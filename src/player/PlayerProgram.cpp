@@ -5,6 +5,7 @@
 #include "platform/KivApplication.h"
 #include "platform/ManualClock.h"
 #include "platform/ProcessHeap.h"
+#include "platform/Prompt.h"
 #include "platform/StreamRead.h"
 #include "platform/WidgetPrompt.h"
 #include "player/PlayerPage.h"
@@ -547,8 +548,8 @@ void HostPageEvents::Invoke(int DispId, QVariantList &Args)
         text += QStringLiteral("\r\n") + address;
     }
     QTimer::singleShot(0, FControl.data(), [control, text] {
-        if (control && control->Panel())
-            control->Panel()->ShowInformation(text);
+        if (control)
+            control->GetPrompt().ShowMessage(PromptKind::Information, text);
     });
 }
 

@@ -180,9 +180,9 @@ TEST(ScriptChannelProgram, MenusAreListedAndChosenByTheirNamesAndAMissingCaption
             promptOf(player, {{"op", "menu"}, {"name", "PopupMenu1"}, {"path", QJsonArray{"About"}}}, 10);
         EXPECT_TRUE(about.value("text").toString().startsWith(QLatin1String("Tarnwell problem player")))
             << player.Dump().toStdString();
-        EXPECT_FALSE(player.Visible("PopupMenu1")) << "the command closed its menu";
         player.Send({{"id", 11}, {"op", "answer"}, {"prompt", about.value("prompt")}, {"button", "OK"}});
         EXPECT_EQ(replyTo(player, 10).value("ok"), true);
+        EXPECT_FALSE(player.Visible("PopupMenu1")) << "the command closed its menu";
         player.Send({{"id", 12}, {"op", "quit"}});
         EXPECT_EQ(player.Finish(), 0);
     }
