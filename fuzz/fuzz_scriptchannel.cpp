@@ -319,9 +319,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // same. No compression at all cost more: its reply is four times larger.
     channel.SetSnapshotQuality(89);
     player->control->SetPrompt(&channel);
-    for (const QByteArray &line : input.split('\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
+    // Every line is answered, an empty one too; after the last line end
+    // there is no line.
+    QList<QByteArray> lines = input.split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (const QByteArray &line : lines) {
         ++requests;
         channel.Feed(line);
     }

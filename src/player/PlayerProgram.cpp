@@ -5,6 +5,7 @@
 #include "platform/KivApplication.h"
 #include "platform/ManualClock.h"
 #include "platform/ProcessHeap.h"
+#include "platform/Prompt.h"
 #include "platform/StreamRead.h"
 #include "platform/WidgetPrompt.h"
 #include "player/PlayerPage.h"
@@ -160,13 +161,18 @@ private:
 // What the script channel drives of the program.
 class ProgramHost : public TScriptHost {
 public:
-    ProgramHost(ControlWindow &Window, ManualClock *Manual) : FWindow(&Window), FManual(Manual) {}
+    // PageEvents: the program's own answer for the page, while the script
+    // does not listen.
+    ProgramHost(ControlWindow &Window, ManualClock *Manual, ITarnwellEvents &PageEvents)
+        : FWindow(&Window), FManual(Manual), FPageEvents(PageEvents)
+    {
+    }
     QWidget *Window() override { return FWindow; }
     void Advise(ITarnwellEvents *Sink) override
     {
         if (!FWindow || !FWindow->Control())
             throw TarnwellError(QStringLiteral("the control is gone"));
-        FWindow->Control()->Advise(Sink);
+        FWindow->Control()->Advise(Sink ? Sink : &FPageEvents);
     }
     bool AdvanceClock(qint64 Ms) override
     {
@@ -193,6 +199,7 @@ public:
 private:
     QPointer<ControlWindow> FWindow;
     ManualClock *FManual;
+    ITarnwellEvents &FPageEvents;
 };
 
 // Calls Fn once, after the window has been painted from now on.
@@ -576,12 +583,28 @@ void HostPageEvents::Invoke(int DispId, QVariantList &Args)
     if (!FControl || DispId != TarnwellInterface::Event::OnLearningAide || Args.isEmpty())
         return;
     const QString aid = Args.first().toString();
-    if (aid != QLatin1String("print") && aid != QLatin1String("printpreview"))
-        return;
     QPointer<TTarnwellX> control(FControl.data());
-    QTimer::singleShot(0, FControl.data(), [control, aid] {
+    if (aid == QLatin1String("print") || aid == QLatin1String("printpreview")) {
+        QTimer::singleShot(0, FControl.data(), [control, aid] {
+            if (control)
+                control->PrintProblem(aid == QLatin1String("printpreview") ? QStringLiteral("preview") : QString());
+        });
+        return;
+    }
+    // What only a page could show (a video, the book, a mail to the
+    // instructor): the student is told what was asked for, with the
+    // addresses of its media, so that no button is dead.
+    QString text = QStringLiteral("Learning aid \"%1\" requested").arg(aid);
+    for (int i = 0; i < FControl->GetMediaCount(aid); ++i) {
+        // "server@/path": the server and its path.
+        QString address = FControl->GetMedia(aid, i);
+        if (const qsizetype at = address.indexOf(QLatin1Char('@')); at >= 0)
+            address.remove(at, 1);
+        text += QStringLiteral("\r\n") + address;
+    }
+    QTimer::singleShot(0, FControl.data(), [control, text] {
         if (control)
-            control->PrintProblem(aid == QLatin1String("printpreview") ? QStringLiteral("preview") : QString());
+            control->GetPrompt().ShowMessage(PromptKind::Information, text);
     });
 }
 
@@ -635,7 +658,7 @@ int RunPlayerProgram(int argc, char **argv)
     StderrPrompt closing(nullptr);
     auto window = std::make_unique<ControlWindow>(manual.get());
     TTarnwellX &control = *window->Control();
-    ProgramHost host(*window, manual.get());
+    ProgramHost host(*window, manual.get(), pageEvents);
     std::unique_ptr<TScriptChannel> channel;
     std::unique_ptr<TStdinLineReader> reader;
     if (given.Script) {
@@ -649,10 +672,10 @@ int RunPlayerProgram(int argc, char **argv)
         // Nothing of the start is a request: requests wait for it.
         channel->BeginWait();
     }
-    if (!channel) {
-        pageEvents.SetControl(control);
-        control.Advise(&pageEvents);
-    }
+    // Until a script listens (advise), and again once it stops, the
+    // program answers for the page.
+    pageEvents.SetControl(control);
+    control.Advise(&pageEvents);
 
     // What the program tells on stderr: each shown problem's load messages,
     // and at the end the problem's debug log.

@@ -15,11 +15,12 @@
 
 class TTarnwellX;
 
-// Without a script, the program's own answer to the control's events: it
-// does for the print learning aids what the pages did ("print" prints the
-// current problem, "printpreview" previews it), after the click that asked
-// has returned. Every other request the control does itself, as it does
-// without a page that listens.
+// While no script listens, the program's own answer to the control's
+// events: it does for the print learning aids what the pages did ("print"
+// prints the current problem, "printpreview" previews it), and tells the
+// student what any other learning aid asked for (with its media's
+// addresses), after the click that asked has returned. Every other request
+// the control does itself, as it does without a page that listens.
 class HostPageEvents : public ITarnwellEvents {
 public:
     void SetControl(TTarnwellX &Control);

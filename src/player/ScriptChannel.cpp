@@ -56,6 +56,8 @@
 #include <QWidget>
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <unistd.h>
 
@@ -282,6 +284,22 @@ std::optional<QSize> textNeed(QWidget *W)
     return std::nullopt;
 }
 
+// A menu command's caption as the student reads it (no accelerator mark).
+QString menuCaption(const QAction *Action)
+{
+    return QString(Action->text()).remove(QLatin1Char('&'));
+}
+
+// The commands and menus a menu or menu bar shows, in their order.
+QList<QAction *> shownActions(const QList<QAction *> &Actions)
+{
+    QList<QAction *> shown;
+    for (QAction *a : Actions)
+        if (!a->isSeparator() && a->isVisible())
+            shown.append(a);
+    return shown;
+}
+
 std::vector<ScriptItem> itemsOf(QWidget *W)
 {
     std::vector<ScriptItem> items;
@@ -309,15 +327,15 @@ std::vector<ScriptItem> itemsOf(QWidget *W)
             item.Need = textRoom(view->font(), item.Text);
             items.push_back(item);
         }
-    } else if (auto *menu = qobject_cast<QMenu *>(W)) {
-        for (QAction *action : menu->actions()) {
-            if (action->isSeparator() || !action->isVisible())
-                continue;
+    } else if (qobject_cast<QMenu *>(W) || qobject_cast<QMenuBar *>(W)) {
+        auto *menu = qobject_cast<QMenu *>(W);
+        auto *bar = qobject_cast<QMenuBar *>(W);
+        for (QAction *action : shownActions(W->actions())) {
             ScriptItem item;
-            item.On = menu;
-            item.Rect = menu->actionGeometry(action);
-            item.Text = action->text().remove(QLatin1Char('&'));
-            item.Selected = menu->activeAction() == action;
+            item.On = W;
+            item.Rect = menu ? menu->actionGeometry(action) : bar->actionGeometry(action);
+            item.Text = menuCaption(action);
+            item.Selected = (menu ? menu->activeAction() : bar->activeAction()) == action;
             item.Enabled = action->isEnabled();
             if (action->isCheckable())
                 item.Checked = action->isChecked();
@@ -659,8 +677,10 @@ void TScriptChannel::SignalReady()
 void TScriptChannel::Feed(const QByteArray &Line)
 {
     const QByteArray line = Line.trimmed();
-    if (line.isEmpty())
+    if (line.isEmpty()) {
+        replyError(QJsonValue::Null, QStringLiteral("an empty line is not a request"));
         return;
+    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
@@ -772,44 +792,74 @@ void TScriptChannel::runQueue()
 
 const std::vector<TScriptChannel::RequestKind> &TScriptChannel::requestKinds()
 {
-    // Every request the channel takes: what is not here is refused as an
-    // unknown op, and the README's table of requests is checked against it.
+    // Every request the channel takes, with the fields it reads: what is
+    // not here is refused as an unknown op, and the README's table of
+    // requests is checked against it.
     using R = const QJsonObject &;
+    using T = FieldType;
+    // Where a click or a drag presses.
+    static const std::vector<RequestField> press{{"name", T::Text}, {"x", T::Whole},     {"y", T::Whole},
+                                          {"row", T::Whole}, {"col", T::Whole},   {"item", T::Whole},
+                                          {"modifiers", T::Texts}};
+    auto with = [](std::vector<RequestField> Fields, std::initializer_list<RequestField> More) {
+        Fields.insert(Fields.end(), More);
+        return Fields;
+    };
     static const std::vector<RequestKind> kinds{
-        {"get", [](TScriptChannel &C, R Request) { return C.memberOp(QStringLiteral("get"), Request); }},
-        {"put", [](TScriptChannel &C, R Request) { return C.memberOp(QStringLiteral("put"), Request); }},
-        {"call", [](TScriptChannel &C, R Request) { return C.memberOp(QStringLiteral("call"), Request); }},
+        {"get",
+         {{"name", T::Text}, {"dispid", T::Whole}},
+         [](TScriptChannel &C, R Request) { return C.memberOp(QStringLiteral("get"), Request); }},
+        {"put",
+         {{"name", T::Text}, {"dispid", T::Whole}, {"value", T::Value, true}},
+         [](TScriptChannel &C, R Request) { return C.memberOp(QStringLiteral("put"), Request); }},
+        {"call",
+         {{"name", T::Text}, {"dispid", T::Whole}, {"args", T::Values}},
+         [](TScriptChannel &C, R Request) { return C.memberOp(QStringLiteral("call"), Request); }},
         {"advise",
+         {},
          [](TScriptChannel &C, R) {
              C.FHost.Advise(&C);
              return QJsonValue(QJsonValue::Null);
          }},
         {"unadvise",
+         {},
          [](TScriptChannel &C, R) {
              C.FHost.Advise(nullptr);
              return QJsonValue(QJsonValue::Null);
          }},
-        {"answer", [](TScriptChannel &C, R Request) { return C.answer(Request); }},
-        {"keyreply", [](TScriptChannel &C, R Request) { return C.keyReply(Request); }},
-        {"clock", [](TScriptChannel &C, R Request) { return C.clock(Request); }},
-        {"snapshot", [](TScriptChannel &C, R Request) { return C.snapshot(Request); }},
-        {"widget", [](TScriptChannel &C, R Request) { return C.widget(Request); }},
-        {"click", [](TScriptChannel &C, R Request) { return C.click(Request); }},
-        {"drag", [](TScriptChannel &C, R Request) { return C.drag(Request); }},
-        {"key", [](TScriptChannel &C, R Request) { return C.key(Request); }},
-        {"menu", [](TScriptChannel &C, R Request) { return C.menu(Request); }},
-        {"controls", [](TScriptChannel &C, R Request) { return C.controls(Request); }},
-        {"score", [](TScriptChannel &C, R) { return C.score(); }},
+        {"answer",
+         {{"prompt", T::Whole, true}, {"button", T::Text, true}, {"path", T::Text}},
+         [](TScriptChannel &C, R Request) { return C.answer(Request); }},
+        {"keyreply", {{"key", T::Whole, true}}, [](TScriptChannel &C, R Request) { return C.keyReply(Request); }},
+        {"clock", {{"ms", T::Whole, true}}, [](TScriptChannel &C, R Request) { return C.clock(Request); }},
+        {"snapshot", {{"path", T::Text}}, [](TScriptChannel &C, R Request) { return C.snapshot(Request); }},
+        {"widget", {{"name", T::Text, true}}, [](TScriptChannel &C, R Request) { return C.widget(Request); }},
+        {"click",
+         with(press, {{"button", T::MouseButton}, {"double", T::Bool}}),
+         [](TScriptChannel &C, R Request) { return C.click(Request); }},
+        {"drag", with(press, {{"to", T::Point, true}}), [](TScriptChannel &C, R Request) { return C.drag(Request); }},
+        {"key",
+         {{"name", T::Text}, {"text", T::Text}, {"key", T::Text}, {"modifiers", T::Texts}},
+         [](TScriptChannel &C, R Request) { return C.key(Request); }},
+        {"menu",
+         {{"name", T::Text, true}, {"path", T::Texts, true}},
+         [](TScriptChannel &C, R Request) { return C.menu(Request); }},
+        {"controls",
+         {{"name", T::Text}, {"visible", T::Bool}},
+         [](TScriptChannel &C, R Request) { return C.controls(Request); }},
+        {"score", {}, [](TScriptChannel &C, R) { return C.score(); }},
         {"printdir",
+         {{"path", T::Text, true}},
          [](TScriptChannel &C, R Request) {
              const QString path = Request.value(QLatin1String("path")).toString();
              if (path.isEmpty())
-                 throw ConvertError(QStringLiteral("printdir needs a \"path\""));
+                 throw ConvertError(QStringLiteral("printdir needs \"path\": a folder"));
              C.FHost.SetPrintFolder(path);
              C.FPrintFolder = path;
              return QJsonValue(QJsonValue::Null);
          }},
         {"quit",
+         {},
          [](TScriptChannel &C, R) {
              C.FQuitting = true;
              C.FHost.Quit();
@@ -817,6 +867,77 @@ const std::vector<TScriptChannel::RequestKind> &TScriptChannel::requestKinds()
          }},
     };
     return kinds;
+}
+
+namespace {
+
+// A value as the request wrote it, cut short when it is long.
+QString shownValue(const QJsonValue &Value)
+{
+    const QByteArray list = QJsonDocument(QJsonArray{Value}).toJson(QJsonDocument::Compact);
+    const QString text = QString::fromUtf8(list.mid(1, list.size() - 2));
+    return text.size() > 60 ? text.left(57) + QStringLiteral("...") : text;
+}
+
+bool isScalar(const QJsonValue &Value)
+{
+    return Value.isString() || Value.isDouble() || Value.isBool();
+}
+
+bool isWhole(const QJsonValue &Value)
+{
+    return Value.isDouble() && std::isfinite(Value.toDouble()) && Value.toDouble() == std::floor(Value.toDouble());
+}
+
+bool allOf(const QJsonValue &Value, bool (*Each)(const QJsonValue &))
+{
+    if (!Value.isArray())
+        return false;
+    const QJsonArray list = Value.toArray();
+    return std::all_of(list.begin(), list.end(), [Each](const QJsonValue &v) { return Each(v); });
+}
+
+} // namespace
+
+void TScriptChannel::checkFields(const RequestKind &Kind, const QJsonObject &Request)
+{
+    struct TypeRule {
+        FieldType Type;
+        const char *Says;
+        bool (*Holds)(const QJsonValue &);
+    };
+    static const TypeRule rules[] = {
+        {FieldType::Text, "a text", [](const QJsonValue &v) { return v.isString(); }},
+        {FieldType::Whole, "a whole number", isWhole},
+        {FieldType::Bool, "true or false", [](const QJsonValue &v) { return v.isBool(); }},
+        {FieldType::Texts, "a list of texts",
+         [](const QJsonValue &v) { return allOf(v, [](const QJsonValue &e) { return e.isString(); }); }},
+        {FieldType::Values, "a list of texts, numbers and true or false",
+         [](const QJsonValue &v) { return allOf(v, isScalar); }},
+        {FieldType::Value, "a text, a number, true or false", isScalar},
+        {FieldType::Point, "[x, y]",
+         [](const QJsonValue &v) {
+             return v.toArray().size() == 2 && allOf(v, isWhole);
+         }},
+        {FieldType::MouseButton, "\"left\" or \"right\"",
+         [](const QJsonValue &v) { return v == QLatin1String("left") || v == QLatin1String("right"); }},
+    };
+    for (const RequestField &field : Kind.Fields) {
+        const TypeRule &rule = *std::find_if(std::begin(rules), std::end(rules),
+                                             [&](const TypeRule &r) { return r.Type == field.Type; });
+        const QJsonValue value = Request.value(QLatin1String(field.Name));
+        if (value.isUndefined()) {
+            if (field.Required)
+                throw ConvertError(QStringLiteral("%1 needs \"%2\": %3")
+                                       .arg(QLatin1String(Kind.Name), QLatin1String(field.Name),
+                                            QLatin1String(rule.Says)));
+            continue;
+        }
+        if (!rule.Holds(value))
+            throw ConvertError(QStringLiteral("\"%1\" of %2 takes %3, not %4")
+                                   .arg(QLatin1String(field.Name), QLatin1String(Kind.Name), QLatin1String(rule.Says),
+                                        shownValue(value)));
+    }
 }
 
 QStringList TScriptChannel::RequestNames()
@@ -829,10 +950,15 @@ QStringList TScriptChannel::RequestNames()
 
 QJsonValue TScriptChannel::execute(const QJsonObject &Request)
 {
-    const QString op = Request.value(QLatin1String("op")).toString();
+    const QJsonValue opValue = Request.value(QLatin1String("op"));
+    if (!opValue.isUndefined() && !opValue.isString())
+        throw ConvertError(QStringLiteral("\"op\" takes a text, not %1").arg(shownValue(opValue)));
+    const QString op = opValue.toString();
     for (const RequestKind &kind : requestKinds())
-        if (op == QLatin1String(kind.Name))
+        if (op == QLatin1String(kind.Name)) {
+            checkFields(kind, Request);
             return kind.Run(*this, Request);
+        }
     throw ConvertError(op.isEmpty() ? QStringLiteral("a request needs an \"op\"")
                                     : QStringLiteral("unknown op \"%1\"").arg(op));
 }
@@ -846,11 +972,11 @@ QJsonValue TScriptChannel::memberOp(const QString &Op, const QJsonObject &Reques
             throw ConvertError(
                 QStringLiteral("no member named \"%1\"").arg(Request.value(QLatin1String("name")).toString()));
     } else if (Request.contains(QLatin1String("dispid"))) {
-        const QJsonValue d = Request.value(QLatin1String("dispid"));
-        const auto id = TarnwellInterface::Convert(d.toVariant(), TDispType::I4);
-        member = id ? TarnwellInterface::FindMember(id->toInt()) : nullptr;
+        const double d = Request.value(QLatin1String("dispid")).toDouble();
+        const bool inRange = d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max();
+        member = inRange ? TarnwellInterface::FindMember(int(d)) : nullptr;
         if (!member)
-            throw ConvertError(QStringLiteral("no member with DISPID %1").arg(d.toVariant().toString()));
+            throw ConvertError(QStringLiteral("no member with DISPID %1").arg(d, 0, 'f', 0));
     } else {
         throw ConvertError(QStringLiteral("%1 needs a \"name\" or a \"dispid\"").arg(Op));
     }
@@ -968,8 +1094,10 @@ int TScriptChannel::RunModal(PromptWindow &Window)
 QString TScriptChannel::AskSaveFileName(const SaveFileRequest &Request)
 {
     const QStringList buttons{QStringLiteral("Save"), QStringLiteral("Cancel")};
-    const int n = newPrompt(QStringLiteral("savefile"), Request.Title, Request.Filter, buttons, buttons.first(),
-                            PendingPrompt{});
+    PendingPrompt pending;
+    pending.AsksFile = true;
+    const int n =
+        newPrompt(QStringLiteral("savefile"), Request.Title, Request.Filter, buttons, buttons.first(), pending);
     if (FInputEnded) {
         FPrompts.erase(n);
         return QString();
@@ -1025,10 +1153,11 @@ void TScriptChannel::ShowModeless(PromptWindow &Window)
 
 QJsonValue TScriptChannel::answer(const QJsonObject &Request)
 {
-    const int n = Request.value(QLatin1String("prompt")).toInt(-1);
-    auto it = FPrompts.find(n);
+    const double number = Request.value(QLatin1String("prompt")).toDouble();
+    auto it = number >= 0 && number <= std::numeric_limits<int>::max() ? FPrompts.find(int(number)) : FPrompts.end();
     if (it == FPrompts.end() || it->second.Answered)
-        throw ConvertError(QStringLiteral("no prompt %1 waits for an answer").arg(n));
+        throw ConvertError(QStringLiteral("no prompt %1 waits for an answer").arg(number, 0, 'f', 0));
+    const int n = it->first;
     PendingPrompt &p = it->second;
     const QString button = Request.value(QLatin1String("button")).toString();
     QString chosen;
@@ -1039,10 +1168,13 @@ QJsonValue TScriptChannel::answer(const QJsonObject &Request)
         throw ConvertError(QStringLiteral("prompt %1 has no button \"%2\" (it has: %3)")
                                .arg(n)
                                .arg(button, p.Buttons.join(QStringLiteral(", "))));
+    const QString path = Request.value(QLatin1String("path")).toString();
+    if (p.AsksFile && chosen == QLatin1String("Save") && path.isEmpty())
+        throw ConvertError(QStringLiteral("prompt %1 asks for a file: Save needs \"path\": a text").arg(n));
     if (p.Modal) {
         p.Answered = true;
         p.Button = chosen;
-        p.Path = Request.value(QLatin1String("path")).toString();
+        p.Path = path;
         return QJsonValue::Null;
     }
     // A window that does not wait: the button is pressed now, if the window
@@ -1086,10 +1218,10 @@ QJsonValue TScriptChannel::keyReply(const QJsonObject &Request)
 {
     if (!FKeyWaiting || FKeyAnswered)
         throw ConvertError(QStringLiteral("no key event waits for a reply"));
-    const auto v = TarnwellInterface::Convert(Request.value(QLatin1String("key")).toVariant(), TDispType::I4);
-    if (!v || v->toInt() < 0 || v->toInt() > 0xFFFF)
+    const double key = Request.value(QLatin1String("key")).toDouble();
+    if (key < 0 || key > 0xFFFF)
         throw ConvertError(QStringLiteral("keyreply needs a \"key\" from 0 to 65535"));
-    FKeyValue = v->toInt();
+    FKeyValue = int(key);
     FKeyAnswered = true;
     return QJsonValue::Null;
 }
@@ -1099,7 +1231,7 @@ QJsonValue TScriptChannel::clock(const QJsonObject &Request)
     // A day at most per request: every tick on the way runs.
     constexpr double maxMs = 24.0 * 3600 * 1000;
     const QJsonValue ms = Request.value(QLatin1String("ms"));
-    if (!ms.isDouble() || ms.toDouble() < 0 || ms.toDouble() > maxMs || ms.toDouble() != std::floor(ms.toDouble()))
+    if (ms.toDouble() < 0 || ms.toDouble() > maxMs)
         throw ConvertError(QStringLiteral("clock needs \"ms\", a whole number of milliseconds from 0 to 86400000"));
     if (!FHost.AdvanceClock(qint64(ms.toDouble())))
         throw ConvertError(QStringLiteral("the player runs on the system's clock (start it with --manual-clock)"));
@@ -1166,8 +1298,6 @@ QWidget *TScriptChannel::findWidget(const QString &Name) const
 QJsonValue TScriptChannel::controls(const QJsonObject &Request)
 {
     const QJsonValue nameFilter = Request.value(QLatin1String("name"));
-    if (!nameFilter.isUndefined() && !nameFilter.isString())
-        throw ConvertError(QStringLiteral("controls takes a \"name\" as a string"));
     const bool shownOnly = Request.value(QLatin1String("visible")).toBool();
     QJsonArray list;
     for (const auto &[w, name] : scriptWidgets(FHost.Window())) {
@@ -1428,32 +1558,39 @@ QJsonValue TScriptChannel::key(const QJsonObject &Request)
 
 QJsonValue TScriptChannel::menu(const QJsonObject &Request)
 {
-    // A menu command chosen as the student chooses it: the menu bar (or a
-    // widget holding one) by name, then the captions down to the command.
+    // A menu command chosen as the student chooses it: a menu that is shown
+    // (a context menu), or a menu bar (or a window holding one), by name,
+    // then the captions down to the command.
     const QString name = Request.value(QLatin1String("name")).toString();
     QWidget *w = findWidget(name);
     if (!w)
         throw ConvertError(QStringLiteral("no widget named \"%1\"").arg(name));
-    auto *bar = qobject_cast<QMenuBar *>(w);
-    if (!bar)
+    QMenu *popup = qobject_cast<QMenu *>(w);
+    QMenuBar *bar = popup ? nullptr : qobject_cast<QMenuBar *>(w);
+    if (!popup && !bar)
         bar = w->findChild<QMenuBar *>();
-    if (!bar || !bar->isVisible())
-        throw ConvertError(QStringLiteral("\"%1\" shows no menu bar").arg(name));
+    if (popup && !popup->isVisible())
+        throw ConvertError(QStringLiteral("menu \"%1\" is not shown").arg(name));
+    if (!popup && (!bar || !bar->isVisible()))
+        throw ConvertError(QStringLiteral("\"%1\" shows no menu bar and is no menu").arg(name));
     const QJsonArray path = Request.value(QLatin1String("path")).toArray();
     if (path.isEmpty())
-        throw ConvertError(QStringLiteral("menu needs a \"path\" of captions"));
-    QList<QAction *> actions = bar->actions();
+        throw ConvertError(QStringLiteral("menu needs \"path\": the captions down to the command"));
+    QList<QAction *> actions = popup ? popup->actions() : bar->actions();
     QAction *chosen = nullptr;
     for (qsizetype i = 0; i < path.size(); ++i) {
         const QString caption = path.at(i).toString();
-        chosen = nullptr;
-        for (QAction *a : actions)
-            if (!a->isSeparator() && QString(a->text()).remove(QLatin1Char('&')) == caption) {
-                chosen = a;
-                break;
-            }
-        if (!chosen || !chosen->isVisible())
-            throw ConvertError(QStringLiteral("no menu item \"%1\"").arg(caption));
+        const QList<QAction *> shown = shownActions(actions);
+        const auto found = std::find_if(shown.begin(), shown.end(),
+                                        [&](const QAction *a) { return menuCaption(a) == caption; });
+        if (found == shown.end()) {
+            QStringList captions;
+            for (const QAction *a : shown)
+                captions.append(QLatin1Char('"') + menuCaption(a) + QLatin1Char('"'));
+            throw ConvertError(QStringLiteral("no menu item \"%1\" (there are: %2)")
+                                   .arg(caption, captions.join(QStringLiteral(", "))));
+        }
+        chosen = *found;
         if (!chosen->isEnabled())
             throw ConvertError(QStringLiteral("menu item \"%1\" is disabled").arg(caption));
         if (i + 1 < path.size()) {
@@ -1463,7 +1600,11 @@ QJsonValue TScriptChannel::menu(const QJsonObject &Request)
         }
     }
     if (chosen->menu())
-        throw ConvertError(QStringLiteral("\"%1\" is a menu, not a command").arg(chosen->text()));
+        throw ConvertError(QStringLiteral("\"%1\" is a menu, not a command").arg(menuCaption(chosen)));
+    // A chosen command closes the menu it was in before it runs, as a
+    // click on it does.
+    if (popup)
+        popup->hide();
     chosen->trigger();
     return QJsonValue::Null;
 }

@@ -25,7 +25,8 @@
 //   key                "text" or a named "key" ("Enter", "Tab"...) with
 //                      "modifiers", to "name" or the focused widget
 //   menu               chooses the command at "path" (captions) of the menu
-//                      bar of the window "name"
+//                      "name" that is shown, or of the menu bar "name" (or
+//                      of the window "name")
 //   score              TotalAnswerPoints, the points earned, each graded
 //                      object's points and score, the assignment item's
 //   clock              advances the manual clock by "ms"
@@ -33,7 +34,9 @@
 //                      as {"printer": path, "question": "print" or "setup"};
 //                      without one they are cancelled
 //   quit               closes the window as a user would, then exits
-// Requests run one at a time in arrival order. While one waits (a download,
+// A field of a wrong type, or one a request needs and lacks, is refused by
+// one rule naming it. An empty line gets an error reply as any line that is
+// no request. Requests run one at a time in arrival order. While one waits (a download,
 // a prompt, a key event), "answer", "keyreply" and "clock" act at once,
 // "controls" and "score" read at once, and the others wait their turn.
 //
@@ -83,7 +86,8 @@ public:
     TScriptChannel(ITarnwell &Target, TScriptHost &Host, Writer Write, QObject *Parent = nullptr);
     ~TScriptChannel() override;
 
-    // One line of input (without its line end); an empty line is skipped.
+    // One line of input (without its line end); an empty one is answered
+    // as no request.
     void Feed(const QByteArray &Line);
     // A line that was not read (Why says why) gets its one reply, an error
     // without an id.
@@ -144,13 +148,37 @@ private:
         bool Answered = false;
         QString Button;
         QString Path;
+        // A "savefile" prompt: its Save needs a path.
+        bool AsksFile = false;
     };
 
+    // What a field of a request holds.
+    enum class FieldType {
+        Text,      // a string
+        Whole,     // a whole number
+        Bool,      // true or false
+        Texts,     // a list of strings
+        Values,    // a list of strings, numbers and booleans
+        Value,     // a string, a number or a boolean
+        Point,     // [x, y], two whole numbers
+        MouseButton // "left" or "right"
+    };
+    struct RequestField {
+        const char *Name;
+        FieldType Type;
+        bool Required = false;
+    };
     struct RequestKind {
         const char *Name;
+        // The fields it reads: each is checked against its type before the
+        // request runs.
+        std::vector<RequestField> Fields;
         QJsonValue (*Run)(TScriptChannel &Channel, const QJsonObject &Request);
     };
     static const std::vector<RequestKind> &requestKinds();
+    // An error naming the first field of Request that is missing or holds
+    // a value of another type than Kind takes.
+    static void checkFields(const RequestKind &Kind, const QJsonObject &Request);
 
     void runQueue();
     void scheduleQueue();

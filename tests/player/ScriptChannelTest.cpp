@@ -162,7 +162,7 @@ TEST(ScriptChannel, EveryBadRequestGetsAnErrorReplyAndNothingElse)
         {R"({"id": 1, "op": "call", "name": "Source"})", "Source is a property, not a method"},
         {R"({"id": 1, "op": "put", "name": "Version", "value": "2"})", "Version cannot be set"},
         {R"({"id": 1, "op": "put", "name": "TimeLimit", "value": "soon"})", "TimeLimit takes a value of type I4"},
-        {R"({"id": 1, "op": "put", "name": "TimeLimit"})", "put needs a \"value\""},
+        {R"({"id": 1, "op": "put", "name": "TimeLimit"})", "put needs \"value\": a text, a number, true or false"},
         {R"({"id": 1, "op": "call", "name": "GetMedia", "args": ["video"]})", "GetMedia takes 2 argument(s), not 1"},
         {R"({"id": 1, "op": "call", "name": "PrintFull", "args": []})", "PrintFull takes 1 argument(s), not 0"},
         {R"({"id": 1, "op": "answer", "prompt": 7, "button": "OK"})", "no prompt 7 waits for an answer"},
@@ -173,7 +173,7 @@ TEST(ScriptChannel, EveryBadRequestGetsAnErrorReplyAndNothingElse)
         {R"({"id": 1, "op": "click", "x": 5000, "y": 1})", "(5000, 1) is outside the window"},
         {R"({"id": 1, "op": "key", "key": "Hyper"})", "unknown key \"Hyper\""},
         {R"({"id": 1, "op": "key", "text": "a", "modifiers": ["super"]})", "unknown modifier \"super\""},
-        {R"({"id": 1, "op": "printdir"})", "printdir needs a \"path\""},
+        {R"({"id": 1, "op": "printdir"})", "printdir needs \"path\": a text"},
     };
     Channel c;
     for (const Case &k : cases) {
