@@ -563,6 +563,9 @@ RichView *makeView(QWidget &Host, std::shared_ptr<RichStyleSheet> Sheet, FontMet
 {
     auto *view = new RichView(std::move(Sheet), &Host);
     view->setReadOnly(true);
+    // Paper does not scroll: the text keeps the whole width.
+    view->setVScrollBarVisible(false);
+    view->setHScrollBarVisible(false);
     if (Metrics)
         view->setLayoutMetrics(Metrics);
     view->resize(std::max(1, Width), 2000);

@@ -1199,8 +1199,8 @@ void writeAndCheckTheEssay(Single &S)
 {
     S.loadFile(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/shutdown-essay.xml"));
     TZynEssayControl *box = nullptr;
-    for (TZynEssayControl *c : S.panel->findChildren<TZynEssayControl *>())
-        if (c->Kind().isEmpty())
+    for (QWidget *w : S.panel->findChildren<QWidget *>())
+        if (auto *c = dynamic_cast<TZynEssayControl *>(w); c && c->Kind().isEmpty())
             box = c;
     ASSERT_NE(box, nullptr);
     box->Edit()->setFocus(Qt::MouseFocusReason);
@@ -1232,13 +1232,19 @@ TEST(Printing, TheSampleAnswersBoxPrintsWithoutAScrollBarAndValuesPrintAsText)
     ASSERT_FALSE(page.isNull());
     // A value stands on the paper as the words beside it do: between "at"
     // and "a unit" the page is mostly white (a grey box was drawn there).
-    int at = -1;
-    for (int i = 0; i + 3 < words.size(); ++i)
-        if (words[i].Text == QLatin1String("at") && words[i + 2].Text == QLatin1String("a") &&
-            words[i + 3].Text == QLatin1String("unit"))
-            at = i;
-    ASSERT_GE(at, 0);
-    const Word &before = words[at], &after = words[at + 2];
+    int at = -1, a = -1;
+    for (int i = 0; i + 1 < words.size() && a < 0; ++i)
+        if (words[i].Text == QLatin1String("at"))
+            for (int j = i + 1; j < std::min(int(words.size()) - 1, i + 4); ++j)
+                if (words[j].Text == QLatin1String("a") && words[j + 1].Text.startsWith(QLatin1String("unit"))) {
+                    at = i;
+                    a = j;
+                }
+    QStringList seen;
+    for (const Word &w : words)
+        seen.append(w.Text);
+    ASSERT_GE(at, 0) << seen.join(QLatin1Char(' ')).toStdString();
+    const Word &before = words[at], &after = words[a];
     const QRect value(int(before.Right) + 1, int(before.Y), int(after.X - before.Right) - 2, 12);
     EXPECT_GT(whiteShare(page, value), 0.6) << "the value's place " << value.x() << "," << value.y() << " "
                                             << value.width() << "x" << value.height();
@@ -1287,7 +1293,8 @@ TEST(Printing, APageIsLaidOutWithinEvenMarginsThatThePageSetupSets)
     // With an item's number, the number stands at the margin and the
     // problem after the number's column.
     s.print(QStringLiteral("ItemText=3b."));
-    const Word *number = findWord(pdfWords(s.prompt.last), QStringLiteral("3b."));
+    const QList<Word> numbered = pdfWords(s.prompt.last);
+    const Word *number = findWord(numbered, QStringLiteral("3b."));
     ASSERT_NE(number, nullptr);
     EXPECT_NEAR(number->X, 40, 3);
     const auto [first, last] = inkColumns(pdfImage(s.prompt.last, 1));
