@@ -477,6 +477,18 @@ def stacking(s):
     return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
 
 
+def frames_of(s, wid):
+    """The window and the windows that hold it (the window manager's
+    frame), up to the root."""
+    found = [wid]
+    while True:
+        out = s.display.run(["xwininfo", "-tree", "-id", str(found[-1])], check=False)
+        m = re.search(r"Parent window id: (0x[0-9a-f]+)", out)
+        if not m or "(the root window)" in out.split("Parent window id:")[1].splitlines()[0]:
+            return found
+        found.append(int(m.group(1), 16))
+
+
 def titled(s, pid, title):
     """The visible window of the process pid titled title, or None."""
     return next(iter(s.display.windows(pid, "^" + re.escape(title) + "$")), None)
@@ -492,6 +504,7 @@ def preview_dialogs(args):
     with Session(args, "preview_dialogs", "xy-graph-tour.xml") as s:
         # Where the buttons are, as the script channel lists them.
         main = s.display.geometry(s.window)
+        title = s.display.window_title(s.window)
         aid = s.shown("btnLAPrint")["rect"]
         call_later(s, "PrintProblem", "preview")
         prompt = s.player.prompt_after(0, "the print preview")
@@ -514,7 +527,6 @@ def preview_dialogs(args):
                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                   stderr=open(os.path.join(s.dir, "by-hand.stderr"), "wb"), start_new_session=True)
         try:
-            title = s.display.window_title(s.window)
             window = wait_for("the player's window", lambda: next(
                 (w for w in s.display.windows(player.pid, "^" + re.escape(title) + "$")
                  if s.display.geometry(w)[2:] == main[2:]), None))
@@ -544,7 +556,8 @@ def preview_dialogs(args):
             out = s.display.run(["xdotool", "mousemove", "--sync", str(d[0] + d[2] // 2), str(d[1] + 12),
                                  "getmouselocation", "--shell"])
             under = int(re.search(r"WINDOW=(\d+)", out).group(1))
-            expect(under == dialog, f"the pointer on the dialog is over window {under}, not the dialog {dialog}")
+            expect(under in frames_of(s, dialog),
+                   f"the pointer on the dialog is over window {under}, not the dialog {dialog}")
             s.display.click(d[0] + d[2] // 2, d[1] + 12)
             expect(s.display.active_window() == dialog, "a click on the print dialog took the keys from it")
             s.display.key("Escape")
