@@ -1250,7 +1250,7 @@ TEST(Printing, TheSampleAnswersBoxPrintsWithoutAScrollBarAndValuesPrintAsText)
                                             << value.width() << "x" << value.height();
 
     // The sample answer's box: no band of a scroll bar below its last line,
-    // above the box's lower edge.
+    // down to the box's lower edge and the frame's.
     const Word *last = nullptr;
     for (const Word &w : words)
         if (w.Text == QLatin1String("short") || w.Text.startsWith(QLatin1String("down.")))
@@ -1260,7 +1260,7 @@ TEST(Printing, TheSampleAnswersBoxPrintsWithoutAScrollBarAndValuesPrintAsText)
     ASSERT_NE(compare, nullptr);
     const int left = int(compare->X), right = int(page.width() - 0.65 * Dpi);
     int band = 0, widest = 0;
-    for (int y = int(last->Y) + 14; y < int(last->Y) + 45 && y < page.height(); ++y) {
+    for (int y = int(last->Y) + 14; y < int(last->Y) + 140 && y < page.height(); ++y) {
         const double share = whiteShare(page, QRect(left, y, right - left, 1));
         band = share < 0.5 ? band + 1 : 0;
         widest = std::max(widest, band);
