@@ -586,16 +586,30 @@ QString pdfText(const QString &Path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The homework page on the local server, played by the program, and a
+// folder for what it prints.
+struct HomeworkToPrint {
+    static TestServer &routed(AssignmentSite &Site, TestServer &Server)
+    {
+        Site.RouteItems(Server);
+        Server.Results(QStringLiteral("/course/submit"));
+        return Server;
+    }
+    AssignmentSite site;
+    TestServer server{site.dir.path()};
+    QTemporaryDir prints;
+    ScriptedPlayer player{routed(site, server),
+                          {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))}};
+};
+
 } // namespace
 
 TEST(ControlProgram, PrintsTheCurrentProblemAndTheWholeHomeworkToPdfFiles)
 {
-    AssignmentSite site;
-    TestServer server(site.dir.path());
-    site.RouteItems(server);
-    server.Results(QStringLiteral("/course/submit"));
-    QTemporaryDir prints;
-    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    HomeworkToPrint h;
+    TestServer &server = h.server;
+    QTemporaryDir &prints = h.prints;
+    ScriptedPlayer &player = h.player;
     ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
     // Qt's printing library comes with the first printout, not with the
     // program.
@@ -658,12 +672,9 @@ TEST(ControlProgram, ThePreviewClosesWithoutPrintingAndTheCallThatOpenedItReplie
 {
     // The preview of the current problem and of a whole homework: Close
     // ends it with nothing printed, and the call that opened it replies.
-    AssignmentSite site;
-    TestServer server(site.dir.path());
-    site.RouteItems(server);
-    server.Results(QStringLiteral("/course/submit"));
-    QTemporaryDir prints;
-    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    HomeworkToPrint h;
+    QTemporaryDir &prints = h.prints;
+    ScriptedPlayer &player = h.player;
     ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
     EXPECT_EQ(player.Result({{"op", "printdir"}, {"path", prints.path()}}), QJsonValue::Null);
     for (const char *method : {"PrintProblem", "PrintFull"}) {
