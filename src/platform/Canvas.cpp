@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
 #include <QPen>
@@ -313,6 +314,23 @@ void drawPixels(QPainter &Painter, const QList<QPoint> &Points, QPoint Offset, c
     Painter.setPen(pen);
 }
 
+// Whether the painter records or prints its drawing (a picture, a PDF, a
+// printer) rather than filling pixels.
+bool recordsText(const QPainter &Painter)
+{
+    const QPaintEngine *engine = Painter.paintEngine();
+    if (!engine)
+        return false;
+    switch (engine->type()) {
+    case QPaintEngine::Picture:
+    case QPaintEngine::Pdf:
+    case QPaintEngine::SVG:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Runs Draw with the painter's pen set to Color, and puts the pen back: most
 // texts of a paint are drawn in the colour the last one left.
 template <class F>
@@ -578,7 +596,11 @@ void Canvas::drawText(int x, int y, const QString &shown)
     FPenPos = QPoint(x + run.Width, y);
     const QPointF origin(at.x(), at.y() + run.Shift);
     const bool decorated = FFont.Style & (fsUnderline | fsStrikeOut);
-    if (FBatchDepth > 0 && !decorated) {
+    // A page being recorded or printed keeps text as text, so that it can
+    // be read (and searched) in the printout: glyph runs reach such a
+    // device only as outlines.
+    const bool asText = decorated || recordsText(FPainter);
+    if (FBatchDepth > 0 && !asText) {
         if (!FPending)
             FPending = std::make_unique<PendingText>();
         PendingText &p = *FPending;
@@ -598,9 +620,10 @@ void Canvas::drawText(int x, int y, const QString &shown)
         return;
     }
     FlushText();
-    if (decorated) {
-        // One line under or through the whole text, whichever faces its
-        // characters come from: Qt draws that for a text, not for runs.
+    if (asText) {
+        // As one text: one line under or through the whole of it, whichever
+        // faces its characters come from (Qt draws that for a text, not for
+        // runs), and characters a printout keeps.
         withPen(FPainter, color, [&] {
             const QFont savedFont = FPainter.font();
             FPainter.setFont(font.Qt);

@@ -335,7 +335,9 @@ void RichPainter::paintRect(const RichListLayout &layout, const RichBox &box)
             return;
         p.save();
         p.translate(box.Content.topLeft() + o);
-        w->render(&p, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        // As on screen: a widget that fills no background of its own shows
+        // what lies under it (the page), not the window colour.
+        w->render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
         p.restore();
         return;
     }

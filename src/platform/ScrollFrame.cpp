@@ -70,8 +70,13 @@ void ScrollFrame::setScrollMaximum(Qt::Orientation orientation, int maximum)
     syncBar(orientation);
     // A bar that comes or goes is placed once control returns to the event
     // loop, as Qt's scroll area does: whoever sets several ranges in a row
-    // sees the viewport keep its size until then.
-    scheduleLayout();
+    // sees the viewport keep its size until then. A frame not on screen has
+    // nothing to flicker and may be drawn before the loop comes back (a
+    // printout draws its widgets as they stand): its bars are placed now.
+    if (isVisible() || FInLayout)
+        scheduleLayout();
+    else
+        layoutChildren();
     if (a.Value > maximum)
         setScrollValue(orientation, maximum);
 }

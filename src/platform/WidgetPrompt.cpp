@@ -3,6 +3,7 @@
 #include "platform/PagePrinter.h"
 #include "utils/Error.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QDialog>
 #include <QFileDialog>
@@ -30,9 +31,16 @@ QMessageBox::Icon boxIcon(PromptKind kind)
 
 WidgetPrompt::WidgetPrompt(QWidget *Parent) : FParent(Parent) {}
 
+QWidget *WidgetPrompt::DialogParent() const
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return FParent.data();
+}
+
 void WidgetPrompt::ShowMessage(PromptKind Kind, const QString &Text)
 {
-    QMessageBox box(boxIcon(Kind), PromptTitle(Kind), Text, QMessageBox::Ok, FParent);
+    QMessageBox box(boxIcon(Kind), PromptTitle(Kind), Text, QMessageBox::Ok, DialogParent());
     box.exec();
 }
 
@@ -53,7 +61,7 @@ PromptAnswer WidgetPrompt::Ask(PromptKind Kind, const QString &Text, PromptButto
         buttons = QMessageBox::Retry | QMessageBox::Cancel;
         break;
     }
-    QMessageBox box(boxIcon(Kind), PromptTitle(Kind), Text, buttons, FParent);
+    QMessageBox box(boxIcon(Kind), PromptTitle(Kind), Text, buttons, DialogParent());
     switch (box.exec()) {
     case QMessageBox::Ok:
         return PromptAnswer::Ok;
@@ -100,7 +108,7 @@ void WidgetPrompt::ShowModeless(PromptWindow &Window)
 std::optional<TColor> WidgetPrompt::ChooseColor(TColor Start)
 {
     const QColor start = toQColor(Start);
-    const QColor chosen = QColorDialog::getColor(start.isValid() ? start : QColor(Qt::black), FParent.data());
+    const QColor chosen = QColorDialog::getColor(start.isValid() ? start : QColor(Qt::black), DialogParent());
     if (!chosen.isValid())
         return std::nullopt;
     return fromQColor(chosen);
@@ -121,7 +129,7 @@ QStringList WidgetPrompt::NameFilters(const QString &Filter)
 
 QString WidgetPrompt::AskSaveFileName(const SaveFileRequest &Request)
 {
-    QFileDialog dialog(FParent, Request.Title);
+    QFileDialog dialog(DialogParent(), Request.Title);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     const QStringList filters = NameFilters(Request.Filter);
@@ -149,6 +157,6 @@ QString WidgetPrompt::AskSaveFileName(const SaveFileRequest &Request)
 
 bool WidgetPrompt::ChoosePrinter(PagePrinter &Printer, PrinterQuestion Question)
 {
-    return Printer.RunPrintDialog(FParent,
+    return Printer.RunPrintDialog(DialogParent(),
                                   Question == PrinterQuestion::Setup ? QStringLiteral("Print Setup") : QStringLiteral("Print"));
 }

@@ -8,7 +8,8 @@
 
 class WidgetPrompt : public Prompt {
 public:
-    // Boxes are centred over Parent (none: the screen).
+    // Boxes are centred over Parent (none: the screen), or over the modal
+    // window open at the time.
     explicit WidgetPrompt(QWidget *Parent = nullptr);
 
     void ShowMessage(PromptKind Kind, const QString &Text) override;
@@ -28,5 +29,10 @@ public:
     static QStringList NameFilters(const QString &Filter);
 
 private:
+    // The window a box or dialog belongs to: the modal window the user is
+    // in (a dialog opened from it comes above it, also when that window
+    // stays on top), else the prompt's parent.
+    QWidget *DialogParent() const;
+
     QPointer<QWidget> FParent;
 };

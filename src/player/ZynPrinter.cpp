@@ -40,10 +40,6 @@
 
 namespace {
 
-constexpr double LeftMargin = 0.65;
-constexpr double TopMargin = 0.75;
-constexpr double BottomMargin = 1.0;
-constexpr double RightMargin = 0.6;
 constexpr double SpacingInches = 0.125;
 // An item longer than this many slices is not printed.
 constexpr int MaxSlices = 40;
@@ -108,15 +104,18 @@ private:
 
 // --- Geometry ----------------------------------------------------------------------
 
-TZynPrintGeometry TZynPrintGeometry::Measure(int PaperWidth, int PaperHeight, int DpiX, int DpiY)
+TZynPrintGeometry TZynPrintGeometry::Measure(int PaperWidth, int PaperHeight, int DpiX, int DpiY,
+                                             const QMarginsF &Margins)
 {
     TZynPrintGeometry g;
     g.PaperWidth = PaperWidth;
     g.PaperHeight = PaperHeight;
     g.DpiX = std::max(1, DpiX);
     g.DpiY = std::max(1, DpiY);
-    g.ContentWidth = PaperWidth - g.X(LeftMargin + RightMargin);
-    g.ContentHeight = PaperHeight - g.Y(TopMargin + BottomMargin);
+    g.Left = g.X(Margins.left());
+    g.Top = g.Y(Margins.top());
+    g.ContentWidth = std::max(1, PaperWidth - g.Left - g.X(Margins.right()));
+    g.ContentHeight = std::max(1, PaperHeight - g.Top - g.Y(Margins.bottom()));
     g.Indent = g.X(0.75);
     g.Spacing = g.Y(SpacingInches);
     return g;
@@ -176,6 +175,7 @@ PagePrinter &TZynPrinter::Printer() const
         // Pages are placed from the paper's corner (a full-page printer).
         FPrinter = CreatePagePrinter();
         FPrinter->Device().setPageOrientation(FOrientation);
+        FPrinter->Device().setPageMargins(TZynPrintGeometry::DefaultMargins(), QPageLayout::Inch);
     }
     return *FPrinter;
 }
@@ -211,7 +211,8 @@ void TZynPrinter::MeasurePrinter()
 {
     const QRect paper = Printer().PaperRect();
     const QPagedPaintDevice &device = Printer().Device();
-    FGeom = TZynPrintGeometry::Measure(paper.width(), paper.height(), device.logicalDpiX(), device.logicalDpiY());
+    FGeom = TZynPrintGeometry::Measure(paper.width(), paper.height(), device.logicalDpiX(), device.logicalDpiY(),
+                                       device.pageLayout().margins(QPageLayout::Inch));
 }
 
 // A rich-text document of the header kind: text style 0 Times New Roman 10,
@@ -395,8 +396,8 @@ void TZynPrinter::DrawPage(QPainter &Painter, double Scale, int Index)
     // resolution by itself: only the rest of the scale is applied.
     const double px = Scale * Font::kScreenPixelsPerInch / FGeom.DpiX;
     const double py = Scale * Font::kScreenPixelsPerInch / FGeom.DpiY;
-    const int left = rounded(dpiX * LeftMargin * Scale);
-    const int top = rounded(Scale * dpiY * TopMargin);
+    const int left = rounded(FGeom.Left * sx);
+    const int top = rounded(FGeom.Top * sy);
     int shift = 0;
     auto stretch = [&](const QPicture &Picture, int Top) {
         Painter.save();
@@ -562,6 +563,9 @@ RichView *makeView(QWidget &Host, std::shared_ptr<RichStyleSheet> Sheet, FontMet
 {
     auto *view = new RichView(std::move(Sheet), &Host);
     view->setReadOnly(true);
+    // Paper does not scroll: the text keeps the whole width.
+    view->setVScrollBarVisible(false);
+    view->setHScrollBarVisible(false);
     if (Metrics)
         view->setLayoutMetrics(Metrics);
     view->resize(std::max(1, Width), 2000);
@@ -655,6 +659,10 @@ void TZynPrinter::BuildPages(TZynProblem *Problem)
     }
     FGradedNames.clear();
     FItemSlices = 0;
+    // The column of item numbers only when a number is printed: a problem
+    // printed without one starts at the margin, as far from the paper's
+    // left edge as it ends from the right one.
+    FIndent = FCurrentItemText.isEmpty() ? 0 : FGeom.Indent;
 
     const PrintingFlag printing(Problem);
 
@@ -699,7 +707,7 @@ void TZynPrinter::BuildPages(TZynProblem *Problem)
     // Two device pixels short of the room: a narrowed width is rounded to
     // the device once more.
     const double fit =
-        fitFactor(item.Type, item.Rows, deviceWidths, FGeom.Spacing, FGeom.ContentWidth - FGeom.Indent - 2);
+        fitFactor(item.Type, item.Rows, deviceWidths, FGeom.Spacing, FGeom.ContentWidth - FIndent - 2);
 
     // The documents.
     for (int f = 0; f < frameCount; ++f) {
@@ -713,11 +721,11 @@ void TZynPrinter::BuildPages(TZynProblem *Problem)
         block.Width = int(std::nearbyint(width * toDevice));
         item.Frames.push_back(std::move(block));
     }
-    const int extrasWidth = std::max(1, int(FGeom.ContentWidth / toDevice) - int(FGeom.Indent / toDevice));
+    const int extrasWidth = std::max(1, int(FGeom.ContentWidth / toDevice) - int(FIndent / toDevice));
     item.Extras.View = makeView(*item.Host, sheet, metrics, extrasWidth);
     item.Extras.View->document().Properties.TopMargin = 0;
     item.Extras.View->document().Properties.BottomMargin = 0;
-    item.Extras.Width = FGeom.ContentWidth - FGeom.Indent;
+    item.Extras.Width = FGeom.ContentWidth - FIndent;
     if (Problem && !Problem->PrintQuestionHeader.isEmpty()) {
         item.Header.View = makeView(*item.Host, headerStyleSheet(), metrics, int(FGeom.ContentWidth / toDevice));
         item.Header.Width = FGeom.ContentWidth;
@@ -895,7 +903,7 @@ void TZynPrinter::PrintRows(TItem &Item)
             for (int f : columns[c].Frames) {
                 TBlock &b = Item.Frames[std::size_t(f)];
                 const int left = Item.Frames[std::size_t(columns[0].Frames.front())].Width;
-                b.X = FGeom.Indent + columnOffset(Item.Type, c, b.Width, left, FGeom.Spacing);
+                b.X = FIndent + columnOffset(Item.Type, c, b.Width, left, FGeom.Spacing);
             }
         for (;;) {
             bool waiting = false;
@@ -949,7 +957,7 @@ void TZynPrinter::PrintExtras(TItem &Item)
         NewPage();
     RichPagination &pages = *Item.Extras.Pages;
     pages.clearSlices();
-    const int x = FGeom.Indent;
+    const int x = FIndent;
     bool first = true;
     while (pages.formatNextSlice(std::max(1, FGeom.ContentHeight - FY))) {
         if (first && FY > 0 && !(pages.isFinished() && pages.lastSliceHeight() <= FGeom.ContentHeight - FY)) {

@@ -18,6 +18,7 @@
 
 #include "utils/Error.h"
 
+#include <QMarginsF>
 #include <QObject>
 #include <QPageLayout>
 #include <QPointer>
@@ -45,19 +46,30 @@ class TZynPrinterAbortException : public TarnwellError {
 
 // The page geometry of a paper size at a resolution, in device pixels.
 struct TZynPrintGeometry {
+    // The margins a printer starts with, in inches: as wide on the left as
+    // on the right; the bottom one holds the footer. The page setup of the
+    // print dialog may change them.
+    static QMarginsF DefaultMargins() { return QMarginsF(0.65, 0.75, 0.65, 1.0); }
+
     int PaperWidth = 0;
     int PaperHeight = 0;
     int DpiX = 96;
     int DpiY = 96;
+    // Where the content starts from the paper's left and top edges.
+    int Left = 0;
+    int Top = 0;
     int ContentWidth = 0;
     // Less the header height when there is a page header.
     int ContentHeight = 0;
-    // The left column that holds item numbers; problem blocks start here.
+    // The left column that holds item numbers; problem blocks start here
+    // when an item number is printed.
     int Indent = 0;
     // The gap between blocks.
     int Spacing = 0;
 
-    static TZynPrintGeometry Measure(int PaperWidth, int PaperHeight, int DpiX, int DpiY);
+    // Margins in inches.
+    static TZynPrintGeometry Measure(int PaperWidth, int PaperHeight, int DpiX, int DpiY,
+                                     const QMarginsF &Margins = DefaultMargins());
     // Inches to device pixels, rounded.
     int X(double Inches) const;
     int Y(double Inches) const;
@@ -182,6 +194,8 @@ private:
     // The item being laid out.
     int FItemSlices = 0;
     QString FCurrentItemText;
+    // Where the item's blocks start: the indent, or 0 without an item number.
+    int FIndent = 0;
     QStringList FGradedNames;
     bool FAssignment = false;
     std::vector<TZynProblem *> FProblems;

@@ -42,8 +42,16 @@ TfrmPrintPreview::TfrmPrintPreview(TZynPrinter &Printer, QWidget *Parent)
     btnPrevious = new QPushButton(QStringLiteral("Previous"), this);
     btnNext = new QPushButton(QStringLiteral("Next"), this);
     btnPrint = new QPushButton(QStringLiteral("Print"), this);
-    for (QPushButton *b : {btnSelectPrinter, btnPrevious, btnNext, btnPrint})
+    // Esc closes the window too (the dialog's own key): nothing is printed.
+    btnClose = new QPushButton(QStringLiteral("Close"), this);
+    for (QPushButton *b : {btnSelectPrinter, btnPrevious, btnNext, btnPrint, btnClose})
         b->setAutoDefault(false);
+    // Named apart from the panel's buttons of the same captions.
+    btnSelectPrinter->setObjectName(QStringLiteral("btnPreviewSelectPrinter"));
+    btnPrevious->setObjectName(QStringLiteral("btnPreviewPrevious"));
+    btnNext->setObjectName(QStringLiteral("btnPreviewNext"));
+    btnPrint->setObjectName(QStringLiteral("btnPreviewPrint"));
+    btnClose->setObjectName(QStringLiteral("btnPreviewClose"));
     top->addWidget(btnSelectPrinter);
     top->addWidget(lblPrinter);
     top->addWidget(lblZoom);
@@ -52,6 +60,7 @@ TfrmPrintPreview::TfrmPrintPreview(TZynPrinter &Printer, QWidget *Parent)
     top->addWidget(btnPrevious);
     top->addWidget(btnNext);
     top->addWidget(btnPrint);
+    top->addWidget(btnClose);
     sbxPage = new QScrollArea(this);
     sbxPage->setBackgroundRole(QPalette::Dark);
     sbxPage->setObjectName(QStringLiteral("sbxPage"));
@@ -59,6 +68,9 @@ TfrmPrintPreview::TfrmPrintPreview(TZynPrinter &Printer, QWidget *Parent)
     imgPage->setObjectName(QStringLiteral("imgPage"));
     imgPage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     sbxPage->setWidget(imgPage);
+    // A page smaller than the view (Fit to Screen, a small zoom) stands in
+    // its middle.
+    sbxPage->setAlignment(Qt::AlignCenter);
     sbxPage->viewport()->installEventFilter(this);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -69,6 +81,7 @@ TfrmPrintPreview::TfrmPrintPreview(TZynPrinter &Printer, QWidget *Parent)
     connect(btnNext, &QPushButton::clicked, this, [this] { NextClick(); });
     connect(btnSelectPrinter, &QPushButton::clicked, this, [this] { SelectPrinterClick(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { PrintClick(); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { CloseClick(); });
     connect(cbxZoom, &QComboBox::currentIndexChanged, this, [this] { ZoomChange(); });
     SetPrinter(Printer);
     ShowPrinterName();
@@ -187,6 +200,11 @@ bool TfrmPrintPreview::PrintClick()
     return true;
 }
 
+void TfrmPrintPreview::CloseClick()
+{
+    reject();
+}
+
 void TfrmPrintPreview::done(int Result)
 {
     FClosed = true;
@@ -210,7 +228,7 @@ QString TfrmPrintPreview::Text() const
 QStringList TfrmPrintPreview::Actions() const
 {
     QStringList actions;
-    for (QPushButton *b : {btnSelectPrinter, btnPrevious, btnNext, btnPrint})
+    for (QPushButton *b : {btnSelectPrinter, btnPrevious, btnNext, btnPrint, btnClose})
         if (b->isEnabled())
             actions.append(b->text());
     for (const char *item : ZoomItems)
@@ -224,7 +242,7 @@ bool TfrmPrintPreview::Trigger(const QString &Action)
     // again (a script whose input ended) stops.
     if (Action.compare(btnPrint->text(), Qt::CaseInsensitive) == 0)
         return PrintClick();
-    for (QPushButton *b : {btnSelectPrinter, btnPrevious, btnNext, btnPrint})
+    for (QPushButton *b : {btnSelectPrinter, btnPrevious, btnNext, btnPrint, btnClose})
         if (b->isEnabled() && Action.compare(b->text(), Qt::CaseInsensitive) == 0) {
             b->click();
             return true;

@@ -24,7 +24,8 @@ public:
     // The engine is not owned; it shows the window and frees it.
     explicit TfrmPrintPreview(TZynPrinter &Printer, QWidget *Parent = nullptr);
 
-    QPushButton *btnSelectPrinter = nullptr, *btnPrevious = nullptr, *btnNext = nullptr, *btnPrint = nullptr;
+    QPushButton *btnSelectPrinter = nullptr, *btnPrevious = nullptr, *btnNext = nullptr, *btnPrint = nullptr,
+                *btnClose = nullptr;
     QLabel *lblPrinter = nullptr, *lblZoom = nullptr, *imgPage = nullptr;
     QComboBox *cbxZoom = nullptr;
     QScrollArea *sbxPage = nullptr;
@@ -46,6 +47,8 @@ public:
     void SelectPrinterClick();
     // False when nothing was printed (the window stays).
     bool PrintClick();
+    // Closes the window without printing (as Esc does).
+    void CloseClick();
     void ZoomChange();
 
     QWidget *Widget() override { return this; }

@@ -586,16 +586,30 @@ QString pdfText(const QString &Path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// The homework page on the local server, played by the program, and a
+// folder for what it prints.
+struct HomeworkToPrint {
+    static TestServer &routed(AssignmentSite &Site, TestServer &Server)
+    {
+        Site.RouteItems(Server);
+        Server.Results(QStringLiteral("/course/submit"));
+        return Server;
+    }
+    AssignmentSite site;
+    TestServer server{site.dir.path()};
+    QTemporaryDir prints;
+    ScriptedPlayer player{routed(site, server),
+                          {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))}};
+};
+
 } // namespace
 
 TEST(ControlProgram, PrintsTheCurrentProblemAndTheWholeHomeworkToPdfFiles)
 {
-    AssignmentSite site;
-    TestServer server(site.dir.path());
-    site.RouteItems(server);
-    server.Results(QStringLiteral("/course/submit"));
-    QTemporaryDir prints;
-    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    HomeworkToPrint h;
+    TestServer &server = h.server;
+    QTemporaryDir &prints = h.prints;
+    ScriptedPlayer &player = h.player;
     ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
     // Qt's printing library comes with the first printout, not with the
     // program.
@@ -651,6 +665,42 @@ TEST(ControlProgram, PrintsTheCurrentProblemAndTheWholeHomeworkToPdfFiles)
     EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
     EXPECT_EQ(player.Finish(), 0);
     EXPECT_TRUE(player.TempFiles().isEmpty()) << player.TempFiles().join(' ').toStdString();
+    EXPECT_TRUE(QDir(player.TempFolder()).entryList({QStringLiteral("SYRX*")}, QDir::Dirs).isEmpty());
+}
+
+TEST(ControlProgram, ThePreviewClosesWithoutPrintingAndTheCallThatOpenedItReplies)
+{
+    // The preview of the current problem and of a whole homework: Close
+    // ends it with nothing printed, and the call that opened it replies.
+    HomeworkToPrint h;
+    QTemporaryDir &prints = h.prints;
+    ScriptedPlayer &player = h.player;
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    EXPECT_EQ(player.Result({{"op", "printdir"}, {"path", prints.path()}}), QJsonValue::Null);
+    for (const char *method : {"PrintProblem", "PrintFull"}) {
+        player.Send({{"id", 9100}, {"op", "call"}, {"name", method}, {"args", QJsonArray{QStringLiteral("preview")}}});
+        QJsonObject preview;
+        ASSERT_TRUE(player.WaitFor(
+            [](const QJsonObject &o) { return o.contains("prompt") && o.value("kind") == QLatin1String("printpreview"); },
+            &preview))
+            << method << "\n" << player.Dump().toStdString();
+        const QJsonArray buttons = preview.value("buttons").toArray();
+        EXPECT_TRUE(buttons.contains(QStringLiteral("Close"))) << method << " "
+                                                                << QJsonDocument(buttons).toJson().toStdString();
+        EXPECT_EQ(preview.value("default"), QStringLiteral("Print")) << method;
+        player.Result({{"op", "answer"}, {"prompt", preview.value("prompt")}, {"button", "Close"}});
+        QJsonObject reply;
+        ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("id").toInt(-1) == 9100; }, &reply))
+            << method << "\n" << player.Dump().toStdString();
+        EXPECT_EQ(reply.value("ok"), true) << method << " " << QJsonDocument(reply).toJson().toStdString();
+        // Nothing asked for a printer, nothing was printed, and the player
+        // takes the next request.
+        EXPECT_TRUE(QDir(prints.path()).isEmpty()) << method;
+        EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput")) << method;
+    }
+    EXPECT_FALSE(player.WaitFor([](const QJsonObject &o) { return o.contains("printer"); }, nullptr, 0));
+    EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    EXPECT_EQ(player.Finish(), 0);
     EXPECT_TRUE(QDir(player.TempFolder()).entryList({QStringLiteral("SYRX*")}, QDir::Dirs).isEmpty());
 }
 

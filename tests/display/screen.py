@@ -223,26 +223,33 @@ class Image:
                     + chunk(b"IDAT", zlib.compress(raw, 1)) + chunk(b"IEND", b""))
 
 
+def player_env(display, workdir, data_dir):
+    """The environment the player program runs in on the display: private
+    runtime and settings folders in workdir, no proxies."""
+    runtime = tempfile.mkdtemp(prefix="xdg-", dir=workdir)
+    os.chmod(runtime, 0o700)
+    config = os.path.join(workdir, "config")
+    os.makedirs(config, exist_ok=True)
+    env = dict(display.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=config,
+               TARNWELL_DATA=data_dir, http_proxy="", https_proxy="")
+    # Qt's own scaling would move what the script channel reports away
+    # from the pixels xdotool clicks.
+    for k in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI"):
+        env.pop(k, None)
+    # The X keyboard library hands strndup a buffer without an end byte,
+    # which AddressSanitizer's strict string checks take for an overflow.
+    if env.get("ASAN_OPTIONS"):
+        env["ASAN_OPTIONS"] += ":strict_string_checks=0"
+    return env
+
+
 class Player:
     """The player program with --script on a display."""
 
     def __init__(self, display, program, args, workdir, data_dir):
         self.display = display
         self.workdir = workdir
-        runtime = tempfile.mkdtemp(prefix="xdg-", dir=workdir)
-        os.chmod(runtime, 0o700)
-        config = os.path.join(workdir, "config")
-        os.makedirs(config, exist_ok=True)
-        env = dict(display.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=runtime, XDG_CONFIG_HOME=config,
-                   TARNWELL_DATA=data_dir, http_proxy="", https_proxy="")
-        # Qt's own scaling would move what the script channel reports away
-        # from the pixels xdotool clicks.
-        for k in ("QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_FONT_DPI"):
-            env.pop(k, None)
-        # The X keyboard library hands strndup a buffer without an end byte,
-        # which AddressSanitizer's strict string checks take for an overflow.
-        if env.get("ASAN_OPTIONS"):
-            env["ASAN_OPTIONS"] += ":strict_string_checks=0"
+        env = player_env(display, workdir, data_dir)
         self.stderr_path = os.path.join(workdir, "player.stderr")
         self.proc = subprocess.Popen([program, "--script"] + list(args), env=env, stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, stderr=open(self.stderr_path, "wb"),

@@ -10,7 +10,7 @@ import os
 import re
 import subprocess
 
-from screen import review_attr, tries, Failure, Session, centre, expect, wait_for
+from screen import player_env, review_attr, tries, Failure, Session, centre, expect, wait_for
 from panel_cases import AssignmentServer, count, inside, overlaps, resize, taken
 
 
@@ -471,5 +471,107 @@ def summary_title(args):
 
 
 
+def stacking(s):
+    """The client windows from the bottom of the stacking order to its top."""
+    out = s.display.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False)
+    return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
+
+def frames_of(s, wid):
+    """The window and the windows that hold it (the window manager's
+    frame), up to the root."""
+    found = [wid]
+    while True:
+        out = s.display.run(["xwininfo", "-tree", "-id", str(found[-1])], check=False)
+        m = re.search(r"Parent window id: (0x[0-9a-f]+)", out)
+        if not m or "(the root window)" in out.split("Parent window id:")[1].splitlines()[0]:
+            return found
+        found.append(int(m.group(1), 16))
+
+
+def titled(s, pid, title):
+    """The visible window of the process pid titled title, or None."""
+    return next(iter(s.display.windows(pid, "^" + re.escape(title) + "$")), None)
+
+
+def preview_dialogs(args):
+    """xy-graph-tour: the print preview closes with Esc, and the call that
+    opened it replies. Then played by hand, with no script to answer for the
+    student: Ctrl+click on Print, Print in the preview with no printer
+    chosen yet: the print dialog comes on top of the preview (which stays on
+    top of the page), holds the keys and is under the pointer; Esc closes
+    it, and the preview answers a click on its Close."""
+    with Session(args, "preview_dialogs", "xy-graph-tour.xml") as s:
+        # Where the buttons are, as the script channel lists them.
+        main = s.display.geometry(s.window)
+        title = s.display.window_title(s.window)
+        aid = s.shown("btnLAPrint")["rect"]
+        call_later(s, "PrintProblem", "preview")
+        prompt = s.player.prompt_after(0, "the print preview")
+        expect("Close" in prompt["buttons"], f"the preview has no Close: {prompt['buttons']}")
+        preview = wait_for("the preview's window", lambda: titled(s, s.player.proc.pid, "Print Preview"))
+        box = s.display.geometry(preview)
+        buttons = {n: s.shown(n)["rect"] for n in ("btnPreviewPrint", "btnPreviewClose")}
+        wait_for("the preview to hold the keys", lambda: s.display.active_window() == preview)
+        s.shot("preview")
+        s.display.key("Escape")
+        wait_for("the call's reply once Esc closed the preview", lambda: 10000 in s.player.replies)
+        wait_for("the preview to go", lambda: titled(s, s.player.proc.pid, "Print Preview") is None)
+        s.player.kill()
+
+        # The student's own run, on the same display.
+        env = player_env(s.display, s.dir, args.data)
+        # No printer anywhere: Print asks for one.
+        env["CUPS_SERVER"] = os.path.join(s.dir, "no-cups")
+        player = subprocess.Popen([args.player, os.path.join(args.examples, "xy-graph-tour.xml")], env=env,
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=open(os.path.join(s.dir, "by-hand.stderr"), "wb"), start_new_session=True)
+        try:
+            window = wait_for("the player's window", lambda: next(
+                (w for w in s.display.windows(player.pid, "^" + re.escape(title) + "$")
+                 if s.display.geometry(w)[2:] == main[2:]), None))
+            s.display.run(["xdotool", "windowactivate", "--sync", str(window)], check=False)
+            at = s.display.geometry(window)
+            x, y = centre(aid)
+            x, y = x - main[0] + at[0], y - main[1] + at[1]
+            s.display.run(["xdotool", "mousemove", "--sync", str(x), str(y), "keydown", "ctrl", "click", "1",
+                           "keyup", "ctrl"])
+            shown = wait_for("the preview after Ctrl+click on Print", lambda: titled(s, player.pid, "Print Preview"))
+            wait_for("the preview's size", lambda: s.display.geometry(shown)[2:] == box[2:])
+            here = s.display.geometry(shown)
+
+            def in_preview(rect):
+                cx, cy = centre(rect)
+                return cx - box[0] + here[0], cy - box[1] + here[1]
+            s.display.click(*in_preview(buttons["btnPreviewPrint"]))
+            dialog = wait_for("the print dialog", lambda: titled(s, player.pid, "Print"))
+            wait_for("the print dialog to hold the keys", lambda: s.display.active_window() == dialog)
+            s.shot("print-dialog")
+            order = stacking(s)
+            expect(dialog in order and shown in order and order.index(dialog) > order.index(shown),
+                   f"the print dialog {dialog} is stacked under the preview {shown}: {order}")
+            expect(order.index(shown) > order.index(window), f"the preview {shown} is under the page {window}: {order}")
+            # A click where the dialog is lands on it.
+            d = s.display.geometry(dialog)
+            out = s.display.run(["xdotool", "mousemove", "--sync", str(d[0] + d[2] // 2), str(d[1] + 12),
+                                 "getmouselocation", "--shell"])
+            under = int(re.search(r"WINDOW=(\d+)", out).group(1))
+            expect(under in frames_of(s, dialog),
+                   f"the pointer on the dialog is over window {under}, not the dialog {dialog}")
+            s.display.click(d[0] + d[2] // 2, d[1] + 12)
+            expect(s.display.active_window() == dialog, "a click on the print dialog took the keys from it")
+            s.display.key("Escape")
+            wait_for("the print dialog to close on Esc", lambda: titled(s, player.pid, "Print") is None)
+            wait_for("the preview to hold the keys again", lambda: s.display.active_window() == shown)
+            s.display.click(*in_preview(buttons["btnPreviewClose"]))
+            wait_for("the preview to close on a click on Close",
+                     lambda: titled(s, player.pid, "Print Preview") is None)
+            expect(player.poll() is None, "the player ended")
+        finally:
+            if player.poll() is None:
+                os.killpg(player.pid, 9)
+                player.wait()
+
+
 CASES = (least_size, grapher_least_size, input_marker, clock_icon, feedback_window, number_line_window, preview_width,
-         wide_print, inspector_cells, inspector_typing, popup_step_keys, graph_enter, summary_title)
+         wide_print, inspector_cells, inspector_typing, popup_step_keys, graph_enter, summary_title, preview_dialogs)

@@ -145,3 +145,49 @@ TEST(WidgetPrompt, ThePrintDialogAsksTheQuestionAndSetsThePrinterUp)
     EXPECT_TRUE(printer->PrintsToPdf());
     EXPECT_EQ(printer->OutputFileName(), file);
 }
+
+TEST(WidgetPrompt, BoxesAndDialogsOpenedFromAModalWindowBelongToIt)
+{
+    // A window that stays on top (as the print preview does) opens boxes
+    // and dialogs: each is that window's child, so that the window manager
+    // keeps it above the window it came from, not under it beside the page.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QWidget page;
+    page.show();
+    WidgetPrompt prompt(&page);
+    QDialog over(&page, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    over.setWindowTitle(QStringLiteral("On top"));
+    OkWindow window(&over);
+    const std::unique_ptr<PagePrinter> printer = CreatePagePrinter();
+    printer->SetPdfOutput(QDir(dir.path()).filePath(QStringLiteral("out.pdf")));
+
+    QStringList parents;
+    ModalAnswerer answer([&](QWidget *modal) {
+        if (modal == &over)
+            return;
+        parents << QStringLiteral("%1 over %2")
+                       .arg(modal->windowTitle(), modal->parentWidget() ? modal->parentWidget()->windowTitle()
+                                                                        : QStringLiteral("nothing"));
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+    });
+    QTimer::singleShot(0, &over, [&] {
+        prompt.ShowMessage(PromptKind::Error, QStringLiteral("Printing failed"));
+        prompt.Ask(PromptKind::Confirmation, QStringLiteral("Go on?"), PromptButtons::YesNo);
+        prompt.AskSaveFileName({QStringLiteral("Save As"), QStringLiteral("PDF files|*.pdf"), QStringLiteral("pdf"), true});
+        prompt.ChoosePrinter(*printer, PrinterQuestion::Print);
+        prompt.ChoosePrinter(*printer, PrinterQuestion::Setup);
+        window.Trigger(QStringLiteral("OK"));
+    });
+    EXPECT_EQ(prompt.RunModal(window), 1);
+    EXPECT_TRUE(answer.Stuck().isEmpty()) << answer.Stuck().toStdString();
+    EXPECT_EQ(parents, (QStringList{"Error over On top", "Confirm over On top", "Save As over On top",
+                                    "Print over On top", "Print Setup over On top"}));
+
+    // With no modal window open, a box belongs to the prompt's own window.
+    page.setWindowTitle(QStringLiteral("Page"));
+    parents.clear();
+    prompt.ShowMessage(PromptKind::Information, QStringLiteral("Done"));
+    EXPECT_EQ(parents, QStringList{"Information over Page"});
+}

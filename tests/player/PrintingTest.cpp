@@ -16,6 +16,9 @@
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynXYGraphControl.h"
 #include "objects/ZynEqEditorField.h"
+#include "objects/ZynEssayControl.h"
+#include "engine/ZynRichViewEdit.h"
+#include "engine/ZynStep.h"
 #include "platform/LazyLibrary.h"
 #include "platform/PagePrinter.h"
 #include "platform/RichView.h"
@@ -251,17 +254,23 @@ TEST(PrintGeometry, MarginsIndentAndSpacingFollowThePaperAndResolution)
 {
     struct Row {
         int W, H, DpiX, DpiY;
-        int ContentWidth, ContentHeight, Indent, Spacing;
+        QMarginsF Margins;
+        int Left, Top, ContentWidth, ContentHeight, Indent, Spacing;
     } rows[] = {
-        // Letter, landscape, at 100 and 300 dpi: 0.125 inch at 300 dpi is
-        // 37.5, rounded to even.
-        {1100, 850, 100, 100, 975, 675, 75, 12},
-        {3300, 2550, 300, 300, 2925, 2025, 225, 38},
+        // Letter, landscape, at 100 and 300 dpi, with the margins a printer
+        // starts with (0.65 inch left and right, 0.75 top, 1 inch bottom):
+        // 0.125 inch at 300 dpi is 37.5, rounded to even.
+        {1100, 850, 100, 100, TZynPrintGeometry::DefaultMargins(), 65, 75, 970, 675, 75, 12},
+        {3300, 2550, 300, 300, TZynPrintGeometry::DefaultMargins(), 195, 225, 2910, 2025, 225, 38},
         // A4 portrait at 600 x 300 dpi.
-        {4961, 3508, 600, 300, 4961 - 750, 3508 - 525, 450, 38},
+        {4961, 3508, 600, 300, TZynPrintGeometry::DefaultMargins(), 390, 225, 4961 - 780, 3508 - 525, 450, 38},
+        // The margins a page setup chose.
+        {1100, 850, 100, 100, QMarginsF(1, 0.5, 1, 0.5), 100, 50, 900, 750, 75, 12},
     };
     for (const Row &r : rows) {
-        const TZynPrintGeometry g = TZynPrintGeometry::Measure(r.W, r.H, r.DpiX, r.DpiY);
+        const TZynPrintGeometry g = TZynPrintGeometry::Measure(r.W, r.H, r.DpiX, r.DpiY, r.Margins);
+        EXPECT_EQ(g.Left, r.Left) << r.DpiX;
+        EXPECT_EQ(g.Top, r.Top) << r.DpiX;
         EXPECT_EQ(g.ContentWidth, r.ContentWidth) << r.DpiX;
         EXPECT_EQ(g.ContentHeight, r.ContentHeight) << r.DpiX;
         EXPECT_EQ(g.Indent, r.Indent) << r.DpiX;
@@ -394,9 +403,9 @@ TEST(Printing, APrintoutIsLaidOutForThePageWhateverTheWindowsWidth)
             }
             const QList<Word> words = pdfWords(s.prompt.last);
             ASSERT_FALSE(words.isEmpty()) << what;
-            // Letter at the tests' resolution, 0.6 inch of right margin.
+            // Letter at the tests' resolution, 0.65 inch of right margin.
             EXPECT_EQ(printer.Geometry().PaperWidth, run.Assignment ? 850 : 1100) << what;
-            const double rightEdge = printer.Geometry().PaperWidth - 0.6 * Dpi;
+            const double rightEdge = printer.Geometry().PaperWidth - 0.65 * Dpi;
             for (const Word &w : words)
                 EXPECT_LE(w.Right, rightEdge + 1) << what << ": " << w.Text.toStdString() << " ends at " << w.Right;
             // The words in order on the first page, none lost.
@@ -421,14 +430,15 @@ TEST(Printing, FramesAreBoxedInTheBorderColourWithTheirTopAndBottomWhereTheyStar
     const QImage second = pdfImage(s.prompt.last, 2);
     ASSERT_FALSE(first.isNull());
     ASSERT_FALSE(second.isNull());
-    // The frame starts at the indent: 0.65 + 0.75 inch from the paper's edge.
+    // Printed without an item number, the frame starts at the margin, 0.65
+    // inch from the paper's edge.
     const QColor grey(0xC0, 0xC0, 0xC0);
     auto isGrey = [&](const QImage &img, int x, int y) {
         const QColor c = img.pixelColor(x, y);
         return std::abs(c.red() - grey.red()) < 24 && std::abs(c.green() - grey.green()) < 24 &&
                std::abs(c.blue() - grey.blue()) < 24;
     };
-    const int left = 65 + 75;
+    const int left = 65;
     const int midY = 75 + 300;
     bool leftLine = false;
     for (int x = left - 2; x <= left + 2; ++x)
@@ -1147,4 +1157,176 @@ TEST(Printing, ADrawingGrapherPrintsTheDrawingOnTheGraphAndItsAnswersInTheTable)
         EXPECT_EQ(graph->GetCurrentControl(), page);
         EXPECT_FALSE(p->Printing);
     }
+}
+
+namespace {
+
+bool white(QColor C)
+{
+    return C.red() >= 250 && C.green() >= 250 && C.blue() >= 250;
+}
+
+// The share of white pixels in a rectangle of a page image.
+double whiteShare(const QImage &Page, const QRect &Area)
+{
+    const QRect r = Area.intersected(Page.rect());
+    if (r.isEmpty())
+        return 0;
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += white(Page.pixelColor(x, y));
+    return double(n) / (r.width() * r.height());
+}
+
+// The first and last columns of a page image that hold any ink.
+std::pair<int, int> inkColumns(const QImage &Page)
+{
+    int first = Page.width(), last = -1;
+    for (int y = 0; y < Page.height(); ++y)
+        for (int x = 0; x < Page.width(); ++x)
+            if (!white(Page.pixelColor(x, y))) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// The essay example from a window of 1278 x 860: an essay written and
+// checked, so that the sample answer shows in its box under "Compare your
+// answer with this one".
+void writeAndCheckTheEssay(Single &S)
+{
+    S.loadFile(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/shutdown-essay.xml"));
+    TZynEssayControl *box = nullptr;
+    for (QWidget *w : S.panel->findChildren<QWidget *>())
+        if (auto *c = dynamic_cast<TZynEssayControl *>(w); c && c->Kind().isEmpty())
+            box = c;
+    ASSERT_NE(box, nullptr);
+    box->Edit()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(box->Edit(), QStringLiteral("It should shut down."));
+    S.panel->CheckAnswer();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(S.panel->Problem()->Run().CurrentStep->Name(), QStringLiteral("Review"));
+}
+
+} // namespace
+
+TEST(Printing, TheSampleAnswersBoxPrintsWithoutAScrollBarAndValuesPrintAsText)
+{
+    Single s(true, QSize(1278, 860));
+    writeAndCheckTheEssay(s);
+    const QStringList pages = s.print();
+    ASSERT_EQ(pages.size(), 1);
+    const QString text = pages[0].simplified();
+    // The variables' values in the text layer, between the words around them.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("sells its product at \\$1[2-4] a unit"))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("cost is \\$1[5-7]\\."))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("each batch of 400 units"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QLatin1String("Compare your answer with this one"))) << text.toStdString();
+
+    const QList<Word> words = pdfWords(s.prompt.last);
+    const QImage page = pdfImage(s.prompt.last, 1);
+    ASSERT_FALSE(page.isNull());
+    // A value stands on the paper as the words beside it do: between "at"
+    // and "a unit" the page is mostly white (a grey box was drawn there).
+    int at = -1, a = -1;
+    for (int i = 0; i + 1 < words.size() && a < 0; ++i)
+        if (words[i].Text == QLatin1String("at"))
+            for (int j = i + 1; j < std::min(int(words.size()) - 1, i + 4); ++j)
+                if (words[j].Text == QLatin1String("a") && words[j + 1].Text.startsWith(QLatin1String("unit"))) {
+                    at = i;
+                    a = j;
+                }
+    QStringList seen;
+    for (const Word &w : words)
+        seen.append(w.Text);
+    ASSERT_GE(at, 0) << seen.join(QLatin1Char(' ')).toStdString();
+    const Word &before = words[at], &after = words[a];
+    const QRect value(int(before.Right) + 1, int(before.Y), int(after.X - before.Right) - 2, 12);
+    EXPECT_GT(whiteShare(page, value), 0.6) << "the value's place " << value.x() << "," << value.y() << " "
+                                            << value.width() << "x" << value.height();
+
+    // The sample answer's box: no band of a scroll bar below its last line,
+    // down to the box's lower edge and the frame's.
+    const Word *last = nullptr;
+    for (const Word &w : words)
+        if (w.Text == QLatin1String("short") || w.Text.startsWith(QLatin1String("down.")))
+            last = &w;
+    ASSERT_NE(last, nullptr);
+    const Word *compare = findWord(words, QStringLiteral("Compare"));
+    ASSERT_NE(compare, nullptr);
+    const int left = int(compare->X), right = int(page.width() - 0.65 * Dpi);
+    int band = 0, widest = 0;
+    for (int y = int(last->Y) + 14; y < int(last->Y) + 140 && y < page.height(); ++y) {
+        const double share = whiteShare(page, QRect(left, y, right - left, 1));
+        band = share < 0.5 ? band + 1 : 0;
+        widest = std::max(widest, band);
+    }
+    EXPECT_LT(widest, 4) << "a grey band of " << widest << " rows under the sample answer";
+}
+
+TEST(Printing, APageIsLaidOutWithinEvenMarginsThatThePageSetupSets)
+{
+    // The printed ink (the frame's sides) as far from the paper's left edge
+    // as from its right one: the page setup's margins, 0.65 inch each until
+    // the user sets others.
+    Single s(true, QSize(1278, 860));
+    s.load(Doc{QStringLiteral("full"), {{QStringLiteral("A problem whose text runs the whole width of its window "
+                                                        "and on, and on, and on, and on, and on, and on, and on.")}}});
+    struct Case {
+        QMarginsF Margins;
+        int Expected;
+    } cases[] = {{QMarginsF(), 65}, {QMarginsF(1.0, 0.75, 1.0, 1.0), 100}, {QMarginsF(0.4, 0.75, 0.4, 1.0), 40}};
+    for (const Case &c : cases) {
+        if (!c.Margins.isNull())
+            ASSERT_TRUE(s.panel->Printer().Printer().Device().setPageMargins(c.Margins, QPageLayout::Inch));
+        ASSERT_EQ(s.print().size(), 1) << c.Expected;
+        const QImage page = pdfImage(s.prompt.last, 1);
+        ASSERT_FALSE(page.isNull());
+        const auto [first, last] = inkColumns(page);
+        EXPECT_NEAR(first, c.Expected, 2) << "left margin";
+        EXPECT_NEAR(page.width() - 1 - last, c.Expected, 4) << "right margin, " << c.Expected;
+    }
+    // With an item's number, the number stands at the margin and the
+    // problem after the number's column.
+    s.print(QStringLiteral("ItemText=3b."));
+    const QList<Word> numbered = pdfWords(s.prompt.last);
+    const Word *number = findWord(numbered, QStringLiteral("3b."));
+    ASSERT_NE(number, nullptr);
+    EXPECT_NEAR(number->X, 40, 3);
+    const auto [first, last] = inkColumns(pdfImage(s.prompt.last, 1));
+    EXPECT_NEAR(first, 40, 3);
+    EXPECT_NEAR(1100 - 1 - last, 40, 4);
+}
+
+TEST(Printing, AtFitToScreenThePreviewShowsThePageInItsMiddle)
+{
+    Single s;
+    s.load(Doc{});
+    bool seen = false;
+    s.prompt.AnswerModal = [&](PromptWindow &w) {
+        auto &preview = dynamic_cast<TfrmPrintPreview &>(w);
+        preview.show();
+        EXPECT_TRUE(w.Trigger(QStringLiteral("Fit to Screen")));
+        for (const QSize size : {QSize(1400, 600), QSize(600, 900)}) {
+            preview.resize(size);
+            QCoreApplication::processEvents();
+            const QRect page = preview.imgPage->geometry();
+            const QSize view = preview.sbxPage->viewport()->size();
+            EXPECT_LE(std::abs(page.left() - (view.width() - page.right() - 1)), 1)
+                << size.width() << "x" << size.height() << ": the page at " << page.left() << " of " << view.width();
+            EXPECT_LE(std::abs(page.top() - (view.height() - page.bottom() - 1)), 1)
+                << size.width() << "x" << size.height() << ": the page at " << page.top() << " of " << view.height();
+        }
+        seen = true;
+        EXPECT_TRUE(w.Trigger(QStringLiteral("Close")));
+        EXPECT_FALSE(w.IsOpen());
+        return w.Result();
+    };
+    s.panel->PrintProblem(QStringLiteral("preview"));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(s.prompt.last.isEmpty()) << "closed without printing";
 }
