@@ -150,8 +150,11 @@ QString TZynSocraticHint::HeaderText(int Cost) const
     // The summary and the link are escaped, so that a "<" or "&" in them
     // cannot break the document.
     const QString summary = EncodeXMLText(GetSummary());
+    // The price stands a blank after the summary ("Solution (100 points)");
+    // a summary written with its own trailing blank gets no second one.
+    const QString gap = summary.isEmpty() || summary.endsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" ");
     QString text = QStringLiteral("<rvxml><document><text textstyle=\"HintHeader\" parastyle=\"HintHeader\">") + summary
-                 + QLatin1Char('(') + QString::number(Cost) + QStringLiteral(" points)</text>");
+                 + gap + QLatin1Char('(') + QString::number(Cost) + QStringLiteral(" points)</text>");
     if (Link)
         text += QStringLiteral("<text textstyle=\"_Hyperlink\" hint=\"") + EncodeXMLAttr(Nav) + QStringLiteral("\">")
               + summary + QStringLiteral("</text>");

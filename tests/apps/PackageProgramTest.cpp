@@ -36,7 +36,7 @@ TEST(PackageProgram, PlaysTheExamplePackage)
     for (const QJsonObject &r : server.Requests(QStringLiteral("/mathserver/MathServ")))
         queries << r.value("query").toString();
     // The source identification names the package's book reference and entry.
-    EXPECT_TRUE(queries.contains(QStringLiteral("expr=HoldForm%5Bprice%20%3D%20cost%2A%281%20%2B%20markup%29%5D"
+    EXPECT_TRUE(queries.contains(QStringLiteral("expr=HoldForm%5Bp%20%3D%20c%281%20%2B%20m%29%5D"
                                                 "&form=input&srcid=RM1.3.2.14%3A%20exercise.xml")))
         << queries.join('\n').toStdString();
 }

@@ -308,4 +308,77 @@ def controls_fit(args):
     expect(not faults, "controls smaller than their text:\n  " + "\n  ".join(faults))
 
 
-CASES = (pick_rows_and_rules, boxes_and_captions, end_tick_labels, answer_hint, controls_fit)
+def even_rows(s, name, typeset=False):
+    """The rows of a shown list, each starting where the one before it ends;
+    the empty first row is as tall as the other rows (with typeset choices,
+    whose rows are as tall as each choice, no taller than any of them)."""
+    lst = s.shown(name)
+    items = lst["items"]
+    expect(len(items) >= 2, f"{name} shows {len(items)} rows")
+    expect(items[0]["text"].strip() == "", f"{name} does not start with its empty row: {items[0]['text']!r}")
+    heights = [i["rect"][3] for i in items]
+    if typeset:
+        expect(heights[0] <= min(heights[1:]), f"{name}: the empty row is taller: {heights} px")
+    else:
+        expect(max(heights) - min(heights) <= 1, f"{name}: rows of {heights} px ({[i['text'] for i in items]})")
+    for a, b in zip(items, items[1:]):
+        expect(b["rect"][1] == a["rect"][1] + a["rect"][3],
+               f"{name}: {b['text']!r} starts at {b['rect'][1]}, not where {a['text']!r} ends")
+    return lst
+
+
+def list_rows(args):
+    """The drop-down lists start with their empty row, as tall as every other
+    row: the typeset fill-in of pie-gaps and the account list of
+    income-statement."""
+    with Session(args, "list_rows", "pie-gaps.xml") as s:
+        for name in ("SHARE",):
+            s.display.click(*centre(s.shown(name)["rect"]))
+            even_rows(s, name + ".list", typeset=True)
+            s.shot(name + "-open")
+            s.display.key("Escape")
+            s.wait_no_popup(f"{name}'s list to close")
+    with Session(args, "list_rows_accounts", "income-statement.xml") as s:
+        cell = next(c for c in s.shown("AT1")["cells"] if c["row"] == 5 and c["col"] == 0)
+        s.display.click(*centre(cell["rect"]))
+        even_rows(s, "AT1.list")
+        s.shot("accounts-open")
+
+
+def hint_confirmation(args):
+    """socratic-restart: the hint that costs points asks first; the
+    confirmation's text starts right under the box's top band, with no
+    further empty space above it."""
+    with Session(args, "hint_confirmation", "socratic-restart.xml") as s:
+        for n in range(5):
+            if s.on_screen("btnHint0"):
+                break
+            s.display.click(*centre(s.shown("A1")["rect"]))
+            s.display.key("End", *["BackSpace"] * 6)
+            # Another wrong answer each try: an unchanged one is not checked again.
+            s.display.type(str(n + 1))
+            wait_for("Check Answer to be enabled", lambda: s.player.widget("btnCheckAnswer")["enabled"])
+            before = len(s.player.prompts)
+            s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+            prompt = s.player.prompt_after(before, "the feedback")
+            s.player.answer(prompt, prompt.get("default") or prompt["buttons"][0])
+            s.wait_no_popup("the feedback to close")
+        hint = wait_for("the hints", lambda: s.on_screen("btnHint0"))
+        before = len(s.player.prompts)
+        s.display.click(*centre(hint))
+        confirm = s.player.prompt_after(before, "the hint's confirmation")
+        expect(confirm.get("kind") == "hint confirmation", f"not the confirmation: {confirm}")
+        box = s.display.geometry(s.wait_popup("the confirmation's window"))
+        image = s.shot("confirmation")
+        bx, by, bw, bh = box
+        ink = [y for y in range(by, by + bh)
+               if any(dark(*image.pixel(x, y)) for x in range(bx + 10, bx + bw - 10))]
+        expect(ink, f"the confirmation at {box} shows no text")
+        s.player.answer(confirm, "Cancel")
+        # The band of the box's top (25 px, kept empty) and the view's own
+        # margin above the first line: nothing more.
+        expect(ink[0] - by <= 25 + 12, f"the confirmation's text starts {ink[0] - by} px below its top")
+
+
+CASES = (pick_rows_and_rules, boxes_and_captions, end_tick_labels, answer_hint, controls_fit, list_rows,
+         hint_confirmation)

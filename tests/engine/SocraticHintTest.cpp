@@ -235,21 +235,26 @@ TEST_F(SocraticHint, HeadersAreExactRichText)
 {
     EXPECT_EQ(hint(0).HeaderText(10),
               QStringLiteral("<rvxml><document><text textstyle=\"HintHeader\" parastyle=\"HintHeader\">"
-                             "Slopes(10 points)</text></document></rvxml>"));
+                             "Slopes (10 points)</text></document></rvxml>"));
     // Without a summary the text stands in.
     EXPECT_EQ(hint(1).HeaderText(0),
               QStringLiteral("<rvxml><document><text textstyle=\"HintHeader\" parastyle=\"HintHeader\">"
-                             "Look at the graph(0 points)</text></document></rvxml>"));
+                             "Look at the graph (0 points)</text></document></rvxml>"));
     // A link hint adds a hyperlink to its nav captioned with the summary.
     EXPECT_EQ(hint(2).HeaderText(4),
               QStringLiteral("<rvxml><document><text textstyle=\"HintHeader\" parastyle=\"HintHeader\">"
-                             "Reading(4 points)</text><text textstyle=\"_Hyperlink\" "
+                             "Reading (4 points)</text><text textstyle=\"_Hyperlink\" "
                              "hint=\"http://x.org/a?b=1&amp;c=2\">Reading</text></document></rvxml>"));
     // Markup characters in a summary do not break the document.
     hint(0).Summary = QStringLiteral("a<b & c");
     EXPECT_EQ(hint(0).HeaderText(1),
               QStringLiteral("<rvxml><document><text textstyle=\"HintHeader\" parastyle=\"HintHeader\">"
-                             "a&lt;b &amp; c(1 points)</text></document></rvxml>"));
+                             "a&lt;b &amp; c (1 points)</text></document></rvxml>"));
+    // A summary written with its own blank before the price gets no second one.
+    hint(0).Summary = QStringLiteral("Slopes ");
+    EXPECT_EQ(hint(0).HeaderText(2),
+              QStringLiteral("<rvxml><document><text textstyle=\"HintHeader\" parastyle=\"HintHeader\">"
+                             "Slopes (2 points)</text></document></rvxml>"));
 }
 
 TEST_F(SocraticHint, SolutionWithoutWordsListsAndHeadsItsChain)
@@ -259,7 +264,7 @@ TEST_F(SocraticHint, SolutionWithoutWordsListsAndHeadsItsChain)
     EXPECT_EQ(sol.GetSummary(), QStringLiteral("Solution"));
     EXPECT_EQ(sol.HeaderText(sol.GetCost()),
               QStringLiteral("<rvxml><document><text textstyle=\"HintHeader\" parastyle=\"HintHeader\">"
-                             "Solution(100 points)</text></document></rvxml>"));
+                             "Solution (100 points)</text></document></rvxml>"));
     // An ordinary hint without words stays without them.
     TZynSocraticHint &empty = *p.FindStep(QStringLiteral("H1"))->Socratic().AddHint();
     EXPECT_TRUE(empty.GetText().isEmpty());

@@ -110,7 +110,7 @@ TEST_F(SocraticRun, AHintShowsItsChainUnderItsHeader)
     hint(0).Select();
     EXPECT_EQ(run.current(), QStringLiteral("HQ"));
     EXPECT_EQ(p().Run().State, waitinginput);
-    EXPECT_TRUE(page().contains(QStringLiteral("Halves(10 points)\nHQ"))) << page().toStdString();
+    EXPECT_TRUE(page().contains(QStringLiteral("Halves (10 points)\nHQ"))) << page().toStdString();
     ASSERT_EQ(p().ShownHints.size(), 1u);
     EXPECT_EQ(p().ShownHints[0].Points, 10);
     EXPECT_EQ(p().GetSocraticScore(), 90);
@@ -138,7 +138,7 @@ TEST_F(SocraticRun, TheSolutionCompletesTheProblem)
     EXPECT_EQ(solution().GetCost(), 50); // capped by the points left toward Sol
     solution().Select();
     EXPECT_EQ(run.current(), QStringLiteral("Sol"));
-    EXPECT_TRUE(page().contains(QStringLiteral("Solution(50 points)\nSol"))) << page().toStdString();
+    EXPECT_TRUE(page().contains(QStringLiteral("Solution (50 points)\nSol"))) << page().toStdString();
     EXPECT_EQ(p().Run().State, complete);
     EXPECT_EQ(p().GetSocraticScore(), 40);
     EXPECT_FALSE(run.codes.empty()); // the completion was recorded
@@ -149,7 +149,7 @@ TEST_F(SocraticRun, ALinkHintShowsAHeaderAndUnlocksTheAnswer)
     missTwice();
     hint(1).Select();
     EXPECT_EQ(run.current(), QStringLiteral("Q1"));
-    EXPECT_TRUE(page().endsWith(QStringLiteral("Table(4 points)\nTable"))) << page().toStdString();
+    EXPECT_TRUE(page().endsWith(QStringLiteral("Table (4 points)\nTable"))) << page().toStdString();
     EXPECT_EQ(p().Run().State, waitinginput);
     ASSERT_TRUE(run.edit(QStringLiteral("A1")));
     EXPECT_FALSE(run.edit(QStringLiteral("A1"))->isReadOnly());

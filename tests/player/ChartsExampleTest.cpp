@@ -1,6 +1,6 @@
 // The budget example played through the player's composition root: the pie
 // and bar charts drawn from the drawn amounts (a slice's colour inside its
-// angle, a bar's box at its value, the legend's swatches), the verdicts of a
+// angle, a bar's box at its value, the legend's amounts and swatches), the verdicts of a
 // wrong and a right share, and the review data restored into a fresh problem
 // that draws the same charts and judges the same way.
 #include "HostedExample.h"
@@ -55,9 +55,12 @@ void expectChartsShow(Budget &b)
         EXPECT_EQ(pb.Pixel(int(std::lround(cx + 30 * std::cos(mid))), int(std::lround(cy - 30 * std::sin(mid)))),
                   Color32(Colours[i]))
             << "slice " << i;
-        // The legend reads the share in percent, with a swatch of the slice's colour.
+        // The legend reads the amount in dollars, with a swatch of the
+        // slice's colour; the share the question asks for is worked out, not
+        // read off the legend.
         EXPECT_EQ(pie->Legend().GetLabelText(i),
-                  QStringLiteral("%1 %2%").arg(pie->GetPiece(i)->Text(), QString::asprintf("%.3g", v[std::size_t(i)] / total * 100)));
+                  QStringLiteral("%1 %2").arg(pie->GetPiece(i)->Text(), QString::number(v[std::size_t(i)])));
+        EXPECT_FALSE(pie->Legend().GetLabelText(i).contains(QLatin1Char('%'))) << pie->Legend().GetLabelText(i).toStdString();
         const TKivPieLegend &legend = pie->Legend();
         const int x = legend.BoxRect.Left + legend.LabelSpacing() + 2 + legend.SwatchSize / 2;
         const int y = legend.BoxRect.Top + legend.LabelSpacing() + i * (legend.MaxLabelHeight + legend.LabelSpacing()) +

@@ -4,11 +4,16 @@
 // two figures by a random variable. Each is read and answered as a student
 // does, and its review data brings the same page back.
 #include "HostedExample.h"
+#include "equation/MarkupTestSupport.h"
 
 #include "graphobjects/ZynXYGraph.h"
 #include "objects/ZynCollection.h"
+#include "objects/figure/TextElement.h"
 #include "objects/figure/ZynFigure.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -109,4 +114,51 @@ TEST(NewExamples, ACollectionShowsTheFigureItsVariableChooses)
         EXPECT_TRUE(t.check());
     }
     EXPECT_EQ(shown.size(), 2) << "both figures come up";
+}
+
+// The package's formula, typeset as the math server gives it back (the
+// text as written), reads as the text defines it: one-letter symbols that the
+// sentence before it names, no function name or constant read out of a word.
+TEST(NewExamples, ThePackagesFormulaIsTypesetAsItsTextDefinesIt)
+{
+    QFile f(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/markup-package/exercise.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString exercise = QString::fromUtf8(f.readAll());
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("<mathimage name=\"RULE\" expr=\"([^\"]*)\"")).match(exercise);
+    ASSERT_TRUE(m.hasMatch());
+    auto doc = markupDocument();
+    doc->SetText(m.captured(1));
+    doc->GetMetrics();
+    const QString typeset = describeNode(doc.get());
+    EXPECT_FALSE(typeset.contains(QStringLiteral(":function"))) << typeset.toStdString();
+    QSet<QChar> letters;
+    for (const QRegularExpressionMatch &run : QRegularExpression(QStringLiteral("'([^']*)'")).globalMatch(typeset))
+        for (const QChar c : run.captured(1))
+            if (c.isLetter())
+                letters.insert(c);
+    EXPECT_EQ(letters, (QSet<QChar>{QLatin1Char('p'), QLatin1Char('c'), QLatin1Char('m')})) << typeset.toStdString();
+    for (const char *defined : {"selling price p", "cost c", "markup m"})
+        EXPECT_TRUE(exercise.contains(QLatin1String(defined))) << defined;
+}
+
+// The two figures carry the same words: which way demand moved is read from
+// the curves, never from a title.
+TEST(NewExamples, TheCollectionsFiguresSayTheSameWords)
+{
+    HostedExample t(QStringLiteral("figure-collection.xml"), 1);
+    auto words = [&](const char *Name) {
+        auto *figure = dynamic_cast<TZynFigure *>(t.p.FindObject(QLatin1String(Name)));
+        EXPECT_NE(figure, nullptr) << Name;
+        QStringList texts;
+        if (figure)
+            for (const auto &element : figure->Children())
+                if (auto *text = dynamic_cast<TTextElement *>(element.get()))
+                    texts << text->Text;
+        texts.sort();
+        return texts;
+    };
+    const QStringList rise = words("RISE");
+    EXPECT_FALSE(rise.isEmpty());
+    EXPECT_EQ(rise, words("FALL"));
 }

@@ -923,9 +923,8 @@ TEST(ProblemPanelSocratic, AFreeHintAsksNothingAndALinkHintAsksForTheLink)
     toHints(link);
     pressHint(link, 1);
     EXPECT_EQ(link.windows.size(), 1);
-    // The link's text is the hint's summary as the author wrote it, with the
-    // blank that its header puts before the points.
-    EXPECT_EQ(links, (QStringList{"times-table.html", "Times table "}));
+    // The link's text is the hint's summary as the author wrote it.
+    EXPECT_EQ(links, (QStringList{"times-table.html", "Times table"}));
     EXPECT_EQ(link.panel.GetPointsRemaining(), 95);
 }
 

@@ -1,0 +1,223 @@
+// docs/answer-language.md, the authors' reference of the answer language, is
+// held to the player: every table of expressions, of conditions and of
+// tries that it shows is read from the document itself and run through the
+// real answer language, in examples/sale-price.xml built through the
+// player's composition root, as the reference says.
+#include "HostedExample.h"
+
+#include "answer/ZynOrderedPairData.h"
+#include "engine/ZynMessage.h"
+#include "objects/ZynInputField.h"
+#include "objects/ZynVariable.h"
+
+#include <QFile>
+#include <QMap>
+#include <QSet>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Table {
+    QStringList header;
+    QList<QStringList> rows;
+};
+
+// The cells of a table line, "\|" kept as a bar inside a cell.
+QStringList cells(const QString &Line)
+{
+    QStringList out;
+    QString cell;
+    for (qsizetype i = 1; i < Line.size(); ++i) {
+        if (Line[i] == QLatin1Char('\\') && i + 1 < Line.size() && Line[i + 1] == QLatin1Char('|')) {
+            cell += QLatin1Char('|');
+            ++i;
+        } else if (Line[i] == QLatin1Char('|')) {
+            out << cell.trimmed();
+            cell.clear();
+        } else {
+            cell += Line[i];
+        }
+    }
+    return out;
+}
+
+// Every table of the reference, in order.
+QList<Table> referenceTables()
+{
+    QFile f(QStringLiteral(TARNWELL_SOURCE_DIR "/docs/answer-language.md"));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<Table> tables;
+    bool inTable = false;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1Char('|'))) {
+            inTable = false;
+            continue;
+        }
+        if (!inTable) {
+            inTable = true;
+            tables.append({cells(line), {}});
+        } else if (!line.startsWith(QLatin1String("|---"))) {
+            tables.last().rows.append(cells(line));
+        }
+    }
+    return tables;
+}
+
+QList<QStringList> rowsOf(const QStringList &Header)
+{
+    QList<QStringList> rows;
+    for (const Table &t : referenceTables())
+        if (t.header == Header)
+            rows += t.rows;
+    return rows;
+}
+
+// A cell written as code: its text without the backticks.
+QString code(const QString &Cell)
+{
+    if (Cell.size() >= 2 && Cell.startsWith(QLatin1Char('`')) && Cell.endsWith(QLatin1Char('`')))
+        return Cell.mid(1, Cell.size() - 2);
+    return Cell;
+}
+
+// A value written as the reference writes it: true/false, "text", [a, b],
+// (x, y), numbers in their shortest form.
+QString written(const Variant &V)
+{
+    switch (V.type()) {
+    case Variant::Type::Boolean: return V.boolValue() ? QStringLiteral("true") : QStringLiteral("false");
+    case Variant::Type::String: return QLatin1Char('"') + V.stringValue() + QLatin1Char('"');
+    case Variant::Type::Array: {
+        QStringList items;
+        for (const Variant &item : V.AsArray())
+            items << written(item);
+        return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    case Variant::Type::OrderedPair:
+        return QLatin1Char('(') + written(V.pairData().Item1) + QStringLiteral(", ") + written(V.pairData().Item2)
+             + QLatin1Char(')');
+    case Variant::Type::Complex: {
+        const std::complex<double> c = V.complexValue();
+        return QString::number(c.real(), 'g', 12) + QLatin1Char('+') + QString::number(c.imag(), 'g', 12)
+             + QLatin1Char('i');
+    }
+    default: {
+        const double d = V.ToDouble();
+        // Rounding noise of the last places is no part of what is shown.
+        return QString::number(std::abs(d) < 1e-12 ? 0.0 : d, 'g', 12);
+    }
+    }
+}
+
+class Reference : public HostedExample {
+public:
+    Reference() : HostedExample(QStringLiteral("sale-price.xml"), 1) {}
+    TZynVariable *variable(const char *Name) { return dynamic_cast<TZynVariable *>(p.FindObject(QLatin1String(Name))); }
+    TZynInputField *sale() { return dynamic_cast<TZynInputField *>(p.FindObject(QStringLiteral("SALE"))); }
+};
+
+} // namespace
+
+// Each expression has the value the reference gives it, or cannot be read
+// where the reference says so.
+TEST(AnswerLanguageReference, EveryExpressionHasTheValueTheReferenceGives)
+{
+    Reference r;
+    ASSERT_TRUE(r.p.Messages.isEmpty()) << r.p.Messages.join('\n').toStdString();
+    const QList<QStringList> rows = rowsOf({QStringLiteral("expression"), QStringLiteral("value")});
+    ASSERT_GE(rows.size(), 80);
+    for (const QStringList &row : rows) {
+        ASSERT_EQ(row.size(), 2) << row.join('|').toStdString();
+        const QString text = code(row[0]);
+        SCOPED_TRACE(text.toStdString());
+        TZynExpression e(&r.p, text);
+        if (row[1] == QLatin1String("cannot be read")) {
+            EXPECT_THROW(e.Parse(), TarnwellError);
+            continue;
+        }
+        try {
+            EXPECT_EQ(written(e.Evaluate()), code(row[1]));
+        } catch (const TarnwellError &error) {
+            ADD_FAILURE() << error.message().toStdString();
+        }
+    }
+    EXPECT_TRUE(r.p.Messages.isEmpty()) << r.p.Messages.join('\n').toStdString();
+}
+
+// The conditions of the tolerance section, each as the first message of
+// sale-price's answer field asks it after a wrong answer, with the prices
+// and the answer of its row.
+TEST(AnswerLanguageReference, EveryConditionHoldsWhereTheReferenceSays)
+{
+    const QList<QStringList> rows =
+        rowsOf({QStringLiteral("PRICE"), QStringLiteral("RATE"), QStringLiteral("typed in SALE"),
+                QStringLiteral("condition"), QStringLiteral("holds")});
+    ASSERT_GE(rows.size(), 8);
+    for (const QStringList &row : rows) {
+        ASSERT_EQ(row.size(), 5) << row.join('|').toStdString();
+        SCOPED_TRACE(row.join(QStringLiteral(" | ")).toStdString());
+        Reference r;
+        r.variable("PRICE")->SetValueText(row[0]);
+        r.variable("RATE")->SetValueText(row[1]);
+        TZynInputField *field = r.sale();
+        ASSERT_NE(field, nullptr);
+        field->Response = code(row[2]);
+        field->ResponseStored = true;
+        TZynMessage *message = field->GetMsgWrong(0);
+        message->SetConditionText(code(row[3]));
+        EXPECT_EQ(message->ConditionHolds(), row[4] == QLatin1String("yes"));
+        EXPECT_TRUE(r.p.Messages.isEmpty()) << r.p.Messages.join('\n').toStdString();
+    }
+}
+
+// The tries of an answer field without maxtries, by problem type.
+TEST(AnswerLanguageReference, TheDefaultTriesAreThoseOfTheReference)
+{
+    const QList<QStringList> rows = rowsOf({QStringLiteral("problemtype"), QStringLiteral("tries")});
+    ASSERT_EQ(rows.size(), ProblemTypeNames().size());
+    for (const QStringList &row : rows) {
+        Reference r;
+        const int type = int(ProblemTypeNames().indexOf(code(row[0])));
+        ASSERT_GE(type, 0) << row[0].toStdString();
+        r.p.ProblemType = TZynProblemType(type);
+        EXPECT_EQ(r.sale()->GetMaxTries(), row[1].toInt()) << row[0].toStdString();
+    }
+}
+
+// The reference's group of two text variables, in a document of its own:
+// the city and its country are drawn at the same position of their lists.
+TEST(AnswerLanguageReference, TheGroupExampleDrawsMatchingPositions)
+{
+    QFile f(QStringLiteral(TARNWELL_SOURCE_DIR "/docs/answer-language.md"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString reference = QString::fromUtf8(f.readAll());
+    const qsizetype start = reference.indexOf(QStringLiteral("```xml\n<var name=\"CITY\""));
+    ASSERT_GE(start, 0);
+    const qsizetype end = reference.indexOf(QStringLiteral("```"), start + 6);
+    const QString vars = reference.mid(start + 7, end - start - 7);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("group.xml"));
+    QFile doc(path);
+    ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
+    doc.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\n"
+                             "<zyn version=\"1.0\"><meta name=\"problemtype\" value=\"exercise\"/><objects>\n%1"
+                             "</objects><windows><window name=\"Main\"><step name=\"Q\"><rvxml><document><text>"
+                             "Where?</text></document></rvxml></step></window></windows><layout type=\"full\">"
+                             "<frame window=\"Main\"/></layout><controller><display step=\"Q\"/></controller></zyn>\n")
+                  .arg(vars)
+                  .toUtf8());
+    doc.close();
+    const QMap<QString, QString> countries{{QStringLiteral("Oslo"), QStringLiteral("Norway")},
+                                           {QStringLiteral("Lima"), QStringLiteral("Peru")}};
+    QSet<QString> cities;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        HostedExample g(path, seed);
+        ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+        const QString city = g.p.GetVariableValue(QStringLiteral("CITY")).ToString();
+        EXPECT_EQ(g.p.GetVariableValue(QStringLiteral("COUNTRY")).ToString(), countries.value(city)) << city.toStdString();
+        cities.insert(city);
+    }
+    EXPECT_EQ(cities.size(), 2) << "both positions come up";
+}
