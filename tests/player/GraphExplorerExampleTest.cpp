@@ -327,6 +327,53 @@ TEST(GraphExplorerExample, ToolWindowsOpenOnTheScreenClearOfTheirGraph)
 // At every price the slider offers, a quantity marked on the budget line has
 // its value written on the X axis clear of the line: the line never runs
 // through the number.
+// The data plot with a series on each Y axis: the X axis's title, at the
+// right end of the axis, stands clear of the right axis's labels (the
+// title's dark ink and the labels' ink in the income series' colour do not
+// meet), and the whole title lies within the graph.
+TEST(GraphExplorerExample, TheTwoAxisPlotsXTitleStandsClearOfTheRightAxissLabels)
+{
+    Explorer t(5);
+    t.host.show();
+    t.p.Display(&t.host);
+    TZynXYGraphControl *history = t.graph("HISTORY");
+    ASSERT_NE(history, nullptr);
+    t.click(*history);
+    auto *d = dynamic_cast<TfrmDataGrapher *>(t.p.ToolWindow());
+    ASSERT_NE(d, nullptr);
+    const auto rows = d->Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        rows[std::size_t(i)]->setCurrentIndex(i + 1);
+        rows[std::size_t(i)]->activated(i + 1);
+    }
+    d->btnPlot->click();
+    ASSERT_TRUE(history->AltAxisY().Visible());
+    ASSERT_EQ(history->AxisX().Title(), "Year");
+    const Bitmap32 &b = history->RenderIfNeeded();
+    keepPicture(b.Image(), QStringLiteral("two-axis-plot.png"));
+    const TColor labels = history->AltAxisY().Color();
+    // Right of the plot area, above the X axis: the title and the lower labels.
+    const int axis = history->AxisX().CrossPixel, right = history->PlotRect.Right;
+    QRect title;
+    for (int y = axis - 40; y < axis; ++y)
+        for (int x = right + 1; x < b.Width(); ++x) {
+            const TColor32 c = b.Pixel(x, y);
+            if (RedComponent(c) < 90 && GreenComponent(c) < 90 && BlueComponent(c) < 90)
+                title |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(title.isEmpty());
+    EXPECT_LT(title.right(), b.Width() - 1);
+    QStringList met;
+    const QRect around = title.adjusted(-1, -1, 1, 1);
+    for (int y = around.top(); y <= around.bottom(); ++y)
+        for (int x = around.left(); x <= around.right(); ++x)
+            if (near(b.Pixel(x, y), labels, 80))
+                met << QStringLiteral("%1,%2").arg(x).arg(y);
+    EXPECT_EQ(met, QStringList()) << "title at " << title.x() << "," << title.y() << " " << title.width() << "x"
+                                  << title.height();
+}
+
 TEST(GraphExplorerExample, TheMarkedQuantitysValueStandsClearOfTheLineAtEveryPrice)
 {
     Explorer t(5);
