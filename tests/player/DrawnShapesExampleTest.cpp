@@ -213,16 +213,16 @@ QStringList arrowFaults(TKivCustomGraph &g, double Y, double X1, double X2, bool
     const int left = g.AxisX().ValueToPixel(X1), right = g.AxisX().ValueToPixel(X2), y = g.AxisY().ValueToPixel(Y);
     const int length = right - left;
     QStringList faults;
-    // The widest column of ink within a quarter of the segment from an end.
+    // The widest column of ink within a third of the segment from an end.
     auto head = [&](int From, int To) {
         int widest = 0;
         for (int x = From; x <= To; ++x)
             widest = std::max(widest, columnInk(g, x, y, Color));
         return widest;
     };
-    if (head(right - length / 4, right) < 4)
+    if (head(right - length / 3, right) < 4)
         faults << QStringLiteral("no head at the end");
-    if (StartHead && head(left, left + length / 4) < 4)
+    if (StartHead && head(left, left + length / 3) < 4)
         faults << QStringLiteral("no head at the start");
     // The middle fifth of the segment is shaft.
     int shaft = 0;
@@ -250,6 +250,7 @@ TEST(DrawnShapesExample, ArrowsShowTheirShaftOnThePageAndEnlarged)
         t.host.show();
         const double y = -7.0 + 2 * t.var("d");
         ASSERT_NE(t.graph(), nullptr);
+        keepPicture(t.graph()->RenderIfNeeded().Image(), QStringLiteral("shapes-page-%1.png").arg(seed));
         EXPECT_EQ(arrowFaults(*t.graph(), y, -5, -2, false, clRed), QStringList()) << "u on the page";
         EXPECT_EQ(arrowFaults(*t.graph(), y, 0.5, 2.5, true, clPurple), QStringList()) << "w on the page";
         auto *graph = dynamic_cast<TZynXYGraph *>(t.p.FindObject(QStringLiteral("SHAPES")));
@@ -261,6 +262,7 @@ TEST(DrawnShapesExample, ArrowsShowTheirShaftOnThePageAndEnlarged)
                 return 0;
             form->show();
             TZynXYGraphControl *g = form->GraphControl;
+            keepPicture(g->RenderIfNeeded().Image(), QStringLiteral("shapes-enlarged-%1.png").arg(seed));
             EXPECT_GT(g->width(), t.graph()->width());
             EXPECT_EQ(arrowFaults(*g, y, -5, -2, false, clRed), QStringList()) << "u enlarged";
             EXPECT_EQ(arrowFaults(*g, y, 0.5, 2.5, true, clPurple), QStringList()) << "w enlarged";

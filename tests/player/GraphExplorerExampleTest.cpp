@@ -328,9 +328,9 @@ TEST(GraphExplorerExample, ToolWindowsOpenOnTheScreenClearOfTheirGraph)
 // its value written on the X axis clear of the line: the line never runs
 // through the number.
 // The data plot with a series on each Y axis: the X axis's title, at the
-// right end of the axis, stands clear of the right axis's labels (the
-// title's dark ink and the labels' ink in the income series' colour do not
-// meet), and the whole title lies within the graph.
+// right end of the axis, stands beyond the column of the right axis's
+// labels (its dark ink right of their ink in the income series' colour),
+// not among them, and the whole title lies within the graph.
 TEST(GraphExplorerExample, TheTwoAxisPlotsXTitleStandsClearOfTheRightAxissLabels)
 {
     Explorer t(5);
@@ -353,25 +353,23 @@ TEST(GraphExplorerExample, TheTwoAxisPlotsXTitleStandsClearOfTheRightAxissLabels
     const Bitmap32 &b = history->RenderIfNeeded();
     keepPicture(b.Image(), QStringLiteral("two-axis-plot.png"));
     const TColor labels = history->AltAxisY().Color();
-    // Right of the plot area, above the X axis: the title and the lower labels.
-    const int axis = history->AxisX().CrossPixel, right = history->PlotRect.Right;
-    QRect title;
-    for (int y = axis - 40; y < axis; ++y)
-        for (int x = right + 1; x < b.Width(); ++x) {
+    const TRect plot = history->PlotRect;
+    const int axis = history->AxisX().CrossPixel;
+    // Right of the plot area, level with it: the labels, and above the X
+    // axis the title.
+    QRect title, column;
+    for (int y = plot.Top; y <= std::min(plot.Bottom + 10, b.Height() - 1); ++y)
+        for (int x = plot.Right + 1; x < b.Width(); ++x) {
             const TColor32 c = b.Pixel(x, y);
-            if (RedComponent(c) < 90 && GreenComponent(c) < 90 && BlueComponent(c) < 90)
+            if (near(c, labels, 80))
+                column |= QRect(x, y, 1, 1);
+            else if (y < axis && RedComponent(c) < 90 && GreenComponent(c) < 90 && BlueComponent(c) < 90)
                 title |= QRect(x, y, 1, 1);
         }
     ASSERT_FALSE(title.isEmpty());
+    ASSERT_FALSE(column.isEmpty());
+    EXPECT_GT(title.left(), column.right() + 1) << "the labels reach column " << column.right();
     EXPECT_LT(title.right(), b.Width() - 1);
-    QStringList met;
-    const QRect around = title.adjusted(-1, -1, 1, 1);
-    for (int y = around.top(); y <= around.bottom(); ++y)
-        for (int x = around.left(); x <= around.right(); ++x)
-            if (near(b.Pixel(x, y), labels, 80))
-                met << QStringLiteral("%1,%2").arg(x).arg(y);
-    EXPECT_EQ(met, QStringList()) << "title at " << title.x() << "," << title.y() << " " << title.width() << "x"
-                                  << title.height();
 }
 
 TEST(GraphExplorerExample, TheMarkedQuantitysValueStandsClearOfTheLineAtEveryPrice)

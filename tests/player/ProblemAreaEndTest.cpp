@@ -34,6 +34,8 @@ TEST(ProblemAreaEnd, TheLastGraphStandsClearOfTheBottomEdge)
     for (const char *example : {"xy-graph-tour.xml", "graph-explorer.xml"}) {
         HostedExample t(QLatin1String(example), 5);
         ASSERT_TRUE(t.p.Messages.isEmpty()) << example;
+        // A screen's worth of problem area, shorter than the problem.
+        t.host.resize(700, 500);
         t.host.show();
         t.p.Display(&t.host);
         TZynFramePanel *panel = t.p.LayoutManager->GetFrame(0)->FramePanel();
