@@ -59,6 +59,18 @@ public:
     }
     // A click in the middle of a graph, as the student clicks.
     void click(TZynXYGraphControl &c) { QTest::mouseClick(&c, Qt::LeftButton, {}, c.rect().center()); }
+    // The page shown, and the tool window a click on the named graph opens.
+    template <class Window>
+    Window *openFrom(const char *name)
+    {
+        host.show();
+        p.Display(&host);
+        TZynXYGraphControl *c = graph(name);
+        if (!c)
+            return nullptr;
+        click(*c);
+        return dynamic_cast<Window *>(p.ToolWindow());
+    }
     void type(const QString &keys) { typeInto(QStringLiteral("S1"), keys); }
     // Moves the price slider to Price and lets it go.
     void slide(TfrmInteractions &w, double Price)
@@ -91,6 +103,20 @@ bool shows(TKivCustomGraph &c, double x, double y, TColor Colour, int Reach = 1,
             if (near(b.Pixel(px + dx, py + dy), Colour))
                 return true;
     return false;
+}
+
+// The Data Grapher's two series chosen, one on each axis, and plotted.
+bool plotBothSeries(TfrmDataGrapher &d)
+{
+    const auto rows = d.Rows();
+    if (rows.size() != 2u)
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        rows[std::size_t(i)]->setCurrentIndex(i + 1);
+        rows[std::size_t(i)]->activated(i + 1);
+    }
+    d.btnPlot->click();
+    return true;
 }
 
 // The budget line's y at x for a price.
@@ -184,13 +210,7 @@ TEST(GraphExplorerExample, TheStudentExploresTheGraphsAndTheReviewBringsThemBack
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->radTimeSeries2->isChecked());
     EXPECT_EQ(d->SeriesNames(), QStringList({"Price of X", "Income"}));
-    const auto rows = d->Rows();
-    ASSERT_EQ(rows.size(), 2u);
-    for (int i = 0; i < 2; ++i) {
-        rows[std::size_t(i)]->setCurrentIndex(i + 1);
-        rows[std::size_t(i)]->activated(i + 1);
-    }
-    d->btnPlot->click();
+    ASSERT_TRUE(plotBothSeries(*d));
     EXPECT_TRUE(shows(*history, 2, 3.5, TColor(0xFF0000)));
     EXPECT_TRUE(shows(*history, 6.5, 5.25, TColor(0xFF0000)));
     EXPECT_TRUE(shows(*history, 2, 32, TColor(255), 1, true));
@@ -334,20 +354,10 @@ TEST(GraphExplorerExample, ToolWindowsOpenOnTheScreenClearOfTheirGraph)
 TEST(GraphExplorerExample, TheTwoAxisPlotsXTitleStandsClearOfTheRightAxissLabels)
 {
     Explorer t(5);
-    t.host.show();
-    t.p.Display(&t.host);
-    TZynXYGraphControl *history = t.graph("HISTORY");
-    ASSERT_NE(history, nullptr);
-    t.click(*history);
-    auto *d = dynamic_cast<TfrmDataGrapher *>(t.p.ToolWindow());
+    auto *d = t.openFrom<TfrmDataGrapher>("HISTORY");
     ASSERT_NE(d, nullptr);
-    const auto rows = d->Rows();
-    ASSERT_EQ(rows.size(), 2u);
-    for (int i = 0; i < 2; ++i) {
-        rows[std::size_t(i)]->setCurrentIndex(i + 1);
-        rows[std::size_t(i)]->activated(i + 1);
-    }
-    d->btnPlot->click();
+    TZynXYGraphControl *history = t.graph("HISTORY");
+    ASSERT_TRUE(plotBothSeries(*d));
     ASSERT_TRUE(history->AltAxisY().Visible());
     ASSERT_EQ(history->AxisX().Title(), "Year");
     const Bitmap32 &b = history->RenderIfNeeded();
@@ -375,13 +385,9 @@ TEST(GraphExplorerExample, TheTwoAxisPlotsXTitleStandsClearOfTheRightAxissLabels
 TEST(GraphExplorerExample, TheMarkedQuantitysValueStandsClearOfTheLineAtEveryPrice)
 {
     Explorer t(5);
-    t.host.show();
-    t.p.Display(&t.host);
-    TZynXYGraphControl *budgetGraph = t.graph("BUDGET");
-    ASSERT_NE(budgetGraph, nullptr);
-    t.click(*budgetGraph);
-    auto *w = dynamic_cast<TfrmInteractions *>(t.p.ToolWindow());
+    auto *w = t.openFrom<TfrmInteractions>("BUDGET");
     ASSERT_NE(w, nullptr);
+    TZynXYGraphControl *budgetGraph = t.graph("BUDGET");
     ASSERT_NE(w->Slider(0), nullptr);
     const int steps = w->Slider(0)->maximum();
     int checked = 0;
