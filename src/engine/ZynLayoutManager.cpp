@@ -6,6 +6,7 @@
 #include "engine/ZynProblem.h"
 #include "engine/ZynWindow.h"
 #include "platform/PanelWidget.h"
+#include "platform/RichDocument.h"
 #include "platform/RichView.h"
 #include "platform/XmlDocument.h"
 
@@ -17,6 +18,8 @@ namespace {
 // Separator shapes are found on the host by this tag.
 constexpr int SeparatorTag = 4321;
 const char *const TagProperty = "zynTag";
+// Pixels of paper below the last line of a problem frame.
+constexpr int ProblemBottomRoom = 8;
 
 // The frame panels of a layout as the arrangement sees them.
 class PanelPlacement : public TZynFramePlacement {
@@ -103,6 +106,9 @@ void TZynLayoutManager::CreatePanels(QWidget *Host)
         panel->setPalette(Host->palette());
         panel->SetBorderColor(problem->InActiveBorderColor);
         panel->SetBevelWidth(problem->FrameSeparators ? 0 : 1);
+        // Scrolled to the end, the last line of the problem (often a graph
+        // with its axis labels at its bottom) keeps clear of the frame's edge.
+        panel->View().document().Properties.BottomMargin = ProblemBottomRoom;
         frame->SetFramePanel(panel);
         panel->show();
     }

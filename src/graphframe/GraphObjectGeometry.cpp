@@ -4,6 +4,7 @@
 #include "graphframe/KivDataSpline.h"
 #include "platform/GraphMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -87,6 +88,21 @@ void DrawArrowHead(Bitmap32 &Bitmap, TKivCustomGraph &Graph, const TKivGraphPt &
                    TColor32 Color, int Size)
 {
     DrawArrowHeadFixed(Bitmap, toFixed(Graph, From), toFixed(Graph, Tip), Color, Size);
+}
+
+void DrawSegmentArrowHeads(Bitmap32 &Bitmap, TKivCustomGraph &Graph, const TKivGraphPt &P, const TKivGraphPt &Q,
+                           bool Start, bool End, TColor32 Color, int Size)
+{
+    const int heads = int(Start) + int(End);
+    if (heads == 0)
+        return;
+    const TFixedPoint p = toFixed(Graph, P), q = toFixed(Graph, Q);
+    const double length = std::hypot(FixedToFloat(q.X) - FixedToFloat(p.X), FixedToFloat(q.Y) - FixedToFloat(p.Y));
+    const int size = std::min(Size, int(length * 2 / 3 / heads));
+    if (Start)
+        DrawArrowHeadFixed(Bitmap, q, p, Color, size);
+    if (End)
+        DrawArrowHeadFixed(Bitmap, p, q, Color, size);
 }
 
 void DrawCircle(Bitmap32 &Bitmap, TKivCustomGraph &Graph, TColor32 Color, float Width, TKivGRLineStyle Style,

@@ -26,6 +26,13 @@ void DrawSegment(Bitmap32 &Bitmap, TKivCustomGraph &Graph, TColor32 Color, float
 // An arrow head of Size pixels with its tip at Tip, pointing away from From.
 void DrawArrowHead(Bitmap32 &Bitmap, TKivCustomGraph &Graph, const TKivGraphPt &From, const TKivGraphPt &Tip,
                    TColor32 Color, int Size);
+// The heads of the segment from P to Q: one with its tip at P (Start), one
+// with its tip at Q (End), each of Size pixels, or smaller on a short segment
+// so that the heads together cover at most two thirds of it and a shaft
+// always shows between them (two full heads on a short segment would meet
+// and read as a diamond).
+void DrawSegmentArrowHeads(Bitmap32 &Bitmap, TKivCustomGraph &Graph, const TKivGraphPt &P, const TKivGraphPt &Q,
+                           bool Start, bool End, TColor32 Color, int Size);
 // The circle about C through P in graph units: an ellipse on screen unless
 // both axes have the same scale.
 void DrawCircle(Bitmap32 &Bitmap, TKivCustomGraph &Graph, TColor32 Color, float Width, TKivGRLineStyle Style,

@@ -71,10 +71,7 @@ void TGraphLineObject::drawLine(Bitmap32 &Bitmap, const TKivGraphPt &P, const TK
         DrawSegment(Bitmap, g, Color, Width, Style, P, Q);
     if (!Arrows)
         return;
-    if (FStartArrow)
-        DrawArrowHead(Bitmap, g, Q, P, Color, kArrowSize);
-    if (FEndArrow)
-        DrawArrowHead(Bitmap, g, P, Q, Color, kArrowSize);
+    DrawSegmentArrowHeads(Bitmap, g, P, Q, FStartArrow, FEndArrow, Color, kArrowSize);
 }
 
 void TGraphLineObject::Draw(Bitmap32 &Bitmap, bool MaskMode, TColor32 MaskColor)

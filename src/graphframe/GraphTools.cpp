@@ -94,10 +94,7 @@ void TLineGraphTool::drawRubberBand(Bitmap32 &Bitmap, TKivCustomGraph &Graph, co
     if (GetPointCount() != 1)
         return;
     segment(Bitmap, Graph, Color, Points[0], Cursor);
-    if (StartArrow)
-        DrawArrowHead(Bitmap, Graph, Cursor, Points[0], Color, kArrowSize);
-    if (EndArrow)
-        DrawArrowHead(Bitmap, Graph, Points[0], Cursor, Color, kArrowSize);
+    DrawSegmentArrowHeads(Bitmap, Graph, Points[0], Cursor, StartArrow, EndArrow, Color, kArrowSize);
 }
 
 TCircleGraphTool::TCircleGraphTool() : TDrawingGraphTool(2, gokCircle, {105, 106}) {}

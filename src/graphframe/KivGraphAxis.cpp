@@ -72,6 +72,21 @@ namespace {
 // Setters compare and store; what else they do depends on the property.
 enum Effect { kRedraw = 0, kTicks = 1, kScale = 2 };
 
+// For a horizontal axis: how far the ticks and labels of its graph's
+// alternate Y axis reach right of the plot area when that axis stands on the
+// plot's right edge (the title at the right end keeps clear of them); 0
+// otherwise.
+int rightAxisReach(TKivGraphAxis &Axis, Bitmap32 &Bitmap)
+{
+    TKivCustomGraph &graph = Axis.Graph();
+    TKivGraphAxis &alt = graph.AltAxisY();
+    if (!Axis.IsHorizontal() || &alt == &Axis || !alt.Visible() || alt.CrossPixel < graph.PlotRect.Right)
+        return 0;
+    TRect overhang;
+    alt.MeasureAxis(Bitmap, overhang);
+    return overhang.Right;
+}
+
 } // namespace
 
 #define AXIS_SETTER(Name, Type, Field, Effects)                                                                        \
@@ -466,7 +481,9 @@ void TKivGraphAxis::DrawAxisTitle(Bitmap32 &Bitmap)
             draw(plot.Left + (plot.Right - plot.Left - w) / 2, top);
             FGraph.ExtendTitleBase(top + th);
         } else {
-            draw(plot.Right + TitleGap, CrossPixel - th - TitleGap);
+            const int reach = rightAxisReach(*this, Bitmap);
+            Bitmap.SetFont(FTitleFont);
+            draw(plot.Right + reach + TitleGap, CrossPixel - th - TitleGap);
         }
         return;
     }
@@ -583,13 +600,16 @@ void TKivGraphAxis::MeasureAxis(Bitmap32 &Bitmap, TRect &Overhang)
     }
     if (FTitle.isEmpty())
         return;
-    Bitmap.SetFont(FTitleFont);
-    const QSize title = TextExtentAA(Bitmap, FTitle, FTextAlias);
     if (IsHorizontal()) {
-        if (!FAltTitlePos)
-            Overhang.Right = std::max(Overhang.Right, title.width() + TitleGap);
+        if (!FAltTitlePos) {
+            const int reach = rightAxisReach(*this, Bitmap);
+            Bitmap.SetFont(FTitleFont);
+            Overhang.Right = std::max(Overhang.Right, reach + TextExtentAA(Bitmap, FTitle, FTextAlias).width() + TitleGap);
+        }
         return;
     }
+    Bitmap.SetFont(FTitleFont);
+    const QSize title = TextExtentAA(Bitmap, FTitle, FTextAlias);
     if (FLocation != aoMaximum)
         Overhang.Right = std::max(0, CrossPixel + title.width() + TitleGap - plot.Right);
     Overhang.Top = std::max(Overhang.Top, title.height() + TitleGap);

@@ -380,5 +380,32 @@ def hint_confirmation(args):
         expect(ink[0] - by <= 25 + 12, f"the confirmation's text starts {ink[0] - by} px below its top")
 
 
+
+def end_room(args):
+    """xy-graph-tour and graph-explorer, whose problems end in a graph:
+    scrolled to the end (the scroll bar's thumb dragged down), the last
+    graph and its lowest tick labels stand above the problem area's bottom
+    edge, a band of paper between them."""
+    for example, last in (("xy-graph-tour.xml", "SPREAD"), ("graph-explorer.xml", "HISTORY")):
+        with Session(args, "end_room_" + last.lower(), example) as s:
+            fx, fy, fw, fh = s.shown("Frame1")["rect"]
+            bx, by, bw, bh = s.shown("Frame1.VScroll")["rect"]
+            s.display.press(bx + bw // 2, by + 30)
+            s.display.hover(bx + bw // 2, by + bh // 2)
+            s.display.release(bx + bw // 2, by + bh + 60)
+            # The bar at its end: its value no longer moves.
+            bottom = fy + fh - 1  # the frame's one-pixel border
+            graph = wait_for("the last graph to come into view", lambda: (
+                lambda r: r if r[1] + r[3] <= bottom else None)(s.control(last)["rect"]))
+            image = s.shot("end")
+            gx, gy, gw, gh = graph
+            ink = [y for y in range(gy, bottom) if any(dark(*image.pixel(x, y)) for x in range(gx, gx + gw))]
+            expect(ink, f"no ink on the last graph {graph}")
+            expect(bottom - 1 - max(ink) >= 6,
+                   f"{example}: the lowest ink of {last} is on row {max(ink)}, the problem area ends at {bottom}")
+            expect(bottom - (gy + gh) >= 4,
+                   f"{example}: {last} ends at {gy + gh}, the problem area at {bottom}")
+
+
 CASES = (pick_rows_and_rules, boxes_and_captions, end_tick_labels, answer_hint, controls_fit, list_rows,
-         hint_confirmation)
+         hint_confirmation, end_room)

@@ -10,6 +10,7 @@
 #include "graphframe/GraphManager.h"
 #include "graphframe/GraphObjectKinds.h"
 #include "graphframe/GraphTextObject.h"
+#include "graphobjects/FrmXYGrapher.h"
 #include "graphobjects/ZynXYGraph.h"
 #include "objects/ZynEqEditorField.h"
 
@@ -192,7 +193,87 @@ void expectShapes(Shapes &t)
     EXPECT_FALSE(inkAt(t, 7, -9, regionColor, 1));
 }
 
+// How many pixels of the colour the column at X holds within 12 pixels of Y.
+int columnInk(TKivCustomGraph &g, int X, int Y, TColor Color)
+{
+    const Bitmap32 &b = g.RenderIfNeeded();
+    int ink = 0;
+    for (int y = Y - 12; y <= Y + 12; ++y)
+        ink += near(b.Pixel(X, y), Color);
+    return ink;
+}
+
+// The arrows of the graph, one and two heads on a level segment from X1 to
+// X2 at Y: a head at each arrowed end (a column of ink several pixels tall
+// near its tip), and in the middle a shaft no thicker than the line, so
+// that two heads never meet and read as a diamond. Returns what is wrong.
+QStringList arrowFaults(TKivCustomGraph &g, double Y, double X1, double X2, bool StartHead, TColor Color)
+{
+    g.RenderIfNeeded();
+    const int left = g.AxisX().ValueToPixel(X1), right = g.AxisX().ValueToPixel(X2), y = g.AxisY().ValueToPixel(Y);
+    const int length = right - left;
+    QStringList faults;
+    // The widest column of ink within a third of the segment from an end.
+    auto head = [&](int From, int To) {
+        int widest = 0;
+        for (int x = From; x <= To; ++x)
+            widest = std::max(widest, columnInk(g, x, y, Color));
+        return widest;
+    };
+    if (head(right - length / 3, right) < 4)
+        faults << QStringLiteral("no head at the end");
+    if (StartHead && head(left, left + length / 3) < 4)
+        faults << QStringLiteral("no head at the start");
+    // The middle fifth of the segment is shaft.
+    int shaft = 0;
+    for (int x = left + length * 2 / 5; x <= right - length * 2 / 5; ++x) {
+        const int ink = columnInk(g, x, y, Color);
+        shaft += ink > 0;
+        if (ink > 3)
+            faults << QStringLiteral("%1 pixels of ink at x %2, %3 pixels along %4").arg(ink).arg(x).arg(x - left).arg(length);
+    }
+    if (shaft == 0)
+        faults << QStringLiteral("no shaft");
+    return faults;
+}
+
 } // namespace
+
+// The arrows keep their form at the page's size and in the enlarged window:
+// each head scaled down on a short segment so that a shaft shows between
+// the two heads of the dashed double arrow.
+TEST(DrawnShapesExample, ArrowsShowTheirShaftOnThePageAndEnlarged)
+{
+    for (const uint32_t seed : {5u, 6u, 7u}) {
+        Shapes t(seed);
+        t.p.Display(&t.host);
+        t.host.show();
+        const double y = -7.0 + 2 * t.var("d");
+        ASSERT_NE(t.graph(), nullptr);
+        keepPicture(t.graph()->RenderIfNeeded().Image(), QStringLiteral("shapes-page-%1.png").arg(seed));
+        EXPECT_EQ(arrowFaults(*t.graph(), y, -5, -2, false, clRed), QStringList()) << "u on the page";
+        EXPECT_EQ(arrowFaults(*t.graph(), y, 0.5, 2.5, true, clPurple), QStringList()) << "w on the page";
+        auto *graph = dynamic_cast<TZynXYGraph *>(t.p.FindObject(QStringLiteral("SHAPES")));
+        ASSERT_NE(graph, nullptr);
+        int enlarged = 0;
+        t.prompt.AnswerModal = [&](PromptWindow &w) {
+            auto *form = dynamic_cast<TFrmXYGrapher *>(&w);
+            if (!form)
+                return 0;
+            form->show();
+            TZynXYGraphControl *g = form->GraphControl;
+            keepPicture(g->RenderIfNeeded().Image(), QStringLiteral("shapes-enlarged-%1.png").arg(seed));
+            EXPECT_GT(g->width(), t.graph()->width());
+            EXPECT_EQ(arrowFaults(*g, y, -5, -2, false, clRed), QStringList()) << "u enlarged";
+            EXPECT_EQ(arrowFaults(*g, y, 0.5, 2.5, true, clPurple), QStringList()) << "w enlarged";
+            ++enlarged;
+            w.Trigger(w.Default());
+            return w.Result();
+        };
+        graph->EnlargeCurrent();
+        EXPECT_EQ(enlarged, 1);
+    }
+}
 
 TEST(DrawnShapesExample, TheAuthorsObjectsShowAndComeBackWithTheReview)
 {

@@ -59,6 +59,18 @@ public:
     }
     // A click in the middle of a graph, as the student clicks.
     void click(TZynXYGraphControl &c) { QTest::mouseClick(&c, Qt::LeftButton, {}, c.rect().center()); }
+    // The page shown, and the tool window a click on the named graph opens.
+    template <class Window>
+    Window *openFrom(const char *name)
+    {
+        host.show();
+        p.Display(&host);
+        TZynXYGraphControl *c = graph(name);
+        if (!c)
+            return nullptr;
+        click(*c);
+        return dynamic_cast<Window *>(p.ToolWindow());
+    }
     void type(const QString &keys) { typeInto(QStringLiteral("S1"), keys); }
     // Moves the price slider to Price and lets it go.
     void slide(TfrmInteractions &w, double Price)
@@ -91,6 +103,20 @@ bool shows(TKivCustomGraph &c, double x, double y, TColor Colour, int Reach = 1,
             if (near(b.Pixel(px + dx, py + dy), Colour))
                 return true;
     return false;
+}
+
+// The Data Grapher's two series chosen, one on each axis, and plotted.
+bool plotBothSeries(TfrmDataGrapher &d)
+{
+    const auto rows = d.Rows();
+    if (rows.size() != 2u)
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        rows[std::size_t(i)]->setCurrentIndex(i + 1);
+        rows[std::size_t(i)]->activated(i + 1);
+    }
+    d.btnPlot->click();
+    return true;
 }
 
 // The budget line's y at x for a price.
@@ -184,13 +210,7 @@ TEST(GraphExplorerExample, TheStudentExploresTheGraphsAndTheReviewBringsThemBack
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(d->radTimeSeries2->isChecked());
     EXPECT_EQ(d->SeriesNames(), QStringList({"Price of X", "Income"}));
-    const auto rows = d->Rows();
-    ASSERT_EQ(rows.size(), 2u);
-    for (int i = 0; i < 2; ++i) {
-        rows[std::size_t(i)]->setCurrentIndex(i + 1);
-        rows[std::size_t(i)]->activated(i + 1);
-    }
-    d->btnPlot->click();
+    ASSERT_TRUE(plotBothSeries(*d));
     EXPECT_TRUE(shows(*history, 2, 3.5, TColor(0xFF0000)));
     EXPECT_TRUE(shows(*history, 6.5, 5.25, TColor(0xFF0000)));
     EXPECT_TRUE(shows(*history, 2, 32, TColor(255), 1, true));
@@ -327,16 +347,47 @@ TEST(GraphExplorerExample, ToolWindowsOpenOnTheScreenClearOfTheirGraph)
 // At every price the slider offers, a quantity marked on the budget line has
 // its value written on the X axis clear of the line: the line never runs
 // through the number.
+// The data plot with a series on each Y axis: the X axis's title, at the
+// right end of the axis, stands beyond the column of the right axis's
+// labels (its dark ink right of their ink in the income series' colour),
+// not among them, and the whole title lies within the graph.
+TEST(GraphExplorerExample, TheTwoAxisPlotsXTitleStandsClearOfTheRightAxissLabels)
+{
+    Explorer t(5);
+    auto *d = t.openFrom<TfrmDataGrapher>("HISTORY");
+    ASSERT_NE(d, nullptr);
+    TZynXYGraphControl *history = t.graph("HISTORY");
+    ASSERT_TRUE(plotBothSeries(*d));
+    ASSERT_TRUE(history->AltAxisY().Visible());
+    ASSERT_EQ(history->AxisX().Title(), "Year");
+    const Bitmap32 &b = history->RenderIfNeeded();
+    keepPicture(b.Image(), QStringLiteral("two-axis-plot.png"));
+    const TColor labels = history->AltAxisY().Color();
+    const TRect plot = history->PlotRect;
+    const int axis = history->AxisX().CrossPixel;
+    // Right of the plot area, level with it: the labels, and above the X
+    // axis the title.
+    QRect title, column;
+    for (int y = plot.Top; y <= std::min(plot.Bottom + 10, b.Height() - 1); ++y)
+        for (int x = plot.Right + 1; x < b.Width(); ++x) {
+            const TColor32 c = b.Pixel(x, y);
+            if (near(c, labels, 80))
+                column |= QRect(x, y, 1, 1);
+            else if (y < axis && RedComponent(c) < 90 && GreenComponent(c) < 90 && BlueComponent(c) < 90)
+                title |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(title.isEmpty());
+    ASSERT_FALSE(column.isEmpty());
+    EXPECT_GT(title.left(), column.right() + 1) << "the labels reach column " << column.right();
+    EXPECT_LT(title.right(), b.Width() - 1);
+}
+
 TEST(GraphExplorerExample, TheMarkedQuantitysValueStandsClearOfTheLineAtEveryPrice)
 {
     Explorer t(5);
-    t.host.show();
-    t.p.Display(&t.host);
-    TZynXYGraphControl *budgetGraph = t.graph("BUDGET");
-    ASSERT_NE(budgetGraph, nullptr);
-    t.click(*budgetGraph);
-    auto *w = dynamic_cast<TfrmInteractions *>(t.p.ToolWindow());
+    auto *w = t.openFrom<TfrmInteractions>("BUDGET");
     ASSERT_NE(w, nullptr);
+    TZynXYGraphControl *budgetGraph = t.graph("BUDGET");
     ASSERT_NE(w->Slider(0), nullptr);
     const int steps = w->Slider(0)->maximum();
     int checked = 0;
