@@ -81,16 +81,6 @@ void collectParams(xmlNode *Object, QList<TPageParam> &Params)
     }
 }
 
-// What a setting of Type accepts, in the words of the README.
-QString acceptedValues(TDispType Type)
-{
-    switch (Type) {
-    case TDispType::BOOL: return QStringLiteral("true or false (or a whole number, 0 for false)");
-    case TDispType::I4: return QStringLiteral("a whole number");
-    default: return QStringLiteral("a text");
-    }
-}
-
 } // namespace
 
 TPlayerPage ReadPlayerPage(const QByteArray &Html)
@@ -145,7 +135,8 @@ TPageApplied ApplyPlayerPage(ITarnwell &Target, const QList<TPageParam> &Params,
             continue;
         }
         if (!TarnwellInterface::Convert(p.Value, m->Type)) {
-            ignored(p, QStringLiteral("%1 takes %2, not \"%3\"").arg(m->Name, acceptedValues(m->Type), p.Value));
+            ignored(p, QStringLiteral("%1 takes %2, not \"%3\"")
+                           .arg(m->Name, TarnwellInterface::AcceptedValues(m->Type), p.Value));
             continue;
         }
         QString value = p.Value;

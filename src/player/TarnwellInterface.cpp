@@ -262,15 +262,15 @@ const TDispEvent *TarnwellInterface::FindEvent(const QString &Name)
     return nullptr;
 }
 
-const char *TarnwellInterface::TypeName(TDispType Type)
+QString TarnwellInterface::AcceptedValues(TDispType Type)
 {
     switch (Type) {
-    case TDispType::BSTR: return "BSTR";
-    case TDispType::BOOL: return "BOOL";
-    case TDispType::I4: return "I4";
-    case TDispType::Void: return "void";
+    case TDispType::BOOL: return QStringLiteral("true or false (or a whole number, 0 for false)");
+    case TDispType::I4: return QStringLiteral("a whole number");
+    case TDispType::BSTR: return QStringLiteral("a text");
+    case TDispType::Void: break;
     }
-    return "";
+    return QStringLiteral("no value");
 }
 
 std::optional<QVariant> TarnwellInterface::Convert(const QVariant &Value, TDispType Type)
@@ -345,8 +345,8 @@ void TarnwellInterface::PutProperty(ITarnwell &Target, const TDispMember &Member
         throw ConvertError(QStringLiteral("%1 cannot be set").arg(Member.Name));
     const auto v = Convert(Value, Member.Type);
     if (!v)
-        throw ConvertError(QStringLiteral("%1 takes a value of type %2, not \"%3\"")
-                               .arg(Member.Name, QLatin1String(TypeName(Member.Type)), Value.toString()));
+        throw ConvertError(QStringLiteral("%1 takes %2, not \"%3\"")
+                               .arg(Member.Name, AcceptedValues(Member.Type), Value.toString()));
     Member.Put(Target, *v);
 }
 
@@ -364,8 +364,8 @@ QVariant TarnwellInterface::CallMethod(ITarnwell &Target, const TDispMember &Mem
         const TDispParam &p = Member.Params.at(i);
         const auto v = Convert(Args.at(i), p.Type);
         if (!v)
-            throw ConvertError(QStringLiteral("argument %1 of %2 takes a value of type %3, not \"%4\"")
-                                   .arg(QLatin1String(p.Name), Member.Name, QLatin1String(TypeName(p.Type)),
+            throw ConvertError(QStringLiteral("argument %1 of %2 takes %3, not \"%4\"")
+                                   .arg(QLatin1String(p.Name), Member.Name, AcceptedValues(p.Type),
                                         Args.at(i).toString()));
         converted.append(*v);
     }

@@ -206,7 +206,8 @@ constexpr int OnActivate = 0x1, OnClick = 0x2, OnCreate = 0x3, OnProblemLoaded =
               OnSubmitHomework = 0x12, OnGraphHelp = 0x13, OnEmailGraph = 0x14, OnLinkClicked = 0x15;
 }
 
-const char *TypeName(TDispType Type);
+// What a property or argument of Type accepts, in the words the README uses.
+QString AcceptedValues(TDispType Type);
 
 // A value as the type asks: BSTR takes text (a number or a boolean as its
 // text); BOOL takes a boolean, an integer (non-zero is true) or the text

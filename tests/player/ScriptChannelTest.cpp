@@ -161,7 +161,7 @@ TEST(ScriptChannel, EveryBadRequestGetsAnErrorReplyAndNothingElse)
         {R"({"id": 1, "op": "get", "name": "LoadProblem"})", "LoadProblem is a method, not a property"},
         {R"({"id": 1, "op": "call", "name": "Source"})", "Source is a property, not a method"},
         {R"({"id": 1, "op": "put", "name": "Version", "value": "2"})", "Version cannot be set"},
-        {R"({"id": 1, "op": "put", "name": "TimeLimit", "value": "soon"})", "TimeLimit takes a value of type I4"},
+        {R"({"id": 1, "op": "put", "name": "TimeLimit", "value": "soon"})", "TimeLimit takes a whole number, not \"soon\""},
         {R"({"id": 1, "op": "put", "name": "TimeLimit"})", "put needs \"value\": a text, a number, true or false"},
         {R"({"id": 1, "op": "call", "name": "GetMedia", "args": ["video"]})", "GetMedia takes 2 argument(s), not 1"},
         {R"({"id": 1, "op": "call", "name": "PrintFull", "args": []})", "PrintFull takes 1 argument(s), not 0"},
