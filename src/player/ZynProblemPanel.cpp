@@ -1014,6 +1014,12 @@ void TZynProblemPanelBase::CheckAnswer()
         ShowError(e.message());
     }
     UpdateView();
+    // A click on Check Answer left the keys with the panel, where they move
+    // nothing; the status line may tell the student to go on with the arrow
+    // keys on a graph (the selected drawing, the point): they go there. An
+    // input that asked for the check with Enter keeps them.
+    if (FProblem == &p && p.Run().State == waitinginput && hasFocus())
+        p.FocusInstructionControl();
 }
 
 void TZynProblemPanelBase::ShowAnswer()
