@@ -287,4 +287,55 @@ def arrows_on_drawing(args):
         expect(tries(s) == "1", f"tries {tries(s)}")
 
 
-CASES = (drawing_after_hint, flat_graph, cursor_window_click, arrows_on_point, arrows_on_drawing)
+def red_ink(image, rect):
+    """How many pixels of rect are a strong red (the correct answer's
+    supply line; nothing the student draws is red)."""
+    x, y, w, h = rect
+    return sum(1 for yy in range(y, y + h) for xx in range(x, x + w)
+               if (lambda r, g, b: r > 180 and g < 90 and b < 90)(*image.pixel(xx, yy)))
+
+
+def coloured_ink(image, rect):
+    x, y, w, h = rect
+    return sum(1 for yy in range(y, y + h) for xx in range(x, x + w)
+               if (lambda r, g, b: max(r, g, b) - min(r, g, b) > 60)(*image.pixel(xx, yy)))
+
+
+def drawing_last_try(args):
+    """supply-demand-drawing: two lines drawn (not enough) and checked twice;
+    once the last "Sorry" box closes, the page's graph shows the correct
+    answer (its red supply line), a cross stands beside it, and with the
+    pointer resting on the cross a window "You answered..." shows the
+    correct answer (red supply line, on its left) beside the student's
+    drawing (two lines, none red, on its right); it goes when the pointer
+    leaves."""
+    with Session(args, "drawing_last_try", "supply-demand-drawing.xml") as s:
+        graph = s.shown("MARKET")["rect"]
+        for n, (start, end) in enumerate((((0.2, 0.2), (0.7, 0.7)), ((0.2, 0.8), (0.7, 0.3)))):
+            draw_line(s, graph, at(graph, *start), at(graph, *end))
+            s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+            prompt = s.player.prompt_after(n, f"the feedback of try {n + 1}")
+            expect(("Sorry" in prompt["text"]) == (n == 1), f"try {n + 1}: {prompt}")
+            if n == 0:
+                expect(red_ink(s.shot("drawn"), graph) == 0, "red on the graph before the last try")
+            s.player.answer(prompt, prompt["default"])
+            s.wait_no_popup(f"the feedback of try {n + 1} to close")
+        wait_for("the problem to be complete", lambda: review_attr(s.review(), "state") == "complete")
+        graph = s.shown("MARKET")["rect"]
+        expect(red_ink(s.shot("last-try"), graph) > 50, "the page's graph does not show the correct answer")
+        mark = s.shown("SDG1")["rect"]
+        s.display.hover(*centre(mark))
+        popup = wait_for("the answers' window", lambda: next(
+            (w for w in s.popups() if s.display.window_title(w) == "You answered..."), None))
+        x, y, w, h = s.display.geometry(popup)
+        image = s.shot("answers")
+        left, right = (x, y, w // 2, h), (x + w // 2, y, w - w // 2, h)
+        expect(red_ink(image, left) > 50, "the correct answer is not on the window's left")
+        expect(red_ink(image, right) == 0 and coloured_ink(image, right) > 100,
+               "the student's drawing is not on the window's right")
+        s.display.hover(5, 5)
+        wait_for("the answers' window to go", lambda: not any(
+            s.display.window_title(w) == "You answered..." for w in s.popups()))
+
+
+CASES = (drawing_after_hint, flat_graph, cursor_window_click, arrows_on_point, arrows_on_drawing, drawing_last_try)
