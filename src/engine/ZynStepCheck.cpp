@@ -430,6 +430,7 @@ namespace {
 struct InstructionInputs {
     int Fields = 0, Choices = 0, Essays = 0;
     TZynControlInfo *XYCursor = nullptr, *LineCursor = nullptr, *Grapher = nullptr;
+    std::vector<TZynControlInfo *> Graphers;
     std::vector<TZynNamedObject *> Tables;
     bool TestMode = false;
 
@@ -443,7 +444,10 @@ struct InstructionInputs {
             case TZynAnswerRole::Choice: ++Choices; break;
             case TZynAnswerRole::XYCursor: XYCursor = info; break;
             case TZynAnswerRole::LineCursor: LineCursor = info; break;
-            case TZynAnswerRole::Grapher: Grapher = info; break;
+            case TZynAnswerRole::Grapher:
+                Grapher = info;
+                Graphers.push_back(info);
+                break;
             case TZynAnswerRole::Essay: ++Essays; break;
             case TZynAnswerRole::AccountingTable: Tables.push_back(object); break;
             case TZynAnswerRole::None: break;
@@ -500,5 +504,13 @@ QWidget *TZynObjectManager::GetInstructionControl()
     TZynControlInfo *keyed = inputs.Worded();
     if (!keyed && inputs.Answers())
         keyed = inputs.XYCursor ? inputs.XYCursor : inputs.LineCursor;
-    return keyed && keyed->CanFocus() ? keyed->Object->GetFocusControl(*keyed) : nullptr;
+    if (!keyed)
+        return nullptr;
+    if (keyed != inputs.Grapher)
+        return keyed->CanFocus() ? keyed->Object->GetFocusControl(*keyed) : nullptr;
+    // Of several drawings, the first that can take the keys.
+    for (TZynControlInfo *info : inputs.Graphers)
+        if (QWidget *control = info->CanFocus() ? info->Object->GetFocusControl(*info) : nullptr)
+            return control;
+    return nullptr;
 }
