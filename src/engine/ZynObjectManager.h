@@ -214,6 +214,11 @@ public:
     void RestoreSocratic();
     // The status-line instruction for the graded inputs of the page.
     QString GetInstructionText();
+    // The control that takes the arrow keys the status line speaks of: the
+    // focus control of the grapher or graph cursor whose own words the
+    // status line shows, or of the cursor it tells to plot beside fields
+    // and choices, when that control can take the focus; else none.
+    QWidget *GetInstructionControl();
 
     // --- Controls in rich text (ZynObjectControls.cpp) ----------------------
     // The control of a control item in a view. Name is the item's name (when

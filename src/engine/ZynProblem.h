@@ -447,8 +447,13 @@ public:
     // panel showed last gives way to the detour's steps, shown up to the
     // first that stops the flow. Always true.
     bool StartDetour(const QString &StepName);
-    // Gives the focus to the input control nearest the top left.
+    // Gives the focus to the control the status line tells the student to
+    // use the arrow keys on, when it names one; else to the input control
+    // nearest the top left.
     void FocusFirstInput();
+    // Gives the focus to the control the status line names (a graph whose
+    // point or drawing the arrow keys move); false when it names none.
+    bool FocusInstructionControl();
 
     // --- Running the problem (ZynProblemRun.cpp) -----------------------------
     // The first display after a load: the frames on Panel, the first steps,

@@ -110,9 +110,24 @@ bool TZynProblem::StartDetour(const QString &StepName)
     return true;
 }
 
+bool TZynProblem::FocusInstructionControl()
+{
+    QWidget *named = ObjectManager ? ObjectManager->GetInstructionControl() : nullptr;
+    if (!named)
+        return false;
+    named->setFocus();
+    LayoutManager->HighlightActive(named);
+    return true;
+}
+
 void TZynProblem::FocusFirstInput()
 {
     try {
+        // A status line that tells the student to use the arrow keys on a
+        // graph speaks of that graph: the keys go there, wherever it
+        // stands on the page.
+        if (FocusInstructionControl())
+            return;
         QWidget *best = nullptr;
         int bestLeft = 32000, bestTop = 32000, bestBottom = 32000;
         for (int i = 0; i < ObjectManager->GetControlInfoCount(); ++i) {

@@ -424,39 +424,65 @@ void TZynObjectManager::RestoreSocratic()
         problem->DoChange();
 }
 
-QString TZynObjectManager::GetInstructionText()
-{
-    int fields = 0, choices = 0, essays = 0;
-    TZynControlInfo *xyCursor = nullptr, *lineCursor = nullptr, *grapher = nullptr;
-    std::vector<TZynNamedObject *> tables;
-    for (TZynControlInfo *info : gradedRecords(*this)) {
-        TZynNamedObject *object = info->Object;
-        switch (object->AnswerRole()) {
-        case TZynAnswerRole::Field: ++fields; break;
-        case TZynAnswerRole::Choice: ++choices; break;
-        case TZynAnswerRole::XYCursor: xyCursor = info; break;
-        case TZynAnswerRole::LineCursor: lineCursor = info; break;
-        case TZynAnswerRole::Grapher: grapher = info; break;
-        case TZynAnswerRole::Essay: ++essays; break;
-        case TZynAnswerRole::AccountingTable: tables.push_back(object); break;
-        case TZynAnswerRole::None: break;
+namespace {
+
+// The graded inputs of a page by the part they play in its instruction.
+struct InstructionInputs {
+    int Fields = 0, Choices = 0, Essays = 0;
+    TZynControlInfo *XYCursor = nullptr, *LineCursor = nullptr, *Grapher = nullptr;
+    std::vector<TZynControlInfo *> Graphers;
+    std::vector<TZynNamedObject *> Tables;
+    bool TestMode = false;
+
+    InstructionInputs(const TZynObjectManager &Manager, const TZynProblem *Problem)
+        : TestMode(Problem && Problem->TestMode)
+    {
+        for (TZynControlInfo *info : gradedRecords(Manager)) {
+            TZynNamedObject *object = info->Object;
+            switch (object->AnswerRole()) {
+            case TZynAnswerRole::Field: ++Fields; break;
+            case TZynAnswerRole::Choice: ++Choices; break;
+            case TZynAnswerRole::XYCursor: XYCursor = info; break;
+            case TZynAnswerRole::LineCursor: LineCursor = info; break;
+            case TZynAnswerRole::Grapher:
+                Grapher = info;
+                Graphers.push_back(info);
+                break;
+            case TZynAnswerRole::Essay: ++Essays; break;
+            case TZynAnswerRole::AccountingTable: Tables.push_back(object); break;
+            case TZynAnswerRole::None: break;
+            }
         }
     }
-    const bool answers = fields > 0 || choices > 0;
-    TZynProblem *problem = GetProblem();
-    const bool testMode = problem && problem->TestMode;
+    bool Answers() const { return Fields > 0 || Choices > 0; }
+    // The cursor or grapher whose own words are the instruction: none when
+    // a cursor shares the page with fields or choices. In test mode the
+    // cursors come first.
+    TZynControlInfo *Worded() const
+    {
+        if ((XYCursor || LineCursor) && Answers())
+            return nullptr;
+        return TestMode ? (XYCursor ? XYCursor : LineCursor ? LineCursor : Grapher)
+                        : (Grapher ? Grapher : XYCursor ? XYCursor : LineCursor);
+    }
+};
+
+} // namespace
+
+QString TZynObjectManager::GetInstructionText()
+{
+    const InstructionInputs inputs(*this, GetProblem());
+    const bool testMode = inputs.TestMode;
     // Outside test mode each sentence ends by pointing at the check button.
     const QString end = testMode ? QStringLiteral(".") : QStringLiteral(", then click Check Answer.");
-    if ((xyCursor || lineCursor) && answers)
+    if ((inputs.XYCursor || inputs.LineCursor) && inputs.Answers())
         return QStringLiteral("Use the arrow keys to plot your point. ")
-            + (testMode && !xyCursor ? QStringLiteral("Then Enter your answers") : QStringLiteral("Enter your answers"))
+            + (testMode && !inputs.XYCursor ? QStringLiteral("Then Enter your answers") : QStringLiteral("Enter your answers"))
             + end;
-    // The cursors and the grapher word their own status; in test mode the
-    // cursors come first.
-    TZynControlInfo *const worded = testMode ? (xyCursor ? xyCursor : lineCursor ? lineCursor : grapher)
-                                             : (grapher ? grapher : xyCursor ? xyCursor : lineCursor);
-    if (worded)
+    if (TZynControlInfo *worded = inputs.Worded())
         return worded->Object->GetStatusText(*worded);
+    const std::vector<TZynNamedObject *> &tables = inputs.Tables;
+    const int fields = inputs.Fields, choices = inputs.Choices;
     if (!tables.empty())
         return tables.front()->GetAccountingTableInstructions(tables.size() == 1 ? nullptr : &tables);
     if (fields == 1 && choices == 0)
@@ -465,7 +491,26 @@ QString TZynObjectManager::GetInstructionText()
         return QStringLiteral("Enter any number or expression in each of the edit fields") + end;
     if (fields == 0 && choices > 0)
         return QStringLiteral("Click to select your answer") + end;
-    if (testMode && essays == 1)
+    if (testMode && inputs.Essays == 1)
         return QStringLiteral("Enter your answer in the form of an essay.");
     return QStringLiteral("Enter your answers") + end;
+}
+
+QWidget *TZynObjectManager::GetInstructionControl()
+{
+    const InstructionInputs inputs(*this, GetProblem());
+    // Beside fields and choices the instruction's arrow keys are the
+    // cursor's.
+    TZynControlInfo *keyed = inputs.Worded();
+    if (!keyed && inputs.Answers())
+        keyed = inputs.XYCursor ? inputs.XYCursor : inputs.LineCursor;
+    if (!keyed)
+        return nullptr;
+    if (keyed != inputs.Grapher)
+        return keyed->CanFocus() ? keyed->Object->GetFocusControl(*keyed) : nullptr;
+    // Of several drawings, the first that can take the keys.
+    for (TZynControlInfo *info : inputs.Graphers)
+        if (QWidget *control = info->CanFocus() ? info->Object->GetFocusControl(*info) : nullptr)
+            return control;
+    return nullptr;
 }

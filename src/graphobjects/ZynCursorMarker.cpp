@@ -125,6 +125,18 @@ void SetUpCursorBox(TZynEqEditor &Box, QWidget *View, const QString &Kind, bool 
         Box.resize(0, 0);
 }
 
+void SetCursorBoxAnswered(TZynEqEditor &Box, TZynProblem *Problem)
+{
+    if (!Problem)
+        return;
+    Box.SetColor(Problem->AnsweredColor);
+    Box.SetBevelColors(Problem->AnsweredColor, Problem->AnsweredColor);
+    Font font = Box.EqFont();
+    font.Color = ViewTextFont(FindRichView(&Box)).Color;
+    if (font.Color != Box.EqFont().Color)
+        Box.SetEqFont(font);
+}
+
 void TZynCursorValueBox::ShowMarkup(const QString &Markup)
 {
     FShown = Markup;

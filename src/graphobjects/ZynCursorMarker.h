@@ -59,6 +59,12 @@ private:
 // box that is not Shown takes no room.
 void SetUpCursorBox(TZynEqEditor &Box, QWidget *View, const QString &Kind, bool Shown);
 
+// Gives a cursor's value box the look of a completed answer: the problem's
+// answered colour, without a bevel, and the value in the colour of the text
+// around it, as a completed answer field shows its answer (the grey of the
+// live box is hard to read on the answered colour).
+void SetCursorBoxAnswered(TZynEqEditor &Box, TZynProblem *Problem);
+
 // A cursor's value box changed its size: it never shrinks again (the text
 // around it would move back and forth as the cursor moves), its item in the
 // rich view holding it gets the vertical shift Shift, and the view and the

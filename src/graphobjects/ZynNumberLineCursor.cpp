@@ -50,14 +50,6 @@ void setIfNotBlank(XmlNode &E, const char *Name, const QString &Value)
         E.setAttribute(QLatin1String(Name), Value);
 }
 
-void setAnsweredLook(TZynNumberLineEdit &Box, TZynProblem *Problem)
-{
-    if (!Problem)
-        return;
-    Box.SetColor(Problem->AnsweredColor);
-    Box.SetBevelColors(Problem->AnsweredColor, Problem->AnsweredColor);
-}
-
 } // namespace
 
 // ---- The box
@@ -366,7 +358,7 @@ void TZynNumberLineCursor::putCursorOn(TZynNumberLineEdit &Box, TKivNumberLine &
 
 void TZynNumberLineCursor::showAnswered(TZynNumberLineEdit &Box)
 {
-    setAnsweredLook(Box, Problem());
+    SetCursorBoxAnswered(Box, Problem());
     if (IsCorrect()) {
         Box.ShowNumber(Value);
         return;
@@ -555,7 +547,7 @@ void TZynNumberLineCursor::Finish(TZynControlInfo &Info)
             g->FreePart(cursor);
     }
     if (auto *box = dynamic_cast<TZynNumberLineEdit *>(Info.Control.data()))
-        setAnsweredLook(*box, Problem());
+        SetCursorBoxAnswered(*box, Problem());
 }
 
 void TZynNumberLineCursor::MarkerEnter(TKivGraphLabel &Label)

@@ -384,10 +384,7 @@ void TZynXYCursor::UpdateControl(QWidget *View, QWidget *Control, int &Shift)
         if (graph && !box->GraphControl())
             box->SetGraphControl(graph->GetCurrentControl());
         PlaceMarker(*box);
-        if (problem) {
-            box->SetColor(problem->AnsweredColor);
-            box->SetBevelColors(problem->AnsweredColor, problem->AnsweredColor);
-        }
+        SetCursorBoxAnswered(*box, problem);
         if (IsCorrect())
             box->ShowPoint(ResponseX, ResponseY);
         else
@@ -539,10 +536,7 @@ void TZynXYCursor::Finish(TZynControlInfo &Info)
         graph->OnZoomFormOK = nullptr;
     }
     if (box)
-        if (TZynProblem *problem = Problem()) {
-            box->SetColor(problem->AnsweredColor);
-            box->SetBevelColors(problem->AnsweredColor, problem->AnsweredColor);
-        }
+        SetCursorBoxAnswered(*box, Problem());
 }
 
 void TZynXYCursor::GraphKeyDown(int &Key, Qt::KeyboardModifiers Shift)

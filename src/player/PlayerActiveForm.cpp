@@ -762,7 +762,12 @@ void TPlayerActiveForm::ActivatePanel()
             return;
         if (isVisible())
             activateWindow();
-        if (!panel->hasFocus() && !panel->isAncestorOf(QApplication::focusWidget()))
+        if (panel->hasFocus() || panel->isAncestorOf(QApplication::focusWidget()))
+            return;
+        // A status line that says to use the arrow keys on a graph has the
+        // keys go there from the start; otherwise the panel takes them.
+        TZynProblem *problem = panel->Problem();
+        if (!problem || problem->Run().State != waitinginput || !problem->FocusInstructionControl())
             panel->setFocus(Qt::ActiveWindowFocusReason);
     });
 }

@@ -1029,6 +1029,19 @@ void TZynProblemPanelBase::CheckAnswer()
     if (judged && FRecords == records && OnCheckNotRecorded)
         OnCheckNotRecorded(&p);
     UpdateView();
+    // A click on Check Answer left the keys with the panel, where they move
+    // nothing; the status line may tell the student to go on with the arrow
+    // keys on a graph (the selected drawing, the point): they go there, to
+    // the drawing graph used last. An input that asked for the check with
+    // Enter keeps them.
+    if (FProblem == &p && p.Run().State == waitinginput && hasFocus()) {
+        auto *named = dynamic_cast<TZynXYGraphControl *>(p.ObjectManager->GetInstructionControl());
+        TZynXYGraphControl *last = FActiveGraph.data();
+        if (named && named->DrawingEnabled() && last && last != named && last->DrawingEnabled() && last->isVisible())
+            last->setFocus();
+        else
+            p.FocusInstructionControl();
+    }
 }
 
 void TZynProblemPanelBase::ShowAnswer()

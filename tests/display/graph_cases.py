@@ -1,10 +1,12 @@
 """Cases of drawing on a graph with the mouse: the palette's line tool and
 two clicks on the graph make a line, Check Answer grades it; a click in an
-enlarged cursor window plots the point. Registered by play_on_display.py."""
+enlarged cursor window plots the point; the arrow keys move the point or
+the drawing the status line tells the student to move with them. Registered
+by play_on_display.py."""
 
 import re
 
-from key_cases import review_attr, tries
+from key_cases import box_count, review_attr, tries
 from screen import Session, centre, expect, wait_for
 
 
@@ -207,4 +209,133 @@ def cursor_window_click(args):
             s.shot("handed-back")
 
 
-CASES = (drawing_after_hint, flat_graph, cursor_window_click)
+def status(s):
+    return s.player.widget("lblStatus")["text"]
+
+
+def close_by_done(s):
+    """Closes the feedback box beside the page with a click on its Done."""
+    box = wait_for("the feedback box", lambda: s.on_screen("TfrmPopupMsg"))
+    inside = lambda r: box[0] <= r[0] and r[0] + r[2] <= box[0] + box[2] and box[1] <= r[1] and r[1] + r[3] <= box[1] + box[3]
+    done = wait_for("the box's Done", lambda: next((c for c in s.player.request("controls", visible=True)
+                                                     if c.get("class") == "TZynPictureButton" and inside(c["rect"])), None))
+    s.display.click(*centre(done["rect"]))
+    wait_for("the box to close", lambda: box_count(s) == 0)
+
+
+def moved_by(s, key, read, when):
+    """key moves what read() reads, with no click on the graph first."""
+    before = read()
+    s.display.key(key)
+    wait_for(f"{key} to move it {when}", lambda: read() != before)
+
+
+def arrows_on_point(args):
+    """point-alone (a graph cursor and nothing else to answer) and
+    plot-intercept: the status line says to use the arrow keys, and from the
+    start Up moves the point, without a click on the graph. point-alone: a
+    wrong point checked with a click on Check Answer; the status line says to
+    move the graph cursor with the arrow keys, and Up moves it with the
+    feedback box open, and again once a click on the box's Done closed it."""
+    cases = (("../tests/fixtures/player/point-alone.xml", True), ("plot-intercept.xml", False))
+    for example, alone in cases:
+        with Session(args, "arrows_on_point_" + ("alone" if alone else "beside_a_field"), example) as s:
+            point = lambda: s.control("XC1")["text"]
+            says = wait_for("the status line", lambda: status(s))
+            expect("arrow keys" in says, f"at the start the status line says {says!r}")
+            moved_by(s, "Up", point, "at the start")
+            if not alone:
+                continue
+            s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+            prompt = s.player.prompt_after(0, "the feedback of the check")
+            expect("try again" in prompt["text"], f"the feedback: {prompt}")
+            says = status(s)
+            expect(says.startswith("Use the arrow keys to move the graph cursor"), f"after the check: {says!r}")
+            s.shot("checked")
+            moved_by(s, "Up", point, "with the feedback box open")
+            close_by_done(s)
+            moved_by(s, "Up", point, "once Done closed the box")
+            s.shot("moved")
+            expect(tries(s) == "1", f"tries {tries(s)}")
+
+
+def arrows_on_drawing(args):
+    """parallel-line: a line drawn and selected, Check Answer clicked: the
+    line stays selected and the status line says to move it with the arrow
+    keys; Left moves it with the feedback box open, and again once a click
+    on the box's Done closed it, without a click on the graph."""
+    with Session(args, "arrows_on_drawing", "parallel-line.xml") as s:
+        graph = s.shown("LINES")["rect"]
+        start, end = at(graph, 0.6, 0.85), at(graph, 0.85, 0.62)
+        draw_line(s, graph, start, end)
+        wait_for("the line to be drawn", lambda: inked_between(s.shot("drawn"), start, end) >= 17)
+        s.display.click(*centre(s.shown("btnSelect")["rect"]))
+        wait_for("the selection tool to be chosen", lambda: s.control("btnSelect")["checked"])
+        s.display.click((start[0] + end[0]) // 2, (start[1] + end[1]) // 2)
+        wait_for("the line to be selected", lambda: "arrow keys" in status(s))
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        prompt = s.player.prompt_after(0, "the feedback of the check")
+        expect("Your line should pass through the point A." in prompt["text"], f"the feedback: {prompt}")
+        says = status(s)
+        expect("move it with keyboard arrow keys" in says, f"after the check the status line says {says!r}")
+        line = lambda: drawing(s.review(), "SDG1")
+        moved_by(s, "Left", line, "with the feedback box open")
+        s.shot("moved-box-open")
+        close_by_done(s)
+        moved_by(s, "Left", line, "once Done closed the box")
+        s.shot("moved-after-done")
+        expect(tries(s) == "1", f"tries {tries(s)}")
+
+
+def red_ink(image, rect):
+    """How many pixels of rect are a strong red (the correct answer's
+    supply line; nothing the student draws is red)."""
+    x, y, w, h = rect
+    return sum(1 for yy in range(y, y + h) for xx in range(x, x + w)
+               if (lambda r, g, b: r > 180 and g < 90 and b < 90)(*image.pixel(xx, yy)))
+
+
+def coloured_ink(image, rect):
+    x, y, w, h = rect
+    return sum(1 for yy in range(y, y + h) for xx in range(x, x + w)
+               if (lambda r, g, b: max(r, g, b) - min(r, g, b) > 60)(*image.pixel(xx, yy)))
+
+
+def drawing_last_try(args):
+    """supply-demand-drawing: two lines drawn (not enough) and checked twice;
+    once the last "Sorry" box closes, the page's graph shows the correct
+    answer (its red supply line), a cross stands beside it, and with the
+    pointer resting on the cross a window "You answered..." shows the
+    correct answer (red supply line, on its left) beside the student's
+    drawing (two lines, none red, on its right); it goes when the pointer
+    leaves."""
+    with Session(args, "drawing_last_try", "supply-demand-drawing.xml") as s:
+        graph = s.shown("MARKET")["rect"]
+        for n, (start, end) in enumerate((((0.2, 0.2), (0.7, 0.7)), ((0.2, 0.8), (0.7, 0.3)))):
+            draw_line(s, graph, at(graph, *start), at(graph, *end))
+            s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+            prompt = s.player.prompt_after(n, f"the feedback of try {n + 1}")
+            expect(("Sorry" in prompt["text"]) == (n == 1), f"try {n + 1}: {prompt}")
+            if n == 0:
+                expect(red_ink(s.shot("drawn"), graph) == 0, "red on the graph before the last try")
+            s.player.answer(prompt, prompt["default"])
+            s.wait_no_popup(f"the feedback of try {n + 1} to close")
+        wait_for("the problem to be complete", lambda: review_attr(s.review(), "state") == "complete")
+        graph = s.shown("MARKET")["rect"]
+        expect(red_ink(s.shot("last-try"), graph) > 50, "the page's graph does not show the correct answer")
+        mark = s.shown("SDG1")["rect"]
+        s.display.hover(*centre(mark))
+        popup = wait_for("the answers' window", lambda: next(
+            (w for w in s.popups() if s.display.window_title(w) == "You answered..."), None))
+        x, y, w, h = s.display.geometry(popup)
+        image = s.shot("answers")
+        left, right = (x, y, w // 2, h), (x + w // 2, y, w - w // 2, h)
+        expect(red_ink(image, left) > 50, "the correct answer is not on the window's left")
+        expect(red_ink(image, right) == 0 and coloured_ink(image, right) > 100,
+               "the student's drawing is not on the window's right")
+        s.display.hover(5, 5)
+        wait_for("the answers' window to go", lambda: not any(
+            s.display.window_title(w) == "You answered..." for w in s.popups()))
+
+
+CASES = (drawing_after_hint, flat_graph, cursor_window_click, arrows_on_point, arrows_on_drawing, drawing_last_try)

@@ -19,9 +19,13 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 class HostedExample {
 public:
@@ -134,6 +138,35 @@ private:
             return c.FillIn() ? c.FillIn()->Name() : QString();
     }
 };
+
+// How well the darkest ink of a widget, as it paints itself, stands out of
+// its most common colour (its paper): the contrast ratio of the two
+// luminances, 1 (none) to 21 (black on white).
+inline double inkContrast(QWidget &w)
+{
+    const QImage image = w.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    if (counts.isEmpty())
+        return 1;
+    const auto luminance = [](QRgb c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+    };
+    QRgb paper = counts.begin().key();
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        if (it.value() > counts[paper])
+            paper = it.key();
+    double darkest = luminance(paper);
+    for (auto it = counts.begin(); it != counts.end(); ++it)
+        darkest = std::min(darkest, luminance(it.key()));
+    return (luminance(paper) + 0.05) / (darkest + 0.05);
+}
 
 // Review data without its time stamp.
 inline QString reviewWithoutTime(TZynProblem &p)

@@ -16,6 +16,7 @@
 #include "graphobjects/ZynNumberLineCursor.h"
 #include "graphobjects/ZynXYPointCursor.h"
 
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -243,6 +244,8 @@ TEST(NumberLineExample, PlusInfinityIsWrongAndComesBackFromTheReviewAndTheMarker
     // another answer, checked. Pushed out again, plus infinity is the last
     // try's answer.
     ASSERT_NE(b, 6);
+    const QPointer<TZynNumberLineEdit> box = t.box();
+    ASSERT_NE(box, nullptr);
     t.key(Qt::Key_Left);
     expectDiscAt(t, 6);
     t.enter();
@@ -257,6 +260,12 @@ TEST(NumberLineExample, PlusInfinityIsWrongAndComesBackFromTheReviewAndTheMarker
     EXPECT_EQ(marker->SymbolColor(), TColor(0x2423BF));
     EXPECT_DOUBLE_EQ(marker->LocationX(), b);
     expectMarkerAt(t, b, Color32(191, 35, 36));
+    // The completed box shows the correct value as plainly as a completed
+    // answer field shows its answer: dark on the answered colour.
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Shown(), QString::number(b));
+    EXPECT_EQ(box->Color(), t.p.AnsweredColor);
+    EXPECT_GE(inkContrast(*box), 4.5);
     // The pointer on the marker shows what the student answered.
     const QPoint at = t.pixel(b);
     QTest::mouseMove(t.line(), at + QPoint(20, 15));

@@ -16,6 +16,7 @@
 #include "platform/RichControlItem.h"
 #include "platform/RichView.h"
 
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -239,6 +240,8 @@ TEST(XYCursorExample, AWrongFinalPointIsMarkedRedWithTheResponseOnHover)
     t.p.Display(&t.host);
     t.host.show();
     const int m = t.var("m"), b = t.var("b");
+    const QPointer<TZynXYEdit> box = t.box();
+    ASSERT_NE(box, nullptr);
     t.drag(2, 2);
     expectDiscAt(t, 2, 2);
     t.typeSlope(m);
@@ -257,6 +260,12 @@ TEST(XYCursorExample, AWrongFinalPointIsMarkedRedWithTheResponseOnHover)
     EXPECT_EQ(marker->SymbolColor(), TColor(0x2423BF));
     EXPECT_DOUBLE_EQ(marker->LocationX(), 0);
     EXPECT_DOUBLE_EQ(marker->LocationY(), b);
+    // The completed box shows the correct point as plainly as a completed
+    // answer field shows its answer: dark on the answered colour.
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->Shown(), t.point(0, b));
+    EXPECT_EQ(box->Color(), t.p.AnsweredColor);
+    EXPECT_GE(inkContrast(*box), 4.5);
     expectMarkerAt(t, 0, b, Color32(191, 35, 36));
     const QPoint at = t.pixel(0, b);
     // The pointer on the marker shows what the student answered.
