@@ -119,6 +119,9 @@ public:
     // Load and validation messages: lines beginning "[Error] ", "[Warning] ",
     // "[Validate Error] ", "[Unknown Element]" or "[Unknown Node] ".
     QStringList Messages;
+    // How many of the first Messages are about the problem document itself
+    // (its load); those after are about what came later (review data).
+    qsizetype DocumentMessageCount = 0;
     // An "[Error] " line for the author, added to Messages once (a line that
     // is there already is not repeated) and to the debug log.
     void ReportError(const QString &Text);
@@ -647,6 +650,10 @@ private:
     // After a load: a "useiv" set that some variable with initial values
     // lacks is reported, and the first sets are used instead.
     void CheckStaticInitialValueIndex();
+    // Tries once what the objects read of the author's text to grade and
+    // show their answers, and the objects the steps place; tells the author
+    // of each that cannot be used.
+    void TryAuthorData();
     void LoadToolButtons(const XmlNode &Element);
     void LoadStyles(const XmlNode &Element);
     void SaveMeta(XmlNode &Root);

@@ -4,11 +4,14 @@
 #include "engine/ZynProblem.h"
 
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynCommaText.h"
 #include "engine/ZynController.h"
 #include "engine/ZynLayoutManager.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
+#include "engine/ZynStep.h"
+#include "engine/ZynWindow.h"
 #include "engine/ZynWindowManager.h"
 #include "platform/DataFolder.h"
 #include "platform/DtdResolver.h"
@@ -35,6 +38,7 @@ void TZynProblem::StartLoad()
     FRun.ReviewLoaded = false;
     FUsingInitialValues = zynRandomValues;
     Messages.clear();
+    DocumentMessageCount = 0;
     FReportedDtds.clear();
 }
 
@@ -45,6 +49,7 @@ void TZynProblem::LoadDocument(const XmlDocument &Document)
         LoadFromXML(root);
     else
         AddError(QStringLiteral("ZYN is not a valid format"));
+    DocumentMessageCount = Messages.size();
 }
 
 void TZynProblem::LoadFromDocument(const XmlDocument &Document)
@@ -122,6 +127,33 @@ void TZynProblem::LoadFromXML(const XmlNode &Root)
     // The windows follow the controller's order; steps of detours leave it.
     WindowManager->ReorderSteps();
     CheckStaticInitialValueIndex();
+    TryAuthorData();
+}
+
+void TZynProblem::TryAuthorData()
+{
+    TZynAuthorData data;
+    for (int i = 0; i < ObjectManager->GetObjectCount(); ++i)
+        ObjectManager->GetObject(i)->ListAuthorData(data);
+    // A guided solution may place the objects of its exercise, which come
+    // later: its steps' controls are not tried.
+    if (ProblemType != zynGuidedSolution) {
+        const auto exists = [this](const QString &Reference) {
+            QString object, kind;
+            TZynObjectManager::SplitControlReference(Reference, object, kind);
+            return FindObject(object) != nullptr;
+        };
+        for (int w = 0; w < WindowManager->GetWindowCount(); ++w) {
+            const TZynWindow *window = WindowManager->GetWindow(w);
+            for (int s = 0; s < window->GetStepCount(); ++s) {
+                const TZynStep *step = window->GetStep(s);
+                for (const QString &name : step->ControlNames)
+                    data.Name(QStringLiteral("Step %1 control").arg(step->Name()), name, QStringLiteral("object"),
+                              exists);
+            }
+        }
+    }
+    data.TryAll(*this);
 }
 
 void TZynProblem::CheckStaticInitialValueIndex()

@@ -46,6 +46,30 @@ void writeErr(const QString &Line)
     std::fprintf(stderr, "%s\n", qPrintable(Line));
 }
 
+// The file a source names (a local file's path), else the source as given.
+QString sourceName(const QString &Source)
+{
+    const QUrl from(Source);
+    return from.isLocalFile() ? from.toLocalFile() : Source;
+}
+
+// A load line of a problem with the document's name after its tag, as the
+// load error names it: "[Error] FILE: ...". The lines that quote the
+// document's text, which follow some, are left as they are.
+QString namingFile(const QString &Line, const QString &Name)
+{
+    if (Name.isEmpty())
+        return Line;
+    for (const char *tag : {"[Error]", "[Warning]", "[Validate Error]", "[Unknown Element]", "[Unknown Node]"}) {
+        const QLatin1String t(tag);
+        if (!Line.startsWith(t))
+            continue;
+        const QString rest = Line.mid(t.size()).trimmed();
+        return t + QLatin1Char(' ') + Name + (rest.isEmpty() ? QString() : QStringLiteral(": ") + rest);
+    }
+    return Line;
+}
+
 // Closes every modal box and window shown, as Escape would; what each said
 // goes to stderr, as nobody may have seen it.
 void closeModalWindows()
@@ -614,8 +638,11 @@ int RunPlayerProgram(int argc, char **argv)
             displayed = true;
             if (lastShown != p) {
                 lastShown = p;
-                for (const QString &line : p->Messages)
-                    writeErr(line);
+                // The document's own lines name it; later ones (of the
+                // review data) speak for themselves.
+                const QString name = sourceName(window->Control()->Source);
+                for (qsizetype i = 0; i < p->Messages.size(); ++i)
+                    writeErr(i < p->DocumentMessageCount ? namingFile(p->Messages[i], name) : p->Messages[i]);
             }
         } else if (window && window->Control() && window->Control()->Panel()) {
             TTarnwellX &c = *window->Control();
@@ -623,8 +650,7 @@ int RunPlayerProgram(int argc, char **argv)
             const bool failedToLoad = !why.isEmpty() || c.Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError"));
             loadError = loadError || failedToLoad;
             if (!why.isEmpty()) {
-                const QUrl from(c.Source);
-                const QString name = from.isLocalFile() ? from.toLocalFile() : c.Source;
+                const QString name = sourceName(c.Source);
                 writeErr(QStringLiteral("[Error] ") + (name.isEmpty() ? why : name + QStringLiteral(": ") + why));
             }
             // Without a display and a script nobody can press Try Again:

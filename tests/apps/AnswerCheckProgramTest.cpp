@@ -41,9 +41,9 @@ TEST(AnswerCheckProgram, ASolutionThatCannotBeReadIsToldAtLoadAndCostsTheStudent
     // not named.
     const QStringList errors = linesStarting(p.Errors(), QStringLiteral("[Error]"));
     ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("[Error] Answer field S1: solution 1 cannot be read: ")))
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("[Error] %1: S1 solution 1: \"~A*2+\" cannot be read: ")
+                                         .arg(Fixtures + QStringLiteral("unreadable-solution.xml"))))
         << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("~A*2+"))) << errors[0].toStdString();
 
     // The right answer, and then another: neither is graded, no try is
     // used, the student is told the answer cannot be checked, and the

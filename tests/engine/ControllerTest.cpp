@@ -231,7 +231,7 @@ TEST(Controller, ActionsAreReadWrittenAndRenamed)
     TZynProblem p;
     loadProblem(p, "<zyn><controller><display step=\"S1\"/><!-- note --><Display step=\"\"/><other/>"
                    "<display step=\"s1\"/></controller></zyn>");
-    EXPECT_EQ(p.Messages, (QStringList{"[Unknown Element]", "<other/>"}));
+    EXPECT_EQ(p.Messages, (QStringList{"[Unknown Element] line 1", "<other/>"}));
     ASSERT_EQ(p.Controller->GetActionCount(), 3);
     EXPECT_EQ(p.Controller->IndexOfDisplayAction(QStringLiteral("S1")), 0);
     EXPECT_EQ(p.Controller->IndexOfDisplayAction(QStringLiteral("nope")), -1);
