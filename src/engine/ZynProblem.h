@@ -119,9 +119,6 @@ public:
     // Load and validation messages: lines beginning "[Error] ", "[Warning] ",
     // "[Validate Error] ", "[Unknown Element]" or "[Unknown Node] ".
     QStringList Messages;
-    // How many of the first Messages are about the problem document itself
-    // (its load); those after are about what came later (review data).
-    qsizetype DocumentMessageCount = 0;
     // An "[Error] " line for the author, added to Messages once (a line that
     // is there already is not repeated) and to the debug log.
     void ReportError(const QString &Text);

@@ -38,7 +38,6 @@ void TZynProblem::StartLoad()
     FRun.ReviewLoaded = false;
     FUsingInitialValues = zynRandomValues;
     Messages.clear();
-    DocumentMessageCount = 0;
     FReportedDtds.clear();
 }
 
@@ -49,7 +48,6 @@ void TZynProblem::LoadDocument(const XmlDocument &Document)
         LoadFromXML(root);
     else
         AddError(QStringLiteral("ZYN is not a valid format"));
-    DocumentMessageCount = Messages.size();
 }
 
 void TZynProblem::LoadFromDocument(const XmlDocument &Document)

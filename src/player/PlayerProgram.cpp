@@ -638,11 +638,9 @@ int RunPlayerProgram(int argc, char **argv)
             displayed = true;
             if (lastShown != p) {
                 lastShown = p;
-                // The document's own lines name it; later ones (of the
-                // review data) speak for themselves.
                 const QString name = sourceName(window->Control()->Source);
-                for (qsizetype i = 0; i < p->Messages.size(); ++i)
-                    writeErr(i < p->DocumentMessageCount ? namingFile(p->Messages[i], name) : p->Messages[i]);
+                for (const QString &line : p->Messages)
+                    writeErr(namingFile(line, name));
             }
         } else if (window && window->Control() && window->Control()->Panel()) {
             TTarnwellX &c = *window->Control();

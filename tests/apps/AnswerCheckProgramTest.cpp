@@ -93,13 +93,18 @@ TEST(AnswerCheckProgram, AccountingReviewDataThatCannotBeUsedIsToldAndTheRestIsR
                               Examples + QStringLiteral("income-statement.xml")});
     ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
     const QStringList warnings = linesStarting(p.Errors(), QStringLiteral("[Warning]"));
+    // Named with the problem whose review data they are.
+    const QString file = Examples + QStringLiteral("income-statement.xml");
     const QStringList expected{
-        QStringLiteral("[Warning] The review data of accounting table AT1 choose item \"7\" of the list at row 4, "
-                       "column 0, which it does not have; nothing is chosen."),
-        QStringLiteral("[Warning] The review data of accounting table AT1 hold a cell at row \"0\", column \"0\", "
-                       "which is not an input cell of the table; it is left out."),
-        QStringLiteral("[Warning] The review data of accounting table AT1 hold a cell at row \"many\", column \"2\", "
-                       "which is not an input cell of the table; it is left out."),
+        QStringLiteral("[Warning] %1: The review data of accounting table AT1 choose item \"7\" of the list at row 4, "
+                       "column 0, which it does not have; nothing is chosen.")
+            .arg(file),
+        QStringLiteral("[Warning] %1: The review data of accounting table AT1 hold a cell at row \"0\", column \"0\", "
+                       "which is not an input cell of the table; it is left out.")
+            .arg(file),
+        QStringLiteral("[Warning] %1: The review data of accounting table AT1 hold a cell at row \"many\", column "
+                       "\"2\", which is not an input cell of the table; it is left out.")
+            .arg(file),
     };
     EXPECT_EQ(warnings, expected) << warnings.join('\n').toStdString();
     EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
