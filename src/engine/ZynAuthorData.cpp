@@ -95,7 +95,7 @@ void TZynAuthorData::Name(const QString &Where, const QString &Text, const QStri
         [What, Exists = std::move(Exists)](const QString &Text) -> QString {
             if (Text.trimmed().isEmpty() || Exists(Text.trimmed()))
                 return {};
-            return QStringLiteral("names no %1 of the problem").arg(What);
+            return QStringLiteral("names no %1").arg(What);
         },
         std::move(Failed));
 }

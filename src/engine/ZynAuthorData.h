@@ -38,8 +38,8 @@ public:
     // A Boolean flag: blank, "1", "0", "yes", "no", "true", "false", "on" or
     // "off" in any case.
     void Flag(const QString &Where, const QString &Text, std::function<void()> Failed = {});
-    // The name of a part of the problem of the kind What ("object"), found by
-    // Exists.
+    // The name of a part of the problem of the kind What ("object of the
+    // problem"), found by Exists.
     void Name(const QString &Where, const QString &Text, const QString &What,
               std::function<bool(const QString &)> Exists, std::function<void()> Failed = {});
 

@@ -132,17 +132,17 @@ void TZynStep::LoadFromXML(const XmlNode &Element)
             Content = n.toXml();
             ControlNames.clear();
             collectControls(n, ControlNames);
-        }
-        else if (n.nameIs("msgwrong"))
+        } else if (n.nameIs("msgwrong")) {
             AddMsgWrong()->LoadFromXML(n);
-        else if (n.nameIs("msgfinal"))
+        } else if (n.nameIs("msgfinal")) {
             GetMsgFinal()->LoadFromXML(n);
-        else if (n.nameIs("msgcorrect"))
+        } else if (n.nameIs("msgcorrect")) {
             GetMsgCorrect()->LoadFromXML(n);
-        else if (n.nameIs("socratic"))
+        } else if (n.nameIs("socratic")) {
             Socratic().LoadFromXML(n);
-        else if (n.nameIs("detour") && guided)
+        } else if (n.nameIs("detour") && guided) {
             GetDetour()->LoadFromXML(n);
+        }
     }
 }
 

@@ -226,7 +226,7 @@ void TZynNumberLineCursor::ListAuthorData(TZynAuthorData &Data)
 {
     Points.ListAuthorData(Data, Name(), false);
     Data.Expression(QStringLiteral("%1 tolerance").arg(Name()), Tolerance.Text());
-    Data.Name(QStringLiteral("%1 graph").arg(Name()), GraphName, QStringLiteral("number line"),
+    Data.Name(QStringLiteral("%1 graph").arg(Name()), GraphName, QStringLiteral("number line of the problem"),
               [this](const QString &) { return GetNumberLine() != nullptr; });
 }
 

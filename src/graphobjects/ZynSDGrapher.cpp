@@ -368,7 +368,7 @@ void TZynSDGrapher::ListAuthorData(TZynAuthorData &Data)
     // when the grapher is shown.
     for (std::size_t k = 0; k < FRules.size(); ++k)
         Data.Expression(QStringLiteral("%1 rule %2").arg(Name()).arg(k + 1), FRules[k]->Message->GetConditionText());
-    Data.Name(QStringLiteral("%1 graph").arg(Name()), GraphName, QStringLiteral("graph"),
+    Data.Name(QStringLiteral("%1 graph").arg(Name()), GraphName, QStringLiteral("graph of the problem"),
               [this](const QString &) { return GetGraph() != nullptr; });
 }
 

@@ -193,7 +193,7 @@ void TZynXYCursor::LoadFromXML(const XmlNode &E)
 void TZynXYCursor::ListAuthorData(TZynAuthorData &Data)
 {
     Points.ListAuthorData(Data, Name(), true);
-    Data.Name(QStringLiteral("%1 graph").arg(Name()), GraphName, QStringLiteral("graph"),
+    Data.Name(QStringLiteral("%1 graph").arg(Name()), GraphName, QStringLiteral("graph of the problem"),
               [this](const QString &) { return GetGraph() != nullptr; });
 }
 

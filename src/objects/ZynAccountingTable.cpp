@@ -676,8 +676,8 @@ void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
     BorderColor = AttrToColor(Element.attribute(QStringLiteral("bordercolor")), 0xFFFFFF);
     FLoadNotes.clear();
     const QString borderWidth = Element.attribute(QStringLiteral("borderwidth"));
-    BorderWidth =
-        clampNoted(AttrToInt(borderWidth, 0), maxBorder, true, "borderwidth", borderWidth, QStringLiteral("pixels"), FLoadNotes);
+    BorderWidth = clampNoted(AttrToInt(borderWidth, 0), maxBorder, true, "borderwidth", borderWidth,
+                             QStringLiteral("pixels"), FLoadNotes);
     TZynInputObject::LoadFromXML(Element);
 
     auto named = [](const XmlNode &n, const char *name) { return n.name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
@@ -784,11 +784,12 @@ void TZynAccountingTable::ListAuthorData(TZynAuthorData &Data)
                 bool found = false;
                 try {
                     found = ParseCellAddress(part, c, r) && c >= 0 && r >= 0 && c < GetColCount() && r < GetRowCount()
-                         && GetCell(c, r);
+                            && GetCell(c, r);
                 } catch (const TarnwellError &) {
                 }
                 if (!found)
-                    told(where, {QStringLiteral("links"), part, QStringLiteral("names no cell of the table; it is left out")});
+                    told(where,
+                         {QStringLiteral("links"), part, QStringLiteral("names no cell of the table; it is left out")});
             }
             if (cell->IsNumberCell())
                 Data.Expression(where + QStringLiteral(" text"), cell->Text);

@@ -12,24 +12,6 @@ namespace {
 const QString Fixtures = QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/");
 const QString Examples = QStringLiteral(TARNWELL_SOURCE_DIR "/examples/");
 
-QString reviewAttribute(ScriptedPlayer &P, const char *Name)
-{
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("<kivxreviewdata[^>]*\\b%1=\"([^\"]*)\"").arg(QLatin1String(Name)))
-            .match(P.Get("ReviewData").toString());
-    return m.hasMatch() ? m.captured(1) : QStringLiteral("<none>");
-}
-
-// The lines of the program's stderr so far that start with Prefix.
-QStringList linesStarting(const QString &Errors, const QString &Prefix)
-{
-    QStringList found;
-    for (const QString &line : Errors.split(QLatin1Char('\n')))
-        if (line.startsWith(Prefix))
-            found.append(line.trimmed());
-    return found;
-}
-
 } // namespace
 
 TEST(AnswerCheckProgram, ASolutionThatCannotBeReadIsToldAtLoadAndCostsTheStudentNothing)

@@ -13,24 +13,6 @@ namespace {
 
 const QString Fixtures = QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/");
 
-QString reviewAttribute(ScriptedPlayer &P, const char *Name)
-{
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("<kivxreviewdata[^>]*\\b%1=\"([^\"]*)\"").arg(QLatin1String(Name)))
-            .match(P.Get("ReviewData").toString());
-    return m.hasMatch() ? m.captured(1) : QStringLiteral("<none>");
-}
-
-// The lines of the program's stderr so far that start with Prefix.
-QStringList linesStarting(const QString &Errors, const QString &Prefix)
-{
-    QStringList found;
-    for (const QString &line : Errors.split(QLatin1Char('\n')))
-        if (line.startsWith(Prefix))
-            found.append(line.trimmed());
-    return found;
-}
-
 // A one-step exercise placing Controls, with Objects.
 QByteArray document(const char *Objects, const char *Controls)
 {
@@ -59,6 +41,16 @@ QByteArray document(const char *Objects, const char *Controls)
 )")
         .arg(QLatin1String(Objects), QLatin1String(Controls))
         .toUtf8();
+}
+
+// Bytes written to the file Name in Dir; its path.
+QString written(const QTemporaryDir &Dir, const char *Name, const QByteArray &Bytes)
+{
+    const QString path = Dir.filePath(QLatin1String(Name));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Bytes) != Bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
 }
 
 QJsonArray rectOf(ScriptedPlayer &P, const QString &Name)
@@ -102,8 +94,7 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
          }},
         {"a fill-in index past its choices",
          R"(<fillin name="F1" correct="3"><choice value="red"/><choice value="green"/><choice value="blue"/></fillin>)",
-         R"(<control br="0">F1</control>)",
-         "F1 correct: \"3\" names no choice: there are 3, numbered from 0 to 2",
+         R"(<control br="0">F1</control>)", "F1 correct: \"3\" names no choice: there are 3, numbered from 0 to 2",
          [](ScriptedPlayer &P, QStringList &Boxes) { pickFillIn(P, "F1", 2, Boxes); }},
         {"a choice's correct that is no flag",
          R"(<multchoice name="MC1"><answer><rvxml><document><text>wrong</text></document></rvxml></answer><answer correct="right"><rvxml><document><text>right</text></document></rvxml></answer></multchoice>)",
@@ -126,7 +117,9 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
          }},
         {"an accounting list item past its list",
          R"(<acctable name="AT1" format="#"><lists><list name="L"><item text="Rent"/><item text="Wages"/></list></lists><columns><col widthm="10"/></columns><rows><row><cell type="inputlist" list="L" listitem="2"/></row></rows></acctable>)",
-         R"(<control>AT1</control>)", "AT1 cell A1 listitem: \"2\" names no item of list \"L\": there are 2, numbered from 0 to 1",
+         R"(<control>AT1</control>)",
+         "AT1 cell A1 listitem: \"2\" names no item of list \"L\": there are 2, "
+         "numbered from 0 to 1",
          [](ScriptedPlayer &P, QStringList &Boxes) {
              act(P, {{"op", "click"}, {"name", "AT1"}, {"row", 0}, {"col", 0}}, &Boxes);
              act(P, {{"op", "click"}, {"name", "AT1.list"}, {"item", 2}}, &Boxes);
@@ -152,7 +145,8 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
          [](ScriptedPlayer &P, QStringList &Boxes) {
              act(P, {{"op", "key"}, {"name", "LINE"}, {"key", "Right"}}, &Boxes);
          }},
-        {"a control that does not exist", R"(<field name="S1" rule="numeric"><solution><expr>1</expr></solution></field>)",
+        {"a control that does not exist",
+         R"(<field name="S1" rule="numeric"><solution><expr>1</expr></solution></field>)",
          R"(<control br="0">S9</control>)", "Step Ask control: \"S9\" names no object of the problem",
          [](ScriptedPlayer &, QStringList &) {}},
     };
@@ -160,12 +154,7 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
     QTemporaryDir dir;
     for (const Slip &slip : slips) {
         SCOPED_TRACE(slip.What);
-        const QString file = dir.filePath(QStringLiteral("slip.xml"));
-        {
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(document(slip.Objects, slip.Controls));
-        }
+        const QString file = written(dir, "slip.xml", document(slip.Objects, slip.Controls));
         TestServer server;
         ScriptedPlayer p(server, {file});
         ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
@@ -193,18 +182,16 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
 TEST(AuthorSlipsProgram, ARuleThePlayerDoesNotKnowIsToldAndGradedAsBefore)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("rule.xml"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(document(R"(<field name="S1" rule="txt" maxtries="3"><solution><expr>2</expr></solution></field>)",
+    const QString file =
+        written(dir, "rule.xml",
+                document(R"(<field name="S1" rule="txt" maxtries="3"><solution><expr>2</expr></solution></field>)",
                          R"(<control br="0">S1</control>)"));
-    }
     TestServer server;
     ScriptedPlayer p(server, {file});
     ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
     EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")),
-              QStringList{QStringLiteral("[Warning] %1: S1 rule: \"txt\" is not a rule the player knows; the answer is "
+              QStringList{QStringLiteral("[Warning] %1: S1 rule: \"txt\" is not "
+                                         "a rule the player knows; the answer is "
                                          "checked as \"anyform\"")
                               .arg(file)});
     // Checked as any form, as stored documents always were: 1+1 is 2.
@@ -219,17 +206,14 @@ TEST(AuthorSlipsProgram, ARuleThePlayerDoesNotKnowIsToldAndGradedAsBefore)
 TEST(AuthorSlipsProgram, WhatTheTableClampsOrLeavesOutIsToldAndThePageStaysUsable)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("table.xml"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(document(
+    const QString file = written(
+        dir, "table.xml",
+        document(
             R"(<acctable name="AT1" format="#" borderwidth="99999"><lists><list name="L"><item text="Rent"/></list></lists><columns><col widthm="10"/><col widthm="8"/></columns><rows>
                  <row><cell text="Sales" border="2147483647,0,0,0" indent="99999" colspan="99999" links="Z99"/><cell type="inputfield" text="5"/></row>
                  <row><cell type="inputlist" list="L" listitem="7"/><cell type="inputfield" text="1"/><cell text="extra"/></row>
                </rows></acctable>)",
             R"(<control>AT1</control><text>After the table.</text>)"));
-    }
     TestServer server;
     ScriptedPlayer p(server, {file});
     ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
@@ -237,22 +221,32 @@ TEST(AuthorSlipsProgram, WhatTheTableClampsOrLeavesOutIsToldAndThePageStaysUsabl
     const QString at = QStringLiteral("%1: AT1").arg(file);
     EXPECT_EQ(linesStarting(errors, QStringLiteral("[Warning]")),
               (QStringList{
-                  QStringLiteral("[Warning] %1 borderwidth: \"99999\" is more than 100 pixels; 100 is used").arg(at),
-                  QStringLiteral("[Warning] %1 row 2 cell 3: \"extra\" stands beyond the table's 2 columns; it is left "
+                  QStringLiteral("[Warning] %1 borderwidth: \"99999\" is more than 100 "
+                                 "pixels; 100 is used")
+                      .arg(at),
+                  QStringLiteral("[Warning] %1 row 2 cell 3: \"extra\" stands beyond "
+                                 "the table's 2 columns; it is left "
                                  "out")
                       .arg(at),
-                  QStringLiteral("[Warning] %1 cell A1 indent: \"99999\" is more than 60 steps; 60 is used").arg(at),
-                  QStringLiteral("[Warning] %1 cell A1 border: \"2147483647,0,0,0\" is wider than 100 pixels; 100 is "
+                  QStringLiteral("[Warning] %1 cell A1 indent: \"99999\" is more than "
+                                 "60 steps; 60 is used")
+                      .arg(at),
+                  QStringLiteral("[Warning] %1 cell A1 border: \"2147483647,0,0,0\" is "
+                                 "wider than 100 pixels; 100 is "
                                  "used")
                       .arg(at),
-                  QStringLiteral("[Warning] %1 cell A1 colspan: \"99999\" spans past the table's last column; it ends "
+                  QStringLiteral("[Warning] %1 cell A1 colspan: \"99999\" spans past "
+                                 "the table's last column; it ends "
                                  "there")
                       .arg(at),
-                  QStringLiteral("[Warning] %1 cell A1 links: \"Z99\" names no cell of the table; it is left out").arg(at),
+                  QStringLiteral("[Warning] %1 cell A1 links: \"Z99\" names no cell of "
+                                 "the table; it is left out")
+                      .arg(at),
               }))
         << errors.toStdString();
     EXPECT_EQ(linesStarting(errors, QStringLiteral("[Error]")),
-              QStringList{QStringLiteral("[Error] %1 cell A2 listitem: \"7\" names no item of list \"L\": there is 1, "
+              QStringList{QStringLiteral("[Error] %1 cell A2 listitem: \"7\" names no "
+                                         "item of list \"L\": there is 1, "
                                          "numbered from 0 to 0")
                               .arg(at)});
     // The table stays within a page: the text after it is in sight.
@@ -267,14 +261,11 @@ TEST(AuthorSlipsProgram, WhatTheTableClampsOrLeavesOutIsToldAndThePageStaysUsabl
 TEST(AuthorSlipsProgram, LinesOfTheDocumentsCheckNameTheFileAndTheLine)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("odd.xml"));
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(document(R"(<field name="S1" rule="numeric" colour="red"><solution><expr>1</expr></solution></field>)",
+    const QString file =
+        written(dir, "odd.xml",
+                document(R"(<field name="S1" rule="numeric" colour="red"><solution><expr>1</expr></solution></field>)",
                          R"(<control br="0">S1</control>)")
                     .replace("<layout", "<oddity/>\n  <layout"));
-    }
     TestServer server;
     ScriptedPlayer p(server, {file});
     ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
@@ -282,8 +273,8 @@ TEST(AuthorSlipsProgram, LinesOfTheDocumentsCheckNameTheFileAndTheLine)
     const QStringList validate = linesStarting(errors, QStringLiteral("[Validate Error]"));
     ASSERT_FALSE(validate.isEmpty()) << errors.toStdString();
     for (const QString &line : validate)
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\[Validate Error\\] %1: line \\d+: ")
-                                           .arg(QRegularExpression::escape(file)))
+        EXPECT_TRUE(QRegularExpression(
+                        QStringLiteral("^\\[Validate Error\\] %1: line \\d+: ").arg(QRegularExpression::escape(file)))
                         .match(line)
                         .hasMatch())
             << line.toStdString();

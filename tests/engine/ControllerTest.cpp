@@ -247,3 +247,14 @@ TEST(Controller, ActionsAreReadWrittenAndRenamed)
     p.Controller->GetStepNames(names);
     EXPECT_EQ(names, (QStringList{"", "Start"}));
 }
+
+TEST(Controller, ADetourStepThatDoesNotExistIsToldAtLoad)
+{
+    const QByteArray windows = "<window name=\"W\">"
+                             + namedStep("S1", " pause=\"1\"", "<detour><step name=\"D1\"/><step name=\"Nowhere\"/></detour>")
+                             + namedStep("D1", " pause=\"1\"") + "</window>";
+    ShownProblem shown;
+    shown.load(flowDocument("guided", windows, "<layout type=\"full\"><frame window=\"W\"/></layout>", displays({"S1"})));
+    EXPECT_EQ(shown.problem.Messages,
+              QStringList{QStringLiteral("[Error] Step S1 detour: \"Nowhere\" names no step of the problem")});
+}

@@ -404,9 +404,11 @@ TEST_F(ProblemFile, ValidationErrorsAreReportedAndTheLoadGoesOn)
     EXPECT_TRUE(problem.Messages[0].startsWith(QStringLiteral("[Validate Error] ")));
     EXPECT_EQ(problem.Messages[1], QStringLiteral("<meta name=\"a\" value=\"1\" colour=\"red\"/>"));
     // Each names the line it is about.
-    EXPECT_TRUE(problem.Messages[0].contains(QRegularExpression(QStringLiteral("^\\[Validate Error\\] line \\d+: "))))
+    EXPECT_TRUE(
+        problem.Messages[0].contains(QRegularExpression(QStringLiteral("^\\[Validate Error\\] line \\d+: "))))
         << problem.Messages[0].toStdString();
-    const qsizetype unknown = problem.Messages.indexOf(QRegularExpression(QStringLiteral("^\\[Unknown Element\\] line \\d+$")));
+    const qsizetype unknown =
+        problem.Messages.indexOf(QRegularExpression(QStringLiteral("^\\[Unknown Element\\] line \\d+$")));
     ASSERT_GE(unknown, 0) << problem.Messages.join('\n').toStdString();
     EXPECT_EQ(problem.Messages.value(unknown + 1), QStringLiteral("<surprise/>"));
     EXPECT_EQ(problem.MetaValue(QStringLiteral("a")), QStringLiteral("1"));
@@ -526,7 +528,7 @@ TEST_F(ProblemFile, AReferenceToNulIsLeftOutWithAWarningAndTheProblemLoads)
     EXPECT_EQ(problem.MetaValue(QStringLiteral("m")), QStringLiteral("ab"));
     EXPECT_TRUE(saveProblem(problem).contains("<text>cd</text>"));
     ASSERT_EQ(problem.Messages.size(), 4) << problem.Messages.join('\n').toStdString();
-    EXPECT_TRUE(problem.Messages[0].startsWith(QLatin1String("[Warning] A character reference to NUL")))
+    EXPECT_TRUE(problem.Messages[0].startsWith(QLatin1String("[Warning] line 2: A character reference to NUL")))
         << problem.Messages[0].toStdString();
     EXPECT_EQ(problem.Messages[1], QStringLiteral("<zyn><meta name=\"m\" value=\"ab\"/>"));
 }

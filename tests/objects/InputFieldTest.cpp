@@ -188,8 +188,10 @@ TEST(InputField, TheToleranceCountsOnlyUnderRuleNumeric)
     }
     TZynProblem p;
     TZynInputField &f = loadField(p, "tol='1/' rule='numeric'", {"3.14"});
-    EXPECT_EQ(f.GetToleranceValue(), 0); // an unreadable tolerance is none
-    EXPECT_EQ(f.CheckResponse(QStringLiteral("3.1")), zynWrong);
+    EXPECT_EQ(f.GetToleranceValue(), 0);
+    // An unreadable tolerance judges only what is right without it.
+    EXPECT_EQ(f.CheckResponse(QStringLiteral("3.14")), zynRight);
+    EXPECT_EQ(f.CheckResponse(QStringLiteral("3.1")), zynNotCheckable);
 }
 
 TEST(InputField, RuleTextComparesTheSolutionsValuesAsText)
