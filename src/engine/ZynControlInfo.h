@@ -61,4 +61,7 @@ public:
     QPointer<QWidget> View;
     // Message of the error that replaced the control by an error label.
     QString ErrorText;
+    // The text placed an object the problem does not have: the label that
+    // stands for it holds an answer nobody can judge.
+    bool MissingObject = false;
 };

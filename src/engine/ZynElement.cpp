@@ -44,13 +44,19 @@ void TZynElement::SetName(const QString &NewName)
 
 void TZynElement::RenameReferences(const QString &, const QString &) {}
 
+QString LineOf(int Line)
+{
+    return Line > 0 ? QStringLiteral("line %1: ").arg(Line) : QString();
+}
+
 void TZynElement::ValidationError(const XmlParseIssue &Error)
 {
     if (TZynProblem *p = GetProblem()) {
         // A warning of the reader (text it left out, say) is no fault of
         // the document's validity.
         const bool warning = Error.severity == XmlParseIssue::Severity::Warning && !Error.validity;
-        p->Messages.append((warning ? QStringLiteral("[Warning] ") : QStringLiteral("[Validate Error] ")) + Error.message);
+        p->Messages.append((warning ? QStringLiteral("[Warning] ") : QStringLiteral("[Validate Error] "))
+                           + LineOf(Error.line) + Error.message);
         p->Messages.append(Error.sourceText);
     }
 }

@@ -18,6 +18,10 @@ class TZynProblem;
 class XmlNode;
 struct XmlParseIssue;
 
+// "line N: " for a load line about the document's line N; empty when the
+// line is unknown (0).
+QString LineOf(int Line);
+
 // A load error: the document cannot be read as a problem.
 class TZynParseException : public TarnwellError { using TarnwellError::TarnwellError; };
 

@@ -1,5 +1,6 @@
 #include "engine/ZynNamedObject.h"
 
+#include "engine/ZynElement.h"
 #include "engine/ZynObjectRegistry.h"
 
 #include "answer/Variant.h"
@@ -164,7 +165,7 @@ void TZynNamedObject::AddMessage(const QString &Line)
 
 void TZynNamedObject::DoValidationError(const XmlParseIssue &Error)
 {
-    AddMessage(QStringLiteral("[Validate Error] ") + Error.message);
+    AddMessage(QStringLiteral("[Validate Error] ") + LineOf(Error.line) + Error.message);
     AddMessage(Error.sourceText);
 }
 
@@ -213,6 +214,13 @@ QString TZynNamedObject::ReviewValue(TZynControlInfo &Info)
     XmlNode root = document.createDocumentElement(QStringLiteral("kivxreviewdata"));
     const XmlNode data = SaveReviewData(root);
     return data ? data.toXml() : QString();
+}
+
+int TZynNamedObject::NotCheckable(const QString &Why)
+{
+    if (FProblem)
+        FProblem->DebugLog(QStringLiteral("%1 cannot check its answer: %2").arg(FName, Why));
+    return zynNotCheckable;
 }
 
 void TZynNamedObject::RaiseNotAProperty(const QString &Name) const

@@ -30,6 +30,7 @@ class QIODevice;
 class QImage;
 class QWidget;
 class RichControlItem;
+class TZynAuthorData;
 class TZynControlInfo;
 class TZynObjectHolder;
 class TZynObjectManager;
@@ -310,11 +311,19 @@ public:
     virtual QImage CreatePrintImage(TZynControlInfo &Info);
     virtual void FinishForNextStep(TZynControlInfo &Info) { Finish(Info); }
     virtual void AddTexts(QStringList &List) {}
+    // Lists what the object reads of its author's text to grade and show
+    // its answers (expressions, indices, names), for the load to try once.
+    virtual void ListAuthorData(TZynAuthorData &Data) {}
 
     // Raises the base's error for a property the object does not have.
     [[noreturn]] void RaiseNotAProperty(const QString &Name) const;
 
 protected:
+    // The result for an answer whose judging needs author data that cannot
+    // be worked out: Why goes to the problem's debug log, not to the
+    // student.
+    int NotCheckable(const QString &Why);
+
     // Adds a line to Messages (making the list when there is none yet) and
     // to the problem's message list, where the author sees it.
     void AddMessage(const QString &Line);

@@ -146,11 +146,10 @@ QWidget *TZynObjectManager::CreateObjectControl(RichView *View, QString &Name, c
                 Name = copy->Name() + (kind.isEmpty() ? QString() : QLatin1Char('.') + kind);
             }
         }
-        if (!object) {
-            if (!preview)
-                return nullptr;
+        // A missing object was told at load; the student sees where it
+        // should stand rather than a step that silently lacks it.
+        if (!object)
             throw TarnwellError(QStringLiteral("Object ") + objectName + QStringLiteral(" does not exist in this problem"));
-        }
         control = object->CreateControlFor(View, params, kind);
     } catch (const std::exception &e) {
         failed = true;
@@ -185,9 +184,12 @@ QWidget *TZynObjectManager::CreateObjectControl(RichView *View, QString &Name, c
                                                   width, height);
     info->View = View;
     info->ErrorText = error;
+    info->MissingObject = !object && kind.isEmpty();
     TZynControlInfo *record = AddControlInfo(std::move(info));
-    // A step that shows a graded input waits for its answer.
-    if (problem && problem->Run().CurrentStep && object && !problem->Run().CurrentStep->HasInput && object->IsGraded(*record))
+    // A step that shows a graded input waits for its answer; so does one
+    // whose input is missing: it is not complete.
+    if (problem && problem->Run().CurrentStep && !problem->Run().CurrentStep->HasInput
+        && (object ? object->IsGraded(*record) : record->MissingObject))
         problem->Run().CurrentStep->HasInput = true;
     return control;
 }

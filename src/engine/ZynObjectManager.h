@@ -183,6 +183,9 @@ public:
     // record that was never checked (or whose answer changed since) is
     // checked now.
     int GetCheckResult();
+    // Some answer was checked and is not right (an essay and an answer that
+    // cannot be checked are neither).
+    bool AnyWrong();
     // Checks one record and keeps the outcome on it, for the answer whose
     // review value is Value (nothing: reused by none).
     int CheckRecord(TZynControlInfo &Info, std::optional<QString> Value = {});
@@ -196,8 +199,13 @@ public:
     // The last CheckAnswers met an answer it cannot check (its correct
     // answer cannot be worked out): it judged nothing.
     bool NotCheckable() const { return FNotCheckable; }
-    // Checks and locks every control without feedback (review and tests).
+    // Checks and locks every control without feedback (review and tests);
+    // an answer that cannot be checked is left as it is, ungraded.
     void GradeAll();
+    // The objects whose answers the last GradeAll could not check, and
+    // the points they are worth.
+    const QStringList &Ungraded() const { return FUngraded; }
+    int UngradedPoints() const { return FUngradedPoints; }
     // AllCorrect set, then GradeAll.
     void GradeAllComplete();
     void StoreResponses();
@@ -277,4 +285,6 @@ private:
     QString FRenameOld;
     QString FRenameNew;
     bool FNotCheckable = false;
+    QStringList FUngraded;
+    int FUngradedPoints = 0;
 };

@@ -659,6 +659,10 @@ private:
     // After a load: a "useiv" set that some variable with initial values
     // lacks is reported, and the first sets are used instead.
     void CheckStaticInitialValueIndex();
+    // Tries once what the objects read of the author's text to grade and
+    // show their answers, and the objects the steps place; tells the author
+    // of each that cannot be used.
+    void TryAuthorData();
     void LoadToolButtons(const XmlNode &Element);
     void LoadStyles(const XmlNode &Element);
     void SaveMeta(XmlNode &Root);

@@ -4,11 +4,15 @@
 #include "engine/ZynProblem.h"
 
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynCommaText.h"
 #include "engine/ZynController.h"
+#include "engine/ZynDetour.h"
 #include "engine/ZynLayoutManager.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
+#include "engine/ZynStep.h"
+#include "engine/ZynWindow.h"
 #include "engine/ZynWindowManager.h"
 #include "platform/DataFolder.h"
 #include "platform/DtdResolver.h"
@@ -122,6 +126,38 @@ void TZynProblem::LoadFromXML(const XmlNode &Root)
     // The windows follow the controller's order; steps of detours leave it.
     WindowManager->ReorderSteps();
     CheckStaticInitialValueIndex();
+    TryAuthorData();
+}
+
+void TZynProblem::TryAuthorData()
+{
+    TZynAuthorData data;
+    for (int i = 0; i < ObjectManager->GetObjectCount(); ++i)
+        ObjectManager->GetObject(i)->ListAuthorData(data);
+    // The steps a detour takes, and the objects the steps place; a guided
+    // solution may place the objects of its exercise, which come later: its
+    // steps' controls are not tried.
+    const auto isStep = [this](const QString &Name) { return FindStep(Name) != nullptr; };
+    const auto isObject = [this](const QString &Reference) {
+        QString object, kind;
+        TZynObjectManager::SplitControlReference(Reference, object, kind);
+        return FindObject(object) != nullptr;
+    };
+    for (int w = 0; w < WindowManager->GetWindowCount(); ++w) {
+        const TZynWindow *window = WindowManager->GetWindow(w);
+        for (int s = 0; s < window->GetStepCount(); ++s) {
+            const TZynStep *step = window->GetStep(s);
+            if (const TZynDetour *detour = step->Detour())
+                for (int d = 0; d < detour->GetStepCount(); ++d)
+                    data.Name(QStringLiteral("Step %1 detour").arg(step->Name()), detour->GetStep(d)->Name,
+                              QStringLiteral("step of the problem"), isStep);
+            if (ProblemType != zynGuidedSolution)
+                for (const QString &name : step->ControlNames)
+                    data.Name(QStringLiteral("Step %1 control").arg(step->Name()), name,
+                              QStringLiteral("object of the problem"), isObject);
+        }
+    }
+    data.TryAll(*this);
 }
 
 void TZynProblem::CheckStaticInitialValueIndex()

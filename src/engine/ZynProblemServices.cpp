@@ -147,12 +147,13 @@ void TZynProblem::ReportUnknownNode(const XmlNode &Node)
     case XmlNodeKind::CData:
         return;
     case XmlNodeKind::Element:
-        Messages.append(QStringLiteral("[Unknown Element]"));
+        Messages.append(Node.line() > 0 ? QStringLiteral("[Unknown Element] line %1").arg(Node.line())
+                                        : QStringLiteral("[Unknown Element]"));
         // An element may hold a whole document: only its start is quoted.
         Messages.append(ErrorExcerpt(Node.toXml()));
         return;
     default:
-        Messages.append(QStringLiteral("[Unknown Node] ") + ErrorExcerpt(Node.toXml()));
+        Messages.append(QStringLiteral("[Unknown Node] ") + LineOf(Node.line()) + ErrorExcerpt(Node.toXml()));
     }
 }
 

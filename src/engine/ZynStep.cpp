@@ -5,6 +5,7 @@
 #include "engine/ZynDetour.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynProblem.h"
+#include "engine/ZynRVControlItemInfo.h"
 #include "engine/ZynStepSocratic.h"
 #include "engine/ZynWindow.h"
 #include "platform/RichView.h"
@@ -93,6 +94,27 @@ void TZynStep::SyncFromView()
             Content = problem->SaveRichText(*FView);
 }
 
+namespace {
+
+// The objects the "control" elements under Node name: their text, else the
+// name their data gives.
+void collectControls(const XmlNode &Node, QStringList &Names)
+{
+    for (const XmlNode &child : Node.childElements()) {
+        if (child.nameIs("control")) {
+            QString name = child.text().trimmed();
+            if (name.isEmpty())
+                name = ControlNameFromData(child.attribute(QStringLiteral("data"))).trimmed();
+            if (!name.isEmpty())
+                Names.append(name);
+        } else {
+            collectControls(child, Names);
+        }
+    }
+}
+
+} // namespace
+
 void TZynStep::LoadFromXML(const XmlNode &Element)
 {
     Pause = AttrToBool(Element.attributeValue(u"pause"), false);
@@ -106,18 +128,21 @@ void TZynStep::LoadFromXML(const XmlNode &Element)
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
         if (!n.isElement())
             continue;
-        if (n.nameIs("rvxml"))
+        if (n.nameIs("rvxml")) {
             Content = n.toXml();
-        else if (n.nameIs("msgwrong"))
+            ControlNames.clear();
+            collectControls(n, ControlNames);
+        } else if (n.nameIs("msgwrong")) {
             AddMsgWrong()->LoadFromXML(n);
-        else if (n.nameIs("msgfinal"))
+        } else if (n.nameIs("msgfinal")) {
             GetMsgFinal()->LoadFromXML(n);
-        else if (n.nameIs("msgcorrect"))
+        } else if (n.nameIs("msgcorrect")) {
             GetMsgCorrect()->LoadFromXML(n);
-        else if (n.nameIs("socratic"))
+        } else if (n.nameIs("socratic")) {
             Socratic().LoadFromXML(n);
-        else if (n.nameIs("detour") && guided)
+        } else if (n.nameIs("detour") && guided) {
             GetDetour()->LoadFromXML(n);
+        }
     }
 }
 

@@ -44,6 +44,9 @@ public:
     // Run-time state, never written. Set while the step's text is loaded when
     // a control in it takes part in checking.
     bool HasInput = false;
+    // The objects its text places (the "control" elements of its rich
+    // text, as written), read with the text.
+    QStringList ControlNames;
     // Nesting level inside detours (0 for steps the controller shows).
     int DetourDepth = 0;
     // The step's detour was started once; never cleared while the problem lives.

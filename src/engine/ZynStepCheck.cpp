@@ -96,6 +96,17 @@ bool TZynObjectManager::CheckAnswers()
 
     // Every record is checked: the check also sets each object's state.
     FNotCheckable = false;
+    // An input the problem does not have (told at load) cannot be judged:
+    // nothing is, and no try is used.
+    for (int i = 0; i < GetControlInfoCount(); ++i) {
+        const TZynControlInfo *info = GetControlInfo(i);
+        if (info->MissingObject && info->Step == problem->Run().CurrentStep) {
+            problem->DebugLog(QStringLiteral("The step cannot be checked: %1").arg(info->ErrorText));
+            FNotCheckable = true;
+            problem->ShowMessage(RichTextLine(NotCheckableText), false, 0);
+            return false;
+        }
+    }
     int code = zynRight;
     TZynControlInfo *firstWrong = nullptr;
     for (TZynControlInfo *info : graded) {
@@ -310,6 +321,16 @@ bool TZynObjectManager::CheckedUnchanged()
            });
 }
 
+bool TZynObjectManager::AnyWrong()
+{
+    GetCheckResult();
+    const std::vector<TZynControlInfo *> graded = gradedRecords(*this);
+    return std::any_of(graded.begin(), graded.end(), [](const TZynControlInfo *Info) {
+        return Info->CheckCode && *Info->CheckCode != zynRight && *Info->CheckCode != zynNotCheckable
+               && *Info->CheckCode != zynNotGraded;
+    });
+}
+
 int TZynObjectManager::GetCheckResult()
 {
     bool allRight = true, allEmpty = true, notGraded = false;
@@ -335,6 +356,8 @@ void TZynObjectManager::GradeAll()
 {
     TZynProblem *problem = GetProblem();
     const bool socratic = isSocratic(problem);
+    FUngraded.clear();
+    FUngradedPoints = 0;
     for (int i = 0; i < GetControlInfoCount(); ++i) {
         TZynControlInfo *info = GetControlInfo(i);
         // Only the live control holds an answer. A face of the object (its
@@ -343,7 +366,18 @@ void TZynObjectManager::GradeAll()
         // correct answer in it took a right answer for a wrong one.
         if (!info->Object || !info->Kind.isEmpty())
             continue;
-        if (CheckRecord(*info) != zynRight) {
+        const int code = CheckRecord(*info);
+        // An answer that cannot be checked is left ungraded: neither marked
+        // nor counted wrong, its correct answer (unknown) not shown.
+        if (code == zynNotCheckable) {
+            info->Object->Score = 0;
+            if (!FUngraded.contains(info->Object->Name())) {
+                FUngraded.append(info->Object->Name());
+                FUngradedPoints += info->Object->GetPoints();
+            }
+            continue;
+        }
+        if (code != zynRight) {
             if (!socratic)
                 info->Object->ShowCorrectAnswer(*info);
             if (problem)

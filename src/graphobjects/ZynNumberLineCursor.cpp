@@ -4,6 +4,7 @@
 #include "answer/ZynData.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynControlInfo.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynResponseHint.h"
 #include "graphobjects/ZynCursorMarker.h"
@@ -15,6 +16,7 @@
 #include "platform/FloatText.h"
 #include "platform/Prompt.h"
 #include "platform/XmlDocument.h"
+#include "utils/Error.h"
 #include "utils/KivMath.h"
 #include "utils/KivStrUtils.h"
 
@@ -168,11 +170,23 @@ QString TZynNumberLineCursor::FormatValue(double X) const
 
 bool TZynNumberLineCursor::MatchesSolution()
 {
-    const double tolerance = GetTolerance();
-    for (int i = 0; i < Points.Count(); ++i)
-        if (FloatEquals(Value, evaluate(Points.GetPoint(i)->X), tolerance))
-            return true;
-    return false;
+    QString why;
+    const TZynPointList::TMatch match = matchSolution(why);
+    if (match == TZynPointList::TMatch::Unknown)
+        throw TarnwellError(why);
+    return match == TZynPointList::TMatch::Yes;
+}
+
+TZynPointList::TMatch TZynNumberLineCursor::matchSolution(QString &Why)
+{
+    double tolerance = 0;
+    try {
+        tolerance = GetTolerance();
+    } catch (const std::exception &e) {
+        Why = QStringLiteral("the tolerance cannot be worked out: ") + ExceptionMessage(e);
+        return TZynPointList::TMatch::Unknown;
+    }
+    return Points.Match([&](TZynPoint &P) { return FloatEquals(Value, evaluate(P.X), tolerance); }, Why);
 }
 
 void TZynNumberLineCursor::SetProblem(TZynProblem *P)
@@ -198,6 +212,14 @@ void TZynNumberLineCursor::LoadFromXML(const XmlNode &E)
     for (XmlNode n = E.firstChild(); n; n = n.nextSibling())
         if (n.isElement() && n.nameIs("points"))
             Points.LoadFromXML(n);
+}
+
+void TZynNumberLineCursor::ListAuthorData(TZynAuthorData &Data)
+{
+    Points.ListAuthorData(Data, Name(), false);
+    Data.Expression(QStringLiteral("%1 tolerance").arg(Name()), Tolerance.Text());
+    Data.Name(QStringLiteral("%1 graph").arg(Name()), GraphName, QStringLiteral("number line of the problem"),
+              [this](const QString &) { return GetNumberLine() != nullptr; });
 }
 
 void TZynNumberLineCursor::SaveToXML(XmlNode &E)
@@ -470,7 +492,14 @@ int TZynNumberLineCursor::CheckAnswer(TZynControlInfo &Info)
 {
     TZynInputObject::CheckAnswer(Info);
     StoreResponse(Info);
-    const int result = MatchesSolution() ? zynRight : zynWrong;
+    QString why;
+    const TZynPointList::TMatch match = matchSolution(why);
+    if (match == TZynPointList::TMatch::Unknown) {
+        FCorrect = false;
+        Score = 0;
+        return NotCheckable(why);
+    }
+    const int result = match == TZynPointList::TMatch::Yes ? zynRight : zynWrong;
     if (result != zynRight && FScreenCursor)
         FScreenCursor->SetFocused(true);
     FCorrect = result == zynRight;

@@ -91,6 +91,8 @@ public:
     QString GetValueText() override { return QStringLiteral("?"); }
     void SetProblem(TZynProblem *P) override;
     void LoadFromXML(const XmlNode &Element) override;
+    // The points, the tolerance and the graph.
+    void ListAuthorData(TZynAuthorData &Data) override;
     void SaveToXML(XmlNode &Element) override;
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
     void UpdateControl(QWidget *View, QWidget *Control, int &Shift) override;
@@ -125,6 +127,9 @@ public:
     void AdjustBoxItem(TZynNumberLineEdit &Box);
 
 private:
+    // Whether the value is one of the points; Unknown (with Why) when none
+    // matches and a point or the tolerance cannot be worked out.
+    TZynPointList::TMatch matchSolution(QString &Why);
     double evaluate(TZynExpression &E);
     // Start evaluated; a cursor without a start starts at 0.
     double startValue();

@@ -1,6 +1,8 @@
 #include "graphobjects/ZynPointList.h"
 
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynProblem.h"
+#include "utils/Error.h"
 #include "platform/XmlDocument.h"
 
 #include <algorithm>
@@ -68,4 +70,28 @@ void TZynPointList::LoadFromXML(const XmlNode &Element)
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling())
         if (n.isElement() && n.nameIs("pt"))
             AddPoint(-1)->LoadFromXML(n);
+}
+
+void TZynPointList::ListAuthorData(TZynAuthorData &Data, const QString &Owner, bool WithY) const
+{
+    for (std::size_t i = 0; i < FPoints.size(); ++i) {
+        Data.Expression(QStringLiteral("%1 point %2 x").arg(Owner).arg(i + 1), FPoints[i]->X.Text());
+        if (WithY)
+            Data.Expression(QStringLiteral("%1 point %2 y").arg(Owner).arg(i + 1), FPoints[i]->Y.Text());
+    }
+}
+
+TZynPointList::TMatch TZynPointList::Match(const std::function<bool(TZynPoint &)> &Accepts, QString &Why) const
+{
+    Why.clear();
+    for (std::size_t i = 0; i < FPoints.size(); ++i) {
+        try {
+            if (Accepts(*FPoints[i]))
+                return TMatch::Yes;
+        } catch (const std::exception &e) {
+            if (Why.isEmpty())
+                Why = QStringLiteral("point %1 cannot be worked out: %2").arg(i + 1).arg(ExceptionMessage(e));
+        }
+    }
+    return Why.isEmpty() ? TMatch::No : TMatch::Unknown;
 }

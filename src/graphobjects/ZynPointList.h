@@ -7,9 +7,11 @@
 
 #include "answer/ZynExpression.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+class TZynAuthorData;
 class TZynProblem;
 class XmlNode;
 
@@ -45,6 +47,14 @@ public:
     // Appends a point for every child element named "pt" (any case); other
     // children are ignored and the list is not emptied first.
     void LoadFromXML(const XmlNode &Element);
+
+    // Lists the points' coordinates as Owner's ("NL1 point 2 x"); y only
+    // WithY.
+    void ListAuthorData(TZynAuthorData &Data, const QString &Owner, bool WithY) const;
+    enum class TMatch { Yes, No, Unknown };
+    // Whether Accepts holds for some point; Unknown (with Why) when it holds
+    // for none and some point could not be worked out (Accepts raised).
+    TMatch Match(const std::function<bool(TZynPoint &)> &Accepts, QString &Why) const;
 
 private:
     TZynProblem *FProblem;

@@ -5,6 +5,7 @@
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynMessage.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/GraphManager.h"
 #include "graphframe/GraphObjectFactory.h"
@@ -359,6 +360,16 @@ std::unique_ptr<TZynXYGraphEditObject> TZynSDGrapher::readObject(const XmlNode &
         obj->Color = toolColors.PointObjectColor;
     obj->LoadFromXML(Element);
     return obj;
+}
+
+void TZynSDGrapher::ListAuthorData(TZynAuthorData &Data)
+{
+    // Read as text: a reference to a plot or another grapher is known only
+    // when the grapher is shown.
+    for (std::size_t k = 0; k < FRules.size(); ++k)
+        Data.Expression(QStringLiteral("%1 rule %2").arg(Name()).arg(k + 1), FRules[k]->Message->GetConditionText());
+    Data.Name(QStringLiteral("%1 graph").arg(Name()), GraphName, QStringLiteral("graph of the problem"),
+              [this](const QString &) { return GetGraph() != nullptr; });
 }
 
 void TZynSDGrapher::LoadFromXML(const XmlNode &Element)

@@ -222,6 +222,8 @@ public:
     // --- Overrides -----------------------------------------------------------
     void SetProblem(TZynProblem *Problem) override;
     void LoadFromXML(const XmlNode &Element) override;
+    // The rules' conditions and the graph.
+    void ListAuthorData(TZynAuthorData &Data) override;
     void SaveToXML(XmlNode &Element) override;
     void Clear() override;
     void Reset() override;
@@ -265,8 +267,10 @@ private:
     void takeFromPage();
     TZynXYGraphEditObject *findIn(const TRecordList &List, const QString &Name) const;
     std::unique_ptr<TZynXYGraphEditObject> readObject(const XmlNode &Element);
-    // Parses each rule once and learns which required objects it refers to.
-    void prepareRules();
+    // Parses each rule once and learns which required objects it refers to;
+    // gives why the first rule that cannot be read cannot (empty when all
+    // can).
+    QString prepareRules();
     // The two phases of the search (ZynSDGrapherCheck.cpp).
     bool findMatch(TSearch &S, int Drawn);
     bool findFeedback(TSearch &S, int Drawn, QString &CheckText);

@@ -130,9 +130,11 @@ void TZynSDGrapher::setWrong()
     Score = 0;
 }
 
-void TZynSDGrapher::prepareRules()
+QString TZynSDGrapher::prepareRules()
 {
-    for (const auto &rule : FRules) {
+    QString unreadable;
+    for (std::size_t k = 0; k < FRules.size(); ++k) {
+        TZynSDRule *rule = FRules[k].get();
         if (rule->UsesKnown)
             continue;
         rule->Uses.clear();
@@ -145,22 +147,22 @@ void TZynSDGrapher::prepareRules()
         }
         TZynExpression &condition = rule->GetCondition();
         condition.DropTree();
-        FCollecting = rule.get();
+        FCollecting = rule;
         try {
             condition.Parse();
             rule->UsesKnown = true;
         } catch (const std::exception &e) {
-            // It never holds; it is parsed again at the next check, which
-            // may know more plots.
+            // It is parsed again at the next check, which may know more
+            // plots; the load told the author.
             rule->Uses.clear();
-            if (TZynProblem *problem = Problem())
-                problem->ReportError(QStringLiteral("A rule of grapher %1 cannot be read: %2")
-                                         .arg(Name(), ExceptionMessage(e)));
+            if (unreadable.isEmpty())
+                unreadable = QStringLiteral("rule %1 cannot be read: %2").arg(k + 1).arg(ExceptionMessage(e));
         }
         FCollecting = nullptr;
         std::sort(rule->Uses.begin(), rule->Uses.end());
         rule->Uses.erase(std::unique(rule->Uses.begin(), rule->Uses.end()), rule->Uses.end());
     }
+    return unreadable;
 }
 
 int TZynSDGrapher::CountHoldingRules(TRecordList &List, bool AnyFailure, TZynSDRule *&Failed)
@@ -364,7 +366,11 @@ int TZynSDGrapher::CheckAnswer(TZynControlInfo &Info)
         ~Uncache() { Flag = false; }
     } uncache{FRangesCached};
 
-    prepareRules();
+    // A rule that cannot be read cannot say whether the drawing is right.
+    if (const QString unreadable = prepareRules(); !unreadable.isEmpty()) {
+        setWrong();
+        return NotCheckable(unreadable);
+    }
     FKept.resize(std::size_t(r));
     std::iota(FKept.begin(), FKept.end(), 0);
     Info.CheckText.clear();

@@ -5,6 +5,7 @@
 #include "answer/ZynData.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynControlInfo.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynResponseHint.h"
 #include "graphframe/KivCustomGraph.h"
@@ -187,6 +188,13 @@ void TZynXYCursor::LoadFromXML(const XmlNode &E)
     for (XmlNode n = E.firstChild(); n; n = n.nextSibling())
         if (n.isElement() && n.nameIs("points"))
             Points.LoadFromXML(n);
+}
+
+void TZynXYCursor::ListAuthorData(TZynAuthorData &Data)
+{
+    Points.ListAuthorData(Data, Name(), true);
+    Data.Name(QStringLiteral("%1 graph").arg(Name()), GraphName, QStringLiteral("graph of the problem"),
+              [this](const QString &) { return GetGraph() != nullptr; });
 }
 
 void TZynXYCursor::SaveToXML(XmlNode &E)
@@ -417,13 +425,22 @@ int TZynXYCursor::CheckAnswer(TZynControlInfo &Info)
     StoreResponse(Info);
     int result = zynWrong;
     // A response that is no number is never right.
-    if (!std::isnan(ResponseX) && !std::isnan(ResponseY))
-        for (int i = 0; i < Points.Count() && result != zynRight; ++i) {
-            TZynPoint *p = Points.GetPoint(i);
-            const double x = evaluate(p->X), y = evaluate(p->Y);
-            if (FloatEquals(ResponseX, x, 0) && FloatEquals(ResponseY, y, 0))
-                result = zynRight;
+    if (!std::isnan(ResponseX) && !std::isnan(ResponseY)) {
+        QString why;
+        const TZynPointList::TMatch match = Points.Match(
+            [this](TZynPoint &P) {
+                const double x = evaluate(P.X), y = evaluate(P.Y);
+                return FloatEquals(ResponseX, x, 0) && FloatEquals(ResponseY, y, 0);
+            },
+            why);
+        if (match == TZynPointList::TMatch::Unknown) {
+            FCorrect = false;
+            Score = 0;
+            return NotCheckable(why);
         }
+        if (match == TZynPointList::TMatch::Yes)
+            result = zynRight;
+    }
     if (result != zynRight && FLiveCursor)
         if (TKivCustomGraph *g = FLiveCursor->GetGraph())
             g->SetFocusedBlob(FLiveCursor);

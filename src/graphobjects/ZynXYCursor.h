@@ -81,6 +81,8 @@ public:
     QString GetValueText() override { return QStringLiteral("(?,?)"); }
     void SetProblem(TZynProblem *P) override;
     void LoadFromXML(const XmlNode &Element) override;
+    // The points, the tolerance and the graph.
+    void ListAuthorData(TZynAuthorData &Data) override;
     void SaveToXML(XmlNode &Element) override;
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
     void UpdateControl(QWidget *View, QWidget *Control, int &Shift) override;

@@ -5,6 +5,7 @@
 #include "answer/ZynVariantType.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynCommaText.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynProblem.h"
@@ -33,9 +34,23 @@ const QStringList alignNames{QStringLiteral("Left"), QStringLiteral("Right"), QS
 // range where no arithmetic on them can overflow.
 constexpr int maxSize = 10000;
 
-int clampSize(int V)
+// The widest border and indent a page shows: a frame or an indent wider
+// than the page would push the rest of the step out of sight.
+constexpr int maxBorder = 100;
+constexpr int maxIndent = 60;
+
+// V within -Most..Most (0..Most when not Signed); a value that had to be
+// changed is noted for the author.
+int clampNoted(int V, int Most, bool Signed, const char *Attribute, const QString &Text, const QString &Unit,
+               std::vector<TZynAccountingCell::TLoadNote> &Notes)
 {
-    return std::clamp(V, -maxSize, maxSize);
+    const int least = Signed ? -Most : 0;
+    const int kept = std::clamp(V, least, Most);
+    if (kept != V)
+        Notes.push_back({QLatin1String(Attribute), Text,
+                         V > Most ? QStringLiteral("is more than %1 %2; %1 is used").arg(Most).arg(Unit)
+                                  : QStringLiteral("is less than %1; %1 is used").arg(least)});
+    return kept;
 }
 
 QString boolAttr(bool B)
@@ -251,14 +266,22 @@ double TZynAccountingCell::ParseEntry() const
     return value;
 }
 
-int TZynAccountingCell::Check()
+int TZynAccountingCell::Check(QString *Why)
 {
     int result = 0;
     if (IsGradable()) {
         const TZynAccountingCell &r = Referenced();
         TZynAccountingTable *table = GetTable();
         TZynProblem *problem = table ? table->Problem() : nullptr;
-        if (Type == actInputList) {
+        const QStringList *list = r.GetList();
+        if (Type == actInputList && r.ListItem >= 0 && (!list || r.ListItem >= list->size())) {
+            // The right pick names no item of its list: no pick can be judged.
+            result = zynNotCheckable;
+            if (Why)
+                *Why = QStringLiteral("the list item %1 of the cell at %2 is not in its list")
+                           .arg(r.ListItem)
+                           .arg(TZynAccountingTable::CellAddress(GetColIndex(), GetRowIndex()));
+        } else if (Type == actInputList) {
             result = Choice == r.ListItem ? 0 : 5;
         } else if (r.Text.trimmed().isEmpty()) {
             result = Entry.trimmed().isEmpty() ? 0 : 5;
@@ -282,14 +305,22 @@ int TZynAccountingCell::Check()
             if (parsed) {
                 try {
                     correct = r.Evaluate();
-                } catch (const std::exception &) {
+                } catch (const std::exception &e) {
                     evaluated = false;
                     if (problem && problem->Preview) {
                         result = 6;
                         table->CheckMessage = QStringLiteral("***Defined correct answer is not a valid number");
+                        if (table)
+                            table->InvalidCell = this;
+                    } else {
+                        // Not the student's fault: the answer is left
+                        // unjudged.
+                        result = zynNotCheckable;
+                        if (Why)
+                            *Why = QStringLiteral("the correct answer of the cell at %1 cannot be worked out: %2")
+                                       .arg(TZynAccountingTable::CellAddress(GetColIndex(), GetRowIndex()),
+                                            ExceptionMessage(e));
                     }
-                    if (table)
-                        table->InvalidCell = this;
                 }
             }
             if (evaluated) {
@@ -327,8 +358,11 @@ void TZynAccountingCell::LoadFromXML(const XmlNode &E)
     Text = E.attribute(QStringLiteral("text"));
     Type = TZynAccountingCellType(AttrToIndex(E.attributeValue(u"type"), cellTypeNames, 0));
     ListName = E.attribute(QStringLiteral("list"));
-    ListItem = std::clamp(AttrToInt(E.attributeValue(u"listitem"), -1), -1, INT_MAX - 1);
-    Indent = std::clamp(AttrToInt(E.attributeValue(u"indent"), 0), 0, maxSize);
+    ListItemText = E.attribute(QStringLiteral("listitem"));
+    ListItem = std::clamp(AttrToInt(ListItemText, -1), -1, INT_MAX - 1);
+    LoadNotes.clear();
+    const QString indent = E.attribute(QStringLiteral("indent"));
+    Indent = clampNoted(AttrToInt(indent, 0), maxIndent, false, "indent", indent, QStringLiteral("steps"), LoadNotes);
     ConditionalIndent = AttrToBool(E.attributeValue(u"conditionalindent"), false);
     Underline = TZynAccountingUnderline(AttrToIndex(E.attributeValue(u"underline"), underlineNames, 0));
     Bold = AttrToBool(E.attributeValue(u"bold"), false);
@@ -342,16 +376,22 @@ void TZynAccountingCell::LoadFromXML(const XmlNode &E)
     LinksText = E.attribute(QStringLiteral("links"));
     Fill = AttrToColor(E.attribute(QStringLiteral("fill")), clNone);
     BorderColor = AttrToColor(E.attribute(QStringLiteral("bordercolor")), 0);
-    ColSpan = std::clamp(AttrToInt(E.attributeValue(u"colspan"), 0), -maxSize, maxSize);
+    ColSpanText = E.attribute(QStringLiteral("colspan"));
+    ColSpan = std::clamp(AttrToInt(ColSpanText, 0), -maxSize, maxSize);
     const QString border = E.attribute(QStringLiteral("border"));
     if (!border.isEmpty()) {
         const QRect r = StrToRect(border); // raises for a malformed value
         int left, top, right, bottom;
         r.getCoords(&left, &top, &right, &bottom);
-        BorderLeft = clampSize(left);
-        BorderTop = clampSize(top);
-        BorderRight = clampSize(right);
-        BorderBottom = clampSize(bottom);
+        // One line for the four sides.
+        std::vector<TLoadNote> notes;
+        BorderLeft = clampNoted(left, maxBorder, true, "border", border, QStringLiteral("pixels"), notes);
+        BorderTop = clampNoted(top, maxBorder, true, "border", border, QStringLiteral("pixels"), notes);
+        BorderRight = clampNoted(right, maxBorder, true, "border", border, QStringLiteral("pixels"), notes);
+        BorderBottom = clampNoted(bottom, maxBorder, true, "border", border, QStringLiteral("pixels"), notes);
+        if (!notes.empty())
+            LoadNotes.push_back({QStringLiteral("border"), border,
+                                 QStringLiteral("is wider than %1 pixels; %1 is used").arg(maxBorder)});
     } else {
         BorderLeft = BorderTop = BorderRight = BorderBottom = 0;
     }
@@ -634,7 +674,10 @@ void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
     AllowNegParen = AttrToBool(Element.attributeValue(u"allownegparen"), false);
     BackColor = AttrToColor(Element.attribute(QStringLiteral("backcolor")), 0xFFFFFF);
     BorderColor = AttrToColor(Element.attribute(QStringLiteral("bordercolor")), 0xFFFFFF);
-    BorderWidth = std::clamp(AttrToInt(Element.attributeValue(u"borderwidth"), 0), -maxSize, maxSize);
+    FLoadNotes.clear();
+    const QString borderWidth = Element.attribute(QStringLiteral("borderwidth"));
+    BorderWidth = clampNoted(AttrToInt(borderWidth, 0), maxBorder, true, "borderwidth", borderWidth,
+                             QStringLiteral("pixels"), FLoadNotes);
     TZynInputObject::LoadFromXML(Element);
 
     auto named = [](const XmlNode &n, const char *name) { return n.name().compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
@@ -683,6 +726,11 @@ void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
                         auto cell = std::make_unique<TZynAccountingCell>(row);
                         cell->LoadFromXML(c);
                         row->Cells[n] = std::move(cell);
+                    } else if (n >= row->Cells.size()) {
+                        FLoadNotes.push_back({QStringLiteral("row %1 cell %2").arg(GetRowCount()).arg(n + 1),
+                                              c.attribute(QStringLiteral("text")),
+                                              QStringLiteral("stands beyond the table's %1 columns; it is left out")
+                                                  .arg(GetColCount())});
                     }
                     ++n;
                 }
@@ -708,6 +756,52 @@ void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
         for (auto &cell : row->Cells)
             if (cell)
                 cell->ResolveLinks();
+}
+
+void TZynAccountingTable::ListAuthorData(TZynAuthorData &Data)
+{
+    // What the load changed or left out is told as it stands.
+    const auto told = [&Data](const QString &Where, const TZynAccountingCell::TLoadNote &Note) {
+        Data.Item(
+            Where + QLatin1Char(' ') + Note.Attribute, Note.Text, [Done = Note.Done](const QString &) { return Done; },
+            {}, true);
+    };
+    for (const TZynAccountingCell::TLoadNote &note : FLoadNotes)
+        told(Name(), note);
+    for (const auto &row : FRows)
+        for (const auto &cell : row->Cells) {
+            if (!cell)
+                continue;
+            const int col = cell->GetColIndex(), rowIndex = cell->GetRowIndex();
+            const QString where = QStringLiteral("%1 cell %2").arg(Name(), CellAddress(col, rowIndex));
+            for (const TZynAccountingCell::TLoadNote &note : cell->LoadNotes)
+                told(where, note);
+            if (cell->ColSpan > GetColCount() - col)
+                told(where, {QStringLiteral("colspan"), cell->ColSpanText,
+                             QStringLiteral("spans past the table's last column; it ends there")});
+            for (const QString &part : FromCommaText(cell->LinksText)) {
+                int c = -1, r = -1;
+                bool found = false;
+                try {
+                    found = ParseCellAddress(part, c, r) && c >= 0 && r >= 0 && c < GetColCount() && r < GetRowCount()
+                            && GetCell(c, r);
+                } catch (const TarnwellError &) {
+                }
+                if (!found)
+                    told(where,
+                         {QStringLiteral("links"), part, QStringLiteral("names no cell of the table; it is left out")});
+            }
+            if (cell->IsNumberCell())
+                Data.Expression(where + QStringLiteral(" text"), cell->Text);
+            if (cell->Type != actInputList)
+                continue;
+            const QStringList *list = cell->GetList();
+            Data.Name(where + QStringLiteral(" list"), cell->ListName, QStringLiteral("list of the table"),
+                      [list](const QString &) { return list != nullptr; });
+            if (list)
+                Data.Index(where + QStringLiteral(" listitem"), cell->ListItemText, int(list->size()), 0,
+                           QStringLiteral("item of list \"%1\"").arg(cell->ListName));
+        }
 }
 
 void TZynAccountingTable::SaveToXML(XmlNode &Element)
@@ -850,7 +944,13 @@ int TZynAccountingTable::CheckCells(bool Empty)
             for (auto &cell : row->Cells) {
                 if (!cell)
                     continue;
-                const int k = cell->Check();
+                QString why;
+                const int k = cell->Check(&why);
+                // A cell that cannot be judged leaves the whole table so.
+                if (k == zynNotCheckable && code != zynNotCheckable) {
+                    FNotCheckableWhy = why;
+                    code = k;
+                }
                 if (code == 0 && k != 0)
                     code = k;
                 if (!cell->IsGradable())
@@ -882,6 +982,8 @@ int TZynAccountingTable::CheckAnswer(TZynControlInfo &Info)
     if (grid)
         grid->HideEditor(false);
     const int code = CheckCells(IsEmpty(Info));
+    if (code == zynNotCheckable)
+        return NotCheckable(FNotCheckableWhy);
     Info.CheckText = CheckMessage;
     if (!FCorrect && grid && InvalidCell) {
         const int col = InvalidCell->GetColIndex(), row = InvalidCell->GetRowIndex();

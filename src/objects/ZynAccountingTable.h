@@ -51,6 +51,14 @@ public:
     TZynAccountingCellType Type = actText;
     QString ListName;
     int ListItem = -1;
+    // "listitem" and "colspan" as written.
+    QString ListItemText, ColSpanText;
+    // What the load changed or left out of the cell's attributes, to be
+    // told: the attribute, its text and what was done.
+    struct TLoadNote {
+        QString Attribute, Text, Done;
+    };
+    std::vector<TLoadNote> LoadNotes;
     int Choice = -1;
     int Indent = 0;
     bool Bold = false;
@@ -112,8 +120,9 @@ public:
     bool IsRight() const { return Right || (IsCorrectBlank() && IsEntryBlank()); }
     // The trimmed entry as a number; raises "Invalid number".
     double ParseEntry() const;
-    // Grades the cell: 0, 5 or 6; sets Right.
-    int Check();
+    // Grades the cell: 0, 5 or 6 (or zynNotCheckable when its correct answer
+    // cannot be worked out, with Why); sets Right.
+    int Check(QString *Why = nullptr);
 
     void LoadFromXML(const XmlNode &Element);
     void SaveToXML(XmlNode &Element) const;
@@ -196,6 +205,9 @@ public:
     QString GetAccountingTableInstructions(const std::vector<TZynNamedObject *> *List) override;
     int GetDefaultPoints() override;
     void LoadFromXML(const XmlNode &Element) override;
+    // The correct answers of the input cells, the values of the number
+    // cells, the lists the cells name and the items they pick.
+    void ListAuthorData(TZynAuthorData &Data) override;
     void SaveToXML(XmlNode &Element) override;
     void Clear() override;
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
@@ -235,6 +247,11 @@ private:
     void DropCells();
     // A reference met a student's entry that is no number.
     bool FEntryFailed = false;
+    // Why the last CheckCells could not judge the table.
+    QString FNotCheckableWhy;
+    // What the load changed or left out of the table's own attributes and
+    // rows (cells beyond the columns), to be told.
+    std::vector<TZynAccountingCell::TLoadNote> FLoadNotes;
 
     std::vector<std::unique_ptr<TZynAccountingColumn>> FColumns;
     std::vector<std::unique_ptr<TZynAccountingRow>> FRows;

@@ -2,6 +2,7 @@
 
 #include "answer/Variant.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynCommaText.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynMessage.h"
@@ -177,10 +178,19 @@ void TZynFillIn::LoadFromXML(const XmlNode &Element)
             if (part.name().compare(QLatin1String("msg"), Qt::CaseInsensitive) == 0)
                 choice.FMessage->LoadFromXML(part);
     }
-    SetCorrect(AttrToInt(Element.attributeValue(u"correct"), -1));
+    FCorrectText = Element.attribute(QStringLiteral("correct"));
+    SetCorrect(AttrToInt(FCorrectText, -1));
     // Without choices there is nothing a student could pick.
     if (FChoices.empty())
         Warn(QStringLiteral("Fill-in %1 has no choices.").arg(Name()));
+}
+
+void TZynFillIn::ListAuthorData(TZynAuthorData &Data)
+{
+    // A "correct" that names no choice leaves the right pick unknown: no
+    // pick is graded then.
+    Data.Index(QStringLiteral("%1 correct").arg(Name()), FCorrectText, GetChoiceCount(), 0, QStringLiteral("choice"),
+               [this] { FCorrectUnknown = true; });
 }
 
 void TZynFillIn::SaveToXML(XmlNode &Element)
@@ -225,6 +235,8 @@ void TZynFillIn::Clear()
     TZynInputObject::Clear();
     FChoices.clear();
     FCorrectChoice = -1;
+    FCorrectText.clear();
+    FCorrectUnknown = false;
     FSelection = -1;
     FOrder.clear();
 }
@@ -439,6 +451,11 @@ int TZynFillIn::CheckAnswer(TZynControlInfo &Info)
     if (!problem || problem->CanTakeInput())
         StoreResponse(Info);
     int code = zynNothingEntered;
+    if (FCorrectUnknown && !FChoices.empty() && FSelection != -1) {
+        FCorrect = false;
+        Score = 0;
+        return NotCheckable(QStringLiteral("its \"correct\" (%1) names no choice").arg(FCorrectText));
+    }
     // Without choices there is no right answer to give.
     if (!FChoices.empty() && FSelection != -1)
         code = FSelection == FCorrectChoice ? zynRight : zynWrong;

@@ -75,6 +75,8 @@ public:
     // --- Named- and input-object operations ------------------------------------
     void RenameStepReferences(const QString &OldName, const QString &NewName) override;
     void LoadFromXML(const XmlNode &Element) override;
+    // The "correct" index.
+    void ListAuthorData(TZynAuthorData &Data) override;
     void SaveToXML(XmlNode &Element) override;
     void UpdateControl(QWidget *View, QWidget *Control, int &Shift) override;
     void Evaluate() override { BuildOrder(); }
@@ -109,6 +111,10 @@ private:
 
     std::vector<std::unique_ptr<TZynFillInChoice>> FChoices;
     int FCorrectChoice = -1;
+    // "correct" as written, and whether it names no choice (the load found
+    // it so): the right pick is then unknown.
+    QString FCorrectText;
+    bool FCorrectUnknown = false;
     int FSelection = -1;
     std::vector<int> FOrder;
     bool FShuffle = false;

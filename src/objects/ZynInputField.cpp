@@ -9,6 +9,7 @@
 #include "answer/ZynSolution.h"
 #include "answer/Variant.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynResponseHint.h"
@@ -77,7 +78,8 @@ void TZynInputField::LoadFromXML(const XmlNode &Element)
     Tol = Element.attribute(QStringLiteral("tol"));
     DispAns = Element.attribute(QStringLiteral("dispans"));
     MaxTries = AttrToInt(Element.attributeValue(u"maxtries"), 0);
-    Rule = TZynAnswerRule(AttrToIndex(Element.attributeValue(u"rule"), RuleNames(), arAnyForm));
+    FRuleText = Element.attribute(QStringLiteral("rule"));
+    Rule = TZynAnswerRule(AttrToIndex(FRuleText, RuleNames(), arAnyForm));
     CommaNumber = TZynCommaNumber(
         AttrToIndex(Element.attributeValue(u"commanumber"), CommaNumberNames(), cnAllowed));
     AllSolutions = AttrToBool(Element.attributeValue(u"allsolutions"), false);
@@ -92,26 +94,42 @@ void TZynInputField::LoadFromXML(const XmlNode &Element)
     // Without solutions no answer can be right; the author must hear of it.
     if (FSolutions.empty() && problem)
         problem->Messages.append(QStringLiteral("[Warning] Answer field %1 has no solutions.").arg(Name()));
+}
+
+void TZynInputField::ListAuthorData(TZynAuthorData &Data)
+{
     // A solution the check cannot read leaves the answers it stands for
     // unchecked: the author hears of it now, the student only that the
     // answer cannot be checked. It is read as the check reads it, before
     // its references are expanded (they may take other values later).
-    if (problem && !FSolutions.empty()) {
-        TZynEvaluator evaluator(problem);
-        evaluator.Rule = Rule;
-        for (std::size_t i = 0; i < FSolutions.size(); ++i) {
-            if (FSolutions[i]->IsEmpty())
-                continue;
-            try {
-                evaluator.ParseAnswer(FSolutions[i]->Text(), false);
-            } catch (const std::exception &e) {
-                QString error = ExceptionMessage(e);
-                error.replace(QStringLiteral("\r\n"), QStringLiteral(": "));
-                problem->Messages.append(QStringLiteral("[Error] Answer field %1: solution %2 cannot be read: %3")
-                                             .arg(Name(), QString::number(i + 1), error));
-            }
-        }
+    TZynProblem *problem = Problem();
+    for (std::size_t i = 0; i < FSolutions.size(); ++i) {
+        Data.Item(QStringLiteral("%1 solution %2").arg(Name()).arg(i + 1), FSolutions[i]->Text(),
+                  [problem, rule = Rule](const QString &Text) -> QString {
+                      if (Text.trimmed().isEmpty())
+                          return {};
+                      TZynEvaluator evaluator(problem);
+                      evaluator.Rule = rule;
+                      try {
+                          evaluator.ParseAnswer(Text, false);
+                      } catch (const std::exception &e) {
+                          return QStringLiteral("cannot be read: ") + TZynAuthorData::OneLine(ExceptionMessage(e));
+                      }
+                      return {};
+                  });
     }
+    if (Rule == arNumeric)
+        Data.Expression(QStringLiteral("%1 tol").arg(Name()), Tol);
+    // An unknown rule is taken as anyform, as stored documents have always
+    // been graded; the author hears of it.
+    Data.Item(
+        QStringLiteral("%1 rule").arg(Name()), FRuleText,
+        [](const QString &Text) -> QString {
+            if (Text.isEmpty() || RuleNames().contains(Text, Qt::CaseInsensitive))
+                return {};
+            return QStringLiteral("is not a rule the player knows; the answer is checked as \"anyform\"");
+        },
+        {}, true);
 }
 
 void TZynInputField::SaveToXML(XmlNode &Element)
@@ -254,12 +272,21 @@ QString TZynInputField::GetFormat(int Index)
 
 double TZynInputField::GetToleranceValue()
 {
+    double value = 0;
+    QString why;
+    return toleranceValue(value, why) ? value : 0;
+}
+
+bool TZynInputField::toleranceValue(double &Value, QString &Why)
+{
     try {
         TZynExpression expression = TZynExpression::CreateExpanded(Problem());
         expression.SetText(Tol);
-        return expression.Evaluate().ToDouble();
-    } catch (const TarnwellError &) {
-        return 0;
+        Value = expression.Evaluate().ToDouble();
+        return true;
+    } catch (const TarnwellError &e) {
+        Why = e.message();
+        return false;
     }
 }
 
@@ -308,13 +335,6 @@ int TZynInputField::CheckEditorResponse(const TKivEqDocument &Editor, const QStr
     return result;
 }
 
-int TZynInputField::notCheckable(const QString &Why)
-{
-    if (TZynProblem *problem = Problem())
-        problem->DebugLog(QStringLiteral("Answer field %1 cannot check its answer: %2").arg(Name(), Why));
-    return zynNotCheckable;
-}
-
 int TZynInputField::CheckWithEvaluator(const TKivEqDocument &Editor)
 {
     if (Editor.GetCount() == 0)
@@ -334,16 +354,19 @@ int TZynInputField::CheckWithEvaluator(const TKivEqDocument &Editor)
     evaluator.CommaNumber = CommaNumber;
     evaluator.OrderedPairs = OrderedPairs;
     evaluator.AllSolutions = AllSolutions;
+    // A tolerance that cannot be worked out judges only an answer that is
+    // right without it.
+    QString unworkable;
     if (Rule == arNumeric) {
-        if (!Tol.isEmpty())
-            evaluator.Tolerance = GetToleranceValue();
+        double tolerance = 0;
+        if (!Tol.isEmpty() && toleranceValue(tolerance, unworkable))
+            evaluator.Tolerance = tolerance;
         evaluator.Format = GetFormat(0);
         evaluator.EnforceFormatting = EnforceFormatting;
     }
     // A solution whose references cannot be worked out is no answer to
     // compare with; when no other solution matches, the answer cannot be
     // judged.
-    QString unworkable;
     for (int i = 0; i < GetSolutionCount(); ++i) {
         // A blank solution is none: it matches nothing, as ever.
         if (FSolutions[std::size_t(i)]->IsEmpty())
@@ -357,7 +380,7 @@ int TZynInputField::CheckWithEvaluator(const TKivEqDocument &Editor)
     }
     const int verdict = evaluator.Answers().isEmpty() ? TZynEvaluator::resIncorrect : evaluator.Check();
     if (verdict != TZynEvaluator::resCorrect && (!unworkable.isEmpty() || verdict == TZynEvaluator::resAnswerUnreadable))
-        return notCheckable(unworkable.isEmpty() ? evaluator.Message() : unworkable);
+        return NotCheckable(unworkable.isEmpty() ? evaluator.Message() : unworkable);
     switch (verdict) {
     case TZynEvaluator::resCorrect:
         return zynRight;
@@ -390,7 +413,7 @@ int TZynInputField::CheckText()
             if (!s->IsEmpty())
                 solutions.append(TextCompareForm(s->Evaluate().ToString()));
     } catch (const TarnwellError &e) {
-        return notCheckable(e.message());
+        return NotCheckable(e.message());
     }
     if (solutions.isEmpty())
         return zynWrong;

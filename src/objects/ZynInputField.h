@@ -71,6 +71,8 @@ public:
     bool IsCorrect() override { return Correct; }
     bool IsFinished() override { return Finished; }
     void LoadFromXML(const XmlNode &Element) override;
+    // The solutions, the tolerance and the rule's name.
+    void ListAuthorData(TZynAuthorData &Data) override;
     void SaveToXML(XmlNode &Element) override;
     void Reset() override;
     int GetMaxTries() override;
@@ -146,9 +148,11 @@ public:
     int CheckText();
 
 private:
-    // The result for an answer whose solution cannot be worked out: Why goes
-    // to the problem's debug log.
-    int notCheckable(const QString &Why);
+    // The tolerance's value; false with the reason when it cannot be
+    // worked out.
+    bool toleranceValue(double &Value, QString &Why);
+    // The "rule" attribute as written.
+    QString FRuleText;
     // The comparison form of a text for rule text.
     QString TextCompareForm(const QString &Text) const;
     QString ExpandText(const QString &Text);

@@ -4,6 +4,7 @@
 #include "engine/RVUtils.h"
 #include "engine/RVXMLBase.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynCommaText.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynMessage.h"
@@ -373,6 +374,7 @@ void TZynMultChoice::LoadFromXML(const XmlNode &Element)
     TZynNamedObject::LoadFromXML(Element);
     FAnswers.clear();
     FOrder.clear();
+    FCorrectUnknown = false;
     // A question needs at least one column.
     FColumns = std::max(1, AttrToInt(Element.attributeValue(u"columns"), 1));
     FDistractor = uint8_t(AttrToIndex(Element.attributeValue(u"distractor"), distractorNames(), distLetter));
@@ -388,7 +390,8 @@ void TZynMultChoice::LoadFromXML(const XmlNode &Element)
         if (name == QLatin1String("answer")) {
             TZynMCAnswer &answer = AddAnswer();
             answer.FMsg->SetProblem(Problem());
-            answer.FCorrect = AttrToBool(child.attributeValue(u"correct"), false);
+            answer.FCorrectText = child.attribute(QStringLiteral("correct"));
+            answer.FCorrect = AttrToBool(answer.FCorrectText, false);
             answer.FFixed = AttrToBool(child.attributeValue(u"fixed"), false);
             for (const XmlNode &part : child.childElements()) {
                 if (part.name().compare(QLatin1String("rvxml"), Qt::CaseInsensitive) == 0)
@@ -402,6 +405,13 @@ void TZynMultChoice::LoadFromXML(const XmlNode &Element)
             FDefMsg->LoadFromXML(child);
         }
     }
+}
+
+void TZynMultChoice::ListAuthorData(TZynAuthorData &Data)
+{
+    for (std::size_t i = 0; i < FAnswers.size(); ++i)
+        Data.Flag(QStringLiteral("%1 answer %2 correct").arg(Name()).arg(i + 1), FAnswers[i]->FCorrectText,
+                  [this] { FCorrectUnknown = true; });
 }
 
 void TZynMultChoice::SaveToXML(XmlNode &Element)
@@ -663,6 +673,11 @@ int TZynMultChoice::CheckAnswer(TZynControlInfo &Info)
             FSelected = FOrder[std::size_t(s)];
             result = FAnswers[std::size_t(FSelected)]->FCorrect ? zynRight : zynWrong;
         }
+    }
+    if (FCorrectUnknown && result != zynNothingEntered) {
+        FCorrect = false;
+        Score = 0;
+        return NotCheckable(QStringLiteral("the \"correct\" of an answer is neither 1 nor 0"));
     }
     FCorrect = result == zynRight;
     Score = FCorrect ? GetPoints() : 0;

@@ -32,6 +32,8 @@ public:
     // Keeps its document position when the answers are shuffled.
     bool FFixed = false;
     bool FCorrect = false;
+    // "correct" as written.
+    QString FCorrectText;
     // Multiple-answer questions: the student's tick as last stored.
     bool FChecked = false;
     // The answer's own message (plain kind).
@@ -102,6 +104,8 @@ public:
     bool IsFinished() override { return FFinished; }
     void ResetRandom() override;
     void LoadFromXML(const XmlNode &Element) override;
+    // Each answer's "correct" flag.
+    void ListAuthorData(TZynAuthorData &Data) override;
     void SaveToXML(XmlNode &Element) override;
     void SetupItem(QWidget *View, RichControlItem &Item) override;
     void Evaluate() override { BuildOrder(); }
@@ -162,6 +166,9 @@ private:
     bool FCenterLeft = false;
     std::unique_ptr<TZynMessage> FMsgRight;
     bool FMultiAnswers = false;
+    // Some answer's "correct" is no flag (the load found it so): which
+    // answers are right is unknown.
+    bool FCorrectUnknown = false;
     // Set while the object fills one of its own views: an answer that
     // embeds the question itself would fill without end.
     int FFilling = 0;

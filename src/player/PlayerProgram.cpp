@@ -48,6 +48,30 @@ void writeErr(const QString &Line)
     std::fprintf(stderr, "%s\n", qPrintable(Line));
 }
 
+// The file a source names (a local file's path), else the source as given.
+QString sourceName(const QString &Source)
+{
+    const QUrl from(Source);
+    return from.isLocalFile() ? from.toLocalFile() : Source;
+}
+
+// A load line of a problem with the document's name after its tag, as the
+// load error names it: "[Error] FILE: ...". The lines that quote the
+// document's text, which follow some, are left as they are.
+QString namingFile(const QString &Line, const QString &Name)
+{
+    if (Name.isEmpty())
+        return Line;
+    for (const char *tag : {"[Error]", "[Warning]", "[Validate Error]", "[Unknown Element]", "[Unknown Node]"}) {
+        const QLatin1String t(tag);
+        if (!Line.startsWith(t))
+            continue;
+        const QString rest = Line.mid(t.size()).trimmed();
+        return t + QLatin1Char(' ') + Name + (rest.isEmpty() ? QString() : QStringLiteral(": ") + rest);
+    }
+    return Line;
+}
+
 // Closes the modal boxes and windows shown, as Escape would, and with
 // ModelessToo tells those beside Main too, which go with the control; what
 // each said goes to stderr, as nobody may have seen it.
@@ -698,8 +722,9 @@ int RunPlayerProgram(int argc, char **argv)
             displayed = true;
             if (lastShown != p) {
                 lastShown = p;
+                const QString name = sourceName(window->Control()->Source);
                 for (const QString &line : p->Messages)
-                    writeErr(line);
+                    writeErr(namingFile(line, name));
             }
         } else if (window && window->Control() && window->Control()->Panel()) {
             TTarnwellX &c = *window->Control();
@@ -710,8 +735,7 @@ int RunPlayerProgram(int argc, char **argv)
             const bool told = std::any_of(StderrPrompt::Told().cbegin(), StderrPrompt::Told().cend(),
                                           [&](const QString &t) { return t.contains(oneLine(why)); });
             if (!why.isEmpty() && !told) {
-                const QUrl from(c.Source);
-                const QString name = from.isLocalFile() ? from.toLocalFile() : c.Source;
+                const QString name = sourceName(c.Source);
                 // Named once: a failed download names its address itself.
                 const bool named = name.isEmpty() || why.contains(name) || why.contains(c.Source);
                 writeErr(QStringLiteral("[Error] ") + (named ? why : name + QStringLiteral(": ") + why));

@@ -1071,13 +1071,25 @@ void TZynProblemPanelBase::CheckAnswerTest()
         return;
     }
     p.ObjectManager->GradeAll();
-    const bool correct = p.IsAllCorrect();
+    // Answers that cannot be checked are neither right nor wrong: the rest
+    // is judged and scored without them, and the summary says so.
+    const int ungraded = int(p.ObjectManager->Ungraded().size());
+    const int result = p.ObjectManager->GetCheckResult();
+    const bool correct = result == zynRight || (ungraded > 0 && result == zynNotGraded && !p.ObjectManager->AnyWrong());
     QString text = correct ? QStringLiteral("Your input is correct.") : QStringLiteral("Your input is incorrect.");
+    if (ungraded > 0 && correct)
+        text = QStringLiteral("Your input is correct as far as it can be checked.");
     if (!IsSocratic()) {
-        const int total = p.TotalAnswerPoints();
-        const double score = total == 0 ? 0.0 : p.GetEarnedPoints() * 100.0 / total;
+        const int total = p.TotalAnswerPoints() - p.ObjectManager->UngradedPoints();
+        const double score = total <= 0 ? 0.0 : p.GetEarnedPoints() * 100.0 / total;
         text += QStringLiteral("\r\nScore: ") + p.FormatNumber(QStringLiteral("#.--"), score) + QLatin1Char('%');
     }
+    if (ungraded > 0)
+        text += QStringLiteral("\r\n%1 cannot be checked (%2: the correct answer cannot be read) and %3 left "
+                               "ungraded.")
+                    .arg(ungraded == 1 ? QStringLiteral("One answer") : QStringLiteral("%1 answers").arg(ungraded),
+                         p.ObjectManager->Ungraded().join(QStringLiteral(", ")),
+                         ungraded == 1 ? QStringLiteral("is") : QStringLiteral("are"));
     if (correct)
         ShowInformation(text);
     else

@@ -12,24 +12,6 @@ namespace {
 const QString Fixtures = QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/");
 const QString Examples = QStringLiteral(TARNWELL_SOURCE_DIR "/examples/");
 
-QString reviewAttribute(ScriptedPlayer &P, const char *Name)
-{
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("<kivxreviewdata[^>]*\\b%1=\"([^\"]*)\"").arg(QLatin1String(Name)))
-            .match(P.Get("ReviewData").toString());
-    return m.hasMatch() ? m.captured(1) : QStringLiteral("<none>");
-}
-
-// The lines of the program's stderr so far that start with Prefix.
-QStringList linesStarting(const QString &Errors, const QString &Prefix)
-{
-    QStringList found;
-    for (const QString &line : Errors.split(QLatin1Char('\n')))
-        if (line.startsWith(Prefix))
-            found.append(line.trimmed());
-    return found;
-}
-
 } // namespace
 
 TEST(AnswerCheckProgram, ASolutionThatCannotBeReadIsToldAtLoadAndCostsTheStudentNothing)
@@ -41,9 +23,9 @@ TEST(AnswerCheckProgram, ASolutionThatCannotBeReadIsToldAtLoadAndCostsTheStudent
     // not named.
     const QStringList errors = linesStarting(p.Errors(), QStringLiteral("[Error]"));
     ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
-    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("[Error] Answer field S1: solution 1 cannot be read: ")))
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("[Error] %1: S1 solution 1: \"~A*2+\" cannot be read: ")
+                                         .arg(Fixtures + QStringLiteral("unreadable-solution.xml"))))
         << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains(QStringLiteral("~A*2+"))) << errors[0].toStdString();
 
     // The right answer, and then another: neither is graded, no try is
     // used, the student is told the answer cannot be checked, and the
@@ -93,13 +75,18 @@ TEST(AnswerCheckProgram, AccountingReviewDataThatCannotBeUsedIsToldAndTheRestIsR
                               Examples + QStringLiteral("income-statement.xml")});
     ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
     const QStringList warnings = linesStarting(p.Errors(), QStringLiteral("[Warning]"));
+    // Named with the problem whose review data they are.
+    const QString file = Examples + QStringLiteral("income-statement.xml");
     const QStringList expected{
-        QStringLiteral("[Warning] The review data of accounting table AT1 choose item \"7\" of the list at row 4, "
-                       "column 0, which it does not have; nothing is chosen."),
-        QStringLiteral("[Warning] The review data of accounting table AT1 hold a cell at row \"0\", column \"0\", "
-                       "which is not an input cell of the table; it is left out."),
-        QStringLiteral("[Warning] The review data of accounting table AT1 hold a cell at row \"many\", column \"2\", "
-                       "which is not an input cell of the table; it is left out."),
+        QStringLiteral("[Warning] %1: The review data of accounting table AT1 choose item \"7\" of the list at row 4, "
+                       "column 0, which it does not have; nothing is chosen.")
+            .arg(file),
+        QStringLiteral("[Warning] %1: The review data of accounting table AT1 hold a cell at row \"0\", column \"0\", "
+                       "which is not an input cell of the table; it is left out.")
+            .arg(file),
+        QStringLiteral("[Warning] %1: The review data of accounting table AT1 hold a cell at row \"many\", column "
+                       "\"2\", which is not an input cell of the table; it is left out.")
+            .arg(file),
     };
     EXPECT_EQ(warnings, expected) << warnings.join('\n').toStdString();
     EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -195,6 +196,25 @@ inline QJsonObject act(ScriptedPlayer &P, QJsonObject Line, QStringList *Boxes =
                                    : o.value("default").toString();
         P.Send({{"id", ++next}, {"op", "answer"}, {"prompt", o.value("prompt")}, {"button", button}});
     }
+}
+
+// An attribute of the review data's root, or "<none>".
+inline QString reviewAttribute(ScriptedPlayer &P, const char *Name)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("<kivxreviewdata[^>]*\\b%1=\"([^\"]*)\"").arg(QLatin1String(Name)))
+            .match(P.Get("ReviewData").toString());
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("<none>");
+}
+
+// The lines of the program's stderr so far that start with Prefix.
+inline QStringList linesStarting(const QString &Errors, const QString &Prefix)
+{
+    QStringList found;
+    for (const QString &line : Errors.split(QLatin1Char('\n')))
+        if (line.startsWith(Prefix))
+            found.append(line.trimmed());
+    return found;
 }
 
 inline bool isReady(const QJsonObject &o)

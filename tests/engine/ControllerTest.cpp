@@ -231,7 +231,7 @@ TEST(Controller, ActionsAreReadWrittenAndRenamed)
     TZynProblem p;
     loadProblem(p, "<zyn><controller><display step=\"S1\"/><!-- note --><Display step=\"\"/><other/>"
                    "<display step=\"s1\"/></controller></zyn>");
-    EXPECT_EQ(p.Messages, (QStringList{"[Unknown Element]", "<other/>"}));
+    EXPECT_EQ(p.Messages, (QStringList{"[Unknown Element] line 1", "<other/>"}));
     ASSERT_EQ(p.Controller->GetActionCount(), 3);
     EXPECT_EQ(p.Controller->IndexOfDisplayAction(QStringLiteral("S1")), 0);
     EXPECT_EQ(p.Controller->IndexOfDisplayAction(QStringLiteral("nope")), -1);
@@ -246,4 +246,15 @@ TEST(Controller, ActionsAreReadWrittenAndRenamed)
     p.Controller->DeleteDisplayActionFor(QStringLiteral("start"));
     p.Controller->GetStepNames(names);
     EXPECT_EQ(names, (QStringList{"", "Start"}));
+}
+
+TEST(Controller, ADetourStepThatDoesNotExistIsToldAtLoad)
+{
+    const QByteArray windows = "<window name=\"W\">"
+                             + namedStep("S1", " pause=\"1\"", "<detour><step name=\"D1\"/><step name=\"Nowhere\"/></detour>")
+                             + namedStep("D1", " pause=\"1\"") + "</window>";
+    ShownProblem shown;
+    shown.load(flowDocument("guided", windows, "<layout type=\"full\"><frame window=\"W\"/></layout>", displays({"S1"})));
+    EXPECT_EQ(shown.problem.Messages,
+              QStringList{QStringLiteral("[Error] Step S1 detour: \"Nowhere\" names no step of the problem")});
 }

@@ -305,7 +305,7 @@ TEST(Message, ElementAndSteps)
     EXPECT_EQ(m.Ch, 0);
     EXPECT_EQ(m.Steps(), (QStringList{"A", "b"}));
     EXPECT_EQ(m.GetConditionText(), QStringLiteral("x > 1"));
-    EXPECT_EQ(p.Messages, QStringList{"[Unknown Node] <?pi x?>"});
+    EXPECT_EQ(p.Messages, QStringList{"[Unknown Node] line 1: <?pi x?>"});
 
     m.RenameStep(QStringLiteral("B"), QStringLiteral("C"));
     XmlDocument out;

@@ -145,8 +145,12 @@ TEST_F(ObjectControlsTest, AnItemWithoutANameTakesTheNameLineOfItsData)
     EXPECT_TRUE(static_cast<FieldControl *>(input)->Face.isEmpty());
     EXPECT_EQ(input->height(), 30);
     delete input;
-    // Without a name line it looks for the empty name and finds nothing.
-    EXPECT_EQ(create(QString(), QStringLiteral("width=10")), nullptr);
+    // Without a name line it looks for the empty name and finds nothing:
+    // the label of a missing object stands there.
+    QWidget *missing = create(QString(), QStringLiteral("width=10"));
+    ASSERT_NE(qobject_cast<TErrLabel *>(missing), nullptr);
+    EXPECT_TRUE(record(missing)->MissingObject);
+    delete missing;
     EXPECT_EQ(manager().GetControlInfoCount(), 0);
 }
 
@@ -202,9 +206,17 @@ TEST_F(ObjectControlsTest, ExerciseTextShowsImportedCopies)
     manager().ExerciseProblem = nullptr;
 }
 
-TEST_F(ObjectControlsTest, MissingObjectsAreLeftOutExceptInPreview)
+TEST_F(ObjectControlsTest, MissingObjectsShowTheirLabelToStudentAndAuthor)
 {
-    EXPECT_EQ(create(QStringLiteral("S9")), nullptr);
+    // The student sees where the missing object should stand (the load told
+    // the author); its record holds an answer nobody can judge.
+    QWidget *shown = create(QStringLiteral("S9"));
+    auto *missing = qobject_cast<TErrLabel *>(shown);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->text(), QStringLiteral("S9 not found"));
+    ASSERT_NE(record(missing), nullptr);
+    EXPECT_TRUE(record(missing)->MissingObject);
+    delete missing;
     EXPECT_EQ(manager().GetControlInfoCount(), 0);
 
     problem.Preview = true;
@@ -288,8 +300,8 @@ TEST_F(StepTextTest, AStepTextPlacesTheObjectsControlsOnItsBaseline)
                                               "<text br=\"0\"> correct: </text><control br=\"0\">S1.output</control>"
                                               "<text br=\"0\"> </text><control br=\"0\">Nobody</control>"));
     EXPECT_EQ(problem.LoadStepText(*view, text, true, nextline), 0);
-    // The missing object's item is left out.
-    ASSERT_EQ(view->document().count(), 5);
+    // The missing object's item shows its label.
+    ASSERT_EQ(view->document().count(), 6);
     QWidget *input = controlOf(1);
     QWidget *output = controlOf(3);
     ASSERT_TRUE(input && output);
@@ -300,7 +312,8 @@ TEST_F(StepTextTest, AStepTextPlacesTheObjectsControlsOnItsBaseline)
     const int baseline = view->formatted().Root->Lines[0].Baseline;
     EXPECT_EQ(input->geometry().bottom() + 1, baseline + 4);
     EXPECT_EQ(output->geometry().bottom() + 1, baseline);
-    EXPECT_EQ(manager().GetControlInfoCount(), 2);
+    EXPECT_EQ(manager().GetControlInfoCount(), 3);
+    EXPECT_NE(qobject_cast<TErrLabel *>(controlOf(5)), nullptr);
 
     // Written back: names and sizes, styles by name.
     const QString saved = problem.SaveRichText(*view);

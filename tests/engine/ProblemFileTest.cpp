@@ -403,8 +403,14 @@ TEST_F(ProblemFile, ValidationErrorsAreReportedAndTheLoadGoesOn)
     ASSERT_GE(problem.Messages.size(), 4);
     EXPECT_TRUE(problem.Messages[0].startsWith(QStringLiteral("[Validate Error] ")));
     EXPECT_EQ(problem.Messages[1], QStringLiteral("<meta name=\"a\" value=\"1\" colour=\"red\"/>"));
-    EXPECT_TRUE(problem.Messages.contains(QStringLiteral("[Unknown Element]")));
-    EXPECT_TRUE(problem.Messages.contains(QStringLiteral("<surprise/>")));
+    // Each names the line it is about.
+    EXPECT_TRUE(
+        problem.Messages[0].contains(QRegularExpression(QStringLiteral("^\\[Validate Error\\] line \\d+: "))))
+        << problem.Messages[0].toStdString();
+    const qsizetype unknown =
+        problem.Messages.indexOf(QRegularExpression(QStringLiteral("^\\[Unknown Element\\] line \\d+$")));
+    ASSERT_GE(unknown, 0) << problem.Messages.join('\n').toStdString();
+    EXPECT_EQ(problem.Messages.value(unknown + 1), QStringLiteral("<surprise/>"));
     EXPECT_EQ(problem.MetaValue(QStringLiteral("a")), QStringLiteral("1"));
     EXPECT_TRUE(prompt.texts.isEmpty());
 }
@@ -431,7 +437,7 @@ TEST_F(ProblemFile, UnknownNodesOfTheRoot)
 {
     loadProblem(problem, "<zyn><!-- a comment -->text<?app data?><odd a=\"1\"><x/></odd></zyn>");
     EXPECT_EQ(problem.Messages,
-              (QStringList{"[Unknown Node] <?app data?>", "[Unknown Element]", "<odd a=\"1\"><x/></odd>"}));
+              (QStringList{"[Unknown Node] line 1: <?app data?>", "[Unknown Element] line 1", "<odd a=\"1\"><x/></odd>"}));
 }
 
 TEST_F(ProblemFile, AMissingDtdIsReportedOnceAndTheLoadGoesOn)
@@ -442,7 +448,7 @@ TEST_F(ProblemFile, AMissingDtdIsReportedOnceAndTheLoadGoesOn)
     EXPECT_EQ(prompt.kinds[0], PromptKind::Error);
     EXPECT_TRUE(prompt.texts[0].startsWith(QStringLiteral("Error opening DTD file: ")));
     EXPECT_TRUE(prompt.texts[0].contains(QStringLiteral("/nothere.dtd\r\n")));
-    EXPECT_EQ(problem.Messages, (QStringList{"[Unknown Element]", "<anything/>"})) << "no validation without the DTD";
+    EXPECT_EQ(problem.Messages, (QStringList{"[Unknown Element] line 1", "<anything/>"})) << "no validation without the DTD";
     EXPECT_EQ(problem.MetaValue(QStringLiteral("a")), QStringLiteral("b"));
 
     // Without a prompt the report goes to the log.
@@ -522,7 +528,7 @@ TEST_F(ProblemFile, AReferenceToNulIsLeftOutWithAWarningAndTheProblemLoads)
     EXPECT_EQ(problem.MetaValue(QStringLiteral("m")), QStringLiteral("ab"));
     EXPECT_TRUE(saveProblem(problem).contains("<text>cd</text>"));
     ASSERT_EQ(problem.Messages.size(), 4) << problem.Messages.join('\n').toStdString();
-    EXPECT_TRUE(problem.Messages[0].startsWith(QLatin1String("[Warning] A character reference to NUL")))
+    EXPECT_TRUE(problem.Messages[0].startsWith(QLatin1String("[Warning] line 2: A character reference to NUL")))
         << problem.Messages[0].toStdString();
     EXPECT_EQ(problem.Messages[1], QStringLiteral("<zyn><meta name=\"m\" value=\"ab\"/>"));
 }

@@ -465,7 +465,7 @@ TEST(ProblemRun, InputsClearedUnlockedAndFinished)
         r.SavedDetours = QStringList{QStringLiteral("Q1")};
         r.OpenedDetours = QStringList{QStringLiteral("Q1")};
     });
-    loadProblem(f.problem(), threeQuestions());
+    loadFlow(f.problem(), threeQuestions());
     EXPECT_TRUE(f.problem().Run().SavedDetours.isEmpty());
     EXPECT_TRUE(f.problem().Run().OpenedDetours.isEmpty());
 }

@@ -176,7 +176,8 @@ TEST(ProblemServices, ReportUnknownNode)
     XmlDocument doc = XmlParser().parse("<r><!--c-->t<![CDATA[d]]><?pi x?><e a=\"&amp;\">\u00e9</e></r>");
     for (XmlNode n = doc.documentElement().firstChild(); n; n = n.nextSibling())
         p.ReportUnknownNode(n);
-    EXPECT_EQ(p.Messages, (QStringList{"[Unknown Node] <?pi x?>", "[Unknown Element]", "<e a=\"&amp;\">\u00e9</e>"}));
+    EXPECT_EQ(p.Messages,
+              (QStringList{"[Unknown Node] line 1: <?pi x?>", "[Unknown Element] line 1", "<e a=\"&amp;\">\u00e9</e>"}));
     // A large element is quoted by its start only.
     p.Messages.clear();
     XmlDocument big = XmlParser().parse("<r><big>" + QByteArray(100000, 'x') + "</big></r>");

@@ -92,7 +92,7 @@ TEST(ReviewData, RootAttributesByStateAndMode)
 TEST(ReviewData, SocraticProblemsWriteTheirPointsAndChoices)
 {
     TZynProblem p;
-    loadProblem(p, threeQuestions("socratic"));
+    loadFlow(p, threeQuestions("socratic"));
     runFrom(p, [&](TZynRunState &r) { r.SocMaxPoints = 40; r.SocLastSolStep = QStringLiteral("Q2"); });
     p.PointMultiplier = 0.1 + 0.2; // needs 17 digits to come back the same
     const QString withoutChoices = withoutTime(p.SaveReviewDataToString());
@@ -109,7 +109,7 @@ TEST(ReviewData, SocraticProblemsWriteTheirPointsAndChoices)
         << data.toStdString();
 
     TZynProblem back;
-    loadProblem(back, threeQuestions("socratic"));
+    loadFlow(back, threeQuestions("socratic"));
     loadReview(back, data.toUtf8());
     EXPECT_EQ(back.PointMultiplier, 0.1 + 0.2);
     ASSERT_TRUE(back.SocraticChoices);
@@ -136,7 +136,7 @@ TEST(ReviewData, ReadIntoTheSavedStateWithDefaultsForBadValues)
     };
     for (const Case &c : cases) {
         TZynProblem p;
-        loadProblem(p, threeQuestions());
+        loadFlow(p, threeQuestions());
         runFrom(p, [&](TZynRunState &r) { r.Attempted = true; });
         loadReview(p, c.root);
         EXPECT_TRUE(p.Run().ReviewLoaded) << c.root;
@@ -157,14 +157,14 @@ TEST(ReviewData, SocraticPointMultiplierAndRestart)
     } cases[] = {{"socratic", "1.5", 1.5}, {"socratic", "abc", 1.0}, {"exercise", "1.5", 0.25}};
     for (const auto &c : cases) {
         TZynProblem p;
-        loadProblem(p, threeQuestions(c.type));
+        loadFlow(p, threeQuestions(c.type));
         p.PointMultiplier = 0.25;
         loadReview(p, QByteArray("<kivxreviewdata socpointmult=\"") + c.mult + "\"/>");
         EXPECT_EQ(p.PointMultiplier, c.expected) << c.type << " " << c.mult;
     }
     // "<restart>" empties the choices read before it.
     TZynProblem p;
-    loadProblem(p, threeQuestions("socratic"));
+    loadFlow(p, threeQuestions("socratic"));
     loadReview(p, R"(<kivxreviewdata><socraticsteps><socstep navto="H1"/><socstep navto="&lt;restart&gt;"/>)"
                   R"(<socstep navto="H2"/></socraticsteps></kivxreviewdata>)");
     ASSERT_TRUE(p.SocraticChoices);
@@ -188,7 +188,7 @@ TEST(ReviewData, WhatCannotBeReadIsReportedNeverIgnored)
     // Not XML: an error line, and the exception leaves the reader.
     {
         TZynProblem p;
-        loadProblem(p, threeQuestions());
+        loadFlow(p, threeQuestions());
         EXPECT_THROW(loadReview(p, "<kivxreviewdata state=\"paused\""), TarnwellError);
         EXPECT_FALSE(p.Run().ReviewLoaded);
         ASSERT_EQ(p.Messages.size(), 1);
@@ -199,7 +199,7 @@ TEST(ReviewData, WhatCannotBeReadIsReportedNeverIgnored)
     // Another document: nothing is read, and that is said.
     {
         TZynProblem p;
-        loadProblem(p, threeQuestions());
+        loadFlow(p, threeQuestions());
         loadReview(p, R"(<zyn step="Q2"/>)");
         EXPECT_FALSE(p.Run().ReviewLoaded);
         EXPECT_TRUE(p.Run().SavedStep.isEmpty());
@@ -208,7 +208,7 @@ TEST(ReviewData, WhatCannotBeReadIsReportedNeverIgnored)
     // No review data at all is a new attempt, not an error.
     {
         TZynProblem p;
-        loadProblem(p, threeQuestions());
+        loadFlow(p, threeQuestions());
         loadReview(p, " \r\n");
         EXPECT_FALSE(p.Run().ReviewLoaded);
         EXPECT_TRUE(p.Messages.isEmpty());
@@ -226,7 +226,7 @@ TEST(ReviewData, WhatCannotBeReadIsReportedNeverIgnored)
     // A file that cannot be opened.
     {
         TZynProblem p;
-        loadProblem(p, threeQuestions());
+        loadFlow(p, threeQuestions());
         EXPECT_THROW(p.LoadReviewDataFromFile(QStringLiteral("/nonexistent/review.xml")), TarnwellError);
         ASSERT_EQ(p.Messages.size(), 1);
         EXPECT_TRUE(p.Messages[0].startsWith(QStringLiteral("[Error] Cannot open file")));
@@ -243,7 +243,7 @@ TEST(ReviewData, UnrolledHomeworkReplaysToTheLastDisplayedStep)
     for (const auto &c : cases) {
         TZynProblem p;
         p.HomeworkMode = c.homework;
-        loadProblem(p, threeQuestions("exercise", " unroll=\"1\""));
+        loadFlow(p, threeQuestions("exercise", " unroll=\"1\""));
         ASSERT_TRUE(p.Unroll);
         loadReview(p, QByteArray("<kivxreviewdata step=\"Q1\" state=\"") + c.state + "\"/>");
         EXPECT_EQ(p.Run().SavedStep, QString::fromUtf8(c.saved)) << c.state << c.homework;
@@ -260,13 +260,13 @@ TEST(ReviewData, SocraticHomeworkWithoutReviewDataTakesInitialValues)
         TZynProblem p;
         p.HomeworkMode = true;
         p.RandomInitialValues = c.random;
-        loadProblem(p, threeQuestions("socratic"));
+        loadFlow(p, threeQuestions("socratic"));
         loadReview(p, "");
         EXPECT_EQ(p.UsingInitialValues(), c.expected);
     }
     TZynProblem p;
     p.HomeworkMode = true;
-    loadProblem(p, threeQuestions("socratic"));
+    loadFlow(p, threeQuestions("socratic"));
     loadReview(p, "<kivxreviewdata/>");
     EXPECT_EQ(p.UsingInitialValues(), zynRandomValues);
 }
@@ -285,7 +285,7 @@ TEST(ReviewData, SavedToAFileAndReadBack)
         f.problem().SaveReviewData(file);
     }
     TZynProblem back;
-    loadProblem(back, threeQuestions());
+    loadFlow(back, threeQuestions());
     back.LoadReviewDataFromFile(path);
     EXPECT_TRUE(back.Run().ReviewLoaded);
     EXPECT_EQ(back.Run().SavedStep, QStringLiteral("Q1"));

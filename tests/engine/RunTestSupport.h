@@ -125,6 +125,16 @@ inline QByteArray threeQuestions(const QByteArray &type = "exercise", const QByt
                         rootAttributes);
 }
 
+// Loads a flow whose blanks the test adds afterwards: the lines in which
+// the load said the steps place objects it does not have are dropped.
+inline void loadFlow(TZynProblem &problem, const QByteArray &text)
+{
+    loadProblem(problem, text);
+    static const QRegularExpression missingBlank(
+        QStringLiteral("^\\[Error\\] Step \\S+ control: \"A\\d\" names no object of the problem$"));
+    problem.Messages.removeIf([](const QString &Line) { return missingBlank.match(Line).hasMatch(); });
+}
+
 inline void loadReview(TZynProblem &problem, const QByteArray &data)
 {
     QBuffer buffer;
@@ -160,7 +170,7 @@ public:
     }
     void load(const QByteArray &text, const QStringList &blanks = {"A1", "A2", "A3"})
     {
-        loadProblem(problem(), text);
+        loadFlow(problem(), text);
         for (const QString &name : blanks)
             addObject<Blank>(problem(), name);
     }

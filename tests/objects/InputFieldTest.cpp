@@ -84,7 +84,9 @@ TEST(InputField, DefaultsWriteOnlyFormatAndRule)
 {
     TZynProblem p;
     TZynInputField &f = loadField(p, "rule='nosuchrule' maxtries='x'", {"1"});
-    EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+    // The unknown rule is told; the field is graded as any form, as ever.
+    EXPECT_EQ(p.Messages, QStringList{QStringLiteral("[Warning] S1 rule: \"nosuchrule\" is not a rule the player "
+                                                     "knows; the answer is checked as \"anyform\"")});
     EXPECT_EQ(f.Rule, arAnyForm);
     EXPECT_TRUE(f.IgnoreCase);
     EXPECT_TRUE(f.IgnoreSpaces);
@@ -121,7 +123,7 @@ TEST(InputField, ASolutionThatCannotBeReadIsReportedAtLoadAndLeavesTheAnswerUnch
         TZynProblem p;
         TZynInputField &f = loadField(p, "rule='numeric'", {"2", solution});
         ASSERT_EQ(p.Messages.size(), 1) << p.Messages.join('\n').toStdString();
-        EXPECT_TRUE(p.Messages[0].startsWith(QStringLiteral("[Error] Answer field S1: solution 2 cannot be read: ")))
+        EXPECT_TRUE(p.Messages[0].startsWith(QStringLiteral("[Error] S1 solution 2: \"")))
             << p.Messages[0].toStdString();
         EXPECT_TRUE(p.Messages[0].contains(QString::fromLatin1(solution.left(20)))) << p.Messages[0].toStdString();
         EXPECT_FALSE(p.Messages[0].contains(QLatin1Char('\n'))) << "one line";
@@ -186,8 +188,10 @@ TEST(InputField, TheToleranceCountsOnlyUnderRuleNumeric)
     }
     TZynProblem p;
     TZynInputField &f = loadField(p, "tol='1/' rule='numeric'", {"3.14"});
-    EXPECT_EQ(f.GetToleranceValue(), 0); // an unreadable tolerance is none
-    EXPECT_EQ(f.CheckResponse(QStringLiteral("3.1")), zynWrong);
+    EXPECT_EQ(f.GetToleranceValue(), 0);
+    // An unreadable tolerance judges only what is right without it.
+    EXPECT_EQ(f.CheckResponse(QStringLiteral("3.14")), zynRight);
+    EXPECT_EQ(f.CheckResponse(QStringLiteral("3.1")), zynNotCheckable);
 }
 
 TEST(InputField, RuleTextComparesTheSolutionsValuesAsText)
