@@ -15,7 +15,8 @@ class QWidget;
 
 // How the interactions window paces its animation: frames are timed on Time
 // and the rest of a frame is waited with Wait (milliseconds). Unset: the
-// system's clock, and a plain sleep.
+// system's clock, and a wait that keeps the window system's events (paints,
+// exposures) running but holds back the student's input.
 struct TZynToolWindowPacing {
     Clock *Time = nullptr;
     std::function<void(qint64)> Wait;

@@ -21,7 +21,8 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -417,6 +418,23 @@ void TfrmInteractions::rebuildLinked()
             }
 }
 
+namespace {
+
+// A frame painted into the window's backing store reaches the screen only when
+// the event loop runs: the window system's connection is flushed as the loop
+// goes idle, and its exposures and paint requests are handled there. Sleeping
+// between frames kept every frame off screen until the animation had ended, so
+// the graph trailed the slider. The wait runs the loop instead, without the
+// student's input, which must not start another change in the middle of this one.
+void waitBetweenFrames(qint64 Ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(int(Ms), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
 void TfrmInteractions::applyChanges()
 {
     FAnimating = true;
@@ -504,7 +522,7 @@ void TfrmInteractions::applyChanges()
             if (FPacing.Wait)
                 FPacing.Wait(200 - spent);
             else
-                QThread::msleep(static_cast<unsigned long>(200 - spent));
+                waitBetweenFrames(200 - spent);
         }
         if (!*alive || !FGraphControl)
             return;

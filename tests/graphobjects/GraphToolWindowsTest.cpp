@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -281,6 +282,30 @@ TEST(GraphInteractionsWindow, AnAnimationWhoseWindowClosesStopsCleanly)
     EXPECT_EQ(e.p.ToolWindow(), nullptr);
     EXPECT_TRUE(e.waits.empty());
     EXPECT_EQ(e.var("P"), 2);
+}
+
+TEST(GraphInteractionsWindow, EachFrameOfARealAnimationIsHandedToTheWindowSystemBeforeTheNext)
+{
+    Explored e(graphWith(Slider));
+    // Frames paced on the system's clock, as in the player.
+    ZynPlayerSetup::GraphToolWindows().Pacing = {};
+    TZynXYGraphControl *c = e.control();
+    c->OnGraphClickHook(*c, 1, 1);
+    auto *w = dynamic_cast<TfrmInteractions *>(e.p.ToolWindow());
+    ASSERT_NE(w, nullptr);
+    w->Slider(0)->setValue(10);
+    // The window system's events run between frames: a timer sees the graph
+    // at the frames in between, not only at the start and the end.
+    std::set<double> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { seen.insert(e.var("P")); });
+    watch.start(20);
+    QTest::mouseRelease(w->Slider(0), Qt::LeftButton);
+    watch.stop();
+    EXPECT_EQ(e.var("P"), 5);
+    seen.erase(2);
+    seen.erase(5);
+    EXPECT_GE(seen.size(), 5u) << "frames seen between the first and the last: " << seen.size();
 }
 
 // ---- Data Grapher
