@@ -51,7 +51,8 @@ QByteArray exercise(TZynSDGrapher &Grapher, const QByteArray &Review)
     }
     TZynControlInfo info(nullptr, &Grapher, nullptr, QString(), 0, 0);
     const int code = Grapher.CheckAnswer(info);
-    if (code < zynRight || code > zynWrongDefault)
+    // A rule that cannot be read leaves the drawing unjudged.
+    if ((code < zynRight || code > zynWrongDefault) && code != zynNotCheckable)
         __builtin_trap();
     XmlDocument out;
     XmlNode root = out.createDocumentElement(QStringLiteral("review"));
