@@ -129,7 +129,7 @@ TEST(AnswerCheckProgram, ALinkHintNoPageTakesIsToldToTheStudent)
 {
     TestServer server;
     const QString problem = Examples + QStringLiteral("socratic-restart.xml");
-    const QString told = QStringLiteral("External link \"times-table.html\" requested\r\nTimes table ");
+    const QString told = QStringLiteral("External link \"times-table.html\" requested\r\nTimes table");
     for (const bool answered : {true, false}) {
         SCOPED_TRACE(answered ? "answered" : "left to --quit-after");
         QStringList args{problem};

@@ -78,16 +78,23 @@ def drawing_after_hint(args):
         checked = drawing(s.review(), "SDG1")
         # The line clicked with the selection tool, nothing moved: the
         # drawing checked is the one there, and neither Check Answer nor
-        # Enter checks it again or uses the last try.
+        # Enter checks it again or uses the last try. Check Answer shows
+        # that check's feedback again; Enter closes it.
         s.display.click(*centre(s.shown("btnSelect")["rect"]))
         wait_for("the selection tool to be chosen", lambda: s.control("btnSelect")["checked"])
         middle = ((start[0] + end[0]) // 2, (start[1] + end[1]) // 2)
         prompts = len(s.player.prompts)
         s.display.click(*middle)
         s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        again = s.player.prompt_after(prompts, "the feedback shown again")
+        expect(through in again.get("text", ""), f"not the first check's feedback: {again.get('text')!r}")
         s.display.click(*middle)
         s.display.key("Return")
+        s.wait_no_popup("Enter to close the feedback")
         s.shot("selected-and-checked")
+        expect(len(s.player.prompts) == prompts + 1,
+               f"more than the feedback came: {[p.get('text') for p in s.player.prompts[prompts:]]}")
+        prompts = len(s.player.prompts)
         expect(review_attr(s.review(), "state") == "waitinginput" and tries(s) == "1",
                f"a selection was checked: state {review_attr(s.review(), 'state')}, tries {tries(s)}")
         expect(drawing(s.review(), "SDG1") == checked, f"the clicks moved the line: {drawing(s.review(), 'SDG1')}")
@@ -134,7 +141,9 @@ def flat_graph(args):
         expect(grey > 100, f"the flat graph shows no axes ({grey} axis pixels)")
         err = s.player.stderr_tail(200)
         for name in ("Graph FLAT:", "Figure Fig ", "Graph HUGE, plot MANY:"):
-            expect(re.search(r"^\[Error\] " + re.escape(name), err, re.M), f"no error line for {name!r}:\n{err}")
+            # Each line names the document, then the object.
+            expect(re.search(r"^\[Error\] \S+bad-graph-input\.xml: " + re.escape(name), err, re.M),
+                   f"no error line for {name!r}:\n{err}")
         # Every x on this axis is 3: the line stands at the axis, from the
         # lower click's height to the upper's.
         start, end = at(graph, 0.3, 0.75), at(graph, 0.7, 0.35)
