@@ -15,6 +15,7 @@
 #include "platform/RichTabItem.h"
 #include "platform/RichTableItem.h"
 #include "platform/RichTextItem.h"
+#include "platform/ScrollFrame.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -333,6 +334,9 @@ void RichPainter::paintRect(const RichListLayout &layout, const RichBox &box)
         QWidget *w = control->Control->widget();
         if (!w || box.Content.isEmpty())
             return;
+        // Drawn as it will stand: a bar that came or went since it was last
+        // placed is placed now, not once the event loop comes back.
+        ScrollFrame::PlacePendingBars(*w);
         p.save();
         p.translate(box.Content.topLeft() + o);
         // As on screen: a widget that fills no background of its own shows

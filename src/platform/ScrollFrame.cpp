@@ -70,13 +70,9 @@ void ScrollFrame::setScrollMaximum(Qt::Orientation orientation, int maximum)
     syncBar(orientation);
     // A bar that comes or goes is placed once control returns to the event
     // loop, as Qt's scroll area does: whoever sets several ranges in a row
-    // sees the viewport keep its size until then. A frame not on screen has
-    // nothing to flicker and may be drawn before the loop comes back (a
-    // printout draws its widgets as they stand): its bars are placed now.
-    if (isVisible() || FInLayout)
-        scheduleLayout();
-    else
-        layoutChildren();
+    // sees the viewport keep its size until then (a widget drawn before the
+    // loop comes back, as a printout draws them, asks PlacePendingBars).
+    scheduleLayout();
     if (a.Value > maximum)
         setScrollValue(orientation, maximum);
 }
@@ -93,6 +89,17 @@ void ScrollFrame::scheduleLayout()
             layoutChildren();
         },
         Qt::QueuedConnection);
+}
+
+void ScrollFrame::PlacePendingBars(QWidget &Root)
+{
+    QList<ScrollFrame *> frames = Root.findChildren<ScrollFrame *>();
+    if (auto *self = qobject_cast<ScrollFrame *>(&Root))
+        frames.prepend(self);
+    for (ScrollFrame *f : frames) {
+        if (f->FLayoutScheduled)
+            f->layoutChildren();
+    }
 }
 
 void ScrollFrame::setScrollSingleStep(Qt::Orientation orientation, int step)

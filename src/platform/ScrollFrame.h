@@ -48,6 +48,11 @@ public:
     // (placed there once its range called for it).
     bool scrollBarShown(Qt::Orientation orientation) const;
 
+    // Places now the bars that Root and the frames inside it would place
+    // once control returns to the event loop: for a widget drawn before
+    // then, such as one a printout draws as it stands.
+    static void PlacePendingBars(QWidget &Root);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

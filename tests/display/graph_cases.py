@@ -117,6 +117,10 @@ def drawing_after_hint(args):
         s.display.click(*centre(hint))
         confirm = s.player.prompt_after(before, "the hint's confirmation")
         s.player.answer(confirm, confirm.get("default") or confirm["buttons"][0])
+        # The hint is a link, and no page listens: a box says which.
+        link = s.player.prompt_after(before + 1, "the link's box")
+        expect("External link" in link.get("text", ""), f"not the link's box: {link.get('text')!r}")
+        s.player.answer(link, link.get("default") or link["buttons"][0])
         wait_for("Check Answer again", lambda: s.player.widget("btnCheckAnswer")["enabled"])
         image = s.shot("after-hint")
         # The page may have moved the graph: the line goes with it.

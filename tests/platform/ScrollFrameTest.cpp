@@ -119,18 +119,22 @@ TEST(ScrollFrame, ABarComesWhenTheRangeNeedsItAndGoesWhenItDoesNot)
     EXPECT_EQ(frame->viewport()->height(), 100 - across->height());
 }
 
-TEST(ScrollFrame, AFrameNotOnScreenPlacesItsBarsAtOnce)
+TEST(ScrollFrame, BarsStillToBePlacedArePlacedWhenAskedBeforeTheFrameIsDrawn)
 {
-    // A frame that is drawn without being shown (a printout draws its
-    // widgets as they stand, with no event loop in between): a bar that
-    // came and went again is hidden, and the viewport has its room back.
+    // A frame drawn without being shown (a printout draws its widgets as
+    // they stand, with no event loop in between) asks for its bars to be
+    // placed: a bar that came and went again is hidden, and the viewport
+    // has its room back.
     Shown shown;
     Recorder *frame = shown.frame;
     frame->setScrollMaximum(Qt::Horizontal, 300);
     QScrollBar *bar = frame->horizontalScrollBar();
-    EXPECT_FALSE(bar->isHidden()) << "placed at once";
+    EXPECT_TRUE(bar->isHidden()) << "placed once the loop comes back";
+    ScrollFrame::PlacePendingBars(*frame->parentWidget());
+    EXPECT_FALSE(bar->isHidden());
     EXPECT_EQ(frame->viewport()->height(), 100 - bar->sizeHint().height());
     frame->setScrollMaximum(Qt::Horizontal, 0);
+    ScrollFrame::PlacePendingBars(*frame);
     EXPECT_TRUE(bar->isHidden());
     EXPECT_EQ(frame->viewport()->height(), 100);
     // Shown, the frame places them once control returns to the loop again.
