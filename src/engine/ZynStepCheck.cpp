@@ -463,7 +463,7 @@ namespace {
 // The graded inputs of a page by the part they play in its instruction.
 struct InstructionInputs {
     int Fields = 0, Choices = 0, Essays = 0;
-    TZynControlInfo *XYCursor = nullptr, *LineCursor = nullptr, *Grapher = nullptr;
+    TZynControlInfo *XYCursor = nullptr, *LineCursor = nullptr;
     std::vector<TZynControlInfo *> Graphers;
     std::vector<TZynNamedObject *> Tables;
     bool TestMode = false;
@@ -478,10 +478,7 @@ struct InstructionInputs {
             case TZynAnswerRole::Choice: ++Choices; break;
             case TZynAnswerRole::XYCursor: XYCursor = info; break;
             case TZynAnswerRole::LineCursor: LineCursor = info; break;
-            case TZynAnswerRole::Grapher:
-                Grapher = info;
-                Graphers.push_back(info);
-                break;
+            case TZynAnswerRole::Grapher: Graphers.push_back(info); break;
             case TZynAnswerRole::Essay: ++Essays; break;
             case TZynAnswerRole::AccountingTable: Tables.push_back(object); break;
             case TZynAnswerRole::None: break;
@@ -489,6 +486,8 @@ struct InstructionInputs {
         }
     }
     bool Answers() const { return Fields > 0 || Choices > 0; }
+    // The grapher the instruction speaks of: the last on the page.
+    TZynControlInfo *Grapher() const { return Graphers.empty() ? nullptr : Graphers.back(); }
     // The cursor or grapher whose own words are the instruction: none when
     // a cursor shares the page with fields or choices. In test mode the
     // cursors come first.
@@ -496,8 +495,9 @@ struct InstructionInputs {
     {
         if ((XYCursor || LineCursor) && Answers())
             return nullptr;
-        return TestMode ? (XYCursor ? XYCursor : LineCursor ? LineCursor : Grapher)
-                        : (Grapher ? Grapher : XYCursor ? XYCursor : LineCursor);
+        TZynControlInfo *const grapher = Grapher();
+        return TestMode ? (XYCursor ? XYCursor : LineCursor ? LineCursor : grapher)
+                        : (grapher ? grapher : XYCursor ? XYCursor : LineCursor);
     }
 };
 
@@ -540,7 +540,7 @@ QWidget *TZynObjectManager::GetInstructionControl()
         keyed = inputs.XYCursor ? inputs.XYCursor : inputs.LineCursor;
     if (!keyed)
         return nullptr;
-    if (keyed != inputs.Grapher)
+    if (keyed != inputs.Grapher())
         return keyed->CanFocus() ? keyed->Object->GetFocusControl(*keyed) : nullptr;
     // Of several drawings, the first that can take the keys.
     for (TZynControlInfo *info : inputs.Graphers)
