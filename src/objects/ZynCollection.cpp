@@ -86,6 +86,13 @@ std::optional<int> TZynCollectionControl::baselineDescent() const
     return std::nullopt;
 }
 
+std::optional<QString> TZynCollectionControl::shownText() const
+{
+    if (auto *embedded = dynamic_cast<RichEmbeddedWidget *>(FHosted.data()))
+        return embedded->shownText();
+    return std::nullopt;
+}
+
 // --- TZynCollection ----------------------------------------------------------------------
 
 TZynCollection::TZynCollection(TZynObjectHolder *Owner) : TZynNamedObject(Owner)

@@ -48,6 +48,8 @@ public:
     void FitHosted();
 
     std::optional<int> baselineDescent() const override;
+    // What the hosted control shows: a collection reads as what it shows.
+    std::optional<QString> shownText() const override;
 
 protected:
     void resizeEvent(QResizeEvent *Event) override;

@@ -237,6 +237,8 @@ TEST(CommandLineProgram, TheReadmesOptionsAndServerCommandsAreAccepted)
         const std::string what = words.join(' ').toStdString();
         ASSERT_GE(words.size(), 2) << what;
         ASSERT_EQ(words.takeFirst(), QStringLiteral("python3")) << what;
+        // Started by hand in a terminal, the server keeps its events to its log.
+        EXPECT_TRUE(words.contains(QStringLiteral("--quiet"))) << what;
         for (qsizetype i = 0; i + 1 < words.size(); ++i) {
             if (words[i] == QLatin1String("--port"))
                 words[i + 1] = QStringLiteral("0");

@@ -967,3 +967,50 @@ TEST(ControlProgram, PreferencesApplyToTheTestItemShownAndKeepItsAnswers)
     EXPECT_EQ(player.Finish(), 0);
     EXPECT_TRUE(player.TempFiles().isEmpty()) << player.TempFiles().join(' ').toStdString();
 }
+
+// The status line of an unfinished exercise: played again from its review
+// data it goes on with its step's usual instruction; only a homework the
+// page shows for review says that an item was not completed.
+TEST(ControlProgram, OnlyAReviewedHomeworkSaysAnUnfinishedItemWasNotCompleted)
+{
+    const QString instruction = QStringLiteral("Enter any number or expression in the edit field, then click Check Answer.");
+    const auto status = [](ScriptedPlayer &P) {
+        return P.Result({{"op", "widget"}, {"name", "lblStatus"}}).toObject().value("text").toString();
+    };
+    TestServer mathServer;
+    QTemporaryDir folder;
+    const QString review = folder.filePath(QStringLiteral("review.xml"));
+    const QString problem = QStringLiteral(TARNWELL_SOURCE_DIR "/examples/sale-price.xml");
+    {
+        ScriptedPlayer player(mathServer, {QStringLiteral("--review-data"), review, problem});
+        ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+        act(player, {{"op", "key"}, {"name", "SALE"}, {"text", "1"}});
+        act(player, {{"op", "click"}, {"name", "btnCheckAnswer"}});
+        EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+        EXPECT_EQ(player.Finish(), 0);
+    }
+    {
+        ScriptedPlayer player(mathServer, {QStringLiteral("--review-data"), review, problem});
+        ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+        EXPECT_EQ(player.Result({{"op", "widget"}, {"name", "SALE"}}).toObject().value("text"), QStringLiteral("1"));
+        EXPECT_EQ(status(player), instruction);
+        EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    }
+
+    AssignmentSite site;
+    TestServer server(site.dir.path());
+    site.RouteItems(server);
+    for (const bool reviewed : {false, true}) {
+        SCOPED_TRACE(reviewed);
+        QStringList arguments{QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))};
+        if (reviewed)
+            arguments << QStringLiteral("--param") << QStringLiteral("ReviewMode=true");
+        ScriptedPlayer player(server, arguments);
+        ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+        if (reviewed)
+            EXPECT_EQ(status(player), QStringLiteral("This exercise has not been completed."));
+        else
+            EXPECT_NE(status(player), QStringLiteral("This exercise has not been completed."));
+        EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    }
+}

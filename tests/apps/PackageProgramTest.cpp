@@ -7,6 +7,7 @@
 #include "platform/ZipArchive.h"
 #include "support/TestServer.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -68,6 +69,47 @@ TEST(PackageProgram, TheExamplePackageHoldsTheFilesOfItsFolder)
         ASSERT_TRUE(zip.Contains(name)) << name.toStdString() << " is not in the package: zip it again";
         EXPECT_EQ(zip.Read(name), file.readAll()) << name.toStdString() << " differs in the package: zip it again";
     }
+}
+
+// The README's command that zips the folder again gives the package as it
+// is committed, byte for byte: zipping files that did not change leaves the
+// archive unchanged, whatever the files' dates on disk.
+TEST(PackageProgram, TheReadmesZipCommandGivesThePackageByteForByte)
+{
+    QFile readme(QStringLiteral(TARNWELL_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(readme.readAll()).split(QLatin1Char('\n'));
+    QString command;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith(QLatin1String("    cd examples/markup-package"))) {
+            for (; i < lines.size() && lines[i].startsWith(QLatin1String("    ")); ++i)
+                command += lines[i].mid(4) + QLatin1Char('\n');
+            break;
+        }
+    ASSERT_FALSE(command.isEmpty()) << "the README shows how to zip the package again";
+
+    QTemporaryDir work;
+    ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("examples/markup-package")));
+    const QDir source(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/markup-package"));
+    for (const QString &name : source.entryList(QDir::Files)) {
+        const QString copy = work.filePath(QStringLiteral("examples/markup-package/") + name);
+        ASSERT_TRUE(QFile::copy(source.filePath(name), copy)) << name.toStdString();
+        // Dates of their own, as a checkout gives them.
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+    }
+    QProcess shell;
+    shell.setWorkingDirectory(work.path());
+    shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), command});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    ASSERT_EQ(shell.exitCode(), 0) << shell.readAllStandardError().toStdString();
+
+    QFile made(work.filePath(QStringLiteral("examples/markup-package.zip")));
+    QFile committed(QStringLiteral(TARNWELL_EXAMPLE_PACKAGE));
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(committed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(made.readAll() == committed.readAll()) << "the README's command makes another archive";
 }
 
 TEST(PackageProgram, APackageWithoutItsExerciseIsAFailedRun)

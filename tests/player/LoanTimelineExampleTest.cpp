@@ -1,10 +1,10 @@
 // The loan example played through the player's composition root with the
 // real answer language, equation notation and screen metrics, for both
 // values of the drawn rate: which object each collection shows, the
-// timeline's cells with the drawn values, the "!ERROR" place of the
-// collection that names a missing schedule, the answer field's verdict, and
-// the review data restored into a fresh problem that shows the same objects
-// and cells and writes the same data again.
+// timeline's cells with the drawn values (which never show what the question
+// asks), the answer field's verdict, and the review data restored into a
+// fresh problem that shows the same objects and cells and writes the same
+// data again.
 #include "engine/RunTestSupport.h"
 
 #include "objects/ZynCollection.h"
@@ -108,25 +108,27 @@ TEST(LoanTimelineExample, CollectionsShowByTheDrawnValuesAndRestore)
             EXPECT_EQ(cells[2].mid(0, 8), (QStringList{"Payment", "", p, p, p, p, p, ""}))
                 << "the array spread over periods 1 to 5";
             EXPECT_FALSE(e.place("PICTURE")->isEnabled());
-            // The schedule it names is missing: the place says so.
-            EXPECT_EQ(e.errorShown("TABLE"), QStringLiteral("!ERROR | No object named SCHEDULE."));
-            EXPECT_EQ(e.shownName("TABLE"), QStringLiteral("TABLE"));
-            const QSize label = e.place("TABLE")->Hosted()->size();
-            EXPECT_EQ(e.place("TABLE")->size(), label);
-            EXPECT_GT(label.width(), 10);
         } else {
             EXPECT_EQ(e.shownName("PICTURE"), QStringLiteral("FLAT"));
             EXPECT_TRUE(cells.empty());
-            EXPECT_EQ(e.shownName("TABLE"), QStringLiteral("FLAT"));
-            EXPECT_EQ(e.errorShown("TABLE"), QStringLiteral("<no error label>"));
         }
+        // No place shows an error, and no cell gives the answer away.
+        for (const char *place : {"FORM", "PICTURE"})
+            EXPECT_EQ(e.errorShown(place), QStringLiteral("<no error label>")) << place;
+        for (const QStringList &row : cells)
+            EXPECT_FALSE(row.contains(QString::number(loan - 2 * pmt))) << row.join(' ').toStdString();
 
-        // The answer field: empty is no answer, the payment is right.
+        // The answer field: empty is no answer, one payment is wrong, what is
+        // owed after two is right.
         EXPECT_EQ(e.p.ObjectManager->GetCheckResult(), zynNothingEntered);
-        TZynEqEditorField *pay = liveControl<TZynEqEditorField>(e.p, QStringLiteral("PAY"));
-        ASSERT_NE(pay, nullptr);
-        pay->setFocus();
-        QTest::keyClicks(pay, QString::number(pmt));
+        TZynEqEditorField *owed = liveControl<TZynEqEditorField>(e.p, QStringLiteral("OWED"));
+        ASSERT_NE(owed, nullptr);
+        owed->setFocus();
+        QTest::keyClicks(owed, QString::number(pmt));
+        EXPECT_EQ(e.p.ObjectManager->GetCheckResult(), zynWrong);
+        for (int i = 0; i < QString::number(pmt).size(); ++i)
+            QTest::keyClick(owed, Qt::Key_Backspace);
+        QTest::keyClicks(owed, QString::number(loan - 2 * pmt));
         EXPECT_EQ(e.p.ObjectManager->GetCheckResult(), zynRight);
         if (e.p.CheckAnswers())
             e.p.NextStep();
@@ -141,8 +143,6 @@ TEST(LoanTimelineExample, CollectionsShowByTheDrawnValuesAndRestore)
         EXPECT_EQ(again.value("RATE"), rate);
         EXPECT_EQ(again.shownName("FORM"), e.shownName("FORM"));
         EXPECT_EQ(again.shownName("PICTURE"), e.shownName("PICTURE"));
-        EXPECT_EQ(again.shownName("TABLE"), e.shownName("TABLE"));
-        EXPECT_EQ(again.errorShown("TABLE"), e.errorShown("TABLE"));
         EXPECT_EQ(again.timelineCells("PICTURE"), cells);
         EXPECT_EQ(withoutTime(again.p.SaveReviewDataToString()), saved);
     }

@@ -410,9 +410,11 @@ TEST(ScriptChannel, ControlsListsTheProblemsAndThePanelsControlsWithScreenRectan
         EXPECT_EQ(o.value("text"), "") << "nothing chosen yet";
         EXPECT_EQ(rectOf(o.value("rect")), inWindow(name));
     }
-    const QString slices = byName.value("SLICES").value("text").toString();
+    // The text gives the angle of a slice; the count is the gap's to fill.
+    const QString angle = byName.value("SLICES").value("text").toString();
     EXPECT_EQ(byName.value("SLICES").value("kind"), "formula");
-    EXPECT_GT(slices.toInt(), 0) << slices.toStdString();
+    ASSERT_GT(angle.toInt(), 0) << angle.toStdString();
+    const QString slices = QString::number(360 / angle.toInt());
     EXPECT_FALSE(byName.contains("MORE")) << "the gaps of a step not shown yet";
     const QJsonObject check = byName.value("btnCheckAnswer");
     EXPECT_EQ(check.value("kind"), "button");

@@ -8,7 +8,8 @@ gif}, "plot": {expr: gif}}), and plays scripted replies per path and attempt.
 Every request is logged as one JSON line in --log ("request": method, path,
 query, headers, body, connection id, attempt, start; written before the
 reply goes out), followed by its "end" (status, outcome, end time); the same
-lines, and connection ends ("closed"), go to stdout as "EVENT <json>".
+lines, and connection ends ("closed"), go to stdout as "EVENT <json>" unless
+--quiet is given (a server started by hand in a terminal: the log holds them).
 
 Commands arrive on stdin, one JSON object a line (the end of stdin stops the
 server, unless --serve-forever); each is answered "OK <n>":
@@ -75,8 +76,9 @@ def emit(record):
     with LOCK:
         with open(ARGS.log, "a", encoding="utf-8") as f:
             f.write(line + "\n")
-        sys.stdout.write("EVENT " + line + "\n")
-        sys.stdout.flush()
+        if not ARGS.quiet:
+            sys.stdout.write("EVENT " + line + "\n")
+            sys.stdout.flush()
 
 
 def release_event(path):
@@ -369,6 +371,8 @@ def main():
     p.add_argument("--results", action="append", default=[], help="a path that takes result posts (repeatable)")
     p.add_argument("--serve-forever", action="store_true",
                    help="ignore stdin (started by hand); otherwise the end of stdin stops the server")
+    p.add_argument("--quiet", action="store_true",
+                   help="no EVENT lines on stdout (the --log file holds them)")
     ARGS = p.parse_args()
     ARGS.root = os.path.abspath(ARGS.root)
     RESULT_PATHS.update(ARGS.results)
