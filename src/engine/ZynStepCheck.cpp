@@ -334,6 +334,8 @@ bool TZynObjectManager::AnyWrong()
 int TZynObjectManager::GetCheckResult()
 {
     bool allRight = true, allEmpty = true, notGraded = false;
+    FUngraded.clear();
+    FUngradedPoints = 0;
     for (TZynControlInfo *info : gradedRecords(*this)) {
         // The outcome of the check made for this answer; the same answer is
         // never checked twice (a check may draw random trials).
@@ -342,8 +344,13 @@ int TZynObjectManager::GetCheckResult()
                                                                          : CheckRecord(*info, std::move(value));
         allRight = allRight && code == zynRight;
         allEmpty = allEmpty && code == zynNothingEntered;
-        // An answer that cannot be checked is neither right nor wrong.
+        // An answer that cannot be checked is neither right nor wrong: a
+        // score counts it in neither what was earned nor what was asked.
         notGraded = notGraded || code == zynNotGraded || code == zynNotCheckable;
+        if (code == zynNotCheckable && !FUngraded.contains(info->Object->Name())) {
+            FUngraded.append(info->Object->Name());
+            FUngradedPoints += info->Object->GetPoints();
+        }
     }
     if (allRight)
         return zynRight;

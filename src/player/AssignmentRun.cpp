@@ -507,6 +507,16 @@ QString AssignmentRun::FormatWarningTime() const
 
 // --- Result records -------------------------------------------------------------------
 
+std::optional<double> EarnedShare(TZynProblem &Problem)
+{
+    // The outcomes kept from the record's check: nothing is checked again.
+    Problem.ObjectManager->GetCheckResult();
+    const int total = Problem.TotalAnswerPoints() - Problem.ObjectManager->UngradedPoints();
+    if (total <= 0)
+        return std::nullopt;
+    return Problem.GetEarnedPoints() / total;
+}
+
 bool AssignmentRun::PostResult(TZynProblem *Sender, int Code)
 {
     // A handed-in assignment being reviewed records nothing.
@@ -526,11 +536,13 @@ bool AssignmentRun::PostResult(TZynProblem *Sender, int Code)
     if (!Sender && !handIn)
         return true;
     FLastResultBody = post.Body = BuildResultBody(Sender, server, post.Code, post.Score, post.Elapsed, post.Token);
+    if (Sender && !handIn)
+        post.Ungraded = Sender->ObjectManager->Ungraded();
     post.Scrambled = ListTest() && !server.UsePlainText;
     post.SubmitURL = server.SubmitURL;
     post.ShowReply = server.ShowSubmitResult;
     if (server.SubmitURL.isEmpty()) {
-        UpdateItem(post.Item, post.Code, post.Score);
+        UpdateItem(post);
         if (On.ResultsPosted)
             On.ResultsPosted(post.Elapsed, post.Score);
         return true;
@@ -610,7 +622,7 @@ bool AssignmentRun::SendResult(const ResultPost &Post)
             On.PostFailed();
         return false;
     }
-    UpdateItem(Post.Item, Post.Code, Post.Score);
+    UpdateItem(Post);
     if (Post.Code >= int(HandInCode::HandedIn)) {
         if (reply.HandInTime)
             FHandInTime = *reply.HandInTime;
@@ -639,8 +651,8 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
     if (ListTest() && Code >= int(HandInCode::HandedIn)) {
         // The hand-in: the page's parameters alone, or the out-of-time mark;
         // the item shown gives the score reported.
-        if (Problem && Problem->TotalAnswerPoints() > 0)
-            Score = Problem->GetEarnedPoints() / Problem->TotalAnswerPoints();
+        if (const std::optional<double> share = Problem ? EarnedShare(*Problem) : std::nullopt)
+            Score = *share;
         if (!body.isEmpty())
             body += QLatin1Char('&');
         if (Code == int(HandInCode::OutOfTime)) {
@@ -655,8 +667,8 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
         if (Code == 0 || Code == 1) {
             if (socratic)
                 Score = Sender.GetSocraticScore() / 100.0;
-            else if (Sender.TotalAnswerPoints() > 0 && FPartialCredit)
-                Score = Sender.GetEarnedPoints() / Sender.TotalAnswerPoints();
+            else if (const std::optional<double> share = EarnedShare(Sender); share && FPartialCredit)
+                Score = *share;
         }
         Token = QString::number(item) + QLatin1Char('_') + Token;
         set("time", Elapsed);
@@ -678,8 +690,15 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
             set("initialvalues", QStringLiteral("1"));
         set("state", state);
     } else if (ListTest()) {
-        if (Code >= 0 && Sender.TotalAnswerPoints() > 0)
-            Score = Sender.GetEarnedPoints() / Sender.TotalAnswerPoints();
+        if (const std::optional<double> share = Code >= 0 ? EarnedShare(Sender) : std::nullopt) {
+            Score = *share;
+            // Right in every answer that can be checked: the answers that
+            // cannot be are left ungraded, not counted wrong (an essay still
+            // waits for its grade).
+            if (Code == 0 && !Sender.ObjectManager->Ungraded().isEmpty() && !Sender.ObjectManager->AnyWrong()
+                && !Sender.ObjectManager->HasEssay())
+                Code = 1;
+        }
         if (!body.isEmpty())
             body += QLatin1Char('&');
         Token = QString::number(item) + QLatin1Char('_') + Token;
@@ -705,12 +724,16 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
     return body;
 }
 
-void AssignmentRun::UpdateItem(int Index, int Code, double Score)
+void AssignmentRun::UpdateItem(const ResultPost &Post)
 {
+    const int Index = Post.Item, Code = Post.Code;
+    const double Score = Post.Score;
     if (Index < 0 || Index >= int(FItems.size()))
         return;
     TZynExerciseInfo &item = FItems[size_t(Index)];
     if (ListTest()) {
+        if (Code < int(HandInCode::HandedIn))
+            item.UncheckedAnswers = Post.Ungraded;
         if (Code < 0)
             item.Score = Code;
         else if (Code == 1)

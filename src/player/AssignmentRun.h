@@ -79,6 +79,12 @@ QString FailedRequestText(const QString &Url, uint32_t Status);
 inline constexpr int RequestTries = 3;
 TryOutcome TryUpTo(const std::function<bool()> &Try, const std::function<bool()> &AskAgain, bool AskAfterLast);
 
+// The share of a problem's answer points the student earned. Answers that
+// cannot be checked (their correct answer cannot be worked out) count in
+// neither part: no student pays for an author's slip. None when no answer
+// can be checked.
+std::optional<double> EarnedShare(TZynProblem &Problem);
+
 // The page's settings of result posts, read at every post.
 struct AssignmentServer {
     QString SubmitURL, ServerParams;
@@ -314,6 +320,8 @@ private:
         double Score = 0;
         // The item it updates (-1: none).
         int Item = -1;
+        // The answers of that item that could not be checked.
+        QStringList Ungraded;
         bool Scrambled = false;
         QString SubmitURL;
         bool ShowReply = false;
@@ -321,7 +329,7 @@ private:
     // Problem is none only for a hand-in.
     QString BuildResultBody(TZynProblem *Problem, const AssignmentServer &Server, int &Code, double &Score,
                             const QString &Elapsed, QString &Token) const;
-    void UpdateItem(int Index, int Code, double Score);
+    void UpdateItem(const ResultPost &Post);
     bool SendResult(const ResultPost &Post);
     TZynProblem *Shown() const;
     // To item Index of Count (clamped) when it is another item (or none is

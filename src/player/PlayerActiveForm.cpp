@@ -440,8 +440,13 @@ void TPlayerActiveForm::LoadContent()
                 file = FSourceFile = DownloadToTempFile(Source);
             FPanel->SetDownloadedFiles(!inPlace);
             FPanel->SetDocumentURL(inPlace ? QString() : Source);
-            bool homework = !GetResultsURL.isEmpty() || Homework;
-            if (!GetResultsURL.isEmpty()) {
+            // The review data of a list played before belongs to its items:
+            // a problem loaded apart from the list reads none of it and is
+            // posted as no item (unless the page gave it an address of its
+            // own).
+            const bool ownResults = !GetResultsURL.isEmpty() && FListResultsURL != GetResultsURL;
+            bool homework = ownResults || Homework;
+            if (ownResults) {
                 FPanel->OnGetResults = [this](int Index) { return GetResultsFile(Index); };
             } else if (!ReviewDataFile.isEmpty() && QFileInfo::exists(ReviewDataFile)) {
                 // The panel deletes the file it read: it gets a copy.
@@ -691,6 +696,7 @@ void TPlayerActiveForm::LoadNavigationList()
     run.ForgetList();
     if (GetNavigationListURL.isEmpty())
         return;
+    FListResultsURL = GetResultsURL;
     const QString url = AppendServerParams(GetNavigationListURL, ServerParams);
     const TZynNavigationList list = ReadNavigationList(DownloadBytes(url));
     if (list.Mode == TZynNavigationMode::Test)

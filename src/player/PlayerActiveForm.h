@@ -17,6 +17,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -264,6 +265,9 @@ private:
     QString FSourceFile, FAidFile;
     QSet<QString> FLocalURLs;
     QString FLoadError;
+    // The review-data address of the last navigation list asked for: it
+    // holds the items' review data (none before a list).
+    std::optional<QString> FListResultsURL;
     int FWaits = 0;
     // The key event seen last and where it went (to tell its propagation
     // to the parents from a new key).

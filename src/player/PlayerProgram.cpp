@@ -722,7 +722,11 @@ int RunPlayerProgram(int argc, char **argv)
             displayed = true;
             if (lastShown != p) {
                 lastShown = p;
-                const QString name = sourceName(window->Control()->Source);
+                // An assignment's item names its own address, not the
+                // page's Source.
+                const TTarnwellX &c = *window->Control();
+                const bool item = c.Panel() && c.Panel()->GetItemCount() > 0 && !p->DocumentURL().isEmpty();
+                const QString name = item ? p->DocumentURL() : sourceName(c.Source);
                 for (const QString &line : p->Messages)
                     writeErr(namingFile(line, name));
             }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // One item of an assignment.
@@ -24,6 +25,9 @@ struct TZynExerciseInfo {
     bool Graded = false;
     QString Alias, Title, FullTitle;
     int ExerciseId = 0;
+    // Test: the answers its last record could not check (their correct
+    // answers cannot be worked out), left out of its score.
+    QStringList UncheckedAnswers;
 
     bool IsCorrect() const;
     bool IsPartial() const;

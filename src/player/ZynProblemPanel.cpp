@@ -852,11 +852,15 @@ void TZynProblemPanelBase::DisplayProblem()
             try {
                 file = OnGetResults(FRun->ReviewDataIndex());
                 if (!file.isEmpty()) {
+                    // Only what the review data's read told counts as its
+                    // failure: the document's own load lines (an author's
+                    // slip) are no reason to keep the student out.
+                    const qsizetype told = p.Messages.size();
                     p.LoadReviewDataFromFile(file);
                     if (!p.Run().ReviewLoaded)
-                        for (const QString &line : p.Messages)
-                            if (line.startsWith(QLatin1String("[Error] ")))
-                                failure = line.mid(8);
+                        for (qsizetype i = told; i < p.Messages.size(); ++i)
+                            if (p.Messages[i].startsWith(QLatin1String("[Error] ")))
+                                failure = p.Messages[i].mid(8);
                 }
             } catch (const std::exception &e) {
                 failure = exceptionText(e);
@@ -1073,23 +1077,19 @@ void TZynProblemPanelBase::CheckAnswerTest()
     p.ObjectManager->GradeAll();
     // Answers that cannot be checked are neither right nor wrong: the rest
     // is judged and scored without them, and the summary says so.
-    const int ungraded = int(p.ObjectManager->Ungraded().size());
+    const QStringList unchecked = p.ObjectManager->Ungraded();
+    const int ungraded = int(unchecked.size());
     const int result = p.ObjectManager->GetCheckResult();
     const bool correct = result == zynRight || (ungraded > 0 && result == zynNotGraded && !p.ObjectManager->AnyWrong());
     QString text = correct ? QStringLiteral("Your input is correct.") : QStringLiteral("Your input is incorrect.");
     if (ungraded > 0 && correct)
         text = QStringLiteral("Your input is correct as far as it can be checked.");
     if (!IsSocratic()) {
-        const int total = p.TotalAnswerPoints() - p.ObjectManager->UngradedPoints();
-        const double score = total <= 0 ? 0.0 : p.GetEarnedPoints() * 100.0 / total;
+        const double score = EarnedShare(p).value_or(0.0) * 100.0;
         text += QStringLiteral("\r\nScore: ") + p.FormatNumber(QStringLiteral("#.--"), score) + QLatin1Char('%');
     }
     if (ungraded > 0)
-        text += QStringLiteral("\r\n%1 cannot be checked (%2: the correct answer cannot be read) and %3 left "
-                               "ungraded.")
-                    .arg(ungraded == 1 ? QStringLiteral("One answer") : QStringLiteral("%1 answers").arg(ungraded),
-                         p.ObjectManager->Ungraded().join(QStringLiteral(", ")),
-                         ungraded == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+        text += QStringLiteral("\r\n") + UncheckedAnswersText(unchecked);
     if (correct)
         ShowInformation(text);
     else

@@ -38,8 +38,20 @@ void BuildReviewSummary(TZynReviewSummary &Summary, std::vector<TZynExerciseInfo
         else
             ++s.Incorrect;
         ++s.Questions;
+        if (!item.UncheckedAnswers.isEmpty())
+            s.UncheckedNotes.append(QStringLiteral("Question %1: %2")
+                                        .arg(s.Questions)
+                                        .arg(UncheckedAnswersText(item.UncheckedAnswers)));
     }
     Summary = s;
+}
+
+QString UncheckedAnswersText(const QStringList &Names)
+{
+    const qsizetype n = Names.size();
+    return QStringLiteral("%1 cannot be checked (%2: the correct answer cannot be read) and %3 left ungraded.")
+        .arg(n == 1 ? QStringLiteral("One answer") : QStringLiteral("%1 answers").arg(n),
+             Names.join(QStringLiteral(", ")), n == 1 ? QStringLiteral("is") : QStringLiteral("are"));
 }
 
 QString FormatTime(int Seconds)
@@ -90,6 +102,11 @@ TfrmTestSummary::TfrmTestSummary(QWidget *Parent) : QWidget(Parent)
     fldTimeSpent = field("Time Spent:", "fldTimeSpent");
     fldPartialCredit = field("Partial Credit:", "fldPartialCredit", &lblPartialCredit);
     fldUngraded = field("Ungraded:", "fldUngraded", &lblUngraded);
+    lblUncheckedNote = new QLabel(pageSummaryStats);
+    lblUncheckedNote->setObjectName(QStringLiteral("lblUncheckedNote"));
+    lblUncheckedNote->setWordWrap(true);
+    lblUncheckedNote->hide();
+    grid->addWidget(lblUncheckedNote, row++, 0, 1, 4);
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(3, 1);
     nbkMain->addWidget(pageSummaryStats);
@@ -133,6 +150,8 @@ void TfrmTestSummary::ShowSummary(const TZynReviewSummary &Summary)
     fldUngraded->setVisible(Summary.HasEssays);
     lblUngraded->setVisible(Summary.HasEssays);
     lblEssayNote->setVisible(Summary.HasEssays && Summary.Ungraded > 0);
+    lblUncheckedNote->setText(Summary.UncheckedNotes.join(QLatin1Char('\n')));
+    lblUncheckedNote->setVisible(!Summary.UncheckedNotes.isEmpty());
 }
 
 void TfrmTestSummary::ShowHandedInError()

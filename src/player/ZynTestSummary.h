@@ -18,7 +18,13 @@ struct TZynReviewSummary {
     int TimeSpent = 0;
     bool HasEssays = false;
     bool PartialCredit = false;
+    // One line for each question with answers that could not be checked.
+    QStringList UncheckedNotes;
 };
+
+// "One answer cannot be checked (A1: ...) and is left ungraded." for the
+// answers Names.
+QString UncheckedAnswersText(const QStringList &Names);
 
 // Counts the items into Summary. An essay that was not attempted is scored
 // 0 and marked graded (it counts as wrong). HandInTime and TimeSpent replace
@@ -42,5 +48,6 @@ public:
     QWidget *pageSummaryStats = nullptr, *pageSummaryError = nullptr;
     QLabel *fldScore = nullptr, *fldQuestions = nullptr, *fldCorrect = nullptr, *fldIncorrect = nullptr,
            *fldIncomplete = nullptr, *fldDate = nullptr, *fldTimeSpent = nullptr, *fldPartialCredit = nullptr,
-           *fldUngraded = nullptr, *lblPartialCredit = nullptr, *lblUngraded = nullptr, *lblEssayNote = nullptr;
+           *fldUngraded = nullptr, *lblPartialCredit = nullptr, *lblUngraded = nullptr, *lblEssayNote = nullptr,
+           *lblUncheckedNote = nullptr;
 };

@@ -873,9 +873,10 @@ TEST(ControlProgram, AProblemThePageLoadsAfterAnAssignmentIsANewAttempt)
         EXPECT_EQ(player.Finish(), 0);
     }
     {
-        // After homework, on its second item: the problem reads its own
-        // review data and is posted as the page's one problem, not as an
-        // item of that homework.
+        // After homework, on its second item, the page's results address
+        // left as the list had it: that address holds the items' review
+        // data, none of which is the new problem's. It reads none and is
+        // posted as the page's one problem, not as an item of that homework.
         ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
         ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
         EXPECT_EQ(player.Request({{"op", "put"}, {"name", "CurQuestion"}, {"value", 2}}).value("ok"), true);
@@ -884,18 +885,16 @@ TEST(ControlProgram, AProblemThePageLoadsAfterAnAssignmentIsANewAttempt)
         const qsizetype before = postedBodies(server).size();
         player.Result({{"op", "put"}, {"name", "GetNavigationListURL"}, {"value", ""}});
         player.Call("LoadProblem", {problem});
-        const QStringList results = itemRequests(server, QStringLiteral("/course/hw/results"));
-        ASSERT_EQ(results.size(), reads + 1);
-        EXPECT_EQ(results.last(), QStringLiteral("assignment=hw3&item=1"));
+        EXPECT_EQ(server.Requests(QStringLiteral("/course/hw/results")).size(), reads);
         EXPECT_FALSE(player.Visible("lblCurQuestion"));
         EXPECT_FALSE(player.Visible("pnlArrowNav"));
         solveUnitPrices(player);
         EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("complete"));
         const QStringList bodies = postedBodies(server);
-        ASSERT_GT(bodies.size(), before);
-        for (qsizetype i = before; i < bodies.size(); ++i)
-            EXPECT_TRUE(bodies[i].contains(QLatin1String("&item=1&"))) << bodies[i].toStdString();
-        EXPECT_TRUE(bodies.last().contains(QLatin1String("&state=2"))) << bodies.last().toStdString();
+        ASSERT_EQ(bodies.size(), before + 1) << "the done exercise was recorded";
+        EXPECT_FALSE(bodies.last().contains(QLatin1String("item="))) << bodies.last().toStdString();
+        EXPECT_TRUE(bodies.last().contains(QLatin1String("&exerciseId=-1&"))) << bodies.last().toStdString();
+        EXPECT_TRUE(bodies.last().contains(QLatin1String("&result=1&"))) << bodies.last().toStdString();
         EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
         EXPECT_EQ(player.Finish(), 0);
     }

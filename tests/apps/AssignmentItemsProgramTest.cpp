@@ -1,0 +1,252 @@
+// The player program playing the example homework and test from the local
+// test server (--script --manual-clock) when an item's document holds an
+// author's slip, and when the page loads a problem of its own apart from
+// the list: what the student sees, what goes to stderr, what is posted.
+// Nothing stands in for a part of the player.
+#include "apps/ScriptedPlayer.h"
+
+#include <QUrl>
+
+namespace {
+
+// A text replaced in one of the example assignments' files.
+struct Edit {
+    const char *File, *From, *To;
+};
+
+// An answer field whose solution cannot be read, and a fill-in whose
+// "correct" names no choice, each added to the first homework and test item.
+const Edit UnreadableSolution[] = {{"hw1.xml", "<expr>15</expr>", "<expr>15+</expr>"},
+                                   {"test1.xml", "<expr>30</expr>", "<expr>30+</expr>"}};
+const Edit FillInNamingNoChoice[] = {
+    {"hw1.xml", "<objects>", "<objects><fillin name=\"F1\" correct=\"5\"><choice value=\"more\"/><choice value=\"less\"/></fillin>"},
+    {"hw1.xml", "<text>How much do", "<control br=\"0\">F1</control><text>How much do"},
+    {"test1.xml", "<objects>", "<objects><fillin name=\"F1\" correct=\"5\"><choice value=\"more\"/><choice value=\"less\"/></fillin>"},
+    {"test1.xml", "<text>How many units give", "<control br=\"0\">F1</control><text>How many units give"}};
+
+// The example assignments under course/ with Edits made, their items and
+// (empty) review data routed by index, results taken at /course/submit.
+struct AssignmentServer {
+    template <size_t N>
+    explicit AssignmentServer(const Edit (&Edits)[N]) : AssignmentServer(std::vector<Edit>(Edits, Edits + N))
+    {
+    }
+    explicit AssignmentServer(const std::vector<Edit> &Edits = {})
+    {
+        const QDir examples(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/assignments"));
+        QDir(site.path()).mkpath(QStringLiteral("course"));
+        for (const QString &f : examples.entryList(QDir::Files)) {
+            QFile in(examples.filePath(f));
+            EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+            QByteArray text = in.readAll();
+            for (const Edit &e : Edits)
+                if (f == QLatin1String(e.File)) {
+                    EXPECT_TRUE(text.contains(e.From)) << e.File << ": " << e.From;
+                    text.replace(e.From, e.To);
+                }
+            QFile out(QDir(site.path()).filePath(QStringLiteral("course/") + f));
+            EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(text);
+        }
+        server = std::make_unique<TestServer>(site.path());
+        for (const char *kind : {"hw", "test"}) {
+            for (int i = 1; i <= 3; ++i)
+                server->Route(QStringLiteral("/course/%1/item").arg(QLatin1String(kind)),
+                              QJsonObject{{"item", QString::number(i)}},
+                              QJsonArray{QJsonObject{
+                                  {"body_file", QStringLiteral("course/%1%2.xml").arg(QLatin1String(kind)).arg(i)}}});
+            server->Route(QStringLiteral("/course/%1/results").arg(QLatin1String(kind)),
+                          QJsonArray{QJsonObject{{"body", ""}}});
+        }
+        server->Results(QStringLiteral("/course/submit"));
+    }
+    QString Url(const char *Path) const { return server->Url(QLatin1String(Path)); }
+    // The records posted, in order, as plain form text.
+    QStringList Posts() const
+    {
+        QStringList bodies;
+        for (const QJsonObject &p : server->Requests(QStringLiteral("/course/submit")))
+            bodies.append(QUrl::fromPercentEncoding(
+                (p.value("plain").toString().isEmpty() ? p.value("body") : p.value("plain")).toString().toUtf8()));
+        return bodies;
+    }
+
+    QTemporaryDir site;
+    std::unique_ptr<TestServer> server;
+};
+
+bool isPrompt(const QJsonObject &o)
+{
+    return o.contains("prompt") && o.contains("text");
+}
+
+// Waits for the program's ready line; every box that came before it is
+// answered with its default button and its text returned.
+QStringList boxesUntilReady(ScriptedPlayer &P)
+{
+    QStringList boxes;
+    for (QJsonObject o;;) {
+        if (!P.WaitFor([](const QJsonObject &l) { return isReady(l) || isPrompt(l); }, &o)) {
+            ADD_FAILURE() << "never ready\n" << P.Dump().toStdString();
+            return boxes;
+        }
+        if (isReady(o))
+            return boxes;
+        boxes.append(o.value("text").toString());
+        const QString button = o.value("default").toString().isEmpty()
+                                   ? o.value("buttons").toArray().first().toString()
+                                   : o.value("default").toString();
+        P.Send({{"id", 990000 + int(boxes.size())}, {"op", "answer"}, {"prompt", o.value("prompt")}, {"button", button}});
+    }
+}
+
+QString widgetText(ScriptedPlayer &P, const char *Name)
+{
+    return act(P, {{"op", "widget"}, {"name", Name}}).value("result").toObject().value("text").toString();
+}
+
+} // namespace
+
+// A slip in an item's document is told on stderr, naming the item's
+// address; the student plays the item as its document plays alone: no box,
+// no load-error page, whether the item's review data is empty or there is
+// none. The same document played alone with an empty review-data file too.
+TEST(AssignmentItemsProgram, AnItemWithAnAuthorsSlipPlaysAsItsDocumentDoesAlone)
+{
+    struct Case {
+        const char *Slip;
+        std::vector<Edit> Edits;
+        const char *Told; // in the load line
+    };
+    const Case cases[] = {
+        {"a solution that cannot be read", {std::begin(UnreadableSolution), std::end(UnreadableSolution)}, "A2"},
+        {"a fill-in naming no choice", {std::begin(FillInNamingNoChoice), std::end(FillInNamingNoChoice)}, "F1"},
+    };
+    for (const Case &c : cases) {
+        AssignmentServer server(c.Edits);
+        const QString document = QDir(server.site.path()).filePath(QStringLiteral("course/hw1.xml"));
+        const QString emptyReview = QDir(server.site.path()).filePath(QStringLiteral("review.xml"));
+        QFile(emptyReview).open(QIODevice::WriteOnly);
+        struct Run {
+            const char *Name;
+            QStringList Arguments;
+            QString Named, Results;
+        };
+        const Run runs[] = {
+            {"the homework page", {QStringLiteral("--page"), server.Url("/course/homework.html")},
+             server.Url("/course/hw/item"), QStringLiteral("/course/hw/results")},
+            {"the test page", {QStringLiteral("--page"), server.Url("/course/test.html")},
+             server.Url("/course/test/item"), QStringLiteral("/course/test/results")},
+            {"alone with empty review data",
+             {QStringLiteral("--homework"), QStringLiteral("--review-data"), emptyReview, document},
+             document, QString()},
+        };
+        for (const Run &r : runs) {
+            SCOPED_TRACE(std::string(c.Slip) + ", " + r.Name);
+            ScriptedPlayer p(*server.server, r.Arguments);
+            EXPECT_EQ(boxesUntilReady(p), QStringList()) << p.Dump().toStdString();
+            EXPECT_FALSE(p.Visible("pnlLoadError"));
+            EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("waitinginput"));
+            // The item's review data (empty) was read, and the item plays.
+            if (!r.Results.isEmpty())
+                EXPECT_EQ(server.server->Requests(r.Results).size(), 1);
+            act(p, {{"op", "key"}, {"name", "A1"}, {"text", "7"}});
+            EXPECT_EQ(widgetText(p, "A1"), QStringLiteral("7"));
+            EXPECT_TRUE(p.Get("ReviewData").toString().contains(QLatin1String("value=\"7\" name=\"A1\"")));
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+            const QStringList errors = linesStarting(p.Errors(), QStringLiteral("[Error]"));
+            ASSERT_FALSE(errors.isEmpty()) << "the slip is told";
+            for (const QString &line : errors)
+                EXPECT_TRUE(line.startsWith(QStringLiteral("[Error] ") + r.Named + QLatin1Char(' '))
+                            || line.startsWith(QStringLiteral("[Error] ") + r.Named + QLatin1Char('?'))
+                            || line.startsWith(QStringLiteral("[Error] ") + r.Named + QLatin1Char(':')))
+                    << line.toStdString();
+            EXPECT_TRUE(errors.join('\n').contains(QLatin1String(c.Told))) << errors.join('\n').toStdString();
+        }
+    }
+}
+
+// A test item whose first answer's solution cannot be read: the answer is
+// left out of the item's total in the record posted and in the summary after
+// the hand-in, which names it; the other answer alone decides.
+TEST(AssignmentItemsProgram, AnAnswerThatCannotBeCheckedIsLeftOutOfTheTestsScore)
+{
+    struct Case {
+        const char *PartialCredit, *Second;
+        const char *Correct, *Score, *Right, *Wrong;
+    };
+    const Case cases[] = {
+        {"yes", "30", "correct=1&", "40% (2 of 5 pts)", "1", "0"},
+        {"no", "30", "correct=1&", "40% (2 of 5 pts)", "1", "0"},
+        {"yes", "31", "correct=0&", "0% (0 of 5 pts)", "0", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string("partial credit ") + c.PartialCredit + ", second answer " + c.Second);
+        const std::string credit = std::string("partialcredit=\"") + c.PartialCredit + "\"";
+        AssignmentServer server({{"test1.xml", "<expr>20</expr>", "<expr>20+</expr>"},
+                                 {"test-list.xml", "partialcredit=\"yes\"", credit.c_str()}});
+        ScriptedPlayer p(*server.server, {QStringLiteral("--page"), server.Url("/course/test.html")});
+        EXPECT_EQ(boxesUntilReady(p), QStringList()) << p.Dump().toStdString();
+        act(p, {{"op", "key"}, {"name", "A1"}, {"text", "20"}});
+        act(p, {{"op", "key"}, {"name", "A2"}, {"text", c.Second}});
+        act(p, {{"op", "advise"}});
+        act(p, {{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}});
+        ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }))
+            << p.Dump().toStdString();
+        const QStringList posts = server.Posts();
+        ASSERT_EQ(posts.size(), 2) << posts.join('\n').toStdString();
+        EXPECT_TRUE(posts[0].contains(QLatin1String("&item=1&") + QLatin1String(c.Correct))) << posts[0].toStdString();
+        EXPECT_TRUE(p.Visible("frmTestSummary"));
+        EXPECT_EQ(widgetText(p, "fldScore"), QLatin1String(c.Score));
+        EXPECT_EQ(widgetText(p, "fldCorrect"), QLatin1String(c.Right));
+        EXPECT_EQ(widgetText(p, "fldIncorrect"), QLatin1String(c.Wrong));
+        EXPECT_EQ(widgetText(p, "fldIncomplete"), QStringLiteral("2"));
+        EXPECT_TRUE(p.Visible("lblUncheckedNote"));
+        EXPECT_EQ(widgetText(p, "lblUncheckedNote"),
+                  QStringLiteral("Question 1: One answer cannot be checked (A1: the correct answer cannot be read) "
+                                 "and is left ungraded."));
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+}
+
+// The page loads a problem of its own apart from the homework list while
+// item 1 shows typed work: item 1 is recorded with that work first; the new
+// problem reads none of the items' review data (the server would give item
+// 1's work back), shows none of their answers and is posted as no item,
+// also when the window closes on it unfinished.
+TEST(AssignmentItemsProgram, AProblemThePageLoadsApartFromTheListIsANewAttempt)
+{
+    AssignmentServer server;
+    const QString kept = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kivxreviewdata version=\"1.0\" state=\"waitinginput\" "
+        "step=\"Question\" tries=\"1\">\n  <data value=\"1.5\" name=\"A1\"/>\n  <data value=\"99\" name=\"A2\"/>\n"
+        "</kivxreviewdata>");
+    server.server->Route(QStringLiteral("/course/hw/results"), QJsonObject{{"item", "1"}},
+                         QJsonArray{QJsonObject{{"body", ""}}, QJsonObject{{"body", kept}}});
+    ScriptedPlayer p(*server.server, {QStringLiteral("--page"), server.Url("/course/homework.html")});
+    EXPECT_EQ(boxesUntilReady(p), QStringList()) << p.Dump().toStdString();
+    act(p, {{"op", "key"}, {"name", "A1"}, {"text", "1.5"}});
+    act(p, {{"op", "key"}, {"name", "A2"}, {"text", "99"}});
+    act(p, {{"op", "put"}, {"name", "GetNavigationListURL"}, {"value", ""}});
+    act(p, {{"op", "call"}, {"name", "LoadProblem"}, {"args", QJsonArray{server.Url("/course/hw2.xml")}}});
+    QStringList posts = server.Posts();
+    ASSERT_EQ(posts.size(), 1) << posts.join('\n').toStdString();
+    EXPECT_TRUE(posts[0].contains(QLatin1String("&item=1&"))) << posts[0].toStdString();
+    EXPECT_TRUE(posts[0].contains(QLatin1String("value=\"99\" name=\"A2\""))) << posts[0].toStdString();
+    EXPECT_EQ(server.server->Requests(QStringLiteral("/course/hw/results")).size(), 1) << "item 1's own read only";
+    // The new problem, fresh.
+    EXPECT_TRUE(act(p, {{"op", "snapshot"}}).value("result").toObject().value("text").toString().contains(
+        QLatin1String("A price rises from 80 to 100.")));
+    EXPECT_EQ(widgetText(p, "A1"), QString());
+    EXPECT_EQ(widgetText(p, "A2"), QString());
+    EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
+    EXPECT_FALSE(p.Visible("pnlArrowNav"));
+    // Its work is no item's: nothing of it is posted at the close.
+    act(p, {{"op", "key"}, {"name", "A1"}, {"text", "25"}});
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+    posts = server.Posts();
+    EXPECT_EQ(posts.size(), 1) << posts.join('\n').toStdString();
+}
