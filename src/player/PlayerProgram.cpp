@@ -254,6 +254,9 @@ private:
             if (FReceived)
                 continue;
             FReceived = number;
+            // Any of them, from now on, ends the process at once.
+            for (const auto &s : EndSignals)
+                std::signal(s.Number, SIG_DFL);
             for (const auto &s : EndSignals)
                 if (s.Number == number && FOnSignal)
                     FOnSignal(number, QLatin1String(s.Name));
