@@ -202,6 +202,8 @@ public:
     // Checks and locks every control without feedback (review and tests);
     // an answer that cannot be checked is left as it is, ungraded.
     void GradeAll();
+    // The most tries a graded input of the step allows (0 with none).
+    int StepMaxTries() const;
     // The objects whose answers the last GradeAll could not check, and
     // the points they are worth.
     const QStringList &Ungraded() const { return FUngraded; }

@@ -258,6 +258,9 @@ public:
     // that keeps the student's work (not a grade) can keep it all the same.
     std::function<void(TZynProblem *)> OnUngradedRecord;
     std::function<void(TZynProblem *, const QString &StepName)> OnDetourRequest;
+    // A try was judged whose feedback box decides what comes of it (see
+    // HoldCheckFeedback): the host records the try as it stands.
+    std::function<void(TZynProblem *)> OnTryJudged;
     std::function<void(const QString &Name, QWidget *Control)> OnEditObject;
     std::function<void(TZynProblem *)> OnGraphHelp;
     std::function<void(TZynProblem *, const QString &LinkName, const QString &LinkText)> OnLinkClicked;
@@ -469,6 +472,22 @@ public:
     // Counts a try (none with HoldStep) and checks the step; true when the
     // step is done (never with HoldStep).
     bool CheckAnswers();
+    // Set by a caller that records each judged try before its feedback is
+    // seen: the check's feedback boxes are held back and shown by
+    // ShowHeldFeedback, once the caller has moved on and recorded. The box
+    // of a last wrong try on a step with a detour is not held, as its Need
+    // Help decides what comes of the try: OnTryJudged hears of the try
+    // before that box opens.
+    bool HoldCheckFeedback = false;
+    // The boxes of the last check that were held back, in their order;
+    // StepDone: the check ended its step (they offer no detour of it).
+    void ShowHeldFeedback(bool StepDone);
+    // The step a feedback box speaks of, whose detour its Need Help opens
+    // (none for a box held back past the end of its step).
+    TZynStep *FeedbackStep() const;
+    // Told by the check once the try is judged, before any feedback:
+    // BoxDecides when the feedback's answer decides the outcome.
+    void TryJudged(bool BoxDecides);
     // Every part back to its start, then the first steps again.
     void Reset() override;
     void ResetAnswers();
@@ -694,6 +713,11 @@ private:
     // and whether a check is choosing its feedback now.
     std::function<TZynPopupForm *()> FCheckFeedback;
     bool FShowingCheckFeedback = false;
+    // The check's feedback held back (HoldCheckFeedback) while it is on, and
+    // while it is shown afterwards whether the check ended its step.
+    bool FHoldingFeedback = false;
+    std::vector<std::function<void()>> FHeldFeedback;
+    bool FShowingHeld = false, FHeldStepDone = false;
     TZynEquationNotation *FEquationNotation = nullptr;
     TZynGraphToolWindows *FGraphToolWindows = nullptr;
     TRandomSource *FRandom = nullptr;

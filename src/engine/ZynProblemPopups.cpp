@@ -11,6 +11,9 @@
 #include "platform/RichStyleSheet.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
+
+#include <utility>
 
 FontMetrics &TZynProblem::GetFontMetrics() const
 {
@@ -74,7 +77,38 @@ int TZynProblem::ShowFeedback(const std::function<TZynPopupForm *()> &Make, bool
 {
     if (FShowingCheckFeedback)
         FCheckFeedback = Make;
+    if (FHoldingFeedback) {
+        // Made when shown: a window made now would place its controls among
+        // those of a step the check may end. Its answer decides nothing (a
+        // box whose Need Help would is never held): the box's Done.
+        FHeldFeedback.push_back([this, Make, Modal] { RunPopup(*Make(), Modal); });
+        return int(PromptAnswer::Cancel);
+    }
     return RunPopup(*Make(), Modal);
+}
+
+void TZynProblem::TryJudged(bool BoxDecides)
+{
+    if (!HoldCheckFeedback)
+        return;
+    if (!BoxDecides)
+        FHoldingFeedback = true;
+    else if (OnTryJudged)
+        OnTryJudged(this);
+}
+
+void TZynProblem::ShowHeldFeedback(bool StepDone)
+{
+    const std::vector<std::function<void()>> held = std::exchange(FHeldFeedback, {});
+    const QScopedValueRollback<bool> showing(FShowingHeld, true);
+    const QScopedValueRollback<bool> done(FHeldStepDone, StepDone);
+    for (const std::function<void()> &show : held)
+        show();
+}
+
+TZynStep *TZynProblem::FeedbackStep() const
+{
+    return FShowingHeld && FHeldStepDone ? nullptr : FRun.CurrentStep;
 }
 
 void TZynProblem::ShowCheckFeedbackAgain()
@@ -115,5 +149,9 @@ int TZynProblem::ConfirmHint(const QString &RichText, int Width)
 
 void TZynProblem::ShowCorrectPopup()
 {
+    if (FHoldingFeedback) {
+        FHeldFeedback.push_back([this] { ::ShowCorrectPopup(FPrompt, Panel(), FRandom); });
+        return;
+    }
     ::ShowCorrectPopup(FPrompt, Panel(), FRandom);
 }

@@ -83,6 +83,14 @@ void TZynProblem::Display(QWidget *Panel)
                         DoChange();
                     } else if (FRun.SavedState == waitinginput) {
                         FRun.Tries = FRun.SavedTries;
+                        // Every try of the step used and the step still
+                        // open: the last try was judged and kept, and the
+                        // player went down before its box was answered. The
+                        // step ends as that box's Done ends it.
+                        if (!HoldStep && FRun.Tries > 0 && FRun.Tries >= ObjectManager->StepMaxTries()) {
+                            ObjectManager->GradeAll();
+                            NextStep();
+                        }
                     }
                 }
             }
@@ -278,8 +286,10 @@ bool TZynProblem::CheckAnswers()
     FRun.Attempted = true;
     FCheckFeedback = nullptr;
     bool done = false;
+    FHeldFeedback.clear();
     {
         const QScopedValueRollback<bool> showing(FShowingCheckFeedback, true);
+        const QScopedValueRollback<bool> holding(FHoldingFeedback, false);
         done = ObjectManager->CheckAnswers();
     }
     // Answers that cannot be checked were not judged: the try is given back.

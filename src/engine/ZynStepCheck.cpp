@@ -129,6 +129,17 @@ bool TZynObjectManager::CheckAnswers()
         return false;
     }
 
+    const bool socratic = isSocratic(problem);
+    const bool final = (maxTries <= 1 || problem->Run().Tries >= maxTries) && !problem->HoldStep;
+    // The try is judged. Its feedback may wait until the host has recorded
+    // it, unless the box's Need Help (a last wrong try on a step with a
+    // detour) decides what comes of it. The socratic hint chain keeps its
+    // own order.
+    if (!socratic) {
+        TZynStep *step = problem->Run().CurrentStep;
+        problem->TryJudged(code != zynRight && final && step && step->HasDetour());
+    }
+
     if (code == zynRight) {
         if (n > 0) {
             problem->ClosePopup();
@@ -152,9 +163,6 @@ bool TZynObjectManager::CheckAnswers()
                     info->Object->Finish(*info);
         return true;
     }
-
-    const bool socratic = isSocratic(problem);
-    const bool final = (maxTries <= 1 || problem->Run().Tries >= maxTries) && !problem->HoldStep;
 
     if (maxTries > 1 && problem->Run().Tries >= maxTries) {
         if (socratic) {
@@ -392,6 +400,14 @@ void TZynObjectManager::GradeAll()
         }
         info->Object->Finish(*info);
     }
+}
+
+int TZynObjectManager::StepMaxTries() const
+{
+    int most = 0;
+    for (TZynControlInfo *info : gradedRecords(*this))
+        most = std::max(most, info->Object->GetMaxTries());
+    return most;
 }
 
 void TZynObjectManager::GradeAllComplete()

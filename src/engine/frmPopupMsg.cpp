@@ -72,7 +72,7 @@ void TfrmPopupMsg::Setup(TPopupMsgFlags Flags, int WidthChars)
     FNoNeedHelp = Flags.testFlag(TPopupMsgFlag::NoNeedHelp);
     UpdateHeader();
 
-    TZynStep *current = FProblem ? FProblem->Run().CurrentStep : nullptr;
+    TZynStep *current = FProblem ? FProblem->FeedbackStep() : nullptr;
     const bool needHelp = !FCorrect && current && current->HasDetour() && !FNoNeedHelp;
     btnNeedHelp->setVisible(needHelp);
     if (needHelp)

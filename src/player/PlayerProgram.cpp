@@ -12,6 +12,7 @@
 #include "player/ScriptChannel.h"
 #include "player/TarnwellX.h"
 #include "player/URLDownloader.h"
+#include "player/URL_Loader.h"
 #include "player/ZynProblemPanel.h"
 #include "utils/Error.h"
 
@@ -29,15 +30,20 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSaveFile>
+#include <QSocketNotifier>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
+#include <fcntl.h>
+#include <unistd.h>
 #include <optional>
 #include <utility>
 
@@ -74,8 +80,9 @@ QString namingFile(const QString &Line, const QString &Name)
 
 // Closes the modal boxes and windows shown, as Escape would, and with
 // ModelessToo tells those beside Main too, which go with the control; what
-// each said goes to stderr, as nobody may have seen it.
-void closeBoxes(const QWidget *Main, bool ModelessToo)
+// each said goes to stderr, as nobody may have seen it, with Why (what
+// closed the player).
+void closeBoxes(const QWidget *Main, bool ModelessToo, const QString &Why)
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
         const Qt::WindowType type = w->windowType();
@@ -87,8 +94,8 @@ void closeBoxes(const QWidget *Main, bool ModelessToo)
             text = box->text();
         else if (const auto *window = dynamic_cast<PromptWindow *>(w))
             text = window->Text().trimmed();
-        writeErr(QStringLiteral("player: --quit-after closed the box \"%1\"%2")
-                     .arg(w->windowTitle(), text.isEmpty() ? QString() : QStringLiteral(": ") + text));
+        writeErr(QStringLiteral("player: %1 closed the box \"%2\"%3")
+                     .arg(Why, w->windowTitle(), text.isEmpty() ? QString() : QStringLiteral(": ") + text));
         if (!w->isModal())
             continue;
         if (auto *dialog = qobject_cast<QDialog *>(w))
@@ -136,11 +143,12 @@ public:
     TTarnwellX *Control() const { return FControl; }
     bool Closed() const { return !FControl; }
     // Closes the window whatever waits: the boxes shown are closed as Escape
-    // would (also those that come until the close is done); a running
-    // download still ends first.
-    void CloseForGood()
+    // would (also those that come until the close is done) and the downloads
+    // that run are stopped; Why (what closes it) is told with each box.
+    void CloseForGood(const QString &Why)
     {
         FForGood = true;
+        FWhy = Why;
         close();
     }
     // Just before the control goes.
@@ -158,15 +166,19 @@ protected:
             // Never destroyed under a running wait (a download, a box): the
             // close is tried again until it has ended.
             Event->ignore();
-            if (FForGood)
-                closeBoxes(this, false);
+            if (FForGood) {
+                closeBoxes(this, false, FWhy);
+                // A server that never answers must not hold the end up for
+                // the download time-out.
+                AbortDownloadWaits();
+            }
             QTimer::singleShot(20, this, [this] { close(); });
             return;
         }
         // The boxes left open beside the problem (a feedback box) go with
         // the control.
         if (FForGood)
-            closeBoxes(this, true);
+            closeBoxes(this, true, FWhy);
         if (OnClosing)
             OnClosing(*FControl);
         TTarnwellX *control = FControl;
@@ -180,6 +192,79 @@ protected:
 private:
     TTarnwellX *FControl = nullptr;
     bool FForGood = false;
+    QString FWhy;
+};
+
+// The signals that end a session (SIGTERM, SIGHUP, SIGINT: a time limit,
+// logging out, Ctrl+C) close the player as its window's close does, so the
+// work typed is kept. The handler only writes the signal's number to a pipe
+// that the event loop watches; it is reset as it runs, so that a second
+// signal ends the process at once, also while the first one's close waits.
+int endSignalPipe[2] = {-1, -1};
+
+extern "C" void onEndSignal(int Signal)
+{
+    const int saved = errno;
+    const unsigned char number = static_cast<unsigned char>(Signal);
+    [[maybe_unused]] const ssize_t written = write(endSignalPipe[1], &number, 1);
+    errno = saved;
+}
+
+const struct {
+    int Number;
+    const char *Name;
+} EndSignals[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+
+class EndSignalWatch {
+public:
+    // OnSignal gets the signal's name; false when the signals are left as
+    // they were (no pipe could be made).
+    bool Start(std::function<void(int, const QString &)> OnSignal)
+    {
+        if (pipe2(endSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return false;
+        FOnSignal = std::move(OnSignal);
+        FNotifier = std::make_unique<QSocketNotifier>(endSignalPipe[0], QSocketNotifier::Read);
+        QObject::connect(FNotifier.get(), &QSocketNotifier::activated, [this] { take(); });
+        struct sigaction action = {};
+        action.sa_handler = onEndSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART | SA_RESETHAND;
+        for (const auto &s : EndSignals)
+            sigaction(s.Number, &action, nullptr);
+        return true;
+    }
+    ~EndSignalWatch()
+    {
+        if (FNotifier) {
+            FNotifier.reset();
+            // A signal from now on ends the process as it would have.
+            for (const auto &s : EndSignals)
+                std::signal(s.Number, SIG_DFL);
+        }
+    }
+    // The signal that ended the run, or 0.
+    int Received() const { return FReceived; }
+
+private:
+    void take()
+    {
+        unsigned char number = 0;
+        while (read(endSignalPipe[0], &number, 1) == 1) {
+            if (FReceived)
+                continue;
+            FReceived = number;
+            // Any of them, from now on, ends the process at once.
+            for (const auto &s : EndSignals)
+                std::signal(s.Number, SIG_DFL);
+            for (const auto &s : EndSignals)
+                if (s.Number == number && FOnSignal)
+                    FOnSignal(number, QLatin1String(s.Name));
+        }
+    }
+    std::unique_ptr<QSocketNotifier> FNotifier;
+    std::function<void(int, const QString &)> FOnSignal;
+    int FReceived = 0;
 };
 
 // What the script channel drives of the program.
@@ -632,9 +717,13 @@ void HostPageEvents::Invoke(int DispId, QVariantList &Args)
     });
 }
 
-int RunPlayerProgram(int argc, char **argv)
+namespace {
+
+// The signal that ended the run, or 0.
+int endedBySignal = 0;
+
+int runPlayerProgram(int argc, char **argv)
 {
-    ConfigureProcessHeap();
     qtMessages = qInstallMessageHandler(filterQtMessages);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -767,21 +856,28 @@ int RunPlayerProgram(int argc, char **argv)
         closed = true;
         QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
     };
-    // The time limit closes the player whatever is open: a box nobody sees
-    // must not keep it running, nor one that the close itself brings up (the
-    // record of an unfinished homework problem).
+    // The time limit and the signals that end a session close the player
+    // whatever is open: a box nobody sees must not keep it running, nor one
+    // that the close itself brings up (the record of an unfinished homework
+    // problem), nor a download that hangs.
     bool quitting = false;
+    const auto closeNow = [&](const QString &Why) {
+        if (!window || window->Closed())
+            return;
+        quitting = true;
+        if (channel)
+            channel->InputEnded();
+        else
+            window->Control()->SetPrompt(&closing);
+        window->CloseForGood(Why);
+    };
     if (quitMs >= 0)
-        QTimer::singleShot(quitMs, qApp, [&] {
-            if (!window || window->Closed())
-                return;
-            quitting = true;
-            if (channel)
-                channel->InputEnded();
-            else
-                window->Control()->SetPrompt(&closing);
-            window->CloseForGood();
-        });
+        QTimer::singleShot(quitMs, qApp, [&] { closeNow(QStringLiteral("--quit-after")); });
+    EndSignalWatch endSignals;
+    endSignals.Start([&](int Number, const QString &Name) {
+        endedBySignal = Number;
+        closeNow(Name);
+    });
     window->show();
 
     bool hasContent = !source.isEmpty();
@@ -872,4 +968,21 @@ int RunPlayerProgram(int argc, char **argv)
     window.reset();
     channel.reset();
     return failed ? 1 : code;
+}
+
+} // namespace
+
+int RunPlayerProgram(int argc, char **argv)
+{
+    ConfigureProcessHeap();
+    const int code = runPlayerProgram(argc, argv);
+    // Ended by a signal, once the work is kept: the caller (a shell, a
+    // time limit) is told so as it expects, by the signal itself.
+    if (const int number = endedBySignal) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::signal(number, SIG_DFL);
+        std::raise(number);
+    }
+    return code;
 }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QWidget>
 
 // The player's module is looked for only when the first transfer starts.
@@ -164,11 +165,26 @@ private:
 
 namespace {
 int runningWaits = 0;
-}
+// Counts the calls of AbortDownloadWaits: a wait started before the last one
+// ends.
+unsigned abortsAsked = 0;
+// The loaders of the waits that run, the innermost last.
+QList<QPointer<TURL_Loader>> waitingLoaders;
+} // namespace
 
 int DownloadWaitsRunning()
 {
     return runningWaits;
+}
+
+void AbortDownloadWaits()
+{
+    ++abortsAsked;
+    // Each reports its stop to its own wait as it is aborted.
+    const QList<QPointer<TURL_Loader>> loaders = waitingLoaders;
+    for (const QPointer<TURL_Loader> &loader : loaders)
+        if (loader)
+            loader->Abort();
 }
 
 uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOutSeconds, bool Modal)
@@ -186,6 +202,9 @@ uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOut
     bool done = false;
     ++runningWaits;
     const std::unique_ptr<int, void (*)(int *)> counted(&runningWaits, [](int *n) { --*n; });
+    const unsigned aborts = abortsAsked;
+    waitingLoaders.append(&Loader);
+    const auto listed = qScopeGuard([] { waitingLoaders.removeLast(); });
     WaitState state(Loader);
     Loader.Synchronous = false;
     Loader.OnDownloadToStream = [&](TURL_Loader &, uint32_t code, QIODevice *, qint64) {
@@ -200,7 +219,7 @@ uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOut
     if (!done)
         state.Wait(Modal);
     while (!done) {
-        if (Time.NowMs() >= deadline || QCoreApplication::closingDown()) {
+        if (Time.NowMs() >= deadline || QCoreApplication::closingDown() || abortsAsked != aborts) {
             Loader.Abort();
             if (!done) {
                 // Nothing is running that could still report its end.

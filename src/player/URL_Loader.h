@@ -88,3 +88,6 @@ uint32_t DownloadURLToStream(TURL_Loader &Loader, QIODevice &Stream, int TimeOut
 // How many blocking downloads wait now (nested waits count each): what
 // runs under them must not be destroyed until they end.
 int DownloadWaitsRunning();
+// Aborts every blocking download that waits now (each returns
+// DownloadStatus::Aborted); those started later run as usual.
+void AbortDownloadWaits();

@@ -360,6 +360,15 @@ std::unique_ptr<TZynProblem> TZynProblemPanelBase::CreateProblem()
         if (OnUngradedRecord)
             OnUngradedRecord(Sender);
     };
+    // The last try of a step whose box offers Need Help: what comes of it
+    // waits for the student's answer, the try itself is recorded now.
+    p.OnTryJudged = [this](TZynProblem *Sender) {
+        const int records = FRecords;
+        Sender->RecordProgress();
+        if (FRecords == records && OnCheckNotRecorded)
+            OnCheckNotRecorded(Sender);
+        FRecordsAtJudgement = FRecords;
+    };
     if (FDownloadedFiles) {
         p.SetDocumentURL(FDocumentURL);
         p.SetFileDownloader(pictureFetcher(FDocumentURL, nullptr, ServerFiles()));
@@ -1015,13 +1024,17 @@ void TZynProblemPanelBase::CheckAnswer()
     // windows are open start no second check.
     const QScopedValueRollback<bool> busy(p.Busy, true);
     const QScopedValueRollback<bool> checking(p.Checking, true);
-    bool judged = false;
+    // Each judged try is recorded before its feedback is seen: a player that
+    // goes down while a box is open has lost nothing of the try.
+    const QScopedValueRollback<bool> holding(p.HoldCheckFeedback, true);
+    bool judged = false, done = false;
     const int records = FRecords;
+    FRecordsAtJudgement = -1;
     try {
         // The same answers checked again, or answers that cannot be checked,
         // use no try: nothing new is judged.
         const bool again = p.ObjectManager->CheckedUnchanged();
-        const bool done = p.CheckAnswers();
+        done = p.CheckAnswers();
         judged = !again && !p.ObjectManager->NotCheckable();
         if (done) {
             FActiveGraph = nullptr;
@@ -1030,8 +1043,15 @@ void TZynProblemPanelBase::CheckAnswer()
     } catch (const TarnwellError &e) {
         ShowError(e.message());
     }
-    if (judged && FRecords == records && OnCheckNotRecorded)
+    // A try recorded before its box is recorded again when the box changed
+    // what comes of it.
+    if (judged && FRecords == (FRecordsAtJudgement >= 0 ? FRecordsAtJudgement : records) && OnCheckNotRecorded)
         OnCheckNotRecorded(&p);
+    try {
+        p.ShowHeldFeedback(done);
+    } catch (const TarnwellError &e) {
+        ShowError(e.message());
+    }
     UpdateView();
     // A click on Check Answer left the keys with the panel, where they move
     // nothing; the status line may tell the student to go on with the arrow

@@ -449,8 +449,10 @@ private:
     std::unique_ptr<AssignmentRun> FRun;
     bool FPreview = false, FRandomInitialValues = true, FAggressiveRecording = false, FUseSI = false,
          FAltNumberFormat = false, FEnableDiag = false;
-    // The records the panel's problems have made (graded or not).
-    int FRecords = 0;
+    // The records the panel's problems have made (graded or not), and their
+    // count when the running check recorded its try before a box that
+    // decides its outcome (-1: it did not).
+    int FRecords = 0, FRecordsAtJudgement = -1;
     QPointer<QObject> FActiveXControl;
     QString FVersionText;
     bool FConstructing = false, FDisplaying = false, FUpdating = false, FReloadingSimilar = false;

@@ -131,6 +131,8 @@ public:
         QFile maps(QStringLiteral("/proc/%1/maps").arg(FProcess.processId()));
         return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(Name);
     }
+    // The running program (to signal it).
+    QProcess &Process() { return FProcess; }
     QString TempFolder() const { return FTemp.path(); }
     QStringList TempFiles() const { return QDir(FTemp.path()).entryList(QDir::Files | QDir::NoDotAndDotDot); }
     // The program's private configuration folder.

@@ -339,6 +339,40 @@ def close_keeps_work(args):
         s.shot("restored")
 
 
+def last_try_kept(args):
+    """sale-price as homework with --review-data: three wrong answers typed
+    and checked with clicks; while the last one's box ("Sorry, your answer
+    is not correct.") is still open the file already holds the finished
+    problem, and a player killed then comes back with it finished."""
+    workdir = os.path.join(args.out, "last_try_kept")
+    os.makedirs(workdir, exist_ok=True)
+    review = os.path.join(workdir, "review.xml")
+    player_args = ["--homework", "--review-data", review, os.path.join(args.examples, "sale-price.xml")]
+    with Session(args, "last_try_kept", None, player_args) as s:
+        for n, digit in enumerate("123"):
+            s.display.click(*centre(s.shown("SALE")["rect"]))
+            s.display.key("End")
+            s.display.type(digit)
+            typed = "123"[:n + 1]
+            wait_for(f"SALE to show {typed}", lambda: s.control("SALE")["text"] == typed)
+            s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+            prompt = s.player.prompt_after(n, f"the feedback of try {n + 1}")
+            if n < 2:
+                s.player.answer(prompt, prompt["default"])
+                s.wait_no_popup(f"the feedback of try {n + 1} to close")
+        expect(prompt["text"].startswith("Sorry, your answer is not correct."), f"final feedback: {prompt}")
+        s.wait_popup("the final feedback to show")
+        s.shot("final-feedback-open")
+        with open(review) as f:
+            kept = f.read()
+        expect('state="complete"' in kept and 'value="123" name="SALE"' in kept,
+               "the last try is not in the file while its box is open:\n" + kept)
+    # Session's end kills the player with the box still open.
+    with Session(args, "last_try_kept_again", None, player_args) as s:
+        expect(s.player.get("ProblemState") == "complete", "the problem came back unfinished")
+        s.shot("restored")
+
+
 def grade_entry(args):
     """A handed-in test opened for grading at its essay, which holds the
     student's answer (so that Enter could be taken for checking it): a grade
@@ -399,4 +433,4 @@ def grade_entry(args):
 
 
 CASES = (title_bar, graph_palette, nav_arrows, aid_pictures, titles_and_texts, homework_attempt,
-         close_keeps_work, grade_entry)
+         close_keeps_work, last_try_kept, grade_entry)

@@ -1,0 +1,290 @@
+// The player program keeping the student's work whatever ends it: a judged
+// try is recorded (the --review-data file, a homework item's post) before
+// its feedback box opens, so a player killed while the box is open has lost
+// nothing of it; the signals that end a session (SIGTERM, SIGHUP, SIGINT)
+// close the player as its window's close does, keeping typed work; and
+// --quit-after ends a run whose download hangs. Real processes, real
+// signals, the local test server and a listening socket that never answers.
+#include "apps/PlayerProgram.h"
+#include "apps/ScriptedPlayer.h"
+
+#include <QElapsedTimer>
+#include <QUrlQuery>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Examples = QStringLiteral(TARNWELL_SOURCE_DIR "/examples/");
+
+QString readText(const QString &Path)
+{
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString rootAttribute(const QString &Review, const char *Name)
+{
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("<kivxreviewdata[^>]*\\b%1=\"([^\"]*)\"").arg(QLatin1String(Name)))
+            .match(Review);
+    return m.hasMatch() ? m.captured(1) : QStringLiteral("<none>");
+}
+
+QStringList homeworkArgs(const QString &Review, const char *Example)
+{
+    return {QStringLiteral("--homework"), QStringLiteral("--review-data"), Review, Examples + QLatin1String(Example)};
+}
+
+QString widgetText(ScriptedPlayer &P, const char *Name)
+{
+    return act(P, {{"op", "widget"}, {"name", Name}}).value("result").toObject().value("text").toString();
+}
+
+// Clicks Check Answer and waits for the box it opens, which is left open.
+QJsonObject checkLeavingTheBoxOpen(ScriptedPlayer &P)
+{
+    P.Send({{"id", 424242}, {"op", "click"}, {"name", "btnCheckAnswer"}});
+    QJsonObject box;
+    EXPECT_TRUE(P.WaitFor([](const QJsonObject &o) { return o.contains("prompt"); }, &box)) << P.Dump().toStdString();
+    return box;
+}
+
+// Types Text into Field and checks it, answering the box with its default.
+void checkWrong(ScriptedPlayer &P, const char *Field, const char *Text)
+{
+    act(P, {{"op", "key"}, {"name", Field}, {"text", Text}});
+    act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}});
+}
+
+// The example homework on the local server (its pages post to
+// /course/submit), each item with empty review data.
+struct HomeworkSite {
+    HomeworkSite()
+    {
+        const QDir examples(Examples + QStringLiteral("assignments"));
+        QDir(dir.path()).mkpath(QStringLiteral("course"));
+        for (const QString &f : examples.entryList(QDir::Files))
+            QFile::copy(examples.filePath(f), QDir(dir.path()).filePath(QStringLiteral("course/") + f));
+    }
+    void Route(TestServer &Server) const
+    {
+        for (int i = 1; i <= 3; ++i)
+            Server.Route(QStringLiteral("/course/hw/item"), QJsonObject{{"item", QString::number(i)}},
+                         QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/hw%1.xml").arg(i)}}});
+        Server.Route(QStringLiteral("/course/hw/results"), QJsonArray{QJsonObject{{"body", ""}}});
+        Server.Results(QStringLiteral("/course/submit"));
+    }
+    QTemporaryDir dir;
+};
+
+// The record bodies posted for the homework so far, decoded.
+QStringList posted(const TestServer &Server)
+{
+    QStringList bodies;
+    for (const QJsonObject &p : Server.Requests(QStringLiteral("/course/submit")))
+        bodies.append(QUrl::fromPercentEncoding(p.value("body").toString().toUtf8()));
+    return bodies;
+}
+
+// Sends Signal to the player and waits for its end: true when the signal
+// ended it (after its close), within the wait.
+bool endedBy(ScriptedPlayer &P, int Signal)
+{
+    ::kill(pid_t(P.Process().processId()), Signal);
+    if (!P.Process().waitForFinished(30000))
+        return false;
+    return P.Process().exitStatus() == QProcess::CrashExit && P.Process().exitCode() == Signal;
+}
+
+const struct {
+    int Number;
+    const char *Name;
+} EndSignals[] = {{SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGINT, "SIGINT"}};
+
+} // namespace
+
+// The last wrong try, and the last try on a step whose box offers Need
+// Help: the file holds the try while the box is open, and a player killed
+// then (SIGKILL) comes back with the try used, the step ended as the box's
+// Done ends it; the correct answer shown earns nothing.
+TEST(KeptWorkProgram, TheLastTryIsKeptBeforeItsBoxOpens)
+{
+    TestServer server;
+    const struct {
+        const char *Example, *Field, *BoxStarts;
+        int WrongBefore;
+        const char *KeptState; // while the box is open
+        const char *NextField; // shown once the step has ended ("" none)
+    } cases[] = {
+        // An exercise's third wrong try: the problem is complete.
+        {"sale-price.xml", "SALE", "Sorry, your answer is not correct.", 2, "complete", ""},
+        // A guided step with a detour: its box's Need Help could still
+        // open the detour, so the step is kept open with both tries used.
+        {"break-even-guided.xml", "BE", "Sorry, your answer is not correct.", 1, "waitinginput", "PROFIT"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Example);
+        QTemporaryDir dir;
+        const QString review = dir.filePath(QStringLiteral("review.xml"));
+        const QStringList args = homeworkArgs(review, c.Example);
+        QString correct;
+        {
+            ScriptedPlayer p(server, args);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            // Each try adds a digit: 1, 12, 123 (or 1, 13). No sale price
+            // or break-even quantity here is one of them.
+            for (int i = 1; i <= c.WrongBefore; ++i)
+                checkWrong(p, c.Field, QByteArray::number(i).constData());
+            act(p, {{"op", "key"}, {"name", c.Field}, {"text", "3"}});
+            const QString last = widgetText(p, c.Field);
+            const QJsonObject box = checkLeavingTheBoxOpen(p);
+            const QString text = box.value("text").toString();
+            EXPECT_TRUE(text.startsWith(QLatin1String(c.BoxStarts))) << text.toStdString();
+            correct = QRegularExpression(QStringLiteral("Correct answer: (\\S+)")).match(text).captured(1);
+            const QString kept = readText(review);
+            EXPECT_EQ(rootAttribute(kept, "state"), QLatin1String(c.KeptState)) << kept.toStdString();
+            if (QLatin1String(c.KeptState) == QLatin1String("waitinginput"))
+                EXPECT_EQ(rootAttribute(kept, "tries"), QString::number(c.WrongBefore + 1)) << kept.toStdString();
+            EXPECT_TRUE(kept.contains(QStringLiteral("value=\"%1\" name=\"%2\"").arg(last, QLatin1String(c.Field))))
+                << kept.toStdString();
+            // Killed with the box open.
+        }
+        ScriptedPlayer again(server, args);
+        ASSERT_TRUE(again.WaitFor(isReady)) << again.Dump().toStdString();
+        if (*c.NextField) {
+            EXPECT_EQ(again.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+            EXPECT_TRUE(again.Visible(c.NextField)) << "the step ended";
+        } else {
+            EXPECT_EQ(again.Get("ProblemState").toString(), QStringLiteral("complete"));
+        }
+        // The field shows the correct answer and takes no more keys.
+        ASSERT_FALSE(correct.isEmpty());
+        EXPECT_EQ(widgetText(again, c.Field), correct);
+        act(again, {{"op", "key"}, {"name", c.Field}, {"text", "5"}});
+        EXPECT_EQ(widgetText(again, c.Field), correct);
+        act(again, {{"op", "quit"}});
+        EXPECT_EQ(again.Finish(), 0) << again.Errors().toStdString();
+    }
+}
+
+// A homework item's right answer is posted as complete before its box
+// opens: killed with the box open, the server has the point.
+TEST(KeptWorkProgram, AHomeworkItemsRightAnswerIsPostedBeforeItsBoxOpens)
+{
+    HomeworkSite site;
+    TestServer server(site.dir.path());
+    site.Route(server);
+    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    act(p, {{"op", "key"}, {"name", "A1"}, {"text", "1.5"}});
+    act(p, {{"op", "key"}, {"name", "A2"}, {"text", "15"}});
+    const qsizetype before = posted(server).size();
+    checkLeavingTheBoxOpen(p);
+    const QStringList bodies = posted(server);
+    ASSERT_EQ(bodies.size(), before + 1) << "nothing was posted before the box";
+    for (const char *part : {"&item=1&", "&result=1&", "&state=2"})
+        EXPECT_TRUE(bodies.last().contains(QLatin1String(part))) << part << " in " << bodies.last().toStdString();
+    EXPECT_EQ(server.AcceptedAtLeast(before + 1, 10000, QStringLiteral("/course/submit")).size(), before + 1);
+}
+
+// SIGTERM, SIGHUP and SIGINT end the player as its window's close does: the
+// answer typed and never checked is kept in the file, and the process ends
+// by the signal.
+TEST(KeptWorkProgram, TheSignalsThatEndASessionKeepTypedWork)
+{
+    TestServer server;
+    for (const auto &s : EndSignals) {
+        SCOPED_TRACE(s.Name);
+        QTemporaryDir dir;
+        const QString review = dir.filePath(QStringLiteral("review.xml"));
+        const QStringList args = homeworkArgs(review, "sale-price.xml");
+        {
+            ScriptedPlayer p(server, args);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            checkWrong(p, "SALE", "1");
+            // Typed on after the check and never checked: "199".
+            act(p, {{"op", "key"}, {"name", "SALE"}, {"text", "99"}});
+            ASSERT_EQ(widgetText(p, "SALE"), QStringLiteral("199"));
+            EXPECT_TRUE(endedBy(p, s.Number)) << p.Dump().toStdString();
+        }
+        const QString kept = readText(review);
+        EXPECT_TRUE(kept.contains(QStringLiteral("value=\"199\""))) << kept.toStdString();
+        EXPECT_EQ(rootAttribute(kept, "tries"), QStringLiteral("1")) << kept.toStdString();
+        ScriptedPlayer again(server, args);
+        ASSERT_TRUE(again.WaitFor(isReady)) << again.Dump().toStdString();
+        EXPECT_EQ(widgetText(again, "SALE"), QStringLiteral("199"));
+        act(again, {{"op", "quit"}});
+        EXPECT_EQ(again.Finish(), 0) << again.Errors().toStdString();
+    }
+}
+
+// A homework item from the server: the signal records the unchecked work
+// (posted, as leaving the item records it). A second signal while the close
+// waits for a post that never comes ends the process at once.
+TEST(KeptWorkProgram, ASignalRecordsTheHomeworkItemsTypedWorkAndASecondOneEndsAtOnce)
+{
+    for (const bool hung : {false, true}) {
+        SCOPED_TRACE(hung ? "the post hangs" : "the post goes through");
+        HomeworkSite site;
+        TestServer server(site.dir.path());
+        site.Route(server);
+        if (hung)
+            server.Route(QStringLiteral("/course/submit"), QJsonArray{QJsonObject{{"hold", true}}});
+        ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        act(p, {{"op", "key"}, {"name", "A1"}, {"text", "1.5"}});
+        const qsizetype before = posted(server).size();
+        if (!hung) {
+            EXPECT_TRUE(endedBy(p, SIGTERM)) << p.Dump().toStdString();
+            const QStringList bodies = posted(server);
+            ASSERT_EQ(bodies.size(), before + 1) << "the typed work was not recorded";
+            EXPECT_TRUE(bodies.last().contains(QLatin1String("&state=1"))) << bodies.last().toStdString();
+            EXPECT_TRUE(bodies.last().contains(QLatin1String("value=\"1.5\" name=\"A1\"")))
+                << bodies.last().toStdString();
+            continue;
+        }
+        ::kill(pid_t(p.Process().processId()), SIGTERM);
+        ASSERT_TRUE(server.WaitForEvent([](const QJsonObject &e) { return e.value("event") == QLatin1String("held"); }))
+            << "the close posts the item";
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(endedBy(p, SIGTERM)) << p.Dump().toStdString();
+        EXPECT_LT(clock.elapsed(), 10000);
+    }
+}
+
+// --quit-after ends the run in its time whatever the load is doing, also
+// while a server holds the download that would otherwise wait for the
+// download time-out (60 seconds here): a problem, a page, a scripted run.
+TEST(KeptWorkProgram, QuitAfterEndsARunWhoseDownloadHangs)
+{
+    // Takes connections (the system's backlog) and never answers.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 16), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(ntohs(address.sin_port));
+    const PlayerProgramSettings settings(base + QStringLiteral("mathserver"));
+    const QStringList runs[] = {
+        {QStringLiteral("--quit-after"), QStringLiteral("1000"), base + QStringLiteral("x.xml")},
+        {QStringLiteral("--quit-after"), QStringLiteral("1000"), base + QStringLiteral("page.html")},
+        {QStringLiteral("--script"), QStringLiteral("--quit-after"), QStringLiteral("1000"), base + QStringLiteral("x.xml")},
+    };
+    for (const QStringList &args : runs) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const PlayerRun run = RunPlayerToEnd(settings.Environment(), args, 40000);
+        EXPECT_NE(run.ExitCode, -1) << "still running: " << run.Errors.toStdString();
+        EXPECT_LT(run.Ms, 20000) << run.Errors.toStdString();
+    }
+    ::close(listener);
+}
