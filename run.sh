@@ -27,12 +27,14 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
 fi
 
-# Without a problem or page the bundled example page is played. A path
+# Without a problem or page the bundled example page is played, unless only
+# the help is asked for. A path
 # ending in .html or .htm is a page (--page); a problem or page may be a file
 # or an http address, and so may --param Source=. Options and the problem
 # come in any order; options that take a value are followed by it (or by
 # "=" and it).
 have_problem=0
+help=0
 expect_value=
 args=()
 for a in "$@"; do
@@ -44,6 +46,7 @@ for a in "$@"; do
     expect_value=; args+=("$a"); continue
   fi
   case "$a" in
+    -h|--help|--help-all) help=1; args+=("$a") ;;
     --quit-after|--review-data|--page|--param) expect_value=$a; args+=("$a") ;;
     --page=*|--param=[Ss][Oo][Uu][Rr][Cc][Ee]=*) have_problem=1; args+=("$a") ;;
     --*=*|-*) args+=("$a") ;;
@@ -52,7 +55,7 @@ for a in "$@"; do
   esac
 done
 set -- ${args[@]+"${args[@]}"}
-if [ "$have_problem" = 0 ]; then set -- --page "$root/examples/price-elasticity.html" "$@"; fi
+if [ "$have_problem" = 0 ] && [ "$help" = 0 ]; then set -- --page "$root/examples/price-elasticity.html" "$@"; fi
 
 # The player runs in the caller's folder, so that every relative path (the
 # problem, a review-data file still to be written) is the caller's.

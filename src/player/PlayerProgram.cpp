@@ -431,7 +431,7 @@ struct CommandLine {
     bool PageIsLocal = true;
     QList<TPageParam> Params;
     int QuitMs = -1; // none
-    bool Script = false, ManualClock = false, Homework = false;
+    bool Script = false, ManualClock = false, Homework = false, DebugLog = false;
     QString ReviewData; // absolute, or empty
 };
 
@@ -473,7 +473,12 @@ std::optional<int> readCommandLine(const QStringList &Arguments, CommandLine &Li
                                   QStringLiteral("Read the review data from <file> when it exists and write it "
                                                  "there whenever the problem records."),
                                   QStringLiteral("file"));
-    for (const QCommandLineOption *o : {&page, &param, &script, &manualClock, &quitAfter, &homework, &reviewData})
+    QCommandLineOption debugLog(QStringLiteral("debug-log"),
+                                QStringLiteral("For authors: write the problem's debug log (which holds the correct "
+                                               "answers) to stderr when the player closes."));
+    const QList<const QCommandLineOption *> options{&page,     &param,      &script,   &manualClock,
+                                                    &quitAfter, &homework, &reviewData, &debugLog};
+    for (const QCommandLineOption *o : options)
         parser.addOption(*o);
     // A bad command line is status 2, said on stderr with where to look.
     const auto usageError = [](QString Why) {
@@ -482,9 +487,40 @@ std::optional<int> readCommandLine(const QStringList &Arguments, CommandLine &Li
         writeErr(QStringLiteral("player: %1; see --help").arg(Why));
         return 2;
     };
+    // A word of one dash and more than one letter (-style, -help) is no
+    // option of the player's (Qt's -platform and -display were taken
+    // before): it is named as written, where the parser would read it as
+    // so many one-letter options. The values of options are not options.
+    QStringList takeValues;
+    for (const QCommandLineOption *o : options)
+        if (!o->valueName().isEmpty())
+            for (const QString &name : o->names())
+                takeValues.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+    for (qsizetype i = 1; i < Arguments.size(); ++i) {
+        const QString &word = Arguments[i];
+        if (word == QLatin1String("--"))
+            break;
+        if (takeValues.contains(word))
+            ++i;
+        else if (word.size() > 2 && word.startsWith(QLatin1Char('-')) && word[1] != QLatin1Char('-'))
+            return usageError(QStringLiteral("Unknown option '%1'").arg(word));
+    }
     if (!parser.parse(Arguments))
         return usageError(parser.errorText());
-    if (parser.isSet(help)) {
+    const bool helpAll = parser.isSet(QStringLiteral("help-all"));
+    if (parser.isSet(help) || helpAll) {
+        // With --help-all, Qt's options that the player takes too (before
+        // its own, as -platform or --platform).
+        QCommandLineOption platform(QStringLiteral("platform"),
+                                    QStringLiteral("Qt's: the window system to show the player on (xcb, wayland, "
+                                                   "offscreen...)."),
+                                    QStringLiteral("name"));
+        QCommandLineOption display(QStringLiteral("display"), QStringLiteral("Qt's: the X display to show it on."),
+                                   QStringLiteral("name"));
+        if (helpAll) {
+            parser.addOption(platform);
+            parser.addOption(display);
+        }
         // The program's own name, not the build folder's path to it.
         QString text = parser.helpText();
         text.replace(0, text.indexOf(QLatin1Char('\n')),
@@ -493,6 +529,24 @@ std::optional<int> readCommandLine(const QStringList &Arguments, CommandLine &Li
         return 0;
     }
 
+    // An option given twice is refused as two problems are: which of the
+    // two was meant cannot be told. Only --param adds up.
+    QList<const QCommandLineOption *> seen;
+    for (const QString &name : parser.optionNames()) {
+        const auto named = std::find_if(options.cbegin(), options.cend(),
+                                        [&](const QCommandLineOption *o) { return o->names().contains(name); });
+        if (named == options.cend() || *named == &param)
+            continue;
+        if (!seen.contains(*named)) {
+            seen.append(*named);
+            continue;
+        }
+        const QString option = QStringLiteral("--") + (*named)->names().constLast();
+        const QStringList values = parser.values(**named);
+        return usageError(values.size() < 2 ? QStringLiteral("give %1 once").arg(option)
+                                            : QStringLiteral("give %1 once, not %2 and %3")
+                                                  .arg(option, values.at(0), values.at(1)));
+    }
     QStringList args = parser.positionalArguments();
     if (args.size() > 1)
         return usageError(QStringLiteral("give at most one problem or page"));
@@ -548,6 +602,7 @@ std::optional<int> readCommandLine(const QStringList &Arguments, CommandLine &Li
     Line.Homework = parser.isSet(homework);
     if (parser.isSet(reviewData))
         Line.ReviewData = QFileInfo(parser.value(reviewData)).absoluteFilePath();
+    Line.DebugLog = parser.isSet(debugLog);
     return std::nullopt;
 }
 
@@ -791,7 +846,7 @@ int runPlayerProgram(int argc, char **argv)
     control.Advise(&pageEvents);
 
     // What the program tells on stderr: each shown problem's load messages,
-    // and at the end the problem's debug log.
+    // and at the end, with --debug-log, the problem's debug log.
     bool displayed = false, loadError = false;
     // Requests wait until the first problem (or the load-error page) has
     // been painted.
@@ -846,7 +901,11 @@ int runPlayerProgram(int argc, char **argv)
     };
     window->OnClosing = [&](TTarnwellX &c) {
         // The problem's debug log (what authors read to find a failing
-        // object) goes to stderr.
+        // object) goes to stderr when asked for: it holds the correct
+        // answers, which a student running the player in a terminal must
+        // not read there.
+        if (!given.DebugLog)
+            return;
         if (const TZynProblem *p = c.Problem())
             for (const QString &line : p->Log())
                 writeErr(QStringLiteral("log: ") + line);

@@ -6,7 +6,7 @@
 //
 //   player [--page FILE|URL] [--param Name=Value]... [PATH]
 //          [--script] [--manual-clock] [--homework] [--review-data FILE]
-//          [--quit-after MS]
+//          [--quit-after MS] [--debug-log]
 #pragma once
 
 #include "player/TarnwellInterface.h"

@@ -429,12 +429,24 @@ void TZynPrinter::DrawPage(QPainter &Painter, double Scale, int Index)
     Painter.restore();
 }
 
+bool TZynPrinter::ChoosePrinter(PrinterQuestion Question)
+{
+    if (!FPrompt || !FPrompt->ChoosePrinter(Printer(), Question))
+        return false;
+    FPrintedFile.clear();
+    return true;
+}
+
 bool TZynPrinter::Print()
 {
     // Without a printer to print on (none installed, no file chosen) the
-    // print dialog asks for one first, and the pages are built for it.
-    if (!Printer().HasDestination()) {
-        if (!FPrompt || !FPrompt->ChoosePrinter(Printer(), PrinterQuestion::Print))
+    // print dialog asks for one first, and the pages are built for it. Each
+    // printout into a file is a file of its own: the file an earlier one
+    // went into is not printed over unasked, the dialog asks again.
+    const bool printedOver = !FPrintedFile.isEmpty() && Printer().PrintsToPdf()
+                             && Printer().OutputFileName() == FPrintedFile;
+    if (!Printer().HasDestination() || printedOver) {
+        if (!ChoosePrinter(PrinterQuestion::Print))
             return false;
         Prepare();
     }
@@ -453,6 +465,7 @@ bool TZynPrinter::Print()
         throw;
     }
     painter.end();
+    FPrintedFile = Printer().PrintsToPdf() ? Printer().OutputFileName() : QString();
     return true;
 }
 
@@ -482,7 +495,7 @@ QImage TZynPrinter::RenderPage(int Index, double Scale)
 
 void TZynPrinter::PrintProblem()
 {
-    if (!FPrompt || !FPrompt->ChoosePrinter(Printer(), PrinterQuestion::Print))
+    if (!ChoosePrinter(PrinterQuestion::Print))
         return;
     Prepare();
     Print();
@@ -500,7 +513,7 @@ void TZynPrinter::PreviewProblem()
 void TZynPrinter::PrintAssignment(const std::vector<TZynProblem *> &Problems, TfrmPrintLoadProgress *Progress,
                                   bool Preview)
 {
-    if (!Preview && (!FPrompt || !FPrompt->ChoosePrinter(Printer(), PrinterQuestion::Print)))
+    if (!Preview && !ChoosePrinter(PrinterQuestion::Print))
         return;
     struct End {
         TZynPrinter &P;

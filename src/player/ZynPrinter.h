@@ -30,6 +30,7 @@
 
 class PagePrinter;
 class Prompt;
+enum class PrinterQuestion;
 class QImage;
 class QPainter;
 class QPicture;
@@ -128,8 +129,12 @@ public:
     // Draws page Index (problem pages, then answer pages) on a painter at a
     // scale, with the header and the footer, in the painter device's units.
     void DrawPage(QPainter &Painter, double Scale, int Index);
+    // The print dialog (the prompt's printer question) for the printer;
+    // false when it was cancelled.
+    bool ChoosePrinter(PrinterQuestion Question);
     // Every problem page, then every answer page, each on a sheet; false
-    // when there was no printer to print on and none was chosen.
+    // when there was no printer to print on and none was chosen. A file
+    // printed into before is asked about again, as is no printer.
     bool Print();
     // The scale at which a page fits Width x Height screen pixels.
     double GetFitScale(int Width, int Height) const;
@@ -200,4 +205,6 @@ private:
     bool FAssignment = false;
     std::vector<TZynProblem *> FProblems;
     QString FTempFolder;
+    // The file the last printout went into, until a printer is chosen.
+    QString FPrintedFile;
 };

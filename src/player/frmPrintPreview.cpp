@@ -173,7 +173,7 @@ void TfrmPrintPreview::ZoomChange()
 void TfrmPrintPreview::SelectPrinterClick()
 {
     Prompt *prompt = FPrinter ? FPrinter->GetPrompt() : nullptr;
-    if (!prompt || !prompt->ChoosePrinter(FPrinter->Printer(), PrinterQuestion::Setup))
+    if (!prompt || !FPrinter->ChoosePrinter(PrinterQuestion::Setup))
         return;
     ShowPrinterName();
     try {

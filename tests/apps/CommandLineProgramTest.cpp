@@ -91,14 +91,86 @@ TEST(CommandLineProgram, ExitCodesAndMessages)
 
 TEST(CommandLineProgram, HelpTellsTheOptionalPathPagesAndRunSh)
 {
-    const PlayerRun r = runPlayer({QStringLiteral("--help")});
-    EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_TRUE(r.Out.startsWith(QLatin1String("Usage: player [options] [path]\n       ./run.sh [options] [path]")))
-        << r.Out.toStdString();
-    EXPECT_FALSE(r.Out.contains(QLatin1String(TARNWELL_PLAYER_PROGRAM))) << "not the build folder's path";
-    EXPECT_TRUE(r.Out.contains(QLatin1String(".html or .htm is read as a page")));
-    EXPECT_TRUE(r.Out.contains(QLatin1String("Optional")));
-    EXPECT_TRUE(r.Out.contains(QLatin1String("--review-data")));
+    // --help-all, which --help lists, tells the same and the window-system
+    // options the player takes as well; either ends the run at once.
+    for (const QString &option : {QStringLiteral("--help"), QStringLiteral("--help-all")}) {
+        const PlayerRun r = runPlayer({option, Examples + "sale-price.xml"});
+        const std::string what = option.toStdString() + "\n" + r.Out.toStdString() + r.Errors.toStdString();
+        EXPECT_EQ(r.ExitCode, 0) << what;
+        EXPECT_TRUE(r.Errors.isEmpty()) << what;
+        EXPECT_TRUE(
+            r.Out.startsWith(QLatin1String("Usage: player [options] [path]\n       ./run.sh [options] [path]")))
+            << what;
+        EXPECT_FALSE(r.Out.contains(QLatin1String(TARNWELL_PLAYER_PROGRAM))) << "not the build folder's path";
+        EXPECT_TRUE(r.Out.contains(QLatin1String(".html or .htm is read as a page"))) << what;
+        EXPECT_TRUE(r.Out.contains(QLatin1String("Optional"))) << what;
+        for (const char *o : {"--review-data", "--debug-log", "--help-all"})
+            EXPECT_TRUE(r.Out.contains(QLatin1String(o))) << o << "\n" << what;
+        for (const char *o : {"--platform <name>", "--display <name>"})
+            EXPECT_EQ(r.Out.contains(QLatin1String(o)), option == QLatin1String("--help-all")) << o << "\n" << what;
+    }
+}
+
+// A command line that names one thing twice is refused as two problems
+// are, and a word of Qt's style (one dash) is named as it was written;
+// --param alone adds up.
+TEST(CommandLineProgram, ARepeatedOptionAndAnOptionOfQtsStyleAreRefusedByName)
+{
+    const QString page = Examples + "sale-price.html", other = Examples + "grapher.html";
+    const struct {
+        QStringList Args;
+        QString Said;
+    } cases[] = {
+        {{"--page", page, "--page", other},
+         QStringLiteral("give --page once, not %1 and %2").arg(page, other)},
+        {{"--page=" + page, "--page", page}, QStringLiteral("give --page once, not %1 and %1").arg(page)},
+        {{"--quit-after", "300", page, "--quit-after", "5000"}, "give --quit-after once, not 300 and 5000"},
+        {{"--review-data", "a.xml", "--review-data", "b.xml", page}, "give --review-data once, not a.xml and b.xml"},
+        {{"--homework", page, "--homework"}, "give --homework once"},
+        {{"--script", "--script"}, "give --script once"},
+        {{"-style", "fusion", page}, "Unknown option '-style'"},
+        {{"-help"}, "Unknown option '-help'"},
+        {{"-reverse", "--help"}, "Unknown option '-reverse'"},
+        {{"--page", page, "-page", other}, "Unknown option '-page'"},
+    };
+    for (const auto &c : cases) {
+        const PlayerRun r = runPlayer(c.Args);
+        const std::string what = c.Args.join(' ').toStdString() + "\n" + r.Errors.toStdString();
+        EXPECT_EQ(r.ExitCode, 2) << what;
+        EXPECT_EQ(r.Errors, QStringLiteral("player: %1; see --help\n").arg(c.Said)) << what;
+        EXPECT_TRUE(r.Out.isEmpty()) << what;
+    }
+    // The values of options are not options, --param adds up and Qt's own
+    // -platform is taken with its value.
+    const PlayerRun r = runPlayer({"-platform", "offscreen", "--param", "BannerTitle=-week", "--param",
+                                   "ShowVideo=false", "--quit-after", "300", Examples + "sale-price.xml"});
+    EXPECT_EQ(r.ExitCode, 0) << r.Errors.toStdString();
+    EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.toStdString();
+}
+
+// The problem's debug log holds the correct answers of the checks that
+// failed: it is written to stderr for an author who asks for it, never for
+// a student who only runs the player. What the load says is said all the
+// same (OffscreenRunsKeepStderrToTheAuthorsMessages).
+TEST(CommandLineProgram, TheDebugLogIsWrittenOnlyWhenAskedFor)
+{
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "--debug-log" : "without --debug-log");
+        TestServer server;
+        ScriptedPlayer p(server, QStringList{Examples + "expand-product.xml"}
+                                     + (asked ? QStringList{"--debug-log"} : QStringList{}));
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        act(p, {{"op", "key"}, {"name", "P1"}, {"text", "7"}});
+        QStringList boxes;
+        act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        EXPECT_EQ(p.Request({{"op", "quit"}}).value("ok"), true);
+        EXPECT_EQ(p.Finish(), 0);
+        const QString errors = p.Errors();
+        const QStringList log = linesStarting(errors, QStringLiteral("log: "));
+        EXPECT_EQ(errors.contains(QLatin1String("Correct  Expr: Subtract[Add[Power[x,2],x],6]")), asked)
+            << errors.toStdString();
+        EXPECT_EQ(log.isEmpty(), !asked) << errors.toStdString();
+    }
 }
 
 TEST(CommandLineProgram, WithoutADisplayAnswersTheCommandLineAndSaysHowToGetOne)
@@ -121,6 +193,7 @@ TEST(CommandLineProgram, WithoutADisplayAnswersTheCommandLineAndSaysHowToGetOne)
         QString Said;        // a failed start: all it says
     } cases[] = {
         {{"--help"}, none, 0, "Usage: player [options] [path]\n", QString()},
+        {{"--help-all"}, none, 0, "Usage: player [options] [path]\n", QString()},
         {{"--bogus"}, none, 2, QString(), "player: Unknown option 'bogus'; see --help"},
         {{"/nonexistent/problem.xml"}, none, 2, QString(), "player: no such file: /nonexistent/problem.xml; see --help"},
         {{"--page", "/nonexistent/page.html"}, none, 2, QString(), "player: no such page: /nonexistent/page.html"},
@@ -231,6 +304,15 @@ TEST(CommandLineProgram, TheReadmesOptionsAndServerCommandsAreAccepted)
     for (const QString &o : std::as_const(options))
         EXPECT_TRUE(taken.contains(o)) << "the README names --" << o.toStdString()
                                        << ", which the player does not take";
+    // And its option table (the rows whose first cell is an option) tells
+    // every option the player takes.
+    QSet<QString> tabled;
+    for (const QString &line : lines)
+        if (line.startsWith(QLatin1String("| `-")))
+            for (const QRegularExpressionMatch &m : option.globalMatch(line.section(QLatin1Char('|'), 1, 1)))
+                tabled.insert(m.captured(1));
+    for (const QString &o : std::as_const(taken))
+        EXPECT_TRUE(tabled.contains(o)) << "the README's option table leaves out --" << o.toStdString();
 
     QTemporaryDir logs;
     for (QStringList words : std::as_const(serverCommands)) {
@@ -257,6 +339,55 @@ TEST(CommandLineProgram, TheReadmesOptionsAndServerCommandsAreAccepted)
         EXPECT_TRUE(out.startsWith("PORT ")) << what << "\n" << server.readAllStandardError().toStdString();
         server.kill();
         server.waitForFinished(5000);
+    }
+}
+
+// ./run.sh plays the example page when it is given nothing to play, but
+// not when only the help is asked for. Run here in a copy of the project
+// whose set-up, build and player stand in for the real ones (the player
+// says what it was given).
+TEST(CommandLineProgram, RunShAddsTheExamplePageOnlyWhenThereIsSomethingToPlay)
+{
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    for (const char *d : {"scripts", "bin", "build-release/apps/player"})
+        ASSERT_TRUE(dir.mkpath(QLatin1String(d)));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARNWELL_SOURCE_DIR "/run.sh"), dir.filePath(QStringLiteral("run.sh"))));
+    const auto script = [&](const char *Path, const char *Text) {
+        QFile f(dir.filePath(QLatin1String(Path)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Text);
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    script("scripts/setup", "#!/bin/sh\n");
+    script("bin/cmake", "#!/bin/sh\n");
+    script("build-release/apps/player/player", "#!/bin/sh\necho \"$@\"\n");
+    const QString example = QStringLiteral("--page %1/examples/price-elasticity.html").arg(dir.absolutePath());
+    const struct {
+        QStringList Args;
+        QString Given;
+    } cases[] = {
+        {{"--help-all"}, "--help-all"},
+        {{"--help"}, "--help"},
+        {{"-h", "--quit-after", "300"}, "-h --quit-after 300"},
+        {{}, example},
+        {{"--quit-after", "300"}, example + " --quit-after 300"},
+        {{"a.html"}, "--page a.html"},
+        {{"a.xml", "--debug-log"}, "a.xml --debug-log"},
+    };
+    for (const auto &c : cases) {
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value("PATH"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        run.setProcessEnvironment(env);
+        run.setWorkingDirectory(root.path());
+        run.start(QStringLiteral("bash"), QStringList{dir.filePath(QStringLiteral("run.sh"))} + c.Args);
+        ASSERT_TRUE(run.waitForFinished(60000));
+        const std::string what = c.Args.join(' ').toStdString() + "\n" + run.readAllStandardError().toStdString();
+        EXPECT_EQ(run.exitCode(), 0) << what;
+        EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()).trimmed(), c.Given) << what;
     }
 }
 

@@ -704,6 +704,52 @@ TEST(ControlProgram, ThePreviewClosesWithoutPrintingAndTheCallThatOpenedItReplie
     EXPECT_TRUE(QDir(player.TempFolder()).entryList({QStringLiteral("SYRX*")}, QDir::Dirs).isEmpty());
 }
 
+TEST(ControlProgram, EachPrintoutIsAFileOfItsOwn)
+{
+    // The preview's Print after an earlier printout, and the Print that the
+    // end of input presses in a preview left open, each ask for a printer:
+    // a new file, named on a "printer" line of its own, and the earlier
+    // printouts stay as they were printed.
+    TestServer server;
+    QTemporaryDir prints;
+    ScriptedPlayer player(server, {QStringLiteral(TARNWELL_SOURCE_DIR "/examples/sale-price.xml")});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    EXPECT_EQ(player.Result({{"op", "printdir"}, {"path", prints.path()}}), QJsonValue::Null);
+    const auto answer = [&](const char *Text) {
+        for (int i = 0; i < 3; ++i)
+            player.Result({{"op", "key"}, {"name", "SALE"}, {"key", "Backspace"}});
+        player.Result({{"op", "key"}, {"name", "SALE"}, {"text", Text}});
+    };
+    const QJsonObject preview{{"op", "call"}, {"name", "PrintProblem"}, {"args", QJsonArray{"preview"}}};
+    QStringList files;
+    for (const char *typed : {"111", "222"}) {
+        answer(typed);
+        answerPromptOf(player, preview, QStringLiteral("printpreview"), QStringLiteral("Print"));
+        QJsonObject printer;
+        ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.contains("printer"); }, &printer, 20000))
+            << typed << "\n" << player.Dump().toStdString();
+        files.append(printer.value("printer").toString());
+    }
+    answer("333");
+    player.Send({{"id", 9200}, {"op", "call"}, {"name", "PrintProblem"}, {"args", QJsonArray{"preview"}}});
+    ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("kind") == QLatin1String("printpreview"); }))
+        << player.Dump().toStdString();
+    EXPECT_EQ(player.Finish(), 0) << player.Dump().toStdString();
+    QJsonObject printer;
+    ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.contains("printer"); }, &printer, 0))
+        << "the end of input printed the preview\n" << player.Dump().toStdString();
+    files.append(printer.value("printer").toString());
+
+    EXPECT_EQ(QDir(prints.path()).entryList(QDir::Files).size(), 3);
+    const char *typed[] = {"111", "222", "333"};
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString text = pdfText(files[i]);
+        for (qsizetype j = 0; j < files.size(); ++j)
+            EXPECT_EQ(text.contains(QLatin1String(typed[j])), i == j)
+                << files[i].toStdString() << " and " << typed[j] << ":\n" << text.toStdString();
+    }
+}
+
 TEST(ControlProgram, ReviewDataHoldsWhatWasTypedSinceTheLastCheck)
 {
     // The page reads the review data after the student typed, without a

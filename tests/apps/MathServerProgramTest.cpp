@@ -2,7 +2,7 @@
 // private configuration folder that points it at the local test server: the
 // math requests reach the server, and a server that fails (an error status,
 // a reset connection, a reply held past the time-out) gives the error texts
-// in the problem's log, which the program writes to stderr.
+// in the problem's log, which the program writes to stderr (--debug-log).
 #include "PlayerProgram.h"
 #include "support/TestServer.h"
 
@@ -22,7 +22,7 @@ PlayerRun runPlayer(const TestServer &server, int timeOut)
     const PlayerProgramSettings settings(server.MathServer(), timeOut);
     return RunPlayerToEnd(settings.Environment(),
                           {QStringLiteral(TARNWELL_SOURCE_DIR "/examples/math-server.xml"), QStringLiteral("--quit-after"),
-                           QStringLiteral("300")},
+                           QStringLiteral("300"), QStringLiteral("--debug-log")},
                           180000);
 }
 
