@@ -3,6 +3,7 @@
 // tries that it shows is read from the document itself and run through the
 // real answer language, in examples/sale-price.xml built through the
 // player's composition root, as the reference says.
+#include "DocTables.h"
 #include "HostedExample.h"
 
 #include "answer/ZynOrderedPairData.h"
@@ -20,67 +21,14 @@
 
 namespace {
 
-struct Table {
-    QStringList header;
-    QList<QStringList> rows;
-};
-
-// The cells of a table line, "\|" kept as a bar inside a cell.
-QStringList cells(const QString &Line)
-{
-    QStringList out;
-    QString cell;
-    for (qsizetype i = 1; i < Line.size(); ++i) {
-        if (Line[i] == QLatin1Char('\\') && i + 1 < Line.size() && Line[i + 1] == QLatin1Char('|')) {
-            cell += QLatin1Char('|');
-            ++i;
-        } else if (Line[i] == QLatin1Char('|')) {
-            out << cell.trimmed();
-            cell.clear();
-        } else {
-            cell += Line[i];
-        }
-    }
-    return out;
-}
-
-// Every table of the reference, in order.
-QList<Table> referenceTables()
-{
-    QFile f(QStringLiteral(TARNWELL_SOURCE_DIR "/docs/answer-language.md"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QList<Table> tables;
-    bool inTable = false;
-    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QLatin1Char('|'))) {
-            inTable = false;
-            continue;
-        }
-        if (!inTable) {
-            inTable = true;
-            tables.append({cells(line), {}});
-        } else if (!line.startsWith(QLatin1String("|---"))) {
-            tables.last().rows.append(cells(line));
-        }
-    }
-    return tables;
-}
-
 QList<QStringList> rowsOf(const QStringList &Header)
 {
-    QList<QStringList> rows;
-    for (const Table &t : referenceTables())
-        if (t.header == Header)
-            rows += t.rows;
-    return rows;
+    return DocTableRows(QStringLiteral("answer-language.md"), Header);
 }
 
-// A cell written as code: its text without the backticks.
 QString code(const QString &Cell)
 {
-    if (Cell.size() >= 2 && Cell.startsWith(QLatin1Char('`')) && Cell.endsWith(QLatin1Char('`')))
-        return Cell.mid(1, Cell.size() - 2);
-    return Cell;
+    return DocCode(Cell);
 }
 
 // A value written as the reference writes it: true/false, "text", [a, b],

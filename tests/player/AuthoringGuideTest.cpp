@@ -3,13 +3,13 @@
 // enforceformatting calls right or wrong are checked so by a field built
 // through the player's composition root, and every member its tables give
 // the grapher's rules is one the drawn objects of that kind answer.
+#include "DocTables.h"
 #include "HostedExample.h"
 
 #include "graphobjects/ZynXYGraphEditCurve.h"
 #include "graphobjects/ZynXYGraphEditLine.h"
 #include "graphobjects/ZynXYGraphEditShapes.h"
 
-#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
@@ -18,43 +18,14 @@
 
 namespace {
 
-QStringList cells(const QString &Line)
-{
-    QStringList out = Line.split(QLatin1Char('|'));
-    out.removeFirst();
-    out.removeLast();
-    for (QString &c : out)
-        c = c.trimmed();
-    return out;
-}
-
-// The rows of every table of the guide whose header is Header.
 QList<QStringList> rowsOf(const QStringList &Header)
 {
-    QFile f(QStringLiteral(TARNWELL_SOURCE_DIR "/docs/authoring.md"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QList<QStringList> rows;
-    bool in = false, taken = false;
-    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QLatin1Char('|'))) {
-            in = false;
-            continue;
-        }
-        if (!in) {
-            in = true;
-            taken = cells(line) == Header;
-        } else if (taken && !line.startsWith(QLatin1String("|---"))) {
-            rows.append(cells(line));
-        }
-    }
-    return rows;
+    return DocTableRows(QStringLiteral("authoring.md"), Header);
 }
 
 QString code(const QString &Cell)
 {
-    if (Cell.size() >= 2 && Cell.startsWith(QLatin1Char('`')) && Cell.endsWith(QLatin1Char('`')))
-        return Cell.mid(1, Cell.size() - 2);
-    return Cell;
+    return DocCode(Cell);
 }
 
 // The names a cell writes as code ("`XMinPt`, `XMaxPt` (and `.x`, `.y`)"),

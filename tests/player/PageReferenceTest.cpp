@@ -4,6 +4,7 @@
 // arguments, and every row of the reference names one the player has. The
 // defaults it gives are what a fresh player reads, and the scrambling byte
 // it names is the one the posts use.
+#include "DocTables.h"
 #include "engine/EngineTestSupport.h"
 #include "player/ServerReply.h"
 #include "player/TarnwellInterface.h"
@@ -18,11 +19,6 @@
 
 namespace {
 
-struct Table {
-    QStringList header;
-    QList<QStringList> rows;
-};
-
 QString reference()
 {
     QFile f(QStringLiteral(TARNWELL_SOURCE_DIR "/docs/page-reference.md"));
@@ -30,41 +26,19 @@ QString reference()
     return QString::fromUtf8(f.readAll());
 }
 
-QStringList cells(const QString &Line)
-{
-    QStringList out = Line.split(QLatin1Char('|'));
-    out.removeFirst();
-    out.removeLast();
-    for (QString &c : out)
-        c = c.trimmed();
-    return out;
-}
-
 // The rows of every table whose header starts with First.
 QList<QStringList> rowsOf(const QString &First)
 {
     QList<QStringList> rows;
-    bool in = false, taken = false;
-    for (const QString &line : reference().split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QLatin1Char('|'))) {
-            in = false;
-            continue;
-        }
-        if (!in) {
-            in = true;
-            taken = cells(line).value(0) == First;
-        } else if (taken && !line.startsWith(QLatin1String("|---"))) {
-            rows.append(cells(line));
-        }
-    }
+    for (const DocTable &t : DocTables(QStringLiteral("page-reference.md")))
+        if (t.Header.value(0) == First)
+            rows += t.Rows;
     return rows;
 }
 
 QString code(const QString &Cell)
 {
-    if (Cell.size() >= 2 && Cell.startsWith(QLatin1Char('`')) && Cell.endsWith(QLatin1Char('`')))
-        return Cell.mid(1, Cell.size() - 2);
-    return Cell;
+    return DocCode(Cell);
 }
 
 // `0x1f` or `-514`.
