@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QList>
+#include <QRegularExpression>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -85,6 +86,13 @@ QString authorMessage(const QString &message)
         return QStringLiteral("Elements are nested more than %1 levels deep; the document cannot be read.")
             .arg(limit);
     }
+    // An entity of HTML or of the answer language written as it is: the
+    // author is told how to write its text.
+    static const QRegularExpression undeclared(QStringLiteral("^Entity '([^']+)' not defined$"));
+    if (const QRegularExpressionMatch m = undeclared.match(message); m.hasMatch())
+        return QStringLiteral("Entity '%1' not defined; the document cannot be read (the text &%1; is written "
+                              "&amp;%1;)")
+            .arg(m.captured(1));
     return message;
 }
 
@@ -132,6 +140,21 @@ void onError(void *, xmlErrorPtr error)
             QList<qsizetype> starts;
             issue.sourceText = sourceLine(*it, starts, error->line, error->int2);
         }
+    }
+    // A reference to an entity nobody declared has no text: libxml2 reads on
+    // without it (the DTD it cannot see might declare it), and "6 &div; 4"
+    // would be read as "6  4". No reader may take the document for what it
+    // does not say, so the reference refuses it as a well-formedness error
+    // does.
+    // The refusal names the line: the reader that is refused the document
+    // may show nothing of the issues before it.
+    if (error->code == XML_WAR_UNDECLARED_ENTITY && state->ctxt) {
+        issue.severity = XmlParseIssue::Severity::Fatal;
+        state->ctxt->wellFormed = 0;
+        state->ctxt->disableSAX = 1;
+        if (state->firstFatal.isEmpty())
+            state->firstFatal =
+                (issue.line > 0 ? QStringLiteral("line %1: ").arg(issue.line) : QString()) + issue.message;
     }
     if (issue.severity == XmlParseIssue::Severity::Fatal && state->firstFatal.isEmpty())
         state->firstFatal = issue.message;
@@ -592,9 +615,8 @@ XmlDocument XmlParser::parseBytes(const QByteArray &given, bool ignoreDeclaredEn
     // Internal entities are replaced by their text (within libxml2's limits
     // on expansion); external ones are never loaded. A reference to an
     // entity nobody declared (allowed, with a warning, where a DTD that is
-    // not read might declare it) leaves nothing in the tree: as a node it
-    // would be written out as the reference again, text no reader without
-    // that DTD can parse. So the tree holds no references at all.
+    // not read might declare it) refuses the document (see onError): the
+    // tree holds no references at all.
     int options = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_NOENT;
     const bool validating = FValidating && FResolver;
     if (validating)

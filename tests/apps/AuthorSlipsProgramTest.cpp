@@ -304,3 +304,49 @@ TEST(AuthorSlipsProgram, TestGradingLeavesAnAnswerThatCannotBeCheckedUngradedAnd
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0);
 }
+
+// The answer language's "&div;" written as it stands in a document is a
+// reference to an entity the DTD never declares: its text cannot be had, so
+// the document is refused at load, told with the file and the line, and not
+// played as "6  4" (which is 24). Written "&amp;div;" it is the sign it
+// means: 6 ÷ 4 is 1.5.
+TEST(AuthorSlipsProgram, AnEntityNobodyDeclaredRefusesTheDocumentAndIsNeverReadAsNothing)
+{
+    const QString fixture = Fixtures + QStringLiteral("undeclared-entity.xml");
+    {
+        TestServer server;
+        ScriptedPlayer p(server, {fixture});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")),
+                  QStringList{QStringLiteral("[Error] %1: line 8: Entity 'div' not defined; the document cannot be "
+                                             "read (the text &div; is written &amp;div;)")
+                                  .arg(fixture)})
+            << p.Errors().toStdString();
+        EXPECT_TRUE(p.Result({{"op", "widget"}, {"name", "pnlLoadError"}}).toObject().value("visible").toBool());
+        EXPECT_EQ(p.Get("ProblemState").toString(), QString()) << "no problem is played";
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 1);
+    }
+
+    QTemporaryDir dir;
+    const QString file = written(
+        dir, "entity.xml",
+        document(R"(<field name="S1" rule="numeric" maxtries="3"><solution><expr>6 &amp;div; 4</expr></solution></field>)",
+                 R"(<control br="0">S1</control>)"));
+    TestServer server;
+    ScriptedPlayer p(server, {file});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")), QStringList{}) << p.Errors().toStdString();
+    QStringList boxes;
+    act(p, {{"op", "key"}, {"name", "S1"}, {"text", "24"}}, &boxes);
+    act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput")) << boxes.join(" | ").toStdString();
+    EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
+    act(p, {{"op", "key"}, {"name", "S1"}, {"key", "Backspace"}}, &boxes);
+    act(p, {{"op", "key"}, {"name", "S1"}, {"key", "Backspace"}}, &boxes);
+    act(p, {{"op", "key"}, {"name", "S1"}, {"text", "1.5"}}, &boxes);
+    act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join(" | ").toStdString();
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+}

@@ -491,7 +491,7 @@ TEST(DataFolder, EnvironmentFirst)
         qputenv("TARNWELL_DATA", saved);
 }
 
-TEST(XmlParser, EntitiesAreTextInTheTreeAndUnresolvedOnesAreDropped)
+TEST(XmlParser, EntitiesAreTextInTheTreeAndUndeclaredOnesRefuseTheDocument)
 {
     XmlParser parser;
     parser.setValidating(true);
@@ -499,10 +499,10 @@ TEST(XmlParser, EntitiesAreTextInTheTreeAndUnresolvedOnesAreDropped)
     QStringList issues;
     parser.setIssueHandler([&issues](const XmlParseIssue &issue) { issues.append(issue.message); });
     XmlDocument doc = parser.parse("<!DOCTYPE r SYSTEM \"missing.dtd\" [<!ENTITY e \"<b>E</b>\">]>"
-                                   "<r a=\"&#65;\">&e;<c>&unknown;x</c></r>");
-    // The reference no DTD declared is reported and leaves nothing behind:
-    // written out, the element reads back without that DTD.
-    EXPECT_EQ(issues, QStringList{QStringLiteral("Entity 'unknown' not defined")});
+                                   "<r a=\"&#65;\">&e;<c>x</c></r>");
+    EXPECT_TRUE(issues.isEmpty()) << issues.join('\n').toStdString();
+    // The tree holds the entity's text, no reference: written out, the
+    // element reads back without the DTD.
     EXPECT_EQ(doc.documentElement().toXml(), QStringLiteral("<r a=\"A\"><b>E</b><c>x</c></r>"));
     EXPECT_NO_THROW(XmlParser().parse(doc.documentElement().toXml().toUtf8()));
     // Nor does a copy of it hold one.
@@ -512,6 +512,45 @@ TEST(XmlParser, EntitiesAreTextInTheTreeAndUnresolvedOnesAreDropped)
         root.appendCopy(n);
     EXPECT_EQ(root.toXml(), QStringLiteral("<t><b>E</b><c>x</c></t>"));
     EXPECT_NO_THROW(XmlParser().parse(target.toXml()));
+
+    // A reference nobody declared has no text to read: "6 &div; 4" must not
+    // be read as "6  4". The document is refused, with the line and how the
+    // text is written, whether the DTD could be read or not, in a text or
+    // in an attribute.
+    const char *dtd = "<!ELEMENT r ANY><!ELEMENT c ANY><!ATTLIST c t CDATA #IMPLIED>";
+    const struct {
+        const char *Body;
+        bool DtdRead;
+    } cases[] = {
+        {"<r>\n<c>6 &div; 4</c></r>", false},
+        {"<r>\n<c>6 &div; 4</c></r>", true},
+        {"<r>\n<c t=\"6 &div; 4\"/></r>", false},
+        {"<r>\n<c t=\"6 &div; 4\"/></r>", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Body);
+        XmlParser reader;
+        reader.setValidating(true);
+        reader.setResolver([&](const QString &, QByteArray &content) {
+            content = dtd;
+            return c.DtdRead;
+        });
+        QList<XmlParseIssue> told;
+        reader.setIssueHandler([&told](const XmlParseIssue &issue) { told.append(issue); });
+        const QByteArray text = QByteArray("<!DOCTYPE r SYSTEM \"r.dtd\">") + c.Body;
+        const QString expected =
+            QStringLiteral("Entity 'div' not defined; the document cannot be read (the text &div; is written &amp;div;)");
+        try {
+            reader.parse(text);
+            ADD_FAILURE() << "the document was read";
+        } catch (const XmlParseError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("line 2: ") + expected);
+        }
+        ASSERT_EQ(told.size(), 1);
+        EXPECT_EQ(told[0].message, expected);
+        EXPECT_EQ(told[0].line, 2);
+        EXPECT_EQ(told[0].severity, XmlParseIssue::Severity::Fatal);
+    }
 }
 
 TEST(XmlParser, ReferencesToNulAreLeftOutWithAWarning)

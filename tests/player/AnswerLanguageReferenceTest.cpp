@@ -3,6 +3,7 @@
 // tries that it shows is read from the document itself and run through the
 // real answer language, in examples/sale-price.xml built through the
 // player's composition root, as the reference says.
+#include "DocTables.h"
 #include "HostedExample.h"
 
 #include "answer/ZynOrderedPairData.h"
@@ -14,72 +15,20 @@
 #include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Table {
-    QStringList header;
-    QList<QStringList> rows;
-};
-
-// The cells of a table line, "\|" kept as a bar inside a cell.
-QStringList cells(const QString &Line)
-{
-    QStringList out;
-    QString cell;
-    for (qsizetype i = 1; i < Line.size(); ++i) {
-        if (Line[i] == QLatin1Char('\\') && i + 1 < Line.size() && Line[i + 1] == QLatin1Char('|')) {
-            cell += QLatin1Char('|');
-            ++i;
-        } else if (Line[i] == QLatin1Char('|')) {
-            out << cell.trimmed();
-            cell.clear();
-        } else {
-            cell += Line[i];
-        }
-    }
-    return out;
-}
-
-// Every table of the reference, in order.
-QList<Table> referenceTables()
-{
-    QFile f(QStringLiteral(TARNWELL_SOURCE_DIR "/docs/answer-language.md"));
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    QList<Table> tables;
-    bool inTable = false;
-    for (const QString &line : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
-        if (!line.startsWith(QLatin1Char('|'))) {
-            inTable = false;
-            continue;
-        }
-        if (!inTable) {
-            inTable = true;
-            tables.append({cells(line), {}});
-        } else if (!line.startsWith(QLatin1String("|---"))) {
-            tables.last().rows.append(cells(line));
-        }
-    }
-    return tables;
-}
-
 QList<QStringList> rowsOf(const QStringList &Header)
 {
-    QList<QStringList> rows;
-    for (const Table &t : referenceTables())
-        if (t.header == Header)
-            rows += t.rows;
-    return rows;
+    return DocTableRows(QStringLiteral("answer-language.md"), Header);
 }
 
-// A cell written as code: its text without the backticks.
 QString code(const QString &Cell)
 {
-    if (Cell.size() >= 2 && Cell.startsWith(QLatin1Char('`')) && Cell.endsWith(QLatin1Char('`')))
-        return Cell.mid(1, Cell.size() - 2);
-    return Cell;
+    return DocCode(Cell);
 }
 
 // A value written as the reference writes it: true/false, "text", [a, b],
@@ -117,6 +66,49 @@ public:
     TZynVariable *variable(const char *Name) { return dynamic_cast<TZynVariable *>(p.FindObject(QLatin1String(Name))); }
     TZynInputField *sale() { return dynamic_cast<TZynInputField *>(p.FindObject(QStringLiteral("SALE"))); }
 };
+
+// A one-step problem of the type ProblemType with Objects, written to Dir;
+// its path.
+QString oneStepProblem(const QTemporaryDir &Dir, const QString &ProblemType, const QString &Objects)
+{
+    const QString path = Dir.filePath(QStringLiteral("problem.xml"));
+    QFile doc(path);
+    EXPECT_TRUE(doc.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    doc.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\n"
+                             "<zyn version=\"1.0\"><meta name=\"problemtype\" value=\"%1\"/><objects>\n%2"
+                             "</objects><windows><window name=\"Main\"><step name=\"Q\"><rvxml><document><text>"
+                             "Which?</text></document></rvxml></step></window></windows><layout type=\"full\">"
+                             "<frame window=\"Main\"/></layout><controller><display step=\"Q\"/></controller></zyn>\n")
+                  .arg(ProblemType, Objects)
+                  .toUtf8());
+    return path;
+}
+
+// The values the variable V of the problem at Path takes in Draws drawings
+// (empty when it cannot be drawn), sorted as numbers.
+QStringList valuesDrawn(const QString &Path, int Draws)
+{
+    HostedExample g(Path, 7);
+    EXPECT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    auto *v = dynamic_cast<TZynVariable *>(g.p.FindObject(QStringLiteral("V")));
+    if (!v) {
+        ADD_FAILURE() << "no variable V";
+        return {};
+    }
+    QSet<QString> seen;
+    for (int i = 0; i < Draws; ++i) {
+        v->ResetRandom();
+        try {
+            seen.insert(v->GetValue().ToString());
+        } catch (const TarnwellError &) {
+            return {};
+        }
+    }
+    QStringList values(seen.begin(), seen.end());
+    std::sort(values.begin(), values.end(),
+              [](const QString &a, const QString &b) { return a.toDouble() < b.toDouble(); });
+    return values;
+}
 
 } // namespace
 
@@ -220,4 +212,76 @@ TEST(AnswerLanguageReference, TheGroupExampleDrawsMatchingPositions)
         cities.insert(city);
     }
     EXPECT_EQ(cities.size(), 2) << "both positions come up";
+}
+
+// A multiple choice and a fill-in without maxtries: the type's tries, but
+// never as many as their answers.
+TEST(AnswerLanguageReference, TheTriesOfAChoiceAreThoseOfTheReference)
+{
+    const QList<QStringList> rows = rowsOf({QStringLiteral("problemtype"), QStringLiteral("object"),
+                                            QStringLiteral("answers"), QStringLiteral("tries of the object")});
+    ASSERT_GE(rows.size(), 6);
+    for (const QStringList &row : rows) {
+        ASSERT_EQ(row.size(), 4) << row.join('|').toStdString();
+        SCOPED_TRACE(row.join(QStringLiteral(" | ")).toStdString());
+        const QString kind = code(row[1]);
+        QString items;
+        for (int i = 0; i < row[2].toInt(); ++i)
+            items += kind == QLatin1String("multchoice")
+                         ? QStringLiteral("<answer correct=\"%1\"><rvxml><document><text>%2</text></document></rvxml>"
+                                          "</answer>")
+                               .arg(i == 0 ? 1 : 0)
+                               .arg(i)
+                         : QStringLiteral("<choice value=\"%1\"/>").arg(i);
+        const QString object = kind == QLatin1String("multchoice")
+                                   ? QStringLiteral("<multchoice name=\"C1\">%1</multchoice>").arg(items)
+                                   : QStringLiteral("<fillin name=\"C1\" correct=\"0\">%1</fillin>").arg(items);
+        QTemporaryDir dir;
+        HostedExample g(oneStepProblem(dir, code(row[0]), object), 1);
+        ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+        TZynNamedObject *choice = g.p.FindObject(QStringLiteral("C1"));
+        ASSERT_NE(choice, nullptr);
+        EXPECT_EQ(choice->GetMaxTries(), row[3].toInt());
+    }
+}
+
+// Several constraints put together, and the values a variable takes under
+// them; "none" where nothing is left to draw.
+TEST(AnswerLanguageReference, ConstraintsPutTogetherDrawTheValuesOfTheReference)
+{
+    const QList<QStringList> rows =
+        rowsOf({QStringLiteral("constraints, in order"), QStringLiteral("values drawn")});
+    ASSERT_GE(rows.size(), 5);
+    for (const QStringList &row : rows) {
+        ASSERT_EQ(row.size(), 2) << row.join('|').toStdString();
+        SCOPED_TRACE(row[0].toStdString());
+        QTemporaryDir dir;
+        const QString path = oneStepProblem(
+            dir, QStringLiteral("exercise"),
+            QStringLiteral("<var name=\"V\" type=\"int\" format=\"#\">%1</var>").arg(code(row[0])));
+        const QStringList expected =
+            row[1] == QLatin1String("none") ? QStringList() : row[1].split(QStringLiteral(", "));
+        EXPECT_EQ(valuesDrawn(path, 300), expected);
+    }
+}
+
+// The steps of a drawn number: an int's whole numbers, a real's mask.
+TEST(AnswerLanguageReference, NumbersAreDrawnInTheStepsOfTheReference)
+{
+    const QList<QStringList> rows = rowsOf({QStringLiteral("type"), QStringLiteral("format"), QStringLiteral("bounds"),
+                                            QStringLiteral("values drawn")});
+    ASSERT_GE(rows.size(), 3);
+    for (const QStringList &row : rows) {
+        ASSERT_EQ(row.size(), 4) << row.join('|').toStdString();
+        SCOPED_TRACE(row.join(QStringLiteral(" | ")).toStdString());
+        const QStringList bounds = row[2].split(QStringLiteral(" to "));
+        ASSERT_EQ(bounds.size(), 2);
+        QTemporaryDir dir;
+        const QString path = oneStepProblem(
+            dir, QStringLiteral("exercise"),
+            QStringLiteral("<var name=\"V\" type=\"%1\" format=\"%2\"><constraint><limits><limit type=\"ge\">%3"
+                           "</limit><limit type=\"le\">%4</limit></limits></constraint></var>")
+                .arg(code(row[0]), code(row[1]), bounds[0], bounds[1]));
+        EXPECT_EQ(valuesDrawn(path, 400), row[3].split(QStringLiteral(", ")));
+    }
 }
