@@ -178,7 +178,7 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
         {"a number line's end naming no variable",
          R"(<NumberLine name="LINE"><axis labelspacing="1" min="~LOW" max="6" tickspacing="1"/></NumberLine>
             <nlcursor name="NC1" graph="LINE" format="#" start="0" show="1"><points><pt x="-2" y="0"/></points></nlcursor>)",
-         R"(<control>LINE</control><control br="0">NC1</control>)", "LINE axis min: \"~LOW\" ",
+         R"(<control>LINE</control><control br="0">NC1</control>)", "LINE axis min: \"~LOW\" cannot be worked out: ",
          [](ScriptedPlayer &P, QStringList &Boxes) {
              act(P, {{"op", "key"}, {"name", "LINE"}, {"key", "Left"}}, &Boxes);
              act(P, {{"op", "key"}, {"name", "LINE"}, {"key", "Left"}}, &Boxes);
