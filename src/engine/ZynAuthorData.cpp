@@ -29,6 +29,22 @@ void TZynAuthorData::Expression(const QString &Where, TZynExpression &Holder, st
         std::move(Failed));
 }
 
+void TZynAuthorData::Value(const QString &Where, TZynExpression &Holder, std::function<void()> Failed)
+{
+    Expression(Where, Holder, std::move(Failed));
+    TItem &parse = FItems.back();
+    parse.Try = [&Holder, read = std::move(parse.Try)](const QString &Text) -> QString {
+        if (QString why = read(Text); !why.isEmpty() || Text.trimmed().isEmpty())
+            return why;
+        try {
+            Holder.Evaluate();
+        } catch (const std::exception &e) {
+            return QStringLiteral("cannot be worked out: ") + OneLine(ExceptionMessage(e));
+        }
+        return {};
+    };
+}
+
 void TZynAuthorData::Expression(const QString &Where, const QString &Text, std::function<void()> Failed)
 {
     Item(

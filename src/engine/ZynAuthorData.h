@@ -29,6 +29,10 @@ public:
     // An expression of the answer language, parsed as its holder parses it
     // (with the holder's reference handlers); a blank one is none.
     void Expression(const QString &Where, TZynExpression &Holder, std::function<void()> Failed = {});
+    // An expression whose value the page needs as it is laid out (an axis
+    // bound): parsed as Expression does, then worked out in the problem as
+    // the load leaves it ("cannot be worked out: ..." when that fails).
+    void Value(const QString &Where, TZynExpression &Holder, std::function<void()> Failed = {});
     // An expression text, parsed as a plain expression of the problem.
     void Expression(const QString &Where, const QString &Text, std::function<void()> Failed = {});
     // An index counted from From into Count items of the kind What ("choice"):

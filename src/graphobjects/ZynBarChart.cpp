@@ -4,6 +4,7 @@
 #include "answer/Variant.h"
 #include "answer/ZynExpression.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynProblem.h"
 #include "graphobjects/ChartObjectSupport.h"
 #include "platform/XmlDocument.h"
@@ -247,6 +248,16 @@ void TZynBarChart::LoadFromXML(const XmlNode &Element)
             AddLabel().LoadFromXML(n);
         }
     }
+}
+
+void TZynBarChart::ListAuthorData(TZynAuthorData &Data)
+{
+    Data.Expression(Name() + QStringLiteral(" axis min"), Minimum);
+    Data.Expression(Name() + QStringLiteral(" axis max"), Maximum);
+    Data.Expression(Name() + QStringLiteral(" axis tickspacing"), TickSpacing);
+    for (std::size_t i = 0; i < FBars.size(); ++i)
+        if (FBars[i]->Visible)
+            Data.Expression(QStringLiteral("%1 bar %2 value").arg(Name()).arg(i + 1), FBars[i]->Value);
 }
 
 void TZynBarChart::SaveToXML(XmlNode &Element)

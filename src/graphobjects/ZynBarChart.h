@@ -96,6 +96,8 @@ public:
 
     void LoadFromXML(const XmlNode &Element) override;
     void SaveToXML(XmlNode &Element) override;
+    // The value axis and the values of the bars shown.
+    void ListAuthorData(TZynAuthorData &Data) override;
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
     void UpdateControl(QWidget *View, QWidget *Control, int &Shift) override;
     void Clear() override;

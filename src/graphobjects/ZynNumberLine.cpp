@@ -2,6 +2,7 @@
 
 #include "answer/Variant.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/KivGraphAxis.h"
 #include "objects/ZynEqControls.h"
@@ -98,6 +99,12 @@ void TZynNumberLinePlot::SaveToXML(XmlNode &E) const
     XYSetFlag(E, "intervalnotation", IntervalNotation);
 }
 
+void TZynNumberLinePlot::ListAuthorData(TZynAuthorData &Data, const QString &Where)
+{
+    ListGraphExpression(Data, Where + QStringLiteral(" min"), Minimum, Problem());
+    ListGraphExpression(Data, Where + QStringLiteral(" max"), Maximum, Problem());
+}
+
 // ---- The number line
 
 TZynNumberLine::TZynNumberLine(TZynObjectHolder *Owner)
@@ -176,6 +183,15 @@ void TZynNumberLine::SaveToXML(XmlNode &E)
         XmlNode e = E.appendElement(QStringLiteral("label"));
         label->SaveToXML(e);
     }
+}
+
+void TZynNumberLine::ListAuthorData(TZynAuthorData &Data)
+{
+    ListGraphSetting(Data, Name() + QStringLiteral(" axis min"), Minimum, Problem());
+    ListGraphSetting(Data, Name() + QStringLiteral(" axis max"), Maximum, Problem());
+    ListGraphSetting(Data, Name() + QStringLiteral(" axis tickspacing"), TickSpacing, Problem());
+    for (std::size_t i = 0; i < FPlots.size(); ++i)
+        FPlots[i]->ListAuthorData(Data, QStringLiteral("%1 plot %2").arg(Name()).arg(i + 1));
 }
 
 TKivNumberLine *TZynNumberLine::GetCurrentControl() const

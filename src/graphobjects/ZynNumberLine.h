@@ -34,6 +34,7 @@ public:
     void AddToGraph(TKivCustomGraph &Control) override;
     void SaveToXML(XmlNode &Element) const override;
     void LoadFromXML(const XmlNode &Element) override;
+    void ListAuthorData(TZynAuthorData &Data, const QString &Where) override;
 
 private:
     QString failureHeading(const QString &Setting) const;
@@ -68,6 +69,8 @@ public:
     void SetProblem(TZynProblem *P) override;
     void LoadFromXML(const XmlNode &Element) override;
     void SaveToXML(XmlNode &Element) override;
+    // The axis and the intervals.
+    void ListAuthorData(TZynAuthorData &Data) override;
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
     // The widget spans the text width and is built here, when laid out.
     void SetupItem(QWidget *View, RichControlItem &Item) override;

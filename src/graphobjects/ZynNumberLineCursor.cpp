@@ -189,6 +189,51 @@ TZynPointList::TMatch TZynNumberLineCursor::matchSolution(QString &Why)
     return Points.Match([&](TZynPoint &P) { return FloatEquals(Value, evaluate(P.X), tolerance); }, Why);
 }
 
+bool TZynNumberLineCursor::solutionOutOfReach(QString &Why)
+{
+    double lo = 0, hi = 0;
+    if (TKivCustomGraph *graph = FScreenCursor ? FScreenCursor->GetGraph() : nullptr) {
+        lo = graph->AxisX().Minimum();
+        hi = graph->AxisX().Maximum();
+    } else if (TZynNumberLine *line = GetNumberLine()) {
+        try {
+            lo = evaluate(line->Minimum);
+            hi = evaluate(line->Maximum);
+        } catch (const std::exception &e) {
+            Why = QStringLiteral("the ends of number line %1 cannot be worked out: %2").arg(line->Name(), ExceptionMessage(e));
+            return true;
+        }
+    } else {
+        return false;
+    }
+    if (lo > hi)
+        std::swap(lo, hi);
+    double tolerance = 0;
+    try {
+        tolerance = GetTolerance();
+    } catch (const std::exception &) {
+    }
+    QString first;
+    for (int i = 0; i < Points.Count(); ++i) {
+        double x = 0;
+        try {
+            x = evaluate(Points.GetPoint(i)->X);
+        } catch (const std::exception &) {
+            continue;
+        }
+        // An infinity is placed past its end of the line.
+        if (std::isinf(x) || ((x >= lo || FloatEquals(x, lo, tolerance)) && (x <= hi || FloatEquals(x, hi, tolerance))))
+            return false;
+        if (first.isEmpty())
+            first = FormatValue(x);
+    }
+    if (first.isEmpty())
+        return false;
+    Why = QStringLiteral("the correct value %1 lies beyond the number line, which runs from %2 to %3")
+              .arg(first, FloatToStr(lo), FloatToStr(hi));
+    return true;
+}
+
 void TZynNumberLineCursor::SetProblem(TZynProblem *P)
 {
     TZynInputObject::SetProblem(P);
@@ -495,6 +540,12 @@ int TZynNumberLineCursor::CheckAnswer(TZynControlInfo &Info)
     QString why;
     const TZynPointList::TMatch match = matchSolution(why);
     if (match == TZynPointList::TMatch::Unknown) {
+        FCorrect = false;
+        Score = 0;
+        return NotCheckable(why);
+    }
+    // A student who cannot reach the right value is not told the answer is wrong.
+    if (match == TZynPointList::TMatch::No && solutionOutOfReach(why)) {
         FCorrect = false;
         Score = 0;
         return NotCheckable(why);

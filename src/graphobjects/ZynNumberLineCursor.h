@@ -130,6 +130,10 @@ private:
     // Whether the value is one of the points; Unknown (with Why) when none
     // matches and a point or the tolerance cannot be worked out.
     TZynPointList::TMatch matchSolution(QString &Why);
+    // Whether no correct value can be placed: every one is finite and lies
+    // beyond the ends of the line the student moves the point on (Why says
+    // which and where the line runs).
+    bool solutionOutOfReach(QString &Why);
     double evaluate(TZynExpression &E);
     // Start evaluated; a cursor without a start starts at 0.
     double startValue();

@@ -3,6 +3,7 @@
 #include "answer/Variant.h"
 #include "answer/ZynExpression.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynProblem.h"
 #include "graphobjects/ChartObjectSupport.h"
 #include "platform/XmlDocument.h"
@@ -107,6 +108,12 @@ void TZynPieChart::LoadFromXML(const XmlNode &Element)
             AddPiece().LoadFromXML(n);
         }
     }
+}
+
+void TZynPieChart::ListAuthorData(TZynAuthorData &Data)
+{
+    for (std::size_t i = 0; i < FPieces.size(); ++i)
+        Data.Expression(QStringLiteral("%1 data %2 value").arg(Name()).arg(i + 1), FPieces[i]->Value);
 }
 
 void TZynPieChart::SaveToXML(XmlNode &Element)

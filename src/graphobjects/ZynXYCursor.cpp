@@ -18,6 +18,7 @@
 #include "platform/Prompt.h"
 #include "platform/RichView.h"
 #include "platform/XmlDocument.h"
+#include "utils/Error.h"
 #include "utils/KivMath.h"
 
 #include <QFocusEvent>
@@ -160,6 +161,54 @@ QString TZynXYCursor::FormatValue(double V) const
 double TZynXYCursor::evaluate(TZynExpression &E)
 {
     return EvaluateIn(E, Problem()).ToDouble();
+}
+
+bool TZynXYCursor::solutionOutOfReach(QString &Why)
+{
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (TKivCustomGraph *control = FLiveCursor ? FLiveCursor->GetGraph() : nullptr) {
+        x0 = control->AxisX().Minimum();
+        x1 = control->AxisX().Maximum();
+        y0 = control->AxisY().Minimum();
+        y1 = control->AxisY().Maximum();
+    } else if (TZynXYGraph *graph = GetGraph()) {
+        try {
+            x0 = evaluate(graph->XAxis.Min);
+            x1 = evaluate(graph->XAxis.Max);
+            y0 = evaluate(graph->YAxis.Min);
+            y1 = evaluate(graph->YAxis.Max);
+        } catch (const std::exception &e) {
+            Why = QStringLiteral("the axes of graph %1 cannot be worked out: %2").arg(graph->Name(), ExceptionMessage(e));
+            return true;
+        }
+    } else {
+        return false;
+    }
+    const auto within = [](double V, double A, double B) {
+        if (A > B)
+            std::swap(A, B);
+        return (V >= A || FloatEquals(V, A)) && (V <= B || FloatEquals(V, B));
+    };
+    QString first;
+    for (int i = 0; i < Points.Count(); ++i) {
+        double x = 0, y = 0;
+        try {
+            x = evaluate(Points.GetPoint(i)->X);
+            y = evaluate(Points.GetPoint(i)->Y);
+        } catch (const std::exception &) {
+            continue;
+        }
+        if (within(x, x0, x1) && within(y, y0, y1))
+            return false;
+        if (first.isEmpty())
+            first = QLatin1Char('(') + FormatValue(x) + QLatin1Char(',') + FormatValue(y) + QLatin1Char(')');
+    }
+    if (first.isEmpty())
+        return false;
+    Why = QStringLiteral("the correct point %1 lies outside the graph, whose x axis runs from %2 to %3 and y axis from "
+                         "%4 to %5")
+              .arg(first, FloatToStr(x0), FloatToStr(x1), FloatToStr(y0), FloatToStr(y1));
+    return true;
 }
 
 void TZynXYCursor::SetProblem(TZynProblem *P)
@@ -440,6 +489,12 @@ int TZynXYCursor::CheckAnswer(TZynControlInfo &Info)
         }
         if (match == TZynPointList::TMatch::Yes)
             result = zynRight;
+    }
+    // A student who cannot reach the right point is not told the answer is wrong.
+    if (QString why; result != zynRight && solutionOutOfReach(why)) {
+        FCorrect = false;
+        Score = 0;
+        return NotCheckable(why);
     }
     if (result != zynRight && FLiveCursor)
         if (TKivCustomGraph *g = FLiveCursor->GetGraph())

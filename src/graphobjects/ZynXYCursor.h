@@ -117,6 +117,10 @@ public:
 
 private:
     double evaluate(TZynExpression &E);
+    // Whether no correct point can be plotted: every one lies outside the
+    // axes the student moves the point within (Why says which and where the
+    // axes run).
+    bool solutionOutOfReach(QString &Why);
     void putCursorOn(TZynXYEdit &Box, TZynXYGraphControl &Control);
     // Takes every handler this object installed off the parts, controls and
     // graph it still knows, then forgets them.

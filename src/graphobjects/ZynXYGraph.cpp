@@ -3,6 +3,7 @@
 #include "graphobjects/FrmXYGrapher.h"
 
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "graphobjects/ZynDataGraph.h"
 #include "graphframe/GraphManager.h"
 #include "graphframe/GraphTextObject.h"
@@ -170,6 +171,15 @@ void TZynXYAxisSettings::SaveToXML(XmlNode &E) const
             XYSetAttr(E, "labeloriginenlarged", OriginNames[LabelOriginEnlarged]);
         XYSetFlag(E, "hideticksenlarged", HideTicksEnlarged);
     }
+}
+
+void TZynXYAxisSettings::ListAuthorData(TZynAuthorData &Data, const QString &Where, TZynProblem *Problem)
+{
+    ListGraphSetting(Data, Where + QStringLiteral(" min"), Min, Problem);
+    ListGraphSetting(Data, Where + QStringLiteral(" max"), Max, Problem);
+    ListGraphSetting(Data, Where + QStringLiteral(" tickspacing"), TickSpacing, Problem);
+    if (EnlargedTicks)
+        ListGraphSetting(Data, Where + QStringLiteral(" tickspacingenlarged"), TickSpacingEnlarged, Problem);
 }
 
 // ---- Tick
@@ -416,6 +426,14 @@ void TZynXYGraph::LoadFromXML(const XmlNode &E)
             readDrawObjects(n);
         }
     }
+}
+
+void TZynXYGraph::ListAuthorData(TZynAuthorData &Data)
+{
+    XAxis.ListAuthorData(Data, Name() + QStringLiteral(" xaxis"), Problem());
+    YAxis.ListAuthorData(Data, Name() + QStringLiteral(" yaxis"), Problem());
+    for (std::size_t i = 0; i < FPlots.size(); ++i)
+        FPlots[i]->ListAuthorData(Data, QStringLiteral("%1 plot %2").arg(Name()).arg(i + 1));
 }
 
 void TZynXYGraph::SaveToXML(XmlNode &E)

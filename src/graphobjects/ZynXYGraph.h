@@ -58,6 +58,8 @@ struct TZynXYAxisSettings {
 
     void LoadFromXML(const XmlNode &Element);
     void SaveToXML(XmlNode &Element) const;
+    // The bounds and tick spacings, as Where's ("G1 xaxis").
+    void ListAuthorData(TZynAuthorData &Data, const QString &Where, TZynProblem *Problem);
 };
 
 class TZynXYGraphTick {
@@ -186,6 +188,8 @@ public:
 
     void LoadFromXML(const XmlNode &Element) override;
     void SaveToXML(XmlNode &Element) override;
+    // The axes and the plots.
+    void ListAuthorData(TZynAuthorData &Data) override;
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
     void UpdateControl(QWidget *View, QWidget *Control, int &Shift) override;
     void ClearValue() override;

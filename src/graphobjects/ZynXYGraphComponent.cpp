@@ -3,6 +3,7 @@
 #include "answer/ZynExprObject.h"
 #include "answer/ZynOrderedPairVariantType.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/KivCustomGraph.h"
 #include "graphobjects/ZynSDGrapher.h"
@@ -124,6 +125,26 @@ void EvaluateInto(TZynExpression &Expression, TZynProblem *Problem, double &Valu
     try {
         Value = EvaluateIn(Expression, Problem).ToDouble();
     } catch (const std::exception &) {
+    }
+}
+
+void ListGraphExpression(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem)
+{
+    Expression.SetProblem(Problem);
+    Data.Expression(Where, Expression);
+}
+
+void ListGraphSetting(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem)
+{
+    Expression.SetProblem(Problem);
+    Data.Value(Where, Expression);
+}
+
+void ListGraphPoints(TZynAuthorData &Data, const QString &Where, const TZynXYPointList &Points, TZynProblem *Problem)
+{
+    for (std::size_t i = 0; i < Points.size(); ++i) {
+        ListGraphExpression(Data, QStringLiteral("%1 point %2 x").arg(Where).arg(i + 1), Points[i]->X, Problem);
+        ListGraphExpression(Data, QStringLiteral("%1 point %2 y").arg(Where).arg(i + 1), Points[i]->Y, Problem);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 class TKivCustomGraph;
+class TZynAuthorData;
 class TZynProblem;
 class TZynSDGrapher;
 class TZynXYGraphBase;
@@ -69,6 +70,13 @@ double PairY(const Variant &V);
 double ElementAt(const Variant &V, int J);
 // Sets Value to the expression's value; leaves it unchanged when that fails.
 void EvaluateInto(TZynExpression &Expression, TZynProblem *Problem, double &Value);
+// Lists a graph's expression as Where ("G1 plot 1 fx") for the load to try,
+// parsed as the graph parses it: in Problem, with its own handlers.
+void ListGraphExpression(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem);
+// Lists a setting the graph's axes are built from ("G1 xaxis max"): one that
+// cannot be worked out at the load is told too, as the axis would run
+// elsewhere.
+void ListGraphSetting(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem);
 
 class TZynXYGraphComponent {
 public:
@@ -132,6 +140,8 @@ TZynXYPlotDataPoint *InsertPoint(TZynXYPointList &Points, std::unique_ptr<TZynXY
 void ReadPoints(const XmlNode &Element, const std::function<TZynXYPlotDataPoint *()> &Add, bool FirstOnly = false);
 // Writes one "data" child with a "pt" for every point that is not empty.
 void WritePoints(XmlNode &Element, const TZynXYPointList &Points);
+// Lists the coordinates of the points as Where's ("G1 plot 2 point 3 x").
+void ListGraphPoints(TZynAuthorData &Data, const QString &Where, const TZynXYPointList &Points, TZynProblem *Problem);
 // "{x, y}, {x, y}" cut with "..." once the text is longer than 50 characters.
 QString DescribePoints(const TZynXYPointList &Points);
 

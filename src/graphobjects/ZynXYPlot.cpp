@@ -2,6 +2,7 @@
 
 #include "answer/ZynExprSymbolicVar.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "graphobjects/ZynXYInteraction.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/KivCustomGraph.h"
@@ -242,6 +243,16 @@ void TZynXYPlotFunc::SaveToXML(XmlNode &E) const
     XYSetFlag(E, "customlimits", CustomLimits);
 }
 
+void TZynXYPlotFunc::ListAuthorData(TZynAuthorData &Data, const QString &Where)
+{
+    ListGraphExpression(Data, Where + QStringLiteral(" fx"), Fx, Problem());
+    // Without custom limits the curve spans the axis and the limits are not read.
+    if (CustomLimits) {
+        ListGraphExpression(Data, Where + QStringLiteral(" min"), Min, Problem());
+        ListGraphExpression(Data, Where + QStringLiteral(" max"), Max, Problem());
+    }
+}
+
 // ---- Parametric
 
 TZynXYPlotParam::TZynXYPlotParam(TZynXYGraphBase *Graph)
@@ -302,6 +313,14 @@ void TZynXYPlotParam::SaveToXML(XmlNode &E) const
     XYSetAttr(E, "yt", Yt.Text());
     XYSetAttr(E, "min", Min.Text());
     XYSetAttr(E, "max", Max.Text());
+}
+
+void TZynXYPlotParam::ListAuthorData(TZynAuthorData &Data, const QString &Where)
+{
+    ListGraphExpression(Data, Where + QStringLiteral(" xt"), Xt, Problem());
+    ListGraphExpression(Data, Where + QStringLiteral(" yt"), Yt, Problem());
+    ListGraphExpression(Data, Where + QStringLiteral(" min"), Min, Problem());
+    ListGraphExpression(Data, Where + QStringLiteral(" max"), Max, Problem());
 }
 
 // ---- Linear
@@ -394,6 +413,13 @@ void TZynXYPlotLinear::SaveToXML(XmlNode &E) const
     XYSetAttr(E, "a", A.Text());
     XYSetAttr(E, "b", B.Text());
     XYSetAttr(E, "c", C.Text());
+}
+
+void TZynXYPlotLinear::ListAuthorData(TZynAuthorData &Data, const QString &Where)
+{
+    ListGraphExpression(Data, Where + QStringLiteral(" a"), A, Problem());
+    ListGraphExpression(Data, Where + QStringLiteral(" b"), B, Problem());
+    ListGraphExpression(Data, Where + QStringLiteral(" c"), C, Problem());
 }
 
 // ---- Data
@@ -576,6 +602,11 @@ void TZynXYPlotData::SaveToXML(XmlNode &E) const
     WritePoints(E, FPoints);
 }
 
+void TZynXYPlotData::ListAuthorData(TZynAuthorData &Data, const QString &Where)
+{
+    ListGraphPoints(Data, Where, FPoints, Problem());
+}
+
 // ---- Normal
 
 namespace {
@@ -753,4 +784,16 @@ void TZynXYPlotNormal::SaveToXML(XmlNode &E) const
         if (m.Offset != 0)
             XYSetAttr(n, "offset", QString::number(m.Offset));
     }
+}
+
+void TZynXYPlotNormal::ListAuthorData(TZynAuthorData &Data, const QString &Where)
+{
+    ListGraphExpression(Data, Where + QStringLiteral(" mu"), Mu, Problem());
+    ListGraphExpression(Data, Where + QStringLiteral(" sd"), Sd, Problem());
+    if (CustomLimits) {
+        ListGraphExpression(Data, Where + QStringLiteral(" min"), Min, Problem());
+        ListGraphExpression(Data, Where + QStringLiteral(" max"), Max, Problem());
+    }
+    ListGraphExpression(Data, Where + QStringLiteral(" x1value"), X1Value, Problem());
+    ListGraphExpression(Data, Where + QStringLiteral(" x2value"), X2Value, Problem());
 }

@@ -16,6 +16,7 @@
 
 class TKivGraphFunction;
 class TKivGraphScatter;
+class TZynAuthorData;
 class TZynXYInteraction;
 class TZynPlotMarker;
 enum class TZynLinkKind;
@@ -50,6 +51,9 @@ public:
 
     void SaveToXML(XmlNode &Element) const override;
     void LoadFromXML(const XmlNode &Element) override;
+    // Lists the expressions the plot is drawn from, as Where's ("G1 plot 2"),
+    // for the load to try.
+    virtual void ListAuthorData(TZynAuthorData &Data, const QString &Where) {}
 
     // The plot made from a "type" name; none for a type not in the list.
     static std::unique_ptr<TZynXYPlot> Create(const QString &Type, TZynXYGraphBase *Graph);
@@ -80,6 +84,7 @@ public:
     void AddToGraph(TKivCustomGraph &Control) override;
     void SaveToXML(XmlNode &Element) const override;
     void LoadFromXML(const XmlNode &Element) override;
+    void ListAuthorData(TZynAuthorData &Data, const QString &Where) override;
 };
 
 class TZynXYPlotParam : public TZynXYPlot {
@@ -95,6 +100,7 @@ public:
     void AddToGraph(TKivCustomGraph &Control) override;
     void SaveToXML(XmlNode &Element) const override;
     void LoadFromXML(const XmlNode &Element) override;
+    void ListAuthorData(TZynAuthorData &Data, const QString &Where) override;
 };
 
 class TZynXYPlotLinear : public TZynXYPlot {
@@ -113,6 +119,7 @@ public:
     void AddToGraph(TKivCustomGraph &Control) override;
     void SaveToXML(XmlNode &Element) const override;
     void LoadFromXML(const XmlNode &Element) override;
+    void ListAuthorData(TZynAuthorData &Data, const QString &Where) override;
 };
 
 class TZynXYPlotData : public TZynXYPlot {
@@ -142,6 +149,7 @@ public:
     void AddToGraph(TKivCustomGraph &Control) override;
     void SaveToXML(XmlNode &Element) const override;
     void LoadFromXML(const XmlNode &Element) override;
+    void ListAuthorData(TZynAuthorData &Data, const QString &Where) override;
     void Reset() override { FCache.clear(); }
 
 private:
@@ -179,6 +187,7 @@ public:
     void AddToGraph(TKivCustomGraph &Control) override;
     void SaveToXML(XmlNode &Element) const override;
     void LoadFromXML(const XmlNode &Element) override;
+    void ListAuthorData(TZynAuthorData &Data, const QString &Where) override;
 
 private:
     void drawMarker(TKivCustomGraph &Control, const TZynNormalMarker &M, const QString &Text, double X);

@@ -1,6 +1,7 @@
 #include "graphobjects/ZynXYPlotHistogram.h"
 
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/KivCustomGraph.h"
 #include "graphobjects/ChartDrawing.h"
@@ -143,6 +144,17 @@ void TZynXYPlotHistogram::SaveToXML(XmlNode &E) const
     XYSetFlag(E, "showhistogram", ShowHistogram);
     XYSetAttr(E, "dataarray", DataArray);
     WritePoints(E, FBars);
+}
+
+void TZynXYPlotHistogram::ListAuthorData(TZynAuthorData &Data, const QString &Where)
+{
+    // A bar's "x" and "y" are the edges of its class.
+    ListGraphPoints(Data, Where, FBars, Problem());
+    Data.Name(Where + QStringLiteral(" dataarray"), DataArray, QStringLiteral("array of the problem"),
+              [this](const QString &Name) {
+                  TZynProblem *problem = Problem();
+                  return problem && dynamic_cast<TZynArray *>(problem->FindObject(Name)) != nullptr;
+              });
 }
 
 void TKivPlotHistogramZyn::Draw(Bitmap32 &Bitmap, bool MaskMode, TColor32 MaskColor)

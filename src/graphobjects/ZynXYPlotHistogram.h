@@ -44,6 +44,7 @@ public:
     void AddToGraph(TKivCustomGraph &Control) override;
     void SaveToXML(XmlNode &Element) const override;
     void LoadFromXML(const XmlNode &Element) override;
+    void ListAuthorData(TZynAuthorData &Data, const QString &Where) override;
 
 private:
     TZynXYPointList FBars;

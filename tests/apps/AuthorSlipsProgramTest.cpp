@@ -59,6 +59,20 @@ QJsonArray rectOf(ScriptedPlayer &P, const QString &Name)
     return found.isEmpty() ? QJsonArray{} : found[0].toObject().value("rect").toArray();
 }
 
+// The geometry of the named widget on the page: x, y, width, height.
+QJsonArray geometryOf(ScriptedPlayer &P, const QString &Name)
+{
+    return P.Result({{"op", "widget"}, {"name", Name}}).toObject().value("geometry").toArray();
+}
+
+// The name of the first object a step's text places.
+QString firstControl(const char *Controls)
+{
+    return QRegularExpression(QStringLiteral("<control[^>]*>([^<]+)</control>"))
+        .match(QLatin1String(Controls))
+        .captured(1);
+}
+
 // Picks item Index of the named fill-in's list, as the student does.
 void pickFillIn(ScriptedPlayer &P, const char *Name, int Index, QStringList &Boxes)
 {
@@ -72,7 +86,8 @@ struct Slip {
     const char *Controls;
     // The load's line after "[Error] FILE: " (or "[Warning] FILE: ").
     const char *Line;
-    // The student's answer, which the document's author means to be right.
+    // The student's answer, which the document's author means to be right;
+    // none where the slip is in what the page only shows.
     std::function<void(ScriptedPlayer &, QStringList &)> Answer;
 };
 
@@ -149,6 +164,54 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
          R"(<field name="S1" rule="numeric"><solution><expr>1</expr></solution></field>)",
          R"(<control br="0">S9</control>)", "Step Ask control: \"S9\" names no object of the problem",
          [](ScriptedPlayer &, QStringList &) {}},
+        // Graphs: XY graphs and number lines (their axes and plots, and the
+        // cursors placed on them), pie and bar charts. A slip in what a graph
+        // only shows leaves no answer unjudged (no Answer).
+        {"a number line's end that cannot be read",
+         R"(<NumberLine name="LINE"><axis labelspacing="1" min="-6" max="6+" tickspacing="1"/></NumberLine>
+            <nlcursor name="NC1" graph="LINE" format="#" start="0" show="1"><points><pt x="2" y="0"/></points></nlcursor>)",
+         R"(<control>LINE</control><control br="0">NC1</control>)", "LINE axis max: \"6+\" cannot be read: ",
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             act(P, {{"op", "key"}, {"name", "LINE"}, {"key", "Right"}}, &Boxes);
+             act(P, {{"op", "key"}, {"name", "LINE"}, {"key", "Right"}}, &Boxes);
+         }},
+        {"a number line's end naming no variable",
+         R"(<NumberLine name="LINE"><axis labelspacing="1" min="~LOW" max="6" tickspacing="1"/></NumberLine>
+            <nlcursor name="NC1" graph="LINE" format="#" start="0" show="1"><points><pt x="-2" y="0"/></points></nlcursor>)",
+         R"(<control>LINE</control><control br="0">NC1</control>)", "LINE axis min: \"~LOW\" cannot be worked out: ",
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             act(P, {{"op", "key"}, {"name", "LINE"}, {"key", "Left"}}, &Boxes);
+             act(P, {{"op", "key"}, {"name", "LINE"}, {"key", "Left"}}, &Boxes);
+         }},
+        {"an xy graph's x axis end that cannot be read",
+         R"(<xygraph name="GR" size="large" title="Line" grid="1"><xaxis title="x" min="-5" max="10+" tickspacing="1"/><yaxis title="y" min="-5" max="5" tickspacing="1"/></xygraph>
+            <xycursor name="XC1" graph="GR" format="#" startx="-4" starty="-4" show="1"><points><pt x="2" y="1"/></points></xycursor>)",
+         R"(<control>GR</control><control br="0">XC1</control>)", "GR xaxis max: \"10+\" cannot be read: ",
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             act(P, {{"op", "key"}, {"name", "GR"}, {"key", "Right"}}, &Boxes);
+             act(P, {{"op", "key"}, {"name", "GR"}, {"key", "Up"}}, &Boxes);
+         }},
+        {"an xy graph's function that cannot be read",
+         R"(<xygraph name="GR" size="large" title="Curve"><xaxis min="-5" max="5"/><yaxis min="-5" max="5"/><plot type="function" fx="x^2+" linecolor="clRed"/></xygraph>)",
+         R"(<control>GR</control>)", "GR plot 1 fx: \"x^2+\" cannot be read: ", nullptr},
+        {"an xy graph's function of another variable",
+         R"(<xygraph name="GR" size="large" title="Curve"><xaxis min="-5" max="5"/><yaxis min="-5" max="5"/><plot type="function" fx="x" linecolor="clRed"/><plot type="function" fx="t^2" linecolor="clRed"/></xygraph>)",
+         R"(<control>GR</control>)", "GR plot 2 fx: \"t^2\" cannot be read: ", nullptr},
+        {"a parametric curve's coordinate that cannot be read",
+         R"(<xygraph name="GR" size="large" title="Circle"><xaxis min="-5" max="5"/><yaxis min="-5" max="5"/><plot type="parametric" xt="2*t" yt="t^(2" min="0" max="6" linecolor="clBlue"/></xygraph>)",
+         R"(<control>GR</control>)", "GR plot 1 yt: \"t^(2\" cannot be read: ", nullptr},
+        {"a line's parameter that cannot be read",
+         R"(<xygraph name="GR" size="large" title="Line"><xaxis min="-5" max="5"/><yaxis min="-5" max="5"/><plot type="linear" a="1" b="*2" c="3"/></xygraph>)",
+         R"(<control>GR</control>)", "GR plot 1 b: \"*2\" cannot be read: ", nullptr},
+        {"a number line's interval end that cannot be read",
+         R"(<NumberLine name="LINE"><axis min="-6" max="6" tickspacing="1"/><plot min="1+" max="4" mininclude="1"/></NumberLine>)",
+         R"(<control>LINE</control>)", "LINE plot 1 min: \"1+\" cannot be read: ", nullptr},
+        {"a pie slice's value that cannot be read",
+         R"(<piechart name="PIE" size="medium" title="Budget"><data desc="Rent" value="~A"/><data desc="Food" value="~A*"/></piechart>)",
+         R"(<control>PIE</control>)", "PIE data 2 value: \"~A*\" cannot be read: ", nullptr},
+        {"a bar's value that cannot be read",
+         R"(<BarChart name="BARS" title="Budget"><axis min="0" max="10" tickspacing="1"/><bar value="5/" text="Rent"/></BarChart>)",
+         R"(<control>BARS</control>)", "BARS bar 1 value: \"5/\" cannot be read: ", nullptr},
     };
 
     QTemporaryDir dir;
@@ -163,6 +226,16 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
         ASSERT_EQ(errors.size(), 1) << p.Errors().toStdString();
         const QString expected = QStringLiteral("[Error] ") + file + QStringLiteral(": ") + QLatin1String(slip.Line);
         EXPECT_TRUE(errors[0].startsWith(expected)) << errors[0].toStdString() << "\n" << expected.toStdString();
+        if (!slip.Answer) {
+            // Nothing to answer: the picture is still on the page.
+            const QString name = firstControl(slip.Controls);
+            const QJsonArray g = geometryOf(p, name);
+            EXPECT_EQ(g.size(), 4) << name.toStdString();
+            EXPECT_GT(g.size() == 4 ? g[2].toInt() : 0, 1) << name.toStdString();
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+            continue;
+        }
 
         QStringList boxes;
         slip.Answer(p, boxes);
@@ -174,6 +247,60 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
         EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
         EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
         EXPECT_EQ(reviewAttribute(p, "step"), QStringLiteral("Ask"));
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+}
+
+TEST(AuthorSlipsProgram, ARightAnswerNoCursorCanReachIsNotHeldAgainstTheStudent)
+{
+    const char *numberLine = R"(<NumberLine name="LINE"><axis labelspacing="1" min="-6" max="6" tickspacing="1"/></NumberLine>
+        <nlcursor name="NC1" graph="LINE" format="#" start="0" show="1"><points>%1</points></nlcursor>)";
+    const char *xyGraph = R"(<xygraph name="LINE" size="large" title="Line" grid="1"><xaxis min="-5" max="5" tickspacing="1"/><yaxis min="-5" max="5" tickspacing="1"/></xygraph>
+        <xycursor name="XC1" graph="LINE" format="#" startx="0" starty="0" show="1"><points>%1</points></xycursor>)";
+    const char *lineControls = R"(<control>LINE</control><control br="0">NC1</control>)";
+    const char *xyControls = R"(<control>LINE</control><control br="0">XC1</control>)";
+    struct Case {
+        const char *What;
+        const char *Objects, *Points, *Controls;
+        // Arrow keys pressed on the graph.
+        QStringList Keys;
+        // "unchecked" (a box says so, no try), "wrong" (a try) or "right".
+        const char *Outcome;
+    } cases[]{
+        {"a value past the line's end", numberLine, R"(<pt x="~A*3" y="0"/>)", lineControls, {"Right", "Right"},
+         "unchecked"},
+        {"the end of the line itself", numberLine, R"(<pt x="6" y="0"/>)", lineControls, {"Right"}, "wrong"},
+        {"a wrong value on the line", numberLine, R"(<pt x="2" y="0"/>)", lineControls, {"Right"}, "wrong"},
+        {"a value past the end beside one on the line", numberLine, R"(<pt x="9" y="0"/><pt x="2" y="0"/>)",
+         lineControls, {"Right", "Right"}, "right"},
+        {"a point beside the graph", xyGraph, R"(<pt x="~A*3" y="1"/>)", xyControls, {"Right"}, "unchecked"},
+        {"a point above the graph", xyGraph, R"(<pt x="1" y="6"/>)", xyControls, {"Up"}, "unchecked"},
+        {"a wrong point on the graph", xyGraph, R"(<pt x="5" y="-5"/>)", xyControls, {"Right"}, "wrong"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray objects = QString::fromLatin1(c.Objects).arg(QLatin1String(c.Points)).toLatin1();
+        const QString file = written(dir, "reach.xml", document(objects.constData(), c.Controls));
+        TestServer server;
+        ScriptedPlayer p(server, {file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[Error]")), QStringList{});
+        QStringList boxes;
+        for (const QString &key : c.Keys)
+            act(p, {{"op", "key"}, {"name", "LINE"}, {"key", key}}, &boxes);
+        act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        const QString outcome = QLatin1String(c.Outcome);
+        if (outcome == QLatin1String("right")) {
+            EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join(" | ").toStdString();
+        } else {
+            EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+            const bool unchecked = outcome == QLatin1String("unchecked");
+            EXPECT_EQ(boxes.size() == 1 && boxes[0].contains(QStringLiteral("cannot be checked")), unchecked)
+                << boxes.join(" | ").toStdString();
+            EXPECT_EQ(reviewAttribute(p, "tries"), unchecked ? QStringLiteral("0") : QStringLiteral("1"));
+        }
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
     }

@@ -524,8 +524,12 @@ TEST(XYGraphObject, AHistogramThatCannotBeDrawnLeavesTheRestOfTheGraph)
     ASSERT_GE(g.p.Messages.size(), 2) << g.p.Messages.join('\n').toStdString();
     EXPECT_EQ(g.p.Messages[0], QStringLiteral("[Warning] Histogram bar fillcolor \"notacolour\" is not a colour; clTeal is used."));
     EXPECT_EQ(g.p.Messages[1], QStringLiteral("[Warning] Histogram bar linecolor \"\" is not a colour; clBlack is used."));
+    // A is a variable, not an array: the load says so, and says nothing else.
+    QStringList errors;
     for (const QString &m : g.p.Messages)
-        EXPECT_TRUE(m.startsWith(QStringLiteral("[Warning] "))) << m.toStdString();
+        if (!m.startsWith(QStringLiteral("[Warning] ")))
+            errors.append(m);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("[Error] X1 plot 1 dataarray: \"A\" names no array of the problem")});
     auto *bar = dynamic_cast<TZynXYPlotHistogram *>(g.graph()->Plots(0))->Bars(0);
     EXPECT_EQ(bar->FillColor, TColor(clTeal));
     EXPECT_EQ(bar->LineColor, TColor(clBlack));
