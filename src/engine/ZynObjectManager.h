@@ -202,8 +202,8 @@ public:
     // Checks and locks every control without feedback (review and tests);
     // an answer that cannot be checked is left as it is, ungraded.
     void GradeAll();
-    // The objects whose answers the last GradeAll could not check, and
-    // the points they are worth.
+    // The objects whose answers the last GradeAll or GetCheckResult could
+    // not check, and the points they are worth.
     const QStringList &Ungraded() const { return FUngraded; }
     int UngradedPoints() const { return FUngradedPoints; }
     // AllCorrect set, then GradeAll.
