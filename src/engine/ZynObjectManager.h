@@ -204,8 +204,8 @@ public:
     void GradeAll();
     // The most tries a graded input of the step allows (0 with none).
     int StepMaxTries() const;
-    // The objects whose answers the last GradeAll could not check, and
-    // the points they are worth.
+    // The objects whose answers the last GradeAll or GetCheckResult could
+    // not check, and the points they are worth.
     const QStringList &Ungraded() const { return FUngraded; }
     int UngradedPoints() const { return FUngradedPoints; }
     // AllCorrect set, then GradeAll.
