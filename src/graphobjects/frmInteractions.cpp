@@ -529,6 +529,9 @@ void TfrmInteractions::applyChanges()
         }
     }
     Clock &time = FPacing.Time ? *FPacing.Time : static_cast<Clock &>(SystemClock::Instance());
+    // The values the last frame set: the slider may have moved on since (a
+    // move handled while the frames waited), and the graph then goes on.
+    std::vector<Variant> landed(std::size_t(interaction->ParamCount()));
     for (int i = 0; i <= 10; ++i) {
         const qint64 start = time.NowMs();
         FGraph->ClearValue();
@@ -542,7 +545,12 @@ void TfrmInteractions::applyChanges()
             try {
                 const double from = p->CurrentValue.ToDouble(), to = p->PendingValue.ToDouble();
                 // The last frame sets the value itself, not a sum near it.
-                variable->SetValue(i == 10 ? p->PendingValue : Variant(from + (to - from) * i / 10.0));
+                if (i == 10) {
+                    variable->SetValue(p->PendingValue);
+                    landed[std::size_t(k)] = p->PendingValue;
+                } else {
+                    variable->SetValue(Variant(from + (to - from) * i / 10.0));
+                }
             } catch (const std::exception &) {
             }
         }
@@ -568,8 +576,17 @@ void TfrmInteractions::applyChanges()
     }
     for (int k = 0; k < interaction->ParamCount(); ++k) {
         TZynXYParam *p = interaction->Params(k);
-        if (!p->PendingValue.isEmpty())
+        const Variant &set = landed[std::size_t(k)];
+        if (!set.isEmpty()) {
+            p->CurrentValue = set;
+            try {
+                if (!p->PendingValue.isEmpty() && !sameValue(p->PendingValue.ToDouble(), set.ToDouble()))
+                    FFollowAfterAnimation = true;
+            } catch (const std::exception &) {
+            }
+        } else if (!p->PendingValue.isEmpty()) {
             p->CurrentValue = p->PendingValue;
+        }
     }
 }
 

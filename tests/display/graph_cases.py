@@ -371,8 +371,8 @@ def price_slider(args):
             student reads it, in the review data the graph keeps) once the
             animation is done."""
             wait_for(f"{how}: the value to show {wanted:.2f}", lambda: price() == wanted)
-            wait_for(f"{how}: the graph to be drawn at {wanted:.2f}",
-                     lambda: re.search(r'<var name="P" value="%g"' % wanted, s.review()), timeout=15)
+            kept = lambda: re.search(r'<data value="([^"]*)" name="P"/>', s.review()).group(1)
+            wait_for(f"{how}: the graph to be drawn at {wanted:.2f}", lambda: float(kept()) == wanted, timeout=15)
             s.shot(how)
 
         # The handle, where it stands at a step of the six (2.00 to 5.00 by
@@ -395,8 +395,8 @@ def price_slider(args):
             s.display.run(["xdotool", "click", "4"])
         followed(4.5, "wheel")
 
-        # The window's keys: a click on its own label, then Tab to the slider.
-        s.display.click(*centre(s.shown("lblSelect")["rect"]))
+        # The window's keys: a click on the value it shows, then Tab to the slider.
+        s.display.click(*centre(s.shown("lblValue1")["rect"]))
         for _ in range(6):
             if s.control("sldParam1")["focused"]:
                 break
@@ -418,7 +418,9 @@ def price_slider(args):
         answer("7")
         check(s, "Please try again.", "the answer for 3.00")
         answer("6.5")
-        check(s, "Correct", "the answer for 3.50")
+        right = check(s, "", "the answer for 3.50")
+        expect("try again" not in right.get("text", ""), f"the answer for 3.50: {right.get('text')!r}")
+        wait_for("the problem to be complete", lambda: review_attr(s.review(), "state") == "complete")
 
 
 CASES = (drawing_after_hint, flat_graph, cursor_window_click, arrows_on_point, arrows_on_drawing, drawing_last_try,

@@ -543,3 +543,40 @@ TEST(GraphExplorerExample, TheGraphAndTheCheckedAnswerFollowTheSliderHoweverItMo
         EXPECT_TRUE(t.check()) << t.feedback.join(" | ").toStdString();
     }
 }
+
+// The wheel turned while the curves move, once its last frame is drawn: the
+// graph goes on to where the slider stands instead of stopping short of it.
+TEST(GraphExplorerExample, AMoveWhileTheCurvesMoveIsFollowedToo)
+{
+    Explorer t(5);
+    // The wheel turned one notch down at the wait after the frame counted.
+    QSlider *s = nullptr;
+    int turnAt = -1;
+    ZynPlayerSetup::GraphToolWindows().Pacing.Wait = [&](qint64 ms) {
+        if (++t.frames == turnAt && s)
+            turnWheel(*s, -1);
+        t.clock.Advance(ms);
+    };
+    auto *w = t.openFrom<TfrmInteractions>("BUDGET");
+    ASSERT_NE(w, nullptr);
+    s = w->Slider(0);
+    ASSERT_NE(s, nullptr);
+    for (const int frame : {3, 11}) {
+        SCOPED_TRACE(frame);
+        turnAt = t.frames + frame;
+        s->setValue(s->maximum());
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_GT(t.frames, turnAt) << "the wheel was never turned";
+        const double price = 4.5;
+        EXPECT_EQ(w->ValueLabel(0)->text(), QString::number(price, 'f', 2));
+        EXPECT_EQ(t.price(), price);
+        EXPECT_TRUE(shows(*t.graph("BUDGET"), 3, budget(3, price), clRed));
+        EXPECT_FALSE(shows(*t.graph("BUDGET"), 3, budget(3, 5), clRed));
+        // Back where the next round starts.
+        s->setValue(0);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(t.price(), 2);
+    }
+}
