@@ -345,24 +345,30 @@ def list_rows(args):
         s.shot("accounts-open")
 
 
+def wrong_until_hints(s):
+    """socratic-restart answered wrong, checked with a click on Check Answer
+    and the feedback closed, until its hints are offered."""
+    for n in range(5):
+        if s.on_screen("btnHint0"):
+            break
+        s.display.click(*centre(s.shown("A1")["rect"]))
+        s.display.key("End", *["BackSpace"] * 6)
+        # Another wrong answer each try: an unchanged one is not checked again.
+        s.display.type(str(n + 1))
+        wait_for("Check Answer to be enabled", lambda: s.player.widget("btnCheckAnswer")["enabled"])
+        before = len(s.player.prompts)
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        prompt = s.player.prompt_after(before, "the feedback")
+        s.player.answer(prompt, prompt.get("default") or prompt["buttons"][0])
+        s.wait_no_popup("the feedback to close")
+
+
 def hint_confirmation(args):
     """socratic-restart: the hint that costs points asks first; the
     confirmation's text starts right under the box's top band, with no
     further empty space above it."""
     with Session(args, "hint_confirmation", "socratic-restart.xml") as s:
-        for n in range(5):
-            if s.on_screen("btnHint0"):
-                break
-            s.display.click(*centre(s.shown("A1")["rect"]))
-            s.display.key("End", *["BackSpace"] * 6)
-            # Another wrong answer each try: an unchanged one is not checked again.
-            s.display.type(str(n + 1))
-            wait_for("Check Answer to be enabled", lambda: s.player.widget("btnCheckAnswer")["enabled"])
-            before = len(s.player.prompts)
-            s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
-            prompt = s.player.prompt_after(before, "the feedback")
-            s.player.answer(prompt, prompt.get("default") or prompt["buttons"][0])
-            s.wait_no_popup("the feedback to close")
+        wrong_until_hints(s)
         hint = wait_for("the hints", lambda: s.on_screen("btnHint0"))
         before = len(s.player.prompts)
         s.display.click(*centre(hint))
@@ -387,18 +393,7 @@ def hint_link(args):
     same link."""
     told = 'External link "times-table.html" requested\r\nTimes table'
     with Session(args, "hint_link", "socratic-restart.xml") as s:
-        for n in range(5):
-            if s.on_screen("btnHint0"):
-                break
-            s.display.click(*centre(s.shown("A1")["rect"]))
-            s.display.key("End", *["BackSpace"] * 6)
-            s.display.type(str(n + 1))
-            wait_for("Check Answer to be enabled", lambda: s.player.widget("btnCheckAnswer")["enabled"])
-            before = len(s.player.prompts)
-            s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
-            prompt = s.player.prompt_after(before, "the feedback")
-            s.player.answer(prompt, prompt.get("default") or prompt["buttons"][0])
-            s.wait_no_popup("the feedback to close")
+        wrong_until_hints(s)
         hint = wait_for("the times table hint", lambda: next(
             (c for c in s.player.request("controls", visible=True)
              if c["text"].startswith("Look at a times table")), None))
