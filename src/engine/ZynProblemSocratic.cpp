@@ -15,14 +15,31 @@
 #include "engine/ZynStepSocratic.h"
 #include "engine/ZynWindow.h"
 #include "platform/Prompt.h"
+#include "platform/RichDocument.h"
+#include "platform/RichItem.h"
 #include "platform/RichView.h"
 
 #include <QScopedValueRollback>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
 namespace {
+
+// A link hint's header names where its link goes in the link's "hint"
+// attribute, which the view keeps as the item's hint, not as its target: left
+// so, the link on the page asked for nothing. Each link loaded from From on
+// that has no target of its own goes where its hint says.
+void targetHintLinks(RichView &View, int From)
+{
+    RichDocument &doc = View.document();
+    for (int i = std::max(From, 0); i < doc.count(); ++i) {
+        RichItem *item = doc.item(i);
+        if (item->isJump() && item->Tag.isEmpty() && item->TagNumber == 0)
+            item->Tag = item->Hint;
+    }
+}
 
 // The hint a stored choice names. A choice is stored by its nav alone, and
 // the student may pick a hint of an earlier step of the chain (the question
@@ -126,7 +143,12 @@ void TZynProblem::ShowHintText(const QString &Text, int Cost)
         FRun.Answered = true;
         FRun.Attempted = true;
     }
+    // The header goes below the current step's text.
+    TZynFramePanel *panel = FRun.CurrentStep ? LayoutManager->GetFramePanel(FRun.CurrentStep->GetWindow()) : nullptr;
+    const int from = panel ? panel->View().document().count() : 0;
     ShowStepText(Text);
+    if (panel)
+        targetHintLinks(panel->View(), from);
     if (!FRun.Replaying)
         ObjectManager->RestoreSocratic();
     for (int i = 0; i < LayoutManager->GetFrameCount(); ++i)
@@ -219,7 +241,7 @@ void TZynProblem::ReplaySocratic()
 void TZynProblem::RenderHintText(RichView &View, const QString &Text, int Cost)
 {
     UpdateSocPoints(Cost);
-    LoadStepText(View, Text, true, nextline);
+    targetHintLinks(View, LoadStepText(View, Text, true, nextline));
 }
 
 void TZynProblem::RenderStepChain(RichView &View, const QString &StepName, const QString &Text, int Cost)

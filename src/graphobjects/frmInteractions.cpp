@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -50,9 +51,19 @@ double evaluate(TZynExpression &E, TZynProblem *Problem)
 
 TZynParamSlider::TZynParamSlider(QWidget *Parent) : QSlider(Qt::Horizontal, Parent) {}
 
+void TZynParamSlider::mousePressEvent(QMouseEvent *Event)
+{
+    // Held before the press steps the value, so that the step waits for the release.
+    FMouseHeld = true;
+    QSlider::mousePressEvent(Event);
+}
+
 void TZynParamSlider::mouseReleaseEvent(QMouseEvent *Event)
 {
     QSlider::mouseReleaseEvent(Event);
+    if (Event->buttons() != Qt::NoButton)
+        return;
+    FMouseHeld = false;
     if (OnMouseUp)
         OnMouseUp();
 }
@@ -247,8 +258,11 @@ void TfrmInteractions::BuildPanel()
         auto *name = new QLabel(ExpandChartText(problem, v->Comments), pnlMain);
         name->move(m, y);
         auto *slider = new TZynParamSlider(pnlMain);
+        slider->setObjectName(QStringLiteral("sldParam%1").arg(FRows.size() + 1));
         slider->setGeometry(2 * m + w, y, 187, 20);
-        slider->setFocusPolicy(Qt::NoFocus);
+        // Tab or a click gives it the keys: the arrows, Page Up and Down,
+        // Home and End move it.
+        slider->setFocusPolicy(Qt::StrongFocus);
         slider->setPageStep(1);
         Row row;
         row.Slider = slider;
@@ -298,6 +312,7 @@ void TfrmInteractions::BuildPanel()
         current->setStyleSheet(QStringLiteral("color: %1").arg(TextBlue.name()));
         current->move(m, name->y() + name->sizeHint().height());
         auto *shown = new QLabel(pnlMain);
+        shown->setObjectName(QStringLiteral("lblValue%1").arg(FRows.size() + 1));
         QFont bold = shown->font();
         bold.setBold(true);
         shown->setFont(bold);
@@ -356,15 +371,35 @@ void TfrmInteractions::SliderChanged(int Index)
             row.Value->setText(problem->FormatNumber(format, value).trimmed());
             row.Value->adjustSize();
         }
+        // Moved by the wheel, the keys or a script: the graph follows. A
+        // drag or a press on the track waits for the mouse to let go.
+        if (!row.Slider->MouseHeld())
+            queueFollow();
     } catch (const std::exception &) {
         // The label keeps what it showed.
     }
 }
 
+void TfrmInteractions::queueFollow()
+{
+    if (FFollowQueued)
+        return;
+    FFollowQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        FFollowQueued = false;
+        SliderReleased();
+    });
+}
+
 void TfrmInteractions::SliderReleased()
 {
-    if (FAnimating)
+    if (FAnimating) {
+        FFollowAfterAnimation = true;
         return;
+    }
+    for (const Row &row : FRows)
+        if (row.Slider && row.Slider->MouseHeld())
+            return;
     TZynXYPlot *plot = SelectedPlot();
     TZynXYInteraction *interaction = plot ? plot->Interaction() : nullptr;
     if (!interaction)
@@ -446,8 +481,12 @@ void TfrmInteractions::applyChanges()
         ~Done()
         {
             QApplication::restoreOverrideCursor();
-            if (*Alive)
-                Window->FAnimating = false;
+            if (!*Alive)
+                return;
+            Window->FAnimating = false;
+            // A slider moved while the curves moved: the graph goes on to it.
+            if (std::exchange(Window->FFollowAfterAnimation, false))
+                Window->queueFollow();
         }
     } done{this, alive};
     QCoreApplication::processEvents();
@@ -490,6 +529,9 @@ void TfrmInteractions::applyChanges()
         }
     }
     Clock &time = FPacing.Time ? *FPacing.Time : static_cast<Clock &>(SystemClock::Instance());
+    // The values the last frame set: the slider may have moved on since (a
+    // move handled while the frames waited), and the graph then goes on.
+    std::vector<Variant> landed(std::size_t(interaction->ParamCount()));
     for (int i = 0; i <= 10; ++i) {
         const qint64 start = time.NowMs();
         FGraph->ClearValue();
@@ -503,7 +545,12 @@ void TfrmInteractions::applyChanges()
             try {
                 const double from = p->CurrentValue.ToDouble(), to = p->PendingValue.ToDouble();
                 // The last frame sets the value itself, not a sum near it.
-                variable->SetValue(i == 10 ? p->PendingValue : Variant(from + (to - from) * i / 10.0));
+                if (i == 10) {
+                    variable->SetValue(p->PendingValue);
+                    landed[std::size_t(k)] = p->PendingValue;
+                } else {
+                    variable->SetValue(Variant(from + (to - from) * i / 10.0));
+                }
             } catch (const std::exception &) {
             }
         }
@@ -529,8 +576,17 @@ void TfrmInteractions::applyChanges()
     }
     for (int k = 0; k < interaction->ParamCount(); ++k) {
         TZynXYParam *p = interaction->Params(k);
-        if (!p->PendingValue.isEmpty())
+        const Variant &set = landed[std::size_t(k)];
+        if (!set.isEmpty()) {
+            p->CurrentValue = set;
+            try {
+                if (!p->PendingValue.isEmpty() && !sameValue(p->PendingValue.ToDouble(), set.ToDouble()))
+                    FFollowAfterAnimation = true;
+            } catch (const std::exception &) {
+            }
+        } else if (!p->PendingValue.isEmpty()) {
             p->CurrentValue = p->PendingValue;
+        }
     }
 }
 

@@ -6,6 +6,12 @@
 // a slider moves the curves to the new values in a short animation; "Reset
 // Graph" puts every variable and mark back.
 //
+// The graph, and so the answers checked against its variables, follow the
+// slider however it moves: let go after a drag or a press on its track, or
+// moved by the mouse wheel or the keys (it takes the focus by Tab or a click).
+// While the mouse holds it down the value shown follows and the graph waits
+// for the release.
+//
 // The animation processes pending events before it starts, so the window,
 // its graph's control or the step may be gone when it goes on: it stops
 // cleanly then, and a release during an animation starts no second one.
@@ -31,14 +37,20 @@ class TZynXYGraph;
 class TZynXYParam;
 class TZynXYPlot;
 
-// A slider that tells when the mouse lets go of it.
+// A slider that tells when the mouse lets go of it, and whether the mouse
+// holds it down (a drag, or a press on its track that steps it).
 class TZynParamSlider : public QSlider {
 public:
     explicit TZynParamSlider(QWidget *Parent);
     std::function<void()> OnMouseUp;
+    bool MouseHeld() const { return FMouseHeld; }
 
 protected:
+    void mousePressEvent(QMouseEvent *Event) override;
     void mouseReleaseEvent(QMouseEvent *Event) override;
+
+private:
+    bool FMouseHeld = false;
 };
 
 class TfrmInteractions : public QWidget, public TZynToolWindow {
@@ -76,6 +88,8 @@ public:
     // Rebuilds the parameter panel for the chosen curve.
     void BuildPanel();
     void SliderChanged(int Row);
+    // Moves the graph to where the sliders stand when they moved since; after
+    // an animation that is still running.
     void SliderReleased();
     // Marks the value at Index of the x (Kind 0) or y (Kind 1) list.
     void ValueChosen(int Kind, int Index);
@@ -92,6 +106,7 @@ private:
     // The value the slider stands for: min + (max - min) * position / steps.
     bool sliderValue(const Row &R, double &Value) const;
     void applyChanges();
+    void queueFollow();
     std::vector<TZynXYGraph *> linkedGraphs() const;
     void rebuildLinked();
     void rebuildOwn();
@@ -104,6 +119,10 @@ private:
     std::vector<Row> FRows;
     QComboBox *FXValues = nullptr, *FYValues = nullptr;
     bool FBuilding = false, FAnimating = false;
+    // A move of a slider waits for the event loop, so that a burst of wheel
+    // turns or key repeats makes one animation; one asked for during an
+    // animation runs after it.
+    bool FFollowQueued = false, FFollowAfterAnimation = false;
     // Cleared when the window goes, so that an animation that let events
     // run can tell.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);

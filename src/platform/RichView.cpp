@@ -300,6 +300,12 @@ QRect RichView::itemRect(int itemNo)
     return QRect(box->Left, line.Top, box->Width, line.Height);
 }
 
+QRect RichView::itemViewportRect(int itemNo)
+{
+    const QRect r = itemRect(itemNo);
+    return r.isEmpty() ? r : r.translated(-scrollOffset());
+}
+
 void RichView::scrollToItem(int itemNo)
 {
     ensureFormatted();

@@ -72,6 +72,8 @@ public:
     // Where the first piece of a top-level item stands (document
     // coordinates); an empty rectangle for an item without a box.
     QRect itemRect(int itemNo);
+    // The same in the viewport, as it is scrolled now.
+    QRect itemViewportRect(int itemNo);
     // Whether the document is wider than the client area.
     bool canScrollHorizontally();
 

@@ -1,5 +1,6 @@
 #include "player/ScriptChannel.h"
 
+#include "engine/ZynFramePanel.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynPictureButton.h"
@@ -359,6 +360,21 @@ std::vector<ScriptItem> itemsOf(QWidget *W)
                 item.Need = textNeed(button);
             }
             items.push_back(item);
+        }
+    } else if (auto *frame = dynamic_cast<TZynFramePanel *>(W)) {
+        // A frame's links, where their first pieces stand.
+        RichView &view = frame->View();
+        const RichDocument &doc = view.document();
+        for (int i = 0; i < doc.count(); ++i) {
+            const RichItem *link = doc.item(i);
+            if (!link->isJump())
+                continue;
+            ScriptItem item;
+            item.On = view.viewport();
+            item.Rect = view.itemViewportRect(i);
+            item.Text = link->Text;
+            if (!item.Rect.isEmpty())
+                items.push_back(item);
         }
     }
     return items;

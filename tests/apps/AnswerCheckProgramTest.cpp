@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <utility>
+
 namespace {
 
 const QString Fixtures = QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/");
@@ -161,4 +163,97 @@ TEST(AnswerCheckProgram, ALinkHintNoPageTakesIsToldToTheStudent)
         EXPECT_EQ(p.Request({{"op", "quit"}}).value("ok"), true);
         EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
     }
+}
+
+namespace {
+
+// The link named Text in the text of the problem's frames: the frame's name
+// and the link's index among its items; empty when none shows it.
+std::pair<QString, int> pageLink(ScriptedPlayer &P, const QString &Text)
+{
+    const QJsonArray controls = P.Result({{"op", "controls"}, {"visible", true}}).toArray();
+    for (const QJsonValue &c : controls) {
+        const QString name = c.toObject().value("name").toString();
+        const QJsonArray items = c.toObject().value("items").toArray();
+        if (name.startsWith(QLatin1String("Frame")))
+            for (const QJsonValue &item : items)
+                if (item.toObject().value("text").toString() == Text)
+                    return {name, item.toObject().value("index").toInt()};
+    }
+    return {};
+}
+
+// The hint button whose text begins with Text.
+QString hintButton(ScriptedPlayer &P, const QString &Text)
+{
+    const QJsonArray controls = P.Result({{"op", "controls"}, {"visible", true}}).toArray();
+    for (const QJsonValue &c : controls)
+        if (c.toObject().value("text").toString().startsWith(Text))
+            return c.toObject().value("name").toString();
+    return {};
+}
+
+} // namespace
+
+// The link a link hint puts on the page under its header asks for what the
+// hint asked for: the student is told of the same link where no page
+// listens, and a page that listens hears it in OnLinkClicked.
+TEST(AnswerCheckProgram, TheLinkALinkHintPutsOnThePageAsksForTheHintsLink)
+{
+    TestServer server;
+    const std::pair<const char *, const char *> examples[] = {
+        {"socratic-restart.xml", "times-table.html"},
+        {"socratic-multiplication.xml", "https://en.wikipedia.org/wiki/Multiplication_table"},
+    };
+    for (const auto &[example, nav] : examples)
+        for (const bool listening : {false, true}) {
+            SCOPED_TRACE(std::string(example) + (listening ? ", a page listening" : ", no page listening"));
+            ScriptedPlayer p(server, {Examples + QLatin1String(example)});
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            toHints(p);
+            // The page listens from here on (it would be asked about every key).
+            if (listening)
+                EXPECT_EQ(p.Request({{"op", "advise"}}).value("ok"), true);
+            const QString button = hintButton(p, QStringLiteral("Look at a times table"));
+            ASSERT_FALSE(button.isEmpty()) << p.Dump().toStdString();
+            const QString told = QStringLiteral("External link \"%1\" requested\r\nTimes table").arg(QLatin1String(nav));
+            const QJsonArray heard{QLatin1String(nav), QStringLiteral("Times table")};
+            const auto isLinkEvent = [](const QJsonObject &o) { return o.value("event") == QLatin1String("OnLinkClicked"); };
+
+            // The hint: its points confirmed, then its link asked for.
+            p.Send({{"id", "hint"}, {"op", "click"}, {"name", button}});
+            const QJsonObject confirm = nextPrompt(p);
+            p.Send({{"id", "yes"}, {"op", "answer"}, {"prompt", confirm.value("prompt")}, {"button", "OK"}});
+            QJsonObject link;
+            if (listening) {
+                ASSERT_TRUE(p.WaitFor(isLinkEvent, &link)) << p.Dump().toStdString();
+                EXPECT_EQ(link.value("args").toArray(), heard);
+            } else {
+                link = nextPrompt(p);
+                EXPECT_EQ(link.value("text").toString(), told);
+                EXPECT_EQ(p.Request({{"op", "answer"}, {"prompt", link.value("prompt")}, {"button", "OK"}}).value("ok"),
+                          true);
+            }
+            ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("id") == QLatin1String("hint"); }));
+
+            // The link under the hint's header, clicked as the student does.
+            const auto [frame, index] = pageLink(p, QStringLiteral("Times table"));
+            ASSERT_FALSE(frame.isEmpty()) << p.Dump().toStdString();
+            p.Send({{"id", "page"}, {"op", "click"}, {"name", frame}, {"item", index}});
+            if (listening) {
+                ASSERT_TRUE(p.WaitFor(isLinkEvent, &link)) << p.Dump().toStdString();
+                EXPECT_EQ(link.value("args").toArray(), heard) << QJsonDocument(link).toJson().toStdString();
+            } else {
+                link = nextPrompt(p);
+                EXPECT_EQ(link.value("text").toString(), told) << QJsonDocument(link).toJson().toStdString();
+                EXPECT_EQ(link.value("kind").toString(), QStringLiteral("information"));
+                EXPECT_EQ(p.Request({{"op", "answer"}, {"prompt", link.value("prompt")}, {"button", "OK"}}).value("ok"),
+                          true);
+            }
+            QJsonObject clicked;
+            ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("id") == QLatin1String("page"); }, &clicked));
+            EXPECT_EQ(clicked.value("ok"), true) << QJsonDocument(clicked).toJson().toStdString();
+            EXPECT_EQ(p.Request({{"op", "quit"}}).value("ok"), true);
+            EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+        }
 }

@@ -345,24 +345,30 @@ def list_rows(args):
         s.shot("accounts-open")
 
 
+def wrong_until_hints(s):
+    """socratic-restart answered wrong, checked with a click on Check Answer
+    and the feedback closed, until its hints are offered."""
+    for n in range(5):
+        if s.on_screen("btnHint0"):
+            break
+        s.display.click(*centre(s.shown("A1")["rect"]))
+        s.display.key("End", *["BackSpace"] * 6)
+        # Another wrong answer each try: an unchanged one is not checked again.
+        s.display.type(str(n + 1))
+        wait_for("Check Answer to be enabled", lambda: s.player.widget("btnCheckAnswer")["enabled"])
+        before = len(s.player.prompts)
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        prompt = s.player.prompt_after(before, "the feedback")
+        s.player.answer(prompt, prompt.get("default") or prompt["buttons"][0])
+        s.wait_no_popup("the feedback to close")
+
+
 def hint_confirmation(args):
     """socratic-restart: the hint that costs points asks first; the
     confirmation's text starts right under the box's top band, with no
     further empty space above it."""
     with Session(args, "hint_confirmation", "socratic-restart.xml") as s:
-        for n in range(5):
-            if s.on_screen("btnHint0"):
-                break
-            s.display.click(*centre(s.shown("A1")["rect"]))
-            s.display.key("End", *["BackSpace"] * 6)
-            # Another wrong answer each try: an unchanged one is not checked again.
-            s.display.type(str(n + 1))
-            wait_for("Check Answer to be enabled", lambda: s.player.widget("btnCheckAnswer")["enabled"])
-            before = len(s.player.prompts)
-            s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
-            prompt = s.player.prompt_after(before, "the feedback")
-            s.player.answer(prompt, prompt.get("default") or prompt["buttons"][0])
-            s.wait_no_popup("the feedback to close")
+        wrong_until_hints(s)
         hint = wait_for("the hints", lambda: s.on_screen("btnHint0"))
         before = len(s.player.prompts)
         s.display.click(*centre(hint))
@@ -379,6 +385,35 @@ def hint_confirmation(args):
         # margin above the first line: nothing more.
         expect(ink[0] - by <= 25 + 12, f"the confirmation's text starts {ink[0] - by} px below its top")
 
+
+def hint_link(args):
+    """socratic-restart: "Look at a times table" chosen and its points
+    confirmed; the box names "times-table.html", and the underlined "Times
+    table" the hint puts on the page, clicked with the mouse, asks for the
+    same link."""
+    told = 'External link "times-table.html" requested\r\nTimes table'
+    with Session(args, "hint_link", "socratic-restart.xml") as s:
+        wrong_until_hints(s)
+        hint = wait_for("the times table hint", lambda: next(
+            (c for c in s.player.request("controls", visible=True)
+             if c["text"].startswith("Look at a times table")), None))
+        before = len(s.player.prompts)
+        s.display.click(*centre(hint["rect"]))
+        s.player.answer(s.player.prompt_after(before, "the hint's confirmation"), "OK")
+        box = s.player.prompt_after(before + 1, "the hint's link")
+        expect(box.get("text") == told, f"the hint's box says {box.get('text')!r}")
+        s.player.answer(box, "OK")
+        s.wait_no_popup("the box to close")
+
+        link = wait_for("the link on the page", lambda: next(
+            (i for i in s.shown("Frame1").get("items", []) if i["text"] == "Times table"), None))
+        s.shot("link")
+        before = len(s.player.prompts)
+        s.display.click(*centre(link["rect"]))
+        box = s.player.prompt_after(before, "the page link's box")
+        s.shot("link-clicked")
+        expect(box.get("text") == told, f"the link on the page says {box.get('text')!r}")
+        s.player.answer(box, "OK")
 
 
 def end_room(args):
@@ -408,4 +443,4 @@ def end_room(args):
 
 
 CASES = (pick_rows_and_rules, boxes_and_captions, end_tick_labels, answer_hint, controls_fit, list_rows,
-         hint_confirmation, end_room)
+         hint_confirmation, end_room, hint_link)

@@ -351,4 +351,77 @@ def drawing_last_try(args):
             s.display.window_title(w) == "You answered..." for w in s.popups()))
 
 
-CASES = (drawing_after_hint, flat_graph, cursor_window_click, arrows_on_point, arrows_on_drawing, drawing_last_try)
+def price_slider(args):
+    """graph-explorer: a real click on the budget graph opens "Graph
+    Interactions"; its price slider dragged to 3.00 with the mouse, then the
+    mouse wheel turned three notches up over it (4.50), then reached with
+    Tab and moved with Left (4.00), then a click on its track left of the
+    handle (3.50): each time the value shown, the graph and the answer
+    checked follow it. The answer for 3.00 gets "Please try again.", the one
+    for 3.50 is right."""
+    with Session(args, "price_slider", "graph-explorer.xml") as s:
+        graph = s.shown("BUDGET")["rect"]
+        s.display.click(*at(graph, 0.5, 0.5))
+        slider = s.shown("sldParam1")["rect"]
+        price = lambda: float(s.control("lblValue1")["text"])
+        s.shot("opened")
+
+        def followed(wanted, how):
+            """The value shown, then the line drawn at the price (read as the
+            student reads it, in the review data the graph keeps) once the
+            animation is done."""
+            wait_for(f"{how}: the value to show {wanted:.2f}", lambda: price() == wanted)
+            kept = lambda: re.search(r'<data value="([^"]*)" name="P"/>', s.review()).group(1)
+            wait_for(f"{how}: the graph to be drawn at {wanted:.2f}", lambda: float(kept()) == wanted, timeout=15)
+            s.shot(how)
+
+        # The handle, where it stands at a step of the six (2.00 to 5.00 by
+        # 0.50): Fusion's handle is a little narrower than the slider's height.
+        def handle(step):
+            length = 15
+            return slider[0] + length // 2 + (slider[2] - length) * step // 6, slider[1] + slider[3] // 2
+
+        start = round((price() - 2) / 0.5)
+        s.display.press(*handle(start))
+        for i in range(1, 5):
+            x0, y0 = handle(start)
+            x1, _ = handle(2)
+            s.display.hover(x0 + (x1 - x0) * i // 4, y0)
+        s.display.release(*handle(2))
+        followed(3.0, "dragged")
+
+        s.display.hover(*centre(slider))
+        for _ in range(3):
+            s.display.run(["xdotool", "click", "4"])
+        followed(4.5, "wheel")
+
+        # The window's keys: a click on the value it shows, then Tab to the slider.
+        s.display.click(*centre(s.shown("lblValue1")["rect"]))
+        for _ in range(6):
+            if s.control("sldParam1")["focused"]:
+                break
+            s.display.key("Tab")
+        expect(s.control("sldParam1")["focused"], "Tab never reached the slider")
+        s.display.key("Left")
+        followed(4.0, "key")
+
+        s.display.click(slider[0] + 3, slider[1] + slider[3] // 2)
+        followed(3.5, "track")
+
+        # The answers, in the page's field.
+        def answer(text):
+            s.display.click(*centre(s.shown("S1")["rect"]))
+            s.display.key("End", *["BackSpace"] * 6)
+            s.display.type(text)
+            wait_for("Check Answer to be enabled", lambda: s.player.widget("btnCheckAnswer")["enabled"])
+
+        answer("7")
+        check(s, "Please try again.", "the answer for 3.00")
+        answer("6.5")
+        right = check(s, "", "the answer for 3.50")
+        expect("try again" not in right.get("text", ""), f"the answer for 3.50: {right.get('text')!r}")
+        wait_for("the problem to be complete", lambda: review_attr(s.review(), "state") == "complete")
+
+
+CASES = (drawing_after_hint, flat_graph, cursor_window_click, arrows_on_point, arrows_on_drawing, drawing_last_try,
+         price_slider)

@@ -25,6 +25,7 @@
 #include "platform/KivImageButton.h"
 #include "platform/ManualClock.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QImageReader>
@@ -33,9 +34,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -425,4 +430,153 @@ TEST(GraphExplorerExample, TheMarkedQuantitysValueStandsClearOfTheLineAtEveryPri
         // with every marker at its quantity hidden.
     }
     EXPECT_GT(checked, 8);
+}
+
+namespace {
+
+// Where the handle of S stands at Value, on the slider's middle line.
+QPoint handleAt(QSlider &S, int Value)
+{
+    const int length = S.style()->pixelMetric(QStyle::PM_SliderLength, nullptr, &S);
+    return {QStyle::sliderPositionFromValue(S.minimum(), S.maximum(), Value, S.width() - length) + length / 2,
+            S.height() / 2};
+}
+
+// The handle dragged to Value with the mouse, as the student drags it.
+void drag(QSlider &S, int Value)
+{
+    const QPoint from = handleAt(S, S.value()), to = handleAt(S, Value);
+    QTest::mousePress(&S, Qt::LeftButton, {}, from);
+    ASSERT_TRUE(S.isSliderDown()) << "the press missed the handle";
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(&S, from + (to - from) * i / 4);
+    QTest::mouseRelease(&S, Qt::LeftButton, {}, to);
+}
+
+void turnWheel(QSlider &S, int Notches)
+{
+    const QPointF at = S.rect().center();
+    for (int i = 0; i < std::abs(Notches); ++i) {
+        QWheelEvent e(at, S.mapToGlobal(at), {}, {0, Notches > 0 ? 120 : -120}, Qt::NoButton, {}, Qt::NoScrollPhase,
+                      false);
+        QApplication::sendEvent(&S, &e);
+    }
+}
+
+// A click on the track beside the handle: right of it, or left.
+void clickTrack(QSlider &S, bool Right)
+{
+    const QPoint at(Right ? S.width() - 3 : 3, S.height() / 2);
+    QTest::mousePress(&S, Qt::LeftButton, {}, at);
+    ASSERT_FALSE(S.isSliderDown()) << "the press took the handle";
+    QTest::mouseRelease(&S, Qt::LeftButton, {}, at);
+}
+
+QString answerFor(double Price)
+{
+    return QString::number((40 - 4 * Price) / 4);
+}
+
+} // namespace
+
+// However the price slider moves (dragged, the wheel turned over it, its
+// keys, a click on its track), the label, the graph, the price an answer is
+// checked against and the review data all follow it, each move one animation.
+TEST(GraphExplorerExample, TheGraphAndTheCheckedAnswerFollowTheSliderHoweverItMoves)
+{
+    struct Move {
+        const char *How;
+        std::function<void(QSlider &)> Act;
+        double Price; // from 3.00
+    };
+    const Move moves[] = {
+        {"the wheel turned up three notches", [](QSlider &s) { turnWheel(s, 3); }, 4.5},
+        {"the wheel turned down past the lower end", [](QSlider &s) { turnWheel(s, -3); }, 2},
+        {"Right", [](QSlider &s) { QTest::keyClick(&s, Qt::Key_Right); }, 3.5},
+        {"Left", [](QSlider &s) { QTest::keyClick(&s, Qt::Key_Left); }, 2.5},
+        {"Page Up", [](QSlider &s) { QTest::keyClick(&s, Qt::Key_PageUp); }, 3.5},
+        {"End", [](QSlider &s) { QTest::keyClick(&s, Qt::Key_End); }, 5},
+        {"Home", [](QSlider &s) { QTest::keyClick(&s, Qt::Key_Home); }, 2},
+        {"a click on the track right of the handle", [](QSlider &s) { clickTrack(s, true); }, 3.5},
+        {"a click on the track left of the handle", [](QSlider &s) { clickTrack(s, false); }, 2.5},
+        {"dragged on", [](QSlider &s) { drag(s, 5); }, 4.5},
+    };
+    for (const Move &move : moves) {
+        SCOPED_TRACE(move.How);
+        Explorer t(5);
+        auto *w = t.openFrom<TfrmInteractions>("BUDGET");
+        ASSERT_NE(w, nullptr);
+        QSlider *s = w->Slider(0);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->objectName(), "sldParam1");
+        EXPECT_EQ(w->ValueLabel(0)->objectName(), "lblValue1");
+        EXPECT_TRUE(s->focusPolicy() & Qt::TabFocus);
+        const double start = t.price();
+
+        // Dragged to 3.00 first: the graph follows once the mouse lets go.
+        drag(*s, 2);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(t.price(), 3);
+        ASSERT_EQ(t.frames, 11);
+        ASSERT_NE(start, move.Price);
+
+        move.Act(*s);
+        EXPECT_EQ(w->ValueLabel(0)->text(), QString::number(move.Price, 'f', 2));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(t.frames, 22) << "one animation a move";
+        EXPECT_EQ(t.price(), move.Price);
+        // The line in its shift colour at the price, its copy at the start.
+        EXPECT_TRUE(shows(*t.graph("BUDGET"), 3, budget(3, move.Price), clRed));
+        EXPECT_TRUE(shows(*t.graph("BUDGET"), 3, budget(3, start), clBlue));
+        EXPECT_FALSE(shows(*t.graph("BUDGET"), 3, budget(3, 3), clRed));
+        EXPECT_TRUE(shows(*t.graph("SPENDING"), 6, 6 * move.Price, clGreen));
+        EXPECT_EQ(w->ValueLabel(0)->text(), QString::number(move.Price, 'f', 2));
+
+        // The answer for 3.00 is now wrong, the one for the price shown right.
+        t.type(answerFor(3));
+        EXPECT_FALSE(t.check());
+        t.p.StoreAnswers();
+        Explorer again(999);
+        loadReview(again.p, t.p.SaveReviewDataToString().toUtf8());
+        EXPECT_EQ(again.price(), move.Price);
+        t.type(answerFor(move.Price));
+        EXPECT_TRUE(t.check()) << t.feedback.join(" | ").toStdString();
+    }
+}
+
+// The wheel turned while the curves move, once its last frame is drawn: the
+// graph goes on to where the slider stands instead of stopping short of it.
+TEST(GraphExplorerExample, AMoveWhileTheCurvesMoveIsFollowedToo)
+{
+    Explorer t(5);
+    // The wheel turned one notch down at the wait after the frame counted.
+    QSlider *s = nullptr;
+    int turnAt = -1;
+    ZynPlayerSetup::GraphToolWindows().Pacing.Wait = [&](qint64 ms) {
+        if (++t.frames == turnAt && s)
+            turnWheel(*s, -1);
+        t.clock.Advance(ms);
+    };
+    auto *w = t.openFrom<TfrmInteractions>("BUDGET");
+    ASSERT_NE(w, nullptr);
+    s = w->Slider(0);
+    ASSERT_NE(s, nullptr);
+    for (const int frame : {3, 11}) {
+        SCOPED_TRACE(frame);
+        turnAt = t.frames + frame;
+        s->setValue(s->maximum());
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_GT(t.frames, turnAt) << "the wheel was never turned";
+        const double price = 4.5;
+        EXPECT_EQ(w->ValueLabel(0)->text(), QString::number(price, 'f', 2));
+        EXPECT_EQ(t.price(), price);
+        EXPECT_TRUE(shows(*t.graph("BUDGET"), 3, budget(3, price), clRed));
+        EXPECT_FALSE(shows(*t.graph("BUDGET"), 3, budget(3, 5), clRed));
+        // Back where the next round starts.
+        s->setValue(0);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(t.price(), 2);
+    }
 }
