@@ -852,11 +852,14 @@ void TZynProblemPanelBase::DisplayProblem()
             try {
                 file = OnGetResults(FRun->ReviewDataIndex());
                 if (!file.isEmpty()) {
+                    // Only what reading the review data said: the lines the
+                    // problem's load left for its author are no failure of it.
+                    const qsizetype before = p.Messages.size();
                     p.LoadReviewDataFromFile(file);
                     if (!p.Run().ReviewLoaded)
-                        for (const QString &line : p.Messages)
-                            if (line.startsWith(QLatin1String("[Error] ")))
-                                failure = line.mid(8);
+                        for (qsizetype i = before; i < p.Messages.size(); ++i)
+                            if (p.Messages[i].startsWith(QLatin1String("[Error] ")))
+                                failure = p.Messages[i].mid(8);
                 }
             } catch (const std::exception &e) {
                 failure = exceptionText(e);

@@ -512,3 +512,42 @@ TEST(AuthorSlipsProgram, WhatOtherKindsCannotUseIsToldAndThePagePlaysOn)
         EXPECT_EQ(p.Finish(), 0);
     }
 }
+
+// A homework item whose collection cannot show anything is told at load and
+// waits for the student like any other: it never completes by itself, and
+// a check of it uses no try.
+TEST(AuthorSlipsProgram, AHomeworkItemWithACollectionThatShowsNothingDoesNotCompleteByItself)
+{
+    QTemporaryDir site;
+    QDir root(site.path());
+    root.mkpath(QStringLiteral("course"));
+    const QDir examples(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/assignments"));
+    for (const QString &f : examples.entryList(QDir::Files))
+        QFile::copy(examples.filePath(f), root.filePath(QStringLiteral("course/") + f));
+    QFile::remove(root.filePath(QStringLiteral("course/hw1.xml")));
+    written(site, "course/hw1.xml",
+            document(R"(<formula name="FA"><expr>1</expr></formula><collection name="C1" enumvar="NOPE"><object name="FA"/></collection>)",
+                     R"(<control>C1</control>)"));
+    TestServer server(site.path());
+    for (int i = 1; i <= 3; ++i)
+        server.Route(QStringLiteral("/course/hw/item"), QJsonObject{{"item", QString::number(i)}},
+                     QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/hw%1.xml").arg(i)}}});
+    server.Route(QStringLiteral("/course/hw/results"), QJsonArray{QJsonObject{{"body", ""}}});
+    server.Results(QStringLiteral("/course/submit"));
+    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    EXPECT_EQ(p.Get("CurQuestion"), 1);
+    const QStringList errors = linesStarting(p.Errors(), QStringLiteral("[Error]"));
+    ASSERT_EQ(errors.size(), 1) << p.Errors().toStdString();
+    EXPECT_TRUE(errors[0].endsWith(QStringLiteral("C1 enumvar: \"NOPE\" names no variable of the problem")))
+        << errors[0].toStdString();
+    EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+    QStringList boxes;
+    act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    ASSERT_EQ(boxes.size(), 1) << p.Dump().toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("cannot be checked"))) << boxes[0].toStdString();
+    EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+    EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+}
