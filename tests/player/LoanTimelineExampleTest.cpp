@@ -90,7 +90,9 @@ TEST(LoanTimelineExample, CollectionsShowByTheDrawnValuesAndRestore)
     for (const int rate : {8, 4}) {
         SCOPED_TRACE(rate);
         LoanPlay e(seedWithRate(rate));
-        ASSERT_TRUE(e.p.Messages.isEmpty()) << e.p.Messages.join('\n').toStdString();
+        // The schedule left out on purpose is told at the load, and only it.
+        EXPECT_EQ(e.p.Messages,
+                  QStringList{QStringLiteral("[Error] TABLE object 1: \"SCHEDULE\" names no object of the problem")});
         e.p.Display(&e.host);
         const int loan = e.value("LOAN"), pmt = e.value("PMT"), way = e.value("WAY");
         ASSERT_EQ(pmt * 5, loan);
