@@ -11,6 +11,11 @@ void TZynAuthorData::Item(const QString &Where, const QString &Text, TTry Try, s
     FItems.push_back({Where, Text, std::move(Try), std::move(Failed), Warning});
 }
 
+void TZynAuthorData::Statement(const QString &Where, const QString &Why, std::function<void()> Failed, bool Warning)
+{
+    FItems.push_back({Where, QString(), [Why](const QString &) { return Why; }, std::move(Failed), Warning, false});
+}
+
 void TZynAuthorData::Expression(const QString &Where, TZynExpression &Holder, std::function<void()> Failed)
 {
     Item(
@@ -91,15 +96,7 @@ void TZynAuthorData::Flag(const QString &Where, const QString &Text, std::functi
 {
     Item(
         Where, Text,
-        [](const QString &Text) -> QString {
-            const QString t = Text.trimmed();
-            if (t.isEmpty())
-                return {};
-            for (const char *word : {"1", "0", "yes", "no", "true", "false", "on", "off"})
-                if (t.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
-                    return {};
-            return QStringLiteral("is neither 1 nor 0");
-        },
+        [](const QString &Text) -> QString { return IsFlag(Text) ? QString() : QStringLiteral("is neither 1 nor 0"); },
         std::move(Failed));
 }
 
@@ -123,15 +120,26 @@ void TZynAuthorData::TryAll(TZynProblem &Problem)
         const QString why = item.Try(item.Text);
         if (why.isEmpty())
             continue;
-        const QString line = QStringLiteral("%1%2: \"%3\" %4")
-                                 .arg(item.Warning ? QStringLiteral("[Warning] ") : QStringLiteral("[Error] "),
-                                      item.Where, item.Text, why);
+        const QString tag = item.Warning ? QStringLiteral("[Warning] ") : QStringLiteral("[Error] ");
+        const QString line = item.Quoted ? QStringLiteral("%1%2: \"%3\" %4").arg(tag, item.Where, item.Text, why)
+                                         : QStringLiteral("%1%2: %3").arg(tag, item.Where, why);
         if (!Problem.Messages.contains(line))
             Problem.Messages.append(line);
         if (!item.Warning && item.Failed)
             item.Failed();
     }
     FProblem = nullptr;
+}
+
+bool TZynAuthorData::IsFlag(const QString &Text)
+{
+    const QString t = Text.trimmed();
+    if (t.isEmpty())
+        return true;
+    for (const char *word : {"1", "0", "yes", "no", "true", "false", "on", "off"})
+        if (t.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 QString TZynAuthorData::OneLine(const QString &Message)

@@ -26,6 +26,9 @@ public:
     // A Warning is told as one and is not reported to the object.
     void Item(const QString &Where, const QString &Text, TTry Try, std::function<void()> Failed = {},
               bool Warning = false);
+    // A slip with no text of its own to quote (an attribute left out, a mark
+    // no item has): told as "Where: Why".
+    void Statement(const QString &Where, const QString &Why, std::function<void()> Failed = {}, bool Warning = false);
     // An expression of the answer language, parsed as its holder parses it
     // (with the holder's reference handlers); a blank one is none.
     void Expression(const QString &Where, TZynExpression &Holder, std::function<void()> Failed = {});
@@ -51,6 +54,8 @@ public:
     // fails and tells its object.
     void TryAll(TZynProblem &Problem);
 
+    // Text reads as a flag (blank is one: the default).
+    static bool IsFlag(const QString &Text);
     // The message an exception carries, on one line.
     static QString OneLine(const QString &Message);
 
@@ -60,6 +65,8 @@ private:
         TTry Try;
         std::function<void()> Failed;
         bool Warning = false;
+        // The text is quoted in the line.
+        bool Quoted = true;
     };
     std::vector<TItem> FItems;
     // The problem being tried, while TryAll runs.

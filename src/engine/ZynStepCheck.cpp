@@ -31,6 +31,7 @@ const QString SimplifyText = QStringLiteral("make sure your answer is fully simp
 const QString SelectHintText = QStringLiteral("Your answer is not correct. Please select a hint.");
 const QString TryAgainOrHintText = QStringLiteral("Please try again or select a hint.");
 const QString Separator = QStringLiteral("<text br=\"0\">, </text>");
+const QString KeptText = QStringLiteral("Your essay is kept for your teacher to grade.");
 const QString NotCheckableText =
     QStringLiteral("Your answer cannot be checked: the correct answer of this problem cannot be read. This check did "
                    "not use a try. Please tell your instructor.");
@@ -109,11 +110,16 @@ bool TZynObjectManager::CheckAnswers()
     }
     int code = zynRight;
     TZynControlInfo *firstWrong = nullptr;
+    // A written essay is for a person to grade: it is neither right nor
+    // wrong here, and the step is judged by the other answers.
+    std::vector<TZynControlInfo *> kept;
     for (TZynControlInfo *info : graded) {
         QString value = info->Object->ReviewValue(*info);
         const int r = CheckRecord(*info, value);
         info->StepValue = std::move(value);
-        if (r != zynRight && !firstWrong) {
+        if (r == zynNotGraded)
+            kept.push_back(info);
+        else if (r != zynRight && !firstWrong) {
             firstWrong = info;
             code = r;
         }
@@ -140,8 +146,20 @@ bool TZynObjectManager::CheckAnswers()
         problem->TryJudged(code != zynRight && final && step && step->HasDetour());
     }
 
+    if (code == zynRight && !kept.empty()) {
+        // The essay's own message (the author's word on what happens to it),
+        // else a plain one: never a verdict on it.
+        problem->ClosePopup();
+        int r = 0;
+        const bool own = std::any_of(kept.begin(), kept.end(), [&](TZynControlInfo *Info) {
+            return stillListed(*this, Info)
+                && (Info->Object->ShowRightMessage(*Info) || Info->Object->ShowWrongMessage(*Info, true, r));
+        });
+        if (!own)
+            problem->ShowMessage(RichTextLine(KeptText), true, 0);
+    }
     if (code == zynRight) {
-        if (n > 0) {
+        if (n > 0 && kept.empty()) {
             problem->ClosePopup();
             bool shown = false;
             for (TZynControlInfo *info : graded)
@@ -259,7 +277,9 @@ int TZynObjectManager::ShowFinalFeedback()
         step->GetMsgFinal()->Show(true);
         return 0;
     }
-    const std::vector<TZynControlInfo *> graded = gradedRecords(*this);
+    // A written essay has no correct answer to show: it is not listed.
+    std::vector<TZynControlInfo *> graded = gradedRecords(*this);
+    std::erase_if(graded, [](const TZynControlInfo *Info) { return Info->CheckCode == zynNotGraded; });
     QStringList lines{QStringLiteral("<text>Sorry, your answer is not correct.</text>")};
     int width = 0;
     const bool accounting = std::any_of(graded.begin(), graded.end(),
@@ -392,7 +412,8 @@ void TZynObjectManager::GradeAll()
             }
             continue;
         }
-        if (code != zynRight) {
+        // A written essay is for a person to grade: not wrong.
+        if (code != zynRight && code != zynNotGraded) {
             if (!socratic)
                 info->Object->ShowCorrectAnswer(*info);
             if (problem)

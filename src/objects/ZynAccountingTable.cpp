@@ -38,6 +38,10 @@ constexpr int maxSize = 10000;
 // than the page would push the rest of the step out of sight.
 constexpr int maxBorder = 100;
 constexpr int maxIndent = 60;
+// The widest column, in widths of the letter m (about 900 pixels), and in
+// pixels for a "width" given so (11 to an m).
+constexpr int maxColumnM = 100;
+constexpr int pixelsPerM = 11;
 
 // V within -Most..Most (0..Most when not Signed); a value that had to be
 // changed is noted for the author.
@@ -237,6 +241,9 @@ bool TZynAccountingCell::IsEntryBlank() const
 bool TZynAccountingCell::IsCorrectBlank() const
 {
     const TZynAccountingCell &r = Referenced();
+    // An unknown answer is not known to be a blank.
+    if (r.AnswerUnknown)
+        return false;
     if (Type == actInputField)
         return r.Text.trimmed().isEmpty();
     if (Type == actInputList)
@@ -274,7 +281,13 @@ int TZynAccountingCell::Check(QString *Why)
         TZynAccountingTable *table = GetTable();
         TZynProblem *problem = table ? table->Problem() : nullptr;
         const QStringList *list = r.GetList();
-        if (Type == actInputList && r.ListItem >= 0 && (!list || r.ListItem >= list->size())) {
+        if (r.AnswerUnknown) {
+            // Told at the load: no entry can be judged.
+            result = zynNotCheckable;
+            if (Why)
+                *Why = QStringLiteral("the correct answer of the cell at %1 cannot be read")
+                           .arg(TZynAccountingTable::CellAddress(r.GetColIndex(), r.GetRowIndex()));
+        } else if (Type == actInputList && r.ListItem >= 0 && (!list || r.ListItem >= list->size())) {
             // The right pick names no item of its list: no pick can be judged.
             result = zynNotCheckable;
             if (Why)
@@ -378,9 +391,25 @@ void TZynAccountingCell::LoadFromXML(const XmlNode &E)
     BorderColor = AttrToColor(E.attribute(QStringLiteral("bordercolor")), 0);
     ColSpanText = E.attribute(QStringLiteral("colspan"));
     ColSpan = std::clamp(AttrToInt(ColSpanText, 0), -maxSize, maxSize);
+    // A cell spans one column at least (0, the default, is one).
+    if (!ColSpanText.trimmed().isEmpty() && ColSpan < 1) {
+        LoadNotes.push_back({QStringLiteral("colspan"), ColSpanText, QStringLiteral("is less than 1; 1 is used")});
+        ColSpan = 0;
+    }
     const QString border = E.attribute(QStringLiteral("border"));
-    if (!border.isEmpty()) {
-        const QRect r = StrToRect(border); // raises for a malformed value
+    QRect r;
+    bool readable = !border.isEmpty();
+    if (readable) {
+        try {
+            r = StrToRect(border);
+        } catch (const TarnwellError &) {
+            // The cell keeps its place and goes without a border.
+            readable = false;
+            LoadNotes.push_back({QStringLiteral("border"), border,
+                                 QStringLiteral("is not four whole numbers; the cell has no border")});
+        }
+    }
+    if (readable) {
         int left, top, right, bottom;
         r.getCoords(&left, &top, &right, &bottom);
         // One line for the four sides.
@@ -676,7 +705,8 @@ void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
     BorderColor = AttrToColor(Element.attribute(QStringLiteral("bordercolor")), 0xFFFFFF);
     FLoadNotes.clear();
     const QString borderWidth = Element.attribute(QStringLiteral("borderwidth"));
-    BorderWidth = clampNoted(AttrToInt(borderWidth, 0), maxBorder, true, "borderwidth", borderWidth,
+    // A negative frame draws nothing and still takes its room.
+    BorderWidth = clampNoted(AttrToInt(borderWidth, 0), maxBorder, false, "borderwidth", borderWidth,
                              QStringLiteral("pixels"), FLoadNotes);
     TZynInputObject::LoadFromXML(Element);
 
@@ -698,14 +728,32 @@ void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
                 }
                 AddColumn(-1);
                 TZynAccountingColumn *column = FColumns.back().get();
-                const int width = AttrToInt(c.attributeValue(u"width"), 0);
-                if (width > 0)
-                    column->WidthM = width / 11.0;
-                else
-                    column->WidthM = AttrToFloat(c.attributeValue(u"widthm"), 15);
-                if (!std::isfinite(column->WidthM))
-                    column->WidthM = 15;
-                column->WidthM = std::clamp(column->WidthM, -1000.0, 1000.0);
+                // A column wider than a page pushes the cells after it out of
+                // sight; a negative one is drawn as none.
+                std::vector<TZynAccountingCell::TLoadNote> notes;
+                const QString widthText = c.attribute(QStringLiteral("width"));
+                const int width = AttrToInt(widthText, 0);
+                if (width > 0) {
+                    column->WidthM = clampNoted(width, maxColumnM * pixelsPerM, false, "width", widthText,
+                                                QStringLiteral("pixels"), notes)
+                                   / double(pixelsPerM);
+                } else {
+                    const QString widthM = c.attribute(QStringLiteral("widthm"));
+                    column->WidthM = AttrToFloat(widthM, 15);
+                    if (!std::isfinite(column->WidthM))
+                        column->WidthM = 15;
+                    if (column->WidthM > maxColumnM)
+                        notes.push_back({QStringLiteral("widthm"), widthM,
+                                         QStringLiteral("is more than %1 widths of the letter m; %1 is used")
+                                             .arg(maxColumnM)});
+                    else if (column->WidthM < 0)
+                        notes.push_back({QStringLiteral("widthm"), widthM, QStringLiteral("is less than 0; 0 is used")});
+                    column->WidthM = std::clamp(column->WidthM, 0.0, double(maxColumnM));
+                }
+                for (TZynAccountingCell::TLoadNote &note : notes) {
+                    note.Attribute.prepend(QStringLiteral("column %1 ").arg(GetColCount()));
+                    FLoadNotes.push_back(std::move(note));
+                }
                 column->Format = c.attribute(QStringLiteral("format"));
             }
         } else if (named(child, "rows")) {
@@ -791,16 +839,22 @@ void TZynAccountingTable::ListAuthorData(TZynAuthorData &Data)
                     told(where,
                          {QStringLiteral("links"), part, QStringLiteral("names no cell of the table; it is left out")});
             }
+            // An expression that cannot be read is not judged when the check
+            // works it out (a preview tells the author there).
             if (cell->IsNumberCell())
                 Data.Expression(where + QStringLiteral(" text"), cell->Text);
             if (cell->Type != actInputList)
                 continue;
+            // A list or item the load cannot find leaves the cell's answer
+            // unknown: no pick there is judged.
+            TZynAccountingCell *const kept = cell.get();
+            const auto unknown = [kept] { kept->AnswerUnknown = true; };
             const QStringList *list = cell->GetList();
             Data.Name(where + QStringLiteral(" list"), cell->ListName, QStringLiteral("list of the table"),
-                      [list](const QString &) { return list != nullptr; });
+                      [list](const QString &) { return list != nullptr; }, unknown);
             if (list)
                 Data.Index(where + QStringLiteral(" listitem"), cell->ListItemText, int(list->size()), 0,
-                           QStringLiteral("item of list \"%1\"").arg(cell->ListName));
+                           QStringLiteral("item of list \"%1\"").arg(cell->ListName), unknown);
         }
 }
 

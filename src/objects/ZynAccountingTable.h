@@ -59,6 +59,9 @@ public:
         QString Attribute, Text, Done;
     };
     std::vector<TLoadNote> LoadNotes;
+    // The load found the cell's right answer unusable (told to the author):
+    // no entry in it can be judged.
+    bool AnswerUnknown = false;
     int Choice = -1;
     int Indent = 0;
     bool Bold = false;

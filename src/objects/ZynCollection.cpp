@@ -3,6 +3,9 @@
 #include "answer/Variant.h"
 #include "answer/ZynExpression.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "equation/KivEqDocument.h"
 #include "objects/ZynEqControls.h"
@@ -114,6 +117,7 @@ void TZynCollection::LoadFromXML(const XmlNode &Element)
     FDefObj = Element.attribute(QStringLiteral("defobj"));
     FEnumVar = Element.attribute(QStringLiteral("enumvar"));
     FConditional = AttrToBool(Element.attributeValue(u"conditional"), false);
+    FEnumVarMissing = false;
     for (const XmlNode &child : Element.childElements()) {
         if (child.name().compare(QLatin1String("object"), Qt::CaseInsensitive) != 0)
             continue;
@@ -298,4 +302,41 @@ bool TZynCollection::HasProperty(const QString &Name)
     } catch (const std::exception &) {
         return false;
     }
+}
+
+void TZynCollection::ListAuthorData(TZynAuthorData &Data)
+{
+    TZynProblem *problem = Problem();
+    // An object, or an object's property ("A.value").
+    const auto isObject = [problem](const QString &Reference) {
+        QString object, kind;
+        TZynObjectManager::SplitControlReference(Reference, object, kind);
+        return problem && problem->FindObject(object);
+    };
+    if (FConditional) {
+        for (int i = 0; i < ItemCount(); ++i)
+            Data.Expression(QStringLiteral("%1 object %2 cond").arg(Name()).arg(i + 1), *FItems[std::size_t(i)]->FCond);
+    } else if (FEnumVar.trimmed().isEmpty()) {
+        Data.Statement(QStringLiteral("%1 enumvar").arg(Name()), QStringLiteral("is not given: no entry can be chosen"),
+                       [this] { FEnumVarMissing = true; });
+    } else {
+        Data.Name(QStringLiteral("%1 enumvar").arg(Name()), FEnumVar, QStringLiteral("variable of the problem"),
+                  isObject, [this] { FEnumVarMissing = true; });
+    }
+    for (int i = 0; i < ItemCount(); ++i)
+        Data.Name(QStringLiteral("%1 object %2").arg(Name()).arg(i + 1), FItems[std::size_t(i)]->FName,
+                  QStringLiteral("object of the problem"), isObject);
+    Data.Name(QStringLiteral("%1 defobj").arg(Name()), FDefObj, QStringLiteral("object of the problem"), isObject);
+}
+
+bool TZynCollection::IsGraded(TZynControlInfo &Info)
+{
+    return FEnumVarMissing && Info.Kind.isEmpty();
+}
+
+int TZynCollection::CheckAnswer(TZynControlInfo &Info)
+{
+    if (!IsGraded(Info))
+        return TZynNamedObject::CheckAnswer(Info);
+    return NotCheckable(QStringLiteral("collection %1 has no enumeration variable").arg(Name()));
 }

@@ -94,6 +94,15 @@ public:
     Variant GetProperty(const QString &Name) override;
     // The empty name, or a property of the object shown.
     bool HasProperty(const QString &Name) override;
+    // The variable that numbers the entries (or their conditions), the
+    // entries' and the default object's names.
+    void ListAuthorData(TZynAuthorData &Data) override;
+    // Without its enumeration variable (told at the load) it never shows
+    // an object: its place holds the step, as an input nobody can judge,
+    // and a check there says so.
+    bool IsGraded(TZynControlInfo &Info) override;
+    bool IsEmpty(TZynControlInfo &Info) override { return !IsGraded(Info); }
+    int CheckAnswer(TZynControlInfo &Info) override;
 
 private:
     std::vector<std::unique_ptr<TZynCollectionItem>> FItems;
@@ -103,4 +112,6 @@ private:
     int FSelecting = 0;
     // The last choice found the collection reading itself.
     bool FReentered = false;
+    // The load found no enumeration variable (told to the author).
+    bool FEnumVarMissing = false;
 };

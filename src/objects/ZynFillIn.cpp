@@ -191,6 +191,13 @@ void TZynFillIn::ListAuthorData(TZynAuthorData &Data)
     // pick is graded then.
     Data.Index(QStringLiteral("%1 correct").arg(Name()), FCorrectText, GetChoiceCount(), 0, QStringLiteral("choice"),
                [this] { FCorrectUnknown = true; });
+    // Without "correct" the first choice is the right one, as stored
+    // documents have it; the author is told which.
+    if (FCorrectText.trimmed().isEmpty() && GetChoiceCount() > 0)
+        Data.Statement(QStringLiteral("%1 correct").arg(Name()),
+                       QStringLiteral("is not given; the first choice, \"%1\", is taken as correct")
+                           .arg(FChoices.front()->FValue),
+                       {}, true);
 }
 
 void TZynFillIn::SaveToXML(XmlNode &Element)

@@ -375,6 +375,7 @@ void TZynMultChoice::LoadFromXML(const XmlNode &Element)
     FAnswers.clear();
     FOrder.clear();
     FCorrectUnknown = false;
+    FNoneCorrect = false;
     // A question needs at least one column.
     FColumns = std::max(1, AttrToInt(Element.attributeValue(u"columns"), 1));
     FDistractor = uint8_t(AttrToIndex(Element.attributeValue(u"distractor"), distractorNames(), distLetter));
@@ -412,6 +413,14 @@ void TZynMultChoice::ListAuthorData(TZynAuthorData &Data)
     for (std::size_t i = 0; i < FAnswers.size(); ++i)
         Data.Flag(QStringLiteral("%1 answer %2 correct").arg(Name()).arg(i + 1), FAnswers[i]->FCorrectText,
                   [this] { FCorrectUnknown = true; });
+    // A question with no right answer marks every pick wrong, and its final
+    // feedback would name a right answer it does not have. (A mark that
+    // cannot be read is told above.)
+    const auto marked = [](const auto &Answer) {
+        return Answer->FCorrect || !TZynAuthorData::IsFlag(Answer->FCorrectText);
+    };
+    if (std::none_of(FAnswers.begin(), FAnswers.end(), marked))
+        Data.Statement(Name(), QStringLiteral("no answer is marked correct"), [this] { FNoneCorrect = true; });
 }
 
 void TZynMultChoice::SaveToXML(XmlNode &Element)
@@ -674,10 +683,11 @@ int TZynMultChoice::CheckAnswer(TZynControlInfo &Info)
             result = FAnswers[std::size_t(FSelected)]->FCorrect ? zynRight : zynWrong;
         }
     }
-    if (FCorrectUnknown && result != zynNothingEntered) {
+    if ((FCorrectUnknown || FNoneCorrect) && result != zynNothingEntered) {
         FCorrect = false;
         Score = 0;
-        return NotCheckable(QStringLiteral("the \"correct\" of an answer is neither 1 nor 0"));
+        return NotCheckable(FCorrectUnknown ? QStringLiteral("the \"correct\" of an answer is neither 1 nor 0")
+                                            : QStringLiteral("no answer is marked correct"));
     }
     FCorrect = result == zynRight;
     Score = FCorrect ? GetPoints() : 0;

@@ -169,6 +169,8 @@ private:
     // Some answer's "correct" is no flag (the load found it so): which
     // answers are right is unknown.
     bool FCorrectUnknown = false;
+    // No answer is marked right (the load told it): none can be judged.
+    bool FNoneCorrect = false;
     // Set while the object fills one of its own views: an answer that
     // embeds the question itself would fill without end.
     int FFilling = 0;

@@ -4,6 +4,7 @@
 #include "answer/ZynExpression.h"
 #include "engine/RVXMLRoutines.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynProblem.h"
 #include "equation/KivEqDocument.h"
 #include "objects/ZynEqControls.h"
@@ -17,6 +18,10 @@
 #include <cmath>
 
 namespace {
+
+// The widest column and gap a page shows, in pixels.
+constexpr int MaxBaseWidth = 400;
+constexpr int MaxGap = 100;
 
 // A row of Count empty texts.
 QStringList emptyRow(int Count)
@@ -93,8 +98,21 @@ void TZynTimeline::LoadFromXML(const XmlNode &Element)
 {
     TZynNamedObject::LoadFromXML(Element);
     FCapped = false;
-    FBaseWidth = AttrToInt(Element.attributeValue(u"basewidth"), 60);
-    FGap = AttrToInt(Element.attributeValue(u"gap"), 4);
+    // A column or gap wider than a page pushes the rest of the step out of
+    // sight; a negative one overlaps its neighbours.
+    FLoadNotes.clear();
+    const auto clamped = [this, &Element](const char *Attribute, int Default, int Most) {
+        const QString text = Element.attribute(QLatin1String(Attribute));
+        const int value = AttrToInt(text, Default);
+        const int kept = std::clamp(value, 0, Most);
+        if (kept != value)
+            FLoadNotes.push_back({QLatin1String(Attribute), text,
+                                  value > Most ? QStringLiteral("is more than %1 pixels; %1 is used").arg(Most)
+                                               : QStringLiteral("is less than 0; 0 is used")});
+        return kept;
+    };
+    FBaseWidth = clamped("basewidth", 60, MaxBaseWidth);
+    FGap = clamped("gap", 4, MaxGap);
     // Every row needs its label cell and the periods row must exist.
     FDataRows = std::max(1, AttrToInt(Element.attributeValue(u"datarows"), 3));
     FDataCols = std::max(1, AttrToInt(Element.attributeValue(u"datacols"), 5));
@@ -137,6 +155,14 @@ void TZynTimeline::SaveToXML(XmlNode &Element)
         for (qsizetype i = 1; i < row.size(); ++i)
             node.appendElement(QStringLiteral("data")).setAttribute(QStringLiteral("value"), row[i]);
     }
+}
+
+void TZynTimeline::ListAuthorData(TZynAuthorData &Data)
+{
+    for (const TLoadNote &note : FLoadNotes)
+        Data.Item(
+            QStringLiteral("%1 %2").arg(Name(), note.Attribute), note.Text,
+            [Done = note.Done](const QString &) { return Done; }, {}, true);
 }
 
 TZynTimelineCells TZynTimeline::EvaluateCells()

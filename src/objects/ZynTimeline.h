@@ -74,6 +74,8 @@ public:
     void Clear() override;
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
     bool IsOutputObject() override { return true; }
+    // What the load clamped ("basewidth", "gap").
+    void ListAuthorData(TZynAuthorData &Data) override;
 
 private:
     void Warn(const QString &Text);
@@ -87,4 +89,10 @@ private:
     int FDataRows = 3;
     int FDataCols = 5;
     bool FCapped = false;
+    // What the load changed, to be told: the attribute, its text and what
+    // was used.
+    struct TLoadNote {
+        QString Attribute, Text, Done;
+    };
+    std::vector<TLoadNote> FLoadNotes;
 };

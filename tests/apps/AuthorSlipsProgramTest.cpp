@@ -212,6 +212,42 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
         {"a bar's value that cannot be read",
          R"(<BarChart name="BARS" title="Budget"><axis min="0" max="10" tickspacing="1"/><bar value="5/" text="Rent"/></BarChart>)",
          R"(<control>BARS</control>)", "BARS bar 1 value: \"5/\" cannot be read: ", nullptr},
+        // Accounting table, multiple choice, collection.
+        {"an accounting list item before its list",
+         R"(<acctable name="AT1" format="#"><lists><list name="L"><item text="Rent"/><item text="Wages"/></list></lists><columns><col widthm="10"/></columns><rows><row><cell type="inputlist" list="L" listitem="-1"/></row></rows></acctable>)",
+         R"(<control>AT1</control>)",
+         "AT1 cell A1 listitem: \"-1\" names no item of list \"L\": there are 2, numbered from 0 to 1",
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             act(P, {{"op", "click"}, {"name", "AT1"}, {"row", 0}, {"col", 0}}, &Boxes);
+             act(P, {{"op", "click"}, {"name", "AT1.list"}, {"item", 1}}, &Boxes);
+         }},
+        {"an accounting list item before its list, left blank",
+         R"(<acctable name="AT1" format="#"><lists><list name="L"><item text="Rent"/></list></lists><columns><col widthm="10"/><col widthm="8"/></columns><rows><row><cell type="inputlist" list="L" listitem="-1"/><cell type="inputfield" text="2"/></row></rows></acctable>)",
+         R"(<control>AT1</control>)",
+         "AT1 cell A1 listitem: \"-1\" names no item of list \"L\": there is 1, numbered from 0 to 0",
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             act(P, {{"op", "click"}, {"name", "AT1"}, {"row", 0}, {"col", 1}}, &Boxes);
+             act(P, {{"op", "key"}, {"name", "AT1"}, {"text", "2"}}, &Boxes);
+         }},
+        {"a multiple choice with no answer marked",
+         R"(<multchoice name="MC1"><answer><rvxml><document><text>one</text></document></rvxml></answer><answer correct="0"><rvxml><document><text>two</text></document></rvxml></answer></multchoice>)",
+         R"(<control>MC1</control>)", "MC1: no answer is marked correct",
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             const QJsonArray found = P.Result({{"op", "controls"}, {"name", "MC1"}}).toArray();
+             ASSERT_FALSE(found.isEmpty());
+             const QJsonArray r = found[0].toObject().value("items").toArray()[0].toObject().value("button").toArray();
+             ASSERT_EQ(r.size(), 4);
+             act(P, {{"op", "click"}, {"x", r[0].toInt() + r[2].toInt() / 2}, {"y", r[1].toInt() + r[3].toInt() / 2}},
+                 &Boxes);
+         }},
+        {"a collection whose variable is not there",
+         R"(<formula name="FA"><expr>1</expr></formula><collection name="C1" enumvar="NOPE"><object name="FA"/></collection>)",
+         R"(<control>C1</control>)", "C1 enumvar: \"NOPE\" names no variable of the problem",
+         [](ScriptedPlayer &, QStringList &) {}},
+        {"a collection without a variable",
+         R"(<formula name="FA"><expr>1</expr></formula><collection name="C1" defobj="FA"><object name="FA"/></collection>)",
+         R"(<control>C1</control>)", "C1 enumvar: is not given: no entry can be chosen",
+         [](ScriptedPlayer &, QStringList &) {}},
     };
 
     QTemporaryDir dir;
@@ -472,8 +508,213 @@ TEST(AuthorSlipsProgram, AnEntityNobodyDeclaredRefusesTheDocumentAndIsNeverReadA
     act(p, {{"op", "key"}, {"name", "S1"}, {"key", "Backspace"}}, &boxes);
     act(p, {{"op", "key"}, {"name", "S1"}, {"key", "Backspace"}}, &boxes);
     act(p, {{"op", "key"}, {"name", "S1"}, {"text", "1.5"}}, &boxes);
+// A written essay is for a person to grade: a check keeps it, with the
+// author's own message where there is one, and never calls it wrong nor
+// shows a correct answer for it; the step is judged by the other answers.
+TEST(AuthorSlipsProgram, AWrittenEssayIsKeptForTheTeacherAndNeverJudged)
+{
+    struct Case {
+        const char *What;
+        const char *Objects;
+        const char *Controls;
+        // What the student types into S1, if it is there.
+        const char *Field;
+        // The box the check shows, and where the problem is then.
+        const char *Box;
+        const char *State;
+    };
+    const std::vector<Case> cases{
+        {"an essay without messages", R"(<essay name="E1"/>)", R"(<control>E1</control>)", nullptr,
+         "Your essay is kept for your teacher to grade.", "complete"},
+        {"an essay with one try", R"(<essay name="E1" maxtries="1"/>)", R"(<control>E1</control>)", nullptr,
+         "Your essay is kept for your teacher to grade.", "complete"},
+        {"an essay whose author says what happens to it",
+         R"(<essay name="E1" maxtries="1"><defmsgwrong><display step="Kept"/></defmsgwrong></essay>)",
+         R"(<control>E1</control>)", nullptr, "Kept for your teacher.", "complete"},
+        {"an essay beside a right answer",
+         R"(<field name="S1" rule="numeric"><solution><expr>3</expr></solution></field><essay name="E1"/>)",
+         R"(<control br="0">S1</control><control>E1</control>)", "3", "Your essay is kept for your teacher to grade.",
+         "complete"},
+        {"an essay beside a wrong answer, one try",
+         R"(<field name="S1" rule="numeric" maxtries="1"><solution><expr>3</expr></solution></field><essay name="E1" maxtries="1"/>)",
+         R"(<control br="0">S1</control><control>E1</control>)", "4", "Correct answer: 3", "complete"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        QByteArray bytes = document(c.Objects, c.Controls);
+        bytes.replace("<step name=\"Done\">",
+                      "<step name=\"Kept\"><rvxml><document stringtags=\"1\"><text>Kept for your "
+                      "teacher.</text></document></rvxml></step>\n      <step name=\"Done\">");
+        const QString file = written(dir, "essay.xml", bytes);
+        TestServer server;
+        ScriptedPlayer p(server, {file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")), QStringList{}) << p.Errors().toStdString();
+        QStringList boxes;
+        if (c.Field)
+            act(p, {{"op", "key"}, {"name", "S1"}, {"text", c.Field}}, &boxes);
+        act(p, {{"op", "click"}, {"name", "E1"}}, &boxes);
+        act(p, {{"op", "key"}, {"name", "E1"}, {"text", "Prices fall."}}, &boxes);
+        act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString() << p.Dump().toStdString();
+        EXPECT_TRUE(boxes[0].contains(QLatin1String(c.Box))) << boxes[0].toStdString();
+        // No placeholder of the essay's, no verdict on it.
+        for (const char *never : {"E1.output", "E1.response", "try again"})
+            EXPECT_FALSE(boxes[0].contains(QLatin1String(never), Qt::CaseInsensitive)) << boxes[0].toStdString();
+        if (!c.Field)
+            EXPECT_FALSE(boxes[0].contains(QLatin1String("not correct"))) << boxes[0].toStdString();
+        EXPECT_EQ(p.Get("ProblemState").toString(), QLatin1String(c.State));
+        // The essay travels in the review data as written.
+        EXPECT_TRUE(p.Get("ReviewData").toString().contains(QLatin1String("Prices fall."))) << p.Dump().toStdString();
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+}
+
+// A table whose sizes would run off the page: each size is clamped and told
+// with the cell or column it belongs to, and a border that cannot be read
+// costs the cell its border, not the page its table.
+TEST(AuthorSlipsProgram, ATableThatWouldRunOffThePageIsClampedAndTold)
+{
+    QTemporaryDir dir;
+    const QString file = written(
+        dir, "wide.xml",
+        document(
+            R"(<acctable name="AT1" format="#" borderwidth="-50"><columns><col widthm="99999"/><col widthm="8"/><col widthm="-5"/><col width="50000"/></columns><rows>
+                 <row><cell text="Sales" colspan="0" border="1,2"/><cell type="inputfield" text="5" border="-9"/><cell text="a" border="-2,0,-2,0"/><cell text="b" colspan="-3"/></row>
+               </rows></acctable>)",
+            R"(<control>AT1</control><text>After the table.</text>)"));
+    TestServer server;
+    ScriptedPlayer p(server, {file});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    const QString errors = p.Errors();
+    const QString at = QStringLiteral("[Warning] %1: AT1 ").arg(file);
+    EXPECT_EQ(linesStarting(errors, QStringLiteral("[")),
+              (QStringList{
+                  at + QStringLiteral("borderwidth: \"-50\" is less than 0; 0 is used"),
+                  at + QStringLiteral("column 1 widthm: \"99999\" is more than 100 widths of the letter m; 100 is used"),
+                  at + QStringLiteral("column 3 widthm: \"-5\" is less than 0; 0 is used"),
+                  at + QStringLiteral("column 4 width: \"50000\" is more than 1100 pixels; 1100 is used"),
+                  at + QStringLiteral("cell A1 colspan: \"0\" is less than 1; 1 is used"),
+                  at + QStringLiteral("cell A1 border: \"1,2\" is not four whole numbers; the cell has no border"),
+                  at + QStringLiteral("cell B1 border: \"-9\" is not four whole numbers; the cell has no border"),
+                  at + QStringLiteral("cell D1 colspan: \"-3\" is less than 1; 1 is used"),
+              }))
+        << errors.toStdString();
+    // The input cell stands beside the first column, within a page, and
+    // takes its answer.
+    const QJsonArray g = p.Result({{"op", "widget"}, {"name", "AT1"}}).toObject().value("geometry").toArray();
+    ASSERT_EQ(g.size(), 4);
+    EXPECT_LT(g[2].toInt(), 2400);
+    const QJsonArray found = p.Result({{"op", "controls"}, {"name", "AT1"}}).toArray();
+    ASSERT_FALSE(found.isEmpty());
+    QStringList boxes;
+    act(p, {{"op", "click"}, {"name", "AT1"}, {"row", 0}, {"col", 1}}, &boxes);
+    act(p, {{"op", "key"}, {"name", "AT1"}, {"text", "5"}}, &boxes);
     act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
     EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join(" | ").toStdString();
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+}
+
+// What the load of a fill-in, a collection, a timeline or an essay cannot
+// use is told, one line a slip naming the object and the attribute, and the
+// page plays on.
+TEST(AuthorSlipsProgram, WhatOtherKindsCannotUseIsToldAndThePagePlaysOn)
+{
+    struct Case {
+        const char *What;
+        const char *Objects;
+        const char *Controls;
+        // The lines after "[Tag] FILE: ", in order: "W " a warning, "E " an
+        // error (an error's line may go on after the text given).
+        std::vector<const char *> Lines;
+    };
+    const std::vector<Case> cases{
+        {"a fill-in without its correct choice",
+         R"(<fillin name="F1"><choice value="red"/><choice value="green"/></fillin>)", R"(<control br="0">F1</control>)",
+         {"W F1 correct: is not given; the first choice, \"red\", is taken as correct"}},
+        {"a collection's entries and default",
+         R"(<formula name="FA"><expr>1</expr></formula><collection name="C1" enumvar="A" defobj="QQ"><object name="FA"/><object name="ZZ"/></collection>)",
+         R"(<control>C1</control>)",
+         {"E C1 object 2: \"ZZ\" names no object of the problem", "E C1 defobj: \"QQ\" names no object of the problem"}},
+        {"a collection's condition",
+         R"(<formula name="FA"><expr>1</expr></formula><collection name="C1" conditional="yes" defobj="FA"><object name="FA" cond="1 = ("/></collection>)",
+         R"(<control>C1</control>)", {"E C1 object 1 cond: \"1 = (\" cannot be read: "}},
+        {"a timeline's sizes",
+         R"(<Timeline name="TL" basewidth="99999" gap="-4" datarows="2" datacols="3"><periods label="Year"><data value="1"/><data value="2"/></periods></Timeline>)",
+         R"(<control>TL</control>)",
+         {"W TL basewidth: \"99999\" is more than 400 pixels; 400 is used", "W TL gap: \"-4\" is less than 0; 0 is used"}},
+        {"an essay's counts and steps",
+         R"(<essay name="E1" maxtries="two" points="-2"><defmsgwrong><display step="Nowhere"/></defmsgwrong><sampleanswermsg><display step="Done"/><display step="Gone"/></sampleanswermsg></essay>)",
+         R"(<control>E1</control>)",
+         {"W E1 maxtries: \"two\" is not a whole number; the problem's tries are used",
+          "W E1 points: \"-2\" is less than 0; 1 is used", "E E1 defmsgwrong: \"Nowhere\" names no step of the problem",
+          "E E1 sampleanswermsg: \"Gone\" names no step of the problem"}},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString file = written(dir, "kinds.xml", document(c.Objects, c.Controls));
+        TestServer server;
+        ScriptedPlayer p(server, {file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        const QStringList lines = linesStarting(p.Errors(), QStringLiteral("["));
+        ASSERT_EQ(lines.size(), qsizetype(c.Lines.size())) << p.Errors().toStdString();
+        for (std::size_t i = 0; i < c.Lines.size(); ++i) {
+            const QString want = QStringLiteral("%1 %2: %3")
+                                     .arg(c.Lines[i][0] == 'W' ? QStringLiteral("[Warning]") : QStringLiteral("[Error]"),
+                                          file, QLatin1String(c.Lines[i] + 2));
+            EXPECT_TRUE(lines[qsizetype(i)].startsWith(want)) << lines[qsizetype(i)].toStdString() << "\n"
+                                                             << want.toStdString();
+        }
+        // The page is laid out within a window's width and waits for the student.
+        for (const QJsonValue &v : p.Result({{"op", "controls"}}).toArray()) {
+            const QJsonArray r = v.toObject().value("rect").toArray();
+            if (r.size() == 4)
+                EXPECT_LT(r[2].toInt(), 2000) << v.toObject().value("name").toString().toStdString();
+        }
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+}
+
+// A homework item whose collection cannot show anything is told at load and
+// waits for the student like any other: it never completes by itself, and
+// a check of it uses no try.
+TEST(AuthorSlipsProgram, AHomeworkItemWithACollectionThatShowsNothingDoesNotCompleteByItself)
+{
+    QTemporaryDir site;
+    QDir root(site.path());
+    root.mkpath(QStringLiteral("course"));
+    const QDir examples(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/assignments"));
+    for (const QString &f : examples.entryList(QDir::Files))
+        QFile::copy(examples.filePath(f), root.filePath(QStringLiteral("course/") + f));
+    QFile::remove(root.filePath(QStringLiteral("course/hw1.xml")));
+    written(site, "course/hw1.xml",
+            document(R"(<formula name="FA"><expr>1</expr></formula><collection name="C1" enumvar="NOPE"><object name="FA"/></collection>)",
+                     R"(<control>C1</control>)"));
+    TestServer server(site.path());
+    for (int i = 1; i <= 3; ++i)
+        server.Route(QStringLiteral("/course/hw/item"), QJsonObject{{"item", QString::number(i)}},
+                     QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/hw%1.xml").arg(i)}}});
+    server.Route(QStringLiteral("/course/hw/results"), QJsonArray{QJsonObject{{"body", ""}}});
+    server.Results(QStringLiteral("/course/submit"));
+    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    EXPECT_EQ(p.Get("CurQuestion"), 1);
+    const QStringList errors = linesStarting(p.Errors(), QStringLiteral("[Error]"));
+    ASSERT_EQ(errors.size(), 1) << p.Errors().toStdString();
+    EXPECT_TRUE(errors[0].endsWith(QStringLiteral("C1 enumvar: \"NOPE\" names no variable of the problem")))
+        << errors[0].toStdString();
+    EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+    QStringList boxes;
+    act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    ASSERT_EQ(boxes.size(), 1) << p.Dump().toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("cannot be checked"))) << boxes[0].toStdString();
+    EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+    EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0);
 }

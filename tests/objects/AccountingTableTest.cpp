@@ -140,12 +140,20 @@ TEST(AccountingTable, ACellOfDefaultsStaysACellWithItsLinksRoundAfterRound)
     }
 }
 
-TEST(AccountingTable, ABadBorderFailsTheLoadAndHostileSizesAreClamped)
+TEST(AccountingTable, ABadBorderCostsTheCellItsBorderAndHostileSizesAreClamped)
 {
+    // A border that cannot be read is told; the table stays, its cell
+    // without a border.
     for (const char *border : {"1,2,3", "1,x,3,4"}) {
         TZynProblem p;
         loadProblem(p, tableXml(1, {row({QByteArray("text='a' border='") + border + "'"})}).prepend("<zyn><objects>").append("</objects></zyn>"));
-        EXPECT_EQ(p.FindObject(QStringLiteral("AT1")), nullptr) << border;
+        auto *t = dynamic_cast<TZynAccountingTable *>(p.FindObject(QStringLiteral("AT1")));
+        ASSERT_NE(t, nullptr) << border;
+        const TZynAccountingCell *c = t->GetCell(0, 0);
+        EXPECT_EQ(c->BorderLeft | c->BorderTop | c->BorderRight | c->BorderBottom, 0) << border;
+        EXPECT_TRUE(p.Messages.join('\n').contains(QStringLiteral("AT1 cell A1 border: \"%1\" is not four whole numbers")
+                                                       .arg(QLatin1String(border))))
+            << p.Messages.join('\n').toStdString();
     }
     TZynProblem p;
     TZynAccountingTable &t = loadTable(p, tableXml(1, {row({"text='a' indent='2147483647' colspan='-2147483648' border='2147483647,0,0,-2147483648'"})}));

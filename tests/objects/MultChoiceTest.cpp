@@ -1004,7 +1004,7 @@ TEST_F(MultChoiceTest, ReviewDataExactlyAndUntrusted)
 TEST_F(MultChoiceTest, AnAnswerThatShowsItsOwnQuestionGetsAnErrorLabel)
 {
     const QByteArray text =
-        "<zyn><objects><multchoice name=\"M1\">" + answerXml("Self") + "</multchoice></objects>"
+        "<zyn><objects><multchoice name=\"M1\">" + answerXml("Self", " correct=\"1\"") + "</multchoice></objects>"
         "<windows><window name=\"main\"><step name=\"Q\"><rvxml><document><control>M1</control></document></rvxml>"
         "</step></window></windows><layout type=\"full\"><frame window=\"main\"/></layout>"
         "<controller><display step=\"Q\"/></controller></zyn>";
