@@ -39,7 +39,10 @@ QStringList queries(const TestServer &server)
 TEST(MathServerProgram, AsksTheServerItsSettingsName)
 {
     TestServer server;
-    const PlayerRun run = runPlayer(server, 60);
+    // Played until the problem shows: every math request has been answered.
+    const PlayerProgramSettings settings(server.MathServer(), 60);
+    const PlayerRun run = RunPlayerUntilShown(
+        settings.Environment(), {QStringLiteral(TARNWELL_SOURCE_DIR "/examples/math-server.xml")}, 180000);
     EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
     const QStringList q = queries(server);
     EXPECT_TRUE(q.contains(QStringLiteral("expr=HoldForm%5Bx%5E2%20-%201%5D&form=input"))) << q.join('\n').toStdString();

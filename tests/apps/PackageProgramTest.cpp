@@ -23,13 +23,19 @@ PlayerRun play(const TestServer &Server, const QStringList &Arguments)
     return RunPlayerToEnd(settings.Environment(), Arguments, 180000);
 }
 
+// Played until its problem shows, with every math request answered.
+PlayerRun playUntilShown(const TestServer &Server, const QStringList &Arguments)
+{
+    const PlayerProgramSettings settings(Server.MathServer());
+    return RunPlayerUntilShown(settings.Environment(), Arguments, 180000);
+}
+
 } // namespace
 
 TEST(PackageProgram, PlaysTheExamplePackage)
 {
     TestServer server;
-    const PlayerRun run = play(server, {QStringLiteral(TARNWELL_EXAMPLE_PACKAGE), QStringLiteral("--quit-after"),
-                                  QStringLiteral("300")});
+    const PlayerRun run = playUntilShown(server, {QStringLiteral(TARNWELL_EXAMPLE_PACKAGE)});
     EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
     EXPECT_FALSE(run.Errors.contains(QStringLiteral("[Error]"))) << run.Errors.toStdString();
     EXPECT_FALSE(run.Errors.contains(QStringLiteral("[Warning]"))) << run.Errors.toStdString();
@@ -47,8 +53,8 @@ TEST(PackageProgram, PlaysTheExamplePackage)
 TEST(PackageProgram, TheExamplePagePlaysTheExamplePackageFromTheSourceTree)
 {
     TestServer server;
-    const PlayerRun run = play(server, {QStringLiteral(TARNWELL_SOURCE_DIR "/examples/markup-package.html"),
-                                        QStringLiteral("--quit-after"), QStringLiteral("300")});
+    const PlayerRun run =
+        playUntilShown(server, {QStringLiteral(TARNWELL_SOURCE_DIR "/examples/markup-package.html")});
     EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
     EXPECT_FALSE(run.Errors.contains(QStringLiteral("[Error]"))) << run.Errors.toStdString();
     EXPECT_FALSE(run.Errors.contains(QStringLiteral("[Warning]"))) << run.Errors.toStdString();

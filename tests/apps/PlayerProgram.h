@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 
 class PlayerProgramSettings {
 public:
@@ -60,6 +61,36 @@ inline PlayerRun RunPlayerToEnd(const QProcessEnvironment &Environment, const QS
     run.Ms = clock.elapsed();
     run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     run.Out = QString::fromUtf8(p.readAllStandardOutput());
+    run.Errors = QString::fromUtf8(p.readAllStandardError());
+    return run;
+}
+
+// Runs the player program with Arguments and --script until its first
+// problem (or the load-error page) has been shown, then ends its stdin, which
+// closes it as quit does: a run that plays what it loads to its end, however
+// long the load takes (--quit-after would stop it).
+inline PlayerRun RunPlayerUntilShown(const QProcessEnvironment &Environment, const QStringList &Arguments,
+                                     int TimeoutMs)
+{
+    QProcess p;
+    p.setProcessEnvironment(Environment);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral(TARNWELL_PLAYER_PROGRAM), QStringList{QStringLiteral("--script")} + Arguments);
+    PlayerRun run;
+    QByteArray out;
+    while (!out.contains("\"ready\"") && p.state() != QProcess::NotRunning && clock.elapsed() < TimeoutMs) {
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+    }
+    p.closeWriteChannel();
+    if (!p.waitForFinished(int(std::max<qint64>(TimeoutMs - clock.elapsed(), 1000)))) {
+        p.kill();
+        p.waitForFinished();
+    }
+    run.Ms = clock.elapsed();
+    run.ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    run.Out = QString::fromUtf8(out + p.readAllStandardOutput());
     run.Errors = QString::fromUtf8(p.readAllStandardError());
     return run;
 }

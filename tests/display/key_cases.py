@@ -95,7 +95,10 @@ def enter_after_click(args):
         wait_for("the summary to take the keys", lambda: s.display.active_window() not in (None, s.window))
         s.shot("final-summary")
         s.display.key("Escape")
-        wait_for("the summary to go", lambda: not s.popups())
+        # The field already shows the correct answer under the summary, with
+        # its mark: the pointer resting on the field shows the student's
+        # answer beside it once the summary has gone.
+        wait_for("the summary to go", lambda: box_count(s) == 0)
         wait_for("the problem to move on", lambda: review_attr(s.review(), "step") != "Question")
         expect(len(s.player.prompts) == prompts + 1, f"another box came: {s.player.prompts[prompts + 1:]}")
 
