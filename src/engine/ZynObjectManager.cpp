@@ -313,14 +313,14 @@ void TZynObjectManager::EvaluateVariables()
 {
     TZynProblem *problem = GetProblem();
     std::vector<TDrawFailure> broken, failed;
-    DrawValues(nullptr, broken, failed);
+    DrawValues(nullptr, MaxEvaluationRounds, broken, failed);
     if (problem)
         for (const auto *list : {&broken, &failed})
             for (const TDrawFailure &f : *list)
                 problem->DebugLog(QStringLiteral("Error in variable <%1>: %2").arg(f.Object->Name(), f.Why));
 }
 
-void TZynObjectManager::DrawValues(const std::function<bool(const TZynNamedObject &)> &Which,
+void TZynObjectManager::DrawValues(const std::function<bool(const TZynNamedObject &)> &Which, int Rounds,
                                    std::vector<TDrawFailure> &Broken, std::vector<TDrawFailure> &Failed)
 {
     // Floating-point faults raise wherever the values are computed (the value
@@ -356,7 +356,7 @@ void TZynObjectManager::DrawValues(const std::function<bool(const TZynNamedObjec
         ++tries;
         // The last round, or a constraint that can never hold: the failures are
         // the author's to see.
-        if (Failed.empty() || tries >= MaxEvaluationRounds)
+        if (Failed.empty() || tries >= Rounds)
             return;
         ClearValues();
         if (stop)
@@ -369,6 +369,18 @@ std::vector<TZynObjectManager::TDrawFailure> TZynObjectManager::TrialDraw()
     TZynProblem *problem = GetProblem();
     if (!problem)
         return {};
+    const auto isVariable = [](const TZynNamedObject &Object) {
+        const TZynReferenceKind kind = Object.ReferenceKind();
+        return kind == TZynReferenceKind::SymbolicVariable || kind == TZynReferenceKind::MathVariable
+            || kind == TZynReferenceKind::OtherVariable;
+    };
+    // The trial costs a load what a start costs: a problem of very many
+    // variables is left to its start.
+    int variables = 0;
+    for (int i = 0; i < GetObjectCount(); ++i)
+        variables += isVariable(*GetObject(i)) ? 1 : 0;
+    if (variables > MaxTrialVariables)
+        return {};
     // A generator of its own, and the problem's choices as they were: the
     // values the student gets are drawn as if no trial had been made.
     TMersenneRandomSource random(1);
@@ -379,14 +391,9 @@ std::vector<TZynObjectManager::TDrawFailure> TZynObjectManager::TrialDraw()
     std::vector<TDrawFailure> broken, failed;
     try {
         // Only the variables: the other objects' values (an order of choices)
-        // are drawn with the problem's generator when it starts.
-        DrawValues(
-            [](const TZynNamedObject &Object) {
-                const TZynReferenceKind kind = Object.ReferenceKind();
-                return kind == TZynReferenceKind::SymbolicVariable || kind == TZynReferenceKind::MathVariable
-                    || kind == TZynReferenceKind::OtherVariable;
-            },
-            broken, failed);
+        // are drawn with the problem's generator when it starts. A value
+        // that fails in this many rounds running is no matter of chance.
+        DrawValues(isVariable, MaxTrialRounds, broken, failed);
     } catch (...) {
         problem->SetRandomSource(own);
         throw;
