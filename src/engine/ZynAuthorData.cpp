@@ -2,8 +2,177 @@
 
 #include "answer/ZynExpression.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynNamedObject.h"
+#include "engine/ZynObjectAccess.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "utils/Error.h"
+
+namespace {
+
+bool isNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+bool isNameStart(QChar c)
+{
+    return isNameChar(c) && !c.isDigit();
+}
+
+bool isVariable(TZynReferenceKind Kind)
+{
+    return Kind == TZynReferenceKind::SymbolicVariable || Kind == TZynReferenceKind::MathVariable
+        || Kind == TZynReferenceKind::OtherVariable;
+}
+
+// The end of the run of name characters from From.
+qsizetype runEnd(const QString &Text, qsizetype From)
+{
+    qsizetype i = From;
+    while (i < Text.size() && isNameChar(Text[i]))
+        ++i;
+    return i;
+}
+
+// The longest object name the run from From begins with, and where it ends
+// (-1 when none does), as the expansion finds it.
+qsizetype longestObject(const TZynObjectAccess &Objects, const QString &Text, qsizetype From, QString &Name)
+{
+    qsizetype best = -1;
+    for (qsizetype i = From + 1; i <= runEnd(Text, From); ++i)
+        if (const std::optional<QString> found = Objects.FindObjectName(Text.mid(From, i - From))) {
+            Name = *found;
+            best = i;
+        }
+    return best;
+}
+
+QString noObject(const QString &Name)
+{
+    return QStringLiteral("names no object of the problem: ") + Name;
+}
+
+QString noProperty(const QString &Object, const QString &Property)
+{
+    return QStringLiteral("names no property of %1: %2").arg(Object, Property);
+}
+
+// The references as the expansion reads them: an object name it does not
+// find leaves the "~" in the text, a property it does not find the object's
+// value and a "." before the rest (an index of an array by another object is
+// a reference of its own).
+QString unresolvedExpanded(const TZynObjectAccess &Objects, const QString &Text)
+{
+    const qsizetype n = Text.size();
+    for (qsizetype tilde = Text.indexOf(QLatin1Char('~')); tilde >= 0; tilde = Text.indexOf(QLatin1Char('~'), tilde + 1)) {
+        const qsizetype start = tilde + 1;
+        if (start < n && Text[start] == QLatin1Char('[')) {
+            qsizetype end = start + 1;
+            while (end < n && Text[end] != QLatin1Char('.') && Text[end] != QLatin1Char('\\') && Text[end] != QLatin1Char(']'))
+                ++end;
+            const QString written = Text.mid(start + 1, end - start - 1);
+            const std::optional<QString> name = Objects.FindObjectName(written);
+            if (!name)
+                return noObject(written);
+            if (end < n && Text[end] == QLatin1Char('.')) {
+                qsizetype close = end + 1;
+                while (close < n && Text[close] != QLatin1Char('\\') && Text[close] != QLatin1Char(']'))
+                    ++close;
+                const QString property = Text.mid(end + 1, close - end - 1);
+                if (!property.startsWith(QLatin1Char('~')) && !Objects.HasProperty(*name, property))
+                    return noProperty(*name, property);
+            }
+            continue;
+        }
+        if (start >= n || !isNameStart(Text[start]))
+            continue; // no name: the "~" stays as written
+        QString name;
+        const qsizetype end = longestObject(Objects, Text, start, name);
+        if (end < 0)
+            return noObject(Text.mid(start, runEnd(Text, start) - start));
+        if (end >= n || Text[end] != QLatin1Char('.'))
+            continue;
+        const qsizetype q = end + 1;
+        if (q < n && Text[q] == QLatin1Char('~'))
+            continue; // an index, read as a reference of its own
+        if (q >= n || !isNameStart(Text[q]))
+            continue; // "~A.5": a value and a number
+        const qsizetype stop = runEnd(Text, q);
+        bool found = false;
+        for (qsizetype i = q + 1; i <= stop && !found; ++i)
+            found = Objects.HasProperty(name, Text.mid(q, i - q));
+        if (!found)
+            return noProperty(name, Text.mid(q, stop - q));
+    }
+    return {};
+}
+
+// The references as the parser reads them: "~", "[" maybe, a whole name, a
+// "." and a property maybe ("~" and a name for an index), outside texts in
+// quotes.
+QString unresolvedParsed(const TZynObjectAccess &Objects, const QString &Text)
+{
+    const qsizetype n = Text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = Text[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            // A quote written twice stands for itself.
+            qsizetype j = i + 1;
+            while (j < n) {
+                if (Text[j] == c) {
+                    if (j + 1 < n && Text[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            i = j + 1;
+            continue;
+        }
+        if (c != QLatin1Char('~')) {
+            ++i;
+            continue;
+        }
+        qsizetype p = i + 1;
+        if (p < n && Text[p] == QLatin1Char('['))
+            ++p;
+        if (p >= n || !isNameStart(Text[p])) {
+            i = p;
+            continue; // no reference: the parse says what it is
+        }
+        const qsizetype nameEnd = runEnd(Text, p);
+        const QString written = Text.mid(p, nameEnd - p);
+        const std::optional<QString> name = Objects.FindObjectName(written);
+        if (!name)
+            return noObject(written);
+        i = nameEnd;
+        if (i < n && Text[i] == QLatin1Char('.')) {
+            qsizetype q = i + 1;
+            const bool index = q < n && Text[q] == QLatin1Char('~');
+            if (index)
+                ++q;
+            const qsizetype propertyEnd = runEnd(Text, q);
+            const QString property = Text.mid(q, propertyEnd - q);
+            if (index) {
+                if (!Objects.FindObjectName(property))
+                    return noObject(property);
+            } else if (!property.isEmpty() && !Objects.HasProperty(*name, property)
+                       && !(isVariable(Objects.ReferenceKind(*name))
+                            && property.compare(QLatin1String("eq"), Qt::CaseInsensitive) == 0)) {
+                return noProperty(*name, property);
+            }
+            i = propertyEnd;
+        }
+    }
+    return {};
+}
+
+} // namespace
 
 void TZynAuthorData::Item(const QString &Where, const QString &Text, TTry Try, std::function<void()> Failed,
                           bool Warning)
@@ -20,7 +189,7 @@ void TZynAuthorData::Expression(const QString &Where, TZynExpression &Holder, st
 {
     Item(
         Where, Holder.Text(),
-        [&Holder](const QString &Text) -> QString {
+        [this, &Holder](const QString &Text) -> QString {
             if (Text.trimmed().isEmpty())
                 return {};
             try {
@@ -29,7 +198,7 @@ void TZynAuthorData::Expression(const QString &Where, TZynExpression &Holder, st
             } catch (const std::exception &e) {
                 return QStringLiteral("cannot be read: ") + OneLine(ExceptionMessage(e));
             }
-            return {};
+            return References(Text, Holder.Expand ? TReferences::Expanded : TReferences::Parsed);
         },
         std::move(Failed));
 }
@@ -52,9 +221,20 @@ void TZynAuthorData::Value(const QString &Where, TZynExpression &Holder, std::fu
 
 void TZynAuthorData::Expression(const QString &Where, const QString &Text, std::function<void()> Failed)
 {
+    PlainExpression(Where, Text, TReferences::Parsed, std::move(Failed));
+}
+
+void TZynAuthorData::ExpandedExpression(const QString &Where, const QString &Text, std::function<void()> Failed)
+{
+    PlainExpression(Where, Text, TReferences::Expanded, std::move(Failed));
+}
+
+void TZynAuthorData::PlainExpression(const QString &Where, const QString &Text, TReferences How,
+                                     std::function<void()> Failed)
+{
     Item(
         Where, Text,
-        [this](const QString &Text) -> QString {
+        [this, How](const QString &Text) -> QString {
             if (Text.trimmed().isEmpty())
                 return {};
             TZynExpression expression(FProblem, Text);
@@ -63,9 +243,21 @@ void TZynAuthorData::Expression(const QString &Where, const QString &Text, std::
             } catch (const std::exception &e) {
                 return QStringLiteral("cannot be read: ") + OneLine(ExceptionMessage(e));
             }
-            return {};
+            return References(Text, How);
         },
         std::move(Failed));
+}
+
+QString TZynAuthorData::References(const QString &Text, TReferences How) const
+{
+    if (!FProblem || !FProblem->ObjectManager)
+        return {};
+    return UnresolvedReference(*FProblem->ObjectManager, Text, How);
+}
+
+QString TZynAuthorData::UnresolvedReference(const TZynObjectAccess &Objects, const QString &Text, TReferences How)
+{
+    return How == TReferences::Expanded ? unresolvedExpanded(Objects, Text) : unresolvedParsed(Objects, Text);
 }
 
 void TZynAuthorData::Index(const QString &Where, const QString &Text, int Count, int From, const QString &What,
@@ -109,6 +301,28 @@ void TZynAuthorData::Name(const QString &Where, const QString &Text, const QStri
             if (Text.trimmed().isEmpty() || Exists(Text.trimmed()))
                 return {};
             return QStringLiteral("names no %1").arg(What);
+        },
+        std::move(Failed));
+}
+
+void TZynAuthorData::Drawing(const QString &Where, const QString &Text, TZynNamedObject &Object, bool CanDrawAtLoad,
+                             std::function<void()> Failed)
+{
+    FCanDraw = FCanDraw && CanDrawAtLoad;
+    Item(
+        Where, Text,
+        [this, &Object](const QString &) -> QString {
+            if (!FCanDraw || Object.AuthorDataFailed() || !FProblem || !FProblem->ObjectManager)
+                return {};
+            if (!FDrawFailures) {
+                FDrawFailures.emplace();
+                for (const TZynObjectManager::TDrawFailure &f : FProblem->ObjectManager->TrialDraw())
+                    FDrawFailures->emplace_back(f.Object, f.Why);
+            }
+            for (const auto &[object, why] : *FDrawFailures)
+                if (object == &Object)
+                    return QStringLiteral("cannot be drawn: ") + OneLine(why);
+            return {};
         },
         std::move(Failed));
 }

@@ -11,9 +11,13 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class TZynExpression;
+class TZynNamedObject;
+class TZynObjectAccess;
 class TZynProblem;
 
 class TZynAuthorData {
@@ -30,14 +34,20 @@ public:
     // no item has): told as "Where: Why".
     void Statement(const QString &Where, const QString &Why, std::function<void()> Failed = {}, bool Warning = false);
     // An expression of the answer language, parsed as its holder parses it
-    // (with the holder's reference handlers); a blank one is none.
+    // (with the holder's reference handlers), whose "~" references must name
+    // objects and properties of the problem, read as the holder reads them
+    // (expanded or parsed); a blank one is none.
     void Expression(const QString &Where, TZynExpression &Holder, std::function<void()> Failed = {});
     // An expression whose value the page needs as it is laid out (an axis
     // bound): parsed as Expression does, then worked out in the problem as
     // the load leaves it ("cannot be worked out: ..." when that fails).
     void Value(const QString &Where, TZynExpression &Holder, std::function<void()> Failed = {});
-    // An expression text, parsed as a plain expression of the problem.
+    // An expression text, parsed as a plain expression of the problem (its
+    // references read as the parser reads them).
     void Expression(const QString &Where, const QString &Text, std::function<void()> Failed = {});
+    // An expression text whose references are expanded before it is parsed
+    // (an answer field's solution, a text shown with its values).
+    void ExpandedExpression(const QString &Where, const QString &Text, std::function<void()> Failed = {});
     // An index counted from From into Count items of the kind What ("choice"):
     // a blank text is none (the kind's default).
     void Index(const QString &Where, const QString &Text, int Count, int From, const QString &What,
@@ -50,6 +60,14 @@ public:
     void Name(const QString &Where, const QString &Text, const QString &What,
               std::function<bool(const QString &)> Exists, std::function<void()> Failed = {});
 
+    // Whether Object (a variable) can be drawn within its constraints, which
+    // Text writes: the variables are drawn once, as the problem will draw
+    // them, on a generator of their own. An object an earlier item told of
+    // is not told again. Without CanDrawAtLoad (a value the math server
+    // gives) no variable of the problem is tried.
+    void Drawing(const QString &Where, const QString &Text, TZynNamedObject &Object, bool CanDrawAtLoad,
+                 std::function<void()> Failed = {});
+
     // Tries every item, adds one line to Problem's messages for each that
     // fails and tells its object.
     void TryAll(TZynProblem &Problem);
@@ -59,7 +77,22 @@ public:
     // The message an exception carries, on one line.
     static QString OneLine(const QString &Message);
 
+    // How the "~" references of a text are read: as the expansion reads
+    // them (the longest object name the text goes on with, "~AA" being "~A"
+    // and "A" where only A exists), or as the parser reads them (the whole
+    // name, outside texts in quotes).
+    enum class TReferences { Expanded, Parsed };
+    // Why a reference of Text points at nothing, in words that follow the
+    // quoted text ("names no object of the problem: B", "names no property
+    // of S1: outptu"); empty when each names an object of Objects and a
+    // property it has.
+    static QString UnresolvedReference(const TZynObjectAccess &Objects, const QString &Text, TReferences How);
+
 private:
+    void PlainExpression(const QString &Where, const QString &Text, TReferences How, std::function<void()> Failed);
+    // UnresolvedReference in the problem being tried.
+    QString References(const QString &Text, TReferences How) const;
+
     struct TItem {
         QString Where, Text;
         TTry Try;
@@ -69,6 +102,10 @@ private:
         bool Quoted = true;
     };
     std::vector<TItem> FItems;
+    // Every variable can be drawn at load; the objects the trial could not
+    // draw, with why, once it has run.
+    bool FCanDraw = true;
+    std::optional<std::vector<std::pair<const TZynNamedObject *, QString>>> FDrawFailures;
     // The problem being tried, while TryAll runs.
     TZynProblem *FProblem = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "engine/ZynFeedbackObject.h"
 
 #include "answer/ZynSolution.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynProblem.h"
 #include "platform/XmlDocument.h"
@@ -70,6 +71,18 @@ TZynMessage *TZynFeedbackObject::GetDefMsgWrong()
     if (!FDefMsgWrong)
         FDefMsgWrong = CreateMessage();
     return FDefMsgWrong.get();
+}
+
+void TZynFeedbackObject::ListMessageAuthorData(TZynAuthorData &Data)
+{
+    const auto failed = [this] { SetAuthorDataFailed(); };
+    for (std::size_t i = 0; i < FMsgWrongList.size(); ++i)
+        Data.Expression(QStringLiteral("%1 msgwrong %2 expr").arg(Name()).arg(i + 1), FMsgWrongList[i]->Condition(),
+                        failed);
+    if (FMsgRight)
+        Data.Expression(QStringLiteral("%1 msgright expr").arg(Name()), FMsgRight->Condition(), failed);
+    if (FDefMsgWrong)
+        Data.Expression(QStringLiteral("%1 defmsgwrong expr").arg(Name()), FDefMsgWrong->Condition(), failed);
 }
 
 void TZynFeedbackObject::LoadFeedback(const XmlNode &Element, bool KeepEmptyWrong)

@@ -45,6 +45,12 @@ public:
     bool HasMsgRight() const { return bool(FMsgRight); }
     bool HasDefMsgWrong() const { return bool(FDefMsgWrong); }
 
+    // Lists the conditions of the messages for the load to try (read as the
+    // check reads them, with the object's reference handlers): one that
+    // cannot be worked out leaves a wrong answer unjudged, as the check
+    // cannot say which message applies.
+    virtual void ListMessageAuthorData(TZynAuthorData &Data);
+
 protected:
     // Reads the element's content: the solutions and messages; any other
     // node is reported to the problem as unknown. A "msgwrong" without

@@ -314,6 +314,12 @@ public:
     // Lists what the object reads of its author's text to grade and show
     // its answers (expressions, indices, names), for the load to try once.
     virtual void ListAuthorData(TZynAuthorData &Data) {}
+    // The load found author data the object reads (a solution, a condition
+    // of its messages) that cannot be used, and told the author: an answer
+    // the object would call wrong is left unjudged instead, as the wrong
+    // verdict may be the author's slip.
+    void SetAuthorDataFailed() { FAuthorDataFailed = true; }
+    bool AuthorDataFailed() const { return FAuthorDataFailed; }
 
     // Raises the base's error for a property the object does not have.
     [[noreturn]] void RaiseNotAProperty(const QString &Name) const;
@@ -338,6 +344,7 @@ private:
     TZynObjectHolder *FOwner = nullptr;
     TZynProblem *FProblem = nullptr;
     const TZynObjectKind *FKind = nullptr;
+    bool FAuthorDataFailed = false;
     std::optional<QStringList> FMessages;
     std::vector<QPointer<QWidget>> FControls;
 };

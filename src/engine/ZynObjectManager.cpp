@@ -8,6 +8,7 @@
 #include "engine/ZynObjectHolder.h"
 #include "engine/ZynProblem.h"
 #include "platform/XmlDocument.h"
+#include "utils/RandomSource.h"
 
 #include <QImage>
 #include <QSet>
@@ -310,6 +311,18 @@ void TZynObjectManager::RecalcArrays()
 
 void TZynObjectManager::EvaluateVariables()
 {
+    TZynProblem *problem = GetProblem();
+    std::vector<TDrawFailure> broken, failed;
+    DrawValues(nullptr, MaxEvaluationRounds, broken, failed);
+    if (problem)
+        for (const auto *list : {&broken, &failed})
+            for (const TDrawFailure &f : *list)
+                problem->DebugLog(QStringLiteral("Error in variable <%1>: %2").arg(f.Object->Name(), f.Why));
+}
+
+void TZynObjectManager::DrawValues(const std::function<bool(const TZynNamedObject &)> &Which, int Rounds,
+                                   std::vector<TDrawFailure> &Broken, std::vector<TDrawFailure> &Failed)
+{
     // Floating-point faults raise wherever the values are computed (the value
     // types check them), so nothing here switches a mode on or off.
     TZynProblem *problem = GetProblem();
@@ -318,54 +331,79 @@ void TZynObjectManager::EvaluateVariables()
     ClearValues();
     tries = 0;
     bool stop = false;
-    QStringList errors;
     // Objects whose constraints cannot be evaluated whatever is drawn: each
     // is reported once and not drawn again in later rounds.
     QSet<const TZynNamedObject *> broken;
-    QStringList authorErrors;
-    const auto reportAuthorErrors = [&] {
-        if (problem)
-            for (const QString &line : std::as_const(authorErrors))
-                problem->DebugLog(line);
-    };
     for (;;) {
-        errors.clear();
+        Failed.clear();
         for (int i = 0; i < GetObjectCount(); ++i) {
             TZynNamedObject *object = GetObject(i);
-            if (!broken.isEmpty() && broken.contains(object))
+            if ((Which && !Which(*object)) || (!broken.isEmpty() && broken.contains(object)))
                 continue;
             try {
                 if (QString failure; !object->TryEvaluate(failure))
-                    errors.append(QStringLiteral("Error in variable <%1>: %2").arg(object->Name(), failure));
+                    Failed.push_back({object, failure});
             } catch (const TZynConstraintAuthorError &e) {
                 broken.insert(object);
-                authorErrors.append(QStringLiteral("Error in variable <%1>: %2").arg(object->Name(), e.message()));
+                Broken.push_back({object, e.message()});
             } catch (const TZynConstraintFatalException &e) {
                 stop = true;
-                errors.append(QStringLiteral("Error in variable <%1>: %2").arg(object->Name(), e.message()));
+                Failed.push_back({object, e.message()});
             } catch (const TarnwellError &e) {
-                errors.append(QStringLiteral("Error in variable <%1>: %2").arg(object->Name(), e.message()));
+                Failed.push_back({object, e.message()});
             }
         }
         ++tries;
-        if (errors.isEmpty()) {
-            reportAuthorErrors();
-            return;
-        }
         // The last round, or a constraint that can never hold: the failures are
         // the author's to see.
-        if (tries >= MaxEvaluationRounds || stop) {
-            reportAuthorErrors();
-            if (problem)
-                for (const QString &line : std::as_const(errors))
-                    problem->DebugLog(line);
-            if (tries >= MaxEvaluationRounds)
-                return;
-        }
+        if (Failed.empty() || tries >= Rounds)
+            return;
         ClearValues();
         if (stop)
             return;
     }
+}
+
+std::vector<TZynObjectManager::TDrawFailure> TZynObjectManager::TrialDraw()
+{
+    TZynProblem *problem = GetProblem();
+    if (!problem)
+        return {};
+    const auto isVariable = [](const TZynNamedObject &Object) {
+        const TZynReferenceKind kind = Object.ReferenceKind();
+        return kind == TZynReferenceKind::SymbolicVariable || kind == TZynReferenceKind::MathVariable
+            || kind == TZynReferenceKind::OtherVariable;
+    };
+    // The trial costs a load what a start costs: a problem of very many
+    // variables is left to its start.
+    int variables = 0;
+    for (int i = 0; i < GetObjectCount(); ++i)
+        variables += isVariable(*GetObject(i)) ? 1 : 0;
+    if (variables > MaxTrialVariables)
+        return {};
+    // A generator of its own, and the problem's choices as they were: the
+    // values the student gets are drawn as if no trial had been made.
+    TMersenneRandomSource random(1);
+    TRandomSource *own = problem->GetRandomSource();
+    const int initialValueIndex = problem->InitialValueIndex;
+    const int recalcTries = problem->RecalcTries;
+    problem->SetRandomSource(&random);
+    std::vector<TDrawFailure> broken, failed;
+    try {
+        // Only the variables: the other objects' values (an order of choices)
+        // are drawn with the problem's generator when it starts. A value
+        // that fails in this many rounds running is no matter of chance.
+        DrawValues(isVariable, MaxTrialRounds, broken, failed);
+    } catch (...) {
+        problem->SetRandomSource(own);
+        throw;
+    }
+    ClearValues();
+    problem->SetRandomSource(own);
+    problem->InitialValueIndex = initialValueIndex;
+    problem->RecalcTries = recalcTries;
+    broken.insert(broken.end(), failed.begin(), failed.end());
+    return broken;
 }
 
 TZynGroupInfo *TZynObjectManager::FindGroup(const QString &Id) const

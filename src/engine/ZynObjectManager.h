@@ -12,6 +12,7 @@
 #include "engine/ZynObjectAccess.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -116,6 +117,26 @@ public:
     // the rounds at once; its round's failures are logged too.
     void EvaluateVariables();
     static constexpr int MaxEvaluationRounds = 50;
+    // An object whose value could not be drawn, and why.
+    struct TDrawFailure {
+        TZynNamedObject *Object;
+        QString Why;
+    };
+    // The rounds of EvaluateVariables over the objects Which takes (all
+    // without it), at most Rounds of them: Broken gets the objects whose constraints can never be
+    // evaluated, Failed the failures of the last round when no round drew
+    // every value.
+    void DrawValues(const std::function<bool(const TZynNamedObject &)> &Which, int Rounds,
+                    std::vector<TDrawFailure> &Broken, std::vector<TDrawFailure> &Failed);
+    // The variables drawn once as the problem will draw them, on a generator
+    // of their own, then forgotten: those that cannot be drawn, with why.
+    // The problem's generator and its choice of initial values are left as
+    // they were.
+    // In at most MaxTrialRounds rounds; a problem of more than
+    // MaxTrialVariables variables is not tried.
+    std::vector<TDrawFailure> TrialDraw();
+    static constexpr int MaxTrialRounds = 10;
+    static constexpr int MaxTrialVariables = 100;
 
     TZynGroupInfo *FindGroup(const QString &Id) const;
     void AddGroup(const TZynGroupInfo &Group);

@@ -247,6 +247,8 @@ public:
     // The random generator (initial value sets); the program's default one
     // unless set.
     void SetRandomSource(TRandomSource *R) { FRandom = R; }
+    // The generator set, or null for the program's.
+    TRandomSource *GetRandomSource() const { return FRandom; }
 
     // --- Callbacks to the host (each called only when assigned) -----------
     std::function<void(TZynProblem *)> OnChange;

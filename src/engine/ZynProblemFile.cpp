@@ -8,6 +8,8 @@
 #include "engine/ZynCommaText.h"
 #include "engine/ZynController.h"
 #include "engine/ZynDetour.h"
+#include "engine/ZynFeedbackObject.h"
+#include "engine/ZynMessage.h"
 #include "engine/ZynLayoutManager.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
@@ -132,29 +134,47 @@ void TZynProblem::LoadFromXML(const XmlNode &Root)
 void TZynProblem::TryAuthorData()
 {
     TZynAuthorData data;
-    for (int i = 0; i < ObjectManager->GetObjectCount(); ++i)
-        ObjectManager->GetObject(i)->ListAuthorData(data);
-    // The steps a detour takes, and the objects the steps place; a guided
-    // solution may place the objects of its exercise, which come later: its
-    // steps' controls are not tried.
+    for (int i = 0; i < ObjectManager->GetObjectCount(); ++i) {
+        TZynNamedObject *object = ObjectManager->GetObject(i);
+        object->ListAuthorData(data);
+        if (auto *feedback = dynamic_cast<TZynFeedbackObject *>(object))
+            feedback->ListMessageAuthorData(data);
+    }
+    // The steps the controller shows and a detour takes, the objects the
+    // steps place, the conditions of their messages. A step a guided
+    // solution imports shows its exercise's text, whose load tried it.
     const auto isStep = [this](const QString &Name) { return FindStep(Name) != nullptr; };
     const auto isObject = [this](const QString &Reference) {
         QString object, kind;
         TZynObjectManager::SplitControlReference(Reference, object, kind);
         return FindObject(object) != nullptr;
     };
+    QStringList shown;
+    Controller->GetStepNames(shown);
+    for (const QString &name : std::as_const(shown))
+        data.Name(QStringLiteral("Controller display"), name, QStringLiteral("step of the problem"), isStep);
     for (int w = 0; w < WindowManager->GetWindowCount(); ++w) {
         const TZynWindow *window = WindowManager->GetWindow(w);
         for (int s = 0; s < window->GetStepCount(); ++s) {
-            const TZynStep *step = window->GetStep(s);
+            TZynStep *step = window->GetStep(s);
             if (const TZynDetour *detour = step->Detour())
                 for (int d = 0; d < detour->GetStepCount(); ++d)
                     data.Name(QStringLiteral("Step %1 detour").arg(step->Name()), detour->GetStep(d)->Name,
                               QStringLiteral("step of the problem"), isStep);
-            if (ProblemType != zynGuidedSolution)
+            if (!step->Import)
                 for (const QString &name : step->ControlNames)
                     data.Name(QStringLiteral("Step %1 control").arg(step->Name()), name,
                               QStringLiteral("object of the problem"), isObject);
+            const auto failed = [step] { step->AuthorDataFailed = true; };
+            for (int m = 0; m < step->GetMsgWrongCount(); ++m)
+                data.Expression(QStringLiteral("Step %1 msgwrong %2 expr").arg(step->Name()).arg(m + 1),
+                                step->GetMsgWrong(m)->Condition(), failed);
+            if (step->HasMsgFinal())
+                data.Expression(QStringLiteral("Step %1 msgfinal expr").arg(step->Name()),
+                                step->GetMsgFinal()->Condition(), failed);
+            if (step->HasMsgCorrect())
+                data.Expression(QStringLiteral("Step %1 msgcorrect expr").arg(step->Name()),
+                                step->GetMsgCorrect()->Condition(), failed);
         }
     }
     data.TryAll(*this);

@@ -51,6 +51,11 @@ public:
     int DetourDepth = 0;
     // The step's detour was started once; never cleared while the problem lives.
     bool DetourOpened = false;
+    // The load found a condition of the step's messages that cannot be
+    // worked out (told to the author): an answer of the step that would be
+    // called wrong is left unjudged, as the step cannot say which message
+    // applies.
+    bool AuthorDataFailed = false;
 
     // The step stops the flow once shown.
     bool Pauses() const { return Pause || HasInput; }

@@ -322,7 +322,17 @@ int TZynObjectManager::CheckRecord(TZynControlInfo &Info, std::optional<QString>
 {
     Info.CheckCode.reset();
     Info.CheckedValue.reset();
-    const int code = Info.Object->CheckAnswer(Info);
+    int code = Info.Object->CheckAnswer(Info);
+    // A wrong verdict may come from the author's slip the load told of (a
+    // solution naming nothing, a message whose condition cannot be worked
+    // out): the answer is left unjudged rather than held against the student.
+    const bool wrong = code == zynWrongForm || code == zynWrong || code == zynWrongExplained || code == zynWrongDefault;
+    if (wrong && (Info.Object->AuthorDataFailed() || (Info.Step && Info.Step->AuthorDataFailed))) {
+        if (TZynProblem *problem = GetProblem())
+            problem->DebugLog(QStringLiteral("%1 cannot check its answer: author data told at load cannot be used")
+                                  .arg(Info.Object->Name()));
+        code = zynNotCheckable;
+    }
     Info.CheckCode = code;
     Info.CheckedValue = std::move(Value);
     return code;

@@ -6,6 +6,7 @@
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynAuthorData.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/GraphManager.h"
 #include "graphframe/GraphObjectFactory.h"
@@ -362,14 +363,51 @@ std::unique_ptr<TZynXYGraphEditObject> TZynSDGrapher::readObject(const XmlNode &
     return obj;
 }
 
+void TZynSDGrapher::listCondition(TZynAuthorData &Data, const QString &Where, TZynExpression &Condition)
+{
+    Data.Item(
+        Where, Condition.Text(),
+        [this, &Condition](const QString &Text) -> QString {
+            if (Text.trimmed().isEmpty())
+                return {};
+            FLoadNames = true;
+            FLoadSlip.clear();
+            QString why;
+            try {
+                Condition.DropTree();
+                Condition.Parse();
+            } catch (const std::exception &e) {
+                why = !FLoadSlip.isEmpty() ? FLoadSlip
+                                           : QStringLiteral("cannot be read: ") + TZynAuthorData::OneLine(ExceptionMessage(e));
+            }
+            FLoadNames = false;
+            // Parsed again when the plots are known.
+            Condition.DropTree();
+            if (!why.isEmpty())
+                return why;
+            TZynProblem *problem = Problem();
+            if (!problem || !problem->ObjectManager)
+                return {};
+            return TZynAuthorData::UnresolvedReference(*problem->ObjectManager, Text,
+                                                       TZynAuthorData::TReferences::Parsed);
+        },
+        [this] { SetAuthorDataFailed(); });
+}
+
 void TZynSDGrapher::ListAuthorData(TZynAuthorData &Data)
 {
-    // Read as text: a reference to a plot or another grapher is known only
-    // when the grapher is shown.
+    // The plots are known by their labels: their points only when the
+    // grapher is shown.
     for (std::size_t k = 0; k < FRules.size(); ++k)
-        Data.Expression(QStringLiteral("%1 rule %2").arg(Name()).arg(k + 1), FRules[k]->Message->GetConditionText());
+        listCondition(Data, QStringLiteral("%1 rule %2").arg(Name()).arg(k + 1), FRules[k]->GetCondition());
     Data.Name(QStringLiteral("%1 graph").arg(Name()), GraphName, QStringLiteral("graph of the problem"),
               [this](const QString &) { return GetGraph() != nullptr; });
+}
+
+void TZynSDGrapher::ListMessageAuthorData(TZynAuthorData &Data)
+{
+    for (int i = 0; i < GetMsgWrongCount(); ++i)
+        listCondition(Data, QStringLiteral("%1 msgwrong %2 expr").arg(Name()).arg(i + 1), GetMsgWrong(i)->Condition());
 }
 
 void TZynSDGrapher::LoadFromXML(const XmlNode &Element)
@@ -731,9 +769,21 @@ void TZynSDGrapher::checkReference(const TZynExprObject &Node, const QString &Na
     if (const qsizetype colon = Name.indexOf(QLatin1Char(':')); colon >= 0) {
         const QString graphName = Name.left(colon);
         auto *other = dynamic_cast<TZynSDGrapher *>(FindGrapher(graphName));
-        if (!other)
+        if (!other) {
+            if (FLoadNames)
+                FLoadSlip = QStringLiteral("names no grapher of the problem: %1").arg(graphName);
             throw TarnwellError(QStringLiteral("Reference to SDGrapher <%1> not found.").arg(graphName));
-        other->checkReference(Node, Name.mid(colon + 1), ArgCount, Property, Collector);
+        }
+        const bool otherLoading = std::exchange(other->FLoadNames, FLoadNames);
+        try {
+            other->checkReference(Node, Name.mid(colon + 1), ArgCount, Property, Collector);
+        } catch (...) {
+            other->FLoadNames = otherLoading;
+            if (FLoadNames && other != this)
+                FLoadSlip = std::exchange(other->FLoadSlip, QString());
+            throw;
+        }
+        other->FLoadNames = otherLoading;
         return;
     }
     std::unique_ptr<TZynXYGraphEditObject> standIn;
@@ -749,10 +799,46 @@ void TZynSDGrapher::checkReference(const TZynExprObject &Node, const QString &Na
             FCollecting->Uses.push_back(i);
     }
     obj = standIn ? standIn.get() : findIn(FAvailable, Name);
-    if (!obj)
+    if (!obj && FLoadNames) {
+        standIn = loadStandIn(Name);
+        obj = standIn.get();
+    }
+    if (!obj) {
+        if (FLoadNames)
+            FLoadSlip = QStringLiteral("names no required object or plot of %1: %2").arg(this->Name(), Name);
         throw TarnwellError(QStringLiteral("Object <%1> not found in list of available objects.").arg(Name));
-    if (!Property.trimmed().isEmpty())
-        obj->CheckProperty(Property, ArgCount);
+    }
+    if (!Property.trimmed().isEmpty()) {
+        try {
+            obj->CheckProperty(Property, ArgCount);
+        } catch (const std::exception &) {
+            if (FLoadNames)
+                FLoadSlip = QStringLiteral("names no property of %1 (%2) taking %3 argument%4: %5")
+                                .arg(Name, obj->TypeName)
+                                .arg(ArgCount)
+                                .arg(ArgCount == 1 ? QString() : QStringLiteral("s"), Property);
+            throw;
+        }
+    }
+}
+
+std::unique_ptr<TZynXYGraphEditObject> TZynSDGrapher::loadStandIn(const QString &Name) const
+{
+    TZynXYGraph *graph = GetGraph();
+    if (!graph)
+        return nullptr;
+    for (int i = 0; i < graph->PlotCount(); ++i) {
+        const QString label = graph->Plots(i)->Label;
+        if (label.isEmpty())
+            continue;
+        // "$" and the label: the base points of a data plot.
+        if (sameName(label, Name) || sameName(QStringLiteral("$") + label, Name)) {
+            auto obj = std::make_unique<TZynXYGraphEditPolyline>(const_cast<TZynSDGrapher *>(this));
+            obj->Name = Name;
+            return obj;
+        }
+    }
+    return nullptr;
 }
 
 Variant TZynSDGrapher::EvaluateObjectReference(const TZynExprObject &Node, const QString &Name, const Variant &Args,

@@ -224,6 +224,8 @@ public:
     void LoadFromXML(const XmlNode &Element) override;
     // The rules' conditions and the graph.
     void ListAuthorData(TZynAuthorData &Data) override;
+    // The messages' conditions, read as the rules are.
+    void ListMessageAuthorData(TZynAuthorData &Data) override;
     void SaveToXML(XmlNode &Element) override;
     void Clear() override;
     void Reset() override;
@@ -276,6 +278,12 @@ private:
     bool findFeedback(TSearch &S, int Drawn, QString &CheckText);
     void checkReference(const TZynExprObject &Node, const QString &Name, int ArgCount, const QString &Property,
                         TZynSDGrapher *Collector);
+    // The plot of the graph a rule may name (by its label, "$" and the label
+    // for its base points) as a stand-in, while the load reads the rules.
+    std::unique_ptr<TZynXYGraphEditObject> loadStandIn(const QString &Name) const;
+    // Lists a condition for the load: parsed with the grapher's references,
+    // a name it cannot find told as such.
+    void listCondition(TZynAuthorData &Data, const QString &Where, TZynExpression &Condition);
     void setWrong();
     void collect(bool Responses, std::vector<TZynXYGraphEditObject *> &List);
     void bindPageControl(TZynXYGraph &Graph, TZynXYGraphControl &Control);
@@ -293,6 +301,11 @@ private:
     double FXMin = 0, FXMax = 0, FYMin = 0, FYMax = 0;
     // While a rule is parsed: the rule whose references are collected.
     TZynSDRule *FCollecting = nullptr;
+    // While the load reads a condition: the plots are known by their labels
+    // alone (the grapher has not been shown), and a reference to nothing is
+    // told in FLoadSlip.
+    bool FLoadNames = false;
+    QString FLoadSlip;
     std::vector<QPointer<TZynSDGrapherButton>> FButtons;
     QPointer<TZynXYGraphControl> FBoundControl;
     // The graph of a hidden grapher; it owns the label that owns the grapher.

@@ -11,6 +11,7 @@
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynAuthorData.h"
 #include "engine/ZynMessage.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynResponseHint.h"
 #include "objects/ZynVariable.h"
@@ -102,24 +103,32 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
     // unchecked: the author hears of it now, the student only that the
     // answer cannot be checked. It is read as the check reads it, before
     // its references are expanded (they may take other values later).
+    // A solution whose references name nothing is compared as the text
+    // "~B": an answer it would call wrong is left unjudged.
     TZynProblem *problem = Problem();
+    const auto failed = [this] { SetAuthorDataFailed(); };
     for (std::size_t i = 0; i < FSolutions.size(); ++i) {
-        Data.Item(QStringLiteral("%1 solution %2").arg(Name()).arg(i + 1), FSolutions[i]->Text(),
-                  [problem, rule = Rule](const QString &Text) -> QString {
-                      if (Text.trimmed().isEmpty())
-                          return {};
-                      TZynEvaluator evaluator(problem);
-                      evaluator.Rule = rule;
-                      try {
-                          evaluator.ParseAnswer(Text, false);
-                      } catch (const std::exception &e) {
-                          return QStringLiteral("cannot be read: ") + TZynAuthorData::OneLine(ExceptionMessage(e));
-                      }
-                      return {};
-                  });
+        Data.Item(
+            QStringLiteral("%1 solution %2").arg(Name()).arg(i + 1), FSolutions[i]->Text(),
+            [problem, rule = Rule](const QString &Text) -> QString {
+                if (Text.trimmed().isEmpty())
+                    return {};
+                TZynEvaluator evaluator(problem);
+                evaluator.Rule = rule;
+                try {
+                    evaluator.ParseAnswer(Text, false);
+                } catch (const std::exception &e) {
+                    return QStringLiteral("cannot be read: ") + TZynAuthorData::OneLine(ExceptionMessage(e));
+                }
+                if (!problem || !problem->ObjectManager)
+                    return {};
+                return TZynAuthorData::UnresolvedReference(*problem->ObjectManager, Text,
+                                                           TZynAuthorData::TReferences::Expanded);
+            },
+            failed);
     }
     if (Rule == arNumeric)
-        Data.Expression(QStringLiteral("%1 tol").arg(Name()), Tol);
+        Data.ExpandedExpression(QStringLiteral("%1 tol").arg(Name()), Tol);
     // An unknown rule is taken as anyform, as stored documents have always
     // been graded; the author hears of it.
     Data.Item(

@@ -4,6 +4,8 @@
 #include "answer/ZynConstraintException.h"
 #include "answer/ZynVariantType.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
+#include "engine/ZynObjectManager.h"
 #include "objects/MathImageControl.h"
 #include "objects/ZynEqControls.h"
 #include "objects/ZynMathImage.h"
@@ -454,6 +456,54 @@ void TZynVariable::LoadReviewData(const XmlNode &Element)
 bool TZynVariable::IsRandom() const
 {
     return std::any_of(Constraints.cbegin(), Constraints.cend(), [](const auto &c) { return c->IsRandom(); });
+}
+
+void TZynVariable::ListAuthorData(TZynAuthorData &Data)
+{
+    // A constraint that cannot be worked out leaves the variable without a
+    // value ("!ERROR" on the page, answers that use it unchecked): the
+    // author hears of it now.
+    static const char *const limitWords[] = {"gt", "ge", "lt", "le"};
+    const auto failed = [this] { SetAuthorDataFailed(); };
+    TZynProblem *problem = Problem();
+    for (std::size_t c = 0; c < Constraints.size(); ++c) {
+        TZynConstraint &constraint = *Constraints[c];
+        const QString where = QStringLiteral("%1 constraint %2").arg(Name()).arg(c + 1);
+        Data.Expression(where + QStringLiteral(" cond"), constraint.Condition, failed);
+        for (const auto &limit : constraint.Limits)
+            Data.Expression(where + QStringLiteral(" limit ") + QLatin1String(limitWords[limit->LimitType]),
+                            limit->Expression, failed);
+        const auto items = [&](const char *What, std::vector<std::unique_ptr<TZynExpression>> &List) {
+            for (std::size_t i = 0; i < List.size(); ++i) {
+                const QString at = QStringLiteral("%1 %2 %3").arg(where, QLatin1String(What)).arg(i + 1);
+                if (VarType != zvtSymbolic) {
+                    Data.Expression(at, *List[i], failed);
+                    continue;
+                }
+                // A symbolic item is an expression written out with the
+                // values of its references, never worked out.
+                Data.Item(
+                    at, List[i]->Text(),
+                    [problem](const QString &Text) -> QString {
+                        if (!problem || !problem->ObjectManager)
+                            return {};
+                        return TZynAuthorData::UnresolvedReference(*problem->ObjectManager, Text,
+                                                                   TZynAuthorData::TReferences::Expanded);
+                    },
+                    failed);
+            }
+        };
+        items("incl", constraint.Inclusions);
+        items("excl", constraint.Exclusions);
+        Data.Expression(where + QStringLiteral(" rprime"), constraint.RelPrime, failed);
+    }
+    if (Constraints.empty())
+        return;
+    QStringList texts;
+    for (const auto &c : Constraints)
+        texts.append(c->GetText());
+    Data.Drawing(Constraints.size() == 1 ? Name() + QStringLiteral(" constraint 1") : Name() + QStringLiteral(" constraints"),
+                 texts.join(QStringLiteral("; ")), *this, !UseMathServer);
 }
 
 QString TZynVariable::GetConstraintsText() const

@@ -56,6 +56,9 @@ public:
     void ClearValue() override;
     void Clear() override;
     void ImportExercise(TZynProblem *Exercise) override;
+    // The expressions of the constraints, and whether the value can be
+    // drawn within them at all.
+    void ListAuthorData(TZynAuthorData &Data) override;
     // A "data" element with the value text (and "mmaerror" for a failed math
     // server answer); nothing when the value cannot be computed.
     XmlNode SaveReviewData(XmlNode &Parent) override;

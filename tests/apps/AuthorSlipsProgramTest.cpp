@@ -89,7 +89,26 @@ struct Slip {
     // The student's answer, which the document's author means to be right;
     // none where the slip is in what the page only shows.
     std::function<void(ScriptedPlayer &, QStringList &)> Answer;
+    // Texts of the document replaced, in turn, before it is played.
+    std::vector<std::pair<const char *, const char *>> Edits{};
 };
+
+// The student types Text into the answer field S1.
+std::function<void(ScriptedPlayer &, QStringList &)> typed(const char *Text)
+{
+    return [Text](ScriptedPlayer &P, QStringList &Boxes) {
+        act(P, {{"op", "key"}, {"name", "S1"}, {"text", Text}}, &Boxes);
+    };
+}
+
+// The student places a point in the middle of the graph FREE.
+void placePoint(ScriptedPlayer &P, QStringList &Boxes)
+{
+    act(P, {{"op", "click"}, {"name", "btnPoint"}}, &Boxes);
+    const QJsonArray g = P.Result({{"op", "widget"}, {"name", "FREE"}}).toObject().value("geometry").toArray();
+    ASSERT_EQ(g.size(), 4);
+    act(P, {{"op", "click"}, {"x", g[0].toInt() + g[2].toInt() / 2}, {"y", g[1].toInt() + g[3].toInt() / 2}}, &Boxes);
+}
 
 } // namespace
 
@@ -248,12 +267,81 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
          R"(<formula name="FA"><expr>1</expr></formula><collection name="C1" defobj="FA"><object name="FA"/></collection>)",
          R"(<control>C1</control>)", "C1 enumvar: is not given: no entry can be chosen",
          [](ScriptedPlayer &, QStringList &) {}},
+
+        // Names: references in expressions and conditions, variables'
+        // constraints, the steps' controls in every type of problem.
+        {"a solution naming no object",
+         R"(<field name="S1" rule="numeric" maxtries="2"><solution><expr>~B*2</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", "S1 solution 1: \"~B*2\" names no object of the problem: B",
+         typed("6")},
+        {"a text solution naming no object",
+         R"(<field name="S1" rule="text"><solution><expr>~CITY</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", "S1 solution 1: \"~CITY\" names no object of the problem: CITY",
+         typed("Oslo")},
+        {"a solution naming a property its object does not have",
+         R"(<field name="S1" rule="numeric"><solution><expr>~A.valeu</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", "S1 solution 1: \"~A.valeu\" names no property of A: valeu",
+         typed("3")},
+        {"a tolerance naming no object",
+         R"(<field name="S1" rule="numeric" tol="~TOL"><solution><expr>3.14</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", "S1 tol: \"~TOL\" names no object of the problem: TOL", typed("3.1")},
+        {"a foreseen mistake's condition naming no object",
+         R"(<field name="S1" rule="numeric"><solution><expr>~A*2</expr></solution><msgwrong><expr>~S1 = ~C</expr><display step="Done"/></msgwrong></field>)",
+         R"(<control br="0">S1</control>)", "S1 msgwrong 1 expr: \"~S1 = ~C\" names no object of the problem: C",
+         typed("5")},
+        {"a step's condition naming no object",
+         R"(<field name="S1" rule="numeric"><solution><expr>~A*2</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", "Step Ask msgwrong 1 expr: \"~S1 > ~LIMIT\" names no object of the problem: LIMIT",
+         typed("5"),
+         {{"<step name=\"Ask\">", "<step name=\"Ask\"><msgwrong><expr>~S1 &gt; ~LIMIT</expr><display step=\"Done\"/></msgwrong>"}}},
+        {"a grapher rule naming no required object",
+         R"(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis title="x" min="0" max="10" tickspacing="1"/><yaxis title="y" min="0" max="10" tickspacing="1"/></xygraph>
+            <sdgrapher name="SDG1" graph="FREE" maxtries="3" snap="custom" snapx="0.01" snapy="0.01"><reqobject name="P" type="point"/><rule><expr>@Q.X &gt; 0</expr></rule></sdgrapher>)",
+         R"(<control br="0">SDG1</control><control>FREE</control>)",
+         "SDG1 rule 1: \"@Q.X > 0\" names no required object or plot of SDG1: Q", placePoint},
+        {"a grapher rule naming a property its object does not have",
+         R"(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis title="x" min="0" max="10" tickspacing="1"/><yaxis title="y" min="0" max="10" tickspacing="1"/></xygraph>
+            <sdgrapher name="SDG1" graph="FREE" maxtries="3" snap="custom" snapx="0.01" snapy="0.01"><reqobject name="P" type="point"/><rule><expr>@P.HasSlop(1)</expr></rule></sdgrapher>)",
+         R"(<control br="0">SDG1</control><control>FREE</control>)",
+         "SDG1 rule 1: \"@P.HasSlop(1)\" names no property of P (point) taking 1 argument: HasSlop", placePoint},
+        {"a variable's bound that cannot be read",
+         R"(<var name="V" type="int"><constraint><limits><limit type="ge">1+</limit><limit type="le">9</limit></limits></constraint></var>
+            <field name="S1" rule="numeric"><solution><expr>~V</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", "V constraint 1 limit ge: \"1+\" cannot be read: ", typed("5")},
+        {"a variable's bound naming no object",
+         R"(<var name="V" type="int"><constraint><limits><limit type="ge">~LOW</limit><limit type="le">9</limit></limits></constraint></var>
+            <field name="S1" rule="numeric"><solution><expr>~V</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", "V constraint 1 limit ge: \"~LOW\" names no object of the problem: LOW",
+         typed("5")},
+        {"a variable's inclusion naming no object",
+         R"(<var name="V" type="int"><constraint><incl><expr>2</expr><expr>~Z</expr></incl></constraint></var>
+            <field name="S1" rule="numeric"><solution><expr>~V</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", "V constraint 1 incl 2: \"~Z\" names no object of the problem: Z",
+         typed("2")},
+        {"a variable's reversed range",
+         R"(<var name="V" type="int"><constraint><limits><limit type="ge">10</limit><limit type="le">1</limit></limits></constraint></var>
+            <field name="S1" rule="numeric"><solution><expr>~V</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", "V constraint 1: \">=10, <=1\" cannot be drawn: ", typed("5")},
+        {"a variable's range no whole number lies in",
+         R"(<var name="V" type="int"><constraint><limits><limit type="ge">1.2</limit><limit type="le">1.8</limit></limits></constraint></var>
+            <field name="S1" rule="numeric"><solution><expr>~V</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", "V constraint 1: \">=1.2, <=1.8\" cannot be drawn: ", typed("1")},
+        {"a guided solution's control that does not exist",
+         R"(<field name="S1" rule="numeric"><solution><expr>1</expr></solution></field>)",
+         R"(<control br="0">S9</control>)", "Step Ask control: \"S9\" names no object of the problem",
+         [](ScriptedPlayer &, QStringList &) {},
+         {{"value=\"exercise\"", "value=\"guided\""}}},
     };
 
     QTemporaryDir dir;
     for (const Slip &slip : slips) {
         SCOPED_TRACE(slip.What);
-        const QString file = written(dir, "slip.xml", document(slip.Objects, slip.Controls));
+        QByteArray bytes = document(slip.Objects, slip.Controls);
+        for (const auto &[from, to] : slip.Edits) {
+            EXPECT_TRUE(bytes.contains(from)) << from;
+            bytes.replace(from, to);
+        }
+        const QString file = written(dir, "slip.xml", bytes);
         TestServer server;
         ScriptedPlayer p(server, {file});
         ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
@@ -340,6 +428,29 @@ TEST(AuthorSlipsProgram, ARightAnswerNoCursorCanReachIsNotHeldAgainstTheStudent)
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
     }
+}
+
+TEST(AuthorSlipsProgram, AControllerStepThatDoesNotExistIsToldAtLoad)
+{
+    QTemporaryDir dir;
+    const QString file = written(
+        dir, "display.xml",
+        document(R"(<field name="S1" rule="numeric"><solution><expr>~A*2</expr></solution></field>)",
+                 R"(<control br="0">S1</control>)")
+            .replace(R"(<display step="Done"/>)", R"(<display step="Gone"/><display step="Done"/>)"));
+    TestServer server;
+    ScriptedPlayer p(server, {file});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")),
+              QStringList{QStringLiteral("[Error] %1: Controller display: \"Gone\" names no step of the problem").arg(file)});
+    // The step before it is graded as ever.
+    QStringList boxes;
+    act(p, {{"op", "key"}, {"name", "S1"}, {"text", "6"}}, &boxes);
+    act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes[0], QStringLiteral("Good work!")) << boxes.join(" | ").toStdString();
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
 }
 
 TEST(AuthorSlipsProgram, ARuleThePlayerDoesNotKnowIsToldAndGradedAsBefore)

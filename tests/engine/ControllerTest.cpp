@@ -231,7 +231,10 @@ TEST(Controller, ActionsAreReadWrittenAndRenamed)
     TZynProblem p;
     loadProblem(p, "<zyn><controller><display step=\"S1\"/><!-- note --><Display step=\"\"/><other/>"
                    "<display step=\"s1\"/></controller></zyn>");
-    EXPECT_EQ(p.Messages, (QStringList{"[Unknown Element] line 1", "<other/>"}));
+    // The document has no steps: the load tells of each the controller names.
+    EXPECT_EQ(p.Messages, (QStringList{"[Unknown Element] line 1", "<other/>",
+                                       "[Error] Controller display: \"S1\" names no step of the problem",
+                                       "[Error] Controller display: \"s1\" names no step of the problem"}));
     ASSERT_EQ(p.Controller->GetActionCount(), 3);
     EXPECT_EQ(p.Controller->IndexOfDisplayAction(QStringLiteral("S1")), 0);
     EXPECT_EQ(p.Controller->IndexOfDisplayAction(QStringLiteral("nope")), -1);

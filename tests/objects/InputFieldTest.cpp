@@ -137,10 +137,10 @@ TEST(InputField, ASolutionThatCannotBeReadIsReportedAtLoadAndLeavesTheAnswerUnch
         EXPECT_EQ(p.Messages.size(), 1) << p.Messages.join('\n').toStdString();
         EXPECT_EQ(f.CheckResponse(QStringLiteral("6")), zynNotCheckable);
     }
-    // Ordinary solutions, with references and text that reads only once
-    // expanded, say nothing.
+    // Ordinary solutions, with references (to the field itself, the one
+    // object here) and text that reads only once expanded, say nothing.
     TZynProblem p;
-    loadField(p, "", {"~a+1", "x*x+x-6", "(1,2)"});
+    loadField(p, "", {"~s1.correct+1", "x*x+x-6", "(1,2)"});
     EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
 }
 
