@@ -619,6 +619,12 @@ TEST(AuthorSlipsProgram, AnEntityNobodyDeclaredRefusesTheDocumentAndIsNeverReadA
     act(p, {{"op", "key"}, {"name", "S1"}, {"key", "Backspace"}}, &boxes);
     act(p, {{"op", "key"}, {"name", "S1"}, {"key", "Backspace"}}, &boxes);
     act(p, {{"op", "key"}, {"name", "S1"}, {"text", "1.5"}}, &boxes);
+    act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join(" | ").toStdString();
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+}
+
 // A written essay is for a person to grade: a check keeps it, with the
 // author's own message where there is one, and never calls it wrong nor
 // shows a correct answer for it; the step is judged by the other answers.
