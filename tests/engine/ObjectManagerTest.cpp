@@ -133,7 +133,10 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
 
     TZynProblem p;
     loadProblem(p, objectsDoc(objects));
-    EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+    // What a bare object of a kind lacks is told, and the object is made.
+    EXPECT_EQ(p.Messages, (QStringList{"[Error] O1: no answer is marked correct",
+                                       "[Warning] O6 correct: is not given; the first choice, \"a\", is taken as correct",
+                                       "[Error] O8 enumvar: is not given: no entry can be chosen"}));
     ASSERT_EQ(p.ObjectManager->GetObjectCount(), int(std::size(cases)));
     QString expected = QStringLiteral("<objects>");
     for (std::size_t i = 0; i < std::size(cases); ++i) {

@@ -506,18 +506,18 @@ TEST_F(ProblemFile, EntitiesOfTheDocumentAreWrittenAsTheirText)
     EXPECT_TRUE(second.contains("<keptkind name=\"V\"><b>$5</b> &amp; more</keptkind>"));
 }
 
-TEST_F(ProblemFile, AStepTextReferringToAnUndeclaredEntityIsWrittenWithoutIt)
+TEST_F(ProblemFile, AStepTextReferringToAnUndeclaredEntityRefusesTheDocument)
 {
-    // The DTD that might declare it is not read: the reference is dropped
-    // when the document is read, so the step's text writes and reads back.
-    loadProblem(problem, "<?xml version=\"1.0\"?><!DOCTYPE zyn SYSTEM \"unread.dtd\">"
-                         "<zyn><windows><window name=\"W\"><step name=\"S\"><rvxml><document>"
-                         "<text>a&undeclared;b</text></document></rvxml></step></window></windows></zyn>");
-    const QByteArray written = saveProblem(problem);
-    EXPECT_TRUE(written.contains("<text>ab</text>")) << written.constData();
-    TZynProblem again;
-    loadProblem(again, written);
-    EXPECT_TRUE(saveProblem(again).contains("<text>ab</text>"));
+    // The DTD that might declare it is not read: the text cannot be had, and
+    // read without it the step would say another thing ("ab").
+    try {
+        loadProblem(problem, "<?xml version=\"1.0\"?><!DOCTYPE zyn SYSTEM \"unread.dtd\">"
+                             "<zyn><windows><window name=\"W\"><step name=\"S\"><rvxml><document>"
+                             "<text>a&undeclared;b</text></document></rvxml></step></window></windows></zyn>");
+        ADD_FAILURE() << "the document was read: " << saveProblem(problem).constData();
+    } catch (const std::exception &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("Entity 'undeclared' not defined"))) << e.what();
+    }
 }
 
 TEST_F(ProblemFile, AReferenceToNulIsLeftOutWithAWarningAndTheProblemLoads)
