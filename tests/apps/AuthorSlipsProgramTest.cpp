@@ -197,7 +197,7 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
         {"a number line's end naming no variable",
          R"(<NumberLine name="LINE"><axis labelspacing="1" min="~LOW" max="6" tickspacing="1"/></NumberLine>
             <nlcursor name="NC1" graph="LINE" format="#" start="0" show="1"><points><pt x="-2" y="0"/></points></nlcursor>)",
-         R"(<control>LINE</control><control br="0">NC1</control>)", "LINE axis min: \"~LOW\" cannot be worked out: ",
+         R"(<control>LINE</control><control br="0">NC1</control>)", "LINE axis min: \"~LOW\" names no object of the problem: LOW",
          [](ScriptedPlayer &P, QStringList &Boxes) {
              act(P, {{"op", "key"}, {"name", "LINE"}, {"key", "Left"}}, &Boxes);
              act(P, {{"op", "key"}, {"name", "LINE"}, {"key", "Left"}}, &Boxes);
@@ -447,8 +447,8 @@ TEST(AuthorSlipsProgram, AControllerStepThatDoesNotExistIsToldAtLoad)
     QStringList boxes;
     act(p, {{"op", "key"}, {"name", "S1"}, {"text", "6"}}, &boxes);
     act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
-    ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_EQ(boxes[0], QStringLiteral("Good work!")) << boxes.join(" | ").toStdString();
+    // The check's verdict; the flow then stops at the step that is not there.
+    EXPECT_TRUE(boxes.contains(QStringLiteral("Good work!"))) << boxes.join(" | ").toStdString();
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0);
 }

@@ -544,7 +544,7 @@ TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWh
     }
 }
 
-TEST(ControlProgram, ClosingDuringADownloadWaitsForItsEnd)
+TEST(ControlProgram, ClosingDuringADownloadStopsIt)
 {
     Site site;
     site.Page(QStringLiteral("page.html"), QStringLiteral("<param name=\"Source\" value=\"held.xml\">"));
@@ -565,15 +565,17 @@ TEST(ControlProgram, ClosingDuringADownloadWaitsForItsEnd)
     p.setProcessEnvironment(env);
     QElapsedTimer clock;
     clock.start();
-    // The window is closed 200 ms in, while the download waits.
+    // The window is closed 200 ms in, while the download waits: the close
+    // stops it rather than waiting for its time-out.
     p.start(QStringLiteral(TARNWELL_PLAYER_PROGRAM),
             {QStringLiteral("--page"), server.Url(QStringLiteral("/course/page.html")), QStringLiteral("--quit-after"),
              QStringLiteral("200")});
     ASSERT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
     EXPECT_EQ(p.exitCode(), 1) << "nothing was shown";
-    EXPECT_GE(clock.elapsed(), 1900) << "the close waited for the download's time-out";
-    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(QLatin1String("held.xml failed")));
+    EXPECT_LT(clock.elapsed(), 1900) << "the close waited for the download's time-out";
+    const QString errors = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QLatin1String("held.xml"))) << errors.toStdString();
 }
 
 namespace {

@@ -89,7 +89,10 @@ QString oneStepProblem(const QTemporaryDir &Dir, const QString &ProblemType, con
 QStringList valuesDrawn(const QString &Path, int Draws)
 {
     HostedExample g(Path, 7);
-    EXPECT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    // A variable nothing can be drawn for is told at load, and nothing else is.
+    for (const QString &m : std::as_const(g.p.Messages))
+        EXPECT_TRUE(m.startsWith(QLatin1String("[Error] V constraint")) && m.contains(QLatin1String("cannot be drawn")))
+            << m.toStdString();
     auto *v = dynamic_cast<TZynVariable *>(g.p.FindObject(QStringLiteral("V")));
     if (!v) {
         ADD_FAILURE() << "no variable V";
