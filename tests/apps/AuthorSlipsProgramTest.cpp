@@ -448,7 +448,11 @@ TEST(AuthorSlipsProgram, AControllerStepThatDoesNotExistIsToldAtLoad)
     act(p, {{"op", "key"}, {"name", "S1"}, {"text", "6"}}, &boxes);
     act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
     // The check's verdict; the flow then stops at the step that is not there.
-    EXPECT_TRUE(boxes.contains(QStringLiteral("Good work!"))) << boxes.join(" | ").toStdString();
+    // (the words of a right answer are drawn among several).
+    ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+    EXPECT_TRUE(boxes.contains(QStringLiteral("Step with name \"Gone\" does not exist"))) << boxes.join(" | ").toStdString();
+    EXPECT_FALSE(boxes.join(' ').contains(QLatin1String("try again")) || boxes.join(' ').contains(QLatin1String("cannot be checked")))
+        << boxes.join(" | ").toStdString();
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0);
 }
