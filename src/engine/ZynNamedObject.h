@@ -320,6 +320,13 @@ public:
     // verdict may be the author's slip.
     void SetAuthorDataFailed() { FAuthorDataFailed = true; }
     bool AuthorDataFailed() const { return FAuthorDataFailed; }
+    // No answer the student could give can be judged (the right one cannot
+    // be worked out at all): a blank is left ungraded as an answer is.
+    virtual bool NoAnswerCheckable() const { return false; }
+    // The points this object's live controls added to the problem's total
+    // of answer points since the problem was last shown.
+    int PointsInTotal() const { return FPointsInTotal; }
+    void SetPointsInTotal(int N) { FPointsInTotal = N; }
 
     // Raises the base's error for a property the object does not have.
     [[noreturn]] void RaiseNotAProperty(const QString &Name) const;
@@ -345,6 +352,7 @@ private:
     TZynProblem *FProblem = nullptr;
     const TZynObjectKind *FKind = nullptr;
     bool FAuthorDataFailed = false;
+    int FPointsInTotal = 0;
     std::optional<QStringList> FMessages;
     std::vector<QPointer<QWidget>> FControls;
 };

@@ -228,6 +228,7 @@ public:
     // The objects whose answers the last GradeAll or GetCheckResult could
     // not check, and the points they are worth.
     const QStringList &Ungraded() const { return FUngraded; }
+    // The points of those objects that count in the problem's total.
     int UngradedPoints() const { return FUngradedPoints; }
     // AllCorrect set, then GradeAll.
     void GradeAllComplete();
@@ -301,6 +302,13 @@ public:
     QStringList GetObjectKinds() const override;
 
 private:
+    // A record's check result as a score reads it: a blank answer that
+    // nothing could have judged is left ungraded as well.
+    static int ScoredCode(const TZynControlInfo &Info, int Code);
+    // Object's answer could not be checked: listed once, with the points
+    // it counts in the problem's total.
+    void NoteUngraded(TZynNamedObject &Object);
+
     std::unique_ptr<TZynObjectHolder> FHolder;
     std::vector<std::unique_ptr<TZynControlInfo>> FControlInfos;
     std::unique_ptr<std::vector<std::unique_ptr<TZynControlInfo>>> FSavedSocratic;

@@ -396,7 +396,9 @@ public:
     void ReportUnknownNode(const XmlNode &Node);
     bool CanTakeInput() const;
     void AnswerChanged();
-    void AddTotalAnswerPoints(int N);
+    // Adds N to the total of answer points (not while printing), and to the
+    // points From counts in it.
+    void AddTotalAnswerPoints(int N, TZynNamedObject *From = nullptr);
     double GetEarnedPoints() const;
     int GetInitialValueIndex(int Count);
     // The single tool-window slot: a window of the other kind is closed first.
@@ -466,6 +468,9 @@ public:
     // A test item whose meta says "notest" (or a socratic one) shows only a
     // label saying it cannot be a test item.
     void Display(QWidget *Panel);
+    // A test item that cannot be shown (its meta "notest", or a socratic
+    // problem): Display shows a label in its place.
+    bool NotShownAsTestItem() const;
     // Builds the display again on Panel and replays to where the student was.
     void Redisplay(QWidget *Panel);
     // Moves on after a pause or a check: through the controller (open
@@ -656,6 +661,9 @@ public:
     void BindControls(RichView &View, QWidget *Control = nullptr);
 
 private:
+    // The total of answer points starts again (not while printing), and so
+    // do the points each object counts in it.
+    void ClearTotalAnswerPoints();
     // The step a homework replay stops at: Saved when the flow reaches it
     // with the detours given opened, "$$$" for a complete problem, else the
     // reachable step whose detour holds it; empty (and a warning in

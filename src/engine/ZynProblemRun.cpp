@@ -43,8 +43,7 @@ void TZynProblem::Display(QWidget *Panel)
     FRun.AllCorrect = true;
     FRun.CurrentStep = nullptr;
     FRun.Tries = 0;
-    if (!Printing)
-        FTotalAnswerPoints = 0;
+    ClearTotalAnswerPoints();
     FRun.Answered = false;
     FRun.State = notstarted;
     FRun.OpenedDetours.clear();
@@ -53,7 +52,7 @@ void TZynProblem::Display(QWidget *Panel)
     ObjectManager->EvaluateVariables();
     IsAlgorithmic = UsingInitialValues() == zynCustomInitialValues ? false : HasRandomVariables();
 
-    if (TestMode && (AttrToBool(MetaValue(QStringLiteral("notest")), false) || ProblemType == zynSocraticEx)) {
+    if (NotShownAsTestItem()) {
         if (Panel) {
             auto *label = new QLabel(QStringLiteral("This problem can not be displayed as a test item."), Panel);
             label->move(10, 10);
@@ -106,6 +105,11 @@ void TZynProblem::Display(QWidget *Panel)
     LayoutManager->UpdateScrollBars();
 }
 
+bool TZynProblem::NotShownAsTestItem() const
+{
+    return TestMode && (AttrToBool(MetaValue(QStringLiteral("notest")), false) || ProblemType == zynSocraticEx);
+}
+
 void TZynProblem::Redisplay(QWidget *Panel)
 {
     const int tries = FRun.Tries;
@@ -113,8 +117,7 @@ void TZynProblem::Redisplay(QWidget *Panel)
     const QString stepName = FRun.CurrentStep ? FRun.CurrentStep->Name() : QString();
     const QScopedValueRollback<bool> refreshing(FRefreshing, true);
     const QScopedValueRollback<TZynProblemState> savedState(FRun.SavedState, notstarted);
-    if (!Printing)
-        FTotalAnswerPoints = 0;
+    ClearTotalAnswerPoints();
 
     SetPanel(Panel);
     FRun.CurrentStep = nullptr;

@@ -173,10 +173,22 @@ void TZynProblem::AnswerChanged()
     DoChange();
 }
 
-void TZynProblem::AddTotalAnswerPoints(int N)
+void TZynProblem::AddTotalAnswerPoints(int N, TZynNamedObject *From)
 {
-    if (!Printing)
-        FTotalAnswerPoints += N;
+    if (Printing)
+        return;
+    FTotalAnswerPoints += N;
+    if (From)
+        From->SetPointsInTotal(From->PointsInTotal() + N);
+}
+
+void TZynProblem::ClearTotalAnswerPoints()
+{
+    if (Printing)
+        return;
+    FTotalAnswerPoints = 0;
+    for (TZynNamedObject *object : GetObjects())
+        object->SetPointsInTotal(0);
 }
 
 double TZynProblem::GetEarnedPoints() const

@@ -369,6 +369,21 @@ bool TZynObjectManager::AnyWrong()
     });
 }
 
+int TZynObjectManager::ScoredCode(const TZynControlInfo &Info, int Code)
+{
+    return Code == zynNothingEntered && Info.Object->NoAnswerCheckable() ? zynNotCheckable : Code;
+}
+
+void TZynObjectManager::NoteUngraded(TZynNamedObject &Object)
+{
+    if (FUngraded.contains(Object.Name()))
+        return;
+    FUngraded.append(Object.Name());
+    // Only what the object added to the total is taken out of it: an
+    // object that shows nothing never counted there.
+    FUngradedPoints += Object.PointsInTotal();
+}
+
 int TZynObjectManager::GetCheckResult()
 {
     bool allRight = true, allEmpty = true, notGraded = false;
@@ -378,17 +393,16 @@ int TZynObjectManager::GetCheckResult()
         // The outcome of the check made for this answer; the same answer is
         // never checked twice (a check may draw random trials).
         QString value = info->Object->ReviewValue(*info);
-        const int code = info->CheckCode && info->CheckedValue == value ? *info->CheckCode
-                                                                         : CheckRecord(*info, std::move(value));
+        const int code = ScoredCode(*info, info->CheckCode && info->CheckedValue == value
+                                               ? *info->CheckCode
+                                               : CheckRecord(*info, std::move(value)));
         allRight = allRight && code == zynRight;
         allEmpty = allEmpty && code == zynNothingEntered;
         // An answer that cannot be checked is neither right nor wrong: a
         // score counts it in neither what was earned nor what was asked.
         notGraded = notGraded || code == zynNotGraded || code == zynNotCheckable;
-        if (code == zynNotCheckable && !FUngraded.contains(info->Object->Name())) {
-            FUngraded.append(info->Object->Name());
-            FUngradedPoints += info->Object->GetPoints();
-        }
+        if (code == zynNotCheckable)
+            NoteUngraded(*info->Object);
     }
     if (allRight)
         return zynRight;
@@ -411,15 +425,12 @@ void TZynObjectManager::GradeAll()
         // correct answer in it took a right answer for a wrong one.
         if (!info->Object || !info->Kind.isEmpty())
             continue;
-        const int code = CheckRecord(*info);
+        const int code = ScoredCode(*info, CheckRecord(*info));
         // An answer that cannot be checked is left ungraded: neither marked
         // nor counted wrong, its correct answer (unknown) not shown.
         if (code == zynNotCheckable) {
             info->Object->Score = 0;
-            if (!FUngraded.contains(info->Object->Name())) {
-                FUngraded.append(info->Object->Name());
-                FUngradedPoints += info->Object->GetPoints();
-            }
+            NoteUngraded(*info->Object);
             continue;
         }
         // A written essay is for a person to grade: not wrong.

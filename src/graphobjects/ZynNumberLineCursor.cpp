@@ -361,7 +361,7 @@ QWidget *TZynNumberLineCursor::CreateControl(QWidget *View, const QStringList &,
     };
     box->IsOutputView = !Kind.isEmpty();
     if (Kind.isEmpty() && problem)
-        problem->AddTotalAnswerPoints(GetPoints());
+        problem->AddTotalAnswerPoints(GetPoints(), this);
     if (Kind.compare(QLatin1String("output"), Qt::CaseInsensitive) == 0)
         box->ShowNumber(firstPointValue());
     else if (Kind.compare(QLatin1String("response"), Qt::CaseInsensitive) == 0)

@@ -255,7 +255,7 @@ QWidget *TZynSDGrapher::CreateControl(QWidget *View, const QStringList &, const 
         return control;
     }
     if (problem)
-        problem->AddTotalAnswerPoints(GetPoints());
+        problem->AddTotalAnswerPoints(GetPoints(), this);
     auto *button = new TZynSDGrapherButton(this);
     std::erase_if(FButtons, [](const QPointer<TZynSDGrapherButton> &b) { return b.isNull(); });
     FButtons.emplace_back(button);

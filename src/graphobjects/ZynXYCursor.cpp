@@ -351,7 +351,7 @@ QWidget *TZynXYCursor::CreateControl(QWidget *View, const QStringList &, const Q
     };
     box->NotLive = !Kind.isEmpty();
     if (Kind.isEmpty() && problem)
-        problem->AddTotalAnswerPoints(GetPoints());
+        problem->AddTotalAnswerPoints(GetPoints(), this);
     if (Kind.compare(QLatin1String("output"), Qt::CaseInsensitive) == 0)
         ShowCorrectInBox(*box);
     else if (Kind.compare(QLatin1String("response"), Qt::CaseInsensitive) == 0)

@@ -1105,7 +1105,7 @@ QWidget *TZynAccountingTable::CreateControl(QWidget *, const QStringList &, cons
         grid->IsResponse = kind == QLatin1String("response");
         grid->resize(1, 1);
         if (kind.isEmpty() && HasGradableCells() && Problem())
-            Problem()->AddTotalAnswerPoints(GetPoints());
+            Problem()->AddTotalAnswerPoints(GetPoints(), this);
         return grid;
     }
     auto *label = new QLabel(QStringLiteral("Cannot be printed"));

@@ -129,7 +129,7 @@ QWidget *TZynEssay::CreateControl(QWidget *View, const QStringList &, const QStr
     TZynProblem *problem = Problem();
     // The points count once, for the box the student writes in.
     if (problem && Kind.isEmpty())
-        problem->AddTotalAnswerPoints(GetPoints());
+        problem->AddTotalAnswerPoints(GetPoints(), this);
     std::shared_ptr<RichStyleSheet> sheet;
     if (auto *view = qobject_cast<RichView *>(View))
         sheet = view->document().sharedStyleSheet();
@@ -150,7 +150,10 @@ void TZynEssay::SetupItem(QWidget *View, RichControlItem &Item)
         control->Edit()->clear();
         // Read-only first: the steps then add up in the box.
         control->SetReadOnlyLook(true);
-        if (FSampleAnswerMsg && FSampleAnswerMsg->GetStepCount() > 0) {
+        // A test shows no sample answer before it is handed in (its review
+        // and printouts do).
+        const bool hidden = problem && problem->TestMode && !problem->ReviewMode && !problem->Printing;
+        if (FSampleAnswerMsg && FSampleAnswerMsg->GetStepCount() > 0 && !hidden) {
             const ScopedCount guard(FFilling);
             FSampleAnswerMsg->RenderSteps(*control->Edit());
         }

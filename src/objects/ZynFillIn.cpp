@@ -273,7 +273,7 @@ QWidget *TZynFillIn::CreateControl(QWidget *View, const QStringList &, const QSt
     const Font font = ViewTextFont(View);
     if (Kind.isEmpty()) {
         if (problem)
-            problem->AddTotalAnswerPoints(GetPoints());
+            problem->AddTotalAnswerPoints(GetPoints(), this);
         auto *control = new TZynFillInControl(this, problem ? &problem->GetFontMetrics() : nullptr);
         control->SetItemFont(font);
         control->OnChange = [this, control] { ControlChanged(*control); };

@@ -88,6 +88,8 @@ public:
     bool IsGraded(TZynControlInfo &Info) override;
     bool IsEmpty(TZynControlInfo &Info) override;
     int CheckAnswer(TZynControlInfo &Info) override;
+    // A "correct" that names no choice: no pick, nor a blank, is graded.
+    bool NoAnswerCheckable() const override { return FCorrectUnknown && !FChoices.empty(); }
     void StoreResponse(TZynControlInfo &Info) override;
     void ShowCorrectAnswer(TZynControlInfo &Info) override;
     void ClearResponse(TZynControlInfo &Info) override;

@@ -106,7 +106,11 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
     // A solution whose references name nothing is compared as the text
     // "~B": an answer it would call wrong is left unjudged.
     TZynProblem *problem = Problem();
-    const auto failed = [this] { SetAuthorDataFailed(); };
+    FUnreadableSolutions = 0;
+    const auto failed = [this] {
+        SetAuthorDataFailed();
+        ++FUnreadableSolutions;
+    };
     for (std::size_t i = 0; i < FSolutions.size(); ++i) {
         Data.Item(
             QStringLiteral("%1 solution %2").arg(Name()).arg(i + 1), FSolutions[i]->Text(),

@@ -87,6 +87,11 @@ public:
     // The live editor of the record.
     bool IsGraded(TZynControlInfo &Info) override;
     bool IsEmpty(TZynControlInfo &Info) override;
+    // Every solution the field has cannot be read.
+    bool NoAnswerCheckable() const override
+    {
+        return !FSolutions.empty() && FUnreadableSolutions == int(FSolutions.size());
+    }
     // The response typed into the record's editor checked; 0 for a record
     // that shows no editor. Leaves the explanation in the record's check text.
     int CheckAnswer(TZynControlInfo &Info) override;
@@ -153,6 +158,8 @@ private:
     bool toleranceValue(double &Value, QString &Why);
     // The "rule" attribute as written.
     QString FRuleText;
+    // The solutions the load found that cannot be read.
+    int FUnreadableSolutions = 0;
     // The comparison form of a text for rule text.
     QString TextCompareForm(const QString &Text) const;
     QString ExpandText(const QString &Text);

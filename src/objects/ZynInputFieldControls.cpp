@@ -54,7 +54,7 @@ QWidget *TZynInputField::CreateControl(QWidget *View, const QStringList &, const
     }
 
     if (problem)
-        problem->AddTotalAnswerPoints(GetPoints());
+        problem->AddTotalAnswerPoints(GetPoints(), this);
     auto *editor = new TZynEqEditorField(this);
     editor->SetEqFont(font);
     editor->OnKeyPress = [this](TKivEqEditor &sender, unsigned char &key) { EditorKeyPress(sender, key); };

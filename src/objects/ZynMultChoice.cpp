@@ -515,7 +515,7 @@ QWidget *TZynMultChoice::CreateControl(QWidget *View, const QStringList &, const
 
     if (Kind.isEmpty()) {
         if (problem)
-            problem->AddTotalAnswerPoints(GetPoints());
+            problem->AddTotalAnswerPoints(GetPoints(), this);
         auto *control = new TZynMCControl(this);
         control->resize(1, 1);
         if (problem)

@@ -117,6 +117,8 @@ public:
     bool IsGraded(TZynControlInfo &Info) override;
     bool IsEmpty(TZynControlInfo &Info) override;
     int CheckAnswer(TZynControlInfo &Info) override;
+    // No answer is marked correct, or a "correct" is neither 1 nor 0.
+    bool NoAnswerCheckable() const override { return FCorrectUnknown || FNoneCorrect; }
     void StoreResponse(TZynControlInfo &Info) override;
     void ShowCorrectAnswer(TZynControlInfo &Info) override;
     void ClearResponse(TZynControlInfo &Info) override;

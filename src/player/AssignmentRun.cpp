@@ -1,5 +1,7 @@
 #include "player/AssignmentRun.h"
 
+#include "engine/ZynControlInfo.h"
+#include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "platform/Clock.h"
@@ -335,7 +337,8 @@ void AssignmentRun::SubmitTest()
         return;
     // An item whose answers could not be stored is not handed in behind the
     // student's back: the student stays on it.
-    if (Shown() && !StoreShown())
+    const bool stored = Shown() != nullptr;
+    if (stored && !StoreShown())
         return;
     const int incomplete = int(FSlots.size()) - CompletedCount();
     if (incomplete > 0
@@ -344,13 +347,16 @@ void AssignmentRun::SubmitTest()
                     .arg(incomplete)
                     .arg(incomplete >= 2 ? QStringLiteral("s") : QString())))
         return;
+    FShownStored = stored;
     HandInTest(false);
 }
 
 bool AssignmentRun::HandInTest(bool OutOfTime)
 {
     TZynProblem *shown = Shown();
-    if (shown)
+    // Stored once: Submit Test may have just stored the item shown.
+    const bool stored = std::exchange(FShownStored, false);
+    if (shown && !stored)
         StoreQuestion();
     if (!FReviewing) {
         // Handed in only when the server took the hand-in: the test is never
@@ -514,7 +520,44 @@ std::optional<double> EarnedShare(TZynProblem &Problem)
     const int total = Problem.TotalAnswerPoints() - Problem.ObjectManager->UngradedPoints();
     if (total <= 0)
         return std::nullopt;
-    return Problem.GetEarnedPoints() / total;
+    return std::min(Problem.GetEarnedPoints() / total, 1.0);
+}
+
+QString NothingToGrade(TZynProblem &Problem)
+{
+    if (EarnedShare(Problem))
+        return {};
+    if (Problem.NotShownAsTestItem())
+        return QStringLiteral("This problem can not be displayed as a test item.");
+    TZynObjectManager &objects = *Problem.ObjectManager;
+    QStringList why;
+    if (!objects.Ungraded().isEmpty())
+        why.append(UncheckedAnswersText(objects.Ungraded(), false));
+    // The places of the page that show an error instead of an input.
+    for (int i = 0; i < objects.GetControlInfoCount(); ++i) {
+        const TZynControlInfo *info = objects.GetControlInfo(i);
+        const QString text = info->ErrorText.trimmed();
+        if (info->Kind.isEmpty() && !text.isEmpty()) {
+            const QString sentence = text.endsWith(QLatin1Char('.')) ? text : text + QLatin1Char('.');
+            if (!why.contains(sentence))
+                why.append(sentence);
+        }
+    }
+    if (why.isEmpty())
+        why.append(QStringLiteral("It holds no answer that can be graded."));
+    return why.join(QLatin1Char(' '));
+}
+
+bool HoldsWrittenEssay(TZynProblem &Problem)
+{
+    TZynObjectManager &objects = *Problem.ObjectManager;
+    for (int i = 0; i < objects.GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = objects.GetControlInfo(i);
+        if (info->Object && info->Object->AnswerRole() == TZynAnswerRole::Essay && info->Object->IsGraded(*info)
+            && !info->Object->IsEmpty(*info))
+            return true;
+    }
+    return false;
 }
 
 bool AssignmentRun::PostResult(TZynProblem *Sender, int Code)
@@ -536,8 +579,13 @@ bool AssignmentRun::PostResult(TZynProblem *Sender, int Code)
     if (!Sender && !handIn)
         return true;
     FLastResultBody = post.Body = BuildResultBody(Sender, server, post.Code, post.Score, post.Elapsed, post.Token);
-    if (Sender && !handIn)
+    if (Sender && !handIn) {
         post.Ungraded = Sender->ObjectManager->Ungraded();
+        if (ListTest()) {
+            post.LeftForTeacher = NothingToGrade(*Sender);
+            post.EssayWritten = HoldsWrittenEssay(*Sender);
+        }
+    }
     post.Scrambled = ListTest() && !server.UsePlainText;
     post.SubmitURL = server.SubmitURL;
     post.ShowReply = server.ShowSubmitResult;
@@ -690,13 +738,17 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
             set("initialvalues", QStringLiteral("1"));
         set("state", state);
     } else if (ListTest()) {
-        if (const std::optional<double> share = Code >= 0 ? EarnedShare(Sender) : std::nullopt) {
+        if (!NothingToGrade(Sender).isEmpty()) {
+            // Nothing of it can be graded here (an author's slip): no credit
+            // and no verdict; the item is left for the teacher.
+            Code = 0;
+            Score = 0;
+        } else if (const std::optional<double> share = Code >= 0 ? EarnedShare(Sender) : std::nullopt) {
             Score = *share;
-            // Right in every answer that can be checked: the answers that
-            // cannot be are left ungraded, not counted wrong (an essay still
-            // waits for its grade).
-            if (Code == 0 && !Sender.ObjectManager->Ungraded().isEmpty() && !Sender.ObjectManager->AnyWrong()
-                && !Sender.ObjectManager->HasEssay())
+            // Every point that could be graded was earned: the answers that
+            // cannot be checked are left ungraded, not counted wrong (an
+            // essay's points wait for its grade, so it never gets here).
+            if (Code == 0 && Score >= 1 - 1e-9)
                 Code = 1;
         }
         if (!body.isEmpty())
@@ -732,8 +784,11 @@ void AssignmentRun::UpdateItem(const ResultPost &Post)
         return;
     TZynExerciseInfo &item = FItems[size_t(Index)];
     if (ListTest()) {
-        if (Code < int(HandInCode::HandedIn))
+        if (Code < int(HandInCode::HandedIn)) {
             item.UncheckedAnswers = Post.Ungraded;
+            item.LeftForTeacher = Post.LeftForTeacher;
+            item.EssayWritten = Post.EssayWritten;
+        }
         if (Code < 0)
             item.Score = Code;
         else if (Code == 1)

@@ -83,7 +83,15 @@ TryOutcome TryUpTo(const std::function<bool()> &Try, const std::function<bool()>
 // cannot be checked (their correct answer cannot be worked out) count in
 // neither part: no student pays for an author's slip. None when no answer
 // can be checked.
+// Never above 1.
 std::optional<double> EarnedShare(TZynProblem &Problem);
+// Why none of a test item's answers can be graded here (an author's slip:
+// answers that cannot be checked, places that show an error, a problem that
+// cannot be a test item); empty when some can (a written essay's points
+// wait for its grade and count).
+QString NothingToGrade(TZynProblem &Problem);
+// Problem shows an essay the student has written in.
+bool HoldsWrittenEssay(TZynProblem &Problem);
 
 // The page's settings of result posts, read at every post.
 struct AssignmentServer {
@@ -320,8 +328,11 @@ private:
         double Score = 0;
         // The item it updates (-1: none).
         int Item = -1;
-        // The answers of that item that could not be checked.
+        // The answers of that item that could not be checked, why nothing of
+        // it could be (test), and whether it holds a written essay (test).
         QStringList Ungraded;
+        QString LeftForTeacher;
+        bool EssayWritten = false;
         bool Scrambled = false;
         QString SubmitURL;
         bool ShowReply = false;
@@ -368,6 +379,9 @@ private:
     bool FPosting = false;
     // A leave is under way (Leaving), and the item left was recorded in it.
     bool FLeaving = false, FLeaveRecorded = false;
+    // Submit Test stored the item shown: the hand-in that follows does not
+    // post it again.
+    bool FShownStored = false;
     std::vector<ResultPost> FQueued;
     QString FLastResultBody, FLastServerError;
 };

@@ -28,12 +28,17 @@ struct TZynExerciseInfo {
     // Test: the answers its last record could not check (their correct
     // answers cannot be worked out), left out of its score.
     QStringList UncheckedAnswers;
+    // Test: why the player could grade nothing of its last record (empty:
+    // it could); such an item is left for the teacher.
+    QString LeftForTeacher;
+    // Test: its last record holds a written essay, which the teacher grades.
+    bool EssayWritten = false;
 
     bool IsCorrect() const;
     bool IsPartial() const;
     bool IsZero() const;
     bool IsNotAttempted() const { return Score < 0; }
-    bool IsUngraded() const { return Essay && !Graded; }
+    bool IsUngraded() const { return (Essay || EssayWritten) && !Graded; }
     QString GetDisplayName() const;
     QString GetShortName() const;
 };

@@ -22,11 +22,15 @@ void BuildReviewSummary(TZynReviewSummary &Summary, std::vector<TZynExerciseInfo
                 item.Graded = true;
             }
         }
+        if (item.EssayWritten)
+            s.HasEssays = true;
         s.TotalPoints += item.Points;
         if (item.Score > 0)
             s.Earned += item.Score;
         if (item.IsUngraded())
             ++s.Ungraded;
+        else if (!item.LeftForTeacher.isEmpty())
+            ++s.LeftForTeacher;
         else if (item.IsNotAttempted())
             ++s.Incomplete;
         else if (item.IsCorrect())
@@ -38,20 +42,33 @@ void BuildReviewSummary(TZynReviewSummary &Summary, std::vector<TZynExerciseInfo
         else
             ++s.Incorrect;
         ++s.Questions;
-        if (!item.UncheckedAnswers.isEmpty())
-            s.UncheckedNotes.append(QStringLiteral("Question %1: %2")
-                                        .arg(s.Questions)
-                                        .arg(UncheckedAnswersText(item.UncheckedAnswers)));
+        if (const QString note = ItemGradingNote(item); !note.isEmpty())
+            s.UncheckedNotes.append(QStringLiteral("Question %1: %2").arg(s.Questions).arg(note));
     }
     Summary = s;
 }
 
-QString UncheckedAnswersText(const QStringList &Names)
+QString UncheckedAnswersText(const QStringList &Names, bool LeftUngraded)
 {
     const qsizetype n = Names.size();
-    return QStringLiteral("%1 cannot be checked (%2: the correct answer cannot be read) and %3 left ungraded.")
-        .arg(n == 1 ? QStringLiteral("One answer") : QStringLiteral("%1 answers").arg(n),
-             Names.join(QStringLiteral(", ")), n == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+    const QString text = QStringLiteral("%1 cannot be checked (%2: the correct answer cannot be read)")
+                             .arg(n == 1 ? QStringLiteral("One answer") : QStringLiteral("%1 answers").arg(n),
+                                  Names.join(QStringLiteral(", ")));
+    if (!LeftUngraded)
+        return text + QLatin1Char('.');
+    return text + QStringLiteral(" and %1 left ungraded.").arg(n == 1 ? QStringLiteral("is") : QStringLiteral("are"));
+}
+
+QString ItemGradingNote(const TZynExerciseInfo &Item)
+{
+    if (!Item.LeftForTeacher.isEmpty())
+        return QStringLiteral("Left for the teacher: ") + Item.LeftForTeacher;
+    QStringList notes;
+    if (Item.IsUngraded() && !Item.IsNotAttempted())
+        notes.append(QStringLiteral("The essay awaits the teacher's grade."));
+    if (!Item.UncheckedAnswers.isEmpty())
+        notes.append(UncheckedAnswersText(Item.UncheckedAnswers));
+    return notes.join(QLatin1Char(' '));
 }
 
 QString FormatTime(int Seconds)
@@ -146,9 +163,11 @@ void TfrmTestSummary::ShowSummary(const TZynReviewSummary &Summary)
     fldPartialCredit->setText(QString::number(Summary.Partial));
     fldPartialCredit->setVisible(partialRow);
     lblPartialCredit->setVisible(partialRow);
-    fldUngraded->setText(QString::number(Summary.Ungraded));
-    fldUngraded->setVisible(Summary.HasEssays);
-    lblUngraded->setVisible(Summary.HasEssays);
+    // Essays not yet graded, and the items left for the teacher.
+    const bool ungradedRow = Summary.HasEssays || Summary.LeftForTeacher > 0;
+    fldUngraded->setText(QString::number(Summary.Ungraded + Summary.LeftForTeacher));
+    fldUngraded->setVisible(ungradedRow);
+    lblUngraded->setVisible(ungradedRow);
     lblEssayNote->setVisible(Summary.HasEssays && Summary.Ungraded > 0);
     lblUncheckedNote->setText(Summary.UncheckedNotes.join(QLatin1Char('\n')));
     lblUncheckedNote->setVisible(!Summary.UncheckedNotes.isEmpty());

@@ -14,17 +14,27 @@ struct TZynReviewSummary {
     int TotalPoints = 0;
     double Earned = 0;
     int Questions = 0, Correct = 0, Incorrect = 0, Incomplete = 0, Partial = 0, Ungraded = 0;
+    // Items of which the player could grade nothing (never correct nor
+    // incorrect); the "Ungraded:" row counts them with the essays.
+    int LeftForTeacher = 0;
     QString HandInTime;
     int TimeSpent = 0;
     bool HasEssays = false;
     bool PartialCredit = false;
-    // One line for each question with answers that could not be checked.
+    // One line for each question whose grading waits for the teacher, in
+    // whole or in part (ItemGradingNote).
     QStringList UncheckedNotes;
 };
 
 // "One answer cannot be checked (A1: ...) and is left ungraded." for the
-// answers Names.
-QString UncheckedAnswersText(const QStringList &Names);
+// answers Names (without LeftUngraded the sentence ends at the parenthesis).
+QString UncheckedAnswersText(const QStringList &Names, bool LeftUngraded = true);
+
+// What a test item tells of the grading it waits for: "Left for the
+// teacher: " and the reason when the player could grade none of it, else
+// that its written essay awaits the teacher's grade and which answers were
+// left ungraded; empty when nothing waits.
+QString ItemGradingNote(const TZynExerciseInfo &Item);
 
 // Counts the items into Summary. An essay that was not attempted is scored
 // 0 and marked graded (it counts as wrong). HandInTime and TimeSpent replace

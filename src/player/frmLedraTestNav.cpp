@@ -1,6 +1,7 @@
 #include "player/frmLedraTestNav.h"
 
 #include "platform/KivImageButton.h"
+#include "player/ZynTestSummary.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -119,9 +120,18 @@ TNavButton::TNavButton(TfrmLedraTestNav &Strip, int Index, QWidget *Parent)
     else
         FCaption = item.Alias.isEmpty() ? QString::number(item.Id) : item.Alias;
     setObjectName(QStringLiteral("NavButton%1").arg(Index + 1));
-    setToolTip(QString::asprintf("Go to question %d", item.Ordinal + 1));
+    UpdateHint();
     setFont(Parent->font());
     resize(TfrmLedraTestNav::ButtonWidth, TfrmLedraTestNav::ButtonHeight);
+}
+
+void TNavButton::UpdateHint()
+{
+    // A question whose grading waits for the teacher says so, and why.
+    const TZynExerciseInfo &item = FStrip.GetItem(FIndex);
+    const QString note = ItemGradingNote(item);
+    setToolTip(QString::asprintf("Go to question %d", item.Ordinal + 1)
+               + (note.isEmpty() ? QString() : QLatin1Char('\n') + note));
 }
 
 TNavButton::State TNavButton::GetState() const
@@ -207,6 +217,8 @@ void TfrmLedraTestNav::SetItems(const std::vector<TZynExerciseInfo> &Entries)
         return;
     }
     FItems = Entries;
+    for (TNavButton *b : FButtons)
+        b->UpdateHint();
     pnlItems->update();
 }
 

@@ -46,6 +46,9 @@ public:
     int Index() const { return FIndex; }
     QString Caption() const { return FCaption; }
     State GetState() const;
+    // The hint: "Go to question N", and the item's grading note
+    // (ItemGradingNote) on a line of its own.
+    void UpdateHint();
     int LeftMargin = 0, RightMargin = 0;
     // The image height; the larger of the caption with its margins and the
     // image width.

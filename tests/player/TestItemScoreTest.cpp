@@ -1,0 +1,288 @@
+// A test's items scored as the student earned them, played by the control as
+// a page sets it up against the local test server: what each item's record
+// posts (read from the server's log), what the summary and the question
+// strip say of it. An author's slip is left out of both parts of a score;
+// an item with nothing left to grade is left for the teacher, never correct
+// nor incorrect; a written essay waits for the teacher's grade. Nothing
+// stands in for a part of the player.
+#include "engine/ZynRichViewEdit.h"
+#include "objects/ZynEssayControl.h"
+#include "player/AssignmentFixture.h"
+#include "player/frmLedraTestNav.h"
+#include "player/ZynTestSummary.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+// A test item: the objects and the text of its one step.
+QByteArray Item(const QByteArray &Objects, const QByteArray &Text)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\n<zyn version=\"1.0\">"
+           "<meta name=\"problemtype\" value=\"exercise\"/><meta name=\"title\" value=\"Scored\"/><objects>"
+           + Objects + "</objects><windows><window name=\"Main\"><step name=\"Question\"><rvxml><document>" + Text
+           + "</document></rvxml></step></window></windows><layout type=\"full\"><frame window=\"Main\"/></layout>"
+             "<controller><display step=\"Question\"/></controller></zyn>";
+}
+
+QByteArray Example(const char *Name)
+{
+    QFile f(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/") + QLatin1String(Name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << Name;
+    return f.readAll();
+}
+
+const QByteArray Fields = "<field name=\"A1\"><solution><expr>20</expr></solution></field>"
+                          "<field name=\"A2\"><solution><expr>30</expr></solution></field>";
+const QByteArray BothFields = "<text>Units? </text><control br=\"0\">A1</control>"
+                              "<text>Profit? </text><control br=\"0\">A2</control>";
+// A collection whose entry cannot be chosen: it shows nothing.
+const QByteArray Collection = "<formula name=\"F1\"><expr>1</expr></formula><formula name=\"F2\"><expr>2</expr></formula>"
+                              "<collection name=\"C1\" enumvar=\"NOPE\"><object name=\"F1\"/><object name=\"F2\"/>"
+                              "</collection>";
+const QByteArray CollectionShown = "<control br=\"0\">C1</control>";
+
+// The example test whose first item is Item1; records go to /submit.
+struct ScoredTest : Assignment {
+    explicit ScoredTest(const QByteArray &Item1) : Assignment(TestList)
+    {
+        site.Write(QStringLiteral("test1.xml"), Item1);
+        server.Results(QStringLiteral("/submit"));
+        control->SetSubmitURL(server.Url(QStringLiteral("/submit")));
+        Test();
+        Start();
+    }
+    ~ScoredTest() { control->SetSubmitURL(QString()); }
+    // The records posted, in order, as plain form text.
+    QStringList posts()
+    {
+        QStringList bodies;
+        for (const QJsonObject &p : server.Requests(QStringLiteral("/submit")))
+            bodies.append(p.value("plain").toString().isEmpty() ? p.value("body").toString()
+                                                                : p.value("plain").toString());
+        return bodies;
+    }
+    // The value of Name in the first record of item Number.
+    QString posted(int Number, const char *Name)
+    {
+        for (const QString &body : posts()) {
+            const QUrlQuery q(body);
+            if (q.queryItemValue(QStringLiteral("item")) == QString::number(Number))
+                return q.queryItemValue(QLatin1String(Name));
+        }
+        return QStringLiteral("(not posted)");
+    }
+    // Submit Test, as the student clicks it, its questions answered with
+    // Answers (Yes to the incomplete questions); true when the summary shows.
+    bool handIn(const QList<PromptAnswer> &Answers = {PromptAnswer::Yes})
+    {
+        prompt.answers = Answers;
+        panel().btnSubmitTest->click();
+        return panel().SummaryPage() && !control->Problem();
+    }
+    TfrmTestSummary &summary() { return *panel().SummaryPage(); }
+    QString hint(int Index) { return panel().Navigator()->GetButton(Index)->toolTip(); }
+    // The essay box of the current problem (Kind: its face).
+    TZynEssayControl *essay(const QString &Kind = QString())
+    {
+        TZynProblem *p = control->Problem();
+        for (int i = 0; p && i < p->ObjectManager->GetControlInfoCount(); ++i) {
+            TZynControlInfo *info = p->ObjectManager->GetControlInfo(i);
+            if (auto *c = dynamic_cast<TZynEssayControl *>(info->Control.data()); c && info->Kind == Kind)
+                return c;
+        }
+        return nullptr;
+    }
+    void write(const QString &Text)
+    {
+        TZynEssayControl *box = essay();
+        ASSERT_NE(box, nullptr);
+        box->Edit()->setFocus(Qt::MouseFocusReason);
+        box->Edit()->setCaret(box->Edit()->editor().length());
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, Text);
+        QApplication::sendEvent(box->Edit(), &press);
+    }
+};
+
+} // namespace
+
+// An object that shows nothing (a collection whose entry cannot be chosen)
+// counts in neither part of the item's score: never above 1, and a right
+// answer beside it is all right.
+TEST(TestItemScore, AnObjectThatShowsNothingIsLeftOutOfBothPartsOfTheScore)
+{
+    struct Case {
+        const char *Name;
+        QByteArray Text;
+        QString A2;
+        const char *Correct, *Score, *Right, *Partial;
+    };
+    const Case cases[] = {
+        {"both right", CollectionShown + BothFields, QStringLiteral("30"), "1", "40% (2 of 5 pts)", "1", "0"},
+        {"one of two right", CollectionShown + BothFields, QStringLiteral("31"), "0.5", "20% (1 of 5 pts)", "0", "1"},
+        {"its only right answer", CollectionShown + "<control br=\"0\">A1</control>", QString(), "1",
+         "40% (2 of 5 pts)", "1", "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScoredTest t(Item(Fields + Collection, c.Text));
+        t.type(0, QStringLiteral("20"));
+        if (!c.A2.isEmpty())
+            t.type(1, c.A2);
+        ASSERT_TRUE(t.handIn());
+        EXPECT_EQ(t.posted(1, "correct"), QLatin1String(c.Correct)) << t.posts().join('\n').toStdString();
+        EXPECT_EQ(t.summary().fldScore->text(), QLatin1String(c.Score));
+        EXPECT_EQ(t.summary().fldCorrect->text(), QLatin1String(c.Right));
+        EXPECT_EQ(t.summary().fldPartialCredit->text(), QLatin1String(c.Partial));
+        EXPECT_EQ(t.summary().fldIncorrect->text(), QStringLiteral("0"));
+    }
+}
+
+// An item of which nothing can be graded (its only place names no object,
+// its only answer cannot be checked, or the problem cannot be a test item)
+// posts 0 and is left for the teacher with the reason: in the summary's
+// ungraded count and note, and in the question strip; never correct nor
+// incorrect, and answering it changes nothing.
+TEST(TestItemScore, AnItemWithNothingToGradeIsLeftForTheTeacher)
+{
+    struct Case {
+        const char *Name;
+        QByteArray Document;
+        QString Typed;
+        QString Why;
+    };
+    const Case cases[] = {
+        {"a place naming no object", Item(Fields, "<text>Units? </text><control br=\"0\">NOPE</control>"), QString(),
+         QStringLiteral("Object NOPE does not exist in this problem.")},
+        {"its only answer cannot be checked",
+         Item("<field name=\"A1\"><solution><expr>20+</expr></solution></field>", "<control br=\"0\">A1</control>"),
+         QStringLiteral("20"), QStringLiteral("One answer cannot be checked (A1: the correct answer cannot be read).")},
+        {"the same left blank",
+         Item("<field name=\"A1\"><solution><expr>20+</expr></solution></field>", "<control br=\"0\">A1</control>"),
+         QString(), QStringLiteral("One answer cannot be checked (A1: the correct answer cannot be read).")},
+        {"a socratic problem", Example("socratic-multiplication.xml"), QString(),
+         QStringLiteral("This problem can not be displayed as a test item.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScoredTest t(c.Document);
+        if (!c.Typed.isEmpty())
+            t.type(0, c.Typed);
+        ASSERT_TRUE(t.handIn());
+        EXPECT_EQ(t.posted(1, "correct"), QStringLiteral("0")) << t.posts().join('\n').toStdString();
+        EXPECT_EQ(t.summary().fldScore->text(), QStringLiteral("0% (0 of 5 pts)"));
+        EXPECT_EQ(t.summary().fldCorrect->text(), QStringLiteral("0"));
+        EXPECT_EQ(t.summary().fldIncorrect->text(), QStringLiteral("0"));
+        EXPECT_EQ(t.summary().fldIncomplete->text(), QStringLiteral("2"));
+        EXPECT_FALSE(t.summary().fldUngraded->isHidden());
+        EXPECT_EQ(t.summary().fldUngraded->text(), QStringLiteral("1"));
+        EXPECT_TRUE(t.summary().lblEssayNote->isHidden()) << "no essay waits";
+        const QString note = QStringLiteral("Left for the teacher: ") + c.Why;
+        EXPECT_EQ(t.summary().lblUncheckedNote->text(), QStringLiteral("Question 1: ") + note);
+        EXPECT_EQ(t.hint(0), QStringLiteral("Go to question 1\n") + note);
+        EXPECT_EQ(t.hint(1), QStringLiteral("Go to question 2"));
+    }
+}
+
+// A written essay is graded by the teacher: the record posts what was
+// earned so far over the item's points, and the summary and the strip say
+// it awaits the teacher's grade; it is never counted incorrect nor partly
+// right. An essay left empty beside right answers is an answer missing.
+TEST(TestItemScore, AWrittenEssayAwaitsTheTeachersGrade)
+{
+    const QByteArray essay = "<essay name=\"ES1\"/>";
+    const QByteArray box = "<text>Explain. </text><control>ES1</control>";
+    struct Case {
+        const char *Name;
+        QByteArray Document;
+        bool Fields, Written;
+        const char *Correct, *Score, *Partial, *Ungraded;
+        bool Waits;
+    };
+    const Case cases[] = {
+        {"an essay alone", Item(essay, box), false, true, "0", "0% (0 of 5 pts)", "0", "1", true},
+        {"an essay beside two right answers", Item(Fields + essay, BothFields + box), true, true, "0.6666666666666666",
+         "26.7% (1.33 of 5 pts)", "0", "1", true},
+        {"an empty essay beside two right answers", Item(Fields + essay, BothFields + box), true, false,
+         "0.6666666666666666", "26.7% (1.33 of 5 pts)", "1", "0", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScoredTest t(c.Document);
+        if (c.Fields) {
+            t.type(0, QStringLiteral("20"));
+            t.type(1, QStringLiteral("30"));
+        }
+        if (c.Written)
+            t.write(QStringLiteral("Because it pays."));
+        // An empty essay leaves the item incomplete: No to completing it.
+        ASSERT_TRUE(t.handIn(c.Written ? QList<PromptAnswer>{PromptAnswer::Yes}
+                                       : QList<PromptAnswer>{PromptAnswer::No, PromptAnswer::Yes}));
+        EXPECT_EQ(t.posted(1, "correct"), QLatin1String(c.Correct)) << t.posts().join('\n').toStdString();
+        EXPECT_EQ(t.summary().fldScore->text(), QLatin1String(c.Score));
+        EXPECT_EQ(t.summary().fldIncorrect->text(), QStringLiteral("0"));
+        EXPECT_EQ(t.summary().fldCorrect->text(), QStringLiteral("0"));
+        EXPECT_EQ(t.summary().fldPartialCredit->text(), QLatin1String(c.Partial));
+        EXPECT_EQ(t.summary().fldUngraded->text(), QLatin1String(c.Ungraded));
+        EXPECT_EQ(t.summary().lblEssayNote->isHidden(), !c.Waits);
+        const QString note = QStringLiteral("The essay awaits the teacher's grade.");
+        EXPECT_EQ(t.summary().lblUncheckedNote->text(), c.Waits ? QStringLiteral("Question 1: ") + note : QString());
+        EXPECT_EQ(t.hint(0), QStringLiteral("Go to question 1") + (c.Waits ? QLatin1Char('\n') + note : QString()));
+    }
+}
+
+// An essay's sample answer placed in the text of a test item shows nothing
+// before the test is handed in; its review shows it.
+TEST(TestItemScore, ATestShowsNoSampleAnswerBeforeItIsHandedIn)
+{
+    ScoredTest t(Example("shutdown-essay.xml"));
+    TZynEssayControl *sample = t.essay(QStringLiteral("output"));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_FALSE(sample->SaveText().contains(QLatin1String("short run"))) << sample->SaveText().toStdString();
+    t.write(QStringLiteral("It should shut down."));
+    ASSERT_TRUE(t.handIn());
+    t.panel().ReviewTest();
+    ASSERT_NE(t.control->Problem(), nullptr);
+    sample = t.essay(QStringLiteral("output"));
+    ASSERT_NE(sample, nullptr);
+    EXPECT_TRUE(sample->SaveText().contains(QLatin1String("short run"))) << sample->SaveText().toStdString();
+}
+
+// A fill-in whose "correct" names no choice is left out of the score
+// whether it is picked or left blank: two right answers beside it are
+// all right, and the summary names it.
+TEST(TestItemScore, AFillInThatCannotBeCheckedIsLeftOutEvenWhenBlank)
+{
+    const QByteArray fillIn = "<fillin name=\"F1\" correct=\"5\"><choice value=\"more\"/><choice value=\"less\"/>"
+                              "</fillin>";
+    ScoredTest t(Item(Fields + fillIn, "<control br=\"0\">F1</control>" + BothFields));
+    t.type(0, QStringLiteral("20"));
+    t.type(1, QStringLiteral("30"));
+    // The blank asks to complete the item first: No.
+    ASSERT_TRUE(t.handIn({PromptAnswer::No, PromptAnswer::Yes}));
+    EXPECT_EQ(t.posted(1, "correct"), QStringLiteral("1")) << t.posts().join('\n').toStdString();
+    EXPECT_EQ(t.summary().fldScore->text(), QStringLiteral("40% (2 of 5 pts)"));
+    EXPECT_EQ(t.summary().fldCorrect->text(), QStringLiteral("1"));
+    EXPECT_EQ(t.summary().lblUncheckedNote->text(),
+              QStringLiteral("Question 1: One answer cannot be checked (F1: the correct answer cannot be read) and is "
+                             "left ungraded."));
+}
+
+// Submit Test on the last item posts that item once, then the hand-in.
+TEST(TestItemScore, TheHandInPostsTheItemShownOnce)
+{
+    ScoredTest t(Example("assignments/test1.xml"));
+    t.go(2);
+    t.type(0, QStringLiteral("25"));
+    t.type(1, QStringLiteral("20"));
+    ASSERT_TRUE(t.handIn());
+    QStringList items;
+    for (const QString &body : t.posts())
+        items.append(QUrlQuery(body).queryItemValue(QStringLiteral("item")));
+    EXPECT_EQ(items, (QStringList{QStringLiteral("1"), QStringLiteral("3"), QString()})) << t.posts().join('\n').toStdString();
+    EXPECT_EQ(t.posted(3, "correct"), QStringLiteral("1"));
+}
