@@ -393,11 +393,12 @@ int TZynObjectManager::GetCheckResult()
         // The outcome of the check made for this answer; the same answer is
         // never checked twice (a check may draw random trials).
         QString value = info->Object->ReviewValue(*info);
-        const int code = ScoredCode(*info, info->CheckCode && info->CheckedValue == value
-                                               ? *info->CheckCode
-                                               : CheckRecord(*info, std::move(value)));
+        const int checked = info->CheckCode && info->CheckedValue == value ? *info->CheckCode
+                                                                            : CheckRecord(*info, std::move(value));
+        const int code = ScoredCode(*info, checked);
         allRight = allRight && code == zynRight;
-        allEmpty = allEmpty && code == zynNothingEntered;
+        // A blank left ungraded is still nothing entered.
+        allEmpty = allEmpty && checked == zynNothingEntered;
         // An answer that cannot be checked is neither right nor wrong: a
         // score counts it in neither what was earned nor what was asked.
         notGraded = notGraded || code == zynNotGraded || code == zynNotCheckable;

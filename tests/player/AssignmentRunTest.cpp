@@ -7,6 +7,7 @@
 #include "player/AssignmentRun.h"
 
 #include <QUrlQuery>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -355,7 +356,12 @@ TEST(AssignmentRunTest, HandedInElsewhereIsFinal)
 
 TEST(AssignmentRunTest, ARecordAskedForDuringAPostGoesOutAfterIt)
 {
+    QWidget host;
     Played r(TZynNavigationMode::Test);
+    // Shown, as a test item that records is: its answers can be graded (a
+    // problem with nothing to grade is never recorded as right).
+    for (int i : {0, 1})
+        r.run.Slot(i)->Display(&host);
     r.server.Reply("OK", 2);
     bool queuedAnswer = true;
     r.server.DuringPost = [&] {

@@ -253,23 +253,41 @@ TEST(TestItemScore, ATestShowsNoSampleAnswerBeforeItIsHandedIn)
 }
 
 // A fill-in whose "correct" names no choice is left out of the score
-// whether it is picked or left blank: two right answers beside it are
-// all right, and the summary names it.
+// whether it is picked or left blank: two right answers beside it are all
+// right, and the summary names it. Left blank with the rest, the item is
+// still not attempted.
 TEST(TestItemScore, AFillInThatCannotBeCheckedIsLeftOutEvenWhenBlank)
 {
     const QByteArray fillIn = "<fillin name=\"F1\" correct=\"5\"><choice value=\"more\"/><choice value=\"less\"/>"
                               "</fillin>";
-    ScoredTest t(Item(Fields + fillIn, "<control br=\"0\">F1</control>" + BothFields));
-    t.type(0, QStringLiteral("20"));
-    t.type(1, QStringLiteral("30"));
-    // The blank asks to complete the item first: No.
-    ASSERT_TRUE(t.handIn({PromptAnswer::No, PromptAnswer::Yes}));
-    EXPECT_EQ(t.posted(1, "correct"), QStringLiteral("1")) << t.posts().join('\n').toStdString();
-    EXPECT_EQ(t.summary().fldScore->text(), QStringLiteral("40% (2 of 5 pts)"));
-    EXPECT_EQ(t.summary().fldCorrect->text(), QStringLiteral("1"));
-    EXPECT_EQ(t.summary().lblUncheckedNote->text(),
-              QStringLiteral("Question 1: One answer cannot be checked (F1: the correct answer cannot be read) and is "
-                             "left ungraded."));
+    struct Case {
+        const char *Name;
+        bool Answered;
+        const char *Correct, *Score, *Right, *Incomplete;
+    };
+    const Case cases[] = {
+        {"the fields right", true, "1", "40% (2 of 5 pts)", "1", "2"},
+        {"nothing answered", false, "-1", "0% (0 of 5 pts)", "0", "3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScoredTest t(Item(Fields + fillIn, "<control br=\"0\">F1</control>" + BothFields));
+        if (c.Answered) {
+            t.type(0, QStringLiteral("20"));
+            t.type(1, QStringLiteral("30"));
+        }
+        // The blank asks to complete the item first: No.
+        ASSERT_TRUE(t.handIn(c.Answered ? QList<PromptAnswer>{PromptAnswer::No, PromptAnswer::Yes}
+                                        : QList<PromptAnswer>{PromptAnswer::Yes}));
+        EXPECT_EQ(t.posted(1, "correct"), QLatin1String(c.Correct)) << t.posts().join('\n').toStdString();
+        EXPECT_EQ(t.summary().fldScore->text(), QLatin1String(c.Score));
+        EXPECT_EQ(t.summary().fldCorrect->text(), QLatin1String(c.Right));
+        EXPECT_EQ(t.summary().fldIncorrect->text(), QStringLiteral("0"));
+        EXPECT_EQ(t.summary().fldIncomplete->text(), QLatin1String(c.Incomplete));
+        EXPECT_EQ(t.summary().lblUncheckedNote->text(),
+                  QStringLiteral("Question 1: One answer cannot be checked (F1: the correct answer cannot be read) and "
+                                 "is left ungraded."));
+    }
 }
 
 // Submit Test on the last item posts that item once, then the hand-in.
