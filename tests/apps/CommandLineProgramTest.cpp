@@ -112,8 +112,8 @@ TEST(CommandLineProgram, HelpTellsTheOptionalPathPagesAndRunSh)
 }
 
 // A command line that names one thing twice is refused as two problems
-// are, and a word of Qt's style (one dash) is named as it was written;
-// --param alone adds up.
+// are, and an unknown option, of Qt's style (one dash) or not, is named as
+// it was written; --param alone adds up.
 TEST(CommandLineProgram, ARepeatedOptionAndAnOptionOfQtsStyleAreRefusedByName)
 {
     const QString page = Examples + "sale-price.html", other = Examples + "grapher.html";
@@ -132,6 +132,10 @@ TEST(CommandLineProgram, ARepeatedOptionAndAnOptionOfQtsStyleAreRefusedByName)
         {{"-help"}, "Unknown option '-help'"},
         {{"-reverse", "--help"}, "Unknown option '-reverse'"},
         {{"--page", page, "-page", other}, "Unknown option '-page'"},
+        // A long option the player does not have, with its dashes.
+        {{"--nope", page}, "Unknown option '--nope'"},
+        {{page, "--nope=3"}, "Unknown option '--nope'"},
+        {{"-x"}, "Unknown option '-x'"},
     };
     for (const auto &c : cases) {
         const PlayerRun r = runPlayer(c.Args);
@@ -194,7 +198,7 @@ TEST(CommandLineProgram, WithoutADisplayAnswersTheCommandLineAndSaysHowToGetOne)
     } cases[] = {
         {{"--help"}, none, 0, "Usage: player [options] [path]\n", QString()},
         {{"--help-all"}, none, 0, "Usage: player [options] [path]\n", QString()},
-        {{"--bogus"}, none, 2, QString(), "player: Unknown option 'bogus'; see --help"},
+        {{"--bogus"}, none, 2, QString(), "player: Unknown option '--bogus'; see --help"},
         {{"/nonexistent/problem.xml"}, none, 2, QString(), "player: no such file: /nonexistent/problem.xml; see --help"},
         {{"--page", "/nonexistent/page.html"}, none, 2, QString(), "player: no such page: /nonexistent/page.html"},
         // A real start, with or without a problem.
@@ -206,7 +210,7 @@ TEST(CommandLineProgram, WithoutADisplayAnswersTheCommandLineAndSaysHowToGetOne)
         // A display that cannot be reached: the command line is answered
         // all the same, and a real start says which display in one line.
         {{"--help"}, gone, 0, "Usage: player [options] [path]\n", QString()},
-        {{"--bogus"}, gone, 2, QString(), "player: Unknown option 'bogus'; see --help"},
+        {{"--bogus"}, gone, 2, QString(), "player: Unknown option '--bogus'; see --help"},
         {{"/nonexistent/problem.xml"}, gone, 2, QString(), "player: no such file: /nonexistent/problem.xml"},
         {{Examples + "price-elasticity.xml"}, gone, 1, QString(), unreachable, unreachable},
         // A platform that needs no display, named on the command line.
@@ -364,30 +368,38 @@ TEST(CommandLineProgram, RunShAddsTheExamplePageOnlyWhenThereIsSomethingToPlay)
     script("bin/cmake", "#!/bin/sh\n");
     script("build-release/apps/player/player", "#!/bin/sh\necho \"$@\"\n");
     const QString example = QStringLiteral("--page %1/examples/price-elasticity.html").arg(dir.absolutePath());
+    // Without a display a run says it plays offscreen; the help, which
+    // needs none, comes alone.
+    const QString offscreen =
+        QStringLiteral("run.sh: no display found; the player runs offscreen (set DISPLAY to see it)\n");
     const struct {
         QStringList Args;
         QString Given;
+        bool Help;
     } cases[] = {
-        {{"--help-all"}, "--help-all"},
-        {{"--help"}, "--help"},
-        {{"-h", "--quit-after", "300"}, "-h --quit-after 300"},
-        {{}, example},
-        {{"--quit-after", "300"}, example + " --quit-after 300"},
-        {{"a.html"}, "--page a.html"},
-        {{"a.xml", "--debug-log"}, "a.xml --debug-log"},
+        {{"--help-all"}, "--help-all", true},
+        {{"--help"}, "--help", true},
+        {{"-h", "--quit-after", "300"}, "-h --quit-after 300", true},
+        {{}, example, false},
+        {{"--quit-after", "300"}, example + " --quit-after 300", false},
+        {{"a.html"}, "--page a.html", false},
+        {{"a.xml", "--debug-log"}, "a.xml --debug-log", false},
     };
     for (const auto &c : cases) {
         QProcess run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value("PATH"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char *display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QLatin1String(display));
         run.setProcessEnvironment(env);
         run.setWorkingDirectory(root.path());
         run.start(QStringLiteral("bash"), QStringList{dir.filePath(QStringLiteral("run.sh"))} + c.Args);
         ASSERT_TRUE(run.waitForFinished(60000));
-        const std::string what = c.Args.join(' ').toStdString() + "\n" + run.readAllStandardError().toStdString();
+        const QString errors = QString::fromUtf8(run.readAllStandardError());
+        const std::string what = c.Args.join(' ').toStdString() + "\n" + errors.toStdString();
         EXPECT_EQ(run.exitCode(), 0) << what;
         EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()).trimmed(), c.Given) << what;
+        EXPECT_EQ(errors, c.Help ? QString() : offscreen) << what;
     }
 }
 
