@@ -283,9 +283,13 @@ TEST(CommandLineProgram, TheReadmesOptionsAndServerCommandsAreAccepted)
             QString command = lines[i];
             while (command.trimmed().endsWith(QLatin1Char('\\')) && i + 1 < lines.size())
                 command = command.trimmed().chopped(1) + QLatin1Char(' ') + lines[++i];
+            // The command ends where its output is sent on or it is put
+            // in the background.
             QStringList words = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (!words.isEmpty() && words.last() == QLatin1String("&"))
-                words.removeLast();
+            const auto end = std::find_if(words.begin(), words.end(), [](const QString &w) {
+                return w.startsWith(QLatin1Char('>')) || w.startsWith(QLatin1Char('&'));
+            });
+            words.erase(end, words.end());
             serverCommands.append(words);
             continue;
         }
@@ -344,6 +348,34 @@ TEST(CommandLineProgram, TheReadmesOptionsAndServerCommandsAreAccepted)
         server.kill();
         server.waitForFinished(5000);
     }
+
+    // Each recipe that starts the server, run by the shell as written up to
+    // the line that keeps its port: the port comes, and the kill the README
+    // gives stops the server.
+    static const QRegularExpression log(QStringLiteral("--log \\S+"));
+    int recipes = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed() != QLatin1String("out=$(mktemp)"))
+            continue;
+        QStringList recipe;
+        for (qsizetype j = i; j < lines.size() && !lines[j].trimmed().isEmpty(); ++j) {
+            recipe << lines[j].trimmed();
+            if (lines[j].trimmed().startsWith(QLatin1String("until port=")))
+                break;
+        }
+        ++recipes;
+        QString script = recipe.join(QLatin1Char('\n'));
+        script.replace(log, QStringLiteral("--log ") + logs.filePath(QStringLiteral("recipe.jsonl")));
+        script += QStringLiteral("\necho \"PORT=$port\"\nkill $server\nwait $server\nrm -f \"$out\"\necho stopped\n");
+        QProcess shell;
+        shell.setWorkingDirectory(QStringLiteral(TARNWELL_SOURCE_DIR));
+        shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), script});
+        ASSERT_TRUE(shell.waitForFinished(30000)) << script.toStdString();
+        const QString said = QString::fromUtf8(shell.readAllStandardOutput());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^PORT=\\d+\nstopped\n$")).match(said).hasMatch())
+            << script.toStdString() << "\n" << said.toStdString() << shell.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(recipes, 3) << "the README's recipes that start the server";
 }
 
 // ./run.sh plays the example page when it is given nothing to play, but
@@ -511,4 +543,47 @@ TEST(CommandLineProgram, TheTimeLimitTellsTheFeedbackBoxItCloses)
     EXPECT_TRUE(errors.contains(QStringLiteral("player: --quit-after closed the box \"Feedback\": %1")
                                     .arg(box.value("text").toString().trimmed())))
         << errors.toStdString() << "\n" << box.value("text").toString().toStdString();
+}
+
+// The sizes the README gives a document: up to 64 MB in all, a comment or
+// an attribute's value up to 10 MB; past them the document is refused at
+// load, the file named with the reason the README quotes.
+TEST(CommandLineProgram, ADocumentPastTheSizesOfTheReadmeIsRefusedSayingWhy)
+{
+    QFile readmeFile(Readme);
+    ASSERT_TRUE(readmeFile.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(readmeFile.readAll()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray problem = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\n%1<zyn version=\"1.0\">"
+        "<meta name=\"problemtype\" value=\"exercise\"/><objects><field name=\"S1\" rule=\"numeric\"%2>"
+        "<solution><expr>1</expr></solution></field></objects><windows><window name=\"Main\"><step name=\"Q\">"
+        "<rvxml><document><text>Which?</text><control br=\"0\">S1</control></document></rvxml></step></window>"
+        "</windows><layout type=\"full\"><frame window=\"Main\"/></layout><controller><display step=\"Q\"/>"
+        "</controller></zyn>\n");
+    const QByteArray tooLong(10 * 1000 * 1000 + 1, 'x');
+    const struct {
+        const char *Name;
+        QByteArray Before, Attribute;
+        QString Says;
+    } cases[] = {
+        {"comment", "<!--" + tooLong + "-->\n", "", "Comment too big found"},
+        {"attribute", "", " comments=\"" + tooLong + "\"", "AttValue length too long"},
+        {"document", "<!--" + QByteArray(64 * 1024 * 1024, 'x') + "-->\n", "",
+         "The problem document is larger than 64 MB."},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_TRUE(readme.contains(QStringLiteral("\"%1\"").arg(c.Says))) << "the README quotes it";
+        const QString path = dir.filePath(QLatin1String(c.Name) + QLatin1String(".xml"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes = problem;
+        bytes.replace("%1", c.Before).replace("%2", c.Attribute);
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        const PlayerRun r = runPlayer({path});
+        EXPECT_EQ(r.ExitCode, 1) << r.Errors.toStdString();
+        EXPECT_TRUE(r.Errors.contains(QStringLiteral("[Error] %1: %2").arg(path, c.Says))) << r.Errors.left(2000).toStdString();
+    }
 }
