@@ -320,6 +320,26 @@ TEST(Assignments, AHomeworkRecordsScoreIsPostedAndFiredAsThePageReferenceSays)
     a.control->Advise(nullptr);
 }
 
+// On the last item the arrow to the next one is disabled: the student's
+// click moves nothing and OnNextExercise does not fire.
+TEST(Assignments, TheDisabledArrowOnTheLastItemFiresNoNextExercise)
+{
+    Assignment a(HomeworkList);
+    a.Homework();
+    a.Start();
+    a.go(2);
+    ASSERT_EQ(a.get("CurQuestion").toInt(), 3);
+    RecordingSink sink;
+    a.control->Advise(&sink);
+    sink.events.clear();
+    ASSERT_FALSE(a.panel().btnExArrowRight->isEnabled());
+    QTest::mouseClick(a.panel().btnExArrowRight, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 3);
+    EXPECT_TRUE(sink.events.filter(QStringLiteral("Exercise")).isEmpty()) << sink.events.join(' ').toStdString();
+    a.control->Advise(nullptr);
+}
+
 TEST(Assignments, ExerciseListItemsAreFetchedOnEveryVisitByTheirIds)
 {
     Assignment a("<navigation><ex id='101' sectionid='7' lastcorrect='1'/><ex id='102' chapterid='3' "
