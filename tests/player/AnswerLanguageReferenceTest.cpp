@@ -152,28 +152,13 @@ TEST(AnswerLanguageReference, AnEquationInASolutionTakesTheAnswersOfTheReference
     for (const QStringList &row : rows) {
         ASSERT_EQ(row.size(), 4) << row.join('|').toStdString();
         SCOPED_TRACE(row.join(QStringLiteral(" | ")).toStdString());
-        QTemporaryDir dir;
-        const QString path = oneStepProblem(
-            dir, QStringLiteral("exercise"),
-            QStringLiteral("<field name=\"S1\" rule=\"%1\" maxtries=\"3\"><solution><expr>%2</expr></solution></field>")
-                .arg(code(row[1]), code(row[0]).toHtmlEscaped()));
-        QFile doc(path);
-        ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
-        QString text = QString::fromUtf8(doc.readAll());
-        doc.close();
-        // The step shows the field.
-        text.replace(QStringLiteral("Which?</text>"), QStringLiteral("Which?</text><control br=\"0\">S1</control>"));
-        ASSERT_TRUE(doc.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        doc.write(text.toUtf8());
-        doc.close();
-        HostedExample g(path, 1);
-        ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
-        g.p.Display(&g.host);
-        g.typeInto(QStringLiteral("S1"), code(row[2]));
-        g.hostCheck();
-        TZynNamedObject *field = g.p.FindObject(QStringLiteral("S1"));
-        ASSERT_NE(field, nullptr);
-        EXPECT_EQ(field->IsCorrect(), row[3] == QLatin1String("yes")) << g.feedback.join('\n').toStdString();
+        QString feedback;
+        EXPECT_EQ(FieldTakes(QStringLiteral("<field name=\"S1\" rule=\"%1\" maxtries=\"3\"><solution><expr>%2</expr>"
+                                            "</solution></field>")
+                                 .arg(code(row[1]), code(row[0]).toHtmlEscaped()),
+                             code(row[2]), &feedback),
+                  row[3] == QLatin1String("yes"))
+            << feedback.toStdString();
     }
 }
 
