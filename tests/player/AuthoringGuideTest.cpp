@@ -11,7 +11,6 @@
 #include "graphobjects/ZynXYGraphEditShapes.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
