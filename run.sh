@@ -15,11 +15,6 @@ build=$root/build-release
 cmake -S . -B "$build" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release -DTARNWELL_TESTS=OFF >/dev/null
 cmake --build "$build" --target player >&2
 
-if [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run.sh: no display found; the player runs offscreen (set DISPLAY to see it)" >&2
-  export QT_QPA_PLATFORM=offscreen
-fi
-
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   XDG_RUNTIME_DIR=$(mktemp -d /tmp/tarnwell-xdg.XXXXXX)
   chmod 700 "$XDG_RUNTIME_DIR"
@@ -56,6 +51,12 @@ for a in "$@"; do
 done
 set -- ${args[@]+"${args[@]}"}
 if [ "$have_problem" = 0 ] && [ "$help" = 0 ]; then set -- --page "$root/examples/price-elasticity.html" "$@"; fi
+
+# The help needs no display and comes alone.
+if [ "$help" = 0 ] && [ -z "${QT_QPA_PLATFORM:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "run.sh: no display found; the player runs offscreen (set DISPLAY to see it)" >&2
+  export QT_QPA_PLATFORM=offscreen
+fi
 
 # The player runs in the caller's folder, so that every relative path (the
 # problem, a review-data file still to be written) is the caller's.

@@ -528,7 +528,7 @@ namespace {
 
 // The graded inputs of a page by the part they play in its instruction.
 struct InstructionInputs {
-    int Fields = 0, Choices = 0, Essays = 0;
+    int Fields = 0, Choices = 0, Essays = 0, Graded = 0;
     TZynControlInfo *XYCursor = nullptr, *LineCursor = nullptr;
     std::vector<TZynControlInfo *> Graphers;
     std::vector<TZynNamedObject *> Tables;
@@ -539,6 +539,7 @@ struct InstructionInputs {
     {
         for (TZynControlInfo *info : gradedRecords(Manager)) {
             TZynNamedObject *object = info->Object;
+            ++Graded;
             switch (object->AnswerRole()) {
             case TZynAnswerRole::Field: ++Fields; break;
             case TZynAnswerRole::Choice: ++Choices; break;
@@ -585,15 +586,27 @@ QString TZynObjectManager::GetInstructionText()
     const int fields = inputs.Fields, choices = inputs.Choices;
     if (!tables.empty())
         return tables.front()->GetAccountingTableInstructions(tables.size() == 1 ? nullptr : &tables);
+    // A student in an answer field is told how the keys move on from it:
+    // Enter goes to the next answer until every answer is given and then
+    // checks (in a test it checks nothing: there only Ctrl+Tab is named),
+    // Ctrl+Tab goes to the next answer. The line stays one short line.
+    const auto next = [&](const char *What) {
+        return (testMode ? QStringLiteral(" (Ctrl+Tab: next %1)") : QStringLiteral(" (Enter or Ctrl+Tab: next %1)"))
+            .arg(QLatin1String(What));
+    };
+    if (fields == 1 && choices == 0 && inputs.Graded == 1)
+        return testMode ? QStringLiteral("Enter any number or expression in the edit field.")
+                        : QStringLiteral("Enter any number or expression in the edit field, then press Enter or click "
+                                         "Check Answer.");
     if (fields == 1 && choices == 0)
-        return QStringLiteral("Enter any number or expression in the edit field") + end;
+        return QStringLiteral("Enter any number or expression in the edit field") + next("answer") + end;
     if (fields >= 2 && choices == 0)
-        return QStringLiteral("Enter any number or expression in each of the edit fields") + end;
+        return QStringLiteral("Enter any number or expression in each of the edit fields") + next("field") + end;
     if (fields == 0 && choices > 0)
         return QStringLiteral("Click to select your answer") + end;
     if (testMode && inputs.Essays == 1)
         return QStringLiteral("Enter your answer in the form of an essay.");
-    return QStringLiteral("Enter your answers") + end;
+    return QStringLiteral("Enter your answers") + (fields > 0 ? next("answer") : QString()) + end;
 }
 
 QWidget *TZynObjectManager::GetInstructionControl()

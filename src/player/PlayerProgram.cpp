@@ -505,8 +505,21 @@ std::optional<int> readCommandLine(const QStringList &Arguments, CommandLine &Li
         else if (word.size() > 2 && word.startsWith(QLatin1Char('-')) && word[1] != QLatin1Char('-'))
             return usageError(QStringLiteral("Unknown option '%1'").arg(word));
     }
-    if (!parser.parse(Arguments))
+    if (!parser.parse(Arguments)) {
+        // Qt names an unknown option without its dashes ('nope' for
+        // --nope): it is named as the command line wrote it.
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty())
+            for (qsizetype i = 1; i < Arguments.size() && Arguments[i] != QLatin1String("--"); ++i) {
+                const QString written = Arguments[i].section(QLatin1Char('='), 0, 0);
+                if (takeValues.contains(Arguments[i]))
+                    ++i;
+                else if (written == QLatin1String("--") + unknown.first()
+                         || written == QLatin1String("-") + unknown.first())
+                    return usageError(QStringLiteral("Unknown option '%1'").arg(written));
+            }
         return usageError(parser.errorText());
+    }
     const bool helpAll = parser.isSet(QStringLiteral("help-all"));
     if (parser.isSet(help) || helpAll) {
         // With --help-all, Qt's options that the player takes too (before

@@ -562,6 +562,41 @@ TEST(AuthorSlipsProgram, LinesOfTheDocumentsCheckNameTheFileAndTheLine)
     EXPECT_EQ(p.Finish(), 0);
 }
 
+// An element the DTD does not know is told by its check wherever it
+// stands; directly in "zyn" and in "controller", whose every element the
+// player reads itself, an "[Unknown Element]" line follows with it.
+TEST(AuthorSlipsProgram, AnUnknownElementIsAValidateErrorAndUnknownOnlyWhereThePlayerReadsEveryElement)
+{
+    const struct {
+        const char *Where;
+        QByteArray From, To;
+        bool Unknown;
+    } cases[] = {
+        {"zyn", "<layout", "<oddity/>\n  <layout", true},
+        {"controller", "<display step=\"Done\"/>", "<display step=\"Done\"/><oddity/>", true},
+        {"objects", "</objects>", "<oddity/></objects>", false},
+        {"a field", "</solution></field>", "</solution><oddity/></field>", false},
+        {"a step's text", "<text>Answer: </text>", "<text>Answer: </text><oddity/>", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Where);
+        QTemporaryDir dir;
+        QByteArray bytes = document(R"(<field name="S1" rule="numeric"><solution><expr>1</expr></solution></field>)",
+                                    R"(<control br="0">S1</control>)");
+        ASSERT_TRUE(bytes.contains(c.From));
+        const QString file = written(dir, "odd.xml", bytes.replace(c.From, c.To));
+        TestServer server;
+        ScriptedPlayer p(server, {file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        const QString errors = p.Errors();
+        EXPECT_TRUE(errors.contains(QStringLiteral("[Validate Error] %1: line").arg(file))) << errors.toStdString();
+        EXPECT_EQ(errors.contains(QStringLiteral("[Unknown Element] %1: line").arg(file)), c.Unknown)
+            << errors.toStdString();
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+}
+
 TEST(AuthorSlipsProgram, TestGradingLeavesAnAnswerThatCannotBeCheckedUngradedAndSaysSo)
 {
     TestServer server;

@@ -112,8 +112,8 @@ TEST(CommandLineProgram, HelpTellsTheOptionalPathPagesAndRunSh)
 }
 
 // A command line that names one thing twice is refused as two problems
-// are, and a word of Qt's style (one dash) is named as it was written;
-// --param alone adds up.
+// are, and an unknown option, of Qt's style (one dash) or not, is named as
+// it was written; --param alone adds up.
 TEST(CommandLineProgram, ARepeatedOptionAndAnOptionOfQtsStyleAreRefusedByName)
 {
     const QString page = Examples + "sale-price.html", other = Examples + "grapher.html";
@@ -132,6 +132,10 @@ TEST(CommandLineProgram, ARepeatedOptionAndAnOptionOfQtsStyleAreRefusedByName)
         {{"-help"}, "Unknown option '-help'"},
         {{"-reverse", "--help"}, "Unknown option '-reverse'"},
         {{"--page", page, "-page", other}, "Unknown option '-page'"},
+        // A long option the player does not have, with its dashes.
+        {{"--nope", page}, "Unknown option '--nope'"},
+        {{page, "--nope=3"}, "Unknown option '--nope'"},
+        {{"-x"}, "Unknown option '-x'"},
     };
     for (const auto &c : cases) {
         const PlayerRun r = runPlayer(c.Args);
@@ -194,7 +198,7 @@ TEST(CommandLineProgram, WithoutADisplayAnswersTheCommandLineAndSaysHowToGetOne)
     } cases[] = {
         {{"--help"}, none, 0, "Usage: player [options] [path]\n", QString()},
         {{"--help-all"}, none, 0, "Usage: player [options] [path]\n", QString()},
-        {{"--bogus"}, none, 2, QString(), "player: Unknown option 'bogus'; see --help"},
+        {{"--bogus"}, none, 2, QString(), "player: Unknown option '--bogus'; see --help"},
         {{"/nonexistent/problem.xml"}, none, 2, QString(), "player: no such file: /nonexistent/problem.xml; see --help"},
         {{"--page", "/nonexistent/page.html"}, none, 2, QString(), "player: no such page: /nonexistent/page.html"},
         // A real start, with or without a problem.
@@ -206,7 +210,7 @@ TEST(CommandLineProgram, WithoutADisplayAnswersTheCommandLineAndSaysHowToGetOne)
         // A display that cannot be reached: the command line is answered
         // all the same, and a real start says which display in one line.
         {{"--help"}, gone, 0, "Usage: player [options] [path]\n", QString()},
-        {{"--bogus"}, gone, 2, QString(), "player: Unknown option 'bogus'; see --help"},
+        {{"--bogus"}, gone, 2, QString(), "player: Unknown option '--bogus'; see --help"},
         {{"/nonexistent/problem.xml"}, gone, 2, QString(), "player: no such file: /nonexistent/problem.xml"},
         {{Examples + "price-elasticity.xml"}, gone, 1, QString(), unreachable, unreachable},
         // A platform that needs no display, named on the command line.
@@ -279,9 +283,13 @@ TEST(CommandLineProgram, TheReadmesOptionsAndServerCommandsAreAccepted)
             QString command = lines[i];
             while (command.trimmed().endsWith(QLatin1Char('\\')) && i + 1 < lines.size())
                 command = command.trimmed().chopped(1) + QLatin1Char(' ') + lines[++i];
+            // The command ends where its output is sent on or it is put
+            // in the background.
             QStringList words = command.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-            if (!words.isEmpty() && words.last() == QLatin1String("&"))
-                words.removeLast();
+            const auto end = std::find_if(words.begin(), words.end(), [](const QString &w) {
+                return w.startsWith(QLatin1Char('>')) || w.startsWith(QLatin1Char('&'));
+            });
+            words.erase(end, words.end());
             serverCommands.append(words);
             continue;
         }
@@ -340,6 +348,34 @@ TEST(CommandLineProgram, TheReadmesOptionsAndServerCommandsAreAccepted)
         server.kill();
         server.waitForFinished(5000);
     }
+
+    // Each recipe that starts the server, run by the shell as written up to
+    // the line that keeps its port: the port comes, and the kill the README
+    // gives stops the server.
+    static const QRegularExpression log(QStringLiteral("--log \\S+"));
+    int recipes = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].trimmed() != QLatin1String("out=$(mktemp)"))
+            continue;
+        QStringList recipe;
+        for (qsizetype j = i; j < lines.size() && !lines[j].trimmed().isEmpty(); ++j) {
+            recipe << lines[j].trimmed();
+            if (lines[j].trimmed().startsWith(QLatin1String("until port=")))
+                break;
+        }
+        ++recipes;
+        QString script = recipe.join(QLatin1Char('\n'));
+        script.replace(log, QStringLiteral("--log ") + logs.filePath(QStringLiteral("recipe.jsonl")));
+        script += QStringLiteral("\necho \"PORT=$port\"\nkill $server\nwait $server\nrm -f \"$out\"\necho stopped\n");
+        QProcess shell;
+        shell.setWorkingDirectory(QStringLiteral(TARNWELL_SOURCE_DIR));
+        shell.start(QStringLiteral("bash"), {QStringLiteral("-c"), script});
+        ASSERT_TRUE(shell.waitForFinished(30000)) << script.toStdString();
+        const QString said = QString::fromUtf8(shell.readAllStandardOutput());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^PORT=\\d+\nstopped\n$")).match(said).hasMatch())
+            << script.toStdString() << "\n" << said.toStdString() << shell.readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(recipes, 3) << "the README's recipes that start the server";
 }
 
 // ./run.sh plays the example page when it is given nothing to play, but
@@ -364,30 +400,38 @@ TEST(CommandLineProgram, RunShAddsTheExamplePageOnlyWhenThereIsSomethingToPlay)
     script("bin/cmake", "#!/bin/sh\n");
     script("build-release/apps/player/player", "#!/bin/sh\necho \"$@\"\n");
     const QString example = QStringLiteral("--page %1/examples/price-elasticity.html").arg(dir.absolutePath());
+    // Without a display a run says it plays offscreen; the help, which
+    // needs none, comes alone.
+    const QString offscreen =
+        QStringLiteral("run.sh: no display found; the player runs offscreen (set DISPLAY to see it)\n");
     const struct {
         QStringList Args;
         QString Given;
+        bool Help;
     } cases[] = {
-        {{"--help-all"}, "--help-all"},
-        {{"--help"}, "--help"},
-        {{"-h", "--quit-after", "300"}, "-h --quit-after 300"},
-        {{}, example},
-        {{"--quit-after", "300"}, example + " --quit-after 300"},
-        {{"a.html"}, "--page a.html"},
-        {{"a.xml", "--debug-log"}, "a.xml --debug-log"},
+        {{"--help-all"}, "--help-all", true},
+        {{"--help"}, "--help", true},
+        {{"-h", "--quit-after", "300"}, "-h --quit-after 300", true},
+        {{}, example, false},
+        {{"--quit-after", "300"}, example + " --quit-after 300", false},
+        {{"a.html"}, "--page a.html", false},
+        {{"a.xml", "--debug-log"}, "a.xml --debug-log", false},
     };
     for (const auto &c : cases) {
         QProcess run;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PATH"), dir.filePath(QStringLiteral("bin")) + QLatin1Char(':') + env.value("PATH"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char *display : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QLatin1String(display));
         run.setProcessEnvironment(env);
         run.setWorkingDirectory(root.path());
         run.start(QStringLiteral("bash"), QStringList{dir.filePath(QStringLiteral("run.sh"))} + c.Args);
         ASSERT_TRUE(run.waitForFinished(60000));
-        const std::string what = c.Args.join(' ').toStdString() + "\n" + run.readAllStandardError().toStdString();
+        const QString errors = QString::fromUtf8(run.readAllStandardError());
+        const std::string what = c.Args.join(' ').toStdString() + "\n" + errors.toStdString();
         EXPECT_EQ(run.exitCode(), 0) << what;
         EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()).trimmed(), c.Given) << what;
+        EXPECT_EQ(errors, c.Help ? QString() : offscreen) << what;
     }
 }
 
@@ -499,4 +543,47 @@ TEST(CommandLineProgram, TheTimeLimitTellsTheFeedbackBoxItCloses)
     EXPECT_TRUE(errors.contains(QStringLiteral("player: --quit-after closed the box \"Feedback\": %1")
                                     .arg(box.value("text").toString().trimmed())))
         << errors.toStdString() << "\n" << box.value("text").toString().toStdString();
+}
+
+// The sizes the README gives a document: up to 64 MB in all, a comment or
+// an attribute's value up to 10 MB; past them the document is refused at
+// load, the file named with the reason the README quotes.
+TEST(CommandLineProgram, ADocumentPastTheSizesOfTheReadmeIsRefusedSayingWhy)
+{
+    QFile readmeFile(Readme);
+    ASSERT_TRUE(readmeFile.open(QIODevice::ReadOnly));
+    const QString readme = QString::fromUtf8(readmeFile.readAll()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QByteArray problem = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\n%1<zyn version=\"1.0\">"
+        "<meta name=\"problemtype\" value=\"exercise\"/><objects><field name=\"S1\" rule=\"numeric\"%2>"
+        "<solution><expr>1</expr></solution></field></objects><windows><window name=\"Main\"><step name=\"Q\">"
+        "<rvxml><document><text>Which?</text><control br=\"0\">S1</control></document></rvxml></step></window>"
+        "</windows><layout type=\"full\"><frame window=\"Main\"/></layout><controller><display step=\"Q\"/>"
+        "</controller></zyn>\n");
+    const QByteArray tooLong(10 * 1000 * 1000 + 1, 'x');
+    const struct {
+        const char *Name;
+        QByteArray Before, Attribute;
+        QString Says;
+    } cases[] = {
+        {"comment", "<!--" + tooLong + "-->\n", "", "Comment too big found"},
+        {"attribute", "", " comments=\"" + tooLong + "\"", "AttValue length too long"},
+        {"document", "<!--" + QByteArray(64 * 1024 * 1024, 'x') + "-->\n", "",
+         "The problem document is larger than 64 MB."},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_TRUE(readme.contains(QStringLiteral("\"%1\"").arg(c.Says))) << "the README quotes it";
+        const QString path = dir.filePath(QLatin1String(c.Name) + QLatin1String(".xml"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        QByteArray bytes = problem;
+        bytes.replace("%1", c.Before).replace("%2", c.Attribute);
+        ASSERT_EQ(f.write(bytes), bytes.size());
+        f.close();
+        const PlayerRun r = runPlayer({path});
+        EXPECT_EQ(r.ExitCode, 1) << r.Errors.toStdString();
+        EXPECT_TRUE(r.Errors.contains(QStringLiteral("[Error] %1: %2").arg(path, c.Says))) << r.Errors.left(2000).toStdString();
+    }
 }

@@ -1020,7 +1020,8 @@ TEST(ControlProgram, PreferencesApplyToTheTestItemShownAndKeepItsAnswers)
 // page shows for review says that an item was not completed.
 TEST(ControlProgram, OnlyAReviewedHomeworkSaysAnUnfinishedItemWasNotCompleted)
 {
-    const QString instruction = QStringLiteral("Enter any number or expression in the edit field, then click Check Answer.");
+    const QString instruction =
+        QStringLiteral("Enter any number or expression in the edit field, then press Enter or click Check Answer.");
     const auto status = [](ScriptedPlayer &P) {
         return P.Result({{"op", "widget"}, {"name", "lblStatus"}}).toObject().value("text").toString();
     };
@@ -1060,4 +1061,16 @@ TEST(ControlProgram, OnlyAReviewedHomeworkSaysAnUnfinishedItemWasNotCompleted)
             EXPECT_NE(status(player), QStringLiteral("This exercise has not been completed."));
         EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
     }
+}
+
+// A player on show, in the window that has the keys, reads Active as true
+// from its start, as the page author's reference says.
+TEST(ControlProgram, APlayerOnShowReadsActive)
+{
+    TestServer server;
+    ScriptedPlayer p(server, {QStringLiteral(TARNWELL_SOURCE_DIR "/examples/sale-price.xml")});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    EXPECT_EQ(p.Get("Active"), QJsonValue(true)) << p.Dump().toStdString();
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
 }

@@ -98,10 +98,12 @@ def fillin_enter(args):
             s.display.click(*centre(s.shown(name)["rect"]))
             return s.shown(name + ".list")
 
-        # The count gets "1" with the mouse, the share its last choice.
+        # The count gets its first choice with the mouse, the share its
+        # last choice.
         count = open_list("COUNT")
-        s.display.click(*centre(next(i for i in count["items"] if i["text"] == "1")["rect"]))
-        wait_for("COUNT to show 1", lambda: s.control("COUNT")["text"] == "1")
+        first = count["items"][1]["text"]
+        s.display.click(*centre(count["items"][1]["rect"]))
+        wait_for(f"COUNT to show {first}", lambda: s.control("COUNT")["text"] == first)
         s.wait_no_popup("the list to close")
         share = open_list("SHARE")
         s.display.click(*centre(share["items"][-1]["rect"]))

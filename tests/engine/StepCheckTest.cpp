@@ -423,13 +423,14 @@ TEST(StepCheck, TheInstructionCountsTheFields)
         bool testMode;
         const char *text;
     };
-    for (const Case &c : {Case{1, false, "Enter any number or expression in the edit field, then click Check Answer."},
-                          Case{1, true, "Enter any number or expression in the edit field."},
-                          Case{2, false,
-                               "Enter any number or expression in each of the edit fields, then click Check Answer."},
-                          Case{3, true, "Enter any number or expression in each of the edit fields."},
-                          Case{0, false, "Enter your answers, then click Check Answer."},
-                          Case{0, true, "Enter your answers."}}) {
+    for (const Case &c :
+         {Case{1, false, "Enter any number or expression in the edit field, then press Enter or click Check Answer."},
+          Case{1, true, "Enter any number or expression in the edit field."},
+          Case{2, false,
+               "Enter any number or expression in each of the edit fields (Enter or Ctrl+Tab: next field), then click "
+               "Check Answer."},
+          Case{3, true, "Enter any number or expression in each of the edit fields (Ctrl+Tab: next field)."},
+          Case{0, false, "Enter your answers, then click Check Answer."}, Case{0, true, "Enter your answers."}}) {
         QList<FieldSpec> fields;
         for (int i = 0; i < c.fields; ++i)
             fields.append({"S" + QByteArray::number(i + 1), "1", ""});

@@ -141,6 +141,27 @@ TEST(AnswerLanguageReference, EveryExpressionHasTheValueTheReferenceGives)
     EXPECT_TRUE(r.p.Messages.isEmpty()) << r.p.Messages.join('\n').toStdString();
 }
 
+// In a field's solution an "=" writes an equation: each answer of the
+// table is taken or refused by a field with that solution and rule, built
+// through the player.
+TEST(AnswerLanguageReference, AnEquationInASolutionTakesTheAnswersOfTheReference)
+{
+    const QList<QStringList> rows = rowsOf(
+        {QStringLiteral("solution"), QStringLiteral("rule"), QStringLiteral("typed"), QStringLiteral("right")});
+    ASSERT_GE(rows.size(), 3);
+    for (const QStringList &row : rows) {
+        ASSERT_EQ(row.size(), 4) << row.join('|').toStdString();
+        SCOPED_TRACE(row.join(QStringLiteral(" | ")).toStdString());
+        QString feedback;
+        EXPECT_EQ(FieldTakes(QStringLiteral("<field name=\"S1\" rule=\"%1\" maxtries=\"3\"><solution><expr>%2</expr>"
+                                            "</solution></field>")
+                                 .arg(code(row[1]), code(row[0]).toHtmlEscaped()),
+                             code(row[2]), &feedback),
+                  row[3] == QLatin1String("yes"))
+            << feedback.toStdString();
+    }
+}
+
 // The conditions of the tolerance section, each as the first message of
 // sale-price's answer field asks it after a wrong answer, with the prices
 // and the answer of its row.

@@ -281,6 +281,65 @@ TEST(Assignments, HomeworkItemsAskBeforeLeavingAndRecordTheUnfinishedAttempt)
     a.control->Advise(nullptr);
 }
 
+// The score a homework record posts and the one OnResultsPosted hands on,
+// as the page author's reference gives them: an item in progress posts
+// result=2 and its event says 2; an item left untouched posts result=2 with
+// state 0, and its event says -1.
+TEST(Assignments, AHomeworkRecordsScoreIsPostedAndFiredAsThePageReferenceSays)
+{
+    Assignment a(HomeworkList);
+    a.Homework();
+    a.Start();
+    RecordingSink sink;
+    a.control->Advise(&sink);
+    const auto lastResult = [&]() -> QString {
+        for (qsizetype i = sink.events.size() - 1; i >= 0; --i)
+            if (sink.events[i] == QLatin1String("OnResultsPosted"))
+                return sink.args[i].value(1).toString();
+        return QStringLiteral("(none)");
+    };
+    a.type(0, QStringLiteral("1.5"));
+    a.control->Problem()->CheckAnswers();
+    sink.events.clear();
+    sink.args.clear();
+    a.prompt.answers = {PromptAnswer::No};
+    a.control->NextExercise();
+    ASSERT_EQ(a.get("CurQuestion").toInt(), 2);
+    QString body = a.control->LastResultBody();
+    EXPECT_TRUE(body.contains(QLatin1String("&result=2&")) && body.endsWith(QLatin1String("&state=1")))
+        << body.toStdString();
+    EXPECT_EQ(lastResult(), QStringLiteral("2"));
+    sink.events.clear();
+    sink.args.clear();
+    a.control->NextExercise();
+    ASSERT_EQ(a.get("CurQuestion").toInt(), 3);
+    body = a.control->LastResultBody();
+    EXPECT_TRUE(body.contains(QLatin1String("&result=2&")) && body.endsWith(QLatin1String("&state=0")))
+        << body.toStdString();
+    EXPECT_EQ(lastResult(), QStringLiteral("-1"));
+    a.control->Advise(nullptr);
+}
+
+// On the last item the arrow to the next one is disabled: the student's
+// click moves nothing and OnNextExercise does not fire.
+TEST(Assignments, TheDisabledArrowOnTheLastItemFiresNoNextExercise)
+{
+    Assignment a(HomeworkList);
+    a.Homework();
+    a.Start();
+    a.go(2);
+    ASSERT_EQ(a.get("CurQuestion").toInt(), 3);
+    RecordingSink sink;
+    a.control->Advise(&sink);
+    sink.events.clear();
+    ASSERT_FALSE(a.panel().btnExArrowRight->isEnabled());
+    QTest::mouseClick(a.panel().btnExArrowRight, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a.get("CurQuestion").toInt(), 3);
+    EXPECT_TRUE(sink.events.filter(QStringLiteral("Exercise")).isEmpty()) << sink.events.join(' ').toStdString();
+    a.control->Advise(nullptr);
+}
+
 TEST(Assignments, ExerciseListItemsAreFetchedOnEveryVisitByTheirIds)
 {
     Assignment a("<navigation><ex id='101' sectionid='7' lastcorrect='1'/><ex id='102' chapterid='3' "

@@ -11,7 +11,6 @@
 #include "graphobjects/ZynXYGraphEditShapes.h"
 
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
@@ -51,30 +50,14 @@ TEST(AuthoringGuide, EnforcedFormattingTakesTheAnswersTheGuideSays)
     for (const QStringList &row : rows) {
         ASSERT_EQ(row.size(), 4) << row.join('|').toStdString();
         SCOPED_TRACE(row.join(QStringLiteral(" | ")).toStdString());
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("enforced.xml"));
-        QFile doc(path);
-        ASSERT_TRUE(doc.open(QIODevice::WriteOnly));
         const QString tol = code(row[1]).isEmpty() ? QString() : QStringLiteral(" tol=\"%1\"").arg(code(row[1]));
-        doc.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\n"
-                                 "<zyn version=\"1.0\"><meta name=\"problemtype\" value=\"exercise\"/><objects>"
-                                 "<field name=\"S1\" rule=\"numeric\" format=\"%1\"%2 enforceformatting=\"1\" "
-                                 "maxtries=\"3\"><solution><expr>2.5</expr></solution></field></objects><windows>"
-                                 "<window name=\"Main\"><step name=\"Q\"><rvxml><document><text>Answer: </text>"
-                                 "<control br=\"0\">S1</control></document></rvxml></step></window></windows>"
-                                 "<layout type=\"full\"><frame window=\"Main\"/></layout><controller>"
-                                 "<display step=\"Q\"/></controller></zyn>\n")
-                      .arg(code(row[0]), tol)
-                      .toUtf8());
-        doc.close();
-        HostedExample g(path, 1);
-        ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
-        g.p.Display(&g.host);
-        g.typeInto(QStringLiteral("S1"), code(row[2]));
-        g.hostCheck();
-        TZynNamedObject *field = g.p.FindObject(QStringLiteral("S1"));
-        ASSERT_NE(field, nullptr);
-        EXPECT_EQ(field->IsCorrect(), row[3] == QLatin1String("yes")) << g.feedback.join('\n').toStdString();
+        QString feedback;
+        EXPECT_EQ(FieldTakes(QStringLiteral("<field name=\"S1\" rule=\"numeric\" format=\"%1\"%2 enforceformatting=\"1\" "
+                                            "maxtries=\"3\"><solution><expr>2.5</expr></solution></field>")
+                                 .arg(code(row[0]), tol),
+                             code(row[2]), &feedback),
+                  row[3] == QLatin1String("yes"))
+            << feedback.toStdString();
     }
 }
 

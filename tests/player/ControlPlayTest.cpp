@@ -174,6 +174,72 @@ TEST(ControlPlay, UnreadableReviewDataStopsTheProblem)
     }
 }
 
+// The status line of a page with several answer fields says how the keys
+// move on from one, and they do: Ctrl+Tab and Enter go to the next field,
+// Enter checks once every field holds an answer.
+TEST(ControlPlay, TheStatusLineSaysHowTheKeysMoveOnFromAField)
+{
+    RecordingPrompt prompt;
+    Played w(example("calculator-curves.xml"), &prompt);
+    w.page.show();
+    w.page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.page));
+    ASSERT_NE(w.problem(), nullptr);
+    TZynProblem &p = *w.problem();
+    EXPECT_EQ(w.statusText(), QStringLiteral("Enter any number or expression in each of the edit fields (Enter or "
+                                             "Ctrl+Tab: next field), then click Check Answer."));
+    const auto editor = [&](const QString &Name) -> TZynEqEditorField * {
+        for (int i = 0; i < p.ObjectManager->GetControlInfoCount(); ++i) {
+            TZynControlInfo *info = p.ObjectManager->GetControlInfo(i);
+            if (info->Object && info->Object->Name() == Name && info->Kind.isEmpty())
+                return dynamic_cast<TZynEqEditorField *>(info->Control.data());
+        }
+        return nullptr;
+    };
+    TZynEqEditorField *r1 = editor(QStringLiteral("R1")), *y1 = editor(QStringLiteral("Y1"));
+    ASSERT_TRUE(r1 && y1);
+    r1->setFocus();
+    QTest::keyClick(r1, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(y1->hasFocus());
+    QTest::keyClick(y1, Qt::Key_Return);
+    EXPECT_TRUE(r1->hasFocus()) << "R1 is still empty";
+    EXPECT_EQ(p.Run().Tries, 0);
+    typeInto(p, QStringLiteral("R1"), QStringLiteral("1"));
+    typeInto(p, QStringLiteral("Y1"), QStringLiteral("1"));
+    QTest::keyClick(y1, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.Run().Tries, 1) << "every field holds an answer: Enter checks";
+}
+
+// The page's StartOver starts the problem over with the numbers it has:
+// the answers, tries and steps go back to the start, nothing is drawn anew
+// (also with RandomInitialValues on, as it is by default).
+TEST(ControlPlay, StartOverKeepsTheDrawnNumbers)
+{
+    RecordingPrompt prompt;
+    Played w(example("sale-price.xml"), &prompt);
+    ASSERT_NE(w.problem(), nullptr);
+    ASSERT_TRUE(w.control->GetRandomInitialValues());
+    const auto drawn = [&] {
+        TZynProblem &p = *w.problem();
+        return p.GetVariableValue(QStringLiteral("PRICE")).ToString() + QLatin1Char(' ')
+             + p.GetVariableValue(QStringLiteral("RATE")).ToString();
+    };
+    const QString first = drawn();
+    // Started over again and again: a new draw would change them soon.
+    for (int i = 0; i < 8; ++i) {
+        typeInto(*w.problem(), QStringLiteral("SALE"), QStringLiteral("1"));
+        w.panel().CheckAnswer();
+        ASSERT_EQ(w.problem()->Run().Tries, 1);
+        w.control->StartOver();
+        ASSERT_NE(w.problem(), nullptr);
+        EXPECT_EQ(drawn(), first);
+        EXPECT_EQ(w.problem()->Run().Tries, 0);
+        EXPECT_EQ(w.problem()->Run().State, waitinginput);
+        EXPECT_EQ(w.problem()->Run().CurrentStep->Name(), QStringLiteral("Question"));
+    }
+}
+
 TEST(ControlPlay, NextFollowsAPause)
 {
     RecordingPrompt prompt;
@@ -182,7 +248,8 @@ TEST(ControlPlay, NextFollowsAPause)
     TZynProblem &p = *w.problem();
     // The status line says what to do with the inputs shown.
     typeInto(p, QStringLiteral("FV"), QStringLiteral("1"));
-    EXPECT_EQ(w.statusText(), QStringLiteral("Enter any number or expression in the edit field, then click Check Answer."));
+    EXPECT_EQ(w.statusText(),
+              QStringLiteral("Enter any number or expression in the edit field, then press Enter or click Check Answer."));
     typeInto(p, QStringLiteral("FV"), QStringLiteral("\b"));
     typeInto(p, QStringLiteral("FV"), QStringLiteral("1102.50"));
     w.panel().CheckAnswer();

@@ -111,7 +111,7 @@ void expectShapes(Shapes &t)
         {gokCircle, "C", 5, -6, clNavy, 2},
         {gokParabolaUpDown, "P", -7, double(d), clGreen, 2},
         {gokParabolaLeftRight, "Q", -3.5, 1, clOlive, 2},
-        {gokPoint, "A", 4.5, 0.6, clRed, 2},
+        {gokPoint, "A", 4, -2.4, clRed, 2, true},
         {gokTriangle, "T", 7, 1, clTeal, 2},
         // A rectangle in the default colour takes the rectangle's own.
         {gokRectangle, "R", -7.5, 5, TColor(0x70E03C), 2},
@@ -129,7 +129,8 @@ void expectShapes(Shapes &t)
         EXPECT_FALSE(o->GetMovable()) << row.Label;
         EXPECT_TRUE(inkAt(t, row.X, row.Y, row.Color, row.Reach)) << row.Label;
         // The label hangs on the right-most defining point, or where the
-        // author put it (the circle's, below and left of its right-most point).
+        // author put it (the circle's, below and left of its right-most point;
+        // the point's below and right of it).
         TGraphObjectLabel *label = o->GetLabel();
         ASSERT_NE(label, nullptr) << row.Label;
         EXPECT_EQ(label->Text(), QLatin1String(row.Label));
@@ -143,6 +144,9 @@ void expectShapes(Shapes &t)
         if (row.Kind == gokCircle) {
             right = 9 - 0.2;
             rightY = -6 - 1.2;
+        } else if (row.Kind == gokPoint) {
+            right = 4 + 0.3;
+            rightY = -2.4 - 1.1;
         }
         EXPECT_DOUBLE_EQ(label->GetPoint(0).GetX(), right) << row.Label;
         EXPECT_DOUBLE_EQ(label->GetPoint(0).GetY(), rightY) << row.Label;
@@ -178,13 +182,32 @@ void expectShapes(Shapes &t)
     EXPECT_GT(region->GetLabel()->TextRectAtAnchor().left(), t.pixel(5.4, -6).x() + 10);
     boxes.emplace_back("the text", text->TextRectAtAnchor());
     // The point's dotted guide lines run down to the x edge and left to the
-    // y edge of the plot: neither crosses a label or the text.
-    const QPoint a = t.pixel(4.5, 0.6);
+    // y edge of the plot: neither crosses a label or the text...
+    const QPoint a = t.pixel(4, -2.4);
     for (const auto &[name, box] : boxes) {
         if (name == "A")
             continue;
         EXPECT_FALSE(box.left() <= a.x() && a.x() <= box.right() && box.bottom() >= a.y()) << name << " on the vertical";
         EXPECT_FALSE(box.top() <= a.y() && a.y() <= box.bottom() && box.left() <= a.x()) << name << " on the horizontal";
+    }
+    // ...nor another object's line: no ink of theirs beside either guide.
+    {
+        const Bitmap32 &b = t.graph()->RenderIfNeeded();
+        const QPoint corner = t.pixel(-10, -10);
+        const TColor others[] = {clBlue, clPurple, clNavy, clGreen, clOlive, clTeal, TColor(0x70E03C), clMaroon, clFuchsia};
+        QStringList crossed;
+        for (const TColor c : others) {
+            // Where a guide crosses an axis the axis's ink is no object's.
+            for (int x = corner.x() + 2; x < a.x() - 4; ++x)
+                for (int dy = -2; dy <= 2; ++dy)
+                    if (std::abs(x - t.pixel(0, 0).x()) > 2 && near(b.Pixel(x, a.y() + dy), c))
+                        crossed << QStringLiteral("horizontal at x %1").arg(x);
+            for (int y = a.y() + 4; y < corner.y() - 2; ++y)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (std::abs(y - t.pixel(0, 0).y()) > 2 && near(b.Pixel(a.x() + dx, y), c))
+                        crossed << QStringLiteral("vertical at y %1").arg(y);
+        }
+        EXPECT_TRUE(crossed.isEmpty()) << crossed.first().toStdString() << " and " << crossed.size() - 1 << " more";
     }
     EXPECT_EQ(region->GetLabel()->Text(), QStringLiteral("inside"));
     const TColor regionColor = TColor(0xA6FFFF);

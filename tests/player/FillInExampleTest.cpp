@@ -14,6 +14,7 @@
 #include "objects/ZynFillIn.h"
 #include "objects/ZynFillInControl.h"
 
+#include <QSet>
 #include <QTest>
 #include <climits>
 #include <gtest/gtest.h>
@@ -96,6 +97,33 @@ TEST(FillInExample, EachTypesetChoiceKeepsToItsOwnRow)
     share->CloseUp(false);
 }
 
+// The count's list gives the student something to work out: three
+// different counts, each a whole number of slices in a turn, the drawn one
+// in a place that changes from draw to draw.
+TEST(FillInExample, TheCountsChoicesAreWholeTurnsInAShuffledOrder)
+{
+    QSet<int> places;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        Gaps g(seed);
+        ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+        g.p.Display(&g.host);
+        TZynFillInControl *count = g.gap("COUNT");
+        ASSERT_NE(count, nullptr);
+        ASSERT_EQ(count->ItemCount(), 4) << "the empty row and three counts";
+        QSet<QString> shown;
+        for (int i = 1; i < 4; ++i) {
+            bool whole = false;
+            const int n = count->ItemText(i).toInt(&whole);
+            EXPECT_TRUE(whole && n > 1 && 360 % n == 0) << count->ItemText(i).toStdString();
+            shown.insert(count->ItemText(i));
+        }
+        EXPECT_EQ(shown.size(), 3) << "seed " << seed;
+        places.insert(g.itemOf("COUNT", 1));
+        EXPECT_EQ(count->ItemText(g.itemOf("COUNT", 1)), g.p.GetVariableValue(QStringLiteral("p")).ToString());
+    }
+    EXPECT_GT(places.size(), 1) << "the drawn count always in one place";
+}
+
 TEST(FillInExample, PlayedWithMouseKeysAndWheelThenRestored)
 {
     Gaps g;
@@ -111,7 +139,7 @@ TEST(FillInExample, PlayedWithMouseKeysAndWheelThenRestored)
     EXPECT_EQ(countGap->GetDisplayText(), QStringLiteral(" "));
     EXPECT_FALSE(countGap->Arrow()->isHidden());
     EXPECT_EQ(countGap->ItemText(0), QString());
-    EXPECT_EQ(countGap->ItemText(2), count) << "the choice \"~p\" shows the drawn count";
+    EXPECT_EQ(countGap->ItemText(g.itemOf("COUNT", 1)), count) << "the choice \"~p\" shows the drawn count";
     EXPECT_EQ(shareGap->ItemText(g.itemOf("SHARE", 0)), QStringLiteral("@DIV{1;%1}").arg(count));
     // Shuffled once: the saved order is what the list shows.
     std::vector<int> shown;

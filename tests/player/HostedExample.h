@@ -18,9 +18,11 @@
 #include "utils/RandomSource.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -166,6 +168,40 @@ inline double inkContrast(QWidget &w)
     for (auto it = counts.begin(); it != counts.end(); ++it)
         darkest = std::min(darkest, luminance(it.key()));
     return (luminance(paper) + 0.05) / (darkest + 0.05);
+}
+
+// Types Typed into the answer field S1 of a one-step exercise that holds
+// the field FieldXml (its element) and checks it as the host checks:
+// whether the field took the answer. What the check showed goes to
+// Feedback.
+inline bool FieldTakes(const QString &FieldXml, const QString &Typed, QString *Feedback = nullptr)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("field.xml"));
+    QFile doc(path);
+    if (!doc.open(QIODevice::WriteOnly)) {
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+        return false;
+    }
+    doc.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\n"
+                             "<zyn version=\"1.0\"><meta name=\"problemtype\" value=\"exercise\"/><objects>%1"
+                             "</objects><windows><window name=\"Main\"><step name=\"Q\"><rvxml><document><text>"
+                             "Answer: </text><control br=\"0\">S1</control></document></rvxml></step></window>"
+                             "</windows><layout type=\"full\"><frame window=\"Main\"/></layout><controller>"
+                             "<display step=\"Q\"/></controller></zyn>\n")
+                  .arg(FieldXml)
+                  .toUtf8());
+    doc.close();
+    HostedExample g(path, 1);
+    EXPECT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    g.p.Display(&g.host);
+    g.typeInto(QStringLiteral("S1"), Typed);
+    g.hostCheck();
+    if (Feedback)
+        *Feedback = g.feedback.join(QLatin1Char('\n'));
+    TZynNamedObject *field = g.p.FindObject(QStringLiteral("S1"));
+    EXPECT_NE(field, nullptr);
+    return field && field->IsCorrect();
 }
 
 // Review data without its time stamp.

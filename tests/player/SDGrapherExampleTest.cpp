@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -269,6 +270,52 @@ TEST(SDGrapherExample, TwoWrongDrawingsEndWithTheCorrectAnswerBesideTheStudents)
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(t.button(), &leave);
     EXPECT_FALSE(popup->isVisible());
+}
+
+// The labels of the student's lines, drawn as the question asks (the
+// demand line down to the quantity axis), keep off the axis title
+// "Quantity" in every market the variables give.
+TEST(SDGrapherExample, TheStudentsLabelsKeepOffTheQuantityTitle)
+{
+    std::set<int> demands;
+    for (uint32_t seed = 1; seed < 40 && demands.size() < 2; ++seed) {
+        Market t(seed);
+        if (!demands.insert(t.var("a")).second)
+            continue;
+        SCOPED_TRACE(QStringLiteral("a=%1").arg(t.var("a")).toStdString());
+        t.p.Display(&t.host);
+        t.host.show();
+        t.drawRight(true);
+        TZynXYGraphControl *g = t.graph();
+        ASSERT_NE(g, nullptr);
+        // Where the title stands: what changes when its letters are written
+        // the other way round (as wide: the layout stays).
+        const QString title = g->AxisX().Title();
+        ASSERT_EQ(title, QStringLiteral("Quantity"));
+        const QImage with = g->RenderIfNeeded().Image().copy();
+        QString reversed = title;
+        std::reverse(reversed.begin(), reversed.end());
+        g->AxisX().SetTitle(reversed);
+        const Bitmap32 &other = g->RenderIfNeeded();
+        QRect ink;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (with.pixel(x, y) != other.Pixel(x, y))
+                    ink |= QRect(x, y, 1, 1);
+        g->AxisX().SetTitle(title);
+        g->RenderIfNeeded();
+        ASSERT_FALSE(ink.isEmpty());
+        int labels = 0;
+        for (int i = 0; i < g->GetPartCount(); ++i)
+            if (auto *label = dynamic_cast<TGraphObjectLabel *>(g->GetPart(i)); label && label->Visible()) {
+                ++labels;
+                EXPECT_FALSE(label->TextRectAtAnchor().adjusted(-2, -2, 2, 2).intersects(ink))
+                    << "\"" << label->Text().toStdString() << "\" at " << label->TextRectAtAnchor().x() << ","
+                    << label->TextRectAtAnchor().y() << " and the title at " << ink.x() << "," << ink.y();
+            }
+        EXPECT_GE(labels, 2);
+    }
+    EXPECT_EQ(demands.size(), 2u);
 }
 
 // For every market the variables give, the labels of the buyers' surplus
