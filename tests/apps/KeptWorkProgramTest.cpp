@@ -310,49 +310,60 @@ QString eventResult(const QJsonObject &Event)
 // A wrong try of a homework item from the server is posted as in progress
 // (the answers, the try used) before its box opens, and the page hears of
 // the record with the score it carried. Killed with the box open, the item
-// comes back from what the server holds with the answers and the try.
+// comes back from what the server holds with the answers and the try. The
+// example homework's first item, and the same document on a page of its own
+// (Source, GetResultsURL, SubmitURL).
 TEST(KeptWorkProgram, AHomeworkItemsWrongTryIsPostedBeforeItsBoxOpens)
 {
-    HomeworkSite site;
-    TestServer server(site.dir.path());
-    site.Route(server);
-    const QStringList args{QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))};
-    QString data;
-    {
-        ScriptedPlayer p(server, args);
-        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
-        act(p, {{"op", "key"}, {"name", "A1"}, {"text", "2"}});
-        act(p, {{"op", "key"}, {"name", "A2"}, {"text", "3"}});
-        // A page listens from now on (its keys would wait for the page).
-        act(p, {{"op", "advise"}});
-        const qsizetype before = server.Requests(QStringLiteral("/course/submit")).size();
-        const QJsonObject box = checkLeavingTheBoxOpen(p);
-        EXPECT_TRUE(box.value("text").toString().contains(QLatin1String("try again"))) << p.Dump().toStdString();
-        const QList<QJsonObject> requests = server.Requests(QStringLiteral("/course/submit"));
-        ASSERT_EQ(requests.size(), before + 1) << "nothing was posted before the box";
-        const QUrlQuery body(requests.last().value("body").toString());
-        EXPECT_EQ(body.queryItemValue(QStringLiteral("item")), QStringLiteral("1"));
-        EXPECT_EQ(body.queryItemValue(QStringLiteral("state")), QStringLiteral("1"));
-        EXPECT_EQ(body.queryItemValue(QStringLiteral("result")), QStringLiteral("2"));
-        data = body.queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
-        EXPECT_EQ(rootAttribute(data, "tries"), QStringLiteral("1")) << data.toStdString();
-        EXPECT_TRUE(data.contains(QLatin1String("value=\"2\" name=\"A1\""))) << data.toStdString();
-        QJsonObject posted;
-        ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return isEvent(o, "OnResultsPosted"); }, &posted, 10000))
-            << p.Dump().toStdString();
-        EXPECT_EQ(eventResult(posted), QStringLiteral("2"));
-        // Killed with the box open.
+    for (const char *page : {"/course/homework.html", "/course/single.html"}) {
+        SCOPED_TRACE(page);
+        HomeworkSite site;
+        {
+            QFile single(QDir(site.dir.path()).filePath(QStringLiteral("course/single.html")));
+            ASSERT_TRUE(single.open(QIODevice::WriteOnly));
+            single.write("<html><body><object id=\"player\"><param name=\"Source\" value=\"hw1.xml\">"
+                         "<param name=\"GetResultsURL\" value=\"hw/results\"><param name=\"SubmitURL\" "
+                         "value=\"submit\"></object></body></html>");
+        }
+        TestServer server(site.dir.path());
+        site.Route(server);
+        const QStringList args{QStringLiteral("--page"), server.Url(QLatin1String(page))};
+        QString data;
+        {
+            ScriptedPlayer p(server, args);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            act(p, {{"op", "key"}, {"name", "A1"}, {"text", "2"}});
+            act(p, {{"op", "key"}, {"name", "A2"}, {"text", "3"}});
+            // A page listens from now on (its keys would wait for the page).
+            act(p, {{"op", "advise"}});
+            const qsizetype before = server.Requests(QStringLiteral("/course/submit")).size();
+            const QJsonObject box = checkLeavingTheBoxOpen(p);
+            EXPECT_TRUE(box.value("text").toString().contains(QLatin1String("try again"))) << p.Dump().toStdString();
+            const QList<QJsonObject> requests = server.Requests(QStringLiteral("/course/submit"));
+            ASSERT_EQ(requests.size(), before + 1) << "nothing was posted before the box";
+            const QUrlQuery body(requests.last().value("body").toString());
+            EXPECT_EQ(body.queryItemValue(QStringLiteral("item")), QStringLiteral("1"));
+            EXPECT_EQ(body.queryItemValue(QStringLiteral("state")), QStringLiteral("1"));
+            EXPECT_EQ(body.queryItemValue(QStringLiteral("result")), QStringLiteral("2"));
+            data = body.queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
+            EXPECT_EQ(rootAttribute(data, "tries"), QStringLiteral("1")) << data.toStdString();
+            EXPECT_TRUE(data.contains(QLatin1String("value=\"2\" name=\"A1\""))) << data.toStdString();
+            QJsonObject posted;
+            ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return isEvent(o, "OnResultsPosted"); }, &posted, 10000))
+                << p.Dump().toStdString();
+            EXPECT_EQ(eventResult(posted), QStringLiteral("2"));
+            // Killed with the box open.
+        }
+        // The results server gives back what it took.
+        server.Route(QStringLiteral("/course/hw/results"), QJsonArray{QJsonObject{{"body", data}}});
+        ScriptedPlayer again(server, args);
+        ASSERT_TRUE(again.WaitFor(isReady)) << again.Dump().toStdString();
+        EXPECT_EQ(widgetText(again, "A1"), QStringLiteral("2"));
+        EXPECT_EQ(widgetText(again, "A2"), QStringLiteral("3"));
+        EXPECT_EQ(reviewAttribute(again, "tries"), QStringLiteral("1"));
+        act(again, {{"op", "quit"}});
+        EXPECT_EQ(again.Finish(), 0) << again.Errors().toStdString();
     }
-    // The results server gives back what it took.
-    server.Route(QStringLiteral("/course/hw/results"), QJsonObject{{"item", "1"}},
-                 QJsonArray{QJsonObject{{"body", data}}});
-    ScriptedPlayer again(server, args);
-    ASSERT_TRUE(again.WaitFor(isReady)) << again.Dump().toStdString();
-    EXPECT_EQ(widgetText(again, "A1"), QStringLiteral("2"));
-    EXPECT_EQ(widgetText(again, "A2"), QStringLiteral("3"));
-    EXPECT_EQ(reviewAttribute(again, "tries"), QStringLiteral("1"));
-    act(again, {{"op", "quit"}});
-    EXPECT_EQ(again.Finish(), 0) << again.Errors().toStdString();
 }
 
 // Played alone as homework with a --review-data file, each record written
