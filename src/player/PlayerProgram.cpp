@@ -85,7 +85,8 @@ QString namingFile(const QString &Line, const QString &Name)
 // line: Why is what closed the player.
 void tellClosedBox(const QString &Why, const QString &Title, QString Text)
 {
-    Text = Text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+    Text = Text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Text = Text.trimmed();
     writeErr(QStringLiteral("player: %1 closed the box \"%2\"%3")
                  .arg(Why, Title, Text.isEmpty() ? QString() : QStringLiteral(": ") + Text));
 }
@@ -661,8 +662,8 @@ QString reviewDataLockPath(const QString &Path)
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (runtime.isEmpty())
         runtime = QDir::tempPath();
-    return runtime + QStringLiteral("/tarnwell-review-data-%1.lock")
-                         .arg(QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex()));
+    const QByteArray key = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return runtime + QStringLiteral("/tarnwell-review-data-%1.lock").arg(QString::fromLatin1(key));
 }
 
 // Where Qt's own option Name (-name value or --name value) stands in

@@ -397,7 +397,8 @@ TEST(KeptWorkProgram, ASecondPlayerOnOneReviewDataFileLeavesItAlone)
     const QString review = dir.filePath(QStringLiteral("review.xml"));
     const QStringList args = homeworkArgs(review, "sale-price.xml");
     const auto inUse = [](const QJsonObject &o) {
-        return o.contains("prompt") && o.value("text").toString().contains(QLatin1String("is in use by another player"));
+        return o.contains("prompt")
+               && o.value("text").toString().contains(QLatin1String("is in use by another player"));
     };
     auto first = std::make_unique<ScriptedPlayer>(server, args);
     ASSERT_TRUE(first->WaitFor(isReady)) << first->Dump().toStdString();
@@ -449,7 +450,8 @@ TEST(KeptWorkProgram, TypedWorkIsKeptInANewReviewDataFile)
         SCOPED_TRACE(bySignal ? "SIGTERM" : "the window's close");
         QTemporaryDir dir;
         const QString review = dir.filePath(QStringLiteral("new-review.xml"));
-        ScriptedPlayer p(server, {QStringLiteral("--review-data"), review, Examples + QStringLiteral("sale-price.xml")});
+        const QStringList args{QStringLiteral("--review-data"), review, Examples + QStringLiteral("sale-price.xml")};
+        ScriptedPlayer p(server, args);
         ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
         act(p, {{"op", "key"}, {"name", "SALE"}, {"text", "77"}});
         if (bySignal) {
@@ -460,7 +462,7 @@ TEST(KeptWorkProgram, TypedWorkIsKeptInANewReviewDataFile)
         }
         const QString kept = readText(review);
         EXPECT_TRUE(kept.contains(QLatin1String("value=\"77\" name=\"SALE\""))) << kept.toStdString();
-        ScriptedPlayer again(server, {QStringLiteral("--review-data"), review, Examples + QStringLiteral("sale-price.xml")});
+        ScriptedPlayer again(server, args);
         ASSERT_TRUE(again.WaitFor(isReady)) << again.Dump().toStdString();
         EXPECT_EQ(widgetText(again, "SALE"), QStringLiteral("77"));
         act(again, {{"op", "quit"}});
@@ -503,7 +505,8 @@ TEST(KeptWorkProgram, AQuitWhoseRecordIsNotTakenEndsWithStatusOne)
         EXPECT_LT(run.Ms, 20000) << run.Errors.toStdString();
         EXPECT_EQ(run.ExitCode, c.Held ? 1 : 0) << run.Errors.toStdString();
         if (c.Held)
-            EXPECT_TRUE(server.WaitForEvent([](const QJsonObject &e) { return e.value("event") == QLatin1String("held"); }))
+            EXPECT_TRUE(server.WaitForEvent(
+                [](const QJsonObject &e) { return e.value("event") == QLatin1String("held"); }))
                 << "the close posts the item";
         else
             EXPECT_EQ(server.AcceptedAtLeast(1, 10000, QStringLiteral("/course/submit")).size(), 1);
@@ -513,7 +516,8 @@ TEST(KeptWorkProgram, AQuitWhoseRecordIsNotTakenEndsWithStatusOne)
             linesStarting(run.Errors, QStringLiteral("player: --quit-after closed the box \"Communication Error.\": "));
         if (c.Held) {
             ASSERT_EQ(told.size(), 2) << run.Errors.toStdString();
-            EXPECT_TRUE(told[0].contains(QLatin1String(": IMPORTANT!  Unable to contact the server."))) << told[0].toStdString();
+            EXPECT_TRUE(told[0].contains(QLatin1String(": IMPORTANT!  Unable to contact the server.")))
+                << told[0].toStdString();
             EXPECT_TRUE(told[1].contains(QLatin1String(": CLOSE ASSIGNMENT  Because of connection problems")))
                 << told[1].toStdString();
         } else {
