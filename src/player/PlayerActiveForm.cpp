@@ -778,18 +778,27 @@ void TPlayerActiveForm::ActivatePanel()
     });
 }
 
-void TPlayerActiveForm::StoreOnDestroy()
+bool TPlayerActiveForm::StoreOnDestroy()
 {
     if (!FPanel)
-        return;
-    if (TestMode()) {
-        FPanel->StoreQuestion();
-        return;
-    }
+        return true;
+    if (TestMode())
+        return FPanel->StoreQuestion();
+    TZynProblem *shown = FPanel->Problem();
+    // A handed-in assignment being reviewed records nothing.
+    if (!shown || shown->Run().State == complete || Assignment().Reviewing())
+        return true;
     // An unfinished homework attempt is recorded as such, also a problem
     // played alone as homework: the work is kept as the student left it.
-    if (FPanel->HomeworkMode() && FPanel->Problem() && FPanel->Problem()->Run().State != complete)
-        FPanel->RecordHomework();
+    if (FPanel->HomeworkMode())
+        return FPanel->RecordHomework();
+    // A problem played alone keeps what was typed in its review data file,
+    // also one it made: the next run goes on from there. What was typed
+    // since the last check is taken in first (nothing is recorded).
+    if (ReviewDataFile.isEmpty() || FPanel->GuidedInPlace())
+        return true;
+    shown->RecordCheckResult(true);
+    return KeepReviewDataFile(shown);
 }
 
 void TPlayerActiveForm::KeepShownWork()

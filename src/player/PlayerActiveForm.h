@@ -71,8 +71,14 @@ public:
     // A local file of review data: read when the Source loads (when it
     // exists) and written whenever the problem records (a guided problem
     // too), after every check that uses a try, and when an unfinished
-    // homework problem is closed.
+    // homework problem is closed, and an unfinished problem played alone
+    // keeps there what was typed when it is closed.
     QString ReviewDataFile;
+    // Another player writes ReviewDataFile: it is read, never written.
+    bool ReviewDataInUse = false;
+    // The record made as the control goes (an unfinished homework item, a
+    // test item stored) was not kept.
+    std::function<void()> OnCloseRecordFailed;
     // Called after each problem the panel displayed, and after the
     // load-error page.
     std::function<void()> OnPanelShown;
@@ -158,7 +164,9 @@ public:
     // The panel becomes the page's active control once the current event
     // has been handled.
     void ActivatePanel();
-    void StoreOnDestroy();
+    // As the control goes: the shown item's work is kept as leaving it keeps
+    // it; false when that record was not kept.
+    bool StoreOnDestroy();
     // Before the page's new load takes the item shown away: a test item is
     // stored and a homework item the student worked on and left unfinished
     // is recorded, as a move to another item does.

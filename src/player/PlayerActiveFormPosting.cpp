@@ -107,7 +107,9 @@ bool TPlayerActiveForm::PostResults(TZynProblem *Sender, int Status)
 
 bool TPlayerActiveForm::KeepReviewDataFile(TZynProblem *Sender)
 {
-    if (ReviewDataFile.isEmpty() || !Sender)
+    // A file another player writes is left to it: two writers would take
+    // each other's tries away.
+    if (ReviewDataFile.isEmpty() || !Sender || ReviewDataInUse)
         return true;
     QSaveFile file(ReviewDataFile);
     bool ok = file.open(QIODevice::WriteOnly);

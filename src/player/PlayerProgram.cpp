@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QCloseEvent>
 #include <QCommandLineParser>
+#include <QCryptographicHash>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -27,6 +28,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLockFile>
+#include <QStandardPaths>
 #include <QMessageBox>
 #include <QPointer>
 #include <QSaveFile>
@@ -78,6 +81,16 @@ QString namingFile(const QString &Line, const QString &Name)
     return Line;
 }
 
+// What a close tells of a box it closed (or answered) on stderr, in one
+// line: Why is what closed the player.
+void tellClosedBox(const QString &Why, const QString &Title, QString Text)
+{
+    Text = Text.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    Text = Text.trimmed();
+    writeErr(QStringLiteral("player: %1 closed the box \"%2\"%3")
+                 .arg(Why, Title, Text.isEmpty() ? QString() : QStringLiteral(": ") + Text));
+}
+
 // Closes the modal boxes and windows shown, as Escape would, and with
 // ModelessToo tells those beside Main too, which go with the control; what
 // each said goes to stderr, as nobody may have seen it, with Why (what
@@ -94,8 +107,7 @@ void closeBoxes(const QWidget *Main, bool ModelessToo, const QString &Why)
             text = box->text();
         else if (const auto *window = dynamic_cast<PromptWindow *>(w))
             text = window->Text().trimmed();
-        writeErr(QStringLiteral("player: %1 closed the box \"%2\"%3")
-                     .arg(Why, w->windowTitle(), text.isEmpty() ? QString() : QStringLiteral(": ") + text));
+        tellClosedBox(Why, w->windowTitle(), text);
         if (!w->isModal())
             continue;
         if (auto *dialog = qobject_cast<QDialog *>(w))
@@ -110,6 +122,10 @@ void closeBoxes(const QWidget *Main, bool ModelessToo, const QString &Why)
 // current item is stored) before the program ends.
 class ControlWindow : public QWidget {
 public:
+    // How long a close that the time limit or a signal makes waits for the
+    // server to take its record.
+    static constexpr int CloseRecordGraceMs = 5000;
+
     ControlWindow(Clock *Time)
     {
         setObjectName(QStringLiteral("ControlWindow"));
@@ -177,13 +193,27 @@ protected:
         }
         // The boxes left open beside the problem (a feedback box) go with
         // the control.
-        if (FForGood)
+        std::optional<QTimer> bound;
+        if (FForGood) {
             closeBoxes(this, true, FWhy);
+            // The close's own record (an unfinished homework item posted)
+            // must not hold the end up for the download time-out either: a
+            // post still waiting after its grace is stopped, as a download
+            // is, and so is every try after it.
+            bound.emplace();
+            bound->setInterval(CloseRecordGraceMs);
+            QObject::connect(&*bound, &QTimer::timeout, [&bound] {
+                AbortDownloadWaits();
+                bound->setInterval(50);
+            });
+            bound->start();
+        }
         if (OnClosing)
             OnClosing(*FControl);
         TTarnwellX *control = FControl;
         FControl = nullptr;
         delete control;
+        bound.reset();
         Event->accept();
         if (OnClosed)
             OnClosed();
@@ -372,9 +402,11 @@ public:
         if (FShowWindows)
             return FWindows.RunModal(Window);
         // Left open: its caller closes it.
-        writeErr(Window.Text());
+        tellClosedBox(FWhy, Window.Widget() ? Window.Widget()->windowTitle() : QString(), Window.Text());
         return 0;
     }
+    // What closes the player (the windows it answers are told with it).
+    void SetWhy(const QString &Why) { FWhy = Why; }
     void ShowModeless(PromptWindow &Window) override
     {
         if (FShowWindows)
@@ -406,6 +438,7 @@ private:
     }
     WidgetPrompt FWindows;
     bool FShowWindows;
+    QString FWhy = QStringLiteral("the close");
 };
 
 bool isRemote(const QString &Text)
@@ -631,6 +664,21 @@ QString reviewDataUnwritable(const QString &Path)
     return file.errorString();
 }
 
+// The lock a player holds while it may write the review data file Path:
+// in the user's runtime folder (the file's own folder is left as it was),
+// named after the file wherever it is named from.
+QString reviewDataLockPath(const QString &Path)
+{
+    const QFileInfo file(Path);
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    const QString name = (folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName();
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    const QByteArray key = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return runtime + QStringLiteral("/tarnwell-review-data-%1.lock").arg(QString::fromLatin1(key));
+}
+
 // Where Qt's own option Name (-name value or --name value) stands in
 // Arguments; -1 when it is not given.
 qsizetype qtOptionAt(const QStringList &Arguments, QLatin1String Name)
@@ -837,6 +885,9 @@ int runPlayerProgram(int argc, char **argv)
     // and may ask while it goes.
     HostPageEvents pageEvents;
     StderrPrompt closing(nullptr);
+    // Held while the player may write the --review-data file (it outlives
+    // the window, whose close writes it last).
+    std::unique_ptr<QLockFile> reviewLock;
     auto window = std::make_unique<ControlWindow>(manual.get());
     TTarnwellX &control = *window->Control();
     ProgramHost host(*window, manual.get(), pageEvents);
@@ -924,6 +975,10 @@ int runPlayerProgram(int argc, char **argv)
                 writeErr(QStringLiteral("log: ") + line);
     };
     bool closed = false;
+    // A close whose record the server did not take (or that could not be
+    // written) ends the run as a failed one.
+    bool closeRecordFailed = false;
+    control.OnCloseRecordFailed = [&closeRecordFailed] { closeRecordFailed = true; };
     window->OnClosed = [&] {
         closed = true;
         QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
@@ -937,6 +992,7 @@ int runPlayerProgram(int argc, char **argv)
         if (!window || window->Closed())
             return;
         quitting = true;
+        closing.SetWhy(Why);
         if (channel)
             channel->InputEnded();
         else
@@ -1004,12 +1060,30 @@ int runPlayerProgram(int argc, char **argv)
         control.SetSource(source);
     }
     control.Homework = given.Homework;
+    QString reviewInUse;
     if (!given.ReviewData.isEmpty()) {
         control.ReviewDataFile = given.ReviewData;
         // Said before the problem shows, so that nobody works on in the
         // belief that the work is kept.
         if (const QString why = reviewDataUnwritable(given.ReviewData); !why.isEmpty())
             writeErr(QStringLiteral("[Error] Your work cannot be saved to %1: %2").arg(given.ReviewData, why));
+        // One writer to a file: a second player would write its own older
+        // copy of the work over the first one's tries. The second to come
+        // reads the file and leaves it alone; a holder that went down
+        // (killed, a crash) holds it no longer.
+        reviewLock = std::make_unique<QLockFile>(reviewDataLockPath(given.ReviewData));
+        reviewLock->setStaleLockTime(0);
+        if (!reviewLock->tryLock(0) && reviewLock->error() == QLockFile::LockFailedError) {
+            qint64 holder = 0;
+            QString host, program;
+            reviewLock->getLockInfo(&holder, &host, &program);
+            control.ReviewDataInUse = true;
+            reviewInUse = QStringLiteral("%1 is in use by another player (process %2): your work here is not "
+                                         "saved to it.")
+                              .arg(given.ReviewData)
+                              .arg(holder);
+            writeErr(QStringLiteral("[Error] ") + reviewInUse);
+        }
     }
     hasContent = hasContent && !control.Source.isEmpty();
 
@@ -1023,6 +1097,12 @@ int runPlayerProgram(int argc, char **argv)
     }
     if (!closed && !window->Closed() && window->Control()->StandAloneGrapherWindow())
         window->ShowTitleOf(nullptr, QString());
+    // The student is told in the window too, once the problem shows.
+    if (!reviewInUse.isEmpty() && !closed && !window->Closed())
+        QTimer::singleShot(0, window->Control(), [&window, reviewInUse] {
+            if (window && window->Control())
+                window->Control()->GetPrompt().ShowMessage(PromptKind::Warning, reviewInUse);
+        });
     if (channel) {
         // Nothing was shown (no content, the stand-alone grapher): ready
         // once the control is painted.
@@ -1039,7 +1119,7 @@ int runPlayerProgram(int argc, char **argv)
     const bool failed = !displayed && (hasContent || loadError);
     window.reset();
     channel.reset();
-    return failed ? 1 : code;
+    return failed || closeRecordFailed ? 1 : code;
 }
 
 } // namespace

@@ -39,7 +39,8 @@ TTarnwellX::~TTarnwellX()
 {
     FDestroying = true;
     Fire(OnDestroy);
-    StoreOnDestroy();
+    if (!StoreOnDestroy() && OnCloseRecordFailed)
+        OnCloseRecordFailed();
     FSink = nullptr;
 }
 

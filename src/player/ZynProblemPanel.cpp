@@ -363,10 +363,7 @@ std::unique_ptr<TZynProblem> TZynProblemPanelBase::CreateProblem()
     // The last try of a step whose box offers Need Help: what comes of it
     // waits for the student's answer, the try itself is recorded now.
     p.OnTryJudged = [this](TZynProblem *Sender) {
-        const int records = FRecords;
-        Sender->RecordProgress();
-        if (FRecords == records && OnCheckNotRecorded)
-            OnCheckNotRecorded(Sender);
+        RecordJudgedTry(*Sender);
         FRecordsAtJudgement = FRecords;
     };
     if (FDownloadedFiles) {
@@ -1013,6 +1010,17 @@ void TZynProblemPanelBase::Reload()
 
 // --- Flows ------------------------------------------------------------------------------
 
+void TZynProblemPanelBase::RecordJudgedTry(TZynProblem &Checked)
+{
+    // A homework item's try is recorded as leaving the item records it (its
+    // progress, posted with the answers and the tries used); what records
+    // nothing of its own (an exercise) still keeps the try.
+    const int records = FRecords;
+    Checked.RecordProgress();
+    if (FRecords == records && OnCheckNotRecorded)
+        OnCheckNotRecorded(&Checked);
+}
+
 void TZynProblemPanelBase::CheckAnswer()
 {
     if (!FProblem || FProblem->Busy || FProblem->Checking || (HomeworkMode() && FProblem->HomeworkReview))
@@ -1045,8 +1053,8 @@ void TZynProblemPanelBase::CheckAnswer()
     }
     // A try recorded before its box is recorded again when the box changed
     // what comes of it.
-    if (judged && FRecords == (FRecordsAtJudgement >= 0 ? FRecordsAtJudgement : records) && OnCheckNotRecorded)
-        OnCheckNotRecorded(&p);
+    if (judged && FRecords == (FRecordsAtJudgement >= 0 ? FRecordsAtJudgement : records))
+        RecordJudgedTry(p);
     try {
         p.ShowHeldFeedback(done);
     } catch (const TarnwellError &e) {

@@ -453,6 +453,9 @@ private:
     // count when the running check recorded its try before a box that
     // decides its outcome (-1: it did not).
     int FRecords = 0, FRecordsAtJudgement = -1;
+    // A check judged a try and nothing recorded it yet: a homework item
+    // records its progress, anything else keeps the try (OnCheckNotRecorded).
+    void RecordJudgedTry(TZynProblem &Checked);
     QPointer<QObject> FActiveXControl;
     QString FVersionText;
     bool FConstructing = false, FDisplaying = false, FUpdating = false, FReloadingSimilar = false;

@@ -234,7 +234,7 @@ TEST(KeptWorkProgram, ASignalRecordsTheHomeworkItemsTypedWorkAndASecondOneEndsAt
         TestServer server(site.dir.path());
         site.Route(server);
         if (hung)
-            server.Route(QStringLiteral("/course/submit"), QJsonArray{QJsonObject{{"hold", true}}});
+            server.Route(QStringLiteral("/course/submit"), QJsonArray{QJsonObject{{"hold", true}, {"body", "OK"}}});
         ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
         ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
         act(p, {{"op", "key"}, {"name", "A1"}, {"text", "1.5"}});
@@ -287,4 +287,241 @@ TEST(KeptWorkProgram, QuitAfterEndsARunWhoseDownloadHangs)
         EXPECT_LT(run.Ms, 20000) << run.Errors.toStdString();
     }
     ::close(listener);
+}
+
+// --- A homework's records: every judged try recorded, one writer a file, a
+// close that could not record told by the exit status.
+
+namespace {
+
+bool isEvent(const QJsonObject &o, const char *Name)
+{
+    return o.value("event") == QLatin1String(Name);
+}
+
+// The second argument of an event (a record's score), as text.
+QString eventResult(const QJsonObject &Event)
+{
+    return Event.value("args").toArray().at(1).toVariant().toString();
+}
+
+} // namespace
+
+// A wrong try of a homework item from the server is posted as in progress
+// (the answers, the try used) before its box opens, and the page hears of
+// the record with the score it carried. Killed with the box open, the item
+// comes back from what the server holds with the answers and the try. The
+// example homework's first item, and the same document on a page of its own
+// (Source, GetResultsURL, SubmitURL).
+TEST(KeptWorkProgram, AHomeworkItemsWrongTryIsPostedBeforeItsBoxOpens)
+{
+    for (const char *page : {"/course/homework.html", "/course/single.html"}) {
+        SCOPED_TRACE(page);
+        HomeworkSite site;
+        {
+            QFile single(QDir(site.dir.path()).filePath(QStringLiteral("course/single.html")));
+            ASSERT_TRUE(single.open(QIODevice::WriteOnly));
+            single.write("<html><body><object id=\"player\"><param name=\"Source\" value=\"hw1.xml\">"
+                         "<param name=\"GetResultsURL\" value=\"hw/results\"><param name=\"SubmitURL\" "
+                         "value=\"submit\"></object></body></html>");
+        }
+        TestServer server(site.dir.path());
+        site.Route(server);
+        const QStringList args{QStringLiteral("--page"), server.Url(QLatin1String(page))};
+        QString data;
+        {
+            ScriptedPlayer p(server, args);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            act(p, {{"op", "key"}, {"name", "A1"}, {"text", "2"}});
+            act(p, {{"op", "key"}, {"name", "A2"}, {"text", "3"}});
+            // A page listens from now on (its keys would wait for the page).
+            act(p, {{"op", "advise"}});
+            const qsizetype before = server.Requests(QStringLiteral("/course/submit")).size();
+            const QJsonObject box = checkLeavingTheBoxOpen(p);
+            EXPECT_TRUE(box.value("text").toString().contains(QLatin1String("try again"))) << p.Dump().toStdString();
+            const QList<QJsonObject> requests = server.Requests(QStringLiteral("/course/submit"));
+            ASSERT_EQ(requests.size(), before + 1) << "nothing was posted before the box";
+            const QUrlQuery body(requests.last().value("body").toString());
+            EXPECT_EQ(body.queryItemValue(QStringLiteral("item")), QStringLiteral("1"));
+            EXPECT_EQ(body.queryItemValue(QStringLiteral("state")), QStringLiteral("1"));
+            EXPECT_EQ(body.queryItemValue(QStringLiteral("result")), QStringLiteral("2"));
+            data = body.queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
+            EXPECT_EQ(rootAttribute(data, "tries"), QStringLiteral("1")) << data.toStdString();
+            EXPECT_TRUE(data.contains(QLatin1String("value=\"2\" name=\"A1\""))) << data.toStdString();
+            QJsonObject posted;
+            ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return isEvent(o, "OnResultsPosted"); }, &posted, 10000))
+                << p.Dump().toStdString();
+            EXPECT_EQ(eventResult(posted), QStringLiteral("2"));
+            // Killed with the box open.
+        }
+        // The results server gives back what it took.
+        server.Route(QStringLiteral("/course/hw/results"), QJsonArray{QJsonObject{{"body", data}}});
+        ScriptedPlayer again(server, args);
+        ASSERT_TRUE(again.WaitFor(isReady)) << again.Dump().toStdString();
+        EXPECT_EQ(widgetText(again, "A1"), QStringLiteral("2"));
+        EXPECT_EQ(widgetText(again, "A2"), QStringLiteral("3"));
+        EXPECT_EQ(reviewAttribute(again, "tries"), QStringLiteral("1"));
+        act(again, {{"op", "quit"}});
+        EXPECT_EQ(again.Finish(), 0) << again.Errors().toStdString();
+    }
+}
+
+// Played alone as homework with a --review-data file, each record written
+// there is heard by the page, the in-progress record of a wrong try too.
+TEST(KeptWorkProgram, ARecordWrittenToTheReviewDataFileIsHeardByThePage)
+{
+    TestServer server;
+    QTemporaryDir dir;
+    const QString review = dir.filePath(QStringLiteral("review.xml"));
+    ScriptedPlayer p(server, homeworkArgs(review, "sale-price.xml"));
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    act(p, {{"op", "key"}, {"name", "SALE"}, {"text", "1"}});
+    act(p, {{"op", "advise"}});
+    act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}});
+    QJsonObject posted;
+    ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return isEvent(o, "OnResultsPosted"); }, &posted, 10000))
+        << p.Dump().toStdString();
+    EXPECT_EQ(eventResult(posted), QStringLiteral("2"));
+    EXPECT_EQ(rootAttribute(readText(review), "tries"), QStringLiteral("1"));
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+}
+
+// Two players on one --review-data file: the second is told that the file
+// is in use (stderr and a box) and never writes it, so the first one's
+// tries stay; once the first has gone (killed too) the file is free.
+TEST(KeptWorkProgram, ASecondPlayerOnOneReviewDataFileLeavesItAlone)
+{
+    TestServer server;
+    QTemporaryDir dir;
+    const QString review = dir.filePath(QStringLiteral("review.xml"));
+    const QStringList args = homeworkArgs(review, "sale-price.xml");
+    const auto inUse = [](const QJsonObject &o) {
+        return o.contains("prompt")
+               && o.value("text").toString().contains(QLatin1String("is in use by another player"));
+    };
+    auto first = std::make_unique<ScriptedPlayer>(server, args);
+    ASSERT_TRUE(first->WaitFor(isReady)) << first->Dump().toStdString();
+    checkWrong(*first, "SALE", "2");
+    ASSERT_EQ(rootAttribute(readText(review), "tries"), QStringLiteral("1"));
+    {
+        ScriptedPlayer second(server, args);
+        QJsonObject box;
+        ASSERT_TRUE(second.WaitFor(inUse, &box)) << second.Dump().toStdString();
+        second.Send({{"id", 1}, {"op", "answer"}, {"prompt", box.value("prompt")},
+                     {"button", box.value("buttons").toArray().first()}});
+        ASSERT_TRUE(second.WaitFor(isReady)) << second.Dump().toStdString();
+        // It plays from what the file held.
+        EXPECT_EQ(widgetText(second, "SALE"), QStringLiteral("2"));
+        checkWrong(*first, "SALE", "3");
+        act(second, {{"op", "key"}, {"name", "SALE"}, {"text", "555"}});
+        act(second, {{"op", "quit"}});
+        EXPECT_EQ(second.Finish(), 0);
+        const QString errors = second.Errors();
+        EXPECT_EQ(linesStarting(errors, QStringLiteral("[Error] ") + review + QStringLiteral(" is in use by another "
+                                                                                           "player"))
+                      .size(),
+                  1)
+            << errors.toStdString();
+    }
+    QString kept = readText(review);
+    EXPECT_EQ(rootAttribute(kept, "tries"), QStringLiteral("2")) << kept.toStdString();
+    EXPECT_FALSE(kept.contains(QLatin1String("555"))) << kept.toStdString();
+    first.reset(); // killed
+    ScriptedPlayer third(server, args);
+    ASSERT_TRUE(third.WaitFor(isReady)) << third.Dump().toStdString();
+    EXPECT_EQ(reviewAttribute(third, "tries"), QStringLiteral("2"));
+    act(third, {{"op", "key"}, {"name", "SALE"}, {"text", "9"}});
+    const QString typed = widgetText(third, "SALE");
+    ASSERT_TRUE(typed.contains(QLatin1Char('9')));
+    act(third, {{"op", "quit"}});
+    EXPECT_EQ(third.Finish(), 0);
+    kept = readText(review);
+    EXPECT_TRUE(kept.contains(QStringLiteral("value=\"%1\" name=\"SALE\"").arg(typed))) << kept.toStdString();
+    EXPECT_FALSE(third.Errors().contains(QLatin1String("in use"))) << "the killed player holds the file no longer";
+}
+
+// A problem played alone with a --review-data file that does not exist yet
+// keeps what was typed there when the window closes or a signal ends it.
+TEST(KeptWorkProgram, TypedWorkIsKeptInANewReviewDataFile)
+{
+    TestServer server;
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "the window's close");
+        QTemporaryDir dir;
+        const QString review = dir.filePath(QStringLiteral("new-review.xml"));
+        const QStringList args{QStringLiteral("--review-data"), review, Examples + QStringLiteral("sale-price.xml")};
+        ScriptedPlayer p(server, args);
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        act(p, {{"op", "key"}, {"name", "SALE"}, {"text", "77"}});
+        if (bySignal) {
+            EXPECT_TRUE(endedBy(p, SIGTERM)) << p.Dump().toStdString();
+        } else {
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+        }
+        const QString kept = readText(review);
+        EXPECT_TRUE(kept.contains(QLatin1String("value=\"77\" name=\"SALE\""))) << kept.toStdString();
+        ScriptedPlayer again(server, args);
+        ASSERT_TRUE(again.WaitFor(isReady)) << again.Dump().toStdString();
+        EXPECT_EQ(widgetText(again, "SALE"), QStringLiteral("77"));
+        act(again, {{"op", "quit"}});
+        EXPECT_EQ(again.Finish(), 0) << again.Errors().toStdString();
+    }
+}
+
+// --quit-after closes an assignment's item whose record the server holds
+// (a homework item's progress, a test item stored): the post is stopped
+// after its grace, the run ends with status 1, the record stays in the
+// --review-data file, and what the failure's boxes said is on stderr in the
+// one form of a box the close answered, one line each. A server that takes
+// the record ends the run with 0.
+TEST(KeptWorkProgram, AQuitWhoseRecordIsNotTakenEndsWithStatusOne)
+{
+    const struct {
+        const char *Page;
+        bool Held;
+    } cases[] = {{"/course/homework.html", true}, {"/course/homework.html", false}, {"/course/test.html", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.Page) + (c.Held ? ", the post is held" : ", the post is taken"));
+        HomeworkSite site;
+        TestServer server(site.dir.path());
+        site.Route(server);
+        for (int i = 1; i <= 3; ++i)
+            server.Route(QStringLiteral("/course/test/item"), QJsonObject{{"item", QString::number(i)}},
+                         QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/test%1.xml").arg(i)}}});
+        server.Route(QStringLiteral("/course/test/results"), QJsonArray{QJsonObject{{"body", ""}}});
+        // Its "OK" would come once released: never.
+        if (c.Held)
+            server.Route(QStringLiteral("/course/submit"), QJsonArray{QJsonObject{{"hold", true}, {"body", "OK"}}});
+        QTemporaryDir dir;
+        const QString review = dir.filePath(QStringLiteral("review.xml"));
+        const PlayerProgramSettings settings(server.MathServer());
+        const PlayerRun run = RunPlayerToEnd(settings.Environment(),
+                                             {QStringLiteral("--quit-after"), QStringLiteral("3000"),
+                                              QStringLiteral("--review-data"), review, QStringLiteral("--page"),
+                                              server.Url(QLatin1String(c.Page))},
+                                             40000);
+        EXPECT_LT(run.Ms, 20000) << run.Errors.toStdString();
+        EXPECT_EQ(run.ExitCode, c.Held ? 1 : 0) << run.Errors.toStdString();
+        if (c.Held)
+            EXPECT_TRUE(server.WaitForEvent(
+                [](const QJsonObject &e) { return e.value("event") == QLatin1String("held"); }))
+                << "the close posts the item";
+        else
+            EXPECT_EQ(server.AcceptedAtLeast(1, 10000, QStringLiteral("/course/submit")).size(), 1);
+        EXPECT_TRUE(readText(review).contains(QLatin1String("<kivxreviewdata"))) << "the record is kept";
+        EXPECT_FALSE(run.Errors.contains(QLatin1Char('\r'))) << run.Errors.toStdString();
+        const QStringList told =
+            linesStarting(run.Errors, QStringLiteral("player: --quit-after closed the box \"Communication Error.\": "));
+        if (c.Held) {
+            ASSERT_EQ(told.size(), 2) << run.Errors.toStdString();
+            EXPECT_TRUE(told[0].contains(QLatin1String(": IMPORTANT!  Unable to contact the server.")))
+                << told[0].toStdString();
+            EXPECT_TRUE(told[1].contains(QLatin1String(": CLOSE ASSIGNMENT  Because of connection problems")))
+                << told[1].toStdString();
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << run.Errors.toStdString();
+        }
+    }
 }
