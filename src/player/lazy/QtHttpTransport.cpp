@@ -46,22 +46,18 @@ THttpFailure failureOf(QNetworkReply::NetworkError Error)
 
 // A reply and the events it is reported to. A child of the reply: it goes
 // when the reply does (released, or with its transport).
+//
+// A reply must not be aborted while it reports something (a handler that
+// refuses the head it was told of): Qt goes on with the reply after the
+// handler returns and finishes it a second time. Such an abort is made
+// once the report has returned; the transfer counts as canceled at once.
 class QtHttpTransfer final : public QObject, public THttpTransfer {
 public:
     QtHttpTransfer(QNetworkReply &Reply, THttpTransferEvents &Events) : QObject(&Reply), FReply(&Reply), FEvents(&Events)
     {
-        connect(&Reply, &QNetworkReply::metaDataChanged, this, [this] {
-            if (FEvents)
-                FEvents->HeadArrived();
-        });
-        connect(&Reply, &QIODevice::readyRead, this, [this] {
-            if (FEvents)
-                FEvents->DataAvailable();
-        });
-        connect(&Reply, &QNetworkReply::finished, this, [this] {
-            if (FEvents)
-                FEvents->Finished();
-        });
+        connect(&Reply, &QNetworkReply::metaDataChanged, this, [this] { report(&THttpTransferEvents::HeadArrived); });
+        connect(&Reply, &QIODevice::readyRead, this, [this] { report(&THttpTransferEvents::DataAvailable); });
+        connect(&Reply, &QNetworkReply::finished, this, [this] { report(&THttpTransferEvents::Finished); });
     }
 
     int StatusCode() const override
@@ -92,12 +88,27 @@ public:
 
     qint64 BytesAvailable() const override { return FReply ? FReply->bytesAvailable() : 0; }
     QByteArray Read(qint64 MaxSize) override { return FReply ? FReply->read(MaxSize) : QByteArray(); }
-    THttpFailure Failure() const override { return FReply ? failureOf(FReply->error()) : THttpFailure::Canceled; }
+    THttpFailure Failure() const override
+    {
+        return FReply && !FCanceled ? failureOf(FReply->error()) : THttpFailure::Canceled;
+    }
 
     void Abort() override
     {
-        if (FReply)
-            FReply->abort();
+        QNetworkReply *reply = FReply.data();
+        if (!reply || FCanceled)
+            return;
+        if (FReporting == 0) {
+            reply->abort();
+            return;
+        }
+        // Told of as finished now; the reply is stopped once its report
+        // has returned, without a word to the events.
+        FCanceled = true;
+        disconnect(reply, nullptr, this, nullptr);
+        abortLater(*reply);
+        if (THttpTransferEvents *events = FEvents)
+            events->Finished();
     }
 
     void Release() override
@@ -107,14 +118,41 @@ public:
         if (!reply)
             return;
         disconnect(reply, nullptr, this, nullptr);
-        if (reply->isRunning())
+        if (FReporting > 0)
+            abortLater(*reply);
+        else if (reply->isRunning())
             reply->abort();
         reply->deleteLater();
     }
 
 private:
+    void report(void (THttpTransferEvents::*Event)())
+    {
+        if (!FEvents)
+            return;
+        ++FReporting;
+        // The handler may release the transfer: it lives on until the reply
+        // goes, which is never before this returns.
+        (FEvents->*Event)();
+        --FReporting;
+    }
+
+    static void abortLater(QNetworkReply &Reply)
+    {
+        QMetaObject::invokeMethod(
+            &Reply,
+            [reply = QPointer<QNetworkReply>(&Reply)] {
+                if (reply && reply->isRunning())
+                    reply->abort();
+            },
+            Qt::QueuedConnection);
+    }
+
     QPointer<QNetworkReply> FReply;
     THttpTransferEvents *FEvents;
+    // Reports running now (a handler may start another, nested).
+    int FReporting = 0;
+    bool FCanceled = false;
 };
 
 class QtHttpTransport final : public THttpTransport {
