@@ -151,6 +151,8 @@ public:
         FWhy = Why;
         close();
     }
+    // The student closed the window while a download waits.
+    std::function<void()> OnCloseDuringDownload;
     // Just before the control goes.
     std::function<void(TTarnwellX &)> OnClosing;
     std::function<void()> OnClosed;
@@ -166,6 +168,15 @@ protected:
             // Never destroyed under a running wait (a download, a box): the
             // close is tried again until it has ended.
             Event->ignore();
+            // The student's close during a download (a server that never
+            // answers) stops it and closes, as the end of a session does.
+            if (!FForGood && Event->spontaneous() && DownloadWaitsRunning() > 0 && OnCloseDuringDownload) {
+                QTimer::singleShot(0, this, [this] {
+                    if (FControl && !FForGood)
+                        OnCloseDuringDownload();
+                });
+                return;
+            }
             if (FForGood) {
                 closeBoxes(this, false, FWhy);
                 // A server that never answers must not hold the end up for
@@ -883,9 +894,13 @@ int runPlayerProgram(int argc, char **argv)
             const bool told = std::any_of(StderrPrompt::Told().cbegin(), StderrPrompt::Told().cend(),
                                           [&](const QString &t) { return t.contains(oneLine(why)); });
             if (!why.isEmpty() && !told) {
-                const QString name = sourceName(c.Source);
+                // An assignment's item names its own address, not the page's
+                // Source (which an assignment does not have).
+                const QString item = c.Panel()->GetItemCount() > 0 ? c.Panel()->DocumentURL() : QString();
+                const QString name = item.isEmpty() ? sourceName(c.Source) : item;
                 // Named once: a failed download names its address itself.
-                const bool named = name.isEmpty() || why.contains(name) || why.contains(c.Source);
+                const bool named =
+                    name.isEmpty() || why.contains(name) || (item.isEmpty() && why.contains(c.Source));
                 writeErr(QStringLiteral("[Error] ") + (named ? why : name + QStringLiteral(": ") + why));
             }
             // Without a display and a script nobody can press Try Again:
@@ -932,6 +947,16 @@ int runPlayerProgram(int argc, char **argv)
     };
     if (quitMs >= 0)
         QTimer::singleShot(quitMs, qApp, [&] { closeNow(QStringLiteral("--quit-after")); });
+    window->OnCloseDuringDownload = [&] { closeNow(QStringLiteral("the window's close button")); };
+    // While a load takes longer than a moment the title says what loads.
+    control.OnLoadingShown = [&](const QString &What) {
+        if (!window || window->Closed())
+            return;
+        if (What.isEmpty())
+            window->ShowTitleOf(window->Control()->Problem(), window->Control()->Source);
+        else
+            window->setWindowTitle(QStringLiteral("Tarnwell - Loading %1").arg(What));
+    };
     EndSignalWatch endSignals;
     endSignals.Start([&](int Number, const QString &Name) {
         endedBySignal = Number;
@@ -976,6 +1001,8 @@ int runPlayerProgram(int argc, char **argv)
     }
     {
         const QUrl base = pageUrl.isValid() ? pageUrl : QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/'));
+        // What the script loads later is read against the same address.
+        control.SetPageAddress(base);
         const TPageApplied applied = ApplyPlayerPage(control, params, base);
         for (const QString &line : applied.Problems)
             writeErr(QStringLiteral("[Warning] --") + line);
