@@ -712,9 +712,19 @@ bool isPlatformNoise(QtMsgType Type, const QString &Text)
     return std::any_of(std::begin(lacks), std::end(lacks), [&](const char *l) { return what == QLatin1String(l); });
 }
 
+// Qt's word on a reply that took a second error: a download the player gave
+// up on (refused, timed out, closed) while its server closed the connection
+// too. The failure is told in the player's own words.
+bool isAbortedReplyNoise(QtMsgType Type, const QString &Text)
+{
+    return Type == QtWarningMsg
+           && Text == QLatin1String("QNetworkReplyImplPrivate::error: Internal problem, this method must only be "
+                                    "called once.");
+}
+
 void filterQtMessages(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
 {
-    if (isPlatformNoise(Type, Text))
+    if (isPlatformNoise(Type, Text) || isAbortedReplyNoise(Type, Text))
         return;
     if (openingDisplay) {
         static const QLatin1String x11("could not connect to display");

@@ -13,6 +13,16 @@
 
 namespace {
 
+// Marks a reply whose abort waits for its report to return.
+constexpr char AbortPending[] = "tarnwellAbortPending";
+
+// Aborts a reply that runs and has taken no error yet.
+void abortNow(QNetworkReply &Reply)
+{
+    if (Reply.isRunning() && Reply.error() == QNetworkReply::NoError)
+        Reply.abort();
+}
+
 THttpFailure failureOf(QNetworkReply::NetworkError Error)
 {
     switch (Error) {
@@ -47,17 +57,35 @@ THttpFailure failureOf(QNetworkReply::NetworkError Error)
 // A reply and the events it is reported to. A child of the reply: it goes
 // when the reply does (released, or with its transport).
 //
-// A reply must not be aborted while it reports something (a handler that
-// refuses the head it was told of): Qt goes on with the reply after the
-// handler returns and finishes it a second time. Such an abort is made
-// once the report has returned; the transfer counts as canceled at once.
+// Qt warns of a reply that takes a second error: an abort made while the
+// reply reports its head (a handler that refuses the length announced),
+// after which Qt goes on with the reply, or one that meets an error of the
+// connection's own. An abort asked for while the head is reported is made
+// once the report has returned (the transfer counts as canceled at once),
+// and a reply that has an error already is left to finish by itself; the
+// player's program leaves out the warning that a race with a server closing
+// the connection can still bring.
 class QtHttpTransfer final : public QObject, public THttpTransfer {
 public:
     QtHttpTransfer(QNetworkReply &Reply, THttpTransferEvents &Events) : QObject(&Reply), FReply(&Reply), FEvents(&Events)
     {
-        connect(&Reply, &QNetworkReply::metaDataChanged, this, [this] { report(&THttpTransferEvents::HeadArrived); });
-        connect(&Reply, &QIODevice::readyRead, this, [this] { report(&THttpTransferEvents::DataAvailable); });
-        connect(&Reply, &QNetworkReply::finished, this, [this] { report(&THttpTransferEvents::Finished); });
+        connect(&Reply, &QNetworkReply::metaDataChanged, this, [this] {
+            if (!FEvents)
+                return;
+            ++FReportingHead;
+            // The handler may release the transfer: it lives on until the
+            // reply goes, which is never before this returns.
+            FEvents->HeadArrived();
+            --FReportingHead;
+        });
+        connect(&Reply, &QIODevice::readyRead, this, [this] {
+            if (FEvents)
+                FEvents->DataAvailable();
+        });
+        connect(&Reply, &QNetworkReply::finished, this, [this] {
+            if (FEvents)
+                FEvents->Finished();
+        });
     }
 
     int StatusCode() const override
@@ -98,8 +126,8 @@ public:
         QNetworkReply *reply = FReply.data();
         if (!reply || FCanceled)
             return;
-        if (FReporting == 0) {
-            reply->abort();
+        if (FReportingHead == 0) {
+            abortNow(*reply);
             return;
         }
         // Told of as finished now; the reply is stopped once its report
@@ -118,40 +146,30 @@ public:
         if (!reply)
             return;
         disconnect(reply, nullptr, this, nullptr);
-        if (FReporting > 0)
+        if (FReportingHead > 0)
             abortLater(*reply);
-        else if (reply->isRunning())
-            reply->abort();
+        else
+            abortNow(*reply);
         reply->deleteLater();
     }
 
 private:
-    void report(void (THttpTransferEvents::*Event)())
-    {
-        if (!FEvents)
-            return;
-        ++FReporting;
-        // The handler may release the transfer: it lives on until the reply
-        // goes, which is never before this returns.
-        (FEvents->*Event)();
-        --FReporting;
-    }
-
     static void abortLater(QNetworkReply &Reply)
     {
+        Reply.setProperty(AbortPending, true);
         QMetaObject::invokeMethod(
             &Reply,
             [reply = QPointer<QNetworkReply>(&Reply)] {
-                if (reply && reply->isRunning())
-                    reply->abort();
+                if (reply)
+                    abortNow(*reply);
             },
             Qt::QueuedConnection);
     }
 
     QPointer<QNetworkReply> FReply;
     THttpTransferEvents *FEvents;
-    // Reports running now (a handler may start another, nested).
-    int FReporting = 0;
+    // Reports of the head running now.
+    int FReportingHead = 0;
     bool FCanceled = false;
 };
 
@@ -164,6 +182,15 @@ public:
         (void)systemProxies;
         FManager.setCookieJar(new QNetworkCookieJar(&FManager));
         FManager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+
+    ~QtHttpTransport() override
+    {
+        // A reply whose abort waited for its report to return is stopped
+        // now: deleted with the manager it would leave its connection open.
+        for (QNetworkReply *reply : FManager.findChildren<QNetworkReply *>())
+            if (reply->property(AbortPending).toBool())
+                abortNow(*reply);
     }
 
     THttpTransfer *Start(const THttpRequest &Request, THttpTransferEvents &Events) override
