@@ -49,13 +49,19 @@ def loading_window(display, proc, what):
     return wait_for(f"a window saying it loads {what}", found, timeout=BEFORE_S)
 
 
-def word_painted(display, wid, shot):
-    """The window's client area holds the ink of a line of text (the loading
-    word) where an empty panel holds none."""
+def word_band(display, wid):
+    """Where the loading word stands: a band across the middle of the
+    window's client area."""
     x, y, w, h = display.geometry(wid)
-    image = display.screenshot(shot)
-    ink = count(image, (x, y, w, h), dark)
-    expect(ink > 40, f"nothing is written in the window {x, y, w, h} while it loads ({ink} dark pixels)")
+    return (x + w // 4, y + h // 2 - 12, w // 2, 24)
+
+
+def word_painted(display, wid, shot):
+    """The middle of the window holds the ink of a line of text (the loading
+    word) where an empty panel holds none."""
+    band = word_band(display, wid)
+    ink = count(display.screenshot(shot), band, dark)
+    expect(ink > 40, f"nothing is written across the window's middle {band} while it loads ({ink} dark pixels)")
 
 
 def ended_within(proc, seconds, what):
@@ -110,7 +116,7 @@ def close_while_loading(args):
                 # The word comes a moment after the start, and stays (the
                 # window is disabled meanwhile: the word is still black).
                 wait_for("the word in the window",
-                         lambda: count(display.screenshot(), display.geometry(wid), dark) > 40, timeout=BEFORE_S)
+                         lambda: count(display.screenshot(), word_band(display, wid), dark) > 40, timeout=BEFORE_S)
                 word_painted(display, wid, os.path.join(case_dir, "01-loading.png"))
                 expect(display.windows(proc.pid, loading_title(address)), "the load ended before the close")
                 expect(time.monotonic() - started < TIME_OUT_S / 2, "the download may have timed out already")
@@ -149,6 +155,10 @@ def close_while_loading(args):
         word_painted(display, wid, os.path.join(case_dir, "01-loading.png"))
         wait_for("the problem to be shown", lambda: next(iter(display.windows(proc.pid, "^Tarnwell - Sale price")),
                                                          None))
+        # The problem shown writes nothing across the middle: the ink seen
+        # there was the word's, painted while the file was read.
+        wait_for("the word to go", lambda: count(display.screenshot(), word_band(display, wid), dark) == 0)
+        display.screenshot(os.path.join(case_dir, "02-shown.png"))
         display.run(["xdotool", "windowactivate", "--sync", str(wid)], check=False)
         display.key("alt+F4")
         ended_within(proc, 30, "the large problem's close")
