@@ -330,6 +330,10 @@ public:
     // --- The document file ------------------------------------------------
     // Reads the document file; its folder becomes the DocumentFolder.
     void LoadFromFile(const QString &FileName);
+    // Reads a file that only holds a document kept elsewhere (a download, a
+    // package's entry): the file's folder is no folder of the document's, so
+    // the document has none (nothing beside it is read).
+    void LoadFromFileApart(const QString &FileName);
     // The folder pictures of the texts are read from (and confined to);
     // empty for a document read from a stream, which then shows none.
     const QString &DocumentFolder() const { return FDocumentFolder; }
@@ -357,9 +361,11 @@ public:
     void LoadFromDocument(const XmlDocument &Document);
     void LoadFromXML(const XmlNode &Root) override;
     void SaveToXML(XmlNode &Root) override;
-    // The content of the DTD a document names: only a bare file name inside the
-    // player's data folder. A DTD that cannot be opened is reported once per
-    // load ("Error opening DTD file: %s\r\n%s") and the load goes on without it.
+    // The content of the DTD a document names: only its bare file name, looked
+    // up beside the document (in its DocumentFolder, when it has one) and then
+    // in the player's data folder, never anywhere else. A DTD that cannot be
+    // opened is a load line, once per load ("[Error] Error opening DTD file:
+    // ..." with the places looked in and why), and the load goes on without it.
     bool ResolveDtd(const QString &SystemId, QByteArray &Content);
     void RemoveImportedStyles();
     // Gives every style of the sheet (the problem's own without one) a name no

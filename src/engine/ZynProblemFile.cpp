@@ -35,6 +35,16 @@ void TZynProblem::LoadFromFile(const QString &FileName)
     LoadFromStream(file);
 }
 
+void TZynProblem::LoadFromFileApart(const QString &FileName)
+{
+    FRun.ReviewLoaded = false;
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TarnwellError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, file.errorString()));
+    FDocumentFolder.clear();
+    LoadFromStream(file);
+}
+
 void TZynProblem::StartLoad()
 {
     Clear();
@@ -90,13 +100,28 @@ void TZynProblem::LoadFromStream(QIODevice &Stream)
 
 bool TZynProblem::ResolveDtd(const QString &SystemId, QByteArray &Content)
 {
-    const DtdResolver resolver(DataFolder());
-    QString path, error;
-    if (resolver.resolve(SystemId, Content, path, error))
-        return true;
+    // An author's own DTD lies beside the document; the player's is in its
+    // data folder. A file of that name that is there but cannot be read ends
+    // the search: another folder's file of that name is not what the
+    // document means.
+    QStringList folders;
+    if (!FDocumentFolder.isEmpty())
+        folders.append(FDocumentFolder);
+    folders.append(DataFolder());
+    QStringList tried;
+    QString error;
+    for (const QString &folder : folders) {
+        QString path;
+        if (DtdResolver(folder).resolve(SystemId, Content, path, error))
+            return true;
+        tried.append(path);
+        if (!path.startsWith(folder + QLatin1Char('/')) || QFileInfo(path).isFile())
+            break;
+    }
     if (!FReportedDtds.contains(SystemId)) {
         FReportedDtds.append(SystemId);
-        ReportPromptMessage(QStringLiteral("Error opening DTD file: %1\r\n%2").arg(path, error));
+        Messages.append(QStringLiteral("[Error] Error opening DTD file: %1: %2")
+                            .arg(tried.join(QStringLiteral(" or ")), error));
     }
     return false;
 }

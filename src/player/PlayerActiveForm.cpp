@@ -15,11 +15,17 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QResizeEvent>
 #include <QTimer>
+#include <QWindow>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -101,7 +107,8 @@ AssignmentExchange *TPlayerActiveForm::makeExchange()
 }
 
 TPlayerActiveForm::TPlayerActiveForm(QWidget *Owner, Clock *Time)
-    : QWidget(Owner), FClock(Time ? Time : &SystemClock::Instance())
+    : QWidget(Owner), FClock(Time ? Time : &SystemClock::Instance()),
+      FPageAddress(QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/')))
 {
     resize(1024, 1024);
     FLoader = std::make_unique<TURL_Loader>();
@@ -116,6 +123,8 @@ TPlayerActiveForm::TPlayerActiveForm(QWidget *Owner, Clock *Time)
 TPlayerActiveForm::~TPlayerActiveForm()
 {
     FTimer.reset();
+    if (FLoadingCursor)
+        QApplication::restoreOverrideCursor();
     deleteTempFile(FSourceFile);
     deleteTempFile(FExerciseFile);
     deleteTempFile(FAidFile);
@@ -357,6 +366,110 @@ void TPlayerActiveForm::showLoadError(const QString &Why)
         FPanel->ShowLoadError();
 }
 
+// --- What is loading ----------------------------------------------------------------
+
+std::shared_ptr<void> TPlayerActiveForm::Loading(const QString &What, bool AtOnce)
+{
+    FLoading.append(What);
+    if (AtOnce || (FLoadingLabel && FLoadingLabel->isVisible())) {
+        showLoading(AtOnce);
+    } else if (!FLoadingTimer || !FLoadingTimer->isActive()) {
+        // A load that ends within a moment shows nothing: the word would
+        // only flicker.
+        if (!FLoadingTimer) {
+            FLoadingTimer = std::make_unique<QTimer>();
+            FLoadingTimer->setSingleShot(true);
+            QObject::connect(FLoadingTimer.get(), &QTimer::timeout, this, [this] {
+                if (!FLoading.isEmpty())
+                    showLoading(false);
+            });
+        }
+        FLoadingTimer->start(LoadingMomentMs);
+    }
+    return std::shared_ptr<void>(this, [](TPlayerActiveForm *Form) {
+        Form->FLoading.removeLast();
+        if (Form->FLoading.isEmpty())
+            Form->hideLoading();
+        else if (Form->FLoadingLabel && Form->FLoadingLabel->isVisible())
+            Form->showLoading(false);
+    });
+}
+
+QString TPlayerActiveForm::LoadingShown() const
+{
+    return FLoadingLabel && FLoadingLabel->isVisible() && !FLoading.isEmpty() ? FLoading.last() : QString();
+}
+
+void TPlayerActiveForm::showLoading(bool PaintNow)
+{
+    if (!FLoadingLabel) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QStringLiteral("lblLoading"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setAutoFillBackground(true);
+        label->setBackgroundRole(QPalette::Window);
+        label->setMargin(24);
+        // A download disables the windows while it waits: the word is read
+        // all the same.
+        QPalette palette = label->palette();
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Window})
+            palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+        label->setPalette(palette);
+        FLoadingLabel = label;
+    }
+    const QString what = FLoading.last();
+    FLoadingLabel->setText(QStringLiteral("Loading %1 ...").arg(what));
+    FLoadingLabel->setGeometry(rect());
+    FLoadingLabel->raise();
+    FLoadingLabel->show();
+    if (!FLoadingCursor && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        FLoadingCursor = true;
+    }
+    if (OnLoadingShown)
+        OnLoadingShown(what);
+    if (!PaintNow || !isVisible())
+        return;
+    // What follows (the reading of a large file) lets nothing paint: the
+    // word is painted now, once the window is on the screen. A close asked
+    // for meanwhile waits for the load, as during any wait.
+    ++FWaits;
+    const auto counted = qScopeGuard([this] { --FWaits; });
+    const QPointer<TPlayerActiveForm> alive(this);
+    QWindow *handle = window()->windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    QTimer wake;
+    wake.start(20);
+    while (alive && handle && !handle->isExposed() && isVisible() && waited.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    if (alive && FLoadingLabel && handle && handle->isExposed())
+        FLoadingLabel->repaint();
+}
+
+void TPlayerActiveForm::hideLoading()
+{
+    if (FLoadingTimer)
+        FLoadingTimer->stop();
+    if (FLoadingCursor) {
+        QApplication::restoreOverrideCursor();
+        FLoadingCursor = false;
+    }
+    if (!FLoadingLabel || !FLoadingLabel->isVisible())
+        return;
+    FLoadingLabel->hide();
+    if (OnLoadingShown)
+        OnLoadingShown(QString());
+}
+
+void TPlayerActiveForm::resizeEvent(QResizeEvent *Event)
+{
+    QWidget::resizeEvent(Event);
+    if (FLoadingLabel)
+        FLoadingLabel->setGeometry(rect());
+}
+
 void TPlayerActiveForm::LoadContent()
 {
     if (!FPanel)
@@ -434,6 +547,9 @@ void TPlayerActiveForm::LoadContent()
             const QUrl url(Source);
             QString file;
             const bool inPlace = url.isLocalFile() && FLocalURLs.contains(url.toString());
+            // Said until the problem is shown: its download and its reading.
+            const auto loading = Loading(inPlace ? url.toLocalFile() : Source,
+                                         inPlace && QFileInfo(url.toLocalFile()).size() >= LargeDocumentBytes);
             if (inPlace)
                 file = url.toLocalFile();
             else
@@ -498,6 +614,7 @@ QString TPlayerActiveForm::GetResultsFile(int Index)
 
 QString TPlayerActiveForm::DownloadToTempFile(const QString &Url)
 {
+    const auto loading = Loading(Url);
     const QString name = CreatePrivateTempFile();
     QFile file(name);
     uint32_t status = DownloadStatus::Failed;
@@ -698,6 +815,7 @@ void TPlayerActiveForm::LoadNavigationList()
         return;
     FListResultsURL = GetResultsURL;
     const QString url = AppendServerParams(GetNavigationListURL, ServerParams);
+    const auto loading = Loading(url);
     const TZynNavigationList list = ReadNavigationList(DownloadBytes(url));
     if (list.Mode == TZynNavigationMode::Test)
         UsePlainText = list.UsePlainText;

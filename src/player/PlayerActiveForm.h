@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -28,6 +30,9 @@ class Prompt;
 class QImage;
 class QIODevice;
 class QKeyEvent;
+class QLabel;
+class QResizeEvent;
+class QTimer;
 class TURL_Loader;
 class TZynProblem;
 class TZynProblemPanelBase;
@@ -58,6 +63,10 @@ public:
 
     // A local address the page or the command line gave: it may be read.
     void AllowLocalURL(const QString &Url);
+    // The address the page's relative addresses are read against: the
+    // page's own, or the folder the player was started in (the default).
+    const QUrl &PageAddress() const { return FPageAddress; }
+    void SetPageAddress(const QUrl &Address) { FPageAddress = Address; }
 
     // --- The page's properties ------------------------------------------------
     QString Source, SubmitURL, ServerParams, GetResultsURL, GetNavigationListURL, GetExerciseURL, Cookies,
@@ -103,6 +112,23 @@ public:
     bool Waiting() const;
     // The text of the last failed download of the load sequence.
     const QString &LoadErrorText() const { return FLoadError; }
+
+    // --- What is loading ------------------------------------------------------
+    // While the handle lives the control says what it loads (What: an
+    // address or a file): once the load has taken longer than a moment, or
+    // at once with AtOnce (a large local file, whose reading lets nothing
+    // else paint: the word is painted before the reading starts). The word
+    // covers the panel ("lblLoading") with the busy cursor. Nested loads
+    // say the innermost.
+    [[nodiscard]] std::shared_ptr<void> Loading(const QString &What, bool AtOnce = false);
+    // What the word names now; empty while none is shown.
+    QString LoadingShown() const;
+    // Told when the word comes (what loads) and when it goes (empty).
+    std::function<void(const QString &What)> OnLoadingShown;
+    // A local file at least this large is said at once.
+    static constexpr qint64 LargeDocumentBytes = 2 * 1024 * 1024;
+    // How long a load runs before the word comes.
+    static constexpr int LoadingMomentMs = 400;
 
     // --- Virtual operations ---------------------------------------------------
     virtual void EventSinkChanged(bool Connected);
@@ -221,6 +247,7 @@ public:
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void resizeEvent(QResizeEvent *Event) override;
     // A key pressed in the control that the dialog-key rule left; true when
     // it was taken (the target does not see it).
     virtual bool KeyPressed(QWidget &Target, QKeyEvent &Key) { return false; }
@@ -262,6 +289,8 @@ private:
     QByteArray FGraphGif;
     std::unique_ptr<LoaderExchange> FExchange;
     void showLoadError(const QString &Why);
+    void showLoading(bool PaintNow);
+    void hideLoading();
 
     Clock *FClock;
     std::unique_ptr<TURL_Loader> FLoader;
@@ -272,6 +301,12 @@ private:
     Prompt *FPrompt = nullptr;
     QString FSourceFile, FAidFile;
     QSet<QString> FLocalURLs;
+    QUrl FPageAddress;
+    // What loads, the innermost last; the word and the moment before it.
+    QStringList FLoading;
+    QPointer<QLabel> FLoadingLabel;
+    std::unique_ptr<QTimer> FLoadingTimer;
+    bool FLoadingCursor = false;
     QString FLoadError;
     // The review-data address of the last navigation list asked for: it
     // holds the items' review data (none before a list).

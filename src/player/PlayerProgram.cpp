@@ -167,6 +167,8 @@ public:
         FWhy = Why;
         close();
     }
+    // The student closed the window while a download waits.
+    std::function<void()> OnCloseDuringDownload;
     // Just before the control goes.
     std::function<void(TTarnwellX &)> OnClosing;
     std::function<void()> OnClosed;
@@ -182,6 +184,15 @@ protected:
             // Never destroyed under a running wait (a download, a box): the
             // close is tried again until it has ended.
             Event->ignore();
+            // The student's close during a download (a server that never
+            // answers) stops it and closes, as the end of a session does.
+            if (!FForGood && Event->spontaneous() && DownloadWaitsRunning() > 0 && OnCloseDuringDownload) {
+                QTimer::singleShot(0, this, [this] {
+                    if (FControl && !FForGood)
+                        OnCloseDuringDownload();
+                });
+                return;
+            }
             if (FForGood) {
                 closeBoxes(this, false, FWhy);
                 // A server that never answers must not hold the end up for
@@ -762,9 +773,19 @@ bool isPlatformNoise(QtMsgType Type, const QString &Text)
     return std::any_of(std::begin(lacks), std::end(lacks), [&](const char *l) { return what == QLatin1String(l); });
 }
 
+// Qt's word on a reply that took a second error: a download the player gave
+// up on (refused, timed out, closed) while its server closed the connection
+// too. The failure is told in the player's own words.
+bool isAbortedReplyNoise(QtMsgType Type, const QString &Text)
+{
+    return Type == QtWarningMsg
+           && Text == QLatin1String("QNetworkReplyImplPrivate::error: Internal problem, this method must only be "
+                                    "called once.");
+}
+
 void filterQtMessages(QtMsgType Type, const QMessageLogContext &Context, const QString &Text)
 {
-    if (isPlatformNoise(Type, Text))
+    if (isPlatformNoise(Type, Text) || isAbortedReplyNoise(Type, Text))
         return;
     if (openingDisplay) {
         static const QLatin1String x11("could not connect to display");
@@ -947,9 +968,13 @@ int runPlayerProgram(int argc, char **argv)
             const bool told = std::any_of(StderrPrompt::Told().cbegin(), StderrPrompt::Told().cend(),
                                           [&](const QString &t) { return t.contains(oneLine(why)); });
             if (!why.isEmpty() && !told) {
-                const QString name = sourceName(c.Source);
+                // An assignment's item names its own address, not the page's
+                // Source (which an assignment does not have).
+                const QString item = c.Panel()->GetItemCount() > 0 ? c.Panel()->DocumentURL() : QString();
+                const QString name = item.isEmpty() ? sourceName(c.Source) : item;
                 // Named once: a failed download names its address itself.
-                const bool named = name.isEmpty() || why.contains(name) || why.contains(c.Source);
+                const bool named =
+                    name.isEmpty() || why.contains(name) || (item.isEmpty() && why.contains(c.Source));
                 writeErr(QStringLiteral("[Error] ") + (named ? why : name + QStringLiteral(": ") + why));
             }
             // Without a display and a script nobody can press Try Again:
@@ -1001,6 +1026,16 @@ int runPlayerProgram(int argc, char **argv)
     };
     if (quitMs >= 0)
         QTimer::singleShot(quitMs, qApp, [&] { closeNow(QStringLiteral("--quit-after")); });
+    window->OnCloseDuringDownload = [&] { closeNow(QStringLiteral("the window's close button")); };
+    // While a load takes longer than a moment the title says what loads.
+    control.OnLoadingShown = [&](const QString &What) {
+        if (!window || window->Closed())
+            return;
+        if (What.isEmpty())
+            window->ShowTitleOf(window->Control()->Problem(), window->Control()->Source);
+        else
+            window->setWindowTitle(QStringLiteral("Tarnwell - Loading %1").arg(What));
+    };
     EndSignalWatch endSignals;
     endSignals.Start([&](int Number, const QString &Name) {
         endedBySignal = Number;
@@ -1045,6 +1080,8 @@ int runPlayerProgram(int argc, char **argv)
     }
     {
         const QUrl base = pageUrl.isValid() ? pageUrl : QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/'));
+        // What the script loads later is read against the same address.
+        control.SetPageAddress(base);
         const TPageApplied applied = ApplyPlayerPage(control, params, base);
         for (const QString &line : applied.Problems)
             writeErr(QStringLiteral("[Warning] --") + line);

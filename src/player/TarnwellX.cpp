@@ -1,5 +1,7 @@
 #include "player/TarnwellX.h"
 
+#include "player/PlayerPage.h"
+
 #include "engine/ZynProblem.h"
 #include "platform/Prompt.h"
 #include "player/ZynPlayerSetup.h"
@@ -342,7 +344,11 @@ void TTarnwellX::SetEnableNextObjective(bool Value)
 
 void TTarnwellX::LoadProblem(const QString &Url)
 {
-    Source = Url;
+    // Read against the page's address, as the page's own Source is; a local
+    // file it comes to is the script's own word, read where it lies as a
+    // file the command line names.
+    Source = ResolvePageURL(Url, PageAddress());
+    AllowLocalURL(Source);
     LoadContent();
 }
 

@@ -497,7 +497,12 @@ void TZynProblemPanelBase::LoadFile(const QString &FileName, bool TestItem, bool
         if (!LoadPackage(FileName)) {
             ClearPackage();
             FPackageFile.clear();
-            FProblem->LoadFromFile(FileName);
+            // A downloaded document lies in a temporary file: nothing beside
+            // that file is the document's.
+            if (FDownloadedFiles)
+                FProblem->LoadFromFileApart(FileName);
+            else
+                FProblem->LoadFromFile(FileName);
         }
     } catch (const std::exception &e) {
         FLoadError = exceptionText(e);
@@ -575,7 +580,7 @@ void TZynProblemPanelBase::LoadPackageEntry(TZipArchive &Zip, const QString &Ent
 {
     TempFile temp{CreatePrivateTempFile(QStringLiteral(".xml"))};
     Zip.ExtractToFile(Entry, temp.Path);
-    FProblem->LoadFromFile(temp.Path);
+    FProblem->LoadFromFileApart(temp.Path);
     FProblem->SourceId = Entry;
     FProblem->BookRef = FBookRef;
     PackagePictures(Entry)(*FProblem);
@@ -655,7 +660,7 @@ void TZynProblemPanelBase::OpenExercise()
         FProblem->TestMode = TestMode();
         FProblem->HomeworkMode = HomeworkMode();
         FProblem->SourceId = FPackage.ExerciseEntry;
-        FProblem->LoadFromFile(temp.Path);
+        FProblem->LoadFromFileApart(temp.Path);
         FProblem->SourceId = FPackage.ExerciseEntry;
         FProblem->BookRef = FBookRef;
         PackagePictures(FPackage.ExerciseEntry)(*FProblem);
@@ -694,7 +699,10 @@ void TZynProblemPanelBase::LoadGuidedSolution(const QString &FileName)
     guided->SourceId = FPackage.GuidedEntry;
     guided->BookRef = exercise.BookRef;
     // A guided solution that cannot be read leaves the exercise as it is.
-    guided->LoadFromFile(FileName);
+    if (FDownloadedFiles || FGuidedPictures)
+        guided->LoadFromFileApart(FileName);
+    else
+        guided->LoadFromFile(FileName);
     guided->SourceId = FPackage.GuidedEntry;
     guided->BookRef = exercise.BookRef;
     if (FGuidedPictures)

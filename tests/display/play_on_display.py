@@ -25,6 +25,7 @@ from screen import review_attr, Session, Skip, centre, expect, wait_for  # noqa:
 import feedback_cases  # noqa: E402
 import graph_cases  # noqa: E402
 import key_cases  # noqa: E402
+import load_cases  # noqa: E402
 import panel_cases  # noqa: E402
 import drawn_cases  # noqa: E402
 import window_cases  # noqa: E402
@@ -221,7 +222,8 @@ def grapher_title(args):
 # The panel's face (title bar, graph palette, navigator, learning aids,
 # titles) in panel_cases; the other cases in the modules named below.
 CASES = {f.__name__: f for f in (account_pick, fillin_enter, tall_problem, formula_rows, essay_one_check, grapher_title)
-         + panel_cases.CASES + graph_cases.CASES + feedback_cases.CASES + key_cases.CASES + window_cases.CASES + drawn_cases.CASES}
+         + panel_cases.CASES + graph_cases.CASES + feedback_cases.CASES + key_cases.CASES + window_cases.CASES + drawn_cases.CASES
+         + load_cases.CASES}
 
 
 def main():

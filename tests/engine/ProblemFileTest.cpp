@@ -1,8 +1,11 @@
 #include "platform/TextExcerpt.h"
 #include "EngineTestSupport.h"
 #include "engine/ZynObjectManager.h"
+#include "platform/DataFolder.h"
 #include "platform/XmlParser.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -440,22 +443,80 @@ TEST_F(ProblemFile, UnknownNodesOfTheRoot)
               (QStringList{"[Unknown Node] line 1: <?app data?>", "[Unknown Element] line 1", "<odd a=\"1\"><x/></odd>"}));
 }
 
-TEST_F(ProblemFile, AMissingDtdIsReportedOnceAndTheLoadGoesOn)
+TEST_F(ProblemFile, AMissingDtdIsALoadLineOnceAndTheLoadGoesOn)
 {
+    // Said as a load line, never as a box a student would meet.
     loadProblem(problem, "<?xml version=\"1.0\"?><!DOCTYPE zyn SYSTEM \"http://example.invalid/x/nothere.dtd\">"
                          "<zyn><anything/><meta name=\"a\" value=\"b\"/></zyn>");
-    ASSERT_EQ(prompt.texts.size(), 1);
-    EXPECT_EQ(prompt.kinds[0], PromptKind::Error);
-    EXPECT_TRUE(prompt.texts[0].startsWith(QStringLiteral("Error opening DTD file: ")));
-    EXPECT_TRUE(prompt.texts[0].contains(QStringLiteral("/nothere.dtd\r\n")));
-    EXPECT_EQ(problem.Messages, (QStringList{"[Unknown Element] line 1", "<anything/>"})) << "no validation without the DTD";
+    EXPECT_TRUE(prompt.texts.isEmpty()) << prompt.texts.join('\n').toStdString();
+    ASSERT_EQ(problem.Messages.size(), 3) << problem.Messages.join('\n').toStdString();
+    EXPECT_TRUE(problem.Messages[0].startsWith(QStringLiteral("[Error] Error opening DTD file: ")));
+    EXPECT_TRUE(problem.Messages[0].endsWith(QStringLiteral("/nothere.dtd: The file does not exist.")))
+        << problem.Messages[0].toStdString();
+    EXPECT_FALSE(problem.Messages[0].contains(QLatin1Char('\n')));
+    EXPECT_EQ(problem.Messages.mid(1), (QStringList{"[Unknown Element] line 1", "<anything/>"}))
+        << "no validation without the DTD";
     EXPECT_EQ(problem.MetaValue(QStringLiteral("a")), QStringLiteral("b"));
+}
 
-    // Without a prompt the report goes to the log.
-    TZynProblem quiet;
-    loadProblem(quiet, "<!DOCTYPE zyn SYSTEM \"nothere.dtd\"><zyn/>");
-    ASSERT_EQ(quiet.Log().size(), 1);
-    EXPECT_TRUE(quiet.Log()[0].contains(QStringLiteral("Error opening DTD file: ")));
+// A document's own DTD is found beside it (only its bare name, only in its
+// folder and the data folder); a document read apart from its folder (a
+// download) finds only the player's.
+TEST_F(ProblemFile, ADocumentsOwnDtdIsFoundBesideItAndNowhereElse)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("doc"));
+    const auto write = [&](const QString &Name, const QByteArray &Text) {
+        QFile f(dir.filePath(Name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Text);
+    };
+    write(QStringLiteral("doc/own.dtd"),
+          "<!ENTITY dv \"&#247;\"><!ELEMENT zyn (meta)*><!ELEMENT meta EMPTY>"
+          "<!ATTLIST meta name CDATA #REQUIRED value CDATA #REQUIRED>");
+    // A DTD one folder up is outside the document's folder.
+    write(QStringLiteral("up.dtd"), "<!ENTITY dv \"up\">");
+    const QByteArray body = "<zyn><meta name=\"a\" value=\"6 &dv; 4\"/></zyn>";
+    const struct {
+        QByteArray SystemId;
+        bool Found;
+    } cases[] = {{"own.dtd", true}, {"sub/own.dtd", true}, {"../up.dtd", false}, {"zyn.dtd", true}};
+    for (const auto &c : cases) {
+        const std::string what = c.SystemId.toStdString();
+        write(QStringLiteral("doc/p.xml"), "<!DOCTYPE zyn SYSTEM \"" + c.SystemId + "\">" + body);
+        TZynProblem p;
+        p.SetPrompt(&prompt);
+        bool loaded = true;
+        try {
+            p.LoadFromFile(dir.filePath(QStringLiteral("doc/p.xml")));
+        } catch (const std::exception &) {
+            loaded = false;
+        }
+        EXPECT_TRUE(prompt.texts.isEmpty()) << what;
+        if (c.SystemId == "zyn.dtd") {
+            // The player's own DTD, from the data folder, declares no "dv".
+            EXPECT_TRUE(p.Messages.filter(QStringLiteral("DTD file")).isEmpty()) << what;
+            continue;
+        }
+        EXPECT_EQ(loaded, c.Found) << what;
+        if (c.Found) {
+            EXPECT_EQ(p.MetaValue(QStringLiteral("a")), QStringLiteral("6 \u00F7 4")) << what;
+            EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+        } else {
+            ASSERT_FALSE(p.Messages.isEmpty()) << what;
+            EXPECT_EQ(p.Messages[0], QStringLiteral("[Error] Error opening DTD file: %1 or %2/up.dtd: The file does "
+                                                    "not exist.")
+                                         .arg(dir.filePath(QStringLiteral("doc/up.dtd")), DataFolder()));
+        }
+    }
+    // Read apart from its folder, the document's own DTD is not looked for.
+    write(QStringLiteral("doc/p.xml"), "<!DOCTYPE zyn SYSTEM \"own.dtd\"><zyn><meta name=\"a\" value=\"b\"/></zyn>");
+    TZynProblem apart;
+    apart.LoadFromFileApart(dir.filePath(QStringLiteral("doc/p.xml")));
+    EXPECT_TRUE(apart.DocumentFolder().isEmpty());
+    ASSERT_FALSE(apart.Messages.isEmpty());
+    EXPECT_EQ(apart.Messages[0],
+              QStringLiteral("[Error] Error opening DTD file: %1/own.dtd: The file does not exist.").arg(DataFolder()));
 }
 
 TEST_F(ProblemFile, CarriageReturnsInKeptTextSurviveSaveAndReload)

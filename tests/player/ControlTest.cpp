@@ -1008,19 +1008,26 @@ TEST(Control, ATallProblemScrollsToItsLastObjectAndAFittingOneHasNoSideBar)
     }
 }
 
-TEST(ControlLoading, LocalFilesOnlyFromThePageOrTheCommandLine)
+TEST(ControlLoading, LocalFilesOnlyFromThePageTheCommandLineOrLoadProblem)
 {
     Hosted h;
     const QString url = QUrl::fromLocalFile(examplePath(QStringLiteral("price-elasticity.xml"))).toString();
-    // A script names a local file: refused, shown as the load-error page.
-    h.call("LoadProblem", {url});
+    // A Source the page did not name as a local file is not read.
+    h.control->SetSource(url);
+    h.control->InitPlayer();
     EXPECT_EQ(h.control->Problem(), nullptr);
     EXPECT_NE(h.control->Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError")), nullptr);
     EXPECT_TRUE(h.control->LoadErrorText().contains(url)) << h.control->LoadErrorText().toStdString();
-    // Named by the command line, the same file plays.
-    h.control->AllowLocalURL(url);
+    // LoadProblem is the script's own word, as the command line's: a local
+    // file it names plays where it lies, and a name alone is read against
+    // the page's address.
     h.call("LoadProblem", {url});
     EXPECT_NE(h.control->Problem(), nullptr);
+    EXPECT_TRUE(h.control->TempFiles().isEmpty()) << "played where it lies";
+    h.control->SetPageAddress(QUrl::fromLocalFile(examplePath(QStringLiteral("sale-price.html"))));
+    h.call("LoadProblem", {QStringLiteral("pie-gaps.xml")});
+    EXPECT_EQ(h.control->Source, QUrl::fromLocalFile(examplePath(QStringLiteral("pie-gaps.xml"))).toString());
+    ASSERT_NE(h.control->Problem(), nullptr) << h.control->LoadErrorText().toStdString();
     EXPECT_TRUE(h.control->TempFiles().isEmpty()) << "played where it lies";
 }
 

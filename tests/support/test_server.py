@@ -25,7 +25,8 @@ A reply: "status" (200), "headers" {}, "body" (text) or "body_file" (under
 --root), "content_type", "hold" (after "partial" bytes of the body, wait for
 a release or the client's end), "reset" (after "partial" bytes, close with a
 TCP reset), "truncate" (announce the whole body, send that many bytes,
-close), "malformed" (no HTTP at all).
+close), "malformed" (no HTTP at all), "length" (announce that many bytes
+whatever the body holds, send the body, close: a server that lies about it).
 
   {"cmd": "results", "path": "/p"}   the path takes result posts (below)
   {"cmd": "faults", "path": "/p", "seed": 7, "share": 0.3}
@@ -275,8 +276,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_header("Content-Type", reply["content_type"])
         for k, v in reply.get("headers", {}).items():
             self.send_header(k, v)
-        self.send_header("Content-Length", str(len(data)))
+        self.send_header("Content-Length", str(reply.get("length", len(data))))
         self.end_headers()
+        if "length" in reply:
+            self.wfile.write(data)
+            self.wfile.flush()
+            self.close_connection = True
+            return status, "lying length"
         if reply.get("reset"):
             self.wfile.write(data[:partial])
             self.wfile.flush()

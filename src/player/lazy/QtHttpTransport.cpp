@@ -13,6 +13,16 @@
 
 namespace {
 
+// Marks a reply whose abort waits for its report to return.
+constexpr char AbortPending[] = "tarnwellAbortPending";
+
+// Aborts a reply that runs and has taken no error yet.
+void abortNow(QNetworkReply &Reply)
+{
+    if (Reply.isRunning() && Reply.error() == QNetworkReply::NoError)
+        Reply.abort();
+}
+
 THttpFailure failureOf(QNetworkReply::NetworkError Error)
 {
     switch (Error) {
@@ -46,13 +56,27 @@ THttpFailure failureOf(QNetworkReply::NetworkError Error)
 
 // A reply and the events it is reported to. A child of the reply: it goes
 // when the reply does (released, or with its transport).
+//
+// Qt warns of a reply that takes a second error: an abort made while the
+// reply reports its head (a handler that refuses the length announced),
+// after which Qt goes on with the reply, or one that meets an error of the
+// connection's own. An abort asked for while the head is reported is made
+// once the report has returned (the transfer counts as canceled at once),
+// and a reply that has an error already is left to finish by itself; the
+// player's program leaves out the warning that a race with a server closing
+// the connection can still bring.
 class QtHttpTransfer final : public QObject, public THttpTransfer {
 public:
     QtHttpTransfer(QNetworkReply &Reply, THttpTransferEvents &Events) : QObject(&Reply), FReply(&Reply), FEvents(&Events)
     {
         connect(&Reply, &QNetworkReply::metaDataChanged, this, [this] {
-            if (FEvents)
-                FEvents->HeadArrived();
+            if (!FEvents)
+                return;
+            ++FReportingHead;
+            // The handler may release the transfer: it lives on until the
+            // reply goes, which is never before this returns.
+            FEvents->HeadArrived();
+            --FReportingHead;
         });
         connect(&Reply, &QIODevice::readyRead, this, [this] {
             if (FEvents)
@@ -92,12 +116,27 @@ public:
 
     qint64 BytesAvailable() const override { return FReply ? FReply->bytesAvailable() : 0; }
     QByteArray Read(qint64 MaxSize) override { return FReply ? FReply->read(MaxSize) : QByteArray(); }
-    THttpFailure Failure() const override { return FReply ? failureOf(FReply->error()) : THttpFailure::Canceled; }
+    THttpFailure Failure() const override
+    {
+        return FReply && !FCanceled ? failureOf(FReply->error()) : THttpFailure::Canceled;
+    }
 
     void Abort() override
     {
-        if (FReply)
-            FReply->abort();
+        QNetworkReply *reply = FReply.data();
+        if (!reply || FCanceled)
+            return;
+        if (FReportingHead == 0) {
+            abortNow(*reply);
+            return;
+        }
+        // Told of as finished now; the reply is stopped once its report
+        // has returned, without a word to the events.
+        FCanceled = true;
+        disconnect(reply, nullptr, this, nullptr);
+        abortLater(*reply);
+        if (THttpTransferEvents *events = FEvents)
+            events->Finished();
     }
 
     void Release() override
@@ -107,14 +146,31 @@ public:
         if (!reply)
             return;
         disconnect(reply, nullptr, this, nullptr);
-        if (reply->isRunning())
-            reply->abort();
+        if (FReportingHead > 0)
+            abortLater(*reply);
+        else
+            abortNow(*reply);
         reply->deleteLater();
     }
 
 private:
+    static void abortLater(QNetworkReply &Reply)
+    {
+        Reply.setProperty(AbortPending, true);
+        QMetaObject::invokeMethod(
+            &Reply,
+            [reply = QPointer<QNetworkReply>(&Reply)] {
+                if (reply)
+                    abortNow(*reply);
+            },
+            Qt::QueuedConnection);
+    }
+
     QPointer<QNetworkReply> FReply;
     THttpTransferEvents *FEvents;
+    // Reports of the head running now.
+    int FReportingHead = 0;
+    bool FCanceled = false;
 };
 
 class QtHttpTransport final : public THttpTransport {
@@ -126,6 +182,15 @@ public:
         (void)systemProxies;
         FManager.setCookieJar(new QNetworkCookieJar(&FManager));
         FManager.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+
+    ~QtHttpTransport() override
+    {
+        // A reply whose abort waited for its report to return is stopped
+        // now: deleted with the manager it would leave its connection open.
+        for (QNetworkReply *reply : FManager.findChildren<QNetworkReply *>())
+            if (reply->property(AbortPending).toBool())
+                abortNow(*reply);
     }
 
     THttpTransfer *Start(const THttpRequest &Request, THttpTransferEvents &Events) override
