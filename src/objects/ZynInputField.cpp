@@ -22,6 +22,7 @@
 #include "utils/KivStrUtils.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -76,11 +77,15 @@ void TZynInputField::LoadFromXML(const XmlNode &Element)
 {
     TZynFeedbackObject::LoadFromXML(Element);
     Format = Element.attribute(QStringLiteral("format"));
+    FFormatWritten.clear();
+    if (StrayMaskChar(Format))
+        FFormatWritten = std::exchange(Format, QString());
     Tol = Element.attribute(QStringLiteral("tol"));
     DispAns = Element.attribute(QStringLiteral("dispans"));
     MaxTries = AttrToInt(Element.attributeValue(u"maxtries"), 0);
+    // Blanks around the rule's name are no part of it.
     FRuleText = Element.attribute(QStringLiteral("rule"));
-    Rule = TZynAnswerRule(AttrToIndex(FRuleText, RuleNames(), arAnyForm));
+    Rule = TZynAnswerRule(AttrToIndex(FRuleText.trimmed(), RuleNames(), arAnyForm));
     CommaNumber = TZynCommaNumber(
         AttrToIndex(Element.attributeValue(u"commanumber"), CommaNumberNames(), cnAllowed));
     AllSolutions = AttrToBool(Element.attributeValue(u"allsolutions"), false);
@@ -129,12 +134,13 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
     }
     if (Rule == arNumeric)
         Data.ExpandedExpression(QStringLiteral("%1 tol").arg(Name()), Tol);
+    Data.Mask(Name(), FFormatWritten);
     // An unknown rule is taken as anyform, as stored documents have always
     // been graded; the author hears of it.
     Data.Item(
         QStringLiteral("%1 rule").arg(Name()), FRuleText,
         [](const QString &Text) -> QString {
-            if (Text.isEmpty() || RuleNames().contains(Text, Qt::CaseInsensitive))
+            if (Text.isEmpty() || RuleNames().contains(Text.trimmed(), Qt::CaseInsensitive))
                 return {};
             return QStringLiteral("is not a rule the player knows; the answer is checked as \"anyform\"");
         },
@@ -144,7 +150,7 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
 void TZynInputField::SaveToXML(XmlNode &Element)
 {
     TZynFeedbackObject::SaveToXML(Element);
-    Element.setAttribute(QStringLiteral("format"), Format);
+    Element.setAttribute(QStringLiteral("format"), FFormatWritten.isEmpty() ? Format : FFormatWritten);
     if (MaxTries > 0)
         Element.setAttribute(QStringLiteral("maxtries"), QString::number(MaxTries));
     if (!Tol.isEmpty())

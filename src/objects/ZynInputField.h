@@ -152,6 +152,9 @@ private:
     // worked out.
     bool toleranceValue(double &Value, QString &Why);
     // The "rule" attribute as written.
+    // "format" as written when no mask reads it so (told at load; the
+    // field then has no mask of its own); empty otherwise.
+    QString FFormatWritten;
     QString FRuleText;
     // The comparison form of a text for rule text.
     QString TextCompareForm(const QString &Text) const;
