@@ -22,7 +22,6 @@
 #include "utils/KivStrUtils.h"
 
 #include <cmath>
-#include <utility>
 
 namespace {
 
@@ -77,9 +76,6 @@ void TZynInputField::LoadFromXML(const XmlNode &Element)
 {
     TZynFeedbackObject::LoadFromXML(Element);
     Format = Element.attribute(QStringLiteral("format"));
-    FFormatWritten.clear();
-    if (StrayMaskChar(Format))
-        FFormatWritten = std::exchange(Format, QString());
     Tol = Element.attribute(QStringLiteral("tol"));
     DispAns = Element.attribute(QStringLiteral("dispans"));
     MaxTries = AttrToInt(Element.attributeValue(u"maxtries"), 0);
@@ -134,7 +130,7 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
     }
     if (Rule == arNumeric)
         Data.ExpandedExpression(QStringLiteral("%1 tol").arg(Name()), Tol);
-    Data.Mask(Name(), FFormatWritten);
+    Data.Mask(Name(), Format);
     // An unknown rule is taken as anyform, as stored documents have always
     // been graded; the author hears of it.
     Data.Item(
@@ -150,7 +146,7 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
 void TZynInputField::SaveToXML(XmlNode &Element)
 {
     TZynFeedbackObject::SaveToXML(Element);
-    Element.setAttribute(QStringLiteral("format"), FFormatWritten.isEmpty() ? Format : FFormatWritten);
+    Element.setAttribute(QStringLiteral("format"), Format);
     if (MaxTries > 0)
         Element.setAttribute(QStringLiteral("maxtries"), QString::number(MaxTries));
     if (!Tol.isEmpty())
@@ -266,10 +262,17 @@ QString TZynInputField::GetInputText() const
     return AllSolutions ? QLatin1Char('[') + Response + QLatin1Char(']') : Response;
 }
 
+QString TZynInputField::MaskText() const
+{
+    // A format no mask reads as written is told at load: the field then has
+    // no mask of its own.
+    return StrayMaskChar(Format) ? QString() : Format;
+}
+
 QString TZynInputField::GetFormat(int Index)
 {
-    if (!Format.isEmpty())
-        return Format;
+    if (const QString mask = MaskText(); !mask.isEmpty())
+        return mask;
     // A solution that names a variable alone is shown as the variable shows.
     if (Index < 0 || Index >= GetSolutionCount())
         return {};
@@ -496,8 +499,9 @@ QString TZynInputField::GetSolutionDisplayText(int Index)
     }
     if (Rule != arNumeric)
         return m;
+    const QString mask = MaskText().trimmed();
     try {
-        if (Format.trimmed().isEmpty()) {
+        if (mask.isEmpty()) {
             bool number = true;
             try {
                 if (problem)
@@ -511,8 +515,8 @@ QString TZynInputField::GetSolutionDisplayText(int Index)
                 return m;
         }
         const double x = FSolutions[std::size_t(Index)]->Evaluate().ToDouble();
-        if (!Format.trimmed().isEmpty() && problem)
-            return problem->FormatNumber(Format, x);
+        if (!mask.isEmpty() && problem)
+            return problem->FormatNumber(mask, x);
         return QString::number(x, 'g', 15);
     } catch (const TarnwellError &e) {
         if (problem)
@@ -524,7 +528,7 @@ QString TZynInputField::GetSolutionDisplayText(int Index)
 QString TZynInputField::FormatReducedValue(double Value)
 {
     TZynProblem *problem = Problem();
-    const QString format = Format.trimmed();
+    const QString format = MaskText().trimmed();
     if (!format.isEmpty() && problem)
         return problem->FormatNumber(format, Value);
     if (format.isEmpty() && std::fabs(Value - std::nearbyint(Value)) <= 1e-6 && problem)

@@ -151,10 +151,9 @@ private:
     // The tolerance's value; false with the reason when it cannot be
     // worked out.
     bool toleranceValue(double &Value, QString &Why);
+    // Format, or none when no mask reads it as written.
+    QString MaskText() const;
     // The "rule" attribute as written.
-    // "format" as written when no mask reads it so (told at load; the
-    // field then has no mask of its own); empty otherwise.
-    QString FFormatWritten;
     QString FRuleText;
     // The comparison form of a text for rule text.
     QString TextCompareForm(const QString &Text) const;
