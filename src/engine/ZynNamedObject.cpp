@@ -188,8 +188,8 @@ void TZynNamedObject::LoadFromXML(const XmlNode &Element)
 void TZynNamedObject::ListCountAuthorData(TZynAuthorData &Data)
 {
     // A count that cannot be read, or is less than 0, is taken as none: the
-    // problem's tries, the kind's points.
-    // Most objects give neither: they list nothing.
+    // problem's tries, the kind's points. Most objects give neither and list
+    // nothing.
     const auto count = [&](const char *Attribute, const QString &Text, std::function<QString()> Used) {
         if (Text.isEmpty())
             return;

@@ -210,7 +210,10 @@ void TZynFillIn::ListAuthorData(TZynAuthorData &Data)
                 return TZynAuthorData::UnresolvedReference(*problem->ObjectManager, Text,
                                                            TZynAuthorData::TReferences::Expanded);
             },
-            [this, i] { FUnreadableChoice = int(i); });
+            [this, i] {
+                if (FUnreadableChoice < 0)
+                    FUnreadableChoice = int(i);
+            });
         Data.MessageSteps(QStringLiteral("%1 choice %2 msg").arg(Name()).arg(i + 1), *FChoices[i]->FMessage);
     }
 }
