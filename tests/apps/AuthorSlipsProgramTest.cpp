@@ -1113,6 +1113,25 @@ TEST(AuthorSlipsProgram, SocraticHintsThatGoNowhereAreNotOfferedAndLeaveNoStuden
             act(p, {{"op", "quit"}});
             EXPECT_EQ(p.Finish(), 0);
         }
+        if (c.Offered)
+            continue;
+        // Work saved while the step waited for such hints goes on too.
+        SCOPED_TRACE(std::string(c.What) + ", saved waiting for a hint");
+        QFile saved(review);
+        ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        saved.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<kivxreviewdata version="1.0" state="waitinghint" step="Question" tries="1" attempted="1"><data value="17" name="A1"/></kivxreviewdata>
+)");
+        saved.close();
+        TestServer server;
+        ScriptedPlayer p(server, {QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        EXPECT_FALSE(p.Visible("btnHint0")) << p.Dump().toStdString();
+        EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << p.Dump().toStdString();
+        const QString shown = act(p, {{"op", "snapshot"}}).value("result").toObject().value("text").toString();
+        EXPECT_TRUE(shown.contains(QLatin1String("Well done."))) << shown.toStdString();
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
     }
 }
 
