@@ -2,11 +2,13 @@
 
 #include "answer/ZynExpression.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynMessage.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectAccess.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "utils/Error.h"
+#include "utils/KivStrUtils.h"
 
 namespace {
 
@@ -305,19 +307,43 @@ void TZynAuthorData::Name(const QString &Where, const QString &Text, const QStri
         std::move(Failed));
 }
 
+void TZynAuthorData::Mask(const QString &Object, const QString &Text)
+{
+    // Every variable has a mask: one that reads is listed as nothing.
+    const std::optional<QChar> stray = StrayMaskChar(Text);
+    if (!stray)
+        return;
+    const QString why =
+        QStringLiteral("is not a number mask (\"%1\" is no mask character); the default mask is used").arg(*stray);
+    Item(Object + QStringLiteral(" format"), Text, [why](const QString &) { return why; }, {}, true);
+}
+
+void TZynAuthorData::MessageSteps(const QString &Where, const TZynMessage &Message)
+{
+    for (int i = 0; i < Message.GetStepCount(); ++i)
+        Name(Where, Message.GetStepName(i), QStringLiteral("step of the problem"),
+             [this](const QString &Step) { return FProblem && FProblem->FindStep(Step); });
+}
+
 void TZynAuthorData::Drawing(const QString &Where, const QString &Text, TZynNamedObject &Object, bool CanDrawAtLoad,
-                             std::function<void()> Failed)
+                             std::function<void()> Failed, std::function<QString()> Bounds)
 {
     FCanDraw = FCanDraw && CanDrawAtLoad;
     Item(
         Where, Text,
-        [this, &Object](const QString &) -> QString {
-            if (!FCanDraw || Object.AuthorDataFailed() || !FProblem || !FProblem->ObjectManager)
+        [this, &Object, Bounds = std::move(Bounds)](const QString &) -> QString {
+            if (Object.AuthorDataFailed() || !FProblem || !FProblem->ObjectManager)
                 return {};
-            if (!FDrawFailures) {
+            if (FCanDraw && !FDrawFailures) {
                 FDrawFailures.emplace();
-                for (const TZynObjectManager::TDrawFailure &f : FProblem->ObjectManager->TrialDraw())
+                const auto failures = FProblem->ObjectManager->TrialDraw();
+                FDrawn = failures.has_value();
+                for (const TZynObjectManager::TDrawFailure &f : failures.value_or(std::vector<TZynObjectManager::TDrawFailure>{}))
                     FDrawFailures->emplace_back(f.Object, f.Why);
+            }
+            if (!FCanDraw || !FDrawn) {
+                const QString why = Bounds ? Bounds() : QString();
+                return why.isEmpty() ? QString() : QStringLiteral("cannot be drawn: ") + OneLine(why);
             }
             for (const auto &[object, why] : *FDrawFailures)
                 if (object == &Object)

@@ -16,6 +16,7 @@
 #include <vector>
 
 class TZynExpression;
+class TZynMessage;
 class TZynNamedObject;
 class TZynObjectAccess;
 class TZynProblem;
@@ -60,13 +61,24 @@ public:
     void Name(const QString &Where, const QString &Text, const QString &What,
               std::function<bool(const QString &)> Exists, std::function<void()> Failed = {});
 
+    // The number mask ("format") of Object: one with a character no mask
+    // reads is told as a warning; its holder shows its numbers with the
+    // default mask.
+    void Mask(const QString &Object, const QString &Text);
+    // Each step Message shows, which must be a step of the problem: one that
+    // is not there leaves the message without it.
+    void MessageSteps(const QString &Where, const TZynMessage &Message);
+
     // Whether Object (a variable) can be drawn within its constraints, which
     // Text writes: the variables are drawn once, as the problem will draw
     // them, on a generator of their own. An object an earlier item told of
     // is not told again. Without CanDrawAtLoad (a value the math server
-    // gives) no variable of the problem is tried.
+    // gives) no variable of the problem is tried. Where the problem is not
+    // drawn at load (too many variables, or the math server), Bounds says
+    // what can be told without a draw (a reversed range), in words that
+    // follow "cannot be drawn: "; empty when nothing.
     void Drawing(const QString &Where, const QString &Text, TZynNamedObject &Object, bool CanDrawAtLoad,
-                 std::function<void()> Failed = {});
+                 std::function<void()> Failed = {}, std::function<QString()> Bounds = {});
 
     // Tries every item, adds one line to Problem's messages for each that
     // fails and tells its object.
@@ -103,9 +115,10 @@ private:
     };
     std::vector<TItem> FItems;
     // Every variable can be drawn at load; the objects the trial could not
-    // draw, with why, once it has run.
+    // draw, with why, once it has run, and whether it was made.
     bool FCanDraw = true;
     std::optional<std::vector<std::pair<const TZynNamedObject *, QString>>> FDrawFailures;
+    bool FDrawn = false;
     // The problem being tried, while TryAll runs.
     TZynProblem *FProblem = nullptr;
 };

@@ -83,6 +83,14 @@ void TZynFeedbackObject::ListMessageAuthorData(TZynAuthorData &Data)
         Data.Expression(QStringLiteral("%1 msgright expr").arg(Name()), FMsgRight->Condition(), failed);
     if (FDefMsgWrong)
         Data.Expression(QStringLiteral("%1 defmsgwrong expr").arg(Name()), FDefMsgWrong->Condition(), failed);
+    // The steps the messages show: one that is not there leaves the message
+    // without it.
+    if (FMsgRight)
+        Data.MessageSteps(Name() + QStringLiteral(" msgright"), *FMsgRight);
+    if (FDefMsgWrong)
+        Data.MessageSteps(Name() + QStringLiteral(" defmsgwrong"), *FDefMsgWrong);
+    for (std::size_t i = 0; i < FMsgWrongList.size(); ++i)
+        Data.MessageSteps(QStringLiteral("%1 msgwrong %2").arg(Name()).arg(i + 1), *FMsgWrongList[i]);
 }
 
 void TZynFeedbackObject::LoadFeedback(const XmlNode &Element, bool KeepEmptyWrong)

@@ -25,6 +25,8 @@ void TZynInputObject::LoadFromXML(const XmlNode &Element)
 {
     TZynFeedbackObject::LoadFromXML(Element);
     FMaxTries = AttrToIntPercent(Element.attributeValue(u"maxtries"), 0);
+    if (FMaxTriesText.endsWith(QLatin1Char('%')))
+        FMaxTriesText.chop(1);
     LoadFeedback(Element, false);
 }
 

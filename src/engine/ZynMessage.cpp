@@ -79,7 +79,7 @@ void TZynMessage::LoadFromXML(const XmlNode &Element)
             if (FProblem)
                 FProblem->ReportUnknownNode(n);
         } else if (n.nameIs("display")) {
-            FSteps.append(n.attribute(QStringLiteral("step")));
+            FSteps.append(n.attribute(QStringLiteral("step")).trimmed());
         } else if (n.nameIs("expr")) {
             FCondition.SetText(n.text());
         }

@@ -5,6 +5,7 @@
 
 #include "answer/Variant.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynObjectHolder.h"
 #include "engine/ZynObjectManager.h"
@@ -16,6 +17,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <typeinfo>
 
 TZynNamedObject::TZynNamedObject(TZynObjectHolder *Owner) : FOwner(Owner) {}
@@ -179,6 +181,35 @@ void TZynNamedObject::LoadFromXML(const XmlNode &Element)
     Comments = Element.attribute(QStringLiteral("comments"));
     Common = AttrToBool(Element.attributeValue(u"common"), false);
     Points = AttrToInt(Element.attributeValue(u"points"), 0);
+    FPointsText = Element.attribute(QStringLiteral("points"));
+    FMaxTriesText = Element.attribute(QStringLiteral("maxtries"));
+}
+
+void TZynNamedObject::ListCountAuthorData(TZynAuthorData &Data)
+{
+    // A count that cannot be read, or is less than 0, is taken as none: the
+    // problem's tries, the kind's points. Most objects give neither and list
+    // nothing.
+    const auto count = [&](const char *Attribute, const QString &Text, std::function<QString()> Used) {
+        if (Text.isEmpty())
+            return;
+        Data.Item(
+            QStringLiteral("%1 %2").arg(Name(), QLatin1String(Attribute)), Text,
+            [Used = std::move(Used)](const QString &Text) -> QString {
+                const QString t = Text.trimmed();
+                if (t.isEmpty())
+                    return {};
+                const std::optional<int> n = TextToInt(t);
+                if (!n)
+                    return QStringLiteral("is not a whole number; %1").arg(Used());
+                if (*n < 0)
+                    return QStringLiteral("is less than 0; %1").arg(Used());
+                return {};
+            },
+            {}, true);
+    };
+    count("maxtries", FMaxTriesText, [] { return QStringLiteral("the problem's tries are used"); });
+    count("points", FPointsText, [this] { return QStringLiteral("%1 is used").arg(GetDefaultPoints()); });
 }
 
 QList<QPair<QString, QString>> TZynNamedObject::BaseAttributes() const

@@ -314,6 +314,9 @@ public:
     // Lists what the object reads of its author's text to grade and show
     // its answers (expressions, indices, names), for the load to try once.
     virtual void ListAuthorData(TZynAuthorData &Data) {}
+    // Lists "maxtries" and "points" as written: a count that is no whole
+    // number, or is less than 0, is told and taken as not given.
+    void ListCountAuthorData(TZynAuthorData &Data);
     // The load found author data the object reads (a solution, a condition
     // of its messages) that cannot be used, and told the author: an answer
     // the object would call wrong is left unjudged instead, as the wrong
@@ -332,6 +335,9 @@ public:
     [[noreturn]] void RaiseNotAProperty(const QString &Name) const;
 
 protected:
+    // "points" and "maxtries" as written (a trailing "%" of a kind that
+    // takes one left out).
+    QString FPointsText, FMaxTriesText;
     // The result for an answer whose judging needs author data that cannot
     // be worked out: Why goes to the problem's debug log, not to the
     // student.

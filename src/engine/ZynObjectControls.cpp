@@ -126,7 +126,9 @@ QWidget *TZynObjectManager::CreateObjectControl(RichView *View, QString &Name, c
     TZynProblem *problem = GetProblem();
     const bool preview = problem && problem->Preview;
     const QStringList params = dataLines(Data);
-    const QString reference = !Name.isEmpty() ? Name : ControlNameFromData(Data);
+    // Blanks around a control's name are no part of it.
+    Name = Name.trimmed();
+    const QString reference = !Name.isEmpty() ? Name : ControlNameFromData(Data).trimmed();
     QString objectName, kind;
     SplitControlReference(reference, objectName, kind);
     if (!FRenameOld.isEmpty() && objectName.compare(FRenameOld, Qt::CaseInsensitive) == 0)

@@ -364,11 +364,11 @@ void TZynObjectManager::DrawValues(const std::function<bool(const TZynNamedObjec
     }
 }
 
-std::vector<TZynObjectManager::TDrawFailure> TZynObjectManager::TrialDraw()
+std::optional<std::vector<TZynObjectManager::TDrawFailure>> TZynObjectManager::TrialDraw()
 {
     TZynProblem *problem = GetProblem();
     if (!problem)
-        return {};
+        return std::nullopt;
     const auto isVariable = [](const TZynNamedObject &Object) {
         const TZynReferenceKind kind = Object.ReferenceKind();
         return kind == TZynReferenceKind::SymbolicVariable || kind == TZynReferenceKind::MathVariable
@@ -380,7 +380,7 @@ std::vector<TZynObjectManager::TDrawFailure> TZynObjectManager::TrialDraw()
     for (int i = 0; i < GetObjectCount(); ++i)
         variables += isVariable(*GetObject(i)) ? 1 : 0;
     if (variables > MaxTrialVariables)
-        return {};
+        return std::nullopt;
     // A generator of its own, and the problem's choices as they were: the
     // values the student gets are drawn as if no trial had been made.
     TMersenneRandomSource random(1);

@@ -133,8 +133,8 @@ public:
     // The problem's generator and its choice of initial values are left as
     // they were.
     // In at most MaxTrialRounds rounds; a problem of more than
-    // MaxTrialVariables variables is not tried.
-    std::vector<TDrawFailure> TrialDraw();
+    // MaxTrialVariables variables is not tried (none).
+    std::optional<std::vector<TDrawFailure>> TrialDraw();
     static constexpr int MaxTrialRounds = 10;
     static constexpr int MaxTrialVariables = 100;
 

@@ -60,6 +60,7 @@ class TZynObjectManager;
 class FontMetrics;
 class TZynPopupForm;
 class TZynStep;
+class TZynAuthorData;
 class Variant;
 class TZynToolWindow;
 class TZynWindowManager;
@@ -698,6 +699,8 @@ private:
     // show their answers, and the objects the steps place; tells the author
     // of each that cannot be used.
     void TryAuthorData();
+    // The steps a socratic step's chain and hints go to.
+    void ListSocraticAuthorData(TZynAuthorData &Data, const TZynStep &Step);
     void LoadToolButtons(const XmlNode &Element);
     void LoadStyles(const XmlNode &Element);
     void SaveMeta(XmlNode &Root);

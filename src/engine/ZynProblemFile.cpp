@@ -13,7 +13,9 @@
 #include "engine/ZynLayoutManager.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
+#include "engine/ZynSocraticHint.h"
 #include "engine/ZynStep.h"
+#include "engine/ZynStepSocratic.h"
 #include "engine/ZynWindow.h"
 #include "engine/ZynWindowManager.h"
 #include "platform/DataFolder.h"
@@ -161,6 +163,7 @@ void TZynProblem::TryAuthorData()
     TZynAuthorData data;
     for (int i = 0; i < ObjectManager->GetObjectCount(); ++i) {
         TZynNamedObject *object = ObjectManager->GetObject(i);
+        object->ListCountAuthorData(data);
         object->ListAuthorData(data);
         if (auto *feedback = dynamic_cast<TZynFeedbackObject *>(object))
             feedback->ListMessageAuthorData(data);
@@ -190,6 +193,8 @@ void TZynProblem::TryAuthorData()
                 for (const QString &name : step->ControlNames)
                     data.Name(QStringLiteral("Step %1 control").arg(step->Name()), name,
                               QStringLiteral("object of the problem"), isObject);
+            if (ProblemType == zynSocraticEx)
+                ListSocraticAuthorData(data, *step);
             const auto failed = [step] { step->AuthorDataFailed = true; };
             for (int m = 0; m < step->GetMsgWrongCount(); ++m)
                 data.Expression(QStringLiteral("Step %1 msgwrong %2 expr").arg(step->Name()).arg(m + 1),
@@ -203,6 +208,26 @@ void TZynProblem::TryAuthorData()
         }
     }
     data.TryAll(*this);
+}
+
+void TZynProblem::ListSocraticAuthorData(TZynAuthorData &Data, const TZynStep &Step)
+{
+    // A step the chain or a hint goes to that is not there: the chain ends
+    // early, and the hint is not offered.
+    const auto isStep = [this](const QString &Name) { return FindStep(Name) != nullptr; };
+    const QString at = QStringLiteral("Step %1 ").arg(Step.Name());
+    const TZynStepSocratic &socratic = Step.Socratic();
+    Data.Name(at + QStringLiteral("navto"), socratic.NavTo, QStringLiteral("step of the problem"), isStep);
+    Data.Name(at + QStringLiteral("solnstep"), socratic.SolutionHint()->Nav, QStringLiteral("step of the problem"),
+              isStep);
+    const auto hints = [&](const char *What, int Count, auto Hint) {
+        for (int i = 0; i < Count; ++i)
+            if (const TZynSocraticHint *hint = Hint(i); !hint->Link && !hint->IsRestart())
+                Data.Name(at + QStringLiteral("%1 %2 nav").arg(QLatin1String(What)).arg(i + 1), hint->Nav,
+                          QStringLiteral("step of the problem"), isStep);
+    };
+    hints("hint", socratic.GetHintCount(), [&](int i) { return socratic.GetHint(i); });
+    hints("hintinc", socratic.GetHintIncCount(), [&](int i) { return socratic.GetHintInc(i); });
 }
 
 void TZynProblem::CheckStaticInitialValueIndex()

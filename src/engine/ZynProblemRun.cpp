@@ -12,6 +12,7 @@
 #include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynStep.h"
+#include "engine/ZynStepSocratic.h"
 #include "engine/ZynWindowManager.h"
 
 #include <QLabel>
@@ -305,6 +306,10 @@ bool TZynProblem::CheckAnswers()
     if (HoldStep)
         done = false;
     if (ProblemType == zynSocraticEx && !done && ObjectManager->AllAnswered() && FRun.CurrentStep && !FRun.CurrentStep->HasInput) {
+        // A step whose hints all lead nowhere (told at load) would wait for
+        // a hint for good: the problem goes on as after the step's last try.
+        if (FRun.CurrentStep->Socratic().OfferedHints().empty())
+            return true;
         FRun.State = waitinghint;
         DoChange();
     }

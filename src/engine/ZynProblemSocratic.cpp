@@ -227,6 +227,10 @@ void TZynProblem::ReplaySocratic()
             ObjectManager->FinishAllForNextStep();
         ObjectManager->ClearControlInfos();
         FRun.State = FRun.SavedState;
+        // Work saved waiting for hints that all lead nowhere goes on as the
+        // check would now.
+        if (FRun.State == waitinghint && FRun.CurrentStep && FRun.CurrentStep->Socratic().OfferedHints().empty())
+            NextStep();
         DoChange();
     }
     if (FRun.State == waitinginput)

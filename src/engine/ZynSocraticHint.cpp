@@ -22,6 +22,14 @@ TZynProblem *TZynSocraticHint::GetProblem() const
     return FOwner ? FOwner->GetProblem() : nullptr;
 }
 
+bool TZynSocraticHint::LeadsSomewhere() const
+{
+    if (Link || IsRestart())
+        return true;
+    const TZynProblem *problem = GetProblem();
+    return problem && !Nav.isEmpty() && problem->FindStep(Nav);
+}
+
 bool TZynSocraticHint::IsSolution() const
 {
     return FOwner && FOwner->SolutionHint() == this;
@@ -83,7 +91,8 @@ void TZynSocraticHint::LoadFromXML(const XmlNode &Element)
     Text = Element.attribute(QStringLiteral("text"));
     Summary = Element.attribute(QStringLiteral("summary"));
     Condition.SetText(Element.attribute(QStringLiteral("cond")));
-    Nav = Element.attribute(QStringLiteral("nav"));
+    // Blanks around a name are no part of it.
+    Nav = Element.attribute(QStringLiteral("nav")).trimmed();
     Points = AttrToInt(Element.attributeValue(u"points"), 0);
     Link = AttrToBool(Element.attributeValue(u"link"), false);
     Group = Element.attribute(QStringLiteral("group"));

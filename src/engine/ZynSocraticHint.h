@@ -75,6 +75,11 @@ public:
     // the "HintHeader" styles and, for a link hint, a hyperlink to nav
     // captioned with the summary. A whole rich-text document.
     QString HeaderText(int Cost) const;
+    // The hint that starts the problem over with new numbers ("<restart>").
+    bool IsRestart() const { return Nav == QLatin1String("<restart>"); }
+    // A link hint, the restart, or one whose nav names a step of the
+    // problem: a hint that leads nowhere (told at load) is not offered.
+    bool LeadsSomewhere() const;
 
 private:
     TZynStepSocratic *FOwner;

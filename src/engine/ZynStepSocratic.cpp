@@ -21,12 +21,13 @@ TZynProblem *TZynStepSocratic::GetProblem() const
 
 void TZynStepSocratic::LoadFromXML(const XmlNode &Element)
 {
-    NavTo = Element.attribute(QStringLiteral("navto"));
+    // Blanks around a step's name are no part of it.
+    NavTo = Element.attribute(QStringLiteral("navto")).trimmed();
     if (FOwner && NavTo.compare(FOwner->Name(), Qt::CaseInsensitive) == 0)
         NavTo.clear();
     FSolution->Points =
         AttrToInt(Element.attributeValue(u"solnpts"), TZynSocraticHint::DefaultSolutionPoints);
-    FSolution->Nav = Element.attribute(QStringLiteral("solnstep"));
+    FSolution->Nav = Element.attribute(QStringLiteral("solnstep")).trimmed();
     FSolution->Text = Element.attribute(QStringLiteral("solntext"));
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {
         if (!n.isElement())
@@ -106,6 +107,18 @@ TZynElement *TZynStepSocratic::GetSolutionStep() const
     if (!problem || FSolution->Nav.isEmpty())
         return nullptr;
     return problem->FindElement(FSolution->Nav);
+}
+
+std::vector<TZynSocraticHint *> TZynStepSocratic::OfferedHints() const
+{
+    std::vector<TZynSocraticHint *> offered;
+    for (const auto *list : {&FHints, &FHintInc})
+        for (const auto &hint : *list)
+            if (hint->LeadsSomewhere())
+                offered.push_back(hint.get());
+    if (FSolution->LeadsSomewhere())
+        offered.push_back(FSolution.get());
+    return offered;
 }
 
 bool TZynStepSocratic::IsChainEnd() const

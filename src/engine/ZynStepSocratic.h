@@ -53,6 +53,10 @@ public:
     // No hints (hintinc does not count), no live input and no navto: the
     // chain ends at this step.
     bool IsChainEnd() const;
+    // The hints a student is offered after a wrong last try, in the order
+    // shown: the hints, the hintinc hints and the solution hint, each one
+    // that leads somewhere.
+    std::vector<TZynSocraticHint *> OfferedHints() const;
 
 private:
     TZynSocraticHint *Insert(std::vector<std::unique_ptr<TZynSocraticHint>> &List, int Index);

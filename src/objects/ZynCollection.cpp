@@ -253,6 +253,13 @@ void TZynCollection::SetupItem(QWidget *View, RichControlItem &Item)
             object->SetupItem(View, Item);
         }
         control->SetFullWidth(Item.WidthPercent > 0);
+    } else if (FEnumVarMissing) {
+        // Its variable is an author's slip, told at load: the place shows
+        // nothing rather than an error the student cannot act on.
+        auto *nothing = new QWidget();
+        nothing->resize(0, 0);
+        control->Host(this, nothing);
+        control->SetFullWidth(false);
     } else {
         auto *label = new TZynEqLabel();
         TZynProblem *problem = Problem();
@@ -319,6 +326,11 @@ void TZynCollection::ListAuthorData(TZynAuthorData &Data)
     } else if (FEnumVar.trimmed().isEmpty()) {
         Data.Statement(QStringLiteral("%1 enumvar").arg(Name()), QStringLiteral("is not given: no entry can be chosen"),
                        [this] { FEnumVarMissing = true; });
+    } else if (FEnumVar.trimmed().compare(Name(), Qt::CaseInsensitive) == 0) {
+        // Its number would be what it shows, which is chosen by its number.
+        Data.Item(QStringLiteral("%1 enumvar").arg(Name()), FEnumVar,
+                  [](const QString &) { return QStringLiteral("names the collection itself: no entry can be chosen"); },
+                  [this] { FEnumVarMissing = true; });
     } else {
         Data.Name(QStringLiteral("%1 enumvar").arg(Name()), FEnumVar, QStringLiteral("variable of the problem"),
                   isObject, [this] { FEnumVarMissing = true; });

@@ -55,8 +55,6 @@ void TZynEssay::RenameStepReferences(const QString &OldName, const QString &NewN
 void TZynEssay::LoadFromXML(const XmlNode &Element)
 {
     TZynInputObject::LoadFromXML(Element);
-    FMaxTriesText = Element.attribute(QStringLiteral("maxtries"));
-    FPointsText = Element.attribute(QStringLiteral("points"));
     for (const XmlNode &child : Element.childElements()) {
         if (child.name() != QLatin1String("sampleanswermsg"))
             continue;
@@ -75,43 +73,11 @@ void TZynEssay::SaveToXML(XmlNode &Element)
     }
 }
 
-void TZynEssay::ListAuthorData(TZynAuthorData &Data)
+void TZynEssay::ListMessageAuthorData(TZynAuthorData &Data)
 {
-    // A count that cannot be read is taken as none: the problem's tries,
-    // one point.
-    const auto count = [&](const char *Attribute, const QString &Text, const QString &Used) {
-        Data.Item(
-            QStringLiteral("%1 %2").arg(Name(), QLatin1String(Attribute)), Text,
-            [Used](const QString &Text) -> QString {
-                const QString t = Text.trimmed();
-                if (t.isEmpty())
-                    return {};
-                const std::optional<int> n = TextToInt(t);
-                if (!n)
-                    return QStringLiteral("is not a whole number; %1").arg(Used);
-                if (*n < 0)
-                    return QStringLiteral("is less than 0; %1").arg(Used);
-                return {};
-            },
-            {}, true);
-    };
-    count("maxtries", FMaxTriesText, QStringLiteral("the problem's tries are used"));
-    count("points", FPointsText, QStringLiteral("1 is used"));
-    // The steps its messages show: one that is not there leaves the
-    // message without it.
-    TZynProblem *problem = Problem();
-    const auto isStep = [problem](const QString &Step) { return problem && problem->FindStep(Step); };
-    const auto steps = [&](const QString &Where, const TZynMessage *Message) {
-        if (!Message)
-            return;
-        for (int i = 0; i < Message->GetStepCount(); ++i)
-            Data.Name(Where, Message->GetStepName(i), QStringLiteral("step of the problem"), isStep);
-    };
-    steps(Name() + QStringLiteral(" msgright"), FMsgRight.get());
-    steps(Name() + QStringLiteral(" defmsgwrong"), FDefMsgWrong.get());
-    for (int i = 0; i < GetMsgWrongCount(); ++i)
-        steps(QStringLiteral("%1 msgwrong %2").arg(Name()).arg(i + 1), GetMsgWrong(i));
-    steps(Name() + QStringLiteral(" sampleanswermsg"), FSampleAnswerMsg.get());
+    TZynInputObject::ListMessageAuthorData(Data);
+    if (FSampleAnswerMsg)
+        Data.MessageSteps(Name() + QStringLiteral(" sampleanswermsg"), *FSampleAnswerMsg);
 }
 
 // --- Controls --------------------------------------------------------------------

@@ -55,16 +55,14 @@ public:
     // The sample answer's steps are reached by the problem's own renaming of
     // object references in step texts: nothing more to do here.
     void RenameObjectReferences(const QString &OldName, const QString &NewName) override {}
-    // "maxtries" and "points" as numbers, and the steps its messages show.
-    void ListAuthorData(TZynAuthorData &Data) override;
+    // The steps of its messages, its sample answer's among them.
+    void ListMessageAuthorData(TZynAuthorData &Data) override;
 
 private:
     static TZynEssayControl *ControlOf(TZynControlInfo &Info);
 
     std::unique_ptr<TZynMessage> FSampleAnswerMsg;
     QString FText;
-    // "maxtries" and "points" as written.
-    QString FMaxTriesText, FPointsText;
     // Set while the essay renders its sample answer: steps that embed the
     // essay itself would render without end.
     int FFilling = 0;

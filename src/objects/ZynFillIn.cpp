@@ -198,6 +198,24 @@ void TZynFillIn::ListAuthorData(TZynAuthorData &Data)
                        QStringLiteral("is not given; the first choice, \"%1\", is taken as correct")
                            .arg(FChoices.front()->FValue),
                        {}, true);
+    // A choice whose value names nothing shows its reference as written:
+    // the student cannot tell the choices apart, so no pick is graded.
+    TZynProblem *problem = Problem();
+    for (std::size_t i = 0; i < FChoices.size(); ++i) {
+        Data.Item(
+            QStringLiteral("%1 choice %2 value").arg(Name()).arg(i + 1), FChoices[i]->FValue,
+            [problem](const QString &Text) -> QString {
+                if (!problem || !problem->ObjectManager)
+                    return {};
+                return TZynAuthorData::UnresolvedReference(*problem->ObjectManager, Text,
+                                                           TZynAuthorData::TReferences::Expanded);
+            },
+            [this, i] {
+                if (FUnreadableChoice < 0)
+                    FUnreadableChoice = int(i);
+            });
+        Data.MessageSteps(QStringLiteral("%1 choice %2 msg").arg(Name()).arg(i + 1), *FChoices[i]->FMessage);
+    }
 }
 
 void TZynFillIn::SaveToXML(XmlNode &Element)
@@ -244,6 +262,7 @@ void TZynFillIn::Clear()
     FCorrectChoice = -1;
     FCorrectText.clear();
     FCorrectUnknown = false;
+    FUnreadableChoice = -1;
     FSelection = -1;
     FOrder.clear();
 }
@@ -462,6 +481,11 @@ int TZynFillIn::CheckAnswer(TZynControlInfo &Info)
         FCorrect = false;
         Score = 0;
         return NotCheckable(QStringLiteral("its \"correct\" (%1) names no choice").arg(FCorrectText));
+    }
+    if (FUnreadableChoice >= 0 && FSelection != -1) {
+        FCorrect = false;
+        Score = 0;
+        return NotCheckable(QStringLiteral("its choice %1 names nothing").arg(FUnreadableChoice + 1));
     }
     // Without choices there is no right answer to give.
     if (!FChoices.empty() && FSelection != -1)

@@ -117,6 +117,9 @@ private:
     // it so): the right pick is then unknown.
     QString FCorrectText;
     bool FCorrectUnknown = false;
+    // The first choice whose value names nothing (the load told it), or
+    // -1: the choices shown cannot be told apart, so no pick is graded.
+    int FUnreadableChoice = -1;
     int FSelection = -1;
     std::vector<int> FOrder;
     bool FShuffle = false;

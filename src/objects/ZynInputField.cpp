@@ -79,8 +79,9 @@ void TZynInputField::LoadFromXML(const XmlNode &Element)
     Tol = Element.attribute(QStringLiteral("tol"));
     DispAns = Element.attribute(QStringLiteral("dispans"));
     MaxTries = AttrToInt(Element.attributeValue(u"maxtries"), 0);
+    // Blanks around the rule's name are no part of it.
     FRuleText = Element.attribute(QStringLiteral("rule"));
-    Rule = TZynAnswerRule(AttrToIndex(FRuleText, RuleNames(), arAnyForm));
+    Rule = TZynAnswerRule(AttrToIndex(FRuleText.trimmed(), RuleNames(), arAnyForm));
     CommaNumber = TZynCommaNumber(
         AttrToIndex(Element.attributeValue(u"commanumber"), CommaNumberNames(), cnAllowed));
     AllSolutions = AttrToBool(Element.attributeValue(u"allsolutions"), false);
@@ -133,12 +134,13 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
     }
     if (Rule == arNumeric)
         Data.ExpandedExpression(QStringLiteral("%1 tol").arg(Name()), Tol);
+    Data.Mask(Name(), Format);
     // An unknown rule is taken as anyform, as stored documents have always
     // been graded; the author hears of it.
     Data.Item(
         QStringLiteral("%1 rule").arg(Name()), FRuleText,
         [](const QString &Text) -> QString {
-            if (Text.isEmpty() || RuleNames().contains(Text, Qt::CaseInsensitive))
+            if (Text.isEmpty() || RuleNames().contains(Text.trimmed(), Qt::CaseInsensitive))
                 return {};
             return QStringLiteral("is not a rule the player knows; the answer is checked as \"anyform\"");
         },
@@ -264,10 +266,17 @@ QString TZynInputField::GetInputText() const
     return AllSolutions ? QLatin1Char('[') + Response + QLatin1Char(']') : Response;
 }
 
+QString TZynInputField::MaskText() const
+{
+    // A format no mask reads as written is told at load: the field then has
+    // no mask of its own.
+    return StrayMaskChar(Format) ? QString() : Format;
+}
+
 QString TZynInputField::GetFormat(int Index)
 {
-    if (!Format.isEmpty())
-        return Format;
+    if (const QString mask = MaskText(); !mask.isEmpty())
+        return mask;
     // A solution that names a variable alone is shown as the variable shows.
     if (Index < 0 || Index >= GetSolutionCount())
         return {};
@@ -494,8 +503,9 @@ QString TZynInputField::GetSolutionDisplayText(int Index)
     }
     if (Rule != arNumeric)
         return m;
+    const QString mask = MaskText().trimmed();
     try {
-        if (Format.trimmed().isEmpty()) {
+        if (mask.isEmpty()) {
             bool number = true;
             try {
                 if (problem)
@@ -509,8 +519,8 @@ QString TZynInputField::GetSolutionDisplayText(int Index)
                 return m;
         }
         const double x = FSolutions[std::size_t(Index)]->Evaluate().ToDouble();
-        if (!Format.trimmed().isEmpty() && problem)
-            return problem->FormatNumber(Format, x);
+        if (!mask.isEmpty() && problem)
+            return problem->FormatNumber(mask, x);
         return QString::number(x, 'g', 15);
     } catch (const TarnwellError &e) {
         if (problem)
@@ -522,7 +532,7 @@ QString TZynInputField::GetSolutionDisplayText(int Index)
 QString TZynInputField::FormatReducedValue(double Value)
 {
     TZynProblem *problem = Problem();
-    const QString format = Format.trimmed();
+    const QString format = MaskText().trimmed();
     if (!format.isEmpty() && problem)
         return problem->FormatNumber(format, Value);
     if (format.isEmpty() && std::fabs(Value - std::nearbyint(Value)) <= 1e-6 && problem)

@@ -156,6 +156,8 @@ private:
     // The tolerance's value; false with the reason when it cannot be
     // worked out.
     bool toleranceValue(double &Value, QString &Why);
+    // Format, or none when no mask reads it as written.
+    QString MaskText() const;
     // The "rule" attribute as written.
     QString FRuleText;
     // The solutions the load found that cannot be read.

@@ -376,6 +376,7 @@ void TZynMultChoice::LoadFromXML(const XmlNode &Element)
     FOrder.clear();
     FCorrectUnknown = false;
     FNoneCorrect = false;
+    FEveryCorrect = false;
     // A question needs at least one column.
     FColumns = std::max(1, AttrToInt(Element.attributeValue(u"columns"), 1));
     FDistractor = uint8_t(AttrToIndex(Element.attributeValue(u"distractor"), distractorNames(), distLetter));
@@ -421,6 +422,20 @@ void TZynMultChoice::ListAuthorData(TZynAuthorData &Data)
     };
     if (std::none_of(FAnswers.begin(), FAnswers.end(), marked))
         Data.Statement(Name(), QStringLiteral("no answer is marked correct"), [this] { FNoneCorrect = true; });
+    // Ticks of a question whose every answer is right can only be all
+    // right or too few: the author most likely meant fewer answers marked.
+    if (FMultiAnswers && FAnswers.size() > 1
+        && std::all_of(FAnswers.begin(), FAnswers.end(), [](const auto &Answer) { return Answer->FCorrect; }))
+        Data.Statement(Name(), QStringLiteral("every answer is marked correct and multianswers is set: only all of "
+                                              "them ticked can be checked"),
+                       [this] { FEveryCorrect = true; });
+    // The steps its messages show.
+    for (std::size_t i = 0; i < FAnswers.size(); ++i)
+        Data.MessageSteps(QStringLiteral("%1 answer %2 msg").arg(Name()).arg(i + 1), *FAnswers[i]->FMsg);
+    if (FMsgRight)
+        Data.MessageSteps(Name() + QStringLiteral(" msgright"), *FMsgRight);
+    if (FDefMsg)
+        Data.MessageSteps(Name() + QStringLiteral(" defmsg"), *FDefMsg);
 }
 
 void TZynMultChoice::SaveToXML(XmlNode &Element)
@@ -683,11 +698,12 @@ int TZynMultChoice::CheckAnswer(TZynControlInfo &Info)
             result = FAnswers[std::size_t(FSelected)]->FCorrect ? zynRight : zynWrong;
         }
     }
-    if ((FCorrectUnknown || FNoneCorrect) && result != zynNothingEntered) {
+    if ((FCorrectUnknown || FNoneCorrect || (FEveryCorrect && result == zynWrong)) && result != zynNothingEntered) {
         FCorrect = false;
         Score = 0;
         return NotCheckable(FCorrectUnknown ? QStringLiteral("the \"correct\" of an answer is neither 1 nor 0")
-                                            : QStringLiteral("no answer is marked correct"));
+                            : FNoneCorrect  ? QStringLiteral("no answer is marked correct")
+                                            : QStringLiteral("every answer is marked correct"));
     }
     FCorrect = result == zynRight;
     Score = FCorrect ? GetPoints() : 0;

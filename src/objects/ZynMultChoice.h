@@ -173,6 +173,9 @@ private:
     bool FCorrectUnknown = false;
     // No answer is marked right (the load told it): none can be judged.
     bool FNoneCorrect = false;
+    // Every answer of a question that takes several ticks is marked right
+    // (the load told it): only all of them ticked can be judged.
+    bool FEveryCorrect = false;
     // Set while the object fills one of its own views: an answer that
     // embeds the question itself would fill without end.
     int FFilling = 0;

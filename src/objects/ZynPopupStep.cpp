@@ -4,6 +4,7 @@
 #include "engine/ZynFloatingWindow.h"
 
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynPictureButton.h"
 #include "engine/frmPopupMsg.h"
@@ -138,6 +139,12 @@ void TZynPopupStep::LoadFromXML(const XmlNode &Element)
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling())
         if (n.isElement() && n.name() == QLatin1String("message"))
             GetMessage()->LoadFromXML(n);
+}
+
+void TZynPopupStep::ListAuthorData(TZynAuthorData &Data)
+{
+    if (FMessage)
+        Data.MessageSteps(Name() + QStringLiteral(" message"), *FMessage);
 }
 
 void TZynPopupStep::SaveToXML(XmlNode &Element)

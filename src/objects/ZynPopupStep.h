@@ -59,6 +59,8 @@ public:
 
     void SetProblem(TZynProblem *Problem) override;
     void LoadFromXML(const XmlNode &Element) override;
+    // The steps its message shows.
+    void ListAuthorData(TZynAuthorData &Data) override;
     void SaveToXML(XmlNode &Element) override;
     void Clear() override;
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;

@@ -163,6 +163,13 @@ void TZynTimeline::ListAuthorData(TZynAuthorData &Data)
         Data.Item(
             QStringLiteral("%1 %2").arg(Name(), note.Attribute), note.Text,
             [Done = note.Done](const QString &) { return Done; }, {}, true);
+    // The data are expressions, read as the page reads them: one that
+    // cannot be read, or names nothing, would show as written.
+    for (std::size_t r = 0; r < FCells.size(); ++r) {
+        const QString row = r == 0 ? QStringLiteral("periods") : QStringLiteral("dataseries %1").arg(r);
+        for (qsizetype i = 1; i < FCells[r].size(); ++i)
+            Data.Expression(QStringLiteral("%1 %2 data %3 value").arg(Name(), row).arg(i), FCells[r][i]);
+    }
 }
 
 TZynTimelineCells TZynTimeline::EvaluateCells()

@@ -74,7 +74,8 @@ public:
     void Clear() override;
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
     bool IsOutputObject() override { return true; }
-    // What the load clamped ("basewidth", "gap").
+    // What the load clamped ("basewidth", "gap"), and data that cannot be
+    // read or name nothing.
     void ListAuthorData(TZynAuthorData &Data) override;
 
 private:

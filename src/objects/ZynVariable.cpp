@@ -239,7 +239,8 @@ void TZynVariable::SetFormat(const QString &Format)
 
 QString TZynVariable::GetDisplayFormat() const
 {
-    if (!isBlank(FFormatText))
+    // A format no mask reads as written is told at load; the default shows.
+    if (!isBlank(FFormatText) && !StrayMaskChar(FFormatText))
         return FFormatText;
     switch (VarType) {
     case zvtInt: return QStringLiteral("#");
@@ -466,6 +467,8 @@ void TZynVariable::ListAuthorData(TZynAuthorData &Data)
     static const char *const limitWords[] = {"gt", "ge", "lt", "le"};
     const auto failed = [this] { SetAuthorDataFailed(); };
     TZynProblem *problem = Problem();
+    if (IsNumeric())
+        Data.Mask(Name(), FFormatText);
     for (std::size_t c = 0; c < Constraints.size(); ++c) {
         TZynConstraint &constraint = *Constraints[c];
         const QString where = QStringLiteral("%1 constraint %2").arg(Name()).arg(c + 1);
@@ -503,7 +506,7 @@ void TZynVariable::ListAuthorData(TZynAuthorData &Data)
     for (const auto &c : Constraints)
         texts.append(c->GetText());
     Data.Drawing(Constraints.size() == 1 ? Name() + QStringLiteral(" constraint 1") : Name() + QStringLiteral(" constraints"),
-                 texts.join(QStringLiteral("; ")), *this, !UseMathServer);
+                 texts.join(QStringLiteral("; ")), *this, !UseMathServer, {}, [this] { return ConflictingBounds(); });
 }
 
 QString TZynVariable::GetConstraintsText() const
@@ -518,6 +521,29 @@ QString TZynVariable::GetConstraintsText() const
         text += InitialValues.GetText();
     }
     return text;
+}
+
+QString TZynVariable::ConflictingBounds()
+{
+    // Only bounds that need no other value: no condition, no reference.
+    if (!IsNumeric())
+        return {};
+    for (const auto &c : Constraints) {
+        if (!c->Condition.Text().trimmed().isEmpty())
+            return {};
+        for (const auto &limit : c->Limits)
+            if (limit->Expression.Text().contains(QLatin1Char('~')))
+                return {};
+    }
+    try {
+        std::unique_ptr<TZynMergedConstraint> merged = MergeAllConstraints();
+        Bounds bounds;
+        ComputeBounds(*merged, bounds);
+    } catch (const TZynConstraintException &e) {
+        return e.message();
+    } catch (const std::exception &) {
+    }
+    return {};
 }
 
 std::unique_ptr<TZynMergedConstraint> TZynVariable::MergeAllConstraints()

@@ -146,6 +146,10 @@ private:
         double Max;
     };
     bool ComputeBounds(TZynMergedConstraint &Merged, Bounds &B);
+    // Why bounds that need no draw (no condition, no reference) leave no
+    // value ("Maximum and minimum constraints conflict ..."); empty when
+    // they do not, or cannot be known without a draw.
+    QString ConflictingBounds();
     bool DrawRelativePrime(TZynMergedConstraint &Merged, const Bounds &B);
     bool DrawRange(TZynMergedConstraint &Merged, const Bounds &B);
     bool DrawInclusion(TZynMergedConstraint &Merged, const Bounds &B);

@@ -1239,13 +1239,8 @@ QList<TZynSocraticHint *> TZynProblemPanelBase::OfferedHints() const
     QList<TZynSocraticHint *> hints;
     if (!FProblem || FProblem->Run().State != waitinghint || !FProblem->Run().CurrentStep)
         return hints;
-    const TZynStepSocratic &s = FProblem->Run().CurrentStep->Socratic();
-    for (int i = 0; i < s.GetHintCount(); ++i)
-        hints.append(s.GetHint(i));
-    for (int i = 0; i < s.GetHintIncCount(); ++i)
-        hints.append(s.GetHintInc(i));
-    if (s.SolutionHint())
-        hints.append(s.SolutionHint());
+    for (TZynSocraticHint *hint : FProblem->Run().CurrentStep->Socratic().OfferedHints())
+        hints.append(hint);
     return hints;
 }
 

@@ -288,6 +288,14 @@ QChar CurrencyChar(TCurrencyType Currency)
     throw RangeError(QStringLiteral("Unknown currency type %1.").arg(int(Currency)));
 }
 
+std::optional<QChar> StrayMaskChar(QStringView Mask)
+{
+    for (const QChar c : Mask)
+        if (!QStringView(u"#-.,E$() ").contains(c))
+            return c;
+    return std::nullopt;
+}
+
 TNumberMask ParseNumberMask(const QString &Mask)
 {
     TNumberMask m;

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDateTime;
@@ -42,6 +43,11 @@ struct TNumberMask {
 
 // Reads a mask text. Letter case matters ("e" is not the exponent mark).
 TNumberMask ParseNumberMask(const QString &Mask);
+
+// The first character of Mask that a mask does not read (anything but "#",
+// "-", ".", ",", "E", "$", "(", ")" and blanks): such a mask is not read as
+// written ("~DEC" would be an exponent mask); none when every one is read.
+std::optional<QChar> StrayMaskChar(QStringView Mask);
 
 // X shown by the mask. Numbers are rounded half away from zero at the last
 // shown digit after NudgeForRounding (left out where the nudge would reach the

@@ -24,6 +24,14 @@ const Edit FillInNamingNoChoice[] = {
     {"test1.xml", "<objects>", "<objects><fillin name=\"F1\" correct=\"5\"><choice value=\"more\"/><choice value=\"less\"/></fillin>"},
     {"test1.xml", "<text>How many units give", "<control br=\"0\">F1</control><text>How many units give"}};
 
+// A fill-in one of whose choices names nothing, added to the first homework
+// and test item.
+const Edit FillInChoiceNamingNothing[] = {
+    {"hw1.xml", "<objects>", "<objects><fillin name=\"F1\" correct=\"0\"><choice value=\"~NOPE\"/><choice value=\"less\"/></fillin>"},
+    {"hw1.xml", "<text>How much do", "<control br=\"0\">F1</control><text>How much do"},
+    {"test1.xml", "<objects>", "<objects><fillin name=\"F1\" correct=\"0\"><choice value=\"~NOPE\"/><choice value=\"less\"/></fillin>"},
+    {"test1.xml", "<text>How many units give", "<control br=\"0\">F1</control><text>How many units give"}};
+
 // The example assignments under course/ with Edits made, their items and
 // (empty) review data routed by index, results taken at /course/submit.
 struct AssignmentServer {
@@ -121,6 +129,8 @@ TEST(AssignmentItemsProgram, AnItemWithAnAuthorsSlipPlaysAsItsDocumentDoesAlone)
     const Case cases[] = {
         {"a solution that cannot be read", {std::begin(UnreadableSolution), std::end(UnreadableSolution)}, "A2"},
         {"a fill-in naming no choice", {std::begin(FillInNamingNoChoice), std::end(FillInNamingNoChoice)}, "F1"},
+        {"a fill-in choice naming nothing", {std::begin(FillInChoiceNamingNothing), std::end(FillInChoiceNamingNothing)},
+         "F1 choice 1 value"},
     };
     for (const Case &c : cases) {
         AssignmentServer server(c.Edits);
@@ -249,4 +259,55 @@ TEST(AssignmentItemsProgram, AProblemThePageLoadsApartFromTheListIsANewAttempt)
     EXPECT_EQ(p.Finish(), 0);
     posts = server.Posts();
     EXPECT_EQ(posts.size(), 1) << posts.join('\n').toStdString();
+}
+
+// A number mask no mask reads as written ("~DEC") in a homework and a test
+// item: told on stderr with the item's address, and the answer is judged
+// without it (0.43 is 3/7 within 0.01), not rounded to an exponent mask.
+TEST(AssignmentItemsProgram, AMaskNoMaskReadsIsToldAndTheItemJudgesWithoutIt)
+{
+    AssignmentServer server(
+        {{"hw1.xml", "<field name=\"A1\" comments=\"first answer\"><solution><expr>1.5</expr>",
+          "<field name=\"A1\" comments=\"first answer\" rule=\"numeric\" format=\"~DEC\" tol=\"0.01\"><solution><expr>3/7</expr>"},
+         {"test1.xml", "<field name=\"A1\" comments=\"first answer\"><solution><expr>20</expr>",
+          "<field name=\"A1\" comments=\"first answer\" rule=\"numeric\" format=\"~DEC\" tol=\"0.01\"><solution><expr>3/7</expr>"}});
+    const auto told = [](ScriptedPlayer &P, const QString &Item) {
+        const QStringList lines = linesStarting(P.Errors(), QStringLiteral("["));
+        ASSERT_EQ(lines.size(), 1) << P.Errors().toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[Warning] ") + Item)) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": A1 format: \"~DEC\" is not a number mask (\"~\" is no mask "
+                                                     "character); the default mask is used")))
+            << lines[0].toStdString();
+    };
+    {
+        SCOPED_TRACE("the homework");
+        ScriptedPlayer p(*server.server, {QStringLiteral("--page"), server.Url("/course/homework.html")});
+        EXPECT_EQ(boxesUntilReady(p), QStringList()) << p.Dump().toStdString();
+        act(p, {{"op", "key"}, {"name", "A1"}, {"text", "0.43"}});
+        act(p, {{"op", "key"}, {"name", "A2"}, {"text", "15"}});
+        QStringList boxes;
+        act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("complete")) << boxes.join(" | ").toStdString();
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+        told(p, server.Url("/course/hw/item"));
+    }
+    {
+        SCOPED_TRACE("the test");
+        const qsizetype before = server.Posts().size();
+        ScriptedPlayer p(*server.server, {QStringLiteral("--page"), server.Url("/course/test.html")});
+        EXPECT_EQ(boxesUntilReady(p), QStringList()) << p.Dump().toStdString();
+        act(p, {{"op", "key"}, {"name", "A1"}, {"text", "0.43"}});
+        act(p, {{"op", "key"}, {"name", "A2"}, {"text", "30"}});
+        act(p, {{"op", "advise"}});
+        act(p, {{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}});
+        ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }))
+            << p.Dump().toStdString();
+        const QStringList posts = server.Posts();
+        ASSERT_GT(posts.size(), before);
+        EXPECT_TRUE(posts[before].contains(QLatin1String("&item=1&correct=1&"))) << posts[before].toStdString();
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+        told(p, server.Url("/course/test/item"));
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <QRegularExpression>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -108,6 +109,22 @@ void placePoint(ScriptedPlayer &P, QStringList &Boxes)
     const QJsonArray g = P.Result({{"op", "widget"}, {"name", "FREE"}}).toObject().value("geometry").toArray();
     ASSERT_EQ(g.size(), 4);
     act(P, {{"op", "click"}, {"x", g[0].toInt() + g[2].toInt() / 2}, {"y", g[1].toInt() + g[3].toInt() / 2}}, &Boxes);
+}
+
+// A hundred variables that draw, one with a reversed range, and an answer
+// field whose solution is that variable: a problem too large to be drawn
+// at load.
+const std::string &ManyVariablesAndAReversedRange()
+{
+    static const std::string objects = [] {
+        std::string text;
+        for (int i = 1; i <= 100; ++i)
+            text += "<var name=\"W" + std::to_string(i)
+                  + "\" type=\"int\"><constraint><incl><expr>1</expr></incl></constraint></var>";
+        return text + R"(<var name="V" type="int"><constraint><limits><limit type="ge">10</limit><limit type="le">1</limit></limits></constraint></var>
+            <field name="S1" rule="numeric"><solution><expr>~V</expr></solution></field>)";
+    }();
+    return objects;
 }
 
 } // namespace
@@ -331,6 +348,43 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
          R"(<control br="0">S9</control>)", "Step Ask control: \"S9\" names no object of the problem",
          [](ScriptedPlayer &, QStringList &) {},
          {{"value=\"exercise\"", "value=\"guided\""}}},
+
+        // Slips the load once let pass: a fill-in choice and a collection's
+        // variable that name nothing, a question whose every answer is right,
+        // timeline data, a reversed range where the problem is not drawn at
+        // load (more than a hundred variables).
+        {"a fill-in choice naming no object",
+         R"(<fillin name="F1" correct="0"><choice value="~NOPE"/><choice value="green"/></fillin>)",
+         R"(<control br="0">F1</control>)", "F1 choice 1 value: \"~NOPE\" names no object of the problem: NOPE",
+         // The list's first row is the blank one.
+         [](ScriptedPlayer &P, QStringList &Boxes) { pickFillIn(P, "F1", 1, Boxes); }},
+        {"a question taking several ticks whose every answer is marked correct",
+         R"(<multchoice name="MC1" multianswers="1"><answer correct="1"><rvxml><document><text>one</text></document></rvxml></answer><answer correct="1"><rvxml><document><text>two</text></document></rvxml></answer></multchoice>)",
+         R"(<control>MC1</control>)",
+         "MC1: every answer is marked correct and multianswers is set: only all of them ticked can be checked",
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             const QJsonArray found = P.Result({{"op", "controls"}, {"name", "MC1"}}).toArray();
+             ASSERT_FALSE(found.isEmpty());
+             const QJsonArray r = found[0].toObject().value("items").toArray()[0].toObject().value("button").toArray();
+             ASSERT_EQ(r.size(), 4);
+             act(P, {{"op", "click"}, {"x", r[0].toInt() + r[2].toInt() / 2}, {"y", r[1].toInt() + r[3].toInt() / 2}},
+                 &Boxes);
+         }},
+        {"a collection whose variable is itself",
+         R"(<formula name="FA"><expr>1</expr></formula><collection name="C1" enumvar="C1"><object name="FA"/></collection>)",
+         R"(<control>C1</control>)", "C1 enumvar: \"C1\" names the collection itself: no entry can be chosen",
+         [](ScriptedPlayer &, QStringList &) {}},
+        {"a timeline's data that cannot be read",
+         R"(<Timeline name="TL" datarows="1" datacols="3"><periods label="Year"><data value="0"/><data value="1"/></periods><dataseries label="Cash"><data value="3*"/><data value="4"/></dataseries></Timeline>)",
+         R"(<control>TL</control>)", "TL dataseries 1 data 1 value: \"3*\" cannot be read: ", nullptr},
+        {"a timeline's data naming no object",
+         R"(<Timeline name="TL" datarows="1" datacols="3"><periods label="Year"><data value="0"/><data value="1"/></periods><dataseries label="Cash"><data value="4"/><data value="~B"/></dataseries></Timeline>)",
+         R"(<control>TL</control>)", "TL dataseries 1 data 2 value: \"~B\" names no object of the problem: B",
+         nullptr},
+        {"a variable's reversed range among more than a hundred variables", ManyVariablesAndAReversedRange().c_str(),
+         R"(<control br="0">S1</control>)",
+         "V constraint 1: \">=10, <=1\" cannot be drawn: Maximum and minimum constraints conflict for variable <V>",
+         typed("5")},
     };
 
     QTemporaryDir dir;
@@ -808,6 +862,26 @@ TEST(AuthorSlipsProgram, WhatOtherKindsCannotUseIsToldAndThePagePlaysOn)
          {"W E1 maxtries: \"two\" is not a whole number; the problem's tries are used",
           "W E1 points: \"-2\" is less than 0; 1 is used", "E E1 defmsgwrong: \"Nowhere\" names no step of the problem",
           "E E1 sampleanswermsg: \"Gone\" names no step of the problem"}},
+
+        // Counts and messages of the other kinds, told as an essay's are.
+        {"an answer field's counts and steps",
+         R"(<field name="S1" rule="numeric" maxtries="-1" points="abc"><solution><expr>3</expr></solution><msgright><display step="Gone"/></msgright><defmsgwrong><display step="Nowhere"/></defmsgwrong><msgwrong><expr>~S1 = 4</expr><display step="Done"/><display step="Lost"/></msgwrong></field>)",
+         R"(<control br="0">S1</control>)",
+         {"W S1 maxtries: \"-1\" is less than 0; the problem's tries are used",
+          "W S1 points: \"abc\" is not a whole number; 1 is used", "E S1 msgright: \"Gone\" names no step of the problem",
+          "E S1 defmsgwrong: \"Nowhere\" names no step of the problem",
+          "E S1 msgwrong 1: \"Lost\" names no step of the problem"}},
+        {"a popup step's message",
+         R"(<popupstep name="PS1" iconindex="5" tooltiptext="Why?"><message cw="40"><display step="Nowhere"/></message></popupstep>)",
+         R"(<control br="0">PS1</control>)", {"E PS1 message: \"Nowhere\" names no step of the problem"}},
+        {"a fill-in choice's and a question's messages",
+         R"(<fillin name="F1" correct="0"><choice value="red"><msg><display step="Gone"/></msg></choice><choice value="green"/></fillin>
+            <multchoice name="MC1" maxtries="-2"><answer correct="1"><rvxml><document><text>one</text></document></rvxml></answer><answer><rvxml><document><text>two</text></document></rvxml><msg><display step="Lost"/></msg></answer><defmsg><display step="Away"/></defmsg></multchoice>)",
+         R"(<control br="0">F1</control><control>MC1</control>)",
+         {"E F1 choice 1 msg: \"Gone\" names no step of the problem",
+          "W MC1 maxtries: \"-2\" is less than 0; the problem's tries are used",
+          "E MC1 answer 2 msg: \"Lost\" names no step of the problem",
+          "E MC1 defmsg: \"Away\" names no step of the problem"}},
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
@@ -873,4 +947,249 @@ TEST(AuthorSlipsProgram, AHomeworkItemWithACollectionThatShowsNothingDoesNotComp
     EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0);
+}
+
+// A name written with blanks around it (a step's control, a message's step,
+// a rule) is read as the name it stands for: nothing is told, the field is
+// on the page, its message shows and its rule is the one named.
+TEST(AuthorSlipsProgram, ANameWithBlanksAroundItIsReadAsThatName)
+{
+    struct Case {
+        const char *What;
+        const char *Objects;
+        const char *Controls;
+        // What the student types, and what the check then shows and leaves.
+        const char *Typed, *Box, *State;
+    };
+    const std::vector<Case> cases{
+        {"a control", R"(<field name="S1" rule="numeric"><solution><expr>3</expr></solution></field>)",
+         R"(<control br="0">S1 </control>)", "3", nullptr, "complete"},
+        {"a message's step",
+         R"(<field name="S1" rule="numeric"><solution><expr>3</expr></solution><msgright><display step=" Done "/></msgright></field>)",
+         R"(<control br="0">S1</control>)", "3", "Done.", "complete"},
+        {"a rule", R"(<field name="S1" rule="numeric " maxtries="3"><solution><expr>3</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", "1+2", nullptr, "waitinginput"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QString file = written(dir, "blanks.xml", document(c.Objects, c.Controls));
+        TestServer server;
+        ScriptedPlayer p(server, {file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")), QStringList{}) << p.Errors().toStdString();
+        const QString shown = act(p, {{"op", "snapshot"}}).value("result").toObject().value("text").toString();
+        EXPECT_FALSE(shown.contains(QLatin1String("not found"))) << shown.toStdString();
+        QStringList boxes;
+        act(p, {{"op", "key"}, {"name", "S1"}, {"text", c.Typed}}, &boxes);
+        act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        if (c.Box) {
+            ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+            EXPECT_TRUE(boxes[0].contains(QLatin1String(c.Box))) << boxes[0].toStdString();
+        }
+        EXPECT_EQ(p.Get("ProblemState").toString(), QLatin1String(c.State)) << boxes.join(" | ").toStdString();
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+}
+
+// A number mask with a character no mask reads ("~DEC", meant to name a
+// variable) is told and the default mask is used: an answer field compares
+// and shows its solution unrounded, a variable shows its value as one of
+// its type does without a format.
+TEST(AuthorSlipsProgram, AMaskNoMaskReadsIsToldAndTheDefaultIsUsed)
+{
+    struct Case {
+        const char *Typed;
+        // The correct answer the box of the last try shows; none when the
+        // answer is right.
+        const char *Shown;
+    };
+    const std::vector<Case> cases{
+        {"0.43", nullptr},
+        {"0.4286", nullptr},
+        {"0.4", "Correct answer: 0.428571"},
+    };
+    QTemporaryDir dir;
+    const QString file = written(
+        dir, "mask.xml",
+        document(R"(<var name="R" type="real" format="~DEC"><constraint><incl><expr>3.25</expr></incl></constraint></var>
+                    <field name="S1" rule="numeric" format="~DEC" tol="0.01" maxtries="1"><solution><expr>~A/7</expr></solution></field>)",
+                 R"(<control br="0">R</control><text br="0"> </text><control br="0">S1</control>)"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        TestServer server;
+        ScriptedPlayer p(server, {file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        const QString told = QStringLiteral("[Warning] %1: %2 format: \"~DEC\" is not a number mask (\"~\" is no mask "
+                                            "character); the default mask is used");
+        EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")),
+                  (QStringList{told.arg(file, QStringLiteral("R")), told.arg(file, QStringLiteral("S1"))}))
+            << p.Errors().toStdString();
+        const QString shown = act(p, {{"op", "snapshot"}}).value("result").toObject().value("text").toString();
+        EXPECT_TRUE(shown.contains(QLatin1String("3.25"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QLatin1String("E0"))) << shown.toStdString();
+        QStringList boxes;
+        act(p, {{"op", "key"}, {"name", "S1"}, {"text", c.Typed}}, &boxes);
+        act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join(" | ").toStdString();
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+        if (c.Shown)
+            EXPECT_TRUE(boxes[0].contains(QLatin1String(c.Shown))) << boxes[0].toStdString();
+        else
+            EXPECT_FALSE(boxes[0].contains(QLatin1String("Correct answer"))) << boxes[0].toStdString();
+        EXPECT_FALSE(boxes[0].contains(QLatin1String("E-1"))) << boxes[0].toStdString();
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+}
+
+// Socratic hints that lead to no step are told at load and not offered;
+// when none is left, the problem goes on after the last wrong try as the
+// step's chain goes, instead of waiting for a hint that does nothing.
+// Played alone and as a homework item with its review data.
+TEST(AuthorSlipsProgram, SocraticHintsThatGoNowhereAreNotOfferedAndLeaveNoStudentStuck)
+{
+    const auto socratic = [](const char *Hints) {
+        return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="socratic"/>
+  <meta name="title" value="Hints that go nowhere"/>
+  <objects>
+    <field name="A1" rule="numeric" maxtries="1"><solution><expr>60</expr></solution></field>
+  </objects>
+  <windows>
+    <window name="Main">
+      <step name="Question">
+        <rvxml><document><text>What is 12 times 5? </text><control br="0">A1</control></document></rvxml>
+        <socratic navto="Done" %1</socratic>
+      </step>
+      <step name="Tens" newline="nextline">
+        <rvxml><document><text>Ten times 5 is 50.</text></document></rvxml>
+        <socratic/>
+      </step>
+      <step name="Done" newline="nextline">
+        <rvxml><document><text>Well done.</text></document></rvxml>
+        <socratic/>
+      </step>
+    </window>
+  </windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Question"/></controller>
+</zyn>
+)")
+            .arg(QLatin1String(Hints))
+            .toUtf8();
+    };
+    struct Case {
+        const char *What;
+        const char *Hints;
+        // The load's lines after "[Error] FILE: ".
+        QStringList Lines;
+        // The hint offered after the wrong try (none: the problem goes on).
+        const char *Offered;
+    };
+    const std::vector<Case> cases{
+        {"every hint goes nowhere",
+         R"(solnstep="Nowhere"><hint text="Break it up" nav="Nope" points="10"/>)",
+         {QStringLiteral("Step Question solnstep: \"Nowhere\" names no step of the problem"),
+          QStringLiteral("Step Question hint 1 nav: \"Nope\" names no step of the problem")},
+         nullptr},
+        {"no solution step, one hint that goes nowhere", R"(><hint text="Break it up" nav="Nope" points="10"/>)",
+         {QStringLiteral("Step Question hint 1 nav: \"Nope\" names no step of the problem")}, nullptr},
+        {"one hint of two goes somewhere",
+         R"(solnstep="Nowhere"><hint text="Break it up" nav="Nope" points="10"/><hint text="Tens first" nav="Tens" points="10"/>)",
+         {QStringLiteral("Step Question solnstep: \"Nowhere\" names no step of the problem"),
+          QStringLiteral("Step Question hint 1 nav: \"Nope\" names no step of the problem")},
+         "Tens first"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QString file = written(dir, "socratic.xml", socratic(c.Hints));
+        const QString review = dir.filePath(QStringLiteral("review.xml"));
+        for (const bool homework : {false, true}) {
+            SCOPED_TRACE(std::string(c.What) + (homework ? ", as a homework item" : ", alone"));
+            QFile::remove(review);
+            TestServer server;
+            ScriptedPlayer p(server, homework ? QStringList{QStringLiteral("--homework"),
+                                                            QStringLiteral("--review-data"), review, file}
+                                              : QStringList{file});
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            QStringList want;
+            for (const QString &line : c.Lines)
+                want.append(QStringLiteral("[Error] %1: %2").arg(file, line));
+            EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")), want) << p.Errors().toStdString();
+            QStringList boxes;
+            act(p, {{"op", "key"}, {"name", "A1"}, {"text", "17"}}, &boxes);
+            act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+            if (c.Offered) {
+                EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinghint")) << p.Dump().toStdString();
+                ASSERT_TRUE(p.Visible("btnHint0")) << p.Dump().toStdString();
+                EXPECT_FALSE(p.Visible("btnHint1")) << "only the hint that leads somewhere";
+                const QString caption = act(p, {{"op", "widget"}, {"name", "btnHint0"}})
+                                            .value("result")
+                                            .toObject()
+                                            .value("text")
+                                            .toString();
+                EXPECT_TRUE(caption.startsWith(QLatin1String(c.Offered))) << caption.toStdString();
+            } else {
+                EXPECT_FALSE(p.Visible("btnHint0")) << p.Dump().toStdString();
+                EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << p.Dump().toStdString();
+                const QString shown =
+                    act(p, {{"op", "snapshot"}}).value("result").toObject().value("text").toString();
+                EXPECT_TRUE(shown.contains(QLatin1String("Well done."))) << shown.toStdString();
+                if (homework) {
+                    QFile f(review);
+                    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the try is recorded";
+                    EXPECT_TRUE(f.readAll().contains("state=\"complete\""));
+                }
+            }
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+        if (c.Offered)
+            continue;
+        // Work saved while the step waited for such hints goes on too.
+        SCOPED_TRACE(std::string(c.What) + ", saved waiting for a hint");
+        QFile saved(review);
+        ASSERT_TRUE(saved.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        saved.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<kivxreviewdata version="1.0" state="waitinghint" step="Question" tries="1" attempted="1"><data value="17" name="A1"/></kivxreviewdata>
+)");
+        saved.close();
+        TestServer server;
+        ScriptedPlayer p(server, {QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        EXPECT_FALSE(p.Visible("btnHint0")) << p.Dump().toStdString();
+        EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << p.Dump().toStdString();
+        const QString shown = act(p, {{"op", "snapshot"}}).value("result").toObject().value("text").toString();
+        EXPECT_TRUE(shown.contains(QLatin1String("Well done."))) << shown.toStdString();
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+}
+
+// A collection whose variable is an author's slip shows nothing, as the
+// guide says, rather than an error the student cannot act on.
+TEST(AuthorSlipsProgram, ACollectionThatCanChooseNothingShowsNothing)
+{
+    for (const char *enumvar : {R"(enumvar="NOPE")", R"(enumvar="C1")", ""}) {
+        SCOPED_TRACE(enumvar);
+        QTemporaryDir dir;
+        const std::string objects =
+            std::string(R"(<formula name="FA"><expr>1</expr></formula><collection name="C1" )") + enumvar
+            + R"(><object name="FA"/></collection>)";
+        const QString file = written(dir, "collection.xml",
+                                     document(objects.c_str(), R"(<text>Before </text><control br="0">C1</control><text br="0"> after.</text>)"));
+        TestServer server;
+        ScriptedPlayer p(server, {file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[Error]")).size(), 1) << p.Errors().toStdString();
+        const QString shown = act(p, {{"op", "snapshot"}}).value("result").toObject().value("text").toString();
+        EXPECT_FALSE(shown.contains(QLatin1String("ERROR"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String("after."))) << shown.toStdString();
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
 }

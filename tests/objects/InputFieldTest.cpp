@@ -84,9 +84,12 @@ TEST(InputField, DefaultsWriteOnlyFormatAndRule)
 {
     TZynProblem p;
     TZynInputField &f = loadField(p, "rule='nosuchrule' maxtries='x'", {"1"});
-    // The unknown rule is told; the field is graded as any form, as ever.
-    EXPECT_EQ(p.Messages, QStringList{QStringLiteral("[Warning] S1 rule: \"nosuchrule\" is not a rule the player "
-                                                     "knows; the answer is checked as \"anyform\"")});
+    // The count that is no number and the unknown rule are told; the field
+    // takes the problem's tries and is graded as any form, as ever.
+    EXPECT_EQ(p.Messages, (QStringList{QStringLiteral("[Warning] S1 maxtries: \"x\" is not a whole number; the "
+                                                      "problem's tries are used"),
+                                       QStringLiteral("[Warning] S1 rule: \"nosuchrule\" is not a rule the player "
+                                                      "knows; the answer is checked as \"anyform\"")}));
     EXPECT_EQ(f.Rule, arAnyForm);
     EXPECT_TRUE(f.IgnoreCase);
     EXPECT_TRUE(f.IgnoreSpaces);

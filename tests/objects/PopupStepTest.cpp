@@ -85,7 +85,8 @@ TEST(PopupStepElement, ReadAndWritten)
 {
     TZynProblem p;
     loadProblem(p, popupDocument);
-    EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+    // The step P4's message names that is not there is told.
+    EXPECT_EQ(p.Messages, QStringList{QStringLiteral("[Error] P4 message: \"Gone\" names no step of the problem")});
     auto *p1 = dynamic_cast<TZynPopupStep *>(p.ObjectManager->FindObject(QStringLiteral("P1")));
     auto *p3 = dynamic_cast<TZynPopupStep *>(p.ObjectManager->FindObject(QStringLiteral("P3")));
     ASSERT_TRUE(p1 && p3);
