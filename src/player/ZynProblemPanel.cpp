@@ -1465,6 +1465,7 @@ void TZynProblemPanelBase::ActiveControlChanged()
     else if (graph && graph == FActiveGraph)
         SetActiveGraph(nullptr);
     UpdateToolPalette();
+    UpdateStatusLine();
 }
 
 // ===========================================================================
