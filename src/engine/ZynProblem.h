@@ -465,6 +465,9 @@ public:
     // use the arrow keys on, when it names one; else to the input control
     // nearest the top left.
     void FocusFirstInput();
+    // The same while the panel's window is shown and the problem is not
+    // shown for review: the focus after the flow has moved on.
+    void FocusFirstInputWhenShown();
     // Gives the focus to the control the status line names (a graph whose
     // point or drawing the arrow keys move); false when it names none.
     bool FocusInstructionControl();
@@ -686,6 +689,8 @@ private:
     // input on a shown page, the active input and the layout updated, the
     // record when due (with Record), then the change announced.
     void ShowProgress(bool Record);
+    // Gives Control the keys and marks it the active input.
+    void GiveFocus(QWidget *Control);
 
     // What every load starts with: the problem cleared, its messages too.
     void StartLoad();

@@ -29,11 +29,6 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-bool panelShown(const QWidget *panel)
-{
-    return panel && panel->window()->isVisible();
-}
-
 } // namespace
 
 void TZynProblem::Display(QWidget *Panel)
@@ -262,8 +257,7 @@ void TZynProblem::NextStep()
 
 void TZynProblem::ShowProgress(bool Record)
 {
-    if (panelShown(Panel()) && !ReviewMode)
-        FocusFirstInput();
+    FocusFirstInputWhenShown();
     UpdateActiveInput();
     UpdateLayout();
     if (Record)

@@ -67,11 +67,6 @@ void noteMet(std::vector<TZynStep *> &Met, TZynStep *Step)
 
 const QString NextStepChoice = QStringLiteral("<nextstep>");
 
-bool panelShown(const QWidget *Panel)
-{
-    return Panel && Panel->window()->isVisible();
-}
-
 // Shows StepName with Text above it, then each step the navto of the step
 // just shown names, until Show reports that a step stops the chain, the
 // chain ends, or it comes back to a step already shown.
@@ -169,8 +164,7 @@ void TZynProblem::ShowStepChain(const QString &StepName, int Cost, const QString
                   [this](const QString &Name, const QString &Header) { return ShowStep(Name, Header, false); });
     UpdateSocPoints(-1);
     if (!FRun.Replaying) {
-        if (panelShown(Panel()) && !ReviewMode)
-            FocusFirstInput();
+        FocusFirstInputWhenShown();
         UpdateActiveInput();
         UpdateLayout();
     }
@@ -235,8 +229,7 @@ void TZynProblem::ReplaySocratic()
     }
     if (FRun.State == waitinginput)
         FRun.Tries = FRun.SavedTries;
-    if (panelShown(Panel()) && !ReviewMode)
-        FocusFirstInput();
+    FocusFirstInputWhenShown();
     UpdateActiveInput();
     UpdateLayout();
     DoChange();

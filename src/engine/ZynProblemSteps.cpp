@@ -106,6 +106,10 @@ bool TZynProblem::StartDetour(const QString &StepName)
     }
     if (!stopped)
         FRun.State = paused;
+    // The detour's own input takes the keys from the panel that held them
+    // while the step's text gave way.
+    else if (FRun.State == waitinginput)
+        FocusFirstInputWhenShown();
     DoChange();
     return true;
 }
@@ -115,9 +119,24 @@ bool TZynProblem::FocusInstructionControl()
     QWidget *named = ObjectManager ? ObjectManager->GetInstructionControl() : nullptr;
     if (!named)
         return false;
-    named->setFocus();
-    LayoutManager->HighlightActive(named);
+    GiveFocus(named);
     return true;
+}
+
+void TZynProblem::GiveFocus(QWidget *Control)
+{
+    // A part of the control that holds the keys (the cell editor of a grid)
+    // keeps them.
+    const QWidget *keys = Control->window()->focusWidget();
+    if (!keys || (keys != Control && !Control->isAncestorOf(keys)))
+        Control->setFocus();
+    LayoutManager->HighlightActive(Control);
+}
+
+void TZynProblem::FocusFirstInputWhenShown()
+{
+    if (Panel() && Panel()->window()->isVisible() && !ReviewMode)
+        FocusFirstInput();
 }
 
 void TZynProblem::FocusFirstInput()
@@ -146,10 +165,8 @@ void TZynProblem::FocusFirstInput()
                 bestBottom = bottom;
             }
         }
-        if (best) {
-            best->setFocus();
-            LayoutManager->HighlightActive(best);
-        }
+        if (best)
+            GiveFocus(best);
     } catch (const std::exception &) {
         // Focus is a courtesy; failing to give it changes nothing else.
     }

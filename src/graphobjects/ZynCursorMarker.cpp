@@ -65,6 +65,12 @@ const QString &ZynCursorStatus::Placed()
     return text;
 }
 
+bool ZynCursorStatus::ArrowKeysMove(const TZynXYPointCursor &Cursor)
+{
+    const TKivCustomGraph *graph = Cursor.GetGraph();
+    return Cursor.GetFocused() && graph && graph->window()->focusWidget() == graph;
+}
+
 QString EnlargedWindowPrompt(const TZynXYPointCursor &Cursor)
 {
     if (Cursor.State() == TZynXYPointCursor::csPlacing)

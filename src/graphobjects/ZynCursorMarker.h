@@ -79,6 +79,10 @@ std::unique_ptr<TfrmResponseHint> ShowResponseHint(TKivGraphLabel &Label, Prompt
 namespace ZynCursorStatus {
 const QString &Placing();
 const QString &Placed();
+// Whether the arrow keys move Cursor: it is its graph's focused point and
+// the graph is where its window sends the keys (a click elsewhere on the
+// page takes them away and leaves the point focused on its graph).
+bool ArrowKeysMove(const TZynXYPointCursor &Cursor);
 } // namespace ZynCursorStatus
 
 // The instruction of an enlarged window for its point cursor's state and

@@ -700,7 +700,7 @@ QString TZynNumberLineCursor::GetStatusText(TZynControlInfo &)
         return {};
     if (FScreenCursor->State() == TZynXYPointCursor::csPlacing)
         return ZynCursorStatus::Placing();
-    if (FScreenCursor->GetFocused()) {
+    if (ZynCursorStatus::ArrowKeysMove(*FScreenCursor)) {
         const TZynProblem *problem = Problem();
         return problem && problem->TestMode ? FocusedNoCheckStatus : FocusedStatus;
     }

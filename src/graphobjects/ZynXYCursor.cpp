@@ -707,7 +707,7 @@ QString TZynXYCursor::GetStatusText(TZynControlInfo &)
         return ZynCursorStatus::Placing();
     if (c->State() != TZynXYPointCursor::csPlaced)
         return {};
-    if (c->GetFocused()) {
+    if (ZynCursorStatus::ArrowKeysMove(*c)) {
         const TZynProblem *problem = Problem();
         return problem && problem->TestMode ? FocusedTestStatus : FocusedStatus;
     }

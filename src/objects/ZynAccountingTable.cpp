@@ -1042,6 +1042,11 @@ int TZynAccountingTable::CheckAnswer(TZynControlInfo &Info)
     if (!FCorrect && grid && InvalidCell) {
         const int col = InvalidCell->GetColIndex(), row = InvalidCell->GetRowIndex();
         try {
+            // The keys go back to the grid first: the click on Check Answer
+            // took them, and a grid entered later starts at its first
+            // input, away from the cell to correct.
+            if (!grid->IsActiveControl())
+                grid->setFocus(Qt::OtherFocusReason);
             if (grid->Col() != col || grid->Row() != row)
                 grid->FocusCell(col, row, true);
             grid->ShowEditor();

@@ -616,6 +616,12 @@ void TZynFillInControl::keyPressEvent(QKeyEvent *Event)
         Event->accept();
         return;
     }
+    // A finished answer shows what was recorded: the keys that would choose
+    // another or open the list pass on to the page, as the wheel does.
+    if (Finished() && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_F4)) {
+        QWidget::keyPressEvent(Event);
+        return;
+    }
     if (key == Qt::Key_Down && (Event->modifiers() & Qt::AltModifier)) {
         DropDown();
     } else if (key == Qt::Key_Up) {

@@ -886,13 +886,25 @@ void TPlayerActiveForm::ActivatePanel()
             return;
         if (isVisible())
             activateWindow();
-        if (panel->hasFocus() || panel->isAncestorOf(QApplication::focusWidget()))
+        // Where the window sends the keys, also while the window manager has
+        // yet to make it active: a control of the problem that holds them
+        // keeps them.
+        const auto keysInProblem = [&panel] {
+            QWidget *keys = panel->window()->focusWidget();
+            return keys && keys != panel && panel->isAncestorOf(keys);
+        };
+        if (keysInProblem())
             return;
-        // A status line that says to use the arrow keys on a graph has the
-        // keys go there from the start; otherwise the panel takes them.
+        // A problem that waits for an answer has the keys go to its first
+        // input (the graph a status line about the arrow keys speaks of
+        // first); otherwise the panel takes them.
         TZynProblem *problem = panel->Problem();
-        if (!problem || problem->Run().State != waitinginput || !problem->FocusInstructionControl())
-            panel->setFocus(Qt::ActiveWindowFocusReason);
+        if (problem && problem->Run().State == waitinginput && !problem->ReviewMode) {
+            problem->FocusFirstInput();
+            if (keysInProblem())
+                return;
+        }
+        panel->setFocus(Qt::ActiveWindowFocusReason);
     });
 }
 

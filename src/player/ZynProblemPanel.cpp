@@ -1476,6 +1476,7 @@ void TZynProblemPanelBase::ActiveControlChanged()
     else if (graph && graph == FActiveGraph)
         SetActiveGraph(nullptr);
     UpdateToolPalette();
+    UpdateStatusLine();
 }
 
 // ===========================================================================

@@ -390,6 +390,9 @@ protected:
     virtual void SetProblem(std::unique_ptr<TZynProblem> Problem);
     virtual void UpdateLayout() {}
     virtual void UpdateButtons() {}
+    // The status line alone: its instruction follows the focus (the arrow
+    // keys are offered while the graph of the point they move has them).
+    virtual void UpdateStatusLine() {}
     virtual void UpdateStats() {}
     // UpdateView's work on the view's parts: the layout, the buttons and
     // the item texts, in that order.
@@ -530,7 +533,7 @@ public:
 
     void LayoutButtons();
     void LayoutLearningAids();
-    void UpdateStatusLine();
+    void UpdateStatusLine() override;
     // The correctness mark in the title bar: 0 wrong, 1 correct, 2 changed
     // by the publisher, 3 in progress, 4 partly correct; below 0 none. The
     // index is imgCorrect's "imageIndex" property.

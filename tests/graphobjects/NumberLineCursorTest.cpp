@@ -248,6 +248,9 @@ TEST(NumberLineCursor, EnterPlacesThePointThenAsksForTheCheck)
 {
     Cursors c("<nlcursor name=\"NC1\" graph=\"L\" start=\"1\"/>");
     c.display();
+    // The keys elsewhere: the status line says how to take the point.
+    EXPECT_EQ(c.status(), QStringLiteral("Click Check Answer, or click on the point to select it for moving or deleting."));
+    c.widget->setFocus();
     EXPECT_EQ(c.status(), QStringLiteral("Use the arrow keys to plot your point, then click Check Answer."));
     c.p.TestMode = true;
     EXPECT_EQ(c.status(), QStringLiteral("Use the arrow keys to plot your point."));

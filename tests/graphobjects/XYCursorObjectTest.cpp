@@ -215,6 +215,10 @@ TEST(XYCursorObject, TheBoxShowsThePointAndTheStatusLineInstructs)
     EXPECT_EQ(c.box->Shown(), QStringLiteral("(1.0,2.5)"));
     EXPECT_GT(c.box->width(), 0);
     EXPECT_FALSE(c.xc()->Empty());
+    // The point is its graph's, but the keys are elsewhere: the arrows would
+    // move nothing, and the status line says how to take the point.
+    EXPECT_EQ(c.status(), QStringLiteral("Click Check Answer, or click on the point to select it for moving or deleting."));
+    c.control->setFocus();
     EXPECT_EQ(c.status(), QStringLiteral("Use the arrow keys to move the graph cursor, then click Check Answer."));
     c.p.TestMode = true;
     EXPECT_EQ(c.status(), QStringLiteral("Use the arrow keys to move the graph cursor."));

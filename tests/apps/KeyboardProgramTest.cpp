@@ -1,0 +1,220 @@
+// A student at the keyboard, in the player program: the keys go to the first
+// input as a problem opens alone and to a detour's field after Need Help; a
+// finished fill-in keeps what was recorded whatever the keys; the cell of an
+// accounting table whose entry is not a number keeps the keys after the box;
+// and a cursor's status line offers the arrow keys only while they move the
+// point.
+#include "ScriptedPlayer.h"
+
+namespace {
+
+const QString Examples = QStringLiteral(TARNWELL_SOURCE_DIR "/examples/");
+const QString Fixtures = QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/");
+
+// The named control as the channel lists it (empty when it is not).
+QJsonObject listed(ScriptedPlayer &P, const QString &Name)
+{
+    return P.Result({{"op", "controls"}, {"name", Name}}).toArray().first().toObject();
+}
+
+// The names of the controls that hold the keys.
+QStringList focusedNames(ScriptedPlayer &P)
+{
+    QStringList names;
+    for (const QJsonValue &c : P.Result({{"op", "controls"}}).toArray())
+        if (c.toObject().value("focused").toBool())
+            names.append(c.toObject().value("name").toString());
+    return names;
+}
+
+// Keys typed where the focus is, as a student types without a click first.
+void typeHere(ScriptedPlayer &P, const QString &Text)
+{
+    P.Result({{"op", "key"}, {"text", Text}});
+}
+
+QString cellText(ScriptedPlayer &P, const QString &Grid, int Row, int Col)
+{
+    for (const QJsonValue &c : listed(P, Grid).value("cells").toArray())
+        if (c.toObject().value("row").toInt() == Row && c.toObject().value("col").toInt() == Col)
+            return c.toObject().value("text").toString();
+    return QStringLiteral("(no cell %1,%2)").arg(Row).arg(Col);
+}
+
+// Sends a request that opens a box; the box.
+QJsonObject boxOf(ScriptedPlayer &P, QJsonObject Line, int Id)
+{
+    Line.insert(QStringLiteral("id"), Id);
+    P.Send(Line);
+    QJsonObject box;
+    EXPECT_TRUE(P.WaitFor([](const QJsonObject &o) { return o.contains("prompt"); }, &box)) << P.Dump().toStdString();
+    return box;
+}
+
+// Answers the box with Button and waits for the reply to the request Id
+// that opened it.
+void answerBox(ScriptedPlayer &P, const QJsonObject &Box, const QString &Button, int Id)
+{
+    P.Result({{"op", "answer"}, {"prompt", Box.value("prompt")}, {"button", Button}});
+    EXPECT_TRUE(P.WaitFor([Id](const QJsonObject &o) { return o.value("id") == Id; })) << P.Dump().toStdString();
+}
+
+QString attribute(const QString &Xml, const QString &Pattern)
+{
+    return QRegularExpression(Pattern).match(Xml).captured(1);
+}
+
+} // namespace
+
+// Typing at once, without a click, lands in the first input of every kind:
+// an answer field, a choice, a fill-in, a socratic field, a guided
+// solution's field, a table's first cell.
+TEST(KeyboardProgram, TheFirstInputHasTheKeysWhenAProblemOpensAlone)
+{
+    const struct {
+        const char *Example;
+        const char *Input;
+    } cases[] = {{"sale-price.xml", "SALE"},          {"price-elasticity.xml", "S1"}, {"socratic-restart.xml", "A1"},
+                 {"savings-quiz.xml", "M1"},          {"break-even-guided.xml", "BE"}, {"pie-gaps.xml", "COUNT"},
+                 {"income-statement.xml", "AT1"}};
+    TestServer server;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.Example);
+        ScriptedPlayer player(server, {Examples + QLatin1String(k.Example)});
+        ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+        EXPECT_EQ(focusedNames(player), QStringList{QLatin1String(k.Input)});
+    }
+    // What is typed goes there: into the field, into the table's first cell.
+    ScriptedPlayer sale(server, {Examples + QStringLiteral("sale-price.xml")});
+    ASSERT_TRUE(sale.WaitFor(isReady)) << sale.Dump().toStdString();
+    typeHere(sale, QStringLiteral("90"));
+    EXPECT_EQ(listed(sale, QStringLiteral("SALE")).value("text"), QStringLiteral("90"));
+    ScriptedPlayer table(server, {Examples + QStringLiteral("income-statement.xml")});
+    ASSERT_TRUE(table.WaitFor(isReady)) << table.Dump().toStdString();
+    typeHere(table, QStringLiteral("90"));
+    EXPECT_EQ(cellText(table, QStringLiteral("AT1"), 2, 2).trimmed(), QStringLiteral("90"));
+}
+
+// Need Help opens the detour in place of the step; its field takes the keys.
+TEST(KeyboardProgram, NeedHelpGivesTheDetoursFieldTheKeys)
+{
+    TestServer server;
+    ScriptedPlayer player(server, {Examples + QStringLiteral("break-even-guided.xml")});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    player.Result({{"op", "key"}, {"name", "BE"}, {"text", "1"}});
+    const QJsonObject box = boxOf(player, {{"op", "click"}, {"name", "btnCheckAnswer"}}, 100);
+    ASSERT_TRUE(box.value("buttons").toArray().contains(QStringLiteral("Need Help"))) << player.Dump().toStdString();
+    answerBox(player, box, QStringLiteral("Need Help"), 100);
+    EXPECT_EQ(focusedNames(player), QStringList{QStringLiteral("CM")});
+    typeHere(player, QStringLiteral("20"));
+    EXPECT_EQ(listed(player, QStringLiteral("CM")).value("text"), QStringLiteral("20"));
+}
+
+// A fill-in answered right in its one try finishes the problem; the keys
+// that chose and opened it change nothing then, on the page or in the
+// record, and neither do they once the record is played back to its end.
+TEST(KeyboardProgram, AFinishedFillInShowsWhatWasRecordedWhateverTheKeys)
+{
+    TestServer server;
+    QTemporaryDir dir;
+    const QString review = dir.filePath(QStringLiteral("review.xml"));
+    const QString fixture = Fixtures + QStringLiteral("fillin-alone.xml");
+    const auto keysChangeNothing = [](ScriptedPlayer &P) {
+        for (const char *key : {"Down", "Up", "Up", "F4", "Down"})
+            P.Result({{"op", "key"}, {"name", "RULE"}, {"key", key}});
+        const QJsonObject rule = listed(P, QStringLiteral("RULE"));
+        EXPECT_EQ(rule.value("text"), QStringLiteral("MR=MC"));
+        EXPECT_FALSE(listed(P, QStringLiteral("RULE.list")).value("visible").toBool()) << "the list opened";
+        EXPECT_EQ(attribute(P.Get("ReviewData").toString(), QStringLiteral("<data [^>]*value=\"([^\"]*)\"")),
+                  QStringLiteral("0"));
+        EXPECT_EQ(P.Get("ProblemState"), QStringLiteral("complete"));
+    };
+    {
+        ScriptedPlayer player(server, {fixture, QStringLiteral("--review-data"), review});
+        ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+        player.Result({{"op", "key"}, {"name", "RULE"}, {"key", "Down"}});
+        ASSERT_EQ(listed(player, QStringLiteral("RULE")).value("text"), QStringLiteral("MR=MC"));
+        const QJsonObject box = boxOf(player, {{"op", "click"}, {"name", "btnCheckAnswer"}}, 100);
+        answerBox(player, box, box.value("default").toString(), 100);
+        SCOPED_TRACE("answered");
+        keysChangeNothing(player);
+        EXPECT_EQ(player.Finish(), 0) << player.Dump().toStdString();
+    }
+    ScriptedPlayer again(server, {fixture, QStringLiteral("--review-data"), review});
+    ASSERT_TRUE(again.WaitFor(isReady)) << again.Dump().toStdString();
+    SCOPED_TRACE("played back");
+    keysChangeNothing(again);
+}
+
+// "The value entered is not a valid number.": once its box is closed the
+// cell that was typed holds the keys with its editor open, and what is
+// typed next corrects it, not the table's first cell.
+TEST(KeyboardProgram, AnEntryThatIsNoNumberKeepsItsCellAndTheKeysAfterTheBox)
+{
+    TestServer server;
+    ScriptedPlayer player(server, {Examples + QStringLiteral("income-statement.xml")});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    const QString grid = QStringLiteral("AT1");
+    player.Result({{"op", "click"}, {"name", grid}, {"row", 2}, {"col", 2}});
+    typeHere(player, QStringLiteral("48250"));
+    // The first expense: an account from its list, then an amount that is
+    // no number.
+    player.Result({{"op", "click"}, {"name", grid}, {"row", 4}, {"col", 0}});
+    player.Result({{"op", "click"}, {"name", QStringLiteral("AT1.list")}, {"item", 1}});
+    ASSERT_FALSE(cellText(player, grid, 4, 0).trimmed().isEmpty()) << player.Dump().toStdString();
+    player.Result({{"op", "click"}, {"name", grid}, {"row", 4}, {"col", 1}});
+    typeHere(player, QStringLiteral("12x"));
+    const QJsonObject box = boxOf(player, {{"op", "click"}, {"name", "btnCheckAnswer"}}, 100);
+    EXPECT_EQ(box.value("text"), QStringLiteral("The value entered is not a valid number."));
+    answerBox(player, box, box.value("default").toString(), 100);
+    const QJsonObject table = listed(player, grid);
+    EXPECT_EQ(table.value("current"), (QJsonArray{4, 1}));
+    EXPECT_EQ(focusedNames(player), QStringList{grid});
+    typeHere(player, QStringLiteral("5"));
+    EXPECT_EQ(cellText(player, grid, 4, 1).trimmed(), QStringLiteral("5"));
+    EXPECT_EQ(cellText(player, grid, 2, 2).trimmed(), QStringLiteral("48250"));
+}
+
+// A click on the page beside the graph takes the keys from it: the status
+// line then says to click the point instead of offering the arrow keys,
+// which move nothing; a click on the graph gives them back.
+TEST(KeyboardProgram, ACursorsStatusLineOffersTheArrowKeysOnlyWhileTheyMoveThePoint)
+{
+    const struct {
+        QString Problem;
+        const char *Graph;
+        const char *Cursor;
+        const char *Key;
+    } cases[] = {{Fixtures + QStringLiteral("point-alone.xml"), "G", "XC1", "Up"},
+                 {Examples + QStringLiteral("number-line-interval.xml"), "LINE", "NC1", "Right"}};
+    const QString placed = QStringLiteral("Click Check Answer, or click on the point to select it for moving or deleting.");
+    TestServer server;
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.Problem.toStdString());
+        ScriptedPlayer player(server, {k.Problem});
+        ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+        const auto status = [&player] {
+            return player.Result({{"op", "widget"}, {"name", "lblStatus"}}).toObject().value("text").toString();
+        };
+        const auto point = [&] { return listed(player, QLatin1String(k.Cursor)).value("text").toString(); };
+        EXPECT_TRUE(status().startsWith(QLatin1String("Use the arrow keys"))) << status().toStdString();
+        // The frame's far corner, away from the graph and the text (the
+        // click takes points of the window, the list gives the screen's).
+        const QJsonArray frame = listed(player, QStringLiteral("Frame1")).value("rect").toArray();
+        const QJsonArray window = listed(player, QStringLiteral("ControlWindow")).value("rect").toArray();
+        player.Result({{"op", "click"},
+                       {"x", frame.at(0).toInt() - window.at(0).toInt() + frame.at(2).toInt() - 20},
+                       {"y", frame.at(1).toInt() - window.at(1).toInt() + frame.at(3).toInt() - 20}});
+        EXPECT_EQ(focusedNames(player), QStringList{QStringLiteral("Frame1")});
+        EXPECT_EQ(status(), placed);
+        const QString before = point();
+        player.Result({{"op", "key"}, {"key", k.Key}});
+        EXPECT_EQ(point(), before) << "the arrow moved the point without the keys";
+        player.Result({{"op", "click"}, {"name", k.Graph}});
+        EXPECT_TRUE(status().startsWith(QLatin1String("Use the arrow keys"))) << status().toStdString();
+        const QString back = point();
+        player.Result({{"op", "key"}, {"key", k.Key}});
+        EXPECT_NE(point(), back) << "the arrow keys did not come back with the click on the graph";
+        EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
+    }
+}
