@@ -76,13 +76,15 @@ TZynMessage *TZynFeedbackObject::GetDefMsgWrong()
 void TZynFeedbackObject::ListMessageAuthorData(TZynAuthorData &Data)
 {
     const auto failed = [this] { SetAuthorDataFailed(); };
+    // Where each condition stands, written out only for a line.
     for (std::size_t i = 0; i < FMsgWrongList.size(); ++i)
-        Data.Expression(QStringLiteral("%1 msgwrong %2 expr").arg(Name()).arg(i + 1), FMsgWrongList[i]->Condition(),
-                        failed);
+        Data.Expression([this, i] { return QStringLiteral("%1 msgwrong %2 expr").arg(Name()).arg(i + 1); },
+                        FMsgWrongList[i]->Condition(), failed);
     if (FMsgRight)
-        Data.Expression(QStringLiteral("%1 msgright expr").arg(Name()), FMsgRight->Condition(), failed);
+        Data.Expression([this] { return Name() + QStringLiteral(" msgright expr"); }, FMsgRight->Condition(), failed);
     if (FDefMsgWrong)
-        Data.Expression(QStringLiteral("%1 defmsgwrong expr").arg(Name()), FDefMsgWrong->Condition(), failed);
+        Data.Expression([this] { return Name() + QStringLiteral(" defmsgwrong expr"); }, FDefMsgWrong->Condition(),
+                        failed);
 }
 
 void TZynFeedbackObject::LoadFeedback(const XmlNode &Element, bool KeepEmptyWrong)
