@@ -39,6 +39,7 @@ public:
     }
     QWidget *Window() override { return &FWindow; }
     void Advise(ITarnwellEvents *Sink) override { FControl.Advise(Sink); }
+    bool HasManualClock() override { return true; }
     bool AdvanceClock(qint64 Ms) override
     {
         // Each tick runs: a few seconds at most per request.

@@ -10,6 +10,8 @@
 #include "utils/Error.h"
 #include "utils/KivStrUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 bool isNameChar(QChar c)
@@ -42,13 +44,21 @@ qsizetype runEnd(const QString &Text, qsizetype From)
 // (-1 when none does), as the expansion finds it.
 qsizetype longestObject(const TZynObjectAccess &Objects, const QString &Text, qsizetype From, QString &Name)
 {
-    qsizetype best = -1;
-    for (qsizetype i = From + 1; i <= runEnd(Text, From); ++i)
+    // From the whole run down: a reference names an object by its whole
+    // name nearly always, found by the first look.
+    for (qsizetype i = runEnd(Text, From); i > From; --i)
         if (const std::optional<QString> found = Objects.FindObjectName(Text.mid(From, i - From))) {
             Name = *found;
-            best = i;
+            return i;
         }
-    return best;
+    return -1;
+}
+
+// Text is empty or spaces only (as trimmed() would leave it empty, without
+// making the trimmed copy).
+bool isBlank(const QString &Text)
+{
+    return std::all_of(Text.cbegin(), Text.cend(), [](QChar C) { return C.isSpace(); });
 }
 
 QString noObject(const QString &Name)
@@ -176,85 +186,105 @@ QString unresolvedParsed(const TZynObjectAccess &Objects, const QString &Text)
 
 } // namespace
 
-void TZynAuthorData::Item(const QString &Where, const QString &Text, TTry Try, std::function<void()> Failed,
+TZynAuthorData::TZynAuthorData(TZynProblem &Problem) : FProblem(Problem) {}
+
+void TZynAuthorData::Tell(const TText &Where, const QString &Text, const QString &Why,
+                          const std::function<void()> &Failed, bool Warning, bool Quoted)
+{
+    if (Why.isEmpty())
+        return;
+    const QString tag = Warning ? QStringLiteral("[Warning] ") : QStringLiteral("[Error] ");
+    const QString where = Where.Text();
+    const QString line = Quoted ? QStringLiteral("%1%2: \"%3\" %4").arg(tag, where, Text, Why)
+                                : QStringLiteral("%1%2: %3").arg(tag, where, Why);
+    // Looked up in a set: a document of many slips is told in time linear
+    // in their number.
+    if (!FTold)
+        FTold.emplace(FProblem.Messages.cbegin(), FProblem.Messages.cend());
+    if (FTold->contains(line))
+        return;
+    FTold->insert(line);
+    FProblem.Messages.append(line);
+    if (!Warning && Failed)
+        Failed();
+}
+
+void TZynAuthorData::Item(const TText &Where, const QString &Text, TTry Try, std::function<void()> Failed,
                           bool Warning)
 {
-    FItems.push_back({Where, Text, std::move(Try), std::move(Failed), Warning});
+    Tell(Where, Text, Try(Text), Failed, Warning);
 }
 
-void TZynAuthorData::Statement(const QString &Where, const QString &Why, std::function<void()> Failed, bool Warning)
+void TZynAuthorData::Statement(const TText &Where, const QString &Why, std::function<void()> Failed, bool Warning)
 {
-    FItems.push_back({Where, QString(), [Why](const QString &) { return Why; }, std::move(Failed), Warning, false});
+    Tell(Where, QString(), Why, Failed, Warning, false);
 }
 
-void TZynAuthorData::Expression(const QString &Where, TZynExpression &Holder, std::function<void()> Failed)
+template <typename TParse>
+QString TZynAuthorData::ExpressionFault(const QString &Text, TReferences How, TParse &&Parse) const
 {
-    Item(
-        Where, Holder.Text(),
-        [this, &Holder](const QString &Text) -> QString {
-            if (Text.trimmed().isEmpty())
-                return {};
-            try {
-                Holder.DropTree();
-                Holder.Parse();
-            } catch (const std::exception &e) {
-                return QStringLiteral("cannot be read: ") + OneLine(ExceptionMessage(e));
-            }
-            return References(Text, Holder.Expand ? TReferences::Expanded : TReferences::Parsed);
-        },
-        std::move(Failed));
+    if (isBlank(Text))
+        return {};
+    try {
+        Parse();
+    } catch (const std::exception &e) {
+        return QStringLiteral("cannot be read: ") + OneLine(ExceptionMessage(e));
+    }
+    return References(Text, How);
 }
 
-void TZynAuthorData::Value(const QString &Where, TZynExpression &Holder, std::function<void()> Failed)
+void TZynAuthorData::Expression(const TText &Where, TZynExpression &Holder, std::function<void()> Failed)
 {
-    Expression(Where, Holder, std::move(Failed));
-    TItem &parse = FItems.back();
-    parse.Try = [&Holder, read = std::move(parse.Try)](const QString &Text) -> QString {
-        if (QString why = read(Text); !why.isEmpty() || Text.trimmed().isEmpty())
-            return why;
+    const QString &text = Holder.Text();
+    Tell(Where, text, ExpressionFault(text, Holder.Expand ? TReferences::Expanded : TReferences::Parsed, [&Holder] {
+             Holder.DropTree();
+             Holder.Parse();
+         }),
+         Failed, false);
+}
+
+void TZynAuthorData::Value(const TText &Where, TZynExpression &Holder, std::function<void()> Failed)
+{
+    const QString &text = Holder.Text();
+    QString why = ExpressionFault(text, Holder.Expand ? TReferences::Expanded : TReferences::Parsed, [&Holder] {
+        Holder.DropTree();
+        Holder.Parse();
+    });
+    if (why.isEmpty() && !isBlank(text)) {
         try {
             Holder.Evaluate();
         } catch (const std::exception &e) {
-            return QStringLiteral("cannot be worked out: ") + OneLine(ExceptionMessage(e));
+            why = QStringLiteral("cannot be worked out: ") + OneLine(ExceptionMessage(e));
         }
-        return {};
-    };
+    }
+    Tell(Where, text, why, Failed, false);
 }
 
-void TZynAuthorData::Expression(const QString &Where, const QString &Text, std::function<void()> Failed)
+void TZynAuthorData::Expression(const TText &Where, const QString &Text, std::function<void()> Failed)
 {
-    PlainExpression(Where, Text, TReferences::Parsed, std::move(Failed));
+    PlainExpression(Where, Text, TReferences::Parsed, Failed);
 }
 
-void TZynAuthorData::ExpandedExpression(const QString &Where, const QString &Text, std::function<void()> Failed)
+void TZynAuthorData::ExpandedExpression(const TText &Where, const QString &Text, std::function<void()> Failed)
 {
-    PlainExpression(Where, Text, TReferences::Expanded, std::move(Failed));
+    PlainExpression(Where, Text, TReferences::Expanded, Failed);
 }
 
-void TZynAuthorData::PlainExpression(const QString &Where, const QString &Text, TReferences How,
-                                     std::function<void()> Failed)
+void TZynAuthorData::PlainExpression(const TText &Where, const QString &Text, TReferences How,
+                                     const std::function<void()> &Failed)
 {
-    Item(
-        Where, Text,
-        [this, How](const QString &Text) -> QString {
-            if (Text.trimmed().isEmpty())
-                return {};
-            TZynExpression expression(FProblem, Text);
-            try {
-                expression.Parse();
-            } catch (const std::exception &e) {
-                return QStringLiteral("cannot be read: ") + OneLine(ExceptionMessage(e));
-            }
-            return References(Text, How);
-        },
-        std::move(Failed));
+    Tell(Where, Text, ExpressionFault(Text, How, [this, &Text] {
+             TZynExpression expression(&FProblem, Text);
+             expression.Parse();
+         }),
+         Failed, false);
 }
 
 QString TZynAuthorData::References(const QString &Text, TReferences How) const
 {
-    if (!FProblem || !FProblem->ObjectManager)
+    if (!FProblem.ObjectManager)
         return {};
-    return UnresolvedReference(*FProblem->ObjectManager, Text, How);
+    return UnresolvedReference(*FProblem.ObjectManager, Text, How);
 }
 
 QString TZynAuthorData::UnresolvedReference(const TZynObjectAccess &Objects, const QString &Text, TReferences How)
@@ -262,113 +292,136 @@ QString TZynAuthorData::UnresolvedReference(const TZynObjectAccess &Objects, con
     return How == TReferences::Expanded ? unresolvedExpanded(Objects, Text) : unresolvedParsed(Objects, Text);
 }
 
-void TZynAuthorData::Index(const QString &Where, const QString &Text, int Count, int From, const QString &What,
+void TZynAuthorData::Index(const TText &Where, const QString &Text, int Count, int From, const QString &What,
                            std::function<void()> Failed)
 {
-    Item(
-        Where, Text,
-        [Count, From, What](const QString &Text) -> QString {
-            if (Text.trimmed().isEmpty())
-                return {};
-            const std::optional<int> index = TextToInt(Text);
-            if (!index)
-                return QStringLiteral("is not a number");
-            if (*index >= From && *index - From < Count)
-                return {};
-            if (Count <= 0)
-                return QStringLiteral("names no %1: there is none").arg(What);
-            return QStringLiteral("names no %1: there %2 %3, numbered from %4 to %5")
-                .arg(What, Count == 1 ? QStringLiteral("is") : QStringLiteral("are"))
-                .arg(Count)
-                .arg(From)
-                .arg(From + Count - 1);
-        },
-        std::move(Failed));
+    QString why;
+    if (!isBlank(Text)) {
+        const std::optional<int> index = TextToInt(Text);
+        if (!index)
+            why = QStringLiteral("is not a number");
+        else if (*index >= From && *index - From < Count)
+            ;
+        else if (Count <= 0)
+            why = QStringLiteral("names no %1: there is none").arg(What);
+        else
+            why = QStringLiteral("names no %1: there %2 %3, numbered from %4 to %5")
+                      .arg(What, Count == 1 ? QStringLiteral("is") : QStringLiteral("are"))
+                      .arg(Count)
+                      .arg(From)
+                      .arg(From + Count - 1);
+    }
+    Tell(Where, Text, why, Failed, false);
 }
 
-void TZynAuthorData::Flag(const QString &Where, const QString &Text, std::function<void()> Failed)
+void TZynAuthorData::Flag(const TText &Where, const QString &Text, std::function<void()> Failed)
 {
-    Item(
-        Where, Text,
-        [](const QString &Text) -> QString { return IsFlag(Text) ? QString() : QStringLiteral("is neither 1 nor 0"); },
-        std::move(Failed));
+    Tell(Where, Text, IsFlag(Text) ? QString() : QStringLiteral("is neither 1 nor 0"), Failed, false);
 }
 
-void TZynAuthorData::Name(const QString &Where, const QString &Text, const QString &What,
+void TZynAuthorData::Name(const TText &Where, const QString &Text, const QString &What,
                           std::function<bool(const QString &)> Exists, std::function<void()> Failed)
 {
-    Item(
-        Where, Text,
-        [What, Exists = std::move(Exists)](const QString &Text) -> QString {
-            if (Text.trimmed().isEmpty() || Exists(Text.trimmed()))
-                return {};
-            return QStringLiteral("names no %1").arg(What);
-        },
-        std::move(Failed));
+    const QString name = Text.trimmed();
+    if (name.isEmpty() || Exists(name))
+        return;
+    Tell(Where, Text, QStringLiteral("names no %1").arg(What), Failed, false);
 }
 
-void TZynAuthorData::Mask(const QString &Object, const QString &Text)
+void TZynAuthorData::Mask(const TText &Object, const QString &Text)
 {
     // Every variable has a mask: one that reads is listed as nothing.
     const std::optional<QChar> stray = StrayMaskChar(Text);
     if (!stray)
         return;
-    const QString why =
-        QStringLiteral("is not a number mask (\"%1\" is no mask character); the default mask is used").arg(*stray);
-    Item(Object + QStringLiteral(" format"), Text, [why](const QString &) { return why; }, {}, true);
+    Tell([&Object] { return Object.Text() + QStringLiteral(" format"); }, Text,
+         QStringLiteral("is not a number mask (\"%1\" is no mask character); the default mask is used").arg(*stray), {},
+         true);
 }
 
-void TZynAuthorData::MessageSteps(const QString &Where, const TZynMessage &Message)
+void TZynAuthorData::MessageSteps(const TText &Where, const TZynMessage &Message)
 {
     for (int i = 0; i < Message.GetStepCount(); ++i)
         Name(Where, Message.GetStepName(i), QStringLiteral("step of the problem"),
-             [this](const QString &Step) { return FProblem && FProblem->FindStep(Step); });
+             [this](const QString &Step) { return FProblem.FindStep(Step) != nullptr; });
 }
 
-void TZynAuthorData::Drawing(const QString &Where, const QString &Text, TZynNamedObject &Object, bool CanDrawAtLoad,
+void TZynAuthorData::Drawing(const TText &Where, const TText &Text, TZynNamedObject &Object, bool CanDrawAtLoad,
                              std::function<void()> Failed, std::function<QString()> Bounds)
 {
     FCanDraw = FCanDraw && CanDrawAtLoad;
-    Item(
-        Where, Text,
-        [this, &Object, Bounds = std::move(Bounds)](const QString &) -> QString {
-            if (Object.AuthorDataFailed() || !FProblem || !FProblem->ObjectManager)
-                return {};
-            if (FCanDraw && !FDrawFailures) {
-                FDrawFailures.emplace();
-                const auto failures = FProblem->ObjectManager->TrialDraw();
-                FDrawn = failures.has_value();
-                for (const TZynObjectManager::TDrawFailure &f : failures.value_or(std::vector<TZynObjectManager::TDrawFailure>{}))
-                    FDrawFailures->emplace_back(f.Object, f.Why);
-            }
-            if (!FCanDraw || !FDrawn) {
-                const QString why = Bounds ? Bounds() : QString();
-                return why.isEmpty() ? QString() : QStringLiteral("cannot be drawn: ") + OneLine(why);
-            }
-            for (const auto &[object, why] : *FDrawFailures)
-                if (object == &Object)
-                    return QStringLiteral("cannot be drawn: ") + OneLine(why);
-            return {};
-        },
-        std::move(Failed));
+    const auto bounds = [](const TDrawing &D) { return D.Bounds ? D.Bounds() : QString(); };
+    // Each drawing is a variable's: past this many the trial does not run,
+    // and a large document keeps none of them; what the bounds of those
+    // listed so far say is told in their places.
+    if (FTrialRuns && FDrawings.size() >= std::size_t(TZynObjectManager::MaxTrialVariables)) {
+        FTrialRuns = false;
+        std::vector<TDrawing> listed = std::move(FDrawings);
+        FDrawings = {};
+        TellInPlace(listed, bounds);
+    }
+    if (FTrialRuns) {
+        FDrawings.push_back(
+            {Where.Text(), Text.Text(), &Object, std::move(Failed), std::move(Bounds), FProblem.Messages.size()});
+        return;
+    }
+    if (!Bounds || Object.AuthorDataFailed())
+        return;
+    const QString why = Bounds();
+    if (!why.isEmpty())
+        Tell(Where, Text.Text(), QStringLiteral("cannot be drawn: ") + OneLine(why), Failed, false);
 }
 
-void TZynAuthorData::TryAll(TZynProblem &Problem)
+void TZynAuthorData::Finish()
 {
-    FProblem = &Problem;
-    for (const TItem &item : FItems) {
-        const QString why = item.Try(item.Text);
+    std::vector<TDrawing> drawings = std::move(FDrawings);
+    FDrawings.clear();
+    if (!FProblem.ObjectManager)
+        return;
+    // The trial is made once, when the first drawing asks; where it is not
+    // made (a value the math server gives, too many variables) the bounds
+    // say what they can without a draw.
+    bool asked = false;
+    std::optional<std::vector<TZynObjectManager::TDrawFailure>> failures;
+    TellInPlace(drawings, [&](const TDrawing &D) -> QString {
+        if (!asked) {
+            asked = true;
+            if (FCanDraw)
+                failures = FProblem.ObjectManager->TrialDraw();
+        }
+        if (!failures)
+            return D.Bounds ? D.Bounds() : QString();
+        const auto f = std::find_if(failures->cbegin(), failures->cend(),
+                                    [&D](const TZynObjectManager::TDrawFailure &F) { return F.Object == D.Object; });
+        return f == failures->cend() ? QString() : f->Why;
+    });
+}
+
+void TZynAuthorData::TellInPlace(std::vector<TDrawing> &Drawings, const std::function<QString(const TDrawing &)> &Why)
+{
+    // Each line goes where its item was listed: after the lines told before
+    // it, and after the drawings' lines inserted before it.
+    const QStringList told = FProblem.Messages;
+    QStringList lines;
+    qsizetype from = 0;
+    for (TDrawing &d : Drawings) {
+        if (d.Object->AuthorDataFailed())
+            continue;
+        const QString why = Why(d);
         if (why.isEmpty())
             continue;
-        const QString tag = item.Warning ? QStringLiteral("[Warning] ") : QStringLiteral("[Error] ");
-        const QString line = item.Quoted ? QStringLiteral("%1%2: \"%3\" %4").arg(tag, item.Where, item.Text, why)
-                                         : QStringLiteral("%1%2: %3").arg(tag, item.Where, why);
-        if (!Problem.Messages.contains(line))
-            Problem.Messages.append(line);
-        if (!item.Warning && item.Failed)
-            item.Failed();
+        for (; from < d.At && from < told.size(); ++from)
+            lines.append(told[from]);
+        const qsizetype before = FProblem.Messages.size();
+        Tell(d.Where, d.Text, QStringLiteral("cannot be drawn: ") + OneLine(why), d.Failed, false);
+        if (FProblem.Messages.size() > before)
+            lines.append(FProblem.Messages.takeLast());
     }
-    FProblem = nullptr;
+    if (lines.isEmpty())
+        return;
+    for (; from < told.size(); ++from)
+        lines.append(told[from]);
+    FProblem.Messages = lines;
 }
 
 bool TZynAuthorData::IsFlag(const QString &Text)

@@ -1,16 +1,23 @@
 // What a problem object reads of its author's text when it grades or shows
 // its answers: expressions, indices into its own lists, names of other parts
-// of the problem. Each kind lists them (TZynNamedObject::ListAuthorData); the
-// load tries every item once and tells the author, one line an item, which
-// cannot be used:
+// of the problem. Each kind lists them (TZynNamedObject::ListAuthorData) once
+// the whole document is read; each item is tried as it is listed, and the
+// author is told, one line an item, which cannot be used:
 //     [Error] SDG1 rule 1: "1 = (" cannot be read: <why>
 // The object is told too (Failed), so that its check can leave an answer it
 // cannot judge unchecked instead of grading it wrong.
+//
+// The load walks every item of a document, so an item costs what its own
+// test costs and nothing is kept of it: an item that passes leaves no
+// trace. A test that is not cheap (drawing the variables) is made once for
+// the whole walk, at its end (Finish).
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <type_traits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -23,66 +30,96 @@ class TZynProblem;
 
 class TZynAuthorData {
 public:
+    // A walk over the items of Problem, whose document is read.
+    explicit TZynAuthorData(TZynProblem &Problem);
+    TZynAuthorData(const TZynAuthorData &) = delete;
+    TZynAuthorData &operator=(const TZynAuthorData &) = delete;
+
+    // A text written out only when it is needed (where an item stands,
+    // "SDG1 rule 1", is needed only for its line): the text, or a function
+    // that writes it. Nearly every item passes, and a walk over a large
+    // document pays for no text of an item that passes when it is given a
+    // function:
+    //     Data.Expression([this] { return Name() + QStringLiteral(" cond"); }, Cond);
+    // The function is called, if at all, within the call it is given to.
+    class TText {
+    public:
+        TText(const QString &Text) : FText(&Text) {}
+        template <typename TWrite,
+                  typename = std::enable_if_t<std::is_invocable_r_v<QString, const TWrite &>
+                                              && !std::is_convertible_v<const TWrite &, QString>>>
+        TText(const TWrite &Write)
+            : FWrite(&Write), FCall([](const void *W) { return QString((*static_cast<const TWrite *>(W))()); })
+        {
+        }
+        QString Text() const { return FText ? *FText : FCall(FWrite); }
+
+    private:
+        const QString *FText = nullptr;
+        const void *FWrite = nullptr;
+        QString (*FCall)(const void *) = nullptr;
+    };
+
     // Why Text cannot be used, in words that follow the quoted text
     // ("cannot be read: ...", "names no choice ..."); empty when it can.
     using TTry = std::function<QString(const QString &Text)>;
 
     // Any item: Where names the object and the attribute ("SDG1 rule 1").
     // A Warning is told as one and is not reported to the object.
-    void Item(const QString &Where, const QString &Text, TTry Try, std::function<void()> Failed = {},
+    void Item(const TText &Where, const QString &Text, TTry Try, std::function<void()> Failed = {},
               bool Warning = false);
     // A slip with no text of its own to quote (an attribute left out, a mark
     // no item has): told as "Where: Why".
-    void Statement(const QString &Where, const QString &Why, std::function<void()> Failed = {}, bool Warning = false);
+    void Statement(const TText &Where, const QString &Why, std::function<void()> Failed = {}, bool Warning = false);
     // An expression of the answer language, parsed as its holder parses it
     // (with the holder's reference handlers), whose "~" references must name
     // objects and properties of the problem, read as the holder reads them
     // (expanded or parsed); a blank one is none.
-    void Expression(const QString &Where, TZynExpression &Holder, std::function<void()> Failed = {});
+    void Expression(const TText &Where, TZynExpression &Holder, std::function<void()> Failed = {});
     // An expression whose value the page needs as it is laid out (an axis
     // bound): parsed as Expression does, then worked out in the problem as
     // the load leaves it ("cannot be worked out: ..." when that fails).
-    void Value(const QString &Where, TZynExpression &Holder, std::function<void()> Failed = {});
+    void Value(const TText &Where, TZynExpression &Holder, std::function<void()> Failed = {});
     // An expression text, parsed as a plain expression of the problem (its
     // references read as the parser reads them).
-    void Expression(const QString &Where, const QString &Text, std::function<void()> Failed = {});
+    void Expression(const TText &Where, const QString &Text, std::function<void()> Failed = {});
     // An expression text whose references are expanded before it is parsed
     // (an answer field's solution, a text shown with its values).
-    void ExpandedExpression(const QString &Where, const QString &Text, std::function<void()> Failed = {});
+    void ExpandedExpression(const TText &Where, const QString &Text, std::function<void()> Failed = {});
     // An index counted from From into Count items of the kind What ("choice"):
     // a blank text is none (the kind's default).
-    void Index(const QString &Where, const QString &Text, int Count, int From, const QString &What,
+    void Index(const TText &Where, const QString &Text, int Count, int From, const QString &What,
                std::function<void()> Failed = {});
     // A Boolean flag: blank, "1", "0", "yes", "no", "true", "false", "on" or
     // "off" in any case.
-    void Flag(const QString &Where, const QString &Text, std::function<void()> Failed = {});
+    void Flag(const TText &Where, const QString &Text, std::function<void()> Failed = {});
     // The name of a part of the problem of the kind What ("object of the
     // problem"), found by Exists.
-    void Name(const QString &Where, const QString &Text, const QString &What,
+    void Name(const TText &Where, const QString &Text, const QString &What,
               std::function<bool(const QString &)> Exists, std::function<void()> Failed = {});
 
     // The number mask ("format") of Object: one with a character no mask
     // reads is told as a warning; its holder shows its numbers with the
     // default mask.
-    void Mask(const QString &Object, const QString &Text);
+    void Mask(const TText &Object, const QString &Text);
     // Each step Message shows, which must be a step of the problem: one that
     // is not there leaves the message without it.
-    void MessageSteps(const QString &Where, const TZynMessage &Message);
+    void MessageSteps(const TText &Where, const TZynMessage &Message);
 
     // Whether Object (a variable) can be drawn within its constraints, which
     // Text writes: the variables are drawn once, as the problem will draw
     // them, on a generator of their own. An object an earlier item told of
     // is not told again. Without CanDrawAtLoad (a value the math server
-    // gives) no variable of the problem is tried. Where the problem is not
-    // drawn at load (too many variables, or the math server), Bounds says
-    // what can be told without a draw (a reversed range), in words that
-    // follow "cannot be drawn: "; empty when nothing.
-    void Drawing(const QString &Where, const QString &Text, TZynNamedObject &Object, bool CanDrawAtLoad,
+    // gives) no variable of the problem is tried. The trial waits for the
+    // whole list (Finish); its lines go where their items were listed. Where
+    // the problem is not drawn at load (too many variables, or the math
+    // server), Bounds says what can be told without a draw (a reversed
+    // range), in words that follow "cannot be drawn: "; empty when nothing.
+    void Drawing(const TText &Where, const TText &Text, TZynNamedObject &Object, bool CanDrawAtLoad,
                  std::function<void()> Failed = {}, std::function<QString()> Bounds = {});
 
-    // Tries every item, adds one line to Problem's messages for each that
-    // fails and tells its object.
-    void TryAll(TZynProblem &Problem);
+    // Tries what waits for the whole list: the variables' drawing.
+    void Finish();
 
     // Text reads as a flag (blank is one: the default).
     static bool IsFlag(const QString &Text);
@@ -101,24 +138,36 @@ public:
     static QString UnresolvedReference(const TZynObjectAccess &Objects, const QString &Text, TReferences How);
 
 private:
-    void PlainExpression(const QString &Where, const QString &Text, TReferences How, std::function<void()> Failed);
+    void PlainExpression(const TText &Where, const QString &Text, TReferences How, const std::function<void()> &Failed);
+    // Why an expression text cannot be used: Parse reads it (raising what
+    // it cannot read), then its references are looked up as How reads them.
+    template <typename TParse>
+    QString ExpressionFault(const QString &Text, TReferences How, TParse &&Parse) const;
     // UnresolvedReference in the problem being tried.
     QString References(const QString &Text, TReferences How) const;
+    // An item whose test gave Why: nothing when Why is empty, else its line
+    // in the problem's messages and, for an error, Failed.
+    void Tell(const TText &Where, const QString &Text, const QString &Why, const std::function<void()> &Failed,
+              bool Warning, bool Quoted = true);
 
-    struct TItem {
+    TZynProblem &FProblem;
+    // The lines told so far, the problem's earlier messages among them: a
+    // line is told once.
+    std::optional<QSet<QString>> FTold;
+    // The drawings listed, with the place of their lines among the
+    // problem's messages; none once there are more than the trial takes.
+    // Every variable can be drawn at load (else none is tried).
+    struct TDrawing {
         QString Where, Text;
-        TTry Try;
+        TZynNamedObject *Object;
         std::function<void()> Failed;
-        bool Warning = false;
-        // The text is quoted in the line.
-        bool Quoted = true;
+        std::function<QString()> Bounds;
+        qsizetype At;
     };
-    std::vector<TItem> FItems;
-    // Every variable can be drawn at load; the objects the trial could not
-    // draw, with why, once it has run, and whether it was made.
+    // Tells, in the place each was listed, why a drawing cannot be drawn,
+    // as Why finds it (nothing when empty).
+    void TellInPlace(std::vector<TDrawing> &Drawings, const std::function<QString(const TDrawing &)> &Why);
+    std::vector<TDrawing> FDrawings;
+    bool FTrialRuns = true;
     bool FCanDraw = true;
-    std::optional<std::vector<std::pair<const TZynNamedObject *, QString>>> FDrawFailures;
-    bool FDrawn = false;
-    // The problem being tried, while TryAll runs.
-    TZynProblem *FProblem = nullptr;
 };

@@ -76,21 +76,24 @@ TZynMessage *TZynFeedbackObject::GetDefMsgWrong()
 void TZynFeedbackObject::ListMessageAuthorData(TZynAuthorData &Data)
 {
     const auto failed = [this] { SetAuthorDataFailed(); };
+    // Where each condition stands, written out only for a line.
     for (std::size_t i = 0; i < FMsgWrongList.size(); ++i)
-        Data.Expression(QStringLiteral("%1 msgwrong %2 expr").arg(Name()).arg(i + 1), FMsgWrongList[i]->Condition(),
-                        failed);
+        Data.Expression([this, i] { return QStringLiteral("%1 msgwrong %2 expr").arg(Name()).arg(i + 1); },
+                        FMsgWrongList[i]->Condition(), failed);
     if (FMsgRight)
-        Data.Expression(QStringLiteral("%1 msgright expr").arg(Name()), FMsgRight->Condition(), failed);
+        Data.Expression([this] { return Name() + QStringLiteral(" msgright expr"); }, FMsgRight->Condition(), failed);
     if (FDefMsgWrong)
-        Data.Expression(QStringLiteral("%1 defmsgwrong expr").arg(Name()), FDefMsgWrong->Condition(), failed);
+        Data.Expression([this] { return Name() + QStringLiteral(" defmsgwrong expr"); }, FDefMsgWrong->Condition(),
+                        failed);
     // The steps the messages show: one that is not there leaves the message
     // without it.
     if (FMsgRight)
-        Data.MessageSteps(Name() + QStringLiteral(" msgright"), *FMsgRight);
+        Data.MessageSteps([this] { return Name() + QStringLiteral(" msgright"); }, *FMsgRight);
     if (FDefMsgWrong)
-        Data.MessageSteps(Name() + QStringLiteral(" defmsgwrong"), *FDefMsgWrong);
+        Data.MessageSteps([this] { return Name() + QStringLiteral(" defmsgwrong"); }, *FDefMsgWrong);
     for (std::size_t i = 0; i < FMsgWrongList.size(); ++i)
-        Data.MessageSteps(QStringLiteral("%1 msgwrong %2").arg(Name()).arg(i + 1), *FMsgWrongList[i]);
+        Data.MessageSteps([this, i] { return QStringLiteral("%1 msgwrong %2").arg(Name()).arg(i + 1); },
+                          *FMsgWrongList[i]);
 }
 
 void TZynFeedbackObject::LoadFeedback(const XmlNode &Element, bool KeepEmptyWrong)

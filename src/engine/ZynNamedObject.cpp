@@ -194,7 +194,7 @@ void TZynNamedObject::ListCountAuthorData(TZynAuthorData &Data)
         if (Text.isEmpty())
             return;
         Data.Item(
-            QStringLiteral("%1 %2").arg(Name(), QLatin1String(Attribute)), Text,
+            [this, Attribute] { return QStringLiteral("%1 %2").arg(Name(), QLatin1String(Attribute)); }, Text,
             [Used = std::move(Used)](const QString &Text) -> QString {
                 const QString t = Text.trimmed();
                 if (t.isEmpty())

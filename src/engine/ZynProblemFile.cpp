@@ -160,7 +160,7 @@ void TZynProblem::LoadFromXML(const XmlNode &Root)
 
 void TZynProblem::TryAuthorData()
 {
-    TZynAuthorData data;
+    TZynAuthorData data(*this);
     for (int i = 0; i < ObjectManager->GetObjectCount(); ++i) {
         TZynNamedObject *object = ObjectManager->GetObject(i);
         object->ListCountAuthorData(data);
@@ -185,29 +185,29 @@ void TZynProblem::TryAuthorData()
         const TZynWindow *window = WindowManager->GetWindow(w);
         for (int s = 0; s < window->GetStepCount(); ++s) {
             TZynStep *step = window->GetStep(s);
+            // Where an item of the step stands, written out only for a line.
+            const auto where = [step](const char *What) {
+                return [step, What] { return QStringLiteral("Step %1 %2").arg(step->Name(), QLatin1String(What)); };
+            };
             if (const TZynDetour *detour = step->Detour())
                 for (int d = 0; d < detour->GetStepCount(); ++d)
-                    data.Name(QStringLiteral("Step %1 detour").arg(step->Name()), detour->GetStep(d)->Name,
-                              QStringLiteral("step of the problem"), isStep);
+                    data.Name(where("detour"), detour->GetStep(d)->Name, QStringLiteral("step of the problem"), isStep);
             if (!step->Import)
                 for (const QString &name : step->ControlNames)
-                    data.Name(QStringLiteral("Step %1 control").arg(step->Name()), name,
-                              QStringLiteral("object of the problem"), isObject);
+                    data.Name(where("control"), name, QStringLiteral("object of the problem"), isObject);
             if (ProblemType == zynSocraticEx)
                 ListSocraticAuthorData(data, *step);
             const auto failed = [step] { step->AuthorDataFailed = true; };
             for (int m = 0; m < step->GetMsgWrongCount(); ++m)
-                data.Expression(QStringLiteral("Step %1 msgwrong %2 expr").arg(step->Name()).arg(m + 1),
+                data.Expression([step, m] { return QStringLiteral("Step %1 msgwrong %2 expr").arg(step->Name()).arg(m + 1); },
                                 step->GetMsgWrong(m)->Condition(), failed);
             if (step->HasMsgFinal())
-                data.Expression(QStringLiteral("Step %1 msgfinal expr").arg(step->Name()),
-                                step->GetMsgFinal()->Condition(), failed);
+                data.Expression(where("msgfinal expr"), step->GetMsgFinal()->Condition(), failed);
             if (step->HasMsgCorrect())
-                data.Expression(QStringLiteral("Step %1 msgcorrect expr").arg(step->Name()),
-                                step->GetMsgCorrect()->Condition(), failed);
+                data.Expression(where("msgcorrect expr"), step->GetMsgCorrect()->Condition(), failed);
         }
     }
-    data.TryAll(*this);
+    data.Finish();
 }
 
 void TZynProblem::ListSocraticAuthorData(TZynAuthorData &Data, const TZynStep &Step)

@@ -114,7 +114,7 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
     };
     for (std::size_t i = 0; i < FSolutions.size(); ++i) {
         Data.Item(
-            QStringLiteral("%1 solution %2").arg(Name()).arg(i + 1), FSolutions[i]->Text(),
+            [this, i] { return QStringLiteral("%1 solution %2").arg(Name()).arg(i + 1); }, FSolutions[i]->Text(),
             [problem, rule = Rule](const QString &Text) -> QString {
                 if (Text.trimmed().isEmpty())
                     return {};
@@ -133,12 +133,12 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
             failed);
     }
     if (Rule == arNumeric)
-        Data.ExpandedExpression(QStringLiteral("%1 tol").arg(Name()), Tol);
+        Data.ExpandedExpression([this] { return Name() + QStringLiteral(" tol"); }, Tol);
     Data.Mask(Name(), Format);
     // An unknown rule is taken as anyform, as stored documents have always
     // been graded; the author hears of it.
     Data.Item(
-        QStringLiteral("%1 rule").arg(Name()), FRuleText,
+        [this] { return Name() + QStringLiteral(" rule"); }, FRuleText,
         [](const QString &Text) -> QString {
             if (Text.isEmpty() || RuleNames().contains(Text.trimmed(), Qt::CaseInsensitive))
                 return {};

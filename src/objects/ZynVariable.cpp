@@ -464,21 +464,27 @@ void TZynVariable::ListAuthorData(TZynAuthorData &Data)
     // A constraint that cannot be worked out leaves the variable without a
     // value ("!ERROR" on the page, answers that use it unchecked): the
     // author hears of it now.
-    static const char *const limitWords[] = {"gt", "ge", "lt", "le"};
+    static const char *const limitWords[] = {"limit gt", "limit ge", "limit lt", "limit le"};
     const auto failed = [this] { SetAuthorDataFailed(); };
     TZynProblem *problem = Problem();
     if (IsNumeric())
         Data.Mask(Name(), FFormatText);
     for (std::size_t c = 0; c < Constraints.size(); ++c) {
         TZynConstraint &constraint = *Constraints[c];
-        const QString where = QStringLiteral("%1 constraint %2").arg(Name()).arg(c + 1);
-        Data.Expression(where + QStringLiteral(" cond"), constraint.Condition, failed);
+        // Where each item stands ("V constraint 1 incl 2"), written out only
+        // for a line.
+        const auto where = [this, c](const char *What, std::size_t Item = 0) {
+            return [this, c, What, Item] {
+                const QString at = QStringLiteral("%1 constraint %2 %3").arg(Name()).arg(c + 1).arg(QLatin1String(What));
+                return Item ? at + QLatin1Char(' ') + QString::number(Item) : at;
+            };
+        };
+        Data.Expression(where("cond"), constraint.Condition, failed);
         for (const auto &limit : constraint.Limits)
-            Data.Expression(where + QStringLiteral(" limit ") + QLatin1String(limitWords[limit->LimitType]),
-                            limit->Expression, failed);
+            Data.Expression(where(limitWords[limit->LimitType]), limit->Expression, failed);
         const auto items = [&](const char *What, std::vector<std::unique_ptr<TZynExpression>> &List) {
             for (std::size_t i = 0; i < List.size(); ++i) {
-                const QString at = QStringLiteral("%1 %2 %3").arg(where, QLatin1String(What)).arg(i + 1);
+                const auto at = where(What, i + 1);
                 if (VarType != zvtSymbolic) {
                     Data.Expression(at, *List[i], failed);
                     continue;
@@ -498,15 +504,21 @@ void TZynVariable::ListAuthorData(TZynAuthorData &Data)
         };
         items("incl", constraint.Inclusions);
         items("excl", constraint.Exclusions);
-        Data.Expression(where + QStringLiteral(" rprime"), constraint.RelPrime, failed);
+        Data.Expression(where("rprime"), constraint.RelPrime, failed);
     }
     if (Constraints.empty())
         return;
-    QStringList texts;
-    for (const auto &c : Constraints)
-        texts.append(c->GetText());
-    Data.Drawing(Constraints.size() == 1 ? Name() + QStringLiteral(" constraint 1") : Name() + QStringLiteral(" constraints"),
-                 texts.join(QStringLiteral("; ")), *this, !UseMathServer, {}, [this] { return ConflictingBounds(); });
+    Data.Drawing(
+        [this] {
+            return Constraints.size() == 1 ? Name() + QStringLiteral(" constraint 1") : Name() + QStringLiteral(" constraints");
+        },
+        [this] {
+            QStringList texts;
+            for (const auto &c : Constraints)
+                texts.append(c->GetText());
+            return texts.join(QStringLiteral("; "));
+        },
+        *this, !UseMathServer, {}, [this] { return ConflictingBounds(); });
 }
 
 QString TZynVariable::GetConstraintsText() const

@@ -324,6 +324,7 @@ public:
             throw TarnwellError(QStringLiteral("the control is gone"));
         FWindow->Control()->Advise(Sink ? Sink : &FPageEvents);
     }
+    bool HasManualClock() override { return FManual != nullptr; }
     bool AdvanceClock(qint64 Ms) override
     {
         if (!FManual)

@@ -723,6 +723,7 @@ void TScriptChannel::Feed(const QByteArray &Line)
         } catch (const std::exception &e) {
             replyError(request.value(QLatin1String("id")), QString::fromUtf8(e.what()));
         }
+        runClock();
         return;
     }
     FQueue.push_back(request);
@@ -1249,9 +1250,36 @@ QJsonValue TScriptChannel::clock(const QJsonObject &Request)
     const QJsonValue ms = Request.value(QLatin1String("ms"));
     if (ms.toDouble() < 0 || ms.toDouble() > maxMs)
         throw ConvertError(QStringLiteral("clock needs \"ms\", a whole number of milliseconds from 0 to 86400000"));
-    if (!FHost.AdvanceClock(qint64(ms.toDouble())))
+    if (!FHost.HasManualClock())
         throw ConvertError(QStringLiteral("the player runs on the system's clock (start it with --manual-clock)"));
+    // The reply goes out first and the ticks run right after it: a box a
+    // tick opens waits for an answer the script sends having read the
+    // reply. A request that came after the clock runs after its ticks.
+    FClockAhead.push_back(qint64(ms.toDouble()));
     return QJsonValue::Null;
+}
+
+void TScriptChannel::runClock()
+{
+    // A clock that comes while the ticks of another run (the ticks hand the
+    // event loop a turn each, the player's idle pass) moves on after them.
+    if (FClockAhead.empty() || FClockRunning)
+        return;
+    // Requests still queued wait for the last tick, as they would have had
+    // the reply come after it. A tick may close the player, and the channel
+    // with it.
+    const std::shared_ptr<bool> alive = FAlive;
+    FClockRunning = true;
+    BeginWait();
+    while (*alive && !FClockAhead.empty()) {
+        const qint64 ms = FClockAhead.front();
+        FClockAhead.pop_front();
+        FHost.AdvanceClock(ms);
+    }
+    if (!*alive)
+        return;
+    FClockRunning = false;
+    EndWait();
 }
 
 QJsonValue TScriptChannel::snapshot(const QJsonObject &Request)
@@ -1454,6 +1482,44 @@ void TScriptChannel::pressPoint(const QJsonObject &Request, const QString &Op, Q
     }
 }
 
+void TScriptChannel::movePointer(QWidget *Target, QPoint Local)
+{
+    QWidget *from = FUnderPointer.data();
+    if (from == Target)
+        return;
+    // As the window system has it: within one window the widgets below
+    // their nearest common parent, else every widget up to the window.
+    const auto chain = [](QWidget *W) {
+        std::vector<QPointer<QWidget>> widgets;
+        for (; W; W = W->parentWidget()) {
+            widgets.emplace_back(W);
+            if (W->isWindow())
+                break;
+        }
+        return widgets;
+    };
+    std::vector<QPointer<QWidget>> left = chain(from), entered = chain(Target);
+    while (!left.empty() && !entered.empty() && left.back() == entered.back()) {
+        left.pop_back();
+        entered.pop_back();
+    }
+    FUnderPointer = Target;
+    const QPointF global = Target->mapToGlobal(QPointF(Local));
+    for (const QPointer<QWidget> &w : left)
+        if (w) {
+            w->setAttribute(Qt::WA_UnderMouse, false);
+            QEvent e(QEvent::Leave);
+            QApplication::sendEvent(w, &e);
+        }
+    // Entered from the outside in.
+    for (auto it = entered.rbegin(); it != entered.rend(); ++it)
+        if (QWidget *w = it->data()) {
+            w->setAttribute(Qt::WA_UnderMouse, true);
+            QEnterEvent e(w->mapFromGlobal(global), w->window()->mapFromGlobal(global), global);
+            QApplication::sendEvent(w, &e);
+        }
+}
+
 QJsonValue TScriptChannel::click(const QJsonObject &Request)
 {
     QWidget *target = nullptr;
@@ -1465,13 +1531,18 @@ QJsonValue TScriptChannel::click(const QJsonObject &Request)
     const bool twice = Request.value(QLatin1String("double")).toBool();
     QPointer<QWidget> w(target);
     const QPointF global = target->mapToGlobal(QPointF(local));
+    // The pointer comes to the point before it presses there, as a
+    // student's does: it enters the widget (a fill-in that closed its list
+    // opens it again to a click that comes from elsewhere), and what follows
+    // the pointer (a drawing tool's cursor on a graph) is under it when the
+    // press comes.
+    movePointer(target, local);
+    if (!w)
+        throw ConvertError(QStringLiteral("the widget went away as the pointer came to it"));
     giveClickFocus(target, local);
     auto send = [&](QEvent::Type Type, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
         sendMouse(w, Type, local, Button, Buttons, modifiers);
     };
-    // The pointer comes to the point before it presses there, as a
-    // student's does: what follows the pointer (a drawing tool's cursor on
-    // a graph) is under it when the press comes.
     send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
     send(QEvent::MouseButtonPress, button, button);
     send(QEvent::MouseButtonRelease, button, Qt::NoButton);
@@ -1504,6 +1575,9 @@ QJsonValue TScriptChannel::drag(const QJsonObject &Request)
     const QPoint to = target->mapFromGlobal(window->mapToGlobal(toInWindow));
     const Qt::KeyboardModifiers modifiers = modifiersOf(Request);
     QPointer<QWidget> w(target);
+    movePointer(target, from);
+    if (!w)
+        throw ConvertError(QStringLiteral("the widget went away as the pointer came to it"));
     giveClickFocus(target, from);
     auto send = [&](QEvent::Type Type, QPoint At, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
         sendMouse(w, Type, At, Button, Buttons, modifiers);
@@ -1516,6 +1590,12 @@ QJsonValue TScriptChannel::drag(const QJsonObject &Request)
     for (int i = 1; i <= steps; ++i)
         send(QEvent::MouseMove, from + way * i / steps, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    // Let go, the pointer is over what lies at the end of the way: the
+    // pressed widget kept it until then.
+    if (QWidget *win = FHost.Window()) {
+        QWidget *under = win->childAt(toInWindow);
+        movePointer(under ? under : win, under ? under->mapFrom(win, toInWindow) : toInWindow);
+    }
     return QJsonValue::Null;
 }
 

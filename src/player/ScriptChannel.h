@@ -39,6 +39,9 @@
 // no request. Requests run one at a time in arrival order. While one waits (a download,
 // a prompt, a key event), "answer", "keyreply" and "clock" act at once,
 // "controls" and "score" read at once, and the others wait their turn.
+// "clock" replies before its ticks run: a box a tick opens comes after the
+// reply; the ticks run at once after it, before any request that came after
+// the clock.
 //
 // Every box and window of the prompt interface is written as {"prompt": n,
 // "kind", "title", "text", "buttons", "default"} and waits for its answer.
@@ -68,6 +71,8 @@ public:
     virtual QWidget *Window() = 0;
     // Connects the sink to the control's events (null disconnects).
     virtual void Advise(ITarnwellEvents *Sink) = 0;
+    // The program runs on a manual clock, which AdvanceClock moves.
+    virtual bool HasManualClock() = 0;
     // Moves the manual clock on; false when the program runs on the
     // system's clock.
     virtual bool AdvanceClock(qint64 Ms) = 0;
@@ -187,6 +192,8 @@ private:
     QJsonValue answer(const QJsonObject &Request);
     QJsonValue keyReply(const QJsonObject &Request);
     QJsonValue clock(const QJsonObject &Request);
+    // Runs the ticks of the clock requests replied to.
+    void runClock();
     QJsonValue snapshot(const QJsonObject &Request);
     QJsonValue widget(const QJsonObject &Request);
     QJsonValue click(const QJsonObject &Request);
@@ -197,6 +204,9 @@ private:
     // named widget's centre (or its cell or item), or the widget under the
     // window's point.
     void pressPoint(const QJsonObject &Request, const QString &Op, QWidget *&target, QPoint &local);
+    // The pointer comes to Local in Target: the widgets it leaves hear that
+    // it left, those it comes into that it entered, as on a display.
+    void movePointer(QWidget *Target, QPoint Local);
     QJsonValue key(const QJsonObject &Request);
     QJsonValue menu(const QJsonObject &Request);
     QJsonValue controls(const QJsonObject &Request);
@@ -232,6 +242,12 @@ private:
     int FSnapshotQuality = -1;
     int FNextPrompt = 0;
     std::map<int, PendingPrompt> FPrompts;
+    // How far each clock request replied to moves the clock, until its
+    // ticks run.
+    std::deque<qint64> FClockAhead;
+    bool FClockRunning = false;
+    // The widget the pointer of the clicks and drags is over.
+    QPointer<QWidget> FUnderPointer;
     // The key of the OnKeyPress event that waits for its reply.
     bool FKeyWaiting = false;
     bool FKeyAnswered = false;

@@ -45,17 +45,20 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QContextMenuEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -181,6 +184,42 @@ public:
 private:
     std::function<void()> FOnResize;
 };
+
+// A button of the bar that keeps the keys its click was made with: Print
+// with Ctrl held previews. The click's own mouse event says which keys were
+// held; the application's view of the keyboard follows only the events of
+// the window system, not a click a script or a test hands the button.
+class ClickButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+    // The keys held at the click being handled; outside one (a click() from
+    // code), those held now.
+    Qt::KeyboardModifiers ClickModifiers() const
+    {
+        return FClickModifiers.value_or(QApplication::keyboardModifiers());
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *Event) override
+    {
+        // The click fires within the release; what it opens may close the
+        // panel, and the button with it.
+        const QPointer<ClickButton> self(this);
+        FClickModifiers = Event->modifiers();
+        QPushButton::mouseReleaseEvent(Event);
+        if (self)
+            FClickModifiers.reset();
+    }
+
+private:
+    std::optional<Qt::KeyboardModifiers> FClickModifiers;
+};
+
+Qt::KeyboardModifiers clickModifiers(const QPushButton *Button)
+{
+    const auto *b = dynamic_cast<const ClickButton *>(Button);
+    return b ? b->ClickModifiers() : QApplication::keyboardModifiers();
+}
 
 // The load-error page. A problem area keeps the one it was given: a failed
 // load shows it again and clearing the view hides it, where building and
@@ -1675,7 +1714,7 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     connect(btnPrintSummary, &QPushButton::clicked, this, [this] { DoLearningAide(QStringLiteral("printsummary")); });
     for (QPushButton *b : {btnPrint, btnPrintQuestionPreview})
         connect(b, &QPushButton::clicked, this,
-                [this] { LearningAidClick(QStringLiteral("print"), QApplication::keyboardModifiers()); });
+                [this, b] { LearningAidClick(QStringLiteral("print"), clickModifiers(b)); });
 
     btnLAGuidedSoln = aidButton("btnLAGuidedSoln", QStringLiteral("Guided Solution"), QStringLiteral("guidedsolution"));
     btnLASample = aidButton("btnLASample", QStringLiteral("Teach Me"), QStringLiteral("sampleproblem"));
@@ -1724,7 +1763,7 @@ TZynProblemPanel::~TZynProblemPanel()
 
 QPushButton *TZynProblemPanel::barButton(const char *Name, const QString &Caption)
 {
-    auto *b = new QPushButton(Caption, pnlNavigation);
+    auto *b = new ClickButton(Caption, pnlNavigation);
     b->setObjectName(QLatin1String(Name));
     b->setFocusPolicy(Qt::NoFocus);
     b->hide();
@@ -1735,7 +1774,7 @@ QPushButton *TZynProblemPanel::barButton(const char *Name, const QString &Captio
 QPushButton *TZynProblemPanel::aidButton(const char *Name, const QString &Hint, const QString &AidName)
 {
     // A picture face; the hint names the aid.
-    auto *b = new QPushButton(pnlNavigation);
+    auto *b = new ClickButton(pnlNavigation);
     b->setObjectName(QLatin1String(Name));
     b->setIcon(LearningAidIcon(AidName, QSize(20, 20)));
     b->setIconSize(QSize(20, 20));
@@ -1745,7 +1784,7 @@ QPushButton *TZynProblemPanel::aidButton(const char *Name, const QString &Hint, 
     b->setFixedSize(33, 28);
     b->hide();
     connect(b, &QPushButton::clicked, this,
-            [this, AidName] { LearningAidClick(AidName, QApplication::keyboardModifiers()); });
+            [this, b, AidName] { LearningAidClick(AidName, b->ClickModifiers()); });
     FAidButtons.append(b);
     return b;
 }

@@ -511,6 +511,40 @@ TEST(AuthorSlipsProgram, AControllerStepThatDoesNotExistIsToldAtLoad)
     EXPECT_EQ(p.Finish(), 0);
 }
 
+// The lines come in the order of what they are about: the objects as the
+// document lists them (a variable that cannot be drawn in its place among
+// them, though its trial comes at the end of the walk), then the steps; a
+// line the walk meets twice is told once.
+TEST(AuthorSlipsProgram, TheLinesComeInTheDocumentsOrderEachOnce)
+{
+    QTemporaryDir dir;
+    const QString file = written(
+        dir, "order.xml",
+        document(R"(<field name="S0" rule="numeric"><solution><expr>~Y</expr></solution></field>
+            <var name="V" type="int"><constraint><limits><limit type="ge">10</limit><limit type="le">1</limit></limits></constraint></var>
+            <fillin name="F1" correct="3"><choice value="red"/><choice value="green"/></fillin>
+            <var name="W" type="int"><constraint><limits><limit type="ge">5</limit><limit type="le">2</limit></limits></constraint></var>
+            <field name="S1" rule="numeric"><solution><expr>~Z</expr></solution></field>)",
+                 R"(<control br="0">S9</control><control br="0">S9</control><control br="0">S1</control>)"));
+    TestServer server;
+    ScriptedPlayer p(server, {file});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    QStringList expected;
+    for (const char *line : {"S0 solution 1: \"~Y\" names no object of the problem: Y",
+                             "V constraint 1: \">=10, <=1\" cannot be drawn: ",
+                             "F1 correct: \"3\" names no choice: there are 2, numbered from 0 to 1",
+                             "W constraint 1: \">=5, <=2\" cannot be drawn: ",
+                             "S1 solution 1: \"~Z\" names no object of the problem: Z",
+                             "Step Ask control: \"S9\" names no object of the problem"})
+        expected.append(QStringLiteral("[Error] ") + file + QStringLiteral(": ") + QLatin1String(line));
+    const QStringList errors = linesStarting(p.Errors(), QStringLiteral("[Error]"));
+    ASSERT_EQ(errors.size(), expected.size()) << p.Errors().toStdString();
+    for (qsizetype i = 0; i < errors.size(); ++i)
+        EXPECT_TRUE(errors[i].startsWith(expected[i])) << errors[i].toStdString() << "\n" << expected[i].toStdString();
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+}
+
 TEST(AuthorSlipsProgram, ARuleThePlayerDoesNotKnowIsToldAndGradedAsBefore)
 {
     QTemporaryDir dir;

@@ -375,6 +375,51 @@ TEST(ControlProgram, TimesTheExampleTestWarnsMovesWithTheStripAndHandsInAtTheLim
     EXPECT_EQ(player.Finish(), 0);
 }
 
+// The clock replies the moment its line comes: the box its ticks open
+// comes after the reply (the script answers it having read the reply), and
+// a request written after the clock runs after its ticks.
+TEST(ControlProgram, TheClockRepliesAtOnceAndTheBoxItsTicksOpenComesAfterTheReply)
+{
+    AssignmentSite site;
+    TestServer server(site.dir.path());
+    site.RouteItems(server);
+    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html"))});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    // A request waits its turn: the first item is shown and its clock runs.
+    EXPECT_EQ(player.Get("CurQuestion"), 1);
+    EXPECT_EQ(player.Result({{"op", "clock"}, {"ms", 500}}), QJsonValue::Null);
+    EXPECT_EQ(player.Result({{"op", "clock"}, {"ms", 479000}}), QJsonValue::Null);
+    EXPECT_EQ(widgetText(player, "ClockText"), QStringLiteral("00:07:59 of 10 mins"));
+
+    // Eight minutes: the warning's box, and the clock's reply while it waits.
+    player.Send({{"id", 7100}, {"op", "clock"}, {"ms", 1000}});
+    QJsonObject box;
+    ASSERT_TRUE(player.WaitFor(isPrompt, &box)) << player.Dump().toStdString();
+    EXPECT_EQ(box.value("text"), QStringLiteral("You have about 2 minutes before your time is up.  Click OK to continue."));
+    QJsonObject reply;
+    EXPECT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("id").toInt(-1) == 7100; }, &reply, 10000))
+        << "no reply while the box waits" << player.Dump().toStdString();
+    EXPECT_EQ(reply.value("ok"), true);
+    EXPECT_EQ(player.Request({{"op", "answer"}, {"prompt", box.value("prompt")}, {"button", "OK"}}).value("ok"), true);
+
+    // Written at once, the clock and a request behind it: the request sees
+    // the clock moved.
+    player.SendRaw(QJsonDocument(QJsonObject{{"id", 7101}, {"op", "clock"}, {"ms", 80000}}).toJson(QJsonDocument::Compact)
+                   + '\n'
+                   + QJsonDocument(QJsonObject{{"id", 7102}, {"op", "widget"}, {"name", "ClockText"}})
+                         .toJson(QJsonDocument::Compact)
+                   + '\n');
+    QJsonObject shown;
+    ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("id").toInt(-1) == 7102; }, &shown))
+        << player.Dump().toStdString();
+    EXPECT_EQ(shown.value("result").toObject().value("text"), QStringLiteral("00:09:20 of 10 mins"));
+    EXPECT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("id").toInt(-1) == 7101; }));
+    for (const QJsonObject &o : player.Lines())
+        EXPECT_FALSE(isPrompt(o)) << QJsonDocument(o).toJson().toStdString();
+    EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
+    EXPECT_EQ(player.Finish(), 0);
+}
+
 TEST(ControlProgram, PlaysTheExampleHomeworkAndAnExerciseListWithHeldAndFailedItems)
 {
     AssignmentSite site;

@@ -258,3 +258,88 @@ TEST(ScriptChannelProgram, UntilAScriptListensThePlayerAnswersThePrintAndVideoBu
     player.Send({{"id", 30}, {"op", "quit"}});
     EXPECT_EQ(player.Finish(), 0);
 }
+
+// A click carries the keys it names as a student's click carries the keys
+// held: Print with Ctrl previews the problem while nobody listens, and asks
+// the page that listens for "printpreview".
+TEST(ScriptChannelProgram, AClickWithCtrlOnPrintAsksForThePreviewAsAStudentsCtrlClickDoes)
+{
+    TestServer server;
+    QTemporaryDir prints;
+    ScriptedPlayer player(server, {QStringLiteral(TARNWELL_EXAMPLE_PACKAGE)});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    ASSERT_TRUE(player.Visible("btnLAPrint")) << player.Dump().toStdString();
+    EXPECT_EQ(player.Result({{"op", "printdir"}, {"path", prints.path()}}), QJsonValue::Null);
+
+    const QJsonObject preview =
+        promptOf(player, {{"op", "click"}, {"name", "btnLAPrint"}, {"modifiers", QJsonArray{"ctrl"}}}, 10);
+    EXPECT_EQ(preview.value("kind"), QStringLiteral("printpreview")) << player.Dump().toStdString();
+    if (!preview.isEmpty())
+        player.Send({{"id", 11}, {"op", "answer"}, {"prompt", preview.value("prompt")}, {"button", "Close"}});
+    EXPECT_EQ(replyTo(player, 10).value("ok"), true);
+    for (const QJsonObject &o : player.Lines())
+        EXPECT_FALSE(o.contains("printer")) << "printed instead of previewed: " << QJsonDocument(o).toJson().toStdString();
+
+    EXPECT_EQ(player.Result({{"op", "advise"}}), QJsonValue::Null);
+    const struct {
+        QJsonArray Modifiers;
+        const char *Aid;
+    } cases[] = {
+        {{"ctrl"}, "printpreview"},
+        {{}, "print"},
+        {{"shift"}, "print"},
+        {{"control", "shift"}, "printpreview"},
+        {{"alt"}, "print"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(player.Result({{"op", "click"}, {"name", "btnLAPrint"}, {"modifiers", c.Modifiers}}), QJsonValue::Null);
+        QJsonObject event;
+        ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("event") == "OnLearningAide"; }, &event))
+            << player.Dump().toStdString();
+        EXPECT_EQ(event.value("args").toArray(), QJsonArray{c.Aid}) << QJsonDocument(c.Modifiers).toJson().toStdString();
+    }
+    player.Send({{"id", 30}, {"op", "quit"}});
+    EXPECT_EQ(player.Finish(), 0);
+}
+
+// A click comes to its point from wherever the pointer was, as a student's
+// does: a fill-in whose list closed on a pick opens it again to the next
+// click, and to the one after a click elsewhere.
+TEST(ScriptChannelProgram, AClickOnAFillInOpensItsListAgainAsAStudentsClickDoes)
+{
+    TestServer server;
+    ScriptedPlayer player(server, {QStringLiteral(TARNWELL_SOURCE_DIR "/examples/pie-gaps.xml")});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    const auto listed = [&player](const char *Name) {
+        return player.Result({{"op", "controls"}, {"name", Name}}).toArray().first().toObject();
+    };
+    const auto click = [&player](const QJsonObject &Line) { return player.Request(Line).value("ok").toBool(); };
+
+    // The choices are drawn and shuffled: a pick shows the row's own text.
+    const auto row = [&listed](int Item) {
+        return listed("COUNT.list").value("items").toArray().at(Item).toObject().value("text").toString();
+    };
+    ASSERT_TRUE(click({{"op", "click"}, {"name", "COUNT"}}));
+    EXPECT_TRUE(listed("COUNT").value("dropped").toBool());
+    const QString first = row(1);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_TRUE(click({{"op", "click"}, {"name", "COUNT.list"}, {"item", 1}}));
+    EXPECT_FALSE(listed("COUNT").value("dropped").toBool());
+    EXPECT_EQ(listed("COUNT").value("text").toString(), first);
+    ASSERT_TRUE(click({{"op", "click"}, {"name", "COUNT"}}));
+    EXPECT_TRUE(listed("COUNT").value("dropped").toBool()) << "the list opens again after a pick";
+    const QString third = row(3);
+    ASSERT_FALSE(third.isEmpty());
+    ASSERT_TRUE(click({{"op", "click"}, {"name", "COUNT.list"}, {"item", 3}}));
+    EXPECT_EQ(listed("COUNT").value("text").toString(), third);
+
+    // Another fill-in in between: each opens to its click.
+    for (const char *name : {"SHARE", "COUNT", "SHARE"}) {
+        ASSERT_TRUE(click({{"op", "click"}, {"name", name}}));
+        EXPECT_TRUE(listed(name).value("dropped").toBool()) << name;
+        ASSERT_TRUE(click({{"op", "click"}, {"name", "lblStatus"}}));
+        EXPECT_FALSE(listed(name).value("dropped").toBool()) << name << ": a click elsewhere closes it";
+    }
+    player.Send({{"id", 40}, {"op", "quit"}});
+    EXPECT_EQ(player.Finish(), 0);
+}

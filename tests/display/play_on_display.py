@@ -13,6 +13,7 @@ when everything passed).
 """
 
 import argparse
+import json
 import os
 import re
 import shutil
@@ -126,6 +127,62 @@ def fillin_enter(args):
         no_try_used(s)
 
 
+def scripted_clicks(args):
+    """pie-gaps: the script channel's click does what the student's click
+    does. Print with Ctrl held opens the print preview, by hand and by the
+    channel's click with "modifiers"; a fill-in's list opens to a click,
+    closes on a pick and opens again to the next click, by hand and by the
+    channel's clicks."""
+    with Session(args, "scripted_clicks", "pie-gaps.xml") as s:
+        def send(rid, op, **fields):
+            """A request whose reply comes only once a window it opens is
+            answered: sent without waiting."""
+            s.player.proc.stdin.write((json.dumps(dict(fields, id=rid, op=op)) + "\n").encode())
+            s.player.proc.stdin.flush()
+
+        def preview_closed(prompt, what):
+            expect(prompt["kind"] == "printpreview", f"{what} opened {prompt}")
+            s.player.answer(prompt, "Close")
+            s.wait_no_popup("the preview to close")
+
+        # Nobody listens: the player answers for the page and previews.
+        x, y = centre(s.shown("btnLAPrint")["rect"])
+        s.display.run(["xdotool", "mousemove", "--sync", str(x), str(y), "keydown", "ctrl", "click", "1",
+                       "keyup", "ctrl"])
+        preview_closed(s.player.prompt_after(0, "the preview of a Ctrl+click by hand"), "a Ctrl+click by hand")
+        send(20000, "click", name="btnLAPrint", modifiers=["ctrl"])
+        prompt = s.player.prompt_after(1, "the preview of the channel's click with Ctrl")
+        s.shot("preview-by-channel")
+        preview_closed(prompt, "the channel's click with Ctrl")
+        wait_for("the click's reply", lambda: 20000 in s.player.replies)
+
+        def dropped(name):
+            return s.control(name)["dropped"]
+
+        def by_hand(name, item=None):
+            if item is None:
+                s.display.click(*centre(s.shown(name)["rect"]))
+            else:
+                s.display.click(*centre(s.shown(name + ".list")["items"][item]["rect"]))
+
+        def by_channel(name, item=None):
+            if item is None:
+                s.player.request("click", name=name)
+            else:
+                s.player.request("click", name=name + ".list", item=item)
+
+        for how, click in (("by hand", by_hand), ("by the channel", by_channel)):
+            for name, item in (("COUNT", 1), ("COUNT", 3), ("SHARE", 2), ("COUNT", 1)):
+                click(name)
+                wait_for(f"{name}'s list to open to a click {how}", lambda: dropped(name))
+                text = s.control(name + ".list")["items"][item]["text"]
+                click(name, item)
+                wait_for(f"{name} to show {text!r}, picked {how}",
+                         lambda: not dropped(name) and s.control(name)["text"] == text)
+            s.wait_no_popup(f"the lists to close ({how})")
+        s.shot("picked")
+
+
 def tall_problem(args):
     """xy-graph-tour: a problem taller than its frame has a vertical scroll
     bar; dragging its thumb to the end brings the last object into view."""
@@ -222,7 +279,7 @@ def grapher_title(args):
 
 # The panel's face (title bar, graph palette, navigator, learning aids,
 # titles) in panel_cases; the other cases in the modules named below.
-CASES = {f.__name__: f for f in (account_pick, fillin_enter, tall_problem, formula_rows, essay_one_check, grapher_title)
+CASES = {f.__name__: f for f in (account_pick, fillin_enter, scripted_clicks, tall_problem, formula_rows, essay_one_check, grapher_title)
          + panel_cases.CASES + graph_cases.CASES + feedback_cases.CASES + key_cases.CASES + window_cases.CASES + drawn_cases.CASES
          + load_cases.CASES + focus_cases.CASES}
 

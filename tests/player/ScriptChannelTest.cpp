@@ -34,6 +34,7 @@ public:
     }
     QWidget *Window() override { return &FWindow; }
     void Advise(ITarnwellEvents *Sink) override { FControl.Advise(Sink); }
+    bool HasManualClock() override { return FClock != nullptr; }
     bool AdvanceClock(qint64 Ms) override
     {
         if (!FClock)
