@@ -305,6 +305,72 @@ void TZynAuthorData::Name(const QString &Where, const QString &Text, const QStri
         std::move(Failed));
 }
 
+void TZynAuthorData::RunTrial()
+{
+    if (FDrawFailures)
+        return;
+    FDrawFailures.emplace();
+    for (const TZynObjectManager::TDrawFailure &f : FProblem->ObjectManager->TrialDraw([this] {
+             for (TWork &work : FWorks) {
+                 work.Why = work.Work();
+                 if (!work.Why.isEmpty())
+                     work.Values = DrawnValues(work.Text);
+             }
+         }))
+        FDrawFailures->emplace_back(f.Object, f.Why);
+}
+
+QString TZynAuthorData::DrawnValues(const QString &Text) const
+{
+    QStringList values;
+    TZynObjectAccess &objects = *FProblem->ObjectManager;
+    for (qsizetype tilde = Text.indexOf(QLatin1Char('~')); tilde >= 0; tilde = Text.indexOf(QLatin1Char('~'), tilde + 1)) {
+        qsizetype start = tilde + 1;
+        if (start < Text.size() && Text[start] == QLatin1Char('['))
+            ++start;
+        if (start >= Text.size() || !isNameStart(Text[start]))
+            continue;
+        QString name;
+        if (longestObject(objects, Text, start, name) < 0 || !isVariable(objects.ReferenceKind(name)))
+            continue;
+        QString value;
+        try {
+            value = objects.GetVariableValueText(name);
+        } catch (const std::exception &) {
+            continue;
+        }
+        const QString item = QStringLiteral("%1 = %2").arg(name, value);
+        if (!values.contains(item))
+            values.append(item);
+    }
+    return values.join(QStringLiteral(", "));
+}
+
+void TZynAuthorData::WorkedOut(const QString &Where, const QString &Text, TZynNamedObject &Object,
+                               std::function<QString()> Work, std::function<void()> Failed)
+{
+    const std::size_t index = FWorks.size();
+    FWorks.push_back({Text, std::move(Work), {}, {}});
+    Item(
+        Where, Text,
+        [this, index, &Object](const QString &) -> QString {
+            if (!FCanDraw || Object.AuthorDataFailed() || !FProblem || !FProblem->ObjectManager)
+                return {};
+            RunTrial();
+            // A variable that cannot be drawn is told as such: what depends
+            // on it is no slip of its own.
+            if (!FDrawFailures->empty())
+                return {};
+            const TWork &work = FWorks[index];
+            if (work.Why.isEmpty())
+                return {};
+            return (work.Values.isEmpty() ? QStringLiteral("cannot be worked out: ")
+                                          : QStringLiteral("cannot be worked out with %1: ").arg(work.Values))
+                + OneLine(work.Why);
+        },
+        std::move(Failed));
+}
+
 void TZynAuthorData::Drawing(const QString &Where, const QString &Text, TZynNamedObject &Object, bool CanDrawAtLoad,
                              std::function<void()> Failed)
 {
@@ -314,11 +380,7 @@ void TZynAuthorData::Drawing(const QString &Where, const QString &Text, TZynName
         [this, &Object](const QString &) -> QString {
             if (!FCanDraw || Object.AuthorDataFailed() || !FProblem || !FProblem->ObjectManager)
                 return {};
-            if (!FDrawFailures) {
-                FDrawFailures.emplace();
-                for (const TZynObjectManager::TDrawFailure &f : FProblem->ObjectManager->TrialDraw())
-                    FDrawFailures->emplace_back(f.Object, f.Why);
-            }
+            RunTrial();
             for (const auto &[object, why] : *FDrawFailures)
                 if (object == &Object)
                     return QStringLiteral("cannot be drawn: ") + OneLine(why);

@@ -68,6 +68,16 @@ public:
     void Drawing(const QString &Where, const QString &Text, TZynNamedObject &Object, bool CanDrawAtLoad,
                  std::function<void()> Failed = {});
 
+    // A value the check works out from the values the variables are drawn
+    // with (a correct answer): Work, run once while the values of the trial
+    // draw stand, says why there is none ("Division by zero"; empty when
+    // there is one). Told with the values of the variables Text refers to:
+    //     [Error] S1 solution 1: "~A/(~A-3)" cannot be worked out with A = 3: Floating point division by zero
+    // Tried only where Drawing tries the variables, only when every variable
+    // could be drawn, and only while no earlier item told of Object.
+    void WorkedOut(const QString &Where, const QString &Text, TZynNamedObject &Object, std::function<QString()> Work,
+                   std::function<void()> Failed = {});
+
     // Tries every item, adds one line to Problem's messages for each that
     // fails and tells its object.
     void TryAll(TZynProblem &Problem);
@@ -90,6 +100,11 @@ public:
 
 private:
     void PlainExpression(const QString &Where, const QString &Text, TReferences How, std::function<void()> Failed);
+    // The trial draw, once: FDrawFailures, and FWorkedOut while the drawn
+    // values stand.
+    void RunTrial();
+    // "A = 3, B = 5": the variables Text refers to, with their values now.
+    QString DrawnValues(const QString &Text) const;
     // UnresolvedReference in the problem being tried.
     QString References(const QString &Text, TReferences How) const;
 
@@ -106,6 +121,14 @@ private:
     // draw, with why, once it has run.
     bool FCanDraw = true;
     std::optional<std::vector<std::pair<const TZynNamedObject *, QString>>> FDrawFailures;
+    // The WorkedOut items' works, in order, and what the trial made of each:
+    // why it has no value, with the drawn values it was worked out with.
+    struct TWork {
+        QString Text;
+        std::function<QString()> Work;
+        QString Why, Values;
+    };
+    std::vector<TWork> FWorks;
     // The problem being tried, while TryAll runs.
     TZynProblem *FProblem = nullptr;
 };

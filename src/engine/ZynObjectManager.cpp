@@ -364,7 +364,7 @@ void TZynObjectManager::DrawValues(const std::function<bool(const TZynNamedObjec
     }
 }
 
-std::vector<TZynObjectManager::TDrawFailure> TZynObjectManager::TrialDraw()
+std::vector<TZynObjectManager::TDrawFailure> TZynObjectManager::TrialDraw(const std::function<void()> &WhileDrawn)
 {
     TZynProblem *problem = GetProblem();
     if (!problem)
@@ -394,6 +394,8 @@ std::vector<TZynObjectManager::TDrawFailure> TZynObjectManager::TrialDraw()
         // are drawn with the problem's generator when it starts. A value
         // that fails in this many rounds running is no matter of chance.
         DrawValues(isVariable, MaxTrialRounds, broken, failed);
+        if (WhileDrawn && broken.empty() && failed.empty())
+            WhileDrawn();
     } catch (...) {
         problem->SetRandomSource(own);
         throw;

@@ -97,15 +97,17 @@ void TZynEssay::ListAuthorData(TZynAuthorData &Data)
     };
     count("maxtries", FMaxTriesText, QStringLiteral("the problem's tries are used"));
     count("points", FPointsText, QStringLiteral("1 is used"));
-    // The steps its messages show: one that is not there leaves the
-    // message without it.
+    // The steps its messages show: one that is not there is taken out of
+    // the message, which without steps is no message (an essay is never
+    // told it is wrong for want of one).
     TZynProblem *problem = Problem();
     const auto isStep = [problem](const QString &Step) { return problem && problem->FindStep(Step); };
-    const auto steps = [&](const QString &Where, const TZynMessage *Message) {
+    const auto steps = [&](const QString &Where, TZynMessage *Message) {
         if (!Message)
             return;
         for (int i = 0; i < Message->GetStepCount(); ++i)
-            Data.Name(Where, Message->GetStepName(i), QStringLiteral("step of the problem"), isStep);
+            Data.Name(Where, Message->GetStepName(i), QStringLiteral("step of the problem"), isStep,
+                      [Message, Step = Message->GetStepName(i)] { Message->RemoveStep(Step); });
     };
     steps(Name() + QStringLiteral(" msgright"), FMsgRight.get());
     steps(Name() + QStringLiteral(" defmsgwrong"), FDefMsgWrong.get());
