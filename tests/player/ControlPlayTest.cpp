@@ -218,13 +218,14 @@ TEST(ControlPlay, LoadAndRunErrorsAreToldAndTheProblemPlays)
     const auto said = [&] { return w.problem()->Messages.join('\n') + QLatin1Char('\n') + prompt.texts.join('\n'); };
     EXPECT_TRUE(said().contains(QStringLiteral("Error opening DTD file"))) << said().toStdString();
     // A condition that cannot be evaluated is told at load, and a wrong
-    // answer, whose message it should choose, is left unchecked: no try.
+    // answer, whose message it should choose, is left unchecked: no try,
+    // and, alone on its step, it does not hold the student there.
     EXPECT_TRUE(said().contains(QStringLiteral("[Error] S1 msgwrong 1 expr: \"~S1 = (1+\" cannot be read: ")))
         << said().toStdString();
     typeInto(*w.problem(), QStringLiteral("S1"), QStringLiteral("5"));
     w.panel().CheckAnswer();
     EXPECT_EQ(w.problem()->Run().Tries, 0);
-    EXPECT_EQ(w.problem()->Run().State, waitinginput);
+    EXPECT_EQ(w.problem()->Run().State, complete);
 }
 
 TEST(ControlPlay, AProblemThatCannotBeLoadedIsNotDisplayedAndSaysWhy)
