@@ -806,7 +806,8 @@ TEST(AuthorSlipsProgram, AWrittenEssayIsKeptForTheTeacherAndNeverJudged)
 // An essay's message that names a step the problem does not have is told at
 // load and left out: the essay is kept as one without it, never told it is
 // wrong, alone and as a homework item, whose record is that of an essay
-// without the slip.
+// without the slip: complete, nothing earned until the teacher grades it,
+// and not counted correct on the bar.
 TEST(AuthorSlipsProgram, AnEssayMessageNamingNoStepIsLeftOutAndTheEssayKept)
 {
     struct Case {
@@ -851,8 +852,10 @@ TEST(AuthorSlipsProgram, AnEssayMessageNamingNoStepIsLeftOutAndTheEssayKept)
             act(p, {{"op", "quit"}});
             EXPECT_EQ(p.Finish(), 0);
         }
+        // Complete, and, with partial credit, nothing earned yet: the bar
+        // counts as correct what the record posts as earned.
         const QStringList record = playedAsHomeworkItem(bytes, write);
-        EXPECT_EQ(record.value(1), QStringLiteral("2")) << "the item is complete";
+        EXPECT_EQ(record, (QStringList{QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("0 Correct")}));
         if (!unslipped)
             unslipped = record;
         EXPECT_EQ(record, *unslipped);
