@@ -46,6 +46,7 @@ TZynObjectManager::~TZynObjectManager()
 void TZynObjectManager::Reset()
 {
     FControlInfos.clear();
+    FLeftUngraded.clear();
     FSavedSocratic.reset();
     FGroups.clear();
     for (int i = 0; i < GetObjectCount(); ++i)

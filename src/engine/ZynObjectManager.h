@@ -313,4 +313,11 @@ private:
     bool FNotCheckable = false;
     QStringList FUngraded;
     int FUngradedPoints = 0;
+    // The objects whose answers a step was done without (they could not be
+    // judged): they stay ungraded once their step has locked them.
+    QStringList FLeftUngraded;
+    // Object's answer is ungraded: named in FUngraded, its points counted.
+    void NoteUngraded(TZynNamedObject &Object);
+    // FUngraded emptied, then holding FLeftUngraded.
+    void StartUngraded();
 };

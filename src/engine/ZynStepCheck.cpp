@@ -154,6 +154,9 @@ bool TZynObjectManager::CheckAnswers()
         // No verdict on what could not be judged, and no try: the student is
         // told so, beside what the other answers earned.
         FNotCheckable = true;
+        for (const TZynControlInfo *info : graded)
+            if (unjudged(info) && !FLeftUngraded.contains(info->Object->Name()))
+                FLeftUngraded.append(info->Object->Name());
         problem->ClosePopup();
         QStringList lines{RichTextLine(NotCheckableText)};
         if (right > 0)
@@ -356,6 +359,7 @@ int TZynObjectManager::CheckRecord(TZynControlInfo &Info, std::optional<QString>
 
 void TZynObjectManager::ForgetChecks()
 {
+    FLeftUngraded.clear();
     for (int i = 0; i < GetControlInfoCount(); ++i) {
         TZynControlInfo *info = GetControlInfo(i);
         info->CheckCode.reset();
@@ -385,11 +389,27 @@ bool TZynObjectManager::AnyWrong()
     });
 }
 
+void TZynObjectManager::NoteUngraded(TZynNamedObject &Object)
+{
+    if (FUngraded.contains(Object.Name()))
+        return;
+    FUngraded.append(Object.Name());
+    FUngradedPoints += Object.GetPoints();
+}
+
+void TZynObjectManager::StartUngraded()
+{
+    FUngraded.clear();
+    FUngradedPoints = 0;
+    for (const QString &name : std::as_const(FLeftUngraded))
+        if (TZynNamedObject *object = FindObject(name))
+            NoteUngraded(*object);
+}
+
 int TZynObjectManager::GetCheckResult()
 {
     bool allRight = true, allEmpty = true, notGraded = false;
-    FUngraded.clear();
-    FUngradedPoints = 0;
+    StartUngraded();
     for (TZynControlInfo *info : gradedRecords(*this)) {
         // The outcome of the check made for this answer; the same answer is
         // never checked twice (a check may draw random trials).
@@ -401,10 +421,8 @@ int TZynObjectManager::GetCheckResult()
         // An answer that cannot be checked is neither right nor wrong: a
         // score counts it in neither what was earned nor what was asked.
         notGraded = notGraded || code == zynNotGraded || code == zynNotCheckable;
-        if (code == zynNotCheckable && !FUngraded.contains(info->Object->Name())) {
-            FUngraded.append(info->Object->Name());
-            FUngradedPoints += info->Object->GetPoints();
-        }
+        if (code == zynNotCheckable)
+            NoteUngraded(*info->Object);
     }
     if (allRight)
         return zynRight;
@@ -417,8 +435,7 @@ void TZynObjectManager::GradeAll()
 {
     TZynProblem *problem = GetProblem();
     const bool socratic = isSocratic(problem);
-    FUngraded.clear();
-    FUngradedPoints = 0;
+    StartUngraded();
     for (int i = 0; i < GetControlInfoCount(); ++i) {
         TZynControlInfo *info = GetControlInfo(i);
         // Only the live control holds an answer. A face of the object (its
@@ -432,10 +449,7 @@ void TZynObjectManager::GradeAll()
         // nor counted wrong, its correct answer (unknown) not shown.
         if (code == zynNotCheckable) {
             info->Object->Score = 0;
-            if (!FUngraded.contains(info->Object->Name())) {
-                FUngraded.append(info->Object->Name());
-                FUngradedPoints += info->Object->GetPoints();
-            }
+            NoteUngraded(*info->Object);
             continue;
         }
         // A written essay is for a person to grade: not wrong.

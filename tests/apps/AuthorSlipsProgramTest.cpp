@@ -897,16 +897,19 @@ TEST(AuthorSlipsProgram, WhatCannotBeJudgedLeavesTheStepToTheOtherAnswers)
         const char *State;
         // Tries used, where the step waits.
         const char *Tries;
+        // Played as a homework item too: the result its record posts (the
+        // answer that cannot be judged left out of its points).
+        const char *HomeworkResult = nullptr;
     };
     const char *fieldControls = R"(<control br="0">S1</control><control br="0">S2</control>)";
     const char *tableControls = R"(<control>AT1</control>)";
     const Case cases[] = {
         {"the other answer right", fields, fieldControls, "2", typeFields("4"),
-         {"Your other answers are correct.", "cannot be checked"}, "complete", nullptr},
+         {"Your other answers are correct.", "cannot be checked"}, "complete", nullptr, "1"},
         {"the other answer wrong, a try left", fields, fieldControls, "2", typeFields("5"), {"Please try again."},
          "waitinginput", "1"},
         {"the other answer wrong at the last try", fields, fieldControls, "1", typeFields("5"),
-         {"Correct answer: 4", "Your answer: 5"}, "complete", nullptr},
+         {"Correct answer: 4", "Your answer: 5"}, "complete", nullptr, "0"},
         {"the table's other cell right", table, tableControls, "2", typeCells("4"), {"cannot be checked"}, "complete",
          nullptr},
         {"the table's other cell wrong, a try left", table, tableControls, "2", typeCells("5"), {"Please try again."},
@@ -937,6 +940,17 @@ TEST(AuthorSlipsProgram, WhatCannotBeJudgedLeavesTheStepToTheOtherAnswers)
             EXPECT_EQ(widgetText(p, "S1"), QStringLiteral("1"));
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
+        if (!c.HomeworkResult)
+            continue;
+        const QString result = QLatin1String(c.HomeworkResult);
+        EXPECT_EQ(playedAsHomeworkItem(document(objects.constData(), c.Controls),
+                                       [&c](ScriptedPlayer &P) {
+                                           QStringList boxes;
+                                           c.Answer(P, boxes);
+                                           act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+                                           EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete"));
+                                       }),
+                  (QStringList{result, QStringLiteral("2"), result + QStringLiteral(" Correct")}));
     }
 }
 
