@@ -320,4 +320,6 @@ private:
     void NoteUngraded(TZynNamedObject &Object);
     // FUngraded emptied, then holding FLeftUngraded.
     void StartUngraded();
+    // Object's answer is locked unjudged: it stays ungraded (FLeftUngraded).
+    void LeaveUngraded(const TZynNamedObject &Object);
 };

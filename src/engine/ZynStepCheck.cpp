@@ -155,8 +155,8 @@ bool TZynObjectManager::CheckAnswers()
         // told so, beside what the other answers earned.
         FNotCheckable = true;
         for (const TZynControlInfo *info : graded)
-            if (unjudged(info) && !FLeftUngraded.contains(info->Object->Name()))
-                FLeftUngraded.append(info->Object->Name());
+            if (unjudged(info))
+                LeaveUngraded(*info->Object);
         problem->ClosePopup();
         QStringList lines{RichTextLine(NotCheckableText)};
         if (right > 0)
@@ -397,6 +397,12 @@ void TZynObjectManager::NoteUngraded(TZynNamedObject &Object)
     FUngradedPoints += Object.GetPoints();
 }
 
+void TZynObjectManager::LeaveUngraded(const TZynNamedObject &Object)
+{
+    if (!FLeftUngraded.contains(Object.Name()))
+        FLeftUngraded.append(Object.Name());
+}
+
 void TZynObjectManager::StartUngraded()
 {
     FUngraded.clear();
@@ -450,6 +456,7 @@ void TZynObjectManager::GradeAll()
         if (code == zynNotCheckable) {
             info->Object->Score = 0;
             NoteUngraded(*info->Object);
+            LeaveUngraded(*info->Object);
             continue;
         }
         // A written essay is for a person to grade: not wrong.
