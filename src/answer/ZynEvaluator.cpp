@@ -379,6 +379,11 @@ int TZynEvaluator::CheckAnswerAt(int Index)
         TZynTrialProgram program;
         double value = 0;
         if (program.Compile(r.get(), FSymbols) && program.Run(FSymbols, value) == TZynTrialRun::Fault) {
+            // Neither has a value: the correct answer is at fault.
+            if (const QString why = AnswerFault(a); !why.isEmpty()) {
+                FMessage = AnswerFaultText(why);
+                return resAnswerUnreadable;
+            }
             FMessage.clear();
             return resIncorrect;
         }
@@ -397,10 +402,30 @@ int TZynEvaluator::CheckAnswerAt(int Index)
     } catch (const TZynIncorrectException &e) {
         FMessage = e.message();
         return resExplained;
+    } catch (const TZynAnswerFaultException &e) {
+        FMessage = AnswerFaultText(e.message());
+        return resAnswerUnreadable;
     } catch (const std::exception &) {
         FMessage.clear();
         return resIncorrect;
     }
+}
+
+QString TZynEvaluator::AnswerFaultText(const QString &Why)
+{
+    return QStringLiteral("the correct answer cannot be worked out: ") + Why;
+}
+
+QString TZynEvaluator::AnswerFault(const TZynExpr *Answer) const
+{
+    if (!FSymbols.empty() || !Answer)
+        return {};
+    try {
+        Answer->Evaluate();
+    } catch (const std::exception &e) {
+        return ExceptionMessage(e);
+    }
+    return {};
 }
 
 int TZynEvaluator::CheckAllSolutions()

@@ -68,8 +68,9 @@ public:
         resIncorrect = 2,
         resUnreadable = 3, // the answer or the response cannot be parsed
         resExplained = 4,  // incorrect, with an explanation in Message
-        // A correct answer cannot be parsed (Message says why) and none that
-        // can matches: the response cannot be judged.
+        // A correct answer cannot be parsed, or has no symbols and its value
+        // is an error (Message says why), and none that can be used
+        // matches: the response cannot be judged.
         resAnswerUnreadable = 5,
     };
 
@@ -114,6 +115,13 @@ public:
     // --- The steps of a check ------------------------------------------------
     // One answer against the response.
     int CheckAnswerAt(int Index);
+    // Why the correct answer Answer (parsed by this evaluator), without
+    // symbols, has no value ("Division by zero"); empty when it has one or
+    // has symbols.
+    QString AnswerFault(const TZynExpr *Answer) const;
+    // The student's words for it: "the correct answer cannot be worked
+    // out: " and Why.
+    static QString AnswerFaultText(const QString &Why);
     // The response as a list that holds every answer once, in any order.
     int CheckAllSolutions();
     // A tree of Text: an answer registers its symbols, a response may use

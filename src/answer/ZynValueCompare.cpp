@@ -170,8 +170,15 @@ int TZynEvaluator::CompareValues(const TZynExpr *A, const TZynExpr *R, const QSt
     TZynTrialContext context;
     try {
         vr = R->Evaluate();
+    } catch (const std::exception &e) {
+        throw TZynTryAgainException(ExceptionMessage(e));
+    }
+    try {
         va = A->Evaluate();
     } catch (const std::exception &e) {
+        // Without symbols no other trial gives the answer another value.
+        if (!FTrialMode)
+            throw TZynAnswerFaultException(ExceptionMessage(e));
         throw TZynTryAgainException(ExceptionMessage(e));
     }
     const double scale = context.CancellationScale();

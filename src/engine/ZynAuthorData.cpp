@@ -339,30 +339,74 @@ void TZynAuthorData::Mask(const TText &Object, const QString &Text)
          true);
 }
 
-void TZynAuthorData::MessageSteps(const TText &Where, const TZynMessage &Message)
+void TZynAuthorData::MessageSteps(const TText &Where, const TZynMessage &Message,
+                                  const std::function<void(const QString &Step)> &Missing)
 {
+    // The names first: Missing may take a step out of the message.
+    QStringList steps;
     for (int i = 0; i < Message.GetStepCount(); ++i)
-        Name(Where, Message.GetStepName(i), QStringLiteral("step of the problem"),
-             [this](const QString &Step) { return FProblem.FindStep(Step) != nullptr; });
+        steps.append(Message.GetStepName(i));
+    for (const QString &step : std::as_const(steps))
+        Name(Where, step, QStringLiteral("step of the problem"),
+             [this](const QString &Step) { return FProblem.FindStep(Step) != nullptr; },
+             Missing ? std::function<void()>([&Missing, step] { Missing(step); }) : std::function<void()>());
+}
+
+QString TZynAuthorData::DrawnValues(const QString &Text) const
+{
+    QStringList values;
+    TZynObjectAccess &objects = *FProblem.ObjectManager;
+    for (qsizetype tilde = Text.indexOf(QLatin1Char('~')); tilde >= 0; tilde = Text.indexOf(QLatin1Char('~'), tilde + 1)) {
+        qsizetype start = tilde + 1;
+        if (start < Text.size() && Text[start] == QLatin1Char('['))
+            ++start;
+        if (start >= Text.size() || !isNameStart(Text[start]))
+            continue;
+        QString name;
+        if (longestObject(objects, Text, start, name) < 0 || !isVariable(objects.ReferenceKind(name)))
+            continue;
+        QString value;
+        try {
+            value = objects.GetVariableValueText(name);
+        } catch (const std::exception &) {
+            continue;
+        }
+        const QString item = QStringLiteral("%1 = %2").arg(name, value);
+        if (!values.contains(item))
+            values.append(item);
+    }
+    return values.join(QStringLiteral(", "));
+}
+
+void TZynAuthorData::WorkedOut(std::function<QString()> Where, const QString &Text, TZynNamedObject &Object,
+                               std::function<QString()> Work, std::function<void()> Failed)
+{
+    if (!FTrialRuns)
+        return;
+    FDrawings.push_back({std::move(Where), Text, &Object, std::move(Failed), {}, std::move(Work), FProblem.Messages.size()});
 }
 
 void TZynAuthorData::Drawing(const TText &Where, const TText &Text, TZynNamedObject &Object, bool CanDrawAtLoad,
                              std::function<void()> Failed, std::function<QString()> Bounds)
 {
     FCanDraw = FCanDraw && CanDrawAtLoad;
-    const auto bounds = [](const TDrawing &D) { return D.Bounds ? D.Bounds() : QString(); };
+    const auto bounds = [](TDrawing &D) -> QString {
+        const QString why = D.Bounds ? D.Bounds() : QString();
+        return why.isEmpty() ? why : QStringLiteral("cannot be drawn: ") + OneLine(why);
+    };
     // Each drawing is a variable's: past this many the trial does not run,
     // and a large document keeps none of them; what the bounds of those
     // listed so far say is told in their places.
-    if (FTrialRuns && FDrawings.size() >= std::size_t(TZynObjectManager::MaxTrialVariables)) {
+    if (FTrialRuns && FDrawingCount >= std::size_t(TZynObjectManager::MaxTrialVariables)) {
         FTrialRuns = false;
         std::vector<TDrawing> listed = std::move(FDrawings);
         FDrawings = {};
         TellInPlace(listed, bounds);
     }
     if (FTrialRuns) {
-        FDrawings.push_back(
-            {Where.Text(), Text.Text(), &Object, std::move(Failed), std::move(Bounds), FProblem.Messages.size()});
+        ++FDrawingCount;
+        FDrawings.push_back({[where = Where.Text()] { return where; }, Text.Text(), &Object, std::move(Failed),
+                             std::move(Bounds), {}, FProblem.Messages.size()});
         return;
     }
     if (!Bounds || Object.AuthorDataFailed())
@@ -374,33 +418,52 @@ void TZynAuthorData::Drawing(const TText &Where, const TText &Text, TZynNamedObj
 
 void TZynAuthorData::Finish()
 {
-    std::vector<TDrawing> drawings = std::move(FDrawings);
+    std::vector<TDrawing> listed = std::move(FDrawings);
     FDrawings.clear();
     if (!FProblem.ObjectManager)
         return;
-    // The trial is made once, when the first drawing asks; where it is not
+    // The trial is made once, when the first item asks; where it is not
     // made (a value the math server gives, too many variables) the bounds
-    // say what they can without a draw.
+    // say what they can without a draw, and nothing is worked out.
     bool asked = false;
     std::optional<std::vector<TZynObjectManager::TDrawFailure>> failures;
-    TellInPlace(drawings, [&](const TDrawing &D) -> QString {
+    const auto work = [this, &listed] {
+        for (TDrawing &d : listed)
+            if (d.Work && !d.Object->AuthorDataFailed()) {
+                d.Why = d.Work();
+                if (!d.Why.isEmpty())
+                    d.Values = DrawnValues(d.Text);
+            }
+    };
+    TellInPlace(listed, [&](TDrawing &D) -> QString {
         if (!asked) {
             asked = true;
             if (FCanDraw)
-                failures = FProblem.ObjectManager->TrialDraw();
+                failures = FProblem.ObjectManager->TrialDraw(work);
         }
-        if (!failures)
-            return D.Bounds ? D.Bounds() : QString();
+        if (D.Work) {
+            // A variable that cannot be drawn is told as such: what depends
+            // on it is no slip of its own.
+            if (!failures || !failures->empty() || D.Why.isEmpty())
+                return {};
+            return (D.Values.isEmpty() ? QStringLiteral("cannot be worked out: ")
+                                       : QStringLiteral("cannot be worked out with %1: ").arg(D.Values))
+                + OneLine(D.Why);
+        }
+        if (!failures) {
+            const QString why = D.Bounds ? D.Bounds() : QString();
+            return why.isEmpty() ? why : QStringLiteral("cannot be drawn: ") + OneLine(why);
+        }
         const auto f = std::find_if(failures->cbegin(), failures->cend(),
                                     [&D](const TZynObjectManager::TDrawFailure &F) { return F.Object == D.Object; });
-        return f == failures->cend() ? QString() : f->Why;
+        return f == failures->cend() ? QString() : QStringLiteral("cannot be drawn: ") + OneLine(f->Why);
     });
 }
 
-void TZynAuthorData::TellInPlace(std::vector<TDrawing> &Drawings, const std::function<QString(const TDrawing &)> &Why)
+void TZynAuthorData::TellInPlace(std::vector<TDrawing> &Drawings, const std::function<QString(TDrawing &)> &Why)
 {
     // Each line goes where its item was listed: after the lines told before
-    // it, and after the drawings' lines inserted before it.
+    // it, and after the lines inserted before it.
     const QStringList told = FProblem.Messages;
     QStringList lines;
     qsizetype from = 0;
@@ -413,7 +476,7 @@ void TZynAuthorData::TellInPlace(std::vector<TDrawing> &Drawings, const std::fun
         for (; from < d.At && from < told.size(); ++from)
             lines.append(told[from]);
         const qsizetype before = FProblem.Messages.size();
-        Tell(d.Where, d.Text, QStringLiteral("cannot be drawn: ") + OneLine(why), d.Failed, false);
+        Tell(d.Where, d.Text, why, d.Failed, false);
         if (FProblem.Messages.size() > before)
             lines.append(FProblem.Messages.takeLast());
     }

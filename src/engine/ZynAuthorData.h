@@ -104,7 +104,9 @@ public:
     void Mask(const TText &Object, const QString &Text);
     // Each step Message shows, which must be a step of the problem: one that
     // is not there leaves the message without it.
-    void MessageSteps(const TText &Where, const TZynMessage &Message);
+    // Missing, when given, is told of each step that is not there.
+    void MessageSteps(const TText &Where, const TZynMessage &Message,
+                      const std::function<void(const QString &Step)> &Missing = {});
 
     // Whether Object (a variable) can be drawn within its constraints, which
     // Text writes: the variables are drawn once, as the problem will draw
@@ -118,7 +120,18 @@ public:
     void Drawing(const TText &Where, const TText &Text, TZynNamedObject &Object, bool CanDrawAtLoad,
                  std::function<void()> Failed = {}, std::function<QString()> Bounds = {});
 
-    // Tries what waits for the whole list: the variables' drawing.
+    // A value the check works out from the values the variables are drawn
+    // with (a correct answer): Work, run once while the values of the trial
+    // draw stand, says why there is none ("Division by zero"; empty when
+    // there is one). Told with the values of the variables Text refers to:
+    //     [Error] S1 solution 1: "~A/(~A-3)" cannot be worked out with A = 3: Floating point division by zero
+    // Tried only where Drawing tries the variables, only when every variable
+    // could be drawn, and only while no earlier item told of Object.
+    void WorkedOut(std::function<QString()> Where, const QString &Text, TZynNamedObject &Object,
+                   std::function<QString()> Work, std::function<void()> Failed = {});
+
+    // Tries what waits for the whole list: the variables' drawing and the
+    // values worked out from it.
     void Finish();
 
     // Text reads as a flag (blank is one: the default).
@@ -143,6 +156,8 @@ private:
     // it cannot read), then its references are looked up as How reads them.
     template <typename TParse>
     QString ExpressionFault(const QString &Text, TReferences How, TParse &&Parse) const;
+    // "A = 3, B = 5": the variables Text refers to, with their values now.
+    QString DrawnValues(const QString &Text) const;
     // UnresolvedReference in the problem being tried.
     QString References(const QString &Text, TReferences How) const;
     // An item whose test gave Why: nothing when Why is empty, else its line
@@ -154,20 +169,26 @@ private:
     // The lines told so far, the problem's earlier messages among them: a
     // line is told once.
     std::optional<QSet<QString>> FTold;
-    // The drawings listed, with the place of their lines among the
-    // problem's messages; none once there are more than the trial takes.
-    // Every variable can be drawn at load (else none is tried).
+    // What waits for the trial, in the order listed, with the place of its
+    // line among the problem's messages: the drawings (Bounds) and the
+    // values worked out from them (Work, and what the trial made of it: why
+    // it has no value, with the drawn values it was worked out with). None
+    // once there are more drawings than the trial takes.
     struct TDrawing {
-        QString Where, Text;
+        std::function<QString()> Where;
+        QString Text;
         TZynNamedObject *Object;
         std::function<void()> Failed;
-        std::function<QString()> Bounds;
+        std::function<QString()> Bounds, Work;
         qsizetype At;
+        QString Why = {}, Values = {};
     };
-    // Tells, in the place each was listed, why a drawing cannot be drawn,
-    // as Why finds it (nothing when empty).
-    void TellInPlace(std::vector<TDrawing> &Drawings, const std::function<QString(const TDrawing &)> &Why);
+    // Tells, in the place each was listed, why a drawing or a work cannot be
+    // used, as Why finds it (in words that follow the quoted text; nothing
+    // when empty).
+    void TellInPlace(std::vector<TDrawing> &Drawings, const std::function<QString(TDrawing &)> &Why);
     std::vector<TDrawing> FDrawings;
+    std::size_t FDrawingCount = 0;
     bool FTrialRuns = true;
     bool FCanDraw = true;
 };

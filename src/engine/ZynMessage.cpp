@@ -41,6 +41,11 @@ void TZynMessage::RenameStep(const QString &OldName, const QString &NewName)
             step = NewName;
 }
 
+void TZynMessage::RemoveStep(const QString &Name)
+{
+    FSteps.removeIf([&Name](const QString &Step) { return Step.compare(Name, Qt::CaseInsensitive) == 0; });
+}
+
 bool TZynMessage::IsEmpty() const
 {
     return FSteps.isEmpty() && FCondition.Text().trimmed().isEmpty();

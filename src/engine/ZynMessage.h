@@ -35,6 +35,8 @@ public:
     QString GetStepsCommaText() const;
     // Every step name equal to OldName (ignoring case) becomes NewName.
     void RenameStep(const QString &OldName, const QString &NewName);
+    // Every step name equal to Name (ignoring case) is taken out.
+    void RemoveStep(const QString &Name);
 
     const QString &GetConditionText() const { return FCondition.Text(); }
     // The condition itself (its owner installs handlers, parses it early).

@@ -46,6 +46,7 @@ TZynObjectManager::~TZynObjectManager()
 void TZynObjectManager::Reset()
 {
     FControlInfos.clear();
+    FLeftUngraded.clear();
     FSavedSocratic.reset();
     FGroups.clear();
     for (int i = 0; i < GetObjectCount(); ++i)
@@ -364,7 +365,7 @@ void TZynObjectManager::DrawValues(const std::function<bool(const TZynNamedObjec
     }
 }
 
-std::optional<std::vector<TZynObjectManager::TDrawFailure>> TZynObjectManager::TrialDraw()
+std::optional<std::vector<TZynObjectManager::TDrawFailure>> TZynObjectManager::TrialDraw(const std::function<void()> &WhileDrawn)
 {
     TZynProblem *problem = GetProblem();
     if (!problem)
@@ -394,6 +395,8 @@ std::optional<std::vector<TZynObjectManager::TDrawFailure>> TZynObjectManager::T
         // are drawn with the problem's generator when it starts. A value
         // that fails in this many rounds running is no matter of chance.
         DrawValues(isVariable, MaxTrialRounds, broken, failed);
+        if (WhileDrawn && broken.empty() && failed.empty())
+            WhileDrawn();
     } catch (...) {
         problem->SetRandomSource(own);
         throw;

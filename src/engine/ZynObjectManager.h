@@ -130,11 +130,13 @@ public:
                     std::vector<TDrawFailure> &Broken, std::vector<TDrawFailure> &Failed);
     // The variables drawn once as the problem will draw them, on a generator
     // of their own, then forgotten: those that cannot be drawn, with why.
+    // WhileDrawn runs while the drawn values stand, when every variable was
+    // drawn.
     // The problem's generator and its choice of initial values are left as
     // they were.
     // In at most MaxTrialRounds rounds; a problem of more than
     // MaxTrialVariables variables is not tried (none).
-    std::optional<std::vector<TDrawFailure>> TrialDraw();
+    std::optional<std::vector<TDrawFailure>> TrialDraw(const std::function<void()> &WhileDrawn = {});
     static constexpr int MaxTrialRounds = 10;
     static constexpr int MaxTrialVariables = 100;
 
@@ -217,8 +219,9 @@ public:
     // graded answer with the review value it has now: checking again would
     // tell nothing new.
     bool CheckedUnchanged();
-    // The last CheckAnswers met an answer it cannot check (its correct
-    // answer cannot be worked out): it judged nothing.
+    // The last CheckAnswers met an answer it cannot judge (its correct
+    // answer cannot be worked out) and the other answers were right: the
+    // step is done without it, and the check costs no try.
     bool NotCheckable() const { return FNotCheckable; }
     // Checks and locks every control without feedback (review and tests);
     // an answer that cannot be checked is left as it is, ungraded.
@@ -318,4 +321,11 @@ private:
     bool FNotCheckable = false;
     QStringList FUngraded;
     int FUngradedPoints = 0;
+    // The objects whose answers a step was done without (they could not be
+    // judged): they stay ungraded once their step has locked them.
+    QStringList FLeftUngraded;
+    // FUngraded emptied, then holding FLeftUngraded.
+    void StartUngraded();
+    // Object's answer is locked unjudged: it stays ungraded (FLeftUngraded).
+    void LeaveUngraded(const TZynNamedObject &Object);
 };

@@ -453,7 +453,8 @@ public:
     // Shows a step in the frame panel of its window: Text first (when given)
     // in the step's newline mode, or nextline with FirstLine, then the step's
     // own text. True when the step stops the flow: it pauses or waits for
-    // input, or does not exist ("Step with name "%s" does not exist" is shown).
+    // input. A step that does not exist (the load told the author) is
+    // skipped: false, the current step stays.
     // A step whose window no frame shows raises "Could not find window for
     // step <%s>.". An empty name adds Text to the current step's panel.
     bool ShowStep(const QString &StepName, const QString &Text, bool FirstLine);

@@ -279,7 +279,6 @@ bool TZynProblem::CheckAnswers()
         return false;
     }
     const int tries = FRun.Tries;
-    const bool attempted = FRun.Attempted;
     CountTry();
     FRun.Attempted = true;
     FCheckFeedback = nullptr;
@@ -290,13 +289,10 @@ bool TZynProblem::CheckAnswers()
         const QScopedValueRollback<bool> holding(FHoldingFeedback, false);
         done = ObjectManager->CheckAnswers();
     }
-    // Answers that cannot be checked were not judged: the try is given back.
-    if (ObjectManager->NotCheckable()) {
+    // An answer that cannot be checked was not judged: the try is given
+    // back; the other answers, right, have done the step.
+    if (ObjectManager->NotCheckable())
         FRun.Tries = tries;
-        FRun.Attempted = attempted;
-        DoChange();
-        return false;
-    }
     if (HoldStep)
         done = false;
     if (ProblemType == zynSocraticEx && !done && ObjectManager->AllAnswered() && FRun.CurrentStep && !FRun.CurrentStep->HasInput) {

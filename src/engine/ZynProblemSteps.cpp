@@ -71,8 +71,10 @@ bool TZynProblem::ShowStep(const QString &StepName, const QString &Text, bool Fi
 
     FRun.CurrentStep = previous;
     if (!StepName.isEmpty()) {
-        ReportPromptMessage(QStringLiteral("Step with name \"%1\" does not exist").arg(StepName));
-        return true;
+        // The load told the author; the student goes on as if the step
+        // were not there.
+        DebugLog(QStringLiteral("Step with name \"%1\" does not exist; it is skipped").arg(StepName));
+        return false;
     }
     if (FRun.CurrentStep) {
         FRun.CurrentStep->HasInput = false;

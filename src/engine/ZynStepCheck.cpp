@@ -33,8 +33,9 @@ const QString TryAgainOrHintText = QStringLiteral("Please try again or select a 
 const QString Separator = QStringLiteral("<text br=\"0\">, </text>");
 const QString KeptText = QStringLiteral("Your essay is kept for your teacher to grade.");
 const QString NotCheckableText =
-    QStringLiteral("Your answer cannot be checked: the correct answer of this problem cannot be read. This check did "
-                   "not use a try. Please tell your instructor.");
+    QStringLiteral("Your answer cannot be checked: the correct answer of this problem cannot be read. It is left "
+                   "ungraded, and this check did not use a try. Please tell your instructor.");
+const QString OthersRightText = QStringLiteral("Your other answers are correct.");
 
 bool hasRole(const TZynNamedObject *Object, TZynAnswerRole Role)
 {
@@ -44,6 +45,13 @@ bool hasRole(const TZynNamedObject *Object, TZynAnswerRole Role)
 bool isSocratic(const TZynProblem *Problem)
 {
     return Problem && Problem->ProblemType == zynSocraticEx;
+}
+
+// The record's last check could not judge its answer: it has no correct
+// answer to show and is no wrong answer.
+bool unjudged(const TZynControlInfo *Info)
+{
+    return Info->CheckCode == zynNotCheckable;
 }
 
 } // namespace
@@ -75,7 +83,7 @@ static bool stillListed(const TZynObjectManager &Manager, const TZynControlInfo 
 static void lockGraded(TZynObjectManager &Manager, bool ShowCorrect)
 {
     for (TZynControlInfo *info : gradedRecords(Manager)) {
-        if (ShowCorrect && !info->Object->IsCorrect())
+        if (ShowCorrect && !info->Object->IsCorrect() && !unjudged(info))
             info->Object->ShowCorrectAnswer(*info);
         info->Object->Finish(*info);
     }
@@ -97,15 +105,16 @@ bool TZynObjectManager::CheckAnswers()
 
     // Every record is checked: the check also sets each object's state.
     FNotCheckable = false;
-    // An input the problem does not have (told at load) cannot be judged:
-    // nothing is, and no try is used.
+    // An answer the player cannot judge (an author's slip leaves its correct
+    // answer unknown, or the step places an input the problem does not
+    // have) never decides the step: the other answers do, and when they
+    // are right the step completes with it left ungraded.
+    bool cannotJudge = false;
     for (int i = 0; i < GetControlInfoCount(); ++i) {
         const TZynControlInfo *info = GetControlInfo(i);
         if (info->MissingObject && info->Step == problem->Run().CurrentStep) {
-            problem->DebugLog(QStringLiteral("The step cannot be checked: %1").arg(info->ErrorText));
-            FNotCheckable = true;
-            problem->ShowMessage(RichTextLine(NotCheckableText), false, 0);
-            return false;
+            problem->DebugLog(QStringLiteral("An input of the step cannot be checked: %1").arg(info->ErrorText));
+            cannotJudge = true;
         }
     }
     int code = zynRight;
@@ -113,26 +122,21 @@ bool TZynObjectManager::CheckAnswers()
     // A written essay is for a person to grade: it is neither right nor
     // wrong here, and the step is judged by the other answers.
     std::vector<TZynControlInfo *> kept;
+    int right = 0;
     for (TZynControlInfo *info : graded) {
         QString value = info->Object->ReviewValue(*info);
         const int r = CheckRecord(*info, value);
         info->StepValue = std::move(value);
         if (r == zynNotGraded)
             kept.push_back(info);
-        else if (r != zynRight && !firstWrong) {
+        else if (r == zynNotCheckable)
+            cannotJudge = true;
+        else if (r == zynRight)
+            ++right;
+        else if (!firstWrong) {
             firstWrong = info;
             code = r;
         }
-    }
-
-    // An answer whose correct answer cannot be worked out is not held
-    // against the student: nothing is graded or locked, and the problem
-    // gives the try back. The box stays beside the page.
-    if (std::any_of(graded.begin(), graded.end(),
-                    [](const TZynControlInfo *Info) { return Info->CheckCode == zynNotCheckable; })) {
-        FNotCheckable = true;
-        problem->ShowMessage(RichTextLine(NotCheckableText), false, 0);
-        return false;
     }
 
     const bool socratic = isSocratic(problem);
@@ -146,7 +150,21 @@ bool TZynObjectManager::CheckAnswers()
         problem->TryJudged(code != zynRight && final && step && step->HasDetour());
     }
 
-    if (code == zynRight && !kept.empty()) {
+    if (code == zynRight && cannotJudge) {
+        // No verdict on what could not be judged, and no try: the student is
+        // told so, beside what the other answers earned.
+        FNotCheckable = true;
+        for (const TZynControlInfo *info : graded)
+            if (unjudged(info))
+                LeaveUngraded(*info->Object);
+        problem->ClosePopup();
+        QStringList lines{RichTextLine(NotCheckableText)};
+        if (right > 0)
+            lines.prepend(RichTextLine(OthersRightText));
+        if (!kept.empty())
+            lines.append(RichTextLine(KeptText));
+        problem->ShowMessage(lines.join(QStringLiteral("\r\n")), true, 0);
+    } else if (code == zynRight && !kept.empty()) {
         // The essay's own message (the author's word on what happens to it),
         // else a plain one: never a verdict on it.
         problem->ClosePopup();
@@ -159,7 +177,7 @@ bool TZynObjectManager::CheckAnswers()
             problem->ShowMessage(RichTextLine(KeptText), true, 0);
     }
     if (code == zynRight) {
-        if (n > 0 && kept.empty()) {
+        if (n > 0 && kept.empty() && !cannotJudge) {
             problem->ClosePopup();
             bool shown = false;
             for (TZynControlInfo *info : graded)
@@ -277,9 +295,10 @@ int TZynObjectManager::ShowFinalFeedback()
         step->GetMsgFinal()->Show(true);
         return 0;
     }
-    // A written essay has no correct answer to show: it is not listed.
+    // A written essay has no correct answer to show, nor has an answer that
+    // cannot be judged: they are not listed.
     std::vector<TZynControlInfo *> graded = gradedRecords(*this);
-    std::erase_if(graded, [](const TZynControlInfo *Info) { return Info->CheckCode == zynNotGraded; });
+    std::erase_if(graded, [](const TZynControlInfo *Info) { return Info->CheckCode == zynNotGraded || unjudged(Info); });
     QStringList lines{QStringLiteral("<text>Sorry, your answer is not correct.</text>")};
     int width = 0;
     const bool accounting = std::any_of(graded.begin(), graded.end(),
@@ -340,6 +359,7 @@ int TZynObjectManager::CheckRecord(TZynControlInfo &Info, std::optional<QString>
 
 void TZynObjectManager::ForgetChecks()
 {
+    FLeftUngraded.clear();
     for (int i = 0; i < GetControlInfoCount(); ++i) {
         TZynControlInfo *info = GetControlInfo(i);
         info->CheckCode.reset();
@@ -384,11 +404,25 @@ void TZynObjectManager::NoteUngraded(TZynNamedObject &Object)
     FUngradedPoints += Object.PointsInTotal();
 }
 
+void TZynObjectManager::LeaveUngraded(const TZynNamedObject &Object)
+{
+    if (!FLeftUngraded.contains(Object.Name()))
+        FLeftUngraded.append(Object.Name());
+}
+
+void TZynObjectManager::StartUngraded()
+{
+    FUngraded.clear();
+    FUngradedPoints = 0;
+    for (const QString &name : std::as_const(FLeftUngraded))
+        if (TZynNamedObject *object = FindObject(name))
+            NoteUngraded(*object);
+}
+
 int TZynObjectManager::GetCheckResult()
 {
     bool allRight = true, allEmpty = true, notGraded = false;
-    FUngraded.clear();
-    FUngradedPoints = 0;
+    StartUngraded();
     for (TZynControlInfo *info : gradedRecords(*this)) {
         // The outcome of the check made for this answer; the same answer is
         // never checked twice (a check may draw random trials).
@@ -416,8 +450,7 @@ void TZynObjectManager::GradeAll()
 {
     TZynProblem *problem = GetProblem();
     const bool socratic = isSocratic(problem);
-    FUngraded.clear();
-    FUngradedPoints = 0;
+    StartUngraded();
     for (int i = 0; i < GetControlInfoCount(); ++i) {
         TZynControlInfo *info = GetControlInfo(i);
         // Only the live control holds an answer. A face of the object (its
@@ -432,6 +465,7 @@ void TZynObjectManager::GradeAll()
         if (code == zynNotCheckable) {
             info->Object->Score = 0;
             NoteUngraded(*info->Object);
+            LeaveUngraded(*info->Object);
             continue;
         }
         // A written essay is for a person to grade: not wrong.

@@ -369,6 +369,7 @@ int TZynAccountingCell::Check(QString *Why)
 void TZynAccountingCell::LoadFromXML(const XmlNode &E)
 {
     Text = E.attribute(QStringLiteral("text"));
+    TextWrittenBlank = E.hasAttribute(QStringLiteral("text")) && Text.trimmed().isEmpty();
     Type = TZynAccountingCellType(AttrToIndex(E.attributeValue(u"type"), cellTypeNames, 0));
     ListName = E.attribute(QStringLiteral("list"));
     ListItemText = E.attribute(QStringLiteral("listitem"));
@@ -843,12 +844,20 @@ void TZynAccountingTable::ListAuthorData(TZynAuthorData &Data)
             // works it out (a preview tells the author there).
             if (cell->IsNumberCell())
                 Data.Expression(where + QStringLiteral(" text"), cell->Text);
-            if (cell->Type != actInputList)
-                continue;
-            // A list or item the load cannot find leaves the cell's answer
-            // unknown: no pick there is judged.
+            // A list or item the load cannot find, or an input's answer
+            // written blank, leaves the cell's answer unknown: no entry there
+            // is judged.
             TZynAccountingCell *const kept = cell.get();
             const auto unknown = [kept] { kept->AnswerUnknown = true; };
+            if (cell->Type == actInputField && cell->TextWrittenBlank)
+                Data.Item(
+                    where + QStringLiteral(" text"), cell->Text,
+                    [](const QString &) {
+                        return QStringLiteral("gives no correct answer (a cell to be left blank has no text written)");
+                    },
+                    unknown);
+            if (cell->Type != actInputList)
+                continue;
             const QStringList *list = cell->GetList();
             Data.Name(where + QStringLiteral(" list"), cell->ListName, QStringLiteral("list of the table"),
                       [list](const QString &) { return list != nullptr; }, unknown);
@@ -990,6 +999,7 @@ int TZynAccountingTable::CheckCells(bool Empty)
     CheckMessage.clear();
     InvalidCell = nullptr;
     int counted = 0, right = 0, code = 0;
+    bool cannotJudge = false;
     if (Empty) {
         code = 1;
     } else {
@@ -1000,10 +1010,14 @@ int TZynAccountingTable::CheckCells(bool Empty)
                     continue;
                 QString why;
                 const int k = cell->Check(&why);
-                // A cell that cannot be judged leaves the whole table so.
-                if (k == zynNotCheckable && code != zynNotCheckable) {
-                    FNotCheckableWhy = why;
-                    code = k;
+                // A cell that cannot be judged decides nothing and counts in
+                // no score: the other cells judge the table, and when they
+                // are right the table is left ungraded.
+                if (k == zynNotCheckable) {
+                    if (!cannotJudge)
+                        FNotCheckableWhy = why;
+                    cannotJudge = true;
+                    continue;
                 }
                 if (code == 0 && k != 0)
                     code = k;
@@ -1019,8 +1033,12 @@ int TZynAccountingTable::CheckCells(bool Empty)
                 }
             }
     }
+    if (code == 0 && cannotJudge)
+        code = zynNotCheckable;
     FCorrect = code == 0;
-    if (counted > 0)
+    if (code == zynNotCheckable)
+        Score = 0;
+    else if (counted > 0)
         Score = double(GetPoints()) * right / counted;
     else
         // A right table with nothing to count (every answer is a blank) earns

@@ -53,6 +53,9 @@ public:
     int ListItem = -1;
     // "listitem" and "colspan" as written.
     QString ListItemText, ColSpanText;
+    // The "text" attribute is written and blank: no correct answer is given
+    // (a cell to be left blank has none written).
+    bool TextWrittenBlank = false;
     // What the load changed or left out of the cell's attributes, to be
     // told: the attribute, its text and what was done.
     struct TLoadNote {

@@ -75,9 +75,20 @@ void TZynEssay::SaveToXML(XmlNode &Element)
 
 void TZynEssay::ListMessageAuthorData(TZynAuthorData &Data)
 {
+    // The steps its messages show: one that is not there is taken out of
+    // the message, which without steps is no message (an essay is never
+    // told it is wrong for want of one). Taken out first, so that the
+    // messages' own check finds them gone.
+    const auto steps = [&](const TZynAuthorData::TText &Where, TZynMessage *Message) {
+        if (Message)
+            Data.MessageSteps(Where, *Message, [Message](const QString &Step) { Message->RemoveStep(Step); });
+    };
+    steps(Name() + QStringLiteral(" msgright"), FMsgRight.get());
+    steps(Name() + QStringLiteral(" defmsgwrong"), FDefMsgWrong.get());
+    for (int i = 0; i < GetMsgWrongCount(); ++i)
+        steps(QStringLiteral("%1 msgwrong %2").arg(Name()).arg(i + 1), GetMsgWrong(i));
+    steps(Name() + QStringLiteral(" sampleanswermsg"), FSampleAnswerMsg.get());
     TZynInputObject::ListMessageAuthorData(Data);
-    if (FSampleAnswerMsg)
-        Data.MessageSteps(Name() + QStringLiteral(" sampleanswermsg"), *FSampleAnswerMsg);
 }
 
 // --- Controls --------------------------------------------------------------------

@@ -131,6 +131,26 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
                                                            TZynAuthorData::TReferences::Expanded);
             },
             failed);
+        // A correct answer whose value is an error for the values drawn (a
+        // division by zero) judges nothing: the check leaves the answer
+        // unjudged, and the author hears of it with the values.
+        if (Rule != arText)
+            Data.WorkedOut([this, i] { return QStringLiteral("%1 solution %2").arg(Name()).arg(i + 1); },
+                           FSolutions[i]->Text(), *this,
+                           [this, problem, i]() -> QString {
+                               const TZynSolution &solution = *FSolutions[i];
+                               if (solution.IsEmpty())
+                                   return {};
+                               TZynEvaluator evaluator(problem);
+                               evaluator.Rule = Rule;
+                               try {
+                                   const TZynExprPtr answer = evaluator.ParseAnswer(ExpandText(solution.Text()), false);
+                                   return evaluator.AnswerFault(answer.get());
+                               } catch (const std::exception &) {
+                                   // Told as a text that cannot be read.
+                                   return {};
+                               }
+                           });
     }
     if (Rule == arNumeric)
         Data.ExpandedExpression([this] { return Name() + QStringLiteral(" tol"); }, Tol);

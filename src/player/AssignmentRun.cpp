@@ -803,7 +803,10 @@ void AssignmentRun::UpdateItem(const ResultPost &Post)
         item.Score = FPartialCredit ? item.Points * Score : 0;
         item.InProgress = 0;
     } else if (Code == 1) {
-        item.Score = item.Points;
+        // Nothing wrong is not everything earned: a written essay earns
+        // nothing until its teacher grades it. The item holds what its
+        // record says.
+        item.Score = FPartialCredit ? item.Points * Score : item.Points;
         item.InProgress = 0;
     }
     if (On.ItemsChanged)

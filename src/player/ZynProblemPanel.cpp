@@ -1086,11 +1086,12 @@ void TZynProblemPanelBase::CheckAnswer()
     const int records = FRecords;
     FRecordsAtJudgement = -1;
     try {
-        // The same answers checked again, or answers that cannot be checked,
-        // use no try: nothing new is judged.
+        // The same answers checked again use no try: nothing new is judged.
+        // An answer that cannot be checked uses none either, but the others
+        // were judged with it.
         const bool again = p.ObjectManager->CheckedUnchanged();
         done = p.CheckAnswers();
-        judged = !again && !p.ObjectManager->NotCheckable();
+        judged = !again;
         if (done) {
             FActiveGraph = nullptr;
             p.NextStep();

@@ -362,12 +362,23 @@ TEST(MonteCarlo, FailedTrialsAndTheLimit)
 TEST(MonteCarlo, ErrorsWithoutSymbols)
 {
     StubProblem problem;
-    // An answer that cannot be evaluated: wrong, without a message.
-    TZynEvaluator e(&problem);
-    e.Response = QStringLiteral("1");
-    e.AddAnswer(QStringLiteral("1/0"));
-    EXPECT_EQ(e.Check(), 2);
-    EXPECT_EQ(e.Message(), QString());
+    // An answer without symbols that cannot be evaluated judges nothing: no
+    // other trial can give it a value. The response, with or without a value
+    // of its own, cannot be checked, and the message says why.
+    for (const char *response : {"1", "1/0"}) {
+        TZynEvaluator e(&problem);
+        e.Response = QLatin1String(response);
+        e.AddAnswer(QStringLiteral("1/0"));
+        EXPECT_EQ(e.Check(), TZynEvaluator::resAnswerUnreadable) << response;
+        EXPECT_EQ(e.Message(), QStringLiteral("the correct answer cannot be worked out: Floating point division by zero"))
+            << response;
+    }
+    // Another answer that matches still decides.
+    TZynEvaluator g(&problem);
+    g.Response = QStringLiteral("2");
+    g.AddAnswer(QStringLiteral("1/0"));
+    g.AddAnswer(QStringLiteral("1+1"));
+    EXPECT_EQ(g.Check(), TZynEvaluator::resCorrect);
 
     // Values that cannot be compared: wrong, with two log lines.
     TZynEvaluator f(&problem);

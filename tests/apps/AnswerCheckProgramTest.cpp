@@ -29,25 +29,26 @@ TEST(AnswerCheckProgram, ASolutionThatCannotBeReadIsToldAtLoadAndCostsTheStudent
                                          .arg(Fixtures + QStringLiteral("unreadable-solution.xml"))))
         << errors[0].toStdString();
 
-    // The right answer, and then another: neither is graded, no try is
-    // used, the student is told the answer cannot be checked, and the
-    // field stays open.
-    for (const char *answer : {"6", "7"}) {
-        SCOPED_TRACE(answer);
-        QStringList boxes;
-        act(p, {{"op", "key"}, {"name", "S1"}, {"key", "End"}}, &boxes);
-        act(p, {{"op", "key"}, {"name", "S1"}, {"key", "Backspace"}}, &boxes);
-        act(p, {{"op", "key"}, {"name", "S1"}, {"text", answer}}, &boxes);
-        act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
-        ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
-        EXPECT_TRUE(boxes[0].contains(QStringLiteral("cannot be checked"))) << boxes[0].toStdString();
-        EXPECT_FALSE(boxes[0].contains(QStringLiteral("try again"))) << boxes[0].toStdString();
-        EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
-        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
-        EXPECT_EQ(reviewAttribute(p, "step"), QStringLiteral("Ask"));
-        const QJsonObject field = act(p, {{"op", "widget"}, {"name", "S1"}}, &boxes).value("result").toObject();
-        EXPECT_EQ(field.value("enabled"), true) << QJsonDocument(field).toJson().toStdString();
-    }
+    // An answer the student means as right, which it cannot be: it is not
+    // graded, no try is used, the student is told the answer cannot be
+    // checked, and with nothing else on its step to decide, the student
+    // goes on to the next step, where the other field is checked as ever.
+    QStringList boxes;
+    act(p, {{"op", "key"}, {"name", "S1"}, {"text", "7"}}, &boxes);
+    act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("cannot be checked"))) << boxes[0].toStdString();
+    for (const char *never : {"try again", "not correct", "!!ERROR"})
+        EXPECT_FALSE(boxes[0].contains(QLatin1String(never), Qt::CaseInsensitive)) << boxes[0].toStdString();
+    EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+    EXPECT_EQ(reviewAttribute(p, "step"), QStringLiteral("Next"));
+    EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
+    EXPECT_TRUE(p.Get("ReviewData").toString().contains(QLatin1String("value=\"7\" name=\"S1\"")))
+        << "the answer is kept as written";
+    boxes.clear();
+    act(p, {{"op", "key"}, {"name", "S2"}, {"text", "4"}}, &boxes);
+    act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join(" | ").toStdString();
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0);
 }

@@ -2,12 +2,16 @@
 // document: each is told on stderr when the problem loads, naming the file,
 // the object and the attribute with the text, and none is held against the
 // student, who is told an answer cannot be checked (no try used, not graded
-// wrong) and never sees the parser's text. Played through the script
-// channel, one small document a slip.
+// wrong) and never sees the parser's text. What cannot be judged never
+// decides its step: the other answers do, and no slip leaves the student
+// without a way on. Played through the script channel, one small document a
+// slip.
 #include "apps/ScriptedPlayer.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace {
@@ -72,6 +76,76 @@ QString firstControl(const char *Controls)
     return QRegularExpression(QStringLiteral("<control[^>]*>([^<]+)</control>"))
         .match(QLatin1String(Controls))
         .captured(1);
+}
+
+// The example homework under course/ of Site, its first item's document
+// replaced by Item.
+void homeworkWithFirstItem(const QTemporaryDir &Site, const QByteArray &Item)
+{
+    QDir root(Site.path());
+    root.mkpath(QStringLiteral("course"));
+    const QDir examples(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/assignments"));
+    for (const QString &f : examples.entryList(QDir::Files))
+        QFile::copy(examples.filePath(f), root.filePath(QStringLiteral("course/") + f));
+    QFile::remove(root.filePath(QStringLiteral("course/hw1.xml")));
+    written(Site, "course/hw1.xml", Item);
+}
+
+// The homework's three items and their (empty) review data routed on
+// Server, its results taken at /course/submit.
+void routeHomework(TestServer &Server)
+{
+    for (int i = 1; i <= 3; ++i)
+        Server.Route(QStringLiteral("/course/hw/item"), QJsonObject{{"item", QString::number(i)}},
+                     QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/hw%1.xml").arg(i)}}});
+    Server.Route(QStringLiteral("/course/hw/results"), QJsonArray{QJsonObject{{"body", ""}}});
+    Server.Results(QStringLiteral("/course/submit"));
+}
+
+// The homework records posted, as plain form text.
+QStringList homeworkPosts(const TestServer &Server)
+{
+    QStringList bodies;
+    for (const QJsonObject &p : Server.Requests(QStringLiteral("/course/submit")))
+        bodies.append(QUrl::fromPercentEncoding(p.value("body").toString().toUtf8()));
+    return bodies;
+}
+
+// The value of a form field in a posted record.
+QString postField(const QString &Body, const char *Name)
+{
+    for (const QString &pair : Body.split(QLatin1Char('&')))
+        if (pair.startsWith(QLatin1String(Name) + QLatin1Char('=')))
+            return pair.mid(int(qstrlen(Name)) + 1);
+    return QStringLiteral("<none>");
+}
+
+QString widgetText(ScriptedPlayer &P, const char *Name)
+{
+    return P.Result({{"op", "widget"}, {"name", Name}}).toObject().value("text").toString();
+}
+
+// Item played with Play as the first item of the example homework from the
+// local server: what the homework recorded then, the result and the state of
+// the last record posted and the bar's count.
+QStringList playedAsHomeworkItem(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Play)
+{
+    QTemporaryDir site;
+    homeworkWithFirstItem(site, Item);
+    TestServer server(site.path());
+    routeHomework(server);
+    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    if (!p.WaitFor(isReady)) {
+        ADD_FAILURE() << p.Dump().toStdString();
+        return {};
+    }
+    Play(p);
+    const QStringList posts = homeworkPosts(server);
+    const QString last = posts.isEmpty() ? QString() : posts.last();
+    const QStringList record{postField(last, "result"), postField(last, "state"), widgetText(p, "lblCompleted")};
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+    return record;
 }
 
 // Picks item Index of the named fill-in's list, as the student does.
@@ -385,6 +459,23 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
          R"(<control br="0">S1</control>)",
          "V constraint 1: \">=10, <=1\" cannot be drawn: Maximum and minimum constraints conflict for variable <V>",
          typed("5")},
+        // Correct answers whose value is an error, and answers not given.
+        {"a solution that cannot be worked out for the values drawn",
+         R"(<field name="S1" rule="numeric" maxtries="2"><solution><expr>~A/(~A-3)</expr></solution></field>)",
+         R"(<control br="0">S1</control>)",
+         "S1 solution 1: \"~A/(~A-3)\" cannot be worked out with A = 3: Floating point division by zero", typed("1")},
+        {"a solution with a function outside its domain for the values drawn",
+         R"(<field name="S1" rule="numeric" maxtries="2"><solution><expr>(~A-5)!+~A</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", "S1 solution 1: \"(~A-5)!+~A\" cannot be worked out with A = 3: Factorial parameter out of range.",
+         typed("1")},
+        {"an accounting input cell whose answer is written blank",
+         R"(<acctable name="AT1" format="#" maxtries="2"><columns><col widthm="10"/><col widthm="8"/></columns><rows><row><cell text="Sales"/><cell type="inputfield" text=""/></row></rows></acctable>)",
+         R"(<control>AT1</control>)",
+         "AT1 cell B1 text: \"\" gives no correct answer (a cell to be left blank has no text written)",
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             act(P, {{"op", "click"}, {"name", "AT1"}, {"row", 0}, {"col", 1}}, &Boxes);
+             act(P, {{"op", "key"}, {"name", "AT1"}, {"text", "100"}}, &Boxes);
+         }},
     };
 
     QTemporaryDir dir;
@@ -421,10 +512,11 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
         act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
         ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString() << p.Dump().toStdString();
         EXPECT_TRUE(boxes[0].contains(QStringLiteral("cannot be checked"))) << boxes[0].toStdString();
-        EXPECT_FALSE(boxes[0].contains(QStringLiteral("expression"))) << "no parser text: " << boxes[0].toStdString();
-        EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
-        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
-        EXPECT_EQ(reviewAttribute(p, "step"), QStringLiteral("Ask"));
+        for (const char *never : {"expression", "try again", "!!ERROR", "not correct"})
+            EXPECT_FALSE(boxes[0].contains(QLatin1String(never), Qt::CaseInsensitive)) << boxes[0].toStdString();
+        // Nothing else on the step to decide it: the step is done without
+        // it.
+        EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete"));
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
     }
@@ -473,42 +565,59 @@ TEST(AuthorSlipsProgram, ARightAnswerNoCursorCanReachIsNotHeldAgainstTheStudent)
         if (outcome == QLatin1String("right")) {
             EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join(" | ").toStdString();
         } else {
-            EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+            // An answer that cannot be checked decides nothing: the step,
+            // with no other answer, is done without it and no try is used.
             const bool unchecked = outcome == QLatin1String("unchecked");
+            EXPECT_EQ(p.Get("ProblemState").toString(),
+                      unchecked ? QStringLiteral("complete") : QStringLiteral("waitinginput"));
             EXPECT_EQ(boxes.size() == 1 && boxes[0].contains(QStringLiteral("cannot be checked")), unchecked)
                 << boxes.join(" | ").toStdString();
-            EXPECT_EQ(reviewAttribute(p, "tries"), unchecked ? QStringLiteral("0") : QStringLiteral("1"));
+            if (!unchecked)
+                EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
         }
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
     }
 }
 
-TEST(AuthorSlipsProgram, AControllerStepThatDoesNotExistIsToldAtLoad)
+// A step the controller names that does not exist is told at load; the
+// flow skips it as if it were not there: a right answer completes the
+// problem at its first check, alone and as a homework item, which is
+// recorded correct. The student never sees the author's words.
+TEST(AuthorSlipsProgram, AControllerStepThatDoesNotExistIsToldAtLoadAndSkipped)
 {
-    QTemporaryDir dir;
-    const QString file = written(
-        dir, "display.xml",
+    const QByteArray bytes =
         document(R"(<field name="S1" rule="numeric"><solution><expr>~A*2</expr></solution></field>)",
                  R"(<control br="0">S1</control>)")
-            .replace(R"(<display step="Done"/>)", R"(<display step="Gone"/><display step="Done"/>)"));
-    TestServer server;
-    ScriptedPlayer p(server, {file});
-    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
-    EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")),
-              QStringList{QStringLiteral("[Error] %1: Controller display: \"Gone\" names no step of the problem").arg(file)});
-    // The step before it is graded as ever.
-    QStringList boxes;
-    act(p, {{"op", "key"}, {"name", "S1"}, {"text", "6"}}, &boxes);
-    act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
-    // The check's verdict; the flow then stops at the step that is not there.
-    // (the words of a right answer are drawn among several).
-    ASSERT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
-    EXPECT_TRUE(boxes.contains(QStringLiteral("Step with name \"Gone\" does not exist"))) << boxes.join(" | ").toStdString();
-    EXPECT_FALSE(boxes.join(' ').contains(QLatin1String("try again")) || boxes.join(' ').contains(QLatin1String("cannot be checked")))
-        << boxes.join(" | ").toStdString();
-    act(p, {{"op", "quit"}});
-    EXPECT_EQ(p.Finish(), 0);
+            .replace(R"(<display step="Done"/>)", R"(<display step="Gone"/><display step="Done"/>)");
+    const auto answerRight = [](ScriptedPlayer &P) {
+        QStringList boxes;
+        act(P, {{"op", "key"}, {"name", "S1"}, {"text", "6"}}, &boxes);
+        act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        // The check's verdict alone (its words are drawn among several).
+        EXPECT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+        for (const char *never : {"does not exist", "Gone", "try again", "cannot be checked"})
+            EXPECT_FALSE(boxes.join(' ').contains(QLatin1String(never), Qt::CaseInsensitive))
+                << boxes.join(" | ").toStdString();
+        EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete"));
+    };
+    {
+        SCOPED_TRACE("alone");
+        QTemporaryDir dir;
+        const QString file = written(dir, "display.xml", bytes);
+        TestServer server;
+        ScriptedPlayer p(server, {file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")),
+                  QStringList{
+                      QStringLiteral("[Error] %1: Controller display: \"Gone\" names no step of the problem").arg(file)});
+        answerRight(p);
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+    SCOPED_TRACE("as a homework item");
+    EXPECT_EQ(playedAsHomeworkItem(bytes, answerRight),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")}));
 }
 
 // The lines come in the order of what they are about: the objects as the
@@ -816,6 +925,157 @@ TEST(AuthorSlipsProgram, AWrittenEssayIsKeptForTheTeacherAndNeverJudged)
     }
 }
 
+// An essay's message that names a step the problem does not have is told at
+// load and left out: the essay is kept as one without it, never told it is
+// wrong, alone and as a homework item, whose record is that of an essay
+// without the slip: complete, nothing earned until the teacher grades it,
+// and not counted correct on the bar.
+TEST(AuthorSlipsProgram, AnEssayMessageNamingNoStepIsLeftOutAndTheEssayKept)
+{
+    struct Case {
+        const char *What;
+        const char *Essay;
+        const char *Line; // after "[Error] FILE: "; none for the essay without a slip
+    };
+    const Case cases[] = {
+        {"an essay without messages", R"(<essay name="E1"/>)", nullptr},
+        {"a defmsgwrong naming no step", R"(<essay name="E1"><defmsgwrong><display step="S7"/></defmsgwrong></essay>)",
+         "E1 defmsgwrong: \"S7\" names no step of the problem"},
+        {"a msgright naming no step", R"(<essay name="E1"><msgright><display step="S7"/></msgright></essay>)",
+         "E1 msgright: \"S7\" names no step of the problem"},
+        {"a msgwrong naming no step", R"(<essay name="E1"><msgwrong><display step="S7"/></msgwrong></essay>)",
+         "E1 msgwrong 1: \"S7\" names no step of the problem"},
+    };
+    const auto write = [](ScriptedPlayer &P) {
+        QStringList boxes;
+        act(P, {{"op", "click"}, {"name", "E1"}}, &boxes);
+        act(P, {{"op", "key"}, {"name", "E1"}, {"text", "Because."}}, &boxes);
+        act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("Your essay is kept for your teacher to grade.")});
+        EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete"));
+    };
+    // What the homework recorded of the essay without a slip: its result,
+    // its state and the bar's count.
+    std::optional<QStringList> unslipped;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray bytes = document(c.Essay, R"(<control>E1</control>)");
+        {
+            QTemporaryDir dir;
+            const QString file = written(dir, "essay.xml", bytes);
+            TestServer server;
+            ScriptedPlayer p(server, {file});
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            const QStringList lines = linesStarting(p.Errors(), QStringLiteral("["));
+            EXPECT_EQ(lines, c.Line ? QStringList{QStringLiteral("[Error] %1: %2").arg(file, QLatin1String(c.Line))}
+                                    : QStringList{})
+                << p.Errors().toStdString();
+            write(p);
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+        // Complete, and, with partial credit, nothing earned yet: the bar
+        // counts as correct what the record posts as earned.
+        const QStringList record = playedAsHomeworkItem(bytes, write);
+        EXPECT_EQ(record, (QStringList{QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("0 Correct")}));
+        if (!unslipped)
+            unslipped = record;
+        EXPECT_EQ(record, *unslipped);
+    }
+}
+
+// What cannot be judged never decides its step: beside it, the other
+// answers do. Right, they complete the step with no try used and the box
+// says both; wrong, they cost a try as ever, and after the last one the
+// correct answers shown are theirs alone (no "!!ERROR"). An accounting
+// table's cell that cannot be judged likewise leaves the table to its other
+// cells.
+TEST(AuthorSlipsProgram, WhatCannotBeJudgedLeavesTheStepToTheOtherAnswers)
+{
+    const char *fields = R"(<field name="S1" rule="numeric" maxtries="%1"><solution><expr>~A/(~A-3)</expr></solution></field>
+        <field name="S2" rule="numeric" maxtries="%1"><solution><expr>~A+1</expr></solution></field>)";
+    const char *table = R"(<acctable name="AT1" format="#" maxtries="%1"><columns><col widthm="10"/><col widthm="8"/></columns><rows>
+        <row><cell text="Sales"/><cell type="inputfield" text=""/></row><row><cell text="Cost"/><cell type="inputfield" text="~A+1"/></row></rows></acctable>)";
+    const auto typeFields = [](const char *Other) {
+        return [Other](ScriptedPlayer &P, QStringList &Boxes) {
+            act(P, {{"op", "key"}, {"name", "S1"}, {"text", "1"}}, &Boxes);
+            act(P, {{"op", "key"}, {"name", "S2"}, {"text", Other}}, &Boxes);
+        };
+    };
+    const auto typeCells = [](const char *Other) {
+        return [Other](ScriptedPlayer &P, QStringList &Boxes) {
+            act(P, {{"op", "click"}, {"name", "AT1"}, {"row", 0}, {"col", 1}}, &Boxes);
+            act(P, {{"op", "key"}, {"name", "AT1"}, {"text", "100"}}, &Boxes);
+            act(P, {{"op", "click"}, {"name", "AT1"}, {"row", 1}, {"col", 1}}, &Boxes);
+            act(P, {{"op", "key"}, {"name", "AT1"}, {"text", Other}}, &Boxes);
+        };
+    };
+    struct Case {
+        const char *What;
+        const char *Objects, *Controls, *MaxTries;
+        std::function<void(ScriptedPlayer &, QStringList &)> Answer;
+        // In the one box, and where the problem is then.
+        std::vector<const char *> Box;
+        const char *State;
+        // Tries used, where the step waits.
+        const char *Tries;
+        // Played as a homework item too: the result its record posts (the
+        // answer that cannot be judged left out of its points).
+        const char *HomeworkResult = nullptr;
+    };
+    const char *fieldControls = R"(<control br="0">S1</control><control br="0">S2</control>)";
+    const char *tableControls = R"(<control>AT1</control>)";
+    const Case cases[] = {
+        {"the other answer right", fields, fieldControls, "2", typeFields("4"),
+         {"Your other answers are correct.", "cannot be checked"}, "complete", nullptr, "1"},
+        {"the other answer wrong, a try left", fields, fieldControls, "2", typeFields("5"), {"Please try again."},
+         "waitinginput", "1"},
+        {"the other answer wrong at the last try", fields, fieldControls, "1", typeFields("5"),
+         {"Correct answer: 4", "Your answer: 5"}, "complete", nullptr, "0"},
+        {"the table's other cell right", table, tableControls, "2", typeCells("4"), {"cannot be checked"}, "complete",
+         nullptr},
+        {"the table's other cell wrong, a try left", table, tableControls, "2", typeCells("5"), {"Please try again."},
+         "waitinginput", "1"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray objects = QString::fromLatin1(c.Objects).arg(QLatin1String(c.MaxTries)).toLatin1();
+        const QString file = written(dir, "others.xml", document(objects.constData(), c.Controls));
+        TestServer server;
+        ScriptedPlayer p(server, {file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[Error]")).size(), 1) << p.Errors().toStdString();
+        QStringList boxes;
+        c.Answer(p, boxes);
+        act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString() << p.Dump().toStdString();
+        for (const char *part : c.Box)
+            EXPECT_TRUE(boxes[0].contains(QLatin1String(part))) << part << "\n" << boxes[0].toStdString();
+        for (const char *never : {"!!ERROR", "expression", "Division"})
+            EXPECT_FALSE(boxes[0].contains(QLatin1String(never))) << boxes[0].toStdString();
+        EXPECT_EQ(p.Get("ProblemState").toString(), QLatin1String(c.State));
+        if (c.Tries)
+            EXPECT_EQ(reviewAttribute(p, "tries"), QLatin1String(c.Tries));
+        // The answer that cannot be judged keeps what the student wrote.
+        if (c.Objects == fields)
+            EXPECT_EQ(widgetText(p, "S1"), QStringLiteral("1"));
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+        if (!c.HomeworkResult)
+            continue;
+        const QString result = QLatin1String(c.HomeworkResult);
+        EXPECT_EQ(playedAsHomeworkItem(document(objects.constData(), c.Controls),
+                                       [&c](ScriptedPlayer &P) {
+                                           QStringList boxes;
+                                           c.Answer(P, boxes);
+                                           act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+                                           EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete"));
+                                       }),
+                  (QStringList{result, QStringLiteral("2"), result + QStringLiteral(" Correct")}));
+    }
+}
+
 // A table whose sizes would run off the page: each size is clamped and told
 // with the cell or column it belongs to, and a border that cannot be read
 // costs the cell its border, not the page its table.
@@ -945,26 +1205,17 @@ TEST(AuthorSlipsProgram, WhatOtherKindsCannotUseIsToldAndThePagePlaysOn)
 }
 
 // A homework item whose collection cannot show anything is told at load and
-// waits for the student like any other: it never completes by itself, and
-// a check of it uses no try.
+// waits for the student like any other: it never completes by itself. A
+// check of it uses no try and, with nothing there to judge, lets the student
+// on.
 TEST(AuthorSlipsProgram, AHomeworkItemWithACollectionThatShowsNothingDoesNotCompleteByItself)
 {
     QTemporaryDir site;
-    QDir root(site.path());
-    root.mkpath(QStringLiteral("course"));
-    const QDir examples(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/assignments"));
-    for (const QString &f : examples.entryList(QDir::Files))
-        QFile::copy(examples.filePath(f), root.filePath(QStringLiteral("course/") + f));
-    QFile::remove(root.filePath(QStringLiteral("course/hw1.xml")));
-    written(site, "course/hw1.xml",
-            document(R"(<formula name="FA"><expr>1</expr></formula><collection name="C1" enumvar="NOPE"><object name="FA"/></collection>)",
-                     R"(<control>C1</control>)"));
+    homeworkWithFirstItem(
+        site, document(R"(<formula name="FA"><expr>1</expr></formula><collection name="C1" enumvar="NOPE"><object name="FA"/></collection>)",
+                       R"(<control>C1</control>)"));
     TestServer server(site.path());
-    for (int i = 1; i <= 3; ++i)
-        server.Route(QStringLiteral("/course/hw/item"), QJsonObject{{"item", QString::number(i)}},
-                     QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/hw%1.xml").arg(i)}}});
-    server.Route(QStringLiteral("/course/hw/results"), QJsonArray{QJsonObject{{"body", ""}}});
-    server.Results(QStringLiteral("/course/submit"));
+    routeHomework(server);
     ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
     ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
     EXPECT_EQ(p.Get("CurQuestion"), 1);
@@ -977,8 +1228,7 @@ TEST(AuthorSlipsProgram, AHomeworkItemWithACollectionThatShowsNothingDoesNotComp
     act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
     ASSERT_EQ(boxes.size(), 1) << p.Dump().toStdString();
     EXPECT_TRUE(boxes[0].contains(QStringLiteral("cannot be checked"))) << boxes[0].toStdString();
-    EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
-    EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
+    EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete"));
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0);
 }

@@ -88,18 +88,26 @@ TEST(Controller, UnrollStopsAfterTheLastActionWithoutEndingTheFlow)
     EXPECT_EQ(shown.problem.Run().State, complete);
 }
 
-TEST(Controller, AMissingStepIsReportedAndStopsTheFlow)
+// A step the controller names that does not exist was told at load: the
+// flow skips it as if it were not there, with no box for the student, and
+// goes on to the next action.
+TEST(Controller, AMissingStepIsSkippedAndTheFlowGoesOn)
 {
     ShownProblem shown;
-    shown.load(flowDocument("exercise", "<window name=\"W\">" + namedStep("S1") + "</window><window name=\"Off\">"
-                                            + namedStep("Unframed") + "</window>",
-                            fullLayout, displays({"S1", "Nowhere", "S1", "Unframed"})));
+    shown.load(flowDocument("exercise",
+                            "<window name=\"W\">" + namedStep("S1", " pause=\"1\"") + namedStep("S2", " pause=\"1\"")
+                                + "</window><window name=\"Off\">" + namedStep("Unframed") + "</window>",
+                            fullLayout, displays({"S1", "Nowhere", "S2", "Unframed"})));
     TZynProblem &p = shown.problem;
     shown.next();
-    EXPECT_EQ(shown.prompt.texts, QStringList{"Step with name \"Nowhere\" does not exist"});
-    EXPECT_EQ(shown.prompt.kinds, QList<PromptKind>{PromptKind::Error});
-    EXPECT_EQ(p.Run().CurrentStep, p.FindStep(QStringLiteral("S1"))) << "the run goes on with the previous step";
-    EXPECT_EQ(p.Controller->Position(), 2);
+    EXPECT_EQ(shown.frameText(0), QStringLiteral("S1"));
+    shown.next();
+    EXPECT_EQ(shown.prompt.texts, QStringList{}) << "no box";
+    EXPECT_EQ(shown.frameText(0), QStringLiteral("S1\nS2")) << "the next step shows in the same advance";
+    EXPECT_EQ(p.Run().CurrentStep, p.FindStep(QStringLiteral("S2")));
+    EXPECT_EQ(p.Controller->Position(), 3);
+    EXPECT_TRUE(p.Log().join('\n').contains(QStringLiteral("Step with name \"Nowhere\" does not exist")))
+        << p.Log().join('\n').toStdString();
     // A step whose window has no frame cannot be shown.
     try {
         shown.next();

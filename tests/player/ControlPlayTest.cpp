@@ -5,6 +5,7 @@
 // over, what the load and the run have to tell the author is kept with the
 // problem, keys wait while the host checks, and the accounting table's
 // "Save Table..." asks with the control's own file dialog and box.
+#include "player/AssignmentRun.h"
 #include "player/TarnwellX.h"
 #include "player/ZynProblemPanel.h"
 #include "engine/EngineTestSupport.h"
@@ -285,13 +286,51 @@ TEST(ControlPlay, LoadAndRunErrorsAreToldAndTheProblemPlays)
     const auto said = [&] { return w.problem()->Messages.join('\n') + QLatin1Char('\n') + prompt.texts.join('\n'); };
     EXPECT_TRUE(said().contains(QStringLiteral("Error opening DTD file"))) << said().toStdString();
     // A condition that cannot be evaluated is told at load, and a wrong
-    // answer, whose message it should choose, is left unchecked: no try.
+    // answer, whose message it should choose, is left unchecked: no try,
+    // and, alone on its step, it does not hold the student there.
     EXPECT_TRUE(said().contains(QStringLiteral("[Error] S1 msgwrong 1 expr: \"~S1 = (1+\" cannot be read: ")))
         << said().toStdString();
     typeInto(*w.problem(), QStringLiteral("S1"), QStringLiteral("5"));
     w.panel().CheckAnswer();
     EXPECT_EQ(w.problem()->Run().Tries, 0);
-    EXPECT_EQ(w.problem()->Run().State, waitinginput);
+    EXPECT_EQ(w.problem()->Run().State, complete);
+}
+
+// An answer its step was done without, because it could not be judged, stays
+// out of the problem's score once its step has locked it: when the last
+// step is right the homework earned all that could be judged, also after
+// the problem came back from its review data and replayed that step.
+TEST(ControlPlay, AnAnswerLeftUngradedStaysOutOfTheScoreAfterItsStep)
+{
+    QTemporaryDir dir;
+    const QString review = dir.filePath(QStringLiteral("review.xml"));
+    const QString fixture = QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/unreadable-solution.xml");
+    const auto finish = [](Played &W) {
+        TZynProblem &p = *W.problem();
+        ASSERT_NE(p.Run().CurrentStep, nullptr);
+        ASSERT_EQ(p.Run().CurrentStep->Name(), QStringLiteral("Next"));
+        typeInto(p, QStringLiteral("S2"), QStringLiteral("4"));
+        W.panel().CheckAnswer();
+        EXPECT_EQ(p.Run().State, complete);
+        EXPECT_EQ(EarnedShare(p), std::optional<double>(1.0));
+        EXPECT_EQ(p.ObjectManager->Ungraded(), QStringList{QStringLiteral("S1")});
+    };
+    {
+        RecordingPrompt prompt;
+        Played w(fixture, &prompt, true, review);
+        ASSERT_NE(w.problem(), nullptr);
+        typeInto(*w.problem(), QStringLiteral("S1"), QStringLiteral("7"));
+        w.panel().CheckAnswer();
+        EXPECT_EQ(w.problem()->Run().Tries, 0);
+        {
+            Played again(fixture, &prompt, true, review);
+            ASSERT_NE(again.problem(), nullptr);
+            SCOPED_TRACE("back from the review data");
+            finish(again);
+        }
+        SCOPED_TRACE("played on");
+        finish(w);
+    }
 }
 
 TEST(ControlPlay, AProblemThatCannotBeLoadedIsNotDisplayedAndSaysWhy)
