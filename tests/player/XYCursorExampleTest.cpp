@@ -285,7 +285,7 @@ TEST(XYCursorExample, TheEnlargedWindowHandsThePointBackOnOKOnly)
     const int b = t.var("b");
     auto *graph = dynamic_cast<TZynXYGraph *>(t.p.FindObject(QStringLiteral("LINE")));
     ASSERT_NE(graph, nullptr);
-    for (const QString answer : {QStringLiteral("Cancel"), QStringLiteral("OK")}) {
+    for (const QString &answer : {QStringLiteral("Cancel"), QStringLiteral("OK")}) {
         QStringList prompts;
         QString readout;
         t.prompt.AnswerModal = [&](PromptWindow &w) {
