@@ -578,14 +578,14 @@ bool AssignmentRun::PostResult(TZynProblem *Sender, int Code)
     const bool handIn = ListTest() && Code >= int(HandInCode::HandedIn);
     if (!Sender && !handIn)
         return true;
-    FLastResultBody = post.Body = BuildResultBody(Sender, server, post.Code, post.Score, post.Elapsed, post.Token);
-    if (Sender && !handIn) {
-        post.Ungraded = Sender->ObjectManager->Ungraded();
-        if (ListTest()) {
-            post.LeftForTeacher = NothingToGrade(*Sender);
-            post.EssayWritten = HoldsWrittenEssay(*Sender);
-        }
+    if (Sender && !handIn && ListTest()) {
+        post.LeftForTeacher = NothingToGrade(*Sender);
+        post.EssayWritten = HoldsWrittenEssay(*Sender);
     }
+    FLastResultBody = post.Body =
+        BuildResultBody(Sender, server, post.LeftForTeacher, post.Code, post.Score, post.Elapsed, post.Token);
+    if (Sender && !handIn)
+        post.Ungraded = Sender->ObjectManager->Ungraded();
     post.Scrambled = ListTest() && !server.UsePlainText;
     post.SubmitURL = server.SubmitURL;
     post.ShowReply = server.ShowSubmitResult;
@@ -686,8 +686,9 @@ bool AssignmentRun::SendResult(const ResultPost &Post)
     return true;
 }
 
-QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentServer &Server, int &Code, double &Score,
-                                       const QString &Elapsed, QString &Token) const
+QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentServer &Server,
+                                       const QString &LeftForTeacher, int &Code, double &Score, const QString &Elapsed,
+                                       QString &Token) const
 {
     QString body = Server.ServerParams;
     const auto set = [&body](const char *Name, const QString &Value) {
@@ -738,7 +739,7 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
             set("initialvalues", QStringLiteral("1"));
         set("state", state);
     } else if (ListTest()) {
-        if (!NothingToGrade(Sender).isEmpty()) {
+        if (!LeftForTeacher.isEmpty()) {
             // Nothing of it can be graded here (an author's slip): no credit
             // and no verdict; the item is left for the teacher.
             Code = 0;

@@ -337,9 +337,10 @@ private:
         QString SubmitURL;
         bool ShowReply = false;
     };
-    // Problem is none only for a hand-in.
-    QString BuildResultBody(TZynProblem *Problem, const AssignmentServer &Server, int &Code, double &Score,
-                            const QString &Elapsed, QString &Token) const;
+    // Problem is none only for a hand-in. LeftForTeacher: why a test item
+    // has nothing that can be graded (NothingToGrade), or empty.
+    QString BuildResultBody(TZynProblem *Problem, const AssignmentServer &Server, const QString &LeftForTeacher,
+                            int &Code, double &Score, const QString &Elapsed, QString &Token) const;
     void UpdateItem(const ResultPost &Post);
     bool SendResult(const ResultPost &Post);
     TZynProblem *Shown() const;
