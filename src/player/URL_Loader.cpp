@@ -131,6 +131,7 @@ public:
             if (QWidget *grabber = QWidget::mouseGrabber())
                 grabber->releaseMouse();
             FActive = QApplication::activeWindow();
+            FFocus = QApplication::focusWidget();
             for (QWidget *w : QApplication::topLevelWidgets())
                 if (w->isVisible() && w->isEnabled()) {
                     w->setEnabled(false);
@@ -150,6 +151,11 @@ public:
                 w->setEnabled(true);
         if (FActive)
             FActive->activateWindow();
+        // A disabled window drops its keys: the control that had them (the
+        // field a check was made from) gets them back, so that Escape and
+        // what the student types next go where they went before the wait.
+        if (FFocus && FFocus->isEnabled() && FFocus->isVisible() && QApplication::focusWidget() != FFocus)
+            FFocus->setFocus(Qt::OtherFocusReason);
     }
 
 private:
@@ -157,7 +163,7 @@ private:
     bool FSynchronous;
     decltype(TURL_Loader::OnDownloadToStream) FHandler;
     bool FCursor = false;
-    QPointer<QWidget> FActive;
+    QPointer<QWidget> FActive, FFocus;
     QList<QPointer<QWidget>> FDisabled;
 };
 

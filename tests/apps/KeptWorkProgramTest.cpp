@@ -366,6 +366,36 @@ TEST(KeptWorkProgram, AHomeworkItemsWrongTryIsPostedBeforeItsBoxOpens)
     }
 }
 
+// The windows wait while a wrong try of a homework item is posted: the field
+// the student checked from with Enter keeps the keys through the wait, so
+// that what is typed next goes there, as it does where nothing is posted.
+TEST(KeptWorkProgram, TheFieldKeepsTheKeysWhileAWrongTryIsPosted)
+{
+    HomeworkSite site;
+    TestServer server(site.dir.path());
+    site.Route(server);
+    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    act(p, {{"op", "key"}, {"name", "A1"}, {"text", "2"}});
+    act(p, {{"op", "key"}, {"name", "A2"}, {"text", "3"}});
+    const qsizetype before = server.Requests(QStringLiteral("/course/submit")).size();
+    p.Send({{"id", 424243}, {"op", "key"}, {"name", "A2"}, {"key", "Enter"}});
+    QJsonObject box;
+    ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.contains("prompt"); }, &box)) << p.Dump().toStdString();
+    EXPECT_TRUE(box.value("text").toString().contains(QLatin1String("try again"))) << p.Dump().toStdString();
+    ASSERT_EQ(server.Requests(QStringLiteral("/course/submit")).size(), before + 1) << "the try was not posted";
+    QStringList focused;
+    for (const QJsonValue &c : p.Result({{"op", "controls"}}).toArray())
+        if (c.toObject().value("focused").toBool())
+            focused.append(c.toObject().value("name").toString());
+    EXPECT_EQ(focused, QStringList{QStringLiteral("A2")});
+    // Typed where the keys are, without a click.
+    act(p, {{"op", "key"}, {"text", "0"}});
+    EXPECT_EQ(widgetText(p, "A2"), QStringLiteral("30"));
+    act(p, {{"op", "quit"}});
+    p.Finish();
+}
+
 // Played alone as homework with a --review-data file, each record written
 // there is heard by the page, the in-progress record of a wrong try too.
 TEST(KeptWorkProgram, ARecordWrittenToTheReviewDataFileIsHeardByThePage)
