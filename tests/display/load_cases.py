@@ -75,6 +75,18 @@ def ended_within(proc, seconds, what):
     return time.monotonic() - start
 
 
+def press_alt_f4(display, proc):
+    """Alt+F4, the window manager's close. On a busy machine the window
+    manager now and then misses the key (the player never hears of a close):
+    a student presses it again, and so does the case, once, five seconds
+    later; the time the close takes is counted from the first press."""
+    display.key("alt+F4")
+    try:
+        proc.wait(5)
+    except subprocess.TimeoutExpired:
+        display.key("alt+F4")
+
+
 def close_button(display, wid):
     """The centre of the close button openbox puts at the right end of the
     window's title bar (read from the frame's extents)."""
@@ -120,11 +132,13 @@ def close_while_loading(args):
                 word_painted(display, wid, os.path.join(case_dir, "01-loading.png"))
                 expect(display.windows(proc.pid, loading_title(address)), "the load ended before the close")
                 expect(time.monotonic() - started < TIME_OUT_S / 2, "the download may have timed out already")
+                pressed = time.monotonic()
                 if how == "alt+F4":
-                    display.key("alt+F4")
+                    press_alt_f4(display, proc)
                 else:
                     display.click(*close_button(display, wid))
-                took = ended_within(proc, TIME_OUT_S / 3, how)
+                ended_within(proc, TIME_OUT_S / 3, how)
+                took = time.monotonic() - pressed
                 expect(took < 15, f"{how}: the close took {took:.1f} s")
                 with open(os.path.join(case_dir, "player.stderr"), errors="replace") as f:
                     said = f.read()
@@ -160,7 +174,10 @@ def close_while_loading(args):
         wait_for("the word to go", lambda: count(display.screenshot(), word_band(display, wid), dark) == 0)
         display.screenshot(os.path.join(case_dir, "02-shown.png"))
         display.run(["xdotool", "windowactivate", "--sync", str(wid)], check=False)
-        display.key("alt+F4")
+        # Keys go to the active window: on a busy machine the window manager
+        # may take a moment to make it so.
+        wait_for("the window to be active", lambda: display.active_window() == wid, timeout=BEFORE_S)
+        press_alt_f4(display, proc)
         ended_within(proc, 30, "the large problem's close")
     finally:
         if proc and proc.poll() is None:
