@@ -416,6 +416,11 @@ QString TZynEvaluator::AnswerFaultText(const QString &Why)
     return QStringLiteral("the correct answer cannot be worked out: ") + Why;
 }
 
+bool TZynEvaluator::IsAnswerFaultText(const QString &Message)
+{
+    return Message.startsWith(AnswerFaultText(QString()));
+}
+
 QString TZynEvaluator::AnswerFault(const TZynExpr *Answer) const
 {
     if (!FSymbols.empty() || !Answer)

@@ -122,6 +122,8 @@ public:
     // The student's words for it: "the correct answer cannot be worked
     // out: " and Why.
     static QString AnswerFaultText(const QString &Why);
+    // Message is such words: the correct answer reads, but has no value.
+    static bool IsAnswerFaultText(const QString &Message);
     // The response as a list that holds every answer once, in any order.
     int CheckAllSolutions();
     // A tree of Text: an answer registers its symbols, a response may use

@@ -57,7 +57,7 @@ void TZynNamedObject::SetName(const QString &NewName)
     if (NewName == FName)
         return;
     if (!NewName.isEmpty() && !IsValidName(NewName))
-        throw TarnwellError(QStringLiteral("''%1'' is not a valid component name").arg(NewName));
+        throw TarnwellError(QStringLiteral("'%1' is not a valid component name").arg(NewName));
     if (FOwner)
         FOwner->ValidateRename(this, FName, NewName);
     const QString oldName = FName;
@@ -247,8 +247,9 @@ QString TZynNamedObject::ReviewValue(TZynControlInfo &Info)
     return data ? data.toXml() : QString();
 }
 
-int TZynNamedObject::NotCheckable(const QString &Why)
+int TZynNamedObject::NotCheckable(const QString &Why, bool Unworkable)
 {
+    FUnworkable = Unworkable;
     if (FProblem)
         FProblem->DebugLog(QStringLiteral("%1 cannot check its answer: %2").arg(FName, Why));
     return zynNotCheckable;

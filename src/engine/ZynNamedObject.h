@@ -119,7 +119,7 @@ public:
 
     // --- Name ---------------------------------------------------------------
     const QString &Name() const { return FName; }
-    // Raises "''%s'' is not a valid component name" for a name that is not an
+    // Raises "'%s' is not a valid component name" for a name that is not an
     // identifier and "A component named %s already exists" for the name of
     // another object of the holder; the old name then stays. When the text of
     // the name changed (also only in case) and the old name was not empty, the
@@ -323,6 +323,10 @@ public:
     // verdict may be the author's slip.
     void SetAuthorDataFailed() { FAuthorDataFailed = true; }
     bool AuthorDataFailed() const { return FAuthorDataFailed; }
+    // The last check that could not judge the answer found its correct
+    // answer written readably but without a value (the student is told it
+    // "cannot be worked out" rather than "cannot be read").
+    bool CorrectAnswerUnworkable() const { return FUnworkable; }
     // No answer the student could give can be judged (the right one cannot
     // be worked out at all): a blank is left ungraded as an answer is.
     virtual bool NoAnswerCheckable() const { return false; }
@@ -340,8 +344,9 @@ protected:
     QString FPointsText, FMaxTriesText;
     // The result for an answer whose judging needs author data that cannot
     // be worked out: Why goes to the problem's debug log, not to the
-    // student.
-    int NotCheckable(const QString &Why);
+    // student. Unworkable: the correct answer reads, but has no value for
+    // the values drawn (a division by zero).
+    int NotCheckable(const QString &Why, bool Unworkable = false);
 
     // Adds a line to Messages (making the list when there is none yet) and
     // to the problem's message list, where the author sees it.
@@ -358,6 +363,7 @@ private:
     TZynProblem *FProblem = nullptr;
     const TZynObjectKind *FKind = nullptr;
     bool FAuthorDataFailed = false;
+    bool FUnworkable = false;
     int FPointsInTotal = 0;
     std::optional<QStringList> FMessages;
     std::vector<QPointer<QWidget>> FControls;

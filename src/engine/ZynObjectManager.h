@@ -231,6 +231,8 @@ public:
     // The objects whose answers the last GradeAll or GetCheckResult could
     // not check, and the points they are worth.
     const QStringList &Ungraded() const { return FUngraded; }
+    // Those of them whose correct answer reads but cannot be worked out.
+    const QStringList &UngradedUnworkable() const { return FUngradedUnworkable; }
     // The points of those objects that count in the problem's total.
     int UngradedPoints() const { return FUngradedPoints; }
     // AllCorrect set, then GradeAll.
@@ -319,7 +321,7 @@ private:
     QString FRenameOld;
     QString FRenameNew;
     bool FNotCheckable = false;
-    QStringList FUngraded;
+    QStringList FUngraded, FUngradedUnworkable;
     int FUngradedPoints = 0;
     // The objects whose answers a step was done without (they could not be
     // judged): they stay ungraded once their step has locked them.

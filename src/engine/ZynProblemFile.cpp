@@ -95,7 +95,22 @@ void TZynProblem::LoadFromStream(QIODevice &Stream)
     });
     // The problem keeps what it reads, not the tree: the tree and the bytes
     // go as soon as the problem holds what it needs.
-    const XmlDocument document = parser.parse(data);
+    XmlDocument document;
+    try {
+        document = parser.parse(data);
+    } catch (const XmlParseError &e) {
+        // A DTD that could not be opened may be the one that declares what
+        // the document then fails on (an entity): what the load told of it
+        // goes with the reason the document is refused, a line each.
+        QStringList lines;
+        for (const QString &line : std::as_const(Messages))
+            if (line.startsWith(QLatin1String("[Error] Error opening DTD file: ")))
+                lines.append(line.mid(8));
+        if (lines.isEmpty())
+            throw;
+        lines.append(e.message());
+        throw XmlParseError(lines.join(QLatin1Char('\n')));
+    }
     data = QByteArray();
     LoadDocument(document);
 }
@@ -197,6 +212,13 @@ void TZynProblem::TryAuthorData()
                     data.Name(where("control"), name, QStringLiteral("object of the problem"), isObject);
             if (ProblemType == zynSocraticEx)
                 ListSocraticAuthorData(data, *step);
+            // What only another type of problem reads is no part of this one.
+            else if (step->HasSocraticContent())
+                data.Statement(where("socratic"), QStringLiteral("is read only in a socratic problem; it is left out"),
+                               {}, true);
+            if (step->DetourLeftOut)
+                data.Statement(where("detour"), QStringLiteral("is read only in a guided problem; it is left out"), {},
+                               true);
             const auto failed = [step] { step->AuthorDataFailed = true; };
             for (int m = 0; m < step->GetMsgWrongCount(); ++m)
                 data.Expression([step, m] { return QStringLiteral("Step %1 msgwrong %2 expr").arg(step->Name()).arg(m + 1); },

@@ -6,6 +6,7 @@
 #include "engine/ZynMessage.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynRVControlItemInfo.h"
+#include "engine/ZynSocraticHint.h"
 #include "engine/ZynStepSocratic.h"
 #include "engine/ZynWindow.h"
 #include "platform/RichView.h"
@@ -30,6 +31,13 @@ TZynStepSocratic &TZynStep::Socratic() const
     if (!FSocratic)
         FSocratic = std::make_unique<TZynStepSocratic>(const_cast<TZynStep *>(this));
     return *FSocratic;
+}
+
+bool TZynStep::HasSocraticContent() const
+{
+    return FSocratic
+        && (FSocratic->GetHintCount() > 0 || FSocratic->GetHintIncCount() > 0 || !FSocratic->NavTo.trimmed().isEmpty()
+            || !FSocratic->SolutionHint()->Nav.trimmed().isEmpty());
 }
 
 TZynWindow *TZynStep::GetWindow() const
@@ -140,8 +148,11 @@ void TZynStep::LoadFromXML(const XmlNode &Element)
             GetMsgCorrect()->LoadFromXML(n);
         } else if (n.nameIs("socratic")) {
             Socratic().LoadFromXML(n);
-        } else if (n.nameIs("detour") && guided) {
-            GetDetour()->LoadFromXML(n);
+        } else if (n.nameIs("detour")) {
+            if (guided)
+                GetDetour()->LoadFromXML(n);
+            else
+                DetourLeftOut = true;
         }
     }
 }

@@ -56,6 +56,9 @@ public:
     // called wrong is left unjudged, as the step cannot say which message
     // applies.
     bool AuthorDataFailed = false;
+    // The step's element holds a detour, which only a guided problem reads:
+    // the load left it out (and told the author).
+    bool DetourLeftOut = false;
 
     // The step stops the flow once shown.
     bool Pauses() const { return Pause || HasInput; }
@@ -71,6 +74,9 @@ public:
     bool HasMsgCorrect() const { return FMsgCorrect != nullptr; }
     // Made on first use: most steps of most problems have no socratic part.
     TZynStepSocratic &Socratic() const;
+    // The step's socratic part names something: a hint, or where the chain
+    // or the solution goes.
+    bool HasSocraticContent() const;
 
     // The detour, made on first use.
     TZynDetour *GetDetour();

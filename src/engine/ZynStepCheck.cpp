@@ -32,9 +32,13 @@ const QString SelectHintText = QStringLiteral("Your answer is not correct. Pleas
 const QString TryAgainOrHintText = QStringLiteral("Please try again or select a hint.");
 const QString Separator = QStringLiteral("<text br=\"0\">, </text>");
 const QString KeptText = QStringLiteral("Your essay is kept for your teacher to grade.");
-const QString NotCheckableText =
-    QStringLiteral("Your answer cannot be checked: the correct answer of this problem cannot be read. It is left "
-                   "ungraded, and this check did not use a try. Please tell your instructor.");
+// Why is "cannot be read" or "cannot be worked out".
+QString NotCheckableText(const QString &Why)
+{
+    return QStringLiteral("Your answer cannot be checked: the correct answer of this problem %1. It is left "
+                          "ungraded, and this check did not use a try. Please tell your instructor.")
+        .arg(Why);
+}
 const QString OthersRightText = QStringLiteral("Your other answers are correct.");
 
 bool hasRole(const TZynNamedObject *Object, TZynAnswerRole Role)
@@ -109,12 +113,12 @@ bool TZynObjectManager::CheckAnswers()
     // answer unknown, or the step places an input the problem does not
     // have) never decides the step: the other answers do, and when they
     // are right the step completes with it left ungraded.
-    bool cannotJudge = false;
+    bool cannotJudge = false, missing = false;
     for (int i = 0; i < GetControlInfoCount(); ++i) {
         const TZynControlInfo *info = GetControlInfo(i);
         if (info->MissingObject && info->Step == problem->Run().CurrentStep) {
             problem->DebugLog(QStringLiteral("An input of the step cannot be checked: %1").arg(info->ErrorText));
-            cannotJudge = true;
+            cannotJudge = missing = true;
         }
     }
     int code = zynRight;
@@ -154,11 +158,18 @@ bool TZynObjectManager::CheckAnswers()
         // No verdict on what could not be judged, and no try: the student is
         // told so, beside what the other answers earned.
         FNotCheckable = true;
+        // A correct answer that reads but has no value for the values drawn
+        // is not one that cannot be read.
+        bool read = false, unworkable = false;
         for (const TZynControlInfo *info : graded)
-            if (unjudged(info))
+            if (unjudged(info)) {
                 LeaveUngraded(*info->Object);
+                (info->Object->CorrectAnswerUnworkable() ? unworkable : read) = true;
+            }
+        unworkable = unworkable && !read && !missing;
         problem->ClosePopup();
-        QStringList lines{RichTextLine(NotCheckableText)};
+        QStringList lines{RichTextLine(NotCheckableText(unworkable ? QStringLiteral("cannot be worked out")
+                                                                   : QStringLiteral("cannot be read")))};
         if (right > 0)
             lines.prepend(RichTextLine(OthersRightText));
         if (!kept.empty())
@@ -399,6 +410,8 @@ void TZynObjectManager::NoteUngraded(TZynNamedObject &Object)
     if (FUngraded.contains(Object.Name()))
         return;
     FUngraded.append(Object.Name());
+    if (Object.CorrectAnswerUnworkable())
+        FUngradedUnworkable.append(Object.Name());
     // Only what the object added to the total is taken out of it: an
     // object that shows nothing never counted there.
     FUngradedPoints += Object.PointsInTotal();
@@ -413,6 +426,7 @@ void TZynObjectManager::LeaveUngraded(const TZynNamedObject &Object)
 void TZynObjectManager::StartUngraded()
 {
     FUngraded.clear();
+    FUngradedUnworkable.clear();
     FUngradedPoints = 0;
     for (const QString &name : std::as_const(FLeftUngraded))
         if (TZynNamedObject *object = FindObject(name))

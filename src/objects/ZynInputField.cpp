@@ -152,8 +152,24 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
                                }
                            });
     }
-    if (Rule == arNumeric)
+    if (Rule == arNumeric) {
         Data.ExpandedExpression([this] { return Name() + QStringLiteral(" tol"); }, Tol);
+        // A tolerance below 0 would call every answer wrong, the right one
+        // too: it is taken as not given. One that names no variable is
+        // worked out now; one that does is known only once the values are
+        // drawn, and the check leaves it out then.
+        if (!Tol.contains(QLatin1Char('~')))
+            Data.Item(
+                [this] { return Name() + QStringLiteral(" tol"); }, Tol,
+                [this](const QString &) -> QString {
+                    double value = 0;
+                    QString why;
+                    if (Tol.trimmed().isEmpty() || !toleranceValue(value, why) || value >= 0)
+                        return {};
+                    return QStringLiteral("is less than 0; no tolerance is used");
+                },
+                {}, true);
+    }
     Data.Mask(Name(), Format);
     // An unknown rule is taken as anyform, as stored documents have always
     // been graded; the author hears of it.
@@ -401,8 +417,16 @@ int TZynInputField::CheckWithEvaluator(const TKivEqDocument &Editor)
     QString unworkable;
     if (Rule == arNumeric) {
         double tolerance = 0;
-        if (!Tol.isEmpty() && toleranceValue(tolerance, unworkable))
-            evaluator.Tolerance = tolerance;
+        if (!Tol.isEmpty() && toleranceValue(tolerance, unworkable)) {
+            // Below 0 no answer would be right: the author's slip is taken
+            // as no tolerance (the load told it).
+            if (tolerance >= 0)
+                evaluator.Tolerance = tolerance;
+            else if (TZynProblem *problem = Problem())
+                problem->DebugLog(QStringLiteral("%1: the tolerance %2 is less than 0; no tolerance is used")
+                                      .arg(Name())
+                                      .arg(tolerance));
+        }
         evaluator.Format = GetFormat(0);
         evaluator.EnforceFormatting = EnforceFormatting;
     }
@@ -422,7 +446,8 @@ int TZynInputField::CheckWithEvaluator(const TKivEqDocument &Editor)
     }
     const int verdict = evaluator.Answers().isEmpty() ? TZynEvaluator::resIncorrect : evaluator.Check();
     if (verdict != TZynEvaluator::resCorrect && (!unworkable.isEmpty() || verdict == TZynEvaluator::resAnswerUnreadable))
-        return NotCheckable(unworkable.isEmpty() ? evaluator.Message() : unworkable);
+        return unworkable.isEmpty() ? NotCheckable(evaluator.Message(), TZynEvaluator::IsAnswerFaultText(evaluator.Message()))
+                                    : NotCheckable(unworkable);
     switch (verdict) {
     case TZynEvaluator::resCorrect:
         return zynRight;

@@ -429,9 +429,19 @@ void TZynMultChoice::ListAuthorData(TZynAuthorData &Data)
         Data.Statement(Name(), QStringLiteral("every answer is marked correct and multianswers is set: only all of "
                                               "them ticked can be checked"),
                        [this] { FEveryCorrect = true; });
-    // The steps its messages show.
-    for (std::size_t i = 0; i < FAnswers.size(); ++i)
-        Data.MessageSteps(QStringLiteral("%1 answer %2 msg").arg(Name()).arg(i + 1), *FAnswers[i]->FMsg);
+    // The steps its messages show. Ticks have no one answer picked: a wrong
+    // check shows the defmsg, a right one the last correct answer's msg, and
+    // no other answer's msg is ever shown.
+    for (std::size_t i = 0; i < FAnswers.size(); ++i) {
+        const auto where = [this, i] { return QStringLiteral("%1 answer %2 msg").arg(Name()).arg(i + 1); };
+        if (FMultiAnswers && int(i) != LastCorrectIndex() && FAnswers[i]->FMsg->GetStepCount() > 0)
+            Data.Statement(where,
+                           QStringLiteral("is never shown where multianswers is set (a wrong answer shows the "
+                                          "defmsg); it is left out"),
+                           {}, true);
+        else
+            Data.MessageSteps(where, *FAnswers[i]->FMsg);
+    }
     if (FMsgRight)
         Data.MessageSteps(Name() + QStringLiteral(" msgright"), *FMsgRight);
     if (FDefMsg)

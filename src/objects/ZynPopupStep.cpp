@@ -87,6 +87,8 @@ TZynMessage *TZynPopupStep::GetMessage()
 
 bool TZynPopupStep::IsActive() const
 {
+    if (FNothingToShow && !IsWeblink)
+        return false;
     return !(InvisibleTest && Problem() && Problem()->TestMode);
 }
 
@@ -119,6 +121,7 @@ QString TZynPopupStep::Expand(const QString &Text)
 void TZynPopupStep::Clear()
 {
     FMessage.reset();
+    FNothingToShow = false;
 }
 
 void TZynPopupStep::LoadFromXML(const XmlNode &Element)
@@ -143,8 +146,14 @@ void TZynPopupStep::LoadFromXML(const XmlNode &Element)
 
 void TZynPopupStep::ListAuthorData(TZynAuthorData &Data)
 {
+    // A missing step would show the player's own "Please try again." in the
+    // author's help (the rollover window, a line saying it is missing): it
+    // is taken out, and a message left with no step shows nothing.
     if (FMessage)
-        Data.MessageSteps(Name() + QStringLiteral(" message"), *FMessage);
+        Data.MessageSteps(Name() + QStringLiteral(" message"), *FMessage, [this](const QString &Step) {
+            FMessage->RemoveStep(Step);
+            FNothingToShow = FMessage->GetStepCount() == 0;
+        });
 }
 
 void TZynPopupStep::SaveToXML(XmlNode &Element)

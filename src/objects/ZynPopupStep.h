@@ -46,7 +46,10 @@ public:
 
     // The message whose steps the popup shows, made on first use.
     TZynMessage *GetMessage();
-    // Active unless invisibletest is set and the problem is in TestMode.
+    // Active unless invisibletest is set and the problem is in TestMode, or
+    // the load left its message nothing to show (every step it names is
+    // missing) and it is no web link: the player puts no words of its own
+    // into an author's help, so such a popup step is not placed.
     bool IsActive() const;
     // The url to open: as written when it names a scheme ("https://x",
     // "HTTP://x"), else with "http://" in front.
@@ -59,7 +62,8 @@ public:
 
     void SetProblem(TZynProblem *Problem) override;
     void LoadFromXML(const XmlNode &Element) override;
-    // The steps its message shows.
+    // The steps its message shows: one that is missing is told and taken
+    // out of the message.
     void ListAuthorData(TZynAuthorData &Data) override;
     void SaveToXML(XmlNode &Element) override;
     void Clear() override;
@@ -73,6 +77,8 @@ public:
 private:
     // Text with its ~ references expanded (as written without a problem).
     QString Expand(const QString &Text);
+    // The load took every step of the message out: none of them is there.
+    bool FNothingToShow = false;
 
     std::unique_ptr<TZynMessage> FMessage;
 };

@@ -532,7 +532,7 @@ QString NothingToGrade(TZynProblem &Problem)
     TZynObjectManager &objects = *Problem.ObjectManager;
     QStringList why;
     if (!objects.Ungraded().isEmpty())
-        why.append(UncheckedAnswersText(objects.Ungraded(), false));
+        why.append(UncheckedAnswersText(objects.Ungraded(), objects.UngradedUnworkable(), false));
     // The places of the page that show an error instead of an input.
     for (int i = 0; i < objects.GetControlInfoCount(); ++i) {
         const TZynControlInfo *info = objects.GetControlInfo(i);
@@ -584,8 +584,10 @@ bool AssignmentRun::PostResult(TZynProblem *Sender, int Code)
     }
     FLastResultBody = post.Body =
         BuildResultBody(Sender, server, post.LeftForTeacher, post.Code, post.Score, post.Elapsed, post.Token);
-    if (Sender && !handIn)
+    if (Sender && !handIn) {
         post.Ungraded = Sender->ObjectManager->Ungraded();
+        post.Unworkable = Sender->ObjectManager->UngradedUnworkable();
+    }
     post.Scrambled = ListTest() && !server.UsePlainText;
     post.SubmitURL = server.SubmitURL;
     post.ShowReply = server.ShowSubmitResult;
@@ -787,6 +789,7 @@ void AssignmentRun::UpdateItem(const ResultPost &Post)
     if (ListTest()) {
         if (Code < int(HandInCode::HandedIn)) {
             item.UncheckedAnswers = Post.Ungraded;
+            item.UnworkableAnswers = Post.Unworkable;
             item.LeftForTeacher = Post.LeftForTeacher;
             item.EssayWritten = Post.EssayWritten;
         }

@@ -330,7 +330,7 @@ private:
         int Item = -1;
         // The answers of that item that could not be checked, why nothing of
         // it could be (test), and whether it holds a written essay (test).
-        QStringList Ungraded;
+        QStringList Ungraded, Unworkable;
         QString LeftForTeacher;
         bool EssayWritten = false;
         bool Scrambled = false;

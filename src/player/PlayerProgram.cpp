@@ -974,9 +974,13 @@ int runPlayerProgram(int argc, char **argv)
                 const QString item = c.Panel()->GetItemCount() > 0 ? c.Panel()->DocumentURL() : QString();
                 const QString name = item.isEmpty() ? sourceName(c.Source) : item;
                 // Named once: a failed download names its address itself.
-                const bool named =
-                    name.isEmpty() || why.contains(name) || (item.isEmpty() && why.contains(c.Source));
-                writeErr(QStringLiteral("[Error] ") + (named ? why : name + QStringLiteral(": ") + why));
+                // A reason of several lines (a DTD that could not be opened,
+                // then the entity it lacked) is a load line each.
+                for (const QString &line : why.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+                    const bool named =
+                        name.isEmpty() || line.contains(name) || (item.isEmpty() && line.contains(c.Source));
+                    writeErr(QStringLiteral("[Error] ") + (named ? line : name + QStringLiteral(": ") + line));
+                }
             }
             // Without a display and a script nobody can press Try Again:
             // the run ends at once as a failed one.

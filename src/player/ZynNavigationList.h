@@ -28,6 +28,8 @@ struct TZynExerciseInfo {
     // Test: the answers its last record could not check (their correct
     // answers cannot be worked out), left out of its score.
     QStringList UncheckedAnswers;
+    // Those of them whose correct answer reads but cannot be worked out.
+    QStringList UnworkableAnswers;
     // Test: why the player could grade nothing of its last record (empty:
     // it could); such an item is left for the teacher.
     QString LeftForTeacher;

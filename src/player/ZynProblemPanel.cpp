@@ -1165,7 +1165,7 @@ void TZynProblemPanelBase::CheckAnswerTest()
         text += QStringLiteral("\r\nScore: ") + p.FormatNumber(QStringLiteral("#.--"), score) + QLatin1Char('%');
     }
     if (ungraded > 0)
-        text += QStringLiteral("\r\n") + UncheckedAnswersText(unchecked);
+        text += QStringLiteral("\r\n") + UncheckedAnswersText(unchecked, p.ObjectManager->UngradedUnworkable());
     if (correct)
         ShowInformation(text);
     else

@@ -48,12 +48,20 @@ void BuildReviewSummary(TZynReviewSummary &Summary, std::vector<TZynExerciseInfo
     Summary = s;
 }
 
-QString UncheckedAnswersText(const QStringList &Names, bool LeftUngraded)
+QString UncheckedAnswersText(const QStringList &Names, const QStringList &Unworkable, bool LeftUngraded)
 {
     const qsizetype n = Names.size();
-    const QString text = QStringLiteral("%1 cannot be checked (%2: the correct answer cannot be read)")
+    QStringList unreadable, unworkable;
+    for (const QString &name : Names)
+        (Unworkable.contains(name) ? unworkable : unreadable).append(name);
+    QStringList why;
+    if (!unreadable.isEmpty())
+        why.append(unreadable.join(QStringLiteral(", ")) + QStringLiteral(": the correct answer cannot be read"));
+    if (!unworkable.isEmpty())
+        why.append(unworkable.join(QStringLiteral(", ")) + QStringLiteral(": the correct answer cannot be worked out"));
+    const QString text = QStringLiteral("%1 cannot be checked (%2)")
                              .arg(n == 1 ? QStringLiteral("One answer") : QStringLiteral("%1 answers").arg(n),
-                                  Names.join(QStringLiteral(", ")));
+                                  why.join(QStringLiteral("; ")));
     if (!LeftUngraded)
         return text + QLatin1Char('.');
     return text + QStringLiteral(" and %1 left ungraded.").arg(n == 1 ? QStringLiteral("is") : QStringLiteral("are"));
@@ -67,7 +75,7 @@ QString ItemGradingNote(const TZynExerciseInfo &Item)
     if (Item.IsUngraded() && !Item.IsNotAttempted())
         notes.append(QStringLiteral("The essay awaits the teacher's grade."));
     if (!Item.UncheckedAnswers.isEmpty())
-        notes.append(UncheckedAnswersText(Item.UncheckedAnswers));
+        notes.append(UncheckedAnswersText(Item.UncheckedAnswers, Item.UnworkableAnswers));
     return notes.join(QLatin1Char(' '));
 }
 

@@ -27,8 +27,10 @@ struct TZynReviewSummary {
 };
 
 // "One answer cannot be checked (A1: ...) and is left ungraded." for the
-// answers Names (without LeftUngraded the sentence ends at the parenthesis).
-QString UncheckedAnswersText(const QStringList &Names, bool LeftUngraded = true);
+// answers Names, those of Unworkable told as correct answers that cannot be
+// worked out, the others as ones that cannot be read (without LeftUngraded
+// the sentence ends at the parenthesis).
+QString UncheckedAnswersText(const QStringList &Names, const QStringList &Unworkable, bool LeftUngraded = true);
 
 // What a test item tells of the grading it waits for: "Left for the
 // teacher: " and the reason when the player could grade none of it, else

@@ -79,16 +79,17 @@ QString firstControl(const char *Controls)
 }
 
 // The example homework under course/ of Site, its first item's document
-// replaced by Item.
-void homeworkWithFirstItem(const QTemporaryDir &Site, const QByteArray &Item)
+// replaced by Item (the test's, with First "test1.xml").
+void homeworkWithFirstItem(const QTemporaryDir &Site, const QByteArray &Item, const char *First = "hw1.xml")
 {
     QDir root(Site.path());
     root.mkpath(QStringLiteral("course"));
     const QDir examples(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/assignments"));
     for (const QString &f : examples.entryList(QDir::Files))
         QFile::copy(examples.filePath(f), root.filePath(QStringLiteral("course/") + f));
-    QFile::remove(root.filePath(QStringLiteral("course/hw1.xml")));
-    written(Site, "course/hw1.xml", Item);
+    const std::string first = std::string("course/") + First;
+    QFile::remove(root.filePath(QString::fromStdString(first)));
+    written(Site, first.c_str(), Item);
 }
 
 // The homework's three items and their (empty) review data routed on
@@ -143,6 +144,45 @@ QStringList playedAsHomeworkItem(const QByteArray &Item, const std::function<voi
     const QStringList posts = homeworkPosts(server);
     const QString last = posts.isEmpty() ? QString() : posts.last();
     const QStringList record{postField(last, "result"), postField(last, "state"), widgetText(p, "lblCompleted")};
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+    return record;
+}
+
+// Item played with Answer as the first item of the example test from the
+// local server, the test then handed in: the "correct" its record posted
+// and the summary's note on the item (empty when there is none).
+QStringList playedAsTestItem(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Answer)
+{
+    QTemporaryDir site;
+    homeworkWithFirstItem(site, Item, "test1.xml");
+    TestServer server(site.path());
+    for (int i = 1; i <= 3; ++i)
+        server.Route(QStringLiteral("/course/test/item"), QJsonObject{{"item", QString::number(i)}},
+                     QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/test%1.xml").arg(i)}}});
+    server.Route(QStringLiteral("/course/test/results"), QJsonArray{QJsonObject{{"body", ""}}});
+    server.Results(QStringLiteral("/course/submit"));
+    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html"))});
+    if (!p.WaitFor(isReady)) {
+        ADD_FAILURE() << p.Dump().toStdString();
+        return {};
+    }
+    Answer(p);
+    act(p, {{"op", "advise"}});
+    act(p, {{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}});
+    EXPECT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }))
+        << p.Dump().toStdString();
+    // A test's record is posted scrambled: the server's log holds it plain.
+    QString first;
+    for (const QJsonObject &post : server.Requests(QStringLiteral("/course/submit"))) {
+        const QString body = QUrl::fromPercentEncoding(post.value("plain").toString().toUtf8());
+        if (body.contains(QLatin1String("&item=1&"))) {
+            first = body;
+            break;
+        }
+    }
+    const QStringList record{postField(first, "correct"),
+                             p.Visible("lblUncheckedNote") ? widgetText(p, "lblUncheckedNote") : QString()};
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0);
     return record;
@@ -1134,6 +1174,8 @@ TEST(AuthorSlipsProgram, WhatOtherKindsCannotUseIsToldAndThePagePlaysOn)
         // The lines after "[Tag] FILE: ", in order: "W " a warning, "E " an
         // error (an error's line may go on after the text given).
         std::vector<const char *> Lines;
+        // Texts of the document replaced, in turn, before it is played.
+        std::vector<std::pair<const char *, const char *>> Edits{};
     };
     const std::vector<Case> cases{
         {"a fill-in without its correct choice",
@@ -1176,11 +1218,47 @@ TEST(AuthorSlipsProgram, WhatOtherKindsCannotUseIsToldAndThePagePlaysOn)
           "W MC1 maxtries: \"-2\" is less than 0; the problem's tries are used",
           "E MC1 answer 2 msg: \"Lost\" names no step of the problem",
           "E MC1 defmsg: \"Away\" names no step of the problem"}},
+
+        // Parts only another type of problem, or another mode of the kind,
+        // reads; a tolerance that would call every answer wrong; a name no
+        // object can take.
+        {"a tolerance below 0",
+         R"(<field name="S1" rule="numeric" tol="-0.5" format="#.#"><solution><expr>10/3</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", {"W S1 tol: \"-0.5\" is less than 0; no tolerance is used"}},
+        {"the answers' messages of a question taking several ticks",
+         R"(<multchoice name="MC1" multianswers="1"><answer correct="1"><rvxml><document><text>one</text></document></rvxml><msg><display step="Done"/></msg></answer><answer correct="1"><rvxml><document><text>two</text></document></rvxml><msg><display step="Done"/></msg></answer><answer><rvxml><document><text>three</text></document></rvxml><msg><display step="Done"/></msg></answer><defmsg><display step="Done"/></defmsg></multchoice>)",
+         R"(<control>MC1</control>)",
+         {"W MC1 answer 1 msg: is never shown where multianswers is set (a wrong answer shows the defmsg); it is "
+          "left out",
+          "W MC1 answer 3 msg: is never shown where multianswers is set (a wrong answer shows the defmsg); it is "
+          "left out"}},
+        {"socratic hints in a guided problem",
+         R"(<field name="S1" rule="numeric"><solution><expr>12</expr></solution></field>)",
+         R"(<control br="0">S1</control>)",
+         {"W Step Ask socratic: is read only in a socratic problem; it is left out"},
+         {{"value=\"exercise\"", "value=\"guided\""},
+          {"<step name=\"Ask\">",
+           "<step name=\"Ask\"><socratic navto=\"Done\"><hint text=\"Count by threes\" nav=\"Done\" "
+           "points=\"0\"/></socratic>"}}},
+        {"a detour in a socratic problem",
+         R"(<field name="S1" rule="numeric"><solution><expr>12</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", {"W Step Ask detour: is read only in a guided problem; it is left out"},
+         {{"value=\"exercise\"", "value=\"socratic\""},
+          {"<step name=\"Ask\">",
+           "<step name=\"Ask\"><socratic navto=\"Done\"/><detour><step name=\"Done\"/></detour>"}}},
+        {"a name no object can take",
+         "<var name=\"PR\xcdS\" type=\"int\"><constraint><incl><expr>1</expr></incl></constraint></var>",
+         R"(<control br="0">A</control>)", {"W 'PR\xcdS' is not a valid component name"}},
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
-        const QString file = written(dir, "kinds.xml", document(c.Objects, c.Controls));
+        QByteArray bytes = document(c.Objects, c.Controls);
+        for (const auto &[from, to] : c.Edits) {
+            EXPECT_TRUE(bytes.contains(from)) << from;
+            bytes.replace(from, to);
+        }
+        const QString file = written(dir, "kinds.xml", bytes);
         TestServer server;
         ScriptedPlayer p(server, {file});
         ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
@@ -1476,4 +1554,184 @@ TEST(AuthorSlipsProgram, ACollectionThatCanChooseNothingShowsNothing)
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
     }
+}
+
+// Slips that marked a right answer wrong, or put the player's own words
+// into what the author wrote, each told at load: the answer is judged as
+// the author meant it and the page shows only the author's words, played
+// alone, again from its review data, as a homework item and as a test item.
+TEST(AuthorSlipsProgram, WhatASlipLeavesIsJudgedAsTheAuthorMeantAloneAndInAssignments)
+{
+    const auto clickPopup = [](const char *Expected) {
+        return [Expected](ScriptedPlayer &P, QStringList &Boxes) {
+            act(P, {{"op", "key"}, {"name", "S1"}, {"text", "3"}}, &Boxes);
+            const QJsonArray g = geometryOf(P, QStringLiteral("PS1"));
+            ASSERT_EQ(g.size(), 4);
+            QStringList opened;
+            if (g[2].toInt() > 0 && g[3].toInt() > 0)
+                act(P, {{"op", "click"}, {"name", "PS1"}}, &opened);
+            // The author's words alone, or nothing (the icon is not placed).
+            EXPECT_EQ(opened, Expected ? QStringList{QLatin1String(Expected)} : QStringList{});
+            for (const QString &box : opened)
+                EXPECT_FALSE(box.contains(QLatin1String("try again"), Qt::CaseInsensitive)) << box.toStdString();
+        };
+    };
+    struct Case {
+        const char *What;
+        const char *Objects;
+        const char *Controls;
+        // The load's lines after "[Tag] FILE: ": "W " a warning, "E " an
+        // error (which may go on after the text given).
+        std::vector<const char *> Lines;
+        // What the student does before the check, and what the check's box
+        // then holds.
+        std::function<void(ScriptedPlayer &, QStringList &)> Answer;
+        std::vector<const char *> Box;
+        // As a homework item, the result posted; as a test item, the
+        // "correct" posted and the summary's note on the item.
+        const char *HomeworkResult, *TestCorrect, *TestNote;
+    };
+    const char *unworkable = R"(<field name="S1" rule="numeric" maxtries="2"><solution><expr>~A/(~A-3)</expr></solution></field>
+        <field name="S2" rule="numeric" maxtries="2"><solution><expr>~A+1</expr></solution></field>)";
+    const std::vector<Case> cases{
+        {"a tolerance below 0, the answer to the mask's precision",
+         R"(<field name="S1" rule="numeric" tol="-0.5" format="#.#" maxtries="2"><solution><expr>10/3</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", {"W S1 tol: \"-0.5\" is less than 0; no tolerance is used"}, typed("3.3"),
+         {}, "1", "1", ""},
+        {"a solution that reads but cannot be worked out", unworkable,
+         R"(<control br="0">S1</control><control br="0">S2</control>)",
+         {"E S1 solution 1: \"~A/(~A-3)\" cannot be worked out with A = 3: "},
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             act(P, {{"op", "key"}, {"name", "S1"}, {"text", "1"}}, &Boxes);
+             act(P, {{"op", "key"}, {"name", "S2"}, {"text", "4"}}, &Boxes);
+         },
+         {"Your other answers are correct.", "the correct answer of this problem cannot be worked out."}, "1", "1",
+         "Question 1: One answer cannot be checked (S1: the correct answer cannot be worked out) and is left "
+         "ungraded."},
+        {"a popup step whose message names only a missing step",
+         R"(<field name="S1" rule="numeric"><solution><expr>3</expr></solution></field>
+            <popupstep name="PS1" iconindex="3" tooltiptext="Help"><message><display step="Hlep"/></message></popupstep>)",
+         R"(<control br="0">S1</control><control br="0">PS1</control>)",
+         {"E PS1 message: \"Hlep\" names no step of the problem"}, clickPopup(nullptr), {}, "1", "1", ""},
+        {"a popup step whose message names a missing step beside one that is there",
+         R"(<field name="S1" rule="numeric"><solution><expr>3</expr></solution></field>
+            <popupstep name="PS1" iconindex="3" tooltiptext="Help"><message><display step="Hlep"/><display step="Done"/></message></popupstep>)",
+         R"(<control br="0">S1</control><control br="0">PS1</control>)",
+         {"E PS1 message: \"Hlep\" names no step of the problem"}, clickPopup("Done."), {}, "1", "1", ""},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray bytes = document(c.Objects, c.Controls);
+        const QString file = written(dir, "slip.xml", bytes);
+        const QString review = dir.filePath(QStringLiteral("review.xml"));
+        QFile::remove(review);
+        const auto told = [&c, &file](ScriptedPlayer &P) {
+            const QStringList lines = linesStarting(P.Errors(), QStringLiteral("["));
+            ASSERT_EQ(lines.size(), qsizetype(c.Lines.size())) << P.Errors().toStdString();
+            for (std::size_t i = 0; i < c.Lines.size(); ++i) {
+                const QString want =
+                    QStringLiteral("%1 %2: %3")
+                        .arg(c.Lines[i][0] == 'W' ? QStringLiteral("[Warning]") : QStringLiteral("[Error]"), file,
+                             QLatin1String(c.Lines[i] + 2));
+                EXPECT_TRUE(lines[qsizetype(i)].startsWith(want)) << lines[qsizetype(i)].toStdString() << "\n"
+                                                                 << want.toStdString();
+            }
+        };
+        // Alone, then again from the review data it wrote.
+        for (const bool again : {false, true}) {
+            SCOPED_TRACE(again ? "again from its review data" : "alone");
+            TestServer server;
+            ScriptedPlayer p(server, {QStringLiteral("--review-data"), review, file});
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            told(p);
+            if (!again) {
+                QStringList boxes;
+                c.Answer(p, boxes);
+                EXPECT_EQ(boxes, QStringList{});
+                act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+                ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString() << p.Dump().toStdString();
+                for (const char *part : c.Box)
+                    EXPECT_TRUE(boxes[0].contains(QLatin1String(part))) << part << "\n" << boxes[0].toStdString();
+                for (const char *never : {"try again", "cannot be read", "!!ERROR", "not correct"})
+                    EXPECT_FALSE(boxes[0].contains(QLatin1String(never), Qt::CaseInsensitive))
+                        << boxes[0].toStdString();
+            }
+            // Right at the first of two tries, or done without what could
+            // not be judged.
+            EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << p.Dump().toStdString();
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+        const auto answer = [&c](ScriptedPlayer &P) {
+            QStringList boxes;
+            c.Answer(P, boxes);
+            EXPECT_EQ(boxes, QStringList{});
+        };
+        {
+            SCOPED_TRACE("as a homework item");
+            const QString result = QLatin1String(c.HomeworkResult);
+            EXPECT_EQ(playedAsHomeworkItem(bytes,
+                                           [&answer](ScriptedPlayer &P) {
+                                               answer(P);
+                                               QStringList boxes;
+                                               act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+                                               EXPECT_EQ(P.Get("ProblemState").toString(),
+                                                         QStringLiteral("complete"));
+                                           }),
+                      (QStringList{result, QStringLiteral("2"), result + QStringLiteral(" Correct")}));
+        }
+        SCOPED_TRACE("as a test item");
+        EXPECT_EQ(playedAsTestItem(bytes, answer),
+                  (QStringList{QLatin1String(c.TestCorrect), QLatin1String(c.TestNote)}));
+    }
+}
+
+// A document whose own DTD cannot be found and that uses an entity of it is
+// refused: the load tells both, the DTD that could not be opened (where it
+// was looked for) and the entity the document then lacks, alone and as a
+// homework item (whose DTD is looked for in the player's data folder only).
+TEST(AuthorSlipsProgram, AnEntityOfADtdThatCannotBeFoundIsToldWithTheDtd)
+{
+    const QByteArray bytes =
+        document(R"(<field name="S1" rule="numeric"><solution><expr>1.5</expr></solution></field>)",
+                 R"(<text>6 &dv; 4 = </text><control br="0">S1</control>)")
+            .replace(R"(SYSTEM "zyn.dtd")", R"(SYSTEM "gone.dtd")");
+    const QString entity = QStringLiteral("line 13: Entity 'dv' not defined; the document cannot be read");
+    {
+        SCOPED_TRACE("alone");
+        QTemporaryDir dir;
+        const QString file = written(dir, "own-dtd.xml", bytes);
+        TestServer server;
+        ScriptedPlayer p(server, {file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        const QStringList lines = linesStarting(p.Errors(), QStringLiteral("["));
+        ASSERT_EQ(lines.size(), 2) << p.Errors().toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[Error] %1: Error opening DTD file: %2 or ")
+                                            .arg(file, dir.filePath(QStringLiteral("gone.dtd")))))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral("/gone.dtd: The file does not exist."))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("[Error] %1: %2").arg(file, entity))) << lines[1].toStdString();
+        EXPECT_TRUE(p.Visible("pnlLoadError"));
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 1);
+    }
+    SCOPED_TRACE("as a homework item");
+    QTemporaryDir site;
+    homeworkWithFirstItem(site, bytes);
+    TestServer server(site.path());
+    routeHomework(server);
+    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    const QStringList lines = linesStarting(p.Errors(), QStringLiteral("["));
+    ASSERT_EQ(lines.size(), 2) << p.Errors().toStdString();
+    const QString item = QStringLiteral("[Error] %1?").arg(server.Url(QStringLiteral("/course/hw/item")));
+    for (const QString &line : lines)
+        EXPECT_TRUE(line.startsWith(item)) << line.toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral(": Error opening DTD file: "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("/data/gone.dtd: The file does not exist."))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(QStringLiteral(": ") + entity)) << lines[1].toStdString();
+    EXPECT_TRUE(p.Visible("pnlLoadError"));
+    act(p, {{"op", "quit"}});
+    p.Finish();
 }

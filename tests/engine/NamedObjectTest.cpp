@@ -114,10 +114,10 @@ TEST(NamedObject, NamesAreIdentifiersUniqueIgnoringCase)
         const char *error;
     } refused[] = {
         {"S1", "A component named S1 already exists"},
-        {"2x", "''2x'' is not a valid component name"},
-        {"a b", "''a b'' is not a valid component name"},
-        {"S1.output", "''S1.output'' is not a valid component name"},
-        {"\xc3\xa9t\xc3\xa9", "''\xc3\xa9t\xc3\xa9'' is not a valid component name"},
+        {"2x", "'2x' is not a valid component name"},
+        {"a b", "'a b' is not a valid component name"},
+        {"S1.output", "'S1.output' is not a valid component name"},
+        {"\xc3\xa9t\xc3\xa9", "'\xc3\xa9t\xc3\xa9' is not a valid component name"},
     };
     for (const auto &r : refused) {
         try {

@@ -213,7 +213,7 @@ TEST(ObjectManager, AnObjectThatCannotTakeItsNameIsLeftOutWithAWarning)
     loadProblem(p, objectsDoc("<var name='s1' type='int'/><field name='S1'/><var name='1x' type='int'/><formula/><essay name='E'/>"));
     EXPECT_EQ(objectNames(p), (QStringList{"s1", "", "E"}));
     EXPECT_EQ(p.Messages, (QStringList{"[Warning] A component named S1 already exists",
-                                       "[Warning] ''1x'' is not a valid component name"}));
+                                       "[Warning] '1x' is not a valid component name"}));
     EXPECT_EQ(p.FindObject(QStringLiteral("S1"))->TypeName, QStringLiteral("var"));
 }
 
