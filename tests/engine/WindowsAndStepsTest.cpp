@@ -66,7 +66,9 @@ TEST(WindowsAndSteps, RoundTripKeepsEverythingAStepSays)
         "<layout type=\"full\"><frame window=\"Main\"/></layout>", "<display step=\"S1\"/><display step=\"S2\"/>");
     TZynProblem p;
     loadProblem(p, text);
-    ASSERT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+    // A guided solution reads no socratic part: the author hears of it.
+    ASSERT_EQ(p.Messages, QStringList{QStringLiteral(
+                              "[Warning] Step S1 socratic: is read only in a socratic problem; it is left out")});
 
     TZynStep *s1 = p.FindStep(QStringLiteral("s1"));
     ASSERT_TRUE(s1);
