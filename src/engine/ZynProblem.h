@@ -120,6 +120,9 @@ public:
     // Load and validation messages: lines beginning "[Error] ", "[Warning] ",
     // "[Validate Error] ", "[Unknown Element]" or "[Unknown Node] ".
     QStringList Messages;
+    // How many of Messages the host has passed on (to the author): a problem
+    // shown again passes on only the lines that came since.
+    qsizetype MessagesPassedOn = 0;
     // An "[Error] " line for the author, added to Messages once (a line that
     // is there already is not repeated) and to the debug log.
     void ReportError(const QString &Text);

@@ -1095,15 +1095,33 @@ void TZynAccountingTable::ClearResponse(TZynControlInfo &Info)
     TZynAccountingGrid *grid = gridOf(Info.Control);
     if (grid)
         grid->HideEditor(false);
+    ClearEntries();
+    if (grid)
+        grid->viewport()->update();
+}
+
+void TZynAccountingTable::Reset()
+{
+    TZynInputObject::Reset();
+    // The problem starts over: the cells are the student's answers too, and
+    // a grid made for the new start shows what they hold.
+    ClearEntries();
+}
+
+void TZynAccountingTable::ClearEntries()
+{
     for (auto &row : FRows)
         for (auto &cell : row->Cells)
             if (cell) {
                 cell->Right = false;
                 cell->Entry.clear();
                 cell->Choice = -1;
+                cell->Reference = nullptr;
+                cell->ClaimedBy = nullptr;
             }
-    if (grid)
-        grid->viewport()->update();
+    CheckMessage.clear();
+    InvalidCell = nullptr;
+    FEntryFailed = false;
 }
 
 void TZynAccountingTable::Finish(TZynControlInfo &Info)

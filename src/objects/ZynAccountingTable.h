@@ -224,6 +224,8 @@ public:
     void StoreResponse(TZynControlInfo &Info) override;
     void ShowCorrectAnswer(TZynControlInfo &Info) override;
     void ClearResponse(TZynControlInfo &Info) override;
+    // Empties every cell the student answers in, as ClearResponse does.
+    void Reset() override;
     void Finish(TZynControlInfo &Info) override;
     XmlNode SaveReviewData(XmlNode &Parent) override;
     void LoadReviewData(const XmlNode &Element) override;
@@ -246,6 +248,8 @@ public:
     bool IsEmptyCells() const;
 
 private:
+    // The cells' entries, choices, marks and pairings gone.
+    void ClearEntries();
     struct TList {
         QString Name;
         QStringList Items;

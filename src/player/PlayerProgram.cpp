@@ -922,6 +922,11 @@ int runPlayerProgram(int argc, char **argv)
             std::fflush(stdout);
         });
         control.SetPrompt(channel.get());
+        // A close (a signal, the time limit) tells the boxes it answers as
+        // it does where no script listens.
+        channel->OnBoxClosed = [](const QString &ClosedBy, const QString &Title, const QString &Text) {
+            tellClosedBox(ClosedBy, Title, Text);
+        };
         reader = std::make_unique<TStdinLineReader>(*channel);
         // Nothing of the start is a request: requests wait for it.
         channel->BeginWait();
@@ -942,7 +947,9 @@ int runPlayerProgram(int argc, char **argv)
         channel->SignalReady();
         channel->EndWait();
     };
-    const void *lastShown = nullptr;
+    // The load failures told so far: the load-error page shown again (an
+    // event sink that connects, a test's summary after it) tells nothing new.
+    int failuresTold = 0;
     std::unique_ptr<PaintWatch> readyWatch;
     control.OnPanelShown = [&] {
         TZynProblem *p = window && window->Control() ? window->Control()->Problem() : nullptr;
@@ -950,24 +957,29 @@ int runPlayerProgram(int argc, char **argv)
             window->ShowTitleOf(p, control.Source);
         if (p) {
             displayed = true;
-            if (lastShown != p) {
-                lastShown = p;
+            // Each line once: a test's item shown again (the student came
+            // back to it) tells only what came since.
+            if (p->MessagesPassedOn < p->Messages.size()) {
                 // An assignment's item names its own address, not the
                 // page's Source.
                 const TTarnwellX &c = *window->Control();
                 const bool item = c.Panel() && c.Panel()->GetItemCount() > 0 && !p->DocumentURL().isEmpty();
                 const QString name = item ? p->DocumentURL() : sourceName(c.Source);
-                for (const QString &line : p->Messages)
-                    writeErr(namingFile(line, name));
+                for (qsizetype i = std::max<qsizetype>(p->MessagesPassedOn, 0); i < p->Messages.size(); ++i)
+                    writeErr(namingFile(p->Messages[i], name));
+                p->MessagesPassedOn = p->Messages.size();
             }
         } else if (window && window->Control() && window->Control()->Panel()) {
             TTarnwellX &c = *window->Control();
             const QString why = c.Panel()->LoadErrorText();
             const bool failedToLoad = !why.isEmpty() || c.Panel()->findChild<QWidget *>(QStringLiteral("pnlLoadError"));
             loadError = loadError || failedToLoad;
+            const bool newFailure = c.Panel()->LoadFailures() != failuresTold;
+            failuresTold = c.Panel()->LoadFailures();
             // Told once: a box at the start may have said it already.
-            const bool told = std::any_of(StderrPrompt::Told().cbegin(), StderrPrompt::Told().cend(),
-                                          [&](const QString &t) { return t.contains(oneLine(why)); });
+            const bool told = !newFailure
+                              || std::any_of(StderrPrompt::Told().cbegin(), StderrPrompt::Told().cend(),
+                                             [&](const QString &t) { return t.contains(oneLine(why)); });
             if (!why.isEmpty() && !told) {
                 // An assignment's item names its own address, not the page's
                 // Source (which an assignment does not have).
@@ -1024,7 +1036,7 @@ int runPlayerProgram(int argc, char **argv)
         quitting = true;
         closing.SetWhy(Why);
         if (channel)
-            channel->InputEnded();
+            channel->InputEnded(Why);
         else
             window->Control()->SetPrompt(&closing);
         window->CloseForGood(Why);

@@ -730,15 +730,18 @@ void TScriptChannel::Feed(const QByteArray &Line)
     scheduleQueue();
 }
 
-void TScriptChannel::InputEnded()
+void TScriptChannel::InputEnded(const QString &ClosedBy)
 {
     FInputEnded = true;
+    if (!ClosedBy.isEmpty())
+        FClosedBy = ClosedBy;
     // Nobody is left to answer: what waits takes its default button, as
     // Enter would, and then the window closes.
     for (auto &[n, p] : FPrompts)
         if (!p.Answered && p.Modal) {
             p.Answered = true;
             p.Button = p.Window && p.Widget ? p.Window->Default() : p.Buttons.value(0);
+            tellClosed(p.Title, p.Text);
         }
     if (FKeyWaiting && !FKeyAnswered)
         FKeyAnswered = true;
@@ -1018,6 +1021,8 @@ int TScriptChannel::newPrompt(const QString &Kind, const QString &Title, const Q
 {
     const int n = ++FNextPrompt;
     Pending.Buttons = Buttons;
+    Pending.Title = Title;
+    Pending.Text = Text;
     FPrompts[n] = std::move(Pending);
     if (FWrite) {
         JsonLine line;
@@ -1028,7 +1033,16 @@ int TScriptChannel::newPrompt(const QString &Kind, const QString &Title, const Q
         line.Key("text").String(Text).Key("title").String(Title);
         FWrite(line.Take());
     }
+    // Answered at once by its default: nobody reads it on the channel.
+    if (FInputEnded)
+        tellClosed(Title, Text);
     return n;
+}
+
+void TScriptChannel::tellClosed(const QString &Title, const QString &Text)
+{
+    if (!FClosedBy.isEmpty() && OnBoxClosed)
+        OnBoxClosed(FClosedBy, Title, Text);
 }
 
 void TScriptChannel::waitUntil(const std::function<bool()> &Done)

@@ -97,8 +97,12 @@ public:
     // A line that was not read (Why says why) gets its one reply, an error
     // without an id.
     void RefuseLine(const QString &Why) { replyError(QJsonValue::Null, Why); }
-    // The input ended: what is queued runs, then the window closes.
-    void InputEnded();
+    // The input ended: what is queued runs, then the window closes. With
+    // ClosedBy (what closes the player: a signal, the time limit) every box
+    // answered from then on, and every one waiting, is told through
+    // OnBoxClosed, as nobody may have read it.
+    void InputEnded(const QString &ClosedBy = QString());
+    std::function<void(const QString &ClosedBy, const QString &Title, const QString &Text)> OnBoxClosed;
     // Nobody answers: prompts take their default button at once and key
     // events are not waited for (the end of input; fuzzing).
     void SetUnattended(bool Value) { FInputEnded = Value; }
@@ -153,6 +157,8 @@ private:
         bool Answered = false;
         QString Button;
         QString Path;
+        // What the box says, told when nobody is left to read it.
+        QString Title, Text;
         // A "savefile" prompt: its Save needs a path.
         bool AsksFile = false;
     };
@@ -221,6 +227,8 @@ private:
                   const QString &Default, PendingPrompt Pending);
     // Runs the event loop until Done says so or the channel is closing.
     void waitUntil(const std::function<bool()> &Done);
+    // A box answered without the script, told when a close answers it.
+    void tellClosed(const QString &Title, const QString &Text);
     QWidget *findWidget(const QString &Name) const;
 
     ITarnwell &FTarget;
@@ -235,6 +243,7 @@ private:
     bool FQueueScheduled = false;
     bool FRetryScheduled = false;
     bool FInputEnded = false;
+    QString FClosedBy;
     QString FPrintFolder;
     int FPrintCount = 0;
     bool FQuitting = false;

@@ -549,6 +549,15 @@ void TZynProblemPanelBase::LoadFile(const QString &FileName, bool TestItem, bool
         ShowLoadError();
         return;
     }
+    // A guided solution or a sample problem records nothing: an author who
+    // made one an assignment's item hears of it before a student works it
+    // for points that can never be earned.
+    if (FItemPrep.Active && FProblem
+        && (FProblem->ProblemType == zynGuidedSolution || FProblem->ProblemType == zynSampleProblem))
+        FProblem->Messages.append(
+            QStringLiteral("[Error] %1 records no result: as an assignment item it cannot be graded")
+                .arg(FProblem->ProblemType == zynGuidedSolution ? QStringLiteral("a guided solution")
+                                                                 : QStringLiteral("a sample problem")));
     DisplayProblem();
 }
 
@@ -1022,6 +1031,7 @@ void TZynProblemPanelBase::ClearView()
 
 void TZynProblemPanelBase::ShowLoadError()
 {
+    ++FLoadFailures;
     if (FProblemArea) {
         ClearView();
         LoadErrorPage *page = LoadErrorPage::Of(FProblemArea);

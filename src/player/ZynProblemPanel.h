@@ -110,6 +110,10 @@ public:
     std::function<QByteArray(const QString &Url)> OnDownloadFile;
     const QString &FileName() const { return FFileName; }
     const QString &LoadErrorText() const { return FLoadError; }
+    // How many times a load has failed and opened the load-error page: the
+    // page shown again for another reason (an event sink that connects, the
+    // summary) is no new failure.
+    int LoadFailures() const { return FLoadFailures; }
     // The load-error page is up in the problem area (not hidden by a later
     // load, display or summary).
     bool LoadErrorShown() const;
@@ -442,6 +446,7 @@ private:
     std::unique_ptr<WidgetPrompt> FOwnPrompt;
     Prompt *FPrompt = nullptr;
     QString FFileName, FPackageFile, FCorrelation, FBookRef, FLoadError;
+    int FLoadFailures = 0;
     // The pictures of the guided solution or sample being opened from the
     // package.
     std::function<void(TZynProblem &)> FGuidedPictures, FSamplePictures;

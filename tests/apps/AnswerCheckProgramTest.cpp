@@ -101,6 +101,66 @@ TEST(AnswerCheckProgram, AccountingReviewDataThatCannotBeUsedIsToldAndTheRestIsR
     EXPECT_EQ(p.Finish(), 0);
 }
 
+// Start Over takes an accounting table back to its start as it does the
+// other answers: its entries and choices are gone from the grid and the
+// review data, and nothing of them is there to be checked again (Check
+// Answer waits for new entries). By the button and by the page's call.
+TEST(AnswerCheckProgram, StartOverEmptiesAnAccountingTablesCells)
+{
+    TestServer server;
+    for (const bool byButton : {true, false}) {
+        SCOPED_TRACE(byButton ? "the Start Over button" : "call StartOver");
+        QTemporaryDir dir;
+        const QString review = dir.filePath(QStringLiteral("review.xml"));
+        {
+            QFile f(review);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            // The sales amount right, the first expense named with a wrong
+            // amount beside it.
+            f.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<kivxreviewdata version="1.0" state="waitinginput" step="Question" tries="0">
+  <data name="AT1">
+    <cell value="48,250" row="2" col="2"/>
+    <cell value="0" row="4" col="0"/>
+    <cell value="5" row="4" col="1"/>
+  </data>
+</kivxreviewdata>
+)");
+        }
+        ScriptedPlayer p(server, {QStringLiteral("--homework"), QStringLiteral("--review-data"), review,
+                                  Examples + QStringLiteral("income-statement.xml")});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        const auto cellText = [&p](int Row, int Col) {
+            const QJsonArray found = p.Result({{"op", "controls"}, {"name", "AT1"}}).toArray();
+            for (const QJsonValue &c : found.first().toObject().value("cells").toArray())
+                if (c.toObject().value("row").toInt() == Row && c.toObject().value("col").toInt() == Col)
+                    return c.toObject().value("text").toString().trimmed();
+            return QStringLiteral("<no cell>");
+        };
+        EXPECT_EQ(cellText(4, 0), QStringLiteral("Rent expense"));
+        EXPECT_EQ(cellText(4, 1), QStringLiteral("5"));
+        act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}});
+        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
+        EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+
+        if (byButton)
+            act(p, {{"op", "click"}, {"name", "btnStartOver"}});
+        else
+            act(p, {{"op", "call"}, {"name", "StartOver"}, {"args", QJsonArray{}}});
+        for (const auto &[row, col] : {std::pair{2, 2}, std::pair{4, 0}, std::pair{4, 1}})
+            EXPECT_EQ(cellText(row, col), QString()) << "row " << row << ", column " << col;
+        const QString kept = p.Get("ReviewData").toString();
+        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
+        for (const char *gone : {"<cell value=\"48,250\"", "<cell value=\"5\"", "<cell value=\"0\" row=\"4\""})
+            EXPECT_FALSE(kept.contains(QLatin1String(gone))) << gone << " in " << kept.toStdString();
+        EXPECT_TRUE(kept.contains(QLatin1String("<cell value=\"-1\" row=\"4\" col=\"0\"/>"))) << kept.toStdString();
+        EXPECT_FALSE(p.Result({{"op", "widget"}, {"name", "btnCheckAnswer"}}).toObject().value("enabled").toBool())
+            << "nothing is left to check";
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+}
+
 namespace {
 
 // The socratic example after wrong answers, its hints offered (the boxes of

@@ -311,3 +311,54 @@ TEST(AssignmentItemsProgram, AMaskNoMaskReadsIsToldAndTheItemJudgesWithoutIt)
         told(p, server.Url("/course/test/item"));
     }
 }
+
+// A guided solution or a sample problem made an item of the homework or the
+// test records nothing, whatever the student does: the author is told once,
+// at the item's load, naming its address; the student plays it as alone.
+TEST(AssignmentItemsProgram, AGuidedSolutionOrSampleAsAnItemIsToldAtLoad)
+{
+    const struct {
+        const char *Type, *Told;
+    } kinds[] = {{"guided", "a guided solution records no result: as an assignment item it cannot be graded"},
+                 {"sample", "a sample problem records no result: as an assignment item it cannot be graded"}};
+    for (const auto &k : kinds) {
+        const std::string type = std::string("value=\"") + k.Type + "\"";
+        AssignmentServer server({{"hw1.xml", "value=\"exercise\"", type.c_str()},
+                                 {"test1.xml", "value=\"exercise\"", type.c_str()}});
+        for (const bool test : {false, true}) {
+            SCOPED_TRACE(std::string(k.Type) + (test ? " as a test item" : " as a homework item"));
+            const qsizetype before = server.Posts().size();
+            ScriptedPlayer p(*server.server,
+                             {QStringLiteral("--page"), server.Url(test ? "/course/test.html" : "/course/homework.html")});
+            EXPECT_EQ(boxesUntilReady(p), QStringList()) << p.Dump().toStdString();
+            const QStringList atLoad = linesStarting(p.Errors(), QStringLiteral("["));
+            const QString item = server.Url(test ? "/course/test/item" : "/course/hw/item");
+            ASSERT_EQ(atLoad.size(), 1) << atLoad.join('\n').toStdString();
+            EXPECT_TRUE(atLoad[0].startsWith(QStringLiteral("[Error] ") + item + QLatin1Char('?')))
+                << atLoad[0].toStdString();
+            EXPECT_TRUE(atLoad[0].endsWith(QLatin1String("item=1: ") + QLatin1String(k.Told))) << atLoad[0].toStdString();
+            act(p, {{"op", "key"}, {"name", "A1"}, {"text", test ? "20" : "1.5"}});
+            act(p, {{"op", "key"}, {"name", "A2"}, {"text", test ? "30" : "15"}});
+            act(p, {{"op", "advise"}});
+            if (test) {
+                act(p, {{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}});
+                ASSERT_TRUE(
+                    p.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }))
+                    << p.Dump().toStdString();
+            } else {
+                QStringList boxes;
+                act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+                EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("complete")) << boxes.join(" | ").toStdString();
+            }
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+            if (!test) {
+                // The homework records nothing of it, and no event says so.
+                EXPECT_EQ(server.Posts().mid(before), QStringList());
+                for (const QJsonObject &o : p.Lines())
+                    EXPECT_NE(o.value("event"), QLatin1String("OnResultsPosted"));
+            }
+            EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")), QStringList()) << "told once";
+        }
+    }
+}

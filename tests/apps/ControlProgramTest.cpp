@@ -331,10 +331,16 @@ TEST(ControlProgram, TimesTheExampleTestWarnsMovesWithTheStripAndHandsInAtTheLim
 
     // Question 3 is held by the server while the limit passes: no box
     // inside the download; the time-up comes on the first tick after it.
+    // The release waits for the hold itself: the server logs the request
+    // before its hold starts, and a release that comes between them is lost
+    // (on a busy machine the download then waited for ever).
     player.Send({{"id", 7001}, {"op", "click"}, {"name", "btnEnd"}});
-    ASSERT_TRUE(server.WaitForEvent([](const QJsonObject &e) {
-        return e.value("event") == QLatin1String("request") && e.value("query").toString().contains("item=3");
-    }));
+    ASSERT_TRUE(server.WaitForEvent(
+        [](const QJsonObject &e) {
+            return e.value("event") == QLatin1String("held") && e.value("path") == QLatin1String("/course/test/item");
+        },
+        60000))
+        << player.Dump().toStdString();
     ASSERT_TRUE(clock(45000));
     server.Release(QStringLiteral("/course/test/item"));
     ASSERT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("id").toInt(-1) == 7001; }));
@@ -358,7 +364,7 @@ TEST(ControlProgram, TimesTheExampleTestWarnsMovesWithTheStripAndHandsInAtTheLim
         });
     };
     QStringList outOfTime;
-    for (const QJsonObject &p : server.AcceptedWhen(QStringLiteral("/course/submit"), handedIn))
+    for (const QJsonObject &p : server.AcceptedWhen(QStringLiteral("/course/submit"), handedIn, 60000))
         if (p.value("plain").toString().contains(QLatin1String("outoftime=yes")))
             outOfTime.append(p.value("query").toString());
     ASSERT_EQ(outOfTime.size(), 1);

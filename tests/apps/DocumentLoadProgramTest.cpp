@@ -172,8 +172,25 @@ TEST(DocumentLoadProgram, AnAssignmentItemsLoadLinesNameItsAddressOnceAndNoBoxCo
                         .hasMatch())
             << lines[0].toStdString();
         EXPECT_EQ(boxesOf(p) + boxes, QStringList{});
+        // Each line was read as it came: what follows is new.
+        QStringList again = linesStarting(p.Errors(), QStringLiteral("["));
+        if (QLatin1String(kind) == QLatin1String("test")) {
+            // The test keeps its items: back on item 1 (no second download),
+            // the hand-in and its summary tell nothing again.
+            act(p, {{"op", "put"}, {"name", "CurQuestion"}, {"value", 1}}, &boxes);
+            EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+            act(p, {{"op", "advise"}});
+            act(p, {{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}}, &boxes);
+            ASSERT_TRUE(
+                p.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }))
+                << p.Dump().toStdString();
+            EXPECT_TRUE(p.Visible("frmTestSummary"));
+            EXPECT_EQ(server.Requests(items).size(), 2) << "each item downloaded once";
+        }
         act(p, {{"op", "quit"}}, &boxes);
         p.Finish();
+        again += linesStarting(p.Errors(), QStringLiteral("["));
+        EXPECT_EQ(again, QStringList{}) << "told again";
     }
 }
 

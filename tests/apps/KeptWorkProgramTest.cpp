@@ -555,3 +555,62 @@ TEST(KeptWorkProgram, AQuitWhoseRecordIsNotTakenEndsWithStatusOne)
         }
     }
 }
+
+// A close whose record the server holds tells the boxes it answers on
+// stderr in one form whatever closed the player and whether a script
+// listens: SIGTERM and --quit-after with --script, --quit-after without
+// (a signal without a script, which nothing outside can time after the
+// item is shown, takes the same prompt as --quit-after there). The typed
+// work is in the --review-data file, and the run ends as a failed one (by
+// the signal, or with status 1).
+TEST(KeptWorkProgram, ACloseWhoseRecordIsNotTakenTellsItsBoxesOnEveryPath)
+{
+    const struct {
+        const char *Why;
+        bool Script;
+    } paths[] = {{"SIGTERM", true}, {"--quit-after", true}, {"--quit-after", false}};
+    for (const auto &path : paths) {
+        SCOPED_TRACE(std::string(path.Why) + (path.Script ? ", with a script" : ", without a script"));
+        const bool bySignal = QLatin1String(path.Why) == QLatin1String("SIGTERM");
+        HomeworkSite site;
+        TestServer server(site.dir.path());
+        site.Route(server);
+        server.Route(QStringLiteral("/course/submit"), QJsonArray{QJsonObject{{"hold", true}, {"body", "OK"}}});
+        QTemporaryDir dir;
+        const QString review = dir.filePath(QStringLiteral("review.xml"));
+        QStringList args{QStringLiteral("--review-data"), review, QStringLiteral("--page"),
+                         server.Url(QStringLiteral("/course/homework.html"))};
+        if (!bySignal)
+            args = QStringList{QStringLiteral("--quit-after"), QStringLiteral("3000")} + args;
+        QString errors;
+        if (path.Script) {
+            ScriptedPlayer p(server, args);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            act(p, {{"op", "key"}, {"name", "A1"}, {"text", "1.5"}});
+            if (bySignal)
+                EXPECT_TRUE(endedBy(p, SIGTERM)) << p.Dump().toStdString();
+            else
+                EXPECT_EQ(p.WaitForEnd(), 1) << p.Dump().toStdString();
+            errors = p.Errors();
+        } else {
+            const PlayerProgramSettings settings(server.MathServer());
+            const PlayerRun run = RunPlayerToEnd(settings.Environment(), args, 60000);
+            EXPECT_EQ(run.ExitCode, 1) << run.Errors.toStdString();
+            errors = run.Errors;
+        }
+        EXPECT_TRUE(server.WaitForEvent([](const QJsonObject &e) { return e.value("event") == QLatin1String("held"); }))
+            << "the close posts the item";
+        const QString kept = readText(review);
+        EXPECT_TRUE(kept.contains(QLatin1String("<kivxreviewdata"))) << "the record is kept";
+        if (path.Script)
+            EXPECT_TRUE(kept.contains(QLatin1String("value=\"1.5\" name=\"A1\""))) << kept.toStdString();
+        const QStringList told = linesStarting(
+            errors, QStringLiteral("player: %1 closed the box \"Communication Error.\": ").arg(QLatin1String(path.Why)));
+        ASSERT_GE(told.size(), 2) << errors.toStdString();
+        EXPECT_TRUE(told.first().contains(QLatin1String(": IMPORTANT!  Unable to contact the server.")))
+            << told.first().toStdString();
+        EXPECT_TRUE(told.last().contains(QLatin1String(": CLOSE ASSIGNMENT  Because of connection problems")))
+            << told.last().toStdString();
+    }
+}
+
