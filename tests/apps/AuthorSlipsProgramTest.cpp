@@ -78,17 +78,25 @@ QString firstControl(const char *Controls)
         .captured(1);
 }
 
-// The example homework under course/ of Site, its first item's document
-// replaced by Item.
-void homeworkWithFirstItem(const QTemporaryDir &Site, const QByteArray &Item)
+// The example assignments under course/ of Site, the document First
+// ("hw1.xml", "test1.xml") replaced by Item.
+void assignmentsWithFirstItem(const QTemporaryDir &Site, const char *First, const QByteArray &Item)
 {
     QDir root(Site.path());
     root.mkpath(QStringLiteral("course"));
     const QDir examples(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/assignments"));
     for (const QString &f : examples.entryList(QDir::Files))
         QFile::copy(examples.filePath(f), root.filePath(QStringLiteral("course/") + f));
-    QFile::remove(root.filePath(QStringLiteral("course/hw1.xml")));
-    written(Site, "course/hw1.xml", Item);
+    const QString item = QStringLiteral("course/") + QLatin1String(First);
+    QFile::remove(root.filePath(item));
+    written(Site, item.toUtf8().constData(), Item);
+}
+
+// The example homework under course/ of Site, its first item's document
+// replaced by Item.
+void homeworkWithFirstItem(const QTemporaryDir &Site, const QByteArray &Item)
+{
+    assignmentsWithFirstItem(Site, "hw1.xml", Item);
 }
 
 // The homework's three items and their (empty) review data routed on
@@ -146,6 +154,40 @@ QStringList playedAsHomeworkItem(const QByteArray &Item, const std::function<voi
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0);
     return record;
+}
+
+// Item played with Play as the first item of the example test from the
+// local server, then handed in: what item 1's record posted ("correct=…").
+QString playedAsTestItem(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Play)
+{
+    QTemporaryDir site;
+    assignmentsWithFirstItem(site, "test1.xml", Item);
+    TestServer server(site.path());
+    for (int i = 1; i <= 3; ++i)
+        server.Route(QStringLiteral("/course/test/item"), QJsonObject{{"item", QString::number(i)}},
+                     QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/test%1.xml").arg(i)}}});
+    server.Route(QStringLiteral("/course/test/results"), QJsonArray{QJsonObject{{"body", ""}}});
+    server.Results(QStringLiteral("/course/submit"));
+    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html"))});
+    if (!p.WaitFor(isReady)) {
+        ADD_FAILURE() << p.Dump().toStdString();
+        return {};
+    }
+    Play(p);
+    act(p, {{"op", "advise"}});
+    act(p, {{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}});
+    if (!p.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }))
+        ADD_FAILURE() << p.Dump().toStdString();
+    QString correct = QStringLiteral("<none>");
+    for (const QJsonObject &post : server.Requests(QStringLiteral("/course/submit"))) {
+        const QString plain = post.value("plain").toString();
+        const QString body = QUrl::fromPercentEncoding((plain.isEmpty() ? post.value("body").toString() : plain).toUtf8());
+        if (postField(body, "item") == QLatin1String("1"))
+            correct = postField(body, "correct");
+    }
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+    return correct;
 }
 
 // Picks item Index of the named fill-in's list, as the student does.
@@ -577,6 +619,107 @@ TEST(AuthorSlipsProgram, ARightAnswerNoCursorCanReachIsNotHeldAgainstTheStudent)
         }
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
+    }
+}
+
+// A field beside an object nothing can be given to (a cursor whose graph
+// is not there or is an answer field, a question without answers, a
+// fill-in without choices): the load says why, naming the object and the
+// attribute; the student who fills the field can press Check Answer (or
+// Enter), and the field alone decides and scores: alone, as a homework item
+// (posted right and complete), as a test item (correct 1), and played again
+// from --review-data, where the field typed before is checked.
+TEST(AuthorSlipsProgram, WhatNothingCanBeGivenToIsToldAndNeverWaitedFor)
+{
+    const char *field = R"(<field name="S1" rule="numeric"><solution><expr>~A*2</expr></solution></field>)";
+    struct Case {
+        const char *What, *Objects, *Controls;
+        // The load's line: "[Error] FILE: " and this.
+        const char *Line;
+        const char *Kind = "[Error] ";
+    };
+    const Case cases[]{
+        {"a cursor whose graph names no object",
+         R"(<xycursor name="CUR" graph="G9" show="1"><points><pt x="1" y="1"/></points></xycursor>)",
+         R"(<control br="0">CUR</control><control br="0">S1</control>)",
+         "CUR graph: \"G9\" names no graph of the problem"},
+        {"a cursor whose graph names an answer field",
+         R"(<xycursor name="CUR" graph="S1" show="1"><points><pt x="1" y="1"/></points></xycursor>)",
+         R"(<control br="0">CUR</control><control br="0">S1</control>)",
+         "CUR graph: \"S1\" names no graph of the problem"},
+        {"a question without answers", R"(<multchoice name="MC1"></multchoice>)",
+         R"(<control>MC1</control><control br="0">S1</control>)",
+         "MC1 answer: none is given: nothing can be picked, and the question is left out of the score"},
+        {"a fill-in without choices", R"(<fillin name="F1"></fillin>)",
+         R"(<control br="0">F1</control><control br="0">S1</control>)",
+         "Fill-in F1 has no choices.", "[Warning] "},
+    };
+    const auto typeRight = [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"name", "S1"}, {"text", "6"}}); };
+    const auto checkEnabled = [](ScriptedPlayer &P) {
+        return act(P, {{"op", "widget"}, {"name", "btnCheckAnswer"}}).value("result").toObject().value("enabled").toBool();
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray objects = QByteArray(c.Objects) + field;
+        const QByteArray bytes = document(objects.constData(), c.Controls);
+        const QString file = written(dir, "nothing.xml", bytes);
+        {
+            SCOPED_TRACE("alone");
+            TestServer server;
+            ScriptedPlayer p(server, {file});
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")),
+                      QStringList{QLatin1String(c.Kind) + file + QStringLiteral(": ") + QLatin1String(c.Line)});
+            EXPECT_EQ(focusedNames(p), QStringList{QStringLiteral("S1")});
+            typeRight(p);
+            EXPECT_TRUE(checkEnabled(p));
+            QStringList boxes;
+            act(p, {{"op", "key"}, {"name", "S1"}, {"key", "Enter"}}, &boxes);
+            act(p, {{"op", "get"}, {"name", "ProblemState"}}, &boxes);
+            EXPECT_EQ(boxes.size(), 1) << p.Dump().toStdString();
+            EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join(" | ").toStdString();
+            const QJsonObject score = act(p, {{"op", "score"}}).value("result").toObject();
+            EXPECT_EQ(score.value("earned").toDouble(), 1.0) << QJsonDocument(score).toJson().toStdString();
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+        {
+            SCOPED_TRACE("with --review-data, played again");
+            const QString review = dir.filePath(QStringLiteral("review.xml"));
+            QFile::remove(review);
+            TestServer server;
+            {
+                ScriptedPlayer p(server, {QStringLiteral("--review-data"), review, file});
+                ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+                typeRight(p);
+                act(p, {{"op", "quit"}});
+                EXPECT_EQ(p.Finish(), 0);
+            }
+            ScriptedPlayer p(server, {QStringLiteral("--review-data"), review, file});
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            EXPECT_EQ(act(p, {{"op", "widget"}, {"name", "S1"}}).value("result").toObject().value("text").toString(),
+                      QStringLiteral("6"));
+            EXPECT_TRUE(checkEnabled(p));
+            act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}});
+            EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete"));
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+            QFile f(review);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll().contains("state=\"complete\""));
+        }
+        const auto answer = [&](ScriptedPlayer &P) {
+            typeRight(P);
+            EXPECT_TRUE(checkEnabled(P));
+            act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}});
+            EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete"));
+        };
+        SCOPED_TRACE("as a homework item");
+        EXPECT_EQ(playedAsHomeworkItem(bytes, answer),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")}));
+        SCOPED_TRACE("as a test item");
+        EXPECT_EQ(playedAsTestItem(bytes, typeRight), QStringLiteral("1"));
     }
 }
 
