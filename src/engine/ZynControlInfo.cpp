@@ -25,7 +25,7 @@ bool TZynControlInfo::CanFocus()
     QWidget *focus = Object->GetFocusControl(*this);
     if (!focus || !focus->isEnabled() || !focus->isVisible() || focus->focusPolicy() == Qt::NoFocus)
         return false;
-    if (!Object->IsGraded(*this))
+    if (!Object->IsGraded(*this) || !Object->TakesAnswer())
         return false;
     TZynProblem *problem = Object->Problem();
     QWidget *panel = problem ? problem->Panel() : nullptr;

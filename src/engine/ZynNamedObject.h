@@ -330,6 +330,12 @@ public:
     // No answer the student could give can be judged (the right one cannot
     // be worked out at all): a blank is left ungraded as an answer is.
     virtual bool NoAnswerCheckable() const { return false; }
+    // Something can be given to the live control. False where the author's
+    // slip (told at load) left it nothing to take: a cursor whose graph is
+    // not there, a question without answers, a fill-in without choices.
+    // Such an answer is not waited for before a check and, left blank, is
+    // left ungraded and out of the score.
+    virtual bool TakesAnswer() const { return true; }
     // The points this object's live controls added to the problem's total
     // of answer points since the problem was last shown.
     int PointsInTotal() const { return FPointsInTotal; }

@@ -306,9 +306,14 @@ void TZynObjectManager::FocusNextInput(QWidget *Control)
         return;
     for (int k = 1; k < count; ++k) {
         TZynControlInfo &info = *FControlInfos[std::size_t((at + k) % count)];
-        if (info.Object && info.Object->IsGraded(info)) {
-            if (info.Control)
-                info.Control->setFocus();
+        if (info.Object && info.Object->IsGraded(info) && info.Object->TakesAnswer()) {
+            // Where the answer takes its keys: a cursor's graph, an essay's
+            // box.
+            QWidget *keys = info.Object->GetFocusControl(info);
+            if (!keys)
+                keys = info.Control.data();
+            if (keys)
+                keys->setFocus();
             return;
         }
     }

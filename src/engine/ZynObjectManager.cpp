@@ -550,8 +550,9 @@ void TZynObjectManager::ControlDestroyed(QObject *Control)
 
 bool TZynObjectManager::AllAnswered() const
 {
+    // What nothing can be given to is never waited for.
     for (const auto &info : FControlInfos)
-        if (info->Object && info->Object->IsGraded(*info) && info->Object->IsEmpty(*info))
+        if (info->Object && info->Object->IsGraded(*info) && info->Object->TakesAnswer() && info->Object->IsEmpty(*info))
             return false;
     return true;
 }

@@ -612,6 +612,13 @@ public:
     bool AllAnswered() const;
     // Focuses the graded input after Control's, round.
     void FocusNextInput(QWidget *Control);
+    // Ctrl+Tab where Focused has the keys: on to the graded input after the
+    // object Focused belongs to (a graph that only shows, too), or to the
+    // first one from anywhere else on the page.
+    void FocusNextInputFrom(QWidget *Focused);
+    // Enter in the answer of Control: the check once every answer is given
+    // (Check Answer can be pressed), else the next answer.
+    void AnswerEnter(QWidget *Control);
     // Places the input marker beside the active input while the problem
     // waits for input; hides it otherwise.
     void UpdateInputMarker();

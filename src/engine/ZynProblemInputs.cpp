@@ -20,6 +20,26 @@ void TZynProblem::FocusNextInput(QWidget *Control)
         ObjectManager->FocusNextInput(Control);
 }
 
+void TZynProblem::FocusNextInputFrom(QWidget *Focused)
+{
+    if (!ObjectManager)
+        return;
+    for (QWidget *w = Focused; w; w = w->parentWidget())
+        if (ObjectManager->FindControlInfo(w)) {
+            FocusNextInput(w);
+            return;
+        }
+    FocusFirstInput();
+}
+
+void TZynProblem::AnswerEnter(QWidget *Control)
+{
+    if (AllAnswered())
+        RequestCheckAnswer(Control);
+    else
+        FocusNextInput(Control);
+}
+
 void TZynProblem::UpdateInputMarker()
 {
     QWidget *marker = InputMarker.data();

@@ -7,6 +7,7 @@
 #include "engine/ZynDetour.h"
 #include "engine/ZynFramePanel.h"
 #include "engine/ZynLayoutManager.h"
+#include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynStep.h"
 #include "engine/ZynWindow.h"
@@ -149,12 +150,15 @@ void TZynProblem::FocusFirstInput()
         // stands on the page.
         if (FocusInstructionControl())
             return;
+        // Only an answer the student can give: a graph, a table or a picture
+        // that only shows takes no keys at the start, wherever it stands.
         QWidget *best = nullptr;
         int bestLeft = 32000, bestTop = 32000, bestBottom = 32000;
         for (int i = 0; i < ObjectManager->GetControlInfoCount(); ++i) {
-            QWidget *control = ObjectManager->GetControlInfo(i)->Control.data();
-            if (!control || !control->isVisible() || !control->isEnabled() || control->focusPolicy() == Qt::NoFocus)
+            TZynControlInfo *info = ObjectManager->GetControlInfo(i);
+            if (!info->CanFocus())
                 continue;
+            QWidget *control = info->Object->GetFocusControl(*info);
             const QPoint at = control->mapToGlobal(QPoint(0, 0));
             const int top = at.y();
             const int bottom = top + control->height();

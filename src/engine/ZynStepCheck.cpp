@@ -363,6 +363,10 @@ int TZynObjectManager::CheckRecord(TZynControlInfo &Info, std::optional<QString>
                                   .arg(Info.Object->Name()));
         code = zynNotCheckable;
     }
+    // Nothing could be given to it (told at load): whatever it says of
+    // itself, it is left out, never waited for nor counted.
+    if (code != zynNotGraded && !Info.Object->TakesAnswer())
+        code = zynNotCheckable;
     Info.CheckCode = code;
     Info.CheckedValue = std::move(Value);
     return code;

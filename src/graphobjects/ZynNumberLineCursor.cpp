@@ -506,7 +506,14 @@ void TZynNumberLineCursor::KeyDown(int &Key)
                 FScreenCursor->SetFocused(false);
                 SetEmpty(false);
             } else if (FScreenCursor->State() == TZynXYPointCursor::csPlaced) {
-                if (TZynProblem *problem = Problem())
+                // With an answer still empty beside the point Enter goes
+                // there, as it does from a field.
+                const auto live = std::find_if(FBoxes.begin(), FBoxes.end(), [](const QPointer<TZynNumberLineEdit> &b) {
+                    return b && !b->IsOutputView;
+                });
+                if (TZynProblem *problem = Problem(); problem && live != FBoxes.end())
+                    problem->AnswerEnter(live->data());
+                else if (problem)
                     problem->RequestCheckAnswer(FScreenCursor->GetGraph());
             }
         }

@@ -107,6 +107,8 @@ public:
     XmlNode SaveReviewData(XmlNode &Parent) override;
     void LoadReviewData(const XmlNode &Element) override;
     QWidget *GetFocusControl(TZynControlInfo &Info) override;
+    // Without its number line no point can be placed.
+    bool TakesAnswer() const override { return GetNumberLine() != nullptr; }
     QString GetStatusText(TZynControlInfo &Info) override;
     Variant GetResponse() override;
     Variant GetOutput() override;

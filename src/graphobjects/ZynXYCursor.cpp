@@ -628,7 +628,11 @@ void TZynXYCursor::GraphKeyDown(int &Key, Qt::KeyboardModifiers Shift)
                 FLiveCursor->SetFocused(false);
                 SetEmpty(false);
             } else if (FLiveCursor->State() == TZynXYPointCursor::csPlaced) {
-                if (TZynProblem *problem = Problem())
+                // With an answer still empty beside the point Enter goes
+                // there, as it does from a field.
+                if (TZynProblem *problem = Problem(); problem && FKeyBox)
+                    problem->AnswerEnter(FKeyBox.data());
+                else if (problem)
                     problem->RequestCheckAnswer(FKeyControl.data());
             }
         }

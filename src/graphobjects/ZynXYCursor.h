@@ -97,6 +97,8 @@ public:
     XmlNode SaveReviewData(XmlNode &Parent) override;
     void LoadReviewData(const XmlNode &Element) override;
     QWidget *GetFocusControl(TZynControlInfo &Info) override;
+    // Without its graph no point can be placed.
+    bool TakesAnswer() const override { return GetGraph() != nullptr; }
     QString GetStatusText(TZynControlInfo &Info) override;
     Variant GetResponse() override;
     Variant GetOutput() override;

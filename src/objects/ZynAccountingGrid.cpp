@@ -386,6 +386,18 @@ void TZynAccountingGrid::KeyPress(QChar &Key)
         Key = QChar(0);
         return;
     }
+    // Enter in a cell of the live table: on to the next cell to fill; with
+    // none left, on as from any answer (the check once every answer is
+    // given, else the next answer).
+    if (Key == QChar(13) && FTable && !IsOutput && !IsResponse && !FTable->IsFinished()) {
+        Key = QChar(0);
+        int col = Col(), row = Row();
+        if (FindCellToFill(col, row))
+            FocusCell(col, row, true);
+        else if (TZynProblem *problem = FTable->Problem(); problem && !problem->Checking)
+            problem->AnswerEnter(this);
+        return;
+    }
     TKivDrawGrid::KeyPress(Key);
 }
 
@@ -410,6 +422,51 @@ void TZynAccountingGrid::FocusFirstInput()
             c += std::clamp(cell->ColSpan, 1, cols - c);
         }
     }
+}
+
+bool TZynAccountingGrid::FindCellToFill(int &Col, int &Row) const
+{
+    if (!FTable)
+        return false;
+    const int cols = ColCount(), rows = RowCount();
+    const long long count = static_cast<long long>(cols) * rows;
+    const long long start = Row >= 0 && Col >= 0 ? static_cast<long long>(Row) * cols + Col : -1;
+    for (long long k = 1; k <= count; ++k) {
+        const long long at = ((start + k) % count + count) % count;
+        if (at == start)
+            break;
+        const int c = int(at % cols), r = int(at / cols);
+        const TZynAccountingCell *cell = CellAt(c, r);
+        if (!cell || !cell->IsGradable())
+            continue;
+        const bool empty = cell->Type == actInputField ? cell->Entry.isEmpty() : cell->Choice < 0;
+        if (empty) {
+            Col = c;
+            Row = r;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TZynAccountingGrid::ClaimsEnter(const QKeyEvent &Key) const
+{
+    if ((Key.key() != Qt::Key_Return && Key.key() != Qt::Key_Enter)
+        || (Key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    if (!FTable || IsOutput || IsResponse || FTable->IsFinished())
+        return false;
+    int col = Col(), row = Row();
+    return FindCellToFill(col, row);
+}
+
+bool TZynAccountingGrid::event(QEvent *E)
+{
+    if (E->type() == QEvent::ShortcutOverride && ClaimsEnter(*static_cast<QKeyEvent *>(E))) {
+        E->accept();
+        return true;
+    }
+    return TKivDrawGrid::event(E);
 }
 
 bool TZynAccountingGrid::FindNextTabCell(bool Backward, int &Col, int &Row)

@@ -12,6 +12,7 @@
 #include "objects/grid/KivDrawGrid.h"
 
 class QAction;
+class QKeyEvent;
 class QMenu;
 class TZynAccountingCell;
 class TZynAccountingInPlaceEdit;
@@ -50,6 +51,12 @@ public:
     TZynAccountingInPlaceEdit *AccountingEdit() const;
     // Makes the first input cell current (the grid's enter event).
     void FocusFirstInput();
+    // The input cell after the current one, in reading order and round,
+    // that holds nothing yet; false when there is none.
+    bool FindCellToFill(int &Col, int &Row) const;
+    // Enter, plain, goes to such a cell: the grid takes it before the
+    // window's default button (which checks the answers).
+    bool ClaimsEnter(const QKeyEvent &Key) const;
     // The items of a lookup or input-list cell's drop-down: the list's items
     // expanded, after a blank first line (no choice) unless an item is
     // blank; only the blank line when the list is missing. BlankAdded tells
@@ -103,6 +110,7 @@ public:
     int HintCol = -1, HintRow = -1;
 
 protected:
+    bool event(QEvent *E) override;
     void contextMenuEvent(QContextMenuEvent *E) override;
 
 private:

@@ -74,6 +74,16 @@ void TZynAccountingInPlaceEdit::DblClick()
         TKivInplaceEditList::DblClick();
 }
 
+bool TZynAccountingInPlaceEdit::event(QEvent *E)
+{
+    if (E->type() == QEvent::ShortcutOverride && !ListVisible())
+        if (TZynAccountingGrid *grid = AccountingGrid(); grid && grid->ClaimsEnter(*static_cast<QKeyEvent *>(E))) {
+            E->accept();
+            return true;
+        }
+    return TKivInplaceEditList::event(E);
+}
+
 void TZynAccountingInPlaceEdit::keyPressEvent(QKeyEvent *E)
 {
     if (AccountingGrid() && E->text() == QLatin1String("-")) {

@@ -27,6 +27,9 @@ public:
 
 protected:
     void DblClick() override;
+    // Enter goes on to the table's next cell to fill before the window's
+    // check takes it.
+    bool event(QEvent *E) override;
     void keyPressEvent(QKeyEvent *E) override;
     void mousePressEvent(QMouseEvent *E) override;
     void mouseDoubleClickEvent(QMouseEvent *E) override;

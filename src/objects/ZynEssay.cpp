@@ -98,6 +98,12 @@ TZynEssayControl *TZynEssay::ControlOf(TZynControlInfo &Info)
     return dynamic_cast<TZynEssayControl *>(Info.Control.data());
 }
 
+QWidget *TZynEssay::GetFocusControl(TZynControlInfo &Info)
+{
+    TZynEssayControl *control = ControlOf(Info);
+    return control ? static_cast<QWidget *>(control->Edit()) : Info.Control.data();
+}
+
 QWidget *TZynEssay::CreateControl(QWidget *View, const QStringList &, const QString &Kind)
 {
     // Inside its own sample answer the essay would show itself without end.

@@ -42,6 +42,8 @@ public:
     // student's, and a step showing one goes on without waiting for a check.
     bool IsGraded(TZynControlInfo &Info) override;
     bool IsEmpty(TZynControlInfo &Info) override;
+    // The box's editor takes the keys (the box around it takes none).
+    QWidget *GetFocusControl(TZynControlInfo &Info) override;
     int CheckAnswer(TZynControlInfo &Info) override;
     void StoreResponse(TZynControlInfo &Info) override;
     void ClearResponse(TZynControlInfo &Info) override;

@@ -15,6 +15,7 @@
 #include "utils/Error.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -123,6 +124,19 @@ TZynEqEditor *TZynEssayControl::CreateEditor()
 
 bool TZynEssayControl::eventFilter(QObject *Watched, QEvent *Event)
 {
+    // Enter in an equation of the essay goes back to the text, as the
+    // text's own Enter starts a line: neither hands the essay in.
+    const bool keyEvent = Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress;
+    if (keyEvent && !FEdit->isReadOnly() && dynamic_cast<TZynEqEditor *>(Watched)) {
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+            Event->accept();
+            if (Event->type() == QEvent::KeyPress)
+                FEdit->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
     if (Event->type() == QEvent::FocusOut)
         if (auto *editor = dynamic_cast<TZynEqEditor *>(Watched))
             EditorExit(*editor);

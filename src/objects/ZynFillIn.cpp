@@ -189,8 +189,10 @@ void TZynFillIn::ListAuthorData(TZynAuthorData &Data)
 {
     // A "correct" that names no choice leaves the right pick unknown: no
     // pick is graded then.
-    Data.Index(QStringLiteral("%1 correct").arg(Name()), FCorrectText, GetChoiceCount(), 0, QStringLiteral("choice"),
-               [this] { FCorrectUnknown = true; });
+    // One without choices is told as it is read.
+    if (GetChoiceCount() > 0)
+        Data.Index(QStringLiteral("%1 correct").arg(Name()), FCorrectText, GetChoiceCount(), 0, QStringLiteral("choice"),
+                   [this] { FCorrectUnknown = true; });
     // Without "correct" the first choice is the right one, as stored
     // documents have it; the author is told which.
     if (FCorrectText.trimmed().isEmpty() && GetChoiceCount() > 0)
@@ -417,10 +419,7 @@ bool TZynFillIn::HandleKeyPress(TZynFillInControl &Control, int Key)
         return true;
     if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
         return false;
-    if (problem->AllAnswered())
-        problem->RequestCheckAnswer(&Control);
-    else
-        problem->FocusNextInput(&Control);
+    problem->AnswerEnter(&Control);
     return true;
 }
 

@@ -90,6 +90,8 @@ public:
     int CheckAnswer(TZynControlInfo &Info) override;
     // A "correct" that names no choice: no pick, nor a blank, is graded.
     bool NoAnswerCheckable() const override { return FCorrectUnknown && !FChoices.empty(); }
+    // Without choices nothing can be picked.
+    bool TakesAnswer() const override { return !FChoices.empty(); }
     void StoreResponse(TZynControlInfo &Info) override;
     void ShowCorrectAnswer(TZynControlInfo &Info) override;
     void ClearResponse(TZynControlInfo &Info) override;

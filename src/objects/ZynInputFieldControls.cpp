@@ -180,10 +180,7 @@ void TZynInputField::EditorKeyPress(TKivEqEditor &Sender, unsigned char &Key)
     }
     if (Key != 13)
         return;
-    if (problem->AllAnswered())
-        problem->RequestCheckAnswer(&Sender);
-    else
-        problem->FocusNextInput(&Sender);
+    problem->AnswerEnter(&Sender);
     Key = 0;
 }
 

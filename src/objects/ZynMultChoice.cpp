@@ -420,7 +420,12 @@ void TZynMultChoice::ListAuthorData(TZynAuthorData &Data)
     const auto marked = [](const auto &Answer) {
         return Answer->FCorrect || !TZynAuthorData::IsFlag(Answer->FCorrectText);
     };
-    if (std::none_of(FAnswers.begin(), FAnswers.end(), marked))
+    if (FAnswers.empty())
+        Data.Statement(QStringLiteral("%1 answer").arg(Name()),
+                       QStringLiteral("none is given: nothing can be picked, and the question is left out of the "
+                                      "score"),
+                       [this] { FNoneCorrect = true; });
+    else if (std::none_of(FAnswers.begin(), FAnswers.end(), marked))
         Data.Statement(Name(), QStringLiteral("no answer is marked correct"), [this] { FNoneCorrect = true; });
     // Ticks of a question whose every answer is right can only be all
     // right or too few: the author most likely meant fewer answers marked.

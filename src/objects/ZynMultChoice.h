@@ -119,6 +119,8 @@ public:
     int CheckAnswer(TZynControlInfo &Info) override;
     // No answer is marked correct, or a "correct" is neither 1 nor 0.
     bool NoAnswerCheckable() const override { return FCorrectUnknown || FNoneCorrect; }
+    // Without answers nothing can be picked.
+    bool TakesAnswer() const override { return !FAnswers.empty(); }
     void StoreResponse(TZynControlInfo &Info) override;
     void ShowCorrectAnswer(TZynControlInfo &Info) override;
     void ClearResponse(TZynControlInfo &Info) override;

@@ -307,6 +307,19 @@ void RichEditView::documentReplaced()
 
 // ---- events ----
 
+bool RichEditView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && !isReadOnly()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !(key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+            event->accept();
+            return true;
+        }
+    }
+    return RichView::event(event);
+}
+
 void RichEditView::keyPressEvent(QKeyEvent *event)
 {
     if (isReadOnly()) {

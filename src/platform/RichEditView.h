@@ -59,6 +59,9 @@ Q_SIGNALS:
     void contentChanged();
 
 protected:
+    // An editable view claims Enter (a new paragraph) over the window's
+    // shortcuts and default button, as any text box does.
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     // Text an input method commits (CJK, emoji pickers) is typed as keys are.
     void inputMethodEvent(QInputMethodEvent *event) override;

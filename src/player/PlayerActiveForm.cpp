@@ -584,6 +584,7 @@ void TPlayerActiveForm::LoadContent()
             } else {
                 FPanel->OnGetResults = nullptr;
             }
+            FPanel->WorkKeptInFile = !ReviewDataFile.isEmpty();
             FPanel->LoadFile(file, PreviewTestItem, homework);
         } catch (const std::exception &e) {
             // A failed download (of the document or of its review data)

@@ -2437,10 +2437,15 @@ void TZynProblemPanel::EnterPressed()
     if ((state == waitinginput || state == paused) && (ready(btnContinue) || ready(btnCheckAnswer))) {
         CheckAnswer();
     } else if (state == complete) {
-        if (!btnSimilarExercise->isHidden() || !btnTryAgain->isHidden() || !btnBackToEx->isHidden())
-            QTimer::singleShot(0, this, [this] { SimilarExercise(); });
-        else if (!btnDone->isHidden())
+        if (!btnSimilarExercise->isHidden() || !btnTryAgain->isHidden() || !btnBackToEx->isHidden()) {
+            // A key pressed once too often after the last box must not put
+            // a new attempt over the finished one in the record, nor empty
+            // an essay.
+            if (!AttemptRecorded() && !(p->ObjectManager && p->ObjectManager->HasEssay()))
+                QTimer::singleShot(0, this, [this] { SimilarExercise(); });
+        } else if (!btnDone->isHidden()) {
             DoDone();
+        }
     }
 }
 
@@ -2548,6 +2553,14 @@ void TZynProblemPanel::keyPressEvent(QKeyEvent *Event)
         FRightShift = Event->nativeScanCode() == RightShiftScanCode;
     if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
         EnterPressed();
+        Event->accept();
+        return;
+    }
+    // Ctrl+Tab that no answer took for itself (from a graph that only
+    // shows, or the panel) goes on to the next answer, as from a field.
+    if (Event->key() == Qt::Key_Tab && Event->modifiers() == Qt::ControlModifier && Problem()
+        && Problem()->Run().State == waitinginput) {
+        Problem()->FocusNextInputFrom(QApplication::focusWidget());
         Event->accept();
         return;
     }

@@ -183,6 +183,10 @@ public:
     bool TestMode() const { return FRun->TestMode(); }
     bool HomeworkMode() const { return FRun->HomeworkMode(); }
     bool GuidedInPlace() const { return FPackage.GuidedInPlace; }
+    // The attempt shown is recorded: a homework item, a page that takes
+    // results, or work kept in a file of the user's (WorkKeptInFile). A
+    // finished attempt there is left only by a click.
+    bool AttemptRecorded() const { return HomeworkMode() || FOptions.Recording || WorkKeptInFile; }
     bool Printing() const { return FPrinting; }
     void SetPrinting(bool Value) { FPrinting = Value; }
     // The page's settings; they take effect at the next layout.
@@ -232,6 +236,9 @@ public:
     // Where OnGetResults reads the review data from, when that is one file
     // the user named: a failure to read it names it.
     QString ReviewDataName;
+    // The problem's work is written to a file of the user's (--review-data)
+    // also where it is played alone.
+    bool WorkKeptInFile = false;
     std::function<bool(double Grade)> OnEssayGrade;
     // The graphers' e-mail button: the grapher and the picture to send.
     std::function<void(QWidget *Grapher, const QImage &Bitmap)> OnEmailGraph;
@@ -555,7 +562,9 @@ public:
     // screen; brought to the front when it is open.
     void ShowGrapher();
     TfrmSAGrapher *GrapherWindow() const;
-    // Enter: the default button of the state.
+    // Enter: the default button of the state. A finished attempt that is
+    // recorded, or that holds what the student wrote, is never left by a
+    // key: Similar Exercise and Try Again start a new one when clicked.
     void EnterPressed();
     // A part of the panel whose Enter is its own (the grade box submits the
     // grade): the control never turns that Enter into the default button.

@@ -620,6 +620,107 @@ TEST(AuthorSlipsProgram, ARightAnswerNoCursorCanReachIsNotHeldAgainstTheStudent)
     }
 }
 
+// A field beside an object nothing can be given to (a cursor whose graph
+// is not there or is an answer field, a question without answers, a
+// fill-in without choices): the load says why, naming the object and the
+// attribute; the student who fills the field can press Check Answer (or
+// Enter), and the field alone decides and scores: alone, as a homework item
+// (posted right and complete), as a test item (correct 1), and played again
+// from --review-data, where the field typed before is checked.
+TEST(AuthorSlipsProgram, WhatNothingCanBeGivenToIsToldAndNeverWaitedFor)
+{
+    const char *field = R"(<field name="S1" rule="numeric"><solution><expr>~A*2</expr></solution></field>)";
+    struct Case {
+        const char *What, *Objects, *Controls;
+        // The load's line: "[Error] FILE: " and this.
+        const char *Line;
+        const char *Kind = "[Error] ";
+    };
+    const Case cases[]{
+        {"a cursor whose graph names no object",
+         R"(<xycursor name="CUR" graph="G9" show="1"><points><pt x="1" y="1"/></points></xycursor>)",
+         R"(<control br="0">CUR</control><control br="0">S1</control>)",
+         "CUR graph: \"G9\" names no graph of the problem"},
+        {"a cursor whose graph names an answer field",
+         R"(<xycursor name="CUR" graph="S1" show="1"><points><pt x="1" y="1"/></points></xycursor>)",
+         R"(<control br="0">CUR</control><control br="0">S1</control>)",
+         "CUR graph: \"S1\" names no graph of the problem"},
+        {"a question without answers", R"(<multchoice name="MC1"></multchoice>)",
+         R"(<control>MC1</control><control br="0">S1</control>)",
+         "MC1 answer: none is given: nothing can be picked, and the question is left out of the score"},
+        {"a fill-in without choices", R"(<fillin name="F1"></fillin>)",
+         R"(<control br="0">F1</control><control br="0">S1</control>)",
+         "Fill-in F1 has no choices.", "[Warning] "},
+    };
+    const auto typeRight = [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"name", "S1"}, {"text", "6"}}); };
+    const auto checkEnabled = [](ScriptedPlayer &P) {
+        return act(P, {{"op", "widget"}, {"name", "btnCheckAnswer"}}).value("result").toObject().value("enabled").toBool();
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray objects = QByteArray(c.Objects) + field;
+        const QByteArray bytes = document(objects.constData(), c.Controls);
+        const QString file = written(dir, "nothing.xml", bytes);
+        {
+            SCOPED_TRACE("alone");
+            TestServer server;
+            ScriptedPlayer p(server, {file});
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")),
+                      QStringList{QLatin1String(c.Kind) + file + QStringLiteral(": ") + QLatin1String(c.Line)});
+            EXPECT_EQ(focusedNames(p), QStringList{QStringLiteral("S1")});
+            typeRight(p);
+            EXPECT_TRUE(checkEnabled(p));
+            QStringList boxes;
+            act(p, {{"op", "key"}, {"name", "S1"}, {"key", "Enter"}}, &boxes);
+            act(p, {{"op", "get"}, {"name", "ProblemState"}}, &boxes);
+            EXPECT_EQ(boxes.size(), 1) << p.Dump().toStdString();
+            EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join(" | ").toStdString();
+            const QJsonObject score = act(p, {{"op", "score"}}).value("result").toObject();
+            EXPECT_EQ(score.value("earned").toDouble(), 1.0) << QJsonDocument(score).toJson().toStdString();
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+        {
+            SCOPED_TRACE("with --review-data, played again");
+            const QString review = dir.filePath(QStringLiteral("review.xml"));
+            QFile::remove(review);
+            TestServer server;
+            {
+                ScriptedPlayer p(server, {QStringLiteral("--review-data"), review, file});
+                ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+                typeRight(p);
+                act(p, {{"op", "quit"}});
+                EXPECT_EQ(p.Finish(), 0);
+            }
+            ScriptedPlayer p(server, {QStringLiteral("--review-data"), review, file});
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            EXPECT_EQ(act(p, {{"op", "widget"}, {"name", "S1"}}).value("result").toObject().value("text").toString(),
+                      QStringLiteral("6"));
+            EXPECT_TRUE(checkEnabled(p));
+            act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}});
+            EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete"));
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+            QFile f(review);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll().contains("state=\"complete\""));
+        }
+        const auto answer = [&](ScriptedPlayer &P) {
+            typeRight(P);
+            EXPECT_TRUE(checkEnabled(P));
+            act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}});
+            EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete"));
+        };
+        SCOPED_TRACE("as a homework item");
+        EXPECT_EQ(playedAsHomeworkItem(bytes, answer),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")}));
+        SCOPED_TRACE("as a test item");
+        EXPECT_EQ(playedAsTestItem(bytes, typeRight).value(0), QStringLiteral("1"));
+    }
+}
+
 // A step the controller names that does not exist is told at load; the
 // flow skips it as if it were not there: a right answer completes the
 // problem at its first check, alone and as a homework item, which is

@@ -2,9 +2,11 @@
 // try is recorded (the --review-data file, a homework item's post) before
 // its feedback box opens, so a player killed while the box is open has lost
 // nothing of it; the signals that end a session (SIGTERM, SIGHUP, SIGINT)
-// close the player as its window's close does, keeping typed work; and
-// --quit-after ends a run whose download hangs. Real processes, real
-// signals, the local test server and a listening socket that never answers.
+// close the player as its window's close does, keeping typed work;
+// --quit-after ends a run whose download hangs; and a key pressed once too
+// often after a finished attempt starts no new one over it. Real processes,
+// real signals, the local test server and a listening socket that never
+// answers.
 #include "apps/PlayerProgram.h"
 #include "apps/ScriptedPlayer.h"
 
@@ -43,6 +45,24 @@ QStringList homeworkArgs(const QString &Review, const char *Example)
 QString widgetText(ScriptedPlayer &P, const char *Name)
 {
     return act(P, {{"op", "widget"}, {"name", Name}}).value("result").toObject().value("text").toString();
+}
+
+// The value the review data keeps for the object Name.
+QString keptValue(const QString &Review, const char *Name)
+{
+    const QRegularExpressionMatch element =
+        QRegularExpression(QStringLiteral("<[^>]*\\bname=\"%1\"[^>]*>").arg(QLatin1String(Name))).match(Review);
+    return QRegularExpression(QStringLiteral("\\bvalue=\"([^\"]*)\"")).match(element.captured(0)).captured(1);
+}
+
+// The sale price the problem drew, as the student types it.
+QString salePrice(ScriptedPlayer &P)
+{
+    const QString review = P.Get("ReviewData").toString();
+    // The price is kept as shown ("$77").
+    const double price = keptValue(review, "PRICE").remove(QLatin1Char('$')).toDouble();
+    const double rate = keptValue(review, "RATE").toDouble();
+    return QString::number(price * (1 - rate / 100), 'f', 2);
 }
 
 // Clicks Check Answer and waits for the box it opens, which is left open.
@@ -614,3 +634,75 @@ TEST(KeptWorkProgram, ACloseWhoseRecordIsNotTakenTellsItsBoxesOnEveryPath)
     }
 }
 
+// sale-price as homework with a --review-data file: the right answer and
+// Enter check it; the box closed, more Enters start no Similar Exercise:
+// the numbers, the answer and the finished attempt in the file stay.
+TEST(KeptWorkProgram, EnterAfterAFinishedAttemptInAReviewDataFileStartsNothing)
+{
+    TestServer server;
+    QTemporaryDir dir;
+    const QString review = dir.filePath(QStringLiteral("review.xml"));
+    ScriptedPlayer p(server, {QStringLiteral("--homework"), QStringLiteral("--review-data"), review,
+                              Examples + QStringLiteral("sale-price.xml")});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    const QString answer = salePrice(p);
+    act(p, {{"op", "key"}, {"name", "SALE"}, {"text", answer}});
+    const QStringList boxes = pressKey(p, "Enter", QStringLiteral("SALE"));
+    ASSERT_EQ(boxes.size(), 1) << p.Dump().toStdString();
+    ASSERT_EQ(p.Get("ProblemState"), QStringLiteral("complete")) << boxes.join(" | ").toStdString();
+    const QString kept = readText(review);
+    ASSERT_EQ(rootAttribute(kept, "state"), QStringLiteral("complete")) << kept.toStdString();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pressKey(p, "Enter"), QStringList{});
+    EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("complete"));
+    EXPECT_EQ(widgetText(p, "SALE"), answer);
+    const QString after = readText(review);
+    EXPECT_EQ(rootAttribute(after, "state"), QStringLiteral("complete")) << after.toStdString();
+    EXPECT_EQ(keptValue(after, "PRICE"), keptValue(kept, "PRICE"));
+    EXPECT_EQ(keptValue(after, "SALE"), keptValue(kept, "SALE"));
+    // Similar Exercise, clicked, still starts a new attempt.
+    act(p, {{"op", "click"}, {"name", "btnSimilarExercise"}});
+    act(p, {{"op", "get"}, {"name", "ProblemState"}});
+    EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("waitinginput"));
+    EXPECT_EQ(widgetText(p, "SALE"), QString());
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+}
+
+// The example homework from the local server: item 1 right, then Enter
+// (the box), Enter and Enter again: Try Again is not pressed by the keys,
+// and no record of item 1 after the finished one says anything else, the
+// close's included.
+TEST(KeptWorkProgram, EnterAfterAFinishedHomeworkItemPostsNoNewAttempt)
+{
+    HomeworkSite site;
+    TestServer server(site.dir.path());
+    site.Route(server);
+    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    act(p, {{"op", "key"}, {"name", "A1"}, {"text", "1.5"}});
+    act(p, {{"op", "key"}, {"name", "A2"}, {"text", "15"}});
+    ASSERT_EQ(pressKey(p, "Enter", QStringLiteral("A2")).size(), 1) << p.Dump().toStdString();
+    ASSERT_EQ(p.Get("ProblemState"), QStringLiteral("complete"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pressKey(p, "Enter"), QStringList{});
+    EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("complete"));
+    EXPECT_EQ(widgetText(p, "A1"), QStringLiteral("1.5"));
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+    QStringList states;
+    bool finished = false;
+    for (const QJsonObject &post : server.Requests(QStringLiteral("/course/submit"))) {
+        const QUrlQuery body(post.value("body").toString());
+        if (body.queryItemValue(QStringLiteral("item")) != QLatin1String("1"))
+            continue;
+        const QString record =
+            body.queryItemValue(QStringLiteral("result")) + QLatin1Char('/') + body.queryItemValue(QStringLiteral("state"));
+        finished = finished || record == QLatin1String("1/2");
+        if (finished)
+            states.append(record);
+    }
+    ASSERT_FALSE(states.isEmpty()) << "item 1 was never posted finished";
+    for (const QString &record : states)
+        EXPECT_EQ(record, QStringLiteral("1/2")) << states.join(' ').toStdString();
+}

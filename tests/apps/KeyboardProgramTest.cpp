@@ -2,8 +2,12 @@
 // input as a problem opens alone and to a detour's field after Need Help; a
 // finished fill-in keeps what was recorded whatever the keys; the cell of an
 // accounting table whose entry is not a number keeps the keys after the box;
-// and a cursor's status line offers the arrow keys only while they move the
-// point.
+// a cursor's status line offers the arrow keys only while they move the
+// point. A graph that only shows never has the keys at the start, and
+// Ctrl+Tab leaves it for the next answer; Enter goes on to the next cell to
+// fill of a table and from a cursor to the empty answer beside it, checking
+// only once every answer is given; in an essay it starts a new line, and
+// after the check it empties nothing.
 #include "ScriptedPlayer.h"
 
 namespace {
@@ -15,16 +19,6 @@ const QString Fixtures = QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/pla
 QJsonObject listed(ScriptedPlayer &P, const QString &Name)
 {
     return P.Result({{"op", "controls"}, {"name", Name}}).toArray().first().toObject();
-}
-
-// The names of the controls that hold the keys.
-QStringList focusedNames(ScriptedPlayer &P)
-{
-    QStringList names;
-    for (const QJsonValue &c : P.Result({{"op", "controls"}}).toArray())
-        if (c.toObject().value("focused").toBool())
-            names.append(c.toObject().value("name").toString());
-    return names;
 }
 
 // Keys typed where the focus is, as a student types without a click first.
@@ -217,4 +211,119 @@ TEST(KeyboardProgram, ACursorsStatusLineOffersTheArrowKeysOnlyWhileTheyMoveThePo
         EXPECT_NE(point(), back) << "the arrow keys did not come back with the click on the graph";
         EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
     }
+}
+
+// A graph that only shows stands before the first answer: the answer has
+// the keys, and "90" typed at once lands there; a click on the graph gives
+// it the keys, and Ctrl+Tab goes on from it to the next answer.
+TEST(KeyboardProgram, TheFirstAnswerHasTheKeysAndCtrlTabLeavesAGraphThatOnlyShows)
+{
+    const struct {
+        const char *Example, *Graph, *Field;
+    } cases[] = {{"xy-graph-tour.xml", "MARKET", "S1"},
+                 {"calculator-curves.xml", "CIRCLE", "R1"},
+                 {"drawn-shapes.xml", "SHAPES", "S1"}};
+    TestServer server;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Example);
+        ScriptedPlayer p(server, {Examples + QLatin1String(c.Example)});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        EXPECT_EQ(focusedNames(p), QStringList{QLatin1String(c.Field)});
+        act(p, {{"op", "key"}, {"text", "90"}});
+        EXPECT_EQ(listed(p, QLatin1String(c.Field)).value("text").toString(), QStringLiteral("90"));
+        act(p, {{"op", "click"}, {"name", c.Graph}});
+        ASSERT_EQ(focusedNames(p), QStringList{QLatin1String(c.Graph)});
+        act(p, {{"op", "key"}, {"key", "Tab"}, {"modifiers", QJsonArray{"ctrl"}}});
+        EXPECT_EQ(focusedNames(p), QStringList{QLatin1String(c.Field)});
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+    }
+}
+
+// shutdown-essay: the essay's box has the keys as the problem opens; Enter
+// in it starts a new line and checks nothing; Check Answer hands it in;
+// Enter after that never empties it.
+TEST(KeyboardProgram, EnterInAnEssayIsANewLineAndAfterTheCheckEmptiesNothing)
+{
+    TestServer server;
+    ScriptedPlayer p(server, {Examples + QStringLiteral("shutdown-essay.xml")});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    EXPECT_EQ(focusedNames(p), QStringList{QStringLiteral("WHY")});
+    act(p, {{"op", "key"}, {"text", "It should keep producing"}});
+    EXPECT_EQ(pressKey(p, "Enter"), QStringList{});
+    act(p, {{"op", "key"}, {"text", "or not"}});
+    EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("waitinginput"));
+    const QString essay = listed(p, QStringLiteral("WHY")).value("text").toString();
+    EXPECT_TRUE(essay.contains(QLatin1String("It should keep producing\nor not"))) << essay.toStdString();
+    EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
+    QStringList boxes;
+    act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QLatin1String("kept for your teacher"))) << boxes[0].toStdString();
+    EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("complete"));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(pressKey(p, "Enter"), QStringList{});
+    EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("complete"));
+    EXPECT_EQ(listed(p, QStringLiteral("WHY")).value("text").toString(), essay);
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+}
+
+// A table's cell: Enter goes on to the next cell to fill, checking nothing
+// and using no try while one is empty; in the last one, with every answer
+// given, it checks.
+TEST(KeyboardProgram, EnterInATableCellGoesToTheNextCellToFillAndChecksOnceAllAreGiven)
+{
+    {
+        SCOPED_TRACE("income-statement");
+        TestServer server;
+        ScriptedPlayer p(server, {Examples + QStringLiteral("income-statement.xml")});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        act(p, {{"op", "click"}, {"name", "AT1"}, {"row", 2}, {"col", 2}});
+        act(p, {{"op", "key"}, {"text", "48250"}});
+        EXPECT_EQ(pressKey(p, "Enter"), QStringList{});
+        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
+        EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("waitinginput"));
+        const QJsonArray next = listed(p, QStringLiteral("AT1")).value("current").toArray();
+        EXPECT_NE(next, (QJsonArray{2, 2}));
+        EXPECT_EQ(focusedNames(p), QStringList{QStringLiteral("AT1")});
+        act(p, {{"op", "quit"}});
+        p.Finish();
+    }
+    SCOPED_TRACE("two cells");
+    TestServer server;
+    ScriptedPlayer p(server, {Fixtures + QStringLiteral("two-cells.xml")});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    EXPECT_EQ(listed(p, QStringLiteral("AT1")).value("current"), (QJsonArray{0, 1}));
+    act(p, {{"op", "key"}, {"text", "5"}});
+    EXPECT_EQ(pressKey(p, "Enter"), QStringList{});
+    EXPECT_EQ(listed(p, QStringLiteral("AT1")).value("current"), (QJsonArray{1, 1}));
+    EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
+    act(p, {{"op", "key"}, {"text", "3"}});
+    EXPECT_EQ(pressKey(p, "Enter").size(), 1);
+    EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("complete"));
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+}
+
+// plot-intercept: Enter on the placed point with the slope still empty goes
+// to the slope's field and uses no try; with the slope typed, Enter there
+// checks.
+TEST(KeyboardProgram, EnterOnACursorGoesToTheEmptyAnswerBesideIt)
+{
+    TestServer server;
+    ScriptedPlayer p(server, {Examples + QStringLiteral("plot-intercept.xml")});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    ASSERT_EQ(focusedNames(p), QStringList{QStringLiteral("LINE")});
+    // A point still being placed is placed by the first Enter.
+    for (int i = 0; i < 2 && focusedNames(p) == QStringList{QStringLiteral("LINE")}; ++i)
+        EXPECT_EQ(pressKey(p, "Enter"), QStringList{});
+    EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
+    EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("waitinginput"));
+    EXPECT_EQ(focusedNames(p), QStringList{QStringLiteral("S1")});
+    act(p, {{"op", "key"}, {"text", "1"}});
+    EXPECT_EQ(pressKey(p, "Enter").size(), 1);
+    EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
 }

@@ -224,4 +224,29 @@ inline bool isReady(const QJsonObject &o)
     return o.value("ready").toBool();
 }
 
+// A key pressed where the keys are (or on the control Name); the boxes it
+// opened, each answered with its default button, as Enter answers it.
+inline QStringList pressKey(ScriptedPlayer &P, const char *Key, const QString &Name = {})
+{
+    QJsonObject line{{"op", "key"}, {"key", Key}};
+    if (!Name.isEmpty())
+        line.insert(QStringLiteral("name"), Name);
+    QStringList boxes;
+    act(P, line, &boxes);
+    // A check the key asks for runs once the key is handled: a request
+    // after it is answered only after its boxes.
+    act(P, {{"op", "get"}, {"name", "ProblemState"}}, &boxes);
+    return boxes;
+}
+
+// The names of the controls that hold the keys.
+inline QStringList focusedNames(ScriptedPlayer &P)
+{
+    QStringList names;
+    for (const QJsonValue &c : P.Result({{"op", "controls"}}).toArray())
+        if (c.toObject().value("focused").toBool())
+            names.append(c.toObject().value("name").toString());
+    return names;
+}
+
 } // namespace

@@ -134,7 +134,8 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
     TZynProblem p;
     loadProblem(p, objectsDoc(objects));
     // What a bare object of a kind lacks is told, and the object is made.
-    EXPECT_EQ(p.Messages, (QStringList{"[Error] O1: no answer is marked correct",
+    EXPECT_EQ(p.Messages, (QStringList{"[Error] O1 answer: none is given: nothing can be picked, and the question is left "
+                                       "out of the score",
                                        "[Warning] O6 correct: is not given; the first choice, \"a\", is taken as correct",
                                        "[Error] O8 enumvar: is not given: no entry can be chosen"}));
     ASSERT_EQ(p.ObjectManager->GetObjectCount(), int(std::size(cases)));
