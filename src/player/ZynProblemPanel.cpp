@@ -2050,6 +2050,12 @@ void TZynProblemPanel::UpdateTitleBar()
     setPalette(pal);
 }
 
+void TZynProblemPanel::ShowBannerTitle()
+{
+    lblBanner->setText(Options().BannerTitle);
+    pnlTopResize();
+}
+
 void TZynProblemPanel::LayoutLearningAids()
 {
     FShownAids.clear();
