@@ -502,8 +502,11 @@ void TTarnwellX::SetBannerTitle(const QString &Value)
     TZynPanelOptions options = FPanel->Options();
     options.BannerTitle = Value;
     FPanel->SetOptions(options);
-    if (auto *panel = qobject_cast<TZynProblemPanel *>(FPanel))
+    // A page that sets the title sees it at once, not at the next load.
+    if (auto *panel = qobject_cast<TZynProblemPanel *>(FPanel)) {
         panel->UpdateTitleBar();
+        panel->ShowBannerTitle();
+    }
 }
 
 int TTarnwellX::GetExerciseId()

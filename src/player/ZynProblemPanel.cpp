@@ -2060,6 +2060,12 @@ void TZynProblemPanel::UpdateTitleBar()
     setPalette(pal);
 }
 
+void TZynProblemPanel::ShowBannerTitle()
+{
+    lblBanner->setText(Options().BannerTitle);
+    pnlTopResize();
+}
+
 void TZynProblemPanel::LayoutLearningAids()
 {
     FShownAids.clear();

@@ -555,6 +555,9 @@ public:
     int CorrectMark(QString &Hint);
     static QPixmap CorrectMarkPicture(int Index);
     void UpdateTitleBar();
+    // The banner shows the title the options give now, and the title bar
+    // makes room for it.
+    void ShowBannerTitle();
     // A learning-aid or print button pressed; Ctrl turns "print" into
     // "printpreview".
     void LearningAidClick(const QString &Name, Qt::KeyboardModifiers Modifiers);

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -223,6 +224,41 @@ TEST(ScriptChannel, TheReadmesTableListsEveryRequestTheChannelTakes)
     Channel c;
     const QJsonObject refused = c.one(R"({"id": 1, "op": "drive"})");
     EXPECT_EQ(refused.value("error").toString(), QStringLiteral("unknown op \"drive\""));
+}
+
+// The README's example of put sets the banner's title, and a page that sets
+// it sees it at once: the banner shows it before any other load.
+TEST(ScriptChannel, TheReadmesPutOfTheBannerTitleShowsAtOnce)
+{
+    QFile file(QStringLiteral(TARNWELL_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    static const QRegularExpression row(QStringLiteral("^\\| `put` \\|.*\\| `(\\{.*\\})` \\|$"),
+                                        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = row.match(QString::fromUtf8(file.readAll()));
+    ASSERT_TRUE(m.hasMatch()) << "the README's table has no example of put";
+    const QJsonObject example = QJsonDocument::fromJson(m.captured(1).toUtf8()).object();
+    ASSERT_EQ(example.value("name"), QStringLiteral("BannerTitle")) << m.captured(1).toStdString();
+    const QString title = example.value("value").toString();
+    ASSERT_FALSE(title.isEmpty());
+
+    Channel c;
+    const auto banner = [&c] {
+        return c.result(R"({"id": "b", "op": "widget", "name": "lblBanner"})").toObject();
+    };
+    ASSERT_NE(banner().value("text"), title);
+    EXPECT_EQ(c.one(m.captured(1).toUtf8()).value("ok"), true);
+    EXPECT_EQ(banner().value("text"), title);
+    EXPECT_TRUE(banner().value("visible").toBool());
+    EXPECT_EQ(c.one(R"({"id": 3, "op": "get", "name": "BannerTitle"})").value("result"), title);
+    // The bar makes room for a longer title.
+    const QString longer = title + QStringLiteral(": prices, costs and the break-even quantity of a firm");
+    c.one(QJsonDocument(QJsonObject{{"id", 4}, {"op", "put"}, {"name", "BannerTitle"}, {"value", longer}})
+              .toJson(QJsonDocument::Compact));
+    const QJsonObject shown = banner();
+    EXPECT_EQ(shown.value("text"), longer);
+    auto *panel = c.window.findChild<QLabel *>(QStringLiteral("lblBanner"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(panel->width(), panel->sizeHint().width()) << "the title is cut";
 }
 
 TEST(ScriptChannel, MembersByNameInAnyCaseOrByDispIdWithValuesOfAnyForm)
