@@ -707,6 +707,11 @@ QString TZynNumberLineCursor::GetStatusText(TZynControlInfo &)
     return ZynCursorStatus::Placed();
 }
 
+bool TZynNumberLineCursor::ArrowKeysMove(TZynControlInfo &)
+{
+    return FScreenCursor && ZynCursorStatus::ArrowKeysMove(*FScreenCursor);
+}
+
 Variant TZynNumberLineCursor::GetResponse()
 {
     TZynData d;

@@ -98,6 +98,7 @@ public:
     void LoadReviewData(const XmlNode &Element) override;
     QWidget *GetFocusControl(TZynControlInfo &Info) override;
     QString GetStatusText(TZynControlInfo &Info) override;
+    bool ArrowKeysMove(TZynControlInfo &Info) override;
     Variant GetResponse() override;
     Variant GetOutput() override;
     QString GetSolutionsText() override;
