@@ -166,6 +166,9 @@ public:
     // The status-line instruction of an input that words its own (the graph
     // cursors and the grapher) for its record; empty for the others.
     virtual QString GetStatusText(TZynControlInfo &Info) { return {}; }
+    // Whether the arrow keys move this input's answer now (a cursor whose
+    // graph holds the keys); false for the inputs the arrows do not move.
+    virtual bool ArrowKeysMove(TZynControlInfo &Info) { return false; }
     // An accounting table's instruction for itself alone (List null) or for
     // the tables of List; empty for the others.
     virtual QString GetAccountingTableInstructions(const std::vector<TZynNamedObject *> *List) { return {}; }

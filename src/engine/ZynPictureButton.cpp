@@ -110,6 +110,14 @@ QColor TZynPictureButton::ShownCaptionColor() const
     return FCaptionColor;
 }
 
+void TZynPictureButton::SetKeyMark(bool Mark)
+{
+    if (Mark == FKeyMark)
+        return;
+    FKeyMark = Mark;
+    update();
+}
+
 void TZynPictureButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -125,6 +133,11 @@ void TZynPictureButton::paintEvent(QPaintEvent *)
         }
         painter.setPen(color);
         painter.drawText(QRect(FCaptionOffset, 0, width(), height()), Qt::AlignLeft | Qt::AlignTop, text());
+    }
+    if (FKeyMark) {
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 }
 

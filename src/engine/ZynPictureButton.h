@@ -59,6 +59,11 @@ public:
     // The colour the caption is drawn in now.
     QColor ShownCaptionColor() const;
 
+    // A dotted frame round the button: the keys act on it (the tick box
+    // of a choice whose Space ticks it), though the focus is its owner's.
+    bool KeyMark() const { return FKeyMark; }
+    void SetKeyMark(bool Mark);
+
 protected:
     void paintEvent(QPaintEvent *Event) override;
     void enterEvent(QEnterEvent *Event) override;
@@ -75,4 +80,5 @@ private:
     int FCaptionOffset = -1;
     QColor FCaptionColor = Qt::black;
     bool FGreyed = true;
+    bool FKeyMark = false;
 };

@@ -628,7 +628,11 @@ QString TZynObjectManager::GetInstructionText()
     const bool testMode = inputs.TestMode;
     // Outside test mode each sentence ends by pointing at the check button.
     const QString end = testMode ? QStringLiteral(".") : QStringLiteral(", then click Check Answer.");
-    if ((inputs.XYCursor || inputs.LineCursor) && inputs.Answers())
+    // Beside fields and choices the arrow keys are offered while they move
+    // the point (its graph holds the keys); elsewhere on the page the line
+    // speaks of the answers and the keys that go on from them.
+    const auto arrowsMove = [](TZynControlInfo *Cursor) { return Cursor && Cursor->Object->ArrowKeysMove(*Cursor); };
+    if (inputs.Answers() && (arrowsMove(inputs.XYCursor) || arrowsMove(inputs.LineCursor)))
         return QStringLiteral("Use the arrow keys to plot your point. ")
             + (testMode && !inputs.XYCursor ? QStringLiteral("Then Enter your answers") : QStringLiteral("Enter your answers"))
             + end;

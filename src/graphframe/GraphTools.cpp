@@ -230,6 +230,9 @@ void TPolygonGraphTool::KeyDown(int &Key, Qt::KeyboardModifiers)
 {
     if (Key != Qt::Key_Escape || GetPointCount() <= 2 || !Manager)
         return;
+    // The key is the polygon's: it goes no further (a window would close
+    // on it).
+    Key = 0;
     if (IEditableGraphObject *obj = CreateObject())
         Manager->finishObject(obj, false);
 }

@@ -714,6 +714,11 @@ QString TZynNumberLineCursor::GetStatusText(TZynControlInfo &)
     return ZynCursorStatus::Placed();
 }
 
+bool TZynNumberLineCursor::ArrowKeysMove(TZynControlInfo &)
+{
+    return FScreenCursor && ZynCursorStatus::ArrowKeysMove(*FScreenCursor);
+}
+
 Variant TZynNumberLineCursor::GetResponse()
 {
     TZynData d;

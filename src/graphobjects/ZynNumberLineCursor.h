@@ -110,6 +110,7 @@ public:
     // Without its number line no point can be placed.
     bool TakesAnswer() const override { return GetNumberLine() != nullptr; }
     QString GetStatusText(TZynControlInfo &Info) override;
+    bool ArrowKeysMove(TZynControlInfo &Info) override;
     Variant GetResponse() override;
     Variant GetOutput() override;
     QString GetSolutionsText() override;

@@ -718,6 +718,12 @@ QString TZynXYCursor::GetStatusText(TZynControlInfo &)
     return ZynCursorStatus::Placed();
 }
 
+bool TZynXYCursor::ArrowKeysMove(TZynControlInfo &)
+{
+    const TZynXYPointCursor *c = ActiveCursor();
+    return c && ZynCursorStatus::ArrowKeysMove(*c);
+}
+
 Variant TZynXYCursor::GetResponse()
 {
     auto number = [this](double V) {

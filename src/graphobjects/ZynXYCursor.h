@@ -100,6 +100,7 @@ public:
     // Without its graph no point can be placed.
     bool TakesAnswer() const override { return GetGraph() != nullptr; }
     QString GetStatusText(TZynControlInfo &Info) override;
+    bool ArrowKeysMove(TZynControlInfo &Info) override;
     Variant GetResponse() override;
     Variant GetOutput() override;
     QString GetSolutionsText() override;

@@ -147,23 +147,23 @@ void TfrmSDGrapher::finish(int Result)
 void TfrmSDGrapher::keyPressEvent(QKeyEvent *Event)
 {
     const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    if (!enter && Event->key() != Qt::Key_Escape) {
+        QDialog::keyPressEvent(Event);
+        return;
+    }
+    Event->accept();
+    // Enter is OK and Esc Cancel, as in every window with those buttons,
+    // unless the drawing takes the key (Esc closes a polygon of three
+    // points or more). A key from the graph was offered to the drawing
+    // there already; from elsewhere in the window it is offered now.
+    int key = Event->key();
     TGraphManager *manager = Manager();
-    // Enter closes only when no tool is drawing and nothing is selected:
-    // otherwise it belongs to the drawing.
-    if (enter && manager && manager->ToolIndex() == 1 && !manager->GetSelectedObject()) {
-        Event->accept();
-        Trigger(QStringLiteral("OK"));
+    QWidget *keys = focusWidget();
+    if (manager && keys != Graph && !Graph->isAncestorOf(keys))
+        manager->GraphKeyDown(key, Event->modifiers());
+    if (key == 0 || !IsOpen())
         return;
-    }
-    if (enter || Event->key() == Qt::Key_Escape) {
-        // Not the dialog's default handling: the graph takes the key.
-        int key = Event->key();
-        if (manager)
-            manager->GraphKeyDown(key, Event->modifiers());
-        Event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(Event);
+    Trigger(enter ? QStringLiteral("OK") : QStringLiteral("Cancel"));
 }
 
 // ---- The "You answered..." popup

@@ -257,6 +257,8 @@ void TZynMCControl::ButtonClicked(int Position)
     TZynPictureButton *button = Panel(Position)->Button();
     if (FChoice && FChoice->MultiAnswers()) {
         Panel(Position)->SetChecked(button->IsDown());
+        FKeyPos = Position;
+        showKeyMark();
     } else {
         FSelectedPos = button->IsDown() ? Position : -1;
         for (TZynMCAnswerPanel *panel : FPanels)
@@ -319,6 +321,7 @@ void TZynMCControl::ShowMarks()
         if (blue)
             button->SetCaptionColor(PlainBlue);
     }
+    showKeyMark();
 }
 
 void TZynMCControl::Unlock()
@@ -331,6 +334,7 @@ void TZynMCControl::Unlock()
         button->SetCaptionColor(button->palette().color(QPalette::WindowText));
         button->setChecked(multi ? panel->Checked() : panel->Position() == FSelectedPos);
     }
+    showKeyMark();
 }
 
 void TZynMCControl::ClearSelection()
@@ -413,6 +417,11 @@ void TZynMCControl::keyPressEvent(QKeyEvent *Event)
         problem->RequestCheckAnswer(this);
         return;
     }
+    // Tick boxes: Space ticks or unticks the answer with the keys.
+    if (Event->key() == Qt::Key_Space && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && TickByKeys()) {
+        Event->accept();
+        return;
+    }
     int step = 0;
     switch (Event->key()) {
     case Qt::Key_Up:
@@ -422,7 +431,8 @@ void TZynMCControl::keyPressEvent(QKeyEvent *Event)
     default: break;
     }
     // The keypad's arrows too; with Ctrl, Alt or Shift the keys are not ours.
-    if (step != 0 && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && MoveSelection(step)) {
+    if (step != 0 && (Event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && (MoveSelection(step) || MoveKeys(step))) {
         Event->accept();
         return;
     }
@@ -442,6 +452,56 @@ bool TZynMCControl::MoveSelection(int Step)
         ButtonClicked(to);
     }
     return true;
+}
+
+bool TZynMCControl::keysTick() const
+{
+    return FChoice && FChoice->MultiAnswers() && !FChoice->Finished() && PanelCount() > 0
+        && Panel(0)->Button()->isEnabled();
+}
+
+bool TZynMCControl::MoveKeys(int Step)
+{
+    if (!keysTick())
+        return false;
+    const int n = PanelCount();
+    FKeyPos = FKeyPos < 0 ? (Step > 0 ? 0 : n - 1) : ((FKeyPos + Step) % n + n) % n;
+    showKeyMark();
+    return true;
+}
+
+bool TZynMCControl::TickByKeys()
+{
+    if (!keysTick())
+        return false;
+    if (FKeyPos < 0 || FKeyPos >= PanelCount())
+        FKeyPos = 0;
+    TZynPictureButton *button = Panel(FKeyPos)->Button();
+    button->SetDown(!button->IsDown());
+    ButtonClicked(FKeyPos);
+    return true;
+}
+
+void TZynMCControl::showKeyMark()
+{
+    const bool shown = hasFocus() && keysTick();
+    for (TZynMCAnswerPanel *panel : FPanels)
+        panel->Button()->SetKeyMark(shown && panel->Position() == FKeyPos);
+}
+
+void TZynMCControl::focusInEvent(QFocusEvent *Event)
+{
+    QWidget::focusInEvent(Event);
+    // Tick boxes reached by the keys start at the first answer.
+    if (FKeyPos < 0 || FKeyPos >= PanelCount())
+        FKeyPos = keysTick() ? 0 : -1;
+    showKeyMark();
+}
+
+void TZynMCControl::focusOutEvent(QFocusEvent *Event)
+{
+    QWidget::focusOutEvent(Event);
+    showKeyMark();
 }
 
 void TZynMCControl::enterEvent(QEnterEvent *Event)

@@ -130,6 +130,13 @@ public:
     // answers on in display order (the arrow keys), as a click there would
     // move it. False where the keys do not choose.
     bool MoveSelection(int Step);
+    // Multiple-answer, while answers may be ticked: the answer the keys
+    // tick (Space ticks or unticks it, the arrows move it Step answers on
+    // in display order, round from the last to the first; a click moves it
+    // to the answer clicked). -1 before the control first had the keys.
+    int KeyPosition() const { return FKeyPos; }
+    bool MoveKeys(int Step);
+    bool TickByKeys();
 
     // --- The answer popup ------------------------------------------------------
     void ShowAnswerPopup();
@@ -149,13 +156,22 @@ public:
 protected:
     void resizeEvent(QResizeEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
+    void focusInEvent(QFocusEvent *Event) override;
+    void focusOutEvent(QFocusEvent *Event) override;
     void enterEvent(QEnterEvent *Event) override;
 
 private:
+    // Whether the keys tick answers now: tick boxes not locked.
+    bool keysTick() const;
+    // The dotted frame on the tick box the keys tick while the control
+    // has them.
+    void showKeyMark();
+
     bool FUpdating = false;
     int FColumns = 1;
     TZynMultChoice *FChoice;
     int FSelectedPos = -1;
+    int FKeyPos = -1;
     int FLaidOutWidth = -1;
     QPointer<TfrmMultChoiceHint> FHintForm;
     QPointer<QTimer> FHintTimer;

@@ -1076,6 +1076,9 @@ int runPlayerProgram(int argc, char **argv)
         } else {
             QBuffer buffer(&html);
             buffer.open(QIODevice::WriteOnly);
+            // Said as a problem's download is said: the panel and the title
+            // name the page while its server keeps the student waiting.
+            const auto loading = control.Loading(pageUrl.toString());
             if (const uint32_t status = control.DownloadToStream(pageUrl.toString(), buffer); status != 0) {
                 writeErr(QStringLiteral("[Error] ") + DownloadFailureText(pageUrl.toString(), status));
                 return 1;

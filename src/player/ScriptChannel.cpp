@@ -15,6 +15,7 @@
 #include "objects/ZynEssayControl.h"
 #include "objects/ZynFillInControl.h"
 #include "objects/ZynMCControl.h"
+#include "objects/ZynMultChoice.h"
 #include "objects/grid/KivCustomGrid.h"
 #include "platform/PagePrinter.h"
 #include "platform/PngWriter.h"
@@ -550,6 +551,9 @@ QJsonObject describeWidget(QWidget *W, const QString &Name)
         o.insert(QStringLiteral("selected"), fillIn->ShownIndex());
         o.insert(QStringLiteral("dropped"), fillIn->DroppedDown());
     }
+    // The tick box the keys tick.
+    if (auto *choice = dynamic_cast<TZynMCControl *>(W); choice && choice->Choice() && choice->Choice()->MultiAnswers())
+        o.insert(QStringLiteral("current"), choice->KeyPosition());
     const std::vector<ScriptItem> items = itemsOf(W);
     if (!items.empty()) {
         QJsonArray list;

@@ -2,12 +2,12 @@
 // input as a problem opens alone and to a detour's field after Need Help; a
 // finished fill-in keeps what was recorded whatever the keys; the cell of an
 // accounting table whose entry is not a number keeps the keys after the box;
-// a cursor's status line offers the arrow keys only while they move the
-// point. A graph that only shows never has the keys at the start, and
-// Ctrl+Tab leaves it for the next answer; Enter goes on to the next cell to
-// fill of a table and from a cursor to the empty answer beside it, checking
-// only once every answer is given; in an essay it starts a new line, and
-// after the check it empties nothing.
+// a cursor's status line, alone or beside a field, offers the arrow keys
+// only while they move the point. A graph that only shows never has the
+// keys at the start, and Ctrl+Tab leaves it for the next answer; Enter goes
+// on to the next cell to fill of a table and from a cursor to the empty
+// answer beside it, checking only once every answer is given; in an essay
+// it starts a new line, and after the check it empties nothing.
 #include "ScriptedPlayer.h"
 
 namespace {
@@ -326,4 +326,48 @@ TEST(KeyboardProgram, EnterOnACursorGoesToTheEmptyAnswerBesideIt)
     EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+// plot-intercept: a point beside a field. The status line offers the arrow
+// keys while the point's graph holds them; once Ctrl+Tab has taken the keys
+// to the slope's field, or a click beside the graph to the page, it speaks
+// of the field instead, and the arrows move nothing; a click on the graph
+// brings the offer back with the keys.
+TEST(KeyboardProgram, APointBesideAFieldIsOfferedTheArrowKeysOnlyWhileTheyMoveIt)
+{
+    TestServer server;
+    ScriptedPlayer player(server, {Examples + QStringLiteral("plot-intercept.xml")});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    const auto status = [&player] {
+        return player.Result({{"op", "widget"}, {"name", "lblStatus"}}).toObject().value("text").toString();
+    };
+    const auto point = [&] { return listed(player, QStringLiteral("XC1")).value("text").toString(); };
+    const QString arrows = QStringLiteral("Use the arrow keys to plot your point. Enter your answers, then click Check Answer.");
+    const QString field = QStringLiteral(
+        "Enter any number or expression in the edit field (Enter or Ctrl+Tab: next answer), then click Check Answer.");
+    ASSERT_EQ(focusedNames(player), QStringList{QStringLiteral("LINE")});
+    EXPECT_EQ(status(), arrows);
+
+    player.Result({{"op", "key"}, {"key", "Tab"}, {"modifiers", QJsonArray{"ctrl"}}});
+    ASSERT_EQ(focusedNames(player), QStringList{QStringLiteral("S1")});
+    EXPECT_EQ(status(), field);
+    const QString before = point();
+    player.Result({{"op", "key"}, {"key", "Up"}});
+    EXPECT_EQ(point(), before) << "the arrow moved the point from the field";
+
+    // The frame's far corner, away from the graph and the text.
+    const QJsonArray frame = listed(player, QStringLiteral("Frame1")).value("rect").toArray();
+    const QJsonArray window = listed(player, QStringLiteral("ControlWindow")).value("rect").toArray();
+    player.Result({{"op", "click"},
+                   {"x", frame.at(0).toInt() - window.at(0).toInt() + frame.at(2).toInt() - 20},
+                   {"y", frame.at(1).toInt() - window.at(1).toInt() + frame.at(3).toInt() - 20}});
+    ASSERT_EQ(focusedNames(player), QStringList{QStringLiteral("Frame1")});
+    EXPECT_EQ(status(), field);
+    player.Result({{"op", "key"}, {"key", "Up"}});
+    EXPECT_EQ(point(), before) << "the arrow moved the point from the page";
+
+    player.Result({{"op", "click"}, {"name", "LINE"}});
+    EXPECT_EQ(status(), arrows);
+    const QString back = point();
+    player.Result({{"op", "key"}, {"key", "Up"}});
+    EXPECT_NE(point(), back) << "the arrow keys did not come back with the click on the graph";
+    EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
 }

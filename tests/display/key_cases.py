@@ -201,4 +201,133 @@ def choice_arrows(args):
         wait_for("the check of the chosen answer", lambda: tries(s) == "1")
 
 
-CASES = (enter_after_click, ctrl_tab_fields, grid_tab, ctrl_tab_point, choice_arrows)
+def inside(rect, area):
+    return (area[0] <= rect[0] and rect[0] + rect[2] <= area[0] + area[2]
+            and area[1] <= rect[1] and rect[1] + rect[3] <= area[1] + area[3])
+
+
+def drawn_lines(s):
+    """The objects the review data keep for the grapher SDG1."""
+    m = re.search(r'name="SDG1"[^>]*>(.*?)</data>', s.review(), re.S)
+    return re.findall(r"<object [^>]*>", m.group(1)) if m else []
+
+
+def graph_window_keys(args):
+    """parallel-line: Enter on the page's graph (which has the keys as the
+    problem opens) opens the Graph Window, which takes the keys; Esc closes
+    it. Opened again, a line drawn there with the mouse (the window's line
+    tool, two clicks on its graph): Esc is Cancel, the page keeps nothing
+    drawn. Opened again, a line drawn and selected: Enter is OK, the page's
+    graph takes the line. No try is used."""
+    with Session(args, "graph_window_keys", "parallel-line.xml") as s:
+        def open_window():
+            wait_for("the page's graph to have the keys", lambda: focused(s, "LINES"))
+            prompts = len(s.player.prompts)
+            s.display.key("Return")
+            prompt = s.player.prompt_after(prompts, "the Graph Window")
+            expect(prompt["kind"] == "graph window", f"Enter opened {prompt}")
+            window = wait_for("the Graph Window", lambda: next(
+                (w for w in s.popups() if s.display.window_title(w) == "Graph Window"), None))
+            wait_for("the Graph Window to have the keys", lambda: s.display.active_window() == window)
+            return window
+
+        def in_window(window, name):
+            area = s.display.geometry(window)
+            return wait_for(f"the window's {name}", lambda: next(
+                (c for c in s.player.request("controls", name=name, visible=True) if inside(c["rect"], area)), None))
+
+        def draw_in(window):
+            line = in_window(window, "btnLine")
+            s.display.click(*centre(line["rect"]))
+            graph = s.display.geometry(window)
+            # Two points of the window's graph, left of its palette.
+            s.display.click(graph[0] + graph[2] * 3 // 10, graph[1] + graph[3] * 3 // 10)
+            s.display.click(graph[0] + graph[2] * 6 // 10, graph[1] + graph[3] * 6 // 10)
+            wait_for("the line to be drawn", lambda: in_window(window, "btnSelect")["enabled"])
+
+        window = open_window()
+        s.shot("opened-by-enter")
+        s.display.key("Escape")
+        wait_for("the window to close on Esc", lambda: window not in s.popups())
+        expect(not drawn_lines(s), f"Esc drew something: {drawn_lines(s)}")
+
+        window = open_window()
+        draw_in(window)
+        s.shot("drawn-then-esc")
+        s.display.key("Escape")
+        wait_for("the window to close on Esc", lambda: window not in s.popups())
+        expect(not drawn_lines(s), f"Cancel took the drawing: {drawn_lines(s)}")
+
+        window = open_window()
+        draw_in(window)
+        s.shot("drawn-then-enter")
+        s.display.key("Return")
+        wait_for("the window to close on Enter", lambda: window not in s.popups())
+        lines = wait_for("the page to take the line", lambda: drawn_lines(s))
+        expect(len(lines) == 1, f"the page took {lines}")
+        s.shot("taken")
+        expect(tries(s) == "0", f"a try was used: {tries(s)}")
+
+
+def tick_box_keys(args):
+    """savings-quiz: the first question answered right with the arrows and
+    Enter; the second, with tick boxes, then has the keys with a dotted
+    frame on its first box. Space ticks and unticks the box with the frame,
+    Down and Up move the frame (Up from the first goes round to the last);
+    the right answers ticked with the keys and Enter checks them: the
+    problem is complete with its one try."""
+    with Session(args, "tick_box_keys", "savings-quiz.xml") as s:
+        def ticked(name):
+            return [i for i, item in enumerate(s.shown(name)["items"]) if item.get("checked")]
+
+        wait_for("the first question to have the keys", lambda: focused(s, "M1"))
+        rate = s.control("RATE")["text"].strip()
+        items = s.shown("M1")["items"]
+        right = next(i for i, item in enumerate(items) if re.sub(r"[\[\]]", "", item["text"].split(" ", 1)[-1]).strip() == "$" + rate)
+        for _ in range(right + 1):
+            s.display.key("Down")
+        wait_for(f"answer {right} to be chosen", lambda: ticked("M1") == [right])
+        prompts = len(s.player.prompts)
+        s.display.key("Return")
+        box = s.player.prompt_after(prompts, "the feedback of the first question")
+        s.display.key("Return")
+        wait_for("the box to close", lambda: box_count(s) == 0)
+
+        wait_for("the tick boxes to have the keys", lambda: focused(s, "M2"))
+        current = lambda: s.control("M2")["current"]
+        wait_for("the frame on the first box", lambda: current() == 0)
+        s.shot("frame-on-first")
+        last = len(s.shown("M2")["items"]) - 1
+        s.display.key("space")
+        wait_for("the first box ticked", lambda: ticked("M2") == [0])
+        s.display.key("space")
+        wait_for("the first box unticked", lambda: ticked("M2") == [])
+        for key, expected in (("Down", 1), ("Up", 0), ("Up", last), ("Down", 0)):
+            s.display.key(key)
+            wait_for(f"{key} to move the frame to {expected}", lambda: current() == expected)
+            expect(focused(s, "M2"), f"{key} took the keys from the tick boxes")
+        expect(ticked("M2") == [], f"the arrows ticked {ticked('M2')}")
+        expect(len(s.player.prompts) == prompts + 1, f"the keys checked: {s.player.prompts[prompts + 1:]}")
+        texts = [item["text"] for item in s.shown("M2")["items"]]
+        wanted = [i for i, t in enumerate(texts) if "higher rate" in t or "longer term" in t]
+        at = 0
+        for i in wanted:
+            for _ in range(i - at):
+                s.display.key("Down")
+            at = i
+            wait_for(f"the frame on box {i}", lambda: current() == i)
+            s.display.key("space")
+            wait_for(f"box {i} ticked", lambda: i in ticked("M2"))
+        s.shot("ticked-by-keys")
+        expect(ticked("M2") == wanted, f"ticked {ticked('M2')}, not {wanted}")
+        prompts = len(s.player.prompts)
+        s.display.key("Return")
+        s.player.prompt_after(prompts, "the feedback of the ticks")
+        # The box of the problem's end has the keys: Enter closes it.
+        s.display.key("Return")
+        s.wait_no_popup("the box to close on Enter")
+        wait_for("the problem to be complete", lambda: review_attr(s.review(), "state") == "complete")
+        s.shot("complete")
+
+
+CASES = (enter_after_click, ctrl_tab_fields, grid_tab, ctrl_tab_point, choice_arrows, graph_window_keys, tick_box_keys)

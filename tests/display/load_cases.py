@@ -186,4 +186,44 @@ def close_while_loading(args):
         display.close()
 
 
-CASES = (close_while_loading,)
+def page_loading(args):
+    """A page at an address whose server accepts and never answers, and a
+    page whose navigation list hangs so: the window says what it loads
+    (title and panel, "Loading ADDRESS ...") as it does for a problem, and
+    Alt+F4 ends the player at once."""
+    workdir = os.path.join(args.out, "page_loading")
+    site = os.path.join(workdir, "site")
+    os.makedirs(site, exist_ok=True)
+    with open(os.path.join(site, "list.html"), "w") as f:
+        f.write('<html><body><object id="Tarnwell">'
+                '<param name="GetNavigationListURL" value="held-list.xml"></object></body></html>')
+    script = os.path.join(workdir, "routes.json")
+    with open(script, "w") as f:
+        json.dump([{"cmd": "route", "path": path, "attempts": [{"body": "<html/>", "hold": True}]}
+                   for path in ("/held.html", "/held-list.xml")], f)
+    with AssignmentServer(args, os.path.join(workdir, "server"), site, script) as server:
+        for how, address, loads in (("page", server.url("held.html"), server.url("held.html")),
+                                    ("list", server.url("list.html"), server.url("held-list.xml"))):
+            case_dir = os.path.join(workdir, how)
+            os.makedirs(case_dir, exist_ok=True)
+            display = Display(case_dir).start()
+            proc = None
+            try:
+                proc = start_player(display, args, case_dir, address)
+                wid = loading_window(display, proc, loads)
+                display.run(["xdotool", "windowactivate", "--sync", str(wid)], check=False)
+                wait_for("the window to be active", lambda: display.active_window() == wid, timeout=BEFORE_S)
+                wait_for("the word in the window",
+                         lambda: count(display.screenshot(), word_band(display, wid), dark) > 40, timeout=BEFORE_S)
+                word_painted(display, wid, os.path.join(case_dir, "01-loading.png"))
+                expect(display.windows(proc.pid, loading_title(loads)), "the load ended before the close")
+                press_alt_f4(display, proc)
+                ended_within(proc, TIME_OUT_S / 3, f"the close of the hanging {how}")
+            finally:
+                if proc and proc.poll() is None:
+                    proc.kill()
+                    proc.wait()
+                display.close()
+
+
+CASES = (close_while_loading, page_loading)

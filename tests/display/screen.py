@@ -170,7 +170,7 @@ class Display:
         self.run(["xdotool", "key", "--delay", "30"] + list(keys))
 
     def type(self, text):
-        self.run(["xdotool", "type", "--delay", "30", text])
+        self.run(["xdotool", "type", "--delay", "30", "--", text])
 
     # --- what the student sees ----------------------------------------------------
 

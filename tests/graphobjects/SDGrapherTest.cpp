@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -487,7 +488,7 @@ TEST(SDGrapher, RulesReadFunctionParametricAndDataPlotsAtTheirPoints)
     }
 }
 
-TEST(SDGrapher, TheGraphWindowTakesItsDrawingOnOKAndEnterClosesItOnlyWithNothingToDraw)
+TEST(SDGrapher, TheGraphWindowTakesItsDrawingOnOKOrEnterAndKeepsThePageAsItWasOnCancelOrEsc)
 {
     Graphers c("<sdgrapher name=\"SDG1\" graph=\"G\"><reqobject name=\"L\"/></sdgrapher>");
     TZynSDGrapher &g = *c.g();
@@ -508,34 +509,51 @@ TEST(SDGrapher, TheGraphWindowTakesItsDrawingOnOKAndEnterClosesItOnlyWithNothing
         falling->PutOnManager(*m);
         m->SetTool(2);
     };
-    c.prompt.AnswerModal = [&](PromptWindow &W) {
-        auto &window = dynamic_cast<TfrmSDGrapher &>(W);
-        drawIn(window);
-        window.Trigger(QStringLiteral("Cancel"));
-        return window.Result();
+    // Cancel, by its button or by Esc (with a drawing tool chosen or an
+    // object selected), keeps the drawing as it was.
+    const std::function<void(TfrmSDGrapher &)> cancels[] = {
+        [](TfrmSDGrapher &W) { W.Trigger(QStringLiteral("Cancel")); },
+        [](TfrmSDGrapher &W) { QTest::keyClick(&W, Qt::Key_Escape); },
+        [](TfrmSDGrapher &W) {
+            W.Manager()->SelectObject(W.Manager()->GetObject(0));
+            QTest::keyClick(W.Graph, Qt::Key_Escape);
+        },
     };
-    g.OpenGraphWindow();
-    EXPECT_FALSE(g.WindowOpen);
-    EXPECT_EQ(g.GetDrawnCount(), 1) << "Cancel keeps the drawing as it was";
+    for (const auto &cancel : cancels) {
+        c.prompt.AnswerModal = [&](PromptWindow &W) {
+            auto &window = dynamic_cast<TfrmSDGrapher &>(W);
+            drawIn(window);
+            cancel(window);
+            EXPECT_FALSE(window.IsOpen());
+            return window.Result();
+        };
+        g.OpenGraphWindow();
+        EXPECT_FALSE(g.WindowOpen);
+        EXPECT_EQ(g.GetDrawnCount(), 1) << "Cancel keeps the drawing as it was";
+    }
 
     c.prompt.AnswerModal = [&](PromptWindow &W) {
         auto &window = dynamic_cast<TfrmSDGrapher &>(W);
         drawIn(window);
-        // A drawing tool takes Enter; the selection tool with nothing
-        // selected lets it close the window.
-        QTest::keyClick(&window, Qt::Key_Return);
-        EXPECT_TRUE(window.IsOpen());
-        window.Manager()->SetTool(1);
-        window.Manager()->SelectObject(window.Manager()->GetObject(0));
-        QTest::keyClick(&window, Qt::Key_Return);
-        EXPECT_TRUE(window.IsOpen());
-        window.Manager()->SelectObject(nullptr);
-        QTest::keyClick(&window, Qt::Key_Return);
+        // Esc closes a polygon of three points and the window stays open.
+        TGraphManager *m = window.Manager();
+        m->SetTool(15);
+        for (const Pt &p : {Pt{1, 1}, Pt{4, 1}, Pt{2, 5}}) {
+            bool done = false;
+            m->Tool()->AddClick(done, p.X, p.Y);
+        }
+        QTest::keyClick(window.Graph, Qt::Key_Escape);
+        EXPECT_TRUE(window.IsOpen()) << "Esc closed the window, not the polygon";
+        EXPECT_EQ(m->GetObjectCount(), 3) << "the polygon";
+        // Enter is OK, also with a drawing tool chosen and an object
+        // selected.
+        m->SelectObject(m->GetObject(0));
+        QTest::keyClick(window.Graph, Qt::Key_Return);
         EXPECT_FALSE(window.IsOpen());
         return window.Result();
     };
     g.OpenGraphWindow();
-    ASSERT_EQ(g.GetDrawnCount(), 2) << "OK takes the window's drawing";
+    ASSERT_EQ(g.GetDrawnCount(), 3) << "OK takes the window's drawing";
     EXPECT_FALSE(g.Empty());
     EXPECT_EQ(g.GetStatusText(info), QStringLiteral("Click the magnifying glass to graph your answer."));
 }

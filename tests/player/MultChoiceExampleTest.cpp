@@ -280,3 +280,75 @@ TEST(MultChoiceExample, ArrowKeysMoveTheChoice)
     for (int i = 0; i < m2->PanelCount(); ++i)
         EXPECT_FALSE(m2->Ticked(i)) << i;
 }
+
+// Tick boxes at the keyboard: Space ticks and unticks the box with the
+// keys, the arrows move that box (round from the last to the first) and
+// tick nothing, a click moves it to the box clicked; the ticks so made are
+// the answer Enter checks, and once the question is locked the keys change
+// nothing.
+TEST(MultChoiceExample, TickBoxesTakeSpaceAndTheArrows)
+{
+    Quiz q;
+    q.p.Display(&q.host);
+    q.click("M1", QStringLiteral("$["));
+    q.enter("M1");
+    ASSERT_TRUE(q.choice("M1").IsCorrect());
+    TZynMCControl *m2 = q.control("M2");
+    ASSERT_NE(m2, nullptr);
+    ASSERT_EQ(m2->PanelCount(), 4);
+    m2->setFocus();
+    const auto key = [&](Qt::Key k) {
+        QKeyEvent event(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(m2, &event);
+        return event.isAccepted();
+    };
+    const auto ticks = [&] {
+        QString out;
+        for (int i = 0; i < m2->PanelCount(); ++i)
+            out += m2->Ticked(i) ? QLatin1Char('x') : QLatin1Char('.');
+        return out;
+    };
+    const struct {
+        Qt::Key Key;
+        const char *Ticks;
+        int Position;
+    } steps[] = {{Qt::Key_Space, "x...", 0}, {Qt::Key_Down, "x...", 1}, {Qt::Key_Space, "xx..", 1},
+                 {Qt::Key_Space, "x...", 1}, {Qt::Key_Up, "x...", 0},   {Qt::Key_Up, "x...", 3},
+                 {Qt::Key_Space, "x..x", 3}, {Qt::Key_Right, "x..x", 0}, {Qt::Key_Left, "x..x", 3}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.Ticks);
+        EXPECT_TRUE(key(step.Key));
+        EXPECT_EQ(ticks(), QLatin1String(step.Ticks));
+        EXPECT_EQ(m2->KeyPosition(), step.Position);
+    }
+    EXPECT_EQ(q.p.Run().Tries, 0) << "the keys checked";
+
+    // A click moves the keys to the box clicked; Space there unticks it.
+    const int rate = q.position("M2", QStringLiteral("A higher rate"));
+    const int term = q.position("M2", QStringLiteral("A longer term"));
+    q.click("M2", QStringLiteral("A higher rate"));
+    EXPECT_EQ(m2->KeyPosition(), rate);
+    EXPECT_TRUE(m2->Ticked(rate));
+    key(Qt::Key_Space);
+    EXPECT_FALSE(m2->Ticked(rate));
+
+    // The right ticks by the keys alone, box by box from the first; Enter
+    // checks them.
+    while (m2->KeyPosition() != 0)
+        key(Qt::Key_Down);
+    for (int i = 0; i < m2->PanelCount(); ++i) {
+        if (m2->Ticked(i) != (i == rate || i == term))
+            key(Qt::Key_Space);
+        key(Qt::Key_Down);
+    }
+    q.enter("M2");
+    EXPECT_TRUE(q.choice("M2").IsCorrect());
+    EXPECT_EQ(q.p.Run().State, complete);
+    const QString locked = ticks();
+    key(Qt::Key_Space);
+    key(Qt::Key_Down);
+    key(Qt::Key_Space);
+    EXPECT_EQ(ticks(), locked);
+    for (int i = 0; i < m2->PanelCount(); ++i)
+        EXPECT_FALSE(m2->Panel(i)->Button()->KeyMark()) << i;
+}
