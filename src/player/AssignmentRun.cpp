@@ -734,10 +734,10 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
     // A problem played alone (no list) is item 1, as its review data is.
     const int item = FItems.empty() ? 1 : FCurIndex + 1;
     if (ListTest() && Code >= int(HandInCode::HandedIn)) {
-        // The hand-in: the page's parameters alone, or the out-of-time mark;
-        // the item shown gives the score reported.
-        if (const std::optional<double> share = Problem ? EarnedShare(*Problem) : std::nullopt)
-            Score = *share;
+        // The hand-in: the page's parameters alone, or the out-of-time mark.
+        // It carries no score, and its event says 0: neither the share of
+        // whichever item was shown nor the hand-in's code is the test's.
+        Score = 0;
         if (!body.isEmpty())
             body += QLatin1Char('&');
         if (Code == int(HandInCode::OutOfTime)) {
