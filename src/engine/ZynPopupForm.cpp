@@ -6,6 +6,7 @@
 #include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"
 #include "platform/RichItem.h"
+#include "platform/RichWidgetControl.h"
 #include "platform/ScreenPlacement.h"
 
 #include <QCloseEvent>
@@ -50,11 +51,17 @@ QString DocumentPlainText(const RichDocument &Document)
         const RichItem *item = Document.item(i);
         if (i > 0 && (!item->SameAsPrev || item->BR))
             text += QLatin1Char('\n');
-        // A control shows a value (a variable's, a formula's) in its label:
-        // that is the text, not the name of the object that made it.
+        // A control shows a value (a variable's, a formula's, a cursor's box)
+        // as the reader sees it: that is the text, not the name of the
+        // object that made it nor the markup it was drawn from.
         const auto *control = dynamic_cast<const RichControlItem *>(item);
-        const auto *label = control && control->Control ? dynamic_cast<TKivEqLabel *>(control->Control->widget()) : nullptr;
-        text += label ? label->GetText() : item->Text;
+        QWidget *widget = control && control->Control ? control->Control->widget() : nullptr;
+        const auto *embedded = dynamic_cast<const RichEmbeddedWidget *>(widget);
+        const auto *label = dynamic_cast<const TKivEqLabel *>(widget);
+        if (const std::optional<QString> shown = embedded ? embedded->shownText() : std::nullopt)
+            text += *shown;
+        else
+            text += label ? label->GetText() : item->Text;
     }
     return text;
 }

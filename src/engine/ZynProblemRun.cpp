@@ -29,6 +29,19 @@ bool sameName(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The label a test item that cannot be shown puts in the problem's place
+// (none without a panel).
+QWidget *noTestLabel(QWidget *Panel)
+{
+    if (!Panel)
+        return nullptr;
+    auto *label = new QLabel(QStringLiteral("This problem can not be displayed as a test item."), Panel);
+    label->move(10, 10);
+    label->adjustSize();
+    label->show();
+    return label;
+}
+
 } // namespace
 
 void TZynProblem::Display(QWidget *Panel)
@@ -49,13 +62,7 @@ void TZynProblem::Display(QWidget *Panel)
     IsAlgorithmic = UsingInitialValues() == zynCustomInitialValues ? false : HasRandomVariables();
 
     if (NotShownAsTestItem()) {
-        if (Panel) {
-            auto *label = new QLabel(QStringLiteral("This problem can not be displayed as a test item."), Panel);
-            label->move(10, 10);
-            label->adjustSize();
-            label->show();
-            FNoTestLabel = label;
-        }
+        FNoTestLabel = noTestLabel(Panel);
         UpdateInputMarker();
         DoChange();
     } else {
@@ -108,6 +115,16 @@ bool TZynProblem::NotShownAsTestItem() const
 
 void TZynProblem::Redisplay(QWidget *Panel)
 {
+    // Shown again (the student came back to the item, or reviews it), it is
+    // still no test item: its label, never its steps.
+    if (NotShownAsTestItem()) {
+        SetPanel(Panel);
+        delete FNoTestLabel.data();
+        FNoTestLabel = noTestLabel(Panel);
+        UpdateInputMarker();
+        DoChange();
+        return;
+    }
     const int tries = FRun.Tries;
     const TZynProblemState state = FRun.State;
     const QString stepName = FRun.CurrentStep ? FRun.CurrentStep->Name() : QString();

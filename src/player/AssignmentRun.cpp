@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
+#include <algorithm>
 
 TZynItemPackage::~TZynItemPackage()
 {
@@ -224,6 +225,29 @@ void AssignmentRun::BuildReviewSummary(const QString &HandIn, int Spent)
     ::BuildReviewSummary(FSummary, FItems, FPartialCredit, HandIn, Spent);
 }
 
+void AssignmentRun::WorkOutGradingNotes(int Index, TZynProblem &Problem)
+{
+    if (!FTestMode || !FReviewing || Index < 0 || Index >= int(FItems.size()))
+        return;
+    TZynExerciseInfo &item = FItems[size_t(Index)];
+    if (item.IsNotAttempted())
+        return;
+    item.LeftForTeacher = NothingToGrade(Problem);
+    item.UncheckedAnswers = Problem.ObjectManager->Ungraded();
+    item.EssayWritten = HoldsWrittenEssay(Problem);
+    BuildReviewSummary();
+    if (On.ItemsChanged)
+        On.ItemsChanged();
+}
+
+bool AssignmentRun::NeedsGradingNotes(int Index) const
+{
+    if (!FTestMode || !FReviewing || Index < 0 || Index >= int(FItems.size()) || Slot(Index))
+        return false;
+    const TZynExerciseInfo &item = FItems[size_t(Index)];
+    return item.Score == 0 && item.Points > 0 && !item.Essay;
+}
+
 bool AssignmentRun::IsHomeworkHandedIn(const TZynProblem *ShownProblem) const
 {
     return FHomeworkMode && ShownProblem && FReviewing;
@@ -340,7 +364,12 @@ void AssignmentRun::SubmitTest()
     const bool stored = Shown() != nullptr;
     if (stored && !StoreShown())
         return;
-    const int incomplete = int(FSlots.size()) - CompletedCount();
+    // An item on which nothing can be answered cannot be completed: the
+    // student is not asked to go back to it.
+    const int incomplete = int(FSlots.size()) - CompletedCount()
+                           - int(std::count_if(FItems.begin(), FItems.end(), [](const TZynExerciseInfo &Item) {
+                                 return Item.NothingToAnswer && Item.IsNotAttempted();
+                             }));
     if (incomplete > 0
         && !Ask(int(PromptKind::Confirmation),
                 QStringLiteral("You still have %1 incomplete question%2.  Are you sure you want to submit your test?")
@@ -581,6 +610,13 @@ bool AssignmentRun::PostResult(TZynProblem *Sender, int Code)
     if (Sender && !handIn && ListTest()) {
         post.LeftForTeacher = NothingToGrade(*Sender);
         post.EssayWritten = HoldsWrittenEssay(*Sender);
+        // An item left for the teacher posts 0, yet what the student never
+        // touched is not done: the strip and the count of completed items
+        // leave it out (a problem that cannot be a test item has nothing to
+        // touch at all).
+        const TZynObjectManager &objects = *Sender->ObjectManager;
+        post.Untouched = !post.LeftForTeacher.isEmpty() && !objects.AnyAnswered();
+        post.NothingToAnswer = post.Untouched && objects.AllAnswered();
     }
     FLastResultBody = post.Body =
         BuildResultBody(Sender, server, post.LeftForTeacher, post.Code, post.Score, post.Elapsed, post.Token);
@@ -700,10 +736,10 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
     // A problem played alone (no list) is item 1, as its review data is.
     const int item = FItems.empty() ? 1 : FCurIndex + 1;
     if (ListTest() && Code >= int(HandInCode::HandedIn)) {
-        // The hand-in: the page's parameters alone, or the out-of-time mark;
-        // the item shown gives the score reported.
-        if (const std::optional<double> share = Problem ? EarnedShare(*Problem) : std::nullopt)
-            Score = *share;
+        // The hand-in: the page's parameters alone, or the out-of-time mark.
+        // It carries no score, and its event says 0: neither the share of
+        // whichever item was shown nor the hand-in's code is the test's.
+        Score = 0;
         if (!body.isEmpty())
             body += QLatin1Char('&');
         if (Code == int(HandInCode::OutOfTime)) {
@@ -792,8 +828,11 @@ void AssignmentRun::UpdateItem(const ResultPost &Post)
             item.UnworkableAnswers = Post.Unworkable;
             item.LeftForTeacher = Post.LeftForTeacher;
             item.EssayWritten = Post.EssayWritten;
+            item.NothingToAnswer = Post.NothingToAnswer;
         }
-        if (Code < 0)
+        if (Post.Untouched)
+            item.Score = -1;
+        else if (Code < 0)
             item.Score = Code;
         else if (Code == 1)
             item.Score = item.Points;

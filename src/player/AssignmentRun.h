@@ -226,6 +226,13 @@ public:
     void SetHandInTime(const QString &Value) { FHandInTime = Value; }
     // The test's summary, rebuilt from the items; HandIn and Spent replace
     // the summary's own only when given (not empty, above 0).
+    // A test read back for review carries no word of what its hand-in could
+    // not grade: it is worked out again from an item's document and review
+    // data once the item is loaded (only for an item the server holds a
+    // score of). NeedsGradingNotes: the items whose score of 0 may be an
+    // item left for the teacher, not yet loaded.
+    void WorkOutGradingNotes(int Index, TZynProblem &Problem);
+    bool NeedsGradingNotes(int Index) const;
     void BuildReviewSummary() { BuildReviewSummary(FHandInTime, FTimeSpent); }
     void BuildReviewSummary(const QString &HandIn, int Spent);
     const TZynReviewSummary &ReviewSummary() const { return FSummary; }
@@ -333,6 +340,9 @@ private:
         QStringList Ungraded, Unworkable;
         QString LeftForTeacher;
         bool EssayWritten = false;
+        // Test: nothing of the item was answered, and nothing of it can be
+        // answered (its places show no input): it stays not attempted.
+        bool Untouched = false, NothingToAnswer = false;
         bool Scrambled = false;
         QString SubmitURL;
         bool ShowReply = false;

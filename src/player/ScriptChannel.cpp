@@ -1385,7 +1385,10 @@ QJsonValue TScriptChannel::score()
         const TZynObjectManager &manager = *problem->ObjectManager;
         for (int i = 0; i < manager.GetObjectCount(); ++i) {
             TZynNamedObject *object = manager.GetObject(i);
-            if (object->AnswerRole() == TZynAnswerRole::None && object->Score == 0)
+            // Every object whose points count in the total is listed, also
+            // one scored 0 whose kind has no answer role of its own (a
+            // fill-in).
+            if (object->AnswerRole() == TZynAnswerRole::None && object->Score == 0 && object->PointsInTotal() == 0)
                 continue;
             objects.append(QJsonObject{{"name", object->Name()},
                                        {"kind", object->ElementName()},

@@ -35,6 +35,9 @@ struct TZynExerciseInfo {
     QString LeftForTeacher;
     // Test: its last record holds a written essay, which the teacher grades.
     bool EssayWritten = false;
+    // Test: its last record found no input to answer (a problem that cannot
+    // be a test item): it is never completed, nor asked about at hand-in.
+    bool NothingToAnswer = false;
 
     bool IsCorrect() const;
     bool IsPartial() const;

@@ -2111,7 +2111,9 @@ void TZynProblemPanel::LayoutButtons()
     bool showSampleAnswer = false;
     if (TestMode()) {
         if (p) {
-            if (p->Run().State != notstarted) {
+            // A problem that cannot be a test item never starts, yet the
+            // test is handed in from it as from any other item.
+            if (p->Run().State != notstarted || (HasItemSlots() && p->NotShownAsTestItem())) {
                 if (!HasItemSlots()) {
                     chosen = {btnCheckAnswerTest, btnReload, btnShowAnswer};
                     if (Options().ShowPrint)

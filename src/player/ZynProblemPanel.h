@@ -353,6 +353,9 @@ public:
     void LoadHomework(int Start);
     void ShowTestItem();
     void FetchTestItem(int Index);
+    // In a review: the items whose grading notes their scores leave open,
+    // fetched out of sight.
+    void FetchForGradingNotes();
     void ShowHomeworkItem();
     void FetchHomeworkItem(int Index);
     void RestoreProblemInfo();
@@ -486,6 +489,10 @@ private:
     } FItemPrep;
     void PrepareItemProblem(TZynProblem &Problem);
     void FetchItem(int Index, bool Test);
+    // Until the guard goes, items are fetched out of sight (on a hidden
+    // panel, nothing told to the page); then the panel shows again what it
+    // showed, at the index it had.
+    std::shared_ptr<void> OutOfSight();
     // The problem the panel made and displayed for the item shown becomes
     // the one the item keeps, in place of the attempt before it.
     void KeepShownInItem();

@@ -128,6 +128,9 @@ void TZynProblemPanelBase::FetchItem(int Index, bool Test)
     // or homework played as such).
     if (FProblem && FOwnedProblem)
         FRun->SetSlot(Index, std::move(FOwnedProblem));
+    if (Test)
+        if (TZynProblem *kept = FRun->Slot(Index))
+            FRun->WorkOutGradingNotes(Index, *kept);
     if (!FProblem || !FRun->Slot(Index)) {
         // A failed item leaves its slot empty: the next visit fetches it again.
         if (!Test)
@@ -150,10 +153,31 @@ void TZynProblemPanelBase::LoadTest(int Start)
         return;
     FreeItemProblems();
     FRun->Open(TZynNavigationMode::Test, Start);
+    FetchForGradingNotes();
     UpdateNavigator();
     UpdateStats();
     ShowTestItem();
     UpdateLayout();
+}
+
+void TZynProblemPanelBase::FetchForGradingNotes()
+{
+    // A score of 0 read back may be an item its hand-in left for the
+    // teacher: the summary and the strip say so only once the item's
+    // document and review data tell why.
+    bool due = false;
+    for (int i = 0; i < FRun->SlotCount(); ++i)
+        due = due || (i != CurIndex() && FRun->NeedsGradingNotes(i));
+    if (!due)
+        return;
+    const std::shared_ptr<void> outOfSight = OutOfSight();
+    const int shown = CurIndex();
+    for (int i = 0; i < FRun->SlotCount(); ++i) {
+        if (i == shown || !FRun->NeedsGradingNotes(i))
+            continue;
+        FRun->SetCurIndex(i);
+        FetchTestItem(i);
+    }
 }
 
 void TZynProblemPanelBase::LoadHomework(int Start)

@@ -61,6 +61,49 @@ void TZynProblemPanelBase::PrintProblem(const QString &Options)
     }
 }
 
+std::shared_ptr<void> TZynProblemPanelBase::OutOfSight()
+{
+    // The items fetched meanwhile are laid out on a hidden panel beside the
+    // problem area; the panel counts as printing, so nothing of them is
+    // told to the page nor shown.
+    struct Kept {
+        QPointer<QWidget> Area;
+        QWidget *Hidden = nullptr;
+        TZynProblem *Problem = nullptr;
+        std::unique_ptr<TZynProblem> Owned;
+        QString ExerciseEntry;
+        int Index = -1;
+    };
+    auto kept = std::make_shared<Kept>();
+    kept->Area = FProblemArea;
+    kept->Problem = FProblem;
+    kept->Owned = std::move(FOwnedProblem);
+    kept->ExerciseEntry = FPackage.ExerciseEntry;
+    kept->Index = CurIndex();
+    kept->Hidden = new QWidget(kept->Area ? kept->Area->parentWidget() : this);
+    if (kept->Area)
+        kept->Hidden->setGeometry(kept->Area->geometry().translated(kept->Area->width(), 0));
+    kept->Hidden->hide();
+    FProblemArea = kept->Hidden;
+    FPrinting = true;
+    return std::shared_ptr<void>(this, [kept](TZynProblemPanelBase *Panel) {
+        Panel->FProblemArea = kept->Area;
+        delete kept->Hidden;
+        if (Panel->FOwnedProblem && Panel->FOwnedProblem.get() != kept->Problem)
+            Panel->FreeProblem();
+        Panel->FOwnedProblem = std::move(kept->Owned);
+        Panel->FProblem = kept->Problem;
+        Panel->FPrinter->SetProblem(kept->Problem);
+        Panel->FPackage.ExerciseEntry = kept->ExerciseEntry;
+        Panel->FRun->SetCurIndex(kept->Index);
+        Panel->FPrinting = false;
+        Panel->RestoreProblemInfo();
+        // Fetching the items let go of the palettes' binding to the problem.
+        if (Panel->FProblem)
+            Panel->SetupToolPalette();
+    });
+}
+
 void TZynProblemPanelBase::PrintFull(const QString &Options)
 {
     if (!HasItemSlots()) {
@@ -75,37 +118,12 @@ void TZynProblemPanelBase::PrintFull(const QString &Options)
     GetPrompt().ShowModeless(*progress);
     std::vector<TZynProblem *> problems(std::size_t(n), nullptr);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    FPrinting = true;
-
-    // The items fetched now are laid out on a hidden panel beside the
-    // problem area.
-    const QPointer<QWidget> area = FProblemArea;
     TZynProblem *const problem = FProblem;
-    std::unique_ptr<TZynProblem> ownProblem = std::move(FOwnedProblem);
-    const QString exerciseEntry = FPackage.ExerciseEntry;
-    const int index = CurIndex();
-    auto *hidden = new QWidget(area ? area->parentWidget() : this);
-    if (area)
-        hidden->setGeometry(area->geometry().translated(area->width(), 0));
-    hidden->hide();
-    FProblemArea = hidden;
+    std::shared_ptr<void> outOfSight = OutOfSight();
 
     auto restore = qScopeGuard([&] {
         FPrinter->AnswerSheet = FPrinter->Scramble = FPrinter->QuestionAnswers = false;
-        FProblemArea = area;
-        delete hidden;
-        if (FOwnedProblem && FOwnedProblem.get() != problem)
-            FreeProblem();
-        FOwnedProblem = std::move(ownProblem);
-        FProblem = problem;
-        FPrinter->SetProblem(problem);
-        FPackage.ExerciseEntry = exerciseEntry;
-        FRun->SetCurIndex(index);
-        FPrinting = false;
-        RestoreProblemInfo();
-        // Fetching the items let go of the palettes' binding to the problem.
-        if (FProblem)
-            SetupToolPalette();
+        outOfSight.reset();
         QApplication::restoreOverrideCursor();
         setEnabled(true);
         progress.reset();

@@ -343,3 +343,54 @@ TEST(ScriptChannelProgram, AClickOnAFillInOpensItsListAgainAsAStudentsClickDoes)
     player.Send({{"id", 40}, {"op", "quit"}});
     EXPECT_EQ(player.Finish(), 0);
 }
+
+// The box of a last wrong try reads on the channel as it shows on the
+// screen: a cursor's correct value, not the name of the face that shows it,
+// and a number with its thousands comma, not the markup it is drawn from.
+// `score` then lists every graded object, a fill-in scored 0 as well.
+TEST(ScriptChannelProgram, TheLastTrysBoxReadsAsShownAndScoreListsEveryGradedObject)
+{
+    TestServer server;
+    ScriptedPlayer player(server, {QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/last-try-box.xml")});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    const auto ok = [&player](const QJsonObject &Line) { return player.Request(Line).value("ok").toBool(); };
+    // Each answer given, each wrong: the cursors one step from where they start.
+    ASSERT_TRUE(ok({{"op", "click"}, {"name", "LINE"}}));
+    ASSERT_TRUE(ok({{"op", "key"}, {"key", "Right"}}));
+    ASSERT_TRUE(ok({{"op", "click"}, {"name", "G"}}));
+    ASSERT_TRUE(ok({{"op", "key"}, {"key", "Up"}}));
+    ASSERT_TRUE(ok({{"op", "key"}, {"name", "S1"}, {"text", "5"}}));
+    ASSERT_TRUE(ok({{"op", "click"}, {"name", "FL1"}}));
+    const QJsonArray rows =
+        player.Result({{"op", "controls"}, {"name", "FL1.list"}}).toArray().first().toObject().value("items").toArray();
+    int less = -1;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i).toObject().value("text").toString() == QLatin1String("less"))
+            less = i;
+    ASSERT_GE(less, 0) << QJsonDocument(rows).toJson().toStdString();
+    ASSERT_TRUE(ok({{"op", "click"}, {"name", "FL1.list"}, {"item", less}}));
+
+    const QJsonObject box = promptOf(player, {{"op", "click"}, {"name", "btnCheckAnswer"}}, 50);
+    ASSERT_FALSE(box.isEmpty()) << player.Dump().toStdString();
+    const QString text = box.value("text").toString();
+    EXPECT_TRUE(text.contains(QLatin1String("Correct answers: 3, (1,2), 6,500, more"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Your answers: 1, (\u2212" "4,\u2212" "3), 5, less"))) << text.toStdString();
+    for (const char *markup : {".output", ".response", "@CNUM"})
+        EXPECT_FALSE(text.contains(QLatin1String(markup))) << text.toStdString();
+
+    // Every graded object, with what it earned: here nothing.
+    const QJsonObject score = player.Result({{"op", "score"}}).toObject();
+    QStringList listed;
+    for (const QJsonValue &o : score.value("objects").toArray()) {
+        listed.append(o.toObject().value("name").toString());
+        EXPECT_EQ(o.toObject().value("score").toDouble(), 0.0) << o.toObject().value("name").toString().toStdString();
+    }
+    listed.sort();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("FL1"), QStringLiteral("NC1"), QStringLiteral("S1"),
+                                   QStringLiteral("XC1")}))
+        << QJsonDocument(score).toJson().toStdString();
+    player.Send({{"id", 51}, {"op", "answer"}, {"prompt", box.value("prompt")}, {"button", box.value("default")}});
+    EXPECT_TRUE(replyTo(player, 50).value("ok").toBool());
+    player.Send({{"id", 52}, {"op", "quit"}});
+    EXPECT_EQ(player.Finish(), 0);
+}

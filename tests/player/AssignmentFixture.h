@@ -141,6 +141,16 @@ struct Assignment {
             q.append(r.value("query").toString());
         return q;
     }
+    // The form text of every record posted to Path, in order (a test's
+    // scrambled bodies as the server unscrambled them).
+    QStringList postedBodies(const QString &Path = QStringLiteral("/submit"))
+    {
+        QStringList bodies;
+        for (const QJsonObject &p : server.Requests(Path))
+            bodies.append(p.value("plain").toString().isEmpty() ? p.value("body").toString()
+                                                                : p.value("plain").toString());
+        return bodies;
+    }
     QString title() { return control->Problem() ? control->Problem()->MetaValue(QStringLiteral("title")) : QString(); }
     bool loadError() { return panel().ProblemArea()->findChild<QWidget *>(QStringLiteral("pnlLoadError")) != nullptr; }
 

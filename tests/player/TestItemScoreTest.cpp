@@ -58,14 +58,7 @@ struct ScoredTest : Assignment {
     }
     ~ScoredTest() { control->SetSubmitURL(QString()); }
     // The records posted, in order, as plain form text.
-    QStringList posts()
-    {
-        QStringList bodies;
-        for (const QJsonObject &p : server.Requests(QStringLiteral("/submit")))
-            bodies.append(p.value("plain").toString().isEmpty() ? p.value("body").toString()
-                                                                : p.value("plain").toString());
-        return bodies;
-    }
+    QStringList posts() { return postedBodies(); }
     // The value of Name in the first record of item Number.
     QString posted(int Number, const char *Name)
     {
@@ -185,6 +178,115 @@ TEST(TestItemScore, AnItemWithNothingToGradeIsLeftForTheTeacher)
         EXPECT_EQ(t.summary().lblUncheckedNote->text(), QStringLiteral("Question 1: ") + note);
         EXPECT_EQ(t.hint(0), QStringLiteral("Go to question 1\n") + note);
         EXPECT_EQ(t.hint(1), QStringLiteral("Go to question 2"));
+    }
+}
+
+// A problem that cannot be a test item shows only its label, yet Submit Test
+// stays in its place on it; left, it posts 0 and is left for the teacher,
+// but nothing on it was (or can be) answered: the strip does not mark it
+// answered, it is not counted completed, and the hand-in asks only about
+// the items that can still be completed. The same holds for an answer that
+// cannot be checked, left blank: posted 0, yet not done.
+TEST(TestItemScore, AnItemThatCannotBeATestItemKeepsSubmitTestAndIsNeverCompleted)
+{
+    struct Case {
+        const char *Name;
+        QByteArray Document;
+        const char *Incomplete;
+    };
+    const Case cases[] = {
+        {"a socratic problem", Example("socratic-multiplication.xml"),
+         "You still have 2 incomplete questions.  Are you sure you want to submit your test?"},
+        {"its only answer cannot be checked, left blank",
+         Item("<field name=\"A1\"><solution><expr>20+</expr></solution></field>", "<control br=\"0\">A1</control>"),
+         "You still have 3 incomplete questions.  Are you sure you want to submit your test?"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScoredTest t(c.Document);
+        EXPECT_FALSE(t.panel().btnSubmitTest->isHidden());
+        t.go(1);
+        EXPECT_EQ(t.posted(1, "correct"), QStringLiteral("0")) << t.posts().join('\n').toStdString();
+        EXPECT_EQ(t.panel().lblCompleted->text(), QStringLiteral("0 of 3 completed"));
+        EXPECT_EQ(t.panel().Navigator()->GetButton(0)->GetState(), TNavButton::Plain);
+        t.go(0);
+        ASSERT_EQ(t.control->Problem()->Run().State == notstarted, QByteArray(c.Name).startsWith("a socratic"));
+        EXPECT_FALSE(t.panel().btnSubmitTest->isHidden()) << "Submit Test stays where it always is";
+        t.prompt.texts.clear();
+        ASSERT_TRUE(t.handIn());
+        EXPECT_EQ(t.prompt.texts, QStringList{QLatin1String(c.Incomplete)});
+        EXPECT_EQ(t.summary().fldUngraded->text(), QStringLiteral("1"));
+        EXPECT_EQ(t.summary().fldIncomplete->text(), QStringLiteral("2"));
+    }
+}
+
+// A handed-in test read back from the server for review (its list and the
+// items' review data) says what its hand-in said of the items left for the
+// teacher: the reasons are worked out again from the documents and the
+// review data, for the item the review opens with and for the others,
+// fetched out of sight; never counted incorrect.
+TEST(TestItemScore, AReviewReadBackFromTheServerSaysWhatTheHandInSaid)
+{
+    const QByteArray socratic = Example("socratic-multiplication.xml");
+    const QByteArray unreadable =
+        Item("<field name=\"A1\"><solution><expr>20+</expr></solution></field>", "<control br=\"0\">A1</control>");
+    const auto counts = [](const TZynReviewSummary &S) {
+        return QStringList{QString::number(S.Correct),      QString::number(S.Incorrect),
+                           QString::number(S.Incomplete),   QString::number(S.Partial),
+                           QString::number(S.Ungraded),     QString::number(S.LeftForTeacher),
+                           QString::number(S.Earned)}
+               + S.UncheckedNotes;
+    };
+    // Which item is left for the teacher in which way, in both orders: the
+    // review opens with the first.
+    const struct {
+        const char *Name;
+        QByteArray First, Second;
+    } orders[] = {{"the problem that cannot be a test item first", socratic, unreadable},
+                  {"the answer that cannot be checked first", unreadable, socratic}};
+    for (const auto &o : orders) {
+        SCOPED_TRACE(o.Name);
+        QStringList handedIn, hints;
+        QString data;
+        const int typed = o.First == unreadable ? 1 : 2;
+        {
+            ScoredTest t(o.First);
+            t.site.Write(QStringLiteral("test2.xml"), o.Second);
+            // Both items seen, the answer that cannot be checked given.
+            if (typed == 2)
+                t.go(1);
+            t.type(0, QStringLiteral("20"));
+            if (typed == 1)
+                t.go(1);
+            ASSERT_TRUE(t.handIn());
+            EXPECT_EQ(t.summary().fldIncorrect->text(), QStringLiteral("0"));
+            EXPECT_EQ(t.summary().fldUngraded->text(), QStringLiteral("2"));
+            handedIn = counts(t.panel().ReviewSummary());
+            for (int i : {0, 1})
+                hints.append(t.hint(i));
+            for (const QString &body : t.posts())
+                if (QUrlQuery(body).queryItemValue(QStringLiteral("item")) == QString::number(typed))
+                    data = QUrlQuery(body).queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
+        }
+        ASSERT_TRUE(data.contains(QLatin1String("20"))) << data.toStdString();
+        // What the server keeps: both items scored 0, the third untouched.
+        Assignment a("<testresults handedin='12/01/2026 10:00' partialcredit='1'><ex points='2' lastcorrect='0'/>"
+                     "<ex points='2' lastcorrect='0'/><ex points='1'/></testresults>");
+        a.site.Write(QStringLiteral("test1.xml"), o.First);
+        a.site.Write(QStringLiteral("test2.xml"), o.Second);
+        a.server.Route(QStringLiteral("/t/results"), QJsonObject{{"item", QString::number(typed)}},
+                       QJsonArray{QJsonObject{{"body", data}}});
+        a.Test();
+        a.Start();
+        ASSERT_TRUE(a.get("ReviewMode").toBool());
+        ASSERT_NE(a.control->Problem(), nullptr);
+        EXPECT_EQ(a.get("CurQuestion").toInt(), 1) << "the review opens with the first item";
+        EXPECT_EQ(counts(a.panel().ReviewSummary()), handedIn);
+        for (int i : {0, 1})
+            EXPECT_EQ(a.panel().Navigator()->GetButton(i)->toolTip(), hints[i]);
+        a.go(1);
+        a.go(0);
+        EXPECT_EQ(counts(a.panel().ReviewSummary()), handedIn) << "seeing the items changes nothing";
     }
 }
 
