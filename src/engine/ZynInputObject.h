@@ -50,6 +50,10 @@ public:
     QString GetPropertyText(const QString &Name) override;
 
     // --- New virtual operations --------------------------------------------
+    // The last check left part of the answer unjudged and scored the rest (a
+    // table some of whose cells cannot be checked): its points stay in the
+    // problem's total, its score is what the judged part earned.
+    virtual bool ScoredInPart() const { return false; }
     // The student's answer / the correct answer. A kind that shows neither
     // (the essay, the SD grapher) has no such property: the base raises the
     // property error.

@@ -177,9 +177,14 @@ void TZynProblem::AddTotalAnswerPoints(int N, TZynNamedObject *From)
 {
     if (Printing)
         return;
+    // One object is one answer wherever it is placed (a field asked in one
+    // step and shown again in the next, or twice in one text): its points
+    // count once, as its score does.
+    if (From && From->PointsInTotal() > 0)
+        return;
     FTotalAnswerPoints += N;
     if (From)
-        From->SetPointsInTotal(From->PointsInTotal() + N);
+        From->SetPointsInTotal(N);
 }
 
 void TZynProblem::ClearTotalAnswerPoints()

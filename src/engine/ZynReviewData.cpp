@@ -129,6 +129,25 @@ void TZynProblem::LoadReviewDataFromFile(const QString &FileName)
     LoadReviewData(file);
 }
 
+namespace {
+
+// The socratic point multiplier of review data. The player only ever lowers
+// the share of the points a socratic problem gives (a restart halves it).
+// Read from outside, a multiplier above 1 would post more than the problem's
+// points and a negative one would turn every charge into a gift: it is told
+// and bounded (what is no number keeps the whole share).
+void readPointMultiplier(TZynProblem &Problem, const QString &Text)
+{
+    const double read = AttrToFloat(Text, std::nan(""));
+    Problem.PointMultiplier = std::isnan(read) ? 1.0 : std::clamp(read, 0.0, 1.0);
+    if (!Text.trimmed().isEmpty() && Problem.PointMultiplier != read)
+        Problem.Messages.append(
+            QStringLiteral("[Warning] The review data's socpointmult \"%1\" is no multiplier from 0 to 1; %2 is used.")
+                .arg(Text.left(100), FloatToStrExact(Problem.PointMultiplier)));
+}
+
+} // namespace
+
 void TZynProblem::ReadReviewData(const XmlNode &Root)
 {
     ObjectManager->LoadReviewData(Root);
@@ -145,11 +164,8 @@ void TZynProblem::ReadReviewData(const XmlNode &Root)
         if (auto *display = dynamic_cast<TZynDisplayAction *>(Controller->GetAction(Controller->GetActionCount() - 1)))
             FRun.SavedStep = display->StepName;
 
-    if (ProblemType == zynSocraticEx) {
-        // A negative multiplier would turn every charge into a gift.
-        const double multiplier = AttrToFloat(Root.attributeValue(u"socpointmult"), 1.0);
-        PointMultiplier = std::isfinite(multiplier) && multiplier >= 0 ? multiplier : 1.0;
-    }
+    if (ProblemType == zynSocraticEx)
+        readPointMultiplier(*this, Root.attribute(QStringLiteral("socpointmult")));
 
     for (const XmlNode &child : Root.childElements())
         if (child.nameIs("socraticsteps"))

@@ -7,6 +7,7 @@
 #include "engine/RVUtils.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynHintConfirmation.h"
+#include "engine/ZynInputObject.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynNamedObject.h"
 #include "engine/frmPopupMsg.h"
@@ -70,6 +71,13 @@ static std::vector<TZynControlInfo *> gradedRecords(const TZynObjectManager &Man
             graded.push_back(info);
     }
     return graded;
+}
+
+// The object's last check scored the part of its answer it could judge.
+static bool scoredInPart(const TZynNamedObject &Object)
+{
+    const auto *input = dynamic_cast<const TZynInputObject *>(&Object);
+    return input && input->ScoredInPart();
 }
 
 // Feedback windows may place controls of their own (and drop them when they
@@ -417,8 +425,10 @@ void TZynObjectManager::NoteUngraded(TZynNamedObject &Object)
     if (Object.CorrectAnswerUnworkable())
         FUngradedUnworkable.append(Object.Name());
     // Only what the object added to the total is taken out of it: an
-    // object that shows nothing never counted there.
-    FUngradedPoints += Object.PointsInTotal();
+    // object that shows nothing never counted there, and one scored on the
+    // part that could be judged keeps its points there.
+    if (!scoredInPart(Object))
+        FUngradedPoints += Object.PointsInTotal();
 }
 
 void TZynObjectManager::LeaveUngraded(const TZynNamedObject &Object)
@@ -481,7 +491,8 @@ void TZynObjectManager::GradeAll()
         // An answer that cannot be checked is left ungraded: neither marked
         // nor counted wrong, its correct answer (unknown) not shown.
         if (code == zynNotCheckable) {
-            info->Object->Score = 0;
+            if (!scoredInPart(*info->Object))
+                info->Object->Score = 0;
             NoteUngraded(*info->Object);
             LeaveUngraded(*info->Object);
             continue;

@@ -315,16 +315,19 @@ int TZynAccountingCell::Check(QString *Why)
                 }
             }
             bool evaluated = parsed;
-            if (parsed) {
+            // A blank is judged against the correct answer too: one that
+            // cannot be worked out leaves the blank unjudged, not wrong.
+            if (parsed || Entry.trimmed().isEmpty()) {
                 try {
                     correct = r.Evaluate();
                 } catch (const std::exception &e) {
                     evaluated = false;
                     if (problem && problem->Preview) {
-                        result = 6;
-                        table->CheckMessage = QStringLiteral("***Defined correct answer is not a valid number");
-                        if (table)
+                        if (parsed && table) {
+                            result = 6;
+                            table->CheckMessage = QStringLiteral("***Defined correct answer is not a valid number");
                             table->InvalidCell = this;
+                        }
                     } else {
                         // Not the student's fault: the answer is left
                         // unjudged.
@@ -998,7 +1001,7 @@ int TZynAccountingTable::CheckCells(bool Empty)
 {
     CheckMessage.clear();
     InvalidCell = nullptr;
-    int counted = 0, right = 0, code = 0;
+    int counted = 0, right = 0, code = 0, judged = 0;
     bool cannotJudge = false;
     if (Empty) {
         code = 1;
@@ -1023,6 +1026,7 @@ int TZynAccountingTable::CheckCells(bool Empty)
                     code = k;
                 if (!cell->IsGradable())
                     continue;
+                ++judged;
                 if (cell->IsCorrectBlank()) {
                     if (k != 0)
                         ++counted;
@@ -1036,14 +1040,18 @@ int TZynAccountingTable::CheckCells(bool Empty)
     if (code == 0 && cannotJudge)
         code = zynNotCheckable;
     FCorrect = code == 0;
-    if (code == zynNotCheckable)
+    // The cells that could be judged are graded; only the ones that cannot
+    // be checked are left out. A table none of whose cells can be judged is
+    // left ungraded whole.
+    FScoredInPart = cannotJudge && judged > 0;
+    if (code == zynNotCheckable && !FScoredInPart)
         Score = 0;
     else if (counted > 0)
         Score = double(GetPoints()) * right / counted;
     else
         // A right table with nothing to count (every answer is a blank) earns
         // its points; an empty or wrong one earns nothing.
-        Score = code == 0 ? GetPoints() : 0;
+        Score = code == 0 || code == zynNotCheckable ? GetPoints() : 0;
     return code;
 }
 

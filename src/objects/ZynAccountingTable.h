@@ -221,6 +221,7 @@ public:
     bool IsGraded(TZynControlInfo &Info) override;
     bool IsEmpty(TZynControlInfo &Info) override;
     int CheckAnswer(TZynControlInfo &Info) override;
+    bool ScoredInPart() const override { return FScoredInPart; }
     void StoreResponse(TZynControlInfo &Info) override;
     void ShowCorrectAnswer(TZynControlInfo &Info) override;
     void ClearResponse(TZynControlInfo &Info) override;
@@ -259,6 +260,8 @@ private:
     bool FEntryFailed = false;
     // Why the last CheckCells could not judge the table.
     QString FNotCheckableWhy;
+    // The last CheckCells judged some cells and could not judge others.
+    bool FScoredInPart = false;
     // What the load changed or left out of the table's own attributes and
     // rows (cells beyond the columns), to be told.
     std::vector<TZynAccountingCell::TLoadNote> FLoadNotes;

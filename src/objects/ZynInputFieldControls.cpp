@@ -7,6 +7,7 @@
 #include "engine/ZynControlInfo.h"
 #include "objects/ZynEqControls.h"
 #include "objects/ZynEqEditorField.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynResponseHint.h"
 #include "equation/KivEqDocument.h"
@@ -24,6 +25,25 @@ TKivEqEditor *editorOf(const TZynControlInfo &Info)
 bool isSocratic(const TZynProblem *Problem)
 {
     return Problem && Problem->ProblemType == zynSocraticEx;
+}
+
+// A field placed twice as an input is one answer: what is typed in one place
+// (Typed) shows in the others, so the record holds what the student typed
+// whichever box it was typed in, and no box waits to be filled again.
+void showInOtherPlaces(const TZynInputField &Field, const TKivEqEditor &Typed)
+{
+    const TZynProblem *problem = Field.Problem();
+    if (!problem || !problem->ObjectManager)
+        return;
+    const QString text = Typed.GetText();
+    const TZynObjectManager &objects = *problem->ObjectManager;
+    for (int i = 0; i < objects.GetControlInfoCount(); ++i) {
+        const TZynControlInfo *info = objects.GetControlInfo(i);
+        TKivEqEditor *editor = info->Object == &Field && info->Kind.isEmpty() ? editorOf(*info) : nullptr;
+        // Setting the text tells no change, so the places do not echo.
+        if (editor && editor != &Typed && editor->GetText() != text)
+            editor->SetText(text);
+    }
 }
 
 } // namespace
@@ -61,7 +81,8 @@ QWidget *TZynInputField::CreateControl(QWidget *View, const QStringList &, const
     editor->OnKeyDown = [this](TKivEqEditor &sender, int &key, Qt::KeyboardModifiers shift) {
         EditorKeyDown(sender, key, shift);
     };
-    editor->OnChanged = [this](TKivEqEditor &) {
+    editor->OnChanged = [this](TKivEqEditor &sender) {
+        showInOtherPlaces(*this, sender);
         if (TZynProblem *p = Problem())
             p->AnswerChanged();
     };

@@ -552,12 +552,13 @@ std::optional<double> EarnedShare(TZynProblem &Problem)
     return std::min(Problem.GetEarnedPoints() / total, 1.0);
 }
 
-QString NothingToGrade(TZynProblem &Problem)
+namespace {
+
+// The author's slips that left a problem's answers ungraded: answers that
+// cannot be checked and places of the page that show an error instead of an
+// input, one sentence each.
+QStringList ungradedBySlips(TZynProblem &Problem)
 {
-    if (EarnedShare(Problem))
-        return {};
-    if (Problem.NotShownAsTestItem())
-        return QStringLiteral("This problem can not be displayed as a test item.");
     TZynObjectManager &objects = *Problem.ObjectManager;
     QStringList why;
     if (!objects.Ungraded().isEmpty())
@@ -572,6 +573,31 @@ QString NothingToGrade(TZynProblem &Problem)
                 why.append(sentence);
         }
     }
+    return why;
+}
+
+// Why a finished homework item earns nothing that could be judged: none of
+// its answers can be (an author's slip), so its record posts 0 and it is
+// left for the teacher; empty otherwise.
+QString homeworkLeftForTeacher(TZynProblem &Problem)
+{
+    // A socratic problem is scored by the points its hints left, and an
+    // unfinished item posts no score; a problem that asks nothing (or only
+    // for no points) is complete when it is done.
+    if (Problem.ProblemType == zynSocraticEx || Problem.Run().State != complete || EarnedShare(Problem))
+        return {};
+    return ungradedBySlips(Problem).join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString NothingToGrade(TZynProblem &Problem)
+{
+    if (EarnedShare(Problem))
+        return {};
+    if (Problem.NotShownAsTestItem())
+        return QStringLiteral("This problem can not be displayed as a test item.");
+    QStringList why = ungradedBySlips(Problem);
     if (why.isEmpty())
         why.append(QStringLiteral("It holds no answer that can be graded."));
     return why.join(QLatin1Char(' '));
@@ -617,6 +643,8 @@ bool AssignmentRun::PostResult(TZynProblem *Sender, int Code)
         const TZynObjectManager &objects = *Sender->ObjectManager;
         post.Untouched = !post.LeftForTeacher.isEmpty() && !objects.AnyAnswered();
         post.NothingToAnswer = post.Untouched && objects.AllAnswered();
+    } else if (Sender && FHomeworkMode) {
+        post.LeftForTeacher = homeworkLeftForTeacher(*Sender);
     }
     FLastResultBody = post.Body =
         BuildResultBody(Sender, server, post.LeftForTeacher, post.Code, post.Score, post.Elapsed, post.Token);
@@ -751,9 +779,14 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
     TZynProblem &Sender = *Problem;
     const bool socratic = Sender.ProblemType == zynSocraticEx;
     if (FHomeworkMode) {
-        if (Code == 0 || Code == 1) {
+        if (!LeftForTeacher.isEmpty()) {
+            // Finished, and nothing of it could be judged (an author's
+            // slip): no credit and no verdict; it is left for the teacher.
+            Code = 0;
+            Score = 0;
+        } else if (Code == 0 || Code == 1) {
             if (socratic)
-                Score = Sender.GetSocraticScore() / 100.0;
+                Score = std::clamp(Sender.GetSocraticScore() / 100.0, 0.0, 1.0);
             else if (const std::optional<double> share = EarnedShare(Sender); share && FPartialCredit)
                 Score = *share;
         }
@@ -852,6 +885,9 @@ void AssignmentRun::UpdateItem(const ResultPost &Post)
         item.Score = FPartialCredit ? item.Points * Score : item.Points;
         item.InProgress = 0;
     }
+    // A finished homework item nothing of which could be judged.
+    if (!ListTest())
+        item.LeftForTeacher = Post.LeftForTeacher;
     if (On.ItemsChanged)
         On.ItemsChanged();
 }

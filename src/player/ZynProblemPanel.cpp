@@ -1250,6 +1250,11 @@ QString TZynProblemPanelBase::GetCompletionMessage() const
         return {};
     const TZynProblem &p = *FProblem;
     const bool table = p.ObjectManager && p.ObjectManager->HasAccountingTable();
+    // A finished homework item whose record could judge none of its answers
+    // (an author's slip) is left for the teacher.
+    const TZynExerciseInfo *item = HomeworkMode() && p.Run().State == complete ? Assignment().CurrentItem() : nullptr;
+    if (item && !item->LeftForTeacher.isEmpty())
+        return QStringLiteral("The exercise is complete. Left for the teacher: ") + item->LeftForTeacher;
     if (p.Run().AllCorrect || !p.Run().AnswersShown)
         return QStringLiteral("The exercise is complete.");
     if (p.ReviewMode) {

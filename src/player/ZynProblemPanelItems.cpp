@@ -373,6 +373,13 @@ void TZynProblemPanel::UpdateStats()
             lblStats->setText(QStringLiteral("This question is worth %1 %2")
                                   .arg(item->Points)
                                   .arg(item->Points == 1 ? QStringLiteral("point") : QStringLiteral("points")));
+        // An item whose record could judge nothing earned nothing and is no
+        // wrong answer either: the bar says so, its hint why.
+        const QString left = item->LeftForTeacher.isEmpty() ? QString()
+                                                             : QStringLiteral("Left for the teacher: ") + item->LeftForTeacher;
+        if (!left.isEmpty())
+            lblStats->setText(lblStats->text() + QStringLiteral(". Left for the teacher."));
+        lblStats->setToolTip(left);
         lblStats->show();
     } else {
         lblStats->hide();

@@ -154,7 +154,7 @@ TEST(ReviewData, SocraticPointMultiplierAndRestart)
         const char *type;
         const char *mult;
         double expected;
-    } cases[] = {{"socratic", "1.5", 1.5}, {"socratic", "abc", 1.0}, {"exercise", "1.5", 0.25}};
+    } cases[] = {{"socratic", "0.75", 0.75}, {"socratic", "1.5", 1.0}, {"socratic", "abc", 1.0}, {"exercise", "1.5", 0.25}};
     for (const auto &c : cases) {
         TZynProblem p;
         loadFlow(p, threeQuestions(c.type));

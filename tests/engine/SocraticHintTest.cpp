@@ -347,16 +347,31 @@ TEST_F(SocraticHint, ReviewDataKeepsTheChoicesAndPoints)
 
 TEST_F(SocraticHint, ReviewDataReadsLeniently)
 {
+    // A multiplier outside 0..1 is bounded and told, naming the attribute
+    // and the value; no number keeps the whole share.
     struct Case {
         const char *mult;
         double read;
+        const char *told;
     };
-    const Case cases[] = {{"1.5", 1.5}, {"abc", 1.0}, {"", 1.0}, {"-2", 1.0}, {"0", 0.0}, {"1e999", 1.0}};
+    const Case cases[] = {{"1.5", 1.0, "\"1.5\" is no multiplier from 0 to 1; 1 is used."},
+                          {"abc", 1.0, "\"abc\" is no multiplier from 0 to 1; 1 is used."},
+                          {"", 1.0, nullptr},
+                          {"-2", 0.0, "\"-2\" is no multiplier from 0 to 1; 0 is used."},
+                          {"0", 0.0, nullptr},
+                          {"0.5", 0.5, nullptr},
+                          {"1", 1.0, nullptr},
+                          {"1e999", 1.0, "\"1e999\" is no multiplier from 0 to 1; 1 is used."}};
     for (const Case &c : cases) {
         p.PointMultiplier = 7;
+        p.Messages.clear();
         const XmlDocument doc = parseXml(QByteArray("<kivxreviewdata socpointmult=\"") + c.mult + "\"/>");
         p.ReadReviewData(doc.documentElement());
         EXPECT_EQ(p.PointMultiplier, c.read) << c.mult;
+        EXPECT_EQ(p.Messages, c.told ? QStringList{QStringLiteral("[Warning] The review data's socpointmult ")
+                                                   + QLatin1String(c.told)}
+                                     : QStringList())
+            << c.mult;
     }
     // Each list read replaces the choices; a restart empties what came before.
     const XmlDocument doc = parseXml(R"(<kivxreviewdata><SocraticSteps><socstep navto="A"/><other navto="X"/>

@@ -161,6 +161,22 @@ struct Assignment {
     TTarnwellX *control = nullptr;
 };
 
+// An item whose steps are shown one after the other, each with its text.
+inline QByteArray Steps(const QByteArray &Objects, const QList<QByteArray> &Texts)
+{
+    QByteArray steps, display;
+    for (qsizetype i = 0; i < Texts.size(); ++i) {
+        const QByteArray name = "S" + QByteArray::number(i + 1);
+        steps += "<step name=\"" + name + "\"><rvxml><document>" + Texts[i] + "</document></rvxml></step>";
+        display += "<display step=\"" + name + "\"/>";
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\n<zyn version=\"1.0\">"
+           "<meta name=\"problemtype\" value=\"exercise\"/><meta name=\"title\" value=\"Scored\"/><objects>"
+           + Objects + "</objects><windows><window name=\"Main\">" + steps
+           + "</window></windows><layout type=\"full\"><frame window=\"Main\"/></layout><controller>" + display
+           + "</controller></zyn>";
+}
+
 const QByteArray TestList = "<testresults partialcredit='1'><ex id='1' exerciseid='201' chapterid='4' sectionid='2' "
                             "points='2'/><ex id='2' exerciseid='202' points='2'/><ex id='3' points='1'/></testresults>";
 const QByteArray HomeworkList = "<HomeworkResults><ex id='101' points='2' title='Unit prices'/><ex id='102' "

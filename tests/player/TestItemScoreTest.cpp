@@ -6,6 +6,8 @@
 // nor incorrect; a written essay waits for the teacher's grade. Nothing
 // stands in for a part of the player.
 #include "engine/ZynRichViewEdit.h"
+#include "objects/ZynAccountingGrid.h"
+#include "objects/ZynAccountingInPlaceEdit.h"
 #include "objects/ZynEssayControl.h"
 #include "player/AssignmentFixture.h"
 #include "player/frmLedraTestNav.h"
@@ -78,6 +80,17 @@ struct ScoredTest : Assignment {
         return panel().SummaryPage() && !control->Problem();
     }
     TfrmTestSummary &summary() { return *panel().SummaryPage(); }
+    // The live grid of the current problem's accounting table.
+    TZynAccountingGrid *grid()
+    {
+        TZynProblem *p = control->Problem();
+        for (int i = 0; p && i < p->ObjectManager->GetControlInfoCount(); ++i) {
+            TZynControlInfo *info = p->ObjectManager->GetControlInfo(i);
+            if (auto *g = dynamic_cast<TZynAccountingGrid *>(info->Control.data()); g && info->Kind.isEmpty())
+                return g;
+        }
+        return nullptr;
+    }
     QString hint(int Index) { return panel().Navigator()->GetButton(Index)->toolTip(); }
     // The essay box of the current problem (Kind: its face).
     TZynEssayControl *essay(const QString &Kind = QString())
@@ -405,4 +418,133 @@ TEST(TestItemScore, TheHandInPostsTheItemShownOnce)
         items.append(QUrlQuery(body).queryItemValue(QStringLiteral("item")));
     EXPECT_EQ(items, (QStringList{QStringLiteral("1"), QStringLiteral("3"), QString()})) << t.posts().join('\n').toStdString();
     EXPECT_EQ(t.posted(3, "correct"), QStringLiteral("1"));
+}
+
+namespace {
+
+const QByteArray UnitsStep = "<text>Units? </text><control br=\"0\">A1</control>";
+const QByteArray ProfitStep = "<text>With </text><control br=\"0\">A1</control><text> units, profit? </text>"
+                              "<control br=\"0\">A2</control>";
+
+// An accounting table of three typed cells, A = 6: the second cell's
+// answer (Second) may be one that cannot be read.
+QByteArray ThreeCellTable(const char *Second)
+{
+    return QByteArray("<var name=\"A\" type=\"int\" format=\"#\"><constraint><incl><expr>6</expr></incl></constraint>"
+                      "</var><acctable name=\"AT1\" format=\"#\" maxtries=\"2\"><columns><col widthm=\"10\"/>"
+                      "<col widthm=\"8\"/></columns><rows>"
+                      "<row><cell text=\"Sales\"/><cell type=\"inputfield\" text=\"~A\"/></row>"
+                      "<row><cell text=\"Other\"/><cell type=\"inputfield\" text=\"")
+           + Second
+           + "\"/></row><row><cell text=\"Cost\"/><cell type=\"inputfield\" text=\"~A+1\"/></row></rows></acctable>";
+}
+
+} // namespace
+
+// One object is one answer wherever it is placed: a field asked in one step
+// and shown again in the next counts its points once, and what is typed in
+// one of its places shows in the other, whichever the student typed in.
+TEST(TestItemScore, AFieldPlacedInTwoStepsIsOneAnswer)
+{
+    struct Case {
+        const char *Name;
+        int Box; // of A1 typed in
+        QString A2;
+        const char *Correct, *Score, *Right, *Partial;
+    };
+    const Case cases[] = {
+        {"both right", 0, QStringLiteral("30"), "1", "40% (2 of 5 pts)", "1", "0"},
+        {"typed in its second place", 1, QStringLiteral("30"), "1", "40% (2 of 5 pts)", "1", "0"},
+        {"one of two right", 0, QStringLiteral("31"), "0.5", "20% (1 of 5 pts)", "0", "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScoredTest t(Steps(Fields, {UnitsStep, ProfitStep}));
+        ASSERT_EQ(t.fields().size(), 3) << "A1 in both steps, A2";
+        t.type(c.Box, QStringLiteral("20"));
+        EXPECT_EQ(t.fields()[0]->GetText(), QStringLiteral("20"));
+        EXPECT_EQ(t.fields()[1]->GetText(), QStringLiteral("20"));
+        t.type(2, c.A2);
+        ASSERT_TRUE(t.handIn());
+        EXPECT_EQ(t.posted(1, "correct"), QLatin1String(c.Correct)) << t.posts().join('\n').toStdString();
+        EXPECT_EQ(t.summary().fldScore->text(), QLatin1String(c.Score));
+        EXPECT_EQ(t.summary().fldCorrect->text(), QLatin1String(c.Right));
+        EXPECT_EQ(t.summary().fldPartialCredit->text(), QLatin1String(c.Partial));
+    }
+}
+
+// An accounting table one of whose cells cannot be checked is graded on the
+// cells that can: all of them right is all right, whatever was typed in the
+// other cell or none; one of the two wrong is half. The summary names the
+// cell left ungraded. A cell with no answer written in a group of lists is
+// the same.
+TEST(TestItemScore, ATablesCellsThatCanBeCheckedAreGraded)
+{
+    const QByteArray grouped =
+        "<var name=\"A\" type=\"int\" format=\"#\"><constraint><incl><expr>6</expr></incl></constraint></var>"
+        "<acctable name=\"AT1\" format=\"#\" maxtries=\"2\"><lists><list name=\"L\"><item text=\"Rent\"/>"
+        "<item text=\"Wages\"/></list></lists><columns><col widthm=\"10\"/><col widthm=\"8\"/></columns><rows>"
+        "<row><cell type=\"inputlist\" list=\"L\" listitem=\"0\" group=\"g\" links=\"B1\"/>"
+        "<cell type=\"inputfield\" text=\"~A\"/></row>"
+        "<row><cell type=\"inputlist\" list=\"L\" listitem=\"1\" group=\"g\" links=\"B2\"/>"
+        "<cell type=\"inputfield\" text=\"\"/></row></rows></acctable>";
+    struct Case {
+        const char *Name;
+        QByteArray Objects;
+        // What the student gives in the table's first two columns, row by
+        // row: the account picked (by its place in the list) and the amount.
+        QList<int> Picks;
+        QStringList Amounts;
+        const char *Correct, *Score, *Right, *Partial;
+        bool Named; // the summary names the cell left ungraded
+    };
+    const Case cases[] = {
+        {"the others right", ThreeCellTable("~A*"), {}, {"6", "12", "7"}, "1", "40% (2 of 5 pts)", "1", "0", true},
+        {"the others right, it left blank", ThreeCellTable("~A*"), {}, {"6", "", "7"}, "1", "40% (2 of 5 pts)", "1",
+         "0", true},
+        {"one of the others wrong", ThreeCellTable("~A*"), {}, {"6", "12", "8"}, "0.5", "20% (1 of 5 pts)", "0", "1",
+         false},
+        {"no answer written, in a group", grouped, {0, 1}, {"6", "9"}, "1", "40% (2 of 5 pts)", "1", "0", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScoredTest t(Item(c.Objects, "<control>AT1</control>"));
+        TZynAccountingGrid *grid = t.grid();
+        ASSERT_NE(grid, nullptr);
+        // Each cell's editor used as the student uses it, and left: the
+        // list opened with Down and walked to the account, the amount typed.
+        const auto edit = [grid](int Col, int Row) {
+            grid->FocusCell(Col, Row, true);
+            grid->ShowEditor();
+            return grid->AccountingEdit();
+        };
+        for (int row = 0; row < c.Picks.size(); ++row) {
+            TZynAccountingInPlaceEdit *list = edit(0, row);
+            ASSERT_NE(list, nullptr);
+            for (int down = 0; down <= c.Picks[row] + 1; ++down) // the first opens the list
+                QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+        for (int row = 0; row < c.Amounts.size(); ++row) {
+            TZynAccountingInPlaceEdit *amount = edit(1, row);
+            ASSERT_NE(amount, nullptr);
+            QTest::keyClicks(amount, c.Amounts[row]);
+        }
+        grid->FocusCell(1, 0, true);
+        for (int row = 0; row < c.Amounts.size(); ++row)
+            EXPECT_EQ(grid->ShownText(1, row).trimmed(), c.Amounts[row]);
+        const QStringList accounts{QStringLiteral("Rent"), QStringLiteral("Wages")};
+        for (int row = 0; row < c.Picks.size(); ++row)
+            EXPECT_EQ(grid->ShownText(0, row).trimmed(), accounts[c.Picks[row]]);
+        // A blank that cannot be judged leaves nothing to complete.
+        ASSERT_TRUE(t.handIn());
+        EXPECT_EQ(t.posted(1, "correct"), QLatin1String(c.Correct)) << t.posts().join('\n').toStdString();
+        EXPECT_EQ(t.summary().fldScore->text(), QLatin1String(c.Score));
+        EXPECT_EQ(t.summary().fldCorrect->text(), QLatin1String(c.Right));
+        EXPECT_EQ(t.summary().fldPartialCredit->text(), QLatin1String(c.Partial));
+        EXPECT_EQ(t.summary().fldUngraded->text(), QStringLiteral("0")) << "nothing is left for the teacher";
+        EXPECT_EQ(t.summary().lblUncheckedNote->text().contains(QLatin1String("(AT1: the correct answer cannot be read)")),
+                  c.Named)
+            << t.summary().lblUncheckedNote->text().toStdString();
+    }
 }
