@@ -326,6 +326,8 @@ TEST(KeyboardProgram, EnterOnACursorGoesToTheEmptyAnswerBesideIt)
     EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+}
+
 // plot-intercept: a point beside a field. The status line offers the arrow
 // keys while the point's graph holds them; once Ctrl+Tab has taken the keys
 // to the slope's field, or a click beside the graph to the page, it speaks
