@@ -286,10 +286,12 @@ TEST_F(PopupStepTest, RolloverShowsTheStepsWhileTheMouseRests)
     EXPECT_EQ(rollover->width(), 20 * cw + 10);
     EXPECT_EQ(rollover->FramePanel->geometry().topLeft(), QPoint(5, 5));
     EXPECT_EQ(rollover->height(), rollover->FramePanel->height() + 10);
-    EXPECT_EQ(rollover->PageIndex(), 1);
+    // The step the load told missing is taken out of the message: the
+    // author's help holds no words of the player's.
+    EXPECT_EQ(rollover->PageIndex(), 0);
     const QString text = DocumentPlainText(rollover->FramePanel->View().document());
     EXPECT_TRUE(text.contains(QStringLiteral("First page"))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Step with the name Gone can not be found."))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("can not be found"))) << text.toStdString();
     EXPECT_TRUE(rollover->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_TRUE(shown.prompt.windows.isEmpty()); // not a window that waits for anyone
 
