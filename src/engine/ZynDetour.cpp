@@ -1,5 +1,6 @@
 #include "engine/ZynDetour.h"
 
+#include "engine/ZynStep.h"
 #include "platform/XmlDocument.h"
 
 TZynDetour::TZynDetour(TZynStep *Owner) : FOwner(Owner) {}
@@ -29,6 +30,12 @@ int TZynDetour::IndexOfStep(const QString &Name) const
         if (FSteps[std::size_t(i)]->Name.compare(Name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
+}
+
+bool TZynDetour::NamesOwner(int Index) const
+{
+    const TZynDetourStep *step = GetStep(Index);
+    return step && FOwner && step->Name.trimmed().compare(FOwner->Name(), Qt::CaseInsensitive) == 0;
 }
 
 void TZynDetour::RemoveStep(const QString &Name)

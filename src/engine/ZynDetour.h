@@ -33,6 +33,10 @@ public:
     TZynDetourStep *GetStep(int Index) const;
     // The first detour step of that name (ignoring case), else -1.
     int IndexOfStep(const QString &Name) const;
+    // Whether the detour step Index names the step that holds the detour
+    // (ignoring case and blanks around it): an author's slip, a detour that
+    // would take the step's place with itself.
+    bool NamesOwner(int Index) const;
     // Deletes the detour step IndexOfStep finds, if any.
     void RemoveStep(const QString &Name);
     // Every detour step called OldName (ignoring case) is called NewName.

@@ -204,9 +204,19 @@ void TZynProblem::TryAuthorData()
             const auto where = [step](const char *What) {
                 return [step, What] { return QStringLiteral("Step %1 %2").arg(step->Name(), QLatin1String(What)); };
             };
-            if (const TZynDetour *detour = step->Detour())
-                for (int d = 0; d < detour->GetStepCount(); ++d)
+            if (TZynDetour *detour = step->Detour())
+                for (int d = 0; d < detour->GetStepCount();) {
+                    // A guided step's detour naming the step itself would put
+                    // the step in place of its own question: it is left out.
+                    if (step->HasDetour() && detour->NamesOwner(d)) {
+                        data.Item(where("detour"), detour->GetStep(d)->Name,
+                                  [](const QString &) { return QStringLiteral("names the step itself: it is left out"); });
+                        detour->DeleteStep(d);
+                        continue;
+                    }
                     data.Name(where("detour"), detour->GetStep(d)->Name, QStringLiteral("step of the problem"), isStep);
+                    ++d;
+                }
             if (!step->Import)
                 for (const QString &name : step->ControlNames)
                     data.Name(where("control"), name, QStringLiteral("object of the problem"), isObject);

@@ -160,15 +160,22 @@ void TZynProblem::ShowStepChain(const QString &StepName, int Cost, const QString
     ObjectManager->ClearControlInfos();
     ResetTries();
 
-    walkStepChain(*this, StepName, Text,
-                  [this](const QString &Name, const QString &Header) { return ShowStep(Name, Header, false); });
+    bool stopped = false;
+    walkStepChain(*this, StepName, Text, [this, &stopped](const QString &Name, const QString &Header) {
+        return stopped = ShowStep(Name, Header, false);
+    });
     UpdateSocPoints(-1);
     if (!FRun.Replaying) {
         FocusFirstInputWhenShown();
         UpdateActiveInput();
         UpdateLayout();
     }
-    if (Complete && FRun.CurrentStep && FRun.CurrentStep->Socratic().IsChainEnd()) {
+    // A chain that ends on no question, no pause and no hint to choose has
+    // gone as far as the problem goes (the student would otherwise be asked
+    // for a hint that is not there): the problem is complete, as it is when
+    // the solution's chain ends.
+    const bool ended = !stopped && FRun.CurrentStep && FRun.CurrentStep->Socratic().OfferedHints().empty();
+    if ((Complete && FRun.CurrentStep && FRun.CurrentStep->Socratic().IsChainEnd()) || ended) {
         FRun.State = complete;
         if (!FRun.Replaying)
             RecordIfDue();

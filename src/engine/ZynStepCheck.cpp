@@ -13,6 +13,7 @@
 #include "engine/frmPopupMsg.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynStep.h"
+#include "engine/ZynStepSocratic.h"
 
 #include <algorithm>
 
@@ -50,6 +51,16 @@ bool hasRole(const TZynNamedObject *Object, TZynAnswerRole Role)
 bool isSocratic(const TZynProblem *Problem)
 {
     return Problem && Problem->ProblemType == zynSocraticEx;
+}
+
+// A socratic step with a hint to choose: a wrong last try leads to its
+// hints. One whose hints were all left out (they lead nowhere) or that has
+// none is checked as an exercise's step is: its boxes offer no hint, and the
+// last try shows the correct answer.
+bool offersHints(const TZynProblem *Problem)
+{
+    return isSocratic(Problem) && Problem->Run().CurrentStep
+        && !Problem->Run().CurrentStep->Socratic().OfferedHints().empty();
 }
 
 // The record's last check could not judge its answer: it has no correct
@@ -152,6 +163,7 @@ bool TZynObjectManager::CheckAnswers()
     }
 
     const bool socratic = isSocratic(problem);
+    const bool hinting = offersHints(problem);
     const bool final = (maxTries <= 1 || problem->Run().Tries >= maxTries) && !problem->HoldStep;
     // The try is judged. Its feedback may wait until the host has recorded
     // it, unless the box's Need Help (a last wrong try on a step with a
@@ -220,7 +232,7 @@ bool TZynObjectManager::CheckAnswers()
     }
 
     if (maxTries > 1 && problem->Run().Tries >= maxTries) {
-        if (socratic) {
+        if (hinting) {
             problem->ShowMessage(RichTextLine(SelectHintText), true, 0);
             problem->StartStepChain();
             return false;
@@ -245,7 +257,7 @@ bool TZynObjectManager::CheckAnswers()
     // What follows the step's messages and the built-in sentences: in a
     // socratic exercise the hint chain, elsewhere the lock.
     auto endPart = [&](int r) {
-        if (socratic && final) {
+        if (hinting && final) {
             problem->StartStepChain();
             done = false;
         } else {
@@ -275,7 +287,7 @@ bool TZynObjectManager::CheckAnswers()
             endPart(r);
         } else if (code == zynWrongDefault && !firstWrong->CheckText.isEmpty()) {
             showText(firstWrong->CheckText);
-        } else if (socratic) {
+        } else if (hinting) {
             endPart(problem->ShowMessage(RichTextLine(maxTries > 1 ? TryAgainOrHintText : SelectHintText), final, 0));
         } else if (maxTries > 1) {
             endPart(problem->ShowTryAgain(final));
@@ -351,7 +363,7 @@ void TZynObjectManager::FinishAfterFeedback(int PopupResult)
 {
     TZynProblem *problem = GetProblem();
     if (PopupResult != NeedHelp)
-        lockGraded(*this, !isSocratic(problem));
+        lockGraded(*this, !offersHints(problem));
     if (problem)
         problem->NoteWrongAnswer();
 }
@@ -477,7 +489,7 @@ int TZynObjectManager::GetCheckResult()
 void TZynObjectManager::GradeAll()
 {
     TZynProblem *problem = GetProblem();
-    const bool socratic = isSocratic(problem);
+    const bool hinting = offersHints(problem);
     StartUngraded();
     for (int i = 0; i < GetControlInfoCount(); ++i) {
         TZynControlInfo *info = GetControlInfo(i);
@@ -499,7 +511,7 @@ void TZynObjectManager::GradeAll()
         }
         // A written essay is for a person to grade: not wrong.
         if (code != zynRight && code != zynNotGraded) {
-            if (!socratic)
+            if (!hinting)
                 info->Object->ShowCorrectAnswer(*info);
             if (problem)
                 problem->NoteWrongAnswer();

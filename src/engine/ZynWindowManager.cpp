@@ -72,9 +72,13 @@ void TZynWindowManager::ReorderSteps()
             TZynStep *step = window->GetStep(i);
             if (!step->HasDetour())
                 continue;
+            // A detour naming its own step (an author's slip, left out when
+            // the load tells it) takes nothing from the controller: the step
+            // is shown where the controller shows it.
             const TZynDetour *detour = step->Detour();
             for (int d = 0; d < detour->GetStepCount(); ++d)
-                detourSteps.append(detour->GetStep(d)->Name);
+                if (!detour->NamesOwner(d))
+                    detourSteps.append(detour->GetStep(d)->Name);
         }
     }
     controller->DeleteDisplayActionsFor(detourSteps);

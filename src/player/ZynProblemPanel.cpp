@@ -57,6 +57,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -1560,6 +1561,13 @@ void sizeBarButton(QPushButton *Button)
     Button->resize(std::max(90, Button->width()), 30);
 }
 
+// A hint's button caption: its text, and its price when it has one.
+QString hintCaption(const TZynSocraticHint &Hint)
+{
+    const int cost = Hint.GetCost();
+    return cost > 0 ? QStringLiteral("%1 (%2 points)").arg(Hint.GetText()).arg(cost) : Hint.GetText();
+}
+
 } // namespace
 
 class TZynProblemPanel::TitleBarHold {
@@ -2350,35 +2358,62 @@ void TZynProblemPanel::SetCorrectMark(int Index)
 
 void TZynProblemPanel::UpdateHintList()
 {
-    for (QPushButton *b : FHintButtons) {
+    const QList<TZynSocraticHint *> hints = OfferedHints();
+    QStringList captions;
+    for (const TZynSocraticHint *hint : hints)
+        captions.append(hintCaption(*hint));
+    QStringList shown;
+    for (const QPushButton *b : std::as_const(FHintButtons))
+        shown.append(b->text());
+    // The same choice still asked for: the buttons stay, and the one that
+    // has the keys keeps them.
+    if (captions == shown)
+        return;
+    // A choice asked for anew gives its first hint the keys; a choice that
+    // changed while a hint had them (a link hint's points charged) gives
+    // them to the hint in that place.
+    const qsizetype focused = FHintButtons.indexOf(qobject_cast<QPushButton *>(window()->focusWidget()));
+    const bool asked = FHintButtons.isEmpty();
+    for (QPushButton *b : std::as_const(FHintButtons)) {
         // A button may be running its click: it goes once that returned.
         b->hide();
         pnlHints->layout()->removeWidget(b);
         b->deleteLater();
     }
     FHintButtons.clear();
-    const QList<TZynSocraticHint *> hints = OfferedHints();
     pnlHints->setVisible(!hints.isEmpty());
-    int i = 0;
-    for (TZynSocraticHint *hint : hints) {
-        const int cost = hint->GetCost();
-        const QString caption = cost > 0 ? QStringLiteral("%1 (%2 points)").arg(hint->GetText()).arg(cost)
-                                         : hint->GetText();
-        auto *b = new QPushButton(caption, pnlHints);
-        b->setObjectName(QStringLiteral("btnHint%1").arg(i++));
-        b->setProperty("hintCost", cost);
-        b->setFocusPolicy(Qt::NoFocus);
+    for (qsizetype i = 0; i < hints.size(); ++i) {
+        auto *b = new QPushButton(captions[i], pnlHints);
+        b->setObjectName(QStringLiteral("btnHint%1").arg(i));
+        b->setProperty("hintCost", hints[i]->GetCost());
+        // Tab reaches the hints; Space or Enter chooses the one that has
+        // the keys.
+        b->setFocusPolicy(Qt::StrongFocus);
+        b->setAutoDefault(true);
         pnlHints->layout()->addWidget(b);
-        // The hint's list is rebuilt by the choice: it runs after the click.
-        connect(b, &QPushButton::clicked, this, [this, hint] {
-            QTimer::singleShot(0, this, [this, hint] {
-                // Only a hint still on offer is taken.
-                if (OfferedHints().contains(hint))
-                    ChooseHint(hint);
+        // Shown now, not when the layout gets to it: a hidden button cannot
+        // take the keys.
+        if (pnlHints->isVisible())
+            b->show();
+        // The hint's list is rebuilt by the choice: it runs after the click,
+        // on the hint offered in the button's place then, if it is still the
+        // one the button names.
+        const QString caption = captions[i];
+        connect(b, &QPushButton::clicked, this, [this, i, caption] {
+            QTimer::singleShot(0, this, [this, i, caption] {
+                const QList<TZynSocraticHint *> now = OfferedHints();
+                if (i < now.size() && hintCaption(*now[i]) == caption)
+                    ChooseHint(now[i]);
             });
         });
         FHintButtons.append(b);
     }
+    if (FHintButtons.isEmpty())
+        return;
+    if (focused >= 0)
+        FHintButtons[std::min(focused, FHintButtons.size() - 1)]->setFocus();
+    else if (asked)
+        FHintButtons.first()->setFocus();
 }
 
 void TZynProblemPanel::ShowSampleAnswer()
@@ -2464,7 +2499,9 @@ void TZynProblemPanel::EnterPressed()
 
 bool TZynProblemPanel::KeepsEnter(const QWidget &Widget) const
 {
-    return &Widget == edtGradePoints;
+    // A hint button takes Enter as its click.
+    return &Widget == edtGradePoints
+        || std::any_of(FHintButtons.cbegin(), FHintButtons.cend(), [&Widget](const QPushButton *b) { return b == &Widget; });
 }
 
 bool TZynProblemPanel::SubmitGradeClick()

@@ -107,8 +107,10 @@ void routeHomework(TestServer &Server)
 QStringList homeworkPosts(const TestServer &Server)
 {
     QStringList bodies;
+    // A test's records are posted sealed: the server keeps their plain text.
     for (const QJsonObject &p : Server.Requests(QStringLiteral("/course/submit")))
-        bodies.append(QUrl::fromPercentEncoding(p.value("body").toString().toUtf8()));
+        bodies.append(QUrl::fromPercentEncoding(
+            (p.value("plain").toString().isEmpty() ? p.value("body") : p.value("plain")).toString().toUtf8()));
     return bodies;
 }
 
@@ -186,6 +188,39 @@ QStringList playedAsTestItem(const QByteArray &Item, const std::function<void(Sc
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0);
     return record;
+}
+
+// Item played with Play as the first item of the example test from the
+// local server, then handed in: the load's lines (after "[Error] ITEM: ") and
+// the first item's record as posted at the hand-in.
+std::pair<QStringList, QString> playedAsTestItemWithLines(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Play)
+{
+    QTemporaryDir site;
+    homeworkWithFirstItem(site, Item, "test1.xml");
+    TestServer server(site.path());
+    for (int i = 1; i <= 3; ++i)
+        server.Route(QStringLiteral("/course/test/item"), QJsonObject{{"item", QString::number(i)}},
+                     QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/test%1.xml").arg(i)}}});
+    server.Route(QStringLiteral("/course/test/results"), QJsonArray{QJsonObject{{"body", ""}}});
+    server.Results(QStringLiteral("/course/submit"));
+    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html"))});
+    if (!p.WaitFor(isReady)) {
+        ADD_FAILURE() << p.Dump().toStdString();
+        return {};
+    }
+    const QString prefix = QStringLiteral("[Error] ") + server.Url(QStringLiteral("/course/test/item"));
+    QStringList lines;
+    for (const QString &line : linesStarting(p.Errors(), QStringLiteral("[")))
+        lines.append(line.startsWith(prefix) ? line.mid(line.indexOf(QStringLiteral(": ")) + 2) : line);
+    Play(p);
+    act(p, {{"op", "advise"}});
+    act(p, {{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}});
+    EXPECT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }))
+        << p.Dump().toStdString();
+    const QStringList posts = homeworkPosts(server);
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+    return {lines, posts.isEmpty() ? QString() : posts.first()};
 }
 
 // Picks item Index of the named fill-in's list, as the student does.
@@ -1509,18 +1544,21 @@ TEST(AuthorSlipsProgram, AMaskNoMaskReadsIsToldAndTheDefaultIsUsed)
 
 // Socratic hints that lead to no step are told at load and not offered;
 // when none is left, the problem goes on after the last wrong try as the
-// step's chain goes, instead of waiting for a hint that does nothing.
-// Played alone and as a homework item with its review data.
+// step's chain goes, instead of waiting for a hint that does nothing, and
+// its boxes offer no hint: a wrong try is told to try again, the last one
+// shows the correct answer as an exercise's does. Played alone, as a
+// homework item with its review data, and as a test item (which a socratic
+// problem cannot be: it says so, and the slip is told all the same).
 TEST(AuthorSlipsProgram, SocraticHintsThatGoNowhereAreNotOfferedAndLeaveNoStudentStuck)
 {
-    const auto socratic = [](const char *Hints) {
+    const auto socratic = [](const char *Hints, int MaxTries) {
         return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE zyn SYSTEM "zyn.dtd">
 <zyn version="1.0">
   <meta name="problemtype" value="socratic"/>
   <meta name="title" value="Hints that go nowhere"/>
   <objects>
-    <field name="A1" rule="numeric" maxtries="1"><solution><expr>60</expr></solution></field>
+    <field name="A1" rule="numeric" maxtries="%2"><solution><expr>60</expr></solution></field>
   </objects>
   <windows>
     <window name="Main">
@@ -1543,6 +1581,7 @@ TEST(AuthorSlipsProgram, SocraticHintsThatGoNowhereAreNotOfferedAndLeaveNoStuden
 </zyn>
 )")
             .arg(QLatin1String(Hints))
+            .arg(MaxTries)
             .toUtf8();
     };
     struct Case {
@@ -1552,24 +1591,38 @@ TEST(AuthorSlipsProgram, SocraticHintsThatGoNowhereAreNotOfferedAndLeaveNoStuden
         QStringList Lines;
         // The hint offered after the wrong try (none: the problem goes on).
         const char *Offered;
+        // The tries, each answered wrong, and the boxes they open.
+        int MaxTries;
+        QStringList Boxes;
+    };
+    // The last try's box: the correct answer and the student's (the second
+    // try typed 7 after 17).
+    const auto lastTry = [](const char *Answer) {
+        return QStringLiteral("Sorry, your answer is not correct.\nCorrect answer: 60\nYour answer: ") + QLatin1String(Answer);
     };
     const std::vector<Case> cases{
         {"every hint goes nowhere",
          R"(solnstep="Nowhere"><hint text="Break it up" nav="Nope" points="10"/>)",
          {QStringLiteral("Step Question solnstep: \"Nowhere\" names no step of the problem"),
           QStringLiteral("Step Question hint 1 nav: \"Nope\" names no step of the problem")},
-         nullptr},
+         nullptr, 1, {lastTry("17")}},
         {"no solution step, one hint that goes nowhere", R"(><hint text="Break it up" nav="Nope" points="10"/>)",
-         {QStringLiteral("Step Question hint 1 nav: \"Nope\" names no step of the problem")}, nullptr},
+         {QStringLiteral("Step Question hint 1 nav: \"Nope\" names no step of the problem")}, nullptr, 1, {lastTry("17")}},
+        {"every hint goes nowhere, two tries", R"(><hint text="Break it up" nav="Nope" points="10"/>)",
+         {QStringLiteral("Step Question hint 1 nav: \"Nope\" names no step of the problem")}, nullptr, 2,
+         {QStringLiteral("Please try again."), lastTry("177")}},
         {"one hint of two goes somewhere",
          R"(solnstep="Nowhere"><hint text="Break it up" nav="Nope" points="10"/><hint text="Tens first" nav="Tens" points="10"/>)",
          {QStringLiteral("Step Question solnstep: \"Nowhere\" names no step of the problem"),
           QStringLiteral("Step Question hint 1 nav: \"Nope\" names no step of the problem")},
-         "Tens first"},
+         "Tens first", 2,
+         {QStringLiteral("Please try again or select a hint."),
+          QStringLiteral("Your answer is not correct. Please select a hint.")}},
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
-        const QString file = written(dir, "socratic.xml", socratic(c.Hints));
+        const QByteArray document = socratic(c.Hints, c.MaxTries);
+        const QString file = written(dir, "socratic.xml", document);
         const QString review = dir.filePath(QStringLiteral("review.xml"));
         for (const bool homework : {false, true}) {
             SCOPED_TRACE(std::string(c.What) + (homework ? ", as a homework item" : ", alone"));
@@ -1584,8 +1637,11 @@ TEST(AuthorSlipsProgram, SocraticHintsThatGoNowhereAreNotOfferedAndLeaveNoStuden
                 want.append(QStringLiteral("[Error] %1: %2").arg(file, line));
             EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")), want) << p.Errors().toStdString();
             QStringList boxes;
-            act(p, {{"op", "key"}, {"name", "A1"}, {"text", "17"}}, &boxes);
-            act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+            for (int t = 0; t < c.MaxTries; ++t) {
+                act(p, {{"op", "key"}, {"name", "A1"}, {"text", t == 0 ? "17" : "7"}}, &boxes);
+                act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+            }
+            EXPECT_EQ(boxes, c.Boxes);
             if (c.Offered) {
                 EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinghint")) << p.Dump().toStdString();
                 ASSERT_TRUE(p.Visible("btnHint0")) << p.Dump().toStdString();
@@ -1611,6 +1667,15 @@ TEST(AuthorSlipsProgram, SocraticHintsThatGoNowhereAreNotOfferedAndLeaveNoStuden
             act(p, {{"op", "quit"}});
             EXPECT_EQ(p.Finish(), 0);
         }
+        {
+            SCOPED_TRACE(std::string(c.What) + ", as a test item");
+            const auto [lines, record] = playedAsTestItemWithLines(document, [](ScriptedPlayer &P) {
+                EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("notstarted"));
+                EXPECT_FALSE(P.Visible("btnHint0"));
+            });
+            EXPECT_EQ(lines, c.Lines);
+            EXPECT_TRUE(record.contains(QLatin1String("&item=1&correct=0&"))) << record.toStdString();
+        }
         if (c.Offered)
             continue;
         // Work saved while the step waited for such hints goes on too.
@@ -1630,6 +1695,193 @@ TEST(AuthorSlipsProgram, SocraticHintsThatGoNowhereAreNotOfferedAndLeaveNoStuden
         EXPECT_TRUE(shown.contains(QLatin1String("Well done."))) << shown.toStdString();
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
+    }
+}
+
+// The student's way on where a step leads nowhere new or back to itself: a
+// socratic hint whose step asks nothing goes on to where that step leads
+// (the end: the problem is complete, as the page shows); a guided step's
+// detour naming the step itself is told at load and left out, and the step's
+// question is shown and checked. Each played alone, as a homework item, as a
+// test item and opened again from its review data.
+TEST(AuthorSlipsProgram, AStepThatAsksNothingOrDetoursToItselfLeavesTheStudentAWayOn)
+{
+    struct Case {
+        const char *What;
+        const char *Document;
+        // The load's lines after "[Error] FILE: ".
+        QStringList Lines;
+        // The student's play, to the problem's end; the texts the page then
+        // shows.
+        std::function<void(ScriptedPlayer &)> Play;
+        QStringList Shown;
+        // The first item's result, state and bar after the play as a
+        // homework item; what the test item's record says of it.
+        QStringList Homework;
+        const char *TestRecord;
+        std::function<void(ScriptedPlayer &)> PlayTest;
+    };
+    const auto statusLine = [](ScriptedPlayer &P) {
+        return act(P, {{"op", "widget"}, {"name", "lblStatus"}}).value("result").toObject().value("text").toString();
+    };
+    const std::vector<Case> cases{
+        {"a socratic hint whose step asks nothing", R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="socratic"/>
+  <meta name="title" value="Counting by threes"/>
+  <objects>
+    <field name="S1" rule="numeric"><solution><expr>12</expr></solution></field>
+  </objects>
+  <windows>
+    <window name="Main">
+      <step name="Ask">
+        <rvxml><document><text>3 x 4 = </text><control br="0">S1</control></document></rvxml>
+        <socratic navto="Done" solnstep="Solution" solnpts="100"><hint text="Count by threes" summary="Threes" nav="Threes" points="0"/></socratic>
+      </step>
+      <step name="Threes" newline="nextline">
+        <rvxml><document><text>3, 6, 9, 12.</text></document></rvxml>
+        <socratic navto="Done"/>
+      </step>
+      <step name="Solution" newline="nextline">
+        <rvxml><document><text>3 x 4 = 12.</text></document></rvxml>
+        <socratic/>
+      </step>
+      <step name="Done" newline="nextline">
+        <rvxml><document><text>Well done.</text></document></rvxml>
+        <socratic/>
+      </step>
+    </window>
+  </windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Ask"/></controller>
+</zyn>
+)",
+         {},
+         [&statusLine](ScriptedPlayer &P) {
+             QStringList boxes;
+             for (const char *wrong : {"11", "13"}) {
+                 act(P, {{"op", "key"}, {"name", "S1"}, {"key", "Backspace"}}, &boxes);
+                 act(P, {{"op", "key"}, {"name", "S1"}, {"key", "Backspace"}}, &boxes);
+                 act(P, {{"op", "key"}, {"name", "S1"}, {"text", wrong}}, &boxes);
+                 act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+             }
+             EXPECT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+             ASSERT_EQ(P.Get("ProblemState").toString(), QStringLiteral("waitinghint")) << P.Dump().toStdString();
+             ASSERT_TRUE(P.Visible("btnHint0"));
+             EXPECT_EQ(widgetText(P, "btnHint0"), QStringLiteral("Count by threes"));
+             act(P, {{"op", "click"}, {"name", "btnHint0"}}, &boxes);
+             EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete")) << P.Dump().toStdString();
+             EXPECT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+             EXPECT_FALSE(P.Visible("btnHint0"));
+             EXPECT_NE(statusLine(P), QStringLiteral("Please select a hint to continue."));
+         },
+         {QStringLiteral("3 x 4 = "), QStringLiteral("Threes (0 points)"), QStringLiteral("3, 6, 9, 12."),
+          QStringLiteral("Well done.")},
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")}, "&item=1&correct=0&",
+         [](ScriptedPlayer &P) {
+             EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("notstarted"));
+             EXPECT_FALSE(P.Visible("btnHint0"));
+         }},
+        {"a guided step whose detour names the step itself", R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="guided"/>
+  <meta name="title" value="A detour to itself"/>
+  <objects>
+    <field name="A1" rule="numeric"><solution><expr>3</expr></solution></field>
+  </objects>
+  <windows>
+    <window name="Main">
+      <step name="Ask">
+        <rvxml><document><text>1 + 2 = </text><control br="0">A1</control></document></rvxml>
+        <detour><step name="Ask"/></detour>
+      </step>
+      <step name="End">
+        <rvxml><document><text>The end.</text></document></rvxml>
+      </step>
+    </window>
+  </windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Ask"/><display step="End"/></controller>
+</zyn>
+)",
+         {QStringLiteral("Step Ask detour: \"Ask\" names the step itself: it is left out")},
+         [](ScriptedPlayer &P) {
+             ASSERT_EQ(P.Get("ProblemState").toString(), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+             EXPECT_FALSE(rectOf(P, QStringLiteral("A1")).isEmpty()) << "the question is on the page";
+             QStringList boxes;
+             act(P, {{"op", "key"}, {"name", "A1"}, {"text", "4"}}, &boxes);
+             act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+             EXPECT_EQ(boxes, QStringList{QStringLiteral("Please try again.")});
+             EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+             act(P, {{"op", "key"}, {"name", "A1"}, {"key", "Backspace"}}, &boxes);
+             act(P, {{"op", "key"}, {"name", "A1"}, {"text", "3"}}, &boxes);
+             act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+             EXPECT_EQ(boxes.size(), 2) << boxes.join(" | ").toStdString();
+             EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete")) << P.Dump().toStdString();
+         },
+         {QStringLiteral("1 + 2 = "), QStringLiteral("The end.")},
+         // A guided solution is worked, not graded: a homework posts no
+         // result of it.
+         {QStringLiteral("<none>"), QStringLiteral("<none>"), QStringLiteral("0 Correct")}, "&item=1&correct=1&",
+         [](ScriptedPlayer &P) {
+             ASSERT_FALSE(rectOf(P, QStringLiteral("A1")).isEmpty()) << "the question is on the page";
+             act(P, {{"op", "key"}, {"name", "A1"}, {"text", "3"}});
+         }},
+    };
+    const auto shows = [](ScriptedPlayer &P, const QStringList &Texts) {
+        const QString shown = act(P, {{"op", "snapshot"}}).value("result").toObject().value("text").toString();
+        for (const QString &text : Texts)
+            EXPECT_TRUE(shown.contains(text)) << text.toStdString() << " not in\n" << shown.toStdString();
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        const QByteArray document(c.Document);
+        const QString file = written(dir, "step.xml", document);
+        const QString review = dir.filePath(QStringLiteral("review.xml"));
+        QFile::remove(review);
+        QStringList told;
+        for (const QString &line : c.Lines)
+            told.append(QStringLiteral("[Error] %1: %2").arg(file, line));
+        for (const bool homework : {false, true}) {
+            SCOPED_TRACE(std::string(c.What) + (homework ? ", with review data" : ", alone"));
+            TestServer server;
+            ScriptedPlayer p(server, homework ? QStringList{QStringLiteral("--homework"),
+                                                            QStringLiteral("--review-data"), review, file}
+                                              : QStringList{file});
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")), told) << p.Errors().toStdString();
+            c.Play(p);
+            shows(p, c.Shown);
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+        {
+            // Opened again, the review data replays the steps to the end.
+            SCOPED_TRACE(std::string(c.What) + ", opened again from its review data");
+            QFile f(review);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(f.readAll().contains("state=\"complete\""));
+            TestServer server;
+            ScriptedPlayer p(server, {QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file});
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << p.Dump().toStdString();
+            EXPECT_FALSE(p.Visible("btnHint0"));
+            shows(p, c.Shown);
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+        {
+            SCOPED_TRACE(std::string(c.What) + ", as a homework item");
+            EXPECT_EQ(playedAsHomeworkItem(document, c.Play), c.Homework);
+        }
+        {
+            SCOPED_TRACE(std::string(c.What) + ", as a test item");
+            const auto [lines, record] = playedAsTestItemWithLines(document, c.PlayTest);
+            EXPECT_EQ(lines, c.Lines);
+            EXPECT_TRUE(record.contains(QLatin1String(c.TestRecord))) << record.toStdString();
+        }
     }
 }
 

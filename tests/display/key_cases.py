@@ -330,4 +330,68 @@ def tick_box_keys(args):
         s.shot("complete")
 
 
-CASES = (enter_after_click, ctrl_tab_fields, grid_tab, ctrl_tab_point, choice_arrows, graph_window_keys, tick_box_keys)
+def hint_keys(args):
+    """socratic-multiplication with the keys alone: two wrong answers typed
+    and checked with Enter, each box closed with Enter; the first hint has
+    the keys as the choice is asked for, Tab moves to the next hint and
+    Shift+Tab back; Enter on a hint that costs points asks first, Esc
+    cancels and that hint keeps the keys; Space on the second hint chooses
+    it (Enter confirms its points), and the field of the question its chain
+    asks takes the keys: the answer typed goes there."""
+    with Session(args, "hint_keys", "socratic-multiplication.xml") as s:
+        wait_for("A1 to have the keys", lambda: focused(s, "A1"))
+        for n, wrong in enumerate(("17", "18")):
+            s.display.key("End", *["BackSpace"] * 3)
+            s.display.type(wrong)
+            wait_for(f"A1 to hold {wrong}", lambda: s.control("A1")["text"] == wrong)
+            s.display.key("Return")
+            box = s.player.prompt_after(n, f"the feedback of wrong try {n + 1}")
+            wait_for("the box on the screen", lambda: box_count(s) == 1)
+            s.shot(f"wrong-{n + 1}")
+            s.display.key("Return")
+            wait_for("the box to go on Enter", lambda: box_count(s) == 0)
+        expect(box["text"] == "Your answer is not correct. Please select a hint.", f"the last box said {box['text']!r}")
+        wait_for("the hints", lambda: s.on_screen("btnHint3"))
+        wait_for("the first hint to have the keys", lambda: focused(s, "btnHint0"))
+        s.shot("hints")
+        for key, name in (("Tab", "btnHint1"), ("Tab", "btnHint2"), ("shift+Tab", "btnHint1"),
+                          ("shift+Tab", "btnHint0")):
+            s.display.key(key)
+            wait_for(f"{name} to have the keys after {key}", lambda: focused(s, name))
+        expect(s.player.get("ProblemState") == "waitinghint", "moving between the hints chose one")
+
+        # Enter on the first: its points are asked for; Esc cancels.
+        prompts = len(s.player.prompts)
+        s.display.key("Return")
+        confirm = s.player.prompt_after(prompts, "the first hint's confirmation")
+        expect(confirm.get("kind") == "hint confirmation", f"not the confirmation: {confirm}")
+        expect("Break 12 into 10 + 2" in confirm["text"], f"the confirmation says {confirm['text']!r}")
+        window = s.wait_popup("the confirmation's window")
+        wait_for("the confirmation to have the keys", lambda: s.display.active_window() == window)
+        s.shot("confirm-first")
+        s.display.key("Escape")
+        s.wait_no_popup("the confirmation to close on Esc")
+        wait_for("the first hint to have the keys again", lambda: focused(s, "btnHint0"))
+        expect(s.player.get("ProblemState") == "waitinghint", "the cancelled hint was chosen")
+
+        # Space on the second: asked for, confirmed with Enter, chosen.
+        s.display.key("Tab")
+        wait_for("the second hint to have the keys", lambda: focused(s, "btnHint1"))
+        prompts = len(s.player.prompts)
+        s.display.key("space")
+        confirm = s.player.prompt_after(prompts, "the second hint's confirmation")
+        expect("Multiply 2 x 5 first" in confirm["text"], f"the confirmation says {confirm['text']!r}")
+        window = s.wait_popup("the confirmation's window")
+        wait_for("the confirmation to have the keys", lambda: s.display.active_window() == window)
+        s.display.key("Return")
+        s.wait_no_popup("the confirmation to close on Enter")
+        wait_for("the question of the hint's chain", lambda: s.on_screen("A3"))
+        wait_for("its field to have the keys", lambda: focused(s, "A3"))
+        expect(not s.on_screen("btnHint0"), "the hints are still offered")
+        s.display.type("10")
+        wait_for("A3 to hold 10", lambda: s.control("A3")["text"] == "10")
+        s.shot("chosen")
+
+
+CASES = (enter_after_click, ctrl_tab_fields, grid_tab, ctrl_tab_point, choice_arrows, graph_window_keys, tick_box_keys,
+         hint_keys)

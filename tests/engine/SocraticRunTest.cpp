@@ -167,8 +167,9 @@ TEST_F(SocraticRun, AChainThatComesBackStops)
     const QString text = page();
     EXPECT_EQ(text.count(QStringLiteral("C1")), 1) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("C2")), 1) << text.toStdString();
-    // Not the solution: the problem is not complete.
-    EXPECT_NE(p().Run().State, complete);
+    // The chain ends on no question and no hint to choose: the problem has
+    // gone as far as it goes, though the hint was not the solution.
+    EXPECT_EQ(p().Run().State, complete);
 }
 
 TEST_F(SocraticRun, HomeworkReplaysTheStoredChoices)

@@ -259,8 +259,11 @@ TEST(StepCheck, RightAnswers)
 
 TEST(StepCheck, SocraticExercisesLeadToTheHints)
 {
+    // The step offers a hint that leads to a step.
+    const QByteArray hints = "<socratic><hint text=\"Count\" nav=\"H\"/></socratic>";
+    const QByteArray hintStep = "<step name=\"H\"><rvxml><document><text>Count.</text></document></rvxml></step>";
     {
-        CheckedStep step(checkDocument("socratic", {{"S1", "5", ""}}));
+        CheckedStep step(checkDocument("socratic", {{"S1", "5", ""}}, hints, "", hintStep));
         step.type("S1", QStringLiteral("4"));
         EXPECT_FALSE(step.check());
         EXPECT_EQ(step.feedback.last(), QStringLiteral("modeless: <text>Please try again or select a hint.</text>"));
@@ -277,11 +280,29 @@ TEST(StepCheck, SocraticExercisesLeadToTheHints)
     }
     {
         // One try: the sentence is final and the chain starts after it.
-        CheckedStep step(checkDocument("socratic", {{"S1", "5", "maxtries=\"1\""}}));
+        CheckedStep step(checkDocument("socratic", {{"S1", "5", "maxtries=\"1\""}}, hints, "", hintStep));
         step.type("S1", QStringLiteral("4"));
         EXPECT_FALSE(step.check());
         EXPECT_EQ(step.feedback, QStringList{QStringLiteral("modal: ") + SelectHint});
         EXPECT_TRUE(step.field("S1").Finished);
+    }
+    // A step that offers no hint (it has none, or each leads nowhere) is
+    // checked as an exercise's: no box asks for a hint, and the last try
+    // shows the correct answer and does the step.
+    for (const QByteArray &none : {QByteArray(), QByteArray("<socratic><hint text=\"Count\" nav=\"Nowhere\"/></socratic>")}) {
+        SCOPED_TRACE(none.isEmpty() ? "no hint" : "a hint that leads nowhere");
+        CheckedStep step(checkDocument("socratic", {{"S1", "5", ""}}, none));
+        step.type("S1", QStringLiteral("4"));
+        EXPECT_FALSE(step.check());
+        EXPECT_EQ(step.feedback, QStringList{QStringLiteral("modeless: ") + TryAgain});
+        step.type("S1", QStringLiteral("6"));
+        EXPECT_TRUE(step.check());
+        ASSERT_EQ(step.feedback.size(), 2);
+        EXPECT_TRUE(step.feedback[1].startsWith(QStringLiteral("modal: <text>Sorry, your answer is not correct.</text>")))
+            << step.feedback[1].toStdString();
+        EXPECT_FALSE(step.feedback.join(' ').contains(QStringLiteral("hint"))) << step.feedback.join(' ').toStdString();
+        EXPECT_TRUE(step.field("S1").Finished);
+        EXPECT_EQ(step.editor("S1").GetText(), QStringLiteral("5"));
     }
 }
 

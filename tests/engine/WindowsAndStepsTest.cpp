@@ -265,9 +265,13 @@ TEST(WindowsAndSteps, DetoursThatLeadBackEndTheReordering)
                                 "<step name=\"Self\"><detour><step name=\"Self\"/></detour></step>"
                                 "</window>",
                                 "", "<display step=\"Self\"/><display step=\"A\"/>"));
-    // "Self" detours to itself, so its own action goes too; A and B each
-    // belong to the other's detour.
-    EXPECT_TRUE(actionSteps(p).isEmpty());
+    // A and B each belong to the other's detour: their actions go. "Self"
+    // detouring to itself is an author's slip, told and left out: its
+    // question stays where the controller shows it.
+    EXPECT_EQ(actionSteps(p), QStringList{"Self"});
+    EXPECT_FALSE(p.FindStep(QStringLiteral("Self"))->HasDetour());
+    EXPECT_TRUE(p.Messages.contains(QStringLiteral("[Error] Step Self detour: \"Self\" names the step itself: it is left out")))
+        << p.Messages.join('\n').toStdString();
     // Ordered by names that reach them, each step is placed once.
     TZynWindow &w = *p.WindowManager->GetWindow(0);
     w.ReorderSteps({QStringLiteral("Self"), QStringLiteral("A")});
