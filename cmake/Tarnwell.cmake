@@ -94,13 +94,15 @@ function(tarnwell_lazy_module name)
   add_dependencies(tarnwell_${M_FOR} tarnwell_${name}_module)
 endfunction()
 
-# tarnwell_test(NAME [PLAYER] [DEPS dep...])
+# tarnwell_test(NAME [PLAYER] [SHARDS n] [DEPS dep...])
 # One GoogleTest executable from the .cpp files of the current folder; its main
 # makes a QApplication (offscreen in test runs) before running the tests.
 # PLAYER: the tests play documents with real object kinds, which the player's
 # composition root registers before the first test.
+# SHARDS: the program runs as n ctest tests (NAME_1 ... NAME_n), each a share
+# of its tests, so a long program runs in parallel and within ctest's time-out.
 function(tarnwell_test name)
-  cmake_parse_arguments(T "PLAYER" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "PLAYER" "SHARDS" "DEPS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(T_PLAYER)
     list(APPEND _src ${PROJECT_SOURCE_DIR}/tests/support/PlayerEnvironment.cpp)
@@ -110,9 +112,19 @@ function(tarnwell_test name)
   target_link_libraries(test_${name} PRIVATE tarnwell_test_support ${T_DEPS})
   # Qt Test defines a per-folder macro, so each test program has its own header.
   target_precompile_headers(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/src/pch/pch.h <gtest/gtest.h>)
-  add_test(NAME ${name} COMMAND test_${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "TARNWELL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;TARNWELL_DATA=${PROJECT_SOURCE_DIR}/data")
+  set(_env "TARNWELL_FIXTURES=${PROJECT_SOURCE_DIR}/tests/fixtures;TARNWELL_DATA=${PROJECT_SOURCE_DIR}/data")
+  if(T_SHARDS)
+    math(EXPR _last "${T_SHARDS} - 1")
+    foreach(_i RANGE ${_last})
+      math(EXPR _n "${_i} + 1")
+      add_test(NAME ${name}_${_n} COMMAND test_${name})
+      set_tests_properties(${name}_${_n} PROPERTIES
+        ENVIRONMENT "${_env};GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${_i}")
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND test_${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}")
+  endif()
 endfunction()
 
 # tarnwell_fuzzer(NAME SOURCE DEPS dep...)

@@ -428,13 +428,13 @@ bool TZynAccountingGrid::FindCellToFill(int &Col, int &Row) const
 {
     if (!FTable)
         return false;
+    // Forward only, never round: a cell the author means to stay blank is
+    // empty too, and going round would keep Enter among such cells for
+    // ever, never reaching the check (which then needs a pointer).
     const int cols = ColCount(), rows = RowCount();
     const long long count = static_cast<long long>(cols) * rows;
     const long long start = Row >= 0 && Col >= 0 ? static_cast<long long>(Row) * cols + Col : -1;
-    for (long long k = 1; k <= count; ++k) {
-        const long long at = ((start + k) % count + count) % count;
-        if (at == start)
-            break;
+    for (long long at = start + 1; at < count; ++at) {
         const int c = int(at % cols), r = int(at / cols);
         const TZynAccountingCell *cell = CellAt(c, r);
         if (!cell || !cell->IsGradable())

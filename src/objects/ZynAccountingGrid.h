@@ -51,8 +51,8 @@ public:
     TZynAccountingInPlaceEdit *AccountingEdit() const;
     // Makes the first input cell current (the grid's enter event).
     void FocusFirstInput();
-    // The input cell after the current one, in reading order and round,
-    // that holds nothing yet; false when there is none.
+    // The input cell after the current one, in reading order, that holds
+    // nothing yet; false when there is none after it.
     bool FindCellToFill(int &Col, int &Row) const;
     // Enter, plain, goes to such a cell: the grid takes it before the
     // window's default button (which checks the answers).

@@ -8,16 +8,6 @@ namespace {
 
 const QString Examples = QStringLiteral(TARNWELL_SOURCE_DIR "/examples/");
 
-// The names of the controls that hold the keys.
-QStringList focusedNames(ScriptedPlayer &P)
-{
-    QStringList names;
-    for (const QJsonValue &c : P.Result({{"op", "controls"}}).toArray())
-        if (c.toObject().value("focused").toBool())
-            names.append(c.toObject().value("name").toString());
-    return names;
-}
-
 // A key pressed where the focus is; the boxes it opened before its reply,
 // each answered with its default button.
 QStringList pressHere(ScriptedPlayer &P, const char *Key)

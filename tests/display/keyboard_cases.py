@@ -19,15 +19,6 @@ from screen import review_attr, tries, Session, expect, wait_for
 # Examples the keys cannot finish yet, with what they wait for. Take an
 # entry out to play its script.
 WAITING = {
-    "income-statement.xml": "Enter in a table cell moving on to the next cell to fill",
-    "shutdown-essay.xml": "the essay holding the keys at the start, Enter as a new line in it, "
-                          "and a key that hands it in",
-    "socratic-multiplication.xml": "the hint buttons taking the keys (its script asks for a hint)",
-    "xy-graph-tour.xml": "a graph that only shows leaving the keys to the first answer",
-    "calculator-curves.xml": "a graph that only shows leaving the keys to the first answer",
-    "drawn-shapes.xml": "a graph that only shows leaving the keys to the first answer",
-    "plot-intercept.xml": "Enter on the point going on to the slope's field instead of checking",
-    "graph-explorer.xml": "a graph that only shows leaving the keys to the first answer",
 }
 
 # Examples left out, and why: they need a pointer or something other than
@@ -377,9 +368,9 @@ def essay(s, example):
     complete(s, example)
 
 
-# The keys that press Check Answer from the essay (the change that makes
-# Enter a new line there gives them).
-ESSAY_HAND_IN = ()
+# The keys that press Check Answer from the essay: Tab gives the keys to
+# the page, where Enter checks.
+ESSAY_HAND_IN = ("Tab", "Return")
 
 
 def income_statement(s, example):
@@ -431,6 +422,59 @@ def income_statement(s, example):
     complete(s, example)
 
 
+def journal_entry(s, example):
+    """The journal entry filled with the keys from its first cell: each
+    account picked from its list, each amount typed, Enter moving on past
+    the cells that must stay blank; Enter in the last cell checks: a wrong
+    credit first, then the right one."""
+    rows = inspector(s)
+    v = {name: round(number(rows[name])) for name in ("RENT", "POWER")}
+    grid = lambda: s.shown("JE")
+    cell = lambda r, c: next(x for x in grid()["cells"] if x["row"] == r and x["col"] == c)
+    has_keys(s, "JE")
+
+    def at(r, c):
+        wait_for(f"the cell {r},{c} to be current", lambda: grid()["current"] == [r, c])
+
+    def account(r, text):
+        at(r, 0)
+        s.display.key("Down")
+        items = s.shown("JE.list")["items"]
+        index = next(i for i, item in enumerate(items) if item["text"] == text)
+        s.display.key(*["Down"] * (index + 1))
+        s.display.key("Return")
+        s.wait_no_popup("the account's list to close")
+        wait_for(f"the account {text}", lambda: cell(r, 0)["text"].strip() == text)
+        s.display.key("Return")
+
+    def amount(r, c, value):
+        at(r, c)
+        s.display.type(str(value))
+        s.display.key("Return")
+
+    def blank(r, c):
+        at(r, c)
+        s.display.key("Return")
+
+    account(1, "Rent expense")
+    amount(1, 1, v["RENT"])
+    blank(1, 2)
+    account(2, "Utilities expense")
+    amount(2, 1, v["POWER"])
+    blank(2, 2)
+    account(3, "Cash")
+    blank(3, 1)
+    at(3, 2)
+    expect(tries(s) == "0", f"Enter checked before the last cell: tries {tries(s)}")
+    s.display.type(str(v["RENT"] + v["POWER"] + 1))
+    box = enter_check(s)
+    expect(state(s) == "waitinginput" and tries(s) == "1", f"the wrong credit: {box.get('text')!r}")
+    at(3, 2)
+    s.display.type(str(v["RENT"] + v["POWER"]))
+    enter_check(s)
+    complete(s, example)
+
+
 SCRIPTS = {
     "sale-price.xml": fields(("SALE", two_places)),
     "price-elasticity.xml": fields(("S1", two_places)),
@@ -454,6 +498,7 @@ SCRIPTS = {
     "plot-intercept.xml": plot_intercept,
     "shutdown-essay.xml": essay,
     "income-statement.xml": income_statement,
+    "journal-entry.xml": journal_entry,
 }
 
 

@@ -267,7 +267,11 @@ TEST(AssignmentRunTest, HandInRepliesSetTheHandInTimeAndTimeSpent)
 
 TEST(AssignmentRunTest, LeavingATestItemStoresItFirst)
 {
+    QWidget host;
     Played r(TZynNavigationMode::Test);
+    // Shown, as an item the student leaves is: a problem never shown has
+    // nothing to answer, and its record leaves the item untouched.
+    r.run.Slot(0)->Display(&host);
     r.server.Reply("OK");
     EXPECT_TRUE(r.run.GoToTestItem(2));
     ASSERT_EQ(r.server.posts.size(), 1);
@@ -324,7 +328,9 @@ TEST(AssignmentRunTest, PostRetriesFollowTheStudentsAnswers)
                          Case{"Try Later after the first failure", {false}, 1, false, 1, 1},
                          Case{"three failures", {true, true}, 3, false, 3, 2}}) {
         SCOPED_TRACE(c.name);
+        QWidget host;
         Played r(TZynNavigationMode::Test);
+        r.run.Slot(0)->Display(&host);
         r.retryAnswers = c.retries;
         r.server.Fail(c.failedTries);
         r.server.Reply("OK");
