@@ -550,10 +550,11 @@ void TZynProblemPanelBase::LoadFile(const QString &FileName, bool TestItem, bool
         ShowLoadError();
         return;
     }
-    // A guided solution or a sample problem records nothing: an author who
-    // made one an assignment's item hears of it before a student works it
-    // for points that can never be earned.
-    if (FItemPrep.Active && FProblem
+    // A guided solution or a sample problem records nothing as a homework
+    // item: an author who made one such an item hears of it before a student
+    // works it for points that can never be earned. (A test grades what its
+    // item holds at the hand-in, whatever the problem's type.)
+    if (FItemPrep.Active && FProblem && !FProblem->TestMode
         && (FProblem->ProblemType == zynGuidedSolution || FProblem->ProblemType == zynSampleProblem))
         FProblem->Messages.append(
             QStringLiteral("[Error] %1 records no result: as an assignment item it cannot be graded")

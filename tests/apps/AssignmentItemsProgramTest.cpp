@@ -333,10 +333,16 @@ TEST(AssignmentItemsProgram, AGuidedSolutionOrSampleAsAnItemIsToldAtLoad)
             EXPECT_EQ(boxesUntilReady(p), QStringList()) << p.Dump().toStdString();
             const QStringList atLoad = linesStarting(p.Errors(), QStringLiteral("["));
             const QString item = server.Url(test ? "/course/test/item" : "/course/hw/item");
-            ASSERT_EQ(atLoad.size(), 1) << atLoad.join('\n').toStdString();
-            EXPECT_TRUE(atLoad[0].startsWith(QStringLiteral("[Error] ") + item + QLatin1Char('?')))
-                << atLoad[0].toStdString();
-            EXPECT_TRUE(atLoad[0].endsWith(QLatin1String("item=1: ") + QLatin1String(k.Told))) << atLoad[0].toStdString();
+            if (test) {
+                // A test grades the item at its hand-in: nothing to tell.
+                EXPECT_EQ(atLoad, QStringList());
+            } else {
+                ASSERT_EQ(atLoad.size(), 1) << atLoad.join('\n').toStdString();
+                EXPECT_TRUE(atLoad[0].startsWith(QStringLiteral("[Error] ") + item + QLatin1Char('?')))
+                    << atLoad[0].toStdString();
+                EXPECT_TRUE(atLoad[0].endsWith(QLatin1String("item=1: ") + QLatin1String(k.Told)))
+                    << atLoad[0].toStdString();
+            }
             act(p, {{"op", "key"}, {"name", "A1"}, {"text", test ? "20" : "1.5"}});
             act(p, {{"op", "key"}, {"name", "A2"}, {"text", test ? "30" : "15"}});
             act(p, {{"op", "advise"}});

@@ -276,7 +276,10 @@ TEST(AssignmentRunTest, LeavingATestItemStoresItFirst)
     EXPECT_TRUE(r.run.GoToTestItem(2));
     ASSERT_EQ(r.server.posts.size(), 1);
     EXPECT_EQ(r.server.posts[0].Field("item"), QStringLiteral("1"));
-    EXPECT_GE(r.run.Items()[0].Score, 0) << "the server took the record";
+    // The record the server took: the item shown and left with nothing
+    // answered, which the strip keeps as not attempted.
+    EXPECT_EQ(r.server.posts[0].Field("correct"), QStringLiteral("-1"));
+    EXPECT_EQ(r.run.Items()[0].Score, -1);
     EXPECT_EQ(r.run.CurIndex(), 2);
     EXPECT_EQ(r.shown, QList<int>{2});
 
