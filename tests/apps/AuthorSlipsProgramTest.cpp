@@ -151,49 +151,18 @@ QStringList playedAsHomeworkItem(const QByteArray &Item, const std::function<voi
     return record;
 }
 
-// Item played with Answer as the first item of the example test from the
-// local server, the test then handed in: the "correct" its record posted
-// and the summary's note on the item (empty when there is none).
-QStringList playedAsTestItem(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Answer)
-{
-    QTemporaryDir site;
-    homeworkWithFirstItem(site, Item, "test1.xml");
-    TestServer server(site.path());
-    for (int i = 1; i <= 3; ++i)
-        server.Route(QStringLiteral("/course/test/item"), QJsonObject{{"item", QString::number(i)}},
-                     QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/test%1.xml").arg(i)}}});
-    server.Route(QStringLiteral("/course/test/results"), QJsonArray{QJsonObject{{"body", ""}}});
-    server.Results(QStringLiteral("/course/submit"));
-    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html"))});
-    if (!p.WaitFor(isReady)) {
-        ADD_FAILURE() << p.Dump().toStdString();
-        return {};
-    }
-    Answer(p);
-    act(p, {{"op", "advise"}});
-    act(p, {{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}});
-    EXPECT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }))
-        << p.Dump().toStdString();
-    // A test's record is posted scrambled: the server's log holds it plain.
-    QString first;
-    for (const QJsonObject &post : server.Requests(QStringLiteral("/course/submit"))) {
-        const QString body = QUrl::fromPercentEncoding(post.value("plain").toString().toUtf8());
-        if (body.contains(QLatin1String("&item=1&"))) {
-            first = body;
-            break;
-        }
-    }
-    const QStringList record{postField(first, "correct"),
-                             p.Visible("lblUncheckedNote") ? widgetText(p, "lblUncheckedNote") : QString()};
-    act(p, {{"op", "quit"}});
-    EXPECT_EQ(p.Finish(), 0);
-    return record;
-}
-
 // Item played with Play as the first item of the example test from the
-// local server, then handed in: the load's lines (after "[Error] ITEM: ") and
-// the first item's record as posted at the hand-in.
-std::pair<QStringList, QString> playedAsTestItemWithLines(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Play)
+// local server, the test then handed in.
+struct TestItemPlay {
+    // The load's lines (after "[Error] ITEM: " for the item's own).
+    QStringList Lines;
+    // The first record of item 1, as plain form text.
+    QString Record;
+    // The summary's note on the item (empty when there is none).
+    QString Note;
+};
+
+TestItemPlay playTestItem(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Play)
 {
     QTemporaryDir site;
     homeworkWithFirstItem(site, Item, "test1.xml");
@@ -208,19 +177,31 @@ std::pair<QStringList, QString> playedAsTestItemWithLines(const QByteArray &Item
         ADD_FAILURE() << p.Dump().toStdString();
         return {};
     }
+    TestItemPlay played;
     const QString prefix = QStringLiteral("[Error] ") + server.Url(QStringLiteral("/course/test/item"));
-    QStringList lines;
     for (const QString &line : linesStarting(p.Errors(), QStringLiteral("[")))
-        lines.append(line.startsWith(prefix) ? line.mid(line.indexOf(QStringLiteral(": ")) + 2) : line);
+        played.Lines.append(line.startsWith(prefix) ? line.mid(line.indexOf(QStringLiteral(": ")) + 2) : line);
     Play(p);
     act(p, {{"op", "advise"}});
     act(p, {{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}});
     EXPECT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }))
         << p.Dump().toStdString();
-    const QStringList posts = homeworkPosts(server);
+    for (const QString &body : homeworkPosts(server))
+        if (body.contains(QLatin1String("&item=1&"))) {
+            played.Record = body;
+            break;
+        }
+    played.Note = p.Visible("lblUncheckedNote") ? widgetText(p, "lblUncheckedNote") : QString();
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0);
-    return {lines, posts.isEmpty() ? QString() : posts.first()};
+    return played;
+}
+
+// The "correct" item 1's record posted and the summary's note on it.
+QStringList playedAsTestItem(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Answer)
+{
+    const TestItemPlay played = playTestItem(Item, Answer);
+    return {postField(played.Record, "correct"), played.Note};
 }
 
 // Picks item Index of the named fill-in's list, as the student does.
@@ -1669,7 +1650,7 @@ TEST(AuthorSlipsProgram, SocraticHintsThatGoNowhereAreNotOfferedAndLeaveNoStuden
         }
         {
             SCOPED_TRACE(std::string(c.What) + ", as a test item");
-            const auto [lines, record] = playedAsTestItemWithLines(document, [](ScriptedPlayer &P) {
+            const auto [lines, record, note] = playTestItem(document, [](ScriptedPlayer &P) {
                 EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("notstarted"));
                 EXPECT_FALSE(P.Visible("btnHint0"));
             });
@@ -1878,7 +1859,7 @@ TEST(AuthorSlipsProgram, AStepThatAsksNothingOrDetoursToItselfLeavesTheStudentAW
         }
         {
             SCOPED_TRACE(std::string(c.What) + ", as a test item");
-            const auto [lines, record] = playedAsTestItemWithLines(document, c.PlayTest);
+            const auto [lines, record, note] = playTestItem(document, c.PlayTest);
             EXPECT_EQ(lines, c.Lines);
             EXPECT_TRUE(record.contains(QLatin1String(c.TestRecord))) << record.toStdString();
         }

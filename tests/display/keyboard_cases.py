@@ -262,18 +262,40 @@ def number_line(s, example):
     complete(s, example)
 
 
+def point(s):
+    """Where the point is, as its label beside the graph shows it (x and y
+    in brackets, with minus signs); None while it shows no point."""
+    found = re.findall(r"-?\d+", s.control("XC1")["text"].replace("\u2212", "-"))
+    return tuple(int(v) for v in found) if len(found) == 2 else None
+
+
 def plot_intercept(s, example):
     """The point moved with the arrows to the intercept, Enter goes on to
-    the slope's field; a wrong slope, then the right one."""
+    the slope's field; a wrong slope, then (Ctrl+Tab back to the field)
+    the right one."""
     rows = inspector(s)
     m, b = int(number(rows["m"])), int(number(rows["b"]))
     has_keys(s, "LINE")
     s.display.key(*["Right"] * 4, *(["Up"] * (b + 4)))
-    s.display.key("Return")
+    wait_for(f"the point at 0, {b}", lambda: point(s) == (0, b))
+    # The first Enter places the point, the next one goes on to the slope.
+    for _ in range(2):
+        if focused(s) != ["LINE"]:
+            break
+        s.display.key("Return")
+        try:
+            wait_for("the keys to leave the graph", lambda: focused(s) != ["LINE"], timeout=3)
+        except AssertionError:
+            pass
     has_keys(s, "S1")
-    for slope in (m + 1, m):
-        retype(s, "S1", str(slope))
-        enter_check(s)
+    retype(s, "S1", str(m + 1))
+    box = enter_check(s)
+    expect(state(s) == "waitinginput" and tries(s) == "1", f"the wrong slope: {box.get('text')!r}")
+    # After the box the keys are back on the page's first input, the graph;
+    # Ctrl+Tab takes them to the slope again.
+    to_input(s, "S1")
+    retype(s, "S1", str(m))
+    enter_check(s)
     complete(s, example)
 
 
@@ -291,13 +313,17 @@ def socratic(s, example):
 
 def socratic_hints(s, example):
     """Two wrong products ask for a hint: the first hint's button has the
-    keys, Enter chooses it, and its steps are answered right."""
+    keys, Enter chooses it, Enter agrees to what it costs, and its steps
+    are answered right."""
     rows = inspector(s)
     has_keys(s, "A1")
     for wrong in ("1", "2"):
         retype(s, "A1", wrong)
         enter_check(s)
     wait_for("the hint buttons to have the keys", lambda: focused(s) == ["btnHint0"])
+    s.display.key("Return")
+    # The hint costs points: its box asks first, and Enter (OK) takes it.
+    has_keys(s, "TfrmHintConfirmation")
     s.display.key("Return")
     for name in ("A2", "A3", "A4"):
         has_keys(s, name)
@@ -373,6 +399,21 @@ def essay(s, example):
 ESSAY_HAND_IN = ("Tab", "Return")
 
 
+def pick_account(s, table, text):
+    """An account picked in the current cell of a table: Down opens the
+    cell's list on its current item (the blank one in an empty cell), Down
+    moves one item at a time, Enter takes the highlighted one."""
+    s.display.key("Down")
+    items = s.shown(table + ".list")["items"]
+    index = next(i for i, item in enumerate(items) if item["text"] == text)
+    now = next((i for i, item in enumerate(items) if item.get("selected")), 0)
+    if index != now:
+        s.display.key(*[("Down" if index > now else "Up")] * abs(index - now))
+    wait_for(f"{text} highlighted", lambda: s.control(table + ".list")["items"][index].get("selected"))
+    s.display.key("Return")
+    s.wait_no_popup("the account's list to close")
+
+
 def income_statement(s, example):
     """The table filled with the keys from its first cell: each amount typed
     (whole dollars), each account picked from its list (Down opens it, Down
@@ -395,12 +436,7 @@ def income_statement(s, example):
 
     def account(r, text):
         at(r, 0)
-        s.display.key("Down")
-        items = s.shown("AT1.list")["items"]
-        index = next(i for i, item in enumerate(items) if item["text"] == text)
-        s.display.key(*["Down"] * (index + 1))
-        s.display.key("Return")
-        s.wait_no_popup("the account's list to close")
+        pick_account(s, "AT1", text)
         wait_for(f"the account {text}", lambda: cell(r, 0)["text"].strip() == text)
         s.display.key("Return")
 
@@ -438,12 +474,7 @@ def journal_entry(s, example):
 
     def account(r, text):
         at(r, 0)
-        s.display.key("Down")
-        items = s.shown("JE.list")["items"]
-        index = next(i for i, item in enumerate(items) if item["text"] == text)
-        s.display.key(*["Down"] * (index + 1))
-        s.display.key("Return")
-        s.wait_no_popup("the account's list to close")
+        pick_account(s, "JE", text)
         wait_for(f"the account {text}", lambda: cell(r, 0)["text"].strip() == text)
         s.display.key("Return")
 
