@@ -321,10 +321,16 @@ def socratic_hints(s, example):
         retype(s, "A1", wrong)
         enter_check(s)
     wait_for("the hint buttons to have the keys", lambda: focused(s) == ["btnHint0"])
+    prompts = len(s.player.prompts)
     s.display.key("Return")
-    # The hint costs points: its box asks first, and Enter (OK) takes it.
-    has_keys(s, "TfrmHintConfirmation")
+    # The hint costs points: its box asks first, and Enter (OK) takes it
+    # once the box's window is the one the keys go to.
+    confirm = s.player.prompt_after(prompts, "the hint's confirmation")
+    expect(confirm.get("kind") == "hint confirmation", f"not the confirmation: {confirm}")
+    window = s.wait_popup("the confirmation's window")
+    wait_for("the confirmation to have the keys", lambda: s.display.active_window() == window)
     s.display.key("Return")
+    s.wait_no_popup("the confirmation to close on Enter")
     for name in ("A2", "A3", "A4"):
         has_keys(s, name)
         retype(s, name, whole(solve(rows, name)))
