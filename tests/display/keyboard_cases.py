@@ -14,7 +14,7 @@ import os
 import re
 
 from key_cases import box_count
-from screen import review_attr, tries, Session, expect, wait_for
+from screen import review_attr, tries, Failure, Session, expect, wait_for
 
 # Examples the keys cannot finish yet, with what they wait for. Take an
 # entry out to play its script.
@@ -67,10 +67,20 @@ def inspector(s):
         if len(cells) >= 2:
             rows[cells[0]] = cells[1]
     window = s.wait_popup("the inspector's window")
-    s.display.run(["xdotool", "windowactivate", "--sync", str(window)], check=False)
-    wait_for("the inspector to be active", lambda: s.display.active_window() == window)
-    s.display.key("alt+F4")
-    s.wait_no_popup("the inspector to close")
+    # On a busy machine the window manager now and then misses Alt+F4 (the
+    # player never hears of a close): pressed again, as a student would.
+    for attempt in range(3):
+        if not s.popups():
+            break
+        s.display.run(["xdotool", "windowactivate", "--sync", str(window)], check=False)
+        wait_for("the inspector to be active", lambda: s.display.active_window() == window)
+        s.display.key("alt+F4")
+        try:
+            wait_for("the inspector to close", lambda: not s.popups(), timeout=5)
+            break
+        except Failure:
+            if attempt == 2:
+                raise
     s.display.run(["xdotool", "windowactivate", "--sync", str(s.window)], check=False)
     wait_for("the player's window to be active", lambda: s.display.active_window() == s.window)
     if keys:
