@@ -234,6 +234,7 @@ void AssignmentRun::WorkOutGradingNotes(int Index, TZynProblem &Problem)
         return;
     item.LeftForTeacher = NothingToGrade(Problem);
     item.UncheckedAnswers = Problem.ObjectManager->Ungraded();
+    item.UnworkableAnswers = Problem.ObjectManager->UngradedUnworkable();
     item.EssayWritten = HoldsWrittenEssay(Problem);
     BuildReviewSummary();
     if (On.ItemsChanged)
