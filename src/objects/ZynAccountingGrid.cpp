@@ -392,6 +392,7 @@ void TZynAccountingGrid::KeyPress(QChar &Key)
     if (Key == QChar(13) && FTable && !IsOutput && !IsResponse && !FTable->IsFinished()) {
         Key = QChar(0);
         int col = Col(), row = Row();
+        FLeftByEnter.insert({col, row});
         if (FindCellToFill(col, row))
             FocusCell(col, row, true);
         else if (TZynProblem *problem = FTable->Problem(); problem && !problem->Checking)
@@ -428,16 +429,21 @@ bool TZynAccountingGrid::FindCellToFill(int &Col, int &Row) const
 {
     if (!FTable)
         return false;
-    // Forward only, never round: a cell the author means to stay blank is
-    // empty too, and going round would keep Enter among such cells for
-    // ever, never reaching the check (which then needs a pointer).
+    // On from the current cell, then round from the start to the cells
+    // Tab or a click left behind. A cell the author means to stay blank is
+    // empty too: one that Enter left empty is not come back to, so Enter
+    // never goes round such cells for ever and reaches the check.
     const int cols = ColCount(), rows = RowCount();
     const long long count = static_cast<long long>(cols) * rows;
-    const long long start = Row >= 0 && Col >= 0 ? static_cast<long long>(Row) * cols + Col : -1;
-    for (long long at = start + 1; at < count; ++at) {
+    if (count <= 0)
+        return false;
+    const bool hasCurrent = Row >= 0 && Col >= 0 && static_cast<long long>(Row) * cols + Col < count;
+    const long long start = hasCurrent ? static_cast<long long>(Row) * cols + Col : -1;
+    for (long long step = 1; step <= (hasCurrent ? count - 1 : count); ++step) {
+        const long long at = (start + step) % count;
         const int c = int(at % cols), r = int(at / cols);
         const TZynAccountingCell *cell = CellAt(c, r);
-        if (!cell || !cell->IsGradable())
+        if (!cell || !cell->IsGradable() || FLeftByEnter.count({c, r}))
             continue;
         const bool empty = cell->Type == actInputField ? cell->Entry.isEmpty() : cell->Choice < 0;
         if (empty) {

@@ -11,6 +11,9 @@
 
 #include "objects/grid/KivDrawGrid.h"
 
+#include <set>
+#include <utility>
+
 class QAction;
 class QKeyEvent;
 class QMenu;
@@ -51,8 +54,9 @@ public:
     TZynAccountingInPlaceEdit *AccountingEdit() const;
     // Makes the first input cell current (the grid's enter event).
     void FocusFirstInput();
-    // The input cell after the current one, in reading order, that holds
-    // nothing yet; false when there is none after it.
+    // The input cell Enter goes to from the current one: the next in
+    // reading order that holds nothing yet and that Enter has not left
+    // empty before, going round to the start; false when there is none.
     bool FindCellToFill(int &Col, int &Row) const;
     // Enter, plain, goes to such a cell: the grid takes it before the
     // window's default button (which checks the answers).
@@ -127,5 +131,8 @@ private:
     void DrawCellContent(TZynAccountingCell &Cell, const TRect &Rect);
 
     TZynAccountingTable *FTable = nullptr;
+    // The cells the student left by Enter: a cell meant to stay blank is
+    // passed so once and never keeps Enter from the check.
+    std::set<std::pair<int, int>> FLeftByEnter;
     QMenu *FMenu = nullptr;
 };

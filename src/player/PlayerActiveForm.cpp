@@ -969,6 +969,13 @@ bool TPlayerActiveForm::eventFilter(QObject *Watched, QEvent *Event)
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier
         && !WantsKey(*target, *key) && !keepsEnter(*target) && HandleDialogKey(13))
         return true;
+    // The feedback box beside the page leaves the keys in the page: Esc
+    // there closes it, as Enter does.
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !WantsKey(*target, *key)) {
+        auto *panel = qobject_cast<TZynProblemPanel *>(FPanel);
+        if (panel && panel->EscPressed())
+            return true;
+    }
     return KeyPressed(*target, *key);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/XMLFormat.h"
 #include "engine/ZynHintConfirmation.h"
 #include "engine/ZynObjectManager.h"
+#include "engine/ZynPopupForm.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynSocraticHint.h"
 #include "engine/ZynStep.h"
@@ -2496,6 +2497,16 @@ void TZynProblemPanel::EnterPressed()
             DoDone();
         }
     }
+}
+
+bool TZynProblemPanel::EscPressed()
+{
+    TZynProblem *p = Problem();
+    const TZynPopupForm *box = p ? p->PopupMessage() : nullptr;
+    if (!box || box->isModal())
+        return false;
+    p->ClosePopup();
+    return true;
 }
 
 bool TZynProblemPanel::KeepsEnter(const QWidget &Widget) const

@@ -576,6 +576,9 @@ public:
     // recorded, or that holds what the student wrote, is never left by a
     // key: Similar Exercise and Try Again start a new one when clicked.
     void EnterPressed();
+    // Esc: closes the feedback box beside the page, as Enter does, checking
+    // nothing; false when no such box is open.
+    bool EscPressed();
     // A part of the panel whose Enter is its own (the grade box submits the
     // grade): the control never turns that Enter into the default button.
     bool KeepsEnter(const QWidget &Widget) const;

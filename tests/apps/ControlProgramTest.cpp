@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
+#include <csignal>
 #include <gtest/gtest.h>
 
 namespace {
@@ -595,6 +596,9 @@ TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWh
     }
 }
 
+// The player is told to close (a signal, as a time limit or a logout sends
+// it) once the server holds the problem's download: the close stops the
+// download rather than waiting for its time-out, a minute here.
 TEST(ControlProgram, ClosingDuringADownloadStopsIt)
 {
     Site site;
@@ -602,11 +606,12 @@ TEST(ControlProgram, ClosingDuringADownloadStopsIt)
     TestServer server(site.dir.path());
     server.Route(QStringLiteral("/course/held.xml"),
                  QJsonArray{QJsonObject{{"body_file", "course/price-elasticity.xml"}, {"hold", true}, {"partial", 10}}});
+    constexpr int timeOutSeconds = 60;
     QTemporaryDir config, system;
     QDir().mkpath(config.filePath(QStringLiteral("syrrix")));
     {
         QSettings s(config.filePath(QStringLiteral("syrrix/orlim.ini")), QSettings::IniFormat);
-        s.setValue(QStringLiteral("players/timeout"), 2);
+        s.setValue(QStringLiteral("players/timeout"), timeOutSeconds);
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
@@ -614,17 +619,18 @@ TEST(ControlProgram, ClosingDuringADownloadStopsIt)
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess p;
     p.setProcessEnvironment(env);
+    p.start(QStringLiteral(TARNWELL_PLAYER_PROGRAM), {QStringLiteral("--page"), server.Url(QStringLiteral("/course/page.html"))});
+    ASSERT_TRUE(server.WaitForEvent([](const QJsonObject &e) { return e.value("event") == QLatin1String("held"); },
+                                    timeOutSeconds * 1000))
+        << p.readAllStandardError().toStdString();
     QElapsedTimer clock;
     clock.start();
-    // The window is closed 200 ms in, while the download waits: the close
-    // stops it rather than waiting for its time-out.
-    p.start(QStringLiteral(TARNWELL_PLAYER_PROGRAM),
-            {QStringLiteral("--page"), server.Url(QStringLiteral("/course/page.html")), QStringLiteral("--quit-after"),
-             QStringLiteral("200")});
-    ASSERT_TRUE(p.waitForFinished(60000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << p.readAllStandardError().toStdString();
-    EXPECT_EQ(p.exitCode(), 1) << "nothing was shown";
-    EXPECT_LT(clock.elapsed(), 1900) << "the close waited for the download's time-out";
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(2 * timeOutSeconds * 1000));
+    EXPECT_LT(clock.elapsed(), timeOutSeconds * 1000 / 2) << "the close waited for the download's time-out";
+    // Ended as the signal asks, nothing shown.
+    EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(p.exitCode(), SIGTERM);
     const QString errors = QString::fromUtf8(p.readAllStandardError());
     EXPECT_TRUE(errors.contains(QLatin1String("held.xml"))) << errors.toStdString();
 }

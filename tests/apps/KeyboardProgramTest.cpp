@@ -306,6 +306,85 @@ TEST(KeyboardProgram, EnterInATableCellGoesToTheNextCellToFillAndChecksOnceAllAr
     EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
 }
 
+// income-statement: Tab leaves the first cell, Sales revenue (2,2), empty;
+// with every other cell filled, Enter in the last one goes back to it and
+// checks nothing; filled, Enter there checks. A cell left empty by Enter is
+// not come back to (a cell may be meant to stay blank): Enter in the last
+// cell then checks.
+TEST(KeyboardProgram, EnterInATableGoesBackToACellTabLeftEmptyAndChecksPastOneEnterLeft)
+{
+    const auto fillTheRest = [](ScriptedPlayer &P) {
+        for (int row : {4, 5, 6}) {
+            act(P, {{"op", "click"}, {"name", "AT1"}, {"row", row}, {"col", 0}});
+            act(P, {{"op", "click"}, {"name", "AT1.list"}, {"item", row - 3}});
+            ASSERT_FALSE(cellText(P, QStringLiteral("AT1"), row, 0).trimmed().isEmpty()) << P.Dump().toStdString();
+            act(P, {{"op", "click"}, {"name", "AT1"}, {"row", row}, {"col", 1}});
+            typeHere(P, QStringLiteral("10"));
+        }
+        act(P, {{"op", "click"}, {"name", "AT1"}, {"row", 7}, {"col", 2}});
+        typeHere(P, QStringLiteral("30"));
+        act(P, {{"op", "click"}, {"name", "AT1"}, {"row", 8}, {"col", 2}});
+        typeHere(P, QStringLiteral("70"));
+    };
+    const auto current = [](ScriptedPlayer &P) { return listed(P, QStringLiteral("AT1")).value("current").toArray(); };
+    TestServer server;
+    {
+        SCOPED_TRACE("left by Tab");
+        ScriptedPlayer p(server, {Examples + QStringLiteral("income-statement.xml")});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        ASSERT_EQ(current(p), (QJsonArray{2, 2}));
+        act(p, {{"op", "key"}, {"key", "Tab"}});
+        ASSERT_NE(current(p), (QJsonArray{2, 2}));
+        fillTheRest(p);
+        EXPECT_EQ(pressKey(p, "Enter"), QStringList{});
+        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
+        EXPECT_EQ(current(p), (QJsonArray{2, 2}));
+        EXPECT_EQ(focusedNames(p), QStringList{QStringLiteral("AT1")});
+        typeHere(p, QStringLiteral("100"));
+        EXPECT_EQ(pressKey(p, "Enter").size(), 1);
+        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
+        EXPECT_EQ(cellText(p, QStringLiteral("AT1"), 2, 2).trimmed(), QStringLiteral("100"));
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+    }
+    SCOPED_TRACE("left by Enter");
+    ScriptedPlayer p(server, {Examples + QStringLiteral("income-statement.xml")});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    EXPECT_EQ(pressKey(p, "Enter"), QStringList{});
+    ASSERT_NE(current(p), (QJsonArray{2, 2}));
+    fillTheRest(p);
+    EXPECT_EQ(pressKey(p, "Enter").size(), 1);
+    EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+}
+
+// The box of a wrong answer stays beside the page with the keys in the
+// page: Esc there closes it as Enter does, checking nothing; the answer
+// stays and has the keys.
+TEST(KeyboardProgram, EscClosesTheWrongAnswersBoxBesideThePageCheckingNothing)
+{
+    TestServer server;
+    ScriptedPlayer p(server, {Examples + QStringLiteral("sale-price.xml")});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    typeHere(p, QStringLiteral("1"));
+    const QJsonObject box = boxOf(p, {{"op", "key"}, {"key", "Enter"}}, 100);
+    ASSERT_EQ(box.value("kind"), QStringLiteral("feedback")) << p.Dump().toStdString();
+    ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("id") == 100; })) << p.Dump().toStdString();
+    ASSERT_EQ(focusedNames(p), QStringList{QStringLiteral("SALE")});
+    EXPECT_EQ(pressKey(p, "Escape"), QStringList{});
+    const QJsonObject closed =
+        p.Request({{"op", "answer"}, {"prompt", box.value("prompt")}, {"button", box.value("default")}});
+    EXPECT_TRUE(closed.value("error").toString().contains(QLatin1String("has closed")))
+        << "the box is still open: " << QJsonDocument(closed).toJson().toStdString();
+    EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
+    EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("waitinginput"));
+    EXPECT_EQ(listed(p, QStringLiteral("SALE")).value("text"), QStringLiteral("1"));
+    EXPECT_EQ(focusedNames(p), QStringList{QStringLiteral("SALE")});
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+}
+
 // plot-intercept: Enter on the placed point with the slope still empty goes
 // to the slope's field and uses no try; with the slope typed, Enter there
 // checks.
@@ -372,4 +451,91 @@ TEST(KeyboardProgram, APointBesideAFieldIsOfferedTheArrowKeysOnlyWhileTheyMoveIt
     player.Result({{"op", "key"}, {"key", "Up"}});
     EXPECT_NE(point(), back) << "the arrow keys did not come back with the click on the graph";
     EXPECT_EQ(player.Get("ProblemState"), QStringLiteral("waitinginput"));
+}
+
+namespace {
+
+// What a control holds of the student's work as the channel lists it: its
+// text, the ticks of its items and the texts of its cells, in that order.
+QStringList workOf(ScriptedPlayer &P, const QString &Name)
+{
+    const QJsonObject c = listed(P, Name);
+    QStringList parts{c.value("text").toString()};
+    for (const QJsonValue &item : c.value("items").toArray())
+        parts << (item.toObject().value("checked").toBool() ? QStringLiteral("[x]") : QStringLiteral("[ ]"));
+    for (const QJsonValue &cell : c.value("cells").toArray())
+        parts << cell.toObject().value("text").toString().trimmed();
+    return parts;
+}
+
+// Work is kept when every part is still there: a key may add to a text
+// (Alt with a letter types the letter in a text box), never take from it.
+bool keeps(const QStringList &Before, const QStringList &After)
+{
+    if (Before.size() != After.size())
+        return false;
+    for (qsizetype i = 0; i < Before.size(); ++i)
+        if (!After.at(i).startsWith(Before.at(i)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Ctrl, Alt, Meta and Shift with every letter, on every kind of answer with
+// some work in it: the player answers on and the work stays. The letters the
+// text boxes take as editing commands (cut, paste, undo, redo, the deletes of
+// a line) come last and may change the work; they too leave the player alive.
+TEST(KeyboardProgram, AnyModifierWithALetterLeavesThePlayerAliveAndTheWorkKept)
+{
+    const struct {
+        const char *Kind, *Example, *Control;
+        // Puts some work in the control and gives it the keys.
+        std::function<void(ScriptedPlayer &)> Work;
+    } cases[] = {
+        {"field, a number", "sale-price.xml", "SALE", [](ScriptedPlayer &P) { typeHere(P, QStringLiteral("90")); }},
+        {"field, an expression", "expand-product.xml", "P1", [](ScriptedPlayer &P) { typeHere(P, QStringLiteral("x+1")); }},
+        {"choice", "savings-quiz.xml", "M1", [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"key", "Down"}}); }},
+        {"fill-in", "pie-gaps.xml", "COUNT",
+         [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"name", "COUNT"}, {"key", "Down"}}); }},
+        {"table cell, typed", "income-statement.xml", "AT1",
+         [](ScriptedPlayer &P) {
+             act(P, {{"op", "click"}, {"name", "AT1"}, {"row", 2}, {"col", 2}});
+             typeHere(P, QStringLiteral("12"));
+         }},
+        {"table cell, empty", "journal-entry.xml", "JE", [](ScriptedPlayer &) {}},
+        {"essay", "shutdown-essay.xml", "WHY", [](ScriptedPlayer &P) { typeHere(P, QStringLiteral("Costs")); }},
+        {"cursor", "plot-intercept.xml", "XC1", [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"key", "Up"}}); }},
+        {"graph to draw on", "supply-demand-drawing.xml", "MARKET", [](ScriptedPlayer &) {}},
+    };
+    const QJsonArray modifiers[] = {QJsonArray{"alt"},  QJsonArray{"alt", "shift"}, QJsonArray{"ctrl", "alt"},
+                                    QJsonArray{"meta"}, QJsonArray{"ctrl"},         QJsonArray{"ctrl", "shift"}};
+    const QString editing = QStringLiteral("kuvxyz");
+    TestServer server;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Kind);
+        ScriptedPlayer p(server, {Examples + QLatin1String(c.Example)});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        c.Work(p);
+        const QString control = QLatin1String(c.Control);
+        const QStringList before = workOf(p, control);
+        // False when the player did not answer (it ended).
+        const auto press = [&p](const QJsonArray &With, QChar Letter) {
+            return !act(p, {{"op", "key"}, {"text", QString(Letter)}, {"modifiers", With}}).isEmpty();
+        };
+        for (const QJsonArray &with : modifiers)
+            for (char letter = 'a'; letter <= 'z'; ++letter)
+                if (!with.contains(QStringLiteral("ctrl")) || !editing.contains(QLatin1Char(letter)))
+                    ASSERT_TRUE(press(with, QLatin1Char(letter)))
+                        << QJsonDocument(with).toJson(QJsonDocument::Compact).toStdString() << "+" << letter << "\n"
+                        << p.Dump().toStdString();
+        EXPECT_TRUE(keeps(before, workOf(p, control)))
+            << before.join(" | ").toStdString() << "\nnow: " << workOf(p, control).join(" | ").toStdString();
+        for (const QJsonArray &with : {QJsonArray{"ctrl"}, QJsonArray{"ctrl", "shift"}})
+            for (const QChar letter : editing)
+                ASSERT_TRUE(press(with, letter)) << "Ctrl+" << letter.toLatin1() << "\n" << p.Dump().toStdString();
+        EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("waitinginput"));
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+    }
 }

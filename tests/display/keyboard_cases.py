@@ -13,7 +13,7 @@ import glob
 import os
 import re
 
-from key_cases import box_count
+from key_cases import box_count, digits
 from screen import review_attr, tries, Failure, Session, expect, wait_for
 
 # Examples the keys cannot finish yet, with what they wait for. Take an
@@ -573,4 +573,80 @@ def keys_alone(args):
     expect(not failed, "examples the keys did not finish:\n  " + "\n  ".join(failed))
 
 
-CASES = (keys_alone,)
+def skipped_cell_keys(args):
+    """income-statement with the keys alone, Sales revenue (2,2) left behind
+    by Tab: Ctrl+H (and Ctrl, Alt with other letters) in a cell with an
+    amount typed leaves the player running and the amount there; with every
+    other cell filled, Enter in the last cell goes back to the skipped one
+    and uses no try; filled, Enter there checks. The box of a wrong answer
+    beside the page closes on Esc, checking nothing; the right answer then
+    finishes the table."""
+    with Session(args, "skipped_cell_keys", "income-statement.xml") as s:
+        rows = inspector(s)
+        v = {name: round(number(rows[name])) for name in ("SALES", "RENT", "WAGES", "POWER")}
+        total = v["RENT"] + v["WAGES"] + v["POWER"]
+        grid = lambda: s.shown("AT1")
+        cell = lambda r, c: next(x for x in grid()["cells"] if x["row"] == r and x["col"] == c)
+        has_keys(s, "AT1")
+
+        def at(r, c):
+            wait_for(f"the cell {r},{c} to be current", lambda: grid()["current"] == [r, c])
+
+        at(2, 2)
+        s.display.key("Tab")
+        wait_for("Tab to leave the first cell", lambda: grid()["current"] != [2, 2])
+        for r, (text, name) in enumerate((("Rent expense", "RENT"), ("Wages expense", "WAGES"),
+                                          ("Utilities expense", "POWER")), start=4):
+            at(r, 0)
+            pick_account(s, "AT1", text)
+            wait_for(f"the account {text}", lambda: cell(r, 0)["text"].strip() == text)
+            s.display.key("Return")
+            at(r, 1)
+            s.display.type(str(v[name]))
+            if r == 4:
+                # Keys a text box does not take, in a cell being typed.
+                s.display.key("ctrl+h", "ctrl+b", "ctrl+w", "alt+q", "ctrl+alt+j", "ctrl+shift+t")
+                expect(s.player.proc.poll() is None, "Ctrl with a letter ended the player")
+                s.shot("ctrl-letters-in-a-cell")
+            s.display.key("Return")
+            if r < 6:
+                at(r + 1, 0)
+            else:
+                at(7, 2)
+            expect(digits(cell(r, 1)["text"]) == str(v[name]), f"the amount {v[name]} became {cell(r, 1)['text']!r}")
+        s.display.type(str(total))
+        s.display.key("Return")
+        at(8, 2)
+        s.display.type(str(v["SALES"] - total + 1))
+        s.display.key("Return")
+        at(2, 2)
+        s.shot("back-to-the-skipped-cell")
+        expect(tries(s) == "0", f"Enter checked with a cell empty: tries {tries(s)}")
+        expect(cell(2, 2)["text"].strip() == "", f"the skipped cell holds {cell(2, 2)['text']!r}")
+        s.display.type(str(v["SALES"]))
+        prompts = len(s.player.prompts)
+        s.display.key("Return")
+        box = s.player.prompt_after(prompts, "the feedback of the check")
+        wait_for("the wrong net income to be checked", lambda: tries(s) == "1")
+        expect(state(s) == "waitinginput", f"the wrong net income: {box.get('text')!r}")
+        wait_for("the box beside the page", lambda: box_count(s) == 1)
+        s.display.key("Escape")
+        wait_for("the box to close on Esc", lambda: box_count(s) == 0 and not s.popups())
+        expect(tries(s) == "1", f"Esc checked: tries {tries(s)}")
+        s.shot("box-closed-by-esc")
+        # On to the net income with Tab.
+        for _ in range(10):
+            if grid()["current"] == [8, 2]:
+                break
+            now = grid()["current"]
+            s.display.key("Tab")
+            wait_for("Tab to move on", lambda: grid()["current"] != now)
+        at(8, 2)
+        s.display.type(str(v["SALES"] - total))
+        enter_check(s)
+        complete(s, "income-statement.xml")
+        for r, c in ((2, 2), (4, 1)):
+            expect(cell(r, c)["text"].strip(), f"the cell {r},{c} lost its amount")
+
+
+CASES = (keys_alone, skipped_cell_keys)

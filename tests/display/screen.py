@@ -27,8 +27,11 @@ import time
 import zlib
 
 SCREEN_W, SCREEN_H = 1280, 900
-# The longest any single wait may take (a reply, a window, a state).
+# The longest any single wait may take (a reply, a window, a state); a wait
+# on the player counts it from the last moment the player worked.
 WAIT_S = float(os.environ.get("TARNWELL_DISPLAY_WAIT", "60"))
+# The longest a wait on a player that keeps working may take in all.
+LONGEST_S = 10 * WAIT_S
 
 
 class Skip(Exception):
@@ -39,16 +42,23 @@ class Failure(AssertionError):
     pass
 
 
-def wait_for(what, probe, timeout=WAIT_S, interval=0.02):
+def wait_for(what, probe, timeout=WAIT_S, interval=0.02, worked=None):
     """Polls probe() until it returns something true; returns that, or fails
-    naming what was awaited and what probe last gave."""
-    end = time.monotonic() + timeout
+    naming what was awaited and what probe last gave. worked, when given,
+    tells whether the program awaited has worked since it was last asked:
+    the bound then runs from the last time it did (up to LONGEST_S in all),
+    as a busy machine slows the program without stopping it."""
+    start = time.monotonic()
+    end = start + timeout
     last = None
     while True:
         last = probe()
         if last:
             return last
-        if time.monotonic() > end:
+        now = time.monotonic()
+        if worked and worked():
+            end = min(max(end, now + timeout), start + max(timeout, LONGEST_S))
+        if now > end:
             raise Failure(f"timed out waiting for {what} (last: {last!r})")
         time.sleep(interval)
         interval = min(interval * 1.5, 0.2)
@@ -260,7 +270,8 @@ class Player:
         self.cond = threading.Condition()
         self.ready = False
         threading.Thread(target=self._read, daemon=True).start()
-        wait_for("the player's first problem", lambda: self.ready or self._dead())
+        self._cpu = None
+        wait_for("the player's first problem", lambda: self.ready or self._dead(), worked=self.worked)
         if not self.ready:
             raise Failure("the player ended before it was ready:\n" + self.stderr_tail())
 
@@ -284,6 +295,18 @@ class Player:
     def _dead(self):
         return self.proc.poll() is not None
 
+    def worked(self):
+        """Whether the player used the processor since the last time asked
+        (its time in /proc: a loaded machine gives it less, not none)."""
+        try:
+            with open(f"/proc/{self.proc.pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            cpu = int(fields[11]) + int(fields[12])
+        except (OSError, IndexError, ValueError):
+            return False
+        before, self._cpu = self._cpu, cpu
+        return before is not None and cpu != before
+
     def stderr_tail(self, n=30):
         try:
             with open(self.stderr_path, errors="replace") as f:
@@ -301,11 +324,14 @@ class Player:
             self.proc.stdin.flush()
         except BrokenPipeError:
             raise Failure(f"the player is gone (request {op}):\n" + self.stderr_tail())
-        end = time.monotonic() + WAIT_S
+        start = time.monotonic()
+        end = start + WAIT_S
         with self.cond:
             while rid not in self.replies:
                 if self._dead():
                     raise Failure(f"the player ended during {op}:\n" + self.stderr_tail())
+                if self.worked():
+                    end = min(max(end, time.monotonic() + WAIT_S), start + LONGEST_S)
                 left = end - time.monotonic()
                 if left <= 0:
                     raise Failure(f"no reply to {op} {fields}")
@@ -326,7 +352,7 @@ class Player:
         def probe():
             with self.cond:
                 return self.prompts[count] if len(self.prompts) > count else None
-        return wait_for(what, probe)
+        return wait_for(what, probe, worked=self.worked)
 
     def answer(self, prompt, button):
         return self.request("answer", prompt=prompt["prompt"], button=button)

@@ -3,6 +3,7 @@
 #include "objects/grid/KivInplaceEdit.h"
 #include "platform/Canvas.h"
 #include "platform/FontMetrics.h"
+#include "utils/ScopedCount.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -934,6 +935,7 @@ void TKivCustomGrid::ShowEditorChar(QKeyEvent *e)
     ShowEditor();
     if (FInplaceEdit) {
         QKeyEvent typed(QEvent::KeyPress, e->key(), e->modifiers(), e->text());
+        const ScopedCount passing(FPassingKey);
         QCoreApplication::sendEvent(FInplaceEdit.get(), &typed);
     }
 }

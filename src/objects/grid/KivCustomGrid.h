@@ -326,4 +326,7 @@ private:
     bool FFocusFromEditor = false;
     bool FInside = false;
     bool FDestroying = false;
+    // Set while a key is handed to the editor: one the editor leaves comes
+    // back up to the grid, which must not hand it on again.
+    int FPassingKey = 0;
 };

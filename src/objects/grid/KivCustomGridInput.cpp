@@ -203,6 +203,12 @@ void TKivCustomGrid::Guarded(const std::function<void()> &action)
 
 void TKivCustomGrid::keyPressEvent(QKeyEvent *e)
 {
+    // A key handed to the editor that the editor did not take (Ctrl with a
+    // letter) ends here: handing it on again would never end.
+    if (FPassingKey) {
+        e->accept();
+        return;
+    }
     int key = e->key();
     Qt::KeyboardModifiers shift = e->modifiers();
     if (key == Qt::Key_Backtab) {
