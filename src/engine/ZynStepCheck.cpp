@@ -476,7 +476,8 @@ int TZynObjectManager::GetCheckResult()
         // An answer that cannot be checked is neither right nor wrong: a
         // score counts it in neither what was earned nor what was asked.
         notGraded = notGraded || code == zynNotGraded || code == zynNotCheckable;
-        if (code == zynNotCheckable)
+        // A wrong answer judged in part still names the part left unjudged.
+        if (code == zynNotCheckable || scoredInPart(*info->Object))
             NoteUngraded(*info->Object);
     }
     if (allRight)
@@ -500,6 +501,11 @@ void TZynObjectManager::GradeAll()
         if (!info->Object || !info->Kind.isEmpty())
             continue;
         const int code = ScoredCode(*info, CheckRecord(*info));
+        // Graded on what could be judged, the rest named as left ungraded.
+        if (code != zynNotCheckable && scoredInPart(*info->Object)) {
+            NoteUngraded(*info->Object);
+            LeaveUngraded(*info->Object);
+        }
         // An answer that cannot be checked is left ungraded: neither marked
         // nor counted wrong, its correct answer (unknown) not shown.
         if (code == zynNotCheckable) {

@@ -523,7 +523,7 @@ QString TZynAccountingGrid::HintAt(int Col, int Row)
         return {};
     if (IsOutput)
         return cell->Message;
-    if (FTable && FTable->IsFinished() && cell->IsGradable() && !cell->IsRight()) {
+    if (FTable && FTable->IsFinished() && cell->IsGradable() && !cell->IsRight() && !cell->Unjudged) {
         const QString response = cell->GetResponseText();
         return QStringLiteral("You answered: ") + (response.isEmpty() ? QStringLiteral("nothing") : response);
     }
@@ -562,7 +562,10 @@ QString TZynAccountingGrid::ShownText(int Col, int Row, bool *CurrencyApart, boo
     QString text;
     if (cell->IsNumberCell()) {
         try {
-            if (cell->Type == actInputField && finished && live) {
+            if (cell->Type == actInputField && finished && live && cell->Unjudged) {
+                // No correct answer to show: what the student typed stays.
+                text = cell->Entry.isEmpty() ? QStringLiteral(" ") : cell->Entry;
+            } else if (cell->Type == actInputField && finished && live) {
                 if (r.Text.trimmed().isEmpty())
                     text = QStringLiteral(" ");
                 else {
@@ -592,7 +595,7 @@ QString TZynAccountingGrid::ShownText(int Col, int Row, bool *CurrencyApart, boo
         }
     } else if (cell->Type == actInputList) {
         if (finished && live)
-            text = cell->IsRight() ? cell->GetResponseText() : r.GetListItemText();
+            text = cell->IsRight() || cell->Unjudged ? cell->GetResponseText() : r.GetListItemText();
         else if (IsOutput)
             text = r.GetListItemText();
         else {
@@ -727,7 +730,8 @@ void TZynAccountingGrid::DrawCellContent(TZynAccountingCell &Cell, const TRect &
 
     if (Cell.IsGradable()) {
         if (finished || IsOutput) {
-            if (live && !Cell.IsRight()) {
+            // A cell that could not be judged is no wrong answer.
+            if (live && !Cell.IsRight() && !Cell.Unjudged) {
                 const TColor red = 0x2423BF; // RGB(191, 35, 36)
                 c.SetPen({red, 1, PenStyle::Solid});
                 c.SetBrush({red, BrushStyle::Solid});

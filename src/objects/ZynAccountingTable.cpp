@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <utility>
 #include <cmath>
 
@@ -65,6 +66,44 @@ QString boolAttr(bool B)
 TZynAccountingGrid *gridOf(QWidget *Control)
 {
     return dynamic_cast<TZynAccountingGrid *>(Control);
+}
+
+// How the cells C links pair with the cells M links when C is graded
+// against M (members of one group): for each link of C, the index of M's
+// link in the same column, the place an amount stands for (a debit beside
+// a debit, whatever the order the links are written in). Links written in
+// the same order, column by column, pair in that order even where a column
+// holds two of them. None when the two cannot be paired so: a differing
+// number of links, or columns that do not match one to one.
+std::optional<std::vector<int>> linkPairing(const TZynAccountingCell &C, const TZynAccountingCell &M)
+{
+    const int n = C.GetLinkCount();
+    if (n != M.GetLinkCount())
+        return std::nullopt;
+    std::vector<int> pairs(std::size_t(n), 0);
+    bool inOrder = true;
+    for (int i = 0; i < n; ++i) {
+        pairs[std::size_t(i)] = i;
+        inOrder = inOrder && C.GetLink(i)->GetColIndex() == M.GetLink(i)->GetColIndex();
+    }
+    if (inOrder)
+        return pairs;
+    std::vector<bool> taken(std::size_t(n), false);
+    for (int i = 0; i < n; ++i) {
+        int found = -1;
+        for (int j = 0; j < n; ++j) {
+            if (C.GetLink(i)->GetColIndex() != M.GetLink(j)->GetColIndex())
+                continue;
+            if (found >= 0 || taken[std::size_t(j)])
+                return std::nullopt;
+            found = j;
+        }
+        if (found < 0)
+            return std::nullopt;
+        taken[std::size_t(found)] = true;
+        pairs[std::size_t(i)] = found;
+    }
+    return pairs;
 }
 
 } // namespace
@@ -273,7 +312,7 @@ double TZynAccountingCell::ParseEntry() const
     return value;
 }
 
-int TZynAccountingCell::Check(QString *Why)
+int TZynAccountingCell::Check(QString *Why, bool *Unworkable)
 {
     int result = 0;
     if (IsGradable()) {
@@ -306,38 +345,40 @@ int TZynAccountingCell::Check(QString *Why)
                 entry = ParseEntry();
             } catch (const TarnwellError &) {
                 parsed = false;
-                if (!Entry.trimmed().isEmpty()) {
+            }
+            const bool blank = Entry.trimmed().isEmpty();
+            // The correct answer is worked out whatever was typed: one that
+            // cannot be worked out leaves the cell unjudged, and what the
+            // student typed there (a blank, a number, or not) is no fault.
+            bool evaluated = true;
+            QString unworkable;
+            try {
+                correct = r.Evaluate();
+            } catch (const std::exception &e) {
+                evaluated = false;
+                unworkable = ExceptionMessage(e);
+            }
+            if (!evaluated && !(problem && problem->Preview)) {
+                result = zynNotCheckable;
+                if (Unworkable)
+                    *Unworkable = !r.AnswerUnreadable;
+                if (Why)
+                    *Why = QStringLiteral("the correct answer of the cell at %1 cannot be worked out: %2")
+                               .arg(TZynAccountingTable::CellAddress(GetColIndex(), GetRowIndex()), unworkable);
+            } else if (!parsed) {
+                if (!blank) {
                     result = 6;
                     if (table) {
                         table->CheckMessage = QStringLiteral("The value entered is not a valid number.");
                         table->InvalidCell = this;
                     }
                 }
-            }
-            bool evaluated = parsed;
-            // A blank is judged against the correct answer too: one that
-            // cannot be worked out leaves the blank unjudged, not wrong.
-            if (parsed || Entry.trimmed().isEmpty()) {
-                try {
-                    correct = r.Evaluate();
-                } catch (const std::exception &e) {
-                    evaluated = false;
-                    if (problem && problem->Preview) {
-                        if (parsed && table) {
-                            result = 6;
-                            table->CheckMessage = QStringLiteral("***Defined correct answer is not a valid number");
-                            table->InvalidCell = this;
-                        }
-                    } else {
-                        // Not the student's fault: the answer is left
-                        // unjudged.
-                        result = zynNotCheckable;
-                        if (Why)
-                            *Why = QStringLiteral("the correct answer of the cell at %1 cannot be worked out: %2")
-                                       .arg(TZynAccountingTable::CellAddress(GetColIndex(), GetRowIndex()),
-                                            ExceptionMessage(e));
-                    }
-                }
+                evaluated = false;
+            } else if (!evaluated && table) {
+                // A preview tells the author.
+                result = 6;
+                table->CheckMessage = QStringLiteral("***Defined correct answer is not a valid number");
+                table->InvalidCell = this;
             }
             if (evaluated) {
                 try {
@@ -366,6 +407,7 @@ int TZynAccountingCell::Check(QString *Why)
         }
     }
     Right = result == 0;
+    Unjudged = result == zynNotCheckable;
     return result;
 }
 
@@ -843,15 +885,16 @@ void TZynAccountingTable::ListAuthorData(TZynAuthorData &Data)
                     told(where,
                          {QStringLiteral("links"), part, QStringLiteral("names no cell of the table; it is left out")});
             }
-            // An expression that cannot be read is not judged when the check
-            // works it out (a preview tells the author there).
-            if (cell->IsNumberCell())
-                Data.Expression(where + QStringLiteral(" text"), cell->Text);
             // A list or item the load cannot find, or an input's answer
             // written blank, leaves the cell's answer unknown: no entry there
             // is judged.
             TZynAccountingCell *const kept = cell.get();
             const auto unknown = [kept] { kept->AnswerUnknown = true; };
+            // An expression told here is still worked out by the check (a
+            // preview tells the author there); one that cannot be is said
+            // to be unreadable.
+            if (cell->IsNumberCell())
+                Data.Expression(where + QStringLiteral(" text"), cell->Text, [kept] { kept->AnswerUnreadable = true; });
             if (cell->Type == actInputField && cell->TextWrittenBlank)
                 Data.Item(
                     where + QStringLiteral(" text"), cell->Text,
@@ -859,14 +902,56 @@ void TZynAccountingTable::ListAuthorData(TZynAuthorData &Data)
                         return QStringLiteral("gives no correct answer (a cell to be left blank has no text written)");
                     },
                     unknown);
-            if (cell->Type != actInputList)
+            // A lookup cell shows its list's item, an input list's item is
+            // the right pick: both name a list and an item of it.
+            if (cell->Type != actInputList && cell->Type != actLookup)
                 continue;
             const QStringList *list = cell->GetList();
             Data.Name(where + QStringLiteral(" list"), cell->ListName, QStringLiteral("list of the table"),
                       [list](const QString &) { return list != nullptr; }, unknown);
-            if (list)
+            if (cell->ListName.trimmed().isEmpty() && cell->ListItem >= 0)
+                Data.Statement(where + QStringLiteral(" list"),
+                               QStringLiteral("is not given: item %1 has no list to come from").arg(cell->ListItem),
+                               unknown);
+            // An item below 0 is none (the attribute's own default written
+            // out): the list cell shows nothing, or must stay blank.
+            const std::optional<int> item = TextToInt(cell->ListItemText);
+            if (list && !(item && *item < 0))
                 Data.Index(where + QStringLiteral(" listitem"), cell->ListItemText, int(list->size()), 0,
                            QStringLiteral("item of list \"%1\"").arg(cell->ListName), unknown);
+        }
+    ListGroupLinks(Data);
+}
+
+void TZynAccountingTable::ListGroupLinks(TZynAuthorData &Data) const
+{
+    // Each member of a group is compared with the group's first: a member
+    // graded against another takes its amounts from the cells that member
+    // links, in the same columns.
+    std::vector<const TZynAccountingCell *> firsts;
+    for (const auto &row : FRows)
+        for (const auto &cell : row->Cells) {
+            if (!cell || cell->Type != actInputList || cell->Group.isEmpty())
+                continue;
+            const auto first = std::find_if(firsts.begin(), firsts.end(), [&](const TZynAccountingCell *f) {
+                return f->Group.compare(cell->Group, Qt::CaseInsensitive) == 0;
+            });
+            if (first == firsts.end()) {
+                firsts.push_back(cell.get());
+                continue;
+            }
+            if (linkPairing(**first, *cell))
+                continue;
+            const TZynAccountingCell &f = **first;
+            const QString other = CellAddress(f.GetColIndex(), f.GetRowIndex());
+            const QString otherLinks = f.LinksText;
+            Data.Item(
+                QStringLiteral("%1 cell %2 links").arg(Name(), CellAddress(cell->GetColIndex(), cell->GetRowIndex())),
+                cell->LinksText, [&](const QString &) {
+                    return QStringLiteral("cannot be paired column by column with \"%1\", the links of %2 in "
+                                          "group \"%3\"; the amounts are paired in the order written")
+                        .arg(otherLinks, other, f.Group);
+                });
         }
 }
 
@@ -958,10 +1043,14 @@ void TZynAccountingTable::PairGroups()
     auto take = [](TZynAccountingCell *c, TZynAccountingCell *m) {
         c->Reference = m;
         m->ClaimedBy = c;
+        // The linked amounts follow by their places; links that cannot be
+        // paired so (told at the load) follow in the order written.
+        const std::optional<std::vector<int>> pairs = linkPairing(*c, *m);
         const int n = std::min(c->GetLinkCount(), m->GetLinkCount());
         for (int i = 0; i < n; ++i) {
-            c->GetLink(i)->Reference = m->GetLink(i);
-            m->GetLink(i)->ClaimedBy = c->GetLink(i);
+            TZynAccountingCell *own = c->GetLink(i), *its = m->GetLink(pairs ? (*pairs)[std::size_t(i)] : i);
+            own->Reference = its;
+            its->ClaimedBy = own;
         }
     };
     for (;;) {
@@ -1012,13 +1101,17 @@ int TZynAccountingTable::CheckCells(bool Empty)
                 if (!cell)
                     continue;
                 QString why;
-                const int k = cell->Check(&why);
+                bool unworkable = false;
+                const int k = cell->Check(&why, &unworkable);
                 // A cell that cannot be judged decides nothing and counts in
                 // no score: the other cells judge the table, and when they
                 // are right the table is left ungraded.
                 if (k == zynNotCheckable) {
                     if (!cannotJudge)
                         FNotCheckableWhy = why;
+                    // Every cell's answer reads, yet some have no value for
+                    // the values drawn.
+                    FNotCheckableUnworkable = (FNotCheckableUnworkable || !cannotJudge) && unworkable;
                     cannotJudge = true;
                     continue;
                 }
@@ -1062,8 +1155,12 @@ int TZynAccountingTable::CheckAnswer(TZynControlInfo &Info)
     if (grid)
         grid->HideEditor(false);
     const int code = CheckCells(IsEmpty(Info));
-    if (code == zynNotCheckable)
-        return NotCheckable(FNotCheckableWhy);
+    // Some cells not judged: said so, whatever the others decide.
+    if (code == zynNotCheckable || FScoredInPart) {
+        const int unjudged = NotCheckable(FNotCheckableWhy, FNotCheckableUnworkable);
+        if (code == zynNotCheckable)
+            return unjudged;
+    }
     Info.CheckText = CheckMessage;
     if (!FCorrect && grid && InvalidCell) {
         const int col = InvalidCell->GetColIndex(), row = InvalidCell->GetRowIndex();
@@ -1122,6 +1219,7 @@ void TZynAccountingTable::ClearEntries()
         for (auto &cell : row->Cells)
             if (cell) {
                 cell->Right = false;
+                cell->Unjudged = false;
                 cell->Entry.clear();
                 cell->Choice = -1;
                 cell->Reference = nullptr;
@@ -1130,6 +1228,7 @@ void TZynAccountingTable::ClearEntries()
     CheckMessage.clear();
     InvalidCell = nullptr;
     FEntryFailed = false;
+    FScoredInPart = false;
 }
 
 void TZynAccountingTable::Finish(TZynControlInfo &Info)

@@ -65,6 +65,8 @@ public:
     // The load found the cell's right answer unusable (told to the author):
     // no entry in it can be judged.
     bool AnswerUnknown = false;
+    // The load could not read the cell's expression.
+    bool AnswerUnreadable = false;
     int Choice = -1;
     int Indent = 0;
     bool Bold = false;
@@ -77,6 +79,10 @@ public:
     bool IgnoreNegative = false;
     QString Entry;
     bool Right = false;
+    // The last check could not judge the cell (its correct answer cannot be
+    // read or worked out): it is neither right nor wrong, and once the
+    // table is finished it keeps what the student gave, unmarked.
+    bool Unjudged = false;
     QString Message;
     QString Group;
     bool ConditionalIndent = false;
@@ -127,8 +133,9 @@ public:
     // The trimmed entry as a number; raises "Invalid number".
     double ParseEntry() const;
     // Grades the cell: 0, 5 or 6 (or zynNotCheckable when its correct answer
-    // cannot be worked out, with Why); sets Right.
-    int Check(QString *Why = nullptr);
+    // cannot be read or worked out, with Why, and Unworkable set when it
+    // reads but has no value); sets Right and Unjudged.
+    int Check(QString *Why = nullptr, bool *Unworkable = nullptr);
 
     void LoadFromXML(const XmlNode &Element);
     void SaveToXML(XmlNode &Element) const;
@@ -249,6 +256,9 @@ public:
     bool IsEmptyCells() const;
 
 private:
+    // Tells the members of a group whose links cannot be paired with the
+    // first member's by their columns.
+    void ListGroupLinks(TZynAuthorData &Data) const;
     // The cells' entries, choices, marks and pairings gone.
     void ClearEntries();
     struct TList {
@@ -258,8 +268,10 @@ private:
     void DropCells();
     // A reference met a student's entry that is no number.
     bool FEntryFailed = false;
-    // Why the last CheckCells could not judge the table.
+    // Why the last CheckCells could not judge the table, and whether every
+    // cell it could not judge has an answer that reads but has no value.
     QString FNotCheckableWhy;
+    bool FNotCheckableUnworkable = false;
     // The last CheckCells judged some cells and could not judge others.
     bool FScoredInPart = false;
     // What the load changed or left out of the table's own attributes and

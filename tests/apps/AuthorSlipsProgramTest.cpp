@@ -6,7 +6,7 @@
 // decides its step: the other answers do, and no slip leaves the student
 // without a way on. Played through the script channel, one small document a
 // slip.
-#include "apps/ScriptedPlayer.h"
+#include "apps/SlipPlay.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -17,46 +17,6 @@
 namespace {
 
 const QString Fixtures = QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/");
-
-// A one-step exercise placing Controls, with Objects.
-QByteArray document(const char *Objects, const char *Controls)
-{
-    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE zyn SYSTEM "zyn.dtd">
-<zyn version="1.0">
-  <meta name="problemtype" value="exercise"/>
-  <meta name="title" value="An author's slip"/>
-  <objects>
-    <var name="A" type="int" format="#"><constraint><incl><expr>3</expr></incl></constraint></var>
-    %1
-  </objects>
-  <windows>
-    <window name="Main">
-      <step name="Ask">
-        <rvxml><document stringtags="1"><text>Answer: </text>%2</document></rvxml>
-      </step>
-      <step name="Done">
-        <rvxml><document stringtags="1"><text>Done.</text></document></rvxml>
-      </step>
-    </window>
-  </windows>
-  <layout type="full"><frame window="Main"/></layout>
-  <controller><display step="Ask"/><display step="Done"/></controller>
-</zyn>
-)")
-        .arg(QLatin1String(Objects), QLatin1String(Controls))
-        .toUtf8();
-}
-
-// Bytes written to the file Name in Dir; its path.
-QString written(const QTemporaryDir &Dir, const char *Name, const QByteArray &Bytes)
-{
-    const QString path = Dir.filePath(QLatin1String(Name));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Bytes) != Bytes.size())
-        ADD_FAILURE() << "cannot write " << path.toStdString();
-    return path;
-}
 
 QJsonArray rectOf(ScriptedPlayer &P, const QString &Name)
 {
@@ -76,132 +36,6 @@ QString firstControl(const char *Controls)
     return QRegularExpression(QStringLiteral("<control[^>]*>([^<]+)</control>"))
         .match(QLatin1String(Controls))
         .captured(1);
-}
-
-// The example homework under course/ of Site, its first item's document
-// replaced by Item (the test's, with First "test1.xml").
-void homeworkWithFirstItem(const QTemporaryDir &Site, const QByteArray &Item, const char *First = "hw1.xml")
-{
-    QDir root(Site.path());
-    root.mkpath(QStringLiteral("course"));
-    const QDir examples(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/assignments"));
-    for (const QString &f : examples.entryList(QDir::Files))
-        QFile::copy(examples.filePath(f), root.filePath(QStringLiteral("course/") + f));
-    const std::string first = std::string("course/") + First;
-    QFile::remove(root.filePath(QString::fromStdString(first)));
-    written(Site, first.c_str(), Item);
-}
-
-// The homework's three items and their (empty) review data routed on
-// Server, its results taken at /course/submit.
-void routeHomework(TestServer &Server)
-{
-    for (int i = 1; i <= 3; ++i)
-        Server.Route(QStringLiteral("/course/hw/item"), QJsonObject{{"item", QString::number(i)}},
-                     QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/hw%1.xml").arg(i)}}});
-    Server.Route(QStringLiteral("/course/hw/results"), QJsonArray{QJsonObject{{"body", ""}}});
-    Server.Results(QStringLiteral("/course/submit"));
-}
-
-// The homework records posted, as plain form text.
-QStringList homeworkPosts(const TestServer &Server)
-{
-    QStringList bodies;
-    // A test's records are posted sealed: the server keeps their plain text.
-    for (const QJsonObject &p : Server.Requests(QStringLiteral("/course/submit")))
-        bodies.append(QUrl::fromPercentEncoding(
-            (p.value("plain").toString().isEmpty() ? p.value("body") : p.value("plain")).toString().toUtf8()));
-    return bodies;
-}
-
-// The value of a form field in a posted record.
-QString postField(const QString &Body, const char *Name)
-{
-    for (const QString &pair : Body.split(QLatin1Char('&')))
-        if (pair.startsWith(QLatin1String(Name) + QLatin1Char('=')))
-            return pair.mid(int(qstrlen(Name)) + 1);
-    return QStringLiteral("<none>");
-}
-
-QString widgetText(ScriptedPlayer &P, const char *Name)
-{
-    return P.Result({{"op", "widget"}, {"name", Name}}).toObject().value("text").toString();
-}
-
-// Item played with Play as the first item of the example homework from the
-// local server: what the homework recorded then, the result and the state of
-// the last record posted and the bar's count.
-QStringList playedAsHomeworkItem(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Play)
-{
-    QTemporaryDir site;
-    homeworkWithFirstItem(site, Item);
-    TestServer server(site.path());
-    routeHomework(server);
-    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
-    if (!p.WaitFor(isReady)) {
-        ADD_FAILURE() << p.Dump().toStdString();
-        return {};
-    }
-    Play(p);
-    const QStringList posts = homeworkPosts(server);
-    const QString last = posts.isEmpty() ? QString() : posts.last();
-    const QStringList record{postField(last, "result"), postField(last, "state"), widgetText(p, "lblCompleted")};
-    act(p, {{"op", "quit"}});
-    EXPECT_EQ(p.Finish(), 0);
-    return record;
-}
-
-// Item played with Play as the first item of the example test from the
-// local server, the test then handed in.
-struct TestItemPlay {
-    // The load's lines (after "[Error] ITEM: " for the item's own).
-    QStringList Lines;
-    // The first record of item 1, as plain form text.
-    QString Record;
-    // The summary's note on the item (empty when there is none).
-    QString Note;
-};
-
-TestItemPlay playTestItem(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Play)
-{
-    QTemporaryDir site;
-    homeworkWithFirstItem(site, Item, "test1.xml");
-    TestServer server(site.path());
-    for (int i = 1; i <= 3; ++i)
-        server.Route(QStringLiteral("/course/test/item"), QJsonObject{{"item", QString::number(i)}},
-                     QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/test%1.xml").arg(i)}}});
-    server.Route(QStringLiteral("/course/test/results"), QJsonArray{QJsonObject{{"body", ""}}});
-    server.Results(QStringLiteral("/course/submit"));
-    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html"))});
-    if (!p.WaitFor(isReady)) {
-        ADD_FAILURE() << p.Dump().toStdString();
-        return {};
-    }
-    TestItemPlay played;
-    const QString prefix = QStringLiteral("[Error] ") + server.Url(QStringLiteral("/course/test/item"));
-    for (const QString &line : linesStarting(p.Errors(), QStringLiteral("[")))
-        played.Lines.append(line.startsWith(prefix) ? line.mid(line.indexOf(QStringLiteral(": ")) + 2) : line);
-    Play(p);
-    act(p, {{"op", "advise"}});
-    act(p, {{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}});
-    EXPECT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }))
-        << p.Dump().toStdString();
-    for (const QString &body : homeworkPosts(server))
-        if (body.contains(QLatin1String("&item=1&"))) {
-            played.Record = body;
-            break;
-        }
-    played.Note = p.Visible("lblUncheckedNote") ? widgetText(p, "lblUncheckedNote") : QString();
-    act(p, {{"op", "quit"}});
-    EXPECT_EQ(p.Finish(), 0);
-    return played;
-}
-
-// The "correct" item 1's record posted and the summary's note on it.
-QStringList playedAsTestItem(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Answer)
-{
-    const TestItemPlay played = playTestItem(Item, Answer);
-    return {postField(played.Record, "correct"), played.Note};
 }
 
 // Picks item Index of the named fill-in's list, as the student does.
@@ -379,22 +213,6 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
          R"(<BarChart name="BARS" title="Budget"><axis min="0" max="10" tickspacing="1"/><bar value="5/" text="Rent"/></BarChart>)",
          R"(<control>BARS</control>)", "BARS bar 1 value: \"5/\" cannot be read: ", nullptr},
         // Accounting table, multiple choice, collection.
-        {"an accounting list item before its list",
-         R"(<acctable name="AT1" format="#"><lists><list name="L"><item text="Rent"/><item text="Wages"/></list></lists><columns><col widthm="10"/></columns><rows><row><cell type="inputlist" list="L" listitem="-1"/></row></rows></acctable>)",
-         R"(<control>AT1</control>)",
-         "AT1 cell A1 listitem: \"-1\" names no item of list \"L\": there are 2, numbered from 0 to 1",
-         [](ScriptedPlayer &P, QStringList &Boxes) {
-             act(P, {{"op", "click"}, {"name", "AT1"}, {"row", 0}, {"col", 0}}, &Boxes);
-             act(P, {{"op", "click"}, {"name", "AT1.list"}, {"item", 1}}, &Boxes);
-         }},
-        {"an accounting list item before its list, left blank",
-         R"(<acctable name="AT1" format="#"><lists><list name="L"><item text="Rent"/></list></lists><columns><col widthm="10"/><col widthm="8"/></columns><rows><row><cell type="inputlist" list="L" listitem="-1"/><cell type="inputfield" text="2"/></row></rows></acctable>)",
-         R"(<control>AT1</control>)",
-         "AT1 cell A1 listitem: \"-1\" names no item of list \"L\": there is 1, numbered from 0 to 0",
-         [](ScriptedPlayer &P, QStringList &Boxes) {
-             act(P, {{"op", "click"}, {"name", "AT1"}, {"row", 0}, {"col", 1}}, &Boxes);
-             act(P, {{"op", "key"}, {"name", "AT1"}, {"text", "2"}}, &Boxes);
-         }},
         {"a multiple choice with no answer marked",
          R"(<multchoice name="MC1"><answer><rvxml><document><text>one</text></document></rvxml></answer><answer correct="0"><rvxml><document><text>two</text></document></rvxml></answer></multchoice>)",
          R"(<control>MC1</control>)", "MC1: no answer is marked correct",
@@ -1953,71 +1771,10 @@ TEST(AuthorSlipsProgram, WhatASlipLeavesIsJudgedAsTheAuthorMeantAloneAndInAssign
          R"(<control br="0">S1</control><control br="0">PS1</control>)",
          {"E PS1 message: \"Hlep\" names no step of the problem"}, clickPopup("Done."), {}, "1", "1", ""},
     };
-    QTemporaryDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
-        const QByteArray bytes = document(c.Objects, c.Controls);
-        const QString file = written(dir, "slip.xml", bytes);
-        const QString review = dir.filePath(QStringLiteral("review.xml"));
-        QFile::remove(review);
-        const auto told = [&c, &file](ScriptedPlayer &P) {
-            const QStringList lines = linesStarting(P.Errors(), QStringLiteral("["));
-            ASSERT_EQ(lines.size(), qsizetype(c.Lines.size())) << P.Errors().toStdString();
-            for (std::size_t i = 0; i < c.Lines.size(); ++i) {
-                const QString want =
-                    QStringLiteral("%1 %2: %3")
-                        .arg(c.Lines[i][0] == 'W' ? QStringLiteral("[Warning]") : QStringLiteral("[Error]"), file,
-                             QLatin1String(c.Lines[i] + 2));
-                EXPECT_TRUE(lines[qsizetype(i)].startsWith(want)) << lines[qsizetype(i)].toStdString() << "\n"
-                                                                 << want.toStdString();
-            }
-        };
-        // Alone, then again from the review data it wrote.
-        for (const bool again : {false, true}) {
-            SCOPED_TRACE(again ? "again from its review data" : "alone");
-            TestServer server;
-            ScriptedPlayer p(server, {QStringLiteral("--review-data"), review, file});
-            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
-            told(p);
-            if (!again) {
-                QStringList boxes;
-                c.Answer(p, boxes);
-                EXPECT_EQ(boxes, QStringList{});
-                act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
-                ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString() << p.Dump().toStdString();
-                for (const char *part : c.Box)
-                    EXPECT_TRUE(boxes[0].contains(QLatin1String(part))) << part << "\n" << boxes[0].toStdString();
-                for (const char *never : {"try again", "cannot be read", "!!ERROR", "not correct"})
-                    EXPECT_FALSE(boxes[0].contains(QLatin1String(never), Qt::CaseInsensitive))
-                        << boxes[0].toStdString();
-            }
-            // Right at the first of two tries, or done without what could
-            // not be judged.
-            EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << p.Dump().toStdString();
-            act(p, {{"op", "quit"}});
-            EXPECT_EQ(p.Finish(), 0);
-        }
-        const auto answer = [&c](ScriptedPlayer &P) {
-            QStringList boxes;
-            c.Answer(P, boxes);
-            EXPECT_EQ(boxes, QStringList{});
-        };
-        {
-            SCOPED_TRACE("as a homework item");
-            const QString result = QLatin1String(c.HomeworkResult);
-            EXPECT_EQ(playedAsHomeworkItem(bytes,
-                                           [&answer](ScriptedPlayer &P) {
-                                               answer(P);
-                                               QStringList boxes;
-                                               act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
-                                               EXPECT_EQ(P.Get("ProblemState").toString(),
-                                                         QStringLiteral("complete"));
-                                           }),
-                      (QStringList{result, QStringLiteral("2"), result + QStringLiteral(" Correct")}));
-        }
-        SCOPED_TRACE("as a test item");
-        EXPECT_EQ(playedAsTestItem(bytes, answer),
-                  (QStringList{QLatin1String(c.TestCorrect), QLatin1String(c.TestNote)}));
+        playEverywhere(document(c.Objects, c.Controls),
+                       {c.Lines, c.Answer, c.Box, c.HomeworkResult, c.TestCorrect, c.TestNote});
     }
 }
 

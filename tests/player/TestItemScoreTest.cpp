@@ -476,7 +476,7 @@ TEST(TestItemScore, AFieldPlacedInTwoStepsIsOneAnswer)
 // An accounting table one of whose cells cannot be checked is graded on the
 // cells that can: all of them right is all right, whatever was typed in the
 // other cell or none; one of the two wrong is half. The summary names the
-// cell left ungraded. A cell with no answer written in a group of lists is
+// cell left ungraded, whatever the others earned. A cell with no answer written in a group of lists is
 // the same.
 TEST(TestItemScore, ATablesCellsThatCanBeCheckedAreGraded)
 {
@@ -503,7 +503,7 @@ TEST(TestItemScore, ATablesCellsThatCanBeCheckedAreGraded)
         {"the others right, it left blank", ThreeCellTable("~A*"), {}, {"6", "", "7"}, "1", "40% (2 of 5 pts)", "1",
          "0", true},
         {"one of the others wrong", ThreeCellTable("~A*"), {}, {"6", "12", "8"}, "0.5", "20% (1 of 5 pts)", "0", "1",
-         false},
+         true},
         {"no answer written, in a group", grouped, {0, 1}, {"6", "9"}, "1", "40% (2 of 5 pts)", "1", "0", true},
     };
     for (const Case &c : cases) {
