@@ -1,4 +1,5 @@
 #include "engine/ZynPictureButton.h"
+#include "platform/KivImageButton.h"
 
 #include <QPainter>
 
@@ -134,11 +135,8 @@ void TZynPictureButton::paintEvent(QPaintEvent *)
         painter.setPen(color);
         painter.drawText(QRect(FCaptionOffset, 0, width(), height()), Qt::AlignLeft | Qt::AlignTop, text());
     }
-    if (FKeyMark) {
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    if (FKeyMark)
+        DrawKeyMark(painter, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::WindowText));
 }
 
 void TZynPictureButton::enterEvent(QEnterEvent *Event)

@@ -267,6 +267,7 @@ void TZynMCControl::ButtonClicked(int Position)
     }
     // The keyboard goes where the student answered, so that Enter checks.
     setFocus(Qt::MouseFocusReason);
+    showKeyMark();
     if (OnChange)
         OnChange();
 }
@@ -344,6 +345,7 @@ void TZynMCControl::ClearSelection()
         panel->SetChecked(false);
     }
     FSelectedPos = -1;
+    showKeyMark();
 }
 
 void TZynMCControl::ComputeLayout(int &Width, int &Height)
@@ -439,10 +441,16 @@ void TZynMCControl::keyPressEvent(QKeyEvent *Event)
     QWidget::keyPressEvent(Event);
 }
 
+bool TZynMCControl::keysChoose() const
+{
+    return FChoice && !FChoice->MultiAnswers() && !FChoice->Finished() && PanelCount() > 0
+        && Panel(0)->Button()->isEnabled();
+}
+
 bool TZynMCControl::MoveSelection(int Step)
 {
     const int n = PanelCount();
-    if (!FChoice || FChoice->MultiAnswers() || FChoice->Finished() || n == 0 || !Panel(0)->Button()->isEnabled())
+    if (!keysChoose())
         return false;
     // From no choice the first step lands on the first answer (or, backwards,
     // the last); past either end it goes round, as a group of radio buttons.
@@ -484,9 +492,15 @@ bool TZynMCControl::TickByKeys()
 
 void TZynMCControl::showKeyMark()
 {
-    const bool shown = hasFocus() && keysTick();
+    // Tick boxes: the one the keys tick. One pick: the answer picked, the
+    // first before any is, where the arrows start from.
+    int marked = -1;
+    if (hasFocus() && keysTick())
+        marked = FKeyPos;
+    else if (hasFocus() && keysChoose())
+        marked = std::max(FSelectedPos, 0);
     for (TZynMCAnswerPanel *panel : FPanels)
-        panel->Button()->SetKeyMark(shown && panel->Position() == FKeyPos);
+        panel->Button()->SetKeyMark(panel->Position() == marked);
 }
 
 void TZynMCControl::focusInEvent(QFocusEvent *Event)

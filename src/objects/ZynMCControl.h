@@ -163,8 +163,10 @@ protected:
 private:
     // Whether the keys tick answers now: tick boxes not locked.
     bool keysTick() const;
-    // The dotted frame on the tick box the keys tick while the control
-    // has them.
+    // Whether the keys pick the one answer now: radio answers not locked.
+    bool keysChoose() const;
+    // The dotted frame, while the control has the keys, on the tick box
+    // the keys tick or on the answer picked.
     void showKeyMark();
 
     bool FUpdating = false;

@@ -3,6 +3,16 @@
 #include <QPainter>
 #include <utility>
 
+void DrawKeyMark(QPainter &P, const QRect &R, const QColor &Colour)
+{
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, false);
+    P.setPen(QPen(Colour, 1, Qt::DotLine));
+    P.setBrush(Qt::NoBrush);
+    P.drawRect(R);
+    P.restore();
+}
+
 TKivImageButton::TKivImageButton(QWidget *parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
@@ -56,6 +66,20 @@ void TKivImageButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.drawImage(0, 0, FaceImage(CurrentFace()));
+    if (hasFocus())
+        DrawKeyMark(p, rect().adjusted(2, 2, -3, -3), palette().color(QPalette::WindowText));
+}
+
+void TKivImageButton::focusInEvent(QFocusEvent *e)
+{
+    QAbstractButton::focusInEvent(e);
+    update();
+}
+
+void TKivImageButton::focusOutEvent(QFocusEvent *e)
+{
+    QAbstractButton::focusOutEvent(e);
+    update();
 }
 
 void TKivImageButton::enterEvent(QEnterEvent *e)

@@ -1,13 +1,19 @@
 // A picture button with four faces (normal, disabled, pressed, mouse-over)
 // taken from an image strip; its caption names it and is never drawn. The
 // palettes of the equation editor and of the drawing graphs use it; a
-// checkable one shows its pressed face while checked.
+// checkable one shows its pressed face while checked. One that holds the
+// keys wears the dotted frame of DrawKeyMark.
 #pragma once
 
 #include <QAbstractButton>
 #include <QImage>
 #include <array>
 #include <functional>
+
+class QPainter;
+
+// The dotted frame, inside R, of a control that holds the keys.
+void DrawKeyMark(QPainter &P, const QRect &R, const QColor &Colour);
 
 class TKivImageButton : public QAbstractButton {
 public:
@@ -41,6 +47,8 @@ protected:
     void paintEvent(QPaintEvent *e) override;
     void enterEvent(QEnterEvent *e) override;
     void leaveEvent(QEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
 
 private:
     void MakeFaces() const;

@@ -626,7 +626,7 @@ const NamedKey namedKeys[] = {
     {"End", Qt::Key_End, ""},         {"PageUp", Qt::Key_PageUp, ""},    {"PageDown", Qt::Key_PageDown, ""},
     {"Space", Qt::Key_Space, " "},    {"Insert", Qt::Key_Insert, ""},    {"F1", Qt::Key_F1, ""},
     {"F2", Qt::Key_F2, ""},           {"F3", Qt::Key_F3, ""},            {"F4", Qt::Key_F4, ""},
-    {"F5", Qt::Key_F5, ""},           {"F10", Qt::Key_F10, ""},
+    {"F5", Qt::Key_F5, ""},           {"F6", Qt::Key_F6, ""},            {"F10", Qt::Key_F10, ""},
 };
 
 void sendKey(QWidget *Target, int Key, Qt::KeyboardModifiers Modifiers, const QString &Text)

@@ -1671,6 +1671,10 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     imgClock->setGeometry(15, 14, 16, 16);
     imgClock->setPixmap(ClockIcon());
     imgClock->hide();
+    for (QPushButton *b : {btnSubmitHomework, btnExArrowLeft, btnExArrowRight}) {
+        b->setFocusPolicy(Qt::TabFocus);
+        b->setAutoDefault(true);
+    }
     connect(btnExArrowLeft, &QPushButton::clicked, this, [this] { DoPreviousExercise(); });
     connect(btnExArrowRight, &QPushButton::clicked, this, [this] { DoNextExercise(); });
     pnlArrowNav->hide();
@@ -1791,7 +1795,10 @@ QPushButton *TZynProblemPanel::barButton(const char *Name, const QString &Captio
 {
     auto *b = new ClickButton(Caption, pnlNavigation);
     b->setObjectName(QLatin1String(Name));
-    b->setFocusPolicy(Qt::NoFocus);
+    // The keys reach it (F6, Tab in the bar) and press it with Enter or
+    // Space; a click leaves them in the answer.
+    b->setFocusPolicy(Qt::TabFocus);
+    b->setAutoDefault(true);
     b->hide();
     FBarButtons.append(b);
     return b;
@@ -2511,9 +2518,92 @@ bool TZynProblemPanel::EscPressed()
 
 bool TZynProblemPanel::KeepsEnter(const QWidget &Widget) const
 {
-    // A hint button takes Enter as its click.
-    return &Widget == edtGradePoints
-        || std::any_of(FHintButtons.cbegin(), FHintButtons.cend(), [&Widget](const QPushButton *b) { return b == &Widget; });
+    // A button of a bar, of the strip or a hint button takes Enter as its
+    // click: the student presses the button the keys are on, whatever the
+    // problem's default would be.
+    if (&Widget == edtGradePoints)
+        return true;
+    const bool button = qobject_cast<const QAbstractButton *>(&Widget) || qobject_cast<const TNavButton *>(&Widget);
+    return button
+        && (pnlNavigation->isAncestorOf(&Widget) || pnlTop->isAncestorOf(&Widget) || pnlHints->isAncestorOf(&Widget));
+}
+
+QList<QWidget *> TZynProblemPanel::KeyStops(const QWidget *Part) const
+{
+    QList<QWidget *> stops;
+    if (!Part->isVisible())
+        return stops;
+    const QWidget *focus = QApplication::focusWidget();
+    for (QWidget *w : Part->findChildren<QWidget *>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(Part))
+            continue;
+        // The strip's questions are one stop: the one with the keys, else
+        // the current question's.
+        if (qobject_cast<const TNavButton *>(w) && w != focus && (!FNavigator || w != FNavigator->KeyStop()))
+            continue;
+        stops.append(w);
+    }
+    std::stable_sort(stops.begin(), stops.end(), [Part](const QWidget *A, const QWidget *B) {
+        return A->mapTo(Part, QPoint(0, 0)).x() < B->mapTo(Part, QPoint(0, 0)).x();
+    });
+    return stops;
+}
+
+bool TZynProblemPanel::MoveKeysBetweenParts(const QKeyEvent &Key)
+{
+    const Qt::KeyboardModifiers mods = Key.modifiers() & ~Qt::KeypadModifier;
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *const parts[] = {pnlMainFrame, pnlNavigation, pnlTop};
+    int part = 0;
+    for (int i = 1; i < 3; ++i)
+        if (focus && parts[i]->isAncestorOf(focus))
+            part = i;
+    if (Key.key() == Qt::Key_Tab || Key.key() == Qt::Key_Backtab) {
+        // In the problem Tab is the answers' own (an equation's boxes).
+        if (part == 0 || (mods & ~Qt::ShiftModifier) != Qt::NoModifier)
+            return false;
+        const QList<QWidget *> stops = KeyStops(parts[part]);
+        if (stops.isEmpty())
+            return false;
+        const bool back = Key.key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier);
+        const qsizetype at = stops.indexOf(focus);
+        const qsizetype n = stops.size();
+        const qsizetype to = at < 0 ? (back ? n - 1 : 0) : ((at + (back ? -1 : 1)) % n + n) % n;
+        stops[to]->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+        return true;
+    }
+    if (Key.key() != Qt::Key_F6 || (mods & ~Qt::ShiftModifier) != Qt::NoModifier)
+        return false;
+    const int step = (mods & Qt::ShiftModifier) ? -1 : 1;
+    if (part == 0 && focus && pnlMainFrame->isAncestorOf(focus))
+        FProblemKeys = focus;
+    for (int k = 1; k <= 3; ++k) {
+        const int to = ((part + step * k) % 3 + 3) % 3;
+        if (to == 0) {
+            // Back in the problem: the answer that had the keys, else its
+            // first answer, else the panel (where Enter is the default button).
+            if (FProblemKeys && FProblemKeys->isVisible() && FProblemKeys->isEnabled()
+                && pnlMainFrame->isAncestorOf(FProblemKeys)) {
+                FProblemKeys->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return true;
+            }
+            if (Problem() && Problem()->Panel() == pnlMain)
+                Problem()->FocusFirstInput();
+            QWidget *now = QApplication::focusWidget();
+            if (!now || !pnlMainFrame->isAncestorOf(now))
+                setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+        // The bar of a test opens on its strip, at the current question.
+        const QList<QWidget *> stops = KeyStops(parts[to]);
+        QWidget *strip = FNavigator ? FNavigator->KeyStop() : nullptr;
+        if (!stops.isEmpty()) {
+            (stops.contains(strip) ? strip : stops.first())
+                ->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return true;
 }
 
 bool TZynProblemPanel::SubmitGradeClick()

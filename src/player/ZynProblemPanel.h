@@ -580,8 +580,18 @@ public:
     // nothing; false when no such box is open.
     bool EscPressed();
     // A part of the panel whose Enter is its own (the grade box submits the
-    // grade): the control never turns that Enter into the default button.
+    // grade, a button that holds the keys is pressed): the control never
+    // turns that Enter into the default button.
     bool KeepsEnter(const QWidget &Widget) const;
+    // The keys move between the parts of the panel: F6 goes on from the
+    // problem to the button bar (its buttons and the question strip), the
+    // title bar (Submit Homework) and back to the problem, Shift+F6 the
+    // other way; in a bar Tab and Shift+Tab move between its controls,
+    // round from the last to the first. True when Key was taken.
+    bool MoveKeysBetweenParts(const QKeyEvent &Key);
+    // The controls of a part (pnlMainFrame, pnlNavigation or pnlTop) the
+    // keys stop at, left to right; the question strip is one stop.
+    QList<QWidget *> KeyStops(const QWidget *Part) const;
 
     void SetEnableDiag(bool Value) override;
     // Submits the grade typed into edtGradePoints after checking it; false
@@ -674,6 +684,8 @@ private:
     QPointer<RichView> FClockText;
     QPointer<TfrmLedraTestNav> FNavigator;
     QPointer<TfrmSAGrapher> FGrapherWindow;
+    // The answer that had the keys when F6 took them out of the problem.
+    QPointer<QWidget> FProblemKeys;
     // The title bar's layout is held while the view's parts are updated:
     // each part asks for it, and it runs once when the outermost hold ends.
     class TitleBarHold;

@@ -3,6 +3,7 @@
 #include "platform/KivImageButton.h"
 #include "player/ZynTestSummary.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -122,6 +123,9 @@ TNavButton::TNavButton(TfrmLedraTestNav &Strip, int Index, QWidget *Parent)
     setObjectName(QStringLiteral("NavButton%1").arg(Index + 1));
     UpdateHint();
     setFont(Parent->font());
+    // Reached by the keys (Tab in the bar, the arrows in the strip); a
+    // click leaves them where they were.
+    setFocusPolicy(Qt::TabFocus);
     resize(TfrmLedraTestNav::ButtonWidth, TfrmLedraTestNav::ButtonHeight);
 }
 
@@ -161,6 +165,21 @@ void TNavButton::paintEvent(QPaintEvent *)
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
                fontMetrics().elidedText(FCaption, Qt::ElideRight, std::max(text.width(), 0)));
+    if (hasFocus())
+        DrawKeyMark(p, rect().adjusted(3, 3, -4, -4), palette().color(QPalette::WindowText));
+}
+
+void TNavButton::focusInEvent(QFocusEvent *Event)
+{
+    QWidget::focusInEvent(Event);
+    FStrip.ShowButton(FIndex);
+    update();
+}
+
+void TNavButton::focusOutEvent(QFocusEvent *Event)
+{
+    QWidget::focusOutEvent(Event);
+    update();
 }
 
 void TNavButton::mouseReleaseEvent(QMouseEvent *Event)
@@ -181,7 +200,7 @@ TfrmLedraTestNav::TfrmLedraTestNav(QWidget *Parent) : QWidget(Parent)
         b->setObjectName(QLatin1String(Name));
         b->setToolTip(Hint);
         b->SetFaces(Strip, {First, First + 1, First + 2, First + 3}, Width);
-        b->setFocusPolicy(Qt::NoFocus);
+        b->setFocusPolicy(Qt::TabFocus);
         connect(b, &QAbstractButton::clicked, this, [this, b] { ArrowClick(b); });
         return b;
     };
@@ -301,6 +320,57 @@ void TfrmLedraTestNav::SetCurrent(int Index)
     btnRight->setEnabled(Index < count - 1);
     btnEnd->setEnabled(Index < count - 1);
     pnlItems->update();
+    ShowButton(Index);
+}
+
+TNavButton *TfrmLedraTestNav::KeyStop() const
+{
+    if (FButtons.empty())
+        return nullptr;
+    for (TNavButton *b : FButtons)
+        if (GetItem(b->Index()).Ordinal == FCurrent)
+            return b;
+    return FButtons.front();
+}
+
+void TfrmLedraTestNav::keyPressEvent(QKeyEvent *Event)
+{
+    const Qt::KeyboardModifiers mods = Event->modifiers() & ~Qt::KeypadModifier;
+    QWidget *focus = focusWidget();
+    const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+    if (auto *arrow = dynamic_cast<TKivImageButton *>(focus); arrow && enter && mods == Qt::NoModifier) {
+        arrow->click();
+        Event->accept();
+        return;
+    }
+    const auto at = std::find(FButtons.begin(), FButtons.end(), focus);
+    if (at == FButtons.end() || mods != Qt::NoModifier) {
+        QWidget::keyPressEvent(Event);
+        return;
+    }
+    const int i = int(at - FButtons.begin()), n = int(FButtons.size());
+    int to = -1;
+    switch (Event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: to = (i - 1 + n) % n; break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: to = (i + 1) % n; break;
+    case Qt::Key_Home: to = 0; break;
+    case Qt::Key_End: to = n - 1; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Event->accept();
+        Report(i, GetItem(i).Ordinal);
+        return;
+    default: QWidget::keyPressEvent(Event); return;
+    }
+    Event->accept();
+    FButtons[size_t(to)]->setFocus(Qt::TabFocusReason);
+}
+
+void TfrmLedraTestNav::ShowButton(int Index)
+{
     if (Index < 0 || Index >= int(FButtons.size()))
         return;
     const QWidget *b = FButtons[size_t(Index)];

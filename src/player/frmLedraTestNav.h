@@ -55,8 +55,11 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // A button with the keys wears a dotted frame.
     void paintEvent(QPaintEvent *Event) override;
     void mouseReleaseEvent(QMouseEvent *Event) override;
+    void focusInEvent(QFocusEvent *Event) override;
+    void focusOutEvent(QFocusEvent *Event) override;
 
 private:
     TfrmLedraTestNav &FStrip;
@@ -94,6 +97,11 @@ public:
     int Current() const { return FCurrent; }
     // A question was chosen (OnItemClick, when set).
     void Report(int Button, int Ordinal);
+    // The question button the keys stop at: the current question's, else
+    // the first.
+    TNavButton *KeyStop() const;
+    // Scrolls the strip so that the button of Index shows.
+    void ShowButton(int Index);
     int ScrollOffset() const { return FScrollOffset; }
     int ThumbLength() const { return FThumbLength; }
 
@@ -103,6 +111,13 @@ public:
     QWidget *sbxItems = nullptr, *pnlItems = nullptr;
     QScrollBar *sbItems = nullptr;
     static constexpr int ButtonWidth = 30, ButtonHeight = 25, MaxVisible = 10, ScrollButtonWidth = 15;
+
+protected:
+    // With the keys on a question button: Left and Right move them to the
+    // previous or the next question's, round from the last to the first,
+    // Home and End to the first and the last; Enter or Space opens the
+    // question. Enter on an arrow presses it, as Space does.
+    void keyPressEvent(QKeyEvent *Event) override;
 
 private:
     void CreateButton(int Index);

@@ -1,10 +1,12 @@
 // The player program playing the example homework and test from the local
 // test server (--script --manual-clock) when an item's document holds an
-// author's slip, and when the page loads a problem of its own apart from
-// the list: what the student sees, what goes to stderr, what is posted.
+// author's slip, when the page loads a problem of its own apart from the
+// list, and with the keys alone: what the student sees, what goes to
+// stderr, what is posted.
 // Nothing stands in for a part of the player.
 #include "apps/ScriptedPlayer.h"
 
+#include <QThread>
 #include <QUrl>
 
 namespace {
@@ -366,5 +368,129 @@ TEST(AssignmentItemsProgram, AGuidedSolutionOrSampleAsAnItemIsToldAtLoad)
             }
             EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")), QStringList()) << "told once";
         }
+    }
+}
+
+namespace {
+
+// The controls that hold the keys, after Key pressed where they are.
+QStringList afterKey(ScriptedPlayer &P, const char *Key, const QStringList &Modifiers = {})
+{
+    QJsonObject line{{"op", "key"}, {"key", Key}};
+    if (!Modifiers.isEmpty())
+        line.insert(QStringLiteral("modifiers"), QJsonArray::fromStringList(Modifiers));
+    act(P, line);
+    return focusedNames(P);
+}
+
+// Tab pressed until Name has the keys (at most a dozen times); the
+// controls Tab stopped at on the way, Name last.
+QStringList tabTo(ScriptedPlayer &P, const QString &Name)
+{
+    QStringList stops;
+    for (int i = 0; i < 12 && !stops.endsWith(Name); ++i)
+        stops.append(afterKey(P, "Tab").join(QLatin1Char('+')));
+    return stops;
+}
+
+// A key pressed where the keys are that opens a box; the box, unanswered.
+QJsonObject boxAfterKey(ScriptedPlayer &P, const char *Key, int Id)
+{
+    P.Send({{"id", Id}, {"op", "key"}, {"key", Key}});
+    QJsonObject box;
+    EXPECT_TRUE(P.WaitFor(isPrompt, &box)) << P.Dump().toStdString();
+    return box;
+}
+
+} // namespace
+
+// A whole test with the keys alone: F6 takes them from an answer to the
+// question strip, where Right and Enter open the next question (its first
+// answer has the keys); Tab goes along the bar to Submit Test, which Enter
+// presses; after the hand-in F6 reaches the summary's buttons. In a
+// homework an item whose answers are all given is left by its arrow with
+// Enter (the arrow is pressed, nothing is checked), and Shift+F6 reaches
+// Submit Homework in the title bar.
+TEST(AssignmentItemsProgram, TheKeysReachTheStripTheArrowsAndTheHandInButtons)
+{
+    AssignmentServer server;
+    {
+        SCOPED_TRACE("the test");
+        ScriptedPlayer p(*server.server, {QStringLiteral("--page"), server.Url("/course/test.html")});
+        EXPECT_EQ(boxesUntilReady(p), QStringList()) << p.Dump().toStdString();
+        act(p, {{"op", "key"}, {"text", "20"}});
+        EXPECT_EQ(afterKey(p, "Enter"), QStringList{QStringLiteral("A2")});
+        act(p, {{"op", "key"}, {"text", "30"}});
+        EXPECT_EQ(afterKey(p, "F6"), QStringList{QStringLiteral("NavButton1")});
+        EXPECT_EQ(afterKey(p, "Right"), QStringList{QStringLiteral("NavButton2")});
+        EXPECT_EQ(p.Get("CurQuestion").toInt(), 1);
+        EXPECT_EQ(afterKey(p, "Enter"), QStringList{QStringLiteral("A1")});
+        EXPECT_EQ(p.Get("CurQuestion").toInt(), 2);
+        act(p, {{"op", "key"}, {"text", "8"}});
+        EXPECT_EQ(afterKey(p, "Enter"), QStringList{QStringLiteral("A2")});
+        act(p, {{"op", "key"}, {"text", "6"}});
+        // Back in the strip on the current question; Tab along the bar to
+        // the hand-in, past the arrows; Shift+Tab back, and F6 from the bar
+        // returns to the answer that had the keys.
+        EXPECT_EQ(afterKey(p, "F6"), QStringList{QStringLiteral("NavButton2")});
+        const QStringList stops = tabTo(p, QStringLiteral("btnSubmitTest"));
+        EXPECT_EQ(stops.mid(0, 2), (QStringList{QStringLiteral("btnRight"), QStringLiteral("btnEnd")}))
+            << stops.join(' ').toStdString();
+        EXPECT_EQ(stops.value(stops.size() - 1), QStringLiteral("btnSubmitTest")) << stops.join(' ').toStdString();
+        EXPECT_EQ(afterKey(p, "Backtab", {QStringLiteral("shift")}), QStringList{stops.value(stops.size() - 2)});
+        EXPECT_EQ(afterKey(p, "F6"), QStringList{QStringLiteral("A2")});
+        EXPECT_EQ(widgetText(p, "A2"), QStringLiteral("6"));
+        EXPECT_EQ(afterKey(p, "F6"), QStringList{QStringLiteral("NavButton2")});
+        tabTo(p, QStringLiteral("btnSubmitTest"));
+        // Enter presses the button that has the keys: the hand-in, with
+        // question 3 left unanswered.
+        const QJsonObject handIn = boxAfterKey(p, "Enter", 700000);
+        EXPECT_EQ(handIn.value("text"),
+                  QStringLiteral("You still have 1 incomplete question.  Are you sure you want to submit your test?"));
+        act(p, {{"op", "answer"}, {"prompt", handIn.value("prompt")}, {"button", "Yes"}});
+        ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("id") == 700000; })) << p.Dump().toStdString();
+        for (int i = 0; i < 200 && !p.Visible("frmTestSummary"); ++i)
+            QThread::msleep(50);
+        const QStringList posts = server.Posts();
+        EXPECT_TRUE(posts.filter(QStringLiteral("&item=1&correct=1&")).size() == 1) << posts.join('\n').toStdString();
+        EXPECT_TRUE(posts.filter(QStringLiteral("&item=2&correct=1&")).size() == 1) << posts.join('\n').toStdString();
+        EXPECT_TRUE(p.Visible("frmTestSummary"));
+        const QStringList summary = afterKey(p, "F6");
+        EXPECT_TRUE(summary == QStringList{QStringLiteral("btnReviewTest")}
+                    || summary == QStringList{QStringLiteral("btnPrintSummary")})
+            << summary.join(' ').toStdString();
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+    {
+        SCOPED_TRACE("the homework");
+        ScriptedPlayer p(*server.server, {QStringLiteral("--page"), server.Url("/course/homework.html")});
+        EXPECT_EQ(boxesUntilReady(p), QStringList()) << p.Dump().toStdString();
+        act(p, {{"op", "key"}, {"text", "1.5"}});
+        EXPECT_EQ(afterKey(p, "Enter"), QStringList{QStringLiteral("A2")});
+        act(p, {{"op", "key"}, {"text", "16"}});
+        // Every answer given: Enter in the answer would check. On the arrow
+        // it leaves the item, unchecked, after the warning.
+        afterKey(p, "F6");
+        EXPECT_EQ(tabTo(p, QStringLiteral("btnExArrowRight")).last(), QStringLiteral("btnExArrowRight"));
+        const QJsonObject box = boxAfterKey(p, "Enter", 700001);
+        EXPECT_TRUE(box.value("text").toString().startsWith(QLatin1String("Warning! You will not receive credit")))
+            << box.value("text").toString().toStdString();
+        act(p, {{"op", "answer"}, {"prompt", box.value("prompt")}, {"button", "No"}});
+        ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("id") == 700001; })) << p.Dump().toStdString();
+        EXPECT_EQ(p.Get("CurQuestion").toInt(), 2);
+        const QStringList posts = server.Posts().filter(QStringLiteral("assignment=hw3&")).filter(QStringLiteral("&item=1&"));
+        ASSERT_EQ(posts.size(), 1) << posts.join('\n').toStdString();
+        EXPECT_TRUE(posts[0].contains(QLatin1String("tries=\"0\""))) << posts[0].toStdString();
+        EXPECT_TRUE(posts[0].contains(QLatin1String("value=\"16\" name=\"A2\""))) << posts[0].toStdString();
+        EXPECT_EQ(focusedNames(p), QStringList{QStringLiteral("A1")});
+        // The title bar: Submit Homework, pressed with Enter.
+        EXPECT_EQ(afterKey(p, "F6", {QStringLiteral("shift")}), QStringList{QStringLiteral("btnSubmitHomework")});
+        QStringList boxes;
+        act(p, {{"op", "key"}, {"key", "Enter"}}, &boxes);
+        act(p, {{"op", "get"}, {"name", "ProblemState"}}, &boxes);
+        EXPECT_FALSE(boxes.isEmpty()) << "Submit Homework was not pressed\n" << p.Dump().toStdString();
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
     }
 }
