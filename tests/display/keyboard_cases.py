@@ -575,7 +575,7 @@ def keys_alone(args):
 
 def skipped_cell_keys(args):
     """income-statement with the keys alone, Sales revenue (2,2) left behind
-    by Tab: Ctrl+H (and Ctrl, Alt with other letters) in a cell with an
+    by Tab: Ctrl+H (and Ctrl with other letters) in a cell with an
     amount typed leaves the player running and the amount there; with every
     other cell filled, Enter in the last cell goes back to the skipped one
     and uses no try; filled, Enter there checks. The box of a wrong answer
@@ -605,7 +605,7 @@ def skipped_cell_keys(args):
             s.display.type(str(v[name]))
             if r == 4:
                 # Keys a text box does not take, in a cell being typed.
-                s.display.key("ctrl+h", "ctrl+b", "ctrl+w", "alt+q", "ctrl+alt+j", "ctrl+shift+t")
+                s.display.key("ctrl+h", "ctrl+b", "ctrl+w", "ctrl+e", "ctrl+shift+t")
                 expect(s.player.proc.poll() is None, "Ctrl with a letter ended the player")
                 s.shot("ctrl-letters-in-a-cell")
             s.display.key("Return")

@@ -31,7 +31,7 @@ SCREEN_W, SCREEN_H = 1280, 900
 # on the player counts it from the last moment the player worked.
 WAIT_S = float(os.environ.get("TARNWELL_DISPLAY_WAIT", "60"))
 # The longest a wait on a player that keeps working may take in all.
-LONGEST_S = 10 * WAIT_S
+LONGEST_S = 4 * WAIT_S
 
 
 class Skip(Exception):
@@ -270,7 +270,7 @@ class Player:
         self.cond = threading.Condition()
         self.ready = False
         threading.Thread(target=self._read, daemon=True).start()
-        self._cpu = None
+        self._cpu, self._busy = None, False
         wait_for("the player's first problem", lambda: self.ready or self._dead(), worked=self.worked)
         if not self.ready:
             raise Failure("the player ended before it was ready:\n" + self.stderr_tail())
@@ -296,16 +296,21 @@ class Player:
         return self.proc.poll() is not None
 
     def worked(self):
-        """Whether the player used the processor since the last time asked
-        (its time in /proc: a loaded machine gives it less, not none)."""
+        """Whether the player works: over the last second or more it used
+        the processor for a twentieth of the time at least (its time in
+        /proc: a loaded machine gives it less, not none; a player that
+        waits, at a box or hung, uses next to none)."""
+        now = time.monotonic()
         try:
             with open(f"/proc/{self.proc.pid}/stat") as f:
                 fields = f.read().rsplit(")", 1)[1].split()
-            cpu = int(fields[11]) + int(fields[12])
+            cpu = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
         except (OSError, IndexError, ValueError):
             return False
-        before, self._cpu = self._cpu, cpu
-        return before is not None and cpu != before
+        if self._cpu is None or now - self._cpu[1] >= 1.0:
+            before, self._cpu = self._cpu, (cpu, now)
+            self._busy = before is not None and cpu - before[0] >= 0.05 * (now - before[1])
+        return self._busy
 
     def stderr_tail(self, n=30):
         try:
