@@ -134,10 +134,15 @@ void TZynPictureButton::paintEvent(QPaintEvent *)
         painter.setPen(color);
         painter.drawText(QRect(FCaptionOffset, 0, width(), height()), Qt::AlignLeft | Qt::AlignTop, text());
     }
-    if (FKeyMark) {
+    if (FKeyMark || hasFocus()) {
         painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+    // On a dark face the frame at the edge is lost: a light one inside it.
+    if (hasFocus()) {
+        painter.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
     }
 }
 

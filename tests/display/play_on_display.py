@@ -26,6 +26,7 @@ from screen import review_attr, Session, Skip, centre, expect, wait_for  # noqa:
 import feedback_cases  # noqa: E402
 import focus_cases  # noqa: E402
 import graph_cases  # noqa: E402
+import help_cases  # noqa: E402
 import key_cases  # noqa: E402
 import keyboard_cases  # noqa: E402
 import load_cases  # noqa: E402
@@ -283,7 +284,7 @@ def grapher_title(args):
 # titles) in panel_cases; the other cases in the modules named below.
 CASES = {f.__name__: f for f in (account_pick, fillin_enter, scripted_clicks, tall_problem, formula_rows, essay_one_check, grapher_title)
          + panel_cases.CASES + graph_cases.CASES + feedback_cases.CASES + key_cases.CASES + window_cases.CASES + drawn_cases.CASES
-         + load_cases.CASES + focus_cases.CASES + enter_cases.CASES + keyboard_cases.CASES}
+         + load_cases.CASES + focus_cases.CASES + enter_cases.CASES + keyboard_cases.CASES + help_cases.CASES}
 
 
 def main():
