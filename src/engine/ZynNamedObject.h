@@ -166,6 +166,10 @@ public:
     // The status-line instruction of an input that words its own (the graph
     // cursors and the grapher) for its record; empty for the others.
     virtual QString GetStatusText(TZynControlInfo &Info) { return {}; }
+    // The keys that answer in this input, as the status line names them
+    // ("arrow keys: pick"); empty where the line has its own words for them
+    // (a field) or there are none.
+    virtual QString StatusKeys() const { return {}; }
     // Whether the arrow keys move this input's answer now (a cursor whose
     // graph holds the keys); false for the inputs the arrows do not move.
     virtual bool ArrowKeysMove(TZynControlInfo &Info) { return false; }
@@ -303,6 +307,9 @@ public:
     virtual Variant GetPropertyVariant(const QString &Name);
     // The record's control.
     virtual QWidget *GetFocusControl(TZynControlInfo &Info);
+    // Help the keys reach on their way between the answers (a popup
+    // step's button): Ctrl+Tab stops there. None for most kinds.
+    virtual QWidget *GetHelpKeysControl(TZynControlInfo &Info) { return nullptr; }
     // Where the input marker points inside the control: half its height.
     virtual void GetFocusOffset(QWidget *Control, int &Y, bool &Known);
     // The object only shows values and takes no answer.

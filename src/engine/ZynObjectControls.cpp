@@ -293,7 +293,7 @@ void TZynObjectManager::CloseObjectPopups()
             info->Object->ClosePopups(*info);
 }
 
-void TZynObjectManager::FocusNextInput(QWidget *Control)
+void TZynObjectManager::FocusNextInput(QWidget *Control, bool HelpToo)
 {
     const int count = GetControlInfoCount();
     int at = -1;
@@ -306,6 +306,11 @@ void TZynObjectManager::FocusNextInput(QWidget *Control)
         return;
     for (int k = 1; k < count; ++k) {
         TZynControlInfo &info = *FControlInfos[std::size_t((at + k) % count)];
+        if (QWidget *help = HelpToo && info.Object ? info.Object->GetHelpKeysControl(info) : nullptr;
+            help && help->isVisible()) {
+            help->setFocus(Qt::TabFocusReason);
+            return;
+        }
         if (info.Object && info.Object->IsGraded(info) && info.Object->TakesAnswer()) {
             // Where the answer takes its keys: a cursor's graph, an essay's
             // box.

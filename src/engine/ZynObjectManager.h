@@ -282,8 +282,9 @@ public:
     // Every placed object closes the popups its control opened (a popup
     // step its click popup and rollover window).
     void CloseObjectPopups();
-    // Focuses the control of the next graded record after Control's, round.
-    void FocusNextInput(QWidget *Control);
+    // Focuses the control of the next graded record after Control's, round;
+    // with HelpToo, or the help on the way (GetHelpKeysControl).
+    void FocusNextInput(QWidget *Control, bool HelpToo = false);
     // The focused record's focus control and where its input marker points.
     void GetFocusInfo(QWidget *&Control, int &Y, bool &Known);
     QWidget *GetFocusedInputControl();

@@ -135,8 +135,11 @@ void TZynPictureButton::paintEvent(QPaintEvent *)
         painter.setPen(color);
         painter.drawText(QRect(FCaptionOffset, 0, width(), height()), Qt::AlignLeft | Qt::AlignTop, text());
     }
-    if (FKeyMark)
+    if (FKeyMark || hasFocus())
         DrawKeyMark(painter, rect().adjusted(0, 0, -1, -1), palette().color(QPalette::WindowText));
+    // On a dark face the frame at the edge is lost: a light one inside it.
+    if (hasFocus())
+        DrawKeyMark(painter, rect().adjusted(2, 2, -3, -3), Qt::white);
 }
 
 void TZynPictureButton::enterEvent(QEnterEvent *Event)

@@ -61,6 +61,7 @@ public:
 
     // A dotted frame round the button: the keys act on it (the tick box
     // of a choice whose Space ticks it), though the focus is its owner's.
+    // A button that holds the keys itself wears the frame too.
     bool KeyMark() const { return FKeyMark; }
     void SetKeyMark(bool Mark);
 

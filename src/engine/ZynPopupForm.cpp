@@ -75,6 +75,9 @@ TZynPopupForm::~TZynPopupForm() = default;
 
 void TZynPopupForm::AddButton(TZynPictureButton *Button)
 {
+    // Tab moves the keys from button to button, Enter or Space presses the
+    // one that holds them: a box's every button is in the keys' reach.
+    Button->setFocusPolicy(Qt::TabFocus);
     FButtons.append(Button);
 }
 
@@ -117,7 +120,12 @@ void TZynPopupForm::Finish(int Result)
         return;
     FFinished = true;
     FResult = Result;
+    // A window that had the keys gives them back to the window it stands
+    // over, whatever the window system would pick.
+    const bool hadKeys = isActiveWindow();
     done(Result);
+    if (QWidget *owner = hadKeys && parentWidget() ? parentWidget()->window() : nullptr)
+        owner->activateWindow();
     if (OnClosed)
         OnClosed(this);
     deleteLater();
@@ -145,10 +153,12 @@ void TZynPopupForm::keyPressEvent(QKeyEvent *Event)
 {
     switch (Event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        Trigger(Default());
+    case Qt::Key_Enter: {
+        auto *focused = qobject_cast<TZynPictureButton *>(focusWidget());
+        Trigger(focused && FButtons.contains(focused) && CanPress(focused) ? focused->text() : Default());
         Event->accept();
         return;
+    }
     case Qt::Key_Escape:
         Finish(int(PromptAnswer::Cancel));
         Event->accept();

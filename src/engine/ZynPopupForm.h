@@ -58,7 +58,8 @@ protected:
     static bool CanPress(const TZynPictureButton *Button);
 
     void closeEvent(QCloseEvent *Event) override;
-    // Enter presses Default(); Escape closes.
+    // Enter presses the button that holds the keys, else Default(); Escape
+    // closes.
     void keyPressEvent(QKeyEvent *Event) override;
 
 private:

@@ -610,7 +610,8 @@ public:
     // --- Inputs of the page (ZynProblemInputs.cpp) ---------------------------
     // No graded input is empty.
     bool AllAnswered() const;
-    // Focuses the graded input after Control's, round.
+    // Ctrl+Tab in Control: focuses the graded input after Control's, round,
+    // or a popup step's button on the way.
     void FocusNextInput(QWidget *Control);
     // Ctrl+Tab where Focused has the keys: on to the graded input after the
     // object Focused belongs to (a graph that only shows, too), or to the

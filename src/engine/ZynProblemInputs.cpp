@@ -16,8 +16,9 @@ bool TZynProblem::AllAnswered() const
 
 void TZynProblem::FocusNextInput(QWidget *Control)
 {
+    // Ctrl+Tab: the help on the way (a popup step) is a stop too.
     if (ObjectManager)
-        ObjectManager->FocusNextInput(Control);
+        ObjectManager->FocusNextInput(Control, true);
 }
 
 void TZynProblem::FocusNextInputFrom(QWidget *Focused)
@@ -36,8 +37,8 @@ void TZynProblem::AnswerEnter(QWidget *Control)
 {
     if (AllAnswered())
         RequestCheckAnswer(Control);
-    else
-        FocusNextInput(Control);
+    else if (ObjectManager)
+        ObjectManager->FocusNextInput(Control);
 }
 
 void TZynProblem::UpdateInputMarker()

@@ -610,6 +610,8 @@ namespace {
 // The graded inputs of a page by the part they play in its instruction.
 struct InstructionInputs {
     int Fields = 0, Choices = 0, Essays = 0, Graded = 0;
+    // The keys the answers name, each once, in page order.
+    QStringList Keys;
     TZynControlInfo *XYCursor = nullptr, *LineCursor = nullptr;
     std::vector<TZynControlInfo *> Graphers;
     std::vector<TZynNamedObject *> Tables;
@@ -621,6 +623,8 @@ struct InstructionInputs {
         for (TZynControlInfo *info : gradedRecords(Manager)) {
             TZynNamedObject *object = info->Object;
             ++Graded;
+            if (const QString keys = object->StatusKeys(); !keys.isEmpty() && !Keys.contains(keys))
+                Keys.append(keys);
             switch (object->AnswerRole()) {
             case TZynAnswerRole::Field: ++Fields; break;
             case TZynAnswerRole::Choice: ++Choices; break;
@@ -687,11 +691,21 @@ QString TZynObjectManager::GetInstructionText()
         return QStringLiteral("Enter any number or expression in the edit field") + next("answer") + end;
     if (fields >= 2 && choices == 0)
         return QStringLiteral("Enter any number or expression in each of the edit fields") + next("field") + end;
+    // Where there is no field the answers' own keys are named: those of
+    // their kind when all are of one, and Ctrl+Tab between several. One
+    // choice alone is checked by Enter as one field alone is.
+    QStringList keys;
+    if (fields == 0 && inputs.Keys.size() == 1)
+        keys = inputs.Keys;
+    if (fields == 0 && inputs.Graded > 1)
+        keys.append(QStringLiteral("Ctrl+Tab: next answer"));
+    const QString named = keys.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(keys.join(QStringLiteral("; ")));
     if (fields == 0 && choices > 0)
-        return QStringLiteral("Click to select your answer") + end;
+        return QStringLiteral("Click to select your answer") + named
+            + (!testMode && inputs.Graded == 1 ? QStringLiteral(", then press Enter or click Check Answer.") : end);
     if (testMode && inputs.Essays == 1)
-        return QStringLiteral("Enter your answer in the form of an essay.");
-    return QStringLiteral("Enter your answers") + (fields > 0 ? next("answer") : QString()) + end;
+        return QStringLiteral("Enter your answer in the form of an essay") + named + QStringLiteral(".");
+    return QStringLiteral("Enter your answers") + (fields > 0 ? next("answer") : named) + end;
 }
 
 QWidget *TZynObjectManager::GetInstructionControl()

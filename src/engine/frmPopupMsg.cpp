@@ -75,8 +75,12 @@ void TfrmPopupMsg::Setup(TPopupMsgFlags Flags, int WidthChars)
     TZynStep *current = FProblem ? FProblem->FeedbackStep() : nullptr;
     const bool needHelp = !FCorrect && current && current->HasDetour() && !FNoNeedHelp;
     btnNeedHelp->setVisible(needHelp);
-    if (needHelp)
+    if (needHelp) {
         FNeedHelpStep = current->Name();
+        // Beside the page too, a box that offers help has the keys, so that
+        // Tab reaches its Need Help.
+        SetTakesKeys(true);
+    }
 
     if (FProblem) {
         const QSize extent = FProblem->MeasureCharacter();

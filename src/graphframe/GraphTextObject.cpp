@@ -104,14 +104,24 @@ private:
 };
 
 // The in-place editor: Enter ends the edit and goes no further (the graph
-// would take it for its own Enter).
+// would take it for its own Enter); Esc ends it with the text it opened
+// with, and goes no further either: it closes this box, not the window
+// around the graph.
 class TTextEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
+    // The text as the edit began.
+    QString Opened;
 
 protected:
     void keyPressEvent(QKeyEvent *Event) override
     {
+        if (Event->key() == Qt::Key_Escape && Event->modifiers() == Qt::NoModifier) {
+            Event->accept();
+            setText(Opened);
+            Q_EMIT editingFinished();
+            return;
+        }
         QLineEdit::keyPressEvent(Event);
         if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter)
             Event->accept();
@@ -304,6 +314,8 @@ bool TGraphTextObject::BeginEdit(IGraphObjectManager *Manager)
     FEditManager = Manager;
     edit->setFont(toQFont(FFont));
     edit->setText(FText);
+    if (auto *text = dynamic_cast<TTextEdit *>(edit))
+        text->Opened = FText;
     edit->setGeometry(r.left(), r.top(), std::max(1, g->width() - r.left()), edit->sizeHint().height());
     edit->show();
     edit->setFocus();

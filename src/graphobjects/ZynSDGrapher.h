@@ -296,6 +296,11 @@ private:
     TZynSDRule *FFailedRule = nullptr;
     std::vector<int> FKept;
     bool FCheckRunning = false;
+    // The page's status line as the Graph Window opened: kept while it is
+    // open (the window's own line tells its tools).
+    QString FStatusWhileOpen;
+    // The page's status line with no Graph Window open.
+    QString pageStatusText();
     // The axis ranges, fixed for the length of a check.
     bool FRangesCached = false, FRangesKnown = false;
     double FXMin = 0, FXMax = 0, FYMin = 0, FYMax = 0;

@@ -406,6 +406,7 @@ void TZynSDGrapher::OpenGraphWindow()
                     p->DoChange();
             }
         } closing{this, alive};
+        FStatusWhileOpen = pageStatusText();
         if (TGraphManager *manager = pageManager(); manager && page == FBoundControl) {
             manager->SetTool(0);
             TakeDrawnObjects(*manager);
@@ -515,8 +516,11 @@ QWidget *TZynSDGrapher::GetFocusControl(TZynControlInfo &)
 
 QString TZynSDGrapher::GetStatusText(TZynControlInfo &)
 {
-    if (WindowOpen)
-        return {};
+    return WindowOpen ? FStatusWhileOpen : pageStatusText();
+}
+
+QString TZynSDGrapher::pageStatusText()
+{
     if (TGraphManager *manager = pageManager(); manager && GetGraphControl() == FBoundControl)
         return manager->GetInstructionText();
     return TZynResources::GrapherInstruction();

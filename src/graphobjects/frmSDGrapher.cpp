@@ -57,14 +57,20 @@ TfrmSDGrapher::TfrmSDGrapher(QWidget *Owner, Prompt *Asker) : QDialog(Owner)
     pnlButtons = new QWidget(this);
     pnlButtons->setFixedHeight(37);
     auto *buttons = new QHBoxLayout(pnlButtons);
+    // The band is just taller than the buttons: no margins of the style's
+    // around them, which would leave them less than their own height and
+    // cut their faces at the bottom.
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(10);
     buttons->addStretch(1);
     btnCancel = new TZynPictureButton(QStringLiteral("Cancel"),
                                       TZynPictureButton::ImageFaces(zimModalDone, QStringLiteral("Cancel")), pnlButtons);
     btnOK = new TZynPictureButton(QStringLiteral("OK"), TZynPictureButton::ImageFaces(zimModalDone, QStringLiteral("OK")),
                                   pnlButtons);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnOK);
+    for (TZynPictureButton *b : {btnCancel, btnOK}) {
+        b->setFixedSize(b->sizeHint());
+        buttons->addWidget(b, 0, Qt::AlignVCenter);
+    }
     buttons->addStretch(1);
     outer->addWidget(pnlButtons, 0);
     pnlButtons->hide();

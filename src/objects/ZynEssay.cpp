@@ -34,6 +34,13 @@ TZynMessage *TZynEssay::GetSampleAnswerMsg()
     return FSampleAnswerMsg.get();
 }
 
+QString TZynEssay::StatusKeys() const
+{
+    if (Problem() && Problem()->TestMode)
+        return QStringLiteral("Ctrl+E: equation");
+    return QStringLiteral("Ctrl+E: equation; Tab, then Enter: check");
+}
+
 void TZynEssay::SetProblem(TZynProblem *Problem)
 {
     TZynInputObject::SetProblem(Problem);

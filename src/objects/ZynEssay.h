@@ -31,6 +31,8 @@ public:
     // --- Named- and input-object operations ----------------------------------
     // An essay among the step's answers (the status line counts it).
     TZynAnswerRole AnswerRole() const override { return TZynAnswerRole::Essay; }
+    // Enter starts a line in the essay: the check is reached from the page.
+    QString StatusKeys() const override;
     void SetProblem(TZynProblem *Problem) override;
     void RenameStepReferences(const QString &OldName, const QString &NewName) override;
     void LoadFromXML(const XmlNode &Element) override;

@@ -56,6 +56,7 @@ TZynEssayControl::TZynEssayControl(TZynEssay *Essay, const QString &Kind, std::s
     if (TZynProblem *problem = FEssay ? FEssay->Problem() : nullptr)
         FEdit->setLayoutMetrics(&problem->GetFontMetrics());
     QObject::connect(FEdit, &RichEditView::contentChanged, this, [this] { AdjustHeight(); });
+    FEdit->installEventFilter(this);
     // Undo and redo take editors out and put them back with their markup.
     FEdit->editor().Hooks.SaveControl = [](const RichControlItem &Item) {
         TZynEqEditor *editor = equationEditorOf(Item);
@@ -124,6 +125,18 @@ TZynEqEditor *TZynEssayControl::CreateEditor()
 
 bool TZynEssayControl::eventFilter(QObject *Watched, QEvent *Event)
 {
+    // Ctrl+E in the text puts an equation at the caret, as a button of the
+    // palette does: the keys write it as in an answer field.
+    if (Watched == FEdit && (Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress)
+        && !FEdit->isReadOnly()) {
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        if (key->key() == Qt::Key_E && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            Event->accept();
+            if (Event->type() == QEvent::KeyPress)
+                InsertEditorAtCaret();
+            return true;
+        }
+    }
     // Enter in an equation of the essay goes back to the text, as the
     // text's own Enter starts a line: neither hands the essay in.
     const bool keyEvent = Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress;
@@ -170,7 +183,12 @@ void TZynEssayControl::EditorResized(TZynEqEditor &Editor)
 void TZynEssayControl::CreateEditorForPalette(TfrmToolPalette &Sender, TKivEqEditor *&Editor)
 {
     (void)Sender;
-    Editor = nullptr;
+    Editor = InsertEditorAtCaret();
+}
+
+TZynEqEditor *TZynEssayControl::InsertEditorAtCaret()
+{
+    TZynEqEditor *Editor = nullptr;
     QPointer<TZynEqEditor> made;
     try {
         if (FEdit->isReadOnly())
@@ -191,6 +209,7 @@ void TZynEssayControl::CreateEditorForPalette(TfrmToolPalette &Sender, TKivEqEdi
         FFocusedEditor = nullptr;
         Editor = nullptr;
     }
+    return Editor;
 }
 
 // ---- content ----

@@ -48,6 +48,9 @@ public:
     // editor at the box's caret, focused. On any failure Editor is none and
     // the box is as it was.
     void CreateEditorForPalette(TfrmToolPalette &Sender, TKivEqEditor *&Editor);
+    // A new editor at the box's caret, focused (the palette's, and Ctrl+E's
+    // in the text); none, the box as it was, on any failure.
+    TZynEqEditor *InsertEditorAtCaret();
 
     // The box's content as rich-text XML: style names, each "$EQ" editor's
     // markup, an empty text for any other control.

@@ -73,6 +73,7 @@ public:
     TfrmResponseHint *GetResponseHint();
 
     // --- Named- and input-object operations ------------------------------------
+    QString StatusKeys() const override { return QStringLiteral("Up or Down: choice, F4: list"); }
     void RenameStepReferences(const QString &OldName, const QString &NewName) override;
     void LoadFromXML(const XmlNode &Element) override;
     // The "correct" index.

@@ -94,6 +94,10 @@ public:
     // --- Named-object operations ---------------------------------------------
     // A multiple choice among the step's answers (the status line counts them).
     TZynAnswerRole AnswerRole() const override { return TZynAnswerRole::Choice; }
+    QString StatusKeys() const override
+    {
+        return FMultiAnswers ? QStringLiteral("Space: tick, arrow keys: next box") : QStringLiteral("arrow keys: pick");
+    }
     bool ShowFinalWrongMessage() override;
     QString GetValueText() override;
     void SetProblem(TZynProblem *Problem) override;

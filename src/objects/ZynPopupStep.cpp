@@ -19,6 +19,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
@@ -233,6 +234,13 @@ void TZynVarLabel::paintEvent(QPaintEvent *Event)
     painter.setFont(font);
     painter.setPen(toQColor(TColor(0xFF0000)));
     painter.drawText(contentsRect(), int(alignment()), text());
+    // Holding the keys (Ctrl+Tab stopped here), the link wears the dotted
+    // frame the buttons wear.
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 // --- TZynPopupStepPanel ----------------------------------------------------------
@@ -337,10 +345,49 @@ std::optional<int> TZynPopupStepPanel::baselineDescent() const
     return 7;
 }
 
+QWidget *TZynPopupStepPanel::KeysFace() const
+{
+    if (!FPopupStep->IsActive() || (FPopupStep->IsHyperlink ? !FLabel : !FButton))
+        return nullptr;
+    return FLabel ? static_cast<QWidget *>(FLabel) : FButton;
+}
+
 bool TZynPopupStepPanel::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched == FLabel || Watched == FButton) {
+        // Enter or Space on the face that holds the keys opens it, as a
+        // click does; the page's own Enter (the check) does not see them.
+        const auto pressKey = [Event] {
+            const auto *key = static_cast<QKeyEvent *>(Event);
+            return key->modifiers() == Qt::NoModifier
+                && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
+        };
         switch (Event->type()) {
+        case QEvent::ShortcutOverride:
+            if (pressKey()) {
+                Event->accept();
+                return true;
+            }
+            break;
+        case QEvent::KeyPress:
+            if (pressKey()) {
+                Event->accept();
+                if (FPopupStep->IsActive()) {
+                    if (FPopupStep->IsWeblink)
+                        Click();
+                    else
+                        ShowPopup(true);
+                }
+                return true;
+            }
+            break;
+        case QEvent::KeyRelease:
+            // The button's own Space would click it on release: the press
+            // opened it already.
+            if (pressKey())
+                return true;
+            break;
+
         case QEvent::Enter:
             MouseEnter();
             break;
@@ -382,7 +429,7 @@ void TZynPopupStepPanel::MouseLeave()
         ClosePopups();
 }
 
-void TZynPopupStepPanel::ShowPopup()
+void TZynPopupStepPanel::ShowPopup(bool Window)
 {
     TZynProblem *problem = FPopupStep->Problem();
     Prompt *prompt = problem ? problem->GetPrompt() : nullptr;
@@ -397,7 +444,7 @@ void TZynPopupStepPanel::ShowPopup()
     }
     QWidget *owner = problem && problem->Panel() ? problem->Panel() : window();
 
-    if (FPopupStep->Rollover) {
+    if (FPopupStep->Rollover && !Window) {
         delete FRollover.data();
         FRollover = new TfrmStepsRollover(owner, problem, message);
         const QRect control(mapToGlobal(QPoint(0, 0)), size());
@@ -461,6 +508,12 @@ QPoint RolloverPosition(const QRect &Control, const QSize &Window, int ScreenHei
     if (top + Window.height() > ScreenHeight && Window.height() < Control.top())
         top = Control.top() - Window.height();
     return {Control.left(), top};
+}
+
+QWidget *TZynPopupStep::GetHelpKeysControl(TZynControlInfo &Info)
+{
+    auto *panel = qobject_cast<TZynPopupStepPanel *>(Info.Control.data());
+    return panel ? panel->KeysFace() : nullptr;
 }
 
 void TZynPopupStep::ClosePopups(TZynControlInfo &Info)

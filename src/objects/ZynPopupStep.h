@@ -68,6 +68,7 @@ public:
     void SaveToXML(XmlNode &Element) override;
     void Clear() override;
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
+    QWidget *GetHelpKeysControl(TZynControlInfo &Info) override;
     void UpdateControl(QWidget *View, QWidget *Control, int &Shift) override;
     // A web link with a url puts "url.<name>" (and, with a label text,
     // "url.<name>.title") into the problem's meta data.
@@ -128,8 +129,13 @@ public:
     void Refresh();
     // The message in a click popup, or, for a rollover popup step, in the
     // rollover window under the control; an empty message is refused with
-    // "No steps are associated with this popup".
-    void ShowPopup();
+    // "No steps are associated with this popup". Asked for by the keys
+    // (Window), a rollover popup step's message shows in the click popup:
+    // there is no pointer to rest on it.
+    void ShowPopup(bool Window = false);
+    // Where the keys come to the popup step (Ctrl+Tab stops there): the
+    // button or the label while the popup step is active, else none.
+    QWidget *KeysFace() const;
     // Closes the click popup and the rollover window; the timer goes.
     void ClosePopups();
     // What the mouse does to the button or the label.

@@ -217,6 +217,48 @@ private:
     std::optional<Qt::KeyboardModifiers> FClickModifiers;
 };
 
+// A learning aid's picture button: the keys reach it as they reach the
+// bar's buttons, it shows a dotted frame while it holds them, and Enter or
+// Space presses it.
+class AidButton : public ClickButton {
+public:
+    using ClickButton::ClickButton;
+
+protected:
+    static bool pressKey(const QKeyEvent &Key)
+    {
+        return Key.modifiers() == Qt::NoModifier && (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter);
+    }
+    bool event(QEvent *Event) override
+    {
+        // Enter is the aid's own while it holds the keys, not the page's.
+        if (Event->type() == QEvent::ShortcutOverride && pressKey(*static_cast<QKeyEvent *>(Event))) {
+            Event->accept();
+            return true;
+        }
+        return ClickButton::event(Event);
+    }
+    void keyPressEvent(QKeyEvent *Event) override
+    {
+        if (pressKey(*Event)) {
+            Event->accept();
+            click();
+            return;
+        }
+        ClickButton::keyPressEvent(Event);
+    }
+    void paintEvent(QPaintEvent *Event) override
+    {
+        ClickButton::paintEvent(Event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
+};
+
 Qt::KeyboardModifiers clickModifiers(const QPushButton *Button)
 {
     const auto *b = dynamic_cast<const ClickButton *>(Button);
@@ -1806,14 +1848,15 @@ QPushButton *TZynProblemPanel::barButton(const char *Name, const QString &Captio
 
 QPushButton *TZynProblemPanel::aidButton(const char *Name, const QString &Hint, const QString &AidName)
 {
-    // A picture face; the hint names the aid.
-    auto *b = new ClickButton(pnlNavigation);
+    // A picture face; the hint names the aid, for the mouse and the keys.
+    auto *b = new AidButton(pnlNavigation);
     b->setObjectName(QLatin1String(Name));
     b->setIcon(LearningAidIcon(AidName, QSize(20, 20)));
     b->setIconSize(QSize(20, 20));
     b->setToolTip(Hint);
+    b->setAccessibleName(Hint);
     b->setProperty("aidName", AidName);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     b->setFixedSize(33, 28);
     b->hide();
     connect(b, &QPushButton::clicked, this,

@@ -27,6 +27,7 @@ import assignment_key_cases  # noqa: E402
 import feedback_cases  # noqa: E402
 import focus_cases  # noqa: E402
 import graph_cases  # noqa: E402
+import help_cases  # noqa: E402
 import key_cases  # noqa: E402
 import keyboard_cases  # noqa: E402
 import load_cases  # noqa: E402
@@ -285,7 +286,7 @@ def grapher_title(args):
 CASES = {f.__name__: f for f in (account_pick, fillin_enter, scripted_clicks, tall_problem, formula_rows, essay_one_check, grapher_title)
          + panel_cases.CASES + graph_cases.CASES + feedback_cases.CASES + key_cases.CASES + window_cases.CASES + drawn_cases.CASES
          + load_cases.CASES + focus_cases.CASES + enter_cases.CASES + keyboard_cases.CASES
-         + assignment_key_cases.CASES}
+         + assignment_key_cases.CASES + help_cases.CASES}
 
 
 def main():

@@ -6,6 +6,7 @@
 #include "graphframe/GraphObjectKinds.h"
 #include "graphframe/GraphTextObject.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QWidgetAction>
@@ -406,6 +407,46 @@ TEST(GraphObject, LabelNamePopup)
     bad->trigger();
     EXPECT_EQ(formula->Text(), QStringLiteral("bad"));
     fmenu->close();
+}
+
+// Enter takes what was typed, Esc the text as it was before the edit; both
+// close the box and go no further: the graph, and a window around it (the
+// Graph Window, whose Esc is its Cancel), never hear of them.
+TEST(GraphObject, EnterAndEscEndTheEditInPlaceAndGoNoFurther)
+{
+    struct KeyCounter : QObject {
+        int Keys = 0;
+        bool eventFilter(QObject *, QEvent *Event) override
+        {
+            Keys += Event->type() == QEvent::KeyPress;
+            return false;
+        }
+    };
+    const struct {
+        Qt::Key Key;
+        const char *Kept;
+    } cases[] = {{Qt::Key_Return, "new"}, {Qt::Key_Enter, "new"}, {Qt::Key_Escape, "old"}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.Key);
+        TTestGraph t;
+        t.Graph.show();
+        KeyCounter above;
+        t.Graph.installEventFilter(&above);
+        auto *text = AddDrawnObject<TGraphTextObject>(t.Graph, {GraphPt(-5, 5)});
+        text->SetText(QStringLiteral("old"));
+        TTestManager manager;
+        manager.Editing = text;
+        ASSERT_TRUE(text->BeginEdit(&manager));
+        QLineEdit *edit = text->Editor();
+        ASSERT_TRUE(edit);
+        edit->setText(QStringLiteral("new"));
+        QKeyEvent key(QEvent::KeyPress, k.Key, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &key);
+        EXPECT_EQ(manager.EndEdits, 1);
+        EXPECT_EQ(text->Text(), QLatin1String(k.Kept));
+        EXPECT_EQ(text->Editor(), nullptr);
+        EXPECT_EQ(above.Keys, 0);
+    }
 }
 
 TEST(GraphObject, TextEditedInPlace)

@@ -8,6 +8,7 @@
 #include "engine/ObjectTestSupport.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynMessage.h"
+#include "engine/ZynPictureButton.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/GraphManager.h"
 #include "graphframe/GraphObject.h"
@@ -494,10 +495,20 @@ TEST(SDGrapher, TheGraphWindowTakesItsDrawingOnOKOrEnterAndKeepsThePageAsItWasOn
     TZynSDGrapher &g = *c.g();
     c.draw(g, {Rising});
     TZynControlInfo info(nullptr, &g, nullptr, QString(), 0, 0);
-    // The student adds a falling line in the window, then closes it.
+    const QString status = g.GetStatusText(info);
+    ASSERT_FALSE(status.isEmpty());
+    // The student adds a falling line in the window, then closes it. While
+    // the window is open the page's status line stays as it was, and the
+    // window shows its buttons whole in their band.
     auto drawIn = [&](TfrmSDGrapher &W) {
         EXPECT_TRUE(g.WindowOpen);
-        EXPECT_EQ(g.GetStatusText(info), QString());
+        EXPECT_EQ(g.GetStatusText(info), status);
+        W.show();
+        QCoreApplication::processEvents();
+        for (TZynPictureButton *b : {W.btnOK, W.btnCancel}) {
+            EXPECT_EQ(b->size(), b->sizeHint()) << b->text().toStdString();
+            EXPECT_TRUE(QRect(QPoint(), W.pnlButtons->size()).contains(b->geometry())) << b->text().toStdString();
+        }
         TGraphManager *m = W.Manager();
         EXPECT_EQ(m->GetObjectCount(), 1) << "the drawing so far";
         auto falling = TZynXYGraphEditObject::CreateOfType(QStringLiteral("line"), &g);

@@ -380,10 +380,11 @@ TEST(AccountingTable, InstructionsByTheKindsOfInputCells)
         bool test;
         const char *text;
     } const cases[] = {
-        {"type='inputfield'", "text='x'", false, "Enter any number in the edit fields, then click Check Answer."},
-        {"type='inputlist'", "", false, "Choose from any drop-down list, then click Check Answer."},
+        {"type='inputfield'", "text='x'", false, "Enter any number in the edit fields (Enter or Tab: next cell), then click Check Answer."},
+        {"type='inputlist'", "", false, "Choose from any drop-down list (Down: list, Enter or Tab: next cell), then click Check Answer."},
         {"type='inputlist'", "type='inputfield'", true,
-         "Choose from any list or enter any number in the input fields, then click \"Next Question\" or \"Previous Question.\""},
+         "Choose from any list or enter any number in the input fields (Down: list, Enter or Tab: next cell), then click "
+         "\"Next Question\" or \"Previous Question.\""},
         {"text='a'", "", false, ""},
     };
     for (const Case &k : cases) {

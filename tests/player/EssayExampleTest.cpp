@@ -127,6 +127,37 @@ public:
 
 } // namespace
 
+// Ctrl+E in the text puts an equation at the caret as the palette's buttons
+// do, with the keys in it; Enter there goes back to the text, where typing
+// goes on after the equation. A box that takes no input takes none by keys.
+TEST(EssayExample, CtrlEPutsAnEquationInByKeys)
+{
+    EssayPlay e;
+    e.p.Display(e.panel);
+    TZynEssayControl *box = e.box();
+    ASSERT_NE(box, nullptr);
+    TZynRichViewEdit *edit = box->Edit();
+    e.intoText(*box);
+    QTest::keyClicks(edit, QStringLiteral("The loss is "));
+    QTest::keyClick(edit, Qt::Key_E, Qt::ControlModifier);
+    std::vector<TZynEqEditor *> eqs = EssayEquations(*box);
+    ASSERT_EQ(eqs.size(), 1u);
+    ASSERT_EQ(QApplication::focusWidget(), eqs[0]) << "the new equation has the keys";
+    QTest::keyClicks(eqs[0], QStringLiteral("Q^2"));
+    QTest::keyClick(eqs[0], Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClicks(edit, QStringLiteral(" dollars."));
+    EXPECT_EQ(EssayPlay::markup(*box).size(), 1);
+    EXPECT_TRUE(EssayPlay::markup(*box).value(0).contains(QLatin1Char('Q'))) << EssayPlay::markup(*box).join(' ').toStdString();
+    EXPECT_EQ(ShownText(edit->document()), QStringLiteral("The loss is [control] dollars."));
+    // Checked, the box is locked: Ctrl+E puts nothing in.
+    const QString kept = box->SaveText();
+    edit->setReadOnly(true);
+    e.intoText(*box);
+    QTest::keyClick(edit, Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(box->SaveText(), kept);
+}
+
 TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
 {
     EssayPlay e;
@@ -139,9 +170,11 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     EXPECT_EQ(box->height(), 150);
     EXPECT_FALSE(edit->isReadOnly());
     EXPECT_EQ(e.p.ObjectManager->GetCheckResult(), zynNothingEntered) << "an empty box is no answer";
-    EXPECT_EQ(e.p.GetInstructions(), QStringLiteral("Enter your answers, then click Check Answer."));
+    EXPECT_EQ(e.p.GetInstructions(),
+              QStringLiteral("Enter your answers (Ctrl+E: equation; Tab, then Enter: check), then click Check Answer."));
     e.p.TestMode = true;
-    EXPECT_EQ(e.p.GetInstructions(), QStringLiteral("Enter your answer in the form of an essay.")) << "an essay counts as one";
+    EXPECT_EQ(e.p.GetInstructions(), QStringLiteral("Enter your answer in the form of an essay (Ctrl+E: equation)."))
+        << "an essay counts as one";
     e.p.TestMode = false;
 
     // Text typed into the box; the palette's fraction button puts an

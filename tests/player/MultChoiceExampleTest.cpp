@@ -92,7 +92,8 @@ TEST(MultChoiceExample, PlayedWithClicksAndEnterThenRestored)
     ASSERT_TRUE(q.p.Messages.isEmpty()) << q.p.Messages.join('\n').toStdString();
     q.p.Display(&q.host);
     ASSERT_EQ(q.current(), QStringLiteral("OneYear"));
-    EXPECT_EQ(q.p.GetInstructions(), QStringLiteral("Click to select your answer, then click Check Answer."));
+    EXPECT_EQ(q.p.GetInstructions(),
+              QStringLiteral("Click to select your answer (arrow keys: pick), then press Enter or click Check Answer."));
     const QString rate = q.p.GetVariableValue(QStringLiteral("R")).ToString();
     ASSERT_TRUE(rate == QLatin1String("4") || rate == QLatin1String("5") || rate == QLatin1String("6"));
 
