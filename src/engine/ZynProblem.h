@@ -601,6 +601,12 @@ public:
     // reads nothing (ReviewLoaded stays false); empty text reads nothing.
     void LoadReviewData(QIODevice &Stream);
     void LoadReviewDataFromFile(const QString &FileName);
+    // A socratic problem played as homework with no review data read (none
+    // given, or none that could be) starts from its variables' initial
+    // values: a set drawn at random, or with RandomInitialValues off always
+    // the first. Anywhere else nothing changes. LoadReviewData calls it; a
+    // host that reads no review data calls it before the problem is shown.
+    void ChooseHomeworkInitialValues();
     void ReadReviewData(const XmlNode &Root);
     void SaveSocraticSteps(XmlNode &Root);
     void LoadSocraticSteps(const XmlNode &Element);

@@ -116,6 +116,11 @@ void TZynProblem::LoadReviewData(QIODevice &Stream)
             Messages.append(QStringLiteral("[Error] The review data is not a \"kivxreviewdata\" document."));
         }
     }
+    ChooseHomeworkInitialValues();
+}
+
+void TZynProblem::ChooseHomeworkInitialValues()
+{
     if (ProblemType == zynSocraticEx && HomeworkMode && !FRun.ReviewLoaded)
         SetUsingInitialValues(RandomInitialValues ? zynRandomInitialValues : zynDefaultInitialValues);
 }

@@ -330,6 +330,15 @@ void TZynNumberLineCursor::Reset()
 {
     TZynInputObject::Reset();
     detachAll();
+    toStart();
+}
+
+void TZynNumberLineCursor::toStart()
+{
+    // The placed value is the student's answer: starting over forgets it
+    // (and what review data brought), as the Start Over button does.
+    ValueRestored = false;
+    Value = startValue();
 }
 
 void TZynNumberLineCursor::AdjustBoxItem(TZynNumberLineEdit &Box)
@@ -577,8 +586,9 @@ void TZynNumberLineCursor::ShowCorrectAnswer(TZynControlInfo &Info)
 void TZynNumberLineCursor::ClearResponse(TZynControlInfo &Info)
 {
     TZynInputObject::ClearResponse(Info);
+    toStart();
     if (TZynXYPointCursor *c = CurrentCursor())
-        c->MoveTo(bsTracking, startValue(), 0);
+        c->MoveTo(bsTracking, Value, 0);
 }
 
 void TZynNumberLineCursor::ShowAnswerMarker()

@@ -140,6 +140,8 @@ private:
     double evaluate(TZynExpression &E);
     // Start evaluated; a cursor without a start starts at 0.
     double startValue();
+    // Forgets the placed value: the cursor stands at its start again.
+    void toStart();
     // The X of the first point, 0 without points.
     double firstPointValue();
     void putCursorOn(TZynNumberLineEdit &Box, TKivNumberLine &Line);

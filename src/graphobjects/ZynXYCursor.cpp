@@ -270,14 +270,20 @@ void TZynXYCursor::SaveToXML(XmlNode &E)
 
 void TZynXYCursor::Evaluate()
 {
-    if (FChecked)
-        return;
+    if (!FChecked)
+        toStart(true);
+}
+
+void TZynXYCursor::toStart(bool Warn)
+{
     double x = 0, y = 0;
     try {
         x = evaluate(StartX);
         y = evaluate(StartY);
     } catch (const std::exception &e) {
-        warn(QStringLiteral("The start point of %1 cannot be evaluated: %2").arg(Name(), QString::fromUtf8(e.what())));
+        if (Warn)
+            warn(QStringLiteral("The start point of %1 cannot be evaluated: %2")
+                     .arg(Name(), QString::fromUtf8(e.what())));
     }
     ResponseX = x;
     ResponseY = y;
@@ -321,6 +327,9 @@ void TZynXYCursor::Reset()
 {
     TZynInputObject::Reset();
     detachAll();
+    // The placed point is the student's answer: starting over forgets it
+    // (and what review data brought), as the Start Over button does.
+    toStart();
 }
 
 void TZynXYCursor::BoxResized(TZynXYEdit &Box)
@@ -535,15 +544,9 @@ void TZynXYCursor::ShowCorrectAnswer(TZynControlInfo &Info)
 void TZynXYCursor::ClearResponse(TZynControlInfo &Info)
 {
     TZynInputObject::ClearResponse(Info);
-    if (TZynXYPointCursor *c = ActiveCursor()) {
-        double x = 0, y = 0;
-        try {
-            x = evaluate(StartX);
-            y = evaluate(StartY);
-        } catch (const std::exception &) {
-        }
-        c->MoveTo(bsTracking, x, y);
-    }
+    toStart();
+    if (TZynXYPointCursor *c = ActiveCursor())
+        c->MoveTo(bsTracking, ResponseX, ResponseY);
 }
 
 void TZynXYCursor::PlaceMarker(TZynXYEdit &Box)

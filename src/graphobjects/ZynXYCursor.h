@@ -120,6 +120,9 @@ public:
 
 private:
     double evaluate(TZynExpression &E);
+    // Forgets the placed point: the cursor stands at its start again (Warn:
+    // a start that cannot be worked out is told).
+    void toStart(bool Warn = false);
     // Whether no correct point can be plotted: every one lies outside the
     // axes the student moves the point within (Why says which and where the
     // axes run).

@@ -207,6 +207,12 @@ QString TZynEssay::ReviewValue(TZynControlInfo &Info)
     return FText;
 }
 
+void TZynEssay::Reset()
+{
+    TZynInputObject::Reset();
+    FText.clear();
+}
+
 void TZynEssay::ClearResponse(TZynControlInfo &Info)
 {
     TZynInputObject::ClearResponse(Info);

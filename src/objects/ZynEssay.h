@@ -49,6 +49,8 @@ public:
     int CheckAnswer(TZynControlInfo &Info) override;
     void StoreResponse(TZynControlInfo &Info) override;
     void ClearResponse(TZynControlInfo &Info) override;
+    // Starting over forgets the text written, as ClearResponse does.
+    void Reset() override;
     // The answer's rich-text XML under a "data" element; a null node while no
     // answer has been stored (the essay then has no review data).
     XmlNode SaveReviewData(XmlNode &Parent) override;

@@ -246,7 +246,7 @@ bool AssignmentRun::NeedsGradingNotes(int Index) const
     if (!FTestMode || !FReviewing || Index < 0 || Index >= int(FItems.size()) || Slot(Index))
         return false;
     const TZynExerciseInfo &item = FItems[size_t(Index)];
-    return item.Score == 0 && item.Points > 0 && !item.Essay;
+    return !item.IsNotAttempted() && item.Points > 0 && !item.Essay;
 }
 
 bool AssignmentRun::IsHomeworkHandedIn(const TZynProblem *ShownProblem) const
@@ -365,12 +365,11 @@ void AssignmentRun::SubmitTest()
     const bool stored = Shown() != nullptr;
     if (stored && !StoreShown())
         return;
-    // An item on which nothing can be answered cannot be completed: the
-    // student is not asked to go back to it.
-    const int incomplete = int(FSlots.size()) - CompletedCount()
-                           - int(std::count_if(FItems.begin(), FItems.end(), [](const TZynExerciseInfo &Item) {
-                                 return Item.NothingToAnswer && Item.IsNotAttempted();
-                             }));
+    // Counted as the summary counts them: an item on which nothing can be
+    // answered cannot be completed, and the student is not asked to go
+    // back to it.
+    const int incomplete = int(std::count_if(FItems.begin(), FItems.end(),
+                                             [](const TZynExerciseInfo &Item) { return Item.IsIncomplete(); }));
     if (incomplete > 0
         && !Ask(int(PromptKind::Confirmation),
                 QStringLiteral("You still have %1 incomplete question%2.  Are you sure you want to submit your test?")

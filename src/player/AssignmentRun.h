@@ -229,8 +229,10 @@ public:
     // A test read back for review carries no word of what its hand-in could
     // not grade: it is worked out again from an item's document and review
     // data once the item is loaded (only for an item the server holds a
-    // score of). NeedsGradingNotes: the items whose score of 0 may be an
-    // item left for the teacher, not yet loaded.
+    // score of). NeedsGradingNotes: the items not yet loaded whose hand-in
+    // may have said something of them: any item the server holds a score
+    // of, whatever the score (an answer that cannot be checked is left out
+    // of a score that may still be full).
     void WorkOutGradingNotes(int Index, TZynProblem &Problem);
     bool NeedsGradingNotes(int Index) const;
     void BuildReviewSummary() { BuildReviewSummary(FHandInTime, FTimeSpent); }

@@ -43,6 +43,9 @@ struct TZynExerciseInfo {
     bool IsPartial() const;
     bool IsZero() const;
     bool IsNotAttempted() const { return Score < 0; }
+    // Test: nothing answered where something can be: what the hand-in asks
+    // the student about and what its summary counts incomplete.
+    bool IsIncomplete() const { return IsNotAttempted() && !NothingToAnswer; }
     bool IsUngraded() const { return (Essay || EssayWritten) && !Graded; }
     QString GetDisplayName() const;
     QString GetShortName() const;

@@ -954,11 +954,13 @@ void TZynProblemPanelBase::DisplayProblem()
     {
         const QScopedValueRollback<bool> displaying(FDisplaying, true);
         TZynProblem &p = *FProblem;
+        bool reviewRead = false;
         if (OnGetResults && (TestMode() || HomeworkMode()) && !FReloadingSimilar && !FPackage.GuidedInPlace) {
             QString file;
             try {
                 file = OnGetResults(FRun->ReviewDataIndex());
                 if (!file.isEmpty()) {
+                    reviewRead = true;
                     // Only what the review data's read told counts as its
                     // failure: the document's own load lines (an author's
                     // slip) are no reason to keep the student out.
@@ -979,6 +981,11 @@ void TZynProblemPanelBase::DisplayProblem()
             if (!failure.isEmpty())
                 ShowError(QStringLiteral("Error encountered while attempting to read review data.\r\n") + failure);
         }
+        // A homework item with no review data to read (played alone with
+        // --homework, or a page that names none) starts as one with empty
+        // review data does.
+        if (!reviewRead && !FReloadingSimilar && !FPackage.GuidedInPlace)
+            p.ChooseHomeworkInitialValues();
         // Shown without its review data, the problem would start over and its
         // next record would overwrite the student's saved work: it is not
         // shown at all then.
@@ -2194,11 +2201,18 @@ void TZynProblemPanel::LayoutButtons()
                 showSampleAnswer = p->ObjectManager->HasEssay() && (PreviewTestItem() || Reviewing()) && HasItemSlots();
             }
         } else {
-            if (Options().AllowReview)
-                chosen.append(btnReviewTest);
-            if (!HandedInElsewhere())
-                chosen.append(btnPrintSummary);
-            // The summary page has no input: the marker of the last item goes.
+            // The summary's buttons belong to the summary page, after the
+            // hand-in; an item that failed to load keeps Submit Test where
+            // every item has it.
+            if (SummaryPage()) {
+                if (Options().AllowReview)
+                    chosen.append(btnReviewTest);
+                if (!HandedInElsewhere())
+                    chosen.append(btnPrintSummary);
+            } else if (HasItemSlots() && !Reviewing() && CurIndex() >= 0) {
+                chosen = {btnSubmitTest};
+            }
+            // Neither has an input: the marker of the last item goes.
             pnlArrowMarker->hide();
         }
     } else if (p) {

@@ -162,9 +162,10 @@ void TZynProblemPanelBase::LoadTest(int Start)
 
 void TZynProblemPanelBase::FetchForGradingNotes()
 {
-    // A score of 0 read back may be an item its hand-in left for the
-    // teacher: the summary and the strip say so only once the item's
-    // document and review data tell why.
+    // A score read back says nothing of what the hand-in could not grade
+    // (an item left for the teacher, an answer that cannot be checked): the
+    // summary and the strip say it only once the item's document and review
+    // data tell why, so every scored item is read now, out of sight.
     bool due = false;
     for (int i = 0; i < FRun->SlotCount(); ++i)
         due = due || (i != CurIndex() && FRun->NeedsGradingNotes(i));

@@ -29,10 +29,10 @@ void BuildReviewSummary(TZynReviewSummary &Summary, std::vector<TZynExerciseInfo
             s.Earned += item.Score;
         if (item.IsUngraded())
             ++s.Ungraded;
+        else if (item.IsIncomplete())
+            ++s.Incomplete;
         else if (!item.LeftForTeacher.isEmpty())
             ++s.LeftForTeacher;
-        else if (item.IsNotAttempted())
-            ++s.Incomplete;
         else if (item.IsCorrect())
             ++s.Correct;
         else if (item.IsZero())
@@ -69,7 +69,9 @@ QString UncheckedAnswersText(const QStringList &Names, const QStringList &Unwork
 
 QString ItemGradingNote(const TZynExerciseInfo &Item)
 {
-    if (!Item.LeftForTeacher.isEmpty())
+    // An item nothing was answered on leaves the teacher nothing either:
+    // only the answers that cannot be checked are named.
+    if (!Item.LeftForTeacher.isEmpty() && !Item.IsIncomplete())
         return QStringLiteral("Left for the teacher: ") + Item.LeftForTeacher;
     QStringList notes;
     if (Item.IsUngraded() && !Item.IsNotAttempted())

@@ -33,9 +33,9 @@ struct TZynReviewSummary {
 QString UncheckedAnswersText(const QStringList &Names, const QStringList &Unworkable, bool LeftUngraded = true);
 
 // What a test item tells of the grading it waits for: "Left for the
-// teacher: " and the reason when the player could grade none of it, else
-// that its written essay awaits the teacher's grade and which answers were
-// left ungraded; empty when nothing waits.
+// teacher: " and the reason when the player could grade none of what was
+// answered on it, else that its written essay awaits the teacher's grade and
+// which answers were left ungraded; empty when nothing waits.
 QString ItemGradingNote(const TZynExerciseInfo &Item);
 
 // Counts the items into Summary. An essay that was not attempted is scored

@@ -152,7 +152,8 @@ TEST(TestItemScore, AnObjectThatShowsNothingIsLeftOutOfBothPartsOfTheScore)
 // its only answer cannot be checked, or the problem cannot be a test item)
 // posts 0 and is left for the teacher with the reason: in the summary's
 // ungraded count and note, and in the question strip; never correct nor
-// incorrect, and answering it changes nothing.
+// incorrect, and answering it changes nothing. (Left blank where something
+// could be answered, it is incomplete: HandInAndSummaryCountIncompleteAlike.)
 TEST(TestItemScore, AnItemWithNothingToGradeIsLeftForTheTeacher)
 {
     struct Case {
@@ -167,9 +168,6 @@ TEST(TestItemScore, AnItemWithNothingToGradeIsLeftForTheTeacher)
         {"its only answer cannot be checked",
          Item("<field name=\"A1\"><solution><expr>20+</expr></solution></field>", "<control br=\"0\">A1</control>"),
          QStringLiteral("20"), QStringLiteral("One answer cannot be checked (A1: the correct answer cannot be read).")},
-        {"the same left blank",
-         Item("<field name=\"A1\"><solution><expr>20+</expr></solution></field>", "<control br=\"0\">A1</control>"),
-         QString(), QStringLiteral("One answer cannot be checked (A1: the correct answer cannot be read).")},
         {"a socratic problem", Example("socratic-multiplication.xml"), QString(),
          QStringLiteral("This problem can not be displayed as a test item.")},
     };
@@ -199,20 +197,22 @@ TEST(TestItemScore, AnItemWithNothingToGradeIsLeftForTheTeacher)
 // but nothing on it was (or can be) answered: the strip does not mark it
 // answered, it is not counted completed, and the hand-in asks only about
 // the items that can still be completed. The same holds for an answer that
-// cannot be checked, left blank: posted 0, yet not done.
+// cannot be checked, left blank: posted 0, yet not done; that item is
+// incomplete in the summary too, as the hand-in asked about it.
 TEST(TestItemScore, AnItemThatCannotBeATestItemKeepsSubmitTestAndIsNeverCompleted)
 {
     struct Case {
         const char *Name;
         QByteArray Document;
         const char *Incomplete;
+        const char *Ungraded, *IncompleteCount;
     };
     const Case cases[] = {
         {"a socratic problem", Example("socratic-multiplication.xml"),
-         "You still have 2 incomplete questions.  Are you sure you want to submit your test?"},
+         "You still have 2 incomplete questions.  Are you sure you want to submit your test?", "1", "2"},
         {"its only answer cannot be checked, left blank",
          Item("<field name=\"A1\"><solution><expr>20+</expr></solution></field>", "<control br=\"0\">A1</control>"),
-         "You still have 3 incomplete questions.  Are you sure you want to submit your test?"},
+         "You still have 3 incomplete questions.  Are you sure you want to submit your test?", "0", "3"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -228,8 +228,58 @@ TEST(TestItemScore, AnItemThatCannotBeATestItemKeepsSubmitTestAndIsNeverComplete
         t.prompt.texts.clear();
         ASSERT_TRUE(t.handIn());
         EXPECT_EQ(t.prompt.texts, QStringList{QLatin1String(c.Incomplete)});
-        EXPECT_EQ(t.summary().fldUngraded->text(), QStringLiteral("1"));
-        EXPECT_EQ(t.summary().fldIncomplete->text(), QStringLiteral("2"));
+        EXPECT_EQ(t.summary().fldUngraded->text(), QLatin1String(c.Ungraded));
+        EXPECT_EQ(t.summary().fldIncomplete->text(), QLatin1String(c.IncompleteCount));
+    }
+}
+
+// What the hand-in asks about as incomplete is what its summary then counts
+// incomplete: an item with nothing answered where something could be (its
+// only answer cannot be checked, left blank; never visited), never an item
+// on which nothing can be answered (left for the teacher). The summary and
+// the strip name the answer that cannot be checked.
+TEST(TestItemScore, HandInAndSummaryCountIncompleteAlike)
+{
+    const QByteArray unreadable =
+        Item("<field name=\"A1\"><solution><expr>20+</expr></solution></field>", "<control br=\"0\">A1</control>");
+    const QString unreadableNote =
+        QStringLiteral("One answer cannot be checked (A1: the correct answer cannot be read) and is left ungraded.");
+    const QString socraticNote = QStringLiteral("Left for the teacher: This problem can not be displayed as a test item.");
+    struct Case {
+        const char *Name;
+        QByteArray First;
+        bool Answered;
+        const char *Asked, *Incomplete, *Ungraded;
+        QStringList Notes;
+    };
+    const Case cases[] = {
+        {"an answer that cannot be checked left blank, a socratic problem, one never visited", unreadable, false,
+         "You still have 2 incomplete questions.  Are you sure you want to submit your test?", "2", "1",
+         {QStringLiteral("Question 1: ") + unreadableNote, QStringLiteral("Question 2: ") + socraticNote}},
+        {"the same answered", unreadable, true,
+         "You still have 1 incomplete question.  Are you sure you want to submit your test?", "1", "2",
+         {QStringLiteral("Question 1: Left for the teacher: One answer cannot be checked (A1: the correct answer "
+                         "cannot be read)."),
+          QStringLiteral("Question 2: ") + socraticNote}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        ScoredTest t(c.First);
+        t.site.Write(QStringLiteral("test2.xml"), Example("socratic-multiplication.xml"));
+        if (c.Answered)
+            t.type(0, QStringLiteral("20"));
+        t.go(1);
+        t.go(0);
+        t.prompt.texts.clear();
+        ASSERT_TRUE(t.handIn());
+        EXPECT_EQ(t.posted(1, "correct"), QStringLiteral("0")) << t.posts().join('\n').toStdString();
+        EXPECT_EQ(t.prompt.texts, QStringList{QLatin1String(c.Asked)});
+        EXPECT_EQ(t.summary().fldIncomplete->text(), QLatin1String(c.Incomplete));
+        EXPECT_EQ(t.summary().fldUngraded->text(), QLatin1String(c.Ungraded));
+        EXPECT_EQ(t.summary().fldCorrect->text(), QStringLiteral("0"));
+        EXPECT_EQ(t.summary().fldIncorrect->text(), QStringLiteral("0"));
+        EXPECT_EQ(t.summary().lblUncheckedNote->text(), c.Notes.join(QLatin1Char('\n')));
+        EXPECT_EQ(t.hint(0), QStringLiteral("Go to question 1\n") + c.Notes[0].mid(12));
     }
 }
 
@@ -300,6 +350,55 @@ TEST(TestItemScore, AReviewReadBackFromTheServerSaysWhatTheHandInSaid)
         a.go(1);
         a.go(0);
         EXPECT_EQ(counts(a.panel().ReviewSummary()), handedIn) << "seeing the items changes nothing";
+    }
+}
+
+// An item one of whose answers cannot be checked, scored in full or in part
+// by the others: read back for review, the strip and the summary name that
+// answer at once, as at the hand-in, before the item is visited.
+TEST(TestItemScore, AReviewReadBackNamesAnAnswerThatCannotBeCheckedBeforeTheItemIsVisited)
+{
+    const QByteArray item = Item("<field name=\"A1\"><solution><expr>20+</expr></solution></field>"
+                                 "<field name=\"A2\"><solution><expr>30</expr></solution></field>"
+                                 "<field name=\"A3\"><solution><expr>40</expr></solution></field>",
+                                 "<control br=\"0\">A1</control><control br=\"0\">A2</control>"
+                                 "<control br=\"0\">A3</control>");
+    const struct {
+        const char *Name, *A3, *Scored, *Score;
+    } cases[] = {{"the others right", "40", "2", "40% (2 of 5 pts)"},
+                 {"one of the others wrong", "41", "1", "20% (1 of 5 pts)"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QString hint, note, data;
+        {
+            ScoredTest t(Item(Fields, BothFields));
+            t.site.Write(QStringLiteral("test2.xml"), item);
+            t.go(1);
+            for (const auto &[field, text] : {std::pair{0, "20"}, std::pair{1, "30"}, std::pair{2, c.A3}})
+                t.type(field, QLatin1String(text));
+            t.go(0);
+            ASSERT_TRUE(t.handIn());
+            EXPECT_EQ(t.summary().fldScore->text(), QLatin1String(c.Score));
+            hint = t.hint(1);
+            note = t.summary().lblUncheckedNote->text();
+            for (const QString &body : t.posts())
+                if (QUrlQuery(body).queryItemValue(QStringLiteral("item")) == QStringLiteral("2"))
+                    data = QUrlQuery(body).queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
+        }
+        ASSERT_TRUE(hint.contains(QLatin1String("One answer cannot be checked (A1"))) << hint.toStdString();
+        ASSERT_TRUE(note.startsWith(QLatin1String("Question 2: One answer cannot be checked"))) << note.toStdString();
+        ASSERT_TRUE(data.contains(QLatin1String("A3"))) << data.toStdString();
+        Assignment a(QByteArray("<testresults handedin='12/01/2026 10:00' partialcredit='1'><ex points='2'/>"
+                                "<ex points='2' lastcorrect='")
+                     + c.Scored + "'/><ex points='1'/></testresults>");
+        a.site.Write(QStringLiteral("test2.xml"), item);
+        a.server.Route(QStringLiteral("/t/results"), QJsonObject{{"item", "2"}}, QJsonArray{QJsonObject{{"body", data}}});
+        a.Test();
+        a.Start();
+        ASSERT_TRUE(a.get("ReviewMode").toBool());
+        ASSERT_EQ(a.get("CurQuestion").toInt(), 1) << "the review opens with the first item";
+        EXPECT_EQ(a.panel().Navigator()->GetButton(1)->toolTip(), hint);
+        EXPECT_EQ(a.panel().ReviewSummary().UncheckedNotes.join(QLatin1Char('\n')), note);
     }
 }
 

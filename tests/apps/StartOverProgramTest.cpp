@@ -1,0 +1,180 @@
+// The player program starting a problem over, by its Start Over button and
+// by the page's StartOver call, for every kind of answer: what the student
+// gave is gone from the page and the review data, as at a fresh start, and
+// the next check is the first try. Played through the script channel.
+#include "apps/ScriptedPlayer.h"
+
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace {
+
+// A one-step exercise placing Controls beside the answer field S1 (right:
+// 3), with Objects.
+QByteArray document(const char *Objects, const char *Controls)
+{
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="exercise"/>
+  <meta name="title" value="Start over"/>
+  <objects>
+    <field name="S1" rule="numeric"><solution><expr>3</expr></solution></field>
+    %1
+  </objects>
+  <windows>
+    <window name="Main">
+      <step name="Ask">
+        <rvxml><document stringtags="1"><text>Three: </text><control br="0">S1</control>%2</document></rvxml>
+      </step>
+    </window>
+  </windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Ask"/></controller>
+</zyn>
+)")
+        .arg(QLatin1String(Objects), QLatin1String(Controls))
+        .toUtf8();
+}
+
+// The named control as the channel lists it (empty when it is not).
+QJsonObject listed(ScriptedPlayer &P, const QString &Name)
+{
+    return P.Result({{"op", "controls"}, {"name", Name}}).toArray().first().toObject();
+}
+
+// The review data's element of the object Name ("<none>" when it has none).
+QString reviewOf(ScriptedPlayer &P, const QString &Name)
+{
+    const QRegularExpression element(
+        QStringLiteral("<data\\b[^>]*\\bname=\"%1\"[^>]*?(/>|>.*?</data>)").arg(QRegularExpression::escape(Name)),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = element.match(P.Get("ReviewData").toString());
+    return m.hasMatch() ? m.captured(0) : QStringLiteral("<none>");
+}
+
+// What the page shows of the object Name and what its review data hold.
+QStringList stateOf(ScriptedPlayer &P, const QString &Name)
+{
+    const QJsonObject c = listed(P, Name);
+    return {c.value("text").toString(), QString::fromUtf8(QJsonDocument(c.value("items").toArray()).toJson(
+                                            QJsonDocument::Compact)),
+            reviewOf(P, Name)};
+}
+
+using Answer = std::function<void(ScriptedPlayer &, QStringList &)>;
+
+void click(ScriptedPlayer &P, const char *Name, int Item, QStringList &Boxes)
+{
+    act(P, {{"op", "click"}, {"name", Name}, {"item", Item}}, &Boxes);
+}
+
+} // namespace
+
+// Every kind answered (and S1 wrong), one try used; then Start Over, by the
+// button and by the page: the page and the review data show what a fresh
+// start shows, no try is used, and the answers given again are checked as
+// the first try.
+TEST(StartOverProgram, EveryKindOfAnswerIsGoneAsAtAFreshStartByTheButtonAndByThePage)
+{
+    const char *xyGraph = R"(<xygraph name="G" size="large" title="G" grid="1"><xaxis min="-5" max="5" tickspacing="1"/><yaxis min="-5" max="5" tickspacing="1"/></xygraph>)";
+    const std::string xyCursor =
+        std::string(xyGraph)
+        + R"(<xycursor name="XC1" graph="G" format="#" startx="0" starty="0" show="1"><points><pt x="-4" y="-4"/></points></xycursor>)";
+    const std::string drawing =
+        R"(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis min="0" max="10" tickspacing="1"/><yaxis min="0" max="10" tickspacing="1"/></xygraph>
+        <sdgrapher name="SDG1" graph="FREE" maxtries="3" snap="custom" snapx="0.01" snapy="0.01"><reqobject name="P" type="point"/><rule><expr>@P.X &lt; 1</expr></rule></sdgrapher>)";
+    struct Case {
+        const char *Kind;
+        std::string Objects;
+        const char *Controls, *Name;
+        Answer Give;
+    };
+    const Case cases[] = {
+        {"an answer field", "", "", "S1", [](ScriptedPlayer &, QStringList &) {}},
+        {"a multiple choice",
+         R"(<multchoice name="M1"><answer correct="1"><rvxml><document><text>Rises</text></document></rvxml></answer><answer><rvxml><document><text>Falls</text></document></rvxml></answer></multchoice>)",
+         R"(<control>M1</control>)", "M1", [](ScriptedPlayer &P, QStringList &B) { click(P, "M1", 1, B); }},
+        {"tick boxes",
+         R"(<multchoice name="M2" multianswers="1"><answer correct="1"><rvxml><document><text>Rate</text></document></rvxml></answer><answer><rvxml><document><text>Deposit</text></document></rvxml></answer><answer><rvxml><document><text>Fee</text></document></rvxml></answer></multchoice>)",
+         R"(<control>M2</control>)", "M2",
+         [](ScriptedPlayer &P, QStringList &B) {
+             click(P, "M2", 1, B);
+             click(P, "M2", 2, B);
+         }},
+        {"a fill-in", R"(<fillin name="F1" correct="0"><choice value="more"/><choice value="less"/></fillin>)",
+         R"(<control br="0">F1</control>)", "F1",
+         [](ScriptedPlayer &P, QStringList &B) {
+             act(P, {{"op", "click"}, {"name", "F1"}}, &B);
+             act(P, {{"op", "click"}, {"name", "F1.list"}, {"item", 1}}, &B);
+         }},
+        {"an xy cursor", xyCursor, R"(<control>G</control><control br="0">XC1</control>)", "XC1",
+         [](ScriptedPlayer &P, QStringList &B) {
+             for (const char *key : {"Right", "Right", "Up"})
+                 act(P, {{"op", "key"}, {"name", "G"}, {"key", key}}, &B);
+         }},
+        {"a number-line cursor",
+         R"(<NumberLine name="LINE"><axis labelspacing="1" min="-6" max="6" tickspacing="1"/></NumberLine>
+            <nlcursor name="NC1" graph="LINE" format="#" start="0" show="1"><points><pt x="-5" y="0"/></points></nlcursor>)",
+         R"(<control>LINE</control><control br="0">NC1</control>)", "NC1",
+         [](ScriptedPlayer &P, QStringList &B) {
+             for (const char *key : {"Right", "Right"})
+                 act(P, {{"op", "key"}, {"name", "LINE"}, {"key", key}}, &B);
+         }},
+        {"an essay", R"(<essay name="E1"/>)", R"(<control>E1</control>)", "E1",
+         [](ScriptedPlayer &P, QStringList &B) {
+             act(P, {{"op", "key"}, {"name", "E1"}, {"text", "Because it pays."}}, &B);
+         }},
+        {"a drawing grapher", drawing, R"(<control>FREE</control><control>SDG1</control>)", "SDG1",
+         [](ScriptedPlayer &P, QStringList &B) {
+             act(P, {{"op", "click"}, {"name", "btnPoint"}}, &B);
+             const QJsonArray g = P.Result({{"op", "widget"}, {"name", "FREE"}}).toObject().value("geometry").toArray();
+             ASSERT_EQ(g.size(), 4);
+             act(P, {{"op", "click"}, {"x", g[0].toInt() + g[2].toInt() / 2}, {"y", g[1].toInt() + g[3].toInt() / 2}},
+                 &B);
+         }},
+    };
+    QTemporaryDir dir;
+    TestServer server;
+    for (const Case &c : cases) {
+        const QString file = dir.filePath(QStringLiteral("start-over.xml"));
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(document(c.Objects.c_str(), c.Controls));
+        }
+        for (const bool byButton : {true, false}) {
+            SCOPED_TRACE(std::string(c.Kind) + (byButton ? ", the Start Over button" : ", the page's StartOver"));
+            ScriptedPlayer p(server, {file});
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            ASSERT_EQ(linesStarting(p.Errors(), QStringLiteral("[Error]")), QStringList{});
+            const QString name = QLatin1String(c.Name);
+            const QStringList fresh = stateOf(p, name);
+            QStringList boxes;
+            const auto answerAndCheck = [&] {
+                c.Give(p, boxes);
+                act(p, {{"op", "key"}, {"name", "S1"}, {"text", "1"}}, &boxes);
+                act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+                EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("waitinginput"))
+                    << boxes.join(" | ").toStdString();
+            };
+            answerAndCheck();
+            EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
+            ASSERT_NE(stateOf(p, name), fresh) << "the answer was given";
+
+            if (byButton)
+                act(p, {{"op", "click"}, {"name", "btnStartOver"}}, &boxes);
+            else
+                act(p, {{"op", "call"}, {"name", "StartOver"}, {"args", QJsonArray{}}}, &boxes);
+            EXPECT_EQ(stateOf(p, name), fresh);
+            EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
+
+            // Given again: the first try, as after a fresh start.
+            answerAndCheck();
+            EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+    }
+}
