@@ -6,7 +6,7 @@
 // decides its step: the other answers do, and no slip leaves the student
 // without a way on. Played through the script channel, one small document a
 // slip.
-#include "apps/ScriptedPlayer.h"
+#include "apps/AuthorSlips.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -18,56 +18,10 @@ namespace {
 
 const QString Fixtures = QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/");
 
-// A one-step exercise placing Controls, with Objects.
-QByteArray document(const char *Objects, const char *Controls)
-{
-    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE zyn SYSTEM "zyn.dtd">
-<zyn version="1.0">
-  <meta name="problemtype" value="exercise"/>
-  <meta name="title" value="An author's slip"/>
-  <objects>
-    <var name="A" type="int" format="#"><constraint><incl><expr>3</expr></incl></constraint></var>
-    %1
-  </objects>
-  <windows>
-    <window name="Main">
-      <step name="Ask">
-        <rvxml><document stringtags="1"><text>Answer: </text>%2</document></rvxml>
-      </step>
-      <step name="Done">
-        <rvxml><document stringtags="1"><text>Done.</text></document></rvxml>
-      </step>
-    </window>
-  </windows>
-  <layout type="full"><frame window="Main"/></layout>
-  <controller><display step="Ask"/><display step="Done"/></controller>
-</zyn>
-)")
-        .arg(QLatin1String(Objects), QLatin1String(Controls))
-        .toUtf8();
-}
-
-// Bytes written to the file Name in Dir; its path.
-QString written(const QTemporaryDir &Dir, const char *Name, const QByteArray &Bytes)
-{
-    const QString path = Dir.filePath(QLatin1String(Name));
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Bytes) != Bytes.size())
-        ADD_FAILURE() << "cannot write " << path.toStdString();
-    return path;
-}
-
 QJsonArray rectOf(ScriptedPlayer &P, const QString &Name)
 {
     const QJsonArray found = P.Result({{"op", "controls"}, {"name", Name}}).toArray();
     return found.isEmpty() ? QJsonArray{} : found[0].toObject().value("rect").toArray();
-}
-
-// The geometry of the named widget on the page: x, y, width, height.
-QJsonArray geometryOf(ScriptedPlayer &P, const QString &Name)
-{
-    return P.Result({{"op", "widget"}, {"name", Name}}).toObject().value("geometry").toArray();
 }
 
 // The name of the first object a step's text places.
@@ -76,132 +30,6 @@ QString firstControl(const char *Controls)
     return QRegularExpression(QStringLiteral("<control[^>]*>([^<]+)</control>"))
         .match(QLatin1String(Controls))
         .captured(1);
-}
-
-// The example homework under course/ of Site, its first item's document
-// replaced by Item (the test's, with First "test1.xml").
-void homeworkWithFirstItem(const QTemporaryDir &Site, const QByteArray &Item, const char *First = "hw1.xml")
-{
-    QDir root(Site.path());
-    root.mkpath(QStringLiteral("course"));
-    const QDir examples(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/assignments"));
-    for (const QString &f : examples.entryList(QDir::Files))
-        QFile::copy(examples.filePath(f), root.filePath(QStringLiteral("course/") + f));
-    const std::string first = std::string("course/") + First;
-    QFile::remove(root.filePath(QString::fromStdString(first)));
-    written(Site, first.c_str(), Item);
-}
-
-// The homework's three items and their (empty) review data routed on
-// Server, its results taken at /course/submit.
-void routeHomework(TestServer &Server)
-{
-    for (int i = 1; i <= 3; ++i)
-        Server.Route(QStringLiteral("/course/hw/item"), QJsonObject{{"item", QString::number(i)}},
-                     QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/hw%1.xml").arg(i)}}});
-    Server.Route(QStringLiteral("/course/hw/results"), QJsonArray{QJsonObject{{"body", ""}}});
-    Server.Results(QStringLiteral("/course/submit"));
-}
-
-// The homework records posted, as plain form text.
-QStringList homeworkPosts(const TestServer &Server)
-{
-    QStringList bodies;
-    // A test's records are posted sealed: the server keeps their plain text.
-    for (const QJsonObject &p : Server.Requests(QStringLiteral("/course/submit")))
-        bodies.append(QUrl::fromPercentEncoding(
-            (p.value("plain").toString().isEmpty() ? p.value("body") : p.value("plain")).toString().toUtf8()));
-    return bodies;
-}
-
-// The value of a form field in a posted record.
-QString postField(const QString &Body, const char *Name)
-{
-    for (const QString &pair : Body.split(QLatin1Char('&')))
-        if (pair.startsWith(QLatin1String(Name) + QLatin1Char('=')))
-            return pair.mid(int(qstrlen(Name)) + 1);
-    return QStringLiteral("<none>");
-}
-
-QString widgetText(ScriptedPlayer &P, const char *Name)
-{
-    return P.Result({{"op", "widget"}, {"name", Name}}).toObject().value("text").toString();
-}
-
-// Item played with Play as the first item of the example homework from the
-// local server: what the homework recorded then, the result and the state of
-// the last record posted and the bar's count.
-QStringList playedAsHomeworkItem(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Play)
-{
-    QTemporaryDir site;
-    homeworkWithFirstItem(site, Item);
-    TestServer server(site.path());
-    routeHomework(server);
-    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
-    if (!p.WaitFor(isReady)) {
-        ADD_FAILURE() << p.Dump().toStdString();
-        return {};
-    }
-    Play(p);
-    const QStringList posts = homeworkPosts(server);
-    const QString last = posts.isEmpty() ? QString() : posts.last();
-    const QStringList record{postField(last, "result"), postField(last, "state"), widgetText(p, "lblCompleted")};
-    act(p, {{"op", "quit"}});
-    EXPECT_EQ(p.Finish(), 0);
-    return record;
-}
-
-// Item played with Play as the first item of the example test from the
-// local server, the test then handed in.
-struct TestItemPlay {
-    // The load's lines (after "[Error] ITEM: " for the item's own).
-    QStringList Lines;
-    // The first record of item 1, as plain form text.
-    QString Record;
-    // The summary's note on the item (empty when there is none).
-    QString Note;
-};
-
-TestItemPlay playTestItem(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Play)
-{
-    QTemporaryDir site;
-    homeworkWithFirstItem(site, Item, "test1.xml");
-    TestServer server(site.path());
-    for (int i = 1; i <= 3; ++i)
-        server.Route(QStringLiteral("/course/test/item"), QJsonObject{{"item", QString::number(i)}},
-                     QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/test%1.xml").arg(i)}}});
-    server.Route(QStringLiteral("/course/test/results"), QJsonArray{QJsonObject{{"body", ""}}});
-    server.Results(QStringLiteral("/course/submit"));
-    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html"))});
-    if (!p.WaitFor(isReady)) {
-        ADD_FAILURE() << p.Dump().toStdString();
-        return {};
-    }
-    TestItemPlay played;
-    const QString prefix = QStringLiteral("[Error] ") + server.Url(QStringLiteral("/course/test/item"));
-    for (const QString &line : linesStarting(p.Errors(), QStringLiteral("[")))
-        played.Lines.append(line.startsWith(prefix) ? line.mid(line.indexOf(QStringLiteral(": ")) + 2) : line);
-    Play(p);
-    act(p, {{"op", "advise"}});
-    act(p, {{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}});
-    EXPECT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }))
-        << p.Dump().toStdString();
-    for (const QString &body : homeworkPosts(server))
-        if (body.contains(QLatin1String("&item=1&"))) {
-            played.Record = body;
-            break;
-        }
-    played.Note = p.Visible("lblUncheckedNote") ? widgetText(p, "lblUncheckedNote") : QString();
-    act(p, {{"op", "quit"}});
-    EXPECT_EQ(p.Finish(), 0);
-    return played;
-}
-
-// The "correct" item 1's record posted and the summary's note on it.
-QStringList playedAsTestItem(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Answer)
-{
-    const TestItemPlay played = playTestItem(Item, Answer);
-    return {postField(played.Record, "correct"), played.Note};
 }
 
 // Picks item Index of the named fill-in's list, as the student does.
@@ -223,14 +51,6 @@ struct Slip {
     // Texts of the document replaced, in turn, before it is played.
     std::vector<std::pair<const char *, const char *>> Edits{};
 };
-
-// The student types Text into the answer field S1.
-std::function<void(ScriptedPlayer &, QStringList &)> typed(const char *Text)
-{
-    return [Text](ScriptedPlayer &P, QStringList &Boxes) {
-        act(P, {{"op", "key"}, {"name", "S1"}, {"text", Text}}, &Boxes);
-    };
-}
 
 // The student places a point in the middle of the graph FREE.
 void placePoint(ScriptedPlayer &P, QStringList &Boxes)
@@ -593,15 +413,22 @@ TEST(AuthorSlipsProgram, ARightAnswerNoCursorCanReachIsNotHeldAgainstTheStudent)
         QStringList Keys;
         // "unchecked" (a box says so, no try), "wrong" (a try) or "right".
         const char *Outcome;
+        // The load's line after "[Error] FILE: " (none where the author
+        // made no slip).
+        const char *Line = nullptr;
     } cases[]{
         {"a value past the line's end", numberLine, R"(<pt x="~A*3" y="0"/>)", lineControls, {"Right", "Right"},
-         "unchecked"},
+         "unchecked", "NC1 points: the correct value 9 lies beyond the number line, which runs from -6 to 6"},
         {"the end of the line itself", numberLine, R"(<pt x="6" y="0"/>)", lineControls, {"Right"}, "wrong"},
         {"a wrong value on the line", numberLine, R"(<pt x="2" y="0"/>)", lineControls, {"Right"}, "wrong"},
         {"a value past the end beside one on the line", numberLine, R"(<pt x="9" y="0"/><pt x="2" y="0"/>)",
          lineControls, {"Right", "Right"}, "right"},
-        {"a point beside the graph", xyGraph, R"(<pt x="~A*3" y="1"/>)", xyControls, {"Right"}, "unchecked"},
-        {"a point above the graph", xyGraph, R"(<pt x="1" y="6"/>)", xyControls, {"Up"}, "unchecked"},
+        {"a point beside the graph", xyGraph, R"(<pt x="~A*3" y="1"/>)", xyControls, {"Right"}, "unchecked",
+         "XC1 points: the correct point (9,1) lies outside the graph, whose x axis runs from -5 to 5 and y axis from -5 "
+         "to 5"},
+        {"a point above the graph", xyGraph, R"(<pt x="1" y="6"/>)", xyControls, {"Up"}, "unchecked",
+         "XC1 points: the correct point (1,6) lies outside the graph, whose x axis runs from -5 to 5 and y axis from -5 "
+         "to 5"},
         {"a wrong point on the graph", xyGraph, R"(<pt x="5" y="-5"/>)", xyControls, {"Right"}, "wrong"},
     };
     QTemporaryDir dir;
@@ -612,7 +439,9 @@ TEST(AuthorSlipsProgram, ARightAnswerNoCursorCanReachIsNotHeldAgainstTheStudent)
         TestServer server;
         ScriptedPlayer p(server, {file});
         ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
-        EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[Error]")), QStringList{});
+        EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")),
+                  c.Line ? QStringList{QStringLiteral("[Error] ") + file + QStringLiteral(": ") + QLatin1String(c.Line)}
+                         : QStringList{});
         QStringList boxes;
         for (const QString &key : c.Keys)
             act(p, {{"op", "key"}, {"name", "LINE"}, {"key", key}}, &boxes);
@@ -1910,24 +1739,9 @@ TEST(AuthorSlipsProgram, WhatASlipLeavesIsJudgedAsTheAuthorMeantAloneAndInAssign
                 EXPECT_FALSE(box.contains(QLatin1String("try again"), Qt::CaseInsensitive)) << box.toStdString();
         };
     };
-    struct Case {
-        const char *What;
-        const char *Objects;
-        const char *Controls;
-        // The load's lines after "[Tag] FILE: ": "W " a warning, "E " an
-        // error (which may go on after the text given).
-        std::vector<const char *> Lines;
-        // What the student does before the check, and what the check's box
-        // then holds.
-        std::function<void(ScriptedPlayer &, QStringList &)> Answer;
-        std::vector<const char *> Box;
-        // As a homework item, the result posted; as a test item, the
-        // "correct" posted and the summary's note on the item.
-        const char *HomeworkResult, *TestCorrect, *TestNote;
-    };
     const char *unworkable = R"(<field name="S1" rule="numeric" maxtries="2"><solution><expr>~A/(~A-3)</expr></solution></field>
         <field name="S2" rule="numeric" maxtries="2"><solution><expr>~A+1</expr></solution></field>)";
-    const std::vector<Case> cases{
+    const std::vector<SlipPlay> cases{
         {"a tolerance below 0, the answer to the mask's precision",
          R"(<field name="S1" rule="numeric" tol="-0.5" format="#.#" maxtries="2"><solution><expr>10/3</expr></solution></field>)",
          R"(<control br="0">S1</control>)", {"W S1 tol: \"-0.5\" is less than 0; no tolerance is used"}, typed("3.3"),
@@ -1954,71 +1768,8 @@ TEST(AuthorSlipsProgram, WhatASlipLeavesIsJudgedAsTheAuthorMeantAloneAndInAssign
          {"E PS1 message: \"Hlep\" names no step of the problem"}, clickPopup("Done."), {}, "1", "1", ""},
     };
     QTemporaryDir dir;
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.What);
-        const QByteArray bytes = document(c.Objects, c.Controls);
-        const QString file = written(dir, "slip.xml", bytes);
-        const QString review = dir.filePath(QStringLiteral("review.xml"));
-        QFile::remove(review);
-        const auto told = [&c, &file](ScriptedPlayer &P) {
-            const QStringList lines = linesStarting(P.Errors(), QStringLiteral("["));
-            ASSERT_EQ(lines.size(), qsizetype(c.Lines.size())) << P.Errors().toStdString();
-            for (std::size_t i = 0; i < c.Lines.size(); ++i) {
-                const QString want =
-                    QStringLiteral("%1 %2: %3")
-                        .arg(c.Lines[i][0] == 'W' ? QStringLiteral("[Warning]") : QStringLiteral("[Error]"), file,
-                             QLatin1String(c.Lines[i] + 2));
-                EXPECT_TRUE(lines[qsizetype(i)].startsWith(want)) << lines[qsizetype(i)].toStdString() << "\n"
-                                                                 << want.toStdString();
-            }
-        };
-        // Alone, then again from the review data it wrote.
-        for (const bool again : {false, true}) {
-            SCOPED_TRACE(again ? "again from its review data" : "alone");
-            TestServer server;
-            ScriptedPlayer p(server, {QStringLiteral("--review-data"), review, file});
-            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
-            told(p);
-            if (!again) {
-                QStringList boxes;
-                c.Answer(p, boxes);
-                EXPECT_EQ(boxes, QStringList{});
-                act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
-                ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString() << p.Dump().toStdString();
-                for (const char *part : c.Box)
-                    EXPECT_TRUE(boxes[0].contains(QLatin1String(part))) << part << "\n" << boxes[0].toStdString();
-                for (const char *never : {"try again", "cannot be read", "!!ERROR", "not correct"})
-                    EXPECT_FALSE(boxes[0].contains(QLatin1String(never), Qt::CaseInsensitive))
-                        << boxes[0].toStdString();
-            }
-            // Right at the first of two tries, or done without what could
-            // not be judged.
-            EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << p.Dump().toStdString();
-            act(p, {{"op", "quit"}});
-            EXPECT_EQ(p.Finish(), 0);
-        }
-        const auto answer = [&c](ScriptedPlayer &P) {
-            QStringList boxes;
-            c.Answer(P, boxes);
-            EXPECT_EQ(boxes, QStringList{});
-        };
-        {
-            SCOPED_TRACE("as a homework item");
-            const QString result = QLatin1String(c.HomeworkResult);
-            EXPECT_EQ(playedAsHomeworkItem(bytes,
-                                           [&answer](ScriptedPlayer &P) {
-                                               answer(P);
-                                               QStringList boxes;
-                                               act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
-                                               EXPECT_EQ(P.Get("ProblemState").toString(),
-                                                         QStringLiteral("complete"));
-                                           }),
-                      (QStringList{result, QStringLiteral("2"), result + QStringLiteral(" Correct")}));
-        }
-        SCOPED_TRACE("as a test item");
-        EXPECT_EQ(playedAsTestItem(bytes, answer),
-                  (QStringList{QLatin1String(c.TestCorrect), QLatin1String(c.TestNote)}));
-    }
+    for (const SlipPlay &c : cases)
+        playSlip(c, dir);
 }
 
 // A document whose own DTD cannot be found and that uses an entity of it is

@@ -1,0 +1,290 @@
+// What the tables of an author's slips share: a one-step problem holding
+// the slip, and the item played alone, as a homework item and as a test
+// item from the local server, with what each recorded.
+#pragma once
+
+#include "apps/ScriptedPlayer.h"
+
+#include <QUrl>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A one-step exercise placing Controls, with Objects.
+inline QByteArray document(const char *Objects, const char *Controls)
+{
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="exercise"/>
+  <meta name="title" value="An author's slip"/>
+  <objects>
+    <var name="A" type="int" format="#"><constraint><incl><expr>3</expr></incl></constraint></var>
+    %1
+  </objects>
+  <windows>
+    <window name="Main">
+      <step name="Ask">
+        <rvxml><document stringtags="1"><text>Answer: </text>%2</document></rvxml>
+      </step>
+      <step name="Done">
+        <rvxml><document stringtags="1"><text>Done.</text></document></rvxml>
+      </step>
+    </window>
+  </windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Ask"/><display step="Done"/></controller>
+</zyn>
+)")
+        .arg(QLatin1String(Objects), QLatin1String(Controls))
+        .toUtf8();
+}
+
+// Bytes written to the file Name in Dir; its path.
+inline QString written(const QTemporaryDir &Dir, const char *Name, const QByteArray &Bytes)
+{
+    const QString path = Dir.filePath(QLatin1String(Name));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Bytes) != Bytes.size())
+        ADD_FAILURE() << "cannot write " << path.toStdString();
+    return path;
+}
+
+// The geometry of the named widget on the page: x, y, width, height.
+inline QJsonArray geometryOf(ScriptedPlayer &P, const QString &Name)
+{
+    return P.Result({{"op", "widget"}, {"name", Name}}).toObject().value("geometry").toArray();
+}
+
+// The example homework under course/ of Site, its first item's document
+// replaced by Item (the test's, with First "test1.xml").
+inline void homeworkWithFirstItem(const QTemporaryDir &Site, const QByteArray &Item, const char *First = "hw1.xml")
+{
+    QDir root(Site.path());
+    root.mkpath(QStringLiteral("course"));
+    const QDir examples(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/assignments"));
+    for (const QString &f : examples.entryList(QDir::Files))
+        QFile::copy(examples.filePath(f), root.filePath(QStringLiteral("course/") + f));
+    const std::string first = std::string("course/") + First;
+    QFile::remove(root.filePath(QString::fromStdString(first)));
+    written(Site, first.c_str(), Item);
+}
+
+// The homework's three items and their (empty) review data routed on
+// Server, its results taken at /course/submit.
+inline void routeHomework(TestServer &Server)
+{
+    for (int i = 1; i <= 3; ++i)
+        Server.Route(QStringLiteral("/course/hw/item"), QJsonObject{{"item", QString::number(i)}},
+                     QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/hw%1.xml").arg(i)}}});
+    Server.Route(QStringLiteral("/course/hw/results"), QJsonArray{QJsonObject{{"body", ""}}});
+    Server.Results(QStringLiteral("/course/submit"));
+}
+
+// The homework records posted, as plain form text.
+inline QStringList homeworkPosts(const TestServer &Server)
+{
+    QStringList bodies;
+    // A test's records are posted sealed: the server keeps their plain text.
+    for (const QJsonObject &p : Server.Requests(QStringLiteral("/course/submit")))
+        bodies.append(QUrl::fromPercentEncoding(
+            (p.value("plain").toString().isEmpty() ? p.value("body") : p.value("plain")).toString().toUtf8()));
+    return bodies;
+}
+
+// The value of a form field in a posted record.
+inline QString postField(const QString &Body, const char *Name)
+{
+    for (const QString &pair : Body.split(QLatin1Char('&')))
+        if (pair.startsWith(QLatin1String(Name) + QLatin1Char('=')))
+            return pair.mid(int(qstrlen(Name)) + 1);
+    return QStringLiteral("<none>");
+}
+
+inline QString widgetText(ScriptedPlayer &P, const char *Name)
+{
+    return P.Result({{"op", "widget"}, {"name", Name}}).toObject().value("text").toString();
+}
+
+// Item played with Play as the first item of the example homework from the
+// local server: what the homework recorded then, the result and the state of
+// the last record posted and the bar's count.
+inline QStringList playedAsHomeworkItem(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Play)
+{
+    QTemporaryDir site;
+    homeworkWithFirstItem(site, Item);
+    TestServer server(site.path());
+    routeHomework(server);
+    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    if (!p.WaitFor(isReady)) {
+        ADD_FAILURE() << p.Dump().toStdString();
+        return {};
+    }
+    Play(p);
+    const QStringList posts = homeworkPosts(server);
+    const QString last = posts.isEmpty() ? QString() : posts.last();
+    const QStringList record{postField(last, "result"), postField(last, "state"), widgetText(p, "lblCompleted")};
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+    return record;
+}
+
+// Item played with Play as the first item of the example test from the
+// local server, the test then handed in.
+struct TestItemPlay {
+    // The load's lines (after "[Error] ITEM: " for the item's own).
+    QStringList Lines;
+    // The first record of item 1, as plain form text.
+    QString Record;
+    // The summary's note on the item (empty when there is none).
+    QString Note;
+};
+
+inline TestItemPlay playTestItem(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Play)
+{
+    QTemporaryDir site;
+    homeworkWithFirstItem(site, Item, "test1.xml");
+    TestServer server(site.path());
+    for (int i = 1; i <= 3; ++i)
+        server.Route(QStringLiteral("/course/test/item"), QJsonObject{{"item", QString::number(i)}},
+                     QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/test%1.xml").arg(i)}}});
+    server.Route(QStringLiteral("/course/test/results"), QJsonArray{QJsonObject{{"body", ""}}});
+    server.Results(QStringLiteral("/course/submit"));
+    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html"))});
+    if (!p.WaitFor(isReady)) {
+        ADD_FAILURE() << p.Dump().toStdString();
+        return {};
+    }
+    TestItemPlay played;
+    const QString prefix = QStringLiteral("[Error] ") + server.Url(QStringLiteral("/course/test/item"));
+    for (const QString &line : linesStarting(p.Errors(), QStringLiteral("[")))
+        played.Lines.append(line.startsWith(prefix) ? line.mid(line.indexOf(QStringLiteral(": ")) + 2) : line);
+    Play(p);
+    act(p, {{"op", "advise"}});
+    act(p, {{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}});
+    EXPECT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }))
+        << p.Dump().toStdString();
+    for (const QString &body : homeworkPosts(server))
+        if (body.contains(QLatin1String("&item=1&"))) {
+            played.Record = body;
+            break;
+        }
+    played.Note = p.Visible("lblUncheckedNote") ? widgetText(p, "lblUncheckedNote") : QString();
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+    return played;
+}
+
+// The "correct" item 1's record posted and the summary's note on it.
+inline QStringList playedAsTestItem(const QByteArray &Item, const std::function<void(ScriptedPlayer &)> &Answer)
+{
+    const TestItemPlay played = playTestItem(Item, Answer);
+    return {postField(played.Record, "correct"), played.Note};
+}
+
+// The student types Text into the answer field S1.
+inline std::function<void(ScriptedPlayer &, QStringList &)> typed(const char *Text)
+{
+    return [Text](ScriptedPlayer &P, QStringList &Boxes) {
+        act(P, {{"op", "key"}, {"name", "S1"}, {"text", Text}}, &Boxes);
+    };
+}
+
+// A slip played alone with --review-data (then again from the review
+// data it wrote), as a homework item and as a test item: what the load
+// tells each time, what the student does and what the check says, and
+// what each records.
+struct SlipPlay {
+    const char *What;
+    const char *Objects;
+    const char *Controls;
+    // The load's lines after "[Tag] FILE: ": "W " a warning, "E " an
+    // error (which may go on after the text given).
+    std::vector<const char *> Lines;
+    // What the student does before the check, and what the check's box
+    // then holds.
+    std::function<void(ScriptedPlayer &, QStringList &)> Answer;
+    std::vector<const char *> Box;
+    // As a homework item, the result posted; as a test item, the
+    // "correct" posted and the summary's note on the item.
+    const char *HomeworkResult, *TestCorrect, *TestNote;
+    // The review data written alone, after the check (none: not looked at).
+    std::function<void(const QByteArray &)> Saved = {};
+};
+
+// Plays C alone, in Dir, and as both kinds of assignment item.
+inline void playSlip(const SlipPlay &C, const QTemporaryDir &Dir)
+{
+    SCOPED_TRACE(C.What);
+    const QByteArray bytes = document(C.Objects, C.Controls);
+    const QString file = written(Dir, "slip.xml", bytes);
+    const QString review = Dir.filePath(QStringLiteral("review.xml"));
+    QFile::remove(review);
+    const auto told = [&C, &file](ScriptedPlayer &P) {
+        const QStringList lines = linesStarting(P.Errors(), QStringLiteral("["));
+        ASSERT_EQ(lines.size(), qsizetype(C.Lines.size())) << P.Errors().toStdString();
+        for (std::size_t i = 0; i < C.Lines.size(); ++i) {
+            const QString want =
+                QStringLiteral("%1 %2: %3")
+                    .arg(C.Lines[i][0] == 'W' ? QStringLiteral("[Warning]") : QStringLiteral("[Error]"), file,
+                         QLatin1String(C.Lines[i] + 2));
+            EXPECT_TRUE(lines[qsizetype(i)].startsWith(want)) << lines[qsizetype(i)].toStdString() << "\n"
+                                                             << want.toStdString();
+        }
+    };
+    // Alone, then again from the review data it wrote.
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "again from its review data" : "alone");
+        TestServer server;
+        ScriptedPlayer p(server, {QStringLiteral("--review-data"), review, file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        told(p);
+        if (!again) {
+            QStringList boxes;
+            C.Answer(p, boxes);
+            EXPECT_EQ(boxes, QStringList{});
+            act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+            ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString() << p.Dump().toStdString();
+            for (const char *part : C.Box)
+                EXPECT_TRUE(boxes[0].contains(QLatin1String(part))) << part << "\n" << boxes[0].toStdString();
+            // The parser's words never, unless the row expects them.
+            for (const char *never : {"try again", "cannot be read", "!!ERROR", "not correct"})
+                EXPECT_TRUE(std::any_of(C.Box.begin(), C.Box.end(),
+                                        [never](const char *Part) { return qstrcmp(Part, never) == 0; })
+                            || !boxes[0].contains(QLatin1String(never), Qt::CaseInsensitive))
+                    << boxes[0].toStdString();
+        }
+        // Right at the first of two tries, or done without what could
+        // not be judged.
+        EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << p.Dump().toStdString();
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+        if (!again && C.Saved) {
+            QFile saved(review);
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << review.toStdString();
+            C.Saved(saved.readAll());
+        }
+    }
+    const auto answer = [&C](ScriptedPlayer &P) {
+        QStringList boxes;
+        C.Answer(P, boxes);
+        EXPECT_EQ(boxes, QStringList{});
+    };
+    {
+        SCOPED_TRACE("as a homework item");
+        const QString result = QLatin1String(C.HomeworkResult);
+        EXPECT_EQ(playedAsHomeworkItem(bytes,
+                                       [&answer](ScriptedPlayer &P) {
+                                           answer(P);
+                                           QStringList boxes;
+                                           act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+                                           EXPECT_EQ(P.Get("ProblemState").toString(),
+                                                     QStringLiteral("complete"));
+                                       }),
+                  (QStringList{result, QStringLiteral("2"), result + QStringLiteral(" Correct")}));
+    }
+    SCOPED_TRACE("as a test item");
+    EXPECT_EQ(playedAsTestItem(bytes, answer),
+              (QStringList{QLatin1String(C.TestCorrect), QLatin1String(C.TestNote)}));
+}
