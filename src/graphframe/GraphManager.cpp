@@ -63,17 +63,14 @@ void TGraphManager::ApplySnapMode()
         return;
     switch (SnapMode) {
     case 0:
-        FCursor->SetSnapIntervalX(FGraph.AxisX().TickSpacing());
-        FCursor->SetSnapIntervalY(FGraph.AxisY().TickSpacing());
+    case 2:
+        FCursor->SetSnapIntervalX(GetSnapIntervalX());
+        FCursor->SetSnapIntervalY(GetSnapIntervalY());
         break;
     case 1:
         FCursor->SetSnapIntervalX(0);
         FCursor->SetSnapIntervalY(0);
         FCursor->SnapToTicks = true;
-        break;
-    case 2:
-        FCursor->SetSnapIntervalX(SnapIntervalX);
-        FCursor->SetSnapIntervalY(SnapIntervalY);
         break;
     default: break;
     }
@@ -316,12 +313,27 @@ QString TGraphManager::GetInstructionText() const
 
 double TGraphManager::GetSnapIntervalX() const
 {
-    return SnapMode == 0 ? FGraph.AxisX().TickSpacing() : SnapMode == 2 ? SnapIntervalX : 0;
+    const TKivGraphAxis &axis = FGraph.AxisX();
+    return SnapSpacing(SnapMode == 0 ? axis.TickSpacing() : SnapMode == 2 ? SnapIntervalX : 0, axis.Minimum(),
+                       axis.Maximum());
 }
 
 double TGraphManager::GetSnapIntervalY() const
 {
-    return SnapMode == 0 ? FGraph.AxisY().TickSpacing() : SnapMode == 2 ? SnapIntervalY : 0;
+    const TKivGraphAxis &axis = FGraph.AxisY();
+    return SnapSpacing(SnapMode == 0 ? axis.TickSpacing() : SnapMode == 2 ? SnapIntervalY : 0, axis.Minimum(),
+                       axis.Maximum());
+}
+
+double TGraphManager::SnapSpacing(double Interval, double Min, double Max)
+{
+    // Compared as a quotient: a spacing far below a pixel would otherwise
+    // snap coordinates the student placed by whole pixels onto a grid no
+    // one can see, and a range over it can overflow.
+    const double steps = std::abs(Max - Min) / std::abs(Interval);
+    if (Interval == 0 || !std::isfinite(Interval) || !(steps <= MaxSnapSteps))
+        return 0;
+    return Interval;
 }
 
 void TGraphManager::BeginEditObject(IEditableGraphObject *Obj)

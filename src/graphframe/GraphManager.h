@@ -134,8 +134,15 @@ public:
     IEditableGraphObject *GetSelectedObject() const;
     QString GetInstructionText() const;
     const QString &GetPositionText() const { return FPositionText; }
+    // The grid what is drawn snaps to: 0 for none. A spacing so fine that
+    // the axis would hold more than MaxSnapSteps of it cannot be seen and
+    // is none (SnapSpacing).
     double GetSnapIntervalX() const;
     double GetSnapIntervalY() const;
+    static constexpr double MaxSnapSteps = 1e6;
+    // Interval as a snap along an axis from Min to Max: itself, or 0 when
+    // it is finer than MaxSnapSteps of the axis (or not a number).
+    static double SnapSpacing(double Interval, double Min, double Max);
     void BeginEditObject(IEditableGraphObject *Obj);
     void CreateObjectLabel(IEditableGraphObject *Obj);
     TColor GetObjectColor(IEditableGraphObject *Obj) const { return FFactory.GetObjectColor(Obj); }

@@ -24,7 +24,12 @@ void snapOne(double &V, double Min, double Max, double Interval, double Origin, 
     if (V > Max)
         V = Max;
     if (hasGrid(Interval)) {
-        V = Origin + std::nearbyint((V - Origin) / Interval) * Interval;
+        // A grid point further away than the grid's own spacing is the
+        // arithmetic's loss (an origin or a value far from the spacing's
+        // scale), never the grid: the value stays where it is.
+        const double snapped = Origin + std::nearbyint((V - Origin) / Interval) * Interval;
+        if (std::isfinite(snapped) && std::abs(snapped - V) <= std::abs(Interval))
+            V = snapped;
         return;
     }
     // Ticks are not built for this: before the axis has drawn them nothing snaps.
@@ -44,9 +49,17 @@ void gridLimits(double &Min, double &Max, double AxisMin, double AxisMax, double
 {
     if (!hasGrid(Interval))
         return;
-    // A grid line within 1e-8 of an axis end counts as on it.
-    Max = std::floor((AxisMax - Origin) / Interval + 1e-8) * Interval + Origin;
-    Min = std::ceil((AxisMin - Origin) / Interval - 1e-8) * Interval + Origin;
+    // A grid line within 1e-8 of an axis end counts as on it. A limit
+    // further from its end than the spacing is the arithmetic's loss (an
+    // origin far from the axis), and would pull every value onto it: the
+    // end itself stays the limit then.
+    const double max = std::floor((AxisMax - Origin) / Interval + 1e-8) * Interval + Origin;
+    const double min = std::ceil((AxisMin - Origin) / Interval - 1e-8) * Interval + Origin;
+    const double reach = std::abs(Interval);
+    if (std::abs(max - AxisMax) <= reach)
+        Max = max;
+    if (std::abs(min - AxisMin) <= reach)
+        Min = min;
 }
 
 } // namespace

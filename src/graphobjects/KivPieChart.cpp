@@ -200,9 +200,11 @@ int TKivPieChart::GetVisibleCount() const
 
 double TKivPieChart::GetTotal() const
 {
+    // A piece of 0 or below takes no share of the pie (a negative one would
+    // take its share from the others).
     double total = 0;
     for (TKivPiePiece *p : FPieces)
-        if (p->Visible())
+        if (p->Visible() && p->PieValue() > 0)
             total += p->PieValue();
     return total;
 }
@@ -258,15 +260,16 @@ void TKivPieChart::AfterDrawPlots(Bitmap32 &Bitmap)
         drawPiece(Bitmap, 0xFFFFFF, clBlack, 0, 360);
         return;
     }
-    if (GetVisibleCount() == 1) {
+    const auto drawn = [](const TKivPiePiece *p) { return p->Visible() && p->PieValue() > 0; };
+    if (std::count_if(FPieces.begin(), FPieces.end(), drawn) == 1) {
         for (TKivPiePiece *p : FPieces)
-            if (p->Visible())
+            if (drawn(p))
                 drawPiece(Bitmap, p->Color(), p->OutlineColor(), 0, 360);
         return;
     }
     double start = 0;
     for (TKivPiePiece *p : FPieces) {
-        if (!p->Visible())
+        if (!drawn(p))
             continue;
         const double sweep = p->PieValue() * 360 / total;
         drawPiece(Bitmap, p->Color(), p->OutlineColor(), start, start + sweep);

@@ -190,6 +190,9 @@ void TZynNumberLine::ListAuthorData(TZynAuthorData &Data)
     ListGraphSetting(Data, Name() + QStringLiteral(" axis min"), Minimum, Problem());
     ListGraphSetting(Data, Name() + QStringLiteral(" axis max"), Maximum, Problem());
     ListGraphSetting(Data, Name() + QStringLiteral(" axis tickspacing"), TickSpacing, Problem());
+    ListGraphRange(Data, Name() + QStringLiteral(" axis"), Minimum, Maximum, Problem());
+    ListGraphSpacing(Data, Name() + QStringLiteral(" axis tickspacing"), TickSpacing, Problem(),
+                     QStringLiteral("the line has no ticks"));
     for (std::size_t i = 0; i < FPlots.size(); ++i)
         FPlots[i]->ListAuthorData(Data, QStringLiteral("%1 plot %2").arg(Name()).arg(i + 1));
 }
@@ -241,6 +244,11 @@ double TZynNumberLine::EvaluateSetting(TZynExpression &Expression, const QString
     }
 }
 
+double TZynNumberLine::GetTickSpacing()
+{
+    return GraphSpacing(EvaluateSetting(TickSpacing, QStringLiteral("tick spacing")));
+}
+
 void TZynNumberLine::BuildControl(TKivCustomGraph &Graph)
 {
     // The answer markers of the number-line cursors survive a rebuild.
@@ -250,10 +258,11 @@ void TZynNumberLine::BuildControl(TKivCustomGraph &Graph)
     font.Name = QStringLiteral("Arial");
     x.SetLabelFont(font);
     x.SetLabelSpacing(LabelSpacing);
-    const double lo = EvaluateSetting(Minimum, QStringLiteral("min"));
-    const double hi = EvaluateSetting(Maximum, QStringLiteral("max"));
+    double lo = EvaluateSetting(Minimum, QStringLiteral("min"));
+    double hi = EvaluateSetting(Maximum, QStringLiteral("max"));
+    AxisEnds(lo, hi);
     x.SetRange(lo, hi);
-    x.SetTickSpacing(EvaluateSetting(TickSpacing, QStringLiteral("tick spacing")));
+    x.SetTickSpacing(GetTickSpacing());
     x.SetColor(AxisGrey);
     x.SetTickLabelMargin(0);
     bool brackets = false;

@@ -62,6 +62,9 @@ public:
     TKivNumberLine *PrintControl() const { return FPrintControl.data(); }
     // The axis as evaluated now (a setting that fails is logged and is 0).
     double EvaluateSetting(TZynExpression &Expression, const QString &Setting);
+    // The spacing of the ticks as the line draws them: 0 for none (one
+    // that is not more than 0 spaces nothing).
+    double GetTickSpacing();
     // Fills a number line widget from the object: every part but the answer
     // markers (Tag -1) is replaced. Also fills the enlarged dialog's widget.
     void BuildControl(TKivCustomGraph &Graph);

@@ -12,6 +12,7 @@
 #include "graphobjects/FrmNumberLineGrapher.h"
 #include "graphobjects/KivNumberLine.h"
 #include "graphobjects/ZynNumberLine.h"
+#include "graphobjects/ZynXYGraphComponent.h"
 #include "graphobjects/ZynXYPointCursor.h"
 #include "platform/FloatText.h"
 #include "platform/Prompt.h"
@@ -139,13 +140,16 @@ double TZynNumberLineCursor::firstPointValue()
 
 double TZynNumberLineCursor::GetIncrement()
 {
+    // A step that does not move the point (0, below 0, endless, which
+    // would snap every value to NaN) would leave the keys nothing to do:
+    // the line's ticks step it then, and 1 on a line without ticks.
     double increment = 0;
     if (!Increment.Text().trimmed().isEmpty())
-        increment = evaluate(Increment);
-    else if (TZynNumberLine *line = GetNumberLine())
-        increment = evaluate(line->TickSpacing);
-    // An infinite step would snap every value to NaN.
-    return std::isfinite(increment) ? increment : 0;
+        increment = GraphSpacing(evaluate(Increment));
+    if (increment == 0)
+        if (TZynNumberLine *line = GetNumberLine())
+            increment = line->GetTickSpacing();
+    return increment > 0 ? increment : 1;
 }
 
 double TZynNumberLineCursor::GetTolerance()
@@ -263,8 +267,30 @@ void TZynNumberLineCursor::ListAuthorData(TZynAuthorData &Data)
 {
     Points.ListAuthorData(Data, Name(), false);
     Data.Expression(QStringLiteral("%1 tolerance").arg(Name()), Tolerance.Text());
+    if (GraphName.trimmed().isEmpty())
+        Data.Statement(QStringLiteral("%1 graph").arg(Name()),
+                       QStringLiteral("is not given: the point has no number line to be placed on"));
     Data.Name(QStringLiteral("%1 graph").arg(Name()), GraphName, QStringLiteral("number line of the problem"),
               [this](const QString &) { return GetNumberLine() != nullptr; });
+    TZynNumberLine *line = GetNumberLine();
+    if (!line)
+        return;
+    Increment.SetProblem(Problem());
+    const double lineStep = line->GetTickSpacing();
+    ListGraphSpacing(Data, QStringLiteral("%1 increment").arg(Name()), Increment, Problem(),
+                     lineStep > 0 ? QStringLiteral("the line's tick spacing, %1, is used").arg(FloatToStr(lineStep))
+                                  : QStringLiteral("1 is used"));
+    // A right answer no point on the line can reach: the check leaves the
+    // answer unjudged, and the author hears of it now (ends that cannot be
+    // worked out are told as the line's).
+    try {
+        evaluate(line->Minimum);
+        evaluate(line->Maximum);
+    } catch (const std::exception &) {
+        return;
+    }
+    if (QString why; solutionOutOfReach(why))
+        Data.Statement(QStringLiteral("%1 points").arg(Name()), why);
 }
 
 void TZynNumberLineCursor::SaveToXML(XmlNode &E)

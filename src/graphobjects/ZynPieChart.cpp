@@ -112,8 +112,27 @@ void TZynPieChart::LoadFromXML(const XmlNode &Element)
 
 void TZynPieChart::ListAuthorData(TZynAuthorData &Data)
 {
-    for (std::size_t i = 0; i < FPieces.size(); ++i)
-        Data.Expression(QStringLiteral("%1 data %2 value").arg(Name()).arg(i + 1), FPieces[i]->Value);
+    for (std::size_t i = 0; i < FPieces.size(); ++i) {
+        const QString &text = FPieces[i]->Value;
+        const auto where = [this, i] { return QStringLiteral("%1 data %2 value").arg(Name()).arg(i + 1); };
+        bool unreadable = false;
+        Data.Expression(where, text, [&unreadable] { unreadable = true; });
+        if (unreadable || text.trimmed().isEmpty())
+            continue;
+        // A slice of 0 or below has no share of the pie to show.
+        double value = 0;
+        try {
+            TZynExpression expression = TZynExpression::CreateExpanded(Problem());
+            expression.SetText(text);
+            value = expression.Evaluate().ToDouble();
+        } catch (const std::exception &) {
+            continue;
+        }
+        if (!(value > 0))
+            Data.Item(where, text, [](const QString &) {
+                return QStringLiteral("is not more than 0; the slice is left out of the pie");
+            }, {}, true);
+    }
 }
 
 void TZynPieChart::SaveToXML(XmlNode &Element)

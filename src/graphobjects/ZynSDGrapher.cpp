@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -402,6 +403,35 @@ void TZynSDGrapher::ListAuthorData(TZynAuthorData &Data)
         listCondition(Data, QStringLiteral("%1 rule %2").arg(Name()).arg(k + 1), FRules[k]->GetCondition());
     Data.Name(QStringLiteral("%1 graph").arg(Name()), GraphName, QStringLiteral("graph of the problem"),
               [this](const QString &) { return GetGraph() != nullptr; });
+    listSnap(Data);
+}
+
+void TZynSDGrapher::listSnap(TZynAuthorData &Data)
+{
+    // A snap spacing far below a pixel is not snapped to (the graph manager
+    // leaves it out): the author hears of it, by the attribute that gives it.
+    TZynXYGraph *graph = GetGraph();
+    if (!graph || (SnapMode != SnapGrid && SnapMode != SnapCustom))
+        return;
+    const QString why = QStringLiteral("is finer than a millionth of the axis; what is drawn is not snapped to it");
+    for (const auto &[axis, name, custom, customName] :
+         {std::tuple{&graph->XAxis, "xaxis", SnapX, "snapx"}, std::tuple{&graph->YAxis, "yaxis", SnapY, "snapy"}}) {
+        try {
+            const double lo = EvaluateIn(axis->Min, Problem()).ToDouble();
+            const double hi = EvaluateIn(axis->Max, Problem()).ToDouble();
+            if (SnapMode == SnapCustom) {
+                if (custom != 0 && TGraphManager::SnapSpacing(custom, lo, hi) == 0)
+                    Data.Item(QStringLiteral("%1 %2").arg(Name(), QLatin1String(customName)), FloatToStr(custom),
+                              [&why](const QString &) { return why; }, {}, true);
+            } else if (const double tick = EvaluateIn(axis->TickSpacing, Problem()).ToDouble();
+                       tick > 0 && TGraphManager::SnapSpacing(tick, lo, hi) == 0) {
+                Data.Item(QStringLiteral("%1 %2 tickspacing").arg(graph->Name(), QLatin1String(name)),
+                          axis->TickSpacing.Text(), [&why](const QString &) { return why; }, {}, true);
+            }
+        } catch (const std::exception &) {
+            // Told as the graph's own settings.
+        }
+    }
 }
 
 void TZynSDGrapher::ListMessageAuthorData(TZynAuthorData &Data)

@@ -259,6 +259,8 @@ public:
     bool CheckRunning() const { return FCheckRunning; }
 
 private:
+    // Tells a snap spacing too fine to snap to.
+    void listSnap(TZynAuthorData &Data);
     using TRecordList = std::vector<std::unique_ptr<TZynXYGraphEditObject>>;
     struct TSearch;
 

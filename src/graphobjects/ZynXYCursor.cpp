@@ -242,8 +242,25 @@ void TZynXYCursor::LoadFromXML(const XmlNode &E)
 void TZynXYCursor::ListAuthorData(TZynAuthorData &Data)
 {
     Points.ListAuthorData(Data, Name(), true);
+    if (GraphName.trimmed().isEmpty())
+        Data.Statement(QStringLiteral("%1 graph").arg(Name()),
+                       QStringLiteral("is not given: the point has no graph to be placed on"));
     Data.Name(QStringLiteral("%1 graph").arg(Name()), GraphName, QStringLiteral("graph of the problem"),
               [this](const QString &) { return GetGraph() != nullptr; });
+    // A right answer no point on the graph can reach: the check leaves the
+    // answer unjudged, and the author hears of it now (axes that cannot be
+    // worked out are told as the graph's).
+    TZynXYGraph *graph = GetGraph();
+    if (!graph)
+        return;
+    try {
+        for (TZynExpression *e : {&graph->XAxis.Min, &graph->XAxis.Max, &graph->YAxis.Min, &graph->YAxis.Max})
+            evaluate(*e);
+    } catch (const std::exception &) {
+        return;
+    }
+    if (QString why; solutionOutOfReach(why))
+        Data.Statement(QStringLiteral("%1 points").arg(Name()), why);
 }
 
 void TZynXYCursor::SaveToXML(XmlNode &E)

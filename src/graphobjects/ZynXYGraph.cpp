@@ -88,6 +88,8 @@ public:
         XMax = EvaluateIn(FGraph.XAxis.Max, problem).ToDouble();
         YMin = EvaluateIn(FGraph.YAxis.Min, problem).ToDouble();
         YMax = EvaluateIn(FGraph.YAxis.Max, problem).ToDouble();
+        AxisEnds(XMin, XMax);
+        AxisEnds(YMin, YMax);
         return true;
     }
     TZynXYGraphEditObject *FindObject(const QString &Name) override
@@ -180,6 +182,11 @@ void TZynXYAxisSettings::ListAuthorData(TZynAuthorData &Data, const QString &Whe
     ListGraphSetting(Data, Where + QStringLiteral(" tickspacing"), TickSpacing, Problem);
     if (EnlargedTicks)
         ListGraphSetting(Data, Where + QStringLiteral(" tickspacingenlarged"), TickSpacingEnlarged, Problem);
+    ListGraphRange(Data, Where, Min, Max, Problem);
+    const QString noTicks = QStringLiteral("the axis has no ticks");
+    ListGraphSpacing(Data, Where + QStringLiteral(" tickspacing"), TickSpacing, Problem, noTicks);
+    if (EnlargedTicks)
+        ListGraphSpacing(Data, Where + QStringLiteral(" tickspacingenlarged"), TickSpacingEnlarged, Problem, noTicks);
 }
 
 // ---- Tick
@@ -871,17 +878,27 @@ void TZynXYGraph::BuildControl(TZynXYGraphControl &Control, bool WithEnlargeButt
     Control.SetTitle(expand(Title));
     // 8-10
     ax.SetColor(AxisGrey);
-    ax.SetRange(evaluateSetting(XAxis.Min, QStringLiteral("xmin")), evaluateSetting(XAxis.Max, QStringLiteral("xmax")));
-    ax.SetTickSpacing(xEnlarged ? evaluateSetting(XAxis.TickSpacingEnlarged, QStringLiteral("x enlarged view tick spacing"))
-                                : evaluateSetting(XAxis.TickSpacing, QStringLiteral("x tick spacing")));
+    // Ends the wrong way round are taken swapped, and a spacing that is not
+    // more than 0 as none (the load told both).
+    const auto setRange = [this](TKivGraphAxis &Axis, TZynXYAxisSettings &Settings, const char *Name) {
+        double lo = evaluateSetting(Settings.Min, QLatin1String(Name) + QStringLiteral("min"));
+        double hi = evaluateSetting(Settings.Max, QLatin1String(Name) + QStringLiteral("max"));
+        AxisEnds(lo, hi);
+        Axis.SetRange(lo, hi);
+    };
+    setRange(ax, XAxis, "x");
+    ax.SetTickSpacing(GraphSpacing(
+        xEnlarged ? evaluateSetting(XAxis.TickSpacingEnlarged, QStringLiteral("x enlarged view tick spacing"))
+                  : evaluateSetting(XAxis.TickSpacing, QStringLiteral("x tick spacing"))));
     ax.SetAltTitlePos(XAxis.AltTitle);
     ay.SetColor(AxisGrey);
-    ay.SetRange(evaluateSetting(YAxis.Min, QStringLiteral("ymin")), evaluateSetting(YAxis.Max, QStringLiteral("ymax")));
-    ay.SetTickSpacing(yEnlarged ? evaluateSetting(YAxis.TickSpacingEnlarged, QStringLiteral("y enlarged view tick spacing"))
-                                : evaluateSetting(YAxis.TickSpacing, QStringLiteral("y tick spacing")));
+    setRange(ay, YAxis, "y");
+    ay.SetTickSpacing(GraphSpacing(
+        yEnlarged ? evaluateSetting(YAxis.TickSpacingEnlarged, QStringLiteral("y enlarged view tick spacing"))
+                  : evaluateSetting(YAxis.TickSpacing, QStringLiteral("y tick spacing"))));
     ay.SetAltTitlePos(YAxis.AltTitle);
     alt.SetColor(AxisGrey);
-    alt.SetRange(evaluateSetting(YAxis.Min, QStringLiteral("ymin")), evaluateSetting(YAxis.Max, QStringLiteral("ymax")));
+    setRange(alt, YAxis, "y");
     alt.SetTickSpacing(ay.TickSpacing());
     // An empty range is drawn one unit a pixel, and no drawing on it can be
     // measured against the axes: the author hears of it.

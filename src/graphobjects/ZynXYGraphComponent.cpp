@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -138,6 +139,53 @@ void ListGraphSetting(TZynAuthorData &Data, const QString &Where, TZynExpression
 {
     Expression.SetProblem(Problem);
     Data.Value(Where, Expression);
+}
+
+namespace {
+
+// The value of a setting the load can work out: none when it is blank or
+// cannot be worked out (the setting's own line tells that).
+std::optional<double> loadValue(TZynExpression &Expression, TZynProblem *Problem)
+{
+    if (Expression.Text().trimmed().isEmpty())
+        return std::nullopt;
+    try {
+        return EvaluateIn(Expression, Problem).ToDouble();
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void ListGraphSpacing(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem,
+                      const QString &Instead)
+{
+    const std::optional<double> value = loadValue(Expression, Problem);
+    if (value && GraphSpacing(*value) == 0)
+        Data.Item(Where, Expression.Text(),
+                  [&Instead](const QString &) { return QStringLiteral("is not more than 0; ") + Instead; }, {}, true);
+}
+
+void ListGraphRange(TZynAuthorData &Data, const QString &Where, TZynExpression &Min, TZynExpression &Max,
+                    TZynProblem *Problem)
+{
+    const std::optional<double> lo = loadValue(Min, Problem), hi = loadValue(Max, Problem);
+    if (lo && hi && *lo > *hi)
+        Data.Item(Where + QStringLiteral(" min"), Min.Text(), [&Max](const QString &) {
+            return QStringLiteral("is above max \"%1\"; the two are swapped").arg(Max.Text());
+        }, {}, true);
+}
+
+double GraphSpacing(double Value)
+{
+    return std::isfinite(Value) && Value > 0 ? Value : 0;
+}
+
+void AxisEnds(double &Min, double &Max)
+{
+    if (Min > Max)
+        std::swap(Min, Max);
 }
 
 void ListGraphPoints(TZynAuthorData &Data, const QString &Where, const TZynXYPointList &Points, TZynProblem *Problem)

@@ -77,6 +77,20 @@ void ListGraphExpression(TZynAuthorData &Data, const QString &Where, TZynExpress
 // cannot be worked out at the load is told too, as the axis would run
 // elsewhere.
 void ListGraphSetting(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem);
+// Lists a spacing the author gave ("G1 xaxis tickspacing", "NC1 increment"):
+// one that is not more than 0 spaces nothing and is told as a warning, its
+// words after "is not more than 0; " saying what is used instead. A blank
+// one, or one that cannot be worked out (told as a setting), is not.
+void ListGraphSpacing(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem,
+                      const QString &Instead);
+// Lists an axis's ends ("G1 xaxis min" and its max): a min above the max is
+// told; the axis takes the two swapped (AxisEnds).
+void ListGraphRange(TZynAuthorData &Data, const QString &Where, TZynExpression &Min, TZynExpression &Max,
+                    TZynProblem *Problem);
+// A spacing as the graph uses it: one not more than 0, or endless, is none (0).
+double GraphSpacing(double Value);
+// An axis's ends as the graph uses them: the lower first.
+void AxisEnds(double &Min, double &Max);
 
 class TZynXYGraphComponent {
 public:

@@ -4,6 +4,7 @@
 #include "answer/ZynExprBinary.h"
 #include "answer/ZynExprLiteral.h"
 #include "answer/ZynExprOrderedPair.h"
+#include "answer/ZynExprRelational.h"
 #include "answer/ZynExprUnary.h"
 #include "answer/ZynExprVariable.h"
 #include "answer/ZynSolution.h"
@@ -121,7 +122,14 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
                 TZynEvaluator evaluator(problem);
                 evaluator.Rule = rule;
                 try {
-                    evaluator.ParseAnswer(Text, false);
+                    const TZynExprPtr answer = evaluator.ParseAnswer(Text, false);
+                    // A number is compared with a number: an equation or a
+                    // comparison is matched by no answer.
+                    if (rule == arNumeric)
+                        if (const auto *relation = dynamic_cast<const TZynExprRelational *>(answer.get()))
+                            return QStringLiteral("is %1, not a number: no answer of rule \"numeric\" can match it")
+                                .arg(relation->Op() == TZynExprRelational::opEQ ? QStringLiteral("an equation")
+                                                                                 : QStringLiteral("a comparison"));
                 } catch (const std::exception &e) {
                     return QStringLiteral("cannot be read: ") + TZynAuthorData::OneLine(ExceptionMessage(e));
                 }
@@ -153,22 +161,31 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
                            });
     }
     if (Rule == arNumeric) {
-        Data.ExpandedExpression([this] { return Name() + QStringLiteral(" tol"); }, Tol);
+        bool unreadable = false;
+        Data.ExpandedExpression([this] { return Name() + QStringLiteral(" tol"); }, Tol,
+                                [&unreadable] { unreadable = true; });
         // A tolerance below 0 would call every answer wrong, the right one
         // too: it is taken as not given. One that names no variable is
         // worked out now; one that does is known only once the values are
-        // drawn, and the check leaves it out then.
-        if (!Tol.contains(QLatin1Char('~')))
-            Data.Item(
-                [this] { return Name() + QStringLiteral(" tol"); }, Tol,
-                [this](const QString &) -> QString {
-                    double value = 0;
-                    QString why;
-                    if (Tol.trimmed().isEmpty() || !toleranceValue(value, why) || value >= 0)
-                        return {};
-                    return QStringLiteral("is less than 0; no tolerance is used");
-                },
-                {}, true);
+        // drawn, and the check leaves it out then. One that reads but has
+        // no value (a name that is no variable, a division by zero) judges
+        // only an answer right without it, as the check says.
+        if (!Tol.contains(QLatin1Char('~')) && !unreadable && !Tol.trimmed().isEmpty()) {
+            double value = 0;
+            QString why;
+            if (!toleranceValue(value, why))
+                Data.Item([this] { return Name() + QStringLiteral(" tol"); }, Tol, [&why](const QString &) {
+                    return QStringLiteral("cannot be worked out: ") + TZynAuthorData::OneLine(why);
+                });
+            else if (!std::isfinite(value))
+                Data.Item([this] { return Name() + QStringLiteral(" tol"); }, Tol, [](const QString &) {
+                    return QStringLiteral("cannot be worked out: it is no finite number");
+                });
+            else if (value < 0)
+                Data.Item(
+                    [this] { return Name() + QStringLiteral(" tol"); }, Tol,
+                    [](const QString &) { return QStringLiteral("is less than 0; no tolerance is used"); }, {}, true);
+        }
     }
     Data.Mask(Name(), Format);
     // An unknown rule is taken as anyform, as stored documents have always
@@ -420,7 +437,10 @@ int TZynInputField::CheckWithEvaluator(const TKivEqDocument &Editor)
         if (!Tol.isEmpty() && toleranceValue(tolerance, unworkable)) {
             // Below 0 no answer would be right: the author's slip is taken
             // as no tolerance (the load told it).
-            if (tolerance >= 0)
+            if (!std::isfinite(tolerance))
+                // An endless tolerance would call every answer right.
+                unworkable = QStringLiteral("the tolerance %1 is no finite number").arg(tolerance);
+            else if (tolerance >= 0)
                 evaluator.Tolerance = tolerance;
             else if (TZynProblem *problem = Problem())
                 problem->DebugLog(QStringLiteral("%1: the tolerance %2 is less than 0; no tolerance is used")

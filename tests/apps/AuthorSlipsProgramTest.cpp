@@ -24,12 +24,6 @@ QJsonArray rectOf(ScriptedPlayer &P, const QString &Name)
     return found.isEmpty() ? QJsonArray{} : found[0].toObject().value("rect").toArray();
 }
 
-// The geometry of the named widget on the page: x, y, width, height.
-QJsonArray geometryOf(ScriptedPlayer &P, const QString &Name)
-{
-    return P.Result({{"op", "widget"}, {"name", Name}}).toObject().value("geometry").toArray();
-}
-
 // The name of the first object a step's text places.
 QString firstControl(const char *Controls)
 {
@@ -57,14 +51,6 @@ struct Slip {
     // Texts of the document replaced, in turn, before it is played.
     std::vector<std::pair<const char *, const char *>> Edits{};
 };
-
-// The student types Text into the answer field S1.
-std::function<void(ScriptedPlayer &, QStringList &)> typed(const char *Text)
-{
-    return [Text](ScriptedPlayer &P, QStringList &Boxes) {
-        act(P, {{"op", "key"}, {"name", "S1"}, {"text", Text}}, &Boxes);
-    };
-}
 
 // The student places a point in the middle of the graph FREE.
 void placePoint(ScriptedPlayer &P, QStringList &Boxes)
@@ -411,15 +397,22 @@ TEST(AuthorSlipsProgram, ARightAnswerNoCursorCanReachIsNotHeldAgainstTheStudent)
         QStringList Keys;
         // "unchecked" (a box says so, no try), "wrong" (a try) or "right".
         const char *Outcome;
+        // The load's line after "[Error] FILE: " (none where the author
+        // made no slip).
+        const char *Line = nullptr;
     } cases[]{
         {"a value past the line's end", numberLine, R"(<pt x="~A*3" y="0"/>)", lineControls, {"Right", "Right"},
-         "unchecked"},
+         "unchecked", "NC1 points: the correct value 9 lies beyond the number line, which runs from -6 to 6"},
         {"the end of the line itself", numberLine, R"(<pt x="6" y="0"/>)", lineControls, {"Right"}, "wrong"},
         {"a wrong value on the line", numberLine, R"(<pt x="2" y="0"/>)", lineControls, {"Right"}, "wrong"},
         {"a value past the end beside one on the line", numberLine, R"(<pt x="9" y="0"/><pt x="2" y="0"/>)",
          lineControls, {"Right", "Right"}, "right"},
-        {"a point beside the graph", xyGraph, R"(<pt x="~A*3" y="1"/>)", xyControls, {"Right"}, "unchecked"},
-        {"a point above the graph", xyGraph, R"(<pt x="1" y="6"/>)", xyControls, {"Up"}, "unchecked"},
+        {"a point beside the graph", xyGraph, R"(<pt x="~A*3" y="1"/>)", xyControls, {"Right"}, "unchecked",
+         "XC1 points: the correct point (9,1) lies outside the graph, whose x axis runs from -5 to 5 and y axis from -5 "
+         "to 5"},
+        {"a point above the graph", xyGraph, R"(<pt x="1" y="6"/>)", xyControls, {"Up"}, "unchecked",
+         "XC1 points: the correct point (1,6) lies outside the graph, whose x axis runs from -5 to 5 and y axis from -5 "
+         "to 5"},
         {"a wrong point on the graph", xyGraph, R"(<pt x="5" y="-5"/>)", xyControls, {"Right"}, "wrong"},
     };
     QTemporaryDir dir;
@@ -430,7 +423,9 @@ TEST(AuthorSlipsProgram, ARightAnswerNoCursorCanReachIsNotHeldAgainstTheStudent)
         TestServer server;
         ScriptedPlayer p(server, {file});
         ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
-        EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[Error]")), QStringList{});
+        EXPECT_EQ(linesStarting(p.Errors(), QStringLiteral("[")),
+                  c.Line ? QStringList{QStringLiteral("[Error] ") + file + QStringLiteral(": ") + QLatin1String(c.Line)}
+                         : QStringList{});
         QStringList boxes;
         for (const QString &key : c.Keys)
             act(p, {{"op", "key"}, {"name", "LINE"}, {"key", key}}, &boxes);
@@ -1728,24 +1723,9 @@ TEST(AuthorSlipsProgram, WhatASlipLeavesIsJudgedAsTheAuthorMeantAloneAndInAssign
                 EXPECT_FALSE(box.contains(QLatin1String("try again"), Qt::CaseInsensitive)) << box.toStdString();
         };
     };
-    struct Case {
-        const char *What;
-        const char *Objects;
-        const char *Controls;
-        // The load's lines after "[Tag] FILE: ": "W " a warning, "E " an
-        // error (which may go on after the text given).
-        std::vector<const char *> Lines;
-        // What the student does before the check, and what the check's box
-        // then holds.
-        std::function<void(ScriptedPlayer &, QStringList &)> Answer;
-        std::vector<const char *> Box;
-        // As a homework item, the result posted; as a test item, the
-        // "correct" posted and the summary's note on the item.
-        const char *HomeworkResult, *TestCorrect, *TestNote;
-    };
     const char *unworkable = R"(<field name="S1" rule="numeric" maxtries="2"><solution><expr>~A/(~A-3)</expr></solution></field>
         <field name="S2" rule="numeric" maxtries="2"><solution><expr>~A+1</expr></solution></field>)";
-    const std::vector<Case> cases{
+    const std::vector<SlipPlay> cases{
         {"a tolerance below 0, the answer to the mask's precision",
          R"(<field name="S1" rule="numeric" tol="-0.5" format="#.#" maxtries="2"><solution><expr>10/3</expr></solution></field>)",
          R"(<control br="0">S1</control>)", {"W S1 tol: \"-0.5\" is less than 0; no tolerance is used"}, typed("3.3"),
@@ -1771,11 +1751,8 @@ TEST(AuthorSlipsProgram, WhatASlipLeavesIsJudgedAsTheAuthorMeantAloneAndInAssign
          R"(<control br="0">S1</control><control br="0">PS1</control>)",
          {"E PS1 message: \"Hlep\" names no step of the problem"}, clickPopup("Done."), {}, "1", "1", ""},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.What);
-        playEverywhere(document(c.Objects, c.Controls),
-                       {c.Lines, c.Answer, c.Box, c.HomeworkResult, c.TestCorrect, c.TestNote});
-    }
+    for (const SlipPlay &c : cases)
+        playSlip(c);
 }
 
 // A document whose own DTD cannot be found and that uses an entity of it is

@@ -7,6 +7,7 @@
 #include "apps/ScriptedPlayer.h"
 
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -51,6 +52,12 @@ QString written(const QTemporaryDir &Dir, const char *Name, const QByteArray &By
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(Bytes) != Bytes.size())
         ADD_FAILURE() << "cannot write " << path.toStdString();
     return path;
+}
+
+// The geometry of the named widget on the page: x, y, width, height.
+QJsonArray geometryOf(ScriptedPlayer &P, const QString &Name)
+{
+    return P.Result({{"op", "widget"}, {"name", Name}}).toObject().value("geometry").toArray();
 }
 
 // The example homework under course/ of Site, its first item's document
@@ -179,6 +186,14 @@ QStringList playedAsTestItem(const QByteArray &Item, const std::function<void(Sc
     return {postField(played.Record, "correct"), played.Note};
 }
 
+// The student types Text into the answer field S1.
+std::function<void(ScriptedPlayer &, QStringList &)> typed(const char *Text)
+{
+    return [Text](ScriptedPlayer &P, QStringList &Boxes) {
+        act(P, {{"op", "key"}, {"name", "S1"}, {"text", Text}}, &Boxes);
+    };
+}
+
 // What playing a slip's document should show.
 struct SlipPlayed {
     // The load's lines after "[Tag] FILE: ": "W " a warning, "E " an error
@@ -197,6 +212,8 @@ struct SlipPlayed {
     std::vector<const char *> Never = {"try again", "cannot be read", "!!ERROR", "not correct"};
     // Looks at the page once the problem is done, alone and reopened.
     std::function<void(ScriptedPlayer &)> Shows = {};
+    // The review data written alone, after the check (none: not looked at).
+    std::function<void(const QByteArray &)> Saved = {};
 };
 
 // Bytes played alone, then again from the review data it wrote, then as the
@@ -234,8 +251,12 @@ void playEverywhere(const QByteArray &Bytes, const SlipPlayed &Expected)
             ASSERT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString() << p.Dump().toStdString();
             for (const char *part : Expected.Box)
                 EXPECT_TRUE(boxes[0].contains(QLatin1String(part))) << part << "\n" << boxes[0].toStdString();
+            // The parser's words never, unless the row expects them.
             for (const char *never : Expected.Never)
-                EXPECT_FALSE(boxes[0].contains(QLatin1String(never), Qt::CaseInsensitive)) << boxes[0].toStdString();
+                EXPECT_TRUE(std::any_of(Expected.Box.begin(), Expected.Box.end(),
+                                        [never](const char *Part) { return qstrcmp(Part, never) == 0; })
+                            || !boxes[0].contains(QLatin1String(never), Qt::CaseInsensitive))
+                    << boxes[0].toStdString();
         }
         // Right at the first of two tries, or done without what could not
         // be judged.
@@ -244,6 +265,11 @@ void playEverywhere(const QByteArray &Bytes, const SlipPlayed &Expected)
             Expected.Shows(p);
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
+        if (!again && Expected.Saved) {
+            QFile saved(review);
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << review.toStdString();
+            Expected.Saved(saved.readAll());
+        }
     }
     const auto answer = [&Expected](ScriptedPlayer &P) {
         QStringList boxes;
@@ -267,6 +293,28 @@ void playEverywhere(const QByteArray &Bytes, const SlipPlayed &Expected)
     SCOPED_TRACE("as a test item");
     EXPECT_EQ(playedAsTestItem(Bytes, answer),
               (QStringList{QLatin1String(Expected.TestCorrect), QLatin1String(Expected.TestNote)}));
+}
+
+// A slip's row: its objects and text, and what playing them should show.
+struct SlipPlay {
+    const char *What;
+    const char *Objects;
+    const char *Controls;
+    std::vector<const char *> Lines;
+    std::function<void(ScriptedPlayer &, QStringList &)> Answer;
+    std::vector<const char *> Box;
+    const char *HomeworkResult, *TestCorrect, *TestNote;
+    std::function<void(const QByteArray &)> Saved = {};
+};
+
+// Plays a row alone, again from its review data, and as both kinds of
+// assignment item.
+void playSlip(const SlipPlay &C)
+{
+    SCOPED_TRACE(C.What);
+    SlipPlayed expected{C.Lines, C.Answer, C.Box, C.HomeworkResult, C.TestCorrect, C.TestNote};
+    expected.Saved = C.Saved;
+    playEverywhere(document(C.Objects, C.Controls), expected);
 }
 
 } // namespace

@@ -46,6 +46,10 @@ TEST(GraphBlob, LimitsAndSnapping)
         // No grid: clamped to the axis only.
         {0, 0, false, false, 12, 10},
         {1e-9, 0, false, false, 4.123, 4.123},
+        // A grid whose origin lies so far off that its arithmetic loses the
+        // value: nothing is moved further than the spacing.
+        {1, 1e20, false, false, 4.123, 4.123},
+        {0.5, -1e17, false, false, -3.3, -3.3},
         // Ticks (every 2 units): only once the axis has built them, only at a tick's pixel.
         {0, 0, true, false, 4.04, 4.04},
         {0, 0, true, true, 4.04, 4},

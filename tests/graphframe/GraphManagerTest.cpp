@@ -15,6 +15,7 @@
 #include <QMenu>
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -447,4 +448,38 @@ TEST(GraphManager, SelectedTextEditedInPlaceByASecondClick)
     EXPECT_FALSE(rig.M->Editing);
     EXPECT_EQ(text->Text(), QStringLiteral("y = 2x"));
     EXPECT_EQ(rig.selected(), text);
+}
+
+// A snap spacing is used only while the axis holds no more than a million of
+// it: one far below a pixel (or no number) snaps nothing, in either snap
+// mode that has a spacing.
+TEST(GraphManager, ASnapFinerThanTheAxisCanShowSnapsNothing)
+{
+    struct Case {
+        double Interval, Expected;
+    } cases[]{
+        {0.25, 0.25}, {-0.5, -0.5}, {1e-5, 1e-5}, {1e-6, 0},
+        {1e-300, 0},  {0, 0},       {std::numeric_limits<double>::infinity(), 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TGraphManager::SnapSpacing(c.Interval, 0, 10), c.Expected) << c.Interval;
+    // Drawn by the clicks, a line's ends stay where the student put them.
+    for (const int mode : {0, 2}) {
+        DrawRig r(1e-300);
+        r.T.Graph.AxisX().SetTickSpacing(1e-300);
+        r.T.Graph.AxisY().SetTickSpacing(1e-300);
+        r.M->SnapMode = mode;
+        r.M->ApplySnapMode();
+        EXPECT_EQ(r.M->GetSnapIntervalX(), 0) << mode;
+        r.M->SetTool(2);
+        r.click(1.75, 2.5);
+        r.click(6, 8);
+        ASSERT_NE(r.selected(), nullptr) << mode;
+        const QStringList texts = r.texts(r.selected());
+        ASSERT_EQ(texts.size(), 4) << mode;
+        const double want[]{1.75, 2.5, 6, 8};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(texts[i].toDouble(), want[i], 0.1) << mode << " " << texts.join(' ').toStdString();
+    }
 }

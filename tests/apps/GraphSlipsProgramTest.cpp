@@ -1,0 +1,203 @@
+// The player program meeting an author's slips in graphs, cursors and the
+// numbers an answer is compared with: each told at load, naming the object
+// and the attribute, and each leaving the student a way to finish: a point
+// the keys can move, an axis that runs the right way, what is drawn kept
+// where the student put it. Played alone with --review-data, as a homework
+// item and as a test item, one small document a slip.
+#include "apps/SlipPlay.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// The student presses Key on the graph Name, Count times.
+std::function<void(ScriptedPlayer &, QStringList &)> pressed(const char *Name, const char *Key, int Count)
+{
+    return [Name, Key, Count](ScriptedPlayer &P, QStringList &Boxes) {
+        for (int i = 0; i < Count; ++i)
+            act(P, {{"op", "key"}, {"name", Name}, {"key", Key}}, &Boxes);
+    };
+}
+
+// Then types Text into the answer field S1.
+std::function<void(ScriptedPlayer &, QStringList &)> andTyped(std::function<void(ScriptedPlayer &, QStringList &)> First,
+                                                             const char *Text)
+{
+    return [First, Text](ScriptedPlayer &P, QStringList &Boxes) {
+        if (First)
+            First(P, Boxes);
+        typed(Text)(P, Boxes);
+    };
+}
+
+// The x of each point of the drawn objects the review data keep.
+QStringList drawnXs(const QByteArray &Review)
+{
+    static const QRegularExpression point(QStringLiteral("<point [^>]*x=\"([^\"]*)\""));
+    QStringList xs;
+    for (const QRegularExpressionMatch &m : point.globalMatch(QString::fromUtf8(Review)))
+        xs.append(m.captured(1));
+    return xs;
+}
+
+// The student draws a line on the graph FREE with a click at each end, at
+// a third and at two thirds of its width.
+void drawLine(ScriptedPlayer &P, QStringList &Boxes)
+{
+    act(P, {{"op", "click"}, {"name", "btnLine"}}, &Boxes);
+    const QJsonArray g = geometryOf(P, QStringLiteral("FREE"));
+    ASSERT_EQ(g.size(), 4);
+    for (const auto &[fx, fy] : {std::pair{1.0 / 3, 0.7}, std::pair{2.0 / 3, 0.3}})
+        act(P, {{"op", "click"}, {"x", g[0].toInt() + int(g[2].toInt() * fx)}, {"y", g[1].toInt() + int(g[3].toInt() * fy)}},
+            &Boxes);
+}
+
+// Each end of the line drawLine draws where the student clicked it, as the
+// review data keep it: a third and two thirds of the way along the axis,
+// give or take the margins.
+void drawnWhereClicked(const QByteArray &Review)
+{
+    const QStringList xs = drawnXs(Review);
+    ASSERT_EQ(xs.size(), 2) << Review.toStdString();
+    EXPECT_GT(xs[0].toDouble(), 1.0) << xs[0].toStdString();
+    EXPECT_LT(xs[0].toDouble(), 4.5) << xs[0].toStdString();
+    EXPECT_GT(xs[1].toDouble(), 5.0) << xs[1].toStdString();
+    EXPECT_LT(xs[1].toDouble(), 9.0) << xs[1].toStdString();
+}
+
+// A number line from its Axis's attributes with the cursor NC1 on it, of
+// its Cursor's attributes, whose answer is X.
+std::string numberLine(const char *Axis, const char *Cursor, const char *X = "2")
+{
+    return std::string(R"(<NumberLine name="LINE"><axis labelspacing="1" )") + Axis + R"(/></NumberLine>
+        <nlcursor name="NC1" graph="LINE" format="#" start="0" show="1" )" + Cursor + R"(><points><pt x=")" + X
+         + R"(" y="0"/></points></nlcursor>)";
+}
+
+// An XY graph GR from its axes' attributes with the cursor XC1 on it,
+// whose answer is (X, Y).
+std::string xyGraph(const char *XAxis, const char *YAxis, const char *X, const char *Y)
+{
+    return std::string(R"(<xygraph name="GR" size="large" title="Line" grid="1"><xaxis )") + XAxis + R"(/><yaxis )"
+         + YAxis + R"(/></xygraph>
+        <xycursor name="XC1" graph="GR" format="#" startx="0" starty="0" show="1"><points><pt x=")" + X + R"(" y=")"
+         + Y + R"("/></points></xycursor>)";
+}
+
+} // namespace
+
+TEST(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
+{
+    const char *lineControls = R"(<control>LINE</control><control br="0">NC1</control>)";
+    const char *graphControls = R"(<control>GR</control><control br="0">XC1</control>)";
+    const std::string field = R"(<field name="S1" rule="numeric"><solution><expr>~A*2</expr></solution></field>)";
+    const char *axis = R"(min="-5" max="5" tickspacing="1")";
+    const std::vector<std::string> objects{
+        // A number-line cursor whose step cannot move it.
+        numberLine(R"(min="-6" max="6" tickspacing="1")", R"(increment="0")"),
+        numberLine(R"(min="-6" max="6" tickspacing="1")", R"(increment="-1")"),
+        numberLine(R"(min="-6" max="6" tickspacing="0")", ""),
+        // Axes the wrong way round, or without ticks.
+        numberLine(R"(min="6" max="-6" tickspacing="1")", ""),
+        xyGraph(axis, R"(min="5" max="-5" tickspacing="1")", "1", "1"),
+        xyGraph(R"(min="-5" max="5" tickspacing="0")", axis, "2", "1"),
+        // Answers beyond the axes, beside a field.
+        numberLine(R"(min="-6" max="6" tickspacing="1")", "", "9") + field,
+        xyGraph(axis, axis, "1", "6") + field,
+        // Cursors without a graph, beside a field.
+        R"(<nlcursor name="NC1" format="#" show="1"><points><pt x="2" y="0"/></points></nlcursor>)" + field,
+        R"(<xycursor name="XC1" format="#" show="1"><points><pt x="2" y="1"/></points></xycursor>)" + field,
+        // A pie's slice of nothing, beside a field.
+        R"(<piechart name="PIE" size="medium" title="Budget"><data desc="Rent" value="3"/><data desc="Food" value="0"/><data desc="Debt" value="-2"/></piechart>)"
+            + field,
+        // A grapher on a graph whose ticks are far finer than a pixel.
+        R"(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis min="0" max="10" tickspacing="1e-300"/><yaxis min="0" max="10" tickspacing="1e-300"/></xygraph>
+            <sdgrapher name="SDG1" graph="FREE" maxtries="3"><reqobject name="L" type="line"/><rule><expr>@L.HasPositiveSlope</expr></rule></sdgrapher>)",
+        R"(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis min="0" max="10" tickspacing="1"/><yaxis min="0" max="10" tickspacing="1"/></xygraph>
+            <sdgrapher name="SDG1" graph="FREE" maxtries="3" snap="custom" snapx="1e-300" snapy="1e-7"><reqobject name="L" type="line"/><rule><expr>@L.HasPositiveSlope</expr></rule></sdgrapher>)",
+    };
+    const char *lineAndField = R"(<control>LINE</control><control br="0">NC1</control><control br="0">S1</control>)";
+    const char *graphAndField = R"(<control>GR</control><control br="0">XC1</control><control br="0">S1</control>)";
+    const std::vector<SlipPlay> cases{
+        {"a number-line cursor's step of 0", objects[0].c_str(), lineControls,
+         {"W NC1 increment: \"0\" is not more than 0; the line's tick spacing, 1, is used"}, pressed("LINE", "Right", 2),
+         {}, "1", "1", ""},
+        {"a number-line cursor's step below 0", objects[1].c_str(), lineControls,
+         {"W NC1 increment: \"-1\" is not more than 0; the line's tick spacing, 1, is used"},
+         pressed("LINE", "Right", 2), {}, "1", "1", ""},
+        {"a number line's tick spacing of 0, its cursor without a step", objects[2].c_str(), lineControls,
+         {"W LINE axis tickspacing: \"0\" is not more than 0; the line has no ticks"}, pressed("LINE", "Right", 2), {},
+         "1", "1", ""},
+        {"a number line whose min is above its max", objects[3].c_str(), lineControls,
+         {"W LINE axis min: \"6\" is above max \"-6\"; the two are swapped"}, pressed("LINE", "Right", 2), {}, "1", "1",
+         ""},
+        {"an XY graph whose y min is above its max", objects[4].c_str(), graphControls,
+         {"W GR yaxis min: \"5\" is above max \"-5\"; the two are swapped"},
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             pressed("GR", "Right", 1)(P, Boxes);
+             pressed("GR", "Up", 1)(P, Boxes);
+         },
+         {}, "1", "1", ""},
+        {"an XY graph's x tick spacing of 0", objects[5].c_str(), graphControls,
+         {"W GR xaxis tickspacing: \"0\" is not more than 0; the axis has no ticks"},
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             pressed("GR", "Right", 2)(P, Boxes);
+             pressed("GR", "Up", 1)(P, Boxes);
+         },
+         {}, "1", "1", ""},
+        {"a number-line cursor's answer beyond the line", objects[6].c_str(), lineAndField,
+         {"E NC1 points: the correct value 9 lies beyond the number line, which runs from -6 to 6"},
+         andTyped(pressed("LINE", "Right", 2), "6"), {"cannot be checked", "cannot be read"}, "1", "1",
+         "Question 1: One answer cannot be checked (NC1: the correct answer cannot be read) and is left ungraded."},
+        {"an XY cursor's answer outside the graph", objects[7].c_str(), graphAndField,
+         {"E XC1 points: the correct point (1,6) lies outside the graph, whose x axis runs from -5 to 5 and y axis "
+          "from -5 to 5"},
+         andTyped(pressed("GR", "Up", 5), "6"), {"cannot be checked", "cannot be read"}, "1", "1",
+         "Question 1: One answer cannot be checked (XC1: the correct answer cannot be read) and is left ungraded."},
+        {"a number-line cursor without a graph", objects[8].c_str(),
+         R"(<control br="0">NC1</control><control br="0">S1</control>)",
+         {"E NC1 graph: is not given: the point has no number line to be placed on"}, typed("6"),
+         {"cannot be checked", "cannot be read"}, "1", "1",
+         "Question 1: One answer cannot be checked (NC1: the correct answer cannot be read) and is left ungraded."},
+        {"an XY cursor without a graph", objects[9].c_str(),
+         R"(<control br="0">XC1</control><control br="0">S1</control>)",
+         {"E XC1 graph: is not given: the point has no graph to be placed on"}, typed("6"),
+         {"cannot be checked", "cannot be read"}, "1", "1",
+         "Question 1: One answer cannot be checked (XC1: the correct answer cannot be read) and is left ungraded."},
+        {"pie slices of 0 and below", objects[10].c_str(), R"(<control>PIE</control><control br="0">S1</control>)",
+         {"W PIE data 2 value: \"0\" is not more than 0; the slice is left out of the pie",
+          "W PIE data 3 value: \"-2\" is not more than 0; the slice is left out of the pie"},
+         typed("6"), {}, "1", "1", ""},
+        {"a numeric answer whose solution is an equation",
+         R"(<field name="S1" rule="numeric" maxtries="2"><solution><expr>y = 2x</expr></solution></field>
+            <field name="S2" rule="numeric" maxtries="2"><solution><expr>~A+1</expr></solution></field>)",
+         R"(<control br="0">S1</control><control br="0">S2</control>)",
+         {"E S1 solution 1: \"y = 2x\" is an equation, not a number: no answer of rule \"numeric\" can match it"},
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             act(P, {{"op", "key"}, {"name", "S1"}, {"text", "2"}}, &Boxes);
+             act(P, {{"op", "key"}, {"name", "S2"}, {"text", "4"}}, &Boxes);
+         },
+         {"cannot be checked", "cannot be read"}, "1", "1",
+         "Question 1: One answer cannot be checked (S1: the correct answer cannot be read) and is left ungraded."},
+        {"a tolerance naming no variable",
+         R"(<field name="S1" rule="numeric" tol="abc" maxtries="2"><solution><expr>3.14</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", {"E S1 tol: \"abc\" cannot be worked out: "}, typed("3.14"), {}, "1", "1",
+         ""},
+        {"a tolerance that divides by zero",
+         R"(<field name="S1" rule="numeric" tol="1/0" maxtries="2"><solution><expr>3.14</expr></solution></field>)",
+         R"(<control br="0">S1</control>)", {"E S1 tol: \"1/0\" cannot be worked out: "}, typed("3.14"), {}, "1", "1",
+         ""},
+        {"a snap far finer than a pixel", objects[11].c_str(), R"(<control br="0">SDG1</control><control>FREE</control>)",
+         // The answer language works the spacing out as 0.
+         {"W FREE xaxis tickspacing: \"1e-300\" is not more than 0; the axis has no ticks",
+          "W FREE yaxis tickspacing: \"1e-300\" is not more than 0; the axis has no ticks"},
+         drawLine, {}, "1", "1", "", drawnWhereClicked},
+        {"a custom snap far finer than a pixel", objects[12].c_str(),
+         R"(<control br="0">SDG1</control><control>FREE</control>)",
+         {"W SDG1 snapx: \"1e-300\" is finer than a millionth of the axis; what is drawn is not snapped to it",
+          "W SDG1 snapy: \"1e-07\" is finer than a millionth of the axis; what is drawn is not snapped to it"},
+         drawLine, {}, "1", "1", "", drawnWhereClicked},
+    };
+    for (const SlipPlay &c : cases)
+        playSlip(c);
+}
