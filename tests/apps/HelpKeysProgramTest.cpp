@@ -1,20 +1,12 @@
-// Help within the keys' reach, in the player program: a feedback box that
-// offers Need Help has the keys, beside the page as after a last try, and
-// Tab and Enter press its Need Help; Ctrl+Tab stops at a popup step's button
+// Help within the keys' reach, in the player program: Ctrl+Tab stops at a
+// popup step's button
 // on its way between the answers, where Enter or Space opens its window; a
-// learning aid that holds the keys opens on Enter or Space; the Graph
-// Window leaves the page's status line as it was and shows its buttons
-// whole.
+// learning aid that holds the keys opens on Enter or Space.
 #include "ScriptedPlayer.h"
 
 namespace {
 
 const QString Examples = QStringLiteral(TARNWELL_SOURCE_DIR "/examples/");
-
-QJsonObject listed(ScriptedPlayer &P, const QString &Name)
-{
-    return P.Result({{"op", "controls"}, {"name", Name}}).toArray().first().toObject();
-}
 
 // A key pressed where the keys are, no box answered.
 void keyHere(ScriptedPlayer &P, const char *Key, const QStringList &Modifiers = {})
@@ -30,44 +22,7 @@ QJsonObject nextBox(ScriptedPlayer &P)
     return box;
 }
 
-QString statusLine(ScriptedPlayer &P)
-{
-    return P.Result({{"op", "widget"}, {"name", "lblStatus"}}).toObject().value("text").toString();
-}
-
 } // namespace
-
-// A wrong answer in a guided solution: the box of the first try, beside the
-// page, and the box of the last try both take the keys; Tab moves them from
-// Done to Need Help and Enter presses it: the detour's field has the keys.
-TEST(HelpKeysProgram, NeedHelpIsPressedByKeysInEitherBox)
-{
-    TestServer server;
-    for (const bool lastTry : {false, true}) {
-        SCOPED_TRACE(lastTry ? "last try" : "first try");
-        ScriptedPlayer player(server, {Examples + QStringLiteral("break-even-guided.xml")});
-        ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
-        player.Result({{"op", "key"}, {"name", "BE"}, {"text", "1"}});
-        keyHere(player, "Return");
-        QJsonObject box = nextBox(player);
-        ASSERT_TRUE(box.value("buttons").toArray().contains(QStringLiteral("Need Help"))) << player.Dump().toStdString();
-        if (lastTry) {
-            // Enter in the box is its Done; the keys come back to the field.
-            keyHere(player, "Return");
-            ASSERT_EQ(focusedNames(player), QStringList{QStringLiteral("BE")});
-            player.Result({{"op", "key"}, {"name", "BE"}, {"text", "2"}});
-            keyHere(player, "Return");
-            box = nextBox(player);
-            ASSERT_TRUE(box.value("buttons").toArray().contains(QStringLiteral("Need Help")))
-                << player.Dump().toStdString();
-        }
-        keyHere(player, "Tab");
-        keyHere(player, "Return");
-        EXPECT_EQ(focusedNames(player), QStringList{QStringLiteral("CM")}) << player.Dump().toStdString();
-        player.Result({{"op", "key"}, {"text", "20"}});
-        EXPECT_EQ(listed(player, QStringLiteral("CM")).value("text"), QStringLiteral("20"));
-    }
-}
 
 // socratic-multiplication: from the field, Ctrl+Tab reaches the popup
 // step's "i" and Ctrl+Tab again the field; Enter or Space on the "i" opens

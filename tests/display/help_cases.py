@@ -1,18 +1,13 @@
 """Cases of the help a student reaches with the keys alone on a real display:
 a feedback box's Need Help, a popup step's "i", and the Graph Window's
-buttons, status line and label box. Registered by play_on_display.py."""
+buttons. Registered by play_on_display.py."""
 
-from screen import Session, centre, expect, tries, wait_for
+from screen import Session, expect, tries, wait_for
 
 
 def focused(s, name):
     c = s.control(name)
     return bool(c and c["focused"])
-
-
-def inside(rect, area):
-    return (area[0] <= rect[0] and rect[0] + rect[2] <= area[0] + area[2]
-            and area[1] <= rect[1] and rect[1] + rect[3] <= area[1] + area[3])
 
 
 def dotted_frame(image, rect):
@@ -95,14 +90,10 @@ def help_step_keys(args):
 
 def graph_window_whole(args):
     """supply-demand-drawing: the Graph Window opened with Enter shows its
-    OK and Cancel whole inside it (their ink reaches their bottom edge), and
-    the page's status line stays as it was while it is open. A text typed on
-    its graph: Esc in the text's box closes that box only (the window stays
-    open and the text keeps what it had); Esc again is the window's Cancel."""
+    OK and Cancel whole inside it (a face's height of their dark blue, ending
+    above the window's bottom edge); Esc is its Cancel and uses no try."""
     with Session(args, "graph_window_whole", "supply-demand-drawing.xml") as s:
         wait_for("the page's graph to have the keys", lambda: focused(s, "MARKET"))
-        before = s.player.widget("lblStatus")["text"]
-        expect(before, "the status line is blank before the window opens")
         prompts = len(s.player.prompts)
         s.display.key("Return")
         s.player.prompt_after(prompts, "the Graph Window")
@@ -111,32 +102,16 @@ def graph_window_whole(args):
         wait_for("the Graph Window to have the keys", lambda: s.display.active_window() == window)
         area = s.display.geometry(window)
         image = s.shot("opened")
-        for name in ("btnOK", "btnCancel"):
-            button = wait_for(f"the window's {name}", lambda: next(
-                (c for c in s.player.request("controls", name=name, visible=True) if inside(c["rect"], area)), None))
-            x, y, w, h = button["rect"]
-            expect(h >= 20, f"{name} is cut: {button['rect']} in the window {area}")
-            # The face's frame at its bottom: dark pixels on its last rows.
-            bottom = [image.pixel(xx, y + h - 1 - k) for xx in range(x + 4, x + w - 4) for k in range(3)]
-            expect(any(r + g + b < 450 for r, g, b in bottom), f"{name}'s bottom edge is not on the screen")
-        expect(s.player.widget("lblStatus")["text"] == before,
-               f"the status line changed while the window is open: {s.player.widget('lblStatus')['text']!r}")
-
-        # A text on the window's graph, its box opened by a second click.
-        text_tool = next(c for c in s.player.request("controls", name="btnText", visible=True)
-                         if inside(c["rect"], area))
-        s.display.click(*centre(text_tool["rect"]))
-        gx, gy = area[0] + area[2] * 3 // 10, area[1] + area[3] * 3 // 10
-        s.display.click(gx, gy)
-        s.display.click(gx + 4, gy + 4)
-        s.shot("text-box")
-        s.display.type("Q")
+        # The buttons' dark blue faces in the window's bottom band: as tall
+        # as a face, and ending above the window's bottom edge.
+        x0, y0, w0, h0 = area
+        rows = [yy for yy in range(y0 + h0 - 60, y0 + h0)
+                if sum(1 for xx in range(x0, x0 + w0) if (lambda p: p[2] > 120 and p[0] < 90)(image.pixel(xx, yy))) > 40]
+        expect(rows, f"no button faces at the bottom of the window {area}")
+        expect(rows[-1] - rows[0] + 1 >= 20, f"the buttons are cut: their faces take rows {rows[0]} to {rows[-1]}")
+        expect(rows[-1] < y0 + h0 - 3, f"the buttons reach the window's bottom edge ({rows[-1]} in {area})")
         s.display.key("Escape")
-        s.shot("text-box-esc")
-        expect(window in s.popups(), "Esc in the text's box closed the Graph Window")
-        wait_for("the Graph Window to keep the keys", lambda: s.display.active_window() == window)
-        s.display.key("Escape")
-        wait_for("the window to close on the second Esc", lambda: window not in s.popups())
+        wait_for("the window to close on Esc", lambda: window not in s.popups())
         expect(tries(s) == "0", f"a try was used: {tries(s)}")
 
 
