@@ -15,7 +15,14 @@ TZynControlInfo::~TZynControlInfo() = default;
 
 std::unique_ptr<TZynControlInfo> TZynControlInfo::Copy() const
 {
-    return std::make_unique<TZynControlInfo>(Control.data(), Object, Step, Kind, Width, Height);
+    auto copy = std::make_unique<TZynControlInfo>(Control.data(), Object, Step, Kind, Width, Height);
+    copy->Settled = Settled;
+    return copy;
+}
+
+bool TZynControlInfo::Graded()
+{
+    return Object && !Settled && Object->IsGraded(*this);
 }
 
 bool TZynControlInfo::CanFocus()
@@ -25,7 +32,7 @@ bool TZynControlInfo::CanFocus()
     QWidget *focus = Object->GetFocusControl(*this);
     if (!focus || !focus->isEnabled() || !focus->isVisible() || focus->focusPolicy() == Qt::NoFocus)
         return false;
-    if (!Object->IsGraded(*this) || !Object->TakesAnswer())
+    if (!Graded() || !Object->TakesAnswer())
         return false;
     TZynProblem *problem = Object->Problem();
     QWidget *panel = problem ? problem->Panel() : nullptr;

@@ -23,8 +23,8 @@ public:
     TZynControlInfo(QWidget *Control, TZynNamedObject *Object, TZynStep *Step, QString Kind, int Width, int Height);
     ~TZynControlInfo();
 
-    // A record with the same control, object, step, kind and size; its check
-    // text, view and error text start empty.
+    // A record with the same control, object, step, kind, size and settled
+    // mark; its check text, view and error text start empty.
     std::unique_ptr<TZynControlInfo> Copy() const;
 
     // The record has an object whose focus control is enabled, visible and
@@ -64,4 +64,12 @@ public:
     // The text placed an object the problem does not have: the label that
     // stands for it holds an answer nobody can judge.
     bool MissingObject = false;
+    // The place was made for an object whose answer an earlier step settled
+    // (answered right, or its last try used): it shows that answer, as the
+    // object's other places do, and takes none.
+    bool Settled = false;
+
+    // The record is an answer of the step: its object grades it and it is
+    // not settled.
+    bool Graded();
 };

@@ -136,7 +136,7 @@ QWidget *TZynObjectManager::CreateObjectControl(RichView *View, QString &Name, c
     TZynNamedObject *object = FindObject(objectName);
 
     QWidget *control = nullptr;
-    bool failed = false;
+    bool failed = false, settled = false;
     QString error;
     try {
         // A guided solution that shows text of its exercise shows copies of
@@ -152,6 +152,9 @@ QWidget *TZynObjectManager::CreateObjectControl(RichView *View, QString &Name, c
         // should stand rather than a step that silently lacks it.
         if (!object)
             throw TarnwellError(QStringLiteral("Object ") + objectName + QStringLiteral(" does not exist in this problem"));
+        // An answer settled in an earlier step is shown here, never asked
+        // again (what shows it is no answer of the student's).
+        settled = kind.isEmpty() && object->IsFinished();
         control = object->CreateControlFor(View, params, kind);
     } catch (const std::exception &e) {
         failed = true;
@@ -187,11 +190,12 @@ QWidget *TZynObjectManager::CreateObjectControl(RichView *View, QString &Name, c
     info->View = View;
     info->ErrorText = error;
     info->MissingObject = !object && kind.isEmpty();
+    info->Settled = settled;
     TZynControlInfo *record = AddControlInfo(std::move(info));
     // A step that shows a graded input waits for its answer; so does one
     // whose input is missing: it is not complete.
     if (problem && problem->Run().CurrentStep && !problem->Run().CurrentStep->HasInput
-        && (object ? object->IsGraded(*record) : record->MissingObject))
+        && (object ? record->Graded() : record->MissingObject))
         problem->Run().CurrentStep->HasInput = true;
     return control;
 }
@@ -311,7 +315,7 @@ void TZynObjectManager::FocusNextInput(QWidget *Control, bool HelpToo)
             help->setFocus(Qt::TabFocusReason);
             return;
         }
-        if (info.Object && info.Object->IsGraded(info) && info.Object->TakesAnswer()) {
+        if (info.Graded() && info.Object->TakesAnswer()) {
             // Where the answer takes its keys: a cursor's graph, an essay's
             // box.
             QWidget *keys = info.Object->GetFocusControl(info);

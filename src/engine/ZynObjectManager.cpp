@@ -552,7 +552,7 @@ bool TZynObjectManager::AllAnswered() const
 {
     // What nothing can be given to is never waited for.
     for (const auto &info : FControlInfos)
-        if (info->Object && info->Object->IsGraded(*info) && info->Object->TakesAnswer() && info->Object->IsEmpty(*info))
+        if (info->Graded() && info->Object->TakesAnswer() && info->Object->IsEmpty(*info))
             return false;
     return true;
 }
@@ -560,7 +560,7 @@ bool TZynObjectManager::AllAnswered() const
 bool TZynObjectManager::AnyAnswered() const
 {
     for (const auto &info : FControlInfos)
-        if (info->Object && info->Object->IsGraded(*info) && !info->Object->IsEmpty(*info))
+        if (info->Graded() && !info->Object->IsEmpty(*info))
             return true;
     return false;
 }

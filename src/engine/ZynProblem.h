@@ -326,6 +326,10 @@ public:
 
     void AddSocStepReview(const QString &Name);
     void AddSocPoint(const QString &Name, int Points);
+    // The current step's question, answered wrong on its last try where no
+    // hint is offered, showed its correct answer as its solution would have:
+    // the points the solution costs are charged.
+    void ChargeUnhintedQuestion();
     void ClearSocPoints();
     void ResetSocPoints();
     void SetHintCharge(const QString &Group, int Points);

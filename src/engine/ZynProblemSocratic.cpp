@@ -104,6 +104,14 @@ void TZynProblem::UpdateSocPoints(int Cost)
     FRun.SocLastSolStep = solution->Name();
 }
 
+void TZynProblem::ChargeUnhintedQuestion()
+{
+    if (ProblemType != zynSocraticEx || !FRun.CurrentStep)
+        return;
+    const TZynSocraticHint *solution = FRun.CurrentStep->Socratic().SolutionHint();
+    AddSocPoint(solution->GetText(), solution->GetCost());
+}
+
 void TZynProblem::NextSocraticStep()
 {
     AddSocStepReview(NextStepChoice);

@@ -78,7 +78,7 @@ static std::vector<TZynControlInfo *> gradedRecords(const TZynObjectManager &Man
     std::vector<TZynControlInfo *> graded;
     for (int i = 0; i < Manager.GetControlInfoCount(); ++i) {
         TZynControlInfo *info = Manager.GetControlInfo(i);
-        if (info->Object && info->Object->IsGraded(*info))
+        if (info->Graded())
             graded.push_back(info);
     }
     return graded;
@@ -362,8 +362,12 @@ int TZynObjectManager::ShowFinalFeedback()
 void TZynObjectManager::FinishAfterFeedback(int PopupResult)
 {
     TZynProblem *problem = GetProblem();
-    if (PopupResult != NeedHelp)
-        lockGraded(*this, !offersHints(problem));
+    if (PopupResult != NeedHelp) {
+        const bool hinting = offersHints(problem);
+        lockGraded(*this, !hinting);
+        if (problem && !hinting)
+            problem->ChargeUnhintedQuestion();
+    }
     if (problem)
         problem->NoteWrongAnswer();
 }
@@ -492,6 +496,7 @@ void TZynObjectManager::GradeAll()
     TZynProblem *problem = GetProblem();
     const bool hinting = offersHints(problem);
     StartUngraded();
+    bool wrong = false;
     for (int i = 0; i < GetControlInfoCount(); ++i) {
         TZynControlInfo *info = GetControlInfo(i);
         // Only the live control holds an answer. A face of the object (its
@@ -500,6 +505,12 @@ void TZynObjectManager::GradeAll()
         // correct answer in it took a right answer for a wrong one.
         if (!info->Object || !info->Kind.isEmpty())
             continue;
+        // A place of an answer an earlier step settled shows that answer:
+        // nothing in it is checked again.
+        if (info->Settled) {
+            info->Object->Finish(*info);
+            continue;
+        }
         const int code = ScoredCode(*info, CheckRecord(*info));
         // Graded on what could be judged, the rest named as left ungraded.
         if (code != zynNotCheckable && scoredInPart(*info->Object)) {
@@ -517,6 +528,7 @@ void TZynObjectManager::GradeAll()
         }
         // A written essay is for a person to grade: not wrong.
         if (code != zynRight && code != zynNotGraded) {
+            wrong = true;
             if (!hinting)
                 info->Object->ShowCorrectAnswer(*info);
             if (problem)
@@ -524,6 +536,10 @@ void TZynObjectManager::GradeAll()
         }
         info->Object->Finish(*info);
     }
+    // The question's last try, wrong where no hint is offered, is scored
+    // as it was when it was played.
+    if (wrong && !hinting && problem)
+        problem->ChargeUnhintedQuestion();
 }
 
 int TZynObjectManager::StepMaxTries() const
@@ -557,8 +573,9 @@ void TZynObjectManager::ClearResponses()
 void TZynObjectManager::ClearMarksAll()
 {
     ForgetChecks();
+    // An answer an earlier step settled keeps its marks.
     for (int i = 0; i < GetControlInfoCount(); ++i)
-        if (TZynControlInfo *info = GetControlInfo(i); info->Object)
+        if (TZynControlInfo *info = GetControlInfo(i); info->Object && !info->Settled)
             info->Object->ClearMarks(*info);
 }
 

@@ -154,6 +154,16 @@ void TZynCursorValueBox::ShowMarkup(const QString &Markup)
     update();
 }
 
+bool TZynCursorValueBox::ShowAsOther(const std::vector<TZynCursorValueBox *> &Boxes)
+{
+    for (const TZynCursorValueBox *box : Boxes)
+        if (box && box != this && !box->Shown().isEmpty()) {
+            ShowMarkup(box->Shown());
+            return true;
+        }
+    return false;
+}
+
 void TZynCursorValueBox::focusInEvent(QFocusEvent *Event)
 {
     TZynEqEditor::focusInEvent(Event);

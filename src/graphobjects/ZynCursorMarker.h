@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -42,6 +43,10 @@ class TZynCursorValueBox : public TZynEqEditor {
 public:
     // The text shown, as markup.
     QString Shown() const { return FShown; }
+    // Shows what the first of Boxes other than this one that shows
+    // anything shows (a cursor's live boxes show its one value); false when
+    // none does.
+    bool ShowAsOther(const std::vector<TZynCursorValueBox *> &Boxes);
 
 protected:
     void ShowMarkup(const QString &Markup);

@@ -485,9 +485,21 @@ void TZynNumberLineCursor::UpdateControl(QWidget *, QWidget *Control, int &Shift
     box->SetLinkedControl(line);
     if (line)
         line->setEnabled(true);
-    if (!box->IsOutputView && IsFinished() && printing) {
-        ShowAnswerMarker();
-        showAnswered(*box);
+    // A live box made after the answer was settled (printed, or placed by
+    // a later step) shows it as the boxes before it do.
+    if (!box->IsOutputView && IsFinished() && (printing || box->Shown().isEmpty())) {
+        std::vector<TZynCursorValueBox *> live;
+        for (const QPointer<TZynNumberLineEdit> &b : FBoxes)
+            if (b && !b->IsOutputView)
+                live.push_back(b.data());
+        if (printing) {
+            ShowAnswerMarker();
+            showAnswered(*box);
+        } else if (box->ShowAsOther(live)) {
+            SetCursorBoxAnswered(*box, problem);
+        } else {
+            showAnswered(*box);
+        }
     } else if (!box->IsOutputView && !IsFinished() && line) {
         putCursorOn(*box, *line);
     }

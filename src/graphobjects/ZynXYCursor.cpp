@@ -463,15 +463,25 @@ void TZynXYCursor::UpdateControl(QWidget *View, QWidget *Control, int &Shift)
     TZynProblem *problem = Problem();
     const bool printing = problem && problem->Printing;
     TZynXYGraph *graph = GetGraph();
-    if (!box->NotLive && IsFinished() && printing) {
-        if (graph && !box->GraphControl())
-            box->SetGraphControl(graph->GetCurrentControl());
-        PlaceMarker(*box);
+    // A live box made after the answer was settled (printed, or placed by
+    // a later step) shows it as the boxes before it do.
+    if (!box->NotLive && IsFinished() && (printing || box->Shown().isEmpty())) {
+        if (printing) {
+            if (graph && !box->GraphControl())
+                box->SetGraphControl(graph->GetCurrentControl());
+            PlaceMarker(*box);
+        }
         SetCursorBoxAnswered(*box, problem);
-        if (IsCorrect())
-            box->ShowPoint(ResponseX, ResponseY);
-        else
-            ShowCorrectInBox(*box);
+        std::vector<TZynCursorValueBox *> live;
+        for (const QPointer<TZynXYEdit> &b : FBoxes)
+            if (b && !b->NotLive)
+                live.push_back(b.data());
+        if (printing || !box->ShowAsOther(live)) {
+            if (IsCorrect())
+                box->ShowPoint(ResponseX, ResponseY);
+            else
+                ShowCorrectInBox(*box);
+        }
     } else if (!box->NotLive && !IsFinished() && graph && !box->GraphControl()) {
         box->SetGraphControl(graph->GetCurrentControl());
         if (TZynXYGraphControl *control = box->GraphControl())

@@ -1,0 +1,350 @@
+// One object placed in several steps of a homework item, played by the control
+// as a page sets it up against the local test server: what the player shows
+// of an answer after its last try (the correct answer, the student's answer)
+// is shown in every place of the object and never taken for a new answer,
+// and an object finished in one step never holds a later one. Checked through
+// the records posted (read from the server's log), the review data, the
+// feedback boxes and the controls of each place.
+#include "graphobjects/ZynXYCursor.h"
+#include "graphobjects/ZynXYGraphControl.h"
+#include "objects/ZynFillInControl.h"
+#include "objects/ZynMCControl.h"
+#include "engine/ZynPictureButton.h"
+#include "engine/ZynSocraticHint.h"
+#include "engine/ZynStep.h"
+#include "engine/ZynStepSocratic.h"
+#include "player/ScoredHomework.h"
+
+#include <functional>
+
+namespace {
+
+const QByteArray Other = "<field name=\"A2\"><solution><expr>30</expr></solution></field>";
+
+// The live places of the object Name in the step shown, in order.
+template <class T> QList<T *> places(Assignment &A, const char *Name)
+{
+    QList<T *> found;
+    TZynProblem *p = A.control->Problem();
+    for (int i = 0; p && i < p->ObjectManager->GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = p->ObjectManager->GetControlInfo(i);
+        if (info->Object && info->Kind.isEmpty() && info->Object->Name() == QLatin1String(Name))
+            if (auto *c = dynamic_cast<T *>(info->Control.data()))
+                found.append(c);
+    }
+    return found;
+}
+
+// Types Text into the field of that index, in place of what it held.
+void retype(ScoredHomework &H, int Field, const QString &Text)
+{
+    const QList<TZynEqEditorField *> f = H.fields();
+    ASSERT_GT(f.size(), Field);
+    while (!f[Field]->GetText().isEmpty())
+        QTest::keyClick(f[Field], Qt::Key_Backspace);
+    QTest::keyClicks(f[Field], Text);
+}
+
+// Every feedback box, its text kept, answered with its default button.
+void keepBoxes(ScoredHomework &H, QStringList &Boxes)
+{
+    H.prompt.AnswerModal = [&Boxes](PromptWindow &w) {
+        Boxes.append(w.Text());
+        for (int i = 0; i < 100 && w.IsOpen(); ++i)
+            w.Trigger(w.Default());
+        return w.Result();
+    };
+}
+
+// On to the next step where the last check left the item waiting for
+// Continue.
+void goOn(ScoredHomework &H)
+{
+    if (H.panel().btnContinue->isVisible())
+        QTest::mouseClick(H.panel().btnContinue, Qt::LeftButton);
+}
+
+} // namespace
+
+// A field answered wrong on every try of its step shows the correct answer
+// there after the last try, and in the later steps that place it again; that
+// answer is the player's, never the student's. The last try's box names what
+// the student typed, the record keeps it, and the item's score counts the
+// field wrong: with the later fields right it earns 2 of 3 (none without
+// partial credit), and never "Correct"; so it does when opened again.
+TEST(ObjectPlaces, TheCorrectAnswerShownAfterTheLastTryIsNeverTheStudents)
+{
+    const QByteArray objects = "<field name=\"A1\"><solution><expr>20</expr></solution></field>" + Other
+                             + "<field name=\"A3\"><solution><expr>40</expr></solution></field>";
+    const QList<QByteArray> steps{"<text>Units? </text><control br=\"0\">A1</control>",
+                                  "<control br=\"0\">A1</control><text> units: </text><control br=\"0\">A2</control>",
+                                  "<control br=\"0\">A1</control><text> units: </text><control br=\"0\">A3</control>"};
+    for (const bool partial : {true, false}) {
+        SCOPED_TRACE(partial ? "partial credit" : "no partial credit");
+        ScoredHomework h(Steps(objects, steps), partial);
+        QStringList boxes;
+        keepBoxes(h, boxes);
+        for (const char *wrong : {"1", "2", "3"}) {
+            retype(h, 0, QLatin1String(wrong));
+            h.check();
+        }
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_TRUE(boxes.last().contains(QLatin1String("Correct answer: 20"))) << boxes.last().toStdString();
+        EXPECT_TRUE(boxes.last().contains(QLatin1String("Your answer: 3"))) << boxes.last().toStdString();
+        goOn(h);
+        for (const char *right : {"30", "40"}) {
+            // Each later step shows A1 again, with the correct answer, and
+            // the step's own field.
+            const QList<TZynEqEditorField *> shown = places<TZynEqEditorField>(h, "A1");
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_EQ(shown[0]->GetText(), QStringLiteral("20"));
+            EXPECT_TRUE(shown[0]->ReadOnly());
+            EXPECT_TRUE(h.get("ReviewData").toString().contains(QLatin1String("value=\"3\" name=\"A1\"")))
+                << h.get("ReviewData").toString().toStdString();
+            retype(h, int(h.fields().size() - 1), QLatin1String(right));
+            h.check();
+            goOn(h);
+        }
+        ASSERT_EQ(h.control->Problem()->Run().State, complete);
+        EXPECT_TRUE(h.last("data").contains(QLatin1String("value=\"3\" name=\"A1\""))) << h.last("data").toStdString();
+        EXPECT_NEAR(h.last("result").toDouble(), partial ? 2.0 / 3 : 0, 1e-9) << h.posts().join('\n').toStdString();
+        EXPECT_EQ(h.last("state"), QStringLiteral("2"));
+        EXPECT_NE(h.bar(), QStringLiteral("1 Correct"));
+        // Opened again from what was posted, it holds what the student
+        // typed and what that earned.
+        ScoredHomework again(Steps(objects, steps), partial, h.last("data").toUtf8());
+        ASSERT_NE(again.control->Problem(), nullptr);
+        EXPECT_EQ(again.control->Problem()->Run().State, complete);
+        EXPECT_EQ(again.control->Problem()->GetEarnedPoints(), 2);
+        EXPECT_TRUE(again.get("ReviewData").toString().contains(QLatin1String("value=\"3\" name=\"A1\"")))
+            << again.get("ReviewData").toString().toStdString();
+    }
+}
+
+// An object of any kind finished in one step (its last try wrong) and placed
+// again beside the next step's field: that step is judged by its field
+// alone, and the item scores the object wrong. The later place shows what
+// the first shows and takes no answer.
+TEST(ObjectPlaces, AnObjectFinishedInOneStepNeverHoldsALaterOne)
+{
+    struct Case {
+        const char *What;
+        QByteArray Object;
+        // The last try's wrong answer in the place of the first step.
+        std::function<void(ScoredHomework &)> Wrong;
+        // What the place of the second step shows, and whether it takes an
+        // answer, as the first's.
+        std::function<void(ScoredHomework &)> SameInEveryPlace;
+    };
+    const std::vector<Case> cases{
+        {"a multiple choice",
+         "<multchoice name=\"X1\" maxtries=\"1\"><answer correct=\"1\" fixed=\"1\"><rvxml><document><text>Rises</text>"
+         "</document></rvxml></answer><answer fixed=\"1\"><rvxml><document><text>Falls</text></document></rvxml>"
+         "</answer></multchoice>",
+         [](ScoredHomework &H) {
+             const QList<TZynMCControl *> c = places<TZynMCControl>(H, "X1");
+             ASSERT_EQ(c.size(), 1);
+             QTest::mouseClick(c[0]->Panel(1)->Button(), Qt::LeftButton);
+         },
+         [](ScoredHomework &H) {
+             const QList<TZynMCControl *> c = places<TZynMCControl>(H, "X1");
+             ASSERT_EQ(c.size(), 1);
+             EXPECT_EQ(c[0]->SelectedPos(), 1);
+             EXPECT_FALSE(c[0]->Panel(0)->Button()->isEnabled());
+         }},
+        {"a fill-in",
+         "<fillin name=\"X1\" correct=\"0\" maxtries=\"1\"><choice value=\"rises\"/><choice value=\"falls\"/></fillin>",
+         [](ScoredHomework &H) {
+             const QList<TZynFillInControl *> c = places<TZynFillInControl>(H, "X1");
+             ASSERT_EQ(c.size(), 1);
+             QTest::mouseClick(c[0], Qt::LeftButton);
+             ASSERT_TRUE(c[0]->DroppedDown());
+             int item = 0;
+             while (item < c[0]->ItemCount() && c[0]->ItemChoice(item) != 1)
+                 ++item;
+             const QPoint at(5, c[0]->List()->ItemTop(item) + 1);
+             QTest::mouseMove(c[0]->List(), at);
+             QTest::mouseClick(c[0]->List(), Qt::LeftButton, {}, at);
+         },
+         [](ScoredHomework &H) {
+             const QList<TZynFillInControl *> c = places<TZynFillInControl>(H, "X1");
+             ASSERT_EQ(c.size(), 1);
+             QTest::mouseClick(c[0], Qt::LeftButton);
+             EXPECT_FALSE(c[0]->DroppedDown());
+         }},
+    };
+    const QList<QByteArray> steps{"<text>Price? </text><control br=\"0\">X1</control>",
+                                  "<control br=\"0\">X1</control><text> so profit? </text><control br=\"0\">A2</control>"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        ScoredHomework h(Steps(c.Object + Other, steps));
+        QStringList boxes;
+        keepBoxes(h, boxes);
+        c.Wrong(h);
+        h.check();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].startsWith(QLatin1String("Sorry, your answer is not correct."))) << boxes[0].toStdString();
+        goOn(h);
+        c.SameInEveryPlace(h);
+        retype(h, 0, QStringLiteral("30"));
+        h.check();
+        EXPECT_EQ(boxes.filter(QStringLiteral("try again")), QStringList()) << boxes.join('\n').toStdString();
+        goOn(h);
+        ASSERT_EQ(h.control->Problem()->Run().State, complete) << boxes.join('\n').toStdString();
+        EXPECT_EQ(h.last("result"), QStringLiteral("0.5")) << h.posts().join('\n').toStdString();
+        EXPECT_EQ(h.last("state"), QStringLiteral("2"));
+    }
+}
+
+namespace {
+
+// A socratic item asking 6 x 7 and then one more question (A2, 30); the
+// first question's step offers what Socratic says (its hint's step asks for
+// 6 x 7 worked out, A3).
+QByteArray SocraticItem(const char *Socratic)
+{
+    return QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="socratic"/>
+  <meta name="title" value="Scored"/>
+  <objects>
+    <field name="A1" rule="numeric" maxtries="2"><solution><expr>42</expr></solution></field>
+    <field name="A2" rule="numeric"><solution><expr>30</expr></solution></field>
+    <field name="A3" rule="numeric"><solution><expr>42</expr></solution></field>
+  </objects>
+  <windows>
+    <window name="Main">
+      <step name="Question">
+        <rvxml><document><text>What is 6 &#215; 7? </text><control br="0">A1</control></document></rvxml>
+        <socratic navto="Next")") + Socratic + R"(</socratic>
+      </step>
+      <step name="Next" newline="nextline">
+        <rvxml><document><text>And 5 &#215; 6? </text><control br="0">A2</control></document></rvxml>
+        <socratic navto="Done"/>
+      </step>
+      <step name="Tables" newline="nextline">
+        <rvxml><document><text>So 6 &#215; 5 + 6 &#215; 2 is </text><control br="0">A3</control></document></rvxml>
+        <socratic navto="Next"/>
+      </step>
+      <step name="Done" newline="nextline">
+        <rvxml><document><text>Well done.</text></document></rvxml>
+        <socratic/>
+      </step>
+    </window>
+  </windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Question"/></controller>
+</zyn>
+)";
+}
+
+} // namespace
+
+// A socratic question whose step offers no hint is checked as an exercise's
+// step is: after its last try it shows the correct answer and the problem
+// goes on, and that answer, never given right, costs what the step's
+// solution costs (all of it here). The next question answered right earns
+// nothing back; the item posts 0 and is not counted correct, and a replay of
+// the posted review data scores it so again. A question answered right
+// after a hint keeps the points the hint leaves.
+TEST(ObjectPlaces, ASocraticQuestionNeverAnsweredRightEarnsNothing)
+{
+    struct Case {
+        const char *What;
+        const char *Socratic;
+        // After two wrong answers to the first question: whether a hint is
+        // taken (its question then answered right).
+        bool Hint;
+        const char *Result;
+    };
+    const Case cases[] = {
+        {"no hint at all", ">", false, "0"},
+        {"a solution worth 60", " solnpts=\"60\">", false, "0.4"},
+        {"its only hint going nowhere", "><hint text=\"Tables\" nav=\"Nowhere\" points=\"10\"/>", false, "0"},
+        {"a hint taken, then answered right", "><hint text=\"Tables\" nav=\"Tables\" points=\"10\"/>", true, "0.9"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        ScoredHomework h(SocraticItem(c.Socratic));
+        ASSERT_NE(h.control->Problem(), nullptr);
+        QStringList boxes;
+        keepBoxes(h, boxes);
+        for (const char *wrong : {"41", "40"}) {
+            retype(h, 0, QLatin1String(wrong));
+            h.check();
+        }
+        if (c.Hint) {
+            ASSERT_EQ(h.control->Problem()->Run().State, waitinghint) << boxes.join('\n').toStdString();
+            h.control->Problem()->Run().CurrentStep->Socratic().GetHint(0)->Select();
+            ASSERT_FALSE(h.fields().isEmpty());
+            retype(h, int(h.fields().size() - 1), QStringLiteral("42"));
+            h.check();
+        } else {
+            ASSERT_FALSE(boxes.isEmpty());
+            EXPECT_TRUE(boxes.last().contains(QLatin1String("Correct answer: 42"))) << boxes.last().toStdString();
+        }
+        retype(h, int(h.fields().size() - 1), QStringLiteral("30"));
+        h.check();
+        ASSERT_EQ(h.control->Problem()->Run().State, complete) << boxes.join('\n').toStdString();
+        EXPECT_EQ(h.last("result"), QLatin1String(c.Result)) << h.posts().join('\n').toStdString();
+        EXPECT_EQ(h.last("state"), QStringLiteral("2"));
+        EXPECT_EQ(h.event(), QLatin1String(c.Result));
+        EXPECT_EQ(h.bar(), QLatin1String(c.Result) == QLatin1String("1") ? QStringLiteral("1 Correct")
+                                                                          : QStringLiteral("0 Correct"));
+        // Opened again from what was posted, it has the same points left.
+        const int left = h.control->Problem()->GetSocraticScore();
+        ScoredHomework again(SocraticItem(c.Socratic), true, h.last("data").toUtf8());
+        ASSERT_NE(again.control->Problem(), nullptr);
+        EXPECT_EQ(again.control->Problem()->Run().State, complete);
+        EXPECT_EQ(again.control->Problem()->GetSocraticScore(), left);
+    }
+}
+
+// A graph cursor placed in two steps shows its one value in both: the point
+// answered right, or after a wrong last try the correct point, as its first
+// place shows it. The last try's box names the student's point.
+TEST(ObjectPlaces, ACursorShowsItsOneValueInEveryPlace)
+{
+    struct Case {
+        const char *What;
+        // Where the point starts (and is answered), and the item's result.
+        const char *Start;
+        const char *Result;
+    };
+    const Case cases[] = {{"answered right", "startx=\"2\" starty=\"3\"", "1"},
+                          {"wrong at the last try", "startx=\"1\" starty=\"0\"", "0.5"}};
+    const QList<QByteArray> steps{"<control>G</control><text>The point: </text><control br=\"0\">XC1</control>",
+                                  "<text>At </text><control br=\"0\">XC1</control><text> profit? </text>"
+                                  "<control br=\"0\">A2</control>"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray objects =
+            "<xygraph name=\"G\"><xaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/><yaxis min=\"-5\" max=\"5\" "
+            "tickspacing=\"1\"/></xygraph><xycursor name=\"XC1\" graph=\"G\" format=\"#\" show=\"1\" maxtries=\"1\" "
+            + QByteArray(c.Start) + "><points><pt x=\"2\" y=\"3\"/></points></xycursor>" + Other;
+        ScoredHomework h(Steps(objects, steps));
+        QStringList boxes;
+        keepBoxes(h, boxes);
+        const QList<TZynXYEdit *> first = places<TZynXYEdit>(h, "XC1");
+        ASSERT_EQ(first.size(), 1);
+        const QPointer<TZynXYEdit> answered = first[0];
+        h.check();
+        goOn(h);
+        if (QLatin1String(c.Result) != QLatin1String("1")) {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].contains(QLatin1String("Your answer: (1,0)"))) << boxes[0].toStdString();
+            EXPECT_TRUE(boxes[0].contains(QLatin1String("Correct answer: (2,3)"))) << boxes[0].toStdString();
+        }
+        const QList<TZynXYEdit *> again = places<TZynXYEdit>(h, "XC1");
+        ASSERT_EQ(again.size(), 1);
+        ASSERT_FALSE(answered.isNull());
+        EXPECT_EQ(answered->Shown(), QStringLiteral("(2,3)"));
+        EXPECT_EQ(again[0]->Shown(), answered->Shown());
+        retype(h, 0, QStringLiteral("30"));
+        h.check();
+        goOn(h);
+        ASSERT_EQ(h.control->Problem()->Run().State, complete) << boxes.join('\n').toStdString();
+        EXPECT_EQ(h.last("result"), QLatin1String(c.Result)) << h.posts().join('\n').toStdString();
+    }
+}
