@@ -194,8 +194,8 @@ TEST(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
          drawLine, {}, "1", "1", "", drawnWhereClicked},
         {"a custom snap far finer than a pixel", objects[12].c_str(),
          R"(<control br="0">SDG1</control><control>FREE</control>)",
-         {"W SDG1 snapx: \"1e-300\" is finer than a millionth of the axis; what is drawn is not snapped to it",
-          "W SDG1 snapy: \"1e-07\" is finer than a millionth of the axis; what is drawn is not snapped to it"},
+         {"W SDG1 snapx: \"1E-300\" is finer than a millionth of the axis; what is drawn is not snapped to it",
+          "W SDG1 snapy: \"1E-7\" is finer than a millionth of the axis; what is drawn is not snapped to it"},
          drawLine, {}, "1", "1", "", drawnWhereClicked},
     };
     for (const SlipPlay &c : cases)
