@@ -47,8 +47,8 @@ public:
     // The message whose steps the popup shows, made on first use.
     TZynMessage *GetMessage();
     // Active unless invisibletest is set and the problem is in TestMode, or
-    // the load left its message nothing to show (every step it names is
-    // missing) and it is no web link: the player puts no words of its own
+    // the load left its message nothing to show (it names no step, or every
+    // step it names is missing) and it is no web link: the player puts no words of its own
     // into an author's help, so such a popup step is not placed.
     bool IsActive() const;
     // The url to open: as written when it names a scheme ("https://x",
@@ -127,8 +127,8 @@ public:
     // Brings label text, picture, tooltip, cursor and size up to date.
     void Refresh();
     // The message in a click popup, or, for a rollover popup step, in the
-    // rollover window under the control; an empty message is refused with
-    // "No steps are associated with this popup".
+    // rollover window under the control; a message with no step opens
+    // nothing.
     void ShowPopup();
     // Closes the click popup and the rollover window; the timer goes.
     void ClosePopups();
