@@ -38,6 +38,12 @@ bool TZynDetour::NamesOwner(int Index) const
     return step && FOwner && step->Name.trimmed().compare(FOwner->Name(), Qt::CaseInsensitive) == 0;
 }
 
+bool TZynDetour::LeadsBack(int Index) const
+{
+    const TZynDetourStep *step = GetStep(Index);
+    return step && (step->LoopsBack || NamesOwner(Index));
+}
+
 void TZynDetour::RemoveStep(const QString &Name)
 {
     DeleteStep(IndexOfStep(Name));

@@ -16,6 +16,11 @@ class XmlNode;
 struct TZynDetourStep {
     TZynDetour *Owner = nullptr;
     QString Name;
+    // The step named is one whose detour leads, in one or more detours, to
+    // the step that holds this one (an author's slip: the student would be
+    // sent round for ever, and the steps would leave the controller to
+    // each other). Set where the windows are ordered.
+    bool LoopsBack = false;
 };
 
 class TZynDetour {
@@ -37,6 +42,9 @@ public:
     // (ignoring case and blanks around it): an author's slip, a detour that
     // would take the step's place with itself.
     bool NamesOwner(int Index) const;
+    // Whether the detour step Index names its own step or one whose detours
+    // lead back here (see TZynDetourStep::LoopsBack): it is no way on.
+    bool LeadsBack(int Index) const;
     // Deletes the detour step IndexOfStep finds, if any.
     void RemoveStep(const QString &Name);
     // Every detour step called OldName (ignoring case) is called NewName.

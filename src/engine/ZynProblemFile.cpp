@@ -25,7 +25,57 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QIODevice>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+// The socratic steps whose navto closes a loop of the chain: of every loop,
+// the step that leads to the loop's first step in the document.
+QSet<const TZynStep *> socraticLoops(const TZynProblem &Problem)
+{
+    // Each step has one navto at most: every step is walked once, and a walk
+    // that meets a step of its own has found a loop.
+    const auto next = [&Problem](const TZynStep *Step) {
+        const QString &name = Step->Socratic().NavTo;
+        return name.isEmpty() ? nullptr : Problem.FindStep(name);
+    };
+    QHash<const TZynStep *, int> order, walk;
+    std::vector<const TZynStep *> steps;
+    for (int w = 0; w < Problem.WindowManager->GetWindowCount(); ++w) {
+        const TZynWindow *window = Problem.WindowManager->GetWindow(w);
+        for (int s = 0; s < window->GetStepCount(); ++s) {
+            order.insert(window->GetStep(s), int(steps.size()));
+            steps.push_back(window->GetStep(s));
+        }
+    }
+    QSet<const TZynStep *> closing;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        std::vector<const TZynStep *> path;
+        for (const TZynStep *step = steps[i]; step && !walk.contains(step);
+             step = next(step)) {
+            walk.insert(step, int(i));
+            path.push_back(step);
+        }
+        const TZynStep *met = path.empty() ? nullptr : next(path.back());
+        if (!met || walk.value(met) != int(i))
+            continue;
+        // The loop is the path from the step met on; it is told at the step
+        // that leads to its first step in the document.
+        const auto from = std::find(path.begin(), path.end(), met);
+        const TZynStep *first = *std::min_element(from, path.end(), [&order](const TZynStep *A, const TZynStep *B) {
+            return order.value(A) < order.value(B);
+        });
+        for (auto it = from; it != path.end(); ++it)
+            if (next(*it) == first)
+                closing.insert(*it);
+    }
+    return closing;
+}
+
+} // namespace
 
 void TZynProblem::LoadFromFile(const QString &FileName)
 {
@@ -196,6 +246,7 @@ void TZynProblem::TryAuthorData()
     Controller->GetStepNames(shown);
     for (const QString &name : std::as_const(shown))
         data.Name(QStringLiteral("Controller display"), name, QStringLiteral("step of the problem"), isStep);
+    const QSet<const TZynStep *> loops = ProblemType == zynSocraticEx ? socraticLoops(*this) : QSet<const TZynStep *>();
     for (int w = 0; w < WindowManager->GetWindowCount(); ++w) {
         const TZynWindow *window = WindowManager->GetWindow(w);
         for (int s = 0; s < window->GetStepCount(); ++s) {
@@ -207,21 +258,43 @@ void TZynProblem::TryAuthorData()
             if (TZynDetour *detour = step->Detour())
                 for (int d = 0; d < detour->GetStepCount();) {
                     // A guided step's detour naming the step itself would put
-                    // the step in place of its own question: it is left out.
-                    if (step->HasDetour() && detour->NamesOwner(d)) {
-                        data.Item(where("detour"), detour->GetStep(d)->Name,
-                                  [](const QString &) { return QStringLiteral("names the step itself: it is left out"); });
+                    // the step in place of its own question, and one naming a
+                    // step whose detours lead back here would send the
+                    // student round: it is left out.
+                    if (step->HasDetour() && detour->LeadsBack(d)) {
+                        const bool itself = detour->NamesOwner(d);
+                        data.Item(where("detour"), detour->GetStep(d)->Name, [itself](const QString &) {
+                            return itself ? QStringLiteral("names the step itself: it is left out")
+                                          : QStringLiteral("is a step whose detour leads back to this one: it is left out");
+                        });
                         detour->DeleteStep(d);
                         continue;
                     }
-                    data.Name(where("detour"), detour->GetStep(d)->Name, QStringLiteral("step of the problem"), isStep);
-                    ++d;
+                    // A step that is not there is no way on: a detour of no
+                    // step left offers no help.
+                    const QString &name = detour->GetStep(d)->Name;
+                    data.Name(where("detour"), name, QStringLiteral("step of the problem"), isStep);
+                    if (step->HasDetour() && !isStep(name.trimmed()))
+                        detour->DeleteStep(d);
+                    else
+                        ++d;
                 }
             if (!step->Import)
                 for (const QString &name : step->ControlNames)
                     data.Name(where("control"), name, QStringLiteral("object of the problem"), isObject);
-            if (ProblemType == zynSocraticEx)
+            if (ProblemType == zynSocraticEx) {
                 ListSocraticAuthorData(data, *step);
+                // A chain that names its own step, or comes round to a step
+                // it showed, ends there.
+                const TZynStepSocratic &socratic = step->Socratic();
+                if (!socratic.NavToItself.isEmpty())
+                    data.Item(where("navto"), socratic.NavToItself,
+                              [](const QString &) { return QStringLiteral("names the step itself: the chain ends there"); });
+                if (loops.contains(step))
+                    data.Item(where("navto"), socratic.NavTo, [](const QString &) {
+                        return QStringLiteral("leads round to a step the chain has shown: the chain ends there");
+                    });
+            }
             // What only another type of problem reads is no part of this one.
             else if (step->HasSocraticContent())
                 data.Statement(where("socratic"), QStringLiteral("is read only in a socratic problem; it is left out"),

@@ -5,6 +5,7 @@
 #include "engine/ZynProblem.h"
 
 #include "engine/ZynAction.h"
+#include "engine/ZynControlInfo.h"
 #include "engine/ZynController.h"
 #include "engine/ZynFrame.h"
 #include "engine/ZynFramePanel.h"
@@ -66,6 +67,17 @@ void noteMet(std::vector<TZynStep *> &Met, TZynStep *Step)
 }
 
 const QString NextStepChoice = QStringLiteral("<nextstep>");
+
+// The step whose answers are kept while a hint's chain is shown: the
+// question the hint was chosen for; null when none is kept.
+TZynStep *socraticQuestion(const TZynObjectManager &Objects)
+{
+    if (const auto *saved = Objects.SavedSocraticInfos())
+        for (const auto &info : *saved)
+            if (info->Step)
+                return info->Step;
+    return nullptr;
+}
 
 // Shows StepName with Text above it, then each step the navto of the step
 // just shown names, until Show reports that a step stops the chain, the
@@ -169,7 +181,21 @@ void TZynProblem::ShowStepChain(const QString &StepName, int Cost, const QString
     ResetTries();
 
     bool stopped = false;
-    walkStepChain(*this, StepName, Text, [this, &stopped](const QString &Name, const QString &Header) {
+    TZynStep *const question = socraticQuestion(*ObjectManager);
+    walkStepChain(*this, StepName, Text, [this, &stopped, question](const QString &Name, const QString &Header) {
+        // Back at the question: it is asked again where it stands, its
+        // answers kept, rather than shown a second time with boxes that are
+        // finished.
+        if (question && FindStep(Name) == question) {
+            FRun.CurrentStep = question;
+            if (!Header.isEmpty())
+                ShowStepText(Header);
+            ObjectManager->RestoreSocratic();
+            for (int i = 0; i < LayoutManager->GetFrameCount(); ++i)
+                if (TZynFramePanel *panel = LayoutManager->GetFrame(i)->FramePanel())
+                    BindControls(panel->View());
+            return stopped = true;
+        }
         return stopped = ShowStep(Name, Header, false);
     });
     UpdateSocPoints(-1);

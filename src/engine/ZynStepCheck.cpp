@@ -587,14 +587,20 @@ void TZynObjectManager::FinishInputs()
 void TZynObjectManager::FinishAllForNextStep()
 {
     std::vector<std::unique_ptr<TZynControlInfo>> &saved = MakeSavedSocraticInfos();
+    const std::vector<TZynControlInfo *> graded = gradedRecords(*this);
+    // A hint chosen at a step of a hint's chain, which asks nothing, leaves
+    // the question's answers kept: the chain may still lead back to it.
+    if (graded.empty())
+        return;
     saved.clear();
     const bool socratic = isSocratic(GetProblem());
-    for (TZynControlInfo *info : gradedRecords(*this)) {
+    for (TZynControlInfo *info : graded) {
         info->Object->FinishForNextStep(*info);
         if (socratic)
             saved.push_back(info->Copy());
     }
 }
+
 
 void TZynObjectManager::RestoreSocratic()
 {

@@ -6,6 +6,8 @@
 #include "engine/ZynStep.h"
 #include "platform/XmlDocument.h"
 
+#include <utility>
+
 TZynStepSocratic::TZynStepSocratic(TZynStep *Owner)
     : FOwner(Owner), FSolution(std::make_unique<TZynSocraticHint>(this))
 {
@@ -23,8 +25,9 @@ void TZynStepSocratic::LoadFromXML(const XmlNode &Element)
 {
     // Blanks around a step's name are no part of it.
     NavTo = Element.attribute(QStringLiteral("navto")).trimmed();
+    NavToItself.clear();
     if (FOwner && NavTo.compare(FOwner->Name(), Qt::CaseInsensitive) == 0)
-        NavTo.clear();
+        NavToItself = std::exchange(NavTo, QString());
     FSolution->Points =
         AttrToInt(Element.attributeValue(u"solnpts"), TZynSocraticHint::DefaultSolutionPoints);
     FSolution->Nav = Element.attribute(QStringLiteral("solnstep")).trimmed();

@@ -27,6 +27,9 @@ public:
 
     // The step that follows this one in the chain; empty at the end of a chain.
     QString NavTo;
+    // The "navto" as written where it named the step itself (dropped: a
+    // chain that would show the step again and again); empty otherwise.
+    QString NavToItself;
 
     // Reads "navto" (dropped when it names the step itself), "solnpts",
     // "solnstep" and "solntext" into the solution hint, then appends a hint

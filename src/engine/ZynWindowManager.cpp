@@ -10,6 +10,9 @@
 #include "platform/RichView.h"
 #include "platform/XmlDocument.h"
 
+#include <QHash>
+#include <vector>
+
 TZynWindowManager::TZynWindowManager(TZynElement *Owner) : TZynElement(Owner)
 {
     GetProblem();
@@ -52,6 +55,62 @@ void TZynWindowManager::RemoveStep(TZynStep *Step)
         Step->GetWindow()->RemoveStep(Step);
 }
 
+void TZynWindowManager::MarkLoopingDetours(const TZynProblem &Problem, const TZynController &Controller)
+{
+    // The detours are followed as the student meets them: from the steps
+    // the controller shows, in its order, then from every other step. A
+    // detour step naming a step whose detours are still being followed
+    // closes a loop: that detour step is the one marked, and every step
+    // keeps the place the rest of the detours give it. Followed without
+    // recursion: a document may chain many steps.
+    std::vector<TZynStep *> roots;
+    QStringList shown;
+    Controller.GetStepNames(shown);
+    for (const QString &name : std::as_const(shown))
+        if (TZynStep *step = Problem.FindStep(name))
+            roots.push_back(step);
+    for (const auto &window : FWindows)
+        for (int i = 0; i < window->GetStepCount(); ++i) {
+            TZynStep *step = window->GetStep(i);
+            if (TZynDetour *detour = step->Detour())
+                for (int d = 0; d < detour->GetStepCount(); ++d)
+                    detour->GetStep(d)->LoopsBack = false;
+            roots.push_back(step);
+        }
+    enum class Mark { New, Open, Done };
+    QHash<const TZynStep *, Mark> marks;
+    struct Frame {
+        TZynStep *Step;
+        int Next;
+    };
+    for (TZynStep *root : roots) {
+        if (marks.value(root, Mark::New) != Mark::New)
+            continue;
+        std::vector<Frame> path{{root, 0}};
+        marks.insert(root, Mark::Open);
+        while (!path.empty()) {
+            Frame &top = path.back();
+            TZynDetour *detour = top.Step->HasDetour() ? top.Step->Detour() : nullptr;
+            if (!detour || top.Next >= detour->GetStepCount()) {
+                marks.insert(top.Step, Mark::Done);
+                path.pop_back();
+                continue;
+            }
+            TZynDetourStep *entry = detour->GetStep(top.Next++);
+            TZynStep *target = Problem.FindStep(entry->Name.trimmed());
+            if (!target)
+                continue;
+            const Mark mark = marks.value(target, Mark::New);
+            if (mark == Mark::Open)
+                entry->LoopsBack = true;
+            else if (mark == Mark::New) {
+                marks.insert(target, Mark::Open);
+                path.push_back({target, 0});
+            }
+        }
+    }
+}
+
 void TZynWindowManager::ReorderSteps()
 {
     if (FReordering)
@@ -66,18 +125,20 @@ void TZynWindowManager::ReorderSteps()
     TZynController *controller = problem ? problem->Controller.get() : nullptr;
     if (!controller)
         return;
+    MarkLoopingDetours(*problem, *controller);
     QStringList detourSteps;
     for (const auto &window : FWindows) {
         for (int i = 0; i < window->GetStepCount(); ++i) {
             TZynStep *step = window->GetStep(i);
             if (!step->HasDetour())
                 continue;
-            // A detour naming its own step (an author's slip, left out when
-            // the load tells it) takes nothing from the controller: the step
-            // is shown where the controller shows it.
+            // A detour naming its own step, or one whose detours lead back
+            // to it (an author's slip, left out when the load tells it),
+            // takes nothing from the controller: the step is shown where the
+            // controller shows it.
             const TZynDetour *detour = step->Detour();
             for (int d = 0; d < detour->GetStepCount(); ++d)
-                if (!detour->NamesOwner(d))
+                if (!detour->LeadsBack(d))
                     detourSteps.append(detour->GetStep(d)->Name);
         }
     }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class TZynController;
 class TZynStep;
 class TZynWindow;
 
@@ -47,6 +48,9 @@ public:
     void Refresh() override;
 
 private:
+    // Marks each detour step that leads back to a step whose detour the
+    // student is already in (TZynDetourStep::LoopsBack).
+    void MarkLoopingDetours(const TZynProblem &Problem, const TZynController &Controller);
     void ImportStep(TZynStep &Step, TZynProblem &Exercise);
 
     std::vector<std::unique_ptr<TZynWindow>> FWindows;

@@ -155,6 +155,13 @@ void TZynPopupStep::ListAuthorData(TZynAuthorData &Data)
             FMessage->RemoveStep(Step);
             FNothingToShow = FMessage->GetStepCount() == 0;
         });
+    // A message written with no step at all, or none: the popup would have
+    // nothing of the author's to show. A web link shows no message.
+    if (!IsWeblink && !FNothingToShow && (!FMessage || FMessage->GetStepCount() == 0)) {
+        Data.Statement(Name() + QStringLiteral(" message"),
+                       QStringLiteral("names no step to show: the popup step opens nothing"));
+        FNothingToShow = true;
+    }
 }
 
 void TZynPopupStep::SaveToXML(XmlNode &Element)
@@ -434,14 +441,10 @@ void TZynPopupStepPanel::ShowPopup(bool Window)
     TZynProblem *problem = FPopupStep->Problem();
     Prompt *prompt = problem ? problem->GetPrompt() : nullptr;
     TZynMessage *message = FPopupStep->GetMessage();
-    if (message->IsEmpty()) {
-        const QString text = QStringLiteral("No steps are associated with this popup");
-        if (prompt)
-            prompt->ShowMessage(PromptKind::Information, text);
-        else if (problem)
-            problem->DebugLog(text);
+    // The player puts no words of its own into the author's help: a message
+    // with nothing to show (told at load) opens nothing.
+    if (message->GetStepCount() == 0)
         return;
-    }
     QWidget *owner = problem && problem->Panel() ? problem->Panel() : window();
 
     if (FPopupStep->Rollover && !Window) {

@@ -47,8 +47,8 @@ public:
     // The message whose steps the popup shows, made on first use.
     TZynMessage *GetMessage();
     // Active unless invisibletest is set and the problem is in TestMode, or
-    // the load left its message nothing to show (every step it names is
-    // missing) and it is no web link: the player puts no words of its own
+    // the load left its message nothing to show (it names no step, or every
+    // step it names is missing) and it is no web link: the player puts no words of its own
     // into an author's help, so such a popup step is not placed.
     bool IsActive() const;
     // The url to open: as written when it names a scheme ("https://x",
@@ -128,10 +128,9 @@ public:
     // Brings label text, picture, tooltip, cursor and size up to date.
     void Refresh();
     // The message in a click popup, or, for a rollover popup step, in the
-    // rollover window under the control; an empty message is refused with
-    // "No steps are associated with this popup". Asked for by the keys
-    // (Window), a rollover popup step's message shows in the click popup:
-    // there is no pointer to rest on it.
+    // rollover window under the control; a message with no step opens
+    // nothing. Asked for by the keys (Window), a rollover popup step's
+    // message shows in the click popup: there is no pointer to rest on it.
     void ShowPopup(bool Window = false);
     // Where the keys come to the popup step (Ctrl+Tab stops there): the
     // button or the label while the popup step is active, else none.

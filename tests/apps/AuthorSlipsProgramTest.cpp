@@ -18,12 +18,6 @@ namespace {
 
 const QString Fixtures = QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/");
 
-QJsonArray rectOf(ScriptedPlayer &P, const QString &Name)
-{
-    const QJsonArray found = P.Result({{"op", "controls"}, {"name", Name}}).toArray();
-    return found.isEmpty() ? QJsonArray{} : found[0].toObject().value("rect").toArray();
-}
-
 // The name of the first object a step's text places.
 QString firstControl(const char *Controls)
 {

@@ -60,6 +60,14 @@ QJsonArray geometryOf(ScriptedPlayer &P, const QString &Name)
     return P.Result({{"op", "widget"}, {"name", Name}}).toObject().value("geometry").toArray();
 }
 
+// The rectangle of the named control on the page, as the channel's
+// controls list gives it (none: empty).
+QJsonArray rectOf(ScriptedPlayer &P, const QString &Name)
+{
+    const QJsonArray found = P.Result({{"op", "controls"}, {"name", Name}}).toArray();
+    return found.isEmpty() ? QJsonArray{} : found[0].toObject().value("rect").toArray();
+}
+
 // The example homework under course/ of Site, its first item's document
 // replaced by Item (the test's, with First "test1.xml").
 void homeworkWithFirstItem(const QTemporaryDir &Site, const QByteArray &Item, const char *First = "hw1.xml")

@@ -85,8 +85,11 @@ TEST(PopupStepElement, ReadAndWritten)
 {
     TZynProblem p;
     loadProblem(p, popupDocument);
-    // The step P4's message names that is not there is told.
-    EXPECT_EQ(p.Messages, QStringList{QStringLiteral("[Error] P4 message: \"Gone\" names no step of the problem")});
+    // The step P4's message names that is not there is told, and so is P5's
+    // message, which names none.
+    EXPECT_EQ(p.Messages, (QStringList{QStringLiteral("[Error] P4 message: \"Gone\" names no step of the problem"),
+                                       QStringLiteral("[Error] P5 message: names no step to show: the popup step "
+                                                      "opens nothing")}));
     auto *p1 = dynamic_cast<TZynPopupStep *>(p.ObjectManager->FindObject(QStringLiteral("P1")));
     auto *p3 = dynamic_cast<TZynPopupStep *>(p.ObjectManager->FindObject(QStringLiteral("P3")));
     ASSERT_TRUE(p1 && p3);
@@ -226,10 +229,11 @@ TEST_F(PopupStepTest, ClickOpensTheMessageTitledByTheTooltip)
     EXPECT_EQ(step("P2")->GetPopupStepTooltip(), QStringLiteral("More Info"));
     EXPECT_TRUE(panel("P2")->Label()->LinkLook());
 
-    // Nothing to show.
+    // Nothing to show: nothing opens, and the player says nothing of its own.
+    const qsizetype said = shown.prompt.texts.size();
     panel("P5")->Click();
     EXPECT_EQ(panel("P5")->ClickPopup(), nullptr);
-    EXPECT_EQ(shown.prompt.texts.last(), QStringLiteral("No steps are associated with this popup"));
+    EXPECT_EQ(shown.prompt.texts.size(), said);
 
     // The problem closes every popup step's windows when it is displayed.
     p().ObjectManager->CloseObjectPopups();

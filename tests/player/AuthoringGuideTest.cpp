@@ -4,12 +4,17 @@
 // through the player's composition root, and every member its tables give
 // the grapher's rules is one the drawn objects of that kind answer.
 #include "DocTables.h"
+#include "DrawingExample.h"
 #include "HostedExample.h"
 
 #include "graphobjects/ZynXYGraphEditCurve.h"
 #include "graphobjects/ZynXYGraphEditLine.h"
 #include "graphobjects/ZynXYGraphEditShapes.h"
+#include "objects/ZynAccountingGrid.h"
+#include "objects/ZynAccountingTable.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QRegularExpression>
 #include <functional>
 #include <memory>
@@ -104,5 +109,124 @@ TEST(AuthoringGuide, EveryGrapherMemberOfTheGuideIsOneTheObjectsAnswer)
                 EXPECT_TRUE(answered) << name.toStdString();
             }
         }
+    }
+}
+
+// A line drawn on the market carries a label shown "???": a click on it
+// opens the list of the grapher's names, the arrow keys and Enter in the
+// list name the line, and a click on the label and on a name changes it.
+TEST(AuthoringGuide, AStudentNamesADrawnObjectFromTheListItsLabelOpens)
+{
+    DrawingExample market(QStringLiteral("supply-demand-drawing.xml"), 7, "MARKET");
+    market.p.Display(&market.host);
+    market.host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&market.host));
+    ASSERT_NE(market.manager(), nullptr);
+    market.drawLine(0, 8, 8, 0);
+    IEditableGraphObject *line = market.manager()->GetSelectedObject();
+    ASSERT_NE(line, nullptr);
+    TGraphObjectLabel *label = line->GetLabel();
+    ASSERT_NE(label, nullptr) << "the grapher wants its lines labelled";
+    EXPECT_EQ(label->DisplayText(), QStringLiteral("???"));
+    const auto openNames = [&]() -> QMenu * {
+        market.graph()->RenderIfNeeded();
+        market.clickAt(label->TextRectAtAnchor().center());
+        QMenu *names = label->NamePopup();
+        return names && names->isVisible() ? names : nullptr;
+    };
+    QMenu *names = openNames();
+    ASSERT_NE(names, nullptr) << "the click opens the list";
+    QStringList shown;
+    for (const QAction *action : names->actions())
+        shown.append(action->text());
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("D"), QStringLiteral("S")}));
+    QTest::keyClick(names, Qt::Key_Down);
+    QTest::keyClick(names, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(line->GetLabelText(), QStringLiteral("D"));
+    names = openNames();
+    ASSERT_NE(names, nullptr) << "a click on the label opens the list again";
+    QTest::mouseClick(names, Qt::LeftButton, {}, names->actionGeometry(names->actions().at(1)).center());
+    QApplication::processEvents();
+    EXPECT_EQ(line->GetLabelText(), QStringLiteral("S"));
+}
+
+// A row writes one cell for each column: the cell a span covers is written
+// as an empty cell, and the cell after it stands in the next column, where
+// the student gives its amount. Left out, the amount would stand under the
+// span.
+TEST(AuthoringGuide, ARowWritesTheCellItsSpanCovers)
+{
+    const auto table = [](const char *Row) {
+        return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="exercise"/>
+  <objects>
+    <acctable name="AT1" format="#">
+      <columns><col widthm="6"/><col widthm="6"/><col widthm="6"/></columns>
+      <rows>%1</rows>
+    </acctable>
+  </objects>
+  <windows><window name="Main"><step name="Ask"><rvxml><document><control>AT1</control></document></rvxml></step></window></windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Ask"/></controller>
+</zyn>
+)")
+            .arg(QLatin1String(Row))
+            .toUtf8();
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("span.xml"));
+    const auto write = [&path](const QByteArray &Bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(Bytes);
+    };
+    const auto gridOf = [](QWidget &Host) -> TZynAccountingGrid * {
+        for (QWidget *child : Host.findChildren<QWidget *>())
+            if (auto *g = dynamic_cast<TZynAccountingGrid *>(child); g && !g->IsOutput && !g->IsResponse)
+                return g;
+        return nullptr;
+    };
+    {
+        SCOPED_TRACE("the covered cell written");
+        write(table(R"(<row><cell text="Total" colspan="2"/><cell/><cell type="inputfield" text="5"/></row>)"));
+        HostedExample t(path, 1);
+        EXPECT_TRUE(t.p.Messages.isEmpty()) << t.p.Messages.join('\n').toStdString();
+        t.p.Display(&t.host);
+        t.host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&t.host));
+        t.host.activateWindow();
+        QApplication::setActiveWindow(&t.host);
+        QApplication::processEvents();
+        auto *at1 = dynamic_cast<TZynAccountingTable *>(t.p.FindObject(QStringLiteral("AT1")));
+        ASSERT_NE(at1, nullptr);
+        EXPECT_EQ(at1->GetCell(1, 0), nullptr);
+        ASSERT_NE(at1->GetCell(2, 0), nullptr);
+        EXPECT_EQ(at1->GetCell(2, 0)->Type, actInputField);
+        TZynAccountingGrid *grid = gridOf(t.host);
+        ASSERT_NE(grid, nullptr);
+        const TRect cell = grid->CellRect(2, 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          QPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2));
+        QApplication::processEvents();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+        t.hostCheck();
+        EXPECT_EQ(t.p.Run().State, complete) << t.feedback.join(" | ").toStdString();
+    }
+    {
+        SCOPED_TRACE("the covered cell left out");
+        write(table(R"(<row><cell text="Total" colspan="2"/><cell type="inputfield" text="5"/><cell/></row>)"));
+        HostedExample t(path, 1);
+        t.p.Display(&t.host);
+        auto *at1 = dynamic_cast<TZynAccountingTable *>(t.p.FindObject(QStringLiteral("AT1")));
+        ASSERT_NE(at1, nullptr);
+        ASSERT_NE(at1->GetCell(1, 0), nullptr);
+        EXPECT_EQ(at1->GetCell(1, 0)->Type, actInputField);
+        TZynAccountingGrid *grid = gridOf(t.host);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->NormalizeSpan(TGridCoord{1, 0}).X, 0) << "the amount's cell is under the span";
     }
 }

@@ -1,0 +1,441 @@
+// The player program meeting hints and detours that lead back where the
+// student already was, or nowhere: the question is asked again and can be
+// answered, a detour with no step left offers no help, steps that detour to
+// each other keep their questions, and what cannot be played is told at
+// load, naming the file, the step and the attribute. Each document is played
+// alone, stopped where the student was stranded and opened again from its
+// review data, as a homework item and as a test item.
+#include "apps/SlipPlay.h"
+
+#include <functional>
+#include <string>
+
+namespace {
+
+// A socratic question, 6 x 7, whose right answer goes on to "Well done.";
+// Hints are its hints, Steps more steps of the window.
+QByteArray socratic(const char *Hints, const char *Steps = "")
+{
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="socratic"/>
+  <meta name="title" value="Back to the question"/>
+  <objects>
+    <field name="S1" rule="numeric"><solution><expr>42</expr></solution></field>
+  </objects>
+  <windows>
+    <window name="Main">
+      <step name="Ask">
+        <rvxml><document><text>6 x 7 = </text><control br="0">S1</control></document></rvxml>
+        <socratic navto="Done">%1</socratic>
+      </step>
+      %2
+      <step name="Done" newline="nextline">
+        <rvxml><document><text>Well done.</text></document></rvxml>
+        <socratic/>
+      </step>
+    </window>
+  </windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Ask"/></controller>
+</zyn>
+)")
+        .arg(QLatin1String(Hints), QLatin1String(Steps))
+        .toUtf8();
+}
+
+// A guided question, 1 + 2, with Detour on its step, Steps more steps, and
+// the controller's Shown steps before "End".
+QByteArray guided(const char *Detour, const char *Steps, const char *Shown)
+{
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="guided"/>
+  <meta name="title" value="A detour"/>
+  <objects>
+    <field name="A1" rule="numeric"><solution><expr>3</expr></solution></field>
+    <field name="A2" rule="numeric"><solution><expr>4</expr></solution></field>
+  </objects>
+  <windows>
+    <window name="Main">
+      <step name="Ask">
+        <rvxml><document><text>1 + 2 = </text><control br="0">A1</control></document></rvxml>
+        %1
+      </step>
+      %2
+      <step name="End">
+        <rvxml><document><text>The end.</text></document></rvxml>
+      </step>
+    </window>
+  </windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller>%3<display step="End"/></controller>
+</zyn>
+)")
+        .arg(QLatin1String(Detour), QLatin1String(Steps), QLatin1String(Shown))
+        .toUtf8();
+}
+
+QString state(ScriptedPlayer &P)
+{
+    return P.Get("ProblemState").toString();
+}
+
+// Types Text into the answer field Name, emptied first, and checks it; the
+// boxes the check opened.
+QStringList checked(ScriptedPlayer &P, const char *Name, const char *Text)
+{
+    QStringList boxes;
+    act(P, {{"op", "key"}, {"name", Name}, {"key", "End"}}, &boxes);
+    for (int i = 0; i < 3; ++i)
+        act(P, {{"op", "key"}, {"name", Name}, {"key", "Backspace"}}, &boxes);
+    act(P, {{"op", "key"}, {"name", Name}, {"text", Text}}, &boxes);
+    act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    return boxes;
+}
+
+// The box a check opens, answered with Button (none: its default); its
+// buttons.
+QStringList checkedAnsweringWith(ScriptedPlayer &P, const char *Button)
+{
+    static int next = 700000;
+    const int id = ++next;
+    P.Send({{"id", id}, {"op", "click"}, {"name", "btnCheckAnswer"}});
+    QJsonObject box;
+    if (!P.WaitFor([](const QJsonObject &o) { return o.contains("prompt"); }, &box)) {
+        ADD_FAILURE() << "no box " << P.Dump().toStdString();
+        return {};
+    }
+    QStringList buttons;
+    for (const QJsonValue &b : box.value("buttons").toArray())
+        buttons.append(b.toString());
+    P.Result({{"op", "answer"},
+              {"prompt", box.value("prompt")},
+              {"button", Button ? QString::fromLatin1(Button) : box.value("default").toString()}});
+    EXPECT_TRUE(P.WaitFor([id](const QJsonObject &o) { return o.value("id") == id; })) << P.Dump().toStdString();
+    return buttons;
+}
+
+// The two wrong tries of a socratic question, then its one hint.
+void wrongTwiceThenTheHint(ScriptedPlayer &P)
+{
+    EXPECT_EQ(checked(P, "S1", "40"), QStringList{QStringLiteral("Please try again or select a hint.")});
+    EXPECT_EQ(checked(P, "S1", "41"), QStringList{QStringLiteral("Your answer is not correct. Please select a hint.")});
+    ASSERT_EQ(state(P), QStringLiteral("waitinghint")) << P.Dump().toStdString();
+    ASSERT_TRUE(P.Visible("btnHint0"));
+    QStringList boxes;
+    act(P, {{"op", "click"}, {"name", "btnHint0"}}, &boxes);
+    EXPECT_EQ(boxes, QStringList{});
+}
+
+// The question asked again, the last answer still in its box and a fresh
+// count of tries: a wrong answer is told to try again, and the box takes
+// the right one.
+void answeredAgain(ScriptedPlayer &P)
+{
+    ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+    EXPECT_FALSE(P.Visible("btnHint0"));
+    EXPECT_EQ(P.Result({{"op", "widget"}, {"name", "S1"}}).toObject().value("text").toString(), QStringLiteral("41"));
+    EXPECT_EQ(checked(P, "S1", "43"), QStringList{QStringLiteral("Please try again or select a hint.")});
+    const QStringList boxes = checked(P, "S1", "42");
+    EXPECT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+    for (const QString &box : boxes)
+        EXPECT_FALSE(box.contains(QLatin1String("try again"), Qt::CaseInsensitive)) << box.toStdString();
+    EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
+}
+
+void shows(ScriptedPlayer &P, const QStringList &Texts)
+{
+    const QString shown = act(P, {{"op", "snapshot"}}).value("result").toObject().value("text").toString();
+    for (const QString &text : Texts)
+        EXPECT_TRUE(shown.contains(text)) << text.toStdString() << " not in\n" << shown.toStdString();
+}
+
+struct Case {
+    const char *What;
+    QByteArray Document;
+    // The load's lines after "[Error] FILE: ".
+    QStringList Lines;
+    // The student's play to where the slip stranded the student, then on to
+    // the problem's end; the texts the page then shows.
+    std::function<void(ScriptedPlayer &)> ToSlip, ToEnd;
+    QStringList Shown;
+    // The first item's result, state and bar after the play as a homework
+    // item; what the test item's record says of it after PlayTest.
+    QStringList Homework;
+    const char *TestRecord;
+    std::function<void(ScriptedPlayer &)> PlayTest;
+};
+
+void play(const Case &C)
+{
+    QTemporaryDir dir;
+    const QString file = written(dir, "slip.xml", C.Document);
+    const QString review = dir.filePath(QStringLiteral("review.xml"));
+    QStringList told;
+    for (const QString &line : C.Lines)
+        told.append(QStringLiteral("[Error] %1: %2").arg(file, line));
+    const auto open = [&](ScriptedPlayer &P) {
+        EXPECT_TRUE(P.WaitFor(isReady)) << P.Dump().toStdString();
+        EXPECT_EQ(linesStarting(P.Errors(), QStringLiteral("[")), told) << P.Errors().toStdString();
+    };
+    {
+        SCOPED_TRACE(std::string(C.What) + ", alone");
+        TestServer server;
+        ScriptedPlayer p(server, {file});
+        open(p);
+        C.ToSlip(p);
+        C.ToEnd(p);
+        shows(p, C.Shown);
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+    // Stopped where the slip left the student, opened again from the review
+    // data, finished, and opened again at the end.
+    const QStringList homework{QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file};
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(std::string(C.What) + ", with review data, run " + std::to_string(run + 1));
+        TestServer server;
+        ScriptedPlayer p(server, homework);
+        open(p);
+        if (run == 0)
+            C.ToSlip(p);
+        else if (run == 1)
+            C.ToEnd(p);
+        else
+            EXPECT_EQ(state(p), QStringLiteral("complete")) << p.Dump().toStdString();
+        if (run > 0)
+            shows(p, C.Shown);
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+    {
+        SCOPED_TRACE(std::string(C.What) + ", as a homework item");
+        EXPECT_EQ(playedAsHomeworkItem(C.Document,
+                                       [&C](ScriptedPlayer &P) {
+                                           C.ToSlip(P);
+                                           C.ToEnd(P);
+                                       }),
+                  C.Homework);
+    }
+    {
+        SCOPED_TRACE(std::string(C.What) + ", as a test item");
+        const auto [lines, record, note] = playTestItem(C.Document, C.PlayTest);
+        EXPECT_EQ(lines, C.Lines);
+        EXPECT_TRUE(record.contains(QLatin1String(C.TestRecord))) << record.toStdString();
+    }
+}
+
+// A socratic problem is no test item: it shows no step there, and its record
+// says nothing was answered.
+void socraticAsTestItem(ScriptedPlayer &P)
+{
+    EXPECT_EQ(state(P), QStringLiteral("notstarted"));
+    EXPECT_FALSE(P.Visible("btnHint0"));
+}
+
+} // namespace
+
+// A hint that leads back to the question, at once or through a step of its
+// own: the question is asked again where it stands, its box takes the
+// student's answer and the right one finishes the problem.
+TEST(SocraticSlipsProgram, AHintThatLeadsBackToTheQuestionAsksItAgain)
+{
+    const std::vector<Case> cases{
+        {"a hint whose step is the question",
+         socratic(R"(<hint text="Read again" summary="Again" nav="Ask" points="0"/>)"),
+         {},
+         wrongTwiceThenTheHint,
+         answeredAgain,
+         {QStringLiteral("6 x 7 = "), QStringLiteral("Again (0 points)"), QStringLiteral("Well done.")},
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")},
+         "&item=1&correct=0&",
+         socraticAsTestItem},
+        {"a hint whose chain goes back to the question",
+         socratic(R"(<hint text="Read again" summary="Again" nav="Again" points="0"/>)",
+                  R"(<step name="Again" newline="nextline">
+        <rvxml><document><text>Six sevens.</text></document></rvxml>
+        <socratic navto="Ask"/>
+      </step>)"),
+         {},
+         wrongTwiceThenTheHint,
+         answeredAgain,
+         {QStringLiteral("6 x 7 = "), QStringLiteral("Again (0 points)"), QStringLiteral("Six sevens."),
+          QStringLiteral("Well done.")},
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")},
+         "&item=1&correct=0&",
+         socraticAsTestItem},
+    };
+    for (const Case &c : cases)
+        play(c);
+}
+
+// A chain of steps that names its own step or comes round to a step it has
+// shown is told at load; the chain ends there, and so does the problem.
+TEST(SocraticSlipsProgram, AChainThatLoopsOrNamesItsOwnStepIsToldAndEnds)
+{
+    const auto chainEnds = [](ScriptedPlayer &P) {
+        EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
+        EXPECT_FALSE(P.Visible("btnHint0"));
+    };
+    const std::vector<Case> cases{
+        {"a step of the chain whose navto names itself",
+         socratic(R"(<hint text="Think" summary="Think" nav="Think" points="0"/>)",
+                  R"(<step name="Think" newline="nextline">
+        <rvxml><document><text>Six sevens.</text></document></rvxml>
+        <socratic navto="Think"/>
+      </step>)"),
+         {QStringLiteral("Step Think navto: \"Think\" names the step itself: the chain ends there")},
+         wrongTwiceThenTheHint,
+         chainEnds,
+         {QStringLiteral("Think (0 points)"), QStringLiteral("Six sevens.")},
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")},
+         "&item=1&correct=0&",
+         socraticAsTestItem},
+        {"steps of the chain that lead round to each other",
+         socratic(R"(<hint text="Think" summary="Think" nav="Think" points="0"/>)",
+                  R"(<step name="Think" newline="nextline">
+        <rvxml><document><text>Six sevens.</text></document></rvxml>
+        <socratic navto="More"/>
+      </step>
+      <step name="More" newline="nextline">
+        <rvxml><document><text>Seven sixes.</text></document></rvxml>
+        <socratic navto="Think"/>
+      </step>)"),
+         {QStringLiteral("Step More navto: \"Think\" leads round to a step the chain has shown: the chain ends there")},
+         wrongTwiceThenTheHint,
+         chainEnds,
+         {QStringLiteral("Think (0 points)"), QStringLiteral("Six sevens."), QStringLiteral("Seven sixes.")},
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")},
+         "&item=1&correct=0&",
+         socraticAsTestItem},
+    };
+    for (const Case &c : cases)
+        play(c);
+}
+
+// A detour that names only a step that is not there offers no Need Help (its
+// step is told at load): the question stays and is answered. Two steps that
+// detour to each other: the detour that leads back is told and left out,
+// both questions are kept, the second as the first one's detour.
+TEST(SocraticSlipsProgram, ADetourKeepsTheQuestionItWouldHelpWith)
+{
+    const auto wrongWithout = [](ScriptedPlayer &P) {
+        ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+        P.Result({{"op", "key"}, {"name", "A1"}, {"text", "4"}});
+        EXPECT_EQ(checkedAnsweringWith(P, nullptr), QStringList{QStringLiteral("Done")});
+        EXPECT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+    };
+    const auto rightAfterAll = [](ScriptedPlayer &P) {
+        ASSERT_FALSE(rectOf(P, QStringLiteral("A1")).isEmpty()) << "the question is on the page";
+        checked(P, "A1", "3");
+        EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
+    };
+    const auto answerA1 = [](ScriptedPlayer &P) {
+        ASSERT_FALSE(rectOf(P, QStringLiteral("A1")).isEmpty()) << "the question is on the page";
+        act(P, {{"op", "key"}, {"name", "A1"}, {"text", "3"}});
+    };
+    // A guided solution is worked, not graded: a homework posts no result
+    // of it.
+    const QStringList notGraded{QStringLiteral("<none>"), QStringLiteral("<none>"), QStringLiteral("0 Correct")};
+    const char *ask2 = R"(<step name="Ask2">
+        <rvxml><document><text>2 + 2 = </text><control br="0">A2</control></document></rvxml>
+        <detour><step name="Ask"/></detour>
+      </step>)";
+    const std::vector<Case> cases{
+        {"a detour naming only a missing step", guided(R"(<detour><step name="Helpp"/></detour>)", "", R"(<display step="Ask"/>)"),
+         {QStringLiteral("Step Ask detour: \"Helpp\" names no step of the problem")},
+         wrongWithout,
+         rightAfterAll,
+         {QStringLiteral("1 + 2 = "), QStringLiteral("The end.")},
+         notGraded,
+         "&item=1&correct=1&",
+         answerA1},
+        {"two steps that detour to each other",
+         guided(R"(<detour><step name="Ask2"/></detour>)", ask2, R"(<display step="Ask"/><display step="Ask2"/>)"),
+         {QStringLiteral("Step Ask2 detour: \"Ask\" is a step whose detour leads back to this one: it is left out")},
+         [](ScriptedPlayer &P) {
+             ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+             P.Result({{"op", "key"}, {"name", "A1"}, {"text", "4"}});
+             const QStringList buttons = checkedAnsweringWith(P, "Need Help");
+             EXPECT_TRUE(buttons.contains(QStringLiteral("Need Help"))) << buttons.join(" ").toStdString();
+         },
+         [](ScriptedPlayer &P) {
+             ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+             ASSERT_FALSE(rectOf(P, QStringLiteral("A2")).isEmpty()) << "the detour's question is on the page";
+             const QStringList boxes = checked(P, "A2", "4");
+             EXPECT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+             EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
+         },
+         {QStringLiteral("2 + 2 = "), QStringLiteral("The end.")},
+         notGraded,
+         "&item=1&correct=1&",
+         answerA1},
+    };
+    for (const Case &c : cases)
+        play(c);
+}
+
+// A popup step whose message names no step, or has none, is told at load
+// and not placed: the player puts no words of its own into the author's
+// help. The question beside it is answered as ever.
+TEST(SocraticSlipsProgram, APopupStepWithNothingToShowIsToldAndNotPlaced)
+{
+    const auto exercise = [](const char *Popup) {
+        return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="exercise"/>
+  <meta name="title" value="An empty popup"/>
+  <objects>
+    <field name="S1" rule="numeric"><solution><expr>3</expr></solution></field>
+    %1
+  </objects>
+  <windows>
+    <window name="Main">
+      <step name="Ask">
+        <rvxml><document><text>1 + 2 = </text><control br="0">S1</control><control br="0">PS1</control></document></rvxml>
+      </step>
+      <step name="Done">
+        <rvxml><document><text>Done.</text></document></rvxml>
+      </step>
+    </window>
+  </windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Ask"/><display step="Done"/></controller>
+</zyn>
+)")
+            .arg(QLatin1String(Popup))
+            .toUtf8();
+    };
+    // The popup is clicked where it has room on the page: nothing opens.
+    const auto clicked = [](ScriptedPlayer &P) {
+        const QJsonArray g = P.Result({{"op", "widget"}, {"name", "PS1"}}).toObject().value("geometry").toArray();
+        QStringList opened;
+        if (g.size() == 4 && g[2].toInt() > 0 && g[3].toInt() > 0)
+            act(P, {{"op", "click"}, {"name", "PS1"}}, &opened);
+        EXPECT_EQ(opened, QStringList{});
+    };
+    const auto answered = [](ScriptedPlayer &P) {
+        const QStringList boxes = checked(P, "S1", "3");
+        EXPECT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+        EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
+    };
+    const QString line = QStringLiteral("PS1 message: names no step to show: the popup step opens nothing");
+    const std::vector<Case> cases{
+        {"a popup step whose message is empty",
+         exercise(R"(<popupstep name="PS1" iconindex="3" tooltiptext="Help"><message cw="40"></message></popupstep>)"),
+         {line}, clicked, answered, {QStringLiteral("1 + 2 = "), QStringLiteral("Done.")},
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")}, "&item=1&correct=1&",
+         [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"name", "S1"}, {"text", "3"}}); }},
+        {"a hyperlink popup step with no message",
+         exercise(R"(<popupstep name="PS1" ishyperlink="1" hyperlinktext="Help"/>)"),
+         {line}, clicked, answered, {QStringLiteral("1 + 2 = "), QStringLiteral("Done.")},
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")}, "&item=1&correct=1&",
+         [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"name", "S1"}, {"text", "3"}}); }},
+    };
+    for (const Case &c : cases)
+        play(c);
+}
