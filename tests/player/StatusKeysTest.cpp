@@ -76,7 +76,7 @@ TEST(StatusKeys, ThePageNamesTheKeysOfItsAnswers)
         {{Essay}, true, "Enter your answer in the form of an essay (Ctrl+E: equation)."},
         // A field's line keeps its own words.
         {{Field, OnePick}, false, "Enter your answers (Enter or Ctrl+Tab: next answer), then click Check Answer."},
-        {{Field, FillIn}, true, "Enter your answers (Ctrl+Tab: next answer)."},
+        {{Field, FillIn}, true, "Enter any number or expression in the edit field (Ctrl+Tab: next answer)."},
     };
     for (const auto &c : cases) {
         QStringList kinds;
