@@ -84,9 +84,15 @@ std::string xyGraph(const char *XAxis, const char *YAxis, const char *X, const c
          + Y + R"("/></points></xycursor>)";
 }
 
+// The rows below, each a test of its own so that the program's shares
+// split them: a row plays its document four times.
+constexpr int Rows = 13;
+
+class GraphSlipsProgram : public ::testing::TestWithParam<int> {};
+
 } // namespace
 
-TEST(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
+TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
 {
     const char *lineControls = R"(<control>LINE</control><control br="0">NC1</control>)";
     const char *graphControls = R"(<control>GR</control><control br="0">XC1</control>)";
@@ -198,6 +204,8 @@ TEST(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
           "W SDG1 snapy: \"1E-7\" is finer than a millionth of the axis; what is drawn is not snapped to it"},
          drawLine, {}, "1", "1", "", drawnWhereClicked},
     };
-    for (const SlipPlay &c : cases)
-        playSlip(c);
+    ASSERT_EQ(cases.size(), std::size_t(Rows));
+    playSlip(cases[std::size_t(GetParam())]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Row, GraphSlipsProgram, ::testing::Range(0, Rows));
