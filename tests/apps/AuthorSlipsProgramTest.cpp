@@ -71,9 +71,15 @@ const std::string &ManyVariablesAndAReversedRange()
     return objects;
 }
 
+// The long table below is played in parts, each a test of its own, so that
+// the program's shares split it.
+constexpr int SlipParts = 4;
+
+class AuthorSlipsTable : public ::testing::TestWithParam<int> {};
+
 } // namespace
 
-TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsTheStudentNothing)
+TEST_P(AuthorSlipsTable, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsTheStudentNothing)
 {
     const std::vector<Slip> slips{
         {"a grapher rule that cannot be read",
@@ -333,7 +339,8 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
     };
 
     QTemporaryDir dir;
-    for (const Slip &slip : slips) {
+    for (std::size_t row = std::size_t(GetParam()); row < slips.size(); row += SlipParts) {
+        const Slip &slip = slips[row];
         SCOPED_TRACE(slip.What);
         QByteArray bytes = document(slip.Objects, slip.Controls);
         for (const auto &[from, to] : slip.Edits) {
@@ -375,6 +382,8 @@ TEST(AuthorSlipsProgram, EachSlipIsToldAtLoadAndAnAnswerItLeavesUnjudgedCostsThe
         EXPECT_EQ(p.Finish(), 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Part, AuthorSlipsTable, ::testing::Range(0, SlipParts));
 
 TEST(AuthorSlipsProgram, ARightAnswerNoCursorCanReachIsNotHeldAgainstTheStudent)
 {
