@@ -1259,10 +1259,16 @@ TEST(ProblemPanel, TheTestSummaryBarAndTheReviewMark)
                           Case{false, false, {"btnPrintSummary"}}}) {
         PanelPlay play;
         { TZynPanelOptions o = play.panel.Options(); o.AllowReview = c.allowReview; play.panel.SetOptions(o); }
-        play.panel.Assignment().SetHandedInElsewhere(c.handedInElsewhere);
-        // No problem in test mode: the summary page's bar.
-        play.panel.LoadFile(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/empty.xml"), true, false);
+        // A test of one item, which cannot be fetched here: before the
+        // hand-in it keeps Submit Test; handed in, the summary page's bar.
+        play.panel.Assignment().ReadList(ReadNavigationList("<testresults><ex points='1'/></testresults>"));
+        play.panel.LoadTest(0);
         ASSERT_EQ(play.panel.Problem(), nullptr);
+        EXPECT_EQ(play.shown(), QStringList{QStringLiteral("btnSubmitTest")});
+        ASSERT_TRUE(play.panel.HandInTest(false));
+        play.panel.Assignment().SetHandedInElsewhere(c.handedInElsewhere);
+        play.panel.ShowTestItem();
+        ASSERT_NE(play.panel.SummaryPage(), nullptr);
         EXPECT_EQ(play.shown(), c.buttons) << c.allowReview << c.handedInElsewhere;
     }
     // A problem shown for review carries its mark.
