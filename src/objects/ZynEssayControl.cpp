@@ -132,8 +132,12 @@ bool TZynEssayControl::eventFilter(QObject *Watched, QEvent *Event)
         const auto *key = static_cast<QKeyEvent *>(Event);
         if (key->key() == Qt::Key_E && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
             Event->accept();
-            if (Event->type() == QEvent::KeyPress)
+            if (Event->type() == QEvent::KeyPress) {
+                // The equation goes after what is selected, never in its
+                // place: a key never takes the student's text away.
+                FEdit->setCaret(std::max(FEdit->caret(), FEdit->anchor()));
                 InsertEditorAtCaret();
+            }
             return true;
         }
     }

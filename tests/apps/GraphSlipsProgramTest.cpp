@@ -86,7 +86,7 @@ std::string xyGraph(const char *XAxis, const char *YAxis, const char *X, const c
 
 // The rows below, each a test of its own so that the program's shares
 // split them: a row plays its document four times.
-constexpr int Rows = 13;
+constexpr int Rows = 16;
 
 class GraphSlipsProgram : public ::testing::TestWithParam<int> {};
 

@@ -137,7 +137,10 @@ TEST(ObjectManager, TheFactoryMakesEveryKindFromItsElementNameInAnyCase)
     EXPECT_EQ(p.Messages, (QStringList{"[Error] O1 answer: none is given: nothing can be picked, and the question is left "
                                        "out of the score",
                                        "[Warning] O6 correct: is not given; the first choice, \"a\", is taken as correct",
-                                       "[Error] O8 enumvar: is not given: no entry can be chosen"}));
+                                       "[Error] O8 enumvar: is not given: no entry can be chosen",
+                                       "[Error] O15 graph: is not given: the point has no graph to be placed on",
+                                       "[Error] O17 graph: is not given: the point has no number line to be placed on",
+                                       "[Error] O19 message: names no step to show: the popup step opens nothing"}));
     ASSERT_EQ(p.ObjectManager->GetObjectCount(), int(std::size(cases)));
     QString expected = QStringLiteral("<objects>");
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -557,7 +560,11 @@ TEST(ObjectManager, ADocumentWithEveryKindIsValidAndWrittenBackAsRead)
 {
     TZynProblem p;
     p.LoadFromFile(fixturePath(QStringLiteral("objects/every-kind.xml")));
-    EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+    // Its bare cursors stand on no graph, which is told; nothing else is.
+    const QStringList cursorsWithoutGraphs{
+        QStringLiteral("[Error] XC1 graph: is not given: the point has no graph to be placed on"),
+        QStringLiteral("[Error] NC1 graph: is not given: the point has no number line to be placed on")};
+    EXPECT_EQ(p.Messages, cursorsWithoutGraphs);
     EXPECT_EQ(p.ObjectManager->GetObjectCount(), 21);
 
     // Written, the document is still valid and reads back to the same objects.
@@ -566,7 +573,7 @@ TEST(ObjectManager, ADocumentWithEveryKindIsValidAndWrittenBackAsRead)
     withDtd.insert(withDtd.indexOf("<zyn"), "<!DOCTYPE zyn SYSTEM \"zyn.dtd\">\r\n");
     TZynProblem again;
     loadProblem(again, withDtd);
-    EXPECT_TRUE(again.Messages.isEmpty()) << again.Messages.join('\n').toStdString();
+    EXPECT_EQ(again.Messages, cursorsWithoutGraphs);
     EXPECT_EQ(writtenObjects(again), writtenObjects(p));
     EXPECT_TRUE(writtenObjects(p).contains(QStringLiteral("<var name=\"P\" comments=\"price\" type=\"int\">")));
 }

@@ -71,6 +71,12 @@ public:
             edit->setReadOnly(false);
     }
     void ResetAttempt() override { Finished = false; }
+    // A problem started over asks every blank again, as every answer kind does.
+    void Reset() override
+    {
+        Finished = false;
+        Correct = false;
+    }
     bool IsCorrect() override { return Correct; }
     bool IsFinished() override { return Finished; }
     int GetMaxTries() override { return MaxTries > 0 ? MaxTries : GetDefaultMaxTries(); }

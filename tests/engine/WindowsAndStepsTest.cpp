@@ -265,10 +265,14 @@ TEST(WindowsAndSteps, DetoursThatLeadBackEndTheReordering)
                                 "<step name=\"Self\"><detour><step name=\"Self\"/></detour></step>"
                                 "</window>",
                                 "", "<display step=\"Self\"/><display step=\"A\"/>"));
-    // A and B each belong to the other's detour: their actions go. "Self"
+    // B's detour back to A closes a loop: it is told and left out, and A
+    // keeps its place in the controller with B as its detour. "Self"
     // detouring to itself is an author's slip, told and left out: its
     // question stays where the controller shows it.
-    EXPECT_EQ(actionSteps(p), QStringList{"Self"});
+    EXPECT_EQ(actionSteps(p), (QStringList{"Self", "A"}));
+    EXPECT_TRUE(p.Messages.contains(
+        QStringLiteral("[Error] Step B detour: \"A\" is a step whose detour leads back to this one: it is left out")))
+        << p.Messages.join('\n').toStdString();
     EXPECT_FALSE(p.FindStep(QStringLiteral("Self"))->HasDetour());
     EXPECT_TRUE(p.Messages.contains(QStringLiteral("[Error] Step Self detour: \"Self\" names the step itself: it is left out")))
         << p.Messages.join('\n').toStdString();

@@ -200,8 +200,10 @@ TEST(XYCursorObject, ReviewDataComeBackAndUnreadableOnesAreReported)
         EXPECT_FALSE(broken.xc()->Checked()) << bad;
         EXPECT_EQ(broken.xc()->ResponseX, -1);
         EXPECT_EQ(broken.xc()->ResponseY, 2);
-        ASSERT_EQ(broken.p.Messages.size(), 1) << bad;
-        EXPECT_TRUE(broken.p.Messages[0].startsWith(QStringLiteral("[Warning] The review data of XC1"))) << bad;
+        // One line for the review data (the bare cursor's missing graph is
+        // told at load too).
+        const QStringList review = broken.p.Messages.filter(QStringLiteral("[Warning] The review data of XC1"));
+        EXPECT_EQ(review.size(), 1) << bad << "\n" << broken.p.Messages.join('\n').toStdString();
     }
 }
 

@@ -50,6 +50,10 @@ TEST(PlayerSettings, ReadFromTheUsersOrElseTheSystemsFolder)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     env.insert(QStringLiteral("XDG_CONFIG_DIRS"), system.path());
     env.insert(QStringLiteral("TARNWELL_PRINT_SETTINGS"), QStringLiteral("1"));
+    // The program runs the one test asked for, whatever share of the tests
+    // this run is.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     p.setProcessEnvironment(env);
     p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PlayerSettings.PrintIfAsked")});
     ASSERT_TRUE(p.waitForFinished(60000));
