@@ -373,11 +373,14 @@ def pie_gaps(s, example):
 
     def choose(name, wanted):
         has_keys(s, name)
-        for _ in range(8):
-            if wanted(s.control(name)["text"].strip()):
-                return
-            s.display.key("Down")
-            s.control(name)
+        # Down to the end of the list, then Up: the choice wanted may lie
+        # above the one shown (the drawn values order the list).
+        for key in ("Down", "Up"):
+            for _ in range(8):
+                if wanted(s.control(name)["text"].strip()):
+                    return
+                s.display.key(key)
+                s.control(name)
         expect(wanted(s.control(name)["text"].strip()), f"{name}: no choice wanted ({s.control(name)['text']!r})")
 
     choose("COUNT", lambda t: t == str(p))
