@@ -97,6 +97,7 @@ def check_by_keys(s):
         # A box the player asks through the channel.
         s.player.answer(box, box.get("default") or box["buttons"][0])
         return
+    s.wait_box_keys("the feedback box")
     s.display.key("Return")
     wait_for("the box to close on Enter", lambda: box_count(s) == 0)
 

@@ -290,6 +290,7 @@ def tick_box_keys(args):
         prompts = len(s.player.prompts)
         s.display.key("Return")
         box = s.player.prompt_after(prompts, "the feedback of the first question")
+        s.wait_box_keys("the feedback box")
         s.display.key("Return")
         wait_for("the box to close", lambda: box_count(s) == 0)
 
@@ -324,6 +325,7 @@ def tick_box_keys(args):
         s.display.key("Return")
         s.player.prompt_after(prompts, "the feedback of the ticks")
         # The box of the problem's end has the keys: Enter closes it.
+        s.wait_box_keys("the box of the problem's end")
         s.display.key("Return")
         s.wait_no_popup("the box to close on Enter")
         wait_for("the problem to be complete", lambda: review_attr(s.review(), "state") == "complete")
@@ -348,6 +350,7 @@ def hint_keys(args):
             box = s.player.prompt_after(n, f"the feedback of wrong try {n + 1}")
             wait_for("the box on the screen", lambda: box_count(s) == 1)
             s.shot(f"wrong-{n + 1}")
+            s.wait_box_keys("the feedback box")
             s.display.key("Return")
             wait_for("the box to go on Enter", lambda: box_count(s) == 0)
         expect(box["text"] == "Your answer is not correct. Please select a hint.", f"the last box said {box['text']!r}")

@@ -129,6 +129,7 @@ def enter_check(s):
     prompts = len(s.player.prompts)
     s.display.key("Return")
     box = s.player.prompt_after(prompts, "the feedback of the check")
+    s.wait_box_keys("the feedback box")
     s.display.key("Return")
     wait_for("the box to close on Enter", lambda: box_count(s) == 0 and not s.popups())
     return box
@@ -409,6 +410,7 @@ def essay(s, example):
     prompts = len(s.player.prompts)
     s.display.key(*ESSAY_HAND_IN)
     s.player.prompt_after(prompts, "the essay's feedback")
+    s.wait_box_keys("the essay's feedback box")
     s.display.key("Return")
     complete(s, example)
 

@@ -441,6 +441,25 @@ class Session:
         """The first window of the player other than its main one, once shown."""
         return wait_for(what, lambda: next(iter(self.popups()), None))
 
+    def modal(self, wid):
+        """Whether the window manager was told the window is modal."""
+        return "_NET_WM_STATE_MODAL" in self.display.run(["xprop", "-id", str(wid), "_NET_WM_STATE"], check=False)
+
+    def wait_box_keys(self, what="the box"):
+        """Waits until a key pressed now reaches the box the player has just
+        shown: a modal box once the window manager has made it the active
+        window (until then the key would reach the page, which the box
+        blocks, and be lost); a box beside the page once it is up, with the
+        page's window or the box active. Returns the box's window."""
+        window = wait_for(f"{what}'s window", lambda: next(iter(self.popups()), None), worked=self.player.worked)
+        if self.modal(window):
+            wait_for(f"{what} to have the keys", lambda: self.display.active_window() == window,
+                     worked=self.player.worked)
+        else:
+            wait_for(f"{what} or the page to have the keys",
+                     lambda: self.display.active_window() in (window, self.window), worked=self.player.worked)
+        return window
+
     def review(self):
         return self.player.get("ReviewData")
 
