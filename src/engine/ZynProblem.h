@@ -585,6 +585,13 @@ public:
     void RenderHintText(RichView &View, const QString &Text, int Cost);
     void RenderStepChain(RichView &View, const QString &StepName, const QString &Text, int Cost);
     void RenderSocraticSteps(const std::vector<RichView *> &Views, int High);
+    // Whether Step asks a question of its own: it places an answer input.
+    bool IsSocraticQuestion(const TZynStep &Step) const;
+    // Whether the question Earlier has been asked before Question wherever
+    // the student went: every way from the problem's first step to Question
+    // passes it. A hint's chain that comes to such a question leads back to
+    // Question instead.
+    bool AskedBefore(const TZynStep &Earlier, const TZynStep &Question) const;
 
     // --- Rendering for printing (ZynProblemRender.cpp) ----------------------
     // Shows a step into View as ShowStep would, without changing the run
@@ -728,6 +735,9 @@ private:
     void TryAuthorData();
     // The steps a socratic step's chain and hints go to.
     void ListSocraticAuthorData(TZynAuthorData &Data, const TZynStep &Step);
+    // The questions the chains of Question's hints come to that cannot be
+    // asked there: one asked before it, or one past a question still to come.
+    void ListSocraticWays(TZynAuthorData &Data, const TZynStep &Question);
     void LoadToolButtons(const XmlNode &Element);
     void LoadStyles(const XmlNode &Element);
     void SaveMeta(XmlNode &Root);

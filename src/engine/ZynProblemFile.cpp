@@ -284,6 +284,8 @@ void TZynProblem::TryAuthorData()
                     data.Name(where("control"), name, QStringLiteral("object of the problem"), isObject);
             if (ProblemType == zynSocraticEx) {
                 ListSocraticAuthorData(data, *step);
+                if (IsSocraticQuestion(*step))
+                    ListSocraticWays(data, *step);
                 // A chain that names its own step, or comes round to a step
                 // it showed, ends there.
                 const TZynStepSocratic &socratic = step->Socratic();
@@ -313,26 +315,6 @@ void TZynProblem::TryAuthorData()
         }
     }
     data.Finish();
-}
-
-void TZynProblem::ListSocraticAuthorData(TZynAuthorData &Data, const TZynStep &Step)
-{
-    // A step the chain or a hint goes to that is not there: the chain ends
-    // early, and the hint is not offered.
-    const auto isStep = [this](const QString &Name) { return FindStep(Name) != nullptr; };
-    const QString at = QStringLiteral("Step %1 ").arg(Step.Name());
-    const TZynStepSocratic &socratic = Step.Socratic();
-    Data.Name(at + QStringLiteral("navto"), socratic.NavTo, QStringLiteral("step of the problem"), isStep);
-    Data.Name(at + QStringLiteral("solnstep"), socratic.SolutionHint()->Nav, QStringLiteral("step of the problem"),
-              isStep);
-    const auto hints = [&](const char *What, int Count, auto Hint) {
-        for (int i = 0; i < Count; ++i)
-            if (const TZynSocraticHint *hint = Hint(i); !hint->Link && !hint->IsRestart())
-                Data.Name(at + QStringLiteral("%1 %2 nav").arg(QLatin1String(What)).arg(i + 1), hint->Nav,
-                          QStringLiteral("step of the problem"), isStep);
-    };
-    hints("hint", socratic.GetHintCount(), [&](int i) { return socratic.GetHint(i); });
-    hints("hintinc", socratic.GetHintIncCount(), [&](int i) { return socratic.GetHintInc(i); });
 }
 
 void TZynProblem::CheckStaticInitialValueIndex()

@@ -5,11 +5,13 @@
 #include "engine/ZynProblem.h"
 
 #include "engine/ZynAction.h"
+#include "engine/ZynAuthorData.h"
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynController.h"
 #include "engine/ZynFrame.h"
 #include "engine/ZynFramePanel.h"
 #include "engine/ZynLayoutManager.h"
+#include "engine/ZynNamedObject.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynSocraticHint.h"
 #include "engine/ZynStep.h"
@@ -21,6 +23,7 @@
 #include "platform/RichView.h"
 
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -97,7 +100,150 @@ void walkStepChain(const TZynProblem &Problem, const QString &StepName, const QS
     }
 }
 
+// A way on from a socratic step: the attribute that names the step it goes
+// to ("navto", "hint 2 nav"), and that step's name.
+struct SocraticWay {
+    QString Attribute, Step;
+};
+
+// Where a step's chain goes on and where its hints lead; a link or a
+// restart leads to no step.
+std::vector<SocraticWay> waysOn(const TZynStep &Step)
+{
+    const TZynStepSocratic &socratic = Step.Socratic();
+    std::vector<SocraticWay> ways;
+    if (!socratic.NavTo.isEmpty())
+        ways.push_back({QStringLiteral("navto"), socratic.NavTo});
+    if (const TZynSocraticHint *solution = socratic.SolutionHint();
+        !solution->Link && !solution->IsRestart() && !solution->Nav.isEmpty())
+        ways.push_back({QStringLiteral("solnstep"), solution->Nav});
+    const auto hints = [&ways](const char *What, int Count, auto Hint) {
+        for (int i = 0; i < Count; ++i)
+            if (const TZynSocraticHint *hint = Hint(i); !hint->Link && !hint->IsRestart() && !hint->Nav.isEmpty())
+                ways.push_back({QStringLiteral("%1 %2 nav").arg(QLatin1String(What)).arg(i + 1), hint->Nav});
+    };
+    hints("hint", socratic.GetHintCount(), [&](int i) { return socratic.GetHint(i); });
+    hints("hintinc", socratic.GetHintIncCount(), [&](int i) { return socratic.GetHintInc(i); });
+    return ways;
+}
+
 } // namespace
+
+void TZynProblem::ListSocraticAuthorData(TZynAuthorData &Data, const TZynStep &Step)
+{
+    // A step the chain or a hint goes to that is not there: the chain ends
+    // early, and the hint is not offered.
+    const auto isStep = [this](const QString &Name) { return FindStep(Name) != nullptr; };
+    for (const SocraticWay &way : waysOn(Step))
+        Data.Name([&] { return QStringLiteral("Step %1 %2").arg(Step.Name(), way.Attribute); }, way.Step,
+                  QStringLiteral("step of the problem"), isStep);
+}
+
+bool TZynProblem::IsSocraticQuestion(const TZynStep &Step) const
+{
+    for (const QString &reference : Step.ControlNames) {
+        QString object, kind;
+        TZynObjectManager::SplitControlReference(reference, object, kind);
+        if (const TZynNamedObject *found = FindObject(object);
+            kind.isEmpty() && found && found->AnswerRole() != TZynAnswerRole::None)
+            return true;
+    }
+    return false;
+}
+
+bool TZynProblem::AskedBefore(const TZynStep &Earlier, const TZynStep &Question) const
+{
+    if (&Earlier == &Question || !IsSocraticQuestion(Earlier))
+        return false;
+    // The controller's steps are shown in turn from the first until one
+    // stops: each may follow the one before it.
+    QStringList shown;
+    Controller->GetStepNames(shown);
+    // Whether Question is reached from the first step without passing Without.
+    const auto reached = [&](const TZynStep *Without) {
+        QSet<const TZynStep *> met;
+        std::vector<const TZynStep *> todo;
+        const auto add = [&](const QString &Name) {
+            const TZynStep *step = FindStep(Name.trimmed());
+            if (step && step != Without && !met.contains(step)) {
+                met.insert(step);
+                todo.push_back(step);
+            }
+        };
+        if (!shown.isEmpty())
+            add(shown.first());
+        while (!todo.empty()) {
+            const TZynStep *step = todo.back();
+            todo.pop_back();
+            if (step == &Question)
+                return true;
+            for (const SocraticWay &way : waysOn(*step))
+                add(way.Step);
+            for (qsizetype i = 0; i + 1 < shown.size(); ++i)
+                if (FindStep(shown[i].trimmed()) == step)
+                    add(shown[i + 1]);
+        }
+        return false;
+    };
+    return reached(nullptr) && !reached(&Earlier);
+}
+
+void TZynProblem::ListSocraticWays(TZynAuthorData &Data, const TZynStep &Question)
+{
+    // The questions the student meets going on from Question, in turn: a
+    // hint may lead to the first, never past it.
+    std::vector<const TZynStep *> ahead;
+    QSet<const TZynStep *> seen{&Question};
+    for (const TZynStep *step = FindStep(Question.Socratic().NavTo); step && !seen.contains(step);
+         step = FindStep(step->Socratic().NavTo)) {
+        seen.insert(step);
+        if (IsSocraticQuestion(*step))
+            ahead.push_back(step);
+    }
+    // The hints' chains, through the steps that ask nothing, to the first
+    // question each comes to.
+    struct Way {
+        const TZynStep *From;
+        SocraticWay To;
+    };
+    std::vector<Way> todo;
+    for (const SocraticWay &way : waysOn(Question))
+        if (way.Attribute != QLatin1String("navto"))
+            todo.push_back({&Question, way});
+    QSet<const TZynStep *> walked;
+    // In the order of the document's attributes.
+    for (std::size_t next = 0; next < todo.size(); ++next) {
+        const Way way = todo[next];
+        const TZynStep *step = FindStep(way.To.Step);
+        if (!step || step == &Question)
+            continue;
+        const auto where = [&way] { return QStringLiteral("Step %1 %2").arg(way.From->Name(), way.To.Attribute); };
+        if (IsSocraticQuestion(*step)) {
+            if (AskedBefore(*step, Question)) {
+                const QString what = way.To.Attribute == QLatin1String("navto") ? QStringLiteral("chain")
+                                                                                 : QStringLiteral("hint");
+                Data.Item(where, way.To.Step, [&](const QString &) {
+                    return QStringLiteral("is a question asked before %1: the %2 leads back to %1")
+                        .arg(Question.Name(), what);
+                });
+            } else if (const auto at = std::find(ahead.begin(), ahead.end(), step);
+                       at != ahead.end() && at != ahead.begin()) {
+                Data.Item(where, way.To.Step, [&](const QString &) {
+                    return QStringLiteral(
+                               "is a question asked after %1: a student who takes this way is never asked %1")
+                        .arg(ahead.front()->Name());
+                });
+            }
+            continue;
+        }
+        // A step that waits for Continue ends the chain the hint shows.
+        if (step->Pause || walked.contains(step))
+            continue;
+        walked.insert(step);
+        for (const SocraticWay &on : waysOn(*step))
+            todo.push_back({step, on});
+    }
+}
 
 void TZynProblem::UpdateSocPoints(int Cost)
 {
@@ -185,8 +331,11 @@ void TZynProblem::ShowStepChain(const QString &StepName, int Cost, const QString
     walkStepChain(*this, StepName, Text, [this, &stopped, question](const QString &Name, const QString &Header) {
         // Back at the question: it is asked again where it stands, its
         // answers kept, rather than shown a second time with boxes that are
-        // finished.
-        if (question && FindStep(Name) == question) {
+        // finished. A chain that comes to a question answered before this
+        // one leads back here too: that question and its score stay as
+        // they were, and this one is still to be answered.
+        const TZynStep *step = FindStep(Name);
+        if (question && step && (step == question || AskedBefore(*step, *question))) {
             FRun.CurrentStep = question;
             if (!Header.isEmpty())
                 ShowStepText(Header);
@@ -285,8 +434,19 @@ void TZynProblem::RenderHintText(RichView &View, const QString &Text, int Cost)
 void TZynProblem::RenderStepChain(RichView &View, const QString &StepName, const QString &Text, int Cost)
 {
     UpdateSocPoints(Cost);
-    walkStepChain(*this, StepName, Text,
-                  [&](const QString &Name, const QString &Header) { return RenderStep(View, Name, Header); });
+    // As in play, a chain that comes to a question answered before the one
+    // the hint was chosen at leads back to that one: the print shows the
+    // header, and no question twice.
+    TZynStep *const question = FRun.CurrentStep && IsSocraticQuestion(*FRun.CurrentStep) ? FRun.CurrentStep : nullptr;
+    walkStepChain(*this, StepName, Text, [&](const QString &Name, const QString &Header) {
+        if (const TZynStep *step = FindStep(Name); question && step && AskedBefore(*step, *question)) {
+            FRun.CurrentStep = question;
+            if (!Header.isEmpty())
+                LoadStepText(View, Header, true, nextline);
+            return true;
+        }
+        return RenderStep(View, Name, Header);
+    });
     UpdateSocPoints(-1);
 }
 

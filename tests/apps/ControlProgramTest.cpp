@@ -637,14 +637,6 @@ TEST(ControlProgram, ClosingDuringADownloadStopsIt)
 
 namespace {
 
-QString pdfText(const QString &Path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Path, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 // The homework page on the local server, played by the program, and a
 // folder for what it prints.
 struct HomeworkToPrint {

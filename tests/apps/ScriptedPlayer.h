@@ -219,6 +219,15 @@ inline QStringList linesStarting(const QString &Errors, const QString &Prefix)
     return found;
 }
 
+// The text of a printed PDF file, laid out as on its pages.
+inline QString pdfText(const QString &Path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), Path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
 inline bool isReady(const QJsonObject &o)
 {
     return o.value("ready").toBool();

@@ -45,6 +45,50 @@ QByteArray socratic(const char *Hints, const char *Steps = "")
         .toUtf8();
 }
 
+// Three socratic questions in turn, 2 x 3, 6 x 7 and 1 + 1, each right
+// answer going on to the next and the last to "Well done."; First and Second
+// are the hints of the first two, Steps more steps of the window.
+QByteArray threeQuestions(const char *First, const char *Second, const char *Steps = "")
+{
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="socratic"/>
+  <meta name="title" value="Three questions"/>
+  <objects>
+    <field name="S1" rule="numeric"><solution><expr>6</expr></solution></field>
+    <field name="S2" rule="numeric"><solution><expr>42</expr></solution></field>
+    <field name="S3" rule="numeric"><solution><expr>2</expr></solution></field>
+  </objects>
+  <windows>
+    <window name="Main">
+      <step name="Ask1">
+        <rvxml><document><text>2 x 3 = </text><control br="0">S1</control></document></rvxml>
+        <socratic navto="Ask2">%1</socratic>
+      </step>
+      <step name="Ask2" newline="nextline">
+        <rvxml><document><text>6 x 7 = </text><control br="0">S2</control></document></rvxml>
+        <socratic navto="Ask3">%2</socratic>
+      </step>
+      <step name="Ask3" newline="nextline">
+        <rvxml><document><text>1 + 1 = </text><control br="0">S3</control></document></rvxml>
+        <socratic navto="Done"/>
+      </step>
+      %3
+      <step name="Done" newline="nextline">
+        <rvxml><document><text>Well done.</text></document></rvxml>
+        <socratic/>
+      </step>
+    </window>
+  </windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Ask1"/></controller>
+</zyn>
+)")
+        .arg(QLatin1String(First), QLatin1String(Second), QLatin1String(Steps))
+        .toUtf8();
+}
+
 // A guided question, 1 + 2, with Detour on its step, Steps more steps, and
 // the controller's Shown steps before "End".
 QByteArray guided(const char *Detour, const char *Steps, const char *Shown)
@@ -118,11 +162,22 @@ QStringList checkedAnsweringWith(ScriptedPlayer &P, const char *Button)
     return buttons;
 }
 
-// The two wrong tries of a socratic question, then its one hint.
-void wrongTwiceThenTheHint(ScriptedPlayer &P)
+// Text typed into the answer field Name and checked: right, the one box
+// the check opens says nothing of trying again.
+void answeredRight(ScriptedPlayer &P, const char *Name, const char *Text)
 {
-    EXPECT_EQ(checked(P, "S1", "40"), QStringList{QStringLiteral("Please try again or select a hint.")});
-    EXPECT_EQ(checked(P, "S1", "41"), QStringList{QStringLiteral("Your answer is not correct. Please select a hint.")});
+    const QStringList boxes = checked(P, Name, Text);
+    EXPECT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
+    for (const QString &box : boxes)
+        EXPECT_FALSE(box.contains(QLatin1String("try again"), Qt::CaseInsensitive)) << box.toStdString();
+}
+
+// The two wrong tries (40 and 41) of the socratic question Name asks, then
+// its one hint.
+void missedTwiceThenTheHint(ScriptedPlayer &P, const char *Name)
+{
+    EXPECT_EQ(checked(P, Name, "40"), QStringList{QStringLiteral("Please try again or select a hint.")});
+    EXPECT_EQ(checked(P, Name, "41"), QStringList{QStringLiteral("Your answer is not correct. Please select a hint.")});
     ASSERT_EQ(state(P), QStringLiteral("waitinghint")) << P.Dump().toStdString();
     ASSERT_TRUE(P.Visible("btnHint0"));
     QStringList boxes;
@@ -130,19 +185,26 @@ void wrongTwiceThenTheHint(ScriptedPlayer &P)
     EXPECT_EQ(boxes, QStringList{});
 }
 
-// The question asked again, the last answer still in its box and a fresh
-// count of tries: a wrong answer is told to try again, and the box takes
-// the right one.
-void answeredAgain(ScriptedPlayer &P)
+void wrongTwiceThenTheHint(ScriptedPlayer &P)
+{
+    missedTwiceThenTheHint(P, "S1");
+}
+
+// The question of the answer field Name asked again, the last answer still
+// in its box and a fresh count of tries: a wrong answer is told to try
+// again, and the box takes the right one, Right.
+void askedAgain(ScriptedPlayer &P, const char *Name, const char *Right)
 {
     ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
     EXPECT_FALSE(P.Visible("btnHint0"));
-    EXPECT_EQ(P.Result({{"op", "widget"}, {"name", "S1"}}).toObject().value("text").toString(), QStringLiteral("41"));
-    EXPECT_EQ(checked(P, "S1", "43"), QStringList{QStringLiteral("Please try again or select a hint.")});
-    const QStringList boxes = checked(P, "S1", "42");
-    EXPECT_EQ(boxes.size(), 1) << boxes.join(" | ").toStdString();
-    for (const QString &box : boxes)
-        EXPECT_FALSE(box.contains(QLatin1String("try again"), Qt::CaseInsensitive)) << box.toStdString();
+    EXPECT_EQ(P.Result({{"op", "widget"}, {"name", Name}}).toObject().value("text").toString(), QStringLiteral("41"));
+    EXPECT_EQ(checked(P, Name, "43"), QStringList{QStringLiteral("Please try again or select a hint.")});
+    answeredRight(P, Name, Right);
+}
+
+void answeredAgain(ScriptedPlayer &P)
+{
+    askedAgain(P, "S1", "42");
     EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
 }
 
@@ -167,7 +229,17 @@ struct Case {
     QStringList Homework;
     const char *TestRecord;
     std::function<void(ScriptedPlayer &)> PlayTest;
+    // Texts the page shows once and no more (a question is never put on
+    // the page twice).
+    QStringList Once = {};
 };
+
+void showsOnce(ScriptedPlayer &P, const QStringList &Texts)
+{
+    const QString shown = act(P, {{"op", "snapshot"}}).value("result").toObject().value("text").toString();
+    for (const QString &text : Texts)
+        EXPECT_EQ(shown.count(text), 1) << text.toStdString() << " in\n" << shown.toStdString();
+}
 
 void play(const Case &C)
 {
@@ -189,6 +261,7 @@ void play(const Case &C)
         C.ToSlip(p);
         C.ToEnd(p);
         shows(p, C.Shown);
+        showsOnce(p, C.Once);
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
     }
@@ -206,8 +279,10 @@ void play(const Case &C)
             C.ToEnd(p);
         else
             EXPECT_EQ(state(p), QStringLiteral("complete")) << p.Dump().toStdString();
-        if (run > 0)
+        if (run > 0) {
             shows(p, C.Shown);
+            showsOnce(p, C.Once);
+        }
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
     }
@@ -267,6 +342,77 @@ TEST(SocraticSlipsProgram, AHintThatLeadsBackToTheQuestionAsksItAgain)
          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")},
          "&item=1&correct=0&",
          socraticAsTestItem},
+    };
+    for (const Case &c : cases)
+        play(c);
+}
+
+// A hint whose chain comes to a question answered before the one the hint
+// was chosen at is told at load and leads back to that one: the earlier
+// question stays as it was answered, put on the page once, and the
+// student answers the question the hint was for and goes on. A hint that
+// leads past a question still to come is told too.
+TEST(SocraticSlipsProgram, AHintThatLeadsToAnEarlierQuestionAsksItsOwnAgain)
+{
+    // The first question answered right, the second missed twice, its hint
+    // taken.
+    const auto toTheHint = [](ScriptedPlayer &P) {
+        answeredRight(P, "S1", "6");
+        missedTwiceThenTheHint(P, "S2");
+    };
+    // The second question asked again and answered, the first left as it
+    // was, then the third.
+    const auto toTheEnd = [](ScriptedPlayer &P) {
+        EXPECT_EQ(P.Result({{"op", "controls"}, {"name", "S1"}}).toArray().size(), 1);
+        EXPECT_EQ(widgetText(P, "S1"), QStringLiteral("6"));
+        askedAgain(P, "S2", "42");
+        ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+        answeredRight(P, "S3", "2");
+        EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
+    };
+    const QStringList once{QStringLiteral("2 x 3 = "), QStringLiteral("6 x 7 = "), QStringLiteral("1 + 1 = ")};
+    const std::vector<Case> cases{
+        {"a hint whose step is a question answered before",
+         threeQuestions("", R"(<hint text="Go back" summary="Back" nav="Ask1" points="0"/>)"),
+         {QStringLiteral(
+             "Step Ask2 hint 1 nav: \"Ask1\" is a question asked before Ask2: the hint leads back to Ask2")},
+         toTheHint,
+         toTheEnd,
+         {QStringLiteral("Back (0 points)"), QStringLiteral("Well done.")},
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")},
+         "&item=1&correct=0&",
+         socraticAsTestItem,
+         once},
+        {"a hint whose chain goes on to a question answered before",
+         threeQuestions("", R"(<hint text="Go back" summary="Back" nav="Back" points="0"/>)",
+                        R"(<step name="Back" newline="nextline">
+        <rvxml><document><text>Six sevens.</text></document></rvxml>
+        <socratic navto="Ask1"/>
+      </step>)"),
+         {QStringLiteral("Step Back navto: \"Ask1\" is a question asked before Ask2: the chain leads back to Ask2")},
+         toTheHint,
+         toTheEnd,
+         {QStringLiteral("Back (0 points)"), QStringLiteral("Six sevens."), QStringLiteral("Well done.")},
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")},
+         "&item=1&correct=0&",
+         socraticAsTestItem,
+         once},
+        {"a hint that leads past the next question",
+         threeQuestions(R"(<hint text="Skip" summary="Skip" nav="Ask3" points="0"/>)", ""),
+         {QStringLiteral("Step Ask1 hint 1 nav: \"Ask3\" is a question asked after Ask2: a student who takes this way "
+                         "is never asked Ask2")},
+         [](ScriptedPlayer &P) { missedTwiceThenTheHint(P, "S1"); },
+         [](ScriptedPlayer &P) {
+             ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+             answeredRight(P, "S3", "2");
+             EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
+         },
+         {QStringLiteral("2 x 3 = "), QStringLiteral("Skip (0 points)"), QStringLiteral("1 + 1 = "),
+          QStringLiteral("Well done.")},
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")},
+         "&item=1&correct=0&",
+         socraticAsTestItem,
+         {QStringLiteral("2 x 3 = "), QStringLiteral("1 + 1 = ")}},
     };
     for (const Case &c : cases)
         play(c);
@@ -438,4 +584,39 @@ TEST(SocraticSlipsProgram, APopupStepWithNothingToShowIsToldAndNotPlaced)
     };
     for (const Case &c : cases)
         play(c);
+}
+
+
+
+// The printout of such a problem shows what the page shows: the hint's
+// header, each question once.
+TEST(SocraticSlipsProgram, APrintShowsTheEarlierQuestionOnce)
+{
+    QTemporaryDir dir, prints;
+    const QString file =
+        written(dir, "slip.xml", threeQuestions("", R"(<hint text="Go back" summary="Back" nav="Ask1" points="0"/>)"));
+    TestServer server;
+    ScriptedPlayer p(server,
+                     {QStringLiteral("--homework"), QStringLiteral("--review-data"), dir.filePath("review.xml"), file});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    EXPECT_EQ(p.Result({{"op", "printdir"}, {"path", prints.path()}}), QJsonValue::Null);
+    answeredRight(p, "S1", "6");
+    missedTwiceThenTheHint(p, "S2");
+    p.Send({{"id", 9100}, {"op", "call"}, {"name", "PrintProblem"}, {"args", QJsonArray{QStringLiteral("preview")}}});
+    QJsonObject preview, printer;
+    ASSERT_TRUE(
+        p.WaitFor([](const QJsonObject &o) { return o.value("kind") == QLatin1String("printpreview"); }, &preview))
+        << p.Dump().toStdString();
+    p.Result({{"op", "answer"}, {"prompt", preview.value("prompt")}, {"button", "Print"}});
+    ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.contains("printer"); }, &printer))
+        << p.Dump().toStdString();
+    // Printed once the call that opened the preview replies.
+    ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("id").toInt(-1) == 9100; }))
+        << p.Dump().toStdString();
+    // The printout spaces its words as its fonts place them.
+    const QString printed = pdfText(printer.value("printer").toString()).remove(QLatin1Char(' '));
+    for (const char *once : {"2x3=", "6x7=", "Back(0points)"})
+        EXPECT_EQ(printed.count(QLatin1String(once)), 1) << once << " in\n" << printed.toStdString();
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
 }
