@@ -136,6 +136,8 @@ public:
     bool SampleAnswer = false;
     std::uint8_t SnapMode = SnapGrid;
     double SnapX = 0, SnapY = 0;
+    // "snapx" and "snapy" as the author wrote them: a load line quotes them.
+    QString SnapXText, SnapYText;
     QStringList Labels;
     bool FormulaLabels = false;
     bool HidePointValues = false;
@@ -178,6 +180,9 @@ public:
     TZynXYGraphControl *GetGraphControl() const;
     // The graph's named plots as polylines, for the rules to refer to.
     void BuildAvailableObjects();
+    // A rule refers to the plot of the graph labelled Label ("@L", or "@$L"
+    // for its starting points).
+    bool RulesName(const QString &Label);
     // The student's drawing on a manager as records (frozen parts left out).
     void TakeDrawnObjects(TGraphManager &Manager, std::vector<std::unique_ptr<TZynXYGraphEditObject>> &List);
     void TakeDrawnObjects(TGraphManager &Manager) { TakeDrawnObjects(Manager, FDrawn); }
