@@ -18,6 +18,7 @@
 #include "graphobjects/ZynXYGraphEditObject.h"
 
 #include "engine/ZynPictureButton.h"
+#include "engine/ZynWrongMark.h"
 #include "platform/RichWidgetControl.h"
 
 #include <QPointer>
@@ -95,7 +96,7 @@ public:
 // Window while the grapher cannot be drawn on in the page, and shows after
 // the last try whether the drawing was right; resting the mouse on it then
 // shows the correct answer beside the student's.
-class TZynSDGrapherButton : public TZynPictureButton, public RichEmbeddedWidget {
+class TZynSDGrapherButton : public TZynPictureButton, public RichEmbeddedWidget, public TZynWrongMarkControl {
 public:
     TZynSDGrapherButton(TZynSDGrapher *Grapher, QWidget *Parent = nullptr);
     ~TZynSDGrapherButton() override;
@@ -107,10 +108,17 @@ public:
     // The "You answered..." popup, made on the first hover of a finished
     // grapher's button.
     TfrmSDGrapherHint *AnswerPopup() const { return FPopup.get(); }
+    // Shows the popup below the button, as on mouse entry (the keys ask for
+    // it too, where the drawing was wrong); named after the grapher
+    // ("G1.hint").
+    void ShowAnswerPopup();
+    bool HasWrongMark() const override;
+    void HideWrongMark() override;
     // The text's baseline lies a quarter of the height above the bottom.
     std::optional<int> baselineDescent() const override;
 
 protected:
+    void ShowOneWrongMark() override { ShowAnswerPopup(); }
     void enterEvent(QEnterEvent *Event) override;
     void leaveEvent(QEvent *Event) override;
 
