@@ -492,24 +492,37 @@ bool keeps(const QStringList &Before, const QStringList &After)
 TEST(KeyboardProgram, AnyModifierWithALetterLeavesThePlayerAliveAndTheWorkKept)
 {
     const struct {
-        const char *Kind, *Example, *Control;
+        const char *Kind;
+        QString Problem;
+        const char *Control;
         // Puts some work in the control and gives it the keys.
         std::function<void(ScriptedPlayer &)> Work;
     } cases[] = {
-        {"field, a number", "sale-price.xml", "SALE", [](ScriptedPlayer &P) { typeHere(P, QStringLiteral("90")); }},
-        {"field, an expression", "expand-product.xml", "P1", [](ScriptedPlayer &P) { typeHere(P, QStringLiteral("x+1")); }},
-        {"choice", "savings-quiz.xml", "M1", [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"key", "Down"}}); }},
-        {"fill-in", "pie-gaps.xml", "COUNT",
+        {"field, a number", Examples + QStringLiteral("sale-price.xml"), "SALE",
+         [](ScriptedPlayer &P) { typeHere(P, QStringLiteral("90")); }},
+        {"field, an expression", Examples + QStringLiteral("expand-product.xml"), "P1",
+         [](ScriptedPlayer &P) { typeHere(P, QStringLiteral("x+1")); }},
+        {"choice", Examples + QStringLiteral("savings-quiz.xml"), "M1",
+         [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"key", "Down"}}); }},
+        {"tick boxes", Fixtures + QStringLiteral("ticks-alone.xml"), "TICKS",
+         [](ScriptedPlayer &P) {
+             for (const char *key : {"Space", "Down", "Down", "Space"})
+                 act(P, {{"op", "key"}, {"key", key}});
+             EXPECT_EQ(workOf(P, QStringLiteral("TICKS")).count(QStringLiteral("[x]")), 2);
+         }},
+        {"fill-in", Examples + QStringLiteral("pie-gaps.xml"), "COUNT",
          [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"name", "COUNT"}, {"key", "Down"}}); }},
-        {"table cell, typed", "income-statement.xml", "AT1",
+        {"table cell, typed", Examples + QStringLiteral("income-statement.xml"), "AT1",
          [](ScriptedPlayer &P) {
              act(P, {{"op", "click"}, {"name", "AT1"}, {"row", 2}, {"col", 2}});
              typeHere(P, QStringLiteral("12"));
          }},
-        {"table cell, empty", "journal-entry.xml", "JE", [](ScriptedPlayer &) {}},
-        {"essay", "shutdown-essay.xml", "WHY", [](ScriptedPlayer &P) { typeHere(P, QStringLiteral("Costs")); }},
-        {"cursor", "plot-intercept.xml", "XC1", [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"key", "Up"}}); }},
-        {"graph to draw on", "supply-demand-drawing.xml", "MARKET", [](ScriptedPlayer &) {}},
+        {"table cell, empty", Examples + QStringLiteral("journal-entry.xml"), "JE", [](ScriptedPlayer &) {}},
+        {"essay", Examples + QStringLiteral("shutdown-essay.xml"), "WHY",
+         [](ScriptedPlayer &P) { typeHere(P, QStringLiteral("Costs")); }},
+        {"cursor", Examples + QStringLiteral("plot-intercept.xml"), "XC1",
+         [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"key", "Up"}}); }},
+        {"graph to draw on", Examples + QStringLiteral("supply-demand-drawing.xml"), "MARKET", [](ScriptedPlayer &) {}},
     };
     const QJsonArray modifiers[] = {QJsonArray{"alt"},  QJsonArray{"alt", "shift"}, QJsonArray{"ctrl", "alt"},
                                     QJsonArray{"meta"}, QJsonArray{"ctrl"},         QJsonArray{"ctrl", "shift"}};
@@ -517,7 +530,7 @@ TEST(KeyboardProgram, AnyModifierWithALetterLeavesThePlayerAliveAndTheWorkKept)
     TestServer server;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Kind);
-        ScriptedPlayer p(server, {Examples + QLatin1String(c.Example)});
+        ScriptedPlayer p(server, {c.Problem});
         ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
         c.Work(p);
         const QString control = QLatin1String(c.Control);
