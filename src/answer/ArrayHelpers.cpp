@@ -25,16 +25,17 @@ Variant FillArray(int Count, const Variant &Start, double Step)
     if (Count < 0)
         throw RangeError(QStringLiteral("An array can not have %1 elements").arg(Count));
     if (Count > kMaxArrayElements)
-        throw RangeError(QStringLiteral("An array of %1 elements is too large (at most %2)")
-                             .arg(Count)
-                             .arg(kMaxArrayElements));
+        throw ArrayTooLargeError(QStringLiteral("An array of %1 elements is too large (at most %2)")
+                                     .arg(Count)
+                                     .arg(kMaxArrayElements));
     // Each element built from an array start is a new array of its own: the
     // values of all of them count against the limit.
     if (Step > 0 && Start.isArray() && Count > 0
         && countValues(Start, kMaxArrayElements) > kMaxArrayElements / Count)
-        throw RangeError(QStringLiteral("An array of %1 arrays of that size is too large (at most %2 values)")
-                             .arg(Count)
-                             .arg(kMaxArrayElements));
+        throw ArrayTooLargeError(
+            QStringLiteral("An array of %1 arrays of that size is too large (at most %2 values)")
+                .arg(Count)
+                .arg(kMaxArrayElements));
     VariantArray items;
     items.reserve(size_t(Count));
     for (int i = 0; i < Count; ++i)

@@ -8,9 +8,15 @@
 // request is an error rather than a request for all the memory there is.
 constexpr int kMaxArrayElements = 1000000;
 
+// A request beyond kMaxArrayElements: what is made of the array (a plot's
+// points) tells it apart from a value that merely cannot be worked out.
+class ArrayTooLargeError : public RangeError {
+    using RangeError::RangeError;
+};
+
 // An array of Count elements: Start + Step * i when Step is above 0, else
-// copies of Start. Count 0 gives an empty array; a negative Count or one above
-// kMaxArrayElements raises RangeError.
+// copies of Start. Count 0 gives an empty array; a negative Count raises
+// RangeError, one above kMaxArrayElements ArrayTooLargeError.
 Variant FillArray(int Count, const Variant &Start, double Step);
 
 // Count elements of Array from the Start-th (counting from 1): the element

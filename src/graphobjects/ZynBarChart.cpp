@@ -7,6 +7,7 @@
 #include "engine/ZynAuthorData.h"
 #include "engine/ZynProblem.h"
 #include "graphobjects/ChartObjectSupport.h"
+#include "graphobjects/ZynXYGraphComponent.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
 
@@ -255,6 +256,13 @@ void TZynBarChart::ListAuthorData(TZynAuthorData &Data)
     Data.Expression(Name() + QStringLiteral(" axis min"), Minimum);
     Data.Expression(Name() + QStringLiteral(" axis max"), Maximum);
     Data.Expression(Name() + QStringLiteral(" axis tickspacing"), TickSpacing);
+    // The value axis is built as a graph's is: its ends the right way round,
+    // a spacing of nothing giving no ticks. The author hears of either.
+    TZynExpression min = GraphExpression(Problem(), Minimum), max = GraphExpression(Problem(), Maximum),
+                   tick = GraphExpression(Problem(), TickSpacing);
+    ListGraphRange(Data, Name() + QStringLiteral(" axis"), min, max, Problem());
+    ListGraphSpacing(Data, Name() + QStringLiteral(" axis tickspacing"), tick, Problem(),
+                     QStringLiteral("the axis has no ticks"));
     for (std::size_t i = 0; i < FBars.size(); ++i)
         if (FBars[i]->Visible)
             Data.Expression(QStringLiteral("%1 bar %2 value").arg(Name()).arg(i + 1), FBars[i]->Value);
@@ -319,11 +327,12 @@ void TZynBarChart::UpdateControl(QWidget *, QWidget *Control, int &Shift)
     titleFont.Name = chart->TitleFont().Name;
     titleFont.Size = 9;
     value.SetTitleFont(titleFont);
-    const double min = EvaluateSetting(Minimum, QStringLiteral("axis min"));
-    const double max = EvaluateSetting(Maximum, QStringLiteral("axis max"));
+    double min = EvaluateSetting(Minimum, QStringLiteral("axis min"));
+    double max = EvaluateSetting(Maximum, QStringLiteral("axis max"));
     const double tick = EvaluateSetting(TickSpacing, QStringLiteral("axis tick spacing"));
+    AxisEnds(min, max);
     value.SetRange(min, max);
-    value.SetTickSpacing(tick);
+    value.SetTickSpacing(GraphSpacing(tick));
     value.SetLabelSpacing(LabelSpacing);
     value.SetTitle(ExpandChartText(problem, AxisTitle));
     value.SetAltTitlePos(AxisTitleVertical);

@@ -23,6 +23,7 @@
 #include "utils/Error.h"
 #include "utils/KivStrUtils.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -414,14 +415,15 @@ void TZynSDGrapher::listSnap(TZynAuthorData &Data)
     if (!graph || (SnapMode != SnapGrid && SnapMode != SnapCustom))
         return;
     const QString why = QStringLiteral("is finer than a millionth of the axis; what is drawn is not snapped to it");
-    for (const auto &[axis, name, custom, customName] :
-         {std::tuple{&graph->XAxis, "xaxis", SnapX, "snapx"}, std::tuple{&graph->YAxis, "yaxis", SnapY, "snapy"}}) {
+    for (const auto &[axis, name, custom, customName, customText] :
+         {std::tuple{&graph->XAxis, "xaxis", SnapX, "snapx", &SnapXText},
+          std::tuple{&graph->YAxis, "yaxis", SnapY, "snapy", &SnapYText}}) {
         try {
             const double lo = EvaluateIn(axis->Min, Problem()).ToDouble();
             const double hi = EvaluateIn(axis->Max, Problem()).ToDouble();
             if (SnapMode == SnapCustom) {
                 if (custom != 0 && TGraphManager::SnapSpacing(custom, lo, hi) == 0)
-                    Data.Item(QStringLiteral("%1 %2").arg(Name(), QLatin1String(customName)), FloatToStr(custom),
+                    Data.Item(QStringLiteral("%1 %2").arg(Name(), QLatin1String(customName)), *customText,
                               [&why](const QString &) { return why; }, {}, true);
             } else if (const double tick = EvaluateIn(axis->TickSpacing, Problem()).ToDouble();
                        tick > 0 && TGraphManager::SnapSpacing(tick, lo, hi) == 0) {
@@ -432,6 +434,16 @@ void TZynSDGrapher::listSnap(TZynAuthorData &Data)
             // Told as the graph's own settings.
         }
     }
+}
+
+bool TZynSDGrapher::RulesName(const QString &Label)
+{
+    // Another grapher's object ("@G2:L") may be the plot too.
+    const QRegularExpression reference(
+        QStringLiteral("@(?:[^\\s.:@]+:)?\\$?%1(?![\\w$])").arg(QRegularExpression::escape(Label)),
+        QRegularExpression::CaseInsensitiveOption);
+    return std::any_of(FRules.begin(), FRules.end(),
+                       [&reference](const auto &Rule) { return Rule->GetCondition().Text().contains(reference); });
 }
 
 void TZynSDGrapher::ListMessageAuthorData(TZynAuthorData &Data)
@@ -447,8 +459,10 @@ void TZynSDGrapher::LoadFromXML(const XmlNode &Element)
     ClearEarlier = boolAttr(Element, "clear");
     SampleAnswer = boolAttr(Element, "sampleanswer");
     SnapMode = std::uint8_t(AttrToIndex(Element.attributeValue(u"snap"), snapNames(), SnapGrid));
-    SnapX = AttrToFloat(Element.attributeValue(u"snapx"), 0);
-    SnapY = AttrToFloat(Element.attributeValue(u"snapy"), 0);
+    SnapXText = Element.attribute(QStringLiteral("snapx"));
+    SnapYText = Element.attribute(QStringLiteral("snapy"));
+    SnapX = AttrToFloat(SnapXText, 0);
+    SnapY = AttrToFloat(SnapYText, 0);
     FormulaLabels = boolAttr(Element, "formulalabels");
     HidePointValues = boolAttr(Element, "hidepointvalues");
     bool tooMany = false;

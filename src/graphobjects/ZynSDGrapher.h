@@ -18,6 +18,7 @@
 #include "graphobjects/ZynXYGraphEditObject.h"
 
 #include "engine/ZynPictureButton.h"
+#include "engine/ZynWrongMark.h"
 #include "platform/RichWidgetControl.h"
 
 #include <QPointer>
@@ -95,7 +96,7 @@ public:
 // Window while the grapher cannot be drawn on in the page, and shows after
 // the last try whether the drawing was right; resting the mouse on it then
 // shows the correct answer beside the student's.
-class TZynSDGrapherButton : public TZynPictureButton, public RichEmbeddedWidget {
+class TZynSDGrapherButton : public TZynPictureButton, public RichEmbeddedWidget, public TZynWrongMarkControl {
 public:
     TZynSDGrapherButton(TZynSDGrapher *Grapher, QWidget *Parent = nullptr);
     ~TZynSDGrapherButton() override;
@@ -107,10 +108,17 @@ public:
     // The "You answered..." popup, made on the first hover of a finished
     // grapher's button.
     TfrmSDGrapherHint *AnswerPopup() const { return FPopup.get(); }
+    // Shows the popup below the button, as on mouse entry (the keys ask for
+    // it too, where the drawing was wrong); named after the grapher
+    // ("G1.hint").
+    void ShowAnswerPopup();
+    bool HasWrongMark() const override;
+    void HideWrongMark() override;
     // The text's baseline lies a quarter of the height above the bottom.
     std::optional<int> baselineDescent() const override;
 
 protected:
+    void ShowOneWrongMark() override { ShowAnswerPopup(); }
     void enterEvent(QEnterEvent *Event) override;
     void leaveEvent(QEvent *Event) override;
 
@@ -136,6 +144,8 @@ public:
     bool SampleAnswer = false;
     std::uint8_t SnapMode = SnapGrid;
     double SnapX = 0, SnapY = 0;
+    // "snapx" and "snapy" as the author wrote them: a load line quotes them.
+    QString SnapXText, SnapYText;
     QStringList Labels;
     bool FormulaLabels = false;
     bool HidePointValues = false;
@@ -178,6 +188,9 @@ public:
     TZynXYGraphControl *GetGraphControl() const;
     // The graph's named plots as polylines, for the rules to refer to.
     void BuildAvailableObjects();
+    // A rule refers to the plot of the graph labelled Label ("@L", or "@$L"
+    // for its starting points).
+    bool RulesName(const QString &Label);
     // The student's drawing on a manager as records (frozen parts left out).
     void TakeDrawnObjects(TGraphManager &Manager, std::vector<std::unique_ptr<TZynXYGraphEditObject>> &List);
     void TakeDrawnObjects(TGraphManager &Manager) { TakeDrawnObjects(Manager, FDrawn); }

@@ -67,10 +67,17 @@ std::optional<int> TZynSDGrapherButton::baselineDescent() const
 void TZynSDGrapherButton::enterEvent(QEnterEvent *Event)
 {
     TZynPictureButton::enterEvent(Event);
+    ShowAnswerPopup();
+}
+
+void TZynSDGrapherButton::ShowAnswerPopup()
+{
     if (!Grapher || !Grapher->IsFinished())
         return;
-    if (!FPopup)
+    if (!FPopup) {
         FPopup = std::make_unique<TfrmSDGrapherHint>(this, Grapher);
+        FPopup->setObjectName(Grapher->Name() + QStringLiteral(".hint"));
+    }
     QPoint at = mapToGlobal(QPoint(5, height() + 5));
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1 << 14, 1 << 14);
     if (at.y() + FPopup->height() > screen.bottom())
@@ -84,6 +91,16 @@ void TZynSDGrapherButton::enterEvent(QEnterEvent *Event)
 void TZynSDGrapherButton::leaveEvent(QEvent *Event)
 {
     TZynPictureButton::leaveEvent(Event);
+    HideWrongMark();
+}
+
+bool TZynSDGrapherButton::HasWrongMark() const
+{
+    return isVisible() && Grapher && Grapher->IsFinished() && !Grapher->IsCorrect();
+}
+
+void TZynSDGrapherButton::HideWrongMark()
+{
     if (FPopup)
         FPopup->hide();
 }

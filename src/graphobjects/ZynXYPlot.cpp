@@ -1,14 +1,18 @@
 #include "graphobjects/ZynXYPlot.h"
 
+#include "answer/ArrayHelpers.h"
+#include "answer/ZynExpr.h"
 #include "answer/ZynExprSymbolicVar.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynAuthorData.h"
 #include "graphobjects/ZynXYInteraction.h"
+#include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "graphframe/KivCustomGraph.h"
 #include "graphframe/KivGraphFunction.h"
 #include "graphframe/KivGraphScatter.h"
 #include "graphobjects/ZynXYGraph.h"
+#include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYPlotHistogram.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
@@ -466,7 +470,7 @@ void TZynXYPlotData::evaluate()
 void TZynXYPlotData::reportPointError(int Index, const std::exception &Error) const
 {
     TZynProblem *problem = Problem();
-    if (!problem)
+    if (!problem || FToldAtLoad.contains(Index))
         return;
     const QString graph = GetGraph() ? GetGraph()->Name() : QString();
     const QString plot = Label.trimmed().isEmpty() ? QStringLiteral("a data plot") : QStringLiteral("plot ") + Label.trimmed();
@@ -605,6 +609,51 @@ void TZynXYPlotData::SaveToXML(XmlNode &E) const
 void TZynXYPlotData::ListAuthorData(TZynAuthorData &Data, const QString &Where)
 {
     ListGraphPoints(Data, Where, FPoints, Problem());
+    // An array past the size any array may have cannot be drawn: the plot
+    // leaves its point out. Worked out with the values the variables are
+    // drawn with, as its size may depend on them.
+    TZynXYGraphBase *graph = GetGraph();
+    if (!graph)
+        return;
+    for (std::size_t i = 0; i < FPoints.size(); ++i)
+        for (const auto &coordinate : {std::pair{&FPoints[i]->X, "x"}, std::pair{&FPoints[i]->Y, "y"}}) {
+            TZynExpression *expression = coordinate.first;
+            const char *axis = coordinate.second;
+            const int index = int(i) + 1;
+            Data.WorkedOut(
+                [Where, index, axis] {
+                    return QStringLiteral("%1 point %2 %3").arg(Where).arg(index).arg(QLatin1String(axis));
+                },
+                expression->Text(), *graph,
+                [this, text = expression->Text()]() -> QString {
+                    TZynExpression worked = GraphExpression(Problem(), text);
+                    try {
+                        if (const TZynExpr *tree = worked.Tree())
+                            tree->Evaluate();
+                    } catch (const ArrayTooLargeError &e) {
+                        return ExceptionMessage(e) + QStringLiteral("; the plot leaves the point out");
+                    } catch (const std::exception &) {
+                        // Told as the plot is drawn, if it has no value then.
+                    }
+                    return {};
+                },
+                [this, index] {
+                    FToldAtLoad.insert(index);
+                    failGraphersUsingIt();
+                });
+        }
+}
+
+void TZynXYPlotData::failGraphersUsingIt() const
+{
+    TZynProblem *problem = Problem();
+    const QString label = Label.trimmed();
+    if (!problem || !problem->ObjectManager || label.isEmpty())
+        return;
+    for (int i = 0; i < problem->ObjectManager->GetObjectCount(); ++i)
+        if (auto *grapher = dynamic_cast<TZynSDGrapher *>(problem->ObjectManager->GetObject(i)))
+            if (grapher->GetGraph() == GetGraph() && grapher->RulesName(label))
+                grapher->SetAuthorDataFailed();
 }
 
 // ---- Normal

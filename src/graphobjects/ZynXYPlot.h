@@ -10,6 +10,7 @@
 #include "graphobjects/ZynXYGraphComponent.h"
 #include "platform/GraphDrawing.h"
 
+#include <QSet>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -155,13 +156,19 @@ public:
 private:
     void evaluate();
     // An "[Error] " line for the author naming the graph, the plot and the
-    // point (counted from 1) that cannot be evaluated.
+    // point (counted from 1) that cannot be evaluated, unless the load told
+    // of that point.
     void reportPointError(int Index, const std::exception &Error) const;
+    // The graphers on the graph whose rules refer to this plot: what it
+    // leaves out may be why a drawing fails them.
+    void failGraphersUsingIt() const;
     const std::vector<TKivGraphPt> &cache();
 
     TZynXYPointList FPoints;
     std::vector<TKivGraphPt> FCache, FBasePoints;
     bool FEvaluated = false;
+    // The points (counted from 1) the load told of.
+    QSet<int> FToldAtLoad;
 };
 
 struct TZynNormalMarker {

@@ -523,11 +523,51 @@ QString TZynAccountingGrid::HintAt(int Col, int Row)
         return {};
     if (IsOutput)
         return cell->Message;
-    if (FTable && FTable->IsFinished() && cell->IsGradable() && !cell->IsRight() && !cell->Unjudged) {
+    if (ShowsAnswerAt(Col, Row)) {
         const QString response = cell->GetResponseText();
         return QStringLiteral("You answered: ") + (response.isEmpty() ? QStringLiteral("nothing") : response);
     }
     return cell->Message;
+}
+
+bool TZynAccountingGrid::ShowsAnswerAt(int Col, int Row) const
+{
+    const TZynAccountingCell *cell = IsOutput ? nullptr : CellAt(Col, Row);
+    return cell && FTable && FTable->IsFinished() && cell->IsGradable() && !cell->IsRight() && !cell->Unjudged;
+}
+
+bool TZynAccountingGrid::AnyAnswerShown() const
+{
+    for (int row = 0; row < RowCount(); ++row)
+        for (int col = 0; col < ColCount(); ++col)
+            if (ShowsAnswerAt(col, row))
+                return true;
+    return false;
+}
+
+bool TZynAccountingGrid::ShowNextAnswerHint(bool FromStart)
+{
+    const int cols = ColCount();
+    int at = FromStart || FKeyHintRow < 0 ? -1 : FKeyHintRow * cols + FKeyHintCol;
+    for (++at; at < RowCount() * cols; ++at) {
+        const int col = at % cols, row = at / cols;
+        if (!ShowsAnswerAt(col, row))
+            continue;
+        FKeyHintCol = col;
+        FKeyHintRow = row;
+        const QRect cell = CellRect(col, row).ToQRect();
+        QToolTip::showText(mapToGlobal(cell.bottomLeft() + QPoint(5, 5)), HintAt(col, row), this, cell);
+        return true;
+    }
+    HideAnswerHint();
+    return false;
+}
+
+void TZynAccountingGrid::HideAnswerHint()
+{
+    if (FKeyHintRow >= 0)
+        QToolTip::hideText();
+    FKeyHintCol = FKeyHintRow = -1;
 }
 
 void TZynAccountingGrid::MouseMove(Qt::KeyboardModifiers Shift, int X, int Y)

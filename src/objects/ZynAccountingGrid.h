@@ -9,6 +9,7 @@
 // the cell editor and saves the table as a CSV file.
 #pragma once
 
+#include "engine/ZynWrongMark.h"
 #include "objects/grid/KivDrawGrid.h"
 
 #include <set>
@@ -21,7 +22,7 @@ class TZynAccountingCell;
 class TZynAccountingInPlaceEdit;
 class TZynAccountingTable;
 
-class TZynAccountingGrid : public TKivDrawGrid {
+class TZynAccountingGrid : public TKivDrawGrid, public TZynWrongMarkControl {
 public:
     explicit TZynAccountingGrid(QWidget *Parent = nullptr);
     ~TZynAccountingGrid() override;
@@ -112,6 +113,18 @@ public:
     // text.
     QString HintAt(int Col, int Row);
     int HintCol = -1, HintRow = -1;
+    // The cell holds a wrong answer of a finished table: its hint tells
+    // what the student answered.
+    bool ShowsAnswerAt(int Col, int Row) const;
+    bool AnyAnswerShown() const;
+    // For the keys: the hint of the next such cell after the one shown
+    // last (the first with FromStart), in reading order, at the cell as the
+    // mouse shows it; false when none is left.
+    bool ShowNextAnswerHint(bool FromStart);
+    void HideAnswerHint();
+    bool HasWrongMark() const override { return !IsResponse && isVisible() && AnyAnswerShown(); }
+    bool ShowWrongMark(bool FromStart) override { return HasWrongMark() && ShowNextAnswerHint(FromStart); }
+    void HideWrongMark() override { HideAnswerHint(); }
 
 protected:
     bool event(QEvent *E) override;
@@ -131,6 +144,8 @@ private:
     void DrawCellContent(TZynAccountingCell &Cell, const TRect &Rect);
 
     TZynAccountingTable *FTable = nullptr;
+    // The cell whose hint the keys showed last.
+    int FKeyHintCol = -1, FKeyHintRow = -1;
     // The cells the student left by Enter: a cell meant to stay blank is
     // passed so once and never keeps Enter from the check.
     std::set<std::pair<int, int>> FLeftByEnter;

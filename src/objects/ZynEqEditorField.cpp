@@ -35,17 +35,21 @@ void TZynEqEditorField::paintEvent(QPaintEvent *Event)
     painter.drawPolygon(corners, 3);
 }
 
-void TZynEqEditorField::enterEvent(QEnterEvent *Event)
+bool TZynEqEditorField::ShowsRollover() const
 {
-    TZynEqEditor::enterEvent(Event);
     if (!MarkedWrong())
-        return;
-    TZynProblem *problem = FInputField->Problem();
-    if (problem && problem->ProblemType == zynSocraticEx)
+        return false;
+    const TZynProblem *problem = FInputField->Problem();
+    return !(problem && problem->ProblemType == zynSocraticEx);
+}
+
+void TZynEqEditorField::ShowRollover()
+{
+    if (!ShowsRollover())
         return;
     if (!FRollover)
         FRollover = FInputField->GetResponseHint();
-    // The answer is set on every entry: after an unlock and a new final
+    // The answer is set on every showing: after an unlock and a new final
     // attempt the hint must not show the answer of the earlier one.
     const QString &response = FInputField->Response;
     FRollover->SetInterpretFunctions(!response.isEmpty() && !FInputField->NoFunc);
@@ -54,9 +58,25 @@ void TZynEqEditorField::enterEvent(QEnterEvent *Event)
     FRollover->show();
 }
 
+void TZynEqEditorField::HideRollover()
+{
+    if (FRollover)
+        FRollover->hide();
+}
+
+bool TZynEqEditorField::HasWrongMark() const
+{
+    return isVisible() && ShowsRollover();
+}
+
+void TZynEqEditorField::enterEvent(QEnterEvent *Event)
+{
+    TZynEqEditor::enterEvent(Event);
+    ShowRollover();
+}
+
 void TZynEqEditorField::leaveEvent(QEvent *Event)
 {
     TZynEqEditor::leaveEvent(Event);
-    if (FRollover)
-        FRollover->hide();
+    HideRollover();
 }

@@ -9,12 +9,13 @@
 
 #include "objects/ZynEqControls.h"
 #include "engine/ZynResponseHint.h"
+#include "engine/ZynWrongMark.h"
 
 #include <QPointer>
 
 class TZynInputField;
 
-class TZynEqEditorField : public TZynEqEditor {
+class TZynEqEditorField : public TZynEqEditor, public TZynWrongMarkControl {
 public:
     // The editor of Field (which owns it; the field outlives its controls).
     explicit TZynEqEditorField(TZynInputField *Field, QWidget *Parent = nullptr);
@@ -25,6 +26,15 @@ public:
     bool MarkedWrong() const;
     // The hint shown on mouse entry; null until first shown.
     TfrmResponseHint *Rollover() const { return FRollover.data(); }
+    // Whether the hint has something to show: the mark is there, outside a
+    // socratic exercise.
+    bool ShowsRollover() const;
+    // Shows the hint below the editor, as on mouse entry (the keys ask for it
+    // too); HideRollover hides it.
+    void ShowRollover();
+    void HideRollover();
+    bool HasWrongMark() const override;
+    void HideWrongMark() override { HideRollover(); }
 
     // The colour of the wrong-answer mark.
     static constexpr int MarkRed = 191, MarkGreen = 35, MarkBlue = 36;
@@ -34,6 +44,7 @@ public:
     int sideGap() const override { return BoxSideGap; }
 
 protected:
+    void ShowOneWrongMark() override { ShowRollover(); }
     void paintEvent(QPaintEvent *Event) override;
     void enterEvent(QEnterEvent *Event) override;
     void leaveEvent(QEvent *Event) override;

@@ -428,6 +428,7 @@ TfrmResponseHint *TZynFillIn::GetResponseHint()
     if (!FHint) {
         FHint = std::make_unique<TfrmResponseHint>(Problem() ? Problem()->GetPrompt() : nullptr);
         FHint->SetInterpretFunctions(false);
+        FHint->setObjectName(Name() + QStringLiteral(".hint"));
     }
     return FHint.get();
 }

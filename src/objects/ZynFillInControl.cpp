@@ -664,14 +664,24 @@ QPoint TZynFillInControl::HintPosition() const
     return mapToGlobal(QPoint(5, height() + 5));
 }
 
+bool TZynFillInControl::ShowsHint() const
+{
+    if (!Finished() || FFillIn->IsCorrect())
+        return false;
+    const TZynProblem *problem = FFillIn->Problem();
+    return !(problem && problem->ProblemType == zynSocraticEx);
+}
+
 void TZynFillInControl::enterEvent(QEnterEvent *Event)
 {
     QWidget::enterEvent(Event);
     FJustClosed = false;
-    if (!Finished() || FFillIn->IsCorrect())
-        return;
-    TZynProblem *problem = FFillIn->Problem();
-    if (problem && problem->ProblemType == zynSocraticEx)
+    ShowHint();
+}
+
+void TZynFillInControl::ShowHint()
+{
+    if (!ShowsHint())
         return;
     TfrmResponseHint *hint = FFillIn->GetResponseHint();
     QString response = FillInValueText(FFillIn->GetResponse());
@@ -686,6 +696,17 @@ void TZynFillInControl::leaveEvent(QEvent *Event)
 {
     QWidget::leaveEvent(Event);
     if (FFillIn && Finished())
+        FFillIn->GetResponseHint()->hide();
+}
+
+bool TZynFillInControl::HasWrongMark() const
+{
+    return isVisible() && ShowsHint();
+}
+
+void TZynFillInControl::HideWrongMark()
+{
+    if (FFillIn)
         FFillIn->GetResponseHint()->hide();
 }
 

@@ -6,6 +6,7 @@
 // final wrong answer gets a red corner mark and a "You answered" hint.
 #pragma once
 
+#include "engine/ZynWrongMark.h"
 #include "platform/Font.h"
 #include "platform/RichWidgetControl.h"
 
@@ -59,7 +60,7 @@ protected:
     void paintEvent(QPaintEvent *Event) override;
 };
 
-class TZynFillInControl : public QWidget, public RichEmbeddedWidget {
+class TZynFillInControl : public QWidget, public RichEmbeddedWidget, public TZynWrongMarkControl {
 public:
     TZynFillInControl(TZynFillIn *FillIn, FontMetrics *Metrics);
     ~TZynFillInControl() override;
@@ -157,8 +158,17 @@ public:
     // --- The hint -------------------------------------------------------------------
     // Where the hint stands: the client point (5, height + 5) on the screen.
     QPoint HintPosition() const;
+    // Whether the hint has something to show: the choice was finished wrong,
+    // outside a socratic exercise.
+    bool ShowsHint() const;
+    // Shows what was chosen below the box, as on mouse entry (the keys ask
+    // for it too).
+    void ShowHint();
+    bool HasWrongMark() const override;
+    void HideWrongMark() override;
 
 protected:
+    void ShowOneWrongMark() override { ShowHint(); }
     bool event(QEvent *Event) override;
     void paintEvent(QPaintEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;

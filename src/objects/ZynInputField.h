@@ -107,7 +107,8 @@ public:
     // The locked look of a finished field (read-only, answered colour) or
     // the open look.
     void ApplyLook(TKivEqEditor &Editor);
-    // The "You answered" hint of the field's editors, made on first use.
+    // The "You answered" hint of the field's editors, made on first use
+    // and named after the field ("S1.hint").
     TfrmResponseHint *GetResponseHint();
     // An element "data" with "value" = Response.
     XmlNode SaveReviewData(XmlNode &Parent) override;

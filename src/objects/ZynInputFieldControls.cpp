@@ -227,6 +227,7 @@ TfrmResponseHint *TZynInputField::GetResponseHint()
     if (!FRollover) {
         TZynProblem *problem = Problem();
         FRollover = std::make_unique<TfrmResponseHint>(problem ? problem->GetPrompt() : nullptr);
+        FRollover->setObjectName(Name() + QStringLiteral(".hint"));
     }
     return FRollover.get();
 }

@@ -527,24 +527,38 @@ void TZynMCControl::enterEvent(QEnterEvent *Event)
 
 // --- The answer popup -------------------------------------------------------------
 
-void TZynMCControl::ShowAnswerPopup()
+bool TZynMCControl::ShowsAnswerPopup() const
 {
-    if (!FChoice || !FChoice->Finished() || FChoice->IsCorrect() || isSocratic(FChoice))
+    return FChoice && FChoice->Finished() && !FChoice->IsCorrect() && !isSocratic(FChoice);
+}
+
+void TZynMCControl::ShowAnswerPopup(bool FollowPointer)
+{
+    if (!ShowsAnswerPopup())
         return;
     if (FHintForm && FHintForm->isVisible())
         return;
-    if (!FHintForm)
+    if (!FHintForm) {
         FHintForm = new TfrmMultChoiceHint(this, PanelCount() > 0 ? Panel(0)->View()->width() : 0, FChoice);
+        FHintForm->setObjectName(FChoice->Name() + QStringLiteral(".hint"));
+    }
     QRect available = AvailableScreenArea(*this);
     if (available.isEmpty())
         available = QRect(0, 0, 1 << 20, 1 << 20);
     FHintForm->move(MultChoiceHintPosition(mapToGlobal(QPoint(5, height() + 5)), FHintForm->size(), height(), available));
     FHintForm->show();
+    if (!FollowPointer)
+        return;
     if (!FHintTimer) {
         FHintTimer = new QTimer(this);
         connect(FHintTimer, &QTimer::timeout, this, &TZynMCControl::PopupTick);
     }
     FHintTimer->start(100);
+}
+
+bool TZynMCControl::HasWrongMark() const
+{
+    return isVisible() && ShowsAnswerPopup();
 }
 
 void TZynMCControl::PopupTick()

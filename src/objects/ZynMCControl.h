@@ -7,6 +7,7 @@
 // answered:" popup (ZynMultChoiceHint.h).
 #pragma once
 
+#include "engine/ZynWrongMark.h"
 #include "objects/ZynMultChoiceHint.h"
 #include "platform/RichWidgetControl.h"
 
@@ -84,7 +85,7 @@ private:
     TZynMCFaces FFaces;
 };
 
-class TZynMCControl : public QWidget, public RichEmbeddedWidget {
+class TZynMCControl : public QWidget, public RichEmbeddedWidget, public TZynWrongMarkControl {
 public:
     explicit TZynMCControl(TZynMultChoice *Choice);
     ~TZynMCControl() override;
@@ -139,8 +140,16 @@ public:
     bool TickByKeys();
 
     // --- The answer popup ------------------------------------------------------
-    void ShowAnswerPopup();
+    // Shown on mouse entry, the popup goes once the pointer has left
+    // (FollowPointer); shown for the keys it stays until hidden. Named
+    // after the choice ("M1.hint").
+    void ShowAnswerPopup(bool FollowPointer = true);
+    // The popup has something to show: the choice was finished wrong,
+    // outside a socratic exercise.
+    bool ShowsAnswerPopup() const;
     void HideAnswerPopup();
+    bool HasWrongMark() const override;
+    void HideWrongMark() override { HideAnswerPopup(); }
     TfrmMultChoiceHint *AnswerPopup() const { return FHintForm.data(); }
     QTimer *PopupTimer() const { return FHintTimer.data(); }
     // The popup timer's tick: the popup goes once the pointer has left the
@@ -154,6 +163,7 @@ public:
     std::optional<int> baselineDescent() const override { return 0; }
 
 protected:
+    void ShowOneWrongMark() override { ShowAnswerPopup(false); }
     void resizeEvent(QResizeEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
     void focusInEvent(QFocusEvent *Event) override;

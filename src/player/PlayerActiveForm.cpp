@@ -969,7 +969,8 @@ bool TPlayerActiveForm::eventFilter(QObject *Watched, QEvent *Event)
     // F6 and a bar's Tab move the keys between the parts of the panel,
     // from wherever they are (an answer's editor keeps Tab for itself).
     if (auto *panel = qobject_cast<TZynProblemPanel *>(FPanel);
-        panel && (target == panel || panel->isAncestorOf(target)) && panel->MoveKeysBetweenParts(*key))
+        panel && (target == panel || panel->isAncestorOf(target))
+        && (panel->MoveKeysBetweenParts(*key) || panel->ShowNextWrongMark(*key)))
         return true;
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier
         && !WantsKey(*target, *key) && !keepsEnter(*target) && HandleDialogKey(13))

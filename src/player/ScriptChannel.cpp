@@ -5,10 +5,12 @@
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynPictureButton.h"
 #include "engine/ZynProblem.h"
+#include "engine/ZynResponseHint.h"
 #include "engine/ZynRichViewEdit.h"
 #include "equation/KivEqDocument.h"
 #include "equation/KivEqEditor.h"
 #include "equation/KivEqLabel.h"
+#include "equation/KivEqShownText.h"
 #include "objects/ZynAccountingGrid.h"
 #include "objects/ZynEqControls.h"
 #include "objects/ZynEqEditorField.h"
@@ -16,12 +18,14 @@
 #include "objects/ZynFillInControl.h"
 #include "objects/ZynMCControl.h"
 #include "objects/ZynMultChoice.h"
+#include "objects/ZynMultChoiceHint.h"
 #include "objects/grid/KivCustomGrid.h"
 #include "platform/PagePrinter.h"
 #include "platform/PngWriter.h"
 #include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"
 #include "platform/RichItem.h"
+#include "platform/RichTableItem.h"
 #include "platform/RichView.h"
 #include "platform/RichWidgetControl.h"
 #include "player/PlayerActiveForm.h"
@@ -117,19 +121,30 @@ QString embeddedText(QWidget *W)
     return W->property("text").toString();
 }
 
-// What a rich view shows as text: its items' texts, line by line, and in
-// brackets the shown text of a control placed in the text.
-QString richText(const RichView &View)
+// What a list of rich items shows as text: its items' texts, line by line,
+// in brackets the shown text of a control placed in the text, a table row
+// by row with its cells apart by a space.
+QString itemsText(const RichItemList &List)
 {
-    const RichDocument &doc = View.document();
     QString text;
-    for (int i = 0; i < doc.count(); ++i) {
-        const RichItem *item = doc.item(i);
+    for (int i = 0; i < List.count(); ++i) {
+        const RichItem *item = List.item(i);
         if (i > 0 && (!item->SameAsPrev || item->BR))
             text += QLatin1Char('\n');
         if (const auto *control = dynamic_cast<const RichControlItem *>(item)) {
             QWidget *w = control->Control ? control->Control->widget() : nullptr;
             text += QLatin1Char('[') + (w ? embeddedText(w) : QString()) + QLatin1Char(']');
+        } else if (const auto *table = dynamic_cast<const RichTableItem *>(item)) {
+            QStringList rows;
+            for (int r = 0; r < table->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < table->colCount(); ++c)
+                    if (const RichTableCell *cell = table->cell(r, c))
+                        if (const QString shown = itemsText(*cell).trimmed(); !shown.isEmpty())
+                            cells.append(shown);
+                rows.append(cells.join(QLatin1Char(' ')));
+            }
+            text += rows.join(QLatin1Char('\n'));
         } else {
             text += item->Text;
         }
@@ -137,8 +152,19 @@ QString richText(const RichView &View)
     return text;
 }
 
+QString richText(const RichView &View)
+{
+    return itemsText(View.document());
+}
+
 QString widgetText(QWidget *W)
 {
+    // A "You answered" hint: its words and the answer as it shows it.
+    if (const auto *h = dynamic_cast<const TfrmResponseHint *>(W))
+        return h->lblStatic->text().trimmed() + QLatin1Char(' ')
+            + (h->eqlResponse->EqError() ? h->eqlResponse->ErrorText() : EqShownText(h->eqlResponse->EqDocument()));
+    if (const auto *h = dynamic_cast<const TfrmMultChoiceHint *>(W); h && h->Panel())
+        return h->lblStatic1->text() + QLatin1Char(' ') + richText(h->Panel()->View());
     if (auto *l = qobject_cast<QLabel *>(W))
         return l->text();
     if (auto *b = qobject_cast<QAbstractButton *>(W))

@@ -9,6 +9,7 @@
 #include "engine/XMLFormat.h"
 #include "engine/ZynHintConfirmation.h"
 #include "engine/ZynObjectManager.h"
+#include "engine/ZynWrongMark.h"
 #include "engine/ZynPopupForm.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynSocraticHint.h"
@@ -63,6 +64,25 @@
 #include <optional>
 
 namespace {
+
+// The controls of the problem's page that show a wrong answer's mark now,
+// in the order they were placed.
+QList<QWidget *> wrongMarks(const TZynProblem *Problem)
+{
+    QList<QWidget *> marks;
+    QWidget *page = Problem ? Problem->Panel() : nullptr;
+    if (!page)
+        return marks;
+    for (QWidget *w : page->findChildren<QWidget *>())
+        if (const auto *mark = dynamic_cast<const TZynWrongMarkControl *>(w); mark && mark->HasWrongMark())
+            marks.append(w);
+    return marks;
+}
+
+TZynWrongMarkControl *markOf(QWidget *Control)
+{
+    return dynamic_cast<TZynWrongMarkControl *>(Control);
+}
 
 // Deletes a temporary file when the scope ends, however it ends.
 struct TempFile {
@@ -1298,6 +1318,10 @@ int TZynProblemPanelBase::GetPointsRemaining() const
 
 QString TZynProblemPanelBase::GetCompletionMessage() const
 {
+    // The red marks are reached by the keys as well as by the mouse.
+    const auto keys = [this](const QString &Sentence) {
+        return !wrongMarks(FProblem).isEmpty() ? Sentence + QStringLiteral(" (Ctrl+Tab: next incorrect answer)") : Sentence;
+    };
     if (!FProblem)
         return {};
     const TZynProblem &p = *FProblem;
@@ -1313,13 +1337,14 @@ QString TZynProblemPanelBase::GetCompletionMessage() const
         if (p.ObjectManager && p.ObjectManager->HasEssay())
             return QStringLiteral("Click Show Sample Answer to view a possible answer for this essay question.");
         if (table)
-            return QStringLiteral("Roll your mouse over the cells with red arrows to see incorrect answers.");
-        return QStringLiteral("Roll your mouse over any red indicators above to see incorrect answers.");
+            return keys(QStringLiteral("Roll your mouse over the cells with red arrows to see incorrect answers."));
+        return keys(QStringLiteral("Roll your mouse over any red indicators above to see incorrect answers."));
     }
     if (table)
-        return QStringLiteral(
-            "This question is complete. Roll your mouse over the cells with red arrows to see incorrect answers.");
-    return QStringLiteral("The exercise is complete. Roll your mouse over any red indicators to see incorrect answers.");
+        return keys(QStringLiteral(
+            "This question is complete. Roll your mouse over the cells with red arrows to see incorrect answers."));
+    return keys(
+        QStringLiteral("The exercise is complete. Roll your mouse over any red indicators to see incorrect answers."));
 }
 
 QString TZynProblemPanelBase::StatusText() const
@@ -2567,9 +2592,35 @@ bool TZynProblemPanel::EscPressed()
 {
     TZynProblem *p = Problem();
     const TZynPopupForm *box = p ? p->PopupMessage() : nullptr;
-    if (!box || box->isModal())
+    if (box && !box->isModal()) {
+        p->ClosePopup();
+        return true;
+    }
+    TZynWrongMarkControl *shown = markOf(FWrongMarkShown.data());
+    FWrongMarkShown.clear();
+    if (!shown)
         return false;
-    p->ClosePopup();
+    shown->HideWrongMark();
+    return true;
+}
+
+bool TZynProblemPanel::ShowNextWrongMark(const QKeyEvent &Key)
+{
+    TZynProblem *p = Problem();
+    if (Key.key() != Qt::Key_Tab || (Key.modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier || !p
+        || (p->Run().State != complete && !p->ReviewMode))
+        return false;
+    const QList<QWidget *> marks = wrongMarks(p);
+    if (marks.isEmpty())
+        return false;
+    const qsizetype at = marks.indexOf(FWrongMarkShown.data());
+    // A table shows its wrong cells one after the other.
+    if (at >= 0 && markOf(marks[at])->ShowWrongMark(false))
+        return true;
+    if (TZynWrongMarkControl *shown = markOf(FWrongMarkShown.data()))
+        shown->HideWrongMark();
+    FWrongMarkShown = marks[(at + 1) % marks.size()];
+    markOf(FWrongMarkShown.data())->ShowWrongMark(true);
     return true;
 }
 

@@ -577,8 +577,13 @@ public:
     // key: Similar Exercise and Try Again start a new one when clicked.
     void EnterPressed();
     // Esc: closes the feedback box beside the page, as Enter does, checking
-    // nothing; false when no such box is open.
+    // nothing, else hides what Ctrl+Tab showed of a wrong answer; false
+    // when neither is open.
     bool EscPressed();
+    // Ctrl+Tab once the problem is complete: what the student answered, shown
+    // at the next answer marked wrong, as the mouse shows it over the mark.
+    // False (the key goes on) when no answer holds a mark.
+    bool ShowNextWrongMark(const QKeyEvent &Key);
     // A part of the panel whose Enter is its own (the grade box submits the
     // grade, a button that holds the keys is pressed): the control never
     // turns that Enter into the default button.
@@ -686,6 +691,8 @@ private:
     QPointer<TfrmSAGrapher> FGrapherWindow;
     // The answer that had the keys when F6 took them out of the problem.
     QPointer<QWidget> FProblemKeys;
+    // The control whose wrong mark Ctrl+Tab showed last.
+    QPointer<QWidget> FWrongMarkShown;
     // The title bar's layout is held while the view's parts are updated:
     // each part asks for it, and it runs once when the outermost hold ends.
     class TitleBarHold;

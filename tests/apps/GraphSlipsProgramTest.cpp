@@ -86,7 +86,7 @@ std::string xyGraph(const char *XAxis, const char *YAxis, const char *X, const c
 
 // The rows below, each a test of its own so that the program's shares
 // split them: a row plays its document four times.
-constexpr int Rows = 16;
+constexpr int Rows = 20;
 
 class GraphSlipsProgram : public ::testing::TestWithParam<int> {};
 
@@ -121,6 +121,20 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
             <sdgrapher name="SDG1" graph="FREE" maxtries="3"><reqobject name="L" type="line"/><rule><expr>@L.HasPositiveSlope</expr></rule></sdgrapher>)",
         R"(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis min="0" max="10" tickspacing="1"/><yaxis min="0" max="10" tickspacing="1"/></xygraph>
             <sdgrapher name="SDG1" graph="FREE" maxtries="3" snap="custom" snapx="1e-300" snapy="1e-7"><reqobject name="L" type="line"/><rule><expr>@L.HasPositiveSlope</expr></rule></sdgrapher>)",
+        // Bar charts whose value axis runs the wrong way or has no ticks,
+        // beside a field; a loss and a bar of nothing are values to draw.
+        R"(<barchart name="BARS" title="Profit" zerobar="1" legend="1"><axis min="5" max="-5" tickspacing="1"/><bar value="3" text="North" color="clBlue"/><bar value="-2" text="South" color="clRed"/><bar value="0" text="East"/></barchart>)"
+            + field,
+        R"(<barchart name="BARS" title="Sales" orientation="horizontal"><axis min="0" max="10" tickspacing="0"/><bar value="4" text="North"/></barchart>)"
+            + field,
+        // A data plot one of whose points is an array too large to draw,
+        // beside a field, and under a grapher's rule.
+        R"p(<xygraph name="GR" size="large" title="Line" grid="1"><xaxis min="-5" max="5" tickspacing="1"/><yaxis min="-5" max="5" tickspacing="1"/>
+            <plot type="data" label="MANY" drawlines="1"><data><pt x="-4" y="-4"/><pt x="FILLARRAY(~A*1000000,0,1)" y="0"/><pt x="4" y="4"/></data></plot></xygraph>)p"
+            + field,
+        R"p(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis min="0" max="10" tickspacing="1"/><yaxis min="0" max="10" tickspacing="1"/>
+            <plot type="data" label="MANY" drawlines="1"><data><pt x="0" y="0"/><pt x="FILLARRAY(2000000,5,0)" y="5"/><pt x="10" y="10"/></data></plot></xygraph>
+            <sdgrapher name="SDG1" graph="FREE" maxtries="3"><reqobject name="L" type="line"/><rule><expr>@L.HasPositiveSlope AND @MANY.PassesThrough((5,5))</expr></rule></sdgrapher>)p",
     };
     const char *lineAndField = R"(<control>LINE</control><control br="0">NC1</control><control br="0">S1</control>)";
     const char *graphAndField = R"(<control>GR</control><control br="0">XC1</control><control br="0">S1</control>)";
@@ -200,9 +214,24 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
          drawLine, {}, "1", "1", "", drawnWhereClicked},
         {"a custom snap far finer than a pixel", objects[12].c_str(),
          R"(<control br="0">SDG1</control><control>FREE</control>)",
-         {"W SDG1 snapx: \"1E-300\" is finer than a millionth of the axis; what is drawn is not snapped to it",
-          "W SDG1 snapy: \"1E-7\" is finer than a millionth of the axis; what is drawn is not snapped to it"},
+         {"W SDG1 snapx: \"1e-300\" is finer than a millionth of the axis; what is drawn is not snapped to it",
+          "W SDG1 snapy: \"1e-7\" is finer than a millionth of the axis; what is drawn is not snapped to it"},
          drawLine, {}, "1", "1", "", drawnWhereClicked},
+        {"a bar chart whose value axis runs the wrong way", objects[13].c_str(),
+         R"(<control>BARS</control><control br="0">S1</control>)",
+         {"W BARS axis min: \"5\" is above max \"-5\"; the two are swapped"}, typed("6"), {}, "1", "1", ""},
+        {"a bar chart's tick spacing of 0", objects[14].c_str(), R"(<control>BARS</control><control br="0">S1</control>)",
+         {"W BARS axis tickspacing: \"0\" is not more than 0; the axis has no ticks"}, typed("6"), {}, "1", "1", ""},
+        {"a data plot's point too large to draw", objects[15].c_str(), R"(<control>GR</control><control br="0">S1</control>)",
+         {"E GR plot 1 point 2 x: \"FILLARRAY(~A*1000000,0,1)\" cannot be worked out with A = 3: An array of 3000000 "
+          "elements is too large (at most 1000000); the plot leaves the point out"},
+         typed("6"), {}, "1", "1", ""},
+        {"a grapher's rule about a plot with a point too large to draw", objects[16].c_str(),
+         R"(<control br="0">SDG1</control><control>FREE</control>)",
+         {"E FREE plot 1 point 2 x: \"FILLARRAY(2000000,5,0)\" cannot be worked out: An array of 2000000 elements is "
+          "too large (at most 1000000); the plot leaves the point out"},
+         drawLine, {"cannot be checked", "cannot be read"}, "0", "0",
+         "Question 1: Left for the teacher: One answer cannot be checked (SDG1: the correct answer cannot be read)."},
     };
     ASSERT_EQ(cases.size(), std::size_t(Rows));
     playSlip(cases[std::size_t(GetParam())]);

@@ -7,8 +7,11 @@
 // keys at the start, and Ctrl+Tab leaves it for the next answer; Enter goes
 // on to the next cell to fill of a table and from a cursor to the empty
 // answer beside it, checking only once every answer is given; in an essay
-// it starts a new line, and after the check it empties nothing.
+// it starts a new line, and after the check it empties nothing. After the
+// last try Ctrl+Tab shows what was answered at each red mark.
 #include "ScriptedPlayer.h"
+
+#include <QThread>
 
 namespace {
 
@@ -489,24 +492,37 @@ bool keeps(const QStringList &Before, const QStringList &After)
 TEST(KeyboardProgram, AnyModifierWithALetterLeavesThePlayerAliveAndTheWorkKept)
 {
     const struct {
-        const char *Kind, *Example, *Control;
+        const char *Kind;
+        QString Problem;
+        const char *Control;
         // Puts some work in the control and gives it the keys.
         std::function<void(ScriptedPlayer &)> Work;
     } cases[] = {
-        {"field, a number", "sale-price.xml", "SALE", [](ScriptedPlayer &P) { typeHere(P, QStringLiteral("90")); }},
-        {"field, an expression", "expand-product.xml", "P1", [](ScriptedPlayer &P) { typeHere(P, QStringLiteral("x+1")); }},
-        {"choice", "savings-quiz.xml", "M1", [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"key", "Down"}}); }},
-        {"fill-in", "pie-gaps.xml", "COUNT",
+        {"field, a number", Examples + QStringLiteral("sale-price.xml"), "SALE",
+         [](ScriptedPlayer &P) { typeHere(P, QStringLiteral("90")); }},
+        {"field, an expression", Examples + QStringLiteral("expand-product.xml"), "P1",
+         [](ScriptedPlayer &P) { typeHere(P, QStringLiteral("x+1")); }},
+        {"choice", Examples + QStringLiteral("savings-quiz.xml"), "M1",
+         [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"key", "Down"}}); }},
+        {"tick boxes", Fixtures + QStringLiteral("ticks-alone.xml"), "TICKS",
+         [](ScriptedPlayer &P) {
+             for (const char *key : {"Space", "Down", "Down", "Space"})
+                 act(P, {{"op", "key"}, {"key", key}});
+             EXPECT_EQ(workOf(P, QStringLiteral("TICKS")).count(QStringLiteral("[x]")), 2);
+         }},
+        {"fill-in", Examples + QStringLiteral("pie-gaps.xml"), "COUNT",
          [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"name", "COUNT"}, {"key", "Down"}}); }},
-        {"table cell, typed", "income-statement.xml", "AT1",
+        {"table cell, typed", Examples + QStringLiteral("income-statement.xml"), "AT1",
          [](ScriptedPlayer &P) {
              act(P, {{"op", "click"}, {"name", "AT1"}, {"row", 2}, {"col", 2}});
              typeHere(P, QStringLiteral("12"));
          }},
-        {"table cell, empty", "journal-entry.xml", "JE", [](ScriptedPlayer &) {}},
-        {"essay", "shutdown-essay.xml", "WHY", [](ScriptedPlayer &P) { typeHere(P, QStringLiteral("Costs")); }},
-        {"cursor", "plot-intercept.xml", "XC1", [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"key", "Up"}}); }},
-        {"graph to draw on", "supply-demand-drawing.xml", "MARKET", [](ScriptedPlayer &) {}},
+        {"table cell, empty", Examples + QStringLiteral("journal-entry.xml"), "JE", [](ScriptedPlayer &) {}},
+        {"essay", Examples + QStringLiteral("shutdown-essay.xml"), "WHY",
+         [](ScriptedPlayer &P) { typeHere(P, QStringLiteral("Costs")); }},
+        {"cursor", Examples + QStringLiteral("plot-intercept.xml"), "XC1",
+         [](ScriptedPlayer &P) { act(P, {{"op", "key"}, {"key", "Up"}}); }},
+        {"graph to draw on", Examples + QStringLiteral("supply-demand-drawing.xml"), "MARKET", [](ScriptedPlayer &) {}},
     };
     const QJsonArray modifiers[] = {QJsonArray{"alt"},  QJsonArray{"alt", "shift"}, QJsonArray{"ctrl", "alt"},
                                     QJsonArray{"meta"}, QJsonArray{"ctrl"},         QJsonArray{"ctrl", "shift"}};
@@ -514,7 +530,7 @@ TEST(KeyboardProgram, AnyModifierWithALetterLeavesThePlayerAliveAndTheWorkKept)
     TestServer server;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Kind);
-        ScriptedPlayer p(server, {Examples + QLatin1String(c.Example)});
+        ScriptedPlayer p(server, {c.Problem});
         ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
         c.Work(p);
         const QString control = QLatin1String(c.Control);
@@ -538,4 +554,121 @@ TEST(KeyboardProgram, AnyModifierWithALetterLeavesThePlayerAliveAndTheWorkKept)
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
     }
+}
+
+namespace {
+
+// The "You answered" hints shown now, each as "name: text" (a table's cell
+// shows it as the mouse's tooltip does).
+QStringList shownHints(ScriptedPlayer &P)
+{
+    QStringList hints;
+    for (const QJsonValue &v : P.Result({{"op", "controls"}, {"visible", true}}).toArray()) {
+        const QJsonObject c = v.toObject();
+        const QString name = c.value("name").toString();
+        if (name.endsWith(QLatin1String(".hint")) || name == QLatin1String("qtooltip_label"))
+            hints << name + QStringLiteral(": ") + c.value("text").toString();
+    }
+    return hints;
+}
+
+// The hints once they are what is Wanted (one that goes leaves in a moment).
+QStringList hintsBecome(ScriptedPlayer &P, const QStringList &Wanted)
+{
+    QStringList hints = shownHints(P);
+    for (int i = 0; i < 100 && hints != Wanted; ++i) {
+        QThread::msleep(50);
+        hints = shownHints(P);
+    }
+    return hints;
+}
+
+} // namespace
+
+// marked-answers: a field, a fill-in, a choice and a table, each answered
+// wrong with the keys alone in its one try. The status line names the key
+// that shows what was answered at each red mark: Ctrl+Tab goes from one
+// mark to the next, round, showing there what the mouse shows over it; Esc
+// hides it. Played back from its review data, the problem offers the same.
+TEST(KeyboardProgram, AfterTheLastTryCtrlTabShowsWhatWasAnsweredAtEachRedMark)
+{
+    const QString table = QStringLiteral(
+        "This question is complete. Roll your mouse over the cells with red arrows to see incorrect answers.");
+    const QString keys = QStringLiteral(" (Ctrl+Tab: next incorrect answer)");
+    const QJsonObject ctrlTab{{"op", "key"}, {"key", "Tab"}, {"modifiers", QJsonArray{"ctrl"}}};
+    const auto status = [](ScriptedPlayer &P) {
+        return P.Result({{"op", "widget"}, {"name", "lblStatus"}}).toObject().value("text").toString();
+    };
+    TestServer server;
+    QTemporaryDir dir;
+    const QString review = dir.filePath(QStringLiteral("review.xml"));
+    const QString fixture = Fixtures + QStringLiteral("marked-answers.xml");
+    {
+        ScriptedPlayer p(server, {fixture, QStringLiteral("--review-data"), review});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        ASSERT_EQ(focusedNames(p), QStringList{QStringLiteral("COST")});
+        typeHere(p, QStringLiteral("1"));
+        act(p, ctrlTab);
+        ASSERT_EQ(focusedNames(p), QStringList{QStringLiteral("RULE")});
+        for (int i = 0; i < 2 && listed(p, QStringLiteral("RULE")).value("text") != QLatin1String("MR=0"); ++i)
+            act(p, {{"op", "key"}, {"key", "Down"}});
+        ASSERT_EQ(listed(p, QStringLiteral("RULE")).value("text"), QStringLiteral("MR=0"));
+        act(p, ctrlTab);
+        ASSERT_EQ(focusedNames(p), QStringList{QStringLiteral("PICK")});
+        act(p, {{"op", "key"}, {"key", "Down"}});
+        act(p, {{"op", "key"}, {"key", "Down"}});
+        act(p, ctrlTab);
+        ASSERT_EQ(focusedNames(p), QStringList{QStringLiteral("AT1")});
+        typeHere(p, QStringLiteral("5"));
+        EXPECT_EQ(pressKey(p, "Enter"), QStringList{});
+        typeHere(p, QStringLiteral("4"));
+        EXPECT_EQ(pressKey(p, "Enter").size(), 1);
+        ASSERT_EQ(p.Get("ProblemState"), QStringLiteral("complete"));
+        EXPECT_EQ(status(p), table + keys);
+        EXPECT_EQ(shownHints(p), QStringList{});
+
+        const QStringList round[] = {{"COST.hint: You answered 1"},
+                                     {"RULE.hint: You answered MR=0"},
+                                     {"PICK.hint: You answered: B. Falls"},
+                                     {"qtooltip_label: You answered: 4"},
+                                     {"COST.hint: You answered 1"}};
+        for (const QStringList &hint : round) {
+            act(p, ctrlTab);
+            EXPECT_EQ(hintsBecome(p, hint), hint);
+        }
+        EXPECT_EQ(pressKey(p, "Escape"), QStringList{});
+        EXPECT_EQ(hintsBecome(p, {}), QStringList{});
+        EXPECT_EQ(p.Get("ProblemState"), QStringLiteral("complete"));
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+    }
+    SCOPED_TRACE("played back");
+    ScriptedPlayer again(server, {fixture, QStringLiteral("--review-data"), review});
+    ASSERT_TRUE(again.WaitFor(isReady)) << again.Dump().toStdString();
+    ASSERT_EQ(again.Get("ProblemState"), QStringLiteral("complete"));
+    EXPECT_EQ(status(again), table + keys);
+    act(again, ctrlTab);
+    EXPECT_EQ(hintsBecome(again, {"COST.hint: You answered 1"}), QStringList{"COST.hint: You answered 1"});
+    act(again, {{"op", "quit"}});
+    EXPECT_EQ(again.Finish(), 0) << again.Errors().toStdString();
+}
+
+// supply-demand-drawing finished by Show Answer with nothing drawn: the
+// Graph Window's button marks the drawing wrong, and Ctrl+Tab shows there
+// what resting the mouse on it shows, the correct drawing beside the
+// student's; Esc hides it.
+TEST(KeyboardProgram, CtrlTabShowsTheAnswersOfADrawingMarkedWrong)
+{
+    TestServer server;
+    ScriptedPlayer p(server, {Examples + QStringLiteral("supply-demand-drawing.xml")});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    act(p, {{"op", "call"}, {"name", "ForceAnswer"}, {"args", QJsonArray{}}});
+    ASSERT_EQ(p.Get("ProblemState"), QStringLiteral("complete"));
+    EXPECT_EQ(shownHints(p), QStringList{});
+    act(p, {{"op", "key"}, {"key", "Tab"}, {"modifiers", QJsonArray{"ctrl"}}});
+    EXPECT_EQ(shownHints(p), QStringList{"SDG1.hint: You answered..."});
+    EXPECT_EQ(pressKey(p, "Escape"), QStringList{});
+    EXPECT_EQ(shownHints(p), QStringList{});
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
 }

@@ -144,7 +144,7 @@ def flat_graph(args):
                    if image.pixel(x, y) == (64, 64, 64))
         expect(grey > 100, f"the flat graph shows no axes ({grey} axis pixels)")
         err = s.player.stderr_tail(200)
-        for name in ("Graph FLAT:", "Figure Fig ", "Graph HUGE, plot MANY:"):
+        for name in ("Graph FLAT:", "Figure Fig ", "HUGE plot 1 point 2 x:"):
             # Each line names the document, then the object.
             expect(re.search(r"^\[Error\] \S+bad-graph-input\.xml: " + re.escape(name), err, re.M),
                    f"no error line for {name!r}:\n{err}")

@@ -212,6 +212,38 @@ def drawn_lines(s):
     return re.findall(r"<object [^>]*>", m.group(1)) if m else []
 
 
+def open_graph_window(s):
+    """Enter on the page's graph, which has the keys, opens the Graph
+    Window; the window, once it has the keys."""
+    wait_for("the page's graph to have the keys", lambda: focused(s, "LINES"))
+    prompts = len(s.player.prompts)
+    s.display.key("Return")
+    prompt = s.player.prompt_after(prompts, "the Graph Window")
+    expect(prompt["kind"] == "graph window", f"Enter opened {prompt}")
+    window = wait_for("the Graph Window", lambda: next(
+        (w for w in s.popups() if s.display.window_title(w) == "Graph Window"), None))
+    wait_for("the Graph Window to have the keys", lambda: s.display.active_window() == window)
+    return window
+
+
+def in_window(s, window, name):
+    area = s.display.geometry(window)
+    return wait_for(f"the window's {name}", lambda: next(
+        (c for c in s.player.request("controls", name=name, visible=True) if inside(c["rect"], area)), None))
+
+
+def draw_in(s, window):
+    """A line drawn in the window with the mouse: its line tool, two clicks
+    on its graph."""
+    line = in_window(s, window, "btnLine")
+    s.display.click(*centre(line["rect"]))
+    graph = s.display.geometry(window)
+    # Two points of the window's graph, left of its palette.
+    s.display.click(graph[0] + graph[2] * 3 // 10, graph[1] + graph[3] * 3 // 10)
+    s.display.click(graph[0] + graph[2] * 6 // 10, graph[1] + graph[3] * 6 // 10)
+    wait_for("the line to be drawn", lambda: in_window(s, window, "btnSelect")["enabled"])
+
+
 def graph_window_keys(args):
     """parallel-line: Enter on the page's graph (which has the keys as the
     problem opens) opens the Graph Window, which takes the keys; Esc closes
@@ -220,52 +252,65 @@ def graph_window_keys(args):
     drawn. Opened again, a line drawn and selected: Enter is OK, the page's
     graph takes the line. No try is used."""
     with Session(args, "graph_window_keys", "parallel-line.xml") as s:
-        def open_window():
-            wait_for("the page's graph to have the keys", lambda: focused(s, "LINES"))
-            prompts = len(s.player.prompts)
-            s.display.key("Return")
-            prompt = s.player.prompt_after(prompts, "the Graph Window")
-            expect(prompt["kind"] == "graph window", f"Enter opened {prompt}")
-            window = wait_for("the Graph Window", lambda: next(
-                (w for w in s.popups() if s.display.window_title(w) == "Graph Window"), None))
-            wait_for("the Graph Window to have the keys", lambda: s.display.active_window() == window)
-            return window
-
-        def in_window(window, name):
-            area = s.display.geometry(window)
-            return wait_for(f"the window's {name}", lambda: next(
-                (c for c in s.player.request("controls", name=name, visible=True) if inside(c["rect"], area)), None))
-
-        def draw_in(window):
-            line = in_window(window, "btnLine")
-            s.display.click(*centre(line["rect"]))
-            graph = s.display.geometry(window)
-            # Two points of the window's graph, left of its palette.
-            s.display.click(graph[0] + graph[2] * 3 // 10, graph[1] + graph[3] * 3 // 10)
-            s.display.click(graph[0] + graph[2] * 6 // 10, graph[1] + graph[3] * 6 // 10)
-            wait_for("the line to be drawn", lambda: in_window(window, "btnSelect")["enabled"])
-
-        window = open_window()
+        window = open_graph_window(s)
         s.shot("opened-by-enter")
         s.display.key("Escape")
         wait_for("the window to close on Esc", lambda: window not in s.popups())
         expect(not drawn_lines(s), f"Esc drew something: {drawn_lines(s)}")
 
-        window = open_window()
-        draw_in(window)
+        window = open_graph_window(s)
+        draw_in(s, window)
         s.shot("drawn-then-esc")
         s.display.key("Escape")
         wait_for("the window to close on Esc", lambda: window not in s.popups())
         expect(not drawn_lines(s), f"Cancel took the drawing: {drawn_lines(s)}")
 
-        window = open_window()
-        draw_in(window)
+        window = open_graph_window(s)
+        draw_in(s, window)
         s.shot("drawn-then-enter")
         s.display.key("Return")
         wait_for("the window to close on Enter", lambda: window not in s.popups())
         lines = wait_for("the page to take the line", lambda: drawn_lines(s))
         expect(len(lines) == 1, f"the page took {lines}")
         s.shot("taken")
+        expect(tries(s) == "0", f"a try was used: {tries(s)}")
+
+
+def graph_window_modifiers(args):
+    """parallel-line: the Graph Window is modal, so the script channel
+    answers nothing while it is open; real keys reach it. Opened with Enter
+    and a line drawn there, Ctrl, Alt and Ctrl+Alt each with a handful of
+    letters (none a text box's editing command) leave the window open with
+    the keys: Esc (Cancel) then leaves the page as it was, with nothing
+    drawn. Opened again, a line drawn and the same keys: Enter (OK) gives
+    the page that one line. The player answers after each, and no try is
+    used."""
+    letters = "abdegnopqstw"
+
+    def draw_and_press(s):
+        window = open_graph_window(s)
+        draw_in(s, window)
+        for modifier in ("ctrl", "alt", "ctrl+alt"):
+            s.display.key(*(f"{modifier}+{letter}" for letter in letters))
+        expect(window in s.popups(), "a key closed the Graph Window")
+        wait_for("the Graph Window to keep the keys", lambda: s.display.active_window() == window)
+        return window
+
+    with Session(args, "graph_window_modifiers", "parallel-line.xml") as s:
+        window = draw_and_press(s)
+        s.shot("drawn-keys-then-esc")
+        s.display.key("Escape")
+        wait_for("the window to close on Esc", lambda: window not in s.popups())
+        expect(not drawn_lines(s), f"Cancel took the drawing: {drawn_lines(s)}")
+
+        window = draw_and_press(s)
+        s.shot("drawn-keys-then-enter")
+        s.display.key("Return")
+        wait_for("the window to close on Enter", lambda: window not in s.popups())
+        lines = wait_for("the page to take the line", lambda: drawn_lines(s))
+        expect(len(lines) == 1, f"the page took {lines}")
+        s.shot("taken")
+        expect(review_attr(s.review(), "state") == "waitinginput", "the problem moved on")
         expect(tries(s) == "0", f"a try was used: {tries(s)}")
 
 
@@ -396,5 +441,5 @@ def hint_keys(args):
         s.shot("chosen")
 
 
-CASES = (enter_after_click, ctrl_tab_fields, grid_tab, ctrl_tab_point, choice_arrows, graph_window_keys, tick_box_keys,
-         hint_keys)
+CASES = (enter_after_click, ctrl_tab_fields, grid_tab, ctrl_tab_point, choice_arrows, graph_window_keys,
+         graph_window_modifiers, tick_box_keys, hint_keys)

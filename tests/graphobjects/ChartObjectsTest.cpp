@@ -191,6 +191,43 @@ TEST(BarChartObject, FailingSettingsAreLoggedAndTheChartStillBuilt)
     EXPECT_EQ(chart->GetLabel(0)->Text(), QStringLiteral("kept"));
 }
 
+// A value axis is built as a graph's: its ends the right way round and a
+// spacing of nothing giving no ticks, each told at load by its attribute and
+// written back as read. Bars of 0 and below are values the chart draws.
+TEST(BarChartObject, AnAxisTheWrongWayOrWithoutSpacingIsToldAndDrawnTheRightWay)
+{
+    const struct {
+        const char *Axis;
+        double Min, Max, Spacing;
+        const char *Told;
+    } cases[] = {
+        {R"(min="10" max="-10" tickspacing="5")", -10, 10, 5,
+         R"([Warning] B1 axis min: "10" is above max "-10"; the two are swapped)"},
+        {R"(min="~A" max="0" tickspacing="1")", 0, 4, 1,
+         R"([Warning] B1 axis min: "~A" is above max "0"; the two are swapped)"},
+        {R"(min="0" max="10" tickspacing="0")", 0, 10, 0,
+         R"([Warning] B1 axis tickspacing: "0" is not more than 0; the axis has no ticks)"},
+        {R"(min="0" max="10" tickspacing="-2")", 0, 10, 0,
+         R"([Warning] B1 axis tickspacing: "-2" is not more than 0; the axis has no ticks)"},
+        {R"(min="-10" max="10" tickspacing="2")", -10, 10, 2, nullptr},
+    };
+    for (const char *orientation : {"vertical", "horizontal"})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(orientation) + " " + c.Axis);
+            const QByteArray element = QByteArray(R"(<barchart name="B1" zerobar="1" orientation=")") + orientation
+                                     + R"("><axis )" + c.Axis
+                                     + R"(/><bar value="-3"/><bar value="0"/><bar value="4"/></barchart>)";
+            Charts charts(element);
+            EXPECT_EQ(charts.p.Messages, c.Told ? QStringList{QLatin1String(c.Told)} : QStringList{});
+            auto chart = charts.build<TKivBarChart, TZynBarChart>("B1");
+            const TKivGraphAxis &value = chart->GetValueAxis();
+            EXPECT_EQ(value.Minimum(), c.Min);
+            EXPECT_EQ(value.Maximum(), c.Max);
+            EXPECT_EQ(value.TickSpacing(), c.Spacing);
+            EXPECT_TRUE(charts.written("B1").contains(QLatin1String(c.Axis))) << charts.written("B1").toStdString();
+        }
+}
+
 TEST(BarChartObject, HugeSizesAreClampedWithAWarningAndWrittenAsRead)
 {
     Charts charts("<barchart name=\"B1\" barwidth=\"100000\" barheight=\"99999\" bargap=\"5000\">"

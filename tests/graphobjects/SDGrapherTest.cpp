@@ -489,6 +489,35 @@ TEST(SDGrapher, RulesReadFunctionParametricAndDataPlotsAtTheirPoints)
     }
 }
 
+// A data plot's point too large to draw is left out of the plot the rules
+// read: the load tells it, and a rule that refers to that plot holds no
+// drawing against the student; a grapher whose rules do not is judged as ever.
+TEST(SDGrapher, APlotPointTooLargeToDrawDecidesNoRuleThatRefersToThePlot)
+{
+    const QByteArray graph =
+        "<xygraph name=\"G2\"><xaxis min=\"0\" max=\"10\" tickspacing=\"1\"/><yaxis min=\"0\" max=\"10\" "
+        "tickspacing=\"1\"/><plot label=\"DAT\" type=\"data\"><data><pt x=\"0\" y=\"10\"/>"
+        "<pt x=\"FILLARRAY(2000000,5,0)\" y=\"5\"/><pt x=\"10\" y=\"0\"/></data></plot></xygraph>";
+    Graphers c(graph + "<sdgrapher name=\"SDG1\" graph=\"G2\"><reqobject name=\"D\"/>"
+               + rule("@D.IsParallelTo(@dat) AND @D.HasNegativeSlope", "par")
+               + "</sdgrapher><sdgrapher name=\"SDG2\" graph=\"G2\"><reqobject name=\"D\"/>"
+               + rule("@D.HasNegativeSlope", "neg") + "</sdgrapher>");
+    EXPECT_EQ(c.p.Messages, QStringList{QStringLiteral(
+                                "[Error] G2 plot 1 point 2 x: \"FILLARRAY(2000000,5,0)\" cannot be worked out: An array "
+                                "of 2000000 elements is too large (at most 1000000); the plot leaves the point out")});
+    for (const auto &[name, failed] : {std::pair{"SDG1", true}, std::pair{"SDG2", false}}) {
+        SCOPED_TRACE(name);
+        TZynSDGrapher &g = *c.g(name);
+        EXPECT_EQ(g.AuthorDataFailed(), failed);
+        c.draw(g, {Rising});
+        TZynControlInfo info(nullptr, &g, nullptr, QString(), 0, 0);
+        EXPECT_EQ(c.p.ObjectManager->CheckRecord(info), failed ? zynNotCheckable : zynWrong);
+    }
+    // The plot leaves the point out when it is drawn, and says nothing more.
+    c.g("SDG1")->BuildAvailableObjects();
+    EXPECT_EQ(c.p.Messages.size(), 1) << c.p.Messages.join('\n').toStdString();
+}
+
 TEST(SDGrapher, TheGraphWindowTakesItsDrawingOnOKOrEnterAndKeepsThePageAsItWasOnCancelOrEsc)
 {
     Graphers c("<sdgrapher name=\"SDG1\" graph=\"G\"><reqobject name=\"L\"/></sdgrapher>");

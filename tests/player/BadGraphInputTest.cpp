@@ -1,7 +1,7 @@
 // An author's mistakes in figures and graphs are told in the problem's
 // messages, each naming its object, and the rest of the page works: a figure
 // draws what comes before an ellipse too large to draw, a data plot of two
-// million points says so, and a graph whose x axis runs from 3 to 3 shows
+// million points is told at load, and a graph whose x axis runs from 3 to 3 shows
 // its axes, takes a line drawn with two clicks, and its rule reports the
 // empty range as not holding. Played through the player's composition root.
 #include "DrawingExample.h"
@@ -39,7 +39,8 @@ bool grey(TColor32 C)
 TEST(BadGraphInput, EachMistakeIsToldByNameAndTheRestOfThePageWorks)
 {
     BadInput t(1);
-    ASSERT_TRUE(t.p.Messages.isEmpty()) << t.p.Messages.join('\n').toStdString();
+    // The point too large to draw is told at load, by each coordinate.
+    ASSERT_EQ(t.p.Messages.size(), 2) << t.p.Messages.join('\n').toStdString();
     t.p.Display(&t.host);
     t.host.show();
 
@@ -47,7 +48,8 @@ TEST(BadGraphInput, EachMistakeIsToldByNameAndTheRestOfThePageWorks)
     // wrong.
     const QList<std::pair<QString, QString>> told{
         {QStringLiteral("Figure Fig"), QStringLiteral("Range check error")},
-        {QStringLiteral("Graph HUGE, plot MANY"), QStringLiteral("too large")},
+        {QStringLiteral("HUGE plot 1 point 2 x"), QStringLiteral("too large")},
+        {QStringLiteral("HUGE plot 1 point 2 y"), QStringLiteral("too large")},
         {QStringLiteral("Graph FLAT"), QStringLiteral("x axis")},
     };
     for (const auto &[name, what] : told) {

@@ -519,7 +519,8 @@ TEST(ProblemPanel, StatusLineAndCompletionTexts)
     play.type(QStringLiteral("P2"), QStringLiteral("5x"));
     play.panel.CheckAnswer();
     EXPECT_EQ(play.panel.lblStatus->text(), QStringLiteral("The exercise is complete."));
-    // Answers shown after wrong tries: the red indicators.
+    // Answers shown after wrong tries: the red indicators, which the keys
+    // reach too.
     PanelPlay wrong;
     wrong.panel.LoadFile(examplePath(QStringLiteral("expand-product.xml")));
     for (int i = 0; i < 5 && wrong.p().Run().CurrentStep->Name() == QLatin1String("Product"); ++i) {
@@ -529,10 +530,11 @@ TEST(ProblemPanel, StatusLineAndCompletionTexts)
     wrong.panel.ShowAnswer();
     ASSERT_EQ(wrong.p().Run().State, complete);
     EXPECT_EQ(wrong.panel.lblStatus->text(),
-              QStringLiteral("The exercise is complete. Roll your mouse over any red indicators to see incorrect answers."));
+              QStringLiteral("The exercise is complete. Roll your mouse over any red indicators to see incorrect answers. "
+                             "(Ctrl+Tab: next incorrect answer)"));
     wrong.p().ReviewMode = true;
-    EXPECT_EQ(wrong.panel.StatusText(),
-              QStringLiteral("Roll your mouse over any red indicators above to see incorrect answers."));
+    EXPECT_EQ(wrong.panel.StatusText(), QStringLiteral("Roll your mouse over any red indicators above to see incorrect "
+                                                       "answers. (Ctrl+Tab: next incorrect answer)"));
 }
 
 // --- Flows -------------------------------------------------------------------------------
