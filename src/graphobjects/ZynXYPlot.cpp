@@ -611,13 +611,17 @@ void TZynXYPlotData::ListAuthorData(TZynAuthorData &Data, const QString &Where)
     ListGraphPoints(Data, Where, FPoints, Problem());
     // An array past the size any array may have cannot be drawn: the plot
     // leaves its point out. Worked out with the values the variables are
-    // drawn with, as its size may depend on them.
+    // drawn with, as its size may depend on them. Only a point that makes
+    // an array itself can ask for one that large, and only such a point
+    // costs the load a try.
     TZynXYGraphBase *graph = GetGraph();
     if (!graph)
         return;
     for (std::size_t i = 0; i < FPoints.size(); ++i)
         for (const auto &coordinate : {std::pair{&FPoints[i]->X, "x"}, std::pair{&FPoints[i]->Y, "y"}}) {
             TZynExpression *expression = coordinate.first;
+            if (!expression->Text().contains(QLatin1String("fillarray"), Qt::CaseInsensitive))
+                continue;
             const char *axis = coordinate.second;
             const int index = int(i) + 1;
             Data.WorkedOut(
