@@ -5,6 +5,7 @@
 // and an object finished in one step never holds a later one. Checked through
 // the records posted (read from the server's log), the review data, the
 // feedback boxes and the controls of each place.
+#include "graphobjects/ZynCursorMarker.h"
 #include "graphobjects/ZynXYCursor.h"
 #include "graphobjects/ZynXYGraphControl.h"
 #include "objects/ZynFillInControl.h"
@@ -301,50 +302,81 @@ TEST(ObjectPlaces, ASocraticQuestionNeverAnsweredRightEarnsNothing)
     }
 }
 
-// A graph cursor placed in two steps shows its one value in both: the point
-// answered right, or after a wrong last try the correct point, as its first
-// place shows it. The last try's box names the student's point.
+// A cursor placed in two steps, on an XY graph or on a number line, shows
+// its one value in both: the point answered right, or after a wrong last try
+// the correct point, as its first place shows it. The last try's box names
+// the student's point, which the review data keep; opened again from them
+// the item has what it earned.
 TEST(ObjectPlaces, ACursorShowsItsOneValueInEveryPlace)
 {
+    const QByteArray xyGraph = "<xygraph name=\"G\"><xaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/><yaxis min=\"-5\" "
+                               "max=\"5\" tickspacing=\"1\"/></xygraph>";
+    const QByteArray numberLine =
+        "<NumberLine name=\"G\"><axis labelspacing=\"1\" min=\"-6\" max=\"6\" tickspacing=\"1\"/></NumberLine>";
     struct Case {
         const char *What;
-        // Where the point starts (and is answered), and the item's result.
-        const char *Start;
-        const char *Result;
+        // The cursor, where its point starts (and is answered).
+        QByteArray Object;
+        // The item's result; the correct point as the boxes show it, the
+        // student's there and in the review data.
+        const char *Result, *Shown, *Answer, *Saved;
     };
-    const Case cases[] = {{"answered right", "startx=\"2\" starty=\"3\"", "1"},
-                          {"wrong at the last try", "startx=\"1\" starty=\"0\"", "0.5"}};
+    const auto xy = [&xyGraph](const char *Start) {
+        return xyGraph + "<xycursor name=\"XC1\" graph=\"G\" format=\"#\" show=\"1\" maxtries=\"1\" " + Start
+             + "><points><pt x=\"2\" y=\"3\"/></points></xycursor>";
+    };
+    const auto line = [&numberLine](const char *Start) {
+        return numberLine + "<nlcursor name=\"XC1\" graph=\"G\" format=\"#\" show=\"1\" maxtries=\"1\" start=\"" + Start
+             + "\"><points><pt x=\"2\" y=\"0\"/></points></nlcursor>";
+    };
+    const Case cases[] = {
+        {"a graph's cursor answered right", xy("startx=\"2\" starty=\"3\""), "1", "(2,3)", "(2,3)",
+         "valuex=\"2\" valuey=\"3\" name=\"XC1\""},
+        {"a graph's cursor wrong at the last try", xy("startx=\"1\" starty=\"0\""), "0.5", "(2,3)", "(1,0)",
+         "valuex=\"1\" valuey=\"0\" name=\"XC1\""},
+        {"a number line's cursor answered right", line("2"), "1", "2", "2", "value=\"2\" name=\"XC1\""},
+        {"a number line's cursor wrong at the last try", line("1"), "0.5", "2", "1", "value=\"1\" name=\"XC1\""},
+    };
     const QList<QByteArray> steps{"<control>G</control><text>The point: </text><control br=\"0\">XC1</control>",
                                   "<text>At </text><control br=\"0\">XC1</control><text> profit? </text>"
                                   "<control br=\"0\">A2</control>"};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
-        const QByteArray objects =
-            "<xygraph name=\"G\"><xaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/><yaxis min=\"-5\" max=\"5\" "
-            "tickspacing=\"1\"/></xygraph><xycursor name=\"XC1\" graph=\"G\" format=\"#\" show=\"1\" maxtries=\"1\" "
-            + QByteArray(c.Start) + "><points><pt x=\"2\" y=\"3\"/></points></xycursor>" + Other;
-        ScoredHomework h(Steps(objects, steps));
+        const bool right = QLatin1String(c.Result) == QLatin1String("1");
+        ScoredHomework h(Steps(c.Object + Other, steps));
         QStringList boxes;
         keepBoxes(h, boxes);
-        const QList<TZynXYEdit *> first = places<TZynXYEdit>(h, "XC1");
+        const QList<TZynCursorValueBox *> first = places<TZynCursorValueBox>(h, "XC1");
         ASSERT_EQ(first.size(), 1);
-        const QPointer<TZynXYEdit> answered = first[0];
+        const QPointer<TZynCursorValueBox> answered = first[0];
         h.check();
         goOn(h);
-        if (QLatin1String(c.Result) != QLatin1String("1")) {
+        if (!right) {
             ASSERT_EQ(boxes.size(), 1);
-            EXPECT_TRUE(boxes[0].contains(QLatin1String("Your answer: (1,0)"))) << boxes[0].toStdString();
-            EXPECT_TRUE(boxes[0].contains(QLatin1String("Correct answer: (2,3)"))) << boxes[0].toStdString();
+            EXPECT_TRUE(boxes[0].contains(QLatin1String("Your answer: ") + QLatin1String(c.Answer)))
+                << boxes[0].toStdString();
+            EXPECT_TRUE(boxes[0].contains(QLatin1String("Correct answer: ") + QLatin1String(c.Shown)))
+                << boxes[0].toStdString();
         }
-        const QList<TZynXYEdit *> again = places<TZynXYEdit>(h, "XC1");
+        const QList<TZynCursorValueBox *> again = places<TZynCursorValueBox>(h, "XC1");
         ASSERT_EQ(again.size(), 1);
         ASSERT_FALSE(answered.isNull());
-        EXPECT_EQ(answered->Shown(), QStringLiteral("(2,3)"));
+        EXPECT_NE(again[0], answered.data());
+        EXPECT_EQ(answered->Shown(), QLatin1String(c.Shown));
         EXPECT_EQ(again[0]->Shown(), answered->Shown());
+        EXPECT_TRUE(h.get("ReviewData").toString().contains(QLatin1String(c.Saved)))
+            << h.get("ReviewData").toString().toStdString();
         retype(h, 0, QStringLiteral("30"));
         h.check();
         goOn(h);
         ASSERT_EQ(h.control->Problem()->Run().State, complete) << boxes.join('\n').toStdString();
         EXPECT_EQ(h.last("result"), QLatin1String(c.Result)) << h.posts().join('\n').toStdString();
+        EXPECT_TRUE(h.last("data").contains(QLatin1String(c.Saved))) << h.last("data").toStdString();
+        ScoredHomework reopened(Steps(c.Object + Other, steps), true, h.last("data").toUtf8());
+        ASSERT_NE(reopened.control->Problem(), nullptr);
+        EXPECT_EQ(reopened.control->Problem()->Run().State, complete);
+        EXPECT_EQ(reopened.control->Problem()->GetEarnedPoints(), right ? 2 : 1);
+        EXPECT_TRUE(reopened.get("ReviewData").toString().contains(QLatin1String(c.Saved)))
+            << reopened.get("ReviewData").toString().toStdString();
     }
 }
