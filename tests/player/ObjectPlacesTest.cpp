@@ -1,10 +1,11 @@
-// One object placed in several steps of a homework item, played by the control
-// as a page sets it up against the local test server: what the player shows
-// of an answer after its last try (the correct answer, the student's answer)
-// is shown in every place of the object and never taken for a new answer,
-// and an object finished in one step never holds a later one. Checked through
-// the records posted (read from the server's log), the review data, the
-// feedback boxes and the controls of each place.
+// One object placed in several steps of an item, played by the control alone
+// or as a page sets it up against the local test server: what the player
+// shows of an answer after its last try (the correct answer, the student's
+// answer) is shown in every place of the object and never taken for a new
+// answer, an object finished in one step never holds a later one, and in a
+// test, which lays out every step at once, all places of an object hold its
+// one answer. Checked through the records posted (read from the server's
+// log), the review data, the feedback boxes and the controls of each place.
 #include "graphobjects/ZynCursorMarker.h"
 #include "graphobjects/ZynXYCursor.h"
 #include "graphobjects/ZynXYGraphControl.h"

@@ -1,7 +1,8 @@
 // A homework played by the control as a page sets it up against the local
 // test server, its first item a document of the test's: what each check
 // posts (read from the server's log), the score OnResultsPosted hands on, and
-// what the bar and the status line say.
+// what the bar and the status line say. The same document can be played
+// alone or as a test's first item.
 #pragma once
 
 #include "player/AssignmentFixture.h"
