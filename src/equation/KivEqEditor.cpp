@@ -42,7 +42,8 @@ bool isCtrlKeyConsumed(int key)
     switch (key) {
     case Qt::Key_4: case Qt::Key_A: case Qt::Key_B: case Qt::Key_G: case Qt::Key_I: case Qt::Key_N:
     case Qt::Key_O: case Qt::Key_P: case Qt::Key_U: case Qt::Key_6: case Qt::Key_Z: case Qt::Key_M:
-    case Qt::Key_R: case Qt::Key_Control:
+    case Qt::Key_R: case Qt::Key_F: case Qt::Key_Backslash: case Qt::Key_Bar: case Qt::Key_9:
+    case Qt::Key_ParenLeft: case Qt::Key_Control:
         return true;
     default:
         return false;
@@ -493,7 +494,7 @@ void TKivEqEditor::DeleteSelection(bool backward)
     DoChanged();
 }
 
-bool TKivEqEditor::HandleCtrlKey(int key)
+bool TKivEqEditor::HandleCtrlKey(int key, bool shift)
 {
     switch (key) {
     case Qt::Key_4: {
@@ -511,6 +512,17 @@ bool TKivEqEditor::HandleCtrlKey(int key)
     case Qt::Key_U: InsertSymbol(30); return true;
     case Qt::Key_6: InsertSymbol(32); return true;
     case Qt::Key_Z: Undo(); return true;
+    // The templates of the answer palette: the same insert as its button.
+    case Qt::Key_F: InsertFraction(); return true;
+    case Qt::Key_M: InsertMixedNumber(); return true;
+    case Qt::Key_R:
+        if (shift)
+            InsertNthRoot();
+        else
+            InsertSqrt();
+        return true;
+    case Qt::Key_Backslash: case Qt::Key_Bar: InsertAbs(); return true;
+    case Qt::Key_9: case Qt::Key_ParenLeft: InsertPair(); return true;
     default:
         return isCtrlKeyConsumed(key);
     }
@@ -685,7 +697,7 @@ void TKivEqEditor::keyPressEvent(QKeyEvent *e)
         break;
     }
     if (ctrl) {
-        if (!HandleCtrlKey(e->key()))
+        if (!HandleCtrlKey(e->key(), shift))
             e->ignore();
         return;
     }

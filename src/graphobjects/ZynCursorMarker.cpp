@@ -164,6 +164,13 @@ bool TZynCursorValueBox::ShowAsOther(const std::vector<TZynCursorValueBox *> &Bo
     return false;
 }
 
+void TZynCursorValueBox::ShowInOthers(const std::vector<TZynCursorValueBox *> &Boxes)
+{
+    for (TZynCursorValueBox *box : Boxes)
+        if (box && box != this)
+            box->ShowMarkup(FShown);
+}
+
 void TZynCursorValueBox::focusInEvent(QFocusEvent *Event)
 {
     TZynEqEditor::focusInEvent(Event);

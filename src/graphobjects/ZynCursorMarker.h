@@ -9,6 +9,7 @@
 #include "graphframe/KivGraphPart.h"
 #include "objects/ZynEqControls.h"
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -47,6 +48,12 @@ public:
     // anything shows (a cursor's live boxes show its one value); false when
     // none does.
     bool ShowAsOther(const std::vector<TZynCursorValueBox *> &Boxes);
+    // Every box of Boxes but this one shows what this one shows: the
+    // cursor's places shown at once (a test lays out all of its steps
+    // together) follow its one point as it moves.
+    void ShowInOthers(const std::vector<TZynCursorValueBox *> &Boxes);
+    // A place of the cursor, never a view of its answer or of the correct one.
+    virtual bool IsLive() const = 0;
 
 protected:
     void ShowMarkup(const QString &Markup);
@@ -58,6 +65,16 @@ protected:
 private:
     QString FShown;
 };
+
+// The live boxes of Boxes (those not freed), in order.
+template <class Box> std::vector<TZynCursorValueBox *> LiveCursorBoxes(const std::vector<QPointer<Box>> &Boxes)
+{
+    std::vector<TZynCursorValueBox *> live;
+    for (const QPointer<Box> &b : Boxes)
+        if (b && b->IsLive())
+            live.push_back(b.data());
+    return live;
+}
 
 // Sets up the read-only value box of a cursor: white without a bevel, the
 // view's text font (grey in the live box, Kind empty), a fixed size; a live

@@ -401,7 +401,10 @@ QWidget *TZynNumberLineCursor::CreateControl(QWidget *View, const QStringList &,
         box->ShowNumber(firstPointValue());
     else if (Kind.compare(QLatin1String("response"), Qt::CaseInsensitive) == 0)
         box->ShowNumber(Value);
-    if (Kind.isEmpty() && GetNumberLine() && FScreenCursor && problem && !problem->Printing)
+    // A test lays out all of its steps at once: a cursor placed by two of
+    // them has two live boxes by design, which both show its one value.
+    if (Kind.isEmpty() && GetNumberLine() && FScreenCursor && problem && !problem->Printing
+        && !problem->TestMode)
         if (Prompt *prompt = problem->GetPrompt())
             prompt->ShowMessage(PromptKind::Error, QStringLiteral("Attempt to create two NumberLine-Cursors at the same time."));
     return made.release();
@@ -430,10 +433,13 @@ void TZynNumberLineCursor::putCursorOn(TZynNumberLineEdit &Box, TKivNumberLine &
         cursor->SetNumberLineMode(true);
         cursor->SetState(TZynXYPointCursor::csPlaced);
         QPointer<TZynNumberLineEdit> box(&Box);
-        cursor->OnMoved = [this, box](TKivGraphBlob &B, double &X, double &, TKivGraphBlobState) {
+        cursor->OnMoved = [this, box, printing](TKivGraphBlob &B, double &X, double &, TKivGraphBlobState) {
             CursorMoved(B, X);
-            if (box)
-                box->ShowNumber(X);
+            if (!box)
+                return;
+            box->ShowNumber(X);
+            if (!printing)
+                box->ShowInOthers(LiveCursorBoxes(FBoxes));
         };
         auto focusChanged = [this](TKivGraphBlob &C) {
             if (&C == FScreenCursor)
@@ -446,6 +452,9 @@ void TZynNumberLineCursor::putCursorOn(TZynNumberLineEdit &Box, TKivNumberLine &
         cursor->SetSnapIntervalX(increment);
         cursor->SetSnapIntervalY(100000);
         cursor->MoveTo(bsTracking, Value, 0);
+    } else if (!printing) {
+        // Another place of this cursor: it shows the value the first shows.
+        Box.ShowAsOther(LiveCursorBoxes(FBoxes));
     }
     Line.SetFocusedBlob(cursor);
     std::erase_if(FLines, [](const QPointer<TKivNumberLine> &l) { return l.isNull(); });
@@ -488,14 +497,10 @@ void TZynNumberLineCursor::UpdateControl(QWidget *, QWidget *Control, int &Shift
     // A live box made after the answer was settled (printed, or placed by
     // a later step) shows it as the boxes before it do.
     if (!box->IsOutputView && IsFinished() && (printing || box->Shown().isEmpty())) {
-        std::vector<TZynCursorValueBox *> live;
-        for (const QPointer<TZynNumberLineEdit> &b : FBoxes)
-            if (b && !b->IsOutputView)
-                live.push_back(b.data());
         if (printing) {
             ShowAnswerMarker();
             showAnswered(*box);
-        } else if (box->ShowAsOther(live)) {
+        } else if (box->ShowAsOther(LiveCursorBoxes(FBoxes))) {
             SetCursorBoxAnswered(*box, problem);
         } else {
             showAnswered(*box);

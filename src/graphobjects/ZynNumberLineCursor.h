@@ -43,6 +43,7 @@ public:
     TKivNumberLine *LinkedControl() const { return FLinkedControl.data(); }
     void SetLinkedControl(TKivNumberLine *Control) { FLinkedControl = Control; }
     void ShowNumber(double X);
+    bool IsLive() const override { return !IsOutputView; }
 
 protected:
     // The box passes the focus on to the number line.

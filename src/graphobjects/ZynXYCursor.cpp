@@ -382,7 +382,10 @@ QWidget *TZynXYCursor::CreateControl(QWidget *View, const QStringList &, const Q
         ShowCorrectInBox(*box);
     else if (Kind.compare(QLatin1String("response"), Qt::CaseInsensitive) == 0)
         box->ShowPoint(ResponseX, ResponseY);
-    if (Kind.isEmpty() && GetGraph() && FLiveCursor && problem && !problem->Printing)
+    // A test lays out all of its steps at once: a cursor placed by two of
+    // them has two live boxes by design, which both show its one point.
+    if (Kind.isEmpty() && GetGraph() && FLiveCursor && problem && !problem->Printing
+        && !problem->TestMode)
         if (Prompt *prompt = problem->GetPrompt())
             prompt->ShowMessage(PromptKind::Error, QStringLiteral("Attempt to create to XY-Cursors at the same time."));
     return made.release();
@@ -408,8 +411,12 @@ void TZynXYCursor::putCursorOn(TZynXYEdit &Box, TZynXYGraphControl &Control)
         if (!alive.expired())
             ZoomFormOK(Form);
     };
-    if (ActiveCursor())
+    if (ActiveCursor()) {
+        // Another place of this cursor: it shows the point the first shows.
+        if (!printing)
+            Box.ShowAsOther(LiveCursorBoxes(FBoxes));
         return;
+    }
     auto *cursor = Control.AddPart(std::make_unique<TZynXYPointCursor>());
     (printing ? FPrintCursor : FLiveCursor) = cursor;
     cursor->OnFreed = [this](TZynXYPointCursor &C) {
@@ -420,9 +427,12 @@ void TZynXYCursor::putCursorOn(TZynXYEdit &Box, TZynXYGraphControl &Control)
     };
     cursor->SetState(TZynXYPointCursor::csPlaced);
     QPointer<TZynXYEdit> box(&Box);
-    cursor->OnMoved = [box](TKivGraphBlob &, double &X, double &Y, TKivGraphBlobState) {
-        if (box)
-            box->CursorMoved(X, Y);
+    cursor->OnMoved = [this, box, printing](TKivGraphBlob &, double &X, double &Y, TKivGraphBlobState) {
+        if (!box)
+            return;
+        box->CursorMoved(X, Y);
+        if (!printing)
+            box->ShowInOthers(LiveCursorBoxes(FBoxes));
     };
     auto focusChanged = [this](TKivGraphBlob &C) {
         if (&C == FLiveCursor)
@@ -472,11 +482,7 @@ void TZynXYCursor::UpdateControl(QWidget *View, QWidget *Control, int &Shift)
             PlaceMarker(*box);
         }
         SetCursorBoxAnswered(*box, problem);
-        std::vector<TZynCursorValueBox *> live;
-        for (const QPointer<TZynXYEdit> &b : FBoxes)
-            if (b && !b->NotLive)
-                live.push_back(b.data());
-        if (printing || !box->ShowAsOther(live)) {
+        if (printing || !box->ShowAsOther(LiveCursorBoxes(FBoxes))) {
             if (IsCorrect())
                 box->ShowPoint(ResponseX, ResponseY);
             else

@@ -42,6 +42,7 @@ public:
     void ShowPoint(double X, double Y);
     void ShowTexts(const QString &XText, const QString &YText);
     void CursorMoved(double X, double Y);
+    bool IsLive() const override { return !NotLive; }
 
 protected:
     // The box passes the focus on to the graph.

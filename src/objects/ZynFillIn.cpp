@@ -13,6 +13,7 @@
 #include "objects/ZynEqControls.h"
 #include "objects/ZynEqEditorField.h"
 #include "objects/ZynFillInControl.h"
+#include "objects/ZynObjectPlaces.h"
 #include "platform/RichView.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
@@ -403,11 +404,29 @@ void TZynFillIn::ControlChanged(TZynFillInControl &Control)
     TZynProblem *problem = Problem();
     if (!problem)
         return;
-    problem->AnswerChanged();
-    if (RichView *view = FindRichView(Control.parentWidget())) {
-        view->format();
-        problem->UpdateLayout();
+    // The fill-in placed again on the page is one answer: its other places
+    // show the choice taken.
+    const int choice = Control.ItemChoice(Control.ShownIndex());
+    std::vector<RichView *> views{FindRichView(Control.parentWidget())};
+    for (QWidget *place : ObjectPlaces(*this)) {
+        auto *other = dynamic_cast<TZynFillInControl *>(place);
+        if (!other || other == &Control || other->ItemChoice(other->ShownIndex()) == choice)
+            continue;
+        int index = -1;
+        for (int i = 0; i < other->ItemCount() && choice >= 0; ++i)
+            if (other->ItemChoice(i) == choice)
+                index = i;
+        other->SelectIndex(index);
+        RichView *view = FindRichView(other->parentWidget());
+        if (std::find(views.begin(), views.end(), view) == views.end())
+            views.push_back(view);
     }
+    problem->AnswerChanged();
+    std::erase(views, nullptr);
+    for (RichView *view : views)
+        view->format();
+    if (!views.empty())
+        problem->UpdateLayout();
 }
 
 bool TZynFillIn::HandleKeyPress(TZynFillInControl &Control, int Key)

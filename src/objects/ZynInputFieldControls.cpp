@@ -7,6 +7,7 @@
 #include "engine/ZynControlInfo.h"
 #include "objects/ZynEqControls.h"
 #include "objects/ZynEqEditorField.h"
+#include "objects/ZynObjectPlaces.h"
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "engine/ZynResponseHint.h"
@@ -32,14 +33,9 @@ bool isSocratic(const TZynProblem *Problem)
 // whichever box it was typed in, and no box waits to be filled again.
 void showInOtherPlaces(const TZynInputField &Field, const TKivEqEditor &Typed)
 {
-    const TZynProblem *problem = Field.Problem();
-    if (!problem || !problem->ObjectManager)
-        return;
     const QString text = Typed.GetText();
-    const TZynObjectManager &objects = *problem->ObjectManager;
-    for (int i = 0; i < objects.GetControlInfoCount(); ++i) {
-        const TZynControlInfo *info = objects.GetControlInfo(i);
-        TKivEqEditor *editor = info->Object == &Field && info->Kind.isEmpty() ? editorOf(*info) : nullptr;
+    for (QWidget *place : ObjectPlaces(Field)) {
+        auto *editor = dynamic_cast<TKivEqEditor *>(place);
         // Setting the text tells no change, so the places do not echo.
         if (editor && editor != &Typed && editor->GetText() != text)
             editor->SetText(text);

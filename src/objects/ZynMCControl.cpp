@@ -348,6 +348,24 @@ void TZynMCControl::ClearSelection()
     showKeyMark();
 }
 
+void TZynMCControl::ShowChoiceOf(const TZynMCControl &Other)
+{
+    if (&Other == this || Other.PanelCount() != PanelCount())
+        return;
+    const bool multi = FChoice && FChoice->MultiAnswers();
+    for (TZynMCAnswerPanel *panel : FPanels) {
+        const int p = panel->Position();
+        const bool on = multi ? Other.Ticked(p) : p == Other.SelectedPos();
+        panel->Button()->SetDown(on);
+        if (multi)
+            panel->SetChecked(on);
+    }
+    if (!multi)
+        FSelectedPos = Other.SelectedPos();
+    showKeyMark();
+    update();
+}
+
 void TZynMCControl::ComputeLayout(int &Width, int &Height)
 {
     if (FUpdating)

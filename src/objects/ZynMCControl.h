@@ -113,6 +113,9 @@ public:
     void Unlock();
     // No choice and no ticks.
     void ClearSelection();
+    // The choice or the ticks of Other, a place of the same question (its
+    // answers in the same order), as a click would leave them here.
+    void ShowChoiceOf(const TZynMCControl &Other);
     // The normal faces of every panel.
     void SetupGlyphs();
     void SetupGlyphs(TZynMCAnswerPanel &Panel);

@@ -13,6 +13,7 @@
 #include "objects/ZynEqControls.h"
 #include "objects/ZynMCControl.h"
 #include "objects/ZynMultChoiceHint.h"
+#include "objects/ZynObjectPlaces.h"
 #include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"
 #include "platform/RichView.h"
@@ -548,8 +549,14 @@ QWidget *TZynMultChoice::CreateControl(QWidget *View, const QStringList &, const
             problem->AddTotalAnswerPoints(GetPoints(), this);
         auto *control = new TZynMCControl(this);
         control->resize(1, 1);
-        if (problem)
-            control->OnChange = [problem] { problem->AnswerChanged(); };
+        control->OnChange = [this, control, problem] {
+            // The question placed again on the page is one answer.
+            for (QWidget *place : ObjectPlaces(*this))
+                if (auto *other = dynamic_cast<TZynMCControl *>(place))
+                    other->ShowChoiceOf(*control);
+            if (problem)
+                problem->AnswerChanged();
+        };
         control->SetupGlyphs();
         return control;
     }

@@ -672,3 +672,61 @@ TEST(KeyboardProgram, CtrlTabShowsTheAnswersOfADrawingMarkedWrong)
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
 }
+
+// shutdown-essay: every button of the answer palette has its keys in an
+// equation the essay holds. Each row puts one equation in the text with
+// Ctrl+E, writes it with the keys alone and goes back to the text with
+// Enter; the page shows each as written, and the essay handed in keeps each
+// one's markup as the button writes it.
+TEST(KeyboardProgram, EveryPaletteButtonHasItsKeysInAnEssaysEquation)
+{
+    const QJsonObject tab{{"op", "key"}, {"key", "Tab"}};
+    const auto typed = [](const char *Text) { return QJsonObject{{"op", "key"}, {"text", Text}}; };
+    const auto ctrl = [](const char *Letter, bool Shift = false) {
+        return QJsonObject{{"op", "key"},
+                           {"text", Letter},
+                           {"modifiers", Shift ? QJsonArray{"ctrl", "shift"} : QJsonArray{"ctrl"}}};
+    };
+    const struct {
+        const char *Button;
+        QList<QJsonObject> Keys;
+        const char *Shown, *Markup;
+    } rows[] = {
+        {"over (a fraction)", {ctrl("f"), typed("1"), tab, typed("2")}, "1/2", "@DIV{1;2}"},
+        {"mnum (a mixed number)", {ctrl("m"), typed("1"), tab, typed("3"), tab, typed("4")}, "13/4", "1@DIV{3;4}"},
+        {"super (an exponent)", {typed("x^2")}, "x2", "x@Sup{2}"},
+        {"abs (an absolute value)", {ctrl("\\"), typed("-5")}, "|−5|", "@ABS{-5}"},
+        {"sqrt (a square root)", {ctrl("r"), typed("9")}, "√9", "@RT{9}"},
+        {"nroot (a root with an index)", {ctrl("r", true), typed("8")}, "√8", "@RT{8;}"},
+        {"sub (a subscript)", {typed("x_1")}, "x1", "x@Sub{1}"},
+        {"pair (an ordered pair)", {ctrl("9"), typed("1"), tab, typed("2")}, "(1,2)", "(1,2)"},
+        {"Undo", {typed("77"), ctrl("z")}, "", ""},
+    };
+    TestServer server;
+    ScriptedPlayer p(server, {Examples + QStringLiteral("shutdown-essay.xml")});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    ASSERT_EQ(focusedNames(p), QStringList{QStringLiteral("WHY")});
+    typeHere(p, QStringLiteral("Costs "));
+    QString shown = QStringLiteral("Costs ");
+    QStringList markups;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Button);
+        act(p, ctrl("e"));
+        for (const QJsonObject &key : row.Keys)
+            act(p, key);
+        EXPECT_EQ(pressKey(p, "Enter"), QStringList{});
+        shown += QStringLiteral("[%1]").arg(QString::fromUtf8(row.Shown));
+        EXPECT_EQ(listed(p, QStringLiteral("WHY")).value("text").toString(), shown);
+        markups << QString::fromUtf8(row.Markup);
+    }
+    QStringList boxes;
+    act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    ASSERT_EQ(p.Get("ProblemState"), QStringLiteral("complete")) << boxes.join('\n').toStdString();
+    QStringList kept;
+    const QRegularExpression equation(QStringLiteral("<control [^>]*data=\"([^\"]*)\"[^>]*>\\$EQ</control>"));
+    for (const QRegularExpressionMatch &m : equation.globalMatch(p.Get("ReviewData").toString()))
+        kept << m.captured(1);
+    EXPECT_EQ(kept, markups);
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
+}

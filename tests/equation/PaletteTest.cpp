@@ -319,3 +319,50 @@ TEST_F(PaletteFixture, MorePaletteNeverTakesTheFocus)
     EXPECT_EQ(more->pos(), start + QPoint(50, 40));
     EXPECT_EQ(more->size(), size);
 }
+
+// Every button the palette shows by default has keys in the editor that do
+// what the button does: after "3", the same markup, the caret in the same
+// kind of place.
+TEST(PaletteKeys, EveryDefaultButtonHasKeysThatDoTheSame)
+{
+    const struct {
+        const char *Button;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } rows[] = {
+        {"over", Qt::Key_F, Qt::ControlModifier},
+        {"mnum", Qt::Key_M, Qt::ControlModifier},
+        {"super", Qt::Key_AsciiCircum, Qt::NoModifier},
+        {"super", Qt::Key_Up, Qt::ShiftModifier},
+        {"abs", Qt::Key_Backslash, Qt::ControlModifier},
+        {"abs", Qt::Key_Bar, Qt::ControlModifier | Qt::ShiftModifier},
+        {"sqrt", Qt::Key_R, Qt::ControlModifier},
+        {"nroot", Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier},
+        {"sub", Qt::Key_Underscore, Qt::NoModifier},
+        {"sub", Qt::Key_Down, Qt::ShiftModifier},
+        {"pair", Qt::Key_9, Qt::ControlModifier},
+        {"pair", Qt::Key_ParenLeft, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    QStringList covered;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.Button);
+        const TPaletteButton *button = TdmPalette::Instance().FindButton(L(row.Button));
+        ASSERT_NE(button, nullptr);
+        TKivEqEditor clicked, keyed;
+        for (TKivEqEditor *e : {&clicked, &keyed}) {
+            e->EqDocument().SetFontMetricsSource(&fakeMetrics());
+            e->show();
+            QTest::keyClick(e, Qt::Key_3);
+        }
+        TdmPalette::Apply(*button, clicked);
+        const bool typed = row.Key < 0x7f && !(row.Modifiers & Qt::ControlModifier);
+        QKeyEvent press(QEvent::KeyPress, row.Key, row.Modifiers, typed ? QString(QChar(row.Key)) : QString());
+        QApplication::sendEvent(&keyed, &press);
+        EXPECT_EQ(keyed.GetText(), clicked.GetText());
+        EXPECT_EQ(keyed.CaretRow()->IsBox(), clicked.CaretRow()->IsBox());
+        EXPECT_EQ(keyed.UndoCount(), clicked.UndoCount());
+        covered << L(row.Button);
+    }
+    for (const QString &name : TdmPalette::DefaultButtons())
+        EXPECT_TRUE(covered.contains(name)) << name.toStdString() << " has no keys";
+}

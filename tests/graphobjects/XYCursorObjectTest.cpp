@@ -235,8 +235,15 @@ TEST(XYCursorObject, TheBoxShowsThePointAndTheStatusLineInstructs)
     QTest::keyClick(c.control.get(), Qt::Key_Delete);
     EXPECT_NE(c.xc()->LiveCursor(), nullptr);
     // A second live box while the cursor exists is an error, but is made.
+    c.p.TestMode = false;
     std::unique_ptr<QWidget> second(c.xc()->CreateControl(nullptr, {}, {}));
     EXPECT_NE(second, nullptr);
+    EXPECT_EQ(c.prompt.texts, QStringList{QStringLiteral("Attempt to create to XY-Cursors at the same time.")});
+    // A test lays out all of its steps at once: there a second place is no
+    // error.
+    c.p.TestMode = true;
+    std::unique_ptr<QWidget> third(c.xc()->CreateControl(nullptr, {}, {}));
+    EXPECT_NE(third, nullptr);
     EXPECT_EQ(c.prompt.texts, QStringList{QStringLiteral("Attempt to create to XY-Cursors at the same time.")});
 }
 

@@ -1,10 +1,12 @@
-// One object placed in several steps of a homework item, played by the control
-// as a page sets it up against the local test server: what the player shows
-// of an answer after its last try (the correct answer, the student's answer)
-// is shown in every place of the object and never taken for a new answer,
-// and an object finished in one step never holds a later one. Checked through
-// the records posted (read from the server's log), the review data, the
-// feedback boxes and the controls of each place.
+// One object placed in several steps of an item, played by the control alone
+// or as a page sets it up against the local test server: what the player
+// shows of an answer after its last try (the correct answer, the student's
+// answer) is shown in every place of the object and never taken for a new
+// answer, an object finished in one step never holds a later one, and in a
+// test, which lays out every step at once, all places of an object hold its
+// one answer. Checked through the records posted (read from the server's
+// log), the review data, the feedback boxes and the controls of each place.
+#include "graphobjects/ZynCursorMarker.h"
 #include "graphobjects/ZynXYCursor.h"
 #include "graphobjects/ZynXYGraphControl.h"
 #include "objects/ZynFillInControl.h"
@@ -20,6 +22,15 @@
 namespace {
 
 const QByteArray Other = "<field name=\"A2\"><solution><expr>30</expr></solution></field>";
+
+// A multiple choice X1 of Rises (the right answer) or Falls, with the
+// attributes Attributes.
+QByteArray RisesOrFalls(const QByteArray &Attributes)
+{
+    return "<multchoice name=\"X1\"" + Attributes
+         + "><answer correct=\"1\" fixed=\"1\"><rvxml><document><text>Rises</text></document></rvxml></answer>"
+           "<answer fixed=\"1\"><rvxml><document><text>Falls</text></document></rvxml></answer></multchoice>";
+}
 
 // The live places of the object Name in the step shown, in order.
 template <class T> QList<T *> places(Assignment &A, const char *Name)
@@ -56,6 +67,20 @@ void keepBoxes(ScoredHomework &H, QStringList &Boxes)
     };
 }
 
+// The choice of that index taken from the list of the fill-in Box, as the
+// student opens it and clicks.
+void choose(TZynFillInControl &Box, int Choice)
+{
+    QTest::mouseClick(&Box, Qt::LeftButton);
+    ASSERT_TRUE(Box.DroppedDown());
+    int item = 0;
+    while (item < Box.ItemCount() && Box.ItemChoice(item) != Choice)
+        ++item;
+    const QPoint at(5, Box.List()->ItemTop(item) + 1);
+    QTest::mouseMove(Box.List(), at);
+    QTest::mouseClick(Box.List(), Qt::LeftButton, {}, at);
+}
+
 // On to the next step where the last check left the item waiting for
 // Continue.
 void goOn(ScoredHomework &H)
@@ -71,7 +96,8 @@ void goOn(ScoredHomework &H)
 // answer is the player's, never the student's. The last try's box names what
 // the student typed, the record keeps it, and the item's score counts the
 // field wrong: with the later fields right it earns 2 of 3 (none without
-// partial credit), and never "Correct"; so it does when opened again.
+// partial credit), and never "Correct"; so it does when opened again. Alike
+// played alone and as a homework item.
 TEST(ObjectPlaces, TheCorrectAnswerShownAfterTheLastTryIsNeverTheStudents)
 {
     const QByteArray objects = "<field name=\"A1\"><solution><expr>20</expr></solution></field>" + Other
@@ -79,9 +105,12 @@ TEST(ObjectPlaces, TheCorrectAnswerShownAfterTheLastTryIsNeverTheStudents)
     const QList<QByteArray> steps{"<text>Units? </text><control br=\"0\">A1</control>",
                                   "<control br=\"0\">A1</control><text> units: </text><control br=\"0\">A2</control>",
                                   "<control br=\"0\">A1</control><text> units: </text><control br=\"0\">A3</control>"};
-    for (const bool partial : {true, false}) {
+    const std::pair<PlayedAs, bool> paths[] = {
+        {PlayedAs::Homework, true}, {PlayedAs::Homework, false}, {PlayedAs::Alone, true}};
+    for (const auto &[as, partial] : paths) {
+        SCOPED_TRACE(PlayedAsName(as));
         SCOPED_TRACE(partial ? "partial credit" : "no partial credit");
-        ScoredHomework h(Steps(objects, steps), partial);
+        ScoredHomework h(Steps(objects, steps), partial, {}, as);
         QStringList boxes;
         keepBoxes(h, boxes);
         for (const char *wrong : {"1", "2", "3"}) {
@@ -106,13 +135,16 @@ TEST(ObjectPlaces, TheCorrectAnswerShownAfterTheLastTryIsNeverTheStudents)
             goOn(h);
         }
         ASSERT_EQ(h.control->Problem()->Run().State, complete);
+        EXPECT_EQ(h.control->Problem()->GetEarnedPoints(), 2);
         EXPECT_TRUE(h.last("data").contains(QLatin1String("value=\"3\" name=\"A1\""))) << h.last("data").toStdString();
-        EXPECT_NEAR(h.last("result").toDouble(), partial ? 2.0 / 3 : 0, 1e-9) << h.posts().join('\n').toStdString();
-        EXPECT_EQ(h.last("state"), QStringLiteral("2"));
-        EXPECT_NE(h.bar(), QStringLiteral("1 Correct"));
-        // Opened again from what was posted, it holds what the student
-        // typed and what that earned.
-        ScoredHomework again(Steps(objects, steps), partial, h.last("data").toUtf8());
+        if (as == PlayedAs::Homework) {
+            EXPECT_NEAR(h.last("result").toDouble(), partial ? 2.0 / 3 : 0, 1e-9) << h.posts().join('\n').toStdString();
+            EXPECT_EQ(h.last("state"), QStringLiteral("2"));
+            EXPECT_NE(h.bar(), QStringLiteral("1 Correct"));
+        }
+        // Opened again from what was posted (or saved), it holds what the
+        // student typed and what that earned.
+        ScoredHomework again(Steps(objects, steps), partial, h.last("data").toUtf8(), as);
         ASSERT_NE(again.control->Problem(), nullptr);
         EXPECT_EQ(again.control->Problem()->Run().State, complete);
         EXPECT_EQ(again.control->Problem()->GetEarnedPoints(), 2);
@@ -124,7 +156,8 @@ TEST(ObjectPlaces, TheCorrectAnswerShownAfterTheLastTryIsNeverTheStudents)
 // An object of any kind finished in one step (its last try wrong) and placed
 // again beside the next step's field: that step is judged by its field
 // alone, and the item scores the object wrong. The later place shows what
-// the first shows and takes no answer.
+// the first shows and takes no answer. Alike played alone and as a homework
+// item.
 TEST(ObjectPlaces, AnObjectFinishedInOneStepNeverHoldsALaterOne)
 {
     struct Case {
@@ -137,10 +170,7 @@ TEST(ObjectPlaces, AnObjectFinishedInOneStepNeverHoldsALaterOne)
         std::function<void(ScoredHomework &)> SameInEveryPlace;
     };
     const std::vector<Case> cases{
-        {"a multiple choice",
-         "<multchoice name=\"X1\" maxtries=\"1\"><answer correct=\"1\" fixed=\"1\"><rvxml><document><text>Rises</text>"
-         "</document></rvxml></answer><answer fixed=\"1\"><rvxml><document><text>Falls</text></document></rvxml>"
-         "</answer></multchoice>",
+        {"a multiple choice", RisesOrFalls(" maxtries=\"1\""),
          [](ScoredHomework &H) {
              const QList<TZynMCControl *> c = places<TZynMCControl>(H, "X1");
              ASSERT_EQ(c.size(), 1);
@@ -157,14 +187,7 @@ TEST(ObjectPlaces, AnObjectFinishedInOneStepNeverHoldsALaterOne)
          [](ScoredHomework &H) {
              const QList<TZynFillInControl *> c = places<TZynFillInControl>(H, "X1");
              ASSERT_EQ(c.size(), 1);
-             QTest::mouseClick(c[0], Qt::LeftButton);
-             ASSERT_TRUE(c[0]->DroppedDown());
-             int item = 0;
-             while (item < c[0]->ItemCount() && c[0]->ItemChoice(item) != 1)
-                 ++item;
-             const QPoint at(5, c[0]->List()->ItemTop(item) + 1);
-             QTest::mouseMove(c[0]->List(), at);
-             QTest::mouseClick(c[0]->List(), Qt::LeftButton, {}, at);
+             choose(*c[0], 1);
          },
          [](ScoredHomework &H) {
              const QList<TZynFillInControl *> c = places<TZynFillInControl>(H, "X1");
@@ -175,25 +198,31 @@ TEST(ObjectPlaces, AnObjectFinishedInOneStepNeverHoldsALaterOne)
     };
     const QList<QByteArray> steps{"<text>Price? </text><control br=\"0\">X1</control>",
                                   "<control br=\"0\">X1</control><text> so profit? </text><control br=\"0\">A2</control>"};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.What);
-        ScoredHomework h(Steps(c.Object + Other, steps));
-        QStringList boxes;
-        keepBoxes(h, boxes);
-        c.Wrong(h);
-        h.check();
-        ASSERT_EQ(boxes.size(), 1);
-        EXPECT_TRUE(boxes[0].startsWith(QLatin1String("Sorry, your answer is not correct."))) << boxes[0].toStdString();
-        goOn(h);
-        c.SameInEveryPlace(h);
-        retype(h, 0, QStringLiteral("30"));
-        h.check();
-        EXPECT_EQ(boxes.filter(QStringLiteral("try again")), QStringList()) << boxes.join('\n').toStdString();
-        goOn(h);
-        ASSERT_EQ(h.control->Problem()->Run().State, complete) << boxes.join('\n').toStdString();
-        EXPECT_EQ(h.last("result"), QStringLiteral("0.5")) << h.posts().join('\n').toStdString();
-        EXPECT_EQ(h.last("state"), QStringLiteral("2"));
-    }
+    for (const Case &c : cases)
+        for (const PlayedAs as : {PlayedAs::Homework, PlayedAs::Alone}) {
+            SCOPED_TRACE(c.What);
+            SCOPED_TRACE(PlayedAsName(as));
+            ScoredHomework h(Steps(c.Object + Other, steps), true, {}, as);
+            QStringList boxes;
+            keepBoxes(h, boxes);
+            c.Wrong(h);
+            h.check();
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes[0].startsWith(QLatin1String("Sorry, your answer is not correct.")))
+                << boxes[0].toStdString();
+            goOn(h);
+            c.SameInEveryPlace(h);
+            retype(h, 0, QStringLiteral("30"));
+            h.check();
+            EXPECT_EQ(boxes.filter(QStringLiteral("try again")), QStringList()) << boxes.join('\n').toStdString();
+            goOn(h);
+            ASSERT_EQ(h.control->Problem()->Run().State, complete) << boxes.join('\n').toStdString();
+            EXPECT_EQ(h.control->Problem()->GetEarnedPoints(), 1);
+            if (as == PlayedAs::Homework) {
+                EXPECT_EQ(h.last("result"), QStringLiteral("0.5")) << h.posts().join('\n').toStdString();
+                EXPECT_EQ(h.last("state"), QStringLiteral("2"));
+            }
+        }
 }
 
 namespace {
@@ -301,50 +330,234 @@ TEST(ObjectPlaces, ASocraticQuestionNeverAnsweredRightEarnsNothing)
     }
 }
 
-// A graph cursor placed in two steps shows its one value in both: the point
-// answered right, or after a wrong last try the correct point, as its first
-// place shows it. The last try's box names the student's point.
+// A cursor placed in two steps, on an XY graph or on a number line, shows
+// its one value in both: the point answered right, or after a wrong last try
+// the correct point, as its first place shows it. The last try's box names
+// the student's point, which the review data keep; opened again from them
+// the item has what it earned. Alike played alone and as a homework item.
 TEST(ObjectPlaces, ACursorShowsItsOneValueInEveryPlace)
 {
+    const QByteArray xyGraph = "<xygraph name=\"G\"><xaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/><yaxis min=\"-5\" "
+                               "max=\"5\" tickspacing=\"1\"/></xygraph>";
+    const QByteArray numberLine =
+        "<NumberLine name=\"G\"><axis labelspacing=\"1\" min=\"-6\" max=\"6\" tickspacing=\"1\"/></NumberLine>";
     struct Case {
         const char *What;
-        // Where the point starts (and is answered), and the item's result.
-        const char *Start;
-        const char *Result;
+        // The cursor, where its point starts (and is answered).
+        QByteArray Object;
+        // The item's result; the correct point as the boxes show it, the
+        // student's there and in the review data.
+        const char *Result, *Shown, *Answer, *Saved;
     };
-    const Case cases[] = {{"answered right", "startx=\"2\" starty=\"3\"", "1"},
-                          {"wrong at the last try", "startx=\"1\" starty=\"0\"", "0.5"}};
+    const auto xy = [&xyGraph](const char *Start) {
+        return xyGraph + "<xycursor name=\"XC1\" graph=\"G\" format=\"#\" show=\"1\" maxtries=\"1\" " + Start
+             + "><points><pt x=\"2\" y=\"3\"/></points></xycursor>";
+    };
+    const auto line = [&numberLine](const char *Start) {
+        return numberLine + "<nlcursor name=\"XC1\" graph=\"G\" format=\"#\" show=\"1\" maxtries=\"1\" start=\"" + Start
+             + "\"><points><pt x=\"2\" y=\"0\"/></points></nlcursor>";
+    };
+    const Case cases[] = {
+        {"a graph's cursor answered right", xy("startx=\"2\" starty=\"3\""), "1", "(2,3)", "(2,3)",
+         "valuex=\"2\" valuey=\"3\" name=\"XC1\""},
+        {"a graph's cursor wrong at the last try", xy("startx=\"1\" starty=\"0\""), "0.5", "(2,3)", "(1,0)",
+         "valuex=\"1\" valuey=\"0\" name=\"XC1\""},
+        {"a number line's cursor answered right", line("2"), "1", "2", "2", "value=\"2\" name=\"XC1\""},
+        {"a number line's cursor wrong at the last try", line("1"), "0.5", "2", "1", "value=\"1\" name=\"XC1\""},
+    };
     const QList<QByteArray> steps{"<control>G</control><text>The point: </text><control br=\"0\">XC1</control>",
                                   "<text>At </text><control br=\"0\">XC1</control><text> profit? </text>"
                                   "<control br=\"0\">A2</control>"};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.What);
-        const QByteArray objects =
-            "<xygraph name=\"G\"><xaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/><yaxis min=\"-5\" max=\"5\" "
-            "tickspacing=\"1\"/></xygraph><xycursor name=\"XC1\" graph=\"G\" format=\"#\" show=\"1\" maxtries=\"1\" "
-            + QByteArray(c.Start) + "><points><pt x=\"2\" y=\"3\"/></points></xycursor>" + Other;
-        ScoredHomework h(Steps(objects, steps));
+    for (const Case &c : cases)
+        for (const PlayedAs as : {PlayedAs::Homework, PlayedAs::Alone}) {
+            SCOPED_TRACE(c.What);
+            SCOPED_TRACE(PlayedAsName(as));
+            const bool right = QLatin1String(c.Result) == QLatin1String("1");
+            ScoredHomework h(Steps(c.Object + Other, steps), true, {}, as);
+            QStringList boxes;
+            keepBoxes(h, boxes);
+            const QList<TZynCursorValueBox *> first = places<TZynCursorValueBox>(h, "XC1");
+            ASSERT_EQ(first.size(), 1);
+            const QPointer<TZynCursorValueBox> answered = first[0];
+            h.check();
+            goOn(h);
+            if (!right) {
+                ASSERT_EQ(boxes.size(), 1);
+                EXPECT_TRUE(boxes[0].contains(QLatin1String("Your answer: ") + QLatin1String(c.Answer)))
+                    << boxes[0].toStdString();
+                EXPECT_TRUE(boxes[0].contains(QLatin1String("Correct answer: ") + QLatin1String(c.Shown)))
+                    << boxes[0].toStdString();
+            }
+            const QList<TZynCursorValueBox *> again = places<TZynCursorValueBox>(h, "XC1");
+            ASSERT_EQ(again.size(), 1);
+            ASSERT_FALSE(answered.isNull());
+            EXPECT_NE(again[0], answered.data());
+            EXPECT_EQ(answered->Shown(), QLatin1String(c.Shown));
+            EXPECT_EQ(again[0]->Shown(), answered->Shown());
+            EXPECT_TRUE(h.get("ReviewData").toString().contains(QLatin1String(c.Saved)))
+                << h.get("ReviewData").toString().toStdString();
+            retype(h, 0, QStringLiteral("30"));
+            h.check();
+            goOn(h);
+            ASSERT_EQ(h.control->Problem()->Run().State, complete) << boxes.join('\n').toStdString();
+            EXPECT_EQ(h.control->Problem()->GetEarnedPoints(), right ? 2 : 1);
+            if (as == PlayedAs::Homework)
+                EXPECT_EQ(h.last("result"), QLatin1String(c.Result)) << h.posts().join('\n').toStdString();
+            EXPECT_TRUE(h.last("data").contains(QLatin1String(c.Saved))) << h.last("data").toStdString();
+            ScoredHomework reopened(Steps(c.Object + Other, steps), true, h.last("data").toUtf8(), as);
+            ASSERT_NE(reopened.control->Problem(), nullptr);
+            EXPECT_EQ(reopened.control->Problem()->Run().State, complete);
+            EXPECT_EQ(reopened.control->Problem()->GetEarnedPoints(), right ? 2 : 1);
+            EXPECT_TRUE(reopened.get("ReviewData").toString().contains(QLatin1String(c.Saved)))
+                << reopened.get("ReviewData").toString().toStdString();
+        }
+}
+#include <QUrl>
+static void dumpInfos(Assignment &A) {
+    TZynProblem *p = A.control->Problem();
+    for (int i = 0; p && i < p->ObjectManager->GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = p->ObjectManager->GetControlInfo(i);
+        QString shown;
+        if (auto *c = dynamic_cast<TZynCursorValueBox *>(info->Control.data())) shown = c->Shown();
+        qDebug() << "   info" << (info->Object ? info->Object->Name() : QString()) << info->Kind << shown;
+    }
+}
+TEST(Explore, Same)
+{
+    const QByteArray g = "<xygraph name=\"G\"><xaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/><yaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/></xygraph>";
+    const QByteArray obj = g + "<xycursor name=\"XC1\" graph=\"G\" format=\"#\" show=\"1\" maxtries=\"1\" startx=\"1\" starty=\"0\"><points><pt x=\"2\" y=\"3\"/></points></xycursor>" + Other;
+    {
+        ScoredHomework h(Steps(obj, {"<control>G</control><text>The point: </text><control br=\"0\">XC1</control><text>again</text><control br=\"0\">XC1</control>", "<control br=\"0\">A2</control>"}));
         QStringList boxes;
         keepBoxes(h, boxes);
-        const QList<TZynXYEdit *> first = places<TZynXYEdit>(h, "XC1");
-        ASSERT_EQ(first.size(), 1);
-        const QPointer<TZynXYEdit> answered = first[0];
+        qDebug() << "same texts" << h.prompt.texts;
+        dumpInfos(h);
+        h.check();
+        qDebug() << "same boxes" << boxes;
+        dumpInfos(h);
+    }
+    {
+        const QList<QByteArray> xysteps{"<control>G</control><text>The point: </text><control br=\"0\">XC1</control>",
+                                  "<text>At </text><control br=\"0\">XC1</control><text> profit? </text>"
+                                  "<control br=\"0\">A2</control>"};
+        ScoredHomework h(Steps(obj, xysteps));
+        QStringList boxes;
+        keepBoxes(h, boxes);
+        auto *gc = dynamic_cast<TZynXYGraphControl*>(places<QWidget>(h, "G").value(0));
+        qDebug() << "gc" << (gc != nullptr);
+        if (gc) { gc->setFocus(); QTest::keyClick(gc, Qt::Key_Right); QTest::keyClick(gc, Qt::Key_Up); }
+        dumpInfos(h);
+        h.call("StartOver");
+        keepBoxes(h, boxes);
+        dumpInfos(h);
         h.check();
         goOn(h);
-        if (QLatin1String(c.Result) != QLatin1String("1")) {
-            ASSERT_EQ(boxes.size(), 1);
-            EXPECT_TRUE(boxes[0].contains(QLatin1String("Your answer: (1,0)"))) << boxes[0].toStdString();
-            EXPECT_TRUE(boxes[0].contains(QLatin1String("Correct answer: (2,3)"))) << boxes[0].toStdString();
+        qDebug() << "so boxes" << boxes << h.get("ReviewData").toString().mid(100);
+        dumpInfos(h);
+    }
+}
+
+// A test lays out all of an item's steps at once: an object placed by
+// several of them has as many live places, and each shows its one answer as
+// the student gives it in any of them (a cursor's point moved on its graph
+// shows in both of its boxes, without a word about two cursors). What is
+// posted is that answer, scored once, and the item opened again from it
+// shows it in every place.
+TEST(ObjectPlaces, InATestEveryPlaceOfAnObjectHoldsItsOneAnswer)
+{
+    const QByteArray xyGraph = "<xygraph name=\"G\"><xaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/><yaxis min=\"-5\" "
+                               "max=\"5\" tickspacing=\"1\"/></xygraph>";
+    const QByteArray numberLine =
+        "<NumberLine name=\"G\"><axis labelspacing=\"1\" min=\"-6\" max=\"6\" tickspacing=\"1\"/></NumberLine>";
+    // The student's answer in the first place, given with Key on its graph.
+    const auto moved = [](Qt::Key Key) {
+        return [Key](ScoredHomework &H) {
+            QWidget *graph = places<QWidget>(H, "G").value(0);
+            ASSERT_NE(graph, nullptr);
+            graph->setFocus();
+            QTest::keyClick(graph, Key);
+        };
+    };
+    // What each place of X1 shows: a box's or a field's text, the position
+    // of a choice, a fill-in's choice.
+    const auto shown = [](ScoredHomework &H) {
+        QStringList texts;
+        for (TZynCursorValueBox *box : places<TZynCursorValueBox>(H, "X1"))
+            texts.append(box->Shown());
+        for (TZynEqEditorField *field : places<TZynEqEditorField>(H, "X1"))
+            texts.append(field->GetText());
+        for (TZynMCControl *choice : places<TZynMCControl>(H, "X1"))
+            texts.append(QString::number(choice->SelectedPos()));
+        for (TZynFillInControl *fillIn : places<TZynFillInControl>(H, "X1"))
+            texts.append(fillIn->GetDisplayText());
+        return texts;
+    };
+    // Steps that need no graph show a formula in its place.
+    const QByteArray noGraph = "<formula name=\"G\"><expr>1</expr></formula>";
+    struct Case {
+        const char *What;
+        // X1 and the G shown in the first step.
+        QByteArray Object;
+        std::function<void(ScoredHomework &)> Answer;
+        // What each place shows then; the item's result and the answer in
+        // its review data.
+        QStringList Shown;
+        const char *Correct, *Saved;
+    };
+    const std::vector<Case> cases{
+        {"a field", noGraph + "<field name=\"X1\"><solution><expr>20</expr></solution></field>",
+         [](ScoredHomework &H) { H.type(0, QStringLiteral("3")); }, {"3", "3"}, "0.5", "value=\"3\" name=\"X1\""},
+        {"a multiple choice", noGraph + RisesOrFalls({}),
+         [](ScoredHomework &H) {
+             const QList<TZynMCControl *> c = places<TZynMCControl>(H, "X1");
+             ASSERT_EQ(c.size(), 2);
+             QTest::mouseClick(c[0]->Panel(0)->Button(), Qt::LeftButton);
+         },
+         {"0", "0"}, "1", "value=\"0\" name=\"X1\""},
+        {"a fill-in",
+         noGraph + "<fillin name=\"X1\" correct=\"0\"><choice value=\"rises\"/><choice value=\"falls\"/></fillin>",
+         [](ScoredHomework &H) {
+             const QList<TZynFillInControl *> c = places<TZynFillInControl>(H, "X1");
+             // In the second place: the first shows it too.
+             ASSERT_EQ(c.size(), 2);
+             choose(*c[1], 1);
+         },
+         {"falls", "falls"}, "0.5", "<data value=\"1\" order="},
+        {"a graph's cursor",
+         xyGraph + "<xycursor name=\"X1\" graph=\"G\" format=\"#\" show=\"1\" startx=\"2\" starty=\"2\"><points>"
+                   "<pt x=\"2\" y=\"3\"/></points></xycursor>",
+         moved(Qt::Key_Up), {"(2,3)", "(2,3)"}, "1", "valuex=\"2\" valuey=\"3\" name=\"X1\""},
+        {"a number line's cursor",
+         numberLine + "<nlcursor name=\"X1\" graph=\"G\" format=\"#\" show=\"1\" start=\"1\"><points>"
+                      "<pt x=\"2\" y=\"0\"/></points></nlcursor>",
+         moved(Qt::Key_Right), {"2", "2"}, "1", "value=\"2\" name=\"X1\""},
+    };
+    const QList<QByteArray> steps{
+        "<control>G</control><text>Price? </text><control br=\"0\">X1</control>",
+        "<control br=\"0\">X1</control><text> so profit? </text><control br=\"0\">A2</control>"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        const QByteArray item = Steps(c.Object + Other, steps);
+        ScoredHomework t(item, true, {}, PlayedAs::Test);
+        ASSERT_NE(t.control->Problem(), nullptr);
+        c.Answer(t);
+        EXPECT_EQ(shown(t), c.Shown);
+        t.type(int(t.fields().size() - 1), QStringLiteral("30"));
+        EXPECT_EQ(t.prompt.texts, QStringList{});
+        EXPECT_TRUE(t.handIn()) << t.prompt.texts.join('\n').toStdString();
+        QString data;
+        for (const QString &body : t.posts()) {
+            const QUrlQuery q(body);
+            if (q.queryItemValue(QStringLiteral("item")) == QStringLiteral("1")) {
+                EXPECT_EQ(q.queryItemValue(QStringLiteral("correct")), QLatin1String(c.Correct)) << body.toStdString();
+                data = q.queryItemValue(QStringLiteral("data"), QUrl::FullyDecoded);
+                break;
+            }
         }
-        const QList<TZynXYEdit *> again = places<TZynXYEdit>(h, "XC1");
-        ASSERT_EQ(again.size(), 1);
-        ASSERT_FALSE(answered.isNull());
-        EXPECT_EQ(answered->Shown(), QStringLiteral("(2,3)"));
-        EXPECT_EQ(again[0]->Shown(), answered->Shown());
-        retype(h, 0, QStringLiteral("30"));
-        h.check();
-        goOn(h);
-        ASSERT_EQ(h.control->Problem()->Run().State, complete) << boxes.join('\n').toStdString();
-        EXPECT_EQ(h.last("result"), QLatin1String(c.Result)) << h.posts().join('\n').toStdString();
+        EXPECT_TRUE(data.contains(QLatin1String(c.Saved))) << data.toStdString();
+        ScoredHomework again(item, true, data.toUtf8(), PlayedAs::Test);
+        ASSERT_NE(again.control->Problem(), nullptr);
+        EXPECT_EQ(shown(again), c.Shown);
+        EXPECT_EQ(again.prompt.texts, QStringList{});
     }
 }
