@@ -42,8 +42,8 @@ bool isCtrlKeyConsumed(int key)
     switch (key) {
     case Qt::Key_4: case Qt::Key_A: case Qt::Key_B: case Qt::Key_G: case Qt::Key_I: case Qt::Key_N:
     case Qt::Key_O: case Qt::Key_P: case Qt::Key_U: case Qt::Key_6: case Qt::Key_Z: case Qt::Key_M:
-    case Qt::Key_R: case Qt::Key_F: case Qt::Key_Backslash: case Qt::Key_Bar: case Qt::Key_9:
-    case Qt::Key_ParenLeft: case Qt::Key_Control:
+    case Qt::Key_R: case Qt::Key_F: case Qt::Key_1: case Qt::Key_2: case Qt::Key_3: case Qt::Key_Backslash:
+    case Qt::Key_Bar: case Qt::Key_9: case Qt::Key_ParenLeft: case Qt::Key_Control:
         return true;
     default:
         return false;
@@ -494,7 +494,7 @@ void TKivEqEditor::DeleteSelection(bool backward)
     DoChanged();
 }
 
-bool TKivEqEditor::HandleCtrlKey(int key, bool shift)
+bool TKivEqEditor::HandleCtrlKey(int key)
 {
     switch (key) {
     case Qt::Key_4: {
@@ -513,14 +513,12 @@ bool TKivEqEditor::HandleCtrlKey(int key, bool shift)
     case Qt::Key_6: InsertSymbol(32); return true;
     case Qt::Key_Z: Undo(); return true;
     // The templates of the answer palette: the same insert as its button.
+    // M and R stay taken and do nothing, as they always have; the digits
+    // name the roots by their index (1 for the mixed number's whole part).
     case Qt::Key_F: InsertFraction(); return true;
-    case Qt::Key_M: InsertMixedNumber(); return true;
-    case Qt::Key_R:
-        if (shift)
-            InsertNthRoot();
-        else
-            InsertSqrt();
-        return true;
+    case Qt::Key_1: InsertMixedNumber(); return true;
+    case Qt::Key_2: InsertSqrt(); return true;
+    case Qt::Key_3: InsertNthRoot(); return true;
     case Qt::Key_Backslash: case Qt::Key_Bar: InsertAbs(); return true;
     case Qt::Key_9: case Qt::Key_ParenLeft: InsertPair(); return true;
     default:
@@ -697,7 +695,7 @@ void TKivEqEditor::keyPressEvent(QKeyEvent *e)
         break;
     }
     if (ctrl) {
-        if (!HandleCtrlKey(e->key(), shift))
+        if (!HandleCtrlKey(e->key()))
             e->ignore();
         return;
     }

@@ -103,9 +103,8 @@ public:
     // Handled exactly as the character typed on the keyboard (Windows-1252).
     void TypeChar(unsigned char ch);
     void DeleteSelection(bool backward);
-    // Ctrl shortcuts; true when the key was consumed. Shift tells Ctrl+R
-    // (a square root) from Ctrl+Shift+R (a root with an index).
-    bool HandleCtrlKey(int key, bool shift = false);
+    // Ctrl shortcuts; true when the key was consumed.
+    bool HandleCtrlKey(int key);
 
     // ---- undo ----
     void PushUndo();

@@ -693,11 +693,11 @@ TEST(KeyboardProgram, EveryPaletteButtonHasItsKeysInAnEssaysEquation)
         const char *Shown, *Markup;
     } rows[] = {
         {"over (a fraction)", {ctrl("f"), typed("1"), tab, typed("2")}, "1/2", "@DIV{1;2}"},
-        {"mnum (a mixed number)", {ctrl("m"), typed("1"), tab, typed("3"), tab, typed("4")}, "13/4", "1@DIV{3;4}"},
+        {"mnum (a mixed number)", {ctrl("1"), typed("1"), tab, typed("3"), tab, typed("4")}, "13/4", "1@DIV{3;4}"},
         {"super (an exponent)", {typed("x^2")}, "x2", "x@Sup{2}"},
         {"abs (an absolute value)", {ctrl("\\"), typed("-5")}, "|−5|", "@ABS{-5}"},
-        {"sqrt (a square root)", {ctrl("r"), typed("9")}, "√9", "@RT{9}"},
-        {"nroot (a root with an index)", {ctrl("r", true), typed("8")}, "√8", "@RT{8;}"},
+        {"sqrt (a square root)", {ctrl("2"), typed("9")}, "√9", "@RT{9}"},
+        {"nroot (a root with an index)", {ctrl("3"), typed("8")}, "√8", "@RT{8;}"},
         {"sub (a subscript)", {typed("x_1")}, "x1", "x@Sub{1}"},
         {"pair (an ordered pair)", {ctrl("9"), typed("1"), tab, typed("2")}, "(1,2)", "(1,2)"},
         {"Undo", {typed("77"), ctrl("z")}, "", ""},

@@ -331,13 +331,13 @@ TEST(PaletteKeys, EveryDefaultButtonHasKeysThatDoTheSame)
         Qt::KeyboardModifiers Modifiers;
     } rows[] = {
         {"over", Qt::Key_F, Qt::ControlModifier},
-        {"mnum", Qt::Key_M, Qt::ControlModifier},
+        {"mnum", Qt::Key_1, Qt::ControlModifier},
         {"super", Qt::Key_AsciiCircum, Qt::NoModifier},
         {"super", Qt::Key_Up, Qt::ShiftModifier},
         {"abs", Qt::Key_Backslash, Qt::ControlModifier},
         {"abs", Qt::Key_Bar, Qt::ControlModifier | Qt::ShiftModifier},
-        {"sqrt", Qt::Key_R, Qt::ControlModifier},
-        {"nroot", Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier},
+        {"sqrt", Qt::Key_2, Qt::ControlModifier},
+        {"nroot", Qt::Key_3, Qt::ControlModifier},
         {"sub", Qt::Key_Underscore, Qt::NoModifier},
         {"sub", Qt::Key_Down, Qt::ShiftModifier},
         {"pair", Qt::Key_9, Qt::ControlModifier},
