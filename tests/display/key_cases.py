@@ -227,9 +227,12 @@ def open_graph_window(s):
 
 
 def in_window(s, window, name):
-    area = s.display.geometry(window)
-    return wait_for(f"the window's {name}", lambda: next(
-        (c for c in s.player.request("controls", name=name, visible=True) if inside(c["rect"], area)), None))
+    """The control of that name inside the window, where the window is now:
+    the window manager may still move or size it after it is shown."""
+    def probe():
+        area = s.display.geometry(window)
+        return next((c for c in s.player.request("controls", name=name, visible=True) if inside(c["rect"], area)), None)
+    return wait_for(f"the window's {name}", probe, worked=s.player.worked)
 
 
 def draw_in(s, window):
