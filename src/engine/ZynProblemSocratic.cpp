@@ -22,6 +22,7 @@
 #include "platform/RichItem.h"
 #include "platform/RichView.h"
 
+#include <QHash>
 #include <QScopedValueRollback>
 #include <QSet>
 #include <QWidget>
@@ -159,17 +160,23 @@ bool TZynProblem::AskedBefore(const TZynStep &Earlier, const TZynStep &Question)
     // stops: each may follow the one before it.
     QStringList shown;
     Controller->GetStepNames(shown);
+    // Each of the controller's steps with the one that may follow it, looked
+    // up once for both walks below.
+    QMultiHash<const TZynStep *, const TZynStep *> following;
+    for (qsizetype i = 0; i + 1 < shown.size(); ++i)
+        if (const TZynStep *step = FindStep(shown[i].trimmed()))
+            following.insert(step, FindStep(shown[i + 1].trimmed()));
     // Whether Question is reached from the first step without passing Without.
     const auto reached = [&](const TZynStep *Without) {
         QSet<const TZynStep *> met;
         std::vector<const TZynStep *> todo;
-        const auto add = [&](const QString &Name) {
-            const TZynStep *step = FindStep(Name.trimmed());
+        const auto addStep = [&](const TZynStep *step) {
             if (step && step != Without && !met.contains(step)) {
                 met.insert(step);
                 todo.push_back(step);
             }
         };
+        const auto add = [&](const QString &Name) { addStep(FindStep(Name.trimmed())); };
         if (!shown.isEmpty())
             add(shown.first());
         while (!todo.empty()) {
@@ -179,9 +186,8 @@ bool TZynProblem::AskedBefore(const TZynStep &Earlier, const TZynStep &Question)
                 return true;
             for (const SocraticWay &way : waysOn(*step))
                 add(way.Step);
-            for (qsizetype i = 0; i + 1 < shown.size(); ++i)
-                if (FindStep(shown[i].trimmed()) == step)
-                    add(shown[i + 1]);
+            for (auto it = following.constFind(step); it != following.cend() && it.key() == step; ++it)
+                addStep(it.value());
         }
         return false;
     };

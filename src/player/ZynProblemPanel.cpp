@@ -79,6 +79,20 @@ QList<QWidget *> wrongMarks(const TZynProblem *Problem)
     return marks;
 }
 
+// Whether some control of the page shows such a mark: the status line asks
+// on every change, so the search stops at the first.
+bool anyWrongMark(const TZynProblem *Problem)
+{
+    QWidget *page = Problem ? Problem->Panel() : nullptr;
+    if (!page)
+        return false;
+    const QList<QWidget *> all = page->findChildren<QWidget *>();
+    return std::any_of(all.cbegin(), all.cend(), [](const QWidget *w) {
+        const auto *mark = dynamic_cast<const TZynWrongMarkControl *>(w);
+        return mark && mark->HasWrongMark();
+    });
+}
+
 TZynWrongMarkControl *markOf(QWidget *Control)
 {
     return dynamic_cast<TZynWrongMarkControl *>(Control);
@@ -1320,7 +1334,7 @@ QString TZynProblemPanelBase::GetCompletionMessage() const
 {
     // The red marks are reached by the keys as well as by the mouse.
     const auto keys = [this](const QString &Sentence) {
-        return !wrongMarks(FProblem).isEmpty() ? Sentence + QStringLiteral(" (Ctrl+Tab: next incorrect answer)") : Sentence;
+        return anyWrongMark(FProblem) ? Sentence + QStringLiteral(" (Ctrl+Tab: next incorrect answer)") : Sentence;
     };
     if (!FProblem)
         return {};
