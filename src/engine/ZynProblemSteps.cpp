@@ -100,6 +100,10 @@ bool TZynProblem::StartDetour(const QString &StepName)
         panel->DeleteLastShown();
     }
     Controller->PushDetour(step);
+    // The detour's questions are questions of their own, with the tries of
+    // any: what the student spent on the step it helps with is no part of
+    // them.
+    ResetTries();
 
     TZynDetour *detour = step->GetDetour();
     bool stopped = false;

@@ -751,3 +751,47 @@ TEST(SocraticSlipsProgram, APrintShowsTheEarlierQuestionOnce)
         EXPECT_EQ(p.Finish(), 0);
     }
 }
+
+// A detour's question is a question of its own: it has the tries of a
+// guided problem's question (two), whatever the step it helps with used
+// before Need Help, also when the student comes back to it later.
+TEST(SocraticSlipsProgram, ADetoursQuestionHasAGuidedQuestionsTries)
+{
+    QTemporaryDir dir;
+    const QString file = written(dir, "detour.xml",
+                                 guided(R"(<detour><step name="Help"/></detour>)", R"(<step name="Help">
+        <rvxml><document><text>2 + 2 = </text><control br="0">A2</control></document></rvxml>
+      </step>)",
+                                        R"(<display step="Ask"/>)"));
+    const QStringList args{QStringLiteral("--homework"), QStringLiteral("--review-data"), dir.filePath("review.xml"),
+                           file};
+    for (const int used : {1, 2}) {
+        SCOPED_TRACE(std::to_string(used) + " tries used before Need Help");
+        QFile::remove(dir.filePath("review.xml"));
+        {
+            TestServer server;
+            ScriptedPlayer p(server, args);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            for (int i = 1; i < used; ++i)
+                EXPECT_EQ(checked(p, "A1", "4"), QStringList{QStringLiteral("Please try again.")});
+            act(p, {{"op", "key"}, {"name", "A1"}, {"text", "4"}});
+            EXPECT_TRUE(checkedAnsweringWith(p, "Need Help").contains(QStringLiteral("Need Help")));
+            ASSERT_FALSE(rectOf(p, QStringLiteral("A2")).isEmpty()) << "the detour's question is on the page";
+            EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
+            EXPECT_EQ(checked(p, "A2", "5"), QStringList{QStringLiteral("Please try again.")});
+            EXPECT_EQ(state(p), QStringLiteral("waitinginput"));
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+        // Opened again: the try used is kept, and the second is the last.
+        TestServer server;
+        ScriptedPlayer p(server, args);
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
+        const QStringList last = checked(p, "A2", "6");
+        ASSERT_EQ(last.size(), 1);
+        EXPECT_TRUE(last.front().startsWith(QLatin1String("Sorry, your answer is not correct."))) << last.front().toStdString();
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+}
