@@ -38,6 +38,7 @@ TZynObjectManager::~TZynObjectManager()
     // The records first: destroying the objects destroys their controls.
     FControlInfos.clear();
     FSavedSocratic.reset();
+    FAsideSocratic.clear();
     FHolder.reset();
 }
 
@@ -48,6 +49,7 @@ void TZynObjectManager::Reset()
     FControlInfos.clear();
     FLeftUngraded.clear();
     FSavedSocratic.reset();
+    FAsideSocratic.clear();
     FGroups.clear();
     for (int i = 0; i < GetObjectCount(); ++i)
         GetObject(i)->Reset();
@@ -300,6 +302,7 @@ void TZynObjectManager::ResetRandoms()
 void TZynObjectManager::ResetAttempts()
 {
     FSavedSocratic.reset();
+    FAsideSocratic.clear();
     for (int i = 0; i < GetObjectCount(); ++i)
         GetObject(i)->ResetAttempt();
 }
@@ -536,6 +539,25 @@ std::vector<std::unique_ptr<TZynControlInfo>> &TZynObjectManager::MakeSavedSocra
     return *FSavedSocratic;
 }
 
+void TZynObjectManager::SetAsideSocratic()
+{
+    if (FSavedSocratic && !FSavedSocratic->empty())
+        FAsideSocratic.push_back(std::exchange(*FSavedSocratic, {}));
+}
+
+bool TZynObjectManager::TakeBackSocratic(const TZynStep *Question)
+{
+    if (!Question)
+        return false;
+    for (auto it = FAsideSocratic.begin(); it != FAsideSocratic.end(); ++it)
+        if (!it->empty() && it->front()->Step == Question) {
+            MakeSavedSocraticInfos() = std::move(*it);
+            FAsideSocratic.erase(it, FAsideSocratic.end());
+            return true;
+        }
+    return false;
+}
+
 void TZynObjectManager::ControlDestroyed(QObject *Control)
 {
     // The QPointer of a record is already null when its control is being
@@ -546,6 +568,8 @@ void TZynObjectManager::ControlDestroyed(QObject *Control)
     std::erase_if(FControlInfos, gone);
     if (FSavedSocratic)
         std::erase_if(*FSavedSocratic, gone);
+    for (auto &aside : FAsideSocratic)
+        std::erase_if(aside, gone);
 }
 
 bool TZynObjectManager::AllAnswered() const

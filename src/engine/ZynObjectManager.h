@@ -25,6 +25,7 @@ class RichView;
 class TZynControlInfo;
 class TZynNamedObject;
 class TZynObjectHolder;
+class TZynStep;
 class Variant;
 struct TZynObjectKind;
 
@@ -170,6 +171,13 @@ public:
     // steps; null until first made.
     std::vector<std::unique_ptr<TZynControlInfo>> *SavedSocraticInfos() const { return FSavedSocratic.get(); }
     std::vector<std::unique_ptr<TZynControlInfo>> &MakeSavedSocraticInfos();
+    // A question a hint's chain asks in turn (a sub-question): the records
+    // kept for the question the hint was chosen at are set aside until the
+    // chain leads back to it. TakeBackSocratic makes Question's records the
+    // kept ones again (those set aside after it are dropped); false when
+    // none of Question's are set aside.
+    void SetAsideSocratic();
+    bool TakeBackSocratic(const TZynStep *Question);
     // Forgets the control records (the controls stay where they are): when
     // the flow moves on, only the new step's controls take part.
     void ClearControlInfos();
@@ -322,6 +330,7 @@ private:
     std::unique_ptr<TZynObjectHolder> FHolder;
     std::vector<std::unique_ptr<TZynControlInfo>> FControlInfos;
     std::unique_ptr<std::vector<std::unique_ptr<TZynControlInfo>>> FSavedSocratic;
+    std::vector<std::vector<std::unique_ptr<TZynControlInfo>>> FAsideSocratic;
     std::vector<std::unique_ptr<TZynGroupInfo>> FGroups;
     QString FRenameOld;
     QString FRenameNew;

@@ -60,8 +60,12 @@ QString DocumentPlainText(const RichDocument &Document)
         const auto *label = dynamic_cast<const TKivEqLabel *>(widget);
         if (const std::optional<QString> shown = embedded ? embedded->shownText() : std::nullopt)
             text += *shown;
+        else if (label)
+            text += label->GetText();
+        else if (widget && !widget->accessibleName().isEmpty())
+            text += widget->accessibleName(); // a picture (a drawing) says what it shows
         else
-            text += label ? label->GetText() : item->Text;
+            text += item->Text;
     }
     return text;
 }

@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -592,6 +593,11 @@ public:
     // passes it. A hint's chain that comes to such a question leads back to
     // Question instead.
     bool AskedBefore(const TZynStep &Earlier, const TZynStep &Question) const;
+    // The controller's steps a socratic problem shows when it starts: up to
+    // the first that waits. Every step met from them by navto and hints,
+    // none through Without.
+    QStringList SocraticStartSteps() const;
+    QSet<const TZynStep *> SocraticReach(const TZynStep *Without) const;
 
     // --- Rendering for printing (ZynProblemRender.cpp) ----------------------
     // Shows a step into View as ShowStep would, without changing the run
@@ -738,6 +744,8 @@ private:
     // The questions the chains of Question's hints come to that cannot be
     // asked there: one asked before it, or one past a question still to come.
     void ListSocraticWays(TZynAuthorData &Data, const TZynStep &Question);
+    // Tells the controller's steps a socratic problem never shows.
+    void ListSocraticStart(TZynAuthorData &Data);
     void LoadToolButtons(const XmlNode &Element);
     void LoadStyles(const XmlNode &Element);
     void SaveMeta(XmlNode &Root);

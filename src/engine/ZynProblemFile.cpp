@@ -246,6 +246,8 @@ void TZynProblem::TryAuthorData()
     Controller->GetStepNames(shown);
     for (const QString &name : std::as_const(shown))
         data.Name(QStringLiteral("Controller display"), name, QStringLiteral("step of the problem"), isStep);
+    if (ProblemType == zynSocraticEx)
+        ListSocraticStart(data);
     const QSet<const TZynStep *> loops = ProblemType == zynSocraticEx ? socraticLoops(*this) : QSet<const TZynStep *>();
     for (int w = 0; w < WindowManager->GetWindowCount(); ++w) {
         const TZynWindow *window = WindowManager->GetWindow(w);

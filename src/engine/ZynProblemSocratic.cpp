@@ -152,46 +152,77 @@ bool TZynProblem::IsSocraticQuestion(const TZynStep &Step) const
     return false;
 }
 
+QStringList TZynProblem::SocraticStartSteps() const
+{
+    // The controller's steps are shown in turn until one waits, for an
+    // answer or for Continue (all of them with unroll); from there on a
+    // socratic problem goes by navto and hints, never back to the
+    // controller.
+    QStringList names;
+    Controller->GetStepNames(names);
+    QStringList shown;
+    for (const QString &name : std::as_const(names)) {
+        shown.append(name.trimmed());
+        const TZynStep *step = FindStep(name.trimmed());
+        if (!Unroll && step && (step->Pause || IsSocraticQuestion(*step)))
+            break;
+    }
+    return shown;
+}
+
+QSet<const TZynStep *> TZynProblem::SocraticReach(const TZynStep *Without) const
+{
+    const QStringList shown = SocraticStartSteps();
+    // Each start step with the one shown after it.
+    QHash<const TZynStep *, const TZynStep *> following;
+    for (qsizetype i = 0; i + 1 < shown.size(); ++i)
+        if (const TZynStep *step = FindStep(shown[i]))
+            following.insert(step, FindStep(shown[i + 1]));
+    QSet<const TZynStep *> met;
+    std::vector<const TZynStep *> todo;
+    const auto addStep = [&](const TZynStep *step) {
+        if (step && step != Without && !met.contains(step)) {
+            met.insert(step);
+            todo.push_back(step);
+        }
+    };
+    if (!shown.isEmpty())
+        addStep(FindStep(shown.first()));
+    while (!todo.empty()) {
+        const TZynStep *step = todo.back();
+        todo.pop_back();
+        for (const SocraticWay &way : waysOn(*step))
+            addStep(FindStep(way.Step.trimmed()));
+        addStep(following.value(step));
+    }
+    return met;
+}
+
 bool TZynProblem::AskedBefore(const TZynStep &Earlier, const TZynStep &Question) const
 {
     if (&Earlier == &Question || !IsSocraticQuestion(Earlier))
         return false;
-    // The controller's steps are shown in turn from the first until one
-    // stops: each may follow the one before it.
-    QStringList shown;
-    Controller->GetStepNames(shown);
-    // Each of the controller's steps with the one that may follow it, looked
-    // up once for both walks below.
-    QMultiHash<const TZynStep *, const TZynStep *> following;
-    for (qsizetype i = 0; i + 1 < shown.size(); ++i)
-        if (const TZynStep *step = FindStep(shown[i].trimmed()))
-            following.insert(step, FindStep(shown[i + 1].trimmed()));
-    // Whether Question is reached from the first step without passing Without.
-    const auto reached = [&](const TZynStep *Without) {
-        QSet<const TZynStep *> met;
-        std::vector<const TZynStep *> todo;
-        const auto addStep = [&](const TZynStep *step) {
-            if (step && step != Without && !met.contains(step)) {
-                met.insert(step);
-                todo.push_back(step);
-            }
-        };
-        const auto add = [&](const QString &Name) { addStep(FindStep(Name.trimmed())); };
-        if (!shown.isEmpty())
-            add(shown.first());
-        while (!todo.empty()) {
-            const TZynStep *step = todo.back();
-            todo.pop_back();
-            if (step == &Question)
-                return true;
-            for (const SocraticWay &way : waysOn(*step))
-                add(way.Step);
-            for (auto it = following.constFind(step); it != following.cend() && it.key() == step; ++it)
-                addStep(it.value());
-        }
-        return false;
-    };
-    return reached(nullptr) && !reached(&Earlier);
+    return SocraticReach(nullptr).contains(&Question) && !SocraticReach(&Earlier).contains(&Question);
+}
+
+void TZynProblem::ListSocraticStart(TZynAuthorData &Data)
+{
+    // A step the controller lists after the first that waits is never shown:
+    // the problem goes on from there by navto and hints alone, and a step no
+    // way leads to is never met (nor its questions scored).
+    QStringList names;
+    Controller->GetStepNames(names);
+    const QStringList start = SocraticStartSteps();
+    if (names.size() <= start.size())
+        return;
+    const QSet<const TZynStep *> reached = SocraticReach(nullptr);
+    for (qsizetype i = start.size(); i < names.size(); ++i)
+        if (const TZynStep *step = FindStep(names[i].trimmed()); step && !reached.contains(step))
+            Data.Item(QStringLiteral("Controller display"), names[i], [&start](const QString &) {
+                return QStringLiteral("is never shown: a socratic problem starts with the controller's steps up to "
+                                      "the first that waits (%1) and goes on by navto and hints; no step leads here")
+                    .arg(start.last());
+            });
 }
 
 void TZynProblem::ListSocraticWays(TZynAuthorData &Data, const TZynStep &Question)
@@ -289,6 +320,18 @@ void TZynProblem::NextSocraticStep()
     bool stopped = false;
     while (!navto.isEmpty() && !seen.contains(navto, Qt::CaseInsensitive)) {
         seen.append(navto);
+        // Back from a question a hint's chain asked on the way: the question
+        // the hint was chosen at is asked again where it stands, its answers
+        // kept, as a chain that leads straight back to it does.
+        if (TZynStep *question = FindStep(navto); question && ObjectManager->TakeBackSocratic(question)) {
+            FRun.CurrentStep = question;
+            ObjectManager->RestoreSocratic();
+            for (int i = 0; i < LayoutManager->GetFrameCount(); ++i)
+                if (TZynFramePanel *panel = LayoutManager->GetFrame(i)->FramePanel())
+                    BindControls(panel->View());
+            stopped = true;
+            break;
+        }
         stopped = ShowStep(navto, QString(), false);
         if (stopped)
             break;
@@ -483,10 +526,24 @@ void TZynProblem::RenderSocraticSteps(const std::vector<RichView *> &Views, int 
         RichView *view = viewOf(FindStep(Name));
         return view ? RenderStep(*view, Name, QString()) : false;
     };
+    // The questions put in the print: a chain that leads back to one asks
+    // it again where it stands, as in play, and prints it once.
+    QSet<const TZynStep *> questions;
+    const auto renderOnce = [&](const QString &Name) {
+        TZynStep *step = FindStep(Name);
+        if (step && questions.contains(step)) {
+            FRun.CurrentStep = step;
+            return true;
+        }
+        const bool stops = render(Name);
+        if (step && FRun.CurrentStep == step && IsSocraticQuestion(*step))
+            questions.insert(step);
+        return stops;
+    };
     std::function<void()> pass = [&] {
         if (!FRun.CurrentStep) {
             for (int i = 0; i < Controller->GetActionCount(); ++i)
-                if (render(Controller->GetAction(i)->GetStepName()))
+                if (renderOnce(Controller->GetAction(i)->GetStepName()))
                     break;
             if (RenderAllSocratic && FRun.CurrentStep)
                 pass();
@@ -496,7 +553,7 @@ void TZynProblem::RenderSocraticSteps(const std::vector<RichView *> &Views, int 
         QString name = FRun.CurrentStep->Socratic().NavTo;
         while (!name.isEmpty() && !seen.contains(name, Qt::CaseInsensitive) && FindStep(name)) {
             seen.append(name);
-            if (render(name) && !RenderAllSocratic)
+            if (renderOnce(name) && !RenderAllSocratic)
                 break;
             name = FRun.CurrentStep->Socratic().NavTo;
         }

@@ -63,10 +63,10 @@ bool TZynProblem::ShowStep(const QString &StepName, const QString &Text, bool Fi
         else if (step->Pause)
             FRun.State = paused;
         // A socratic step with input of its own: the answers kept for the
-        // hint chain have served.
+        // hint chain are set aside. The step may be a question the chain
+        // asks on the way, whose navto leads back to the question kept.
         if (ProblemType == zynSocraticEx && step->HasInput)
-            if (auto *saved = ObjectManager->SavedSocraticInfos())
-                saved->clear();
+            ObjectManager->SetAsideSocratic();
         return step->Pauses();
     }
 
@@ -100,6 +100,10 @@ bool TZynProblem::StartDetour(const QString &StepName)
         panel->DeleteLastShown();
     }
     Controller->PushDetour(step);
+    // The detour's questions are questions of their own, with the tries of
+    // any: what the student spent on the step it helps with is no part of
+    // them.
+    ResetTries();
 
     TZynDetour *detour = step->GetDetour();
     bool stopped = false;

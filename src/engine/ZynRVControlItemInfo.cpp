@@ -2,6 +2,7 @@
 
 #include "platform/RichItemKinds.h"
 #include "platform/RichStyleSheet.h"
+#include "platform/XmlDocument.h"
 
 #include <QRegularExpression>
 
@@ -87,4 +88,30 @@ QString ControlNameFromData(const QString &Data)
         return value;
     }
     return QString();
+}
+
+namespace {
+
+void collectControls(const XmlNode &Node, QStringList &Names)
+{
+    for (const XmlNode &child : Node.childElements()) {
+        if (child.nameIs("control")) {
+            QString name = child.text().trimmed();
+            if (name.isEmpty())
+                name = ControlNameFromData(child.attribute(QStringLiteral("data"))).trimmed();
+            if (!name.isEmpty())
+                Names.append(name);
+        } else {
+            collectControls(child, Names);
+        }
+    }
+}
+
+} // namespace
+
+QStringList ControlNamesUnder(const XmlNode &Node)
+{
+    QStringList names;
+    collectControls(Node, names);
+    return names;
 }

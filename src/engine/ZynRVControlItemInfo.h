@@ -7,6 +7,9 @@
 #include "platform/RichControlItem.h"
 
 #include <QString>
+#include <QStringList>
+
+class XmlNode;
 
 class TZynRVControlItemInfo : public RichControlItem {
 public:
@@ -49,3 +52,7 @@ private:
 // The object reference of a control's data text: the value of its "name"
 // line with enclosing single quotes removed, or an empty text.
 QString ControlNameFromData(const QString &Data);
+
+// The objects the "control" elements under Node name, in document order:
+// their text, else the name their data gives.
+QStringList ControlNamesUnder(const XmlNode &Node);

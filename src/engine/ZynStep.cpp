@@ -102,27 +102,6 @@ void TZynStep::SyncFromView()
             Content = problem->SaveRichText(*FView);
 }
 
-namespace {
-
-// The objects the "control" elements under Node name: their text, else the
-// name their data gives.
-void collectControls(const XmlNode &Node, QStringList &Names)
-{
-    for (const XmlNode &child : Node.childElements()) {
-        if (child.nameIs("control")) {
-            QString name = child.text().trimmed();
-            if (name.isEmpty())
-                name = ControlNameFromData(child.attribute(QStringLiteral("data"))).trimmed();
-            if (!name.isEmpty())
-                Names.append(name);
-        } else {
-            collectControls(child, Names);
-        }
-    }
-}
-
-} // namespace
-
 void TZynStep::LoadFromXML(const XmlNode &Element)
 {
     Pause = AttrToBool(Element.attributeValue(u"pause"), false);
@@ -138,8 +117,7 @@ void TZynStep::LoadFromXML(const XmlNode &Element)
             continue;
         if (n.nameIs("rvxml")) {
             Content = n.toXml();
-            ControlNames.clear();
-            collectControls(n, ControlNames);
+            ControlNames = ControlNamesUnder(n);
         } else if (n.nameIs("msgwrong")) {
             AddMsgWrong()->LoadFromXML(n);
         } else if (n.nameIs("msgfinal")) {

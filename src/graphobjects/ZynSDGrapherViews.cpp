@@ -269,6 +269,13 @@ QWidget *TZynSDGrapher::CreateControl(QWidget *View, const QStringList &, const 
         auto *control = new TZynXYGraphControl;
         control->ViewKind = Kind;
         control->SetColor(clWhite);
+        // A picture of a drawing says in words whose it is, for a reader of
+        // the box's text.
+        if (Kind.compare(QLatin1String("output"), Qt::CaseInsensitive) == 0)
+            control->setAccessibleName(SampleAnswer ? QStringLiteral("a sample correct drawing")
+                                                    : QStringLiteral("the correct drawing"));
+        else if (Kind.compare(QLatin1String("response"), Qt::CaseInsensitive) == 0)
+            control->setAccessibleName(QStringLiteral("your drawing"));
         return control;
     }
     if (problem)

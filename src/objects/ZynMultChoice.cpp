@@ -9,6 +9,8 @@
 #include "engine/ZynControlInfo.h"
 #include "engine/ZynMessage.h"
 #include "engine/ZynProblem.h"
+#include "engine/ZynRVControlItemInfo.h"
+#include "engine/ZynObjectManager.h"
 #include "equation/KivEqDocument.h"
 #include "objects/ZynEqControls.h"
 #include "objects/ZynMCControl.h"
@@ -143,7 +145,7 @@ int TZynMultChoice::DisplayPosition(int Answer)
 static QString letterOf(int Position)
 {
     const int code = 65 + Position;
-    if (code > 255)
+    if (Position >= int(TZynMultChoice::MaxLetterAnswers))
         throw RangeError(QStringLiteral("Answer %1 has no letter: the labels end at code 255.").arg(Position + 1));
     return QString(win1252::toUnicode(static_cast<unsigned char>(code)));
 }
@@ -397,8 +399,10 @@ void TZynMultChoice::LoadFromXML(const XmlNode &Element)
             answer.FCorrect = AttrToBool(answer.FCorrectText, false);
             answer.FFixed = AttrToBool(child.attributeValue(u"fixed"), false);
             for (const XmlNode &part : child.childElements()) {
-                if (part.name().compare(QLatin1String("rvxml"), Qt::CaseInsensitive) == 0)
+                if (part.name().compare(QLatin1String("rvxml"), Qt::CaseInsensitive) == 0) {
                     answer.FRvxml = part.toXml();
+                    answer.FControls = ControlNamesUnder(part);
+                }
                 else if (part.name().compare(QLatin1String("msg"), Qt::CaseInsensitive) == 0)
                     answer.FMsg->LoadFromXML(part);
             }
@@ -410,8 +414,64 @@ void TZynMultChoice::LoadFromXML(const XmlNode &Element)
     }
 }
 
+namespace {
+
+// The choice an answer's control places; null for any other object.
+TZynMultChoice *placedChoice(const TZynProblem *Problem, const QString &Reference)
+{
+    QString object, kind;
+    TZynObjectManager::SplitControlReference(Reference, object, kind);
+    return Problem ? dynamic_cast<TZynMultChoice *>(Problem->FindObject(object)) : nullptr;
+}
+
+// Whether the answers of From show Target, themselves or through choices
+// they show.
+bool showsChoice(const TZynProblem *Problem, const TZynMultChoice &From, const TZynMultChoice &Target,
+                 QSet<const TZynMultChoice *> &Seen)
+{
+    if (Seen.contains(&From))
+        return false;
+    Seen.insert(&From);
+    for (int i = 0; i < From.AnswerCount(); ++i)
+        for (const QString &reference : From.Answer(i).FControls)
+            if (const TZynMultChoice *shown = placedChoice(Problem, reference);
+                shown && (shown == &Target || showsChoice(Problem, *shown, Target, Seen)))
+                return true;
+    return false;
+}
+
+} // namespace
+
 void TZynMultChoice::ListAuthorData(TZynAuthorData &Data)
 {
+    // A choice shown in its own answers, or in the answers of a choice its
+    // answers show, would hold itself without end: its place shows !ERROR.
+    for (std::size_t i = 0; i < FAnswers.size(); ++i)
+        for (const QString &reference : FAnswers[i]->FControls) {
+            const TZynMultChoice *shown = placedChoice(Problem(), reference);
+            QSet<const TZynMultChoice *> seen;
+            if (!shown || (shown != this && !showsChoice(Problem(), *shown, *this, seen)))
+                continue;
+            const QString where = QStringLiteral("%1 answer %2").arg(Name()).arg(i + 1);
+            Data.Item(where, reference, [this, shown](const QString &) {
+                return shown == this
+                    ? QStringLiteral("is the choice itself: an answer cannot show its own choice (the page shows "
+                                     "!ERROR there)")
+                    : QStringLiteral("is a choice whose answers show %1: choices cannot show each other (the page "
+                                     "shows !ERROR there)")
+                          .arg(Name());
+            });
+        }
+    // Letters run out after the 191st answer: past it the answers are
+    // numbered, as distractor="number" numbers them.
+    if (FDistractor == distLetter && FAnswers.size() > MaxLetterAnswers)
+        Data.Statement(QStringLiteral("%1 distractor").arg(Name()),
+                       QStringLiteral("%1 answers are more than the %2 that letters can label: the answers are "
+                                      "numbered")
+                           .arg(FAnswers.size())
+                           .arg(MaxLetterAnswers),
+                       [this] { FDistractor = distNumber; });
+
     for (std::size_t i = 0; i < FAnswers.size(); ++i)
         Data.Flag(QStringLiteral("%1 answer %2 correct").arg(Name()).arg(i + 1), FAnswers[i]->FCorrectText,
                   [this] { FCorrectUnknown = true; });

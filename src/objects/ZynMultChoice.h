@@ -34,6 +34,8 @@ public:
     bool FCorrect = false;
     // "correct" as written.
     QString FCorrectText;
+    // The objects the content places, as written.
+    QStringList FControls;
     // Multiple-answer questions: the student's tick as last stored.
     bool FChecked = false;
     // The answer's own message (plain kind).
@@ -44,6 +46,8 @@ class TZynMultChoice : public TZynNamedObject {
 public:
     // Label kinds of the answers.
     enum TDistractor : uint8_t { distNone = 0, distLetter = 1, distNumber = 2 };
+    // Letters label answers by the codes 65 to 255 of the 8-bit code page.
+    static constexpr std::size_t MaxLetterAnswers = 191;
 
     // Four empty answers, the first of them correct.
     explicit TZynMultChoice(TZynObjectHolder *Owner);

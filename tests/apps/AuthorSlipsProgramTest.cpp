@@ -1179,6 +1179,21 @@ TEST(AuthorSlipsProgram, WhatOtherKindsCannotUseIsToldAndThePagePlaysOn)
          {{"value=\"exercise\"", "value=\"socratic\""},
           {"<step name=\"Ask\">",
            "<step name=\"Ask\"><socratic navto=\"Done\"/><detour><step name=\"Done\"/></detour>"}}},
+        // A choice shown in its own answers, or two shown in each other's,
+        // would hold itself without end.
+        {"a choice shown in its own answer",
+         R"(<multchoice name="MC1"><answer correct="1"><rvxml><document><text>yes </text><control br="0">MC1</control></document></rvxml></answer><answer><rvxml><document><text>no</text></document></rvxml></answer></multchoice>)",
+         R"(<control>MC1</control>)",
+         {"E MC1 answer 1: \"MC1\" is the choice itself: an answer cannot show its own choice (the page shows "
+          "!ERROR there)"}},
+        {"two choices shown in each other's answers",
+         R"(<multchoice name="MC1"><answer correct="1"><rvxml><document><text>a </text><control br="0">MC2</control></document></rvxml></answer><answer><rvxml><document><text>b</text></document></rvxml></answer></multchoice>
+            <multchoice name="MC2"><answer correct="1"><rvxml><document><text>c </text><control br="0">MC1</control></document></rvxml></answer><answer><rvxml><document><text>d</text></document></rvxml></answer></multchoice>)",
+         R"(<control>MC1</control>)",
+         {"E MC1 answer 1: \"MC2\" is a choice whose answers show MC1: choices cannot show each other (the page "
+          "shows !ERROR there)",
+          "E MC2 answer 1: \"MC1\" is a choice whose answers show MC2: choices cannot show each other (the page "
+          "shows !ERROR there)"}},
         {"a name no object can take",
          "<var name=\"PR\xcdS\" type=\"int\"><constraint><incl><expr>1</expr></incl></constraint></var>",
          R"(<control br="0">A</control>)", {"W 'PR\xcdS' is not a valid component name"}},
@@ -1805,4 +1820,65 @@ TEST(AuthorSlipsProgram, AnEntityOfADtdThatCannotBeFoundIsToldWithTheDtd)
     EXPECT_TRUE(p.Visible("pnlLoadError"));
     act(p, {{"op", "quit"}});
     p.Finish();
+}
+
+// Letters label a choice's first 191 answers: one with more is told at load
+// and numbered, and its right answer is picked and scored as any choice's.
+TEST(AuthorSlipsProgram, AChoiceWithMoreAnswersThanLettersIsNumbered)
+{
+    std::string answers = R"(<answer correct="1" fixed="1"><rvxml><document><text>answer 1</text></document></rvxml></answer>)";
+    for (int i = 2; i <= 200; ++i)
+        answers += "<answer><rvxml><document><text>answer " + std::to_string(i) + "</text></document></rvxml></answer>";
+    const std::string objects = "<multchoice name=\"MC1\">" + answers + "</multchoice>";
+    SlipPlayed expected{
+        {"E MC1 distractor: 200 answers are more than the 191 that letters can label: the answers are numbered"},
+        [](ScriptedPlayer &P, QStringList &Boxes) {
+            const QJsonArray found = P.Result({{"op", "controls"}, {"name", "MC1"}}).toArray();
+            ASSERT_FALSE(found.isEmpty());
+            const QJsonArray items = found[0].toObject().value("items").toArray();
+            ASSERT_EQ(items.size(), 200);
+            const QJsonArray r = items[0].toObject().value("button").toArray();
+            act(P, {{"op", "click"}, {"x", r[0].toInt() + r[2].toInt() / 2}, {"y", r[1].toInt() + r[3].toInt() / 2}},
+                &Boxes);
+        },
+        {},
+        "1",
+        "1",
+        ""};
+    expected.Shows = [](ScriptedPlayer &P) {
+        const QString shown = act(P, {{"op", "snapshot"}}).value("result").toObject().value("text").toString();
+        EXPECT_FALSE(shown.contains(QLatin1String("!ERROR"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String("200"))) << shown.toStdString();
+    };
+    playEverywhere(document(objects.c_str(), R"(<control>MC1</control>)"), expected);
+}
+
+// The last try's box lists a drawing beside a field's answer: its pictures
+// are read as the correct drawing and the student's, never by the names
+// they are made from.
+TEST(AuthorSlipsProgram, TheLastTrysBoxReadsADrawingAsWhatItShows)
+{
+    QTemporaryDir dir;
+    const QString file = written(
+        dir, "drawing.xml",
+        document(R"(<xygraph name="FREE" size="small"><xaxis min="-5" max="5" tickspacing="1"/><yaxis min="-5" max="5" tickspacing="1"/></xygraph>
+            <sdgrapher name="SDG1" graph="FREE" maxtries="1"><reqobject name="P" type="point"/><rule><expr>@P.HasX(3)</expr></rule></sdgrapher>
+            <field name="S1" rule="anyform" maxtries="1"><solution><expr>2*3</expr></solution></field>)",
+                 R"(<control br="0">SDG1</control><control>FREE</control><control br="0">S1</control>)"));
+    TestServer server;
+    ScriptedPlayer p(server, {file});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    QStringList boxes;
+    act(p, {{"op", "click"}, {"name", "btnPoint"}}, &boxes);
+    const QJsonArray g = p.Result({{"op", "widget"}, {"name", "FREE"}}).toObject().value("geometry").toArray();
+    ASSERT_EQ(g.size(), 4);
+    act(p, {{"op", "click"}, {"x", g[0].toInt() + g[2].toInt() / 4}, {"y", g[1].toInt() + g[3].toInt() / 4}}, &boxes);
+    act(p, {{"op", "key"}, {"name", "S1"}, {"text", "1"}}, &boxes);
+    act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    ASSERT_EQ(boxes.size(), 1) << p.Dump().toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Correct answers: the correct drawing, 2\u22193"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Your answers: your drawing, 1"))) << boxes[0].toStdString();
+    EXPECT_FALSE(boxes[0].contains(QLatin1String("SDG1"))) << boxes[0].toStdString();
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
 }

@@ -47,8 +47,9 @@ QByteArray socratic(const char *Hints, const char *Steps = "")
 
 // Three socratic questions in turn, 2 x 3, 6 x 7 and 1 + 1, each right
 // answer going on to the next and the last to "Well done."; First and Second
-// are the hints of the first two, Steps more steps of the window.
-QByteArray threeQuestions(const char *First, const char *Second, const char *Steps = "")
+// are the hints of the first two, Steps more steps of the window and
+// Objects more objects.
+QByteArray threeQuestions(const char *First, const char *Second, const char *Steps = "", const char *Objects = "")
 {
     return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE zyn SYSTEM "zyn.dtd">
@@ -59,6 +60,7 @@ QByteArray threeQuestions(const char *First, const char *Second, const char *Ste
     <field name="S1" rule="numeric"><solution><expr>6</expr></solution></field>
     <field name="S2" rule="numeric"><solution><expr>42</expr></solution></field>
     <field name="S3" rule="numeric"><solution><expr>2</expr></solution></field>
+    %4
   </objects>
   <windows>
     <window name="Main">
@@ -85,7 +87,7 @@ QByteArray threeQuestions(const char *First, const char *Second, const char *Ste
   <controller><display step="Ask1"/></controller>
 </zyn>
 )")
-        .arg(QLatin1String(First), QLatin1String(Second), QLatin1String(Steps))
+        .arg(QLatin1String(First), QLatin1String(Second), QLatin1String(Steps), QLatin1String(Objects))
         .toUtf8();
 }
 
@@ -342,6 +344,34 @@ TEST(SocraticSlipsProgram, AHintThatLeadsBackToTheQuestionAsksItAgain)
          {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")},
          "&item=1&correct=0&",
          socraticAsTestItem},
+        // The hint asks a question of its own on the way, whose navto leads
+        // back: the question is asked again, on the page once.
+        {"a hint's question whose navto goes back to the question",
+         threeQuestions("", R"(<hint text="Smaller numbers" summary="Smaller" nav="Sub" points="0"/>)",
+                        R"(<step name="Sub" newline="nextline">
+        <rvxml><document><text>6 x 5 = </text><control br="0">S4</control></document></rvxml>
+        <socratic navto="Ask2"/>
+      </step>)",
+                        R"(<field name="S4" rule="numeric"><solution><expr>30</expr></solution></field>)"),
+         {},
+         [](ScriptedPlayer &P) {
+             answeredRight(P, "S1", "6");
+             missedTwiceThenTheHint(P, "S2");
+             ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+             answeredRight(P, "S4", "30");
+         },
+         [](ScriptedPlayer &P) {
+             askedAgain(P, "S2", "42");
+             ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+             answeredRight(P, "S3", "2");
+             EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
+         },
+         {QStringLiteral("Smaller (0 points)"), QStringLiteral("6 x 5 = "), QStringLiteral("Well done.")},
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")},
+         "&item=1&correct=0&",
+         socraticAsTestItem,
+         {QStringLiteral("2 x 3 = "), QStringLiteral("6 x 7 = "), QStringLiteral("6 x 5 = "),
+          QStringLiteral("1 + 1 = ")}},
     };
     for (const Case &c : cases)
         play(c);
@@ -413,6 +443,77 @@ TEST(SocraticSlipsProgram, AHintThatLeadsToAnEarlierQuestionAsksItsOwnAgain)
          "&item=1&correct=0&",
          socraticAsTestItem,
          {QStringLiteral("2 x 3 = "), QStringLiteral("1 + 1 = ")}},
+    };
+    for (const Case &c : cases)
+        play(c);
+}
+
+// A socratic problem goes on from its first question by navto and hints:
+// a question the controller lists after it that no way leads to is told at
+// load and is no part of the score. One a way leads to is asked there and
+// told nothing.
+TEST(SocraticSlipsProgram, AQuestionTheControllerListsThatNoWayReachesIsTold)
+{
+    const auto twoListed = [](const char *NavTo) {
+        return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="socratic"/>
+  <meta name="title" value="Two listed"/>
+  <objects>
+    <field name="S1" rule="numeric"><solution><expr>6</expr></solution></field>
+    <field name="S2" rule="numeric"><solution><expr>42</expr></solution></field>
+  </objects>
+  <windows>
+    <window name="Main">
+      <step name="Ask1">
+        <rvxml><document><text>2 x 3 = </text><control br="0">S1</control></document></rvxml>
+        <socratic%1/>
+      </step>
+      <step name="Ask2" newline="nextline">
+        <rvxml><document><text>6 x 7 = </text><control br="0">S2</control></document></rvxml>
+        <socratic/>
+      </step>
+    </window>
+  </windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Ask1"/><display step="Ask2"/></controller>
+</zyn>
+)")
+            .arg(QLatin1String(NavTo))
+            .toUtf8();
+    };
+    const auto neverAsked = [](ScriptedPlayer &P) {
+        EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
+        const QString shown = act(P, {{"op", "snapshot"}}).value("result").toObject().value("text").toString();
+        EXPECT_FALSE(shown.contains(QLatin1String("6 x 7 = "))) << shown.toStdString();
+    };
+    const std::vector<Case> cases{
+        {"a second question no way leads to",
+         twoListed(""),
+         {QStringLiteral("Controller display: \"Ask2\" is never shown: a socratic problem starts with the "
+                         "controller's steps up to the first that waits (Ask1) and goes on by navto and hints; no "
+                         "step leads here")},
+         [](ScriptedPlayer &P) { answeredRight(P, "S1", "6"); },
+         neverAsked,
+         {QStringLiteral("2 x 3 = ")},
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")},
+         "&item=1&correct=0&",
+         socraticAsTestItem},
+        {"a second question the first one's navto leads to",
+         twoListed(R"( navto="Ask2")"),
+         {},
+         [](ScriptedPlayer &P) { answeredRight(P, "S1", "6"); },
+         [](ScriptedPlayer &P) {
+             ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+             answeredRight(P, "S2", "42");
+             EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
+         },
+         {QStringLiteral("2 x 3 = "), QStringLiteral("6 x 7 = ")},
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")},
+         "&item=1&correct=0&",
+         socraticAsTestItem,
+         {QStringLiteral("2 x 3 = "), QStringLiteral("6 x 7 = ")}},
     };
     for (const Case &c : cases)
         play(c);
@@ -592,31 +693,105 @@ TEST(SocraticSlipsProgram, APopupStepWithNothingToShowIsToldAndNotPlaced)
 // header, each question once.
 TEST(SocraticSlipsProgram, APrintShowsTheEarlierQuestionOnce)
 {
-    QTemporaryDir dir, prints;
-    const QString file =
-        written(dir, "slip.xml", threeQuestions("", R"(<hint text="Go back" summary="Back" nav="Ask1" points="0"/>)"));
-    TestServer server;
-    ScriptedPlayer p(server,
-                     {QStringLiteral("--homework"), QStringLiteral("--review-data"), dir.filePath("review.xml"), file});
-    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
-    EXPECT_EQ(p.Result({{"op", "printdir"}, {"path", prints.path()}}), QJsonValue::Null);
-    answeredRight(p, "S1", "6");
-    missedTwiceThenTheHint(p, "S2");
-    p.Send({{"id", 9100}, {"op", "call"}, {"name", "PrintProblem"}, {"args", QJsonArray{QStringLiteral("preview")}}});
-    QJsonObject preview, printer;
-    ASSERT_TRUE(
-        p.WaitFor([](const QJsonObject &o) { return o.value("kind") == QLatin1String("printpreview"); }, &preview))
-        << p.Dump().toStdString();
-    p.Result({{"op", "answer"}, {"prompt", preview.value("prompt")}, {"button", "Print"}});
-    ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.contains("printer"); }, &printer))
-        << p.Dump().toStdString();
-    // Printed once the call that opened the preview replies.
-    ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("id").toInt(-1) == 9100; }))
-        << p.Dump().toStdString();
-    // The printout spaces its words as its fonts place them.
-    const QString printed = pdfText(printer.value("printer").toString()).remove(QLatin1Char(' '));
-    for (const char *once : {"2x3=", "6x7=", "Back(0points)"})
-        EXPECT_EQ(printed.count(QLatin1String(once)), 1) << once << " in\n" << printed.toStdString();
-    act(p, {{"op", "quit"}});
-    EXPECT_EQ(p.Finish(), 0);
+    struct PrintCase {
+        const char *What;
+        QByteArray Document;
+        std::function<void(ScriptedPlayer &)> Play;
+        std::vector<const char *> Once;
+    };
+    const std::vector<PrintCase> cases{
+        {"a hint that leads to the question before",
+         threeQuestions("", R"(<hint text="Go back" summary="Back" nav="Ask1" points="0"/>)"),
+         [](ScriptedPlayer &P) {
+             answeredRight(P, "S1", "6");
+             missedTwiceThenTheHint(P, "S2");
+         },
+         {"2x3=", "6x7=", "Back(0points)"}},
+        {"a hint's question whose navto goes back to the question",
+         threeQuestions("", R"(<hint text="Smaller numbers" summary="Smaller" nav="Sub" points="0"/>)",
+                        R"(<step name="Sub" newline="nextline">
+        <rvxml><document><text>6 x 5 = </text><control br="0">S4</control></document></rvxml>
+        <socratic navto="Ask2"/>
+      </step>)",
+                        R"(<field name="S4" rule="numeric"><solution><expr>30</expr></solution></field>)"),
+         [](ScriptedPlayer &P) {
+             answeredRight(P, "S1", "6");
+             missedTwiceThenTheHint(P, "S2");
+             answeredRight(P, "S4", "30");
+         },
+         {"2x3=", "6x7=", "6x5=", "Smaller(0points)"}},
+    };
+    for (const PrintCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        QTemporaryDir dir, prints;
+        const QString file = written(dir, "slip.xml", c.Document);
+        TestServer server;
+        ScriptedPlayer p(server, {QStringLiteral("--homework"), QStringLiteral("--review-data"),
+                                  dir.filePath("review.xml"), file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        EXPECT_EQ(p.Result({{"op", "printdir"}, {"path", prints.path()}}), QJsonValue::Null);
+        c.Play(p);
+        p.Send(
+            {{"id", 9100}, {"op", "call"}, {"name", "PrintProblem"}, {"args", QJsonArray{QStringLiteral("preview")}}});
+        QJsonObject preview, printer;
+        ASSERT_TRUE(
+            p.WaitFor([](const QJsonObject &o) { return o.value("kind") == QLatin1String("printpreview"); }, &preview))
+            << p.Dump().toStdString();
+        p.Result({{"op", "answer"}, {"prompt", preview.value("prompt")}, {"button", "Print"}});
+        ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.contains("printer"); }, &printer))
+            << p.Dump().toStdString();
+        // Printed once the call that opened the preview replies.
+        ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("id").toInt(-1) == 9100; }))
+            << p.Dump().toStdString();
+        // The printout spaces its words as its fonts place them.
+        const QString printed = pdfText(printer.value("printer").toString()).remove(QLatin1Char(' '));
+        for (const char *once : c.Once)
+            EXPECT_EQ(printed.count(QLatin1String(once)), 1) << once << " in\n" << printed.toStdString();
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+}
+
+// A detour's question is a question of its own: it has the tries of a
+// guided problem's question (two), whatever the step it helps with used
+// before Need Help, also when the student comes back to it later.
+TEST(SocraticSlipsProgram, ADetoursQuestionHasAGuidedQuestionsTries)
+{
+    QTemporaryDir dir;
+    const QString file = written(dir, "detour.xml",
+                                 guided(R"(<detour><step name="Help"/></detour>)", R"(<step name="Help">
+        <rvxml><document><text>2 + 2 = </text><control br="0">A2</control></document></rvxml>
+      </step>)",
+                                        R"(<display step="Ask"/>)"));
+    const QStringList args{QStringLiteral("--homework"), QStringLiteral("--review-data"), dir.filePath("review.xml"),
+                           file};
+    for (const int used : {1, 2}) {
+        SCOPED_TRACE(std::to_string(used) + " tries used before Need Help");
+        QFile::remove(dir.filePath("review.xml"));
+        {
+            TestServer server;
+            ScriptedPlayer p(server, args);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            for (int i = 1; i < used; ++i)
+                EXPECT_EQ(checked(p, "A1", "4"), QStringList{QStringLiteral("Please try again.")});
+            act(p, {{"op", "key"}, {"name", "A1"}, {"text", "4"}});
+            EXPECT_TRUE(checkedAnsweringWith(p, "Need Help").contains(QStringLiteral("Need Help")));
+            ASSERT_FALSE(rectOf(p, QStringLiteral("A2")).isEmpty()) << "the detour's question is on the page";
+            EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
+            EXPECT_EQ(checked(p, "A2", "5"), QStringList{QStringLiteral("Please try again.")});
+            EXPECT_EQ(state(p), QStringLiteral("waitinginput"));
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+        // Opened again: the try used is kept, and the second is the last.
+        TestServer server;
+        ScriptedPlayer p(server, args);
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
+        const QStringList last = checked(p, "A2", "6");
+        ASSERT_EQ(last.size(), 1);
+        EXPECT_TRUE(last.front().startsWith(QLatin1String("Sorry, your answer is not correct."))) << last.front().toStdString();
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
 }

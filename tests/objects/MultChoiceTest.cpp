@@ -1010,7 +1010,13 @@ TEST_F(MultChoiceTest, AnAnswerThatShowsItsOwnQuestionGetsAnErrorLabel)
         "<controller><display step=\"Q\"/></controller></zyn>";
     QByteArray looping = text;
     looping.replace("<text>Self</text>", "<text>Self </text><control br=\"0\">M1</control>");
-    show(looping);
+    // The author is told at load; the page still shows where it goes wrong.
+    p().SetRandomSource(&random);
+    shown.load(looping);
+    ASSERT_EQ(p().Messages.size(), 1) << p().Messages.join('\n').toStdString();
+    EXPECT_TRUE(p().Messages.first().contains(QLatin1String("M1 answer 1: \"M1\" is the choice itself")))
+        << p().Messages.first().toStdString();
+    p().ShowStep(QStringLiteral("Q"), QString(), true);
     TZynMCControl *c = control("M1");
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->PanelCount(), 1);
