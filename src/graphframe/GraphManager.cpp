@@ -333,7 +333,8 @@ double TGraphManager::SnapSpacing(double Interval, double Min, double Max)
     // the axis leaves a grid of its ends and perhaps one point between:
     // nearly every drawing, the right one too, would be pulled onto those.
     const double steps = std::abs(Max - Min) / std::abs(Interval);
-    if (Interval == 0 || !std::isfinite(Interval) || !(steps <= MaxSnapSteps) || !(steps >= MinSnapSteps))
+    if (Interval == 0 || !std::isfinite(Interval) || !(steps <= MaxSnapSteps)
+        || (Max != Min && !(steps >= MinSnapSteps)))
         return 0;
     return Interval;
 }

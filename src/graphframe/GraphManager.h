@@ -143,8 +143,8 @@ public:
     static constexpr double MaxSnapSteps = 1e6;
     static constexpr double MinSnapSteps = 2;
     // Interval as a snap along an axis from Min to Max: itself, or 0 when
-    // it is finer than MaxSnapSteps of the axis, wider than half of it (or
-    // not a number).
+    // it is finer than MaxSnapSteps of the axis, wider than half of an axis
+    // that has a length (or not a number).
     static double SnapSpacing(double Interval, double Min, double Max);
     void BeginEditObject(IEditableGraphObject *Obj);
     void CreateObjectLabel(IEditableGraphObject *Obj);

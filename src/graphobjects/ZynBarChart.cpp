@@ -301,7 +301,7 @@ void TZynBarChart::listBarsBeyondAxis(TZynAuthorData &Data)
         const QString why = QStringLiteral("lies %1 the value axis, which runs from %2 to %3%4: the bar shows nothing")
                                 .arg(v < lo ? QStringLiteral("below") : QStringLiteral("above"), FloatToStr(lo),
                                      FloatToStr(hi),
-                                     ZeroBar ? QStringLiteral(", as does 0, where the bar starts")
+                                     ZeroBar ? QStringLiteral(", and the bar starts at 0")
                                              : QStringLiteral(", and the bar starts at its min"));
         Data.Item(QStringLiteral("%1 bar %2 value").arg(Name()).arg(i + 1), FBars[i]->Value,
                   [&why](const QString &) { return why; }, {}, true);

@@ -279,7 +279,7 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
         {"a number-line cursor's step that cannot be worked out", objects[17].c_str(), lineControls,
          {"W NC1 increment: \"abc\" cannot be worked out: "}, pressed("LINE", "Right", 2), {}, "1", "1", ""},
         {"a number-line cursor's step that is no number", objects[18].c_str(), lineControls,
-         {"W NC1 increment: \"NaN\" "}, pressed("LINE", "Right", 2), {}, "1", "1", ""},
+         {"W NC1 increment: \"NaN\" cannot be worked out: "}, pressed("LINE", "Right", 2), {}, "1", "1", ""},
         {"a number-line cursor's endless step", objects[19].c_str(), lineControls,
          {"W NC1 increment: \"&inf;\" is endless; the line's tick spacing, 1, is used"}, pressed("LINE", "Right", 2),
          {}, "1", "1", ""},
