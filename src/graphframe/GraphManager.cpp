@@ -329,9 +329,12 @@ double TGraphManager::SnapSpacing(double Interval, double Min, double Max)
 {
     // Compared as a quotient: a spacing far below a pixel would otherwise
     // snap coordinates the student placed by whole pixels onto a grid no
-    // one can see, and a range over it can overflow.
+    // one can see, and a range over it can overflow. One wider than half
+    // the axis leaves a grid of its ends and perhaps one point between:
+    // nearly every drawing, the right one too, would be pulled onto those.
     const double steps = std::abs(Max - Min) / std::abs(Interval);
-    if (Interval == 0 || !std::isfinite(Interval) || !(steps <= MaxSnapSteps))
+    if (Interval == 0 || !std::isfinite(Interval) || !(steps <= MaxSnapSteps)
+        || (Max != Min && !(steps >= MinSnapSteps)))
         return 0;
     return Interval;
 }

@@ -135,13 +135,16 @@ public:
     QString GetInstructionText() const;
     const QString &GetPositionText() const { return FPositionText; }
     // The grid what is drawn snaps to: 0 for none. A spacing so fine that
-    // the axis would hold more than MaxSnapSteps of it cannot be seen and
-    // is none (SnapSpacing).
+    // the axis would hold more than MaxSnapSteps of it cannot be seen, and
+    // one so wide that it holds fewer than MinSnapSteps leaves no room to
+    // draw: either is none (SnapSpacing).
     double GetSnapIntervalX() const;
     double GetSnapIntervalY() const;
     static constexpr double MaxSnapSteps = 1e6;
+    static constexpr double MinSnapSteps = 2;
     // Interval as a snap along an axis from Min to Max: itself, or 0 when
-    // it is finer than MaxSnapSteps of the axis (or not a number).
+    // it is finer than MaxSnapSteps of the axis, wider than half of an axis
+    // that has a length (or not a number).
     static double SnapSpacing(double Interval, double Min, double Max);
     void BeginEditObject(IEditableGraphObject *Obj);
     void CreateObjectLabel(IEditableGraphObject *Obj);

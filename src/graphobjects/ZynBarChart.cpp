@@ -8,10 +8,12 @@
 #include "engine/ZynProblem.h"
 #include "graphobjects/ChartObjectSupport.h"
 #include "graphobjects/ZynXYGraphComponent.h"
+#include "platform/FloatText.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -266,6 +268,44 @@ void TZynBarChart::ListAuthorData(TZynAuthorData &Data)
     for (std::size_t i = 0; i < FBars.size(); ++i)
         if (FBars[i]->Visible)
             Data.Expression(QStringLiteral("%1 bar %2 value").arg(Name()).arg(i + 1), FBars[i]->Value);
+    listBarsBeyondAxis(Data);
+}
+
+void TZynBarChart::listBarsBeyondAxis(TZynAuthorData &Data)
+{
+    // The bars are clipped at the value axis: one that runs from its base
+    // (0 with zerobar, else the axis' min) to a value wholly beyond the axis
+    // shows nothing, and a reader takes it for a bar of no value.
+    double lo = 0, hi = 0;
+    try {
+        lo = evaluate(Problem(), Minimum);
+        hi = evaluate(Problem(), Maximum);
+    } catch (const std::exception &) {
+        return;
+    }
+    AxisEnds(lo, hi);
+    if (!(hi > lo))
+        return;
+    const double base = ZeroBar ? 0 : lo;
+    for (std::size_t i = 0; i < FBars.size(); ++i) {
+        if (!FBars[i]->Visible)
+            continue;
+        double v = 0;
+        try {
+            v = evaluate(Problem(), FBars[i]->Value);
+        } catch (const std::exception &) {
+            continue;
+        }
+        if (std::isnan(v) || v == base || std::min(std::max(base, v), hi) > std::max(std::min(base, v), lo))
+            continue;
+        const QString why = QStringLiteral("lies %1 the value axis, which runs from %2 to %3%4: the bar shows nothing")
+                                .arg(v < lo ? QStringLiteral("below") : QStringLiteral("above"), FloatToStr(lo),
+                                     FloatToStr(hi),
+                                     ZeroBar ? QStringLiteral(", and the bar starts at 0")
+                                             : QStringLiteral(", and the bar starts at its min"));
+        Data.Item(QStringLiteral("%1 bar %2 value").arg(Name()).arg(i + 1), FBars[i]->Value,
+                  [&why](const QString &) { return why; }, {}, true);
+    }
 }
 
 void TZynBarChart::SaveToXML(XmlNode &Element)

@@ -109,6 +109,9 @@ public:
     double EvaluateSetting(const QString &Text, const QString &Setting) const;
 
 private:
+    // Tells each bar that lies wholly beyond the value axis, as the load
+    // leaves the values.
+    void listBarsBeyondAxis(TZynAuthorData &Data);
     std::vector<std::unique_ptr<TZynBarPiece>> FBars;
     std::vector<std::unique_ptr<TZynBarLabel>> FLabels;
 };

@@ -140,16 +140,86 @@ double TZynNumberLineCursor::firstPointValue()
 
 double TZynNumberLineCursor::GetIncrement()
 {
-    // A step that does not move the point (0, below 0, endless, which
-    // would snap every value to NaN) would leave the keys nothing to do:
-    // the line's ticks step it then, and 1 on a line without ticks.
-    double increment = 0;
-    if (!Increment.Text().trimmed().isEmpty())
-        increment = GraphSpacing(evaluate(Increment));
-    if (increment == 0)
-        if (TZynNumberLine *line = GetNumberLine())
-            increment = line->GetTickSpacing();
-    return increment > 0 ? increment : 1;
+    return keyStep().Value;
+}
+
+bool TZynNumberLineCursor::lineEnds(double &Lo, double &Hi, QString *Why)
+{
+    if (TKivCustomGraph *graph = FScreenCursor ? FScreenCursor->GetGraph() : nullptr) {
+        Lo = graph->AxisX().Minimum();
+        Hi = graph->AxisX().Maximum();
+    } else if (TZynNumberLine *line = GetNumberLine()) {
+        try {
+            Lo = evaluate(line->Minimum);
+            Hi = evaluate(line->Maximum);
+        } catch (const std::exception &e) {
+            if (Why)
+                *Why = QStringLiteral("the ends of number line %1 cannot be worked out: %2")
+                           .arg(line->Name(), ExceptionMessage(e));
+            return false;
+        }
+    } else {
+        return false;
+    }
+    AxisEnds(Lo, Hi);
+    return true;
+}
+
+TZynNumberLineCursor::TKeyStep TZynNumberLineCursor::keyStep()
+{
+    // A step that cannot move the point along the line (unreadable, 0 or
+    // below, endless, finer than the keys can move it, wider than the line)
+    // would leave the student no way to the answer: the line's ticks step
+    // it then, and 1 when they cannot either.
+    TKeyStep step;
+    const QString line = QStringLiteral("line");
+    double lo = 0, hi = 0;
+    const bool onLine = lineEnds(lo, hi);
+    const bool given = !Increment.Text().trimmed().isEmpty();
+    if (!onLine) {
+        // No point is placed without a line.
+        try {
+            if (given && GraphSpacing(evaluate(Increment)) > 0)
+                step.Value = evaluate(Increment);
+        } catch (const std::exception &) {
+        }
+        return step;
+    }
+    if (given) {
+        step.Given = true;
+        try {
+            const double increment = evaluate(Increment);
+            step.Why = CursorStepFault(increment, lo, hi, line);
+            if (step.Why.isEmpty()) {
+                step.Value = increment;
+                return step;
+            }
+        } catch (const std::exception &e) {
+            step.Why = QStringLiteral("cannot be worked out: ") + TZynAuthorData::OneLine(ExceptionMessage(e));
+        }
+    }
+    double tick = 0;
+    if (TZynNumberLine *numberLine = GetNumberLine())
+        tick = numberLine->GetTickSpacing();
+    // A line without ticks (0 or below) is told as the line's.
+    if (tick > 0) {
+        const QString why = CursorStepFault(tick, lo, hi, line);
+        if (why.isEmpty()) {
+            step.Value = tick;
+            step.Instead = QStringLiteral("the line's tick spacing, %1, is used").arg(FloatToStr(tick));
+            return step;
+        }
+        if (!given)
+            step.Why = QStringLiteral("is not given, and the line's tick spacing, %1, %2").arg(FloatToStr(tick), why);
+    }
+    if (CursorStepFault(1, lo, hi, line).isEmpty()) {
+        step.Value = 1;
+        step.Instead = QStringLiteral("1 is used");
+    } else {
+        step.Value = 0;
+        step.Instead = QStringLiteral("the keys move the point a pixel at a time");
+    }
+    return step;
 }
 
 double TZynNumberLineCursor::GetTolerance()
@@ -196,28 +266,18 @@ TZynPointList::TMatch TZynNumberLineCursor::matchSolution(QString &Why)
 bool TZynNumberLineCursor::solutionOutOfReach(QString &Why)
 {
     double lo = 0, hi = 0;
-    if (TKivCustomGraph *graph = FScreenCursor ? FScreenCursor->GetGraph() : nullptr) {
-        lo = graph->AxisX().Minimum();
-        hi = graph->AxisX().Maximum();
-    } else if (TZynNumberLine *line = GetNumberLine()) {
-        try {
-            lo = evaluate(line->Minimum);
-            hi = evaluate(line->Maximum);
-        } catch (const std::exception &e) {
-            Why = QStringLiteral("the ends of number line %1 cannot be worked out: %2").arg(line->Name(), ExceptionMessage(e));
-            return true;
-        }
-    } else {
-        return false;
+    if (QString ends; !lineEnds(lo, hi, &ends)) {
+        Why = ends;
+        return !ends.isEmpty();
     }
-    if (lo > hi)
-        std::swap(lo, hi);
     double tolerance = 0;
     try {
         tolerance = GetTolerance();
     } catch (const std::exception &) {
     }
+    const double step = GetIncrement();
     QString first;
+    bool beyond = false;
     for (int i = 0; i < Points.Count(); ++i) {
         double x = 0;
         try {
@@ -226,15 +286,26 @@ bool TZynNumberLineCursor::solutionOutOfReach(QString &Why)
             continue;
         }
         // An infinity is placed past its end of the line.
-        if (std::isinf(x) || ((x >= lo || FloatEquals(x, lo, tolerance)) && (x <= hi || FloatEquals(x, hi, tolerance))))
+        if (std::isinf(x))
             return false;
-        if (first.isEmpty())
+        const bool onLine = (x >= lo || FloatEquals(x, lo, tolerance)) && (x <= hi || FloatEquals(x, hi, tolerance));
+        // The point stops only at the multiples of its step.
+        if (onLine && CursorStepReaches(x, step, lo, hi, tolerance))
+            return false;
+        if (first.isEmpty()) {
             first = FormatValue(x);
+            beyond = !onLine;
+        }
     }
     if (first.isEmpty())
         return false;
-    Why = QStringLiteral("the correct value %1 lies beyond the number line, which runs from %2 to %3")
-              .arg(first, FloatToStr(lo), FloatToStr(hi));
+    if (beyond)
+        Why = QStringLiteral("the correct value %1 lies beyond the number line, which runs from %2 to %3")
+                  .arg(first, FloatToStr(lo), FloatToStr(hi));
+    else
+        Why = QStringLiteral("the correct value %1 cannot be reached: the point stops only at multiples of %2 on the "
+                             "line, which runs from %3 to %4")
+                  .arg(first, FloatToStr(step), FloatToStr(lo), FloatToStr(hi));
     return true;
 }
 
@@ -275,20 +346,19 @@ void TZynNumberLineCursor::ListAuthorData(TZynAuthorData &Data)
     TZynNumberLine *line = GetNumberLine();
     if (!line)
         return;
-    Increment.SetProblem(Problem());
-    const double lineStep = line->GetTickSpacing();
-    ListGraphSpacing(Data, QStringLiteral("%1 increment").arg(Name()), Increment, Problem(),
-                     lineStep > 0 ? QStringLiteral("the line's tick spacing, %1, is used").arg(FloatToStr(lineStep))
-                                  : QStringLiteral("1 is used"));
-    // A right answer no point on the line can reach: the check leaves the
-    // answer unjudged, and the author hears of it now (ends that cannot be
-    // worked out are told as the line's).
-    try {
-        evaluate(line->Minimum);
-        evaluate(line->Maximum);
-    } catch (const std::exception &) {
+    // Ends that cannot be worked out are told as the line's.
+    if (double lo = 0, hi = 0; !lineEnds(lo, hi))
         return;
+    if (const TKeyStep step = keyStep(); !step.Why.isEmpty()) {
+        const QString where = QStringLiteral("%1 increment").arg(Name());
+        const QString why = step.Why + QStringLiteral("; ") + step.Instead;
+        if (step.Given)
+            Data.Item(where, Increment.Text(), [&why](const QString &) { return why; }, {}, true);
+        else
+            Data.Statement(where, why, {}, true);
     }
+    // A right answer no point on the line can reach: the check leaves the
+    // answer unjudged, and the author hears of it now.
     if (QString why; solutionOutOfReach(why))
         Data.Statement(QStringLiteral("%1 points").arg(Name()), why);
 }
@@ -420,7 +490,6 @@ void TZynNumberLineCursor::putCursorOn(TZynNumberLineEdit &Box, TKivNumberLine &
                 Line.FreePart(Line.GetLabel(i));
     TZynXYPointCursor *cursor = CurrentCursor();
     if (!cursor) {
-        // Evaluated first: a step that fails leaves nothing half made.
         const double increment = GetIncrement();
         cursor = Line.AddPart(std::make_unique<TZynXYPointCursor>());
         (printing ? FPrintCursor : FScreenCursor) = cursor;
@@ -533,11 +602,7 @@ void TZynNumberLineCursor::CursorMoved(TKivGraphBlob &Blob, double &X)
             Blob.SetSnapIntervalX(std::abs(X - hi));
             X = Infinity;
         } else {
-            try {
-                Blob.SetSnapIntervalX(GetIncrement());
-            } catch (const std::exception &) {
-                // The interval it has stays; the failure shows when the line is built.
-            }
+            Blob.SetSnapIntervalX(GetIncrement());
             // Coming back from past an end the point was snapped with the
             // step of the infinity: put it on the increment's grid again.
             double y = 0;

@@ -79,7 +79,9 @@ public:
 
     // The number line object named by "graph", or none.
     TZynNumberLine *GetNumberLine() const;
-    // "increment" when given, else the number line's tick spacing.
+    // The step the keys move the point by, which it stops at the multiples
+    // of: "increment" when it is one on the line, else the line's tick
+    // spacing when that is, else 1 when that is, else 0 (a pixel a press).
     double GetIncrement();
     // "tolerance" when given, else one unit of the last decimal of "format"
     // (0 without decimals or format: the comparison's own relative default).
@@ -138,6 +140,20 @@ private:
     // beyond the ends of the line the student moves the point on (Why says
     // which and where the line runs).
     bool solutionOutOfReach(QString &Why);
+    // The ends of the line the point is moved on, the lower first: the
+    // widget's when the point is placed, else the number line's worked out
+    // (false without a line, or with Why when they cannot be worked out).
+    bool lineEnds(double &Lo, double &Hi, QString *Why = nullptr);
+    struct TKeyStep {
+        double Value = 1;
+        // The author gave "increment".
+        bool Given = false;
+        // Why the author's step (or, without one, the line's ticks) cannot
+        // be the point's, and what is used instead; empty when nothing is
+        // to be told.
+        QString Why, Instead;
+    };
+    TKeyStep keyStep();
     double evaluate(TZynExpression &E);
     // Start evaluated; a cursor without a start starts at 0.
     double startValue();

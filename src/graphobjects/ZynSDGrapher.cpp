@@ -409,26 +409,33 @@ void TZynSDGrapher::ListAuthorData(TZynAuthorData &Data)
 
 void TZynSDGrapher::listSnap(TZynAuthorData &Data)
 {
-    // A snap spacing far below a pixel is not snapped to (the graph manager
-    // leaves it out): the author hears of it, by the attribute that gives it.
+    // A snap spacing far below a pixel, or wider than half the axis, is not
+    // snapped to (the graph manager leaves it out): the author hears of it,
+    // by the attribute that gives it.
     TZynXYGraph *graph = GetGraph();
     if (!graph || (SnapMode != SnapGrid && SnapMode != SnapCustom))
         return;
-    const QString why = QStringLiteral("is finer than a millionth of the axis; what is drawn is not snapped to it");
     for (const auto &[axis, name, custom, customName, customText] :
          {std::tuple{&graph->XAxis, "xaxis", SnapX, "snapx", &SnapXText},
           std::tuple{&graph->YAxis, "yaxis", SnapY, "snapy", &SnapYText}}) {
         try {
             const double lo = EvaluateIn(axis->Min, Problem()).ToDouble();
             const double hi = EvaluateIn(axis->Max, Problem()).ToDouble();
-            if (SnapMode == SnapCustom) {
-                if (custom != 0 && TGraphManager::SnapSpacing(custom, lo, hi) == 0)
+            const auto why = [lo, hi](double Spacing) {
+                return std::abs(hi - lo) / std::abs(Spacing) < TGraphManager::MinSnapSteps
+                           ? QStringLiteral("is wider than half the axis, which runs from %1 to %2; what is drawn is "
+                                            "not snapped to it")
+                                 .arg(FloatToStr(std::min(lo, hi)), FloatToStr(std::max(lo, hi)))
+                           : QStringLiteral("is finer than a millionth of the axis; what is drawn is not snapped to it");
+            };
+            if (const double spacing = custom; SnapMode == SnapCustom) {
+                if (spacing != 0 && TGraphManager::SnapSpacing(spacing, lo, hi) == 0)
                     Data.Item(QStringLiteral("%1 %2").arg(Name(), QLatin1String(customName)), *customText,
-                              [&why](const QString &) { return why; }, {}, true);
+                              [&why, spacing](const QString &) { return why(spacing); }, {}, true);
             } else if (const double tick = EvaluateIn(axis->TickSpacing, Problem()).ToDouble();
                        tick > 0 && TGraphManager::SnapSpacing(tick, lo, hi) == 0) {
                 Data.Item(QStringLiteral("%1 %2 tickspacing").arg(graph->Name(), QLatin1String(name)),
-                          axis->TickSpacing.Text(), [&why](const QString &) { return why; }, {}, true);
+                          axis->TickSpacing.Text(), [&why, tick](const QString &) { return why(tick); }, {}, true);
             }
         } catch (const std::exception &) {
             // Told as the graph's own settings.

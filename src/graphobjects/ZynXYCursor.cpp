@@ -26,6 +26,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -163,33 +164,74 @@ double TZynXYCursor::evaluate(TZynExpression &E)
     return EvaluateIn(E, Problem()).ToDouble();
 }
 
-bool TZynXYCursor::solutionOutOfReach(QString &Why)
+bool TZynXYCursor::axisEnds(double &X0, double &X1, double &Y0, double &Y1, QString *Why)
 {
-    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     if (TKivCustomGraph *control = FLiveCursor ? FLiveCursor->GetGraph() : nullptr) {
-        x0 = control->AxisX().Minimum();
-        x1 = control->AxisX().Maximum();
-        y0 = control->AxisY().Minimum();
-        y1 = control->AxisY().Maximum();
+        X0 = control->AxisX().Minimum();
+        X1 = control->AxisX().Maximum();
+        Y0 = control->AxisY().Minimum();
+        Y1 = control->AxisY().Maximum();
     } else if (TZynXYGraph *graph = GetGraph()) {
         try {
-            x0 = evaluate(graph->XAxis.Min);
-            x1 = evaluate(graph->XAxis.Max);
-            y0 = evaluate(graph->YAxis.Min);
-            y1 = evaluate(graph->YAxis.Max);
+            X0 = evaluate(graph->XAxis.Min);
+            X1 = evaluate(graph->XAxis.Max);
+            Y0 = evaluate(graph->YAxis.Min);
+            Y1 = evaluate(graph->YAxis.Max);
         } catch (const std::exception &e) {
-            Why = QStringLiteral("the axes of graph %1 cannot be worked out: %2").arg(graph->Name(), ExceptionMessage(e));
-            return true;
+            if (Why)
+                *Why = QStringLiteral("the axes of graph %1 cannot be worked out: %2")
+                           .arg(graph->Name(), ExceptionMessage(e));
+            return false;
         }
     } else {
         return false;
     }
+    AxisEnds(X0, X1);
+    AxisEnds(Y0, Y1);
+    return true;
+}
+
+double TZynXYCursor::keyStep(TZynXYAxisSettings &Axis, double Lo, double Hi, QString *Why)
+{
+    // A tick spacing the keys cannot move the point along the axis with
+    // (finer than they can move it, wider than the axis) would leave the
+    // student no way to the answer: 1 steps the point then.
+    const QString name = Axis.IsX ? QStringLiteral("x axis") : QStringLiteral("y axis");
+    double tick = 0;
+    try {
+        tick = evaluate(Axis.TickSpacing);
+    } catch (const std::exception &) {
+    }
+    QString why;
+    if (GraphSpacing(tick) > 0) {
+        why = CursorStepFault(tick, Lo, Hi, name);
+        if (why.isEmpty())
+            return tick;
+        why = QStringLiteral("the %1's tick spacing, %2, %3").arg(name, FloatToStr(tick), why);
+    }
+    const double step = CursorStepFault(1, Lo, Hi, name).isEmpty() ? 1 : 0;
+    if (Why && !why.isEmpty())
+        *Why = why + (step > 0 ? QStringLiteral("; the keys step the point by 1 along it")
+                               : QStringLiteral("; the keys move the point a pixel at a time along it"));
+    return step;
+}
+
+bool TZynXYCursor::solutionOutOfReach(QString &Why)
+{
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (QString ends; !axisEnds(x0, x1, y0, y1, &ends)) {
+        Why = ends;
+        return !ends.isEmpty();
+    }
     const auto within = [](double V, double A, double B) {
-        if (A > B)
-            std::swap(A, B);
         return (V >= A || FloatEquals(V, A)) && (V <= B || FloatEquals(V, B));
     };
+    // The point stops only at the multiples of the keys' steps.
+    TZynXYGraph *graph = GetGraph();
+    const double stepX = graph ? keyStep(graph->XAxis, x0, x1) : 0;
+    const double stepY = graph ? keyStep(graph->YAxis, y0, y1) : 0;
     QString first;
+    bool outside = false;
     for (int i = 0; i < Points.Count(); ++i) {
         double x = 0, y = 0;
         try {
@@ -198,16 +240,25 @@ bool TZynXYCursor::solutionOutOfReach(QString &Why)
         } catch (const std::exception &) {
             continue;
         }
-        if (within(x, x0, x1) && within(y, y0, y1))
+        const bool inside = within(x, x0, x1) && within(y, y0, y1);
+        if (inside && CursorStepReaches(x, stepX, x0, x1, 0) && CursorStepReaches(y, stepY, y0, y1, 0))
             return false;
-        if (first.isEmpty())
+        if (first.isEmpty()) {
             first = QLatin1Char('(') + FormatValue(x) + QLatin1Char(',') + FormatValue(y) + QLatin1Char(')');
+            outside = !inside;
+        }
     }
     if (first.isEmpty())
         return false;
-    Why = QStringLiteral("the correct point %1 lies outside the graph, whose x axis runs from %2 to %3 and y axis from "
-                         "%4 to %5")
-              .arg(first, FloatToStr(x0), FloatToStr(x1), FloatToStr(y0), FloatToStr(y1));
+    if (outside)
+        Why = QStringLiteral("the correct point %1 lies outside the graph, whose x axis runs from %2 to %3 and y axis "
+                             "from %4 to %5")
+                  .arg(first, FloatToStr(x0), FloatToStr(x1), FloatToStr(y0), FloatToStr(y1));
+    else
+        Why = QStringLiteral("the correct point %1 cannot be reached: the point stops only at multiples of %2 along "
+                             "the x axis and of %3 along the y axis, which run from %4 to %5 and from %6 to %7")
+                  .arg(first, FloatToStr(stepX), FloatToStr(stepY), FloatToStr(x0), FloatToStr(x1), FloatToStr(y0),
+                       FloatToStr(y1));
     return true;
 }
 
@@ -253,12 +304,12 @@ void TZynXYCursor::ListAuthorData(TZynAuthorData &Data)
     TZynXYGraph *graph = GetGraph();
     if (!graph)
         return;
-    try {
-        for (TZynExpression *e : {&graph->XAxis.Min, &graph->XAxis.Max, &graph->YAxis.Min, &graph->YAxis.Max})
-            evaluate(*e);
-    } catch (const std::exception &) {
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    if (!axisEnds(x0, x1, y0, y1))
         return;
-    }
+    for (const auto &[axis, lo, hi] : {std::tuple{&graph->XAxis, x0, x1}, std::tuple{&graph->YAxis, y0, y1}})
+        if (QString why; (keyStep(*axis, lo, hi, &why), !why.isEmpty()))
+            Data.Statement(QStringLiteral("%1 graph").arg(Name()), why, {}, true);
     if (QString why; solutionOutOfReach(why))
         Data.Statement(QStringLiteral("%1 points").arg(Name()), why);
 }
@@ -442,16 +493,14 @@ void TZynXYCursor::putCursorOn(TZynXYEdit &Box, TZynXYGraphControl &Control)
     cursor->OnFocusGained = focusChanged;
     cursor->OnFocusLost = focusChanged;
     cursor->SetVisible(true);
-    auto interval = [this](TZynExpression &E) {
-        try {
-            const double v = evaluate(E);
-            return std::isfinite(v) && v > 0 ? v : 1.0;
-        } catch (const std::exception &) {
-            return 1.0;
-        }
-    };
-    cursor->SetSnapIntervalX(interval(graph->XAxis.TickSpacing));
-    cursor->SetSnapIntervalY(interval(graph->YAxis.TickSpacing));
+    {
+        double x0 = Control.AxisX().Minimum(), x1 = Control.AxisX().Maximum();
+        double y0 = Control.AxisY().Minimum(), y1 = Control.AxisY().Maximum();
+        AxisEnds(x0, x1);
+        AxisEnds(y0, y1);
+        cursor->SetSnapIntervalX(keyStep(graph->XAxis, x0, x1));
+        cursor->SetSnapIntervalY(keyStep(graph->YAxis, y0, y1));
+    }
     cursor->MoveTo(bsTracking, ResponseX, ResponseY);
     Control.SetFocusedBlob(cursor);
     if (FKeyControl && FKeyControl != &Control)

@@ -26,6 +26,7 @@ class TfrmResponseHint;
 class TZynXYCursor;
 class TZynXYGraph;
 class TZynXYGraphControl;
+struct TZynXYAxisSettings;
 class TZynXYPointCursor;
 
 using TZynXYCursorMarker = TZynCursorMarker;
@@ -128,6 +129,16 @@ private:
     // axes the student moves the point within (Why says which and where the
     // axes run).
     bool solutionOutOfReach(QString &Why);
+    // The ends of the axes the point is moved within, each the lower first:
+    // the live control's, else the graph's worked out (false without a
+    // graph, or with Why when they cannot be worked out).
+    bool axisEnds(double &X0, double &X1, double &Y0, double &Y1, QString *Why = nullptr);
+    // The step the keys move the point by along Axis, which runs from Lo to
+    // Hi, and which it stops at the multiples of: the axis' tick spacing
+    // when it is one along it, else 1 when that is, else 0 (a pixel a
+    // press). Why, when given, says why the tick spacing is not used and
+    // what is (empty when it is, or is none: the graph tells that).
+    double keyStep(TZynXYAxisSettings &Axis, double Lo, double Hi, QString *Why = nullptr);
     void putCursorOn(TZynXYEdit &Box, TZynXYGraphControl &Control);
     // Takes every handler this object installed off the parts, controls and
     // graph it still knows, then forgets them.

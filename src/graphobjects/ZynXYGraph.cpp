@@ -900,6 +900,10 @@ void TZynXYGraph::BuildControl(TZynXYGraphControl &Control, bool WithEnlargeButt
     alt.SetColor(AxisGrey);
     setRange(alt, YAxis, "y");
     alt.SetTickSpacing(ay.TickSpacing());
+    // What is drawn snaps to a grid the axes decide (their ticks, a snap
+    // too fine or too wide for them is none): it follows the axes built.
+    if (TZynGraphDrawingManager *manager = Control.Manager())
+        manager->ApplySnapMode();
     // An empty range is drawn one unit a pixel, and no drawing on it can be
     // measured against the axes: the author hears of it.
     if (problem)

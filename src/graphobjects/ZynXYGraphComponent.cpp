@@ -8,8 +8,10 @@
 #include "graphframe/KivCustomGraph.h"
 #include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYGraph.h"
+#include "platform/FloatText.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
+#include "utils/KivMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,6 +188,56 @@ void AxisEnds(double &Min, double &Max)
 {
     if (Min > Max)
         std::swap(Min, Max);
+}
+
+namespace {
+
+// A grid of multiples of a step at or below this is none to the point's
+// snapping (it moves by pixels then): the keys' step would be snapped away.
+constexpr double FinestCursorStep = 1e-8;
+// The most steps an axis is walked in.
+constexpr double MostCursorSteps = 1e6;
+
+// The first and last multiple of Step on the axis from Lo to Hi, counted as
+// the point's snapping counts them (a multiple within 1e-8 of a step from an
+// end is on it).
+std::pair<double, double> cursorStepRange(double Step, double Lo, double Hi)
+{
+    return {std::ceil(Lo / Step - 1e-8), std::floor(Hi / Step + 1e-8)};
+}
+
+} // namespace
+
+QString CursorStepFault(double Step, double Lo, double Hi, const QString &Axis)
+{
+    if (std::isnan(Step))
+        return QStringLiteral("is not a number");
+    if (Step == std::numeric_limits<double>::infinity())
+        return QStringLiteral("is endless");
+    if (!(Step > 0))
+        return QStringLiteral("is not more than 0");
+    if (Step <= FinestCursorStep || (Hi - Lo) / Step > MostCursorSteps)
+        return QStringLiteral("is too fine a step for the keys to move the point along the %1").arg(Axis);
+    const auto [first, last] = cursorStepRange(Step, Lo, Hi);
+    if (!(last > first))
+        return QStringLiteral("is too wide a step for the %1, which runs from %2 to %3: the point could not move along it")
+            .arg(Axis, FloatToStr(Lo), FloatToStr(Hi));
+    return {};
+}
+
+bool CursorStepReaches(double X, double Step, double Lo, double Hi, double Tolerance)
+{
+    if (!(Step > 0))
+        return true;
+    const auto [first, last] = cursorStepRange(Step, Lo, Hi);
+    if (!(last >= first))
+        return false;
+    // The multiples on either side of X, kept on the axis.
+    const double below = std::clamp(std::floor(X / Step), first, last);
+    for (const double n : {below, std::clamp(below + 1, first, last)})
+        if (FloatEquals(n * Step, X, Tolerance))
+            return true;
+    return false;
 }
 
 void ListGraphPoints(TZynAuthorData &Data, const QString &Where, const TZynXYPointList &Points, TZynProblem *Problem)

@@ -91,6 +91,17 @@ void ListGraphRange(TZynAuthorData &Data, const QString &Where, TZynExpression &
 double GraphSpacing(double Value);
 // An axis's ends as the graph uses them: the lower first.
 void AxisEnds(double &Min, double &Max);
+// Why Step cannot be the step a cursor's keys move its point by along an
+// axis from Lo to Hi (the lower first), in words that follow the quoted step
+// ("is not more than 0"); empty when it can. The point stops only at
+// multiples of its step: a step so fine that the keys would not move it, or
+// so wide that fewer than two of its multiples lie on the axis, leaves the
+// student no way along it. Axis names it ("line", "x axis").
+QString CursorStepFault(double Step, double Lo, double Hi, const QString &Axis);
+// Whether a point that stops only at multiples of Step on the axis from Lo
+// to Hi can stand at X (within Tolerance, FloatEquals'); a Step of 0 stops
+// anywhere on the axis.
+bool CursorStepReaches(double X, double Step, double Lo, double Hi, double Tolerance);
 
 class TZynXYGraphComponent {
 public:

@@ -65,6 +65,27 @@ void drawnWhereClicked(const QByteArray &Review)
     EXPECT_LT(xs[1].toDouble(), 9.0) << xs[1].toStdString();
 }
 
+// The student places a point on the graph FREE at a third of its width and
+// half its height.
+void placePoint(ScriptedPlayer &P, QStringList &Boxes)
+{
+    act(P, {{"op", "click"}, {"name", "btnPoint"}}, &Boxes);
+    const QJsonArray g = geometryOf(P, QStringLiteral("FREE"));
+    ASSERT_EQ(g.size(), 4);
+    act(P, {{"op", "click"}, {"x", g[0].toInt() + g[2].toInt() / 3}, {"y", g[1].toInt() + g[3].toInt() / 2}}, &Boxes);
+}
+
+// The point placePoint places stands where the student clicked it, as the
+// review data keep it: a third of the way along the axis, give or take the
+// margins, and not on an end.
+void pointWhereClicked(const QByteArray &Review)
+{
+    const QStringList xs = drawnXs(Review);
+    ASSERT_EQ(xs.size(), 1) << Review.toStdString();
+    EXPECT_GT(xs[0].toDouble(), 1.0) << xs[0].toStdString();
+    EXPECT_LT(xs[0].toDouble(), 4.5) << xs[0].toStdString();
+}
+
 // A number line from its Axis's attributes with the cursor NC1 on it, of
 // its Cursor's attributes, whose answer is X.
 std::string numberLine(const char *Axis, const char *Cursor, const char *X = "2")
@@ -86,7 +107,7 @@ std::string xyGraph(const char *XAxis, const char *YAxis, const char *X, const c
 
 // The rows below, each a test of its own so that the program's shares
 // split them: a row plays its document four times.
-constexpr int Rows = 20;
+constexpr int Rows = 32;
 
 class GraphSlipsProgram : public ::testing::TestWithParam<int> {};
 
@@ -135,6 +156,29 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
         R"p(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis min="0" max="10" tickspacing="1"/><yaxis min="0" max="10" tickspacing="1"/>
             <plot type="data" label="MANY" drawlines="1"><data><pt x="0" y="0"/><pt x="FILLARRAY(2000000,5,0)" y="5"/><pt x="10" y="10"/></data></plot></xygraph>
             <sdgrapher name="SDG1" graph="FREE" maxtries="3"><reqobject name="L" type="line"/><rule><expr>@L.HasPositiveSlope AND @MANY.PassesThrough((5,5))</expr></rule></sdgrapher>)p",
+        // Number-line cursors whose step cannot be worked out, or is no step
+        // the keys can move the point along the line with.
+        numberLine(R"(min="-6" max="6" tickspacing="1")", R"(increment="abc")"),
+        numberLine(R"(min="-6" max="6" tickspacing="1")", R"(increment="NaN")"),
+        numberLine(R"(min="-6" max="6" tickspacing="1")", R"(increment="&amp;inf;")"),
+        numberLine(R"(min="-6" max="6" tickspacing="1")", R"(increment="10^300")"),
+        numberLine(R"(min="-6" max="6" tickspacing="1")", R"(increment="10^-13")"),
+        numberLine(R"(min="-6" max="6" tickspacing="10^-13")", ""),
+        // A step whose multiples miss the answer, beside a field.
+        numberLine(R"(min="-6" max="6" tickspacing="1")", R"(increment="5")") + field,
+        // Graphers whose snap, their own or the graph's ticks, is as wide as
+        // the axis: every point would be pulled onto its ends.
+        R"(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis min="0" max="10" tickspacing="1"/><yaxis min="0" max="10" tickspacing="1"/></xygraph>
+            <sdgrapher name="SDG1" graph="FREE" maxtries="3" snap="custom" snapx="10" snapy="1"><reqobject name="P" type="point"/><rule><expr>@P.X > 1 AND @P.X &lt; 4.5</expr></rule></sdgrapher>)",
+        R"(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis min="0" max="10" tickspacing="10"/><yaxis min="0" max="10" tickspacing="1"/></xygraph>
+            <sdgrapher name="SDG1" graph="FREE" maxtries="3"><reqobject name="P" type="point"/><rule><expr>@P.X > 1 AND @P.X &lt; 4.5</expr></rule></sdgrapher>)",
+        // A bar below its value axis, which it rises from, beside a field.
+        R"(<barchart name="BARS" title="Profit" legend="1"><axis min="0" max="10" tickspacing="1"/><bar value="4" text="North" color="clBlue"/><bar value="-2" text="South" color="clRed"/></barchart>)"
+            + field,
+        // XY cursors whose ticks, which the keys step the point by, miss the
+        // answer (beside a field) or are too fine to move it.
+        xyGraph(R"(min="-6" max="6" tickspacing="5")", axis, "2", "1") + field,
+        xyGraph(R"(min="-5" max="5" tickspacing="10^-13")", axis, "2", "1"),
     };
     const char *lineAndField = R"(<control>LINE</control><control br="0">NC1</control><control br="0">S1</control>)";
     const char *graphAndField = R"(<control>GR</control><control br="0">XC1</control><control br="0">S1</control>)";
@@ -232,6 +276,58 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
           "too large (at most 1000000); the plot leaves the point out"},
          drawLine, {"cannot be checked", "cannot be read"}, "0", "0",
          "Question 1: Left for the teacher: One answer cannot be checked (SDG1: the correct answer cannot be read)."},
+        {"a number-line cursor's step that cannot be worked out", objects[17].c_str(), lineControls,
+         {"W NC1 increment: \"abc\" cannot be worked out: "}, pressed("LINE", "Right", 2), {}, "1", "1", ""},
+        {"a number-line cursor's step that is no number", objects[18].c_str(), lineControls,
+         {"W NC1 increment: \"NaN\" cannot be worked out: "}, pressed("LINE", "Right", 2), {}, "1", "1", ""},
+        {"a number-line cursor's endless step", objects[19].c_str(), lineControls,
+         {"W NC1 increment: \"&inf;\" is endless; the line's tick spacing, 1, is used"}, pressed("LINE", "Right", 2),
+         {}, "1", "1", ""},
+        {"a number-line cursor's step wider than the line", objects[20].c_str(), lineControls,
+         {"W NC1 increment: \"10^300\" is too wide a step for the line, which runs from -6 to 6: the point could not "
+          "move along it; the line's tick spacing, 1, is used"},
+         pressed("LINE", "Right", 2), {}, "1", "1", ""},
+        {"a number-line cursor's step too fine to move the point", objects[21].c_str(), lineControls,
+         {"W NC1 increment: \"10^-13\" is too fine a step for the keys to move the point along the line; the "
+          "line's tick spacing, 1, is used"},
+         pressed("LINE", "Right", 2), {}, "1", "1", ""},
+        {"a number line's ticks too fine to step its cursor", objects[22].c_str(), lineControls,
+         {"W NC1 increment: is not given, and the line's tick spacing, 1E-13, is too fine a step for the keys to "
+          "move the point along the line; 1 is used"},
+         pressed("LINE", "Right", 2), {}, "1", "1", ""},
+        {"a number-line cursor's step that misses its answer", objects[23].c_str(), lineAndField,
+         {"E NC1 points: the correct value 2 cannot be reached: the point stops only at multiples of 5 on the line, "
+          "which runs from -6 to 6"},
+         andTyped(pressed("LINE", "Right", 1), "6"), {"cannot be checked", "cannot be read"}, "1", "1",
+         "Question 1: One answer cannot be checked (NC1: the correct answer cannot be read) and is left ungraded."},
+        {"a grapher's snap as wide as the axis", objects[24].c_str(),
+         R"(<control br="0">SDG1</control><control>FREE</control>)",
+         {"W SDG1 snapx: \"10\" is wider than half the axis, which runs from 0 to 10; what is drawn is not snapped to "
+          "it"},
+         placePoint, {}, "1", "1", "", pointWhereClicked},
+        {"a graph's ticks as wide as the axis under a grapher", objects[25].c_str(),
+         R"(<control br="0">SDG1</control><control>FREE</control>)",
+         {"W FREE xaxis tickspacing: \"10\" is wider than half the axis, which runs from 0 to 10; what is drawn is "
+          "not snapped to it"},
+         placePoint, {}, "1", "1", "", pointWhereClicked},
+        {"a bar below the value axis it rises from", objects[26].c_str(),
+         R"(<control>BARS</control><control br="0">S1</control>)",
+         {"W BARS bar 2 value: \"-2\" lies below the value axis, which runs from 0 to 10, and the bar starts at its "
+          "min: the bar shows nothing"},
+         typed("6"), {}, "1", "1", ""},
+        {"an XY cursor's ticks that miss its answer", objects[27].c_str(), graphAndField,
+         {"E XC1 points: the correct point (2,1) cannot be reached: the point stops only at multiples of 5 along the "
+          "x axis and of 1 along the y axis, which run from -6 to 6 and from -5 to 5"},
+         andTyped(pressed("GR", "Up", 1), "6"), {"cannot be checked", "cannot be read"}, "1", "1",
+         "Question 1: One answer cannot be checked (XC1: the correct answer cannot be read) and is left ungraded."},
+        {"an XY cursor's ticks too fine to move it", objects[28].c_str(), graphControls,
+         {"W XC1 graph: the x axis's tick spacing, 1E-13, is too fine a step for the keys to move the point along "
+          "the x axis; the keys step the point by 1 along it"},
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             pressed("GR", "Right", 2)(P, Boxes);
+             pressed("GR", "Up", 1)(P, Boxes);
+         },
+         {}, "1", "1", ""},
     };
     ASSERT_EQ(cases.size(), std::size_t(Rows));
     playSlip(cases[std::size_t(GetParam())]);

@@ -451,9 +451,9 @@ TEST(GraphManager, SelectedTextEditedInPlaceByASecondClick)
 }
 
 // A snap spacing is used only while the axis holds no more than a million of
-// it: one far below a pixel (or no number) snaps nothing, in either snap
-// mode that has a spacing.
-TEST(GraphManager, ASnapFinerThanTheAxisCanShowSnapsNothing)
+// it and at least two: one far below a pixel, one wider than half the axis
+// (or no number) snaps nothing, in either snap mode that has a spacing.
+TEST(GraphManager, ASnapFinerThanTheAxisCanShowOrWiderThanHalfOfItSnapsNothing)
 {
     struct Case {
         double Interval, Expected;
@@ -461,6 +461,7 @@ TEST(GraphManager, ASnapFinerThanTheAxisCanShowSnapsNothing)
         {0.25, 0.25}, {-0.5, -0.5}, {1e-5, 1e-5}, {1e-6, 0},
         {1e-300, 0},  {0, 0},       {std::numeric_limits<double>::infinity(), 0},
         {std::numeric_limits<double>::quiet_NaN(), 0},
+        {5, 5},       {-5, -5},     {5.5, 0}, {10, 0}, {-10, 0}, {1e300, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TGraphManager::SnapSpacing(c.Interval, 0, 10), c.Expected) << c.Interval;

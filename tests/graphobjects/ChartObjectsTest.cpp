@@ -193,9 +193,11 @@ TEST(BarChartObject, FailingSettingsAreLoggedAndTheChartStillBuilt)
 
 // A value axis is built as a graph's: its ends the right way round and a
 // spacing of nothing giving no ticks, each told at load by its attribute and
-// written back as read. Bars of 0 and below are values the chart draws.
+// written back as read. Bars of 0 and below are values the chart draws; one
+// the axis cuts off whole (a loss on an axis that starts at 0) is told.
 TEST(BarChartObject, AnAxisTheWrongWayOrWithoutSpacingIsToldAndDrawnTheRightWay)
 {
+    const char *lossCutOff = R"([Warning] B1 bar 1 value: "-3" lies below the value axis, which runs from 0 to %1, and the bar starts at 0: the bar shows nothing)";
     const struct {
         const char *Axis;
         double Min, Max, Spacing;
@@ -218,7 +220,10 @@ TEST(BarChartObject, AnAxisTheWrongWayOrWithoutSpacingIsToldAndDrawnTheRightWay)
                                      + R"("><axis )" + c.Axis
                                      + R"(/><bar value="-3"/><bar value="0"/><bar value="4"/></barchart>)";
             Charts charts(element);
-            EXPECT_EQ(charts.p.Messages, c.Told ? QStringList{QLatin1String(c.Told)} : QStringList{});
+            QStringList told = c.Told ? QStringList{QLatin1String(c.Told)} : QStringList{};
+            if (c.Min == 0)
+                told.append(QString::fromUtf8(lossCutOff).arg(c.Max));
+            EXPECT_EQ(charts.p.Messages, told);
             auto chart = charts.build<TKivBarChart, TZynBarChart>("B1");
             const TKivGraphAxis &value = chart->GetValueAxis();
             EXPECT_EQ(value.Minimum(), c.Min);

@@ -244,6 +244,36 @@ TEST(NumberLineCursor, APointPastAnEndIsAnInfinityAndTheKeysBringItBack)
     EXPECT_EQ(c.nc()->Value, 8);
 }
 
+// A step the keys cannot move the point along the line with gives way to the
+// line's ticks: the keys always move the point, by whole steps that stay on
+// the line until one goes past its end.
+TEST(NumberLineCursor, TheKeysStepThePointByAStepThatMovesItAlongTheLine)
+{
+    struct Case {
+        const char *Increment;
+        double Step;
+        double AfterThreeKeys;
+    } cases[]{
+        {"0.5", 0.5, 1.5},    {"7", 7, Inf},      {"10", 10, Inf},     {"abc", 1, 3},       {"NaN", 1, 3},
+        {"&amp;inf;", 1, 3}, {"-&amp;inf;", 1, 3}, {"10^300", 1, 3},   {"20", 1, 3},        {"10^-13", 1, 3},
+        {"10^-5", 1, 3},      {"10^-4", 1e-4, 3e-4}, {"1/0", 1, 3},     {"", 1, 3},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.Increment);
+        Cursors c(QByteArray("<nlcursor name=\"NC1\" graph=\"L\" start=\"0\" increment=\"") + k.Increment
+                  + "\" show=\"1\"><points><pt x=\"3\"/></points></nlcursor>");
+        EXPECT_NEAR(c.nc()->GetIncrement(), k.Step, k.Step * 1e-12);
+        c.display();
+        ASSERT_NE(c.cursor(), nullptr);
+        for (int i = 0; i < 3; ++i)
+            c.key(Qt::Key_Right);
+        if (std::isinf(k.AfterThreeKeys))
+            EXPECT_EQ(c.nc()->Value, k.AfterThreeKeys);
+        else
+            EXPECT_NEAR(c.nc()->Value, k.AfterThreeKeys, 1e-12);
+    }
+}
+
 TEST(NumberLineCursor, EnterPlacesThePointThenAsksForTheCheck)
 {
     Cursors c("<nlcursor name=\"NC1\" graph=\"L\" start=\"1\"/>");
