@@ -4,8 +4,8 @@
 // the load tells the author with a line naming the object and the
 // attribute. The attributes are the loaders' own: each reads its numbers
 // through NumberAttr, which lists what it is asked for while the listing is
-// on, and the examples (with one fixture for what they leave out) are loaded
-// with the listing on. A loader's new attribute joins the table by being
+// on, and a fixture (a small exercise) and the examples are loaded with the
+// listing on. A loader's new attribute joins the table by being
 // read; a new kind of object must be placed in an example or the fixture.
 // Each value goes into the first of those documents whose load read the
 // attribute, at the first element it was read from. Played through the
@@ -15,6 +15,7 @@
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynAuthorData.h"
 #include "engine/ZynObjectRegistry.h"
+#include "objects/ZynInputField.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlParser.h"
 
@@ -27,15 +28,14 @@ namespace {
 
 const QString Fixture = QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/hostile-numbers.xml");
 
-// The documents the table writes its values into: every example, then the
-// fixture.
+// The documents the table writes its values into: the fixture, then every
+// example.
 QStringList baseDocuments()
 {
-    QStringList files;
+    QStringList files{Fixture};
     const QDir examples(QStringLiteral(TARNWELL_SOURCE_DIR "/examples"));
     for (const QString &f : examples.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
         files.append(examples.filePath(f));
-    files.append(Fixture);
     return files;
 }
 
@@ -64,6 +64,27 @@ QStringList loadLines(const Folder &Dir, const QByteArray &Bytes)
 {
     HostedExample loaded(Dir.Write(Bytes), 7);
     return loaded.p.Messages;
+}
+
+// The fixture's answer field S1 given its right answer and checked, as the
+// student does: whether the check called it right, whether it could not
+// check it, and the points it earned.
+struct Answered {
+    bool Right, NotCheckable;
+    double Score;
+};
+Answered fieldAnswered(const Folder &Dir, const QByteArray &Bytes)
+{
+    HostedExample t(Dir.Write(Bytes), 7);
+    t.p.Display(&t.host);
+    t.host.show();
+    t.typeInto(QStringLiteral("S1"), QStringLiteral("6"));
+    t.check();
+    auto *field = dynamic_cast<TZynInputField *>(t.p.FindObject(QStringLiteral("S1")));
+    if (!field)
+        return {false, false, 0};
+    return {field->Correct, t.feedback.join(QLatin1Char(' ')).contains(QLatin1String("cannot be checked")),
+            double(field->Score)};
 }
 
 // An attribute read as a number, with the document and element to write it
@@ -295,6 +316,14 @@ TEST_P(HostileNumbers, EachValueIsReadAsMeantOrToldByObjectAndAttribute)
                            + r.Attribute.Attribute + QStringLiteral(": ") + added.join(QStringLiteral(" | ")));
         if (added.isEmpty() && mustTell(value, r.Attribute.Reading) && !open)
             flagged.append(where + reading + QStringLiteral(" read silently, though it has no plain meaning there"));
+        // The student still finishes: the answer field's right answer is
+        // right and earns its points, or cannot be checked and costs nothing.
+        if (r.Document == Fixture && r.Attribute.Path == QLatin1String("field")) {
+            const Answered answered = fieldAnswered(dir, doc.toXml());
+            EXPECT_TRUE(answered.Right || answered.NotCheckable);
+            if (answered.Right)
+                EXPECT_GT(answered.Score, 0);
+        }
         // A row listed as open by its value that is told now is mended: it
         // leaves the list.
         if (named && openRows().count(where))
