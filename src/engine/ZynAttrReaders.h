@@ -69,7 +69,8 @@ QString NumberAttr(const XmlNode &Element, const char *Name, TNumberReading Read
 class TUnreadNumbers {
 public:
     struct TItem {
-        // The object (or step) and the attribute: "AT1 col width".
+        // The object (or step), the elements below it and the attribute:
+        // "AT1 columns col width".
         QString Where;
         QString Text;
     };
