@@ -1,7 +1,14 @@
 #include "engine/ZynAttrReaders.h"
 
+#include "platform/XmlDocument.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -192,4 +199,116 @@ TColor AttrToColor(const QString &Text, TColor Default)
         if (const auto c = StringToColor(Text))
             return *c;
     return Default;
+}
+
+bool TNumberAttribute::operator<(const TNumberAttribute &Other) const
+{
+    return std::tie(Path, Attribute, Reading) < std::tie(Other.Path, Other.Attribute, Other.Reading);
+}
+
+bool TNumberAttribute::operator==(const TNumberAttribute &Other) const
+{
+    return Path == Other.Path && Attribute == Other.Attribute && Reading == Other.Reading;
+}
+
+namespace {
+
+std::atomic<bool> listingNumbers{false};
+
+struct TNumberList {
+    QMutex Lock;
+    std::set<TNumberAttribute> Read;
+};
+
+TNumberList &numberList()
+{
+    static TNumberList list;
+    return list;
+}
+
+// The element's names from the object, step or hint that holds it: the
+// ancestors up to the first below a section of the document.
+QString elementPath(const XmlNode &Element)
+{
+    QStringList names;
+    for (XmlNode n = Element; n && n.isElement(); n = n.parent()) {
+        const XmlNode up = n.parent();
+        names.prepend(n.name().toLower());
+        if (!up || !up.isElement() || up.nameIs("objects") || up.nameIs("window") || up.nameIs("zyn"))
+            break;
+    }
+    return names.join(QLatin1Char('/'));
+}
+
+} // namespace
+
+namespace {
+
+thread_local TUnreadNumbers *unreadNumbers = nullptr;
+
+// Whether Text reads as a finite number the way Reading reads it (a blank
+// is no number given, and reads).
+bool numberReads(const QString &Text, TNumberReading Reading)
+{
+    if (Text.trimmed().isEmpty())
+        return true;
+    if (Reading == TNumberReading::Integer)
+        return TextToInt(Text).has_value();
+    const double value = AttrToFloat(Text, std::nan(""));
+    return std::isfinite(value);
+}
+
+// Where an attribute of Element stands, as the load's lines name it: the
+// holder's name and the elements below it ("AT1 columns col").
+QString numberWhere(const XmlNode &Element)
+{
+    QStringList names;
+    for (XmlNode n = Element; n && n.isElement(); n = n.parent()) {
+        const XmlNode up = n.parent();
+        if (!up || !up.isElement() || up.nameIs("objects") || up.nameIs("window") || up.nameIs("zyn")) {
+            const QString name = n.attribute(QStringLiteral("name"));
+            names.prepend(n.nameIs("step") ? QStringLiteral("Step ") + name : name.isEmpty() ? n.name() : name);
+            break;
+        }
+        names.prepend(n.name());
+    }
+    return names.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TUnreadNumbers::TUnreadNumbers() : FOuter(unreadNumbers)
+{
+    unreadNumbers = this;
+}
+
+TUnreadNumbers::~TUnreadNumbers()
+{
+    unreadNumbers = FOuter;
+}
+
+QString NumberAttr(const XmlNode &Element, const char *Name, TNumberReading Reading, bool Told)
+{
+    if (listingNumbers.load(std::memory_order_relaxed)) {
+        TNumberAttribute read{elementPath(Element), QLatin1String(Name), Reading};
+        TNumberList &list = numberList();
+        const QMutexLocker lock(&list.Lock);
+        list.Read.insert(std::move(read));
+    }
+    QString text = Element.attribute(QLatin1String(Name));
+    if (unreadNumbers && !Told && Reading != TNumberReading::Expression && !numberReads(text, Reading))
+        unreadNumbers->FItems.push_back({numberWhere(Element) + QLatin1Char(' ') + QLatin1String(Name), text});
+    return text;
+}
+
+void ListNumberAttributes(bool On)
+{
+    listingNumbers.store(On);
+}
+
+std::vector<TNumberAttribute> NumberAttributesRead()
+{
+    TNumberList &list = numberList();
+    const QMutexLocker lock(&list.Lock);
+    return {list.Read.begin(), list.Read.end()};
 }

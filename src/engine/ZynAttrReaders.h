@@ -9,6 +9,9 @@
 #include <QStringView>
 #include <QStringList>
 #include <optional>
+#include <vector>
+
+class XmlNode;
 
 // Trimmed of blanks and control characters: empty gives Default; "yes",
 // "true", "on" or "1" in any case True; any other text False.
@@ -30,3 +33,60 @@ TColor AttrToColor(const QString &Text, TColor Default);
 
 // The integer conversion the readers use: nothing when Text is not an integer.
 std::optional<int> TextToInt(QStringView Text);
+
+// How a loader reads an attribute's text as a number.
+enum class TNumberReading {
+    // AttrToInt and its kin: digits only.
+    Integer,
+    // AttrToFloat: digits, a point and an exponent.
+    Float,
+    // An expression of the answer language (worked out when needed).
+    Expression,
+};
+
+// An attribute a loader reads as a number or an expression: the path of its
+// element from the object (or step) that holds it ("nlcursor",
+// "xygraph/xaxis", "nlcursor/points/pt"), the attribute's name and how it
+// is read.
+struct TNumberAttribute {
+    QString Path;
+    QString Attribute;
+    TNumberReading Reading;
+    bool operator<(const TNumberAttribute &Other) const;
+    bool operator==(const TNumberAttribute &Other) const;
+};
+
+// The text of the attribute Name of Element, read as Reading says. Every
+// loader reads its numbers and expressions through it, so that the list of
+// them below is the loaders' own: a new attribute read through it joins it.
+// While a TUnreadNumbers stands (the load of a problem), a number read as
+// Integer or Float whose text does not read is kept to be told; Told: the
+// object tells of it itself, with what it uses instead.
+QString NumberAttr(const XmlNode &Element, const char *Name, TNumberReading Reading, bool Told = false);
+
+// The numbers NumberAttr met that do not read, on this thread while it
+// stands: each is read as its default, as if it were not given.
+class TUnreadNumbers {
+public:
+    struct TItem {
+        // The object (or step), the elements below it and the attribute:
+        // "AT1 columns col width".
+        QString Where;
+        QString Text;
+    };
+    TUnreadNumbers();
+    ~TUnreadNumbers();
+    TUnreadNumbers(const TUnreadNumbers &) = delete;
+    TUnreadNumbers &operator=(const TUnreadNumbers &) = delete;
+    const std::vector<TItem> &Items() const { return FItems; }
+
+private:
+    friend QString NumberAttr(const XmlNode &, const char *, TNumberReading, bool);
+    std::vector<TItem> FItems;
+    TUnreadNumbers *FOuter;
+};
+// While On, each attribute NumberAttr is asked for is kept (once); off by
+// default, when NumberAttr costs one test of a flag more than the attribute.
+void ListNumberAttributes(bool On);
+// The attributes kept while the listing was on, in order.
+std::vector<TNumberAttribute> NumberAttributesRead();

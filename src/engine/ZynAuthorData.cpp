@@ -1,5 +1,6 @@
 #include "engine/ZynAuthorData.h"
 
+#include "answer/Variant.h"
 #include "answer/ZynExpression.h"
 #include "engine/ZynAttrReaders.h"
 #include "engine/ZynMessage.h"
@@ -11,6 +12,7 @@
 #include "utils/KivStrUtils.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -184,9 +186,89 @@ QString unresolvedParsed(const TZynObjectAccess &Objects, const QString &Text)
     return {};
 }
 
+// The first number of Text written with an exponent ("5e-3", "2E3"): a
+// digit, "e" or "E", then a digit or a sign, the number not the end of a
+// name and not within quotes. Empty when there is none.
+QString exponentNumber(const QString &Text)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (quoted || (!c.isDigit() && c != QLatin1Char('.')))
+            continue;
+        // A number starts here only where no name or number goes on.
+        if (i > 0 && (isNameChar(Text[i - 1]) || Text[i - 1] == QLatin1Char('.')))
+            continue;
+        qsizetype end = i;
+        while (end < Text.size() && (Text[end].isDigit() || Text[end] == QLatin1Char('.')))
+            ++end;
+        const bool digits = std::any_of(Text.begin() + i, Text.begin() + end, [](QChar d) { return d.isDigit(); });
+        if (digits && end + 1 < Text.size() && (Text[end] == QLatin1Char('e') || Text[end] == QLatin1Char('E'))) {
+            const QChar after = Text[end + 1];
+            if (after.isDigit() || after == QLatin1Char('-') || after == QLatin1Char('+')) {
+                qsizetype last = end + 2;
+                while (last < Text.size() && Text[last].isDigit())
+                    ++last;
+                return Text.mid(i, last - i);
+            }
+        }
+        i = end - 1;
+    }
+    return {};
+}
+
 } // namespace
 
 TZynAuthorData::TZynAuthorData(TZynProblem &Problem) : FProblem(Problem) {}
+
+QString TZynAuthorData::ExponentReading(TZynProblem &Problem, const QString &Text)
+{
+    const QString number = exponentNumber(Text);
+    if (number.isEmpty())
+        return {};
+    // How the answer language reads it: the letter is a name (Euler's
+    // number), the sign an operator, the digits after it a product.
+    qsizetype e = number.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    QString shown = number.left(e) + QStringLiteral("\u00b7") + number[e];
+    const QString rest = number.mid(e + 1);
+    if (rest.startsWith(QLatin1Char('-')))
+        shown += QStringLiteral("\u2212") + rest.mid(1);
+    else if (rest.startsWith(QLatin1Char('+')))
+        shown += QStringLiteral("+") + rest.mid(1);
+    else
+        shown += QStringLiteral("\u00b7") + rest;
+    try {
+        TZynExpression expression(&Problem, number);
+        const double value = expression.Evaluate().ToDouble();
+        if (std::isfinite(value))
+            shown += QStringLiteral(" = ") + QString::number(value, 'g', 4);
+    } catch (const std::exception &) {
+        // What it reads as is shown without a value.
+    }
+    QString meant;
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    if (ok && value != 0 && std::fabs(value) >= 1e-9 && std::fabs(value) < 1e15) {
+        meant = QString::number(value, 'f', 12);
+        while (meant.endsWith(QLatin1Char('0')))
+            meant.chop(1);
+        if (meant.endsWith(QLatin1Char('.')))
+            meant.chop(1);
+    }
+    const QString why = (number == Text.trimmed() ? QStringLiteral("reads as %1").arg(shown)
+                                                  : QStringLiteral("reads %1 as %2").arg(number, shown))
+                      + QStringLiteral("; the answer language has no exponent notation");
+    return meant.isEmpty() ? why : why + QStringLiteral(" (write %1)").arg(meant);
+}
+
+void TZynAuthorData::Exponents(const TText &Where, const QString &Text)
+{
+    if (Text.isEmpty())
+        return;
+    Tell(Where, Text, ExponentReading(FProblem, Text), {}, true);
+}
 
 void TZynAuthorData::Tell(const TText &Where, const QString &Text, const QString &Why,
                           const std::function<void()> &Failed, bool Warning, bool Quoted)
@@ -236,11 +318,13 @@ QString TZynAuthorData::ExpressionFault(const QString &Text, TReferences How, TP
 void TZynAuthorData::Expression(const TText &Where, TZynExpression &Holder, std::function<void()> Failed)
 {
     const QString &text = Holder.Text();
-    Tell(Where, text, ExpressionFault(text, Holder.Expand ? TReferences::Expanded : TReferences::Parsed, [&Holder] {
-             Holder.DropTree();
-             Holder.Parse();
-         }),
-         Failed, false);
+    const QString why = ExpressionFault(text, Holder.Expand ? TReferences::Expanded : TReferences::Parsed, [&Holder] {
+        Holder.DropTree();
+        Holder.Parse();
+    });
+    Tell(Where, text, why, Failed, false);
+    if (why.isEmpty())
+        Exponents(Where, text);
 }
 
 void TZynAuthorData::Value(const TText &Where, TZynExpression &Holder, std::function<void()> Failed)
@@ -258,6 +342,57 @@ void TZynAuthorData::Value(const TText &Where, TZynExpression &Holder, std::func
         }
     }
     Tell(Where, text, why, Failed, false);
+    if (why.isEmpty())
+        Exponents(Where, text);
+}
+
+QString TZynAuthorData::NumberFault(TZynExpression &Holder) const
+{
+    const QString &text = Holder.Text();
+    if (isBlank(text) || text.contains(QLatin1Char('~')))
+        return {};
+    Variant value;
+    try {
+        value = Holder.Evaluate();
+    } catch (const std::exception &e) {
+        return QStringLiteral("cannot be worked out: ") + OneLine(ExceptionMessage(e));
+    }
+    switch (value.type()) {
+    case Variant::Type::Array:
+    case Variant::Type::OrderedPair:
+    case Variant::Type::Empty:
+        return {};
+    default:
+        break;
+    }
+    // A number, or a text that reads as one, as the graph reads it.
+    double number = 0;
+    try {
+        number = value.ToDouble();
+    } catch (const std::exception &) {
+        return QStringLiteral("is not a number: the answer language reads it as \"%1\"").arg(value.ToString());
+    }
+    return std::isfinite(number) ? QString() : QStringLiteral("cannot be worked out: it is no finite number");
+}
+
+void TZynAuthorData::Number(const TText &Where, TZynExpression &Holder, std::function<void()> Failed)
+{
+    const QString &text = Holder.Text();
+    QString why = ExpressionFault(text, Holder.Expand ? TReferences::Expanded : TReferences::Parsed, [&Holder] {
+        Holder.DropTree();
+        Holder.Parse();
+    });
+    if (why.isEmpty())
+        why = NumberFault(Holder);
+    Tell(Where, text, why, Failed, false);
+    if (why.isEmpty())
+        Exponents(Where, text);
+}
+
+void TZynAuthorData::Number(const TText &Where, const QString &Text, std::function<void()> Failed)
+{
+    TZynExpression expression(&FProblem, Text);
+    Number(Where, expression, std::move(Failed));
 }
 
 void TZynAuthorData::Expression(const TText &Where, const QString &Text, std::function<void()> Failed)
@@ -273,11 +408,13 @@ void TZynAuthorData::ExpandedExpression(const TText &Where, const QString &Text,
 void TZynAuthorData::PlainExpression(const TText &Where, const QString &Text, TReferences How,
                                      const std::function<void()> &Failed)
 {
-    Tell(Where, Text, ExpressionFault(Text, How, [this, &Text] {
-             TZynExpression expression(&FProblem, Text);
-             expression.Parse();
-         }),
-         Failed, false);
+    const QString why = ExpressionFault(Text, How, [this, &Text] {
+        TZynExpression expression(&FProblem, Text);
+        expression.Parse();
+    });
+    Tell(Where, Text, why, Failed, false);
+    if (why.isEmpty())
+        Exponents(Where, Text);
 }
 
 QString TZynAuthorData::References(const QString &Text, TReferences How) const

@@ -80,6 +80,13 @@ public:
     // bound): parsed as Expression does, then worked out in the problem as
     // the load leaves it ("cannot be worked out: ..." when that fails).
     void Value(const TText &Where, TZynExpression &Holder, std::function<void()> Failed = {});
+    // An expression whose value is a number or a list of them (an axis
+    // end, a point, a cursor's step): parsed as Expression does; one that
+    // refers to nothing is worked out now, and told when it raises ("1/0"),
+    // when its value is no number ("abc", the symbols a·b·c) or is not
+    // finite. One with references is known only once the problem plays.
+    void Number(const TText &Where, TZynExpression &Holder, std::function<void()> Failed = {});
+    void Number(const TText &Where, const QString &Text, std::function<void()> Failed = {});
     // An expression text, parsed as a plain expression of the problem (its
     // references read as the parser reads them).
     void Expression(const TText &Where, const QString &Text, std::function<void()> Failed = {});
@@ -130,6 +137,16 @@ public:
     void WorkedOut(std::function<QString()> Where, const QString &Text, TZynNamedObject &Object,
                    std::function<QString()> Work, std::function<void()> Failed = {});
 
+    // A number of the expression Text written with an exponent ("5e-3"),
+    // which the answer language reads as a product with Euler's number:
+    // told as a warning with what it reads as. The expression readers above
+    // tell it of what they read; an item read otherwise calls it itself.
+    void Exponents(const TText &Where, const QString &Text);
+    // Why Text's first such number is not what it seems, in words that
+    // follow the quoted text ("reads as 5·e−3 = 10.59; ..."); empty when it
+    // has none.
+    static QString ExponentReading(TZynProblem &Problem, const QString &Text);
+
     // Tries what waits for the whole list: the variables' drawing and the
     // values worked out from it.
     void Finish();
@@ -151,6 +168,9 @@ public:
     static QString UnresolvedReference(const TZynObjectAccess &Objects, const QString &Text, TReferences How);
 
 private:
+    // Why the value of an expression without references is no number
+    // (empty when it is one, or a list, or the text refers to something).
+    QString NumberFault(TZynExpression &Holder) const;
     void PlainExpression(const TText &Where, const QString &Text, TReferences How, const std::function<void()> &Failed);
     // Why an expression text cannot be used: Parse reads it (raising what
     // it cannot read), then its references are looked up as How reads them.

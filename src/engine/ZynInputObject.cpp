@@ -24,7 +24,7 @@ bool TZynInputObject::IsInputChild(const XmlNode &Node)
 void TZynInputObject::LoadFromXML(const XmlNode &Element)
 {
     TZynFeedbackObject::LoadFromXML(Element);
-    FMaxTries = AttrToIntPercent(Element.attributeValue(u"maxtries"), 0);
+    FMaxTries = AttrToIntPercent(NumberAttr(Element, "maxtries", TNumberReading::Integer, true), 0);
     if (FMaxTriesText.endsWith(QLatin1Char('%')))
         FMaxTriesText.chop(1);
     LoadFeedback(Element, false);

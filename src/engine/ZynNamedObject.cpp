@@ -180,7 +180,7 @@ void TZynNamedObject::LoadFromXML(const XmlNode &Element)
 {
     Comments = Element.attribute(QStringLiteral("comments"));
     Common = AttrToBool(Element.attributeValue(u"common"), false);
-    Points = AttrToInt(Element.attributeValue(u"points"), 0);
+    Points = AttrToInt(NumberAttr(Element, "points", TNumberReading::Integer, true), 0);
     FPointsText = Element.attribute(QStringLiteral("points"));
     FMaxTriesText = Element.attribute(QStringLiteral("maxtries"));
 }
@@ -247,9 +247,10 @@ QString TZynNamedObject::ReviewValue(TZynControlInfo &Info)
     return data ? data.toXml() : QString();
 }
 
-int TZynNamedObject::NotCheckable(const QString &Why, bool Unworkable)
+int TZynNamedObject::NotCheckable(const QString &Why, bool Unworkable, bool Tolerance)
 {
     FUnworkable = Unworkable;
+    FToleranceUnworkable = Unworkable && Tolerance;
     if (FProblem)
         FProblem->DebugLog(QStringLiteral("%1 cannot check its answer: %2").arg(FName, Why));
     return zynNotCheckable;

@@ -337,6 +337,8 @@ public:
     // answer written readably but without a value (the student is told it
     // "cannot be worked out" rather than "cannot be read").
     bool CorrectAnswerUnworkable() const { return FUnworkable; }
+    // And it was the tolerance the answer is compared with that had none.
+    bool ToleranceUnworkable() const { return FToleranceUnworkable; }
     // No answer the student could give can be judged (the right one cannot
     // be worked out at all): a blank is left ungraded as an answer is.
     virtual bool NoAnswerCheckable() const { return false; }
@@ -361,8 +363,9 @@ protected:
     // The result for an answer whose judging needs author data that cannot
     // be worked out: Why goes to the problem's debug log, not to the
     // student. Unworkable: the correct answer reads, but has no value for
-    // the values drawn (a division by zero).
-    int NotCheckable(const QString &Why, bool Unworkable = false);
+    // the values drawn (a division by zero); Tolerance: that of the
+    // tolerance it is compared with.
+    int NotCheckable(const QString &Why, bool Unworkable = false, bool Tolerance = false);
 
     // Adds a line to Messages (making the list when there is none yet) and
     // to the problem's message list, where the author sees it.
@@ -380,6 +383,7 @@ private:
     const TZynObjectKind *FKind = nullptr;
     bool FAuthorDataFailed = false;
     bool FUnworkable = false;
+    bool FToleranceUnworkable = false;
     int FPointsInTotal = 0;
     std::optional<QStringList> FMessages;
     std::vector<QPointer<QWidget>> FControls;

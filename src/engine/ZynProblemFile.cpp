@@ -199,6 +199,9 @@ void TZynProblem::LoadFromXML(const XmlNode &Root)
     CurrencyType = TCurrencyType(AttrToIndex(Root.attributeValue(u"currency"), CurrencyNames(), currDollar));
     Unroll = AttrToBool(Root.attributeValue(u"unroll"), false);
 
+    // A number that does not read is taken as not given: the author hears
+    // of each, by object and attribute.
+    const TUnreadNumbers unread;
     for (XmlNode n = Root.firstChild(); n; n = n.nextSibling()) {
         if (n.nameIs("windows"))
             WindowManager->LoadFromXML(n);
@@ -217,6 +220,9 @@ void TZynProblem::LoadFromXML(const XmlNode &Root)
         else
             ReportUnknownNode(n);
     }
+    for (const TUnreadNumbers::TItem &item : unread.Items())
+        Messages.append(QStringLiteral("[Warning] %1: \"%2\" is not a number; it is taken as not given")
+                            .arg(item.Where, item.Text));
     // The windows follow the controller's order; steps of detours leave it.
     WindowManager->ReorderSteps();
     CheckStaticInitialValueIndex();

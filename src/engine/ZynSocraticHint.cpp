@@ -93,7 +93,7 @@ void TZynSocraticHint::LoadFromXML(const XmlNode &Element)
     Condition.SetText(Element.attribute(QStringLiteral("cond")));
     // Blanks around a name are no part of it.
     Nav = Element.attribute(QStringLiteral("nav")).trimmed();
-    Points = AttrToInt(Element.attributeValue(u"points"), 0);
+    Points = AttrToInt(NumberAttr(Element, "points", TNumberReading::Integer), 0);
     Link = AttrToBool(Element.attributeValue(u"link"), false);
     Group = Element.attribute(QStringLiteral("group"));
 }

@@ -34,7 +34,8 @@ const QString SelectHintText = QStringLiteral("Your answer is not correct. Pleas
 const QString TryAgainOrHintText = QStringLiteral("Please try again or select a hint.");
 const QString Separator = QStringLiteral("<text br=\"0\">, </text>");
 const QString KeptText = QStringLiteral("Your essay is kept for your teacher to grade.");
-// Why is "cannot be read" or "cannot be worked out".
+// Why is "cannot be read", "cannot be worked out" or "has a tolerance that
+// cannot be worked out".
 QString NotCheckableText(const QString &Why)
 {
     return QStringLiteral("Your answer cannot be checked: the correct answer of this problem %1. It is left "
@@ -186,16 +187,19 @@ bool TZynObjectManager::CheckAnswers()
         FNotCheckable = true;
         // A correct answer that reads but has no value for the values drawn
         // is not one that cannot be read.
-        bool read = false, unworkable = false;
+        bool read = false, unworkable = false, tolerance = true;
         for (const TZynControlInfo *info : graded)
             if (unjudged(info)) {
                 LeaveUngraded(*info->Object);
                 (info->Object->CorrectAnswerUnworkable() ? unworkable : read) = true;
+                tolerance = tolerance && info->Object->ToleranceUnworkable();
             }
         unworkable = unworkable && !read && !missing;
         problem->ClosePopup();
-        QStringList lines{RichTextLine(NotCheckableText(unworkable ? QStringLiteral("cannot be worked out")
-                                                                   : QStringLiteral("cannot be read")))};
+        QStringList lines{RichTextLine(NotCheckableText(
+            !unworkable ? QStringLiteral("cannot be read")
+                        : tolerance ? QStringLiteral("has a tolerance that cannot be worked out")
+                                    : QStringLiteral("cannot be worked out")))};
         if (right > 0)
             lines.prepend(RichTextLine(OthersRightText));
         if (!kept.empty())

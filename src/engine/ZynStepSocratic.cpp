@@ -29,7 +29,7 @@ void TZynStepSocratic::LoadFromXML(const XmlNode &Element)
     if (FOwner && NavTo.compare(FOwner->Name(), Qt::CaseInsensitive) == 0)
         NavToItself = std::exchange(NavTo, QString());
     FSolution->Points =
-        AttrToInt(Element.attributeValue(u"solnpts"), TZynSocraticHint::DefaultSolutionPoints);
+        AttrToInt(NumberAttr(Element, "solnpts", TNumberReading::Integer), TZynSocraticHint::DefaultSolutionPoints);
     FSolution->Nav = Element.attribute(QStringLiteral("solnstep")).trimmed();
     FSolution->Text = Element.attribute(QStringLiteral("solntext"));
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {

@@ -50,7 +50,7 @@ void TZynBarPiece::LoadFromXML(const XmlNode &E)
     Visible = !AttrToBool(attr(E, "hide"), false);
     OutlineColor = AttrToColor(attr(E, "linecolor"), 0);
     Color = AttrToColor(attr(E, "color"), 0);
-    Value = attr(E, "value");
+    Value = NumberAttr(E, "value", TNumberReading::Expression);
     Text = attr(E, "text");
     HideFromLegend = AttrToBool(attr(E, "hidelegend"), false);
 }
@@ -97,7 +97,7 @@ void TZynBarLabel::LoadFromXML(const XmlNode &E)
     Units = attr(E, "units").compare(QLatin1String("graph"), Qt::CaseInsensitive) == 0 ? 1 : 0;
     X = attr(E, "x");
     Y = attr(E, "y");
-    SymbolSize = AttrToInt(attr(E, "size"), 3);
+    SymbolSize = AttrToInt(NumberAttr(E, "size", TNumberReading::Integer), 3);
     Formula = AttrToBool(attr(E, "formula"), false);
     InterpretFunctions = AttrToBool(attr(E, "intfuncs"), false);
 }
@@ -220,9 +220,9 @@ void TZynBarChart::LoadFromXML(const XmlNode &Element)
     UseLetters = AttrToBool(attr(Element, "useletters"), false);
     ZeroBar = AttrToBool(attr(Element, "zerobar"), false);
     Horizontal = attr(Element, "orientation").compare(QLatin1String("horizontal"), Qt::CaseInsensitive) == 0;
-    BarWidth = AttrToInt(attr(Element, "barwidth"), 20);
-    BarHeight = AttrToInt(attr(Element, "barheight"), 400);
-    BarGap = AttrToInt(attr(Element, "bargap"), 25);
+    BarWidth = AttrToInt(NumberAttr(Element, "barwidth", TNumberReading::Integer), 20);
+    BarHeight = AttrToInt(NumberAttr(Element, "barheight", TNumberReading::Integer), 400);
+    BarGap = AttrToInt(NumberAttr(Element, "bargap", TNumberReading::Integer), 25);
     Title = attr(Element, "title");
     const struct {
         const char *Name;
@@ -239,12 +239,12 @@ void TZynBarChart::LoadFromXML(const XmlNode &Element)
         if (!n.isElement())
             continue;
         if (n.nameIs("axis")) {
-            LabelSpacing = AttrToInt(attr(n, "labelspacing"), -1);
+            LabelSpacing = AttrToInt(NumberAttr(n, "labelspacing", TNumberReading::Integer), -1);
             AxisTitle = attr(n, "title");
             AxisTitleVertical = AttrToBool(attr(n, "titlevertical"), false);
-            Minimum = attr(n, "min");
-            Maximum = attr(n, "max");
-            TickSpacing = attr(n, "tickspacing");
+            Minimum = NumberAttr(n, "min", TNumberReading::Expression);
+            Maximum = NumberAttr(n, "max", TNumberReading::Expression);
+            TickSpacing = NumberAttr(n, "tickspacing", TNumberReading::Expression);
         } else if (n.nameIs("bar")) {
             AddBar().LoadFromXML(n);
         } else if (n.nameIs("label")) {
@@ -255,9 +255,9 @@ void TZynBarChart::LoadFromXML(const XmlNode &Element)
 
 void TZynBarChart::ListAuthorData(TZynAuthorData &Data)
 {
-    Data.Expression(Name() + QStringLiteral(" axis min"), Minimum);
-    Data.Expression(Name() + QStringLiteral(" axis max"), Maximum);
-    Data.Expression(Name() + QStringLiteral(" axis tickspacing"), TickSpacing);
+    Data.Number(Name() + QStringLiteral(" axis min"), Minimum);
+    Data.Number(Name() + QStringLiteral(" axis max"), Maximum);
+    Data.Number(Name() + QStringLiteral(" axis tickspacing"), TickSpacing);
     // The value axis is built as a graph's is: its ends the right way round,
     // a spacing of nothing giving no ticks. The author hears of either.
     TZynExpression min = GraphExpression(Problem(), Minimum), max = GraphExpression(Problem(), Maximum),
@@ -267,7 +267,7 @@ void TZynBarChart::ListAuthorData(TZynAuthorData &Data)
                      QStringLiteral("the axis has no ticks"));
     for (std::size_t i = 0; i < FBars.size(); ++i)
         if (FBars[i]->Visible)
-            Data.Expression(QStringLiteral("%1 bar %2 value").arg(Name()).arg(i + 1), FBars[i]->Value);
+            Data.Number(QStringLiteral("%1 bar %2 value").arg(Name()).arg(i + 1), FBars[i]->Value);
     listBarsBeyondAxis(Data);
 }
 

@@ -16,9 +16,9 @@
 void TZynDataGraphSet::LoadFromXML(const XmlNode &E)
 {
     ArrayName = XYAttr(E, "arrayname");
-    Min = AttrToFloat(XYAttr(E, "min"), 0);
-    Max = AttrToFloat(XYAttr(E, "max"), 0);
-    Inc = AttrToFloat(XYAttr(E, "inc"), 0);
+    Min = AttrToFloat(NumberAttr(E, "min", TNumberReading::Float), 0);
+    Max = AttrToFloat(NumberAttr(E, "max", TNumberReading::Float), 0);
+    Inc = AttrToFloat(NumberAttr(E, "inc", TNumberReading::Float), 0);
     Format = XYAttr(E, "format");
 }
 

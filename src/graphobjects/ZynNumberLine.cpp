@@ -76,8 +76,8 @@ void TZynNumberLinePlot::AddToGraph(TKivCustomGraph &Control)
 void TZynNumberLinePlot::LoadFromXML(const XmlNode &E)
 {
     TZynXYPlot::LoadFromXML(E);
-    Minimum.SetText(XYAttr(E, "min"));
-    Maximum.SetText(XYAttr(E, "max"));
+    Minimum.SetText(NumberAttr(E, "min", TNumberReading::Expression));
+    Maximum.SetText(NumberAttr(E, "max", TNumberReading::Expression));
     MinInclude = flag(E, "mininclude");
     MaxInclude = flag(E, "maxinclude");
     MinShowLabel = flag(E, "minshowlabel");
@@ -101,8 +101,8 @@ void TZynNumberLinePlot::SaveToXML(XmlNode &E) const
 
 void TZynNumberLinePlot::ListAuthorData(TZynAuthorData &Data, const QString &Where)
 {
-    ListGraphExpression(Data, Where + QStringLiteral(" min"), Minimum, Problem());
-    ListGraphExpression(Data, Where + QStringLiteral(" max"), Maximum, Problem());
+    ListGraphNumber(Data, Where + QStringLiteral(" min"), Minimum, Problem());
+    ListGraphNumber(Data, Where + QStringLiteral(" max"), Maximum, Problem());
 }
 
 // ---- The number line
@@ -154,10 +154,10 @@ void TZynNumberLine::LoadFromXML(const XmlNode &E)
         if (!n.isElement())
             continue;
         if (n.nameIs("axis")) {
-            LabelSpacing = AttrToInt(XYAttr(n, "labelspacing"), -1);
-            Minimum.SetText(XYAttr(n, "min"));
-            Maximum.SetText(XYAttr(n, "max"));
-            TickSpacing.SetText(XYAttr(n, "tickspacing"));
+            LabelSpacing = AttrToInt(NumberAttr(n, "labelspacing", TNumberReading::Integer), -1);
+            Minimum.SetText(NumberAttr(n, "min", TNumberReading::Expression));
+            Maximum.SetText(NumberAttr(n, "max", TNumberReading::Expression));
+            TickSpacing.SetText(NumberAttr(n, "tickspacing", TNumberReading::Expression));
         } else if (n.nameIs("plot")) {
             AddPlot()->LoadFromXML(n);
         } else if (n.nameIs("label")) {

@@ -322,9 +322,9 @@ void TZynNumberLineCursor::LoadFromXML(const XmlNode &E)
     TZynInputObject::LoadFromXML(E);
     GraphName = E.attribute(QStringLiteral("graph"));
     Format = E.attribute(QStringLiteral("format"));
-    Start.SetText(E.attribute(QStringLiteral("start")));
-    Increment.SetText(E.attribute(QStringLiteral("increment")));
-    Tolerance.SetText(E.attribute(QStringLiteral("tolerance")));
+    Start.SetText(NumberAttr(E, "start", TNumberReading::Expression));
+    Increment.SetText(NumberAttr(E, "increment", TNumberReading::Expression));
+    Tolerance.SetText(NumberAttr(E, "tolerance", TNumberReading::Expression));
     ClearMarkers = AttrToBool(E.attributeValue(u"clear"), false);
     ShowValue = AttrToBool(E.attributeValue(u"show"), false);
     Points.Clear();
@@ -337,7 +337,8 @@ void TZynNumberLineCursor::LoadFromXML(const XmlNode &E)
 void TZynNumberLineCursor::ListAuthorData(TZynAuthorData &Data)
 {
     Points.ListAuthorData(Data, Name(), false);
-    Data.Expression(QStringLiteral("%1 tolerance").arg(Name()), Tolerance.Text());
+    Data.Number(QStringLiteral("%1 tolerance").arg(Name()), Tolerance.Text());
+    Data.Number(QStringLiteral("%1 start").arg(Name()), Start.Text());
     if (GraphName.trimmed().isEmpty())
         Data.Statement(QStringLiteral("%1 graph").arg(Name()),
                        QStringLiteral("is not given: the point has no number line to be placed on"));

@@ -27,7 +27,7 @@ void TZynPiePiece::LoadFromXML(const XmlNode &Element)
 {
     Desc = Element.attribute(QStringLiteral("desc"));
     Color = AttrToColor(Element.attribute(QStringLiteral("color")), 255);
-    Value = Element.attribute(QStringLiteral("value"));
+    Value = NumberAttr(Element, "value", TNumberReading::Expression);
 }
 
 void TZynPiePiece::SaveToXML(XmlNode &ChartElement) const
@@ -101,8 +101,8 @@ void TZynPieChart::LoadFromXML(const XmlNode &Element)
                 TKivPieLegendAlign(AttrToIndex(n.attributeValue(u"align"), AlignNames, int(lpRight)));
             Legend.LabelFormat =
                 TKivPieLegendLabelFormat(AttrToIndex(n.attributeValue(u"labelformat"), FormatNames, 1));
-            Legend.LabelSpacing = AttrToInt(n.attributeValue(u"labelspacing"), Legend.LabelSpacing);
-            Legend.LegendSpacing = AttrToInt(n.attributeValue(u"spacing"), Legend.LegendSpacing);
+            Legend.LabelSpacing = AttrToInt(NumberAttr(n, "labelspacing", TNumberReading::Integer), Legend.LabelSpacing);
+            Legend.LegendSpacing = AttrToInt(NumberAttr(n, "spacing", TNumberReading::Integer), Legend.LegendSpacing);
             Legend.ValueFormat = n.attribute(QStringLiteral("valueformat"));
         } else if (n.nameIs("data")) {
             AddPiece().LoadFromXML(n);
@@ -116,7 +116,7 @@ void TZynPieChart::ListAuthorData(TZynAuthorData &Data)
         const QString &text = FPieces[i]->Value;
         const auto where = [this, i] { return QStringLiteral("%1 data %2 value").arg(Name()).arg(i + 1); };
         bool unreadable = false;
-        Data.Expression(where, text, [&unreadable] { unreadable = true; });
+        Data.Number(where, text, [&unreadable] { unreadable = true; });
         if (unreadable || text.trimmed().isEmpty())
             continue;
         // A slice of 0 or below has no share of the pie to show.

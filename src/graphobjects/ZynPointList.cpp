@@ -1,4 +1,5 @@
 #include "graphobjects/ZynPointList.h"
+#include "engine/ZynAttrReaders.h"
 
 #include "engine/ZynAuthorData.h"
 #include "engine/ZynProblem.h"
@@ -35,8 +36,8 @@ void TZynPoint::SaveToXML(XmlNode &Element) const
 
 void TZynPoint::LoadFromXML(const XmlNode &Element)
 {
-    X.SetText(Element.attribute(QStringLiteral("x")));
-    Y.SetText(Element.attribute(QStringLiteral("y")));
+    X.SetText(NumberAttr(Element, "x", TNumberReading::Expression));
+    Y.SetText(NumberAttr(Element, "y", TNumberReading::Expression));
 }
 
 void TZynPointList::SetProblem(TZynProblem *Problem)
@@ -75,9 +76,9 @@ void TZynPointList::LoadFromXML(const XmlNode &Element)
 void TZynPointList::ListAuthorData(TZynAuthorData &Data, const QString &Owner, bool WithY) const
 {
     for (std::size_t i = 0; i < FPoints.size(); ++i) {
-        Data.Expression(QStringLiteral("%1 point %2 x").arg(Owner).arg(i + 1), FPoints[i]->X.Text());
+        Data.Number(QStringLiteral("%1 point %2 x").arg(Owner).arg(i + 1), FPoints[i]->X.Text());
         if (WithY)
-            Data.Expression(QStringLiteral("%1 point %2 y").arg(Owner).arg(i + 1), FPoints[i]->Y.Text());
+            Data.Number(QStringLiteral("%1 point %2 y").arg(Owner).arg(i + 1), FPoints[i]->Y.Text());
     }
 }
 

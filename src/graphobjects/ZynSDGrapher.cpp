@@ -466,8 +466,8 @@ void TZynSDGrapher::LoadFromXML(const XmlNode &Element)
     ClearEarlier = boolAttr(Element, "clear");
     SampleAnswer = boolAttr(Element, "sampleanswer");
     SnapMode = std::uint8_t(AttrToIndex(Element.attributeValue(u"snap"), snapNames(), SnapGrid));
-    SnapXText = Element.attribute(QStringLiteral("snapx"));
-    SnapYText = Element.attribute(QStringLiteral("snapy"));
+    SnapXText = NumberAttr(Element, "snapx", TNumberReading::Float);
+    SnapYText = NumberAttr(Element, "snapy", TNumberReading::Float);
     SnapX = AttrToFloat(SnapXText, 0);
     SnapY = AttrToFloat(SnapYText, 0);
     FormulaLabels = boolAttr(Element, "formulalabels");

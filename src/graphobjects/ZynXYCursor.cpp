@@ -275,8 +275,8 @@ void TZynXYCursor::LoadFromXML(const XmlNode &E)
     TZynInputObject::LoadFromXML(E);
     GraphName = E.attribute(QStringLiteral("graph"));
     Format = E.attribute(QStringLiteral("format"));
-    StartX.SetText(E.attribute(QStringLiteral("startx")));
-    StartY.SetText(E.attribute(QStringLiteral("starty")));
+    StartX.SetText(NumberAttr(E, "startx", TNumberReading::Expression));
+    StartY.SetText(NumberAttr(E, "starty", TNumberReading::Expression));
     ClearGraphMarkers = attrFlag(E, "clear");
     Show = attrFlag(E, "show");
     CustomCorrectAnswer = attrFlag(E, "customcorrectanswer");
@@ -293,6 +293,9 @@ void TZynXYCursor::LoadFromXML(const XmlNode &E)
 void TZynXYCursor::ListAuthorData(TZynAuthorData &Data)
 {
     Points.ListAuthorData(Data, Name(), true);
+    // Where the point starts: one that is no number starts it at 0.
+    Data.Number(QStringLiteral("%1 startx").arg(Name()), StartX.Text());
+    Data.Number(QStringLiteral("%1 starty").arg(Name()), StartY.Text());
     if (GraphName.trimmed().isEmpty())
         Data.Statement(QStringLiteral("%1 graph").arg(Name()),
                        QStringLiteral("is not given: the point has no graph to be placed on"));

@@ -125,11 +125,11 @@ TZynXYAxisSettings::TZynXYAxisSettings(bool X)
 
 void TZynXYAxisSettings::LoadFromXML(const XmlNode &E)
 {
-    LabelSpacing = AttrToInt(XYAttr(E, "labelspacing"), -1);
+    LabelSpacing = AttrToInt(NumberAttr(E, "labelspacing", TNumberReading::Integer), -1);
     Title = XYAttr(E, "title");
-    Min.SetText(XYAttr(E, "min"));
-    Max.SetText(XYAttr(E, "max"));
-    TickSpacing.SetText(XYAttr(E, "tickspacing"));
+    Min.SetText(NumberAttr(E, "min", TNumberReading::Expression));
+    Max.SetText(NumberAttr(E, "max", TNumberReading::Expression));
+    TickSpacing.SetText(NumberAttr(E, "tickspacing", TNumberReading::Expression));
     AltTitle = AttrToBool(XYAttr(E, IsX ? "below" : "vertical"), false);
     Format = readFormat(XYAttr(E, "format"));
     Location = readOrigin(XYAttr(E, "location"));
@@ -137,8 +137,8 @@ void TZynXYAxisSettings::LoadFromXML(const XmlNode &E)
     EnlargedTicks = AttrToBool(XYAttr(E, "enlargedticks"), false);
     if (EnlargedTicks) {
         HideTicksEnlarged = AttrToBool(XYAttr(E, "hideticksenlarged"), false);
-        TickSpacingEnlarged.SetText(XYAttr(E, "tickspacingenlarged"));
-        LabelSpacingEnlarged = AttrToInt(XYAttr(E, "labelspacingenlarged"), -1);
+        TickSpacingEnlarged.SetText(NumberAttr(E, "tickspacingenlarged", TNumberReading::Expression));
+        LabelSpacingEnlarged = AttrToInt(NumberAttr(E, "labelspacingenlarged", TNumberReading::Integer), -1);
         FormatEnlarged = readFormat(XYAttr(E, "formatenlarged"));
         LabelOriginEnlarged = readOrigin(XYAttr(E, "labeloriginenlarged"));
     }
@@ -195,7 +195,7 @@ TZynXYGraphTick::TZynXYGraphTick() : Value(GraphExpression(nullptr)) {}
 
 void TZynXYGraphTick::LoadFromXML(const XmlNode &E)
 {
-    Value.SetText(XYAttr(E, "value"));
+    Value.SetText(NumberAttr(E, "value", TNumberReading::Expression));
     Label = XYAttr(E, "label");
     Format = XYAttr(E, "format");
     Kind = AttrToIndex(XYAttr(E, "type"), KindNames, 0);
@@ -376,7 +376,7 @@ void TZynXYGraph::LoadFromXML(const XmlNode &E)
     Size = TZynXYGraphSize(AttrToIndex(XYAttr(E, "size"), SizeNames, 0));
     if (Size == TZynXYGraphSize::Custom) {
         auto side = [&](const char *Attr) {
-            const int v = AttrToInt(XYAttr(E, Attr), 230);
+            const int v = AttrToInt(NumberAttr(E, Attr, TNumberReading::Integer), 230);
             const int kept = std::clamp(v, MinSide, MaxSide);
             if (kept != v && Problem())
                 Problem()->Messages.append(QStringLiteral("[Warning] Graph %1: %2 %3 is outside %4 to %5; %6 is used.")

@@ -104,7 +104,7 @@ void XYSetFlag(XmlNode &E, const char *Name, bool On)
 
 int XYAttrInRange(const XmlNode &E, const char *Name, int Default, int Min, int Max, TZynProblem *Problem)
 {
-    const int v = AttrToInt(XYAttr(E, Name), Default);
+    const int v = AttrToInt(NumberAttr(E, Name, TNumberReading::Integer), Default);
     const int kept = std::clamp(v, Min, Max);
     if (kept != v && Problem)
         Problem->Messages.append(QStringLiteral("[Warning] Graph %1 %2 %3 is outside %4 to %5; %6 is used.")
@@ -137,6 +137,12 @@ void ListGraphExpression(TZynAuthorData &Data, const QString &Where, TZynExpress
     Data.Expression(Where, Expression);
 }
 
+void ListGraphNumber(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem)
+{
+    Expression.SetProblem(Problem);
+    Data.Number(Where, Expression);
+}
+
 void ListGraphSetting(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem)
 {
     Expression.SetProblem(Problem);
@@ -163,6 +169,8 @@ std::optional<double> loadValue(TZynExpression &Expression, TZynProblem *Problem
 void ListGraphSpacing(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem,
                       const QString &Instead)
 {
+    // Told once where the setting is also read as a value.
+    Data.Exponents(Where, Expression.Text());
     const std::optional<double> value = loadValue(Expression, Problem);
     if (value && GraphSpacing(*value) == 0)
         Data.Item(Where, Expression.Text(),
@@ -355,8 +363,8 @@ bool TZynXYPlotDataPoint::IsEmpty() const
 
 void TZynXYPlotDataPoint::LoadFromXML(const XmlNode &Element)
 {
-    X.SetText(XYAttr(Element, "x"));
-    Y.SetText(XYAttr(Element, "y"));
+    X.SetText(NumberAttr(Element, "x", TNumberReading::Expression));
+    Y.SetText(NumberAttr(Element, "y", TNumberReading::Expression));
 }
 
 void TZynXYPlotDataPoint::SaveToXML(XmlNode &Element) const
@@ -413,8 +421,8 @@ QString TZynXYLabel::GetDescription() const
 void TZynXYLabel::LoadFromXML(const XmlNode &E)
 {
     TZynXYGraphComponent::LoadFromXML(E);
-    X.SetText(XYAttr(E, "x"));
-    Y.SetText(XYAttr(E, "y"));
+    X.SetText(NumberAttr(E, "x", TNumberReading::Expression));
+    Y.SetText(NumberAttr(E, "y", TNumberReading::Expression));
     Symbol = AttrToIndex(XYAttr(E, "symbols"), ZynXYNames::Symbols(), 0);
     FillSymbol = AttrToBool(XYAttr(E, "fillsymbol"), false);
     SymbolColor = AttrToColor(XYAttr(E, "symbolcolor"), 0);
@@ -566,8 +574,8 @@ QString TZynXYRegion::GetDescription() const
 void TZynXYRegion::LoadFromXML(const XmlNode &E)
 {
     TZynXYGraphComponent::LoadFromXML(E);
-    X.SetText(AttrToStr(XYAttr(E, "x"), QStringLiteral("0")));
-    Y.SetText(AttrToStr(XYAttr(E, "y"), QStringLiteral("0")));
+    X.SetText(AttrToStr(NumberAttr(E, "x", TNumberReading::Expression), QStringLiteral("0")));
+    Y.SetText(AttrToStr(NumberAttr(E, "y", TNumberReading::Expression), QStringLiteral("0")));
     Color = AttrToColor(XYAttr(E, "color"), 255);
     XOff = XYAttrInRange(E, "xoff", 0, -XYMaxOffset, XYMaxOffset, Problem());
     YOff = XYAttrInRange(E, "yoff", 0, -XYMaxOffset, XYMaxOffset, Problem());

@@ -73,6 +73,8 @@ void EvaluateInto(TZynExpression &Expression, TZynProblem *Problem, double &Valu
 // Lists a graph's expression as Where ("G1 plot 1 fx") for the load to try,
 // parsed as the graph parses it: in Problem, with its own handlers.
 void ListGraphExpression(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem);
+// The same for an expression whose value is a number (or a list of them).
+void ListGraphNumber(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem);
 // Lists a setting the graph's axes are built from ("G1 xaxis max"): one that
 // cannot be worked out at the load is told too, as the axis would run
 // elsewhere.

@@ -71,9 +71,9 @@ void TZynXYInteraction::LoadFromXML(const XmlNode &E)
             continue;
         TZynXYParam *p = AddParam();
         p->VarName = XYAttr(n, "varname");
-        p->Min.SetText(XYAttr(n, "min"));
-        p->Max.SetText(XYAttr(n, "max"));
-        p->Inc.SetText(XYAttr(n, "inc"));
+        p->Min.SetText(NumberAttr(n, "min", TNumberReading::Expression));
+        p->Max.SetText(NumberAttr(n, "max", TNumberReading::Expression));
+        p->Inc.SetText(NumberAttr(n, "inc", TNumberReading::Expression));
     }
 }
 

@@ -233,8 +233,8 @@ void TZynXYPlotFunc::LoadFromXML(const XmlNode &E)
 {
     TZynXYPlot::LoadFromXML(E);
     Fx.SetText(XYAttr(E, "fx"));
-    Min.SetText(XYAttr(E, "min"));
-    Max.SetText(XYAttr(E, "max"));
+    Min.SetText(NumberAttr(E, "min", TNumberReading::Expression));
+    Max.SetText(NumberAttr(E, "max", TNumberReading::Expression));
     CustomLimits = AttrToBool(XYAttr(E, "customlimits"), false);
 }
 
@@ -252,8 +252,8 @@ void TZynXYPlotFunc::ListAuthorData(TZynAuthorData &Data, const QString &Where)
     ListGraphExpression(Data, Where + QStringLiteral(" fx"), Fx, Problem());
     // Without custom limits the curve spans the axis and the limits are not read.
     if (CustomLimits) {
-        ListGraphExpression(Data, Where + QStringLiteral(" min"), Min, Problem());
-        ListGraphExpression(Data, Where + QStringLiteral(" max"), Max, Problem());
+        ListGraphNumber(Data, Where + QStringLiteral(" min"), Min, Problem());
+        ListGraphNumber(Data, Where + QStringLiteral(" max"), Max, Problem());
     }
 }
 
@@ -306,8 +306,8 @@ void TZynXYPlotParam::LoadFromXML(const XmlNode &E)
     TZynXYPlot::LoadFromXML(E);
     Xt.SetText(XYAttr(E, "xt"));
     Yt.SetText(XYAttr(E, "yt"));
-    Min.SetText(XYAttr(E, "min"));
-    Max.SetText(XYAttr(E, "max"));
+    Min.SetText(NumberAttr(E, "min", TNumberReading::Expression));
+    Max.SetText(NumberAttr(E, "max", TNumberReading::Expression));
 }
 
 void TZynXYPlotParam::SaveToXML(XmlNode &E) const
@@ -323,8 +323,8 @@ void TZynXYPlotParam::ListAuthorData(TZynAuthorData &Data, const QString &Where)
 {
     ListGraphExpression(Data, Where + QStringLiteral(" xt"), Xt, Problem());
     ListGraphExpression(Data, Where + QStringLiteral(" yt"), Yt, Problem());
-    ListGraphExpression(Data, Where + QStringLiteral(" min"), Min, Problem());
-    ListGraphExpression(Data, Where + QStringLiteral(" max"), Max, Problem());
+    ListGraphNumber(Data, Where + QStringLiteral(" min"), Min, Problem());
+    ListGraphNumber(Data, Where + QStringLiteral(" max"), Max, Problem());
 }
 
 // ---- Linear
@@ -406,9 +406,9 @@ void TZynXYPlotLinear::AddToGraph(TKivCustomGraph &Control)
 void TZynXYPlotLinear::LoadFromXML(const XmlNode &E)
 {
     TZynXYPlot::LoadFromXML(E);
-    A.SetText(XYAttr(E, "a"));
-    B.SetText(XYAttr(E, "b"));
-    C.SetText(XYAttr(E, "c"));
+    A.SetText(NumberAttr(E, "a", TNumberReading::Expression));
+    B.SetText(NumberAttr(E, "b", TNumberReading::Expression));
+    C.SetText(NumberAttr(E, "c", TNumberReading::Expression));
 }
 
 void TZynXYPlotLinear::SaveToXML(XmlNode &E) const
@@ -421,9 +421,9 @@ void TZynXYPlotLinear::SaveToXML(XmlNode &E) const
 
 void TZynXYPlotLinear::ListAuthorData(TZynAuthorData &Data, const QString &Where)
 {
-    ListGraphExpression(Data, Where + QStringLiteral(" a"), A, Problem());
-    ListGraphExpression(Data, Where + QStringLiteral(" b"), B, Problem());
-    ListGraphExpression(Data, Where + QStringLiteral(" c"), C, Problem());
+    ListGraphNumber(Data, Where + QStringLiteral(" a"), A, Problem());
+    ListGraphNumber(Data, Where + QStringLiteral(" b"), B, Problem());
+    ListGraphNumber(Data, Where + QStringLiteral(" c"), C, Problem());
 }
 
 // ---- Data
@@ -787,13 +787,13 @@ void TZynXYPlotNormal::AddToGraph(TKivCustomGraph &Control)
 void TZynXYPlotNormal::LoadFromXML(const XmlNode &E)
 {
     TZynXYPlot::LoadFromXML(E);
-    Mu.SetText(XYAttr(E, "mu"));
-    Sd.SetText(XYAttr(E, "sd"));
+    Mu.SetText(NumberAttr(E, "mu", TNumberReading::Expression));
+    Sd.SetText(NumberAttr(E, "sd", TNumberReading::Expression));
     CustomLimits = AttrToBool(XYAttr(E, "customlimits"), false);
-    Min.SetText(XYAttr(E, "min"));
-    Max.SetText(XYAttr(E, "max"));
-    X1Value.SetText(XYAttr(E, "x1value"));
-    X2Value.SetText(XYAttr(E, "x2value"));
+    Min.SetText(NumberAttr(E, "min", TNumberReading::Expression));
+    Max.SetText(NumberAttr(E, "max", TNumberReading::Expression));
+    X1Value.SetText(NumberAttr(E, "x1value", TNumberReading::Expression));
+    X2Value.SetText(NumberAttr(E, "x2value", TNumberReading::Expression));
     X1Format = XYAttr(E, "x1format");
     X2Format = XYAttr(E, "x2format");
     for (XmlNode n = E.firstChild(); n; n = n.nextSibling()) {
@@ -841,12 +841,12 @@ void TZynXYPlotNormal::SaveToXML(XmlNode &E) const
 
 void TZynXYPlotNormal::ListAuthorData(TZynAuthorData &Data, const QString &Where)
 {
-    ListGraphExpression(Data, Where + QStringLiteral(" mu"), Mu, Problem());
-    ListGraphExpression(Data, Where + QStringLiteral(" sd"), Sd, Problem());
+    ListGraphNumber(Data, Where + QStringLiteral(" mu"), Mu, Problem());
+    ListGraphNumber(Data, Where + QStringLiteral(" sd"), Sd, Problem());
     if (CustomLimits) {
-        ListGraphExpression(Data, Where + QStringLiteral(" min"), Min, Problem());
-        ListGraphExpression(Data, Where + QStringLiteral(" max"), Max, Problem());
+        ListGraphNumber(Data, Where + QStringLiteral(" min"), Min, Problem());
+        ListGraphNumber(Data, Where + QStringLiteral(" max"), Max, Problem());
     }
-    ListGraphExpression(Data, Where + QStringLiteral(" x1value"), X1Value, Problem());
-    ListGraphExpression(Data, Where + QStringLiteral(" x2value"), X2Value, Problem());
+    ListGraphNumber(Data, Where + QStringLiteral(" x1value"), X1Value, Problem());
+    ListGraphNumber(Data, Where + QStringLiteral(" x2value"), X2Value, Problem());
 }

@@ -417,10 +417,10 @@ void TZynAccountingCell::LoadFromXML(const XmlNode &E)
     TextWrittenBlank = E.hasAttribute(QStringLiteral("text")) && Text.trimmed().isEmpty();
     Type = TZynAccountingCellType(AttrToIndex(E.attributeValue(u"type"), cellTypeNames, 0));
     ListName = E.attribute(QStringLiteral("list"));
-    ListItemText = E.attribute(QStringLiteral("listitem"));
+    ListItemText = NumberAttr(E, "listitem", TNumberReading::Integer);
     ListItem = std::clamp(AttrToInt(ListItemText, -1), -1, INT_MAX - 1);
     LoadNotes.clear();
-    const QString indent = E.attribute(QStringLiteral("indent"));
+    const QString indent = NumberAttr(E, "indent", TNumberReading::Integer);
     Indent = clampNoted(AttrToInt(indent, 0), maxIndent, false, "indent", indent, QStringLiteral("steps"), LoadNotes);
     ConditionalIndent = AttrToBool(E.attributeValue(u"conditionalindent"), false);
     Underline = TZynAccountingUnderline(AttrToIndex(E.attributeValue(u"underline"), underlineNames, 0));
@@ -435,7 +435,7 @@ void TZynAccountingCell::LoadFromXML(const XmlNode &E)
     LinksText = E.attribute(QStringLiteral("links"));
     Fill = AttrToColor(E.attribute(QStringLiteral("fill")), clNone);
     BorderColor = AttrToColor(E.attribute(QStringLiteral("bordercolor")), 0);
-    ColSpanText = E.attribute(QStringLiteral("colspan"));
+    ColSpanText = NumberAttr(E, "colspan", TNumberReading::Integer);
     ColSpan = std::clamp(AttrToInt(ColSpanText, 0), -maxSize, maxSize);
     // A cell spans one column at least (0, the default, is one).
     if (!ColSpanText.trimmed().isEmpty() && ColSpan < 1) {
@@ -747,15 +747,15 @@ void TZynAccountingTable::Clear()
 void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
 {
     DropCells();
-    DlgW = AttrToInt(Element.attributeValue(u"dlgw"), 0);
-    DlgH = AttrToInt(Element.attributeValue(u"dlgh"), 0);
+    DlgW = AttrToInt(NumberAttr(Element, "dlgw", TNumberReading::Integer), 0);
+    DlgH = AttrToInt(NumberAttr(Element, "dlgh", TNumberReading::Integer), 0);
     Format = Element.attribute(QStringLiteral("format"));
     AllowDollar = AttrToBool(Element.attributeValue(u"allowdollar"), false);
     AllowNegParen = AttrToBool(Element.attributeValue(u"allownegparen"), false);
     BackColor = AttrToColor(Element.attribute(QStringLiteral("backcolor")), 0xFFFFFF);
     BorderColor = AttrToColor(Element.attribute(QStringLiteral("bordercolor")), 0xFFFFFF);
     FLoadNotes.clear();
-    const QString borderWidth = Element.attribute(QStringLiteral("borderwidth"));
+    const QString borderWidth = NumberAttr(Element, "borderwidth", TNumberReading::Integer);
     // A negative frame draws nothing and still takes its room.
     BorderWidth = clampNoted(AttrToInt(borderWidth, 0), maxBorder, false, "borderwidth", borderWidth,
                              QStringLiteral("pixels"), FLoadNotes);
@@ -782,14 +782,14 @@ void TZynAccountingTable::LoadFromXML(const XmlNode &Element)
                 // A column wider than a page pushes the cells after it out of
                 // sight; a negative one is drawn as none.
                 std::vector<TZynAccountingCell::TLoadNote> notes;
-                const QString widthText = c.attribute(QStringLiteral("width"));
+                const QString widthText = NumberAttr(c, "width", TNumberReading::Integer);
                 const int width = AttrToInt(widthText, 0);
                 if (width > 0) {
                     column->WidthM = clampNoted(width, maxColumnM * pixelsPerM, false, "width", widthText,
                                                 QStringLiteral("pixels"), notes)
                                    / double(pixelsPerM);
                 } else {
-                    const QString widthM = c.attribute(QStringLiteral("widthm"));
+                    const QString widthM = NumberAttr(c, "widthm", TNumberReading::Float);
                     column->WidthM = AttrToFloat(widthM, 15);
                     if (!std::isfinite(column->WidthM))
                         column->WidthM = 15;

@@ -77,9 +77,9 @@ void TZynInputField::LoadFromXML(const XmlNode &Element)
 {
     TZynFeedbackObject::LoadFromXML(Element);
     Format = Element.attribute(QStringLiteral("format"));
-    Tol = Element.attribute(QStringLiteral("tol"));
+    Tol = NumberAttr(Element, "tol", TNumberReading::Expression);
     DispAns = Element.attribute(QStringLiteral("dispans"));
-    MaxTries = AttrToInt(Element.attributeValue(u"maxtries"), 0);
+    MaxTries = AttrToInt(NumberAttr(Element, "maxtries", TNumberReading::Integer, true), 0);
     // Blanks around the rule's name are no part of it.
     FRuleText = Element.attribute(QStringLiteral("rule"));
     Rule = TZynAnswerRule(AttrToIndex(FRuleText.trimmed(), RuleNames(), arAnyForm));
@@ -114,6 +114,7 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
         ++FUnreadableSolutions;
     };
     for (std::size_t i = 0; i < FSolutions.size(); ++i) {
+        const qsizetype told = problem ? problem->Messages.size() : 0;
         Data.Item(
             [this, i] { return QStringLiteral("%1 solution %2").arg(Name()).arg(i + 1); }, FSolutions[i]->Text(),
             [problem, rule = Rule](const QString &Text) -> QString {
@@ -139,6 +140,10 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
                                                            TZynAuthorData::TReferences::Expanded);
             },
             failed);
+        // A solution that reads may still not say what it seems to.
+        if (Rule != arText && problem && problem->Messages.size() == told)
+            Data.Exponents([this, i] { return QStringLiteral("%1 solution %2").arg(Name()).arg(i + 1); },
+                           FSolutions[i]->Text());
         // A correct answer whose value is an error for the values drawn (a
         // division by zero) judges nothing: the check leaves the answer
         // unjudged, and the author hears of it with the values.
@@ -170,6 +175,17 @@ void TZynInputField::ListAuthorData(TZynAuthorData &Data)
         // drawn, and the check leaves it out then. One that reads but has
         // no value (a name that is no variable, a division by zero) judges
         // only an answer right without it, as the check says.
+        // One that names a variable is worked out with the values the
+        // load's trial draws: a division by zero there is one for every
+        // draw nearly always.
+        if (Tol.contains(QLatin1Char('~')) && !unreadable)
+            Data.WorkedOut([this] { return Name() + QStringLiteral(" tol"); }, Tol, *this, [this]() -> QString {
+                double value = 0;
+                QString why;
+                if (!toleranceValue(value, why))
+                    return why;
+                return std::isfinite(value) ? QString() : QStringLiteral("it is no finite number");
+            });
         if (!Tol.contains(QLatin1Char('~')) && !unreadable && !Tol.trimmed().isEmpty()) {
             double value = 0;
             QString why;
@@ -434,7 +450,9 @@ int TZynInputField::CheckWithEvaluator(const TKivEqDocument &Editor)
     QString unworkable;
     if (Rule == arNumeric) {
         double tolerance = 0;
-        if (!Tol.isEmpty() && toleranceValue(tolerance, unworkable)) {
+        if (!Tol.isEmpty() && !toleranceValue(tolerance, unworkable))
+            unworkable = QStringLiteral("the tolerance cannot be worked out: ") + unworkable;
+        else if (!Tol.isEmpty()) {
             // Below 0 no answer would be right: the author's slip is taken
             // as no tolerance (the load told it).
             if (!std::isfinite(tolerance))
@@ -464,10 +482,13 @@ int TZynInputField::CheckWithEvaluator(const TKivEqDocument &Editor)
                 unworkable = e.message();
         }
     }
+    // The tolerance's fault is told apart from a correct answer's: the
+    // student hears which of the two the check could not work out.
+    const bool toleranceFault = unworkable.startsWith(QLatin1String("the tolerance"));
     const int verdict = evaluator.Answers().isEmpty() ? TZynEvaluator::resIncorrect : evaluator.Check();
     if (verdict != TZynEvaluator::resCorrect && (!unworkable.isEmpty() || verdict == TZynEvaluator::resAnswerUnreadable))
         return unworkable.isEmpty() ? NotCheckable(evaluator.Message(), TZynEvaluator::IsAnswerFaultText(evaluator.Message()))
-                                    : NotCheckable(unworkable);
+                                    : NotCheckable(unworkable, toleranceFault, toleranceFault);
     switch (verdict) {
     case TZynEvaluator::resCorrect:
         return zynRight;

@@ -381,9 +381,9 @@ void TZynMultChoice::LoadFromXML(const XmlNode &Element)
     FNoneCorrect = false;
     FEveryCorrect = false;
     // A question needs at least one column.
-    FColumns = std::max(1, AttrToInt(Element.attributeValue(u"columns"), 1));
+    FColumns = std::max(1, AttrToInt(NumberAttr(Element, "columns", TNumberReading::Integer), 1));
     FDistractor = uint8_t(AttrToIndex(Element.attributeValue(u"distractor"), distractorNames(), distLetter));
-    FMaxTries = AttrToInt(Element.attributeValue(u"maxtries"), 0);
+    FMaxTries = AttrToInt(NumberAttr(Element, "maxtries", TNumberReading::Integer, true), 0);
     FDistPosTop = Element.attribute(QStringLiteral("distpos")).compare(QLatin1String("top"), Qt::CaseInsensitive) == 0;
     FCenterLeft = Element.attribute(QStringLiteral("distalignment"))
                       .compare(QLatin1String("centerleft"), Qt::CaseInsensitive)

@@ -102,7 +102,7 @@ void TZynTimeline::LoadFromXML(const XmlNode &Element)
     // sight; a negative one overlaps its neighbours.
     FLoadNotes.clear();
     const auto clamped = [this, &Element](const char *Attribute, int Default, int Most) {
-        const QString text = Element.attribute(QLatin1String(Attribute));
+        const QString text = NumberAttr(Element, Attribute, TNumberReading::Integer);
         const int value = AttrToInt(text, Default);
         const int kept = std::clamp(value, 0, Most);
         if (kept != value)
@@ -114,8 +114,8 @@ void TZynTimeline::LoadFromXML(const XmlNode &Element)
     FBaseWidth = clamped("basewidth", 60, MaxBaseWidth);
     FGap = clamped("gap", 4, MaxGap);
     // Every row needs its label cell and the periods row must exist.
-    FDataRows = std::max(1, AttrToInt(Element.attributeValue(u"datarows"), 3));
-    FDataCols = std::max(1, AttrToInt(Element.attributeValue(u"datacols"), 5));
+    FDataRows = std::max(1, AttrToInt(NumberAttr(Element, "datarows", TNumberReading::Integer), 3));
+    FDataCols = std::max(1, AttrToInt(NumberAttr(Element, "datacols", TNumberReading::Integer), 5));
     FCells.clear();
     for (int r = 0; r < FDataRows; ++r)
         if (!Reserve(r, FDataCols))

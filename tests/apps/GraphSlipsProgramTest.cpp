@@ -252,8 +252,12 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
          R"(<control br="0">S1</control>)", {"E S1 tol: \"1/0\" cannot be worked out: "}, typed("3.14"), {}, "1", "1",
          ""},
         {"a snap far finer than a pixel", objects[11].c_str(), R"(<control br="0">SDG1</control><control>FREE</control>)",
-         // The answer language works the spacing out as 0.
-         {"W FREE xaxis tickspacing: \"1e-300\" is not more than 0; the axis has no ticks",
+         // The answer language works the spacing out as e-300, below 0.
+         {"W FREE xaxis tickspacing: \"1e-300\" reads as 1\u00b7e\u2212300 = -297.3; the answer language has no "
+          "exponent notation",
+          "W FREE xaxis tickspacing: \"1e-300\" is not more than 0; the axis has no ticks",
+          "W FREE yaxis tickspacing: \"1e-300\" reads as 1\u00b7e\u2212300 = -297.3; the answer language has no "
+          "exponent notation",
           "W FREE yaxis tickspacing: \"1e-300\" is not more than 0; the axis has no ticks"},
          drawLine, {}, "1", "1", "", drawnWhereClicked},
         {"a custom snap far finer than a pixel", objects[12].c_str(),

@@ -55,14 +55,14 @@ QString written(const QTemporaryDir &Dir, const char *Name, const QByteArray &By
 }
 
 // The geometry of the named widget on the page: x, y, width, height.
-QJsonArray geometryOf(ScriptedPlayer &P, const QString &Name)
+[[maybe_unused]] QJsonArray geometryOf(ScriptedPlayer &P, const QString &Name)
 {
     return P.Result({{"op", "widget"}, {"name", Name}}).toObject().value("geometry").toArray();
 }
 
 // The rectangle of the named control on the page, as the channel's
 // controls list gives it (none: empty).
-QJsonArray rectOf(ScriptedPlayer &P, const QString &Name)
+[[maybe_unused]] QJsonArray rectOf(ScriptedPlayer &P, const QString &Name)
 {
     const QJsonArray found = P.Result({{"op", "controls"}, {"name", Name}}).toArray();
     return found.isEmpty() ? QJsonArray{} : found[0].toObject().value("rect").toArray();
@@ -195,7 +195,7 @@ QStringList playedAsTestItem(const QByteArray &Item, const std::function<void(Sc
 }
 
 // The student types Text into the answer field S1.
-std::function<void(ScriptedPlayer &, QStringList &)> typed(const char *Text)
+[[maybe_unused]] std::function<void(ScriptedPlayer &, QStringList &)> typed(const char *Text)
 {
     return [Text](ScriptedPlayer &P, QStringList &Boxes) {
         act(P, {{"op", "key"}, {"name", "S1"}, {"text", Text}}, &Boxes);
@@ -239,7 +239,7 @@ void playEverywhere(const QByteArray &Bytes, const SlipPlayed &Expected)
             const QString want =
                 QStringLiteral("%1 %2: %3")
                     .arg(Expected.Lines[i][0] == 'W' ? QStringLiteral("[Warning]") : QStringLiteral("[Error]"), file,
-                         QLatin1String(Expected.Lines[i] + 2));
+                         QString::fromUtf8(Expected.Lines[i] + 2));
             EXPECT_TRUE(lines[qsizetype(i)].startsWith(want)) << lines[qsizetype(i)].toStdString() << "\n"
                                                              << want.toStdString();
         }
@@ -317,7 +317,7 @@ struct SlipPlay {
 
 // Plays a row alone, again from its review data, and as both kinds of
 // assignment item.
-void playSlip(const SlipPlay &C)
+[[maybe_unused]] void playSlip(const SlipPlay &C)
 {
     SCOPED_TRACE(C.What);
     SlipPlayed expected{C.Lines, C.Answer, C.Box, C.HomeworkResult, C.TestCorrect, C.TestNote};

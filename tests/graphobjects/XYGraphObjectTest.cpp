@@ -151,7 +151,10 @@ TEST(XYGraphObject, AFullDocumentReadsBackAsWritten)
         "<drawobjects><object type=\"circle\" useexpr=\"1\" label=\"c\" color=\"clRed\"><point x=\"1\" y=\"~A\"/>"
         "<point x=\"2\" y=\"~A\"/></object></drawobjects></xygraph>";
     Graphs g(doc);
-    ASSERT_TRUE(g.p.Messages.isEmpty()) << g.p.Messages.join('\n').toStdString();
+    // The series' step that is no number is read as none, and told.
+    ASSERT_EQ(g.p.Messages, QStringList{QStringLiteral(
+                                "[Warning] X1 datagraph yseries inc: \"bad\" is not a number; it is taken as not given")})
+        << g.p.Messages.join('\n').toStdString();
     TZynXYGraph *x = g.graph();
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->PlotCount(), 5); // the unknown type is skipped
