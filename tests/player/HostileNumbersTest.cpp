@@ -193,12 +193,6 @@ bool mustTell(const Value &V, TNumberReading R)
 const std::map<QString, const char *> &openRows()
 {
     static const std::map<QString, const char *> open{
-        // A number-line cursor's step that does not read, or reaches no
-        // right point: the cursors' work.
-        {QStringLiteral("nlcursor increment abc"), "cursors: an unreadable step is not told"},
-        {QStringLiteral("nlcursor increment NaN"), "cursors: an unreadable step is not told"},
-        {QStringLiteral("nlcursor increment inf"), "cursors: an endless step is not told"},
-        {QStringLiteral("nlcursor increment 1/0"), "cursors: an unreadable step is not told"},
         // Read by the load and never worked out in its walk: a graph's
         // labels, drawn shapes, regions, ticks, interactions and normal
         // curves are evaluated only as the graph is drawn.
