@@ -86,7 +86,7 @@ std::string xyGraph(const char *XAxis, const char *YAxis, const char *X, const c
 
 // The rows below, each a test of its own so that the program's shares
 // split them: a row plays its document four times.
-constexpr int Rows = 20;
+constexpr int Rows = 22;
 
 class GraphSlipsProgram : public ::testing::TestWithParam<int> {};
 
@@ -135,6 +135,9 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
         R"p(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis min="0" max="10" tickspacing="1"/><yaxis min="0" max="10" tickspacing="1"/>
             <plot type="data" label="MANY" drawlines="1"><data><pt x="0" y="0"/><pt x="FILLARRAY(2000000,5,0)" y="5"/><pt x="10" y="10"/></data></plot></xygraph>
             <sdgrapher name="SDG1" graph="FREE" maxtries="3"><reqobject name="L" type="line"/><rule><expr>@L.HasPositiveSlope AND @MANY.PassesThrough((5,5))</expr></rule></sdgrapher>)p",
+        // Cursors that start on their correct answer.
+        numberLine(R"(min="-6" max="6" tickspacing="1")", "", "0"),
+        xyGraph(axis, axis, "0", "0"),
     };
     const char *lineAndField = R"(<control>LINE</control><control br="0">NC1</control><control br="0">S1</control>)";
     const char *graphAndField = R"(<control>GR</control><control br="0">XC1</control><control br="0">S1</control>)";
@@ -232,6 +235,22 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
           "too large (at most 1000000); the plot leaves the point out"},
          drawLine, {"cannot be checked", "cannot be read"}, "0", "0",
          "Question 1: Left for the teacher: One answer cannot be checked (SDG1: the correct answer cannot be read)."},
+        // The point is the student's answer once moved, away and back.
+        {"a number-line cursor that starts on its correct value", objects[17].c_str(), lineControls,
+         {"W NC1 start: the cursor starts on a correct value, 0; it is no answer until the student moves it"},
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             pressed("LINE", "Right", 1)(P, Boxes);
+             pressed("LINE", "Left", 1)(P, Boxes);
+         },
+         {}, "1", "1", ""},
+        {"an XY cursor that starts on its correct point", objects[18].c_str(), graphControls,
+         {"W XC1 startx, starty: the cursor starts on a correct point, (0,0); it is no answer until the student moves "
+          "it"},
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             pressed("GR", "Up", 1)(P, Boxes);
+             pressed("GR", "Down", 1)(P, Boxes);
+         },
+         {}, "1", "1", ""},
     };
     ASSERT_EQ(cases.size(), std::size_t(Rows));
     playSlip(cases[std::size_t(GetParam())]);

@@ -56,17 +56,6 @@ void retype(ScoredHomework &H, int Field, const QString &Text)
     QTest::keyClicks(f[Field], Text);
 }
 
-// Every feedback box, its text kept, answered with its default button.
-void keepBoxes(ScoredHomework &H, QStringList &Boxes)
-{
-    H.prompt.AnswerModal = [&Boxes](PromptWindow &w) {
-        Boxes.append(w.Text());
-        for (int i = 0; i < 100 && w.IsOpen(); ++i)
-            w.Trigger(w.Default());
-        return w.Result();
-    };
-}
-
 // The choice of that index taken from the list of the fill-in Box, as the
 // student opens it and clicks.
 void choose(TZynFillInControl &Box, int Choice)
@@ -112,7 +101,7 @@ TEST(ObjectPlaces, TheCorrectAnswerShownAfterTheLastTryIsNeverTheStudents)
         SCOPED_TRACE(partial ? "partial credit" : "no partial credit");
         ScoredHomework h(Steps(objects, steps), partial, {}, as);
         QStringList boxes;
-        keepBoxes(h, boxes);
+        h.keepBoxes(boxes);
         for (const char *wrong : {"1", "2", "3"}) {
             retype(h, 0, QLatin1String(wrong));
             h.check();
@@ -204,7 +193,7 @@ TEST(ObjectPlaces, AnObjectFinishedInOneStepNeverHoldsALaterOne)
             SCOPED_TRACE(PlayedAsName(as));
             ScoredHomework h(Steps(c.Object + Other, steps), true, {}, as);
             QStringList boxes;
-            keepBoxes(h, boxes);
+            h.keepBoxes(boxes);
             c.Wrong(h);
             h.check();
             ASSERT_EQ(boxes.size(), 1);
@@ -298,7 +287,7 @@ TEST(ObjectPlaces, ASocraticQuestionNeverAnsweredRightEarnsNothing)
         ScoredHomework h(SocraticItem(c.Socratic));
         ASSERT_NE(h.control->Problem(), nullptr);
         QStringList boxes;
-        keepBoxes(h, boxes);
+        h.keepBoxes(boxes);
         for (const char *wrong : {"41", "40"}) {
             retype(h, 0, QLatin1String(wrong));
             h.check();
@@ -331,10 +320,11 @@ TEST(ObjectPlaces, ASocraticQuestionNeverAnsweredRightEarnsNothing)
 }
 
 // A cursor placed in two steps, on an XY graph or on a number line, shows
-// its one value in both: the point answered right, or after a wrong last try
-// the correct point, as its first place shows it. The last try's box names
-// the student's point, which the review data keep; opened again from them
-// the item has what it earned. Alike played alone and as a homework item.
+// its one value in both: the point the student moved to, answered right, or
+// after a wrong last try the correct point, as its first place shows it.
+// The last try's box names the student's point, which the review data keep;
+// opened again from them the item has what it earned. Alike played alone
+// and as a homework item.
 TEST(ObjectPlaces, ACursorShowsItsOneValueInEveryPlace)
 {
     const QByteArray xyGraph = "<xygraph name=\"G\"><xaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/><yaxis min=\"-5\" "
@@ -343,8 +333,10 @@ TEST(ObjectPlaces, ACursorShowsItsOneValueInEveryPlace)
         "<NumberLine name=\"G\"><axis labelspacing=\"1\" min=\"-6\" max=\"6\" tickspacing=\"1\"/></NumberLine>";
     struct Case {
         const char *What;
-        // The cursor, where its point starts (and is answered).
+        // The cursor, where its point starts.
         QByteArray Object;
+        // The key on the graph that moves the point to the answer.
+        Qt::Key Move;
         // The item's result; the correct point as the boxes show it, the
         // student's there and in the review data.
         const char *Result, *Shown, *Answer, *Saved;
@@ -358,12 +350,13 @@ TEST(ObjectPlaces, ACursorShowsItsOneValueInEveryPlace)
              + "\"><points><pt x=\"2\" y=\"0\"/></points></nlcursor>";
     };
     const Case cases[] = {
-        {"a graph's cursor answered right", xy("startx=\"2\" starty=\"3\""), "1", "(2,3)", "(2,3)",
+        {"a graph's cursor answered right", xy("startx=\"2\" starty=\"2\""), Qt::Key_Up, "1", "(2,3)", "(2,3)",
          "valuex=\"2\" valuey=\"3\" name=\"XC1\""},
-        {"a graph's cursor wrong at the last try", xy("startx=\"1\" starty=\"0\""), "0.5", "(2,3)", "(1,0)",
-         "valuex=\"1\" valuey=\"0\" name=\"XC1\""},
-        {"a number line's cursor answered right", line("2"), "1", "2", "2", "value=\"2\" name=\"XC1\""},
-        {"a number line's cursor wrong at the last try", line("1"), "0.5", "2", "1", "value=\"1\" name=\"XC1\""},
+        {"a graph's cursor wrong at the last try", xy("startx=\"1\" starty=\"1\""), Qt::Key_Down, "0.5", "(2,3)",
+         "(1,0)", "valuex=\"1\" valuey=\"0\" name=\"XC1\""},
+        {"a number line's cursor answered right", line("1"), Qt::Key_Right, "1", "2", "2", "value=\"2\" name=\"XC1\""},
+        {"a number line's cursor wrong at the last try", line("0"), Qt::Key_Right, "0.5", "2", "1",
+         "value=\"1\" name=\"XC1\""},
     };
     const QList<QByteArray> steps{"<control>G</control><text>The point: </text><control br=\"0\">XC1</control>",
                                   "<text>At </text><control br=\"0\">XC1</control><text> profit? </text>"
@@ -375,10 +368,14 @@ TEST(ObjectPlaces, ACursorShowsItsOneValueInEveryPlace)
             const bool right = QLatin1String(c.Result) == QLatin1String("1");
             ScoredHomework h(Steps(c.Object + Other, steps), true, {}, as);
             QStringList boxes;
-            keepBoxes(h, boxes);
+            h.keepBoxes(boxes);
             const QList<TZynCursorValueBox *> first = places<TZynCursorValueBox>(h, "XC1");
             ASSERT_EQ(first.size(), 1);
             const QPointer<TZynCursorValueBox> answered = first[0];
+            QWidget *graph = places<QWidget>(h, "G").value(0);
+            ASSERT_NE(graph, nullptr);
+            graph->setFocus();
+            QTest::keyClick(graph, c.Move);
             h.check();
             goOn(h);
             if (!right) {
@@ -412,51 +409,6 @@ TEST(ObjectPlaces, ACursorShowsItsOneValueInEveryPlace)
                 << reopened.get("ReviewData").toString().toStdString();
         }
 }
-#include <QUrl>
-static void dumpInfos(Assignment &A) {
-    TZynProblem *p = A.control->Problem();
-    for (int i = 0; p && i < p->ObjectManager->GetControlInfoCount(); ++i) {
-        TZynControlInfo *info = p->ObjectManager->GetControlInfo(i);
-        QString shown;
-        if (auto *c = dynamic_cast<TZynCursorValueBox *>(info->Control.data())) shown = c->Shown();
-        qDebug() << "   info" << (info->Object ? info->Object->Name() : QString()) << info->Kind << shown;
-    }
-}
-TEST(Explore, Same)
-{
-    const QByteArray g = "<xygraph name=\"G\"><xaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/><yaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/></xygraph>";
-    const QByteArray obj = g + "<xycursor name=\"XC1\" graph=\"G\" format=\"#\" show=\"1\" maxtries=\"1\" startx=\"1\" starty=\"0\"><points><pt x=\"2\" y=\"3\"/></points></xycursor>" + Other;
-    {
-        ScoredHomework h(Steps(obj, {"<control>G</control><text>The point: </text><control br=\"0\">XC1</control><text>again</text><control br=\"0\">XC1</control>", "<control br=\"0\">A2</control>"}));
-        QStringList boxes;
-        keepBoxes(h, boxes);
-        qDebug() << "same texts" << h.prompt.texts;
-        dumpInfos(h);
-        h.check();
-        qDebug() << "same boxes" << boxes;
-        dumpInfos(h);
-    }
-    {
-        const QList<QByteArray> xysteps{"<control>G</control><text>The point: </text><control br=\"0\">XC1</control>",
-                                  "<text>At </text><control br=\"0\">XC1</control><text> profit? </text>"
-                                  "<control br=\"0\">A2</control>"};
-        ScoredHomework h(Steps(obj, xysteps));
-        QStringList boxes;
-        keepBoxes(h, boxes);
-        auto *gc = dynamic_cast<TZynXYGraphControl*>(places<QWidget>(h, "G").value(0));
-        qDebug() << "gc" << (gc != nullptr);
-        if (gc) { gc->setFocus(); QTest::keyClick(gc, Qt::Key_Right); QTest::keyClick(gc, Qt::Key_Up); }
-        dumpInfos(h);
-        h.call("StartOver");
-        keepBoxes(h, boxes);
-        dumpInfos(h);
-        h.check();
-        goOn(h);
-        qDebug() << "so boxes" << boxes << h.get("ReviewData").toString().mid(100);
-        dumpInfos(h);
-    }
-}
-
 // A test lays out all of an item's steps at once: an object placed by
 // several of them has as many live places, and each shows its one answer as
 // the student gives it in any of them (a cursor's point moved on its graph
