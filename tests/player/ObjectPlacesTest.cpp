@@ -9,13 +9,20 @@
 #include "graphobjects/ZynCursorMarker.h"
 #include "graphobjects/ZynXYCursor.h"
 #include "graphobjects/ZynXYGraphControl.h"
+#include "objects/ZynAccountingGrid.h"
+#include "objects/ZynAccountingInPlaceEdit.h"
+#include "objects/ZynAccountingTable.h"
+#include "objects/ZynEssayControl.h"
 #include "objects/ZynFillInControl.h"
 #include "objects/ZynMCControl.h"
 #include "engine/ZynPictureButton.h"
+#include "engine/ZynRichViewEdit.h"
 #include "engine/ZynSocraticHint.h"
 #include "engine/ZynStep.h"
 #include "engine/ZynStepSocratic.h"
 #include "player/ScoredHomework.h"
+
+#include <QKeyEvent>
 
 #include <functional>
 
@@ -512,4 +519,136 @@ TEST(ObjectPlaces, InATestEveryPlaceOfAnObjectHoldsItsOneAnswer)
         EXPECT_EQ(shown(again), c.Shown);
         EXPECT_EQ(again.prompt.texts, QStringList{});
     }
+}
+
+namespace {
+
+// Clicks the cell at Address of Grid, as the student does, and types Text
+// in its editor.
+void typeInCell(TZynAccountingGrid &Grid, const char *Address, const QString &Text)
+{
+    int col = -1, row = -1;
+    ASSERT_TRUE(TZynAccountingTable::ParseCellAddress(QLatin1String(Address), col, row));
+    const TRect r = Grid.CellRect(col, row);
+    QTest::mouseClick(Grid.viewport(), Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    QApplication::processEvents();
+    ASSERT_EQ(Grid.Col(), col);
+    ASSERT_EQ(Grid.Row(), row);
+    ASSERT_NE(Grid.AccountingEdit(), nullptr);
+    QTest::keyClicks(Grid.AccountingEdit(), Text);
+}
+
+// Writes Text at the end of the essay box Box, as typed.
+void writeIn(TZynEssayControl &Box, const QString &Text)
+{
+    Box.Edit()->setFocus(Qt::MouseFocusReason);
+    Box.Edit()->setCaret(Box.Edit()->editor().length());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, Text);
+    QApplication::sendEvent(Box.Edit(), &press);
+}
+
+} // namespace
+
+// A table or an essay placed twice in one step is one answer, as a field,
+// a choice and a fill-in are: what the student gives in either place shows
+// in both, the check judges it whole, the review data hold it once, and
+// opened again from them both places show it. Played alone, as a homework
+// item and as a test item.
+TEST(ObjectPlaces, AnObjectPlacedTwiceInOneStepIsOneAnswer)
+{
+    struct Case {
+        const char *What;
+        QByteArray Object;
+        // The student's answer, given in the places.
+        std::function<void(ScoredHomework &)> Answer;
+        // What each place shows.
+        std::function<QStringList(ScoredHomework &)> Shown;
+        QStringList Expected;
+        // What the review data hold of it.
+        QStringList Saved;
+        // A homework item's result, a test item's "correct" (the essay is
+        // the teacher's to grade).
+        const char *Result, *Correct;
+    };
+    const std::vector<Case> cases{
+        {"a table of two amounts, clicked in its first place and typed in its second",
+         "<acctable name=\"X1\" format=\"#\"><columns><col widthm=\"10\"/><col widthm=\"8\"/></columns><rows>"
+         "<row><cell text=\"Sales\"/><cell type=\"inputfield\" text=\"4\"/></row>"
+         "<row><cell text=\"Cost\"/><cell type=\"inputfield\" text=\"6\"/></row></rows></acctable>",
+         [](ScoredHomework &H) {
+             const QList<TZynAccountingGrid *> g = places<TZynAccountingGrid>(H, "X1");
+             ASSERT_EQ(g.size(), 2);
+             // A click in the first place leaves its editor open on B1.
+             typeInCell(*g[0], "B1", QString());
+             typeInCell(*g[1], "B1", QStringLiteral("4"));
+             typeInCell(*g[1], "B2", QStringLiteral("6"));
+         },
+         [](ScoredHomework &H) {
+             QStringList shown;
+             for (TZynAccountingGrid *g : places<TZynAccountingGrid>(H, "X1"))
+                 shown.append(g->ShownText(1, 0).trimmed() + QLatin1Char('|') + g->ShownText(1, 1).trimmed());
+             return shown;
+         },
+         {"4|6", "4|6"},
+         {"<cell value=\"4\" row=\"0\" col=\"1\"/>", "<cell value=\"6\" row=\"1\" col=\"1\"/>"},
+         "1", "1"},
+        {"an essay, written in its first place", "<essay name=\"X1\"/>",
+         [](ScoredHomework &H) {
+             const QList<TZynEssayControl *> e = places<TZynEssayControl>(H, "X1");
+             ASSERT_EQ(e.size(), 2);
+             writeIn(*e[0], QStringLiteral("Prices rise."));
+         },
+         [](ScoredHomework &H) {
+             QStringList shown;
+             for (TZynEssayControl *e : places<TZynEssayControl>(H, "X1"))
+                 shown.append(e->SaveText().contains(QLatin1String("Prices rise.")) ? QStringLiteral("written")
+                                                                                     : e->SaveText());
+             return shown;
+         },
+         {"written", "written"},
+         {"Prices rise."},
+         "0", "0"},
+    };
+    const QList<QByteArray> steps{"<text>Your answer: </text><control>X1</control><text>Again: </text>"
+                                  "<control>X1</control>"};
+    for (const Case &c : cases)
+        for (const PlayedAs as : {PlayedAs::Alone, PlayedAs::Homework, PlayedAs::Test}) {
+            SCOPED_TRACE(c.What);
+            SCOPED_TRACE(PlayedAsName(as));
+            const QByteArray item = Steps(c.Object, steps);
+            ScoredHomework h(item, true, {}, as);
+            ASSERT_NE(h.control->Problem(), nullptr);
+            QStringList boxes;
+            h.keepBoxes(boxes);
+            c.Answer(h);
+            EXPECT_EQ(c.Shown(h), c.Expected);
+            if (as == PlayedAs::Test) {
+                EXPECT_TRUE(h.handIn()) << h.prompt.texts.join('\n').toStdString();
+                EXPECT_EQ(h.item1("correct"), QLatin1String(c.Correct)) << h.posts().join('\n').toStdString();
+            } else {
+                h.check();
+                EXPECT_EQ(boxes.filter(QStringLiteral("Sorry")), QStringList{}) << boxes.join('\n').toStdString();
+                ASSERT_EQ(h.control->Problem()->Run().State, complete) << boxes.join('\n').toStdString();
+                if (as == PlayedAs::Homework) {
+                    EXPECT_EQ(h.last("result"), QLatin1String(c.Result)) << h.posts().join('\n').toStdString();
+                    EXPECT_EQ(h.last("state"), QStringLiteral("2"));
+                }
+            }
+            const QString data = as == PlayedAs::Homework ? h.last("data") : h.item1("data");
+            for (const QString &saved : c.Saved)
+                EXPECT_EQ(data.count(saved), 1) << saved.toStdString() << "\n" << data.toStdString();
+            // Opened again, a test shows the answer in both places; a
+            // finished item holds what it held.
+            ScoredHomework again(item, true, data.toUtf8(), as);
+            ASSERT_NE(again.control->Problem(), nullptr);
+            if (as == PlayedAs::Test) {
+                EXPECT_EQ(c.Shown(again), c.Expected);
+                continue;
+            }
+            EXPECT_EQ(again.control->Problem()->Run().State, complete);
+            EXPECT_EQ(again.control->Problem()->GetEarnedPoints(), h.control->Problem()->GetEarnedPoints());
+            const QString reopened = again.get("ReviewData").toString();
+            for (const QString &saved : c.Saved)
+                EXPECT_EQ(reopened.count(saved), 1) << saved.toStdString() << "\n" << reopened.toStdString();
+        }
 }
