@@ -652,3 +652,27 @@ TEST(ObjectPlaces, AnObjectPlacedTwiceInOneStepIsOneAnswer)
                 EXPECT_EQ(reopened.count(saved), 1) << saved.toStdString() << "\n" << reopened.toStdString();
         }
 }
+
+// The last try's box names an answer placed twice in the step once, among
+// the step's other answers, and the student's answer in it once.
+TEST(ObjectPlaces, TheLastTryNamesAnAnswerPlacedTwiceOnce)
+{
+    const QByteArray objects = "<field name=\"A1\" maxtries=\"1\"><solution><expr>20</expr></solution></field>"
+                               "<field name=\"A2\" maxtries=\"1\"><solution><expr>30</expr></solution></field>";
+    const QList<QByteArray> steps{"<text>Units? </text><control br=\"0\">A1</control><text> so </text>"
+                                  "<control br=\"0\">A1</control><text> units, profit? </text>"
+                                  "<control br=\"0\">A2</control>"};
+    for (const PlayedAs as : {PlayedAs::Homework, PlayedAs::Alone}) {
+        SCOPED_TRACE(PlayedAsName(as));
+        ScoredHomework h(Steps(objects, steps), true, {}, as);
+        ASSERT_NE(h.control->Problem(), nullptr);
+        QStringList boxes;
+        h.keepBoxes(boxes);
+        retype(h, 0, QStringLiteral("3"));
+        retype(h, 2, QStringLiteral("4"));
+        h.check();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes.last().contains(QLatin1String("Correct answers: 20, 30"))) << boxes.last().toStdString();
+        EXPECT_TRUE(boxes.last().contains(QLatin1String("Your answers: 3, 4"))) << boxes.last().toStdString();
+    }
+}
