@@ -339,6 +339,14 @@ int TZynObjectManager::ShowFinalFeedback()
     // cannot be judged: they are not listed.
     std::vector<TZynControlInfo *> graded = gradedRecords(*this);
     std::erase_if(graded, [](const TZynControlInfo *Info) { return Info->CheckCode == zynNotGraded || unjudged(Info); });
+    // An object placed twice in the step is one answer, listed once.
+    std::vector<const TZynNamedObject *> listed;
+    std::erase_if(graded, [&listed](const TZynControlInfo *Info) {
+        if (std::find(listed.begin(), listed.end(), Info->Object) != listed.end())
+            return true;
+        listed.push_back(Info->Object);
+        return false;
+    });
     QStringList lines{QStringLiteral("<text>Sorry, your answer is not correct.</text>")};
     int width = 0;
     const bool accounting = std::any_of(graded.begin(), graded.end(),

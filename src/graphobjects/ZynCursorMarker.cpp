@@ -9,6 +9,8 @@
 #include "graphobjects/ZynXYPointCursor.h"
 #include "platform/RichControlItem.h"
 #include "platform/RichView.h"
+#include "utils/KivMath.h"
+#include "utils/ScopedCount.h"
 
 namespace {
 
@@ -18,6 +20,21 @@ constexpr TColor RGBColor(int R, int G, int B)
 }
 
 } // namespace
+
+void TZynCursorMoves::ByPlayer(const std::function<void()> &Move)
+{
+    const ScopedCount byPlayer(FPlayerMoves);
+    Move();
+}
+
+bool TZynCursorMoves::Note(const TKivGraphBlob &Blob, double X, double Y)
+{
+    // A press, a release or the focus taken on the point leaves it where
+    // it is: only a new place is a move.
+    if (FPlayerMoves == 0 && (!FloatEquals(X, Blob.LocationX()) || !FloatEquals(Y, Blob.LocationY())))
+        FMoved = true;
+    return FMoved;
+}
 
 TZynCursorMarker::~TZynCursorMarker()
 {

@@ -2,8 +2,8 @@
 // cursor) share: the read-only box that shows their value, the answer marker
 // they put on their graph after the final check, the popup that shows a
 // wrong answer when the pointer is on the marker, the instructions of their
-// point cursor on the page and in their enlarged windows, and their solution
-// texts.
+// point cursor on the page and in their enlarged windows, their solution
+// texts, and whether the student has moved their point.
 #pragma once
 
 #include "graphframe/KivGraphPart.h"
@@ -20,6 +20,7 @@ class QWidget;
 class Prompt;
 class TfrmResponseHint;
 class TKivCustomGraph;
+class TKivGraphBlob;
 class TZynExpression;
 class TZynPointList;
 class TZynProblem;
@@ -64,6 +65,29 @@ protected:
 
 private:
     QString FShown;
+};
+
+// Whether the student has moved a cursor's point. The point stands where
+// the author started it until the student moves it, and a point never moved
+// is no answer: it is not waited for as given, not checked, not kept in the
+// review data (a start on a correct point would otherwise earn credit for
+// nothing done). The moves the player makes itself (the point put on its
+// graph, taken back to its start) are not the student's.
+class TZynCursorMoves {
+public:
+    bool Moved() const { return FMoved; }
+    // Review data that hold a point: the student gave it.
+    void SetMoved(bool Value) { FMoved = Value; }
+    // Runs Move, a move of the point the player makes, as none of the
+    // student's.
+    void ByPlayer(const std::function<void()> &Move);
+    // From the move handler of the point cursor Blob, before the point goes
+    // to (X, Y): whether the student has moved the point, now or before.
+    bool Note(const TKivGraphBlob &Blob, double X, double Y);
+
+private:
+    bool FMoved = false;
+    int FPlayerMoves = 0;
 };
 
 // The live boxes of Boxes (those not freed), in order.

@@ -362,6 +362,28 @@ void TZynNumberLineCursor::ListAuthorData(TZynAuthorData &Data)
     // answer unjudged, and the author hears of it now.
     if (QString why; solutionOutOfReach(why))
         Data.Statement(QStringLiteral("%1 points").arg(Name()), why);
+    listStartOnPoint(Data);
+}
+
+void TZynNumberLineCursor::listStartOnPoint(TZynAuthorData &Data)
+{
+    // A point never moved is no answer: a cursor that starts on a correct
+    // value asks the student to move it away and back.
+    double start = 0, tolerance = 0;
+    try {
+        start = startValue();
+        tolerance = GetTolerance();
+    } catch (const std::exception &) {
+        return;
+    }
+    QString why;
+    if (Points.Match([&](TZynPoint &P) { return FloatEquals(start, evaluate(P.X), tolerance); }, why)
+        == TZynPointList::TMatch::Yes)
+        Data.Statement(QStringLiteral("%1 start").arg(Name()),
+                       QStringLiteral("the cursor starts on a correct value, %1; it is no answer until the student "
+                                      "moves it")
+                           .arg(FormatValue(start)),
+                       {}, true);
 }
 
 void TZynNumberLineCursor::SaveToXML(XmlNode &E)
@@ -428,6 +450,7 @@ void TZynNumberLineCursor::Reset()
     TZynInputObject::Reset();
     detachAll();
     toStart();
+    Moves.SetMoved(false);
 }
 
 void TZynNumberLineCursor::toStart()
@@ -503,8 +526,10 @@ void TZynNumberLineCursor::putCursorOn(TZynNumberLineEdit &Box, TKivNumberLine &
         cursor->SetNumberLineMode(true);
         cursor->SetState(TZynXYPointCursor::csPlaced);
         QPointer<TZynNumberLineEdit> box(&Box);
-        cursor->OnMoved = [this, box, printing](TKivGraphBlob &B, double &X, double &, TKivGraphBlobState) {
+        cursor->OnMoved = [this, box, printing](TKivGraphBlob &B, double &X, double &Y, TKivGraphBlobState) {
             CursorMoved(B, X);
+            if (TZynProblem *p = Problem(); !printing && (!p || p->CanTakeInput()) && Moves.Note(B, X, Y))
+                SetEmpty(false);
             if (!box)
                 return;
             box->ShowNumber(X);
@@ -521,7 +546,7 @@ void TZynNumberLineCursor::putCursorOn(TZynNumberLineEdit &Box, TKivNumberLine &
         cursor->SetVisible(true);
         cursor->SetSnapIntervalX(increment);
         cursor->SetSnapIntervalY(100000);
-        cursor->MoveTo(bsTracking, Value, 0);
+        Moves.ByPlayer([&] { cursor->MoveTo(bsTracking, Value, 0); });
     } else if (!printing) {
         // Another place of this cursor: it shows the value the first shows.
         Box.ShowAsOther(LiveCursorBoxes(FBoxes));
@@ -533,8 +558,10 @@ void TZynNumberLineCursor::putCursorOn(TZynNumberLineEdit &Box, TKivNumberLine &
     Line.setProperty("nlcursor", QVariant::fromValue(quintptr(this)));
     Line.OnKeyDown = [this](TKivCustomGraph &, int &Key, Qt::KeyboardModifiers) { KeyDown(Key); };
     Line.OnDblClick = [this](TKivCustomGraph &) { OpenDialog(); };
+    // The start is no answer: the point counts once the student moves it
+    // (or review data brought it).
     if (!printing)
-        SetEmpty(false);
+        SetEmpty(!Moves.Moved());
 }
 
 void TZynNumberLineCursor::showAnswered(TZynNumberLineEdit &Box)
@@ -622,6 +649,7 @@ void TZynNumberLineCursor::KeyDown(int &Key)
             if (FScreenCursor->State() == TZynXYPointCursor::csPlacing) {
                 FScreenCursor->SetState(TZynXYPointCursor::csPlaced);
                 FScreenCursor->SetFocused(false);
+                Moves.SetMoved(true);
                 SetEmpty(false);
             } else if (FScreenCursor->State() == TZynXYPointCursor::csPlaced) {
                 // With an answer still empty beside the point Enter goes
@@ -662,6 +690,11 @@ int TZynNumberLineCursor::CheckAnswer(TZynControlInfo &Info)
 {
     TZynInputObject::CheckAnswer(Info);
     StoreResponse(Info);
+    if (!Moves.Moved()) {
+        FCorrect = false;
+        Score = 0;
+        return zynNothingEntered;
+    }
     QString why;
     const TZynPointList::TMatch match = matchSolution(why);
     if (match == TZynPointList::TMatch::Unknown) {
@@ -697,7 +730,9 @@ void TZynNumberLineCursor::ClearResponse(TZynControlInfo &Info)
     TZynInputObject::ClearResponse(Info);
     toStart();
     if (TZynXYPointCursor *c = CurrentCursor())
-        c->MoveTo(bsTracking, Value, 0);
+        Moves.ByPlayer([&] { c->MoveTo(bsTracking, Value, 0); });
+    Moves.SetMoved(false);
+    SetEmpty(true);
 }
 
 void TZynNumberLineCursor::ShowAnswerMarker()
@@ -809,7 +844,7 @@ void TZynNumberLineCursor::OpenDialog()
         g->setFocus(Qt::OtherFocusReason);
     }
     c->Redraw();
-    SetEmpty(c->State() != TZynXYPointCursor::csPlaced);
+    SetEmpty(!Moves.Moved() || c->State() != TZynXYPointCursor::csPlaced);
 }
 
 // ---- Status, values, review data
@@ -868,6 +903,9 @@ QString TZynNumberLineCursor::GetSolutionValuesText()
 
 XmlNode TZynNumberLineCursor::SaveReviewData(XmlNode &Parent)
 {
+    // A point never moved is no answer: nothing to keep.
+    if (!Moves.Moved())
+        return {};
     XmlNode data = Parent.appendElement(QStringLiteral("data"));
     QString text;
     if (std::isinf(Value))
@@ -895,4 +933,5 @@ void TZynNumberLineCursor::LoadReviewData(const XmlNode &Element)
     }
     Value = x;
     ValueRestored = true;
+    Moves.SetMoved(true);
 }

@@ -68,6 +68,8 @@ public:
     double Value = 0;
     // Value came from review data, and Evaluate keeps it.
     bool ValueRestored = false;
+    // Whether the student has moved the point: until then it is no answer.
+    TZynCursorMoves Moves;
 
     TZynXYPointCursor *ScreenCursor() const { return FScreenCursor; }
     TZynXYPointCursor *PrintCursor() const { return FPrintCursor; }
@@ -94,7 +96,7 @@ public:
     QString GetValueText() override { return QStringLiteral("?"); }
     void SetProblem(TZynProblem *P) override;
     void LoadFromXML(const XmlNode &Element) override;
-    // The points, the tolerance and the graph.
+    // The points, the tolerance, the graph, and a start on a correct value.
     void ListAuthorData(TZynAuthorData &Data) override;
     void SaveToXML(XmlNode &Element) override;
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
@@ -154,6 +156,8 @@ private:
         QString Why, Instead;
     };
     TKeyStep keyStep();
+    // A start on a correct value, told as a warning.
+    void listStartOnPoint(TZynAuthorData &Data);
     double evaluate(TZynExpression &E);
     // Start evaluated; a cursor without a start starts at 0.
     double startValue();

@@ -315,6 +315,29 @@ void TZynXYCursor::ListAuthorData(TZynAuthorData &Data)
             Data.Statement(QStringLiteral("%1 graph").arg(Name()), why, {}, true);
     if (QString why; solutionOutOfReach(why))
         Data.Statement(QStringLiteral("%1 points").arg(Name()), why);
+    listStartOnPoint(Data);
+}
+
+void TZynXYCursor::listStartOnPoint(TZynAuthorData &Data)
+{
+    // A point never moved is no answer: a cursor that starts on a correct
+    // point asks the student to move it away and back.
+    double x = 0, y = 0;
+    try {
+        x = evaluate(StartX);
+        y = evaluate(StartY);
+    } catch (const std::exception &) {
+        return;
+    }
+    QString why;
+    if (Points.Match([&](TZynPoint &P) { return FloatEquals(x, evaluate(P.X), 0) && FloatEquals(y, evaluate(P.Y), 0); },
+                     why)
+        == TZynPointList::TMatch::Yes)
+        Data.Statement(QStringLiteral("%1 startx, starty").arg(Name()),
+                       QStringLiteral("the cursor starts on a correct point, (%1,%2); it is no answer until the student "
+                                      "moves it")
+                           .arg(FormatValue(x), FormatValue(y)),
+                       {}, true);
 }
 
 void TZynXYCursor::SaveToXML(XmlNode &E)
@@ -401,6 +424,7 @@ void TZynXYCursor::Reset()
     // The placed point is the student's answer: starting over forgets it
     // (and what review data brought), as the Start Over button does.
     toStart();
+    Moves.SetMoved(false);
 }
 
 void TZynXYCursor::BoxResized(TZynXYEdit &Box)
@@ -481,9 +505,11 @@ void TZynXYCursor::putCursorOn(TZynXYEdit &Box, TZynXYGraphControl &Control)
     };
     cursor->SetState(TZynXYPointCursor::csPlaced);
     QPointer<TZynXYEdit> box(&Box);
-    cursor->OnMoved = [this, box, printing](TKivGraphBlob &, double &X, double &Y, TKivGraphBlobState) {
+    cursor->OnMoved = [this, box, printing](TKivGraphBlob &B, double &X, double &Y, TKivGraphBlobState) {
         if (!box)
             return;
+        if (TZynProblem *p = Problem(); !printing && (!p || p->CanTakeInput()) && Moves.Note(B, X, Y))
+            SetEmpty(false);
         box->CursorMoved(X, Y);
         if (!printing)
             box->ShowInOthers(LiveCursorBoxes(FBoxes));
@@ -504,15 +530,17 @@ void TZynXYCursor::putCursorOn(TZynXYEdit &Box, TZynXYGraphControl &Control)
         cursor->SetSnapIntervalX(keyStep(graph->XAxis, x0, x1));
         cursor->SetSnapIntervalY(keyStep(graph->YAxis, y0, y1));
     }
-    cursor->MoveTo(bsTracking, ResponseX, ResponseY);
+    Moves.ByPlayer([&] { cursor->MoveTo(bsTracking, ResponseX, ResponseY); });
     Control.SetFocusedBlob(cursor);
     if (FKeyControl && FKeyControl != &Control)
         FKeyControl->OnKeyDown = nullptr;
     FKeyControl = &Control;
     FKeyBox = &Box;
     Control.OnKeyDown = [this](TKivCustomGraph &, int &Key, Qt::KeyboardModifiers Shift) { GraphKeyDown(Key, Shift); };
+    // The start is no answer: the point counts once the student moves it
+    // (or review data brought it).
     if (!printing)
-        SetEmpty(false);
+        SetEmpty(!Moves.Moved());
 }
 
 void TZynXYCursor::UpdateControl(QWidget *View, QWidget *Control, int &Shift)
@@ -566,6 +594,11 @@ int TZynXYCursor::CheckAnswer(TZynControlInfo &Info)
 {
     TZynInputObject::CheckAnswer(Info);
     StoreResponse(Info);
+    if (!Moves.Moved()) {
+        FCorrect = false;
+        Score = 0;
+        return zynNothingEntered;
+    }
     int result = zynWrong;
     // A response that is no number is never right.
     if (!std::isnan(ResponseX) && !std::isnan(ResponseY)) {
@@ -631,7 +664,9 @@ void TZynXYCursor::ClearResponse(TZynControlInfo &Info)
     TZynInputObject::ClearResponse(Info);
     toStart();
     if (TZynXYPointCursor *c = ActiveCursor())
-        c->MoveTo(bsTracking, ResponseX, ResponseY);
+        Moves.ByPlayer([&] { c->MoveTo(bsTracking, ResponseX, ResponseY); });
+    Moves.SetMoved(false);
+    SetEmpty(true);
 }
 
 void TZynXYCursor::PlaceMarker(TZynXYEdit &Box)
@@ -714,6 +749,7 @@ void TZynXYCursor::GraphKeyDown(int &Key, Qt::KeyboardModifiers Shift)
             if (FLiveCursor->State() == TZynXYPointCursor::csPlacing) {
                 FLiveCursor->SetState(TZynXYPointCursor::csPlaced);
                 FLiveCursor->SetFocused(false);
+                Moves.SetMoved(true);
                 SetEmpty(false);
             } else if (FLiveCursor->State() == TZynXYPointCursor::csPlaced) {
                 // With an answer still empty beside the point Enter goes
@@ -780,7 +816,7 @@ void TZynXYCursor::ZoomFormOK(QWidget &Form)
         g->setFocus(Qt::OtherFocusReason);
     }
     FLiveCursor->Redraw();
-    SetEmpty(c->State() != TZynXYPointCursor::csPlaced);
+    SetEmpty(!Moves.Moved() || c->State() != TZynXYPointCursor::csPlaced);
 }
 
 // ---- Status, values, review data
@@ -852,6 +888,9 @@ QString TZynXYCursor::GetSolutionValuesText()
 
 XmlNode TZynXYCursor::SaveReviewData(XmlNode &Parent)
 {
+    // A point never moved is no answer: nothing to keep.
+    if (!Moves.Moved())
+        return {};
     XmlNode data = Parent.appendElement(QStringLiteral("data"));
     data.setAttribute(QStringLiteral("valuex"), FloatToStr(ResponseX));
     data.setAttribute(QStringLiteral("valuey"), FloatToStr(ResponseY));
@@ -871,4 +910,5 @@ void TZynXYCursor::LoadReviewData(const XmlNode &Element)
     ResponseX = x;
     ResponseY = y;
     FChecked = true;
+    Moves.SetMoved(true);
 }

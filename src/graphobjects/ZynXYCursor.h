@@ -64,6 +64,8 @@ public:
     bool Show = true;
     TZynPointList Points;
     double ResponseX = 0, ResponseY = 0;
+    // Whether the student has moved the point: until then it is no answer.
+    TZynCursorMoves Moves;
     bool ClearGraphMarkers = false;
     bool CustomCorrectAnswer = false;
     QString CustomAnswerX, CustomAnswerY;
@@ -83,7 +85,7 @@ public:
     QString GetValueText() override { return QStringLiteral("(?,?)"); }
     void SetProblem(TZynProblem *P) override;
     void LoadFromXML(const XmlNode &Element) override;
-    // The points, the tolerance and the graph.
+    // The points, the graph, and a start on a correct point.
     void ListAuthorData(TZynAuthorData &Data) override;
     void SaveToXML(XmlNode &Element) override;
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
@@ -139,6 +141,8 @@ private:
     // press). Why, when given, says why the tick spacing is not used and
     // what is (empty when it is, or is none: the graph tells that).
     double keyStep(TZynXYAxisSettings &Axis, double Lo, double Hi, QString *Why = nullptr);
+    // A start on a correct point, told as a warning.
+    void listStartOnPoint(TZynAuthorData &Data);
     void putCursorOn(TZynXYEdit &Box, TZynXYGraphControl &Control);
     // Takes every handler this object installed off the parts, controls and
     // graph it still knows, then forgets them.

@@ -3,6 +3,7 @@
 #include "engine/ZynProblem.h"
 #include "objects/ZynAccountingInPlaceEdit.h"
 #include "objects/ZynAccountingTable.h"
+#include "objects/ZynObjectPlaces.h"
 #include "objects/grid/PopupListbox.h"
 #include "platform/Canvas.h"
 #include "platform/FontMetrics.h"
@@ -298,8 +299,26 @@ void TZynAccountingGrid::SetEditText(int Col, int Row, const QString &Value)
             }
         }
     }
+    if (cell)
+        ShowCellInOtherPlaces(Col, Row);
     NoteAnswerChanged();
     TKivDrawGrid::SetEditText(Col, Row, Value);
+}
+
+void TZynAccountingGrid::ShowCellInOtherPlaces(int Col, int Row)
+{
+    if (!FTable)
+        return;
+    const QString text = EditText(Col, Row);
+    for (QWidget *place : ObjectPlaces(*FTable)) {
+        auto *other = dynamic_cast<TZynAccountingGrid *>(place);
+        if (!other || other == this)
+            continue;
+        if (TKivInplaceEdit *editor = other->InplaceEdit();
+            editor && other->InplaceCol() == Col && other->InplaceRow() == Row && editor->text() != text)
+            editor->SetTextQuietly(text);
+        other->viewport()->update();
+    }
 }
 
 TEditStyle TZynAccountingGrid::GetEditStyle(int Col, int Row)

@@ -140,6 +140,11 @@ private:
     // The problem re-evaluates whether anything is answered, unless a check
     // is running.
     void NoteAnswerChanged();
+    // The table placed again in the step is one answer: the other places
+    // show the cell at (Col, Row) as this one left it, and an editor open
+    // there on that cell takes its text, so it never writes back what it
+    // showed before.
+    void ShowCellInOtherPlaces(int Col, int Row);
     int MeasureRow(int Row);
     void DrawCellContent(TZynAccountingCell &Cell, const TRect &Rect);
 

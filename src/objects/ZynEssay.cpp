@@ -8,6 +8,7 @@
 #include "engine/ZynProblem.h"
 #include "engine/ZynRichViewEdit.h"
 #include "objects/ZynEssayControl.h"
+#include "objects/ZynObjectPlaces.h"
 #include "platform/Prompt.h"
 #include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"
@@ -151,9 +152,27 @@ void TZynEssay::SetupItem(QWidget *View, RichControlItem &Item)
             control->AdjustHeight();
         return;
     }
-    if (!FText.isEmpty())
+    if (!FText.isEmpty()) {
+        const ScopedCount showing(FShowing);
         control->ClearAndLoad(FText);
+    }
     control->SetReadOnlyLook(problem && problem->ReviewMode);
+}
+
+void TZynEssay::ShowInOtherPlaces(TZynEssayControl &Changed)
+{
+    if (FShowing || !Changed.Kind().isEmpty())
+        return;
+    const std::vector<QWidget *> places = ObjectPlaces(*this);
+    if (places.size() < 2)
+        return;
+    const ScopedCount showing(FShowing);
+    const QString text = Changed.SaveText();
+    for (QWidget *place : places) {
+        auto *other = dynamic_cast<TZynEssayControl *>(place);
+        if (other && other != &Changed && other->SaveText() != text)
+            other->ClearAndLoad(text);
+    }
 }
 
 // --- Checking ----------------------------------------------------------------------

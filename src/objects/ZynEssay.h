@@ -27,6 +27,9 @@ public:
     // The sample answer in a feedback popup, shown without waiting; without
     // one, a message saying that there is none.
     void ShowSampleAnswer();
+    // The essay placed again in the step is one answer: what is written in
+    // the place Changed shows in its other places.
+    void ShowInOtherPlaces(TZynEssayControl &Changed);
 
     // --- Named- and input-object operations ----------------------------------
     // An essay among the step's answers (the status line counts it).
@@ -72,4 +75,7 @@ private:
     // Set while the essay renders its sample answer: steps that embed the
     // essay itself would render without end.
     int FFilling = 0;
+    // Set while a place takes the text of another (or of the review data):
+    // the change it makes there is not written back.
+    int FShowing = 0;
 };

@@ -55,7 +55,11 @@ TZynEssayControl::TZynEssayControl(TZynEssay *Essay, const QString &Kind, std::s
     FEdit->setGeometry(rect().adjusted(kBorder, kBorder, -kBorder, -kBorder));
     if (TZynProblem *problem = FEssay ? FEssay->Problem() : nullptr)
         FEdit->setLayoutMetrics(&problem->GetFontMetrics());
-    QObject::connect(FEdit, &RichEditView::contentChanged, this, [this] { AdjustHeight(); });
+    QObject::connect(FEdit, &RichEditView::contentChanged, this, [this] {
+        AdjustHeight();
+        if (FEssay)
+            FEssay->ShowInOtherPlaces(*this);
+    });
     FEdit->installEventFilter(this);
     // Undo and redo take editors out and put them back with their markup.
     FEdit->editor().Hooks.SaveControl = [](const RichControlItem &Item) {
@@ -118,6 +122,8 @@ TZynEqEditor *TZynEssayControl::CreateEditor()
     editor->OnChanged = [this](TKivEqEditor &) {
         if (TZynProblem *p = FEssay ? FEssay->Problem() : nullptr)
             p->AnswerChanged();
+        if (FEssay)
+            FEssay->ShowInOtherPlaces(*this);
     };
     editor->installEventFilter(this);
     return editor;

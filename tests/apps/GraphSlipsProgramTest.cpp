@@ -107,7 +107,7 @@ std::string xyGraph(const char *XAxis, const char *YAxis, const char *X, const c
 
 // The rows below, each a test of its own so that the program's shares
 // split them: a row plays its document four times.
-constexpr int Rows = 32;
+constexpr int Rows = 34;
 
 class GraphSlipsProgram : public ::testing::TestWithParam<int> {};
 
@@ -179,6 +179,9 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
         // answer (beside a field) or are too fine to move it.
         xyGraph(R"(min="-6" max="6" tickspacing="5")", axis, "2", "1") + field,
         xyGraph(R"(min="-5" max="5" tickspacing="10^-13")", axis, "2", "1"),
+        // Cursors that start on their correct answer.
+        numberLine(R"(min="-6" max="6" tickspacing="1")", "", "0"),
+        xyGraph(axis, axis, "0", "0"),
     };
     const char *lineAndField = R"(<control>LINE</control><control br="0">NC1</control><control br="0">S1</control>)";
     const char *graphAndField = R"(<control>GR</control><control br="0">XC1</control><control br="0">S1</control>)";
@@ -330,6 +333,22 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
          [](ScriptedPlayer &P, QStringList &Boxes) {
              pressed("GR", "Right", 2)(P, Boxes);
              pressed("GR", "Up", 1)(P, Boxes);
+         },
+         {}, "1", "1", ""},
+        // The point is the student's answer once moved, away and back.
+        {"a number-line cursor that starts on its correct value", objects[29].c_str(), lineControls,
+         {"W NC1 start: the cursor starts on a correct value, 0; it is no answer until the student moves it"},
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             pressed("LINE", "Right", 1)(P, Boxes);
+             pressed("LINE", "Left", 1)(P, Boxes);
+         },
+         {}, "1", "1", ""},
+        {"an XY cursor that starts on its correct point", objects[30].c_str(), graphControls,
+         {"W XC1 startx, starty: the cursor starts on a correct point, (0,0); it is no answer until the student moves "
+          "it"},
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             pressed("GR", "Up", 1)(P, Boxes);
+             pressed("GR", "Down", 1)(P, Boxes);
          },
          {}, "1", "1", ""},
     };

@@ -388,7 +388,7 @@ TEST(KeyboardProgram, EscClosesTheWrongAnswersBoxBesideThePageCheckingNothing)
     EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
 }
 
-// plot-intercept: Enter on the placed point with the slope still empty goes
+// plot-intercept: Enter on the point, moved, with the slope still empty goes
 // to the slope's field and uses no try; with the slope typed, Enter there
 // checks.
 TEST(KeyboardProgram, EnterOnACursorGoesToTheEmptyAnswerBesideIt)
@@ -397,6 +397,8 @@ TEST(KeyboardProgram, EnterOnACursorGoesToTheEmptyAnswerBesideIt)
     ScriptedPlayer p(server, {Examples + QStringLiteral("plot-intercept.xml")});
     ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
     ASSERT_EQ(focusedNames(p), QStringList{QStringLiteral("LINE")});
+    // Where the point starts is no answer: it is moved first.
+    EXPECT_EQ(pressKey(p, "Up"), QStringList{});
     // A point still being placed is placed by the first Enter.
     for (int i = 0; i < 2 && focusedNames(p) == QStringList{QStringLiteral("LINE")}; ++i)
         EXPECT_EQ(pressKey(p, "Enter"), QStringList{});

@@ -155,10 +155,17 @@ TEST(NumberLineCursor, ChecksTheValueWithinTheToleranceOfItsFormat)
         Cursors c(QByteArray("<nlcursor name=\"NC1\" ") + k.attributes + "><points>" + k.points + "</points></nlcursor>");
         c.info = std::make_unique<TZynControlInfo>(nullptr, c.nc(), nullptr, QString(), 0, 0);
         c.nc()->Value = k.value;
+        c.nc()->Moves.SetMoved(true);
         EXPECT_EQ(c.check(), k.result) << k.attributes << " " << k.points << " " << k.value;
         EXPECT_EQ(c.nc()->IsCorrect(), k.result == zynRight);
         EXPECT_EQ(c.nc()->Score, k.result == zynRight ? 1 : 0);
     }
+    // A point never moved is no answer, even where it starts on a right one.
+    Cursors c("<nlcursor name=\"NC1\" start=\"2\"><points><pt x=\"2\"/></points></nlcursor>");
+    c.info = std::make_unique<TZynControlInfo>(nullptr, c.nc(), nullptr, QString(), 0, 0);
+    EXPECT_EQ(c.check(), zynNothingEntered);
+    EXPECT_FALSE(c.nc()->IsCorrect());
+    EXPECT_EQ(c.nc()->Score, 0);
 }
 
 TEST(NumberLineCursor, WritesTheInfinitiesAsInfinitySigns)
@@ -189,6 +196,7 @@ TEST(NumberLineCursor, ReviewDataKeepTheValueAndItsInfinities)
         c.nc()->LoadReviewData(reviewElement(doc, QLatin1String(k.text)));
         EXPECT_EQ(c.nc()->Value, k.restored) << k.text;
         EXPECT_EQ(c.nc()->ValueRestored, !k.warned) << k.text;
+        EXPECT_EQ(c.nc()->Moves.Moved(), !k.warned) << k.text;
         EXPECT_EQ(c.p.Messages.join('\n').contains(QStringLiteral("[Warning]")), k.warned) << k.text;
         // Evaluate keeps a restored value.
         c.p.ObjectManager->EvaluateVariables();
@@ -197,6 +205,9 @@ TEST(NumberLineCursor, ReviewDataKeepTheValueAndItsInfinities)
     Cursors c("<nlcursor name=\"NC1\"/>");
     XmlDocument out;
     XmlNode root = out.createDocumentElement(QStringLiteral("review"));
+    // A point never moved is no answer: nothing is kept.
+    EXPECT_TRUE(c.nc()->SaveReviewData(root).isNull());
+    c.nc()->Moves.SetMoved(true);
     for (double v : {Inf, -Inf, 2.5}) {
         c.nc()->Value = v;
         EXPECT_EQ(c.nc()->SaveReviewData(root).attribute(QStringLiteral("value")),
@@ -215,10 +226,12 @@ TEST(NumberLineCursor, APointPastAnEndIsAnInfinityAndTheKeysBringItBack)
     EXPECT_EQ(cursor->State(), TZynXYPointCursor::csPlaced);
     EXPECT_EQ(c.widget->FocusedBlob(), cursor);
     EXPECT_TRUE(c.widget->isEnabled());
-    EXPECT_FALSE(c.nc()->Empty());
+    // Where the point starts is no answer until it is moved.
+    EXPECT_TRUE(c.nc()->Empty());
     EXPECT_EQ(c.box->Shown(), QStringLiteral("8"));
     c.key(Qt::Key_Right);
     EXPECT_EQ(c.nc()->Value, 10);
+    EXPECT_FALSE(c.nc()->Empty());
     c.key(Qt::Key_Right);
     EXPECT_EQ(c.nc()->Value, Inf);
     EXPECT_EQ(cursor->LocationX(), Inf);
@@ -239,9 +252,10 @@ TEST(NumberLineCursor, APointPastAnEndIsAnInfinityAndTheKeysBringItBack)
     EXPECT_EQ(c.nc()->Value, -10);
     c.key(Qt::Key_Right);
     EXPECT_EQ(c.nc()->Value, -8);
-    // The start value comes back when the response is cleared.
+    // The start value comes back when the response is cleared, no answer.
     c.nc()->ClearResponse(*c.info);
     EXPECT_EQ(c.nc()->Value, 8);
+    EXPECT_TRUE(c.nc()->Empty());
 }
 
 // A step the keys cannot move the point along the line with gives way to the
@@ -350,6 +364,9 @@ TEST(NumberLineCursor, ClearTakesTheMarkerOfAnEarlierCursorOffTheLine)
               "<nlcursor name=\"NC2\" graph=\"L\" start=\"2\" clear=\"1\"/>"
               "<nlcursor name=\"NC3\" graph=\"L\" start=\"3\"/>");
     c.display("NC1");
+    // Away and back: the start, moved to, is the answer.
+    c.key(Qt::Key_Right);
+    c.key(Qt::Key_Left);
     EXPECT_EQ(c.check(), zynRight);
     c.nc()->Finish(*c.info);
     EXPECT_EQ(c.nc()->ScreenCursor(), nullptr);
@@ -394,7 +411,9 @@ TEST(NumberLineCursor, AnOutputBoxWhoseValueFailsLeavesNoWidgetBehind)
     EXPECT_EQ(boxes(), before);
 }
 
-TEST(NumberLineCursor, WithoutItsNumberLineTheStartValueIsChecked)
+// Without its number line the point cannot be moved: its start, even a
+// right one, is never an answer.
+TEST(NumberLineCursor, WithoutItsNumberLineThePointIsNeverGiven)
 {
     Cursors c("<nlcursor name=\"NC1\" graph=\"A\" start=\"2\"><points><pt x=\"2\"/></points></nlcursor>");
     c.display();
@@ -402,7 +421,7 @@ TEST(NumberLineCursor, WithoutItsNumberLineTheStartValueIsChecked)
     EXPECT_EQ(c.cursor(), nullptr);
     EXPECT_EQ(c.box->LinkedControl(), nullptr);
     EXPECT_EQ(c.status(), QString());
-    EXPECT_EQ(c.check(), zynRight);
+    EXPECT_EQ(c.check(), zynNothingEntered);
 }
 
 TEST(NumberLineCursor, ForgetsItsPointAndMarkerWhenTheNumberLineGoes)

@@ -164,10 +164,17 @@ TEST(XYCursorObject, ChecksThePlottedPointAgainstEveryCorrectPoint)
         c.display();
         c.xc()->ResponseX = k.x;
         c.xc()->ResponseY = k.y;
+        c.xc()->Moves.SetMoved(true);
         EXPECT_EQ(c.check(), k.result) << k.points << " " << k.y;
         EXPECT_EQ(c.xc()->IsCorrect(), k.result == zynRight);
         EXPECT_EQ(c.xc()->Score, k.result == zynRight ? c.xc()->GetPoints() : 0);
     }
+    // A point never moved is no answer, even where it starts on a right one.
+    Cursors c("<xycursor name=\"XC1\" startx=\"3\" starty=\"4\"><points><pt x=\"3\" y=\"4\"/></points></xycursor>");
+    c.display();
+    EXPECT_EQ(c.check(), zynNothingEntered);
+    EXPECT_FALSE(c.xc()->IsCorrect());
+    EXPECT_EQ(c.xc()->Score, 0);
 }
 
 TEST(XYCursorObject, ReviewDataComeBackAndUnreadableOnesAreReported)
@@ -177,8 +184,11 @@ TEST(XYCursorObject, ReviewDataComeBackAndUnreadableOnesAreReported)
     EXPECT_EQ(c.xc()->ResponseY, 0);
     XmlDocument out;
     XmlNode root = out.createDocumentElement(QStringLiteral("r"));
+    // A point never moved is no answer: nothing is kept.
+    EXPECT_TRUE(c.xc()->SaveReviewData(root).isNull());
     c.xc()->ResponseX = 2;
     c.xc()->ResponseY = 4.5;
+    c.xc()->Moves.SetMoved(true);
     XmlNode data = c.xc()->SaveReviewData(root);
     EXPECT_EQ(data.attribute(QStringLiteral("valuey")), QStringLiteral("4.5"));
 
@@ -187,6 +197,7 @@ TEST(XYCursorObject, ReviewDataComeBackAndUnreadableOnesAreReported)
     again.xc()->Evaluate();
     EXPECT_EQ(again.xc()->ResponseX, 2);
     EXPECT_EQ(again.xc()->ResponseY, 4.5);
+    EXPECT_TRUE(again.xc()->Moves.Moved());
     again.display();
     EXPECT_DOUBLE_EQ(again.xc()->LiveCursor()->LocationY(), 4.5);
     EXPECT_EQ(again.check(), zynWrong);
@@ -198,6 +209,7 @@ TEST(XYCursorObject, ReviewDataComeBackAndUnreadableOnesAreReported)
         broken.xc()->LoadReviewData(doc.documentElement());
         broken.xc()->Evaluate();
         EXPECT_FALSE(broken.xc()->Checked()) << bad;
+        EXPECT_FALSE(broken.xc()->Moves.Moved()) << bad;
         EXPECT_EQ(broken.xc()->ResponseX, -1);
         EXPECT_EQ(broken.xc()->ResponseY, 2);
         // One line for the review data (the bare cursor's missing graph is
@@ -216,7 +228,8 @@ TEST(XYCursorObject, TheBoxShowsThePointAndTheStatusLineInstructs)
     EXPECT_EQ(cursor->State(), TZynXYPointCursor::csPlaced);
     EXPECT_EQ(c.box->Shown(), QStringLiteral("(1.0,2.5)"));
     EXPECT_GT(c.box->width(), 0);
-    EXPECT_FALSE(c.xc()->Empty());
+    // Where the point starts is no answer until it is moved.
+    EXPECT_TRUE(c.xc()->Empty());
     // The point is its graph's, but the keys are elsewhere: the arrows would
     // move nothing, and the status line says how to take the point.
     EXPECT_EQ(c.status(), QStringLiteral("Click Check Answer, or click on the point to select it for moving or deleting."));

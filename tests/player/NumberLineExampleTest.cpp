@@ -163,14 +163,15 @@ TEST(NumberLineExample, PlaceTheClosedEndByDragKeysAndEnterAndComeBackWithTheRev
     // The line spans the text and shows the interval (a, b].
     EXPECT_GT(t.line()->width(), 400);
     expectInterval(t, a, b);
-    // The cursor starts placed at 0, which counts as an answer.
+    // The cursor starts placed at 0, which is no answer until it is moved.
     expectDiscAt(t, 0);
     EXPECT_EQ(t.box()->Shown(), QStringLiteral("0"));
-    EXPECT_FALSE(t.cursorObject()->Empty());
+    EXPECT_TRUE(t.cursorObject()->Empty());
 
     // A drag snaps to the ticks; the arrow keys move one tick.
     t.drag(t.pixel(b + 0.3));
     expectDiscAt(t, b);
+    EXPECT_FALSE(t.cursorObject()->Empty());
     EXPECT_EQ(t.box()->Shown(), QString::number(b));
     t.key(Qt::Key_Left);
     expectDiscAt(t, b - 1);

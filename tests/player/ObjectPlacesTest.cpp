@@ -9,13 +9,20 @@
 #include "graphobjects/ZynCursorMarker.h"
 #include "graphobjects/ZynXYCursor.h"
 #include "graphobjects/ZynXYGraphControl.h"
+#include "objects/ZynAccountingGrid.h"
+#include "objects/ZynAccountingInPlaceEdit.h"
+#include "objects/ZynAccountingTable.h"
+#include "objects/ZynEssayControl.h"
 #include "objects/ZynFillInControl.h"
 #include "objects/ZynMCControl.h"
 #include "engine/ZynPictureButton.h"
+#include "engine/ZynRichViewEdit.h"
 #include "engine/ZynSocraticHint.h"
 #include "engine/ZynStep.h"
 #include "engine/ZynStepSocratic.h"
 #include "player/ScoredHomework.h"
+
+#include <QKeyEvent>
 
 #include <functional>
 
@@ -54,17 +61,6 @@ void retype(ScoredHomework &H, int Field, const QString &Text)
     while (!f[Field]->GetText().isEmpty())
         QTest::keyClick(f[Field], Qt::Key_Backspace);
     QTest::keyClicks(f[Field], Text);
-}
-
-// Every feedback box, its text kept, answered with its default button.
-void keepBoxes(ScoredHomework &H, QStringList &Boxes)
-{
-    H.prompt.AnswerModal = [&Boxes](PromptWindow &w) {
-        Boxes.append(w.Text());
-        for (int i = 0; i < 100 && w.IsOpen(); ++i)
-            w.Trigger(w.Default());
-        return w.Result();
-    };
 }
 
 // The choice of that index taken from the list of the fill-in Box, as the
@@ -112,7 +108,7 @@ TEST(ObjectPlaces, TheCorrectAnswerShownAfterTheLastTryIsNeverTheStudents)
         SCOPED_TRACE(partial ? "partial credit" : "no partial credit");
         ScoredHomework h(Steps(objects, steps), partial, {}, as);
         QStringList boxes;
-        keepBoxes(h, boxes);
+        h.keepBoxes(boxes);
         for (const char *wrong : {"1", "2", "3"}) {
             retype(h, 0, QLatin1String(wrong));
             h.check();
@@ -204,7 +200,7 @@ TEST(ObjectPlaces, AnObjectFinishedInOneStepNeverHoldsALaterOne)
             SCOPED_TRACE(PlayedAsName(as));
             ScoredHomework h(Steps(c.Object + Other, steps), true, {}, as);
             QStringList boxes;
-            keepBoxes(h, boxes);
+            h.keepBoxes(boxes);
             c.Wrong(h);
             h.check();
             ASSERT_EQ(boxes.size(), 1);
@@ -298,7 +294,7 @@ TEST(ObjectPlaces, ASocraticQuestionNeverAnsweredRightEarnsNothing)
         ScoredHomework h(SocraticItem(c.Socratic));
         ASSERT_NE(h.control->Problem(), nullptr);
         QStringList boxes;
-        keepBoxes(h, boxes);
+        h.keepBoxes(boxes);
         for (const char *wrong : {"41", "40"}) {
             retype(h, 0, QLatin1String(wrong));
             h.check();
@@ -331,10 +327,11 @@ TEST(ObjectPlaces, ASocraticQuestionNeverAnsweredRightEarnsNothing)
 }
 
 // A cursor placed in two steps, on an XY graph or on a number line, shows
-// its one value in both: the point answered right, or after a wrong last try
-// the correct point, as its first place shows it. The last try's box names
-// the student's point, which the review data keep; opened again from them
-// the item has what it earned. Alike played alone and as a homework item.
+// its one value in both: the point the student moved to, answered right, or
+// after a wrong last try the correct point, as its first place shows it.
+// The last try's box names the student's point, which the review data keep;
+// opened again from them the item has what it earned. Alike played alone
+// and as a homework item.
 TEST(ObjectPlaces, ACursorShowsItsOneValueInEveryPlace)
 {
     const QByteArray xyGraph = "<xygraph name=\"G\"><xaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/><yaxis min=\"-5\" "
@@ -343,8 +340,10 @@ TEST(ObjectPlaces, ACursorShowsItsOneValueInEveryPlace)
         "<NumberLine name=\"G\"><axis labelspacing=\"1\" min=\"-6\" max=\"6\" tickspacing=\"1\"/></NumberLine>";
     struct Case {
         const char *What;
-        // The cursor, where its point starts (and is answered).
+        // The cursor, where its point starts.
         QByteArray Object;
+        // The key on the graph that moves the point to the answer.
+        Qt::Key Move;
         // The item's result; the correct point as the boxes show it, the
         // student's there and in the review data.
         const char *Result, *Shown, *Answer, *Saved;
@@ -358,12 +357,13 @@ TEST(ObjectPlaces, ACursorShowsItsOneValueInEveryPlace)
              + "\"><points><pt x=\"2\" y=\"0\"/></points></nlcursor>";
     };
     const Case cases[] = {
-        {"a graph's cursor answered right", xy("startx=\"2\" starty=\"3\""), "1", "(2,3)", "(2,3)",
+        {"a graph's cursor answered right", xy("startx=\"2\" starty=\"2\""), Qt::Key_Up, "1", "(2,3)", "(2,3)",
          "valuex=\"2\" valuey=\"3\" name=\"XC1\""},
-        {"a graph's cursor wrong at the last try", xy("startx=\"1\" starty=\"0\""), "0.5", "(2,3)", "(1,0)",
-         "valuex=\"1\" valuey=\"0\" name=\"XC1\""},
-        {"a number line's cursor answered right", line("2"), "1", "2", "2", "value=\"2\" name=\"XC1\""},
-        {"a number line's cursor wrong at the last try", line("1"), "0.5", "2", "1", "value=\"1\" name=\"XC1\""},
+        {"a graph's cursor wrong at the last try", xy("startx=\"1\" starty=\"1\""), Qt::Key_Down, "0.5", "(2,3)",
+         "(1,0)", "valuex=\"1\" valuey=\"0\" name=\"XC1\""},
+        {"a number line's cursor answered right", line("1"), Qt::Key_Right, "1", "2", "2", "value=\"2\" name=\"XC1\""},
+        {"a number line's cursor wrong at the last try", line("0"), Qt::Key_Right, "0.5", "2", "1",
+         "value=\"1\" name=\"XC1\""},
     };
     const QList<QByteArray> steps{"<control>G</control><text>The point: </text><control br=\"0\">XC1</control>",
                                   "<text>At </text><control br=\"0\">XC1</control><text> profit? </text>"
@@ -375,10 +375,14 @@ TEST(ObjectPlaces, ACursorShowsItsOneValueInEveryPlace)
             const bool right = QLatin1String(c.Result) == QLatin1String("1");
             ScoredHomework h(Steps(c.Object + Other, steps), true, {}, as);
             QStringList boxes;
-            keepBoxes(h, boxes);
+            h.keepBoxes(boxes);
             const QList<TZynCursorValueBox *> first = places<TZynCursorValueBox>(h, "XC1");
             ASSERT_EQ(first.size(), 1);
             const QPointer<TZynCursorValueBox> answered = first[0];
+            QWidget *graph = places<QWidget>(h, "G").value(0);
+            ASSERT_NE(graph, nullptr);
+            graph->setFocus();
+            QTest::keyClick(graph, c.Move);
             h.check();
             goOn(h);
             if (!right) {
@@ -412,51 +416,6 @@ TEST(ObjectPlaces, ACursorShowsItsOneValueInEveryPlace)
                 << reopened.get("ReviewData").toString().toStdString();
         }
 }
-#include <QUrl>
-static void dumpInfos(Assignment &A) {
-    TZynProblem *p = A.control->Problem();
-    for (int i = 0; p && i < p->ObjectManager->GetControlInfoCount(); ++i) {
-        TZynControlInfo *info = p->ObjectManager->GetControlInfo(i);
-        QString shown;
-        if (auto *c = dynamic_cast<TZynCursorValueBox *>(info->Control.data())) shown = c->Shown();
-        qDebug() << "   info" << (info->Object ? info->Object->Name() : QString()) << info->Kind << shown;
-    }
-}
-TEST(Explore, Same)
-{
-    const QByteArray g = "<xygraph name=\"G\"><xaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/><yaxis min=\"-5\" max=\"5\" tickspacing=\"1\"/></xygraph>";
-    const QByteArray obj = g + "<xycursor name=\"XC1\" graph=\"G\" format=\"#\" show=\"1\" maxtries=\"1\" startx=\"1\" starty=\"0\"><points><pt x=\"2\" y=\"3\"/></points></xycursor>" + Other;
-    {
-        ScoredHomework h(Steps(obj, {"<control>G</control><text>The point: </text><control br=\"0\">XC1</control><text>again</text><control br=\"0\">XC1</control>", "<control br=\"0\">A2</control>"}));
-        QStringList boxes;
-        keepBoxes(h, boxes);
-        qDebug() << "same texts" << h.prompt.texts;
-        dumpInfos(h);
-        h.check();
-        qDebug() << "same boxes" << boxes;
-        dumpInfos(h);
-    }
-    {
-        const QList<QByteArray> xysteps{"<control>G</control><text>The point: </text><control br=\"0\">XC1</control>",
-                                  "<text>At </text><control br=\"0\">XC1</control><text> profit? </text>"
-                                  "<control br=\"0\">A2</control>"};
-        ScoredHomework h(Steps(obj, xysteps));
-        QStringList boxes;
-        keepBoxes(h, boxes);
-        auto *gc = dynamic_cast<TZynXYGraphControl*>(places<QWidget>(h, "G").value(0));
-        qDebug() << "gc" << (gc != nullptr);
-        if (gc) { gc->setFocus(); QTest::keyClick(gc, Qt::Key_Right); QTest::keyClick(gc, Qt::Key_Up); }
-        dumpInfos(h);
-        h.call("StartOver");
-        keepBoxes(h, boxes);
-        dumpInfos(h);
-        h.check();
-        goOn(h);
-        qDebug() << "so boxes" << boxes << h.get("ReviewData").toString().mid(100);
-        dumpInfos(h);
-    }
-}
-
 // A test lays out all of an item's steps at once: an object placed by
 // several of them has as many live places, and each shows its one answer as
 // the student gives it in any of them (a cursor's point moved on its graph
@@ -559,5 +518,161 @@ TEST(ObjectPlaces, InATestEveryPlaceOfAnObjectHoldsItsOneAnswer)
         ASSERT_NE(again.control->Problem(), nullptr);
         EXPECT_EQ(shown(again), c.Shown);
         EXPECT_EQ(again.prompt.texts, QStringList{});
+    }
+}
+
+namespace {
+
+// Clicks the cell at Address of Grid, as the student does, and types Text
+// in its editor.
+void typeInCell(TZynAccountingGrid &Grid, const char *Address, const QString &Text)
+{
+    int col = -1, row = -1;
+    ASSERT_TRUE(TZynAccountingTable::ParseCellAddress(QLatin1String(Address), col, row));
+    const TRect r = Grid.CellRect(col, row);
+    QTest::mouseClick(Grid.viewport(), Qt::LeftButton, {}, QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    QApplication::processEvents();
+    ASSERT_EQ(Grid.Col(), col);
+    ASSERT_EQ(Grid.Row(), row);
+    ASSERT_NE(Grid.AccountingEdit(), nullptr);
+    QTest::keyClicks(Grid.AccountingEdit(), Text);
+}
+
+// Writes Text at the end of the essay box Box, as typed.
+void writeIn(TZynEssayControl &Box, const QString &Text)
+{
+    Box.Edit()->setFocus(Qt::MouseFocusReason);
+    Box.Edit()->setCaret(Box.Edit()->editor().length());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, Text);
+    QApplication::sendEvent(Box.Edit(), &press);
+}
+
+} // namespace
+
+// A table or an essay placed twice in one step is one answer, as a field,
+// a choice and a fill-in are: what the student gives in either place shows
+// in both, the check judges it whole, the review data hold it once, and
+// opened again from them both places show it. Played alone, as a homework
+// item and as a test item.
+TEST(ObjectPlaces, AnObjectPlacedTwiceInOneStepIsOneAnswer)
+{
+    struct Case {
+        const char *What;
+        QByteArray Object;
+        // The student's answer, given in the places.
+        std::function<void(ScoredHomework &)> Answer;
+        // What each place shows.
+        std::function<QStringList(ScoredHomework &)> Shown;
+        QStringList Expected;
+        // What the review data hold of it.
+        QStringList Saved;
+        // A homework item's result, a test item's "correct" (the essay is
+        // the teacher's to grade).
+        const char *Result, *Correct;
+    };
+    const std::vector<Case> cases{
+        {"a table of two amounts, clicked in its first place and typed in its second",
+         "<acctable name=\"X1\" format=\"#\"><columns><col widthm=\"10\"/><col widthm=\"8\"/></columns><rows>"
+         "<row><cell text=\"Sales\"/><cell type=\"inputfield\" text=\"4\"/></row>"
+         "<row><cell text=\"Cost\"/><cell type=\"inputfield\" text=\"6\"/></row></rows></acctable>",
+         [](ScoredHomework &H) {
+             const QList<TZynAccountingGrid *> g = places<TZynAccountingGrid>(H, "X1");
+             ASSERT_EQ(g.size(), 2);
+             // A click in the first place leaves its editor open on B1.
+             typeInCell(*g[0], "B1", QString());
+             typeInCell(*g[1], "B1", QStringLiteral("4"));
+             typeInCell(*g[1], "B2", QStringLiteral("6"));
+         },
+         [](ScoredHomework &H) {
+             QStringList shown;
+             for (TZynAccountingGrid *g : places<TZynAccountingGrid>(H, "X1"))
+                 shown.append(g->ShownText(1, 0).trimmed() + QLatin1Char('|') + g->ShownText(1, 1).trimmed());
+             return shown;
+         },
+         {"4|6", "4|6"},
+         {"<cell value=\"4\" row=\"0\" col=\"1\"/>", "<cell value=\"6\" row=\"1\" col=\"1\"/>"},
+         "1", "1"},
+        {"an essay, written in its first place", "<essay name=\"X1\"/>",
+         [](ScoredHomework &H) {
+             const QList<TZynEssayControl *> e = places<TZynEssayControl>(H, "X1");
+             ASSERT_EQ(e.size(), 2);
+             writeIn(*e[0], QStringLiteral("Prices rise."));
+         },
+         [](ScoredHomework &H) {
+             QStringList shown;
+             for (TZynEssayControl *e : places<TZynEssayControl>(H, "X1"))
+                 shown.append(e->SaveText().contains(QLatin1String("Prices rise.")) ? QStringLiteral("written")
+                                                                                     : e->SaveText());
+             return shown;
+         },
+         {"written", "written"},
+         {"Prices rise."},
+         "0", "0"},
+    };
+    const QList<QByteArray> steps{"<text>Your answer: </text><control>X1</control><text>Again: </text>"
+                                  "<control>X1</control>"};
+    for (const Case &c : cases)
+        for (const PlayedAs as : {PlayedAs::Alone, PlayedAs::Homework, PlayedAs::Test}) {
+            SCOPED_TRACE(c.What);
+            SCOPED_TRACE(PlayedAsName(as));
+            const QByteArray item = Steps(c.Object, steps);
+            ScoredHomework h(item, true, {}, as);
+            ASSERT_NE(h.control->Problem(), nullptr);
+            QStringList boxes;
+            h.keepBoxes(boxes);
+            c.Answer(h);
+            EXPECT_EQ(c.Shown(h), c.Expected);
+            if (as == PlayedAs::Test) {
+                EXPECT_TRUE(h.handIn()) << h.prompt.texts.join('\n').toStdString();
+                EXPECT_EQ(h.item1("correct"), QLatin1String(c.Correct)) << h.posts().join('\n').toStdString();
+            } else {
+                h.check();
+                EXPECT_EQ(boxes.filter(QStringLiteral("Sorry")), QStringList{}) << boxes.join('\n').toStdString();
+                ASSERT_EQ(h.control->Problem()->Run().State, complete) << boxes.join('\n').toStdString();
+                if (as == PlayedAs::Homework) {
+                    EXPECT_EQ(h.last("result"), QLatin1String(c.Result)) << h.posts().join('\n').toStdString();
+                    EXPECT_EQ(h.last("state"), QStringLiteral("2"));
+                }
+            }
+            const QString data = as == PlayedAs::Homework ? h.last("data") : h.item1("data");
+            for (const QString &saved : c.Saved)
+                EXPECT_EQ(data.count(saved), 1) << saved.toStdString() << "\n" << data.toStdString();
+            // Opened again, a test shows the answer in both places; a
+            // finished item holds what it held.
+            ScoredHomework again(item, true, data.toUtf8(), as);
+            ASSERT_NE(again.control->Problem(), nullptr);
+            if (as == PlayedAs::Test) {
+                EXPECT_EQ(c.Shown(again), c.Expected);
+                continue;
+            }
+            EXPECT_EQ(again.control->Problem()->Run().State, complete);
+            EXPECT_EQ(again.control->Problem()->GetEarnedPoints(), h.control->Problem()->GetEarnedPoints());
+            const QString reopened = again.get("ReviewData").toString();
+            for (const QString &saved : c.Saved)
+                EXPECT_EQ(reopened.count(saved), 1) << saved.toStdString() << "\n" << reopened.toStdString();
+        }
+}
+
+// The last try's box names an answer placed twice in the step once, among
+// the step's other answers, and the student's answer in it once.
+TEST(ObjectPlaces, TheLastTryNamesAnAnswerPlacedTwiceOnce)
+{
+    const QByteArray objects = "<field name=\"A1\" maxtries=\"1\"><solution><expr>20</expr></solution></field>"
+                               "<field name=\"A2\" maxtries=\"1\"><solution><expr>30</expr></solution></field>";
+    const QList<QByteArray> steps{"<text>Units? </text><control br=\"0\">A1</control><text> so </text>"
+                                  "<control br=\"0\">A1</control><text> units, profit? </text>"
+                                  "<control br=\"0\">A2</control>"};
+    for (const PlayedAs as : {PlayedAs::Homework, PlayedAs::Alone}) {
+        SCOPED_TRACE(PlayedAsName(as));
+        ScoredHomework h(Steps(objects, steps), true, {}, as);
+        ASSERT_NE(h.control->Problem(), nullptr);
+        QStringList boxes;
+        h.keepBoxes(boxes);
+        retype(h, 0, QStringLiteral("3"));
+        retype(h, 2, QStringLiteral("4"));
+        h.check();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes.last().contains(QLatin1String("Correct answers: 20, 30"))) << boxes.last().toStdString();
+        EXPECT_TRUE(boxes.last().contains(QLatin1String("Your answers: 3, 4"))) << boxes.last().toStdString();
     }
 }

@@ -97,6 +97,30 @@ struct ScoredHomework : Assignment {
         panel().btnSubmitTest->click();
         return panel().SummaryPage() && !control->Problem();
     }
+    // The value of Name in the first record posted for item 1; played
+    // alone, the review data its records wrote for "data".
+    QString item1(const char *Name)
+    {
+        if (as == PlayedAs::Alone)
+            return last(Name);
+        for (const QString &body : posts()) {
+            const QUrlQuery q(body);
+            if (q.queryItemValue(QStringLiteral("item")) == QStringLiteral("1"))
+                return q.queryItemValue(QLatin1String(Name), QUrl::FullyDecoded);
+        }
+        return QStringLiteral("(not posted)");
+    }
+    // Every feedback box from now on, its text kept in Boxes, answered with
+    // its default button.
+    void keepBoxes(QStringList &Boxes)
+    {
+        prompt.AnswerModal = [&Boxes](PromptWindow &w) {
+            Boxes.append(w.Text());
+            for (int i = 0; i < 100 && w.IsOpen(); ++i)
+                w.Trigger(w.Default());
+            return w.Result();
+        };
+    }
     // The score the last OnResultsPosted handed on.
     QString event()
     {

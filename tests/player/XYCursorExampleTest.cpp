@@ -166,16 +166,18 @@ TEST(XYCursorExample, PlotTheInterceptByDragAndKeysAndComeBackWithTheReview)
     ASSERT_NE(t.cursorObject(), nullptr) << t.p.Log().join('\n').toStdString();
     ASSERT_NE(t.graph(), nullptr);
     ASSERT_NE(t.box(), nullptr) << t.p.Log().join('\n').toStdString();
-    // The cursor starts placed at the start point, which counts as an answer.
+    // The cursor starts placed at the start point, which is no answer until
+    // it is moved.
     expectDiscAt(t, -4, -4);
     expectLine(t);
     EXPECT_EQ(t.box()->Shown(), t.point(-4, -4));
     EXPECT_EQ(t.cursorObject()->LiveCursor()->State(), TZynXYPointCursor::csPlaced);
-    EXPECT_FALSE(t.cursorObject()->Empty());
+    EXPECT_TRUE(t.cursorObject()->Empty());
 
     // A drag snaps to the tick spacing; the arrow keys move one tick.
     t.drag(1.2, b + 0.9);
     expectDiscAt(t, 1, b + 1);
+    EXPECT_FALSE(t.cursorObject()->Empty());
     EXPECT_EQ(t.box()->Shown(), t.point(1, b + 1));
     t.key(Qt::Key_Down);
     expectDiscAt(t, 1, b);
