@@ -213,6 +213,56 @@ TEST(ControlPlay, TheStatusLineSaysHowTheKeysMoveOnFromAField)
     EXPECT_EQ(p.Run().Tries, 1) << "every field holds an answer: Enter checks";
 }
 
+// Ctrl+M makes the text of Enter (a carriage return), as Ctrl+I makes a
+// tab's: in an answer field it is a Ctrl key of the editor, which moves on
+// from no field and checks nothing, with Alt or Shift held too.
+TEST(ControlPlay, CtrlMIsNoEnterInAnAnswerField)
+{
+    RecordingPrompt prompt;
+    Played w(example("calculator-curves.xml"), &prompt);
+    w.page.show();
+    w.page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.page));
+    ASSERT_NE(w.problem(), nullptr);
+    TZynProblem &p = *w.problem();
+    QWidget *r1 = nullptr, *y1 = nullptr;
+    for (int i = 0; i < p.ObjectManager->GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = p.ObjectManager->GetControlInfo(i);
+        if (info->Object && info->Kind.isEmpty())
+            (info->Object->Name() == QLatin1String("R1") ? r1 : y1) = info->Control.data();
+    }
+    ASSERT_TRUE(r1 && y1);
+    const auto ctrlM = [](QWidget *Field, Qt::KeyboardModifiers Mods) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_M, Mods, QStringLiteral("\r"));
+        QApplication::sendEvent(Field, &key);
+        QCoreApplication::processEvents();
+    };
+    typeInto(p, QStringLiteral("Y1"), QStringLiteral("1"));
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ControlModifier),
+                                             Qt::ControlModifier | Qt::AltModifier,
+                                             Qt::ControlModifier | Qt::ShiftModifier}) {
+        SCOPED_TRACE(int(mods));
+        y1->setFocus();
+        ctrlM(y1, mods);
+        EXPECT_TRUE(y1->hasFocus()) << "R1 is empty, and Ctrl+M went on to it";
+        EXPECT_EQ(p.Run().Tries, 0);
+    }
+    typeInto(p, QStringLiteral("R1"), QStringLiteral("1"));
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ControlModifier),
+                                             Qt::ControlModifier | Qt::AltModifier,
+                                             Qt::ControlModifier | Qt::ShiftModifier}) {
+        SCOPED_TRACE(int(mods));
+        ctrlM(r1, mods);
+        EXPECT_EQ(p.Run().Tries, 0) << "every field holds an answer, and Ctrl+M checked";
+    }
+    auto *r1Editor = dynamic_cast<TZynEqEditorField *>(r1);
+    ASSERT_NE(r1Editor, nullptr);
+    EXPECT_EQ(r1Editor->GetText(), QStringLiteral("1")) << "Ctrl+M typed nothing";
+    QTest::keyClick(r1, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.Run().Tries, 1) << "Enter checks";
+}
+
 // Each key press is routed once, where it first arrives, whatever the
 // address of its event: the window system makes every press in the same
 // place, and a press whose release a box took (the Enter that checked the
