@@ -124,6 +124,7 @@ TEST(HelpKeysProgram, EnterWithAnyKeyHeldPressesTheAidAndNeverChecks)
         EXPECT_FALSE(player.Get("ReviewData").toString().contains(QLatin1String("tries=\"1\"")));
     }
     EXPECT_TRUE(player.Visible("frmSAGrapher")) << player.Dump().toStdString();
+}
 
 namespace {
 
