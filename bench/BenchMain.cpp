@@ -4,6 +4,7 @@
 // programs that show widgets once their results were printed. The heap is set
 // up as the player sets it up, so that the figures are the player's.
 #include "platform/ProcessHeap.h"
+#include "platform/KeyRoutingApplication.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -15,7 +16,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     {
         // Qt may take arguments of its own; Google Benchmark reads the rest.
-        QApplication app(argc, argv);
+        KeyRoutingApplication app(argc, argv);
         benchmark::Initialize(&argc, argv);
         if (benchmark::ReportUnrecognizedArguments(argc, argv))
             return 1;

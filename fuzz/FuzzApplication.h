@@ -1,6 +1,7 @@
 #pragma once
 // The one headless application of a fuzz target that draws or lays out.
 #include "answer/ZynExpr.h"
+#include "platform/KeyRoutingApplication.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +35,7 @@ inline void FuzzStartApplication(int *argc, char ***argv)
     // the inputs never run the loop that would read them. Qt's own loop
     // writes once until it runs.
     qputenv("QT_NO_GLIB", "1");
-    static QApplication *app = new QApplication(*argc, *argv);
+    static QApplication *app = new KeyRoutingApplication(*argc, *argv);
     (void)app;
     FuzzFillNodeCache();
 }

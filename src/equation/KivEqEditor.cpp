@@ -649,7 +649,13 @@ void TKivEqEditor::keyPressEvent(QKeyEvent *e)
         if (key == 0)
             return;
     }
-    if (OnKeyPress && !e->text().isEmpty()) {
+    // With Ctrl held the key's text is a control code the keyboard makes
+    // of the letter (Ctrl+M gives a carriage return, Ctrl+I a tab): the
+    // key is the letter's, a Ctrl key of the editor, and only Enter itself
+    // is Enter.
+    const bool ctrlText = (e->modifiers() & Qt::ControlModifier) && e->key() != Qt::Key_Return
+                          && e->key() != Qt::Key_Enter;
+    if (OnKeyPress && !e->text().isEmpty() && !ctrlText) {
         const int code = win1252::fromUnicode(e->text().at(0));
         if (code >= 0 && code <= 255) {
             auto key = static_cast<unsigned char>(code);

@@ -362,12 +362,13 @@ QWidget *TZynPopupStepPanel::KeysFace() const
 bool TZynPopupStepPanel::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched == FLabel || Watched == FButton) {
-        // Enter or Space on the face that holds the keys opens it, as a
-        // click does; the page's own Enter (the check) does not see them.
+        // Enter (with any key held, the keypad's too) or Space on the face
+        // that holds the keys opens it, as a click does; the page's own
+        // Enter (the check) does not see them.
         const auto pressKey = [Event] {
             const auto *key = static_cast<QKeyEvent *>(Event);
-            return key->modifiers() == Qt::NoModifier
-                && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space);
+            return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                || (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier);
         };
         switch (Event->type()) {
         case QEvent::ShortcutOverride:

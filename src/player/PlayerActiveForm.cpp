@@ -5,6 +5,7 @@
 #include "engine/ZynObjectManager.h"
 #include "engine/ZynProblem.h"
 #include "platform/KivApplication.h"
+#include "platform/KeyRoutingApplication.h"
 #include "platform/WidgetPrompt.h"
 #include "player/PlayerSettings.h"
 #include "player/URL_Loader.h"
@@ -117,7 +118,10 @@ TPlayerActiveForm::TPlayerActiveForm(QWidget *Owner, Clock *Time)
     FOwnPrompt = std::make_unique<WidgetPrompt>(this);
     FPrompt = FOwnPrompt.get();
     FCountingPrompt = std::make_unique<CountingPrompt>(*this);
-    qApp->installEventFilter(this);
+    // The keys pressed in the control, each once, where it first arrives.
+    KeyRoutingApplication::AddKeyRoute(*this, [this](QWidget &Receiver, QKeyEvent &Key) {
+        return (&Receiver == this || isAncestorOf(&Receiver)) && RouteKey(Receiver, Key);
+    });
 }
 
 TPlayerActiveForm::~TPlayerActiveForm()
@@ -948,41 +952,23 @@ void TPlayerActiveForm::UpdatePanelStats()
         FPanel->RefreshStats();
 }
 
-bool TPlayerActiveForm::eventFilter(QObject *Watched, QEvent *Event)
+bool TPlayerActiveForm::RouteKey(QWidget &Target, QKeyEvent &Key)
 {
-    if (Event->type() == QEvent::KeyRelease)
-        FLastKeyEvent = nullptr;
-    if (Event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(Watched, Event);
-    // A key reaches first its target and then, while ignored, the target's
-    // parents: only the first delivery counts.
-    auto *target = qobject_cast<QWidget *>(Watched);
-    if (!target || (target != this && !isAncestorOf(target)))
-        return QWidget::eventFilter(Watched, Event);
-    const bool propagated = Event == FLastKeyEvent && FLastKeyTarget && target != FLastKeyTarget
-                            && target->isAncestorOf(FLastKeyTarget);
-    FLastKeyEvent = Event;
-    FLastKeyTarget = target;
-    if (propagated)
-        return QWidget::eventFilter(Watched, Event);
-    auto *key = static_cast<QKeyEvent *>(Event);
     // F6 and a bar's Tab move the keys between the parts of the panel,
     // from wherever they are (an answer's editor keeps Tab for itself).
-    if (auto *panel = qobject_cast<TZynProblemPanel *>(FPanel);
-        panel && (target == panel || panel->isAncestorOf(target))
-        && (panel->MoveKeysBetweenParts(*key) || panel->ShowNextWrongMark(*key)))
+    auto *panel = qobject_cast<TZynProblemPanel *>(FPanel);
+    if (panel && (&Target == panel || panel->isAncestorOf(&Target))
+        && (panel->MoveKeysBetweenParts(Key) || panel->ShowNextWrongMark(Key)))
         return true;
-    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier
-        && !WantsKey(*target, *key) && !keepsEnter(*target) && HandleDialogKey(13))
+    if ((Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter) && Key.modifiers() == Qt::NoModifier
+        && !WantsKey(Target, Key) && !keepsEnter(Target) && HandleDialogKey(13))
         return true;
     // The feedback box beside the page leaves the keys in the page: Esc
     // there closes it, as Enter does.
-    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && !WantsKey(*target, *key)) {
-        auto *panel = qobject_cast<TZynProblemPanel *>(FPanel);
-        if (panel && panel->EscPressed())
-            return true;
-    }
-    return KeyPressed(*target, *key);
+    if (Key.key() == Qt::Key_Escape && Key.modifiers() == Qt::NoModifier && !WantsKey(Target, Key) && panel
+        && panel->EscPressed())
+        return true;
+    return KeyPressed(Target, Key);
 }
 
 bool TPlayerActiveForm::WantsKey(QWidget &Target, const QKeyEvent &Key)

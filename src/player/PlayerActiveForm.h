@@ -246,8 +246,14 @@ public:
     const QString &LastServerError() const { return FLastServerError; }
 
 protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void resizeEvent(QResizeEvent *Event) override;
+    // Where a key pressed in the control goes, decided once, where the key
+    // first arrives (Target): F6 and a bar's Tab move the keys between the
+    // panel's parts, Ctrl+Tab shows the next wrong mark, Enter presses the
+    // default button, Esc closes the feedback box beside the page, and the
+    // page hears the rest (KeyPressed). True when the key was taken; what is
+    // left goes to Target and, while left, to its parents, as Qt sends it.
+    bool RouteKey(QWidget &Target, QKeyEvent &Key);
     // A key pressed in the control that the dialog-key rule left; true when
     // it was taken (the target does not see it).
     virtual bool KeyPressed(QWidget &Target, QKeyEvent &Key) { return false; }
@@ -312,8 +318,4 @@ private:
     // holds the items' review data (none before a list).
     std::optional<QString> FListResultsURL;
     int FWaits = 0;
-    // The key event seen last and where it went (to tell its propagation
-    // to the parents from a new key).
-    const QEvent *FLastKeyEvent = nullptr;
-    QPointer<QWidget> FLastKeyTarget;
 };

@@ -3,6 +3,7 @@
 #include "engine/ZynProblem.h"
 #include "graphobjects/frmSAGrapher.h"
 #include "platform/KivApplication.h"
+#include "platform/KeyRoutingApplication.h"
 #include "platform/ManualClock.h"
 #include "platform/ProcessHeap.h"
 #include "platform/Prompt.h"
@@ -885,7 +886,7 @@ int runPlayerProgram(int argc, char **argv)
         return 1;
     }
     openingDisplay = true;
-    QApplication app(argc, argv);
+    KeyRoutingApplication app(argc, argv);
     openingDisplay = false;
     // What Qt said on the way to a display it did reach in the end.
     for (const QString &line : std::exchange(heldMessages, {}))

@@ -653,6 +653,9 @@ const NamedKey namedKeys[] = {
     {"Space", Qt::Key_Space, " "},    {"Insert", Qt::Key_Insert, ""},    {"F1", Qt::Key_F1, ""},
     {"F2", Qt::Key_F2, ""},           {"F3", Qt::Key_F3, ""},            {"F4", Qt::Key_F4, ""},
     {"F5", Qt::Key_F5, ""},           {"F6", Qt::Key_F6, ""},            {"F10", Qt::Key_F10, ""},
+    // The keypad's Enter: its key is Enter, not Return, and it comes with
+    // the keypad's modifier.
+    {"KeypadEnter", Qt::Key_Enter, "\r"},
 };
 
 void sendKey(QWidget *Target, int Key, Qt::KeyboardModifiers Modifiers, const QString &Text)
@@ -1681,7 +1684,8 @@ QJsonValue TScriptChannel::key(const QJsonObject &Request)
         const QString name = Request.value(QLatin1String("key")).toString();
         for (const NamedKey &k : namedKeys)
             if (name.compare(QLatin1String(k.Name), Qt::CaseInsensitive) == 0) {
-                sendKey(w, k.Key, modifiers, modifiers & Qt::ControlModifier ? QString() : QLatin1String(k.Text));
+                sendKey(w, k.Key, k.Key == Qt::Key_Enter ? modifiers | Qt::KeypadModifier : modifiers,
+                        modifiers & Qt::ControlModifier ? QString() : QLatin1String(k.Text));
                 return QJsonValue::Null;
             }
         throw ConvertError(QStringLiteral("unknown key \"%1\"").arg(name));

@@ -222,9 +222,10 @@ private:
 };
 
 // A button of the bar that keeps the keys its click was made with: Print
-// with Ctrl held previews. The click's own mouse event says which keys were
-// held; the application's view of the keyboard follows only the events of
-// the window system, not a click a script or a test hands the button.
+// with Ctrl held previews, by a click or by Ctrl+Enter or Ctrl+Space. The
+// click's own mouse or key event says which keys were held; the
+// application's view of the keyboard follows only the events of the window
+// system, not a click or a key a script or a test hands the button.
 class ClickButton : public QPushButton {
 public:
     using QPushButton::QPushButton;
@@ -236,20 +237,52 @@ public:
     }
 
 protected:
+    // Enter, with any key held and the keypad's too, presses the button;
+    // it is never left to the page, whose Enter checks.
+    static bool enterKey(const QKeyEvent &Key)
+    {
+        return Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter;
+    }
     void mouseReleaseEvent(QMouseEvent *Event) override
     {
-        // The click fires within the release; what it opens may close the
-        // panel, and the button with it.
-        const QPointer<ClickButton> self(this);
-        FClickModifiers = Event->modifiers();
-        QPushButton::mouseReleaseEvent(Event);
-        if (self)
-            FClickModifiers.reset();
+        clickWith(Event->modifiers(), [&] { QPushButton::mouseReleaseEvent(Event); });
+    }
+    void keyPressEvent(QKeyEvent *Event) override
+    {
+        if (enterKey(*Event)) {
+            Event->accept();
+            if (isEnabled())
+                clickWith(Event->modifiers(), [this] { click(); });
+            return;
+        }
+        clickWith(Event->modifiers(), [&] { QPushButton::keyPressEvent(Event); });
+    }
+    void keyReleaseEvent(QKeyEvent *Event) override
+    {
+        // Space clicks on its release.
+        clickWith(Event->modifiers(), [&] { QPushButton::keyReleaseEvent(Event); });
     }
 
 private:
+    void clickWith(Qt::KeyboardModifiers Modifiers, const std::function<void()> &Handle)
+    {
+        // The click fires within the event; what it opens may close the
+        // panel, and the button with it.
+        const QPointer<ClickButton> self(this);
+        FClickModifiers = Modifiers & ~Qt::KeypadModifier;
+        Handle();
+        if (self)
+            FClickModifiers.reset();
+    }
     std::optional<Qt::KeyboardModifiers> FClickModifiers;
 };
+
+// A button the keys can press: a push or picture button, a question of the
+// test's strip.
+bool isButton(const QWidget &Widget)
+{
+    return qobject_cast<const QAbstractButton *>(&Widget) || qobject_cast<const TNavButton *>(&Widget);
+}
 
 // A learning aid's picture button: the keys reach it as they reach the
 // bar's buttons, it shows a dotted frame while it holds them, and Enter or
@@ -259,27 +292,14 @@ public:
     using ClickButton::ClickButton;
 
 protected:
-    static bool pressKey(const QKeyEvent &Key)
-    {
-        return Key.modifiers() == Qt::NoModifier && (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter);
-    }
     bool event(QEvent *Event) override
     {
         // Enter is the aid's own while it holds the keys, not the page's.
-        if (Event->type() == QEvent::ShortcutOverride && pressKey(*static_cast<QKeyEvent *>(Event))) {
+        if (Event->type() == QEvent::ShortcutOverride && enterKey(*static_cast<QKeyEvent *>(Event))) {
             Event->accept();
             return true;
         }
         return ClickButton::event(Event);
-    }
-    void keyPressEvent(QKeyEvent *Event) override
-    {
-        if (pressKey(*Event)) {
-            Event->accept();
-            click();
-            return;
-        }
-        ClickButton::keyPressEvent(Event);
     }
     void paintEvent(QPaintEvent *Event) override
     {
@@ -2652,8 +2672,7 @@ bool TZynProblemPanel::KeepsEnter(const QWidget &Widget) const
     // problem's default would be.
     if (&Widget == edtGradePoints)
         return true;
-    const bool button = qobject_cast<const QAbstractButton *>(&Widget) || qobject_cast<const TNavButton *>(&Widget);
-    return button
+    return isButton(Widget)
         && (pnlNavigation->isAncestorOf(&Widget) || pnlTop->isAncestorOf(&Widget) || pnlHints->isAncestorOf(&Widget));
 }
 
@@ -2833,7 +2852,11 @@ void TZynProblemPanel::keyPressEvent(QKeyEvent *Event)
     if (Event->key() == Qt::Key_Shift)
         FRightShift = Event->nativeScanCode() == RightShiftScanCode;
     if (Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) {
-        EnterPressed();
+        // Enter that a button with the keys left (with Ctrl or Alt held) is
+        // that button's or nothing: a key on a button never checks.
+        QWidget *keys = QApplication::focusWidget();
+        if (!(keys && keys != this && isButton(*keys)))
+            EnterPressed();
         Event->accept();
         return;
     }

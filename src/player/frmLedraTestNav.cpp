@@ -338,13 +338,15 @@ void TfrmLedraTestNav::keyPressEvent(QKeyEvent *Event)
     const Qt::KeyboardModifiers mods = Event->modifiers() & ~Qt::KeypadModifier;
     QWidget *focus = focusWidget();
     const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
-    if (auto *arrow = dynamic_cast<TKivImageButton *>(focus); arrow && enter && mods == Qt::NoModifier) {
+    // Enter presses the button with the keys whatever else is held (the
+    // keypad's too): a key on a button never reaches the page's check.
+    if (auto *arrow = dynamic_cast<TKivImageButton *>(focus); arrow && enter) {
         arrow->click();
         Event->accept();
         return;
     }
     const auto at = std::find(FButtons.begin(), FButtons.end(), focus);
-    if (at == FButtons.end() || mods != Qt::NoModifier) {
+    if (at == FButtons.end() || (mods != Qt::NoModifier && !enter)) {
         QWidget::keyPressEvent(Event);
         return;
     }

@@ -1,7 +1,9 @@
 // Help within the keys' reach, in the player program: Ctrl+Tab stops at a
 // popup step's button
 // on its way between the answers, where Enter or Space opens its window; a
-// learning aid that holds the keys opens on Enter or Space.
+// learning aid that holds the keys opens on Enter or Space, and on Enter
+// with any key held or the keypad's Enter, which never check the answer:
+// Print with Ctrl previews.
 #include "ScriptedPlayer.h"
 
 namespace {
@@ -61,6 +63,67 @@ TEST(HelpKeysProgram, ALearningAidOpensOnEnterOrSpace)
     EXPECT_TRUE(player.Visible("frmZynSample")) << player.Dump().toStdString();
     player.Result({{"op", "key"}, {"name", "btnLAGuidedSoln"}, {"key", "Return"}});
     EXPECT_TRUE(player.Visible("btnBackToEx")) << player.Dump().toStdString();
+}
+
+// compound-interest with an answer typed: Enter on an aid with Ctrl, Shift
+// or Alt held, or the keypad's Enter, presses the aid as Enter does and
+// checks nothing (no box, no try): the Grapher opens; Print previews with
+// Ctrl, by Enter, the keypad's Enter or Space, as by Ctrl+click.
+TEST(HelpKeysProgram, EnterWithAnyKeyHeldPressesTheAidAndNeverChecks)
+{
+    TestServer server;
+    ScriptedPlayer player(server, {Examples + QStringLiteral("compound-interest.xml")});
+    ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+    player.Result({{"op", "key"}, {"text", "5"}});
+    ASSERT_TRUE(player.Visible("btnLAGrapher") && player.Visible("btnLAPrint")) << player.Dump().toStdString();
+    // The key on the aid, then the problem's state asked after it: the
+    // kind of the box the key opened (empty: none), answered, and the state.
+    int id = 9000;
+    const auto press = [&](const char *Aid, const char *Key, const QStringList &Modifiers) {
+        const int key = ++id, state = ++id;
+        player.Send({{"id", key},
+                     {"op", "key"},
+                     {"name", Aid},
+                     {"key", Key},
+                     {"modifiers", QJsonArray::fromStringList(Modifiers)}});
+        player.Send({{"id", state}, {"op", "get"}, {"name", "ProblemState"}});
+        QString kind;
+        for (;;) {
+            QJsonObject found;
+            if (!player.WaitFor(
+                    [state](const QJsonObject &o) { return o.contains("prompt") || o.value("id").toInt(-1) == state; },
+                    &found)) {
+                ADD_FAILURE() << player.Dump().toStdString();
+                return std::pair(kind, QString());
+            }
+            if (!found.contains("prompt"))
+                return std::pair(kind, found.value("result").toString());
+            if (kind.isEmpty())
+                kind = found.value("kind").toString();
+            const QString close = found.value("kind") == QLatin1String("printpreview")
+                                      ? QStringLiteral("Close")
+                                      : found.value("default").toString();
+            player.Result({{"op", "answer"}, {"prompt", found.value("prompt")}, {"button", close}});
+        }
+    };
+    const struct {
+        const char *Aid, *Key;
+        QStringList Modifiers;
+        const char *Kind; // the box the key opens, or none
+    } cases[] = {
+        {"btnLAGrapher", "Return", {"ctrl"}, nullptr},     {"btnLAGrapher", "Return", {"shift"}, nullptr},
+        {"btnLAGrapher", "Return", {"alt"}, nullptr},      {"btnLAGrapher", "KeypadEnter", {}, nullptr},
+        {"btnLAPrint", "Return", {"ctrl"}, "printpreview"}, {"btnLAPrint", "KeypadEnter", {"ctrl"}, "printpreview"},
+        {"btnLAPrint", "Space", {"ctrl"}, "printpreview"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::string(k.Aid) + " " + k.Key + " " + k.Modifiers.join('+').toStdString());
+        const auto [box, state] = press(k.Aid, k.Key, k.Modifiers);
+        EXPECT_EQ(box, QLatin1String(k.Kind ? k.Kind : ""));
+        EXPECT_EQ(state, QStringLiteral("waitinginput"));
+        EXPECT_FALSE(player.Get("ReviewData").toString().contains(QLatin1String("tries=\"1\"")));
+    }
+    EXPECT_TRUE(player.Visible("frmSAGrapher")) << player.Dump().toStdString();
 }
 
 namespace {

@@ -91,10 +91,9 @@ def check_by_keys(s):
     count = len(s.player.prompts)
     s.display.key("Return")
     box = s.player.prompt_after(count, "the feedback of the check")
-    try:
-        wait_for("the feedback box", lambda: box_count(s) == 1, timeout=3)
-    except AssertionError:
-        # A box the player asks through the channel.
+    # A box beside the page is shown before the channel hears of it; any
+    # other box the player asks through the channel.
+    if box_count(s) != 1:
         s.player.answer(box, box.get("default") or box["buttons"][0])
         return
     s.wait_box_keys("the feedback box")

@@ -211,7 +211,8 @@ def answer_something(s, n):
             s.display.click(*centre(control["rect"]))
             try:
                 # A blank already answered right opens no list.
-                wait_for(f"{control['name']}'s list", lambda: s.on_screen(control["name"] + ".list"), timeout=5)
+                wait_for(f"{control['name']}'s list", lambda: s.on_screen(control["name"] + ".list"), timeout=5,
+                         worked=s.player.worked)
             except Failure:
                 continue
             items = s.shown(control["name"] + ".list")["items"]
@@ -268,7 +269,8 @@ def controls_fit(args):
                             continue
                         s.display.click(*centre(cell["rect"]))
                         try:
-                            wait_for("a pick list", lambda: s.on_screen(control["name"] + ".list"), timeout=5)
+                            wait_for("a pick list", lambda: s.on_screen(control["name"] + ".list"), timeout=5,
+                                     worked=s.player.worked)
                         except Failure:
                             continue
                         look(s, example, f"with {control['name']}'s list open in row {cell['row']}")

@@ -372,7 +372,8 @@ def price_slider(args):
             animation is done."""
             wait_for(f"{how}: the value to show {wanted:.2f}", lambda: price() == wanted)
             kept = lambda: re.search(r'<data value="([^"]*)" name="P"/>', s.review()).group(1)
-            wait_for(f"{how}: the graph to be drawn at {wanted:.2f}", lambda: float(kept()) == wanted, timeout=15)
+            wait_for(f"{how}: the graph to be drawn at {wanted:.2f}", lambda: float(kept()) == wanted, timeout=15,
+                     worked=s.player.worked)
             s.shot(how)
 
         # The handle, where it stands at a step of the six (2.00 to 5.00 by

@@ -76,7 +76,7 @@ def inspector(s):
         wait_for("the inspector to be active", lambda: s.display.active_window() == window)
         s.display.key("alt+F4")
         try:
-            wait_for("the inspector to close", lambda: not s.popups(), timeout=5)
+            wait_for("the inspector to close", lambda: not s.popups(), timeout=5, worked=s.player.worked)
             break
         except Failure:
             if attempt == 2:
@@ -145,7 +145,7 @@ def to_input(s, name, bound=8):
         for key in ("ctrl+Tab", "Tab"):
             s.display.key(key)
             try:
-                wait_for("the keys to move", lambda: focused(s) != now, timeout=3)
+                wait_for("the keys to move", lambda: focused(s) != now, timeout=3, worked=s.player.worked)
                 break
             except AssertionError:
                 pass
@@ -162,7 +162,7 @@ def go_on(s):
         if state(s) != "paused":
             return
         s.display.key("Return")
-        wait_for("the problem to go on", lambda: state(s) != "paused", timeout=10)
+        wait_for("the problem to go on", lambda: state(s) != "paused", timeout=10, worked=s.player.worked)
 
 
 def complete(s, example):
@@ -295,7 +295,8 @@ def plot_intercept(s, example):
             break
         s.display.key("Return")
         try:
-            wait_for("the keys to leave the graph", lambda: focused(s) != ["LINE"], timeout=3)
+            wait_for("the keys to leave the graph", lambda: focused(s) != ["LINE"], timeout=3,
+                     worked=s.player.worked)
         except AssertionError:
             pass
     has_keys(s, "S1")

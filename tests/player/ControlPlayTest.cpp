@@ -3,7 +3,8 @@
 // records write the review data file, a failed write is never called saved,
 // review data that cannot be read stops the problem instead of starting it
 // over, what the load and the run have to tell the author is kept with the
-// problem, keys wait while the host checks, and the accounting table's
+// problem, keys wait while the host checks and are routed once whatever the
+// address of their events, and the accounting table's
 // "Save Table..." asks with the control's own file dialog and box.
 #include "player/AssignmentRun.h"
 #include "player/TarnwellX.h"
@@ -210,6 +211,103 @@ TEST(ControlPlay, TheStatusLineSaysHowTheKeysMoveOnFromAField)
     QTest::keyClick(y1, Qt::Key_Return);
     QCoreApplication::processEvents();
     EXPECT_EQ(p.Run().Tries, 1) << "every field holds an answer: Enter checks";
+}
+
+// Ctrl+M makes the text of Enter (a carriage return), as Ctrl+I makes a
+// tab's: in an answer field it is a Ctrl key of the editor, which moves on
+// from no field and checks nothing, with Alt or Shift held too.
+TEST(ControlPlay, CtrlMIsNoEnterInAnAnswerField)
+{
+    RecordingPrompt prompt;
+    Played w(example("calculator-curves.xml"), &prompt);
+    w.page.show();
+    w.page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.page));
+    ASSERT_NE(w.problem(), nullptr);
+    TZynProblem &p = *w.problem();
+    QWidget *r1 = nullptr, *y1 = nullptr;
+    for (int i = 0; i < p.ObjectManager->GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = p.ObjectManager->GetControlInfo(i);
+        if (info->Object && info->Kind.isEmpty())
+            (info->Object->Name() == QLatin1String("R1") ? r1 : y1) = info->Control.data();
+    }
+    ASSERT_TRUE(r1 && y1);
+    const auto ctrlM = [](QWidget *Field, Qt::KeyboardModifiers Mods) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_M, Mods, QStringLiteral("\r"));
+        QApplication::sendEvent(Field, &key);
+        QCoreApplication::processEvents();
+    };
+    typeInto(p, QStringLiteral("Y1"), QStringLiteral("1"));
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ControlModifier),
+                                             Qt::ControlModifier | Qt::AltModifier,
+                                             Qt::ControlModifier | Qt::ShiftModifier}) {
+        SCOPED_TRACE(int(mods));
+        y1->setFocus();
+        ctrlM(y1, mods);
+        EXPECT_TRUE(y1->hasFocus()) << "R1 is empty, and Ctrl+M went on to it";
+        EXPECT_EQ(p.Run().Tries, 0);
+    }
+    typeInto(p, QStringLiteral("R1"), QStringLiteral("1"));
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ControlModifier),
+                                             Qt::ControlModifier | Qt::AltModifier,
+                                             Qt::ControlModifier | Qt::ShiftModifier}) {
+        SCOPED_TRACE(int(mods));
+        ctrlM(r1, mods);
+        EXPECT_EQ(p.Run().Tries, 0) << "every field holds an answer, and Ctrl+M checked";
+    }
+    auto *r1Editor = dynamic_cast<TZynEqEditorField *>(r1);
+    ASSERT_NE(r1Editor, nullptr);
+    EXPECT_EQ(r1Editor->GetText(), QStringLiteral("1")) << "Ctrl+M typed nothing";
+    QTest::keyClick(r1, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.Run().Tries, 1) << "Enter checks";
+}
+
+// Each key press is routed once, where it first arrives, whatever the
+// address of its event: the window system makes every press in the same
+// place, and a press whose release a box took (the Enter that checked the
+// answer) is followed by one at the same address. F6 pressed then on the
+// panel still takes the keys to the bar, and a letter that a bar's button
+// leaves to its parents reaches the page once.
+TEST(ControlPlay, EveryKeyPressIsRoutedOnceWhateverTheAddressOfItsEvent)
+{
+    RecordingPrompt prompt;
+    Played w(example("calculator-curves.xml"), &prompt);
+    w.page.show();
+    w.page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.page));
+    ASSERT_NE(w.problem(), nullptr);
+    TZynProblemPanel &panel = w.panel();
+    QWidget *field = QApplication::focusWidget();
+    ASSERT_TRUE(field && panel.pnlMainFrame->isAncestorOf(field)) << "the first answer has the keys";
+    // One place for every press, as the window system's own.
+    alignas(QKeyEvent) unsigned char place[sizeof(QKeyEvent)];
+    const auto press = [&place](QWidget *Target, int Key, const QString &Text) {
+        auto *key = new (place) QKeyEvent(QEvent::KeyPress, Key, Qt::NoModifier, Text);
+        QApplication::sendEvent(Target, key);
+        key->~QKeyEvent();
+    };
+    // A digit typed, its release never seen; then the keys on the panel.
+    press(field, Qt::Key_1, QStringLiteral("1"));
+    panel.setFocus();
+    press(&panel, Qt::Key_F6, QString());
+    QWidget *keys = QApplication::focusWidget();
+    EXPECT_TRUE(keys && panel.pnlNavigation->isAncestorOf(keys)) << "F6 took the keys to the bar";
+
+    struct KeySink : ITarnwellEvents {
+        void Invoke(int DispId, QVariantList &Args) override
+        {
+            const TDispEvent *e = TarnwellInterface::FindEvent(DispId);
+            if (e && e->Name == QLatin1String("OnKeyPress"))
+                Keys.append(Args.value(0).toInt());
+        }
+        QList<int> Keys;
+    } sink;
+    w.control->Advise(&sink);
+    panel.btnCheckAnswer->setFocus();
+    press(panel.btnCheckAnswer, Qt::Key_Q, QStringLiteral("q"));
+    EXPECT_EQ(sink.Keys, QList<int>{'q'}) << "the page heard the letter once";
+    w.control->Advise(nullptr);
 }
 
 // The page's StartOver starts the problem over with the numbers it has:

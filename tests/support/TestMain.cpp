@@ -1,3 +1,5 @@
+#include "platform/KeyRoutingApplication.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QDateTime>
@@ -66,7 +68,9 @@ int main(int argc, char **argv)
     // answers: a platform's native file dialog has no widget to answer, and
     // the test would wait on it.
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    QApplication app(argc, argv);
+    // The player's own application object: its keys are routed as the
+    // player routes them.
+    KeyRoutingApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new StrayFileWatch);
     return RUN_ALL_TESTS();
