@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -87,8 +88,12 @@ int WidgetPrompt::RunModal(PromptWindow &Window)
         dialog->raise();
         dialog->activateWindow();
     });
-    dialog->exec();
-    return Window.Result();
+    // A window that deletes itself as it closes (a feedback box does, once
+    // its button or a key answered it) may be gone when exec returns: its
+    // answer is then the code it closed with.
+    QPointer<QDialog> alive(dialog);
+    const int code = dialog->exec();
+    return alive ? Window.Result() : code;
 }
 
 void WidgetPrompt::ShowModeless(PromptWindow &Window)
