@@ -583,7 +583,10 @@ private:
             const bool onCheck = last.Button == QLatin1String("btnCheckAnswer")
                                  || last.Button == QLatin1String("btnCheckAnswerTest");
             if (checked && sameStep && now.Tries > FLast.Tries) {
-                if (!(plainPress(last.Key) && (last.OnAnswer || last.OnPage || onCheck)) && last.Key.Click.isEmpty())
+                // Check Answer with the keys on it is pressed by Enter with
+                // any modifier, as every button is.
+                if (!(plainPress(last.Key) && (last.OnAnswer || last.OnPage)) && !(anyPress(last.Key) && onCheck)
+                    && last.Key.Click.isEmpty())
                     fail(QStringLiteral("a try was used by %1").arg(by));
                 // What the check leads to once its boxes are answered (a
                 // restart with new numbers after the last try) is the
