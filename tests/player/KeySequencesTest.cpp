@@ -524,9 +524,15 @@ private:
                 s.Focus = s.Button;
         }
         s.OnPage = !s.OnAnswer && s.Button.isEmpty() && Target->window() == FS.page->window();
-        if (s.Focus.isEmpty())
-            s.Focus = QString::fromLatin1(Target->metaObject()->className()) + QLatin1Char(' ')
-                      + Target->objectName() + QLatin1String(" in ") + Target->window()->windowTitle();
+        if (s.Focus.isEmpty()) {
+            // A widget without a name is named by its nearest named parent.
+            QString where = Target->objectName();
+            for (QWidget *p = Target->parentWidget(); where.isEmpty() && p; p = p->parentWidget())
+                if (!p->objectName().isEmpty())
+                    where = QStringLiteral("a child of ") + p->objectName();
+            s.Focus = QString::fromLatin1(Target->metaObject()->className()) + QLatin1Char(' ') + where
+                      + QLatin1String(" in ") + Target->window()->windowTitle();
+        }
         // Keys in a list that drops from an answer, or in its editor's
         // window, work on that answer.
         if (!s.OnAnswer && QApplication::activePopupWidget() && Target->window() != FS.page->window()
@@ -864,7 +870,7 @@ void runScenario(const Scenario &S)
             ADD_FAILURE() << S.Name << " (" << S.Document << "), seed " << seed << ": " << failure.toStdString()
                           << "\nkeys (the one that broke it marked): " << names.join(QLatin1Char(' ')).toStdString()
                           << "\nreplay: KEYFUZZ_SEED=" << seed << " KEYFUZZ_KEYS=" << keys
-                          << " test_player --gtest_filter='KeySequences.*" << S.Name << "*'";
+                          << " test_player --gtest_filter='*KeySequences*/" << S.Name << "'";
         }
     }
     if (seconds > 0)
