@@ -220,81 +220,88 @@ TKivEqRow *TKivEqRow::FindBox(TKivEqList *list, int index, int direction)
     return nullptr;
 }
 
+// Tab and Shift+Tab go from box to box of the templates in reading order: the
+// next (previous) structure or box in the row is entered, whatever plain items
+// lie between; with none left in a box or argument, the caret leaves it for
+// the next (previous) box around it. Stepping item by item would stop at the
+// start of a radicand first, one Shift+Tab short of the index before it, and
+// a student typing an index would take that stop for the end of the keys.
+// The top row of the equation, in no template, keeps the step to the end
+// (start) of the current item.
 void TKivEqRow::NextBox(TKivEqCaretEvent &event)
 {
     const int p = event.Pos;
-    if (p == CaretCount() || FChildren.empty()) {
-        TKivEqRow *box = FParent ? FindBox(FParent, FParent->IndexOf(this), 1) : nullptr;
-        if (box) {
-            event.Row = box;
-            event.Pos = 0;
-        } else {
-            ExitRight(event);
+    if (!FChildren.empty() && p < CaretCount()) {
+        const int count = GetCount();
+        int i = ChildAt(p);
+        if (i < 0 || i >= count)
+            return;
+        const int current = i;
+        if (GetCaretOffset(i) < p)
+            ++i; // inside a text run: what follows it
+        for (; i < count; ++i) {
+            TKivEqNode *child = GetChild(i);
+            if (!isStructure(child) && !isRow(child))
+                continue;
+            if (TKivEqRow *row = child->FirstRow()) {
+                event.Row = row;
+                event.Pos = 0;
+                return;
+            }
         }
-        return;
+        if (!FParent) {
+            event.Pos = GetCaretOffset(current + 1);
+            return;
+        }
     }
-    const int i = ChildAt(p);
-    if (i < 0 || i >= GetCount())
-        return;
-    TKivEqNode *child = GetChild(i);
-    if (isBox(child)) {
-        event.Row = static_cast<TKivEqRow *>(child);
-        event.Pos = 0;
-    } else if (TKivEqRow *box = FindBox(this, i, 1)) {
+    TKivEqRow *box = FParent ? FindBox(FParent, FParent->IndexOf(this), 1) : nullptr;
+    if (box) {
         event.Row = box;
         event.Pos = 0;
-    } else if (p == GetCaretOffset(i) && (isStructure(child) || isRow(child)) && child->FirstRow()) {
-        event.Row = child->FirstRow();
-        event.Pos = 0;
     } else {
-        event.Pos = GetCaretOffset(i + 1);
+        ExitRight(event);
     }
 }
 
 void TKivEqRow::PreviousBox(TKivEqCaretEvent &event)
 {
     const int p = event.Pos;
-    if (p == 0 || FChildren.empty()) {
-        TKivEqRow *box = FParent ? FindBox(FParent, FParent->IndexOf(this), -1) : nullptr;
-        if (box) {
-            event.Row = box;
-            event.Pos = 0;
-        } else {
-            ExitLeft(event);
+    if (!FChildren.empty() && p > 0) {
+        const int count = GetCount();
+        const int current = ChildAt(p);
+        if (current < 0 || current >= count)
+            return;
+        // The items wholly before the caret, nearest first.
+        for (int i = GetCaretOffset(current) < p ? current : current - 1; i >= 0; --i) {
+            TKivEqNode *child = GetChild(i);
+            if (isBox(child)) {
+                event.Row = static_cast<TKivEqRow *>(child);
+                event.Pos = 0;
+                return;
+            }
+            if (!isStructure(child) && !isRow(child))
+                continue;
+            if (TKivEqRow *row = child->LastRow()) {
+                event.Row = row;
+                event.Pos = row->CaretCount();
+                return;
+            }
         }
-        return;
+        if (!FParent) {
+            const int start = GetCaretOffset(current);
+            if (start < p)
+                event.Pos = start;
+            else if (current > 0)
+                event.Pos = GetCaretOffset(current - 1);
+            return;
+        }
     }
-    int i = ChildAt(p);
-    if (i < 0 || i >= GetCount())
-        return;
-    auto enterFromRight = [&](TKivEqNode *child) {
-        if ((isStructure(child) || isRow(child)) && child->LastRow()) {
-            TKivEqRow *row = child->LastRow();
-            event.Row = row;
-            event.Pos = row->CaretCount();
-            return true;
-        }
-        return false;
-    };
-    const int start = GetCaretOffset(i);
-    if (start < p) {
-        if (TKivEqRow *box = FindBox(this, i, -1)) {
-            event.Row = box;
-            event.Pos = 0;
-        } else if (!enterFromRight(GetChild(i))) {
-            event.Pos = start;
-        }
-    } else if (p == start) {
-        if (i < 1) {
-            ExitLeft(event);
-        } else if (TKivEqRow *box = FindBox(this, i, -1)) {
-            event.Row = box;
-            event.Pos = 0;
-        } else {
-            --i;
-            if (!enterFromRight(GetChild(i)))
-                event.Pos = GetCaretOffset(i);
-        }
+    TKivEqRow *box = FParent ? FindBox(FParent, FParent->IndexOf(this), -1) : nullptr;
+    if (box) {
+        event.Row = box;
+        event.Pos = 0;
+    } else {
+        ExitLeft(event);
     }
 }
 
@@ -380,7 +387,10 @@ void TKivEqRow::HandleCharEvent(TKivEqCharEvent &event)
             event.Row = parentRow;
             event.Pos = parentRow->GetCaretOffset(parentRow->IndexOf(this)) + 1;
         } else {
-            event.Pos = p + 1;
+            // Just after the typed node, the row's only one: an empty row
+            // shows its caret at 0 and at 1 alike, and a caret that came in
+            // at 1 (from the box after it) must not land past the end.
+            event.Pos = steps;
         }
         InsertNodes(std::move(nodes), 0);
         NoteEdited();

@@ -99,8 +99,10 @@ void TKivEqSqrt::CaretExitLeft(TKivEqNode *child, TKivEqCaretEvent &event)
         return;
     }
     if (child == Arg(0)) {
+        // Back over the radical sign: the end of the index, as Left enters
+        // any box before the caret.
         event.Row = Arg(1);
-        event.Pos = 0;
+        event.Pos = Arg(1)->CaretCount();
         return;
     }
     // Leaving the index, the first row the caret visits, leaves the root.

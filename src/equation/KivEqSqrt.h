@@ -3,7 +3,7 @@
 //
 // In a root with index the caret enters the index first: Right from the end
 // of the index goes to the start of the radicand, Left from the start of the
-// radicand to the start of the index.
+// radicand to the end of the index.
 #pragma once
 
 #include "equation/KivEqComposite.h"

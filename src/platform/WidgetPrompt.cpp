@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -118,8 +119,12 @@ int WidgetPrompt::RunModal(PromptWindow &Window)
         dialog->raise();
         dialog->activateWindow();
     });
-    dialog->exec();
-    return Window.Result();
+    // A window that deletes itself as it closes (a feedback box does, once
+    // its button or a key answered it) may be gone when exec returns: its
+    // answer is then the code it closed with.
+    QPointer<QDialog> alive(dialog);
+    const int code = dialog->exec();
+    return alive ? Window.Result() : code;
 }
 
 void WidgetPrompt::ShowModeless(PromptWindow &Window)

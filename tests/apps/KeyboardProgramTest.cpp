@@ -683,6 +683,7 @@ TEST(KeyboardProgram, CtrlTabShowsTheAnswersOfADrawingMarkedWrong)
 TEST(KeyboardProgram, EveryPaletteButtonHasItsKeysInAnEssaysEquation)
 {
     const QJsonObject tab{{"op", "key"}, {"key", "Tab"}};
+    const QJsonObject backTab{{"op", "key"}, {"key", "Backtab"}, {"modifiers", QJsonArray{"shift"}}};
     const auto typed = [](const char *Text) { return QJsonObject{{"op", "key"}, {"text", Text}}; };
     const auto ctrl = [](const char *Letter, bool Shift = false) {
         return QJsonObject{{"op", "key"},
@@ -700,6 +701,7 @@ TEST(KeyboardProgram, EveryPaletteButtonHasItsKeysInAnEssaysEquation)
         {"abs (an absolute value)", {ctrl("\\"), typed("-5")}, "|−5|", "@ABS{-5}"},
         {"sqrt (a square root)", {ctrl("2"), typed("9")}, "√9", "@RT{9}"},
         {"nroot (a root with an index)", {ctrl("3"), typed("8")}, "√8", "@RT{8;}"},
+        {"nroot, its index after the radicand", {ctrl("3"), typed("27"), backTab, typed("3")}, "√273", "@RT{27;3}"},
         {"sub (a subscript)", {typed("x_1")}, "x1", "x@Sub{1}"},
         {"pair (an ordered pair)", {ctrl("9"), typed("1"), tab, typed("2")}, "(1,2)", "(1,2)"},
         {"Undo", {typed("77"), ctrl("z")}, "", ""},

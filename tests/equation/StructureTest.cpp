@@ -203,10 +203,12 @@ TEST(Structures, RootWithIndexCaretOrder)
     EXPECT_EQ(e.Row, doc.get());
     EXPECT_EQ(e.Pos, 2); // after the root
 
+    // Back over the radical sign: the end of the index, as Left enters the
+    // box before it.
     e = TKivEqCaretEvent();
     root->CaretExitLeft(radicand, e);
     EXPECT_EQ(e.Row, index);
-    EXPECT_EQ(e.Pos, 0);
+    EXPECT_EQ(e.Pos, 1);
 
     e = TKivEqCaretEvent();
     root->CaretExitLeft(index, e);

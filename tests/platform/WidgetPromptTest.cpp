@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -60,6 +61,51 @@ TEST(WidgetPrompt, RunsADialogUntilItCloses)
     OkWindow other(&modeless);
     prompt.ShowModeless(other);
     EXPECT_TRUE(modeless.isVisible());
+}
+
+// A window that is both the dialog and the prompt's window, and deletes
+// itself once answered, as a feedback box does.
+class SelfDeletingBox : public QDialog, public PromptWindow {
+public:
+    QWidget *Widget() override { return this; }
+    QString Kind() const override { return QStringLiteral("feedback"); }
+    QString Text() const override { return QStringLiteral("Please try again."); }
+    QStringList Actions() const override { return {QStringLiteral("Done")}; }
+    bool Trigger(const QString &) override
+    {
+        FResult = 2;
+        done(2);
+        deleteLater();
+        return true;
+    }
+    QString Default() const override { return QStringLiteral("Done"); }
+    bool IsOpen() const override { return FResult == 0; }
+    int Result() const override { return FResult; }
+
+private:
+    int FResult = 0;
+};
+
+// A box answered and then freed while its loop still runs (its owner went
+// away with it): the prompt never reads the box that is gone, and the answer
+// is the loop's own for a window deleted under it, Rejected.
+TEST(WidgetPrompt, ABoxFreedBeforeItsLoopEndsIsNotReadAgain)
+{
+    WidgetPrompt prompt;
+    auto *box = new SelfDeletingBox;
+    QTimer::singleShot(0, box, [box] {
+        box->Trigger(QStringLiteral("Done"));
+        delete box;
+    });
+    EXPECT_EQ(prompt.RunModal(*box), int(QDialog::Rejected));
+
+    // Deleted later, as it deletes itself, the box is read as it closed.
+    auto *later = new SelfDeletingBox;
+    QPointer<QDialog> alive(later);
+    QTimer::singleShot(0, later, [later] { later->Trigger(QStringLiteral("Done")); });
+    EXPECT_EQ(prompt.RunModal(*later), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST(WidgetPrompt, OnlyDialogsRunModally)
