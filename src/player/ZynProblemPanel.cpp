@@ -1944,7 +1944,10 @@ std::unique_ptr<TZynProblem> TZynProblemPanel::CreateProblem()
     TZynProblem &p = *problem;
     p.InputMarker = pnlArrowMarker;
     // Enter in an answer checks once the key has been handled.
-    p.OnCheckAnswer = [this](QWidget *) { QTimer::singleShot(0, this, [this] { CheckAnswer(); }); };
+    p.OnCheckAnswer = [this](QWidget *) {
+        if (!FModifiedEnter)
+            QTimer::singleShot(0, this, [this] { CheckAnswer(); });
+    };
     p.ShowToolButtons = false;
     p.FrameSeparators = true;
     p.MarkerGap = MarkerGap;
@@ -2607,10 +2610,19 @@ TfrmSAGrapher *TZynProblemPanel::GrapherWindow() const
     return FGrapherWindow;
 }
 
+void TZynProblemPanel::KeyArriving(const QKeyEvent &Key)
+{
+    FModifiedEnter = (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter)
+                     && (Key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier;
+    // The key is handed on at once; what it asks for is done by then.
+    if (FModifiedEnter)
+        QTimer::singleShot(0, this, [this] { FModifiedEnter = false; });
+}
+
 void TZynProblemPanel::EnterPressed()
 {
     TZynProblem *p = Problem();
-    if (!p)
+    if (!p || FModifiedEnter)
         return;
     const TZynProblemState state = p->Run().State;
     const auto ready = [](QPushButton *b) { return !b->isHidden() && b->isEnabled(); };
@@ -2897,6 +2909,7 @@ void TZynProblemPanel::ShowVariables()
     if (!FVarList) {
         FVarList = new TFrmVarList(this);
         FVarList->OnOverride = [this] { RedisplayProblem(); };
+        FVarList->OnRefused = [this](const QString &Why) { ShowError(Why); };
     }
     FVarList->SetProblem(Problem());
     FVarList->show();

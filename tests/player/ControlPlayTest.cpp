@@ -263,6 +263,60 @@ TEST(ControlPlay, CtrlMIsNoEnterInAnAnswerField)
     EXPECT_EQ(p.Run().Tries, 1) << "Enter checks";
 }
 
+// Enter with Ctrl, Alt, Shift or Meta held, from the main keys or the
+// keypad, checks nothing: not in an answer field once every field holds an
+// answer, not on the page. Plain Enter from the keypad checks as Enter
+// does, and a modified Enter on Check Answer itself presses it.
+TEST(ControlPlay, AModifiedEnterNeverChecks)
+{
+    RecordingPrompt prompt;
+    Played w(example("calculator-curves.xml"), &prompt);
+    w.page.show();
+    w.page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.page));
+    ASSERT_NE(w.problem(), nullptr);
+    TZynProblem &p = *w.problem();
+    QWidget *r1 = nullptr, *y1 = nullptr;
+    for (int i = 0; i < p.ObjectManager->GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = p.ObjectManager->GetControlInfo(i);
+        if (info->Object && info->Kind.isEmpty())
+            (info->Object->Name() == QLatin1String("R1") ? r1 : y1) = info->Control.data();
+    }
+    ASSERT_TRUE(r1 && y1);
+    typeInto(p, QStringLiteral("R1"), QStringLiteral("1"));
+    typeInto(p, QStringLiteral("Y1"), QStringLiteral("1"));
+    const struct {
+        const char *What;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } modified[] = {{"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier},
+                    {"Alt+Enter", Qt::Key_Return, Qt::AltModifier},
+                    {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier},
+                    {"Meta+Enter", Qt::Key_Return, Qt::MetaModifier},
+                    {"Ctrl+Shift+Enter", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier},
+                    {"Ctrl+keypad Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+                    {"Shift+keypad Enter", Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier}};
+    for (const auto &c : modified) {
+        for (QWidget *where : {r1, y1, static_cast<QWidget *>(&w.panel())}) {
+            SCOPED_TRACE(std::string(c.What) + " on " + where->metaObject()->className());
+            where->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), c.Key, c.Modifiers);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(p.Run().Tries, 0);
+            EXPECT_EQ(prompt.texts.size(), 0) << prompt.texts.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    auto *r1Editor = dynamic_cast<TZynEqEditorField *>(r1);
+    ASSERT_NE(r1Editor, nullptr);
+    EXPECT_EQ(r1Editor->GetText(), QStringLiteral("1")) << "the keys typed nothing";
+
+    // Plain Enter from the keypad checks.
+    r1->setFocus();
+    QTest::keyClick(r1, Qt::Key_Enter, Qt::KeypadModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.Run().Tries, 1);
+}
+
 // Each key press is routed once, where it first arrives, whatever the
 // address of its event: the window system makes every press in the same
 // place, and a press whose release a box took (the Enter that checked the
