@@ -30,6 +30,8 @@ struct KnownFault {
     std::function<bool(const Document &, const std::vector<Move> &)> Has;
     // The invariants it breaks (their sentences' starts; empty: any).
     QStringList Breaks;
+    // Where it shows: failures whose text holds this (empty: anywhere).
+    QString On = {};
 };
 
 bool anyObject(const Document &D, const std::function<bool(const Object &)> &Is)
@@ -99,6 +101,12 @@ const std::vector<KnownFault> &KnownFaults()
              return D.Steps > 1 && anyMove(M, Move::StartOverButton);
          },
          {}},
+        // Not mended yet: reopened, the frame shows the problem's top, and a
+        // later step's graph lies below the window, where no click reaches.
+        {"a problem reopened from its review data is not scrolled to the step where the student left off",
+         [](const Document &D, const std::vector<Move> &) { return D.Steps > 1; },
+         {QStringLiteral("the same moves can be made on every path"), QStringLiteral("the same answers give the same score")},
+         QStringLiteral("(--homework, reopened")},
         {"ForceAnswer in a step before the last of a multi-step problem stops in the next step",
          [](const Document &D, const std::vector<Move> &M) { return D.Steps > 1 && anyMove(M, Move::ForceAnswer); },
          {}},
@@ -292,7 +300,6 @@ public:
                 if (!c.value("text").toString().isEmpty())
                     empty(c.value("text").toString());
                 type(Text);
-                key("Enter");
             };
             amount(0, a.B1);
             if (a.A2 >= 0) {
@@ -423,14 +430,22 @@ public:
         req({{"op", "click"}, {"name", Button}});
         return true;
     }
-    // The score request's earned share (none without points).
-    std::optional<double> share()
+    // The score request's earned share (none without points), what the
+    // load named unjudgeable left out as the record leaves it out.
+    std::optional<double> share(const Document &D)
     {
         const QJsonObject s = req({{"op", "score"}}).value("result").toObject();
-        const double total = s.value("TotalAnswerPoints").toDouble();
+        double total = s.value("TotalAnswerPoints").toDouble(), earned = s.value("earned").toDouble();
+        for (const QJsonValue &v : s.value("objects").toArray()) {
+            const Object *o = D.Find(v.toObject().value("name").toString());
+            if (o && o->Slip) {
+                total -= v.toObject().value("points").toDouble();
+                earned -= v.toObject().value("score").toDouble();
+            }
+        }
         if (total <= 0)
             return std::nullopt;
-        return s.value("earned").toDouble() / total;
+        return earned / total;
     }
     QJsonObject score() { return req({{"op", "score"}}).value("result").toObject(); }
     // The result of the last OnResultsPosted (none: no event).
@@ -810,7 +825,7 @@ Outcome playAlone(Seeded &S, const QString &File)
     Path path(p);
     Chooser(S).choose(path);
     out.State = path.state();
-    out.Share = path.share();
+    out.Share = path.share(S.Doc);
     out.Score = path.score();
     out.Event = path.event();
     out.Review = path.reviewData();
@@ -873,7 +888,7 @@ Outcome playHomework(const Seeded &S, const QString &File, const QString &Review
                        + QStringLiteral(" (%1)").arg(out.Path));
     out.Diverged += replay(path, S, Midway, S.Moves.size());
     out.State = path.state();
-    out.Share = path.share();
+    out.Share = path.share(S.Doc);
     out.Score = path.score();
     out.Event = path.event();
     out.Review = path.reviewData();
@@ -904,7 +919,7 @@ Outcome playHomeworkItem(const Seeded &S)
     Path path(p);
     out.Diverged = replay(path, S, 0, S.Moves.size());
     out.State = path.state();
-    out.Share = path.share();
+    out.Share = path.share(S.Doc);
     out.Score = path.score();
     out.Event = path.event();
     out.Review = path.reviewData();
@@ -1085,7 +1100,7 @@ Found playSeed(std::uint64_t Seed)
     for (const QString &f : c.failures) {
         QString fault;
         for (const KnownFault &k : KnownFaults())
-            if (k.Has(s.Doc, s.Moves)
+            if (k.Has(s.Doc, s.Moves) && (k.On.isEmpty() || f.contains(k.On))
                 && (k.Breaks.isEmpty()
                     || std::any_of(k.Breaks.begin(), k.Breaks.end(), [&f](const QString &b) { return f.startsWith(b); })))
                 fault = QLatin1String(k.Shape);
@@ -1171,4 +1186,36 @@ TEST(GeneratedProblems, LongRunWhenAskedFor)
                 static_cast<unsigned long long>(played), static_cast<unsigned long long>(first),
                 static_cast<long long>(clock.elapsed() / 1000), static_cast<unsigned long long>(failed),
                 static_cast<unsigned long long>(known));
+}
+
+// Found by the generated documents: a step that ends on a wrong last try
+// beside an answer whose solution cannot be read leaves that answer
+// ungraded for the rest of the problem. The next step answered right, the
+// homework item earns one of its two gradable points, never one of three.
+TEST(GeneratedProblems, AnAnswerLeftUngradedByAWrongLastTryIsNeverCountedLater)
+{
+    const QByteArray item = Head(Type::Exercise)
+                          + "<objects><field name=\"S1\" rule=\"numeric\" maxtries=\"1\"><solution><expr>3</expr>"
+                            "</solution></field><field name=\"S9\" rule=\"numeric\" maxtries=\"1\"><solution><expr>2*(</expr>"
+                            "</solution></field><field name=\"S2\" rule=\"numeric\"><solution><expr>5</expr>"
+                            "</solution></field></objects><windows><window name=\"Main\"><step name=\"Ask\"><rvxml>"
+                            "<document><text>Three: </text><control br=\"0\">S1</control><text> and </text><control "
+                            "br=\"0\">S9</control></document></rvxml></step><step name=\"Next\"><rvxml><document>"
+                            "<text>Five: </text><control br=\"0\">S2</control></document></rvxml></step></window>"
+                            "</windows><layout type=\"full\"><frame window=\"Main\"/></layout><controller><display "
+                            "step=\"Ask\"/><display step=\"Next\"/></controller></zyn>\n";
+    const QStringList record = playedAsHomeworkItem(item, [](ScriptedPlayer &P) {
+        QStringList boxes;
+        act(P, {{"op", "key"}, {"name", "S1"}, {"text", "4"}}, &boxes);
+        act(P, {{"op", "key"}, {"name", "S9"}, {"text", "4"}}, &boxes);
+        act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        if (P.Visible("btnContinue"))
+            act(P, {{"op", "click"}, {"name", "btnContinue"}}, &boxes);
+        act(P, {{"op", "key"}, {"name", "S2"}, {"text", "5"}}, &boxes);
+        act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join('\n').toStdString();
+    });
+    ASSERT_EQ(record.size(), 3);
+    EXPECT_EQ(record[0], QStringLiteral("0.5"));
+    EXPECT_EQ(record[1], QStringLiteral("2"));
 }
