@@ -71,23 +71,6 @@ bool given(const std::vector<Move> &M, const QString &Name, int MinPlace = 0)
 const std::vector<KnownFault> &KnownFaults()
 {
     static const std::vector<KnownFault> faults{
-        {"a cursor never moved counts as an answer, and earns where it starts on its right point",
-         [](const Document &D, const std::vector<Move> &M) {
-             const std::vector<Move> last = lastRound(M);
-             return anyObject(D, [&last](const Object &o) {
-                 return (o.What == Kind::XYCursor || o.What == Kind::NLCursor) && (o.StartsRight || !given(last, o.Name));
-             });
-         },
-         {QStringLiteral("nothing answered earns nothing"), QStringLiteral("an untouched item is posted as untouched"),
-          QStringLiteral("an answer the player showed never earns"), QStringLiteral("an answer never right earns nothing"),
-          QStringLiteral("the same answers give the same score")}},
-        {"an accounting table or an essay placed twice in one step loses what its second place was given",
-         [](const Document &D, const std::vector<Move> &M) {
-             return anyObject(D, [&M](const Object &o) {
-                 return o.Places > 1 && (o.What == Kind::Table || o.What == Kind::Essay) && given(M, o.Name, 1);
-             });
-         },
-         {}},
         {"a socratic problem's score differs by path",
          [](const Document &D, const std::vector<Move> &) { return D.Problem == Type::Socratic; },
          {QStringLiteral("the same answers give the same score")}},
