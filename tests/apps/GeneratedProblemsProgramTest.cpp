@@ -50,24 +50,6 @@ bool anyMove(const std::vector<Move> &M, Move::Op Op)
     return false;
 }
 
-// The moves after the last start over.
-std::vector<Move> lastRound(const std::vector<Move> &M)
-{
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < M.size(); ++i)
-        if (M[i].What == Move::StartOverButton || M[i].What == Move::StartOverCall)
-            from = i + 1;
-    return {M.begin() + qsizetype(from), M.end()};
-}
-
-bool given(const std::vector<Move> &M, const QString &Name, int MinPlace = 0)
-{
-    for (const Move &m : M)
-        if (m.What == Move::Give && m.Object == Name && m.Place >= MinPlace)
-            return true;
-    return false;
-}
-
 const std::vector<KnownFault> &KnownFaults()
 {
     static const std::vector<KnownFault> faults{
