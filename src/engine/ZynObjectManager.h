@@ -223,6 +223,10 @@ public:
     // answer cannot be worked out) and the other answers were right: the
     // step is done without it, and the check costs no try.
     bool NotCheckable() const { return FNotCheckable; }
+    // The last CheckAnswers refused the answers before judging them (a box
+    // left empty, an empty answer, unmatched parentheses): the student was
+    // told, the check decided nothing and costs no try.
+    bool Refused() const { return FRefused; }
     // Checks and locks every control without feedback (review and tests);
     // an answer that cannot be checked is left as it is, ungraded.
     void GradeAll();
@@ -322,6 +326,7 @@ private:
     QString FRenameOld;
     QString FRenameNew;
     bool FNotCheckable = false;
+    bool FRefused = false;
     QStringList FUngraded, FUngradedUnworkable;
     int FUngradedPoints = 0;
     // The objects whose answers a step was done without (they could not be

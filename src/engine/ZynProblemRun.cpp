@@ -296,6 +296,7 @@ bool TZynProblem::CheckAnswers()
         return false;
     }
     const int tries = FRun.Tries;
+    const bool attempted = FRun.Attempted;
     CountTry();
     FRun.Attempted = true;
     FCheckFeedback = nullptr;
@@ -310,6 +311,13 @@ bool TZynProblem::CheckAnswers()
     // back; the other answers, right, have done the step.
     if (ObjectManager->NotCheckable())
         FRun.Tries = tries;
+    // An answer refused before it was judged (not complete, unmatched
+    // parentheses) was told and costs nothing: no try, no attempt.
+    if (ObjectManager->Refused()) {
+        FRun.Tries = tries;
+        FRun.Attempted = attempted;
+        return false;
+    }
     if (HoldStep)
         done = false;
     if (ProblemType == zynSocraticEx && !done && ObjectManager->AllAnswered() && FRun.CurrentStep && !FRun.CurrentStep->HasInput) {

@@ -128,6 +128,7 @@ bool TZynObjectManager::CheckAnswers()
 
     // Every record is checked: the check also sets each object's state.
     FNotCheckable = false;
+    FRefused = false;
     // An answer the player cannot judge (an author's slip leaves its correct
     // answer unknown, or the step places an input the problem does not
     // have) never decides the step: the other answers do, and when they
@@ -164,12 +165,17 @@ bool TZynObjectManager::CheckAnswers()
 
     const bool socratic = isSocratic(problem);
     const bool hinting = offersHints(problem);
-    const bool final = (maxTries <= 1 || problem->Run().Tries >= maxTries) && !problem->HoldStep;
+    // An answer the player cannot read as a whole (a box left empty, nothing
+    // entered, unmatched parentheses) is refused before it is judged: the
+    // student is told what to mend, and the check neither uses a try nor
+    // ever ends the step, whatever tries were used before it.
+    FRefused = code == zynNothingEntered || code == zynIncomplete || code == zynUnreadable;
+    const bool final = !FRefused && (maxTries <= 1 || problem->Run().Tries >= maxTries) && !problem->HoldStep;
     // The try is judged. Its feedback may wait until the host has recorded
     // it, unless the box's Need Help (a last wrong try on a step with a
     // detour) decides what comes of it. The socratic hint chain keeps its
     // own order.
-    if (!socratic) {
+    if (!socratic && !FRefused) {
         TZynStep *step = problem->Run().CurrentStep;
         problem->TryJudged(code != zynRight && final && step && step->HasDetour());
     }
@@ -231,7 +237,7 @@ bool TZynObjectManager::CheckAnswers()
         return true;
     }
 
-    if (maxTries > 1 && problem->Run().Tries >= maxTries) {
+    if (!FRefused && maxTries > 1 && problem->Run().Tries >= maxTries) {
         if (hinting) {
             problem->ShowMessage(RichTextLine(SelectHintText), true, 0);
             problem->StartStepChain();
@@ -271,7 +277,6 @@ bool TZynObjectManager::CheckAnswers()
     } else if (code == zynUnreadable) {
         // The popup stays open beside the page while the student looks.
         problem->ShowMessage(RichTextLine(ParenthesesText), false, 0);
-        finishAfter(0);
     } else if ((code == zynWrongForm || code == zynWrongExplained) && n == 1) {
         if (firstWrong->Object->ShowOwnWrongMessage(final, r) || ShowStepWrongMessage(final, r))
             finishAfter(r);

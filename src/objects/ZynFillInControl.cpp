@@ -137,8 +137,11 @@ TZynFillInControl::TZynFillInControl(TZynFillIn *FillIn, FontMetrics *Metrics)
     FLabel->setEnabled(false);
     FLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     FArrow = new TZynFillinArrowButton(this);
+    // The arrow opens and closes the list as the box does.
     connect(FArrow, &QAbstractButton::pressed, this, [this] {
-        if (!FDroppedDown && !Finished())
+        if (FDroppedDown)
+            CloseUp(false);
+        else if (!Finished())
             DropDown();
     });
     ShowLabelText(Placeholder);
@@ -339,8 +342,6 @@ QPoint TZynFillInControl::ListPosition(QPoint At, int ControlHeight, int ListHei
 
 void TZynFillInControl::DropDown()
 {
-    if (FJustClosed)
-        return;
     if (FDroppedDown) {
         CloseUp(false);
         return;
@@ -365,7 +366,6 @@ void TZynFillInControl::CloseUp(bool Accept)
 {
     if (!FDroppedDown)
         return;
-    FJustClosed = true;
     setFocus(Qt::MouseFocusReason);
     if (qApp)
         qApp->removeEventFilter(this);
@@ -602,7 +602,6 @@ void TZynFillInControl::keyPressEvent(QKeyEvent *Event)
         Event->accept();
         return;
     }
-    FJustClosed = false;
     const int key = Event->key();
     if (FDroppedDown) {
         if (key == Qt::Key_Escape || key == Qt::Key_Cancel)
@@ -651,10 +650,8 @@ bool TZynFillInControl::eventFilter(QObject *Watched, QEvent *Event)
     // its list closes the list without taking anything.
     if (FDroppedDown && Event->type() == QEvent::MouseButtonPress) {
         auto *widget = qobject_cast<QWidget *>(Watched);
-        if (widget && widget != this && widget != FList && !FList->isAncestorOf(widget) && !isAncestorOf(widget)) {
-            FJustClosed = false;
+        if (widget && widget != this && widget != FList && !FList->isAncestorOf(widget) && !isAncestorOf(widget))
             CloseUp(false);
-        }
     }
     return QWidget::eventFilter(Watched, Event);
 }
@@ -675,7 +672,6 @@ bool TZynFillInControl::ShowsHint() const
 void TZynFillInControl::enterEvent(QEnterEvent *Event)
 {
     QWidget::enterEvent(Event);
-    FJustClosed = false;
     ShowHint();
 }
 

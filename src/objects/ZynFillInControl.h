@@ -83,7 +83,6 @@ public:
     TZynEqLabelField *Label() const { return FLabel; }
     TZynFillinArrowButton *Arrow() const { return FArrow; }
     const QString Placeholder = QStringLiteral(" ");
-    bool JustClosed() const { return FJustClosed; }
     bool DroppedDown() const { return FDroppedDown; }
     int ShownIndex() const { return FShownIndex; }
     // Fired after a choice is taken from the list.
@@ -201,7 +200,6 @@ private:
     TZynEqLabelField *FLabel;
     TZynFillinArrowButton *FArrow;
     std::vector<Item> FItems;
-    bool FJustClosed = false;
     bool FDroppedDown = false;
     int FShownIndex = -1;
     std::unique_ptr<TKivEqDocument> FMeasureDoc;

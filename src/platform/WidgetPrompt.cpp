@@ -1,5 +1,6 @@
 #include "platform/WidgetPrompt.h"
 
+#include "platform/KivImageButton.h"
 #include "platform/PagePrinter.h"
 #include "utils/Error.h"
 
@@ -8,6 +9,10 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 namespace {
@@ -27,6 +32,28 @@ QMessageBox::Icon boxIcon(PromptKind kind)
     return QMessageBox::NoIcon;
 }
 
+// The style's own focus mark on a box's button is a faint tint, beside the
+// default button's frame hardly seen: the button the keys are on wears the
+// dotted frame every key-taking button of the player wears.
+class KeyMarkStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement Element, const QStyleOption *Option, QPainter *Painter,
+                     const QWidget *Widget) const override
+    {
+        QProxyStyle::drawControl(Element, Option, Painter, Widget);
+        if (Element == CE_PushButton && (Option->state & State_HasFocus))
+            DrawKeyMark(*Painter, Option->rect.adjusted(3, 3, -4, -4), Option->palette.color(QPalette::ButtonText));
+    }
+};
+
+// Every button of the box shows where the keys are; the style outlives the
+// box.
+void markKeys(QMessageBox &Box, KeyMarkStyle &Style)
+{
+    for (QAbstractButton *button : Box.buttons())
+        button->setStyle(&Style);
+}
+
 } // namespace
 
 WidgetPrompt::WidgetPrompt(QWidget *Parent) : FParent(Parent) {}
@@ -40,7 +67,9 @@ QWidget *WidgetPrompt::DialogParent() const
 
 void WidgetPrompt::ShowMessage(PromptKind Kind, const QString &Text)
 {
+    KeyMarkStyle style;
     QMessageBox box(boxIcon(Kind), PromptTitle(Kind), Text, QMessageBox::Ok, DialogParent());
+    markKeys(box, style);
     box.exec();
 }
 
@@ -61,7 +90,9 @@ PromptAnswer WidgetPrompt::Ask(PromptKind Kind, const QString &Text, PromptButto
         buttons = QMessageBox::Retry | QMessageBox::Cancel;
         break;
     }
+    KeyMarkStyle style;
     QMessageBox box(boxIcon(Kind), PromptTitle(Kind), Text, buttons, DialogParent());
+    markKeys(box, style);
     switch (box.exec()) {
     case QMessageBox::Ok:
         return PromptAnswer::Ok;

@@ -370,12 +370,32 @@ void AssignmentRun::SubmitTest()
     // back to it.
     const int incomplete = int(std::count_if(FItems.begin(), FItems.end(),
                                              [](const TZynExerciseInfo &Item) { return Item.IsIncomplete(); }));
-    if (incomplete > 0
-        && !Ask(int(PromptKind::Confirmation),
-                QStringLiteral("You still have %1 incomplete question%2.  Are you sure you want to submit your test?")
-                    .arg(incomplete)
-                    .arg(incomplete >= 2 ? QStringLiteral("s") : QString())))
-        return;
+    // A question with some of its answers given counts as completed, yet
+    // the student who left the rest empty is told which it is before the
+    // test goes.
+    QStringList partly;
+    for (std::size_t i = 0; i < FItems.size(); ++i)
+        if (FItems[i].PartlyAnswered && !FItems[i].IsNotAttempted())
+            partly.append(QString::number(i + 1));
+    QString named;
+    if (!partly.isEmpty()) {
+        const QString last = partly.takeLast();
+        named = partly.isEmpty() ? QStringLiteral("Question %1 is only partly answered.").arg(last)
+                                 : QStringLiteral("Questions %1 and %2 are only partly answered.")
+                                       .arg(partly.join(QStringLiteral(", ")), last);
+    }
+    if (incomplete > 0 || !named.isEmpty()) {
+        QStringList sentences;
+        if (incomplete > 0)
+            sentences.append(QStringLiteral("You still have %1 incomplete question%2.")
+                                 .arg(incomplete)
+                                 .arg(incomplete >= 2 ? QStringLiteral("s") : QString()));
+        if (!named.isEmpty())
+            sentences.append(named);
+        sentences.append(QStringLiteral("Are you sure you want to submit your test?"));
+        if (!Ask(int(PromptKind::Confirmation), sentences.join(QStringLiteral("  "))))
+            return;
+    }
     FShownStored = stored;
     HandInTest(false);
 }
@@ -437,7 +457,7 @@ bool AssignmentRun::CheckProblemComplete(bool Record)
     const bool stay = Ask(int(PromptKind::Warning),
                           QStringLiteral("Warning! You will not receive credit for this exercise until you "
                                          "have:\r\n\r\n             1. Answered all parts\r\n             2. Clicked "
-                                         "Check Answer for each part\r\n\r\nDo you want to complete this exercise "
+                                         "Check Answer for each part (or pressed Enter)\r\n\r\nDo you want to complete this exercise "
                                          "now?"));
     if (stay)
         return false;
@@ -491,7 +511,7 @@ void AssignmentRun::ClockTick()
     if (!FClockGuard && FTimeSpent >= FTimeLimit) {
         FClockGuard = true;
         if (FPrompt)
-            FPrompt->ShowMessage(PromptKind::Warning, QStringLiteral("Your time is up.  Click OK to submit your test."));
+            FPrompt->ShowMessage(PromptKind::Warning, QStringLiteral("Your time is up.  Click OK to submit your test. (Enter: OK)"));
         if (FTestMode && !FReviewing)
             HandInTest(true);
         return;
@@ -501,7 +521,7 @@ void AssignmentRun::ClockTick()
         FClockGuard = true;
         if (FPrompt)
             FPrompt->ShowMessage(PromptKind::Warning,
-                                 QStringLiteral("You have about %1 before your time is up.  Click OK to continue.")
+                                 QStringLiteral("You have about %1 before your time is up.  Click OK to continue. (Enter: OK)")
                                      .arg(FormatWarningTime()));
         FClockGuard = false;
     }
@@ -654,6 +674,7 @@ bool AssignmentRun::PostResult(TZynProblem *Sender, int Code)
         const TZynObjectManager &objects = *Sender->ObjectManager;
         post.Untouched = !post.LeftForTeacher.isEmpty() && !objects.AnyAnswered();
         post.NothingToAnswer = post.Untouched && objects.AllAnswered();
+        post.PartlyAnswered = objects.AnyAnswered() && !objects.AllAnswered();
     } else if (Sender && FHomeworkMode) {
         post.LeftForTeacher = homeworkLeftForTeacher(*Sender);
     }
@@ -877,6 +898,7 @@ void AssignmentRun::UpdateItem(const ResultPost &Post)
             item.LeftForTeacher = Post.LeftForTeacher;
             item.EssayWritten = Post.EssayWritten;
             item.NothingToAnswer = Post.NothingToAnswer;
+            item.PartlyAnswered = Post.PartlyAnswered;
         }
         if (Post.Untouched)
             item.Score = -1;

@@ -351,6 +351,8 @@ private:
         // Test: nothing of the item was answered, and nothing of it can be
         // answered (its places show no input): it stays not attempted.
         bool Untouched = false, NothingToAnswer = false;
+        // Test: some answers of the item are given and others left empty.
+        bool PartlyAnswered = false;
         bool Scrambled = false;
         QString SubmitURL;
         bool ShowReply = false;

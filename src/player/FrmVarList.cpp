@@ -532,6 +532,10 @@ TFrmVarList::TFrmVarList(QWidget *Owner) : QWidget(Owner, Qt::Window | Qt::Windo
     for (int i = 0; i < 4; ++i)
         Grid->setColumnWidth(i, std::max(widths[i], Grid->horizontalHeader()->sectionSizeHint(i)));
     Grid->installEventFilter(this);
+    // The grid picks rows, not cells: Tab and Shift+Tab leave it for the
+    // window's next or previous control as they leave a list, and Ctrl+Tab
+    // turns to the next page.
+    Grid->setTabKeyNavigation(false);
     vars->addWidget(Grid, 1);
     chbExpand = new QCheckBox(QStringLiteral("Expand Input Variable Values"), tsVariables);
     chbExpand->setObjectName(QStringLiteral("chbExpand"));
@@ -686,6 +690,15 @@ void TFrmVarList::Override()
     variable->SetValueText(edtValue->text());
     if (OnOverride)
         OnOverride();
+}
+
+void TFrmVarList::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->key() == Qt::Key_Escape && !(Event->modifiers() & ~Qt::KeypadModifier)) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
 }
 
 bool TFrmVarList::eventFilter(QObject *Watched, QEvent *Event)

@@ -171,6 +171,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *Event) override;
+    // Esc closes the window, wherever in it the keys are.
+    void keyPressEvent(QKeyEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:

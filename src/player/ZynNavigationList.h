@@ -38,6 +38,9 @@ struct TZynExerciseInfo {
     // Test: its last record found no input to answer (a problem that cannot
     // be a test item): it is never completed, nor asked about at hand-in.
     bool NothingToAnswer = false;
+    // Test: its last record holds some answers and leaves others empty. It
+    // is completed (answered) all the same; the hand-in names it.
+    bool PartlyAnswered = false;
 
     bool IsCorrect() const;
     bool IsPartial() const;

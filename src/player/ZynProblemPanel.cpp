@@ -804,6 +804,12 @@ void TZynProblemPanelBase::OpenGuidedSolution()
 {
     if (FPackage.GuidedEntry.isEmpty() || FPackage.GuidedInPlace || !FProblem)
         return;
+    // The exercise makes way for its guided solution and comes back with
+    // new values: work typed into it and not finished is lost, so the
+    // student is asked first, as when leaving an unfinished item. A
+    // homework item's attempt is recorded with the new values below.
+    if (!FRun->CheckProblemComplete(false))
+        return;
     try {
         TempFile temp{ExtractEntry(FPackage.GuidedEntry)};
         FGuidedPictures = PackagePictures(FPackage.GuidedEntry);
@@ -1187,7 +1193,8 @@ void TZynProblemPanelBase::CheckAnswer()
         // were judged with it.
         const bool again = p.ObjectManager->CheckedUnchanged();
         done = p.CheckAnswers();
-        judged = !again;
+        // An answer refused before it was judged is no try to record.
+        judged = !again && !p.ObjectManager->Refused();
         if (done) {
             FActiveGraph = nullptr;
             p.NextStep();
@@ -1385,7 +1392,7 @@ QString TZynProblemPanelBase::StatusText() const
     switch (p.Run().State) {
     case notstarted: return {};
     case waitinginput: return p.GetInstructions();
-    case paused: return QStringLiteral("Click Continue to see more.");
+    case paused: return QStringLiteral("Click Continue to see more. (Enter: Continue)");
     case complete: return GetCompletionMessage();
     case waitinghint: return QStringLiteral("Please select a hint to continue.");
     }

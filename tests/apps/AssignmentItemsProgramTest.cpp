@@ -494,3 +494,114 @@ TEST(AssignmentItemsProgram, TheKeysReachTheStripTheArrowsAndTheHandInButtons)
         EXPECT_EQ(p.Finish(), 0);
     }
 }
+
+namespace {
+
+// A click on the control Name; each box it opens is answered with the next
+// of Buttons (the default button once they run out); the boxes' texts.
+QStringList clickAnswering(ScriptedPlayer &P, const char *Name, QStringList Buttons, int Id)
+{
+    P.Send({{"id", Id}, {"op", "click"}, {"name", Name}});
+    QStringList boxes;
+    for (QJsonObject o;;) {
+        if (!P.WaitFor([Id](const QJsonObject &l) { return isPrompt(l) || l.value("id") == Id; }, &o)) {
+            ADD_FAILURE() << "no reply to the click on " << Name << P.Dump().toStdString();
+            return boxes;
+        }
+        if (!isPrompt(o))
+            return boxes;
+        boxes.append(o.value("text").toString());
+        const QString button = !Buttons.isEmpty() ? Buttons.takeFirst() : o.value("default").toString();
+        P.Send({{"id", Id + 1000 + int(boxes.size())}, {"op", "answer"}, {"prompt", o.value("prompt")}, {"button", button}});
+    }
+}
+
+} // namespace
+
+// A test question left with one of its two answers given counts as
+// completed (the strip and the header count it), and the hand-in's warning
+// names it, beside the questions with no answer at all.
+TEST(AssignmentItemsProgram, TheHandInNamesAHalfAnsweredQuestion)
+{
+    AssignmentServer server;
+    const struct {
+        const char *What;
+        const char *Third; // the answers typed into question 3 (none: left empty)
+        QString Warning;
+    } cases[] = {
+        {"the last question left empty", nullptr,
+         QStringLiteral("You still have 1 incomplete question.  Question 2 is only partly answered.  Are you sure you "
+                        "want to submit your test?")},
+        {"the last question answered", "25",
+         QStringLiteral("Question 2 is only partly answered.  Are you sure you want to submit your test?")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        ScriptedPlayer p(*server.server, {QStringLiteral("--page"), server.Url("/course/test.html")});
+        EXPECT_EQ(boxesUntilReady(p), QStringList()) << p.Dump().toStdString();
+        act(p, {{"op", "key"}, {"text", "20"}});
+        act(p, {{"op", "key"}, {"key", "Enter"}});
+        act(p, {{"op", "key"}, {"text", "30"}});
+        EXPECT_EQ(clickAnswering(p, "NavButton2", {}, 710000), QStringList());
+        act(p, {{"op", "key"}, {"name", "A1"}, {"text", "8"}});
+        // Left half done: the student is asked, and goes on.
+        const QStringList leaving = clickAnswering(p, "NavButton3", {QStringLiteral("No")}, 720000);
+        ASSERT_EQ(leaving.size(), 1) << p.Dump().toStdString();
+        EXPECT_TRUE(leaving[0].startsWith(QLatin1String("You have not completed all parts"))) << leaving[0].toStdString();
+        ASSERT_EQ(p.Get("CurQuestion").toInt(), 3);
+        if (c.Third) {
+            act(p, {{"op", "key"}, {"name", "A1"}, {"text", c.Third}});
+            act(p, {{"op", "key"}, {"name", "A2"}, {"text", "20"}});
+        }
+        // The questions stored so far, the half-answered one among them.
+        EXPECT_EQ(widgetText(p, "lblCompleted"), QStringLiteral("2 of 3 completed"));
+        // Not handed in: the warning is answered No, and the student stays.
+        EXPECT_EQ(clickAnswering(p, "btnSubmitTest", {QStringLiteral("No")}, 730000), QStringList{c.Warning});
+        EXPECT_FALSE(p.Visible("frmTestSummary"));
+        // Question 2 mended: nothing is only partly answered any more.
+        clickAnswering(p, "NavButton2", {}, 740000);
+        act(p, {{"op", "key"}, {"name", "A2"}, {"text", "6"}});
+        const QStringList mended = clickAnswering(p, "btnSubmitTest", {QStringLiteral("No")}, 750000);
+        EXPECT_EQ(mended, c.Third ? QStringList()
+                                  : QStringList{QStringLiteral("You still have 1 incomplete question.  Are you sure you "
+                                                               "want to submit your test?")});
+        act(p, {{"op", "quit"}});
+        p.Finish();
+    }
+}
+
+// A homework item's answer refused before it is judged (unmatched
+// parentheses, twice) is told, uses no try and posts nothing; mended and
+// wrong, it uses its try, posted with it.
+TEST(AssignmentItemsProgram, ARefusedAnswerOfAHomeworkItemPostsNothing)
+{
+    const QString parentheses = QStringLiteral("Sorry, your answer is not in the correct format.  Please make sure "
+                                               "there are no mismatched parentheses in your answer.");
+    AssignmentServer server;
+    ScriptedPlayer p(*server.server, {QStringLiteral("--page"), server.Url("/course/homework.html")});
+    EXPECT_EQ(boxesUntilReady(p), QStringList()) << p.Dump().toStdString();
+    const auto itemPosts = [&server] { return server.Posts().filter(QStringLiteral("&item=1&")); };
+    const int before = int(itemPosts().size());
+    act(p, {{"op", "key"}, {"text", "1.5"}});
+    act(p, {{"op", "key"}, {"key", "Enter"}});
+    const auto enter = [&p] {
+        QStringList boxes;
+        act(p, {{"op", "key"}, {"name", "A2"}, {"key", "Enter"}}, &boxes);
+        return boxes;
+    };
+    act(p, {{"op", "key"}, {"name", "A2"}, {"text", "(14"}});
+    EXPECT_EQ(enter(), QStringList{parentheses});
+    act(p, {{"op", "key"}, {"name", "A2"}, {"text", "+2"}});
+    EXPECT_EQ(enter(), QStringList{parentheses});
+    EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("0"));
+    EXPECT_EQ(int(itemPosts().size()), before) << itemPosts().join('\n').toStdString();
+    // The parenthesis closed: (14+2), judged wrong.
+    act(p, {{"op", "key"}, {"name", "A2"}, {"text", ")"}});
+    EXPECT_EQ(enter(), QStringList{QStringLiteral("Please try again.")}) << widgetText(p, "A2").toStdString();
+    EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
+    const QStringList posts = itemPosts().mid(before);
+    ASSERT_EQ(posts.size(), 1) << posts.join('\n').toStdString();
+    EXPECT_TRUE(posts[0].contains(QLatin1String("tries=\"1\""))) << posts[0].toStdString();
+    act(p, {{"op", "quit"}});
+    p.Finish();
+}

@@ -326,7 +326,7 @@ TEST(ControlProgram, TimesTheExampleTestWarnsMovesWithTheStripAndHandsInAtTheLim
     ASSERT_TRUE(clock(479000));
     EXPECT_EQ(widgetText(player, "ClockText"), QStringLiteral("00:07:59 of 10 mins"));
     EXPECT_EQ(answerPromptOf(player, {{"op", "clock"}, {"ms", 1000}}, QStringLiteral("warning"), QStringLiteral("OK")),
-              QStringLiteral("You have about 2 minutes before your time is up.  Click OK to continue."));
+              QStringLiteral("You have about 2 minutes before your time is up.  Click OK to continue. (Enter: OK)"));
     ASSERT_TRUE(clock(80000));
     EXPECT_EQ(widgetText(player, "ClockText"), QStringLiteral("00:09:20 of 10 mins"));
 
@@ -349,7 +349,7 @@ TEST(ControlProgram, TimesTheExampleTestWarnsMovesWithTheStripAndHandsInAtTheLim
         EXPECT_FALSE(isPrompt(o)) << QJsonDocument(o).toJson().toStdString();
     EXPECT_EQ(player.Get("CurQuestion"), 3);
     EXPECT_EQ(answerPromptOf(player, {{"op", "clock"}, {"ms", 200}}, QStringLiteral("warning"), QStringLiteral("OK")),
-              QStringLiteral("Your time is up.  Click OK to submit your test."));
+              QStringLiteral("Your time is up.  Click OK to submit your test. (Enter: OK)"));
     EXPECT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }));
     EXPECT_EQ(player.Get("ReviewMode"), true);
     EXPECT_TRUE(player.Visible("frmTestSummary"));
@@ -402,7 +402,7 @@ TEST(ControlProgram, TheClockRepliesAtOnceAndTheBoxItsTicksOpenComesAfterTheRepl
     player.Send({{"id", 7100}, {"op", "clock"}, {"ms", 1000}});
     QJsonObject box;
     ASSERT_TRUE(player.WaitFor(isPrompt, &box)) << player.Dump().toStdString();
-    EXPECT_EQ(box.value("text"), QStringLiteral("You have about 2 minutes before your time is up.  Click OK to continue."));
+    EXPECT_EQ(box.value("text"), QStringLiteral("You have about 2 minutes before your time is up.  Click OK to continue. (Enter: OK)"));
     QJsonObject reply;
     EXPECT_TRUE(player.WaitFor([](const QJsonObject &o) { return o.value("id").toInt(-1) == 7100; }, &reply, 10000))
         << "no reply while the box waits" << player.Dump().toStdString();

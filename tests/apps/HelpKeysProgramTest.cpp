@@ -62,3 +62,58 @@ TEST(HelpKeysProgram, ALearningAidOpensOnEnterOrSpace)
     player.Result({{"op", "key"}, {"name", "btnLAGuidedSoln"}, {"key", "Return"}});
     EXPECT_TRUE(player.Visible("btnBackToEx")) << player.Dump().toStdString();
 }
+
+namespace {
+
+// Request sent; each box it opens answered with Button; the boxes' texts.
+QStringList answering(ScriptedPlayer &P, QJsonObject Request, const QString &Button, int Id)
+{
+    Request.insert(QStringLiteral("id"), Id);
+    P.Send(Request);
+    QStringList boxes;
+    for (QJsonObject o;;) {
+        if (!P.WaitFor([Id](const QJsonObject &l) { return l.contains("prompt") || l.value("id") == Id; }, &o)) {
+            ADD_FAILURE() << "no reply" << P.Dump().toStdString();
+            return boxes;
+        }
+        if (!o.contains("prompt"))
+            return boxes;
+        boxes.append(o.value("text").toString());
+        P.Send({{"id", Id + 100 + int(boxes.size())}, {"op", "answer"}, {"prompt", o.value("prompt")}, {"button", Button}});
+    }
+}
+
+} // namespace
+
+// markup-package's page with a price typed: Guided Solution, by its key or
+// by a click, would put new numbers in place of the typed work. The student
+// is asked first, as when leaving an unfinished item: Yes stays with the
+// work as it is, No opens the guided solution.
+TEST(HelpKeysProgram, GuidedSolutionAsksBeforeTheTypedWorkGoes)
+{
+    TestServer server;
+    const struct {
+        const char *How;
+        QJsonObject Press;
+    } ways[] = {
+        {"Enter on the aid", {{"op", "key"}, {"name", "btnLAGuidedSoln"}, {"key", "Return"}}},
+        {"a click on the aid", {{"op", "click"}, {"name", "btnLAGuidedSoln"}}},
+    };
+    for (const auto &w : ways) {
+        SCOPED_TRACE(w.How);
+        ScriptedPlayer player(server, {Examples + QStringLiteral("markup-package.html")});
+        ASSERT_TRUE(player.WaitFor(isReady)) << player.Dump().toStdString();
+        player.Result({{"op", "key"}, {"name", "PRICE"}, {"text", "12"}});
+        QStringList boxes = answering(player, w.Press, QStringLiteral("Yes"), 800000);
+        ASSERT_EQ(boxes.size(), 1) << player.Dump().toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QLatin1String("Warning! You will not receive credit"))) << boxes[0].toStdString();
+        EXPECT_FALSE(player.Visible("btnBackToEx")) << "the exercise stays";
+        EXPECT_EQ(player.Result({{"op", "widget"}, {"name", "PRICE"}}).toObject().value("text").toString(),
+                  QStringLiteral("12"));
+        boxes = answering(player, w.Press, QStringLiteral("No"), 800500);
+        EXPECT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(player.Visible("btnBackToEx")) << player.Dump().toStdString();
+        player.Result({{"op", "quit"}});
+        player.Finish();
+    }
+}

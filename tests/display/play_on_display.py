@@ -187,6 +187,24 @@ def scripted_clicks(args):
         s.shot("picked")
 
 
+def fillin_reclick(args):
+    """pie-gaps: clicks on a fill-in's box, the pointer never leaving it,
+    open and close its list in turn, four times over: a click on the closed
+    box always opens it, and nothing is picked."""
+    with Session(args, "fillin_reclick", "pie-gaps.xml") as s:
+        x, y = centre(s.shown("COUNT")["rect"])
+        s.display.hover(x, y)
+        for click in range(1, 9):
+            # Clicked where the pointer is: it never moves.
+            s.display.run(["xdotool", "click", "1"])
+            opened = click % 2 == 1
+            wait_for(f"click {click} to {'open' if opened else 'close'} the list",
+                     lambda: s.control("COUNT")["dropped"] == opened)
+        s.wait_no_popup("the list to be closed")
+        expect(s.control("COUNT")["selected"] == -1, f"a click picked {s.control('COUNT')['text']!r}")
+        s.shot("closed")
+
+
 def tall_problem(args):
     """xy-graph-tour: a problem taller than its frame has a vertical scroll
     bar; dragging its thumb to the end brings the last object into view."""
@@ -283,7 +301,7 @@ def grapher_title(args):
 
 # The panel's face (title bar, graph palette, navigator, learning aids,
 # titles) in panel_cases; the other cases in the modules named below.
-CASES = {f.__name__: f for f in (account_pick, fillin_enter, scripted_clicks, tall_problem, formula_rows, essay_one_check, grapher_title)
+CASES = {f.__name__: f for f in (account_pick, fillin_enter, fillin_reclick, scripted_clicks, tall_problem, formula_rows, essay_one_check, grapher_title)
          + panel_cases.CASES + graph_cases.CASES + feedback_cases.CASES + key_cases.CASES + window_cases.CASES + drawn_cases.CASES
          + load_cases.CASES + focus_cases.CASES + enter_cases.CASES + keyboard_cases.CASES
          + assignment_key_cases.CASES + help_cases.CASES}

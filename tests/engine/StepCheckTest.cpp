@@ -224,17 +224,54 @@ TEST(StepCheck, IncompleteAndUnreadableAnswers)
         step.type("B", QStringLiteral("2"));
         EXPECT_EQ(step.manager().GetCheckResult(), zynRight);
     }
-    {
-        // Mismatched parentheses on the only try: the message is not waited
-        // for, and the field is locked at once.
-        CheckedStep step(checkDocument("exercise", {{"S1", "5", "maxtries=\"1\""}}));
-        step.type("S1", QStringLiteral("(4"));
-        EXPECT_TRUE(step.check());
-        EXPECT_EQ(step.feedback, QStringList{QStringLiteral(
-                                     "modeless: <text>Sorry, your answer is not in the correct format.  Please make "
-                                     "sure there are no mismatched parentheses in your answer.</text>")});
-        EXPECT_TRUE(step.field("S1").Finished);
-        EXPECT_TRUE(step.editor("S1").ReadOnly());
+}
+
+TEST(StepCheck, ARefusedAnswerIsNeverTheLastTry)
+{
+    // An answer that cannot be read as a whole is told beside the page and
+    // refused before it is judged: whatever tries the step has used, it
+    // locks nothing, shows no correct answer, starts no hint chain and
+    // leaves the step open.
+    const QString parentheses = QStringLiteral("modeless: <text>Sorry, your answer is not in the correct format.  "
+                                               "Please make sure there are no mismatched parentheses in your "
+                                               "answer.</text>");
+    const QByteArray hints = "<socratic><hint text=\"Count\" nav=\"H\"/></socratic>";
+    const QByteArray hintStep = "<step name=\"H\"><rvxml><document><text>Count.</text></document></rvxml></step>";
+    const struct {
+        const char *What;
+        QByteArray Type, Attributes;
+        const char *Typed; // nothing: a fraction with its bottom left empty
+        QString Told;
+    } cases[] = {
+        {"mismatched parentheses, the only try", "exercise", "maxtries=\"1\"", "(4", parentheses},
+        {"mismatched parentheses, the last of three", "exercise", "", "(4", parentheses},
+        {"a box left empty, the only try", "exercise", "maxtries=\"1\"", nullptr, QStringLiteral("modeless: ") + Incomplete},
+        {"a box left empty, socratic", "socratic", "", nullptr, QStringLiteral("modeless: ") + Incomplete},
+        {"mismatched parentheses, socratic", "socratic", "maxtries=\"1\"", "(4", parentheses},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        CheckedStep step(checkDocument(c.Type, {{"S1", "5", c.Attributes}}, c.Type == "socratic" ? hints : "", "",
+                                       c.Type == "socratic" ? hintStep : ""));
+        if (c.Typed) {
+            step.type("S1", QLatin1String(c.Typed));
+        } else {
+            QKeyEvent fraction(QEvent::KeyPress, Qt::Key_F, Qt::ControlModifier, QStringLiteral("\x06"));
+            QCoreApplication::sendEvent(&step.editor("S1"), &fraction);
+            step.type("S1", QStringLiteral("1"));
+        }
+        // Past every try the step allows.
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FALSE(step.check()) << "check " << i + 1;
+            EXPECT_TRUE(step.manager().Refused());
+            EXPECT_EQ(step.record("S1")->CheckCode, c.Typed ? zynUnreadable : zynIncomplete);
+        }
+        EXPECT_EQ(step.feedback, QStringList(4, c.Told));
+        EXPECT_FALSE(step.field("S1").Finished);
+        EXPECT_FALSE(step.editor("S1").ReadOnly());
+        EXPECT_FALSE(step.editor("S1").MarkedWrong());
+        EXPECT_EQ(step.manager().SavedSocraticInfos(), nullptr) << "no hint chain";
+        EXPECT_TRUE(step.problem.Run().AllCorrect);
     }
 }
 
@@ -367,18 +404,17 @@ TEST(StepCheck, NeedHelpLeavesTheStepOpenAndAsksForTheDetour)
 {
     const QByteArray detour = "<detour><step name=\"D\"/></detour>";
     const QByteArray more = "<step name=\"D\"><rvxml><document><text>D</text></document></rvxml></step>";
-    // In the final summary after the last try, and in the final sentence of
-    // a one-try field.
+    // In the final summary after the last try, and in the final feedback of
+    // a one-try field (an empty one is refused, never final: a wrong one).
     for (const QByteArray &attributes : {QByteArray(), QByteArray("maxtries=\"1\"")}) {
         SCOPED_TRACE(attributes.toStdString());
         CheckedStep step(checkDocument("guided", {{"S1", "5", attributes}}, detour, "", more));
         QStringList requests;
         step.problem.OnDetourRequest = [&requests](TZynProblem *, const QString &name) { requests.append(name); };
         step.OnModal = [](PromptWindow &w) { w.Trigger(QStringLiteral("Need Help")); };
-        if (attributes.isEmpty()) {
-            step.type("S1", QStringLiteral("4"));
+        step.type("S1", QStringLiteral("4"));
+        if (attributes.isEmpty())
             EXPECT_FALSE(step.check());
-        }
         EXPECT_FALSE(step.check());
         EXPECT_EQ(requests, QStringList{"Q"});
         EXPECT_EQ(step.problem.Controller->DetourCount(), 0) << "not started inside the check";

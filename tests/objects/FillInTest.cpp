@@ -299,23 +299,17 @@ TEST_F(FillInTest, KeysAndMouseOnTheDropDown)
     EXPECT_FALSE(g->DroppedDown());
     EXPECT_EQ(g->GetDisplayText(), QStringLiteral("larger"));
 
-    // Closed by a key, the list opens by the mouse once the mouse came back.
-    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
-    QTest::mouseClick(g, Qt::LeftButton);
-    EXPECT_FALSE(g->DroppedDown());
-    QApplication::sendEvent(g, &enter);
-    // A click while open closes without taking anything, and the next click
-    // opens only after the mouse came back or a key was pressed.
+    // Closed by a key or by a click, the list opens to the next click on
+    // the box or its arrow, the pointer never leaving it; a click while it
+    // is open closes it without taking anything.
+    for (QWidget *clicked : {static_cast<QWidget *>(g), static_cast<QWidget *>(g->Arrow())})
+        for (int i = 0; i < 4; ++i) {
+            QTest::mouseClick(clicked, Qt::LeftButton);
+            EXPECT_EQ(g->DroppedDown(), i % 2 == 0) << "click " << i + 1;
+        }
+    EXPECT_EQ(g->GetDisplayText(), QStringLiteral("larger"));
     QTest::mouseClick(g, Qt::LeftButton);
     ASSERT_TRUE(g->DroppedDown());
-    QTest::mouseClick(g, Qt::LeftButton);
-    EXPECT_FALSE(g->DroppedDown());
-    EXPECT_TRUE(g->JustClosed());
-    QTest::mouseClick(g, Qt::LeftButton);
-    EXPECT_FALSE(g->DroppedDown());
-    QApplication::sendEvent(g, &enter);
-    QTest::mouseClick(g, Qt::LeftButton);
-    EXPECT_TRUE(g->DroppedDown());
     // A press elsewhere closes it.
     QTest::mouseClick(&shown.host, Qt::LeftButton, {}, QPoint(590, 390));
     EXPECT_FALSE(g->DroppedDown());
@@ -339,7 +333,6 @@ TEST_F(FillInTest, KeysAndMouseOnTheDropDown)
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(g, &wheel);
     EXPECT_EQ(g->GetDisplayText(), QStringLiteral("larger"));
-    QApplication::sendEvent(g, &enter);
     QTest::mouseClick(g, Qt::LeftButton);
     EXPECT_FALSE(g->DroppedDown());
 }

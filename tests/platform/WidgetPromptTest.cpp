@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -190,4 +192,39 @@ TEST(WidgetPrompt, BoxesAndDialogsOpenedFromAModalWindowBelongToIt)
     parents.clear();
     prompt.ShowMessage(PromptKind::Information, QStringLiteral("Done"));
     EXPECT_EQ(parents, QStringList{"Information over Page"});
+}
+
+TEST(WidgetPrompt, TheButtonTheKeysAreOnWearsAClearFrame)
+{
+    // Tab moves the keys from the default Yes to No: No then shows the
+    // dotted frame of a button the keys are on, dark on its face, where the
+    // style alone gives a faint tint.
+    WidgetPrompt prompt;
+    int marked = -1, unmarked = -1;
+    // The dark pixels of the frame's top edge, three pixels in.
+    const auto darkOnEdge = [](QAbstractButton *Button) {
+        const QImage face = Button->grab().toImage();
+        int dark = 0;
+        for (int x = 4; x < face.width() - 4; ++x)
+            dark += qGray(face.pixel(x, 3)) < 100;
+        return dark;
+    };
+    ModalAnswerer answer([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box)
+            return;
+        QAbstractButton *yes = box->button(QMessageBox::Yes), *no = box->button(QMessageBox::No);
+        box->activateWindow();
+        no->setFocus(Qt::TabFocusReason);
+        if (!no->hasFocus())
+            return;
+        marked = darkOnEdge(no);
+        yes->setFocus(Qt::TabFocusReason);
+        unmarked = darkOnEdge(no);
+        no->click();
+    });
+    EXPECT_EQ(prompt.Ask(PromptKind::Warning, QStringLiteral("Go on?"), PromptButtons::YesNo), PromptAnswer::No);
+    EXPECT_TRUE(answer.Stuck().isEmpty()) << answer.Stuck().toStdString();
+    EXPECT_EQ(unmarked, 0);
+    EXPECT_GT(marked, 10) << "a dotted line along the face";
 }

@@ -153,7 +153,16 @@ TEST(AnswerFaces, TheFinalFeedbackShowsEveryValueAtTheSizeOfItsText)
     const std::vector<Case> cases = {
         {"a choice, a blank and a field",
          [] { return std::make_unique<ShownAgainPlay>(); },
-         [](HostedExample &h, int) { static_cast<ShownAgainPlay &>(h).answer("Red", "free", "12"); },
+         // Every answer given wrong, then the number changed for each new try
+         // (the choice and the blank stay as they are): 10, 11, 12.
+         [](HostedExample &h, int t) {
+             if (t == 0) {
+                 static_cast<ShownAgainPlay &>(h).answer("Red", "free", "10");
+             } else {
+                 h.typeInto(QStringLiteral("S1"), QString::number(10 + t));
+                 h.check();
+             }
+         },
          {"FL1.output=cheaper", "FL1.response=free", "S1.output=36", "S1.response=12"},
          {"Correct answers: B, ", "Your answers: A, "}},
         {"price-elasticity",

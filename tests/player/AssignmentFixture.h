@@ -33,7 +33,7 @@ const QString TestIncomplete = QStringLiteral(
     "You have not completed all parts of this exercise.\r\n\r\nDo you want to complete this exercise now?");
 const QString HomeworkIncomplete = QStringLiteral(
     "Warning! You will not receive credit for this exercise until you have:\r\n\r\n             1. Answered all "
-    "parts\r\n             2. Clicked Check Answer for each part\r\n\r\nDo you want to complete this exercise now?");
+    "parts\r\n             2. Clicked Check Answer for each part (or pressed Enter)\r\n\r\nDo you want to complete this exercise now?");
 
 class RecordingSink : public ITarnwellEvents {
 public:

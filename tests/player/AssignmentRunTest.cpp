@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString TimeUp = QStringLiteral("Your time is up.  Click OK to submit your test.");
+const QString TimeUp = QStringLiteral("Your time is up.  Click OK to submit your test. (Enter: OK)");
 
 // The server in memory: it answers each post with the next reply given
 // (none left: the transfer fails) and keeps what was posted.
@@ -146,7 +146,7 @@ TEST(AssignmentRunTest, ClockWarnsOnceAndHandsInAtTheLimit)
     r.TickTo(31);
     ASSERT_EQ(r.prompt.texts.size(), 1);
     EXPECT_EQ(r.prompt.texts[0],
-              QStringLiteral("You have about 1 minute 30 seconds before your time is up.  Click OK to continue."));
+              QStringLiteral("You have about 1 minute 30 seconds before your time is up.  Click OK to continue. (Enter: OK)"));
     r.TickTo(119);
     EXPECT_EQ(r.prompt.texts.size(), 1) << "the warning comes once";
     EXPECT_EQ(r.handIns, 0);

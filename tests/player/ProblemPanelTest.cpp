@@ -348,7 +348,7 @@ TEST(ProblemPanel, LayoutButtonsFollowsModeAndState)
     play.panel.CheckAnswer();
     ASSERT_EQ(play.p().Run().State, paused);
     EXPECT_EQ(play.shown(), QStringList{QStringLiteral("btnContinue")});
-    EXPECT_EQ(play.panel.lblStatus->text(), QStringLiteral("Click Continue to see more."));
+    EXPECT_EQ(play.panel.lblStatus->text(), QStringLiteral("Click Continue to see more. (Enter: Continue)"));
 }
 
 TEST(ProblemPanel, LearningAidsOfAPackageAndPrintWithCtrl)

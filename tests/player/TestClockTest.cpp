@@ -30,11 +30,11 @@
 
 namespace {
 
-const QString TimeUp = QStringLiteral("Your time is up.  Click OK to submit your test.");
+const QString TimeUp = QStringLiteral("Your time is up.  Click OK to submit your test. (Enter: OK)");
 
 QString warning(const QString &Time)
 {
-    return QStringLiteral("You have about %1 before your time is up.  Click OK to continue.").arg(Time);
+    return QStringLiteral("You have about %1 before your time is up.  Click OK to continue. (Enter: OK)").arg(Time);
 }
 
 class EventSink : public ITarnwellEvents {

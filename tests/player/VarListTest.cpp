@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -194,6 +195,51 @@ TEST_F(VarListTest, RowSelectionAndOverride)
     QTest::keyClick(w.edtValue, Qt::Key_Return);
     EXPECT_EQ(overrides, 2);
     EXPECT_EQ(panel.Problem()->GetVariableValue(QStringLiteral("B")).ToString(), QStringLiteral("12"));
+}
+
+TEST_F(VarListTest, TheKeysLeaveTheGridAndEscClosesTheWindow)
+{
+    // The grid picks rows: Tab and Shift+Tab go on to the window's other
+    // controls, Ctrl+Tab to the next page, and Esc closes the window from
+    // wherever the keys are in it.
+    TFrmVarList &w = open();
+    const QPointer<TFrmVarList> window(&w);
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.Grid->setCurrentCell(0, 0);
+    const struct {
+        const char *What;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } leaving[] = {{"Tab", Qt::Key_Tab, Qt::NoModifier},
+                   {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
+                   {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier}};
+    for (const auto &c : leaving) {
+        SCOPED_TRACE(c.What);
+        w.PageControl1->setCurrentWidget(w.tsVariables);
+        w.Grid->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(w.Grid->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), c.Key, c.Modifiers);
+        EXPECT_NE(QApplication::focusWidget(), w.Grid);
+        EXPECT_EQ(w.Grid->currentRow(), 0) << "the row stays picked";
+        EXPECT_TRUE(w.isAncestorOf(QApplication::focusWidget())) << "the keys stay in the window";
+    }
+    EXPECT_EQ(w.PageControl1->currentWidget(), w.tsInputs) << "Ctrl+Tab turned the page";
+
+    // Esc from the grid and from the value's box.
+    w.PageControl1->setCurrentWidget(w.tsVariables);
+    w.edtValue->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.edtValue, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    TFrmVarList &again = open();
+    again.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&again));
+    again.Grid->setFocus(Qt::TabFocusReason);
+    const QPointer<TFrmVarList> second(&again);
+    QTest::keyClick(again.Grid, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
 }
 
 TEST_F(VarListTest, CurrentInputsAsText)
