@@ -53,28 +53,12 @@ bool anyMove(const std::vector<Move> &M, Move::Op Op)
 const std::vector<KnownFault> &KnownFaults()
 {
     static const std::vector<KnownFault> faults{
-        {"a socratic problem's score differs by path",
-         [](const Document &D, const std::vector<Move> &) { return D.Problem == Type::Socratic; },
-         {QStringLiteral("the same answers give the same score")}},
-        {"a field with no solution charges the student",
-         [](const Document &D, const std::vector<Move> &) {
-             return anyObject(D, [](const Object &o) { return o.Slip == 2; });
-         },
-         {}},
-        {"Start Over by button in a later step keeps the earlier steps' answers",
-         [](const Document &D, const std::vector<Move> &M) {
-             return D.Steps > 1 && anyMove(M, Move::StartOverButton);
-         },
-         {}},
         // Not mended yet: reopened, the frame shows the problem's top, and a
         // later step's graph lies below the window, where no click reaches.
         {"a problem reopened from its review data is not scrolled to the step where the student left off",
          [](const Document &D, const std::vector<Move> &) { return D.Steps > 1; },
          {QStringLiteral("the same moves can be made on every path"), QStringLiteral("the same answers give the same score")},
          QStringLiteral("(--homework, reopened")},
-        {"ForceAnswer in a step before the last of a multi-step problem stops in the next step",
-         [](const Document &D, const std::vector<Move> &M) { return D.Steps > 1 && anyMove(M, Move::ForceAnswer); },
-         {}},
     };
     return faults;
 }
