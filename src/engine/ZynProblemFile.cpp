@@ -297,6 +297,10 @@ void TZynProblem::TryAuthorData()
                 // A chain that names its own step, or comes round to a step
                 // it showed, ends there.
                 const TZynStepSocratic &socratic = step->Socratic();
+                if (!socratic.SolnPtsNegative.isEmpty())
+                    data.Item(where("solnpts"), socratic.SolnPtsNegative, [](const QString &) {
+                        return QStringLiteral("is less than 0; %1 is used").arg(TZynSocraticHint::DefaultSolutionPoints);
+                    }, {}, true);
                 if (!socratic.NavToItself.isEmpty())
                     data.Item(where("navto"), socratic.NavToItself,
                               [](const QString &) { return QStringLiteral("names the step itself: the chain ends there"); });

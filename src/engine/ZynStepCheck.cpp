@@ -172,6 +172,12 @@ bool TZynObjectManager::CheckAnswers()
     // ever ends the step, whatever tries were used before it.
     FRefused = code == zynNothingEntered || code == zynIncomplete || code == zynUnreadable;
     const bool final = !FRefused && (maxTries <= 1 || problem->Run().Tries >= maxTries) && !problem->HoldStep;
+    // A step that ends on a wrong last try leaves what could not be judged
+    // ungraded, as a right one does: the later steps' checks never count it.
+    if (code != zynRight && final && cannotJudge)
+        for (const TZynControlInfo *info : graded)
+            if (unjudged(info))
+                LeaveUngraded(*info->Object);
     // The try is judged. Its feedback may wait until the host has recorded
     // it, unless the box's Need Help (a last wrong try on a step with a
     // detour) decides what comes of it. The socratic hint chain keeps its

@@ -30,6 +30,11 @@ void TZynStepSocratic::LoadFromXML(const XmlNode &Element)
         NavToItself = std::exchange(NavTo, QString());
     FSolution->Points =
         AttrToInt(NumberAttr(Element, "solnpts", TNumberReading::Integer), TZynSocraticHint::DefaultSolutionPoints);
+    SolnPtsNegative.clear();
+    if (FSolution->Points < 0) {
+        SolnPtsNegative = Element.attribute(QStringLiteral("solnpts"));
+        FSolution->Points = TZynSocraticHint::DefaultSolutionPoints;
+    }
     FSolution->Nav = Element.attribute(QStringLiteral("solnstep")).trimmed();
     FSolution->Text = Element.attribute(QStringLiteral("solntext"));
     for (XmlNode n = Element.firstChild(); n; n = n.nextSibling()) {

@@ -30,6 +30,10 @@ public:
     // The "navto" as written where it named the step itself (dropped: a
     // chain that would show the step again and again); empty otherwise.
     QString NavToItself;
+    // The "solnpts" as written where it was below 0 (read as 100: a
+    // solution that paid the student would be an author's slip); empty
+    // otherwise.
+    QString SolnPtsNegative;
 
     // Reads "navto" (dropped when it names the step itself), "solnpts",
     // "solnstep" and "solntext" into the solution hint, then appends a hint

@@ -416,10 +416,13 @@ int TZynInputField::CheckEditorResponse(const TKivEqDocument &Editor, const QStr
         result = CheckText();
     else
         result = CheckWithEvaluator(Editor);
-    // The author previewing the problem is told why no answer is right.
-    if (result == zynWrong && FSolutions.empty() && problem && problem->Preview) {
-        CheckMessage = QStringLiteral("Answer field %1 has no solutions.").arg(Name());
-        result = zynWrongExplained;
+    // Without a solution (told at load) no verdict on an answer the check
+    // could read is the student's: it is left unjudged, no try is used and
+    // it never counts.
+    if (FSolutions.empty() && result != zynNothingEntered && result != zynIncomplete && result != zynUnreadable) {
+        Correct = false;
+        Score = 0;
+        return NotCheckable(QStringLiteral("it has no solutions"));
     }
     Correct = result == zynRight;
     Score = Correct ? GetPoints() : 0;

@@ -87,10 +87,10 @@ public:
     // The live editor of the record.
     bool IsGraded(TZynControlInfo &Info) override;
     bool IsEmpty(TZynControlInfo &Info) override;
-    // Every solution the field has cannot be read.
+    // The field has no solution, or every solution it has cannot be read.
     bool NoAnswerCheckable() const override
     {
-        return !FSolutions.empty() && FUnreadableSolutions == int(FSolutions.size());
+        return FUnreadableSolutions == int(FSolutions.size());
     }
     // The response typed into the record's editor checked; 0 for a record
     // that shows no editor. Leaves the explanation in the record's check text.

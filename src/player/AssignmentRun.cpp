@@ -572,6 +572,17 @@ std::optional<double> EarnedShare(TZynProblem &Problem)
     return std::min(Problem.GetEarnedPoints() / total, 1.0);
 }
 
+double SocraticShare(const TZynProblem &Problem)
+{
+    return std::clamp(Problem.GetSocraticScore() / 100.0, 0.0, 1.0);
+}
+
+bool SocraticAllKept(const TZynProblem &Problem)
+{
+    // As its share is 1: never more than all.
+    return Problem.GetSocraticScore() >= 100;
+}
+
 namespace {
 
 // The author's slips that left a problem's answers ungraded: answers that
@@ -799,16 +810,21 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
     }
     TZynProblem &Sender = *Problem;
     const bool socratic = Sender.ProblemType == zynSocraticEx;
+    // A finished socratic problem outside a test is scored by the points its
+    // hints left, and only so: its code says whether it kept them all, its
+    // score is their share, alike in the record, the item and the event.
+    if (socratic && !ListTest() && (Code == 0 || Code == 1)) {
+        Code = SocraticAllKept(Sender) ? 1 : 0;
+        Score = SocraticShare(Sender);
+    }
     if (FHomeworkMode) {
         if (!LeftForTeacher.isEmpty()) {
             // Finished, and nothing of it could be judged (an author's
             // slip): no credit and no verdict; it is left for the teacher.
             Code = 0;
             Score = 0;
-        } else if (Code == 0 || Code == 1) {
-            if (socratic)
-                Score = std::clamp(Sender.GetSocraticScore() / 100.0, 0.0, 1.0);
-            else if (const std::optional<double> share = EarnedShare(Sender); share && FPartialCredit)
+        } else if ((Code == 0 || Code == 1) && !socratic) {
+            if (const std::optional<double> share = EarnedShare(Sender); share && FPartialCredit)
                 Score = *share;
         }
         Token = QString::number(item) + QLatin1Char('_') + Token;
@@ -860,7 +876,6 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
             if (socratic) {
                 set("socratic", QStringLiteral("1"));
                 set("ptsremaining", QString::number(Sender.GetSocraticScore()));
-                Code = std::abs(Sender.GetSocraticScore() - 100) <= 0.00001 ? 1 : 0;
             }
         }
         set("time", Elapsed);

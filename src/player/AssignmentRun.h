@@ -85,6 +85,12 @@ TryOutcome TryUpTo(const std::function<bool()> &Try, const std::function<bool()>
 // can be checked.
 // Never above 1.
 std::optional<double> EarnedShare(TZynProblem &Problem);
+// A socratic problem's score: the points its hints left of 100, in [0, 1].
+// The one rule of every path: the record posted, the result event, the
+// item's score and the script channel's score all read it.
+double SocraticShare(const TZynProblem &Problem);
+// Whether a socratic problem keeps all its points (a record's code 1).
+bool SocraticAllKept(const TZynProblem &Problem);
 // Why none of a test item's answers can be graded here (an author's slip:
 // answers that cannot be checked, places that show an error, a problem that
 // cannot be a test item); empty when some can (a written essay's points

@@ -28,6 +28,7 @@
 #include "platform/RichTableItem.h"
 #include "platform/RichView.h"
 #include "platform/RichWidgetControl.h"
+#include "player/AssignmentRun.h"
 #include "player/PlayerActiveForm.h"
 #include "player/ZynProblemPanel.h"
 #include "utils/Error.h"
@@ -1409,6 +1410,12 @@ QJsonValue TScriptChannel::score()
     if (!problem)
         throw ConvertError(QStringLiteral("no problem is shown"));
     QJsonObject result{{"TotalAnswerPoints", problem->TotalAnswerPoints()}, {"earned", problem->GetEarnedPoints()}};
+    // A socratic problem earns the share of points its hints left, as its
+    // records say, whatever its answers scored one by one.
+    if (problem->ProblemType == zynSocraticEx) {
+        result.insert(QStringLiteral("earned"), SocraticShare(*problem) * problem->TotalAnswerPoints());
+        result.insert(QStringLiteral("pointsRemaining"), problem->GetSocraticScore());
+    }
     QJsonArray objects;
     if (problem->ObjectManager) {
         const TZynObjectManager &manager = *problem->ObjectManager;

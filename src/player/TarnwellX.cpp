@@ -392,7 +392,7 @@ void TTarnwellX::ForceAnswer()
         GetPrompt().ShowMessage(PromptKind::Error, QStringLiteral("Answers can only be forced during preview."));
         return;
     }
-    FPanel->ShowAnswer();
+    FPanel->ShowAllAnswers();
 }
 
 int TTarnwellX::GetWarningLimit()

@@ -1263,6 +1263,20 @@ void TZynProblemPanelBase::ShowAnswer()
     UpdateView();
 }
 
+void TZynProblemPanelBase::ShowAllAnswers()
+{
+    // Step by step as Show Answer goes, until the problem is complete or a
+    // step leads nowhere new (a step that names itself, a chain that ends
+    // on a hint to choose): never round for ever.
+    while (FProblem && FProblem->Run().State != complete) {
+        const TZynStep *step = FProblem->Run().CurrentStep;
+        const TZynProblemState state = FProblem->Run().State;
+        ShowAnswer();
+        if (!FProblem || (FProblem->Run().CurrentStep == step && FProblem->Run().State == state))
+            break;
+    }
+}
+
 void TZynProblemPanelBase::CheckAnswerTest()
 {
     if (!FProblem)
@@ -1836,11 +1850,10 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
 
     connect(btnCheckAnswer, &QPushButton::clicked, this, [this] { CheckAnswer(); });
     connect(btnContinue, &QPushButton::clicked, this, [this] { CheckAnswer(); });
-    connect(btnStartOver, &QPushButton::clicked, this, [this] {
-        if (Problem())
-            Problem()->ResetInputs();
-        UpdateView();
-    });
+    // The button starts the problem over as the page's StartOver does: back
+    // at its first step with every answer gone, not the step shown emptied
+    // beside the earlier steps' answers.
+    connect(btnStartOver, &QPushButton::clicked, this, [this] { StartOver(); });
     for (QPushButton *b : {btnSimilarExercise, btnTryAgain, btnBackToEx})
         connect(b, &QPushButton::clicked, this, [this] { QTimer::singleShot(0, this, [this] { SimilarExercise(); }); });
     connect(btnDone, &QPushButton::clicked, this, [this] { DoDone(); });

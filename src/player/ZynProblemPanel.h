@@ -155,6 +155,9 @@ public:
     // --- Flows --------------------------------------------------------------
     void CheckAnswer();
     void ShowAnswer();
+    // Show Answer in every step from the one shown to the end: the problem
+    // is complete after it (the page's ForceAnswer).
+    void ShowAllAnswers();
     void CheckAnswerTest();
     void SimilarExercise();
     void StartOver();

@@ -1758,6 +1758,22 @@ TEST(AuthorSlipsProgram, WhatASlipLeavesIsJudgedAsTheAuthorMeantAloneAndInAssign
          {"Your other answers are correct.", "the correct answer of this problem cannot be worked out."}, "1", "1",
          "Question 1: One answer cannot be checked (S1: the correct answer cannot be worked out) and is left "
          "ungraded."},
+        // Not a try: the other answer decides the step, and the problem is
+        // complete after the one check.
+        {"an answer field without a solution beside a right answer",
+         R"(<field name="S1" rule="numeric" maxtries="2"/>
+            <field name="S2" rule="numeric" maxtries="2"><solution><expr>~A+1</expr></solution></field>)",
+         R"(<control br="0">S1</control><control br="0">S2</control>)", {"W Answer field S1 has no solutions."},
+         [](ScriptedPlayer &P, QStringList &Boxes) {
+             act(P, {{"op", "key"}, {"name", "S1"}, {"text", "7"}}, &Boxes);
+             act(P, {{"op", "key"}, {"name", "S2"}, {"text", "4"}}, &Boxes);
+         },
+         {"cannot be checked", "cannot be read", "did not use a try"}, "1", "1",
+         "Question 1: One answer cannot be checked (S1: the correct answer cannot be read) and is left ungraded."},
+        {"an answer field without a solution, alone", R"(<field name="S1" rule="numeric" maxtries="2"/>)",
+         R"(<control br="0">S1</control>)", {"W Answer field S1 has no solutions."}, typed("7"),
+         {"cannot be checked", "cannot be read", "did not use a try"}, "0", "0",
+         "Question 1: Left for the teacher: One answer cannot be checked (S1: the correct answer cannot be read)."},
         {"a popup step whose message names only a missing step",
          R"(<field name="S1" rule="numeric"><solution><expr>3</expr></solution></field>
             <popupstep name="PS1" iconindex="3" tooltiptext="Help"><message><display step="Hlep"/></message></popupstep>)",

@@ -424,20 +424,28 @@ TEST(StepCheck, NeedHelpLeavesTheStepOpenAndAsksForTheDetour)
     }
 }
 
-TEST(StepCheck, AFieldWithoutSolutionsIsNeverRight)
+// A field without solutions (told at load) has no verdict to give: an
+// answer typed there is left unjudged, never wrong nor "try again", and,
+// the only answer of its step, decides nothing against the student. The
+// author previewing is told the same.
+TEST(StepCheck, AFieldWithoutSolutionsLeavesItsAnswerUnjudged)
 {
     for (bool preview : {false, true}) {
+        SCOPED_TRACE(preview ? "previewed" : "played");
         CheckedStep step(checkDocument("exercise", {{"S1", "", "maxtries=\"2\""}}));
         step.problem.Preview = preview;
         step.type("S1", QStringLiteral("4"));
-        EXPECT_FALSE(step.check());
+        EXPECT_TRUE(step.check());
         EXPECT_FALSE(step.field("S1").Correct);
-        // The student hears "try again"; the author previewing hears why.
-        EXPECT_EQ(step.feedback.last(), preview ? QStringLiteral("modeless: <text>Answer field S1 has no solutions.</text>")
-                                                : QStringLiteral("modeless: ") + TryAgain);
+        EXPECT_EQ(step.field("S1").Score, 0);
+        for (const QString &shown : step.feedback)
+            EXPECT_FALSE(shown.contains(QLatin1String("try again"), Qt::CaseInsensitive)) << shown.toStdString();
+        EXPECT_EQ(step.manager().GetCheckResult(), zynNotGraded);
+        EXPECT_EQ(step.manager().Ungraded(), QStringList{QStringLiteral("S1")});
+        // Finished, it keeps the student's answer: there is no correct one
+        // to show in its place.
         step.manager().FinishInputs();
-        EXPECT_EQ(step.editor("S1").GetText(), QStringLiteral("No Solution"));
-        EXPECT_FALSE(step.editor("S1").EqDocument().InterpretFunctions());
+        EXPECT_EQ(step.editor("S1").GetText(), QStringLiteral("4"));
     }
 }
 

@@ -603,8 +603,8 @@ TEST(ProblemPanel, ShowAnswerSimilarExerciseAndStartOver)
     EXPECT_GT(play.panel.ProblemNumber(), before);
     EXPECT_EQ(play.p().Run().State, waitinginput);
     EXPECT_TRUE(play.p().Run().Attempted);
-    // Start Over of the bar clears the inputs; the page's StartOver resets
-    // the whole problem to its start.
+    // Start Over of the bar and the page's StartOver alike reset the whole
+    // problem to its start.
     play.type(QStringLiteral("BE"), QStringLiteral("12"));
     EXPECT_TRUE(play.panel.CanStartOver());
     QTest::mouseClick(play.panel.btnStartOver, Qt::LeftButton);

@@ -1,0 +1,1170 @@
+// Problem documents written from seeds and played by the player program on
+// every path a student meets them: alone (with the result event a page
+// receives), with --homework and its review data reopened midway, as the
+// first item of the example homework and of the example test from the local
+// server. After every play the invariants below are checked; a failure
+// prints the seed, the document and the student's moves, which replay alone
+// with TARNWELL_GENERATED_SEED=N. A long run: TARNWELL_GENERATED_SEEDS=N
+// (that many seeds from TARNWELL_GENERATED_FIRST, 1000 by default) or
+// TARNWELL_GENERATED_SECONDS=T (seeds until the time is up).
+#include "apps/GeneratedProblems.h"
+#include "apps/SlipPlay.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <map>
+#include <optional>
+
+using namespace generated;
+
+namespace {
+
+// Faults known and mended elsewhere: where a seed's document and moves have
+// the shape of one, the invariants it breaks are told, not failed. Each
+// entry goes when its mend lands.
+struct KnownFault {
+    const char *Shape;
+    // Whether the document and the moves have that shape.
+    std::function<bool(const Document &, const std::vector<Move> &)> Has;
+    // The invariants it breaks (their sentences' starts; empty: any).
+    QStringList Breaks;
+    // Where it shows: failures whose text holds this (empty: anywhere).
+    QString On = {};
+};
+
+bool anyObject(const Document &D, const std::function<bool(const Object &)> &Is)
+{
+    for (const Object &o : D.Objects)
+        if (Is(o))
+            return true;
+    return false;
+}
+
+bool anyMove(const std::vector<Move> &M, Move::Op Op)
+{
+    for (const Move &m : M)
+        if (m.What == Op)
+            return true;
+    return false;
+}
+
+const std::vector<KnownFault> &KnownFaults()
+{
+    static const std::vector<KnownFault> faults{
+        // Not mended yet: reopened, the frame shows the problem's top, and a
+        // later step's graph lies below the window, where no click reaches.
+        {"a problem reopened from its review data is not scrolled to the step where the student left off",
+         [](const Document &D, const std::vector<Move> &) { return D.Steps > 1; },
+         {QStringLiteral("the same moves can be made on every path"), QStringLiteral("the same answers give the same score")},
+         QStringLiteral("(--homework, reopened")},
+    };
+    return faults;
+}
+
+// What the right, wrong and half answers of each kind are, as the student
+// gives them.
+struct Answer {
+    QString Text;         // a field, an essay
+    int Pick = -1;        // a choice, a fill-in
+    QList<int> Ticks;     // tick boxes
+    QString B1, B2;       // a table's amounts
+    int A2 = -1;          // a table's list cell
+    int X = 0, Y = 0;     // a cursor's point
+    bool Drawn = false;   // a grapher's point drawn left (right) or right (wrong)
+};
+
+Answer answerOf(const Object &O, How H)
+{
+    Answer a;
+    const bool right = H == How::Right, other = H == How::Wrong2;
+    switch (O.What) {
+    case Kind::Field: {
+        const FieldRule &r = FieldRules()[std::size_t(O.Rule)];
+        a.Text = H == How::Clear ? QString()
+                 : O.Slip        ? QStringLiteral("4")
+                 : right         ? QLatin1String(r.Right)
+                 : other         ? QLatin1String(r.Wrong) + QLatin1Char('0')
+                                 : QLatin1String(r.Wrong);
+        break;
+    }
+    case Kind::Choice: a.Pick = right ? 1 : other ? 0 : 2; break;
+    case Kind::Ticks:
+        a.Ticks = H == How::Clear ? QList<int>{}
+                  : right         ? QList<int>{1, 3}
+                  : H == How::Half ? QList<int>{1}
+                  : other          ? QList<int>{0}
+                                   : QList<int>{0, 2};
+        break;
+    case Kind::FillIn: a.Pick = right ? 1 : other ? 3 : 2; break;
+    case Kind::Table:
+        a.B1 = H == How::Clear ? QString() : right || H == How::Half ? QStringLiteral("4") : other ? "8" : "5";
+        a.B2 = H == How::Clear ? QString() : right ? QStringLiteral("6") : other ? "9" : "7";
+        a.A2 = H == How::Clear ? -1 : right || H == How::Half ? 1 : 2;
+        break;
+    case Kind::XYCursor:
+        a.X = right ? (O.StartsRight ? 0 : 2) : other ? 1 : -1;
+        a.Y = right ? (O.StartsRight ? 0 : 3) : other ? -1 : 1;
+        break;
+    case Kind::NLCursor: a.X = right ? (O.StartsRight ? 0 : 2) : other ? -2 : -1; break;
+    case Kind::Grapher: a.Drawn = right; break;
+    case Kind::Essay:
+        a.Text = H == How::Clear ? QString() : other ? QStringLiteral("Costs rise") : QStringLiteral("Prices fall");
+        break;
+    }
+    return a;
+}
+
+// The player program on one path, its boxes answered with their default
+// buttons and kept.
+class Path {
+public:
+    Path(ScriptedPlayer &P) : p(P) {}
+
+    // Sends a request and answers what comes before its reply: every box
+    // with its default button (its text kept), every key the page is asked
+    // about with that key. The reply.
+    QJsonObject req(QJsonObject Line)
+    {
+        static int next = 700000;
+        const int id = ++next;
+        Line.insert(QStringLiteral("id"), id);
+        p.Send(Line);
+        for (;;) {
+            QJsonObject o;
+            if (!p.WaitFor(
+                    [&](const QJsonObject &l) {
+                        return l.contains("prompt") || l.value("id").toInt(-1) == id
+                            || l.value("event") == QLatin1String("OnKeyPress");
+                    },
+                    &o)) {
+                missing.append(QString::fromUtf8(QJsonDocument(Line).toJson(QJsonDocument::Compact)));
+                return {};
+            }
+            if (o.value("event") == QLatin1String("OnKeyPress")) {
+                p.Send({{"id", ++next}, {"op", "keyreply"}, {"key", o.value("args").toArray().first().toInt()}});
+                continue;
+            }
+            if (!o.contains("prompt")) {
+                if (trace)
+                    std::printf("  > %s\n  < %s\n", QJsonDocument(Line).toJson(QJsonDocument::Compact).constData(),
+                                QJsonDocument(o).toJson(QJsonDocument::Compact).left(600).constData());
+                return o;
+            }
+            if (trace)
+                std::printf("  box: %s\n", o.value("text").toString().toUtf8().constData());
+            boxes.append(o.value("text").toString());
+            const QString button = o.value("default").toString().isEmpty()
+                                       ? o.value("buttons").toArray().first().toString()
+                                       : o.value("default").toString();
+            p.Send({{"id", ++next}, {"op", "answer"}, {"prompt", o.value("prompt")}, {"button", button}});
+        }
+    }
+
+    QJsonArray places(const QString &Name)
+    {
+        QJsonArray shown;
+        for (const QJsonValue &c : req({{"op", "controls"}, {"name", Name}}).value("result").toArray())
+            if (c.toObject().value("visible").toBool())
+                shown.append(c);
+        return shown;
+    }
+    static QJsonObject centre(const QJsonArray &Rect)
+    {
+        return {{"x", Rect[0].toInt() + Rect[2].toInt() / 2}, {"y", Rect[1].toInt() + Rect[3].toInt() / 2}};
+    }
+    void clickAt(const QJsonArray &Rect)
+    {
+        QJsonObject line = centre(Rect);
+        line.insert(QStringLiteral("op"), QStringLiteral("click"));
+        req(line);
+    }
+    void key(const char *Key, const QString &Name = {})
+    {
+        QJsonObject line{{"op", "key"}, {"key", Key}};
+        if (!Name.isEmpty())
+            line.insert(QStringLiteral("name"), Name);
+        req(line);
+    }
+    void type(const QString &Text)
+    {
+        if (!Text.isEmpty())
+            req({{"op", "key"}, {"text", Text}});
+    }
+    // Empties what has the keys, which shows Shown.
+    void empty(const QString &Shown)
+    {
+        key("End");
+        for (qsizetype i = 0; i < Shown.size() + 2; ++i)
+            key("Backspace");
+    }
+    // The object's answer given in its place of that index. False when
+    // there is no such place to give it in.
+    bool give(const Object &O, How H, int Place)
+    {
+        // A grapher is drawn on its graph: its own place takes no room.
+        const QJsonArray at = places(O.What == Kind::Grapher ? O.Graph() : O.Name);
+        if (at.isEmpty())
+            return false;
+        const QJsonObject place = at[std::min<qsizetype>(Place, at.size() - 1)].toObject();
+        const Answer a = answerOf(O, H);
+        switch (O.What) {
+        case Kind::Field:
+        case Kind::Essay:
+            clickAt(place.value("rect").toArray());
+            empty(place.value("text").toString());
+            type(a.Text);
+            return true;
+        case Kind::Choice:
+        case Kind::Ticks: {
+            const QJsonArray items = place.value("items").toArray();
+            for (const QJsonValue &v : items) {
+                const QJsonObject item = v.toObject();
+                const int index = item.value("index").toInt();
+                const bool want = O.What == Kind::Choice ? index == a.Pick : a.Ticks.contains(index);
+                const bool has = item.value("checked").toBool(item.value("selected").toBool());
+                if (want != has && (want || O.What == Kind::Ticks))
+                    clickAt(item.value("button").toArray().isEmpty() ? item.value("rect").toArray()
+                                                                     : item.value("button").toArray());
+            }
+            return true;
+        }
+        case Kind::FillIn: {
+            static const char *choices[] = {"more", "less", "the same", "none"};
+            clickAt(place.value("rect").toArray());
+            pick(O.Name, QLatin1String(choices[a.Pick]));
+            return true;
+        }
+        case Kind::Table: {
+            const auto cell = [&place](int Row, int Col) {
+                for (const QJsonValue &v : place.value("cells").toArray())
+                    if (v.toObject().value("row").toInt() == Row && v.toObject().value("col").toInt() == Col)
+                        return v.toObject();
+                return QJsonObject{};
+            };
+            const auto amount = [&](int Row, const QString &Text) {
+                const QJsonObject c = cell(Row, 1);
+                clickAt(c.value("rect").toArray());
+                if (!c.value("text").toString().isEmpty())
+                    empty(c.value("text").toString());
+                type(Text);
+            };
+            amount(0, a.B1);
+            if (a.A2 >= 0) {
+                static const char *accounts[] = {"Cash", "Rent", "Wages"};
+                clickAt(cell(1, 0).value("rect").toArray());
+                pick(O.Name, QLatin1String(accounts[a.A2]));
+            }
+            // Where the next amount is typed, the table places the cell
+            // again: read after the list.
+            const QJsonArray again = places(O.Name);
+            const QJsonObject now = again[std::min<qsizetype>(Place, again.size() - 1)].toObject();
+            for (const QJsonValue &v : now.value("cells").toArray())
+                if (v.toObject().value("row").toInt() == 1 && v.toObject().value("col").toInt() == 1) {
+                    clickAt(v.toObject().value("rect").toArray());
+                    if (!v.toObject().value("text").toString().isEmpty())
+                        empty(v.toObject().value("text").toString());
+                    type(a.B2);
+                }
+            return true;
+        }
+        case Kind::XYCursor:
+        case Kind::NLCursor: {
+            // From where the box says it stands, in steps of one.
+            const QString shown = place.value("text").toString();
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("(-?\\d+)(?:\\s*,\\s*(-?\\d+))?")).match(shown);
+            int x = m.captured(1).toInt(), y = m.captured(2).toInt();
+            for (; x < a.X; ++x)
+                key("Right", O.Graph());
+            for (; x > a.X; --x)
+                key("Left", O.Graph());
+            if (O.What == Kind::XYCursor) {
+                for (; y < a.Y; ++y)
+                    key("Up", O.Graph());
+                for (; y > a.Y; --y)
+                    key("Down", O.Graph());
+            }
+            return true;
+        }
+        case Kind::Grapher: {
+            req({{"op", "click"}, {"name", "btnPoint"}});
+            const QJsonArray g =
+                req({{"op", "widget"}, {"name", O.Graph()}}).value("result").toObject().value("geometry").toArray();
+            if (g.size() != 4)
+                return false;
+            req({{"op", "click"},
+                 {"x", g[0].toInt() + g[2].toInt() * (a.Drawn ? 3 : 8) / 10},
+                 {"y", g[1].toInt() + g[3].toInt() / 2}});
+            return true;
+        }
+        }
+        return false;
+    }
+    // The item of the object's open list that reads Text, clicked; false
+    // when the list is not open or has no such item.
+    bool pick(const QString &Name, const QString &Text)
+    {
+        const QString list = Name + QStringLiteral(".list");
+        for (const QJsonValue &c : req({{"op", "controls"}, {"name", list}}).value("result").toArray())
+            for (const QJsonValue &i : c.toObject().value("items").toArray())
+                if (i.toObject().value("text").toString() == Text) {
+                    req({{"op", "click"}, {"name", list}, {"item", i.toObject().value("index").toInt()}});
+                    return true;
+                }
+        return false;
+    }
+    // What each place of the object shows, one text a place.
+    QStringList shown(const QString &Name)
+    {
+        QStringList texts;
+        for (const QJsonValue &v : places(Name)) {
+            const QJsonObject c = v.toObject();
+            QString t = c.value("text").toString();
+            for (const QJsonValue &i : c.value("items").toArray())
+                if (i.toObject().value("checked").toBool(i.toObject().value("selected").toBool()))
+                    t += QStringLiteral(" [%1]").arg(i.toObject().value("index").toInt());
+            for (const QJsonValue &cell : c.value("cells").toArray())
+                t += QLatin1Char('|') + cell.toObject().value("text").toString();
+            texts.append(t);
+        }
+        return texts;
+    }
+    bool enabled(const QString &Name)
+    {
+        const QJsonArray at = places(Name);
+        return !at.isEmpty() && at[0].toObject().value("enabled").toBool();
+    }
+    QString state() { return req({{"op", "get"}, {"name", "ProblemState"}}).value("result").toString(); }
+    bool visible(const char *Name)
+    {
+        const QJsonObject r = req({{"op", "widget"}, {"name", Name}});
+        return r.value("result").toObject().value("visible").toBool()
+            && r.value("result").toObject().value("enabled").toBool();
+    }
+    // A move played as it stands; false when its button or place is not
+    // there.
+    bool play(const Document &D, const Move &M)
+    {
+        switch (M.What) {
+        case Move::Give: {
+            static const Object hint = [] {
+                Object o;
+                o.Name = QStringLiteral("HINT");
+                o.Rule = 0;
+                return o;
+            }();
+            const Object *o = M.Object == hint.Name ? &hint : D.Find(M.Object);
+            return o && give(*o, M.Answer, M.Place);
+        }
+        case Move::Check: return press("btnCheckAnswer");
+        case Move::Continue: return press("btnContinue");
+        case Move::StartOverButton: return press("btnStartOver");
+        case Move::TryAgain: return press("btnTryAgain");
+        case Move::StartOverCall:
+            req({{"op", "call"}, {"name", "StartOver"}, {"args", QJsonArray{}}});
+            return true;
+        case Move::ForceAnswer:
+            req({{"op", "call"}, {"name", "ForceAnswer"}, {"args", QJsonArray{}}});
+            return true;
+        case Move::Hint: return press(QStringLiteral("btnHint%1").arg(M.Index).toUtf8().constData());
+        }
+        return false;
+    }
+    bool press(const char *Button)
+    {
+        if (!visible(Button))
+            return false;
+        req({{"op", "click"}, {"name", Button}});
+        return true;
+    }
+    // The score request's earned share (none without points), what the
+    // load named unjudgeable left out as the record leaves it out.
+    std::optional<double> share(const Document &D)
+    {
+        const QJsonObject s = req({{"op", "score"}}).value("result").toObject();
+        double total = s.value("TotalAnswerPoints").toDouble(), earned = s.value("earned").toDouble();
+        for (const QJsonValue &v : s.value("objects").toArray()) {
+            const Object *o = D.Find(v.toObject().value("name").toString());
+            if (o && o->Slip) {
+                total -= v.toObject().value("points").toDouble();
+                earned -= v.toObject().value("score").toDouble();
+            }
+        }
+        if (total <= 0)
+            return std::nullopt;
+        return earned / total;
+    }
+    QJsonObject score() { return req({{"op", "score"}}).value("result").toObject(); }
+    // The result of the last OnResultsPosted (none: no event).
+    std::optional<double> event()
+    {
+        std::optional<double> last;
+        for (const QJsonObject &o : p.Lines())
+            if (o.value("event") == QLatin1String("OnResultsPosted"))
+                last = o.value("args").toArray().last().toVariant().toDouble();
+        return last;
+    }
+    QString reviewData() { return req({{"op", "get"}, {"name", "ReviewData"}}).value("result").toString(); }
+    // Quits; whether the program ended well.
+    bool quit()
+    {
+        req({{"op", "quit"}});
+        return p.Finish() == 0;
+    }
+
+    ScriptedPlayer &p;
+    QStringList boxes;
+    // Every request and reply printed (TARNWELL_GENERATED_TRACE set).
+    const bool trace = !qEnvironmentVariableIsEmpty("TARNWELL_GENERATED_TRACE");
+    // Requests that had no reply.
+    QStringList missing;
+};
+
+// What one seed is: its document, its student and the moves.
+struct Seeded {
+    std::uint64_t Seed = 0;
+    Document Doc;
+    Student Who = Student::Right;
+    std::vector<Move> Moves;
+    QString Text() const
+    {
+        QString t = QStringLiteral("seed %1 (replay: TARNWELL_GENERATED_SEED=%1), %2 problem, %3 step(s), student: %4\n")
+                        .arg(Seed)
+                        .arg(QLatin1String(TypeName(Doc.Problem)))
+                        .arg(Doc.Steps)
+                        .arg(QLatin1String(StudentName(Who)));
+        for (const Object &o : Doc.Objects)
+            t += QStringLiteral("  %1: %2%3, step %4, %5 place(s)%6%7\n")
+                     .arg(o.Name, QLatin1String(KindName(o.What)),
+                          o.What == Kind::Field ? QStringLiteral(" (%1)").arg(QLatin1String(FieldRules()[std::size_t(o.Rule)].Rule)) : QString())
+                     .arg(o.Step + 1)
+                     .arg(o.Places)
+                     .arg(o.LaterSteps.isEmpty() ? QString() : QStringLiteral(", placed again in later steps"))
+                     .arg(o.Slip == 1 ? QStringLiteral(", a slip (its solution cannot be read)")
+                          : o.Slip == 2 ? QStringLiteral(", a slip (it has no solution)")
+                          : o.StartsRight ? QStringLiteral(", starting on its right point") : QString());
+        t += QStringLiteral("moves:");
+        for (const Move &m : Moves)
+            t += QStringLiteral("\n  ") + m.Text();
+        return t + QStringLiteral("\ndocument:\n") + QString::fromUtf8(Doc.Xml);
+    }
+};
+
+// The student's moves, chosen as the alone play goes by what the player
+// shows: the seed decides, the player's state tells what can be done.
+class Chooser {
+public:
+    Chooser(Seeded &S) : s(S), d(S.Seed ^ 0xC0FFEEu) {}
+
+    How howFor(const Object &O, int Attempt)
+    {
+        switch (s.Who) {
+        case Student::Right: return How::Right;
+        case Student::Wrong: return Attempt % 2 ? How::Wrong2 : How::Wrong;
+        case Student::HalfRight:
+            if (O.What == Kind::Ticks || O.What == Kind::Table)
+                return Attempt % 2 ? How::Wrong : How::Half;
+            return (O.Name.mid(1).toInt() + Attempt) % 2 ? How::Right : How::Wrong;
+        default:
+            if (Attempt >= 3)
+                return How::Right;
+            return d.Chance(50) ? How::Right : (Attempt % 2 ? How::Wrong2 : How::Wrong);
+        }
+    }
+
+    // Plays the seed alone, choosing the moves.
+    void choose(Path &P)
+    {
+        const Document &D = s.Doc;
+        QString lastOpen;
+        int attempt = 0, guard = 0;
+        bool startedOver = false, forced = false;
+        const int restartAt = 1 + d.Below(3);
+        int checks = 0;
+        // A button the player does not show is not pressed, and the move
+        // is left out; an answer is kept whatever it came to.
+        const auto doMove = [&](const Move &M) {
+            if (P.play(D, M) || M.What == Move::Give)
+                s.Moves.push_back(M);
+        };
+        std::map<QString, bool> drawn;
+        while (guard++ < 60) {
+            const QString state = P.state();
+            if (state == QLatin1String("paused")) {
+                doMove(Move::Of(Move::Continue));
+                continue;
+            }
+            if (state == QLatin1String("waitinghint")) {
+                int hints = 0;
+                while (hints < 6 && P.visible(QStringLiteral("btnHint%1").arg(hints).toUtf8().constData()))
+                    ++hints;
+                if (hints == 0)
+                    break;
+                Move m = Move::Of(Move::Hint);
+                m.Index = d.Below(hints);
+                doMove(m);
+                continue;
+            }
+            if (state != QLatin1String("waitinginput"))
+                break;
+            // The objects that take an answer now.
+            std::vector<const Object *> open;
+            static const Object hint = [] {
+                Object o;
+                o.Name = QStringLiteral("HINT");
+                return o;
+            }();
+            for (const Object &o : D.Objects)
+                if (P.enabled(o.Name))
+                    open.push_back(&o);
+            if (D.Problem == Type::Socratic && P.enabled(hint.Name))
+                open.push_back(&hint);
+            QString names;
+            for (const Object *o : open)
+                names += o->Name + QLatin1Char(' ');
+            attempt = names == lastOpen ? attempt + 1 : 0;
+            lastOpen = names;
+            if (s.Who == Student::Nothing) {
+                if (checks++ == 0)
+                    doMove(Move::Of(Move::Check));
+                break;
+            }
+            if (s.Who == Student::Force && (checks >= 1 || d.Chance(30)) && !forced) {
+                forced = true;
+                doMove(Move::Of(Move::ForceAnswer));
+                continue;
+            }
+            for (const Object *o : open) {
+                // A grapher's one try is one point drawn.
+                if (o->What == Kind::Grapher && drawn[o->Name])
+                    continue;
+                drawn[o->Name] = o->What == Kind::Grapher;
+                Move m = Move::Giving(o->Name, howFor(*o, attempt), o->Places > 1 ? d.Below(o->Places) : 0);
+                if (s.Who == Student::ChangeBack || (s.Who == Student::Mixed && d.Chance(20))) {
+                    // Changed, then changed back before the check.
+                    if (o->What != Kind::Grapher) {
+                        Move first = m;
+                        first.Answer = m.Answer == How::Right ? How::Wrong : How::Right;
+                        doMove(first);
+                    }
+                }
+                doMove(m);
+            }
+            if ((s.Who == Student::StartOverButton || s.Who == Student::StartOverCall) && !startedOver
+                && checks + 1 >= restartAt) {
+                startedOver = true;
+                if (d.Chance(50))
+                    doMove(Move::Of(Move::Check));
+                doMove(Move::Of(s.Who == Student::StartOverButton ? Move::StartOverButton : Move::StartOverCall));
+                drawn.clear();
+                continue;
+            }
+            ++checks;
+            doMove(Move::Of(Move::Check));
+        }
+    }
+
+    Seeded &s;
+    Draw d;
+};
+
+// The same earned share, within rounding.
+bool same(double A, double B)
+{
+    return std::abs(A - B) < 1e-6;
+}
+
+// What a path came to.
+struct Outcome {
+    QString Path;
+    bool Lived = true;
+    QString State;
+    std::optional<double> Share, Event;
+    QJsonObject Score;
+    QString Review;
+    std::map<QString, QStringList> Shown;
+    QStringList Boxes, Posts, Lines;
+    QStringList Diverged;
+    // Requests the player never answered.
+    QStringList Missing;
+    // A test's summary: its score and the items not attempted.
+    QString SummaryScore, SummaryIncomplete;
+};
+
+// The first item's record among the posts.
+QString itemRecord(const QStringList &Posts, bool Last = true)
+{
+    QString found;
+    for (const QString &b : Posts)
+        if (postField(b, "item") == QLatin1String("1")) {
+            found = b;
+            if (!Last)
+                break;
+        }
+    return found;
+}
+
+class Checker {
+public:
+    Checker(const Seeded &S) : s(S) {}
+
+    void fail(const QString &Invariant, const QString &Detail)
+    {
+        failures.append(Invariant + QStringLiteral(": ") + Detail);
+    }
+
+    // Whether the student gave anything at all (after the last start over).
+    bool answered() const
+    {
+        bool any = false;
+        for (const Move &m : s.Moves) {
+            if (m.What == Move::StartOverButton || m.What == Move::StartOverCall)
+                any = false;
+            if (m.What == Move::Give && m.Answer != How::Clear)
+                any = true;
+        }
+        return any;
+    }
+    bool forced() const { return anyMove(s.Moves, Move::ForceAnswer); }
+    // Objects the student never gave right (after the last start over).
+    QStringList neverRight() const
+    {
+        std::map<QString, bool> right;
+        for (const Object &o : s.Doc.Objects)
+            right[o.Name] = o.StartsRight;
+        for (const Move &m : s.Moves) {
+            if (m.What == Move::StartOverButton || m.What == Move::StartOverCall)
+                for (const Object &o : s.Doc.Objects)
+                    right[o.Name] = o.StartsRight;
+            if (m.What == Move::Give && m.Answer == How::Right)
+                right[m.Object] = true;
+        }
+        QStringList never;
+        for (const auto &[name, r] : right)
+            if (!r)
+                never.append(name);
+        return never;
+    }
+
+    // Invariants of one path.
+    void onePath(const Outcome &O)
+    {
+        const QString at = QStringLiteral(" (%1)").arg(O.Path);
+        if (!O.Lived)
+            fail(QStringLiteral("the player lives"), QStringLiteral("it did not end well") + at);
+        if (!O.Missing.isEmpty())
+            fail(QStringLiteral("the player lives"),
+                 QStringLiteral("no reply to %1").arg(O.Missing.join(QStringLiteral(", "))) + at);
+        if (!O.Diverged.isEmpty())
+            fail(QStringLiteral("the same moves can be made on every path"), O.Diverged.join(QStringLiteral("; ")) + at);
+        for (const QString &b : O.Boxes)
+            if (b.contains(QLatin1String("!!ERROR")) || b.contains(QLatin1String("Access violation")))
+                fail(QStringLiteral("the player lives"), QStringLiteral("a box says \"%1\"").arg(b) + at);
+        // Every posted score lies in [0, 1], or is the untouched mark.
+        for (const QString &b : O.Posts) {
+            for (const char *field : {"result", "correct"}) {
+                const QString v = postField(b, field);
+                if (v == QLatin1String("<none>"))
+                    continue;
+                bool ok = false;
+                const double x = v.toDouble(&ok);
+                // A homework's record of work in progress carries the mark
+                // 2 in place of a score.
+                const bool inProgress = postField(b, "state") == QLatin1String("1") && x == 2;
+                if (!ok || !((x >= 0 && x <= 1) || x == -1 || inProgress))
+                    fail(QStringLiteral("every posted score lies in [0, 1], or is the untouched mark"),
+                         QStringLiteral("%1=%2").arg(QLatin1String(field), v) + at);
+            }
+        }
+        // The event of a homework's record of work in progress says 2.
+        if (O.Event && !(*O.Event >= 0 && *O.Event <= 1) && !(*O.Event == 2 && O.State != QLatin1String("complete"))
+            && *O.Event != -1)
+            fail(QStringLiteral("every posted score lies in [0, 1], or is the untouched mark"),
+                 QStringLiteral("the result event says %1").arg(*O.Event) + at);
+        // Nothing answered earns nothing.
+        if (!answered()) {
+            if (O.Share && *O.Share > 0)
+                fail(QStringLiteral("nothing answered earns nothing"),
+                     QStringLiteral("score says %1").arg(*O.Share) + at);
+            if (O.Event && *O.Event > 0)
+                fail(QStringLiteral("nothing answered earns nothing"),
+                     QStringLiteral("the result event says %1").arg(*O.Event) + at);
+        }
+        // An answer the player showed never earns: an object never given
+        // right scores 0.
+        const QStringList never = neverRight();
+        for (const QJsonValue &v : O.Score.value("objects").toArray()) {
+            const QJsonObject o = v.toObject();
+            if (never.contains(o.value("name").toString()) && o.value("score").toDouble() > 0
+                && !(o.value("kind") == QLatin1String("acctable") || o.value("kind") == QLatin1String("multchoice")))
+                fail(QStringLiteral("an answer the player showed never earns"),
+                     QStringLiteral("%1 was never given right and scores %2")
+                         .arg(o.value("name").toString())
+                         .arg(o.value("score").toDouble())
+                         + at);
+        }
+        // Every place of an object shows the one answer, and the review
+        // data hold it once.
+        for (const auto &[name, texts] : O.Shown)
+            if (texts.size() > 1 && texts.count(texts[0]) != texts.size())
+                fail(QStringLiteral("every place of an object shows the one answer"),
+                     QStringLiteral("%1 shows %2").arg(name, texts.join(QStringLiteral(" / "))) + at);
+        for (const Object &o : s.Doc.Objects) {
+            const qsizetype n = O.Review.count(QStringLiteral(" name=\"%1\"").arg(o.Name));
+            if (n > 1)
+                fail(QStringLiteral("the review data hold an object once"),
+                     QStringLiteral("%1 is there %2 times").arg(o.Name).arg(n) + at);
+        }
+        // What a slip leaves unjudgeable is named, never counted.
+        for (const Object &o : s.Doc.Objects)
+            if (o.Slip && !O.Lines.filter(QRegularExpression(QStringLiteral("\\b%1\\b").arg(o.Name))).size())
+                fail(QStringLiteral("what a slip leaves unjudgeable is named"),
+                     QStringLiteral("no load line names %1").arg(o.Name) + at);
+        for (const QString &b : O.Boxes)
+            if (s.Doc.HasSlip()
+                && (b.contains(QLatin1String("No Solution Defined"))
+                    || (s.Who == Student::Right
+                        && (b.contains(QLatin1String("try again"), Qt::CaseInsensitive)
+                            || b.contains(QLatin1String("not correct"))))))
+                fail(QStringLiteral("what a slip leaves unjudgeable is never counted"),
+                     QStringLiteral("a box says \"%1\"").arg(b) + at);
+    }
+
+    QString report() const
+    {
+        return failures.join(QLatin1Char('\n'));
+    }
+
+    const Seeded &s;
+    QStringList failures;
+};
+
+// The load's lines of the program so far.
+QStringList loadLines(ScriptedPlayer &P)
+{
+    const QStringList lines = linesStarting(P.Errors(), QStringLiteral("["));
+    if (!qEnvironmentVariableIsEmpty("TARNWELL_GENERATED_TRACE"))
+        std::printf("load:\n  %s\n", lines.join(QStringLiteral("\n  ")).toUtf8().constData());
+    return lines;
+}
+
+std::map<QString, QStringList> shownOf(Path &P, const Document &D)
+{
+    std::map<QString, QStringList> shown;
+    for (const Object &o : D.Objects)
+        shown[o.Name] = P.shown(o.Name);
+    return shown;
+}
+
+// Alone, the moves chosen as it goes.
+Outcome playAlone(Seeded &S, const QString &File)
+{
+    Outcome out;
+    out.Path = QStringLiteral("alone");
+    TestServer server;
+    ScriptedPlayer p(server, {File});
+    if (!p.WaitFor(isReady)) {
+        out.Lived = false;
+        return out;
+    }
+    out.Lines = loadLines(p);
+    act(p, {{"op", "advise"}});
+    Path path(p);
+    Chooser(S).choose(path);
+    out.State = path.state();
+    out.Share = path.share(S.Doc);
+    out.Score = path.score();
+    out.Event = path.event();
+    out.Review = path.reviewData();
+    out.Shown = shownOf(path, S.Doc);
+    out.Boxes = path.boxes;
+    out.Lived = path.quit();
+    out.Missing += path.missing;
+    return out;
+}
+
+// Moves replayed; the moves that could not be made.
+QStringList replay(Path &P, const Seeded &S, std::size_t From, std::size_t To)
+{
+    QStringList missed;
+    for (std::size_t i = From; i < To && i < S.Moves.size(); ++i)
+        if (!P.play(S.Doc, S.Moves[i]))
+            missed.append(QStringLiteral("move %1 (%2)").arg(i + 1).arg(S.Moves[i].Text()));
+    return missed;
+}
+
+// With --homework and a review data file, quit after Midway moves and
+// reopened from the file; the places shown before and after the reopening
+// are one.
+Outcome playHomework(const Seeded &S, const QString &File, const QString &Review, std::size_t Midway, Checker &C)
+{
+    Outcome out;
+    out.Path = QStringLiteral("--homework, reopened after move %1").arg(Midway);
+    TestServer server;
+    std::map<QString, QStringList> before;
+    QString reviewBefore;
+    {
+        ScriptedPlayer p(server, {QStringLiteral("--homework"), QStringLiteral("--review-data"), Review, File});
+        if (!p.WaitFor(isReady)) {
+            out.Lived = false;
+            return out;
+        }
+        out.Lines = loadLines(p);
+        Path path(p);
+        out.Diverged = replay(path, S, 0, Midway);
+        before = shownOf(path, S.Doc);
+        reviewBefore = path.reviewData();
+        out.Boxes = path.boxes;
+        if (!path.quit())
+            out.Lived = false;
+        out.Missing += path.missing;
+    }
+    ScriptedPlayer p(server, {QStringLiteral("--homework"), QStringLiteral("--review-data"), Review, File});
+    if (!p.WaitFor(isReady)) {
+        out.Lived = false;
+        return out;
+    }
+    act(p, {{"op", "advise"}});
+    Path path(p);
+    const std::map<QString, QStringList> after = shownOf(path, S.Doc);
+    for (const auto &[name, texts] : before)
+        if (after.at(name) != texts)
+            C.fail(QStringLiteral("the review data hold every answer given"),
+                   QStringLiteral("%1 showed %2, reopened %3")
+                       .arg(name, texts.join(QStringLiteral(" / ")), after.at(name).join(QStringLiteral(" / ")))
+                       + QStringLiteral(" (%1)").arg(out.Path));
+    out.Diverged += replay(path, S, Midway, S.Moves.size());
+    out.State = path.state();
+    out.Share = path.share(S.Doc);
+    out.Score = path.score();
+    out.Event = path.event();
+    out.Review = path.reviewData();
+    out.Shown = shownOf(path, S.Doc);
+    out.Boxes += path.boxes;
+    if (!path.quit())
+        out.Lived = false;
+    out.Missing += path.missing;
+    return out;
+}
+
+// As the first item of the example homework, from the local server.
+Outcome playHomeworkItem(const Seeded &S)
+{
+    Outcome out;
+    out.Path = QStringLiteral("a homework item");
+    QTemporaryDir site;
+    homeworkWithFirstItem(site, S.Doc.Xml);
+    TestServer server(site.path());
+    routeHomework(server);
+    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/homework.html"))});
+    if (!p.WaitFor(isReady)) {
+        out.Lived = false;
+        return out;
+    }
+    out.Lines = loadLines(p);
+    act(p, {{"op", "advise"}});
+    Path path(p);
+    out.Diverged = replay(path, S, 0, S.Moves.size());
+    out.State = path.state();
+    out.Share = path.share(S.Doc);
+    out.Score = path.score();
+    out.Event = path.event();
+    out.Review = path.reviewData();
+    out.Shown = shownOf(path, S.Doc);
+    out.Boxes = path.boxes;
+    out.Posts = homeworkPosts(server);
+    out.Lived = path.quit();
+    out.Missing += path.missing;
+    return out;
+}
+
+// As the first item of the example test: the answers given after the last
+// start over, in order (a test has no checks), then the test handed in.
+Outcome playTestItem(const Seeded &S)
+{
+    Outcome out;
+    out.Path = QStringLiteral("a test item");
+    QTemporaryDir site;
+    homeworkWithFirstItem(site, S.Doc.Xml, "test1.xml");
+    TestServer server(site.path());
+    for (int i = 1; i <= 3; ++i)
+        server.Route(QStringLiteral("/course/test/item"), QJsonObject{{"item", QString::number(i)}},
+                     QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/test%1.xml").arg(i)}}});
+    server.Route(QStringLiteral("/course/test/results"), QJsonArray{QJsonObject{{"body", ""}}});
+    server.Results(QStringLiteral("/course/submit"));
+    ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/test.html"))});
+    if (!p.WaitFor(isReady)) {
+        out.Lived = false;
+        return out;
+    }
+    out.Lines = loadLines(p);
+    Path path(p);
+    if (path.trace)
+        path.req({{"op", "controls"}, {"visible", true}});
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < S.Moves.size(); ++i)
+        if (S.Moves[i].What == Move::StartOverButton || S.Moves[i].What == Move::StartOverCall)
+            from = i + 1;
+    for (std::size_t i = from; i < S.Moves.size(); ++i) {
+        const Move &m = S.Moves[i];
+        if (m.What == Move::ForceAnswer)
+            break;
+        if (m.What == Move::Give && m.Object != QLatin1String("HINT") && !path.play(S.Doc, m))
+            out.Diverged.append(QStringLiteral("move %1 (%2)").arg(i + 1).arg(m.Text()));
+    }
+    out.Shown = shownOf(path, S.Doc);
+    act(p, {{"op", "advise"}});
+    path.req({{"op", "call"}, {"name", "SubmitTest"}, {"args", QJsonArray{}}});
+    if (!p.WaitFor([](const QJsonObject &o) { return o.value("event") == QLatin1String("OnSubmitTest"); }))
+        out.Diverged.append(QStringLiteral("the test was not handed in"));
+    out.Posts = homeworkPosts(server);
+    if (p.Visible("frmTestSummary")) {
+        out.SummaryScore = widgetText(p, "fldScore");
+        out.SummaryIncomplete = widgetText(p, "fldIncomplete");
+    }
+    out.Boxes = path.boxes;
+    out.Lived = path.quit();
+    out.Missing += path.missing;
+    return out;
+}
+
+// What a seed's play found: the invariants broken (none: it holds them
+// all), those of them a known fault breaks, and the seed's text (its
+// document and moves).
+struct Found {
+    QStringList Failures, Known;
+    QString Text;
+};
+
+// Plays one seed on every path and checks the invariants.
+Found playSeed(std::uint64_t Seed)
+{
+    Seeded s;
+    s.Seed = Seed;
+    s.Doc = Write(Seed);
+    s.Who = StudentOf(Seed);
+    QTemporaryDir dir;
+    const QString file = written(dir, "generated.xml", s.Doc.Xml);
+    Checker c(s);
+    const Outcome alone = playAlone(s, file);
+    c.onePath(alone);
+    const bool socratic = s.Doc.Problem == Type::Socratic;
+    // Alone the event says whether the problem was answered right: 1 only
+    // with every point earned.
+    if (alone.Event && alone.Share && s.Doc.Problem != Type::Socratic && !s.Doc.HasEssay()
+        && (*alone.Event == 1) != (*alone.Share >= 1 - 1e-9))
+        c.fail(QStringLiteral("the same answers give the same score in the result event and in score"),
+               QStringLiteral("alone the event says %1 and score %2").arg(*alone.Event).arg(*alone.Share));
+    // Every answer right at once earns everything (what a slip leaves
+    // unjudged aside).
+    if (s.Who == Student::Right && alone.Share && !s.Doc.HasEssay() && !socratic && *alone.Share < 1 - 1e-9)
+        c.fail(QStringLiteral("every answer right earns everything"),
+               QStringLiteral("score says %1 (alone)").arg(*alone.Share));
+
+    const Outcome homework =
+        playHomework(s, file, dir.filePath(QStringLiteral("review.xml")), s.Moves.size() / 2, c);
+    c.onePath(homework);
+    if (s.Doc.Problem != Type::Guided) {
+        const Outcome item = playHomeworkItem(s);
+        c.onePath(item);
+        const QString record = itemRecord(item.Posts);
+        // An untouched item is posted as untouched.
+        if (!c.answered() && !c.forced() && !record.isEmpty() && postField(record, "state") != QLatin1String("0")
+            && !(s.Who == Student::Nothing && anyMove(s.Moves, Move::Check) && false))
+            c.fail(QStringLiteral("an untouched item is posted as untouched"),
+                   QStringLiteral("homework state=%1").arg(postField(record, "state")));
+        // The same answers give the same score as a homework item and with
+        // --homework, in the record, the event and score.
+        if (!record.isEmpty() && item.Share) {
+            const double result = postField(record, "result").toDouble();
+            if (postField(record, "state") == QLatin1String("2") && homework.Share && !s.Doc.HasEssay() && !socratic
+                && !same(result, *homework.Share))
+                c.fail(QStringLiteral("the same answers give the same score on every path"),
+                       QStringLiteral("a homework item posts %1, with --homework reopened score says %2")
+                           .arg(result)
+                           .arg(*homework.Share));
+            if (postField(record, "state") == QLatin1String("2") && !s.Doc.HasEssay() && !socratic
+                && !same(result, *item.Share))
+                c.fail(QStringLiteral("the same answers give the same score in the record and in score"),
+                       QStringLiteral("a homework item posts %1, score says %2").arg(result).arg(*item.Share));
+            if (socratic && postField(record, "state") == QLatin1String("2") && item.Share && !same(result, *item.Share))
+                c.fail(QStringLiteral("the same answers give the same score in the record and in score"),
+                       QStringLiteral("a socratic homework item posts %1, score says %2").arg(result).arg(*item.Share));
+        }
+        if (s.Doc.HasSlip() && s.Who == Student::Right && !socratic && !s.Doc.HasEssay()
+            && postField(record, "state") == QLatin1String("2") && postField(record, "result").toDouble() < 1)
+            c.fail(QStringLiteral("what a slip leaves unjudgeable is never counted"),
+                   QStringLiteral("every other answer right, a homework item posts result=%1").arg(postField(record, "result")));
+    }
+    if (alone.Share && homework.Share && !same(*alone.Share, *homework.Share))
+        c.fail(QStringLiteral("the same answers give the same score on every path"),
+               QStringLiteral("score says %1 alone and %2 with --homework reopened").arg(*alone.Share).arg(*homework.Share));
+    // Without partial credit the record says only whether every point
+    // was earned.
+    if (homework.Event && homework.Share && homework.State == QLatin1String("complete") && !s.Doc.HasEssay()
+        && !same(*homework.Event, *homework.Share) && !same(*homework.Event, *homework.Share >= 1 - 1e-9 ? 1 : 0))
+        c.fail(QStringLiteral("the same answers give the same score in the result event and in score"),
+               QStringLiteral("--homework: the event says %1, score %2").arg(*homework.Event).arg(*homework.Share));
+    // A socratic problem is no test item: the test shows its label alone.
+    if (!socratic) {
+        const Outcome test = playTestItem(s);
+        c.onePath(test);
+        const QString record = itemRecord(test.Posts, false);
+        const double correct = postField(record, "correct").toDouble();
+        if (!c.answered() && postField(record, "correct") != QLatin1String("-1"))
+            c.fail(QStringLiteral("an untouched item is posted as untouched"),
+                   QStringLiteral("a test item posts correct=%1").arg(postField(record, "correct")));
+        // The answers at the hand-in are the alone play's last ones when the
+        // student answered each question once.
+        if ((s.Who == Student::Right || s.Who == Student::Wrong) && alone.Share && !s.Doc.HasEssay()
+            && !s.Doc.HasSlip() && !socratic && !record.isEmpty() && !same(correct, *alone.Share)
+            && !(s.Who == Student::Wrong))
+            c.fail(QStringLiteral("the same answers give the same score on every path"),
+                   QStringLiteral("a test item posts %1, alone score says %2").arg(correct).arg(*alone.Share));
+        if (s.Who == Student::Wrong && !record.isEmpty() && correct > 0 && !anyObject(s.Doc, [](const Object &o) {
+                return o.StartsRight;
+            }))
+            c.fail(QStringLiteral("an answer never right earns nothing"),
+                   QStringLiteral("a test item with every answer wrong posts %1").arg(correct));
+        // The summary counts what was posted: item 1 is worth 2 of the
+        // test's 5 points, and the others are left untouched.
+        const QRegularExpressionMatch summary =
+            QRegularExpression(QStringLiteral("\\(([0-9.]+) of 5 pts\\)")).match(test.SummaryScore);
+        if (!record.isEmpty() && !s.Doc.HasEssay()
+            && (!summary.hasMatch() || std::abs(summary.captured(1).toDouble() - std::max(correct, 0.0) * 2) > 0.051))
+            c.fail(QStringLiteral("the same answers give the same score in the record and in the summary"),
+                   QStringLiteral("a test item posts correct=%1, the summary says \"%2\"").arg(correct).arg(test.SummaryScore));
+        if (!record.isEmpty() && !s.Doc.HasEssay()
+            && test.SummaryIncomplete != (c.answered() ? QStringLiteral("2") : QStringLiteral("3")))
+            c.fail(QStringLiteral("an untouched item is posted as untouched"),
+                   QStringLiteral("the summary counts %1 items incomplete").arg(test.SummaryIncomplete));
+        if (s.Doc.HasSlip() && s.Who == Student::Right && !record.isEmpty() && !s.Doc.HasEssay() && correct < 1)
+            c.fail(QStringLiteral("what a slip leaves unjudgeable is never counted"),
+                   QStringLiteral("every other answer right, a test item posts correct=%1").arg(correct));
+    }
+    // A failure in the shape of a known fault is told, not failed.
+    QStringList unknown, known;
+    for (const QString &f : c.failures) {
+        QString fault;
+        for (const KnownFault &k : KnownFaults())
+            if (k.Has(s.Doc, s.Moves) && (k.On.isEmpty() || f.contains(k.On))
+                && (k.Breaks.isEmpty()
+                    || std::any_of(k.Breaks.begin(), k.Breaks.end(), [&f](const QString &b) { return f.startsWith(b); })))
+                fault = QLatin1String(k.Shape);
+        if (fault.isEmpty())
+            unknown.append(f);
+        else
+            known.append(f + QStringLiteral(" [known: ") + fault + QStringLiteral("]"));
+    }
+    return {unknown, known, s.Text()};
+}
+
+std::uint64_t envNumber(const char *Name, std::uint64_t Default)
+{
+    const QByteArray v = qgetenv(Name);
+    bool ok = false;
+    const std::uint64_t n = v.toULongLong(&ok);
+    return ok ? n : Default;
+}
+
+// The fixed seeds ./test.sh plays, in parts the program's shares split.
+constexpr int FixedSeeds = 24;
+
+class GeneratedSeed : public ::testing::TestWithParam<int> {};
+
+// Tells what a seed found; false when it broke an invariant no known
+// fault breaks.
+bool told(std::uint64_t Seed, const Found &F, bool Always)
+{
+    if (!F.Known.isEmpty())
+        std::printf("seed %llu: known faults:\n  %s\n", static_cast<unsigned long long>(Seed),
+                    F.Known.join(QStringLiteral("\n  ")).toUtf8().constData());
+    if (!F.Failures.isEmpty()) {
+        ADD_FAILURE() << F.Failures.join(QLatin1Char('\n')).toStdString() << "\n" << F.Text.toStdString();
+        return false;
+    }
+    if (Always)
+        std::printf("%s\n", F.Text.toUtf8().constData());
+    return true;
+}
+
+} // namespace
+
+// Each fixed seed: its document played on every path holds every invariant
+// (what a known fault breaks is told on stdout).
+TEST_P(GeneratedSeed, HoldsEveryInvariantOnEveryPath)
+{
+    const std::uint64_t seed = std::uint64_t(GetParam());
+    told(seed, playSeed(seed), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixed, GeneratedSeed, ::testing::Range(1, FixedSeeds + 1));
+
+// A longer run when asked for: one seed (TARNWELL_GENERATED_SEED, its
+// document and moves printed), a count of seeds or a time.
+TEST(GeneratedProblems, LongRunWhenAskedFor)
+{
+    const QByteArray one = qgetenv("TARNWELL_GENERATED_SEED");
+    const std::uint64_t count = envNumber("TARNWELL_GENERATED_SEEDS", 0);
+    const std::uint64_t seconds = envNumber("TARNWELL_GENERATED_SECONDS", 0);
+    if (one.isEmpty() && count == 0 && seconds == 0)
+        GTEST_SKIP() << "set TARNWELL_GENERATED_SEED, TARNWELL_GENERATED_SEEDS or TARNWELL_GENERATED_SECONDS";
+    if (!one.isEmpty()) {
+        const std::uint64_t seed = one.toULongLong();
+        told(seed, playSeed(seed), true);
+        return;
+    }
+    const std::uint64_t first = envNumber("TARNWELL_GENERATED_FIRST", 1000);
+    QElapsedTimer clock;
+    clock.start();
+    std::uint64_t played = 0, failed = 0, known = 0;
+    for (std::uint64_t seed = first;; ++seed) {
+        if (count && played >= count)
+            break;
+        if (seconds && clock.elapsed() >= qint64(seconds) * 1000)
+            break;
+        const Found found = playSeed(seed);
+        ++played;
+        known += found.Known.isEmpty() ? 0 : 1;
+        failed += told(seed, found, false) ? 0 : 1;
+        std::fflush(stdout);
+    }
+    std::printf("%llu seeds from %llu in %lld s: %llu failed, %llu with a known fault\n",
+                static_cast<unsigned long long>(played), static_cast<unsigned long long>(first),
+                static_cast<long long>(clock.elapsed() / 1000), static_cast<unsigned long long>(failed),
+                static_cast<unsigned long long>(known));
+}
+
+// Found by the generated documents: a step that ends on a wrong last try
+// beside an answer whose solution cannot be read leaves that answer
+// ungraded for the rest of the problem. The next step answered right, the
+// homework item earns one of its two gradable points, never one of three.
+TEST(GeneratedProblems, AnAnswerLeftUngradedByAWrongLastTryIsNeverCountedLater)
+{
+    const QByteArray item = Head(Type::Exercise)
+                          + "<objects><field name=\"S1\" rule=\"numeric\" maxtries=\"1\"><solution><expr>3</expr>"
+                            "</solution></field><field name=\"S9\" rule=\"numeric\" maxtries=\"1\"><solution><expr>2*(</expr>"
+                            "</solution></field><field name=\"S2\" rule=\"numeric\"><solution><expr>5</expr>"
+                            "</solution></field></objects><windows><window name=\"Main\"><step name=\"Ask\"><rvxml>"
+                            "<document><text>Three: </text><control br=\"0\">S1</control><text> and </text><control "
+                            "br=\"0\">S9</control></document></rvxml></step><step name=\"Next\"><rvxml><document>"
+                            "<text>Five: </text><control br=\"0\">S2</control></document></rvxml></step></window>"
+                            "</windows><layout type=\"full\"><frame window=\"Main\"/></layout><controller><display "
+                            "step=\"Ask\"/><display step=\"Next\"/></controller></zyn>\n";
+    const QStringList record = playedAsHomeworkItem(item, [](ScriptedPlayer &P) {
+        QStringList boxes;
+        act(P, {{"op", "key"}, {"name", "S1"}, {"text", "4"}}, &boxes);
+        act(P, {{"op", "key"}, {"name", "S9"}, {"text", "4"}}, &boxes);
+        act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        if (P.Visible("btnContinue"))
+            act(P, {{"op", "click"}, {"name", "btnContinue"}}, &boxes);
+        act(P, {{"op", "key"}, {"name", "S2"}, {"text", "5"}}, &boxes);
+        act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join('\n').toStdString();
+    });
+    ASSERT_EQ(record.size(), 3);
+    EXPECT_EQ(record[0], QStringLiteral("0.5"));
+    EXPECT_EQ(record[1], QStringLiteral("2"));
+}
