@@ -249,6 +249,13 @@ protected:
     }
     void keyPressEvent(QKeyEvent *Event) override
     {
+        // A window that is not active still hands its keys to the control
+        // that had them last: a button that does not have the keys (and
+        // shows no frame) is pressed by no key.
+        if ((enterKey(*Event) || Event->key() == Qt::Key_Space) && !hasFocus()) {
+            Event->accept();
+            return;
+        }
         if (enterKey(*Event)) {
             Event->accept();
             if (isEnabled())

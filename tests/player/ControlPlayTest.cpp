@@ -317,6 +317,62 @@ TEST(ControlPlay, AModifiedEnterNeverChecks)
     EXPECT_EQ(p.Run().Tries, 1);
 }
 
+// A window that is not active still hands the keys of the window system to
+// the control that had them last. A bar's button there does not have the
+// keys and shows no frame: Enter and Space, with or without Ctrl, Alt or
+// Shift, press nothing. Once the page is active again the button has the
+// keys, and Enter presses it.
+TEST(ControlPlay, AButtonWithoutTheKeysIsPressedByNoKey)
+{
+    RecordingPrompt prompt;
+    Played w(example("calculator-curves.xml"), &prompt);
+    w.page.show();
+    w.page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.page));
+    ASSERT_NE(w.problem(), nullptr);
+    TZynProblem &p = *w.problem();
+    typeInto(p, QStringLiteral("R1"), QStringLiteral("1"));
+    typeInto(p, QStringLiteral("Y1"), QStringLiteral("1"));
+    QPushButton *check = w.panel().btnCheckAnswer;
+    ASSERT_TRUE(check->isVisible() && check->isEnabled());
+    check->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(check->hasFocus());
+
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_EQ(w.page.focusWidget(), check) << "the page keeps the button as the control its keys go to";
+    ASSERT_FALSE(check->hasFocus());
+    const struct {
+        const char *What;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        const char *Text;
+    } keys[] = {{"Enter", Qt::Key_Return, Qt::NoModifier, "\r"},
+                {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "\r"},
+                {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, "\r"},
+                {"Space", Qt::Key_Space, Qt::NoModifier, " "},
+                {"Shift+Space", Qt::Key_Space, Qt::ShiftModifier, " "}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.What);
+        qt_handleKeyEvent(w.page.windowHandle(), QEvent::KeyPress, k.Key, k.Modifiers, QString::fromLatin1(k.Text));
+        qt_handleKeyEvent(w.page.windowHandle(), QEvent::KeyRelease, k.Key, k.Modifiers, QString::fromLatin1(k.Text));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.Run().Tries, 0);
+    }
+
+    other.hide();
+    w.page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.page));
+    ASSERT_TRUE(check->hasFocus());
+    qt_handleKeyEvent(w.page.windowHandle(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    qt_handleKeyEvent(w.page.windowHandle(), QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.Run().Tries, 1) << "the button has the keys: Enter presses it";
+}
+
 // Each key press is routed once, where it first arrives, whatever the
 // address of its event: the window system makes every press in the same
 // place, and a press whose release a box took (the Enter that checked the
