@@ -2632,8 +2632,10 @@ TfrmSAGrapher *TZynProblemPanel::GrapherWindow() const
 
 void TZynProblemPanel::KeyArriving(const QKeyEvent &Key)
 {
-    FModifiedEnter = (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter)
-                     && (Key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier;
+    // Ctrl+M makes Enter's text, a carriage return, without being Enter.
+    const bool enter = Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter;
+    FModifiedEnter = enter ? (Key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier
+                           : Key.text() == QLatin1String("\r");
     // The key is handed on at once; what it asks for is done by then.
     if (FModifiedEnter)
         QTimer::singleShot(0, this, [this] { FModifiedEnter = false; });
