@@ -8,7 +8,6 @@
 #include "engine/ZynProblem.h"
 #include "engine/ZynRichViewEdit.h"
 #include "objects/ZynEssayControl.h"
-#include "objects/ZynObjectPlaces.h"
 #include "platform/Prompt.h"
 #include "platform/RichControlItem.h"
 #include "platform/RichDocument.h"
@@ -126,7 +125,12 @@ QWidget *TZynEssay::CreateControl(QWidget *View, const QStringList &, const QStr
         sheet = view->document().sharedStyleSheet();
     else if (problem)
         sheet = problem->SharedStyleSheet();
-    return new TZynEssayControl(this, Kind, std::move(sheet));
+    auto *control = new TZynEssayControl(this, Kind, std::move(sheet));
+    if (Kind.isEmpty()) {
+        std::erase_if(FPlaces, [](const QPointer<TZynEssayControl> &P) { return P.isNull(); });
+        FPlaces.emplace_back(control);
+    }
+    return control;
 }
 
 void TZynEssay::SetupItem(QWidget *View, RichControlItem &Item)
@@ -163,16 +167,15 @@ void TZynEssay::ShowInOtherPlaces(TZynEssayControl &Changed)
 {
     if (FShowing || !Changed.Kind().isEmpty())
         return;
-    const std::vector<QWidget *> places = ObjectPlaces(*this);
-    if (places.size() < 2)
+    // The boxes of earlier steps too: the page still shows them.
+    std::erase_if(FPlaces, [](const QPointer<TZynEssayControl> &P) { return P.isNull(); });
+    if (FPlaces.size() < 2)
         return;
     const ScopedCount showing(FShowing);
     const QString text = Changed.SaveText();
-    for (QWidget *place : places) {
-        auto *other = dynamic_cast<TZynEssayControl *>(place);
+    for (const QPointer<TZynEssayControl> &other : FPlaces)
         if (other && other != &Changed && other->SaveText() != text)
             other->ClearAndLoad(text);
-    }
 }
 
 // --- Checking ----------------------------------------------------------------------

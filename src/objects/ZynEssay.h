@@ -9,7 +9,10 @@
 
 #include "engine/ZynInputObject.h"
 
+#include <QPointer>
+
 #include <memory>
+#include <vector>
 
 class TZynEssayControl;
 class TZynMessage;
@@ -78,4 +81,7 @@ private:
     // Set while a place takes the text of another (or of the review data):
     // the change it makes there is not written back.
     int FShowing = 0;
+    // Every box the student writes in that was made, on any step's page:
+    // each shows the one text.
+    std::vector<QPointer<TZynEssayControl>> FPlaces;
 };

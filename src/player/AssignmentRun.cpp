@@ -574,6 +574,10 @@ std::optional<double> EarnedShare(TZynProblem &Problem)
 
 double SocraticShare(const TZynProblem &Problem)
 {
+    // Points no hint took earn only once something was answered: an
+    // untouched problem has earned nothing.
+    if (!Problem.Run().Attempted && !Problem.Run().Answered)
+        return 0;
     return std::clamp(Problem.GetSocraticScore() / 100.0, 0.0, 1.0);
 }
 

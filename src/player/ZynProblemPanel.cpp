@@ -1261,6 +1261,10 @@ void TZynProblemPanelBase::ShowAnswer()
     TZynProblem &p = *FProblem;
     try {
         p.ObjectManager->GradeAll();
+        // A socratic question whose answer is shown has had its solution:
+        // what the solution costs is charged, as when its last try shows it.
+        if (p.ProblemType == zynSocraticEx && (p.Run().State == waitinginput || p.Run().State == waitinghint))
+            p.ChargeUnhintedQuestion();
         p.FinishInputs();
         FActiveGraph = nullptr;
         p.NextStep();

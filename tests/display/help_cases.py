@@ -57,7 +57,8 @@ def need_help_keys(args):
         s.display.type("20")
         wait_for("CM to hold 20", lambda: s.control("CM")["text"] == "20")
         s.shot("detour")
-        expect(tries(s) == "1", f"tries: {tries(s)}")
+        # The detour's question counts tries of its own: none used yet.
+        expect(tries(s) == "0", f"tries: {tries(s)}")
 
 
 def help_step_keys(args):

@@ -98,17 +98,19 @@ TEST(InputField, DefaultsWriteOnlyFormatAndRule)
                                                 "<solution><expr>1</expr></solution></field>"));
 }
 
-TEST(InputField, AFieldWithoutSolutionsIsReportedAndNeverRight)
+// Nothing can be right there: whatever the student gives is left unjudged,
+// never held against the student.
+TEST(InputField, AFieldWithoutSolutionsIsReportedAndLeavesItsAnswerUnjudged)
 {
     TZynProblem p;
     TZynInputField &f = loadField(p, "", {});
     EXPECT_EQ(p.Messages, QStringList{QStringLiteral("[Warning] Answer field S1 has no solutions.")});
     for (const char *response : {"2", "x+1", "(1,2)"}) {
-        EXPECT_EQ(f.CheckResponse(QLatin1String(response)), zynWrong) << response;
+        EXPECT_EQ(f.CheckResponse(QLatin1String(response)), zynNotCheckable) << response;
         EXPECT_FALSE(f.Correct);
     }
     f.Rule = arText;
-    EXPECT_EQ(f.CheckResponse(QStringLiteral("anything")), zynWrong);
+    EXPECT_EQ(f.CheckResponse(QStringLiteral("anything")), zynNotCheckable);
     EXPECT_EQ(f.GetOutputText(-1), QString());
 }
 
