@@ -249,10 +249,11 @@ protected:
     }
     void keyPressEvent(QKeyEvent *Event) override
     {
-        // A window that is not active still hands its keys to the control
-        // that had them last: a button that does not have the keys (and
-        // shows no frame) is pressed by no key.
-        if ((enterKey(*Event) || Event->key() == Qt::Key_Space) && !hasFocus()) {
+        // A window that is not active still hands the keyboard's keys to
+        // the control that had them last: a button that does not have the
+        // keys (and shows no frame) is pressed by no key of the keyboard.
+        // A key a script hands a named button is meant for it.
+        if ((enterKey(*Event) || Event->key() == Qt::Key_Space) && Event->spontaneous() && !hasFocus()) {
             Event->accept();
             return;
         }
