@@ -122,9 +122,9 @@ def cursor_status_keys(args):
     """point-alone and number-line-interval: the status line offers the
     arrow keys; a click on the frame beside the graph takes them, and the
     status line then says to click the point; the arrow moves nothing then
-    (the point checked after it is where it was). A click on the graph gives
-    the keys back, with the status line's offer, and the arrow moves the
-    point."""
+    (the point is where it was once a click on the graph after it has given
+    the keys back, with the status line's offer), and the arrow then moves
+    the point."""
     placed = "Click Check Answer, or click on the point to select it for moving or deleting."
     cases = (("../tests/fixtures/player/point-alone.xml", "G", "XC1", "Up"),
              ("number-line-interval.xml", "LINE", "NC1", "Right"))
@@ -138,17 +138,12 @@ def cursor_status_keys(args):
             s.shot("frame-clicked")
             before = point()
             s.display.key(key)
-            # The check after the key: once its box is there, the key has
-            # been handled.
-            s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
-            s.player.prompt_after(0, "the feedback of the check")
-            expect(point() == before, f"the arrow moved the point from {before!r} to {point()!r}")
-            s.display.click(*centre(box_button(s, "Done")["rect"]))
-            wait_for("the box to close", lambda: not s.on_screen("TfrmPopupMsg"))
-            s.display.click(*far_corner(s))
-            wait_for("the status line to say to click the point", lambda: status(s) == placed)
+            # The click on the graph after the key: once the status line
+            # answers it, the key before it has been handled. (A point never
+            # moved is no answer, so no check can follow here.)
             s.display.click(*centre(s.shown(graph)["rect"]))
             wait_for("the arrow keys offered again", lambda: status(s).startswith("Use the arrow keys"))
+            expect(point() == before, f"the arrow moved the point from {before!r} to {point()!r}")
             back = point()
             s.display.key(key)
             wait_for(f"{key} to move the point", lambda: point() != back)
