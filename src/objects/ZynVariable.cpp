@@ -226,6 +226,18 @@ void TZynVariable::SetValueText(const QString &Text)
     }
 }
 
+QString TZynVariable::ValueTextError(const QString &Text) const
+{
+    if (VarType != zvtInt && VarType != zvtReal)
+        return {};
+    try {
+        if (!std::isnan(ParseNumber(Text)))
+            return {};
+    } catch (const TarnwellError &) {
+    }
+    return QStringLiteral("\"%1\" is not a number: %2 keeps its value.").arg(Text.trimmed(), Name());
+}
+
 void TZynVariable::SetFormat(const QString &Format)
 {
     if (Format.compare(FFormatText, Qt::CaseInsensitive) == 0 && FMaskParsed)

@@ -98,6 +98,9 @@ public:
     void SetValue(const Variant &Value);
     // Fixes the value given as text, converted by kind.
     void SetValueText(const QString &Text);
+    // Why Text cannot be this variable's value (a number variable's text
+    // that reads as no number); empty when it can.
+    QString ValueTextError(const QString &Text) const;
     void SetFormat(const QString &Format);
     // The format, or "#" for int, "-.###" for real, empty for the others.
     QString GetDisplayFormat() const;

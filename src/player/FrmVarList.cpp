@@ -687,6 +687,15 @@ void TFrmVarList::Override()
     auto *variable = dynamic_cast<TZynVariable *>(FProblem->FindObject(Grid->Cell(0, row)));
     if (!variable)
         return;
+    // A value the variable cannot hold is refused: the variable keeps the
+    // one it has, rather than one the page could only show as an error.
+    const QString refused = variable->ValueTextError(edtValue->text());
+    if (!refused.isEmpty()) {
+        if (OnRefused)
+            OnRefused(refused);
+        edtValue->selectAll();
+        return;
+    }
     variable->SetValueText(edtValue->text());
     if (OnOverride)
         OnOverride();

@@ -149,6 +149,8 @@ public:
 
     // After a value was overridden.
     std::function<void()> OnOverride;
+    // Tells the student why a value was refused.
+    std::function<void(const QString &)> OnRefused;
 
     TZynProblem *Problem() const { return FProblem; }
     // Stores the problem (not owned; may be null) and refreshes at once when

@@ -957,6 +957,8 @@ bool TPlayerActiveForm::RouteKey(QWidget &Target, QKeyEvent &Key)
     // F6 and a bar's Tab move the keys between the parts of the panel,
     // from wherever they are (an answer's editor keeps Tab for itself).
     auto *panel = qobject_cast<TZynProblemPanel *>(FPanel);
+    if (panel)
+        panel->KeyArriving(Key);
     if (panel && (&Target == panel || panel->isAncestorOf(&Target))
         && (panel->MoveKeysBetweenParts(Key) || panel->ShowNextWrongMark(Key)))
         return true;

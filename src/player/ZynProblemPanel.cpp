@@ -249,6 +249,14 @@ protected:
     }
     void keyPressEvent(QKeyEvent *Event) override
     {
+        // A window that is not active still hands the keyboard's keys to
+        // the control that had them last: a button that does not have the
+        // keys (and shows no frame) is pressed by no key of the keyboard.
+        // A key a script hands a named button is meant for it.
+        if ((enterKey(*Event) || Event->key() == Qt::Key_Space) && Event->spontaneous() && !hasFocus()) {
+            Event->accept();
+            return;
+        }
         if (enterKey(*Event)) {
             Event->accept();
             if (isEnabled())
@@ -1961,7 +1969,10 @@ std::unique_ptr<TZynProblem> TZynProblemPanel::CreateProblem()
     TZynProblem &p = *problem;
     p.InputMarker = pnlArrowMarker;
     // Enter in an answer checks once the key has been handled.
-    p.OnCheckAnswer = [this](QWidget *) { QTimer::singleShot(0, this, [this] { CheckAnswer(); }); };
+    p.OnCheckAnswer = [this](QWidget *) {
+        if (!FModifiedEnter)
+            QTimer::singleShot(0, this, [this] { CheckAnswer(); });
+    };
     p.ShowToolButtons = false;
     p.FrameSeparators = true;
     p.MarkerGap = MarkerGap;
@@ -2624,10 +2635,21 @@ TfrmSAGrapher *TZynProblemPanel::GrapherWindow() const
     return FGrapherWindow;
 }
 
+void TZynProblemPanel::KeyArriving(const QKeyEvent &Key)
+{
+    // Ctrl+M makes Enter's text, a carriage return, without being Enter.
+    const bool enter = Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter;
+    FModifiedEnter = enter ? (Key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier
+                           : Key.text() == QLatin1String("\r");
+    // The key is handed on at once; what it asks for is done by then.
+    if (FModifiedEnter)
+        QTimer::singleShot(0, this, [this] { FModifiedEnter = false; });
+}
+
 void TZynProblemPanel::EnterPressed()
 {
     TZynProblem *p = Problem();
-    if (!p)
+    if (!p || FModifiedEnter)
         return;
     const TZynProblemState state = p->Run().State;
     const auto ready = [](QPushButton *b) { return !b->isHidden() && b->isEnabled(); };
@@ -2914,6 +2936,7 @@ void TZynProblemPanel::ShowVariables()
     if (!FVarList) {
         FVarList = new TFrmVarList(this);
         FVarList->OnOverride = [this] { RedisplayProblem(); };
+        FVarList->OnRefused = [this](const QString &Why) { ShowError(Why); };
     }
     FVarList->SetProblem(Problem());
     FVarList->show();

@@ -579,6 +579,11 @@ public:
     // recorded, or that holds what the student wrote, is never left by a
     // key: Similar Exercise and Try Again start a new one when clicked.
     void EnterPressed();
+    // The key the control is about to hand on: Enter with Ctrl, Alt, Shift
+    // or Meta held is no Check Answer, wherever in the page it lands (an
+    // answer's own Enter, the page's default button); only a button that
+    // has the keys takes it as its click.
+    void KeyArriving(const QKeyEvent &Key);
     // Esc: closes the feedback box beside the page, as Enter does, checking
     // nothing, else hides what Ctrl+Tab showed of a wrong answer; false
     // when neither is open.
@@ -689,6 +694,8 @@ private:
     static constexpr quint32 RightShiftScanCode = 62;
     bool FRightShift = false;
     QPointer<TFrmVarList> FVarList;
+    // A modified Enter is being handled (KeyArriving): it checks nothing.
+    bool FModifiedEnter = false;
     QPointer<RichView> FClockText;
     QPointer<TfrmLedraTestNav> FNavigator;
     QPointer<TfrmSAGrapher> FGrapherWindow;

@@ -263,6 +263,116 @@ TEST(ControlPlay, CtrlMIsNoEnterInAnAnswerField)
     EXPECT_EQ(p.Run().Tries, 1) << "Enter checks";
 }
 
+// Enter with Ctrl, Alt, Shift or Meta held, from the main keys or the
+// keypad, checks nothing: not in an answer field once every field holds an
+// answer, not on the page. Plain Enter from the keypad checks as Enter
+// does, and a modified Enter on Check Answer itself presses it.
+TEST(ControlPlay, AModifiedEnterNeverChecks)
+{
+    RecordingPrompt prompt;
+    Played w(example("calculator-curves.xml"), &prompt);
+    w.page.show();
+    w.page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.page));
+    ASSERT_NE(w.problem(), nullptr);
+    TZynProblem &p = *w.problem();
+    QWidget *r1 = nullptr, *y1 = nullptr;
+    for (int i = 0; i < p.ObjectManager->GetControlInfoCount(); ++i) {
+        TZynControlInfo *info = p.ObjectManager->GetControlInfo(i);
+        if (info->Object && info->Kind.isEmpty())
+            (info->Object->Name() == QLatin1String("R1") ? r1 : y1) = info->Control.data();
+    }
+    ASSERT_TRUE(r1 && y1);
+    typeInto(p, QStringLiteral("R1"), QStringLiteral("1"));
+    typeInto(p, QStringLiteral("Y1"), QStringLiteral("1"));
+    const struct {
+        const char *What;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+    } modified[] = {{"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier},
+                    {"Alt+Enter", Qt::Key_Return, Qt::AltModifier},
+                    {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier},
+                    {"Meta+Enter", Qt::Key_Return, Qt::MetaModifier},
+                    {"Ctrl+Shift+Enter", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier},
+                    {"Ctrl+keypad Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+                    {"Shift+keypad Enter", Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier}};
+    for (const auto &c : modified) {
+        for (QWidget *where : {r1, y1, static_cast<QWidget *>(&w.panel())}) {
+            SCOPED_TRACE(std::string(c.What) + " on " + where->metaObject()->className());
+            where->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), c.Key, c.Modifiers);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(p.Run().Tries, 0);
+            EXPECT_EQ(prompt.texts.size(), 0) << prompt.texts.join(QLatin1Char('|')).toStdString();
+        }
+    }
+    auto *r1Editor = dynamic_cast<TZynEqEditorField *>(r1);
+    ASSERT_NE(r1Editor, nullptr);
+    EXPECT_EQ(r1Editor->GetText(), QStringLiteral("1")) << "the keys typed nothing";
+
+    // Plain Enter from the keypad checks.
+    r1->setFocus();
+    QTest::keyClick(r1, Qt::Key_Enter, Qt::KeypadModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.Run().Tries, 1);
+}
+
+// A window that is not active still hands the keys of the window system to
+// the control that had them last. A bar's button there does not have the
+// keys and shows no frame: Enter and Space, with or without Ctrl, Alt or
+// Shift, press nothing. Once the page is active again the button has the
+// keys, and Enter presses it.
+TEST(ControlPlay, AButtonWithoutTheKeysIsPressedByNoKey)
+{
+    RecordingPrompt prompt;
+    Played w(example("calculator-curves.xml"), &prompt);
+    w.page.show();
+    w.page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.page));
+    ASSERT_NE(w.problem(), nullptr);
+    TZynProblem &p = *w.problem();
+    typeInto(p, QStringLiteral("R1"), QStringLiteral("1"));
+    typeInto(p, QStringLiteral("Y1"), QStringLiteral("1"));
+    QPushButton *check = w.panel().btnCheckAnswer;
+    ASSERT_TRUE(check->isVisible() && check->isEnabled());
+    check->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(check->hasFocus());
+
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_EQ(w.page.focusWidget(), check) << "the page keeps the button as the control its keys go to";
+    ASSERT_FALSE(check->hasFocus());
+    const struct {
+        const char *What;
+        Qt::Key Key;
+        Qt::KeyboardModifiers Modifiers;
+        const char *Text;
+    } keys[] = {{"Enter", Qt::Key_Return, Qt::NoModifier, "\r"},
+                {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "\r"},
+                {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, "\r"},
+                {"Space", Qt::Key_Space, Qt::NoModifier, " "},
+                {"Shift+Space", Qt::Key_Space, Qt::ShiftModifier, " "}};
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.What);
+        qt_handleKeyEvent(w.page.windowHandle(), QEvent::KeyPress, k.Key, k.Modifiers, QString::fromLatin1(k.Text));
+        qt_handleKeyEvent(w.page.windowHandle(), QEvent::KeyRelease, k.Key, k.Modifiers, QString::fromLatin1(k.Text));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(p.Run().Tries, 0);
+    }
+
+    other.hide();
+    w.page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.page));
+    ASSERT_TRUE(check->hasFocus());
+    qt_handleKeyEvent(w.page.windowHandle(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    qt_handleKeyEvent(w.page.windowHandle(), QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(p.Run().Tries, 1) << "the button has the keys: Enter presses it";
+}
+
 // Each key press is routed once, where it first arrives, whatever the
 // address of its event: the window system makes every press in the same
 // place, and a press whose release a box took (the Enter that checked the

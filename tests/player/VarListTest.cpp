@@ -197,6 +197,46 @@ TEST_F(VarListTest, RowSelectionAndOverride)
     EXPECT_EQ(panel.Problem()->GetVariableValue(QStringLiteral("B")).ToString(), QStringLiteral("12"));
 }
 
+TEST_F(VarListTest, AValueThatIsNoNumberIsRefused)
+{
+    // A number variable keeps its value when the text typed reads as no
+    // number, by Enter or by the button, and the inspector says why; the
+    // page never shows the variable as an error.
+    TFrmVarList &w = open();
+    int overrides = 0;
+    const auto redisplay = w.OnOverride;
+    w.OnOverride = [&] {
+        ++overrides;
+        redisplay();
+    };
+    const struct {
+        const char *Text;
+        bool ByEnter;
+    } refused[] = {{"abc", true}, {"4x", false}, {"", true}, {"1..2", true}, {"\u00bd", false}};
+    w.Grid->setCurrentCell(0, 0);
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.Text);
+        prompt.texts.clear();
+        w.edtValue->setText(QString::fromUtf8(c.Text));
+        if (c.ByEnter)
+            QTest::keyClick(w.edtValue, Qt::Key_Return);
+        else
+            w.btnOverride->click();
+        EXPECT_EQ(overrides, 0);
+        EXPECT_EQ(panel.Problem()->GetVariableValue(QStringLiteral("A")).ToString(), QStringLiteral("4"));
+        ASSERT_EQ(prompt.texts.size(), 1);
+        EXPECT_EQ(prompt.texts[0],
+                  QStringLiteral("\"%1\" is not a number: A keeps its value.").arg(QString::fromUtf8(c.Text)));
+        EXPECT_EQ(prompt.kinds[0], PromptKind::Error);
+        EXPECT_FALSE(w.Grid->Cell(1, 0).contains(QLatin1String("ERROR")));
+    }
+    // A number still goes in.
+    w.edtValue->setText(QStringLiteral("7"));
+    QTest::keyClick(w.edtValue, Qt::Key_Return);
+    EXPECT_EQ(overrides, 1);
+    EXPECT_EQ(panel.Problem()->GetVariableValue(QStringLiteral("A")).ToString(), QStringLiteral("7"));
+}
+
 TEST_F(VarListTest, TheKeysLeaveTheGridAndEscClosesTheWindow)
 {
     // The grid picks rows: Tab and Shift+Tab go on to the window's other
