@@ -266,6 +266,11 @@ def number_line(s, example):
     for target in (b - 1, b):
         key = "Right" if target > 0 else "Left"
         start = float(re.findall(r"-?\d+", s.control("NC1")["text"].replace("\u2212", "-"))[0])
+        if target == start:
+            # A point never moved is no answer: away and back.
+            s.display.key("Right")
+            wait_for("the point to move", lambda: s.control("NC1")["text"].replace("\u2212", "-").strip() != str(target))
+            s.display.key("Left")
         for _ in range(abs(int(target - start))):
             s.display.key(key)
         wait_for(f"the point at {target}", lambda: s.control("NC1")["text"].replace("\u2212", "-").strip() == str(target))
