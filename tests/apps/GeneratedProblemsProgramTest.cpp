@@ -758,6 +758,18 @@ std::map<QString, QStringList> shownOf(Path &P, const Document &D)
     return shown;
 }
 
+// What a path shows once its moves are made: the state, the scores, the
+// review data and every place's answer.
+void readFinished(Path &P, const Seeded &S, Outcome &Out)
+{
+    Out.State = P.state();
+    Out.Share = P.share(S.Doc);
+    Out.Score = P.score();
+    Out.Event = P.event();
+    Out.Review = P.reviewData();
+    Out.Shown = shownOf(P, S.Doc);
+}
+
 // Alone, the moves chosen as it goes.
 Outcome playAlone(Seeded &S, const QString &File)
 {
@@ -773,12 +785,7 @@ Outcome playAlone(Seeded &S, const QString &File)
     act(p, {{"op", "advise"}});
     Path path(p);
     Chooser(S).choose(path);
-    out.State = path.state();
-    out.Share = path.share(S.Doc);
-    out.Score = path.score();
-    out.Event = path.event();
-    out.Review = path.reviewData();
-    out.Shown = shownOf(path, S.Doc);
+    readFinished(path, S, out);
     out.Boxes = path.boxes;
     out.Lived = path.quit();
     out.Missing += path.missing;
@@ -836,12 +843,7 @@ Outcome playHomework(const Seeded &S, const QString &File, const QString &Review
                        .arg(name, texts.join(QStringLiteral(" / ")), after.at(name).join(QStringLiteral(" / ")))
                        + QStringLiteral(" (%1)").arg(out.Path));
     out.Diverged += replay(path, S, Midway, S.Moves.size());
-    out.State = path.state();
-    out.Share = path.share(S.Doc);
-    out.Score = path.score();
-    out.Event = path.event();
-    out.Review = path.reviewData();
-    out.Shown = shownOf(path, S.Doc);
+    readFinished(path, S, out);
     out.Boxes += path.boxes;
     if (!path.quit())
         out.Lived = false;
@@ -867,12 +869,7 @@ Outcome playHomeworkItem(const Seeded &S)
     act(p, {{"op", "advise"}});
     Path path(p);
     out.Diverged = replay(path, S, 0, S.Moves.size());
-    out.State = path.state();
-    out.Share = path.share(S.Doc);
-    out.Score = path.score();
-    out.Event = path.event();
-    out.Review = path.reviewData();
-    out.Shown = shownOf(path, S.Doc);
+    readFinished(path, S, out);
     out.Boxes = path.boxes;
     out.Posts = homeworkPosts(server);
     out.Lived = path.quit();

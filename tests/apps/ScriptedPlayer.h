@@ -200,6 +200,16 @@ inline QJsonObject act(ScriptedPlayer &P, QJsonObject Line, QStringList *Boxes =
     }
 }
 
+// The score the last OnResultsPosted handed on, as text.
+inline QString postedScore(ScriptedPlayer &P)
+{
+    QString last = QStringLiteral("(no event)");
+    for (const QJsonObject &o : P.Lines())
+        if (o.value("event") == QLatin1String("OnResultsPosted"))
+            last = o.value("args").toArray().at(1).toVariant().toString();
+    return last;
+}
+
 // An attribute of the review data's root, or "<none>".
 inline QString reviewAttribute(ScriptedPlayer &P, const char *Name)
 {

@@ -98,16 +98,6 @@ QString scoreOf(ScriptedPlayer &P)
              s.value("TotalAnswerPoints").toVariant().toString());
 }
 
-// The score the last OnResultsPosted handed on, as text.
-QString postedScore(ScriptedPlayer &P)
-{
-    QString last = QStringLiteral("(no event)");
-    for (const QJsonObject &o : P.Lines())
-        if (o.value("event") == QLatin1String("OnResultsPosted"))
-            last = o.value("args").toArray().at(1).toVariant().toString();
-    return last;
-}
-
 } // namespace
 
 // Each case is played the same way on every path: what the student does,

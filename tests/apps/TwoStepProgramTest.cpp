@@ -70,16 +70,6 @@ QString reviewedAnswers(ScriptedPlayer &P)
     return data;
 }
 
-// The score the last OnResultsPosted handed on, as text.
-QString postedScore(ScriptedPlayer &P)
-{
-    QString last = QStringLiteral("(no event)");
-    for (const QJsonObject &o : P.Lines())
-        if (o.value("event") == QLatin1String("OnResultsPosted"))
-            last = o.value("args").toArray().at(1).toVariant().toString();
-    return last;
-}
-
 } // namespace
 
 // In step two, S1 right and S2 wrong (one try used): Start Over by the
