@@ -247,10 +247,11 @@ QString TZynNamedObject::ReviewValue(TZynControlInfo &Info)
     return data ? data.toXml() : QString();
 }
 
-int TZynNamedObject::NotCheckable(const QString &Why, bool Unworkable, bool Tolerance)
+int TZynNamedObject::NotCheckable(const QString &Why, bool Unworkable, bool Tolerance, bool Unreachable)
 {
     FUnworkable = Unworkable;
     FToleranceUnworkable = Unworkable && Tolerance;
+    FUnreachable = Unreachable && !Unworkable;
     if (FProblem)
         FProblem->DebugLog(QStringLiteral("%1 cannot check its answer: %2").arg(FName, Why));
     return zynNotCheckable;

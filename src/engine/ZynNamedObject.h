@@ -339,6 +339,9 @@ public:
     bool CorrectAnswerUnworkable() const { return FUnworkable; }
     // And it was the tolerance the answer is compared with that had none.
     bool ToleranceUnworkable() const { return FToleranceUnworkable; }
+    // Or its correct answer lay where the student cannot put one (a
+    // cursor's point cannot reach it).
+    bool CorrectAnswerUnreachable() const { return FUnreachable; }
     // No answer the student could give can be judged (the right one cannot
     // be worked out at all): a blank is left ungraded as an answer is.
     virtual bool NoAnswerCheckable() const { return false; }
@@ -364,8 +367,9 @@ protected:
     // be worked out: Why goes to the problem's debug log, not to the
     // student. Unworkable: the correct answer reads, but has no value for
     // the values drawn (a division by zero); Tolerance: that of the
-    // tolerance it is compared with.
-    int NotCheckable(const QString &Why, bool Unworkable = false, bool Tolerance = false);
+    // tolerance it is compared with. Unreachable: no answer the student
+    // can give reaches the correct one.
+    int NotCheckable(const QString &Why, bool Unworkable = false, bool Tolerance = false, bool Unreachable = false);
 
     // Adds a line to Messages (making the list when there is none yet) and
     // to the problem's message list, where the author sees it.
@@ -384,6 +388,7 @@ private:
     bool FAuthorDataFailed = false;
     bool FUnworkable = false;
     bool FToleranceUnworkable = false;
+    bool FUnreachable = false;
     int FPointsInTotal = 0;
     std::optional<QStringList> FMessages;
     std::vector<QPointer<QWidget>> FControls;

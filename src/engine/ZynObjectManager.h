@@ -245,6 +245,8 @@ public:
     const QStringList &Ungraded() const { return FUngraded; }
     // Those of them whose correct answer reads but cannot be worked out.
     const QStringList &UngradedUnworkable() const { return FUngradedUnworkable; }
+    // Those of them whose correct answer is out of reach of their input.
+    const QStringList &UngradedUnreachable() const { return FUngradedUnreachable; }
     // The points of those objects that count in the problem's total.
     int UngradedPoints() const { return FUngradedPoints; }
     // AllCorrect set, then GradeAll.
@@ -336,7 +338,7 @@ private:
     QString FRenameNew;
     bool FNotCheckable = false;
     bool FRefused = false;
-    QStringList FUngraded, FUngradedUnworkable;
+    QStringList FUngraded, FUngradedUnworkable, FUngradedUnreachable;
     int FUngradedPoints = 0;
     // The objects whose answers a step was done without (they could not be
     // judged): they stay ungraded once their step has locked them.

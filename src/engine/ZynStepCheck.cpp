@@ -34,8 +34,8 @@ const QString SelectHintText = QStringLiteral("Your answer is not correct. Pleas
 const QString TryAgainOrHintText = QStringLiteral("Please try again or select a hint.");
 const QString Separator = QStringLiteral("<text br=\"0\">, </text>");
 const QString KeptText = QStringLiteral("Your essay is kept for your teacher to grade.");
-// Why is "cannot be read", "cannot be worked out" or "has a tolerance that
-// cannot be worked out".
+// Why is "cannot be read", "cannot be worked out", "has a tolerance that
+// cannot be worked out" or "is out of the point's reach on its graph".
 QString NotCheckableText(const QString &Why)
 {
     return QStringLiteral("Your answer cannot be checked: the correct answer of this problem %1. It is left "
@@ -193,19 +193,25 @@ bool TZynObjectManager::CheckAnswers()
         FNotCheckable = true;
         // A correct answer that reads but has no value for the values drawn
         // is not one that cannot be read.
-        bool read = false, unworkable = false, tolerance = true;
+        // One that lies where the student cannot put an answer is told so.
+        bool read = false, unworkable = false, unreachable = false, tolerance = true;
         for (const TZynControlInfo *info : graded)
             if (unjudged(info)) {
                 LeaveUngraded(*info->Object);
-                (info->Object->CorrectAnswerUnworkable() ? unworkable : read) = true;
+                if (info->Object->CorrectAnswerUnreachable())
+                    unreachable = true;
+                else
+                    (info->Object->CorrectAnswerUnworkable() ? unworkable : read) = true;
                 tolerance = tolerance && info->Object->ToleranceUnworkable();
             }
+        unreachable = unreachable && !unworkable && !read && !missing;
         unworkable = unworkable && !read && !missing;
         problem->ClosePopup();
         QStringList lines{RichTextLine(NotCheckableText(
-            !unworkable ? QStringLiteral("cannot be read")
-                        : tolerance ? QStringLiteral("has a tolerance that cannot be worked out")
-                                    : QStringLiteral("cannot be worked out")))};
+            unreachable   ? QStringLiteral("is out of the point's reach on its graph")
+            : !unworkable ? QStringLiteral("cannot be read")
+            : tolerance   ? QStringLiteral("has a tolerance that cannot be worked out")
+                          : QStringLiteral("cannot be worked out")))};
         if (right > 0)
             lines.prepend(RichTextLine(OthersRightText));
         if (!kept.empty())
@@ -463,6 +469,8 @@ void TZynObjectManager::NoteUngraded(TZynNamedObject &Object)
     FUngraded.append(Object.Name());
     if (Object.CorrectAnswerUnworkable())
         FUngradedUnworkable.append(Object.Name());
+    else if (Object.CorrectAnswerUnreachable())
+        FUngradedUnreachable.append(Object.Name());
     // Only what the object added to the total is taken out of it: an
     // object that shows nothing never counted there, and one scored on the
     // part that could be judged keeps its points there.
@@ -480,6 +488,7 @@ void TZynObjectManager::StartUngraded()
 {
     FUngraded.clear();
     FUngradedUnworkable.clear();
+    FUngradedUnreachable.clear();
     FUngradedPoints = 0;
     for (const QString &name : std::as_const(FLeftUngraded))
         if (TZynNamedObject *object = FindObject(name))

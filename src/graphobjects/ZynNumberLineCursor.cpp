@@ -78,35 +78,17 @@ QWidget *TZynNumberLineEdit::FocusTarget() const
 // ---- The object
 
 TZynNumberLineCursor::TZynNumberLineCursor(TZynObjectHolder *Owner)
-    : TZynInputObject(Owner), Start(cursorExpression()), Increment(cursorExpression()), Tolerance(cursorExpression())
+    : TZynCursorInput(Owner, QStringLiteral("nlcursor"), FocusedStatus, FocusedNoCheckStatus),
+      Start(cursorExpression()), Increment(cursorExpression())
 {
-    TypeName = QStringLiteral("nlcursor");
 }
 
 TZynNumberLineCursor::~TZynNumberLineCursor()
 {
     detachAll();
-    for (const QPointer<TZynNumberLineEdit> &box : FBoxes)
+    for (const QPointer<TZynCursorValueBox> &box : FBoxes)
         if (box)
-            box->Cursor = nullptr;
-}
-
-void TZynNumberLineCursor::warn(const QString &Text)
-{
-    if (TZynProblem *problem = Problem())
-        problem->Messages.append(QStringLiteral("[Warning] ") + Text);
-}
-
-TZynXYPointCursor *TZynNumberLineCursor::CurrentCursor() const
-{
-    const TZynProblem *problem = Problem();
-    return problem && problem->Printing ? FPrintCursor : FScreenCursor;
-}
-
-TZynCursorMarker *TZynNumberLineCursor::CurrentMarker() const
-{
-    const TZynProblem *problem = Problem();
-    return problem && problem->Printing ? FPrintMarker : FScreenMarker;
+            static_cast<TZynNumberLineEdit *>(box.data())->Cursor = nullptr;
 }
 
 TZynNumberLine *TZynNumberLineCursor::GetNumberLine() const
@@ -117,13 +99,6 @@ TZynNumberLine *TZynNumberLineCursor::GetNumberLine() const
     if (!problem || !problem->ObjectManager || GraphName.trimmed().isEmpty())
         return nullptr;
     return dynamic_cast<TZynNumberLine *>(problem->FindObject(GraphName.trimmed()));
-}
-
-double TZynNumberLineCursor::evaluate(TZynExpression &E)
-{
-    if (E.Problem() != Problem())
-        E.SetProblem(Problem());
-    return E.Evaluate().ToDouble();
 }
 
 double TZynNumberLineCursor::startValue()
@@ -145,7 +120,7 @@ double TZynNumberLineCursor::GetIncrement()
 
 bool TZynNumberLineCursor::lineEnds(double &Lo, double &Hi, QString *Why)
 {
-    if (TKivCustomGraph *graph = FScreenCursor ? FScreenCursor->GetGraph() : nullptr) {
+    if (TKivCustomGraph *graph = FLiveCursor ? FLiveCursor->GetGraph() : nullptr) {
         Lo = graph->AxisX().Minimum();
         Hi = graph->AxisX().Maximum();
     } else if (TZynNumberLine *line = GetNumberLine()) {
@@ -155,7 +130,7 @@ bool TZynNumberLineCursor::lineEnds(double &Lo, double &Hi, QString *Why)
         } catch (const std::exception &e) {
             if (Why)
                 *Why = QStringLiteral("the ends of number line %1 cannot be worked out: %2")
-                           .arg(line->Name(), ExceptionMessage(e));
+                           .arg(line->Name(), TZynAuthorData::OneLine(ExceptionMessage(e)));
             return false;
         }
     } else {
@@ -222,45 +197,40 @@ TZynNumberLineCursor::TKeyStep TZynNumberLineCursor::keyStep()
     return step;
 }
 
-double TZynNumberLineCursor::GetTolerance()
+double TZynNumberLineCursor::defaultTolerance()
 {
-    if (!Tolerance.Text().trimmed().isEmpty())
-        return evaluate(Tolerance);
     if (Format.isEmpty())
         return 0;
     const int decimals = ParseNumberMask(Format).Decimals;
     return decimals > 0 ? std::pow(10.0, -decimals) : 0;
 }
 
-QString TZynNumberLineCursor::FormatValue(double X) const
+double TZynNumberLineCursor::GetTolerance()
+{
+    double tolerance = 0;
+    if (QString why; !toleranceValue(tolerance, why))
+        throw TarnwellError(why);
+    return tolerance;
+}
+
+QString TZynNumberLineCursor::FormatValue(double X)
 {
     if (std::isinf(X))
         return X > 0 ? QStringLiteral("&inf;") : QStringLiteral("-&inf;");
-    const QString mask = Format.isEmpty() ? QStringLiteral("#") : Format;
-    if (const TZynProblem *problem = Problem())
-        return problem->FormatNumber(mask, X);
-    return FloatToStr(X);
+    double lo = 0, hi = 0;
+    const double span = Format.isEmpty() && lineEnds(lo, hi) ? hi - lo : 0;
+    return ValueText(X, Format.isEmpty() ? GetIncrement() : 0, span);
 }
 
 bool TZynNumberLineCursor::MatchesSolution()
 {
+    const double tolerance = GetTolerance();
     QString why;
-    const TZynPointList::TMatch match = matchSolution(why);
+    const TZynPointList::TMatch match =
+        Points.Match([&](TZynPoint &P) { return FloatEquals(Value, evaluate(P.X), tolerance); }, why);
     if (match == TZynPointList::TMatch::Unknown)
         throw TarnwellError(why);
     return match == TZynPointList::TMatch::Yes;
-}
-
-TZynPointList::TMatch TZynNumberLineCursor::matchSolution(QString &Why)
-{
-    double tolerance = 0;
-    try {
-        tolerance = GetTolerance();
-    } catch (const std::exception &e) {
-        Why = QStringLiteral("the tolerance cannot be worked out: ") + ExceptionMessage(e);
-        return TZynPointList::TMatch::Unknown;
-    }
-    return Points.Match([&](TZynPoint &P) { return FloatEquals(Value, evaluate(P.X), tolerance); }, Why);
 }
 
 bool TZynNumberLineCursor::solutionOutOfReach(QString &Why)
@@ -270,11 +240,7 @@ bool TZynNumberLineCursor::solutionOutOfReach(QString &Why)
         Why = ends;
         return !ends.isEmpty();
     }
-    double tolerance = 0;
-    try {
-        tolerance = GetTolerance();
-    } catch (const std::exception &) {
-    }
+    const double tolerance = usableTolerance();
     const double step = GetIncrement();
     QString first;
     bool beyond = false;
@@ -311,10 +277,9 @@ bool TZynNumberLineCursor::solutionOutOfReach(QString &Why)
 
 void TZynNumberLineCursor::SetProblem(TZynProblem *P)
 {
-    TZynInputObject::SetProblem(P);
-    for (TZynExpression *e : {&Start, &Increment, &Tolerance})
+    TZynCursorInput::SetProblem(P);
+    for (TZynExpression *e : {&Start, &Increment})
         e->SetProblem(P);
-    Points.SetProblem(P);
 }
 
 void TZynNumberLineCursor::LoadFromXML(const XmlNode &E)
@@ -336,8 +301,10 @@ void TZynNumberLineCursor::LoadFromXML(const XmlNode &E)
 
 void TZynNumberLineCursor::ListAuthorData(TZynAuthorData &Data)
 {
-    Points.ListAuthorData(Data, Name(), false);
-    Data.Number(QStringLiteral("%1 tolerance").arg(Name()), Tolerance.Text());
+    // A correct value may be an infinity: the point pushed past an end of
+    // the line stands for it.
+    Points.ListAuthorData(Data, Name(), false, true);
+    listTolerance(Data);
     Data.Number(QStringLiteral("%1 start").arg(Name()), Start.Text());
     if (GraphName.trimmed().isEmpty())
         Data.Statement(QStringLiteral("%1 graph").arg(Name()),
@@ -362,17 +329,44 @@ void TZynNumberLineCursor::ListAuthorData(TZynAuthorData &Data)
     // answer unjudged, and the author hears of it now.
     if (QString why; solutionOutOfReach(why))
         Data.Statement(QStringLiteral("%1 points").arg(Name()), why);
+    listStartOffLine(Data);
     listStartOnPoint(Data);
+}
+
+void TZynNumberLineCursor::listStartOffLine(TZynAuthorData &Data)
+{
+    // One with references is known only once the values are drawn.
+    const QString &text = Start.Text();
+    if (text.trimmed().isEmpty() || text.contains(QLatin1Char('~')))
+        return;
+    double start = 0, lo = 0, hi = 0;
+    try {
+        start = startValue();
+    } catch (const std::exception &) {
+        // Told as the start's number.
+        return;
+    }
+    if (!std::isfinite(start) || !lineEnds(lo, hi))
+        return;
+    if (start < lo - EndTolerance || start > hi + EndTolerance)
+        Data.Item(
+            QStringLiteral("%1 start").arg(Name()), text,
+            [&](const QString &) {
+                return QStringLiteral("lies beyond the number line, which runs from %1 to %2: the point starts at %3 "
+                                      "infinity")
+                    .arg(FloatToStr(lo), FloatToStr(hi), start < lo ? QStringLiteral("minus") : QStringLiteral("plus"));
+            },
+            {}, true);
 }
 
 void TZynNumberLineCursor::listStartOnPoint(TZynAuthorData &Data)
 {
     // A point never moved is no answer: a cursor that starts on a correct
     // value asks the student to move it away and back.
-    double start = 0, tolerance = 0;
+    double start = 0;
+    const double tolerance = usableTolerance();
     try {
         start = startValue();
-        tolerance = GetTolerance();
     } catch (const std::exception &) {
         return;
     }
@@ -418,19 +412,7 @@ void TZynNumberLineCursor::Clear()
 
 void TZynNumberLineCursor::detachAll()
 {
-    for (TZynXYPointCursor *c : {FScreenCursor, FPrintCursor})
-        if (c) {
-            c->OnFreed = nullptr;
-            c->OnMoved = nullptr;
-            c->OnFocusGained = nullptr;
-            c->OnFocusLost = nullptr;
-        }
-    for (TZynCursorMarker *m : {FScreenMarker, FPrintMarker})
-        if (m) {
-            m->OnFreed = nullptr;
-            m->OnEnter = nullptr;
-            m->OnLeave = nullptr;
-        }
+    detachParts();
     // The widgets' key and double-click handlers may be another cursor's by
     // now; only this object's are taken off.
     for (const QPointer<TKivNumberLine> &line : FLines)
@@ -440,9 +422,6 @@ void TZynNumberLineCursor::detachAll()
             line->setProperty("nlcursor", QVariant());
         }
     FLines.clear();
-    FScreenCursor = FPrintCursor = nullptr;
-    FScreenMarker = FPrintMarker = nullptr;
-    FResponseHint.reset();
 }
 
 void TZynNumberLineCursor::Reset()
@@ -461,46 +440,20 @@ void TZynNumberLineCursor::toStart()
     Value = startValue();
 }
 
-void TZynNumberLineCursor::AdjustBoxItem(TZynNumberLineEdit &Box)
-{
-    KeepCursorBoxSize(Box, 1 - BevelWidth, Problem());
-}
-
-void TZynNumberLineCursor::BoxFreed(TZynNumberLineEdit *Box)
-{
-    std::erase_if(FBoxes, [Box](const QPointer<TZynNumberLineEdit> &b) { return b.isNull() || b.data() == Box; });
-}
-
 // ---- Controls
 
 QWidget *TZynNumberLineCursor::CreateControl(QWidget *View, const QStringList &, const QString &Kind)
 {
-    TZynProblem *problem = Problem();
     // Held until it is handed over: a value that fails to evaluate below
     // must not leave the box behind as a window of its own.
     auto made = std::make_unique<TZynNumberLineEdit>(this);
-    TZynNumberLineEdit *box = made.get();
-    std::erase_if(FBoxes, [](const QPointer<TZynNumberLineEdit> &b) { return b.isNull(); });
-    FBoxes.emplace_back(box);
-    // Without "show" the live box takes no room: the value shows only on the line.
-    SetUpCursorBox(*box, View, Kind, ShowValue);
-    box->OnResize = [box](TKivEqEditor &) {
-        if (box->Cursor)
-            box->Cursor->AdjustBoxItem(*box);
-    };
-    box->IsOutputView = !Kind.isEmpty();
-    if (Kind.isEmpty() && problem)
-        problem->AddTotalAnswerPoints(GetPoints(), this);
+    made->IsOutputView = !Kind.isEmpty();
+    addBox(*made, View, Kind, ShowValue, GetNumberLine() != nullptr,
+           QStringLiteral("Attempt to create two NumberLine-Cursors at the same time."));
     if (Kind.compare(QLatin1String("output"), Qt::CaseInsensitive) == 0)
-        box->ShowNumber(firstPointValue());
+        made->ShowNumber(firstPointValue());
     else if (Kind.compare(QLatin1String("response"), Qt::CaseInsensitive) == 0)
-        box->ShowNumber(Value);
-    // A test lays out all of its steps at once: a cursor placed by two of
-    // them has two live boxes by design, which both show its one value.
-    if (Kind.isEmpty() && GetNumberLine() && FScreenCursor && problem && !problem->Printing
-        && !problem->TestMode)
-        if (Prompt *prompt = problem->GetPrompt())
-            prompt->ShowMessage(PromptKind::Error, QStringLiteral("Attempt to create two NumberLine-Cursors at the same time."));
+        made->ShowNumber(Value);
     return made.release();
 }
 
@@ -512,44 +465,19 @@ void TZynNumberLineCursor::putCursorOn(TZynNumberLineEdit &Box, TKivNumberLine &
         for (int i = Line.GetLabelCount() - 1; i >= 0; --i)
             if (Line.GetLabel(i)->Tag == -1)
                 Line.FreePart(Line.GetLabel(i));
-    TZynXYPointCursor *cursor = CurrentCursor();
+    TZynXYPointCursor *cursor = ActiveCursor();
     if (!cursor) {
         const double increment = GetIncrement();
-        cursor = Line.AddPart(std::make_unique<TZynXYPointCursor>());
-        (printing ? FPrintCursor : FScreenCursor) = cursor;
-        cursor->OnFreed = [this](TZynXYPointCursor &C) {
-            if (FScreenCursor == &C)
-                FScreenCursor = nullptr;
-            if (FPrintCursor == &C)
-                FPrintCursor = nullptr;
-        };
+        cursor = addPointCursor(
+            Line, printing, &Box, [this](TKivGraphBlob &B, double &X, double &) { CursorMoved(B, X); },
+            [](TZynCursorValueBox &B, double X, double) { static_cast<TZynNumberLineEdit &>(B).ShowNumber(X); });
         cursor->SetNumberLineMode(true);
-        cursor->SetState(TZynXYPointCursor::csPlaced);
-        QPointer<TZynNumberLineEdit> box(&Box);
-        cursor->OnMoved = [this, box, printing](TKivGraphBlob &B, double &X, double &Y, TKivGraphBlobState) {
-            CursorMoved(B, X);
-            if (TZynProblem *p = Problem(); !printing && (!p || p->CanTakeInput()) && Moves.Note(B, X, Y))
-                SetEmpty(false);
-            if (!box)
-                return;
-            box->ShowNumber(X);
-            if (!printing)
-                box->ShowInOthers(LiveCursorBoxes(FBoxes));
-        };
-        auto focusChanged = [this](TKivGraphBlob &C) {
-            if (&C == FScreenCursor)
-                if (TZynProblem *p = Problem())
-                    p->DoChange();
-        };
-        cursor->OnFocusGained = focusChanged;
-        cursor->OnFocusLost = focusChanged;
-        cursor->SetVisible(true);
         cursor->SetSnapIntervalX(increment);
         cursor->SetSnapIntervalY(100000);
         Moves.ByPlayer([&] { cursor->MoveTo(bsTracking, Value, 0); });
     } else if (!printing) {
         // Another place of this cursor: it shows the value the first shows.
-        Box.ShowAsOther(LiveCursorBoxes(FBoxes));
+        Box.ShowAsOther(liveBoxes());
     }
     Line.SetFocusedBlob(cursor);
     std::erase_if(FLines, [](const QPointer<TKivNumberLine> &l) { return l.isNull(); });
@@ -574,7 +502,7 @@ void TZynNumberLineCursor::showAnswered(TZynNumberLineEdit &Box)
     try {
         Box.ShowNumber(firstPointValue());
     } catch (const std::exception &e) {
-        warn(QStringLiteral("The correct value of %1 cannot be evaluated: %2").arg(Name(), QString::fromUtf8(e.what())));
+        warn(QStringLiteral("The correct value of %1 cannot be evaluated: %2").arg(Name(), ExceptionMessage(e)));
     }
 }
 
@@ -597,7 +525,7 @@ void TZynNumberLineCursor::UpdateControl(QWidget *, QWidget *Control, int &Shift
         if (printing) {
             ShowAnswerMarker();
             showAnswered(*box);
-        } else if (box->ShowAsOther(LiveCursorBoxes(FBoxes))) {
+        } else if (box->ShowAsOther(liveBoxes())) {
             SetCursorBoxAnswered(*box, problem);
         } else {
             showAnswered(*box);
@@ -645,24 +573,7 @@ void TZynNumberLineCursor::CursorMoved(TKivGraphBlob &Blob, double &X)
 void TZynNumberLineCursor::KeyDown(int &Key)
 {
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-        if (FScreenCursor) {
-            if (FScreenCursor->State() == TZynXYPointCursor::csPlacing) {
-                FScreenCursor->SetState(TZynXYPointCursor::csPlaced);
-                FScreenCursor->SetFocused(false);
-                Moves.SetMoved(true);
-                SetEmpty(false);
-            } else if (FScreenCursor->State() == TZynXYPointCursor::csPlaced) {
-                // With an answer still empty beside the point Enter goes
-                // there, as it does from a field.
-                const auto live = std::find_if(FBoxes.begin(), FBoxes.end(), [](const QPointer<TZynNumberLineEdit> &b) {
-                    return b && !b->IsOutputView;
-                });
-                if (TZynProblem *problem = Problem(); problem && live != FBoxes.end())
-                    problem->AnswerEnter(live->data());
-                else if (problem)
-                    problem->RequestCheckAnswer(FScreenCursor->GetGraph());
-            }
-        }
+        enterKey(firstLiveBox());
         Key = 0;
     } else if (Key == Qt::Key_Period) {
         Key = 0;
@@ -674,10 +585,10 @@ void TZynNumberLineCursor::KeyDown(int &Key)
 void TZynNumberLineCursor::StoreResponse(TZynControlInfo &)
 {
     TZynProblem *problem = Problem();
-    if ((problem && !problem->CanTakeInput()) || !FScreenCursor)
+    if ((problem && !problem->CanTakeInput()) || !FLiveCursor)
         return;
-    double x = FScreenCursor->LocationX();
-    if (TKivCustomGraph *graph = FScreenCursor->GetGraph()) {
+    double x = FLiveCursor->LocationX();
+    if (TKivCustomGraph *graph = FLiveCursor->GetGraph()) {
         if (x < graph->AxisX().Minimum())
             x = -Infinity;
         else if (x > graph->AxisX().Maximum())
@@ -688,32 +599,7 @@ void TZynNumberLineCursor::StoreResponse(TZynControlInfo &)
 
 int TZynNumberLineCursor::CheckAnswer(TZynControlInfo &Info)
 {
-    TZynInputObject::CheckAnswer(Info);
-    StoreResponse(Info);
-    if (!Moves.Moved()) {
-        FCorrect = false;
-        Score = 0;
-        return zynNothingEntered;
-    }
-    QString why;
-    const TZynPointList::TMatch match = matchSolution(why);
-    if (match == TZynPointList::TMatch::Unknown) {
-        FCorrect = false;
-        Score = 0;
-        return NotCheckable(why);
-    }
-    // A student who cannot reach the right value is not told the answer is wrong.
-    if (match == TZynPointList::TMatch::No && solutionOutOfReach(why)) {
-        FCorrect = false;
-        Score = 0;
-        return NotCheckable(why);
-    }
-    const int result = match == TZynPointList::TMatch::Yes ? zynRight : zynWrong;
-    if (result != zynRight && FScreenCursor)
-        FScreenCursor->SetFocused(true);
-    FCorrect = result == zynRight;
-    Score = FCorrect ? GetPoints() : 0;
-    return result;
+    return judge(Info, [this](TZynPoint &P, double Tolerance) { return FloatEquals(Value, evaluate(P.X), Tolerance); });
 }
 
 void TZynNumberLineCursor::ShowCorrectAnswer(TZynControlInfo &Info)
@@ -729,7 +615,7 @@ void TZynNumberLineCursor::ClearResponse(TZynControlInfo &Info)
 {
     TZynInputObject::ClearResponse(Info);
     toStart();
-    if (TZynXYPointCursor *c = CurrentCursor())
+    if (TZynXYPointCursor *c = ActiveCursor())
         Moves.ByPlayer([&] { c->MoveTo(bsTracking, Value, 0); });
     Moves.SetMoved(false);
     SetEmpty(true);
@@ -741,22 +627,7 @@ void TZynNumberLineCursor::ShowAnswerMarker()
     TKivNumberLine *line = numberLine ? numberLine->GetCurrentControl() : nullptr;
     if (!line)
         return;
-    const bool printing = Problem() && Problem()->Printing;
-    TZynCursorMarker *marker = CurrentMarker();
-    if (!marker) {
-        marker = TZynCursorMarker::Add(*line, IsCorrect());
-        (printing ? FPrintMarker : FScreenMarker) = marker;
-        marker->OnFreed = [this](TZynCursorMarker &M) {
-            if (FScreenMarker == &M) {
-                FScreenMarker = nullptr;
-                FResponseHint.reset();
-            }
-            if (FPrintMarker == &M)
-                FPrintMarker = nullptr;
-        };
-        marker->OnEnter = [this](TKivCustomGraph &, TKivGraphLabel &Label, bool &) { MarkerEnter(Label); };
-        marker->OnLeave = [this](TKivCustomGraph &, TKivGraphLabel &, bool &) { MarkerLeave(); };
-    }
+    TZynCursorMarker *marker = answerMarker(*line);
     double x = 0;
     if (IsCorrect()) {
         x = Value;
@@ -764,7 +635,7 @@ void TZynNumberLineCursor::ShowAnswerMarker()
         try {
             x = firstPointValue();
         } catch (const std::exception &e) {
-            warn(QStringLiteral("The correct value of %1 cannot be evaluated: %2").arg(Name(), QString::fromUtf8(e.what())));
+            warn(QStringLiteral("The correct value of %1 cannot be evaluated: %2").arg(Name(), ExceptionMessage(e)));
         }
     }
     // An infinity stands 10 pixels beyond its end of the axis.
@@ -780,29 +651,9 @@ void TZynNumberLineCursor::Finish(TZynControlInfo &Info)
 {
     TZynInputObject::Finish(Info);
     ShowAnswerMarker();
-    if (FScreenCursor) {
-        TZynXYPointCursor *cursor = FScreenCursor;
-        cursor->OnFreed = nullptr;
-        FScreenCursor = nullptr;
-        if (TKivCustomGraph *g = cursor->GetGraph())
-            g->FreePart(cursor);
-    }
+    freeLiveCursor();
     if (auto *box = dynamic_cast<TZynNumberLineEdit *>(Info.Control.data()))
         SetCursorBoxAnswered(*box, Problem());
-}
-
-void TZynNumberLineCursor::MarkerEnter(TKivGraphLabel &Label)
-{
-    FResponseHint.reset();
-    if (!IsFinished() || IsCorrect() || &Label != FScreenMarker)
-        return;
-    TZynProblem *problem = Problem();
-    FResponseHint = ShowResponseHint(Label, problem ? problem->GetPrompt() : nullptr, GetResponse().ToString());
-}
-
-void TZynNumberLineCursor::MarkerLeave()
-{
-    FResponseHint.reset();
 }
 
 // ---- The enlarged dialog
@@ -816,26 +667,26 @@ void TZynNumberLineCursor::OpenDialog()
     if (QWidget *grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     TFrmNumberLineGrapher dialog(problem->Panel());
-    dialog.Format = Format.trimmed();
+    // The dialog shows the value as the box does.
+    double lo = 0, hi = 0;
+    dialog.Format = Format.trimmed().isEmpty() ? ValueMask(GetIncrement(), lineEnds(lo, hi) ? hi - lo : 0)
+                                               : Format.trimmed();
     if (TZynNumberLine *numberLine = GetNumberLine()) {
         numberLine->BuildControl(*dialog.NumberLine);
         if (const TKivNumberLine *inPage = numberLine->ScreenControl())
             dialog.FitLineWidth(inPage->width());
     }
-    if (TZynXYPointCursor *c = FScreenCursor; c && dialog.Cursor()) {
+    if (TZynXYPointCursor *c = FLiveCursor; c && dialog.Cursor()) {
         TZynXYPointCursor *d = dialog.Cursor();
-        d->SetSnapIntervalX(c->SnapIntervalX());
-        d->SetSnapIntervalY(c->SnapIntervalY());
-        d->SetState(c->State());
-        d->MoveTo(bsTracking, c->LocationX(), c->LocationY());
+        copyPointCursor(*c, *d);
         dialog.NumberLine->SetFocusedBlob(c->GetFocused() ? d : nullptr);
         d->UpdateAppearance();
         d->SetVisible(true);
     }
     // The screen cursor may be gone when the dialog closes.
-    if (prompt->RunModal(dialog) != 1 || !FScreenCursor || !dialog.Cursor())
+    if (prompt->RunModal(dialog) != 1 || !FLiveCursor || !dialog.Cursor())
         return;
-    TZynXYPointCursor *c = FScreenCursor, *d = dialog.Cursor();
+    TZynXYPointCursor *c = FLiveCursor, *d = dialog.Cursor();
     c->SetState(d->State());
     c->MoveTo(bsTracking, d->LocationX(), d->LocationY());
     if (TKivCustomGraph *g = c->GetGraph()) {
@@ -847,31 +698,7 @@ void TZynNumberLineCursor::OpenDialog()
     SetEmpty(!Moves.Moved() || c->State() != TZynXYPointCursor::csPlaced);
 }
 
-// ---- Status, values, review data
-
-QWidget *TZynNumberLineCursor::GetFocusControl(TZynControlInfo &)
-{
-    TZynXYPointCursor *c = CurrentCursor();
-    return c ? c->GetGraph() : nullptr;
-}
-
-QString TZynNumberLineCursor::GetStatusText(TZynControlInfo &)
-{
-    if (!FScreenCursor)
-        return {};
-    if (FScreenCursor->State() == TZynXYPointCursor::csPlacing)
-        return ZynCursorStatus::Placing();
-    if (ZynCursorStatus::ArrowKeysMove(*FScreenCursor)) {
-        const TZynProblem *problem = Problem();
-        return problem && problem->TestMode ? FocusedNoCheckStatus : FocusedStatus;
-    }
-    return ZynCursorStatus::Placed();
-}
-
-bool TZynNumberLineCursor::ArrowKeysMove(TZynControlInfo &)
-{
-    return FScreenCursor && ZynCursorStatus::ArrowKeysMove(*FScreenCursor);
-}
+// ---- Values, review data
 
 Variant TZynNumberLineCursor::GetResponse()
 {
@@ -888,17 +715,6 @@ Variant TZynNumberLineCursor::GetOutput()
     d.SetNumber(x);
     d.SetFormatted(FormatValue(x));
     return Variant(d);
-}
-
-QString TZynNumberLineCursor::GetSolutionsText()
-{
-    return PointLinesText(Points, [](TZynExpression &E) { return E.Text(); }, TZynInputObject::GetSolutionsText());
-}
-
-QString TZynNumberLineCursor::GetSolutionValuesText()
-{
-    return PointLinesText(Points, [this](TZynExpression &E) { return FormatValue(evaluate(E)); },
-                          TZynInputObject::GetSolutionValuesText());
 }
 
 XmlNode TZynNumberLineCursor::SaveReviewData(XmlNode &Parent)

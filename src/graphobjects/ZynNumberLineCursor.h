@@ -13,11 +13,9 @@
 // removal hook, and looks the number line object up by name on every use.
 #pragma once
 
-#include "engine/ZynInputObject.h"
 #include "graphframe/KivGraphPart.h"
 #include "graphobjects/KivNumberLine.h"
-#include "graphobjects/ZynCursorMarker.h"
-#include "graphobjects/ZynPointList.h"
+#include "graphobjects/ZynCursorInput.h"
 #include "objects/ZynEqControls.h"
 
 #include <QPointer>
@@ -53,31 +51,24 @@ private:
     QPointer<TKivNumberLine> FLinkedControl;
 };
 
-class TZynNumberLineCursor : public TZynInputObject {
+class TZynNumberLineCursor : public TZynCursorInput {
 public:
     explicit TZynNumberLineCursor(TZynObjectHolder *Owner);
     ~TZynNumberLineCursor() override;
 
-    QString GraphName;
-    QString Format;
-    TZynExpression Start, Increment, Tolerance;
+    TZynExpression Start, Increment;
     bool ClearMarkers = false;
     bool ShowValue = true;
-    TZynPointList Points;
     // The placed value; may be minus or plus infinity.
     double Value = 0;
     // Value came from review data, and Evaluate keeps it.
     bool ValueRestored = false;
-    // Whether the student has moved the point: until then it is no answer.
-    TZynCursorMoves Moves;
 
-    TZynXYPointCursor *ScreenCursor() const { return FScreenCursor; }
-    TZynXYPointCursor *PrintCursor() const { return FPrintCursor; }
-    TZynCursorMarker *ScreenMarker() const { return FScreenMarker; }
-    TZynCursorMarker *PrintMarker() const { return FPrintMarker; }
-    TZynXYPointCursor *CurrentCursor() const;
-    TZynCursorMarker *CurrentMarker() const;
-    TfrmResponseHint *ResponseHint() const { return FResponseHint.get(); }
+    TZynXYPointCursor *ScreenCursor() const { return LiveCursor(); }
+    TZynCursorMarker *ScreenMarker() const { return LiveMarker(); }
+    TZynXYPointCursor *CurrentCursor() const { return ActiveCursor(); }
+    TZynCursorMarker *CurrentMarker() const { return ActiveMarker(); }
+    TfrmResponseHint *ResponseHint() const { return HintForm(); }
 
     // The number line object named by "graph", or none.
     TZynNumberLine *GetNumberLine() const;
@@ -85,18 +76,22 @@ public:
     // of: "increment" when it is one on the line, else the line's tick
     // spacing when that is, else 1 when that is, else 0 (a pixel a press).
     double GetIncrement();
-    // "tolerance" when given, else one unit of the last decimal of "format"
-    // (0 without decimals or format: the comparison's own relative default).
+    // The tolerance the check uses: "tolerance" when given (none when it is
+    // below 0), else one unit of the last decimal of "format" (0 without
+    // decimals or format: the comparison's own relative default). Raises
+    // when the given one cannot be worked out or is not finite.
     double GetTolerance();
-    // "&inf;" and "-&inf;" for the infinities, else the value by "format".
-    QString FormatValue(double X) const;
+    // "&inf;" and "-&inf;" for the infinities, else the value by "format",
+    // without one as precisely as the point's step needs.
+    QString FormatValue(double X);
     bool MatchesSolution();
     void ShowAnswerMarker();
 
     QString GetValueText() override { return QStringLiteral("?"); }
     void SetProblem(TZynProblem *P) override;
     void LoadFromXML(const XmlNode &Element) override;
-    // The points, the tolerance, the graph, and a start on a correct value.
+    // The points, the tolerance, the graph, the start off the line, and a
+    // start on a correct value.
     void ListAuthorData(TZynAuthorData &Data) override;
     void SaveToXML(XmlNode &Element) override;
     QWidget *CreateControl(QWidget *View, const QStringList &Params, const QString &Kind) override;
@@ -111,15 +106,10 @@ public:
     void Finish(TZynControlInfo &Info) override;
     XmlNode SaveReviewData(XmlNode &Parent) override;
     void LoadReviewData(const XmlNode &Element) override;
-    QWidget *GetFocusControl(TZynControlInfo &Info) override;
     // Without its number line no point can be placed.
     bool TakesAnswer() const override { return GetNumberLine() != nullptr; }
-    QString GetStatusText(TZynControlInfo &Info) override;
-    bool ArrowKeysMove(TZynControlInfo &Info) override;
     Variant GetResponse() override;
     Variant GetOutput() override;
-    QString GetSolutionsText() override;
-    QString GetSolutionValuesText() override;
 
     // The point cursor's move: past an axis end the value is an infinity.
     void CursorMoved(TKivGraphBlob &Blob, double &X);
@@ -127,21 +117,17 @@ public:
     void KeyDown(int &Key);
     // Opens the enlarged dialog and takes its point back on OK.
     void OpenDialog();
-    void MarkerEnter(TKivGraphLabel &Label);
-    void MarkerLeave();
-    void BoxFreed(TZynNumberLineEdit *Box);
-    // The box's resize event: it keeps its size from now on and its item
-    // its shift.
-    void AdjustBoxItem(TZynNumberLineEdit &Box);
+    void AdjustBoxItem(TZynNumberLineEdit &Box) { BoxResized(Box); }
+
+protected:
+    QString coordinateText(double V, bool) override { return FormatValue(V); }
+    double defaultTolerance() override;
+    // Whether no correct value can be placed: every one is finite and lies
+    // beyond the ends of the line the student moves the point on, or off
+    // the multiples of its step (Why says which and where the line runs).
+    bool solutionOutOfReach(QString &Why) override;
 
 private:
-    // Whether the value is one of the points; Unknown (with Why) when none
-    // matches and a point or the tolerance cannot be worked out.
-    TZynPointList::TMatch matchSolution(QString &Why);
-    // Whether no correct value can be placed: every one is finite and lies
-    // beyond the ends of the line the student moves the point on (Why says
-    // which and where the line runs).
-    bool solutionOutOfReach(QString &Why);
     // The ends of the line the point is moved on, the lower first: the
     // widget's when the point is placed, else the number line's worked out
     // (false without a line, or with Why when they cannot be worked out).
@@ -158,7 +144,9 @@ private:
     TKeyStep keyStep();
     // A start on a correct value, told as a warning.
     void listStartOnPoint(TZynAuthorData &Data);
-    double evaluate(TZynExpression &E);
+    // A start beyond the ends of the line (the point would stand for an
+    // infinity), told as a warning.
+    void listStartOffLine(TZynAuthorData &Data);
     // Start evaluated; a cursor without a start starts at 0.
     double startValue();
     // Forgets the placed value: the cursor stands at its start again.
@@ -170,12 +158,7 @@ private:
     // Takes every handler this object installed off the parts and widgets it
     // still knows, then forgets them.
     void detachAll();
-    void warn(const QString &Text);
 
-    TZynXYPointCursor *FScreenCursor = nullptr, *FPrintCursor = nullptr;
-    TZynCursorMarker *FScreenMarker = nullptr, *FPrintMarker = nullptr;
-    std::unique_ptr<TfrmResponseHint> FResponseHint;
     // The widgets whose key, double-click and label handlers are this object's.
     std::vector<QPointer<TKivNumberLine>> FLines;
-    std::vector<QPointer<TZynNumberLineEdit>> FBoxes;
 };

@@ -7,12 +7,25 @@
 #include "platform/XmlDocument.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 TZynExpression pointExpression(TZynProblem *Problem)
 {
     return TZynExpression::CreateExpanded(Problem);
+}
+
+// Whether E, which refers to nothing, is minus or plus infinity.
+bool isInfinity(TZynExpression &E)
+{
+    if (E.Text().contains(QLatin1Char('~')))
+        return false;
+    try {
+        return std::isinf(E.Evaluate().ToDouble());
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 } // namespace
@@ -73,10 +86,13 @@ void TZynPointList::LoadFromXML(const XmlNode &Element)
             AddPoint(-1)->LoadFromXML(n);
 }
 
-void TZynPointList::ListAuthorData(TZynAuthorData &Data, const QString &Owner, bool WithY) const
+void TZynPointList::ListAuthorData(TZynAuthorData &Data, const QString &Owner, bool WithY, bool Infinities) const
 {
     for (std::size_t i = 0; i < FPoints.size(); ++i) {
-        Data.Number(QStringLiteral("%1 point %2 x").arg(Owner).arg(i + 1), FPoints[i]->X.Text());
+        if (Infinities && isInfinity(FPoints[i]->X))
+            Data.Expression(QStringLiteral("%1 point %2 x").arg(Owner).arg(i + 1), FPoints[i]->X.Text());
+        else
+            Data.Number(QStringLiteral("%1 point %2 x").arg(Owner).arg(i + 1), FPoints[i]->X.Text());
         if (WithY)
             Data.Number(QStringLiteral("%1 point %2 y").arg(Owner).arg(i + 1), FPoints[i]->Y.Text());
     }

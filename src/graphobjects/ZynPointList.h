@@ -49,8 +49,9 @@ public:
     void LoadFromXML(const XmlNode &Element);
 
     // Lists the points' coordinates as Owner's ("NL1 point 2 x"); y only
-    // WithY.
-    void ListAuthorData(TZynAuthorData &Data, const QString &Owner, bool WithY) const;
+    // WithY. With Infinities an x that is minus or plus infinity is one (a
+    // number line's ends stand for them).
+    void ListAuthorData(TZynAuthorData &Data, const QString &Owner, bool WithY, bool Infinities = false) const;
     enum class TMatch { Yes, No, Unknown };
     // Whether Accepts holds for some point; Unknown (with Why) when it holds
     // for none and some point could not be worked out (Accepts raised).

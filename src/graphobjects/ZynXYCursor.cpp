@@ -43,6 +43,7 @@ TZynExpression startExpression()
     return e;
 }
 
+
 bool attrFlag(const XmlNode &E, const char *Name)
 {
     return AttrToBool(E.attribute(QLatin1String(Name)), false);
@@ -70,8 +71,8 @@ void TZynXYEdit::ShowPoint(double X, double Y)
 {
     if (!CursorObject)
         return;
-    ShowMarkup(QLatin1Char('(') + CursorObject->FormatValue(X) + QLatin1Char(',') + CursorObject->FormatValue(Y) +
-         QLatin1Char(')'));
+    ShowMarkup(QLatin1Char('(') + CursorObject->FormatValue(X) + QLatin1Char(',') + CursorObject->FormatValue(Y, true)
+               + QLatin1Char(')'));
 }
 
 void TZynXYEdit::ShowTexts(const QString &XText, const QString &YText)
@@ -109,9 +110,9 @@ QWidget *TZynXYEdit::FocusTarget() const
 // ---- The object
 
 TZynXYCursor::TZynXYCursor(TZynObjectHolder *Owner)
-    : TZynInputObject(Owner), StartX(startExpression()), StartY(startExpression())
+    : TZynCursorInput(Owner, QStringLiteral("xycursor"), FocusedStatus, FocusedTestStatus), StartX(startExpression()),
+      StartY(startExpression())
 {
-    TypeName = QStringLiteral("xycursor");
 }
 
 TZynXYCursor::~TZynXYCursor()
@@ -119,27 +120,9 @@ TZynXYCursor::~TZynXYCursor()
     // The graph object may be gone already (the problem frees its objects
     // one by one): its handlers find this object gone through FAlive.
     detachAll(false);
-    for (const QPointer<TZynXYEdit> &box : FBoxes)
+    for (const QPointer<TZynCursorValueBox> &box : FBoxes)
         if (box)
-            box->CursorObject = nullptr;
-}
-
-void TZynXYCursor::warn(const QString &Text)
-{
-    if (TZynProblem *problem = Problem())
-        problem->Messages.append(QStringLiteral("[Warning] ") + Text);
-}
-
-TZynXYPointCursor *TZynXYCursor::ActiveCursor() const
-{
-    const TZynProblem *problem = Problem();
-    return problem && problem->Printing ? FPrintCursor : FLiveCursor;
-}
-
-TZynXYCursorMarker *TZynXYCursor::ActiveMarker() const
-{
-    const TZynProblem *problem = Problem();
-    return problem && problem->Printing ? FPrintMarker : FLiveMarker;
+            static_cast<TZynXYEdit *>(box.data())->CursorObject = nullptr;
 }
 
 TZynXYGraph *TZynXYCursor::GetGraph() const
@@ -151,17 +134,21 @@ TZynXYGraph *TZynXYCursor::GetGraph() const
     return dynamic_cast<TZynXYGraph *>(problem->FindObject(GraphName.trimmed()));
 }
 
-QString TZynXYCursor::FormatValue(double V) const
+QString TZynXYCursor::FormatValue(double V, bool Y)
 {
-    const QString mask = Format.isEmpty() ? QStringLiteral("#") : Format;
-    if (const TZynProblem *problem = Problem())
-        return problem->FormatNumber(mask, V);
-    return FloatToStr(V);
+    if (!Format.isEmpty())
+        return ValueText(V, 0);
+    // The point's step along the coordinate's axis.
+    double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    TZynXYGraph *graph = GetGraph();
+    if (!graph || !axisEnds(x0, x1, y0, y1))
+        return ValueText(V, 1);
+    return Y ? ValueText(V, keyStep(graph->YAxis, y0, y1), y1 - y0) : ValueText(V, keyStep(graph->XAxis, x0, x1), x1 - x0);
 }
 
-double TZynXYCursor::evaluate(TZynExpression &E)
+QString TZynXYCursor::pointText(double X, double Y)
 {
-    return EvaluateIn(E, Problem()).ToDouble();
+    return QLatin1Char('(') + FormatValue(X) + QLatin1Char(',') + FormatValue(Y, true) + QLatin1Char(')');
 }
 
 bool TZynXYCursor::axisEnds(double &X0, double &X1, double &Y0, double &Y1, QString *Why)
@@ -180,7 +167,7 @@ bool TZynXYCursor::axisEnds(double &X0, double &X1, double &Y0, double &Y1, QStr
         } catch (const std::exception &e) {
             if (Why)
                 *Why = QStringLiteral("the axes of graph %1 cannot be worked out: %2")
-                           .arg(graph->Name(), ExceptionMessage(e));
+                           .arg(graph->Name(), TZynAuthorData::OneLine(ExceptionMessage(e)));
             return false;
         }
     } else {
@@ -244,7 +231,7 @@ bool TZynXYCursor::solutionOutOfReach(QString &Why)
         if (inside && CursorStepReaches(x, stepX, x0, x1, 0) && CursorStepReaches(y, stepY, y0, y1, 0))
             return false;
         if (first.isEmpty()) {
-            first = QLatin1Char('(') + FormatValue(x) + QLatin1Char(',') + FormatValue(y) + QLatin1Char(')');
+            first = pointText(x, y);
             outside = !inside;
         }
     }
@@ -264,10 +251,9 @@ bool TZynXYCursor::solutionOutOfReach(QString &Why)
 
 void TZynXYCursor::SetProblem(TZynProblem *P)
 {
-    TZynInputObject::SetProblem(P);
+    TZynCursorInput::SetProblem(P);
     StartX.SetProblem(P);
     StartY.SetProblem(P);
-    Points.SetProblem(P);
 }
 
 void TZynXYCursor::LoadFromXML(const XmlNode &E)
@@ -336,7 +322,7 @@ void TZynXYCursor::listStartOnPoint(TZynAuthorData &Data)
         Data.Statement(QStringLiteral("%1 startx, starty").arg(Name()),
                        QStringLiteral("the cursor starts on a correct point, (%1,%2); it is no answer until the student "
                                       "moves it")
-                           .arg(FormatValue(x), FormatValue(y)),
+                           .arg(FormatValue(x), FormatValue(y, true)),
                        {}, true);
 }
 
@@ -376,8 +362,7 @@ void TZynXYCursor::toStart(bool Warn)
         y = evaluate(StartY);
     } catch (const std::exception &e) {
         if (Warn)
-            warn(QStringLiteral("The start point of %1 cannot be evaluated: %2")
-                     .arg(Name(), QString::fromUtf8(e.what())));
+            warn(QStringLiteral("The start point of %1 cannot be evaluated: %2").arg(Name(), ExceptionMessage(e)));
     }
     ResponseX = x;
     ResponseY = y;
@@ -391,30 +376,15 @@ void TZynXYCursor::Clear()
 
 void TZynXYCursor::detachAll(bool LookUpGraph)
 {
-    for (TZynXYPointCursor *c : {FLiveCursor, FPrintCursor})
-        if (c) {
-            c->OnFreed = nullptr;
-            c->OnMoved = nullptr;
-            c->OnFocusGained = nullptr;
-            c->OnFocusLost = nullptr;
-        }
-    for (TZynXYCursorMarker *m : {FLiveMarker, FPrintMarker})
-        if (m) {
-            m->OnFreed = nullptr;
-            m->OnEnter = nullptr;
-            m->OnLeave = nullptr;
-        }
+    detachParts();
     if (FKeyControl)
         FKeyControl->OnKeyDown = nullptr;
     if (TZynXYGraph *graph = LookUpGraph ? GetGraph() : nullptr) {
         graph->OnZoomFormShow = nullptr;
         graph->OnZoomFormOK = nullptr;
     }
-    FLiveCursor = FPrintCursor = nullptr;
-    FLiveMarker = FPrintMarker = nullptr;
     FKeyControl = nullptr;
     FKeyBox = nullptr;
-    FHintForm.reset();
 }
 
 void TZynXYCursor::Reset()
@@ -427,45 +397,20 @@ void TZynXYCursor::Reset()
     Moves.SetMoved(false);
 }
 
-void TZynXYCursor::BoxResized(TZynXYEdit &Box)
-{
-    KeepCursorBoxSize(Box, 1 - BevelWidth, Problem());
-}
-
-void TZynXYCursor::BoxFreed(TZynXYEdit *Box)
-{
-    std::erase_if(FBoxes, [Box](const QPointer<TZynXYEdit> &b) { return b.isNull() || b.data() == Box; });
-}
-
 // ---- Controls
 
 QWidget *TZynXYCursor::CreateControl(QWidget *View, const QStringList &, const QString &Kind)
 {
-    TZynProblem *problem = Problem();
     // Held until it is handed over: a value that fails to evaluate below
     // must not leave the box behind as a window of its own.
     auto made = std::make_unique<TZynXYEdit>(this);
-    TZynXYEdit *box = made.get();
-    std::erase_if(FBoxes, [](const QPointer<TZynXYEdit> &b) { return b.isNull(); });
-    FBoxes.emplace_back(box);
-    SetUpCursorBox(*box, View, Kind, Show);
-    box->OnResize = [box](TKivEqEditor &) {
-        if (box->CursorObject)
-            box->CursorObject->BoxResized(*box);
-    };
-    box->NotLive = !Kind.isEmpty();
-    if (Kind.isEmpty() && problem)
-        problem->AddTotalAnswerPoints(GetPoints(), this);
+    made->NotLive = !Kind.isEmpty();
+    addBox(*made, View, Kind, Show, GetGraph() != nullptr,
+           QStringLiteral("Attempt to create to XY-Cursors at the same time."));
     if (Kind.compare(QLatin1String("output"), Qt::CaseInsensitive) == 0)
-        ShowCorrectInBox(*box);
+        ShowCorrectInBox(*made);
     else if (Kind.compare(QLatin1String("response"), Qt::CaseInsensitive) == 0)
-        box->ShowPoint(ResponseX, ResponseY);
-    // A test lays out all of its steps at once: a cursor placed by two of
-    // them has two live boxes by design, which both show its one point.
-    if (Kind.isEmpty() && GetGraph() && FLiveCursor && problem && !problem->Printing
-        && !problem->TestMode)
-        if (Prompt *prompt = problem->GetPrompt())
-            prompt->ShowMessage(PromptKind::Error, QStringLiteral("Attempt to create to XY-Cursors at the same time."));
+        made->ShowPoint(ResponseX, ResponseY);
     return made.release();
 }
 
@@ -492,36 +437,12 @@ void TZynXYCursor::putCursorOn(TZynXYEdit &Box, TZynXYGraphControl &Control)
     if (ActiveCursor()) {
         // Another place of this cursor: it shows the point the first shows.
         if (!printing)
-            Box.ShowAsOther(LiveCursorBoxes(FBoxes));
+            Box.ShowAsOther(liveBoxes());
         return;
     }
-    auto *cursor = Control.AddPart(std::make_unique<TZynXYPointCursor>());
-    (printing ? FPrintCursor : FLiveCursor) = cursor;
-    cursor->OnFreed = [this](TZynXYPointCursor &C) {
-        if (FLiveCursor == &C)
-            FLiveCursor = nullptr;
-        if (FPrintCursor == &C)
-            FPrintCursor = nullptr;
-    };
-    cursor->SetState(TZynXYPointCursor::csPlaced);
-    QPointer<TZynXYEdit> box(&Box);
-    cursor->OnMoved = [this, box, printing](TKivGraphBlob &B, double &X, double &Y, TKivGraphBlobState) {
-        if (!box)
-            return;
-        if (TZynProblem *p = Problem(); !printing && (!p || p->CanTakeInput()) && Moves.Note(B, X, Y))
-            SetEmpty(false);
-        box->CursorMoved(X, Y);
-        if (!printing)
-            box->ShowInOthers(LiveCursorBoxes(FBoxes));
-    };
-    auto focusChanged = [this](TKivGraphBlob &C) {
-        if (&C == FLiveCursor)
-            if (TZynProblem *p = Problem())
-                p->DoChange();
-    };
-    cursor->OnFocusGained = focusChanged;
-    cursor->OnFocusLost = focusChanged;
-    cursor->SetVisible(true);
+    auto *cursor = addPointCursor(Control, printing, &Box, {}, [](TZynCursorValueBox &B, double X, double Y) {
+        static_cast<TZynXYEdit &>(B).CursorMoved(X, Y);
+    });
     {
         double x0 = Control.AxisX().Minimum(), x1 = Control.AxisX().Maximum();
         double y0 = Control.AxisY().Minimum(), y1 = Control.AxisY().Maximum();
@@ -562,7 +483,7 @@ void TZynXYCursor::UpdateControl(QWidget *View, QWidget *Control, int &Shift)
             PlaceMarker(*box);
         }
         SetCursorBoxAnswered(*box, problem);
-        if (printing || !box->ShowAsOther(LiveCursorBoxes(FBoxes))) {
+        if (printing || !box->ShowAsOther(liveBoxes())) {
             if (IsCorrect())
                 box->ShowPoint(ResponseX, ResponseY);
             else
@@ -592,43 +513,13 @@ void TZynXYCursor::StoreResponse(TZynControlInfo &)
 
 int TZynXYCursor::CheckAnswer(TZynControlInfo &Info)
 {
-    TZynInputObject::CheckAnswer(Info);
-    StoreResponse(Info);
-    if (!Moves.Moved()) {
-        FCorrect = false;
-        Score = 0;
-        return zynNothingEntered;
-    }
-    int result = zynWrong;
     // A response that is no number is never right.
-    if (!std::isnan(ResponseX) && !std::isnan(ResponseY)) {
-        QString why;
-        const TZynPointList::TMatch match = Points.Match(
-            [this](TZynPoint &P) {
-                const double x = evaluate(P.X), y = evaluate(P.Y);
-                return FloatEquals(ResponseX, x, 0) && FloatEquals(ResponseY, y, 0);
-            },
-            why);
-        if (match == TZynPointList::TMatch::Unknown) {
-            FCorrect = false;
-            Score = 0;
-            return NotCheckable(why);
-        }
-        if (match == TZynPointList::TMatch::Yes)
-            result = zynRight;
-    }
-    // A student who cannot reach the right point is not told the answer is wrong.
-    if (QString why; result != zynRight && solutionOutOfReach(why)) {
-        FCorrect = false;
-        Score = 0;
-        return NotCheckable(why);
-    }
-    if (result != zynRight && FLiveCursor)
-        if (TKivCustomGraph *g = FLiveCursor->GetGraph())
-            g->SetFocusedBlob(FLiveCursor);
-    FCorrect = result == zynRight;
-    Score = FCorrect ? GetPoints() : 0;
-    return result;
+    return judge(Info, [this](TZynPoint &P, double Tolerance) {
+        if (std::isnan(ResponseX) || std::isnan(ResponseY))
+            return false;
+        const double x = evaluate(P.X), y = evaluate(P.Y);
+        return FloatEquals(ResponseX, x, Tolerance) && FloatEquals(ResponseY, y, Tolerance);
+    });
 }
 
 void TZynXYCursor::ShowCorrectInBox(TZynXYEdit &Box)
@@ -644,7 +535,7 @@ void TZynXYCursor::ShowCorrectInBox(TZynXYEdit &Box)
             x = evaluate(p->X);
             y = evaluate(p->Y);
         } catch (const std::exception &e) {
-            warn(QStringLiteral("The correct point of %1 cannot be evaluated: %2").arg(Name(), QString::fromUtf8(e.what())));
+            warn(QStringLiteral("The correct point of %1 cannot be evaluated: %2").arg(Name(), ExceptionMessage(e)));
         }
         Box.ShowPoint(x, y);
     }
@@ -674,23 +565,7 @@ void TZynXYCursor::PlaceMarker(TZynXYEdit &Box)
     TZynXYGraphControl *control = Box.GraphControl();
     if (!control)
         return;
-    TZynProblem *problem = Problem();
-    const bool printing = problem && problem->Printing;
-    TZynXYCursorMarker *marker = ActiveMarker();
-    if (!marker) {
-        marker = TZynCursorMarker::Add(*control, IsCorrect());
-        (printing ? FPrintMarker : FLiveMarker) = marker;
-        marker->OnFreed = [this](TZynXYCursorMarker &M) {
-            if (FLiveMarker == &M) {
-                FLiveMarker = nullptr;
-                FHintForm.reset();
-            }
-            if (FPrintMarker == &M)
-                FPrintMarker = nullptr;
-        };
-        marker->OnEnter = [this](TKivCustomGraph &, TKivGraphLabel &Label, bool &) { MarkerEnter(Label); };
-        marker->OnLeave = [this](TKivCustomGraph &, TKivGraphLabel &, bool &) { MarkerLeave(); };
-    }
+    TZynXYCursorMarker *marker = answerMarker(*control);
     if (IsCorrect()) {
         marker->SetLocationX(ResponseX);
         marker->SetLocationY(ResponseY);
@@ -712,14 +587,7 @@ void TZynXYCursor::Finish(TZynControlInfo &Info)
     auto *box = dynamic_cast<TZynXYEdit *>(Info.Control.data());
     if (box)
         PlaceMarker(*box);
-    if (FLiveCursor) {
-        TKivCustomGraph *g = FLiveCursor->GetGraph();
-        TZynXYPointCursor *cursor = FLiveCursor;
-        cursor->OnFreed = nullptr;
-        FLiveCursor = nullptr;
-        if (g)
-            g->FreePart(cursor);
-    }
+    freeLiveCursor();
     if (FKeyControl) {
         FKeyControl->OnKeyDown = nullptr;
         FKeyControl = nullptr;
@@ -745,39 +613,11 @@ void TZynXYCursor::GraphKeyDown(int &Key, Qt::KeyboardModifiers Shift)
         return;
     }
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
-        if (FLiveCursor) {
-            if (FLiveCursor->State() == TZynXYPointCursor::csPlacing) {
-                FLiveCursor->SetState(TZynXYPointCursor::csPlaced);
-                FLiveCursor->SetFocused(false);
-                Moves.SetMoved(true);
-                SetEmpty(false);
-            } else if (FLiveCursor->State() == TZynXYPointCursor::csPlaced) {
-                // With an answer still empty beside the point Enter goes
-                // there, as it does from a field.
-                if (TZynProblem *problem = Problem(); problem && FKeyBox)
-                    problem->AnswerEnter(FKeyBox.data());
-                else if (problem)
-                    problem->RequestCheckAnswer(FKeyControl.data());
-            }
-        }
+        enterKey(FKeyBox.data());
         Key = 0;
     } else if (Key == Qt::Key_Delete) {
         Key = 0;
     }
-}
-
-void TZynXYCursor::MarkerEnter(TKivGraphLabel &Label)
-{
-    FHintForm.reset();
-    if (!IsFinished() || IsCorrect() || &Label != FLiveMarker)
-        return;
-    TZynProblem *problem = Problem();
-    FHintForm = ShowResponseHint(Label, problem ? problem->GetPrompt() : nullptr, GetResponse().ToString());
-}
-
-void TZynXYCursor::MarkerLeave()
-{
-    FHintForm.reset();
 }
 
 // ---- The enlarged window
@@ -792,10 +632,7 @@ void TZynXYCursor::ZoomFormShow(QWidget &Form)
         return;
     form->SetHasCursor(true);
     TZynXYPointCursor *c = form->Cursor();
-    c->SetSnapIntervalX(FLiveCursor->SnapIntervalX());
-    c->SetSnapIntervalY(FLiveCursor->SnapIntervalY());
-    c->SetState(FLiveCursor->State());
-    c->MoveTo(bsTracking, FLiveCursor->LocationX(), FLiveCursor->LocationY());
+    copyPointCursor(*FLiveCursor, *c);
     form->GraphControl->SetFocusedBlob(FLiveCursor->GetFocused() ? c : nullptr);
     form->SetShowPosition(Show);
     c->UpdateAppearance();
@@ -819,44 +656,17 @@ void TZynXYCursor::ZoomFormOK(QWidget &Form)
     SetEmpty(!Moves.Moved() || c->State() != TZynXYPointCursor::csPlaced);
 }
 
-// ---- Status, values, review data
-
-QWidget *TZynXYCursor::GetFocusControl(TZynControlInfo &)
-{
-    return FLiveCursor ? FLiveCursor->GetGraph() : nullptr;
-}
-
-QString TZynXYCursor::GetStatusText(TZynControlInfo &)
-{
-    TZynXYPointCursor *c = ActiveCursor();
-    if (!c)
-        return {};
-    if (c->State() == TZynXYPointCursor::csPlacing)
-        return ZynCursorStatus::Placing();
-    if (c->State() != TZynXYPointCursor::csPlaced)
-        return {};
-    if (ZynCursorStatus::ArrowKeysMove(*c)) {
-        const TZynProblem *problem = Problem();
-        return problem && problem->TestMode ? FocusedTestStatus : FocusedStatus;
-    }
-    return ZynCursorStatus::Placed();
-}
-
-bool TZynXYCursor::ArrowKeysMove(TZynControlInfo &)
-{
-    const TZynXYPointCursor *c = ActiveCursor();
-    return c && ZynCursorStatus::ArrowKeysMove(*c);
-}
+// ---- Values, review data
 
 Variant TZynXYCursor::GetResponse()
 {
-    auto number = [this](double V) {
+    auto number = [this](double V, bool Y) {
         TZynData d;
         d.SetNumber(V);
-        d.SetFormatted(FormatValue(V));
+        d.SetFormatted(FormatValue(V, Y));
         return Variant(d);
     };
-    return Variant::FromOrderedPair(number(ResponseX), number(ResponseY));
+    return Variant::FromOrderedPair(number(ResponseX, false), number(ResponseY, true));
 }
 
 Variant TZynXYCursor::GetOutput()
@@ -866,24 +676,13 @@ Variant TZynXYCursor::GetOutput()
         x = evaluate(Points.GetPoint(0)->X);
         y = evaluate(Points.GetPoint(0)->Y);
     }
-    auto number = [this](double V) {
+    auto number = [this](double V, bool Y) {
         TZynData d;
         d.SetNumber(V);
-        d.SetFormatted(FormatValue(V));
+        d.SetFormatted(FormatValue(V, Y));
         return Variant(d);
     };
-    return Variant::FromOrderedPair(number(x), number(y));
-}
-
-QString TZynXYCursor::GetSolutionsText()
-{
-    return PointLinesText(Points, [](TZynExpression &E) { return E.Text(); }, TZynInputObject::GetSolutionsText());
-}
-
-QString TZynXYCursor::GetSolutionValuesText()
-{
-    return PointLinesText(Points, [this](TZynExpression &E) { return FormatValue(evaluate(E)); },
-                          TZynInputObject::GetSolutionValuesText());
+    return Variant::FromOrderedPair(number(x, false), number(y, true));
 }
 
 XmlNode TZynXYCursor::SaveReviewData(XmlNode &Parent)

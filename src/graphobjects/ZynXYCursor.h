@@ -12,10 +12,8 @@
 // freed itself.
 #pragma once
 
-#include "engine/ZynInputObject.h"
 #include "graphframe/KivGraphPart.h"
-#include "graphobjects/ZynCursorMarker.h"
-#include "graphobjects/ZynPointList.h"
+#include "graphobjects/ZynCursorInput.h"
 #include "objects/ZynEqControls.h"
 
 #include <QPointer>
@@ -53,34 +51,23 @@ private:
     QPointer<TZynXYGraphControl> FGraphControl;
 };
 
-class TZynXYCursor : public TZynInputObject {
+class TZynXYCursor : public TZynCursorInput {
 public:
     explicit TZynXYCursor(TZynObjectHolder *Owner);
     ~TZynXYCursor() override;
 
-    QString GraphName;
-    QString Format;
     TZynExpression StartX, StartY;
     bool Show = true;
-    TZynPointList Points;
     double ResponseX = 0, ResponseY = 0;
-    // Whether the student has moved the point: until then it is no answer.
-    TZynCursorMoves Moves;
     bool ClearGraphMarkers = false;
     bool CustomCorrectAnswer = false;
     QString CustomAnswerX, CustomAnswerY;
 
-    TZynXYPointCursor *LiveCursor() const { return FLiveCursor; }
-    TZynXYPointCursor *PrintCursor() const { return FPrintCursor; }
-    TZynXYCursorMarker *LiveMarker() const { return FLiveMarker; }
-    TZynXYCursorMarker *PrintMarker() const { return FPrintMarker; }
-    TZynXYPointCursor *ActiveCursor() const;
-    TZynXYCursorMarker *ActiveMarker() const;
-    TfrmResponseHint *HintForm() const { return FHintForm.get(); }
-
     // The XY graph object named by "graph", or none.
     TZynXYGraph *GetGraph() const;
-    QString FormatValue(double V) const;
+    // A coordinate (the y one when Y) by "format", without one as precisely
+    // as the point's step along its axis needs.
+    QString FormatValue(double V, bool Y = false);
 
     QString GetValueText() override { return QStringLiteral("(?,?)"); }
     void SetProblem(TZynProblem *P) override;
@@ -100,37 +87,28 @@ public:
     void Finish(TZynControlInfo &Info) override;
     XmlNode SaveReviewData(XmlNode &Parent) override;
     void LoadReviewData(const XmlNode &Element) override;
-    QWidget *GetFocusControl(TZynControlInfo &Info) override;
     // Without its graph no point can be placed.
     bool TakesAnswer() const override { return GetGraph() != nullptr; }
-    QString GetStatusText(TZynControlInfo &Info) override;
-    bool ArrowKeysMove(TZynControlInfo &Info) override;
     Variant GetResponse() override;
     Variant GetOutput() override;
-    QString GetSolutionsText() override;
-    QString GetSolutionValuesText() override;
 
     void ShowCorrectInBox(TZynXYEdit &Box);
     void PlaceMarker(TZynXYEdit &Box);
     void ZoomFormShow(QWidget &Form);
     void ZoomFormOK(QWidget &Form);
     void GraphKeyDown(int &Key, Qt::KeyboardModifiers Shift = Qt::NoModifier);
-    void MarkerEnter(TKivGraphLabel &Label);
-    void MarkerLeave();
-    void BoxFreed(TZynXYEdit *Box);
-    // The box's resize event: it keeps its size from now on and its item
-    // its shift.
-    void BoxResized(TZynXYEdit &Box);
+
+protected:
+    QString coordinateText(double V, bool Y) override { return FormatValue(V, Y); }
+    // Whether no correct point can be plotted: every one lies outside the
+    // axes the student moves the point within, or off the multiples of its
+    // steps (Why says which and where the axes run).
+    bool solutionOutOfReach(QString &Why) override;
 
 private:
-    double evaluate(TZynExpression &E);
     // Forgets the placed point: the cursor stands at its start again (Warn:
     // a start that cannot be worked out is told).
     void toStart(bool Warn = false);
-    // Whether no correct point can be plotted: every one lies outside the
-    // axes the student moves the point within (Why says which and where the
-    // axes run).
-    bool solutionOutOfReach(QString &Why);
     // The ends of the axes the point is moved within, each the lower first:
     // the live control's, else the graph's worked out (false without a
     // graph, or with Why when they cannot be worked out).
@@ -144,19 +122,14 @@ private:
     // A start on a correct point, told as a warning.
     void listStartOnPoint(TZynAuthorData &Data);
     void putCursorOn(TZynXYEdit &Box, TZynXYGraphControl &Control);
+    // "(x,y)" by FormatValue.
+    QString pointText(double X, double Y);
     // Takes every handler this object installed off the parts, controls and
     // graph it still knows, then forgets them.
     void detachAll(bool LookUpGraph = true);
-    void warn(const QString &Text);
 
-    TZynXYPointCursor *FLiveCursor = nullptr, *FPrintCursor = nullptr;
-    TZynXYCursorMarker *FLiveMarker = nullptr, *FPrintMarker = nullptr;
-    std::unique_ptr<TfrmResponseHint> FHintForm;
     QPointer<TZynXYGraphControl> FKeyControl;
     // The box of the point whose graph takes the keys: where the problem
     // knows the input.
     QPointer<TZynXYEdit> FKeyBox;
-    std::vector<QPointer<TZynXYEdit>> FBoxes;
-    // Handlers left on a graph object check this before they call back.
-    std::shared_ptr<int> FAlive = std::make_shared<int>(0);
 };

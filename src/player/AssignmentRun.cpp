@@ -235,6 +235,7 @@ void AssignmentRun::WorkOutGradingNotes(int Index, TZynProblem &Problem)
     item.LeftForTeacher = NothingToGrade(Problem);
     item.UncheckedAnswers = Problem.ObjectManager->Ungraded();
     item.UnworkableAnswers = Problem.ObjectManager->UngradedUnworkable();
+    item.UnreachableAnswers = Problem.ObjectManager->UngradedUnreachable();
     item.EssayWritten = HoldsWrittenEssay(Problem);
     BuildReviewSummary();
     if (On.ItemsChanged)
@@ -597,7 +598,8 @@ QStringList ungradedBySlips(TZynProblem &Problem)
     TZynObjectManager &objects = *Problem.ObjectManager;
     QStringList why;
     if (!objects.Ungraded().isEmpty())
-        why.append(UncheckedAnswersText(objects.Ungraded(), objects.UngradedUnworkable(), false));
+        why.append(UncheckedAnswersText(objects.Ungraded(), objects.UngradedUnworkable(), false,
+                                        objects.UngradedUnreachable()));
     // The places of the page that show an error instead of an input.
     for (int i = 0; i < objects.GetControlInfoCount(); ++i) {
         const TZynControlInfo *info = objects.GetControlInfo(i);
@@ -687,6 +689,7 @@ bool AssignmentRun::PostResult(TZynProblem *Sender, int Code)
     if (Sender && !handIn) {
         post.Ungraded = Sender->ObjectManager->Ungraded();
         post.Unworkable = Sender->ObjectManager->UngradedUnworkable();
+        post.Unreachable = Sender->ObjectManager->UngradedUnreachable();
     }
     post.Scrambled = ListTest() && !server.UsePlainText;
     post.SubmitURL = server.SubmitURL;
@@ -899,6 +902,7 @@ void AssignmentRun::UpdateItem(const ResultPost &Post)
         if (Code < int(HandInCode::HandedIn)) {
             item.UncheckedAnswers = Post.Ungraded;
             item.UnworkableAnswers = Post.Unworkable;
+            item.UnreachableAnswers = Post.Unreachable;
             item.LeftForTeacher = Post.LeftForTeacher;
             item.EssayWritten = Post.EssayWritten;
             item.NothingToAnswer = Post.NothingToAnswer;

@@ -345,7 +345,7 @@ private:
         int Item = -1;
         // The answers of that item that could not be checked, why nothing of
         // it could be (test), and whether it holds a written essay (test).
-        QStringList Ungraded, Unworkable;
+        QStringList Ungraded, Unworkable, Unreachable;
         QString LeftForTeacher;
         bool EssayWritten = false;
         // Test: nothing of the item was answered, and nothing of it can be

@@ -30,6 +30,8 @@ struct TZynExerciseInfo {
     QStringList UncheckedAnswers;
     // Those of them whose correct answer reads but cannot be worked out.
     QStringList UnworkableAnswers;
+    // And those whose correct answer is out of their input's reach.
+    QStringList UnreachableAnswers;
     // Test: why the player could grade nothing of its last record (empty:
     // it could); such an item is left for the teacher.
     QString LeftForTeacher;

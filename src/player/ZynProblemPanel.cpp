@@ -1314,7 +1314,8 @@ void TZynProblemPanelBase::CheckAnswerTest()
         text += QStringLiteral("\r\nScore: ") + p.FormatNumber(QStringLiteral("#.--"), score) + QLatin1Char('%');
     }
     if (ungraded > 0)
-        text += QStringLiteral("\r\n") + UncheckedAnswersText(unchecked, p.ObjectManager->UngradedUnworkable());
+        text += QStringLiteral("\r\n") + UncheckedAnswersText(unchecked, p.ObjectManager->UngradedUnworkable(), true,
+                                                             p.ObjectManager->UngradedUnreachable());
     if (correct)
         ShowInformation(text);
     else

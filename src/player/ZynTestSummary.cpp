@@ -48,17 +48,21 @@ void BuildReviewSummary(TZynReviewSummary &Summary, std::vector<TZynExerciseInfo
     Summary = s;
 }
 
-QString UncheckedAnswersText(const QStringList &Names, const QStringList &Unworkable, bool LeftUngraded)
+QString UncheckedAnswersText(const QStringList &Names, const QStringList &Unworkable, bool LeftUngraded,
+                             const QStringList &Unreachable)
 {
     const qsizetype n = Names.size();
-    QStringList unreadable, unworkable;
+    QStringList unreadable, unworkable, unreachable;
     for (const QString &name : Names)
-        (Unworkable.contains(name) ? unworkable : unreadable).append(name);
+        (Unworkable.contains(name) ? unworkable : Unreachable.contains(name) ? unreachable : unreadable).append(name);
     QStringList why;
     if (!unreadable.isEmpty())
         why.append(unreadable.join(QStringLiteral(", ")) + QStringLiteral(": the correct answer cannot be read"));
     if (!unworkable.isEmpty())
         why.append(unworkable.join(QStringLiteral(", ")) + QStringLiteral(": the correct answer cannot be worked out"));
+    if (!unreachable.isEmpty())
+        why.append(unreachable.join(QStringLiteral(", "))
+                   + QStringLiteral(": the correct answer is out of the point's reach on its graph"));
     const QString text = QStringLiteral("%1 cannot be checked (%2)")
                              .arg(n == 1 ? QStringLiteral("One answer") : QStringLiteral("%1 answers").arg(n),
                                   why.join(QStringLiteral("; ")));
@@ -77,7 +81,7 @@ QString ItemGradingNote(const TZynExerciseInfo &Item)
     if (Item.IsUngraded() && !Item.IsNotAttempted())
         notes.append(QStringLiteral("The essay awaits the teacher's grade."));
     if (!Item.UncheckedAnswers.isEmpty())
-        notes.append(UncheckedAnswersText(Item.UncheckedAnswers, Item.UnworkableAnswers));
+        notes.append(UncheckedAnswersText(Item.UncheckedAnswers, Item.UnworkableAnswers, true, Item.UnreachableAnswers));
     return notes.join(QLatin1Char(' '));
 }
 

@@ -28,9 +28,11 @@ struct TZynReviewSummary {
 
 // "One answer cannot be checked (A1: ...) and is left ungraded." for the
 // answers Names, those of Unworkable told as correct answers that cannot be
-// worked out, the others as ones that cannot be read (without LeftUngraded
-// the sentence ends at the parenthesis).
-QString UncheckedAnswersText(const QStringList &Names, const QStringList &Unworkable, bool LeftUngraded = true);
+// worked out, those of Unreachable as ones out of their point's reach, the
+// others as ones that cannot be read (without LeftUngraded the sentence ends
+// at the parenthesis).
+QString UncheckedAnswersText(const QStringList &Names, const QStringList &Unworkable, bool LeftUngraded = true,
+                             const QStringList &Unreachable = {});
 
 // What a test item tells of the grading it waits for: "Left for the
 // teacher: " and the reason when the player could grade none of what was

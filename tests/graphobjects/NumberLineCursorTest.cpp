@@ -150,6 +150,15 @@ TEST(NumberLineCursor, ChecksTheValueWithinTheToleranceOfItsFormat)
         {"", "<pt x=\"1E300\"/><pt x=\"10\"/>", Inf, zynWrong},
         {"", "<pt x=\"&amp;inf;\"/>", 10, zynWrong},
         {"", "", 0, zynWrong},
+        // A tolerance below 0 is none; one that cannot be worked out judges
+        // only a value right without it.
+        {"tolerance=\"-1\"", "<pt x=\"2\"/>", 2, zynRight},
+        {"tolerance=\"-1\"", "<pt x=\"2\"/>", 3, zynWrong},
+        {"format=\"#.#\" tolerance=\"-0.5\"", "<pt x=\"2\"/>", 2.2, zynWrong},
+        {"tolerance=\"NaN\"", "<pt x=\"2\"/>", 2, zynRight},
+        {"tolerance=\"NaN\"", "<pt x=\"2\"/>", 3, zynNotCheckable},
+        {"tolerance=\"1/0\"", "<pt x=\"2\"/>", 2, zynRight},
+        {"tolerance=\"1/0\"", "<pt x=\"2\"/>", 2.5, zynNotCheckable},
     };
     for (const Case &k : cases) {
         Cursors c(QByteArray("<nlcursor name=\"NC1\" ") + k.attributes + "><points>" + k.points + "</points></nlcursor>");
@@ -176,6 +185,26 @@ TEST(NumberLineCursor, WritesTheInfinitiesAsInfinitySigns)
     EXPECT_EQ(c.nc()->FormatValue(2.25), QStringLiteral("2.3"));
     c.nc()->Value = -Inf;
     EXPECT_EQ(c.nc()->GetResponse().ToString(), QStringLiteral("-&inf;"));
+}
+
+TEST(NumberLineCursor, WithoutFormatShowsTheValueAsPreciselyAsItsStepNeeds)
+{
+    struct Case {
+        const char *increment;
+        double value;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"0.1", 0.3, "0.3"}, {"0.1", -0.7, "-0.7"}, {"0.25", 0.5, "0.50"}, {"0.25", 1.75, "1.75"},
+        {"1", 3, "3"},       {"2", -4, "-4"},       {"0.001", 0.012, "0.012"},
+    };
+    for (const Case &k : cases) {
+        Cursors c(QByteArray("<nlcursor name=\"NC1\" graph=\"L\" increment=\"") + k.increment
+                  + "\"><points><pt x=\"0\"/></points></nlcursor>");
+        EXPECT_EQ(c.nc()->FormatValue(k.value), QLatin1String(k.shown)) << k.increment << " " << k.value;
+        c.nc()->Value = k.value;
+        EXPECT_EQ(c.nc()->GetResponse().ToString(), QLatin1String(k.shown)) << k.increment;
+    }
 }
 
 TEST(NumberLineCursor, ReviewDataKeepTheValueAndItsInfinities)

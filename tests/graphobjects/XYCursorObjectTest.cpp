@@ -260,6 +260,19 @@ TEST(XYCursorObject, TheBoxShowsThePointAndTheStatusLineInstructs)
     EXPECT_EQ(c.prompt.texts, QStringList{QStringLiteral("Attempt to create to XY-Cursors at the same time.")});
 }
 
+// Without "format" each coordinate is shown as precisely as the point's step
+// along its axis needs: the y axis steps by 0.5, the x axis by 1.
+TEST(XYCursorObject, WithoutFormatEachCoordinateIsShownAsPreciselyAsItsStepNeeds)
+{
+    Cursors c("<xycursor name=\"XC1\" graph=\"G\" show=\"1\" startx=\"1\" starty=\"2.5\"><points>"
+              "<pt x=\"-3\" y=\"0.5\"/></points></xycursor>");
+    c.display();
+    EXPECT_EQ(c.box->Shown(), QStringLiteral("(1,2.5)"));
+    EXPECT_EQ(c.xc()->GetResponse().ToString(), QStringLiteral("(1,2.5)"));
+    EXPECT_EQ(c.xc()->GetOutput().ToString(), QStringLiteral("(-3,0.5)"));
+    EXPECT_EQ(c.xc()->GetSolutionValuesText(), QStringLiteral("(-3,0.5)"));
+}
+
 TEST(XYCursorObject, WithoutShowTheBoxIsHiddenButTheCursorWorks)
 {
     Cursors c("<xycursor name=\"XC1\" graph=\"G\" startx=\"1\" starty=\"1\"/>");
@@ -325,7 +338,8 @@ TEST(XYCursorObject, FinishingMarksTheCorrectPointAndPrintsOnThePrintCopy)
     ASSERT_NE(c.xc()->PrintMarker(), nullptr);
     EXPECT_EQ(c.xc()->PrintMarker()->GetGraph(), print.get());
     EXPECT_EQ(c.xc()->PrintCursor(), nullptr);
-    EXPECT_EQ(box->Shown(), QStringLiteral("(2,4)"));
+    // Without "format" y is shown to the half steps of its axis.
+    EXPECT_EQ(box->Shown(), QStringLiteral("(2,4.0)"));
     // The print copy freed first: the object forgets its marker.
     print.reset();
     EXPECT_EQ(c.xc()->PrintMarker(), nullptr);
