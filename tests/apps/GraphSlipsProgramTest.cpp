@@ -107,7 +107,7 @@ std::string xyGraph(const char *XAxis, const char *YAxis, const char *X, const c
 
 // The rows below, each a test of its own so that the program's shares
 // split them: a row plays its document four times.
-constexpr int Rows = 34;
+constexpr int Rows = 39;
 
 class GraphSlipsProgram : public ::testing::TestWithParam<int> {};
 
@@ -182,6 +182,14 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
         // Cursors that start on their correct answer.
         numberLine(R"(min="-6" max="6" tickspacing="1")", "", "0"),
         xyGraph(axis, axis, "0", "0"),
+        // Number-line cursors whose tolerance is below 0 or no number (the
+        // second beside a field, its answer wrong).
+        numberLine(R"(min="-6" max="6" tickspacing="1")", R"(increment="1" tolerance="-1")"),
+        numberLine(R"(min="-6" max="6" tickspacing="1")", R"(increment="1" tolerance="NaN")"),
+        numberLine(R"(min="-6" max="6" tickspacing="1")", R"(increment="1" tolerance="NaN")") + field,
+        // Number-line cursors whose answer is an infinity.
+        numberLine(R"(min="-6" max="6" tickspacing="1")", "", "&amp;inf;"),
+        numberLine(R"(min="-6" max="6" tickspacing="1")", "", "-&amp;inf;"),
     };
     const char *lineAndField = R"(<control>LINE</control><control br="0">NC1</control><control br="0">S1</control>)";
     const char *graphAndField = R"(<control>GR</control><control br="0">XC1</control><control br="0">S1</control>)";
@@ -214,13 +222,17 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
          {}, "1", "1", ""},
         {"a number-line cursor's answer beyond the line", objects[6].c_str(), lineAndField,
          {"E NC1 points: the correct value 9 lies beyond the number line, which runs from -6 to 6"},
-         andTyped(pressed("LINE", "Right", 2), "6"), {"cannot be checked", "cannot be read"}, "1", "1",
-         "Question 1: One answer cannot be checked (NC1: the correct answer cannot be read) and is left ungraded."},
+         andTyped(pressed("LINE", "Right", 2), "6"), {"cannot be checked", "is out of the point's reach on its graph"},
+         "1", "1",
+         "Question 1: One answer cannot be checked (NC1: the correct answer is out of the point's reach on its graph) "
+         "and is left ungraded."},
         {"an XY cursor's answer outside the graph", objects[7].c_str(), graphAndField,
          {"E XC1 points: the correct point (1,6) lies outside the graph, whose x axis runs from -5 to 5 and y axis "
           "from -5 to 5"},
-         andTyped(pressed("GR", "Up", 5), "6"), {"cannot be checked", "cannot be read"}, "1", "1",
-         "Question 1: One answer cannot be checked (XC1: the correct answer cannot be read) and is left ungraded."},
+         andTyped(pressed("GR", "Up", 5), "6"), {"cannot be checked", "is out of the point's reach on its graph"}, "1",
+         "1",
+         "Question 1: One answer cannot be checked (XC1: the correct answer is out of the point's reach on its graph) "
+         "and is left ungraded."},
         {"a number-line cursor without a graph", objects[8].c_str(),
          R"(<control br="0">NC1</control><control br="0">S1</control>)",
          {"E NC1 graph: is not given: the point has no number line to be placed on"}, typed("6"),
@@ -305,8 +317,10 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
         {"a number-line cursor's step that misses its answer", objects[23].c_str(), lineAndField,
          {"E NC1 points: the correct value 2 cannot be reached: the point stops only at multiples of 5 on the line, "
           "which runs from -6 to 6"},
-         andTyped(pressed("LINE", "Right", 1), "6"), {"cannot be checked", "cannot be read"}, "1", "1",
-         "Question 1: One answer cannot be checked (NC1: the correct answer cannot be read) and is left ungraded."},
+         andTyped(pressed("LINE", "Right", 1), "6"), {"cannot be checked", "is out of the point's reach on its graph"},
+         "1", "1",
+         "Question 1: One answer cannot be checked (NC1: the correct answer is out of the point's reach on its graph) "
+         "and is left ungraded."},
         {"a grapher's snap as wide as the axis", objects[24].c_str(),
          R"(<control br="0">SDG1</control><control>FREE</control>)",
          {"W SDG1 snapx: \"10\" is wider than half the axis, which runs from 0 to 10; what is drawn is not snapped to "
@@ -325,8 +339,10 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
         {"an XY cursor's ticks that miss its answer", objects[27].c_str(), graphAndField,
          {"E XC1 points: the correct point (2,1) cannot be reached: the point stops only at multiples of 5 along the "
           "x axis and of 1 along the y axis, which run from -6 to 6 and from -5 to 5"},
-         andTyped(pressed("GR", "Up", 1), "6"), {"cannot be checked", "cannot be read"}, "1", "1",
-         "Question 1: One answer cannot be checked (XC1: the correct answer cannot be read) and is left ungraded."},
+         andTyped(pressed("GR", "Up", 1), "6"), {"cannot be checked", "is out of the point's reach on its graph"}, "1",
+         "1",
+         "Question 1: One answer cannot be checked (XC1: the correct answer is out of the point's reach on its graph) "
+         "and is left ungraded."},
         {"an XY cursor's ticks too fine to move it", objects[28].c_str(), graphControls,
          {"W XC1 graph: the x axis's tick spacing, 1E-13, is too fine a step for the keys to move the point along "
           "the x axis; the keys step the point by 1 along it"},
@@ -351,9 +367,45 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
              pressed("GR", "Down", 1)(P, Boxes);
          },
          {}, "1", "1", ""},
+        // A tolerance below 0 is none: the right value is right.
+        {"a number-line cursor's tolerance below 0", objects[31].c_str(), lineControls,
+         {"W NC1 tolerance: \"-1\" is less than 0; no tolerance is used"}, pressed("LINE", "Right", 2), {}, "1", "1",
+         ""},
+        // A tolerance that is no number judges the value right without it,
+        // and leaves any other unjudged, naming the tolerance.
+        {"a number-line cursor's tolerance that is no number", objects[32].c_str(), lineControls,
+         {"E NC1 tolerance: \"NaN\" "}, pressed("LINE", "Right", 2), {}, "1", "1", ""},
+        {"a number-line cursor's tolerance that is no number, its answer off the value", objects[33].c_str(),
+         lineAndField, {"E NC1 tolerance: \"NaN\" "}, andTyped(pressed("LINE", "Right", 1), "6"),
+         {"cannot be checked", "has a tolerance that cannot be worked out"}, "1", "1",
+         "Question 1: One answer cannot be checked (NC1: the correct answer cannot be worked out) and is left "
+         "ungraded."},
+        // An infinity is an answer: the point pushed past that end.
+        {"a number-line cursor whose answer is plus infinity", objects[34].c_str(), lineControls, {},
+         pressed("LINE", "Right", 7), {}, "1", "1", ""},
+        {"a number-line cursor whose answer is minus infinity", objects[35].c_str(), lineControls, {},
+         pressed("LINE", "Left", 7), {}, "1", "1", ""},
     };
     ASSERT_EQ(cases.size(), std::size_t(Rows));
     playSlip(cases[std::size_t(GetParam())]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Row, GraphSlipsProgram, ::testing::Range(0, Rows));
+
+// A number-line cursor without "format" shows its values as precisely as
+// its step needs: the last try's box names the correct value and the
+// student's as they are, not both rounded to a whole number.
+TEST(GraphSlipsProgramValues, ACursorWithoutFormatShowsItsValuesAsPreciselyAsItsStep)
+{
+    const QByteArray bytes = document(
+        R"(<NumberLine name="LINE"><axis labelspacing="1" min="-1" max="1" tickspacing="0.5"/></NumberLine>
+        <nlcursor name="NC1" graph="LINE" start="0" increment="0.1" show="1" maxtries="1"><points><pt x="0.3" y="0"/></points></nlcursor>)",
+        R"(<control>LINE</control><control br="0">NC1</control>)");
+    SlipPlayed expected{{}, pressed("LINE", "Right", 1), {"Correct answer: 0.3", "Your answer: 0.1"}, "0", "0", ""};
+    expected.HomeworkBar = "0 Correct";
+    expected.Never = {"cannot be read", "!!ERROR", "answer: 0\n", "answer: 0 "};
+    expected.Saved = [](const QByteArray &Review) {
+        EXPECT_TRUE(Review.contains("value=\"0.1\"")) << Review.toStdString();
+    };
+    playEverywhere(bytes, expected);
+}
