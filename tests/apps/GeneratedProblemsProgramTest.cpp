@@ -566,14 +566,18 @@ public:
             for (const Object &o : D.Objects)
                 if (P.enabled(o.Name))
                     open.push_back(&o);
-            // An answer is settled after its step: one that still takes
-            // answers in a later step is told, and left alone.
+            // An answer is settled after its step and left alone there; a
+            // typed one whose box still takes keys in a later step is told
+            // (a choice, a fill-in or a graph of an earlier step may show as
+            // enabled while it takes nothing).
             int latest = 0;
             for (const Object *o : open)
                 latest = std::max(latest, o->Step);
             std::erase_if(open, [&](const Object *o) {
                 if (o->Step >= latest)
                     return false;
+                if (o->What != Kind::Field && o->What != Kind::Essay)
+                    return true;
                 const QString told = QStringLiteral("%1 (%2, asked in step %3) takes answers in step %4")
                                          .arg(o->Name, QLatin1String(KindName(o->What)))
                                          .arg(o->Step + 1)

@@ -39,7 +39,8 @@ public:
                        {QStringLiteral(TARNWELL_SOURCE_DIR "/tests/support/test_server.py"), QStringLiteral("--root"),
                         Root, QStringLiteral("--log"), FLog, QStringLiteral("--answers"),
                         fixturePath(QStringLiteral("mathserver/answers.json")), QStringLiteral("--quiet")});
-        const QString first = readLine(20000);
+        // A busy machine takes its time to start Python.
+        const QString first = readLine(60000);
         if (first.startsWith(QLatin1String("PORT ")))
             FPort = first.mid(5).toInt();
         EXPECT_GT(FPort, 0) << "the test server did not start: " << FProcess.readAllStandardError().toStdString();
