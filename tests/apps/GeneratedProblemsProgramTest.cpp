@@ -1286,7 +1286,7 @@ std::uint64_t envNumber(const char *Name, std::uint64_t Default)
 // the first 24 but those whose shapes (an essay or a graph in later steps,
 // every answer a slip's, Guided Solution over typed work) wait for their
 // mends.
-const std::vector<int> FixedSeeds{1, 2, 3, 5, 6, 7, 8, 9, 11, 14, 15, 17, 20, 22, 23, 24};
+const std::vector<int> FixedSeeds{1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 17, 20, 22, 23, 24};
 
 class GeneratedSeed : public ::testing::TestWithParam<int> {};
 
