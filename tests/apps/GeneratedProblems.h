@@ -54,7 +54,10 @@ inline const char *KindName(Kind K)
     return "?";
 }
 
-// A field's rule with an answer it takes and one it refuses.
+// A field's rule with an answer it takes and one it refuses. The right
+// answers are the ones the player and the authors' notes both take: a
+// noreducefrac field's is its solution as written (the fraction's own
+// numerator and denominator), the one place that decides what it is.
 struct FieldRule {
     const char *Rule, *Solution, *Right, *Wrong;
 };
@@ -71,7 +74,7 @@ inline const std::vector<FieldRule> &FieldRules()
         {"numericfrac", "3/4", "3/4", "4/5"},
         {"numericmult", "12", "12", "13"},
         {"noevalfrac", "2/4", "2/4", "1/2"},
-        {"noreducefrac", "1/2", "2/4", "3/4"},
+        {"noreducefrac", "1/2", "1/2", "3/4"},
         {"nodecimalequiv", "1/3", "1/3", "0.3"},
     };
     return rules;
@@ -104,6 +107,8 @@ struct Object {
     int Places = 1;           // its places in that step
     QList<int> LaterSteps;    // later steps that place it again
     int Slip = 0;             // a field's slip: 1 its solution cannot be read, 2 it has none
+    // Whether the object answers on a graph of its own (placed before it).
+    bool OnGraph() const { return What == Kind::XYCursor || What == Kind::NLCursor || What == Kind::Grapher; }
     // The graph a cursor or a grapher answers on.
     QString Graph() const { return Name + QStringLiteral("G"); }
     bool Graded() const { return What != Kind::Essay && !Slip; }
@@ -131,6 +136,14 @@ struct Document {
             if (o.Slip)
                 return true;
         return false;
+    }
+    // Every answer is a slip's: nothing in the problem can be judged.
+    bool NothingJudged() const
+    {
+        for (const Object &o : Objects)
+            if (!o.Slip)
+                return false;
+        return Problem != Type::Socratic;
     }
     bool HasEssay() const
     {
@@ -274,7 +287,7 @@ inline QByteArray AskingText(const Object &O)
 {
     const QByteArray n = O.Name.toUtf8();
     QByteArray text;
-    if (O.What == Kind::XYCursor || O.What == Kind::NLCursor || O.What == Kind::Grapher)
+    if (O.OnGraph())
         text += "<control>" + O.Graph().toUtf8() + "</control>";
     const QByteArray place = O.What == Kind::Field || O.What == Kind::FillIn || O.What == Kind::XYCursor
                                      || O.What == Kind::NLCursor
@@ -286,9 +299,11 @@ inline QByteArray AskingText(const Object &O)
     return text;
 }
 
+// A later step's place of O: a graph's object with its graph again.
 inline QByteArray PlacedAgainText(const Object &O)
 {
-    return "<text> earlier: </text><control br=\"0\">" + O.Name.toUtf8() + "</control>";
+    return (O.OnGraph() ? "<control>" + O.Graph().toUtf8() + "</control>" : QByteArray())
+         + "<text> earlier: </text><control br=\"0\">" + O.Name.toUtf8() + "</control>";
 }
 
 inline QByteArray Head(Type T)
@@ -375,7 +390,7 @@ inline Document Write(std::uint64_t Seed)
             o.Places = d.Chance(30) && o.What != Kind::Grapher ? 2 : 1;
             if (doc.Problem != Type::Socratic)
                 for (int later = step + 1; later < doc.Steps; ++later)
-                    if (d.Chance(40) && o.What != Kind::Grapher && o.What != Kind::Table)
+                    if (d.Chance(40))
                         o.LaterSteps.append(later);
             doc.Objects.push_back(o);
         }
@@ -402,6 +417,21 @@ inline Document Write(std::uint64_t Seed)
     if (doc.Problem == Type::Socratic) {
         doc.Hint = d.Chance(60);
         doc.SolutionPoints = d.Chance(50) ? d.Pick(std::vector<int>{0, 40, 100}) : -1;
+    }
+    // Now and then a problem whose every answer is a slip's (drawn apart,
+    // so the other seeds' documents stay as they were).
+    Draw shape(Seed ^ 0x51195u);
+    if (shape.Chance(5)) {
+        doc.Problem = Type::Exercise;
+        doc.Steps = 1;
+        doc.Objects.clear();
+        for (int i = 0, n = 1 + shape.Below(2); i < n; ++i) {
+            Object o;
+            o.What = Kind::Field;
+            o.Name = QStringLiteral("X%1").arg(i + 1);
+            o.Slip = 1 + shape.Below(2);
+            doc.Objects.push_back(o);
+        }
     }
     doc.Xml = WriteXml(doc);
     return doc;

@@ -2,17 +2,22 @@
 // started on 127.0.0.1 with a port the system picks, scripted through its
 // stdin, its log read back as JSON objects. Waits are for the server's own
 // lines (an event, not a span of time), bounded so a broken server fails the
-// test instead of hanging it.
+// test instead of hanging it. The server runs --quiet: its events are read
+// from its log, never from a pipe that fills while the test waits on the
+// player (a full pipe held the server before its reply, and the player on
+// its manual clock waited for ever).
 #pragma once
 
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -33,8 +38,9 @@ public:
         FProcess.start(QStringLiteral("python3"),
                        {QStringLiteral(TARNWELL_SOURCE_DIR "/tests/support/test_server.py"), QStringLiteral("--root"),
                         Root, QStringLiteral("--log"), FLog, QStringLiteral("--answers"),
-                        fixturePath(QStringLiteral("mathserver/answers.json"))});
-        const QString first = readLine(20000);
+                        fixturePath(QStringLiteral("mathserver/answers.json")), QStringLiteral("--quiet")});
+        // A busy machine takes its time to start Python.
+        const QString first = readLine(60000);
         if (first.startsWith(QLatin1String("PORT ")))
             FPort = first.mid(5).toInt();
         EXPECT_GT(FPort, 0) << "the test server did not start: " << FProcess.readAllStandardError().toStdString();
@@ -124,30 +130,50 @@ public:
         }
         return result;
     }
-    // Takes the server's lines that have arrived, without waiting (from a
-    // timer while the player waits); the held replies announced so far.
+    // The held replies announced so far, without waiting (from a timer
+    // while the player waits).
     int HeldSoFar()
     {
-        // What the pipe holds now comes into the process's buffer.
-        FProcess.waitForReadyRead(0);
-        while (FProcess.canReadLine())
-            readLine(0);
+        readEvents();
         return FHeld;
     }
 
-    // Waits for an event line of the server that Match accepts (events seen
+    // Waits for an event of the server that Match accepts (events seen
     // before count too); false after TimeoutMs without one.
     bool WaitForEvent(const std::function<bool(const QJsonObject &)> &Match, int TimeoutMs = 10000)
     {
         QDeadlineTimer deadline(TimeoutMs);
-        for (;;) {
-            for (const QJsonObject &e : FEvents)
-                if (Match(e))
+        for (qsizetype seen = 0;;) {
+            readEvents();
+            for (; seen < FEvents.size(); ++seen)
+                if (Match(FEvents[seen]))
                     return true;
-            const QString line = readLine(int(deadline.remainingTime()));
-            if (line.isNull())
+            if (deadline.hasExpired() || FProcess.state() == QProcess::NotRunning)
                 return false;
+            QThread::msleep(10);
         }
+    }
+
+    // The requests the server took and has not answered (no end, its
+    // connection still open) for at least OlderThanMs: a request on a
+    // connection waits for the one before it, so each connection has one
+    // at most.
+    QList<QJsonObject> Unanswered(int OlderThanMs)
+    {
+        readEvents();
+        const double before = double(QDateTime::currentMSecsSinceEpoch() - OlderThanMs) / 1000;
+        QList<QJsonObject> found;
+        for (const QJsonObject &r : std::as_const(FOpen))
+            if (r.value(QLatin1String("start")).toDouble() <= before)
+                found.append(r);
+        return found;
+    }
+    // A request as a failure names it.
+    static QString Named(const QJsonObject &Request)
+    {
+        const QString query = Request.value(QLatin1String("query")).toString();
+        return Request.value(QLatin1String("method")).toString() + QLatin1Char(' ')
+             + Request.value(QLatin1String("path")).toString() + (query.isEmpty() ? QString() : QLatin1Char('?') + query);
     }
 
     QProcess &Process() { return FProcess; }
@@ -167,8 +193,34 @@ private:
         ADD_FAILURE() << "the test server did not take " << QJsonDocument(Cmd).toJson().toStdString();
     }
 
-    // One line of stdout (events and answers are sorted on the way); null
-    // when none came in time.
+    // The log's events written since the last look (its last line only
+    // once it is whole), with the held replies counted and the requests
+    // not yet answered kept by connection.
+    void readEvents()
+    {
+        QFile f(FLog);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(FLogRead))
+            return;
+        const QByteArray fresh = f.readAll();
+        const qsizetype whole = fresh.lastIndexOf('\n') + 1;
+        FLogRead += whole;
+        for (const QByteArray &line : fresh.left(whole).split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QJsonObject e = QJsonDocument::fromJson(line).object();
+            FEvents.append(e);
+            const QString event = e.value(QLatin1String("event")).toString();
+            const int conn = e.value(QLatin1String("conn")).toInt();
+            FHeld += event == QLatin1String("held");
+            if (event == QLatin1String("request"))
+                FOpen.insert(conn, e);
+            else if (event == QLatin1String("end") || event == QLatin1String("closed"))
+                FOpen.remove(conn);
+        }
+    }
+
+    // One line of stdout (the answers to commands); null when none came
+    // in time.
     QString readLine(int TimeoutMs)
     {
         QDeadlineTimer deadline(std::max(TimeoutMs, 0));
@@ -179,11 +231,7 @@ private:
                     return QString();
         }
         const QString line = QString::fromUtf8(FProcess.readLine()).trimmed();
-        if (line.startsWith(QLatin1String("EVENT "))) {
-            FEvents.append(QJsonDocument::fromJson(line.mid(6).toUtf8()).object());
-            FHeld += FEvents.last().value(QLatin1String("event")).toString() == QLatin1String("held");
-        }
-        else if (line.startsWith(QLatin1String("OK ")))
+        if (line.startsWith(QLatin1String("OK ")))
             FOk.append(line);
         return line;
     }
@@ -196,4 +244,6 @@ private:
     int FHeld = 0;
     QStringList FOk;
     QList<QJsonObject> FEvents;
+    qint64 FLogRead = 0;
+    QMap<int, QJsonObject> FOpen;
 };

@@ -9,7 +9,9 @@ Every request is logged as one JSON line in --log ("request": method, path,
 query, headers, body, connection id, attempt, start; written before the
 reply goes out), followed by its "end" (status, outcome, end time); the same
 lines, and connection ends ("closed"), go to stdout as "EVENT <json>" unless
---quiet is given (a server started by hand in a terminal: the log holds them).
+--quiet is given (a server started by hand in a terminal, and the tests'
+helper, which reads the log: every request's line is written before its
+reply, so a stdout nobody reads fills up and holds every reply after it).
 
 Commands arrive on stdin, one JSON object a line (the end of stdin stops the
 server, unless --serve-forever); each is answered "OK <n>":
