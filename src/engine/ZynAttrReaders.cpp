@@ -159,6 +159,16 @@ double AttrToFloat(QStringView Text, double Default)
     return value;
 }
 
+QString ExponentInWholeNumber(QStringView Text)
+{
+    const double plain = AttrToFloat(Text, std::nan(""));
+    if (!std::isfinite(plain) || !Text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
+        return {};
+    const bool whole = plain == std::trunc(plain) && std::abs(plain) <= double(std::numeric_limits<int>::max());
+    return QStringLiteral(": the attribute has no exponent notation")
+         + (whole ? QStringLiteral(" (write %1)").arg(qint64(plain)) : QString());
+}
+
 int AttrToIntPercent(QStringView Text, int Default)
 {
     QStringView t = Text;

@@ -33,6 +33,11 @@ TColor AttrToColor(const QString &Text, TColor Default);
 
 // The integer conversion the readers use: nothing when Text is not an integer.
 std::optional<int> TextToInt(QStringView Text);
+// Text read where only a whole number is: when it is a number written with
+// an exponent, which AttrToFloat reads ("2e1"), why the whole-number reader
+// does not, in words that follow "is not a whole number" (": the attribute
+// has no exponent notation (write 20)"); empty for any other text.
+QString ExponentInWholeNumber(QStringView Text);
 
 // How a loader reads an attribute's text as a number.
 enum class TNumberReading {

@@ -201,7 +201,7 @@ void TZynNamedObject::ListCountAuthorData(TZynAuthorData &Data)
                     return {};
                 const std::optional<int> n = TextToInt(t);
                 if (!n)
-                    return QStringLiteral("is not a whole number; %1").arg(Used());
+                    return QStringLiteral("is not a whole number%1; %2").arg(ExponentInWholeNumber(t), Used());
                 if (*n < 0)
                     return QStringLiteral("is less than 0; %1").arg(Used());
                 return {};

@@ -306,6 +306,9 @@ void TZynNumberLineCursor::ListAuthorData(TZynAuthorData &Data)
     Points.ListAuthorData(Data, Name(), false, true);
     listTolerance(Data);
     Data.Number(QStringLiteral("%1 start").arg(Name()), Start.Text());
+    // The step is worked out as the language reads it ("5e-1" is 5·e−1):
+    // told as such, before what that reading makes of the step.
+    Data.Exponents(QStringLiteral("%1 increment").arg(Name()), Increment.Text());
     if (GraphName.trimmed().isEmpty())
         Data.Statement(QStringLiteral("%1 graph").arg(Name()),
                        QStringLiteral("is not given: the point has no number line to be placed on"));

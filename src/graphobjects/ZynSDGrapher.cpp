@@ -1,5 +1,6 @@
 #include "graphobjects/ZynSDGrapher.h"
 
+#include "answer/ZynExprBinary.h"
 #include "answer/ZynExprObject.h"
 #include "engine/RVUtils.h"
 #include "engine/ZynAttrReaders.h"
@@ -27,9 +28,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <tuple>
 
 namespace {
+
+// The side of the plot area of the Graph Window's graph as it opens, in
+// pixels (FrmXYGrapher.cpp).
+constexpr double GraphWindowPlotSide = 330;
 
 constexpr std::uint16_t KindBits[TZynSDObject::TypeCount] = {0x1,  0x2,   0xC,   0x10,  0x20,  0x40,  0,
                                                              0x80, 0x100, 0x181, 0x200, 0x400, 0x1000};
@@ -365,11 +371,13 @@ std::unique_ptr<TZynXYGraphEditObject> TZynSDGrapher::readObject(const XmlNode &
     return obj;
 }
 
-void TZynSDGrapher::listCondition(TZynAuthorData &Data, const QString &Where, TZynExpression &Condition)
+void TZynSDGrapher::listCondition(TZynAuthorData &Data, const QString &Where, TZynExpression &Condition, bool Rule)
 {
+    bool readable = false;
+    QString unmet;
     Data.Item(
         Where, Condition.Text(),
-        [this, &Condition](const QString &Text) -> QString {
+        [this, &Condition, &readable, &unmet, Rule](const QString &Text) -> QString {
             if (Text.trimmed().isEmpty())
                 return {};
             FLoadNames = true;
@@ -378,6 +386,8 @@ void TZynSDGrapher::listCondition(TZynAuthorData &Data, const QString &Where, TZ
             try {
                 Condition.DropTree();
                 Condition.Parse();
+                if (Rule)
+                    unmet = unmeetable(Condition.Tree());
             } catch (const std::exception &e) {
                 why = !FLoadSlip.isEmpty() ? FLoadSlip
                                            : QStringLiteral("cannot be read: ") + TZynAuthorData::OneLine(ExceptionMessage(e));
@@ -388,12 +398,158 @@ void TZynSDGrapher::listCondition(TZynAuthorData &Data, const QString &Where, TZ
             if (!why.isEmpty())
                 return why;
             TZynProblem *problem = Problem();
-            if (!problem || !problem->ObjectManager)
+            if (!problem || !problem->ObjectManager) {
+                readable = true;
                 return {};
-            return TZynAuthorData::UnresolvedReference(*problem->ObjectManager, Text,
-                                                       TZynAuthorData::TReferences::Parsed);
+            }
+            why = TZynAuthorData::UnresolvedReference(*problem->ObjectManager, Text, TZynAuthorData::TReferences::Parsed);
+            readable = why.isEmpty();
+            return why;
         },
         [this] { SetAuthorDataFailed(); });
+    // A number written with an exponent is read as the language reads it
+    // (1.2e3 is 1.2·e·3): told as a solution's is.
+    if (readable)
+        Data.Exponents(Where, Condition.Text());
+    // A rule no drawing can meet would fail the right drawing too: what it
+    // leaves is not held against the student.
+    if (readable && !unmet.isEmpty())
+        Data.Item(Where, Condition.Text(), [&unmet](const QString &) { return unmet; },
+                  [this] { SetAuthorDataFailed(); });
+}
+
+namespace {
+
+// The terms a condition needs to hold: those of its top-level "AND"s,
+// parentheses looked through.
+void neededTerms(const TZynExpr *E, std::vector<const TZynExpr *> &Terms)
+{
+    if (!E)
+        return;
+    if (E->Is(TZynExprClass::Paren) && E->GetChildCount() == 1) {
+        neededTerms(E->GetChild(0), Terms);
+        return;
+    }
+    if (E->Is(TZynExprClass::Binary) && static_cast<const TZynExprBinary *>(E)->Op() == TZynExprBinary::opAnd) {
+        neededTerms(E->GetChild(0), Terms);
+        neededTerms(E->GetChild(1), Terms);
+        return;
+    }
+    Terms.push_back(E);
+}
+
+// The value of an argument written as numbers alone (no variable, no drawn
+// object): none otherwise.
+std::optional<double> constantArgument(const TZynExpr *Arg)
+{
+    if (!Arg || !Arg->IsConstant())
+        return std::nullopt;
+    try {
+        const double v = Arg->Evaluate().ToDouble();
+        return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+bool TZynSDGrapher::axisEnds(bool X, double &Lo, double &Hi)
+{
+    TZynXYGraph *graph = GetGraph();
+    if (!graph)
+        return false;
+    TZynXYAxisSettings &axis = X ? graph->XAxis : graph->YAxis;
+    if (axis.Min.Text().contains(QLatin1Char('~')) || axis.Max.Text().contains(QLatin1Char('~')))
+        return false;
+    try {
+        Lo = EvaluateIn(axis.Min, Problem()).ToDouble();
+        Hi = EvaluateIn(axis.Max, Problem()).ToDouble();
+    } catch (const std::exception &) {
+        return false;
+    }
+    AxisEnds(Lo, Hi);
+    return std::isfinite(Lo) && std::isfinite(Hi) && Hi > Lo;
+}
+
+bool TZynSDGrapher::snapGrid(bool X, double &Spacing, double &Lo, double &Hi, QString &Setting)
+{
+    if (!axisEnds(X, Lo, Hi))
+        return false;
+    TZynXYAxisSettings &axis = X ? GetGraph()->XAxis : GetGraph()->YAxis;
+    const auto known = [](TZynExpression &E) { return !E.Text().contains(QLatin1Char('~')); };
+    try {
+        double interval = 0;
+        if (SnapMode == SnapCustom) {
+            interval = X ? SnapX : SnapY;
+            Setting = X ? QStringLiteral("snapx") : QStringLiteral("snapy");
+        } else if (SnapMode == SnapGrid && !axis.TickSpacing.Text().trimmed().isEmpty()) {
+            // The Graph Window may snap to ticks of its own.
+            if (!known(axis.TickSpacing) || axis.EnlargedTicks)
+                return false;
+            interval = GraphSpacing(EvaluateIn(axis.TickSpacing, Problem()).ToDouble());
+            Setting = QStringLiteral("the graph's tick spacing");
+        }
+        Spacing = interval > 0 ? TGraphManager::SnapSpacing(interval, Lo, Hi) : 0;
+    } catch (const std::exception &) {
+        return false;
+    }
+    return true;
+}
+
+QString TZynSDGrapher::unmeetable(const TZynExpr *Tree)
+{
+    std::vector<const TZynExpr *> terms;
+    neededTerms(Tree, terms);
+    for (const TZynExpr *term : terms) {
+        if (!term->Is(TZynExprClass::Object))
+            continue;
+        const auto &node = *static_cast<const TZynExprObject *>(term);
+        // The required object the term asks: a drawn point stops where the
+        // snap lets it, and so does a circle's centre.
+        const TZynSDObject *object = nullptr;
+        for (const auto &o : FReqObjects)
+            if (sameName(o->Name, node.Name()))
+                object = o.get();
+        if (!object)
+            continue;
+        const QString prop = node.Prop();
+        // The coordinates the term asks for, by axis.
+        std::vector<std::pair<bool, double>> asked;
+        if (object->ObjType == TZynSDObject::Point && node.ArgumentCount() == 1
+            && (sameName(prop, QStringLiteral("HasX")) || sameName(prop, QStringLiteral("HasY")))) {
+            if (const auto v = constantArgument(node.Argument(0)))
+                asked.emplace_back(sameName(prop, QStringLiteral("HasX")), *v);
+        } else if (object->ObjType == TZynSDObject::Circle && node.ArgumentCount() == 2
+                   && sameName(prop, QStringLiteral("HasCenter"))) {
+            const auto x = constantArgument(node.Argument(0)), y = constantArgument(node.Argument(1));
+            if (x && y)
+                asked = {{true, *x}, {false, *y}};
+        }
+        for (const auto &[isX, value] : asked) {
+            double spacing = 0, lo = 0, hi = 0;
+            QString setting;
+            if (!snapGrid(isX, spacing, lo, hi, setting))
+                continue;
+            const QString axis = isX ? QStringLiteral("x") : QStringLiteral("y");
+            // A rule's reach: the drawn objects' tolerance, a share of the axis.
+            const double reach = DrawnDistanceTolerance * (hi - lo) * (1 + 1e-9);
+            if (spacing > 0) {
+                const double first = std::ceil(lo / spacing - 1e-8), last = std::floor(hi / spacing + 1e-8);
+                const double nearest = std::clamp(std::nearbyint(value / spacing), first, last) * spacing;
+                if (std::abs(nearest - value) <= reach)
+                    continue;
+                return QStringLiteral("cannot be met: a point drawn stops only at multiples of %1 (%2) along the %3 "
+                                      "axis, which runs from %4 to %5, and none lies within %6 of %7")
+                    .arg(FloatToStr(spacing), setting, axis, FloatToStr(lo), FloatToStr(hi),
+                         FormatSignificant(3, reach), FloatToStr(value));
+            }
+            if (value < lo - reach || value > hi + reach)
+                return QStringLiteral("cannot be met: %1 lies beyond the %2 axis, which runs from %3 to %4")
+                    .arg(FloatToStr(value), axis, FloatToStr(lo), FloatToStr(hi));
+        }
+    }
+    return {};
 }
 
 void TZynSDGrapher::ListAuthorData(TZynAuthorData &Data)
@@ -401,10 +557,49 @@ void TZynSDGrapher::ListAuthorData(TZynAuthorData &Data)
     // The plots are known by their labels: their points only when the
     // grapher is shown.
     for (std::size_t k = 0; k < FRules.size(); ++k)
-        listCondition(Data, QStringLiteral("%1 rule %2").arg(Name()).arg(k + 1), FRules[k]->GetCondition());
+        listCondition(Data, QStringLiteral("%1 rule %2").arg(Name()).arg(k + 1), FRules[k]->GetCondition(), true);
     Data.Name(QStringLiteral("%1 graph").arg(Name()), GraphName, QStringLiteral("graph of the problem"),
               [this](const QString &) { return GetGraph() != nullptr; });
     listSnap(Data);
+    listAspect(Data);
+}
+
+void TZynSDGrapher::listAspect(TZynAuthorData &Data)
+{
+    // A graph keeps one unit equally long on both axes unless it is
+    // anisotropic: axes of very different ranges leave one of them a few
+    // pixels long, where every point drawn lands on one of a few places.
+    TZynXYGraph *graph = GetGraph();
+    if (!graph || graph->Anisotropic || graph->Style == TZynXYGraphStyle::TI82)
+        return;
+    double xLo = 0, xHi = 0, yLo = 0, yHi = 0;
+    if (!axisEnds(true, xLo, xHi) || !axisEnds(false, yLo, yHi))
+        return;
+    const double k = (yHi - yLo) / (xHi - xLo);
+    // The plot area a drawing can have: the page's graph within its
+    // margins, or the Graph Window's, whichever is larger.
+    const QSize page = graph->ControlSize();
+    const double side = std::max({double(page.width() - 34), double(page.height() - 34), GraphWindowPlotSide});
+    const bool xShort = k > 1;
+    const double pixels = xShort ? side / k : side * k;
+    // Below this a point cannot be placed within a rule's reach of every
+    // value along the axis.
+    if (!(pixels < 0.5 / DrawnDistanceTolerance))
+        return;
+    const auto range = [](double Lo, double Hi) {
+        return QStringLiteral("%1 to %2").arg(FloatToStr(Lo), FloatToStr(Hi));
+    };
+    const QString shortAxis = xShort ? QStringLiteral("x") : QStringLiteral("y");
+    const QString longAxis = xShort ? QStringLiteral("y") : QStringLiteral("x");
+    const QString why =
+        QStringLiteral("is not set, so one unit is drawn as long on both axes: the %1 axis (%2) is drawn %3 pixel%4 long "
+                       "beside the %5 axis (%6), too short to draw on; anisotropic=\"1\" draws each axis across the "
+                       "graph")
+            .arg(shortAxis, xShort ? range(xLo, xHi) : range(yLo, yHi))
+            .arg(pixels < 1 ? QStringLiteral("less than 1") : QStringLiteral("about %1").arg(int(pixels)))
+            .arg(pixels < 2 ? QString() : QStringLiteral("s"))
+            .arg(longAxis, xShort ? range(yLo, yHi) : range(xLo, xHi));
+    Data.Statement(QStringLiteral("%1 anisotropic").arg(graph->Name()), why, [this] { SetAuthorDataFailed(); });
 }
 
 void TZynSDGrapher::listSnap(TZynAuthorData &Data)

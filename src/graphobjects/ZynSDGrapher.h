@@ -34,6 +34,7 @@ class TZynMessage;
 class TZynSDGrapher;
 class TZynXYGraph;
 class TZynXYGraphControl;
+class TZynExpr;
 class TZynExprObject;
 class TZynExpression;
 
@@ -297,8 +298,23 @@ private:
     // for its base points) as a stand-in, while the load reads the rules.
     std::unique_ptr<TZynXYGraphEditObject> loadStandIn(const QString &Name) const;
     // Lists a condition for the load: parsed with the grapher's references,
-    // a name it cannot find told as such.
-    void listCondition(TZynAuthorData &Data, const QString &Where, TZynExpression &Condition);
+    // a name it cannot find told as such; a rule's (Rule) also read against
+    // what the snap lets a student draw.
+    void listCondition(TZynAuthorData &Data, const QString &Where, TZynExpression &Condition, bool Rule = false);
+    // Why a parsed rule can hold for no drawing: a term it needs asks a
+    // drawn point for a place the snap never lets it stop within a rule's
+    // reach of, or a place beyond the axis (empty when none is found).
+    QString unmeetable(const TZynExpr *Tree);
+    // The snap spacing what is drawn stops at along the x axis (X) or the
+    // y axis, as the graph manager takes it (0: none), with the axis's ends;
+    // false when the load cannot know them (they refer to variables, or
+    // cannot be worked out). Setting names the spacing's source.
+    bool snapGrid(bool X, double &Spacing, double &Lo, double &Hi, QString &Setting);
+    // The ends of the graph's x axis (X) or y axis, lowest first, when the
+    // load can know them and they make a range.
+    bool axisEnds(bool X, double &Lo, double &Hi);
+    // Tells a graph whose equal units make an axis too short to draw on.
+    void listAspect(TZynAuthorData &Data);
     void setWrong();
     void collect(bool Responses, std::vector<TZynXYGraphEditObject *> &List);
     void bindPageControl(TZynXYGraph &Graph, TZynXYGraphControl &Control);

@@ -7,6 +7,7 @@
 #include "apps/SlipPlay.h"
 
 #include <QRegularExpression>
+#include <cmath>
 
 namespace {
 
@@ -107,7 +108,7 @@ std::string xyGraph(const char *XAxis, const char *YAxis, const char *X, const c
 
 // The rows below, each a test of its own so that the program's shares
 // split them: a row plays its document four times.
-constexpr int Rows = 39;
+constexpr int Rows = 47;
 
 class GraphSlipsProgram : public ::testing::TestWithParam<int> {};
 
@@ -190,6 +191,34 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
         // Number-line cursors whose answer is an infinity.
         numberLine(R"(min="-6" max="6" tickspacing="1")", "", "&amp;inf;"),
         numberLine(R"(min="-6" max="6" tickspacing="1")", "", "-&amp;inf;"),
+        // A grapher's rule with a number written with an exponent.
+        R"(<xygraph name="FREE" size="large" title="Free" grid="1" anisotropic="1"><xaxis min="0" max="10" tickspacing="1"/><yaxis min="0" max="2000" tickspacing="500"/></xygraph>
+            <sdgrapher name="SDG1" graph="FREE" maxtries="1"><reqobject name="P" type="point"/><rule><expr>@P.HasY(1.2e3)</expr></rule></sdgrapher>)",
+        // A number-line cursor's step written with an exponent.
+        numberLine(R"(min="-6" max="6" tickspacing="1")", R"(increment="5e-1")"),
+        // A grapher's own snap written with an exponent: a plain number.
+        R"(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis min="0" max="10" tickspacing="1"/><yaxis min="0" max="10" tickspacing="1"/></xygraph>
+            <sdgrapher name="SDG1" graph="FREE" maxtries="3" snap="custom" snapx="5e-1" snapy="5e-1"><reqobject name="P" type="point"/><rule><expr>@P.X > 1 AND @P.X &lt; 4.5</expr></rule></sdgrapher>)",
+        // Graphers whose snap lets no point stop where a rule asks, beside a
+        // field: the graph's ticks, a snap of their own, a snap on an axis
+        // that starts below 0.
+        R"(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis min="0" max="10" tickspacing="4"/><yaxis min="0" max="10" tickspacing="1"/></xygraph>
+            <sdgrapher name="SDG1" graph="FREE" maxtries="3"><reqobject name="P" type="point"/><rule><expr>@P.HasX(3) AND @P.Y > 0</expr></rule></sdgrapher>)"
+            + field,
+        R"(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis min="0" max="10" tickspacing="1"/><yaxis min="0" max="10" tickspacing="1"/></xygraph>
+            <sdgrapher name="SDG1" graph="FREE" maxtries="3" snap="custom" snapx="5" snapy="1"><reqobject name="P" type="point"/><rule><expr>@P.HasX(3)</expr></rule></sdgrapher>)"
+            + field,
+        R"(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis min="-1" max="9" tickspacing="1"/><yaxis min="0" max="10" tickspacing="1"/></xygraph>
+            <sdgrapher name="SDG1" graph="FREE" maxtries="3" snap="custom" snapx="2" snapy="1"><reqobject name="P" type="point"/><rule><expr>(@P.HasX(3))</expr></rule></sdgrapher>)"
+            + field,
+        // A rule of places of which one is on the snap: no slip.
+        R"(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis min="0" max="10" tickspacing="4"/><yaxis min="0" max="10" tickspacing="1"/></xygraph>
+            <sdgrapher name="SDG1" graph="FREE" maxtries="3"><reqobject name="P" type="point"/><rule><expr>@P.HasX(3) OR @P.HasX(4)</expr></rule></sdgrapher>)",
+        // A grapher's graph whose equal units leave its x axis a pixel long,
+        // beside a field.
+        R"(<xygraph name="FREE" size="large" title="Free" grid="1"><xaxis min="0" max="10" tickspacing="1"/><yaxis min="0" max="2000" tickspacing="500"/></xygraph>
+            <sdgrapher name="SDG1" graph="FREE" maxtries="3" snap="none"><reqobject name="P" type="point"/><rule><expr>@P.HasX(3)</expr></rule></sdgrapher>)"
+            + field,
     };
     const char *lineAndField = R"(<control>LINE</control><control br="0">NC1</control><control br="0">S1</control>)";
     const char *graphAndField = R"(<control>GR</control><control br="0">XC1</control><control br="0">S1</control>)";
@@ -385,6 +414,53 @@ TEST_P(GraphSlipsProgram, EachSlipIsToldAtLoadAndTheStudentFinishes)
          pressed("LINE", "Right", 7), {}, "1", "1", ""},
         {"a number-line cursor whose answer is minus infinity", objects[35].c_str(), lineControls, {},
          pressed("LINE", "Left", 7), {}, "1", "1", ""},
+        {"a grapher's rule with a number written with an exponent", objects[36].c_str(),
+         R"(<control br="0">SDG1</control><control>FREE</control>)",
+         {"W SDG1 rule 1: \"@P.HasY(1.2e3)\" reads 1.2e3 as 1.2\u00b7e\u00b73 = 9.786; the answer language has no "
+          "exponent notation (write 1200)"},
+         placePoint, {"not correct"}, "0", "0", "", pointWhereClicked},
+        {"a number-line cursor's step written with an exponent", objects[37].c_str(), lineControls,
+         {"W NC1 increment: \"5e-1\" reads as 5\u00b7e\u22121 = 12.59; the answer language has no exponent notation "
+          "(write 0.5)",
+          "W NC1 increment: \"5e-1\" is too wide a step for the line, which runs from -6 to 6: the point could not "
+          "move along it; the line's tick spacing, 1, is used"},
+         pressed("LINE", "Right", 2), {}, "1", "1", ""},
+        {"a grapher's snap written with an exponent", objects[38].c_str(),
+         R"(<control br="0">SDG1</control><control>FREE</control>)", {}, placePoint, {}, "1", "1", "",
+         [](const QByteArray &Review) {
+             pointWhereClicked(Review);
+             // Snapped to halves: 5e-1 is 0.5 there.
+             const QStringList xs = drawnXs(Review);
+             ASSERT_EQ(xs.size(), 1);
+             EXPECT_EQ(std::fmod(xs[0].toDouble() * 2, 1.0), 0.0) << xs[0].toStdString();
+         }},
+        {"a rule the graph's ticks let no point meet", objects[39].c_str(),
+         R"(<control br="0">SDG1</control><control>FREE</control><control br="0">S1</control>)",
+         {"E SDG1 rule 1: \"@P.HasX(3) AND @P.Y > 0\" cannot be met: a point drawn stops only at multiples of 4 (the "
+          "graph's tick spacing) along the x axis, which runs from 0 to 10, and none lies within 0.3 of 3"},
+         andTyped(placePoint, "6"), {"cannot be checked", "cannot be read"}, "1", "1",
+         "Question 1: One answer cannot be checked (SDG1: the correct answer cannot be read) and is left ungraded."},
+        {"a rule the grapher's own snap lets no point meet", objects[40].c_str(),
+         R"(<control br="0">SDG1</control><control>FREE</control><control br="0">S1</control>)",
+         {"E SDG1 rule 1: \"@P.HasX(3)\" cannot be met: a point drawn stops only at multiples of 5 (snapx) along the x "
+          "axis, which runs from 0 to 10, and none lies within 0.3 of 3"},
+         andTyped(placePoint, "6"), {"cannot be checked", "cannot be read"}, "1", "1",
+         "Question 1: One answer cannot be checked (SDG1: the correct answer cannot be read) and is left ungraded."},
+        {"a rule a snap on an axis from below 0 lets no point meet", objects[41].c_str(),
+         R"(<control br="0">SDG1</control><control>FREE</control><control br="0">S1</control>)",
+         {"E SDG1 rule 1: \"(@P.HasX(3))\" cannot be met: a point drawn stops only at multiples of 2 (snapx) along "
+          "the x axis, which runs from -1 to 9, and none lies within 0.3 of 3"},
+         andTyped(placePoint, "6"), {"cannot be checked", "cannot be read"}, "1", "1",
+         "Question 1: One answer cannot be checked (SDG1: the correct answer cannot be read) and is left ungraded."},
+        {"a rule of two places one of which is on the graph's ticks", objects[42].c_str(),
+         R"(<control br="0">SDG1</control><control>FREE</control>)", {}, placePoint, {}, "1", "1", ""},
+        {"a grapher's graph whose equal units leave an axis a pixel long", objects[43].c_str(),
+         R"(<control br="0">SDG1</control><control>FREE</control><control br="0">S1</control>)",
+         {"E FREE anisotropic: is not set, so one unit is drawn as long on both axes: the x axis (0 to 10) is drawn "
+          "about 1 pixel long beside the y axis (0 to 2000), too short to draw on; anisotropic=\"1\" draws each "
+          "axis across the graph"},
+         andTyped(placePoint, "6"), {"cannot be checked", "cannot be read"}, "1", "1",
+         "Question 1: One answer cannot be checked (SDG1: the correct answer cannot be read) and is left ungraded."},
     };
     ASSERT_EQ(cases.size(), std::size_t(Rows));
     playSlip(cases[std::size_t(GetParam())]);

@@ -7,6 +7,7 @@
 #include "DrawingExample.h"
 #include "HostedExample.h"
 
+#include "graphobjects/KivPieChart.h"
 #include "graphobjects/ZynXYGraphEditCurve.h"
 #include "graphobjects/ZynXYGraphEditLine.h"
 #include "graphobjects/ZynXYGraphEditShapes.h"
@@ -228,5 +229,65 @@ TEST(AuthoringGuide, ARowWritesTheCellItsSpanCovers)
         TZynAccountingGrid *grid = gridOf(t.host);
         ASSERT_NE(grid, nullptr);
         EXPECT_EQ(grid->NormalizeSpan(TGridCoord{1, 0}).X, 0) << "the amount's cell is under the span";
+    }
+}
+
+// A pie's legend shows, for each labelformat and valueformat the guide's
+// tables give, the texts they give for slices of 1200, 500 and 300: the
+// mask works on what the labelformat shows, the share by default.
+TEST(AuthoringGuide, APieLegendShowsWhatTheGuideSaysOfItsFormats)
+{
+    const QList<QStringList> formats = rowsOf({QStringLiteral("`labelformat`"), QStringLiteral("what follows the text"),
+                                               QStringLiteral("Rent 1200, Food 500, Other 300")});
+    const QList<QStringList> masks =
+        rowsOf({QStringLiteral("`labelformat`"), QStringLiteral("`valueformat`"), QStringLiteral("the legend")});
+    ASSERT_GE(formats.size(), 6);
+    ASSERT_GE(masks.size(), 3);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pie.xml"));
+    // The legend the pie shows with the attributes of a row's first cells
+    // ("left out": none).
+    const auto legendOf = [&path](const QString &LabelFormat, const QString &ValueFormat) -> QString {
+        QString legend;
+        if (LabelFormat != QLatin1String("left out"))
+            legend += QStringLiteral(" labelformat=\"%1\"").arg(DocCode(LabelFormat));
+        if (!ValueFormat.isEmpty())
+            legend += QStringLiteral(" valueformat=\"%1\"").arg(DocCode(ValueFormat));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return QStringLiteral("cannot write ") + path;
+        f.write(QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="exercise"/>
+  <objects>
+    <piechart name="PIE" size="medium" title="Budget"><legend%1/><data desc="Rent" value="1200"/><data desc="Food" value="500"/><data desc="Other" value="300"/></piechart>
+  </objects>
+  <windows><window name="Main"><step name="Ask"><rvxml><document><control>PIE</control></document></rvxml></step></window></windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Ask"/></controller>
+</zyn>
+)")
+                    .arg(legend)
+                    .toUtf8());
+        f.close();
+        HostedExample t(path, 1);
+        EXPECT_TRUE(t.p.Messages.isEmpty()) << t.p.Messages.join('\n').toStdString();
+        t.p.Display(&t.host);
+        TKivPieChart *pie = t.one<TKivPieChart>();
+        if (!pie)
+            return QStringLiteral("no pie on the page");
+        QStringList texts;
+        for (int i = 0; i < pie->GetPieceCount(); ++i)
+            texts.append(pie->Legend().GetLabelText(i));
+        return texts.join(QStringLiteral(", "));
+    };
+    for (const QStringList &row : formats) {
+        ASSERT_EQ(row.size(), 3) << row.join('|').toStdString();
+        EXPECT_EQ(legendOf(row[0], QString()), row[2]) << row[0].toStdString();
+    }
+    for (const QStringList &row : masks) {
+        ASSERT_EQ(row.size(), 3) << row.join('|').toStdString();
+        EXPECT_EQ(legendOf(row[0], row[1]), DocCode(row[2])) << row[0].toStdString() << " " << row[1].toStdString();
     }
 }
