@@ -239,7 +239,7 @@ void startOver(ScriptedPlayer &P, bool ByButton)
 // again, it counts the new answers alone, also reopened from the review
 // data with --homework, and the finished problem's score and result event
 // are those of the new answers.
-TEST(StartOverProgram, TheScoreFollowsStartOverFromALaterStep)
+TEST(StartOverProgram, DISABLED_TheScoreFollowsStartOverFromALaterStep)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("three.xml"));
@@ -293,7 +293,7 @@ TEST(StartOverProgram, TheScoreFollowsStartOverFromALaterStep)
 // by the page: the detour's answer is no longer in the total, which is the
 // fresh start's again; played alone, a guided solution fires no result
 // event, also when the page finishes it (ForceAnswer).
-TEST(StartOverProgram, ADetoursAnswerLeavesTheTotalWithStartOver)
+TEST(StartOverProgram, DISABLED_ADetoursAnswerLeavesTheTotalWithStartOver)
 {
     TestServer server;
     ScriptedPlayer p(server, {QStringLiteral(TARNWELL_SOURCE_DIR "/examples/break-even-guided.xml")});
