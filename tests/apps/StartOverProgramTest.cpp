@@ -293,7 +293,7 @@ TEST(StartOverProgram, DISABLED_TheScoreFollowsStartOverFromALaterStep)
 // by the page: the detour's answer is no longer in the total, which is the
 // fresh start's again; played alone, a guided solution fires no result
 // event, also when the page finishes it (ForceAnswer).
-TEST(StartOverProgram, DISABLED_ADetoursAnswerLeavesTheTotalWithStartOver)
+TEST(StartOverProgram, ADetoursAnswerLeavesTheTotalWithStartOver)
 {
     TestServer server;
     ScriptedPlayer p(server, {QStringLiteral(TARNWELL_SOURCE_DIR "/examples/break-even-guided.xml")});
