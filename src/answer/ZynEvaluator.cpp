@@ -228,7 +228,7 @@ TZynExprPtr TZynEvaluator::ParseAnswer(const QString &Text, bool IsResponse, boo
 TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool Untrusted,
                                      const TZynSymbolicValueEvent &Values, ParseFailure *Failure)
 {
-    const auto fail = [&](QString Message, bool Outside) -> TZynExprPtr {
+    const auto fail = [&](QString Message, bool Outside, bool Syntax = false) -> TZynExprPtr {
         if (!Failure) {
             if (Outside)
                 throw UntrustedResponseError(Message);
@@ -236,6 +236,7 @@ TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool 
         }
         Failure->Message = std::move(Message);
         Failure->Untrusted = Outside;
+        Failure->Syntax = Syntax;
         return nullptr;
     };
     // Most texts have no bar to mark: those are read where they stand, as
@@ -269,14 +270,14 @@ TZynExprPtr TZynEvaluator::ParseTree(const QString &Text, bool IsResponse, bool 
         parsed = parser.TryExecute();
     } catch (const TZynSyntaxError &e) {
         return fail(parseErrorMessage(Text, nearColumn(e.message(), e.Col())),
-                    false);
+                    false, true);
     } catch (const std::exception &e) {
         return fail(parseErrorMessage(Text, ExceptionMessage(e)), false);
     }
     if (!parsed) {
         const TZynExprParser::ParseError &e = parser.Error();
         return fail(parseErrorMessage(Text, e.Syntax ? nearColumn(e.Message, e.Col) : e.Message),
-                    false);
+                    false, e.Syntax);
     }
     TZynExprPtr tree = parser.TakeResult();
     if (Untrusted && parser.MayReachOutside()) {
@@ -329,6 +330,7 @@ const TZynExpr *TZynEvaluator::CorrectAnswer(const QString &Text, TZynExprPtr &O
 int TZynEvaluator::Check()
 {
     FMessage.clear();
+    FResponseNotRead = false;
     if (AllSolutions && FAnswers.size() > 1)
         return CheckAllSolutions();
     int r = resCorrect;
@@ -369,6 +371,7 @@ int TZynEvaluator::CheckAnswerAt(int Index)
             return resExplained;
         }
         FMessage = failure.Message;
+        FResponseNotRead = failure.Syntax;
         return resUnreadable;
     }
     // A response without symbols whose value the nodes would refuse (a

@@ -111,6 +111,10 @@ public:
     // The explanation for the student after a check; empty for results 0
     // and 2 in most paths.
     const QString &Message() const { return FMessage; }
+    // The last check's response is no expression at all (a syntax error:
+    // "2+", "3*"), as opposed to one that reads and is wrong (a letter the
+    // answer does not have).
+    bool ResponseNotRead() const { return FResponseNotRead; }
 
     // --- The steps of a check ------------------------------------------------
     // One answer against the response.
@@ -172,6 +176,8 @@ private:
     struct ParseFailure {
         QString Message;
         bool Untrusted = false;
+        // The text is no expression of the language (not a refused name).
+        bool Syntax = false;
     };
     // ParseAnswer with the value handler of the tree's symbols, which the
     // symbol nodes refer to: it must outlive the tree. With
@@ -220,6 +226,7 @@ private:
     // The kept answer this check holds (during CheckAnswerAt); null else.
     TZynCachedAnswer *FKeptAnswer = nullptr;
     QString FMessage;
+    bool FResponseNotRead = false;
     bool FTrialMode = false;
     double FTrialFactor = 1;
     int FTrialNumber = 0;

@@ -51,8 +51,15 @@ void TZynObjectManager::Reset()
     FSavedSocratic.reset();
     FAsideSocratic.clear();
     FGroups.clear();
-    for (int i = 0; i < GetObjectCount(); ++i)
+    FUngraded.clear();
+    FUngradedUnworkable.clear();
+    FUngradedPoints = 0;
+    // Started over, nothing is judged yet: no answer keeps what an earlier
+    // check earned it.
+    for (int i = 0; i < GetObjectCount(); ++i) {
         GetObject(i)->Reset();
+        GetObject(i)->Score = 0;
+    }
 }
 
 void TZynObjectManager::LoadFromXML(const XmlNode &Element)

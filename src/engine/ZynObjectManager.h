@@ -217,6 +217,10 @@ public:
     // Some answer was checked and is not right (an essay and an answer that
     // cannot be checked are neither).
     bool AnyWrong();
+    // Some answer cannot be read as a whole (an empty box of a template,
+    // unmatched parentheses, an expression cut short, a cell that is no
+    // number): no answer to judge yet.
+    bool AnyUnread();
     // Checks one record and keeps the outcome on it, for the answer whose
     // review value is Value (nothing: reused by none).
     int CheckRecord(TZynControlInfo &Info, std::optional<QString> Value = {});

@@ -338,6 +338,10 @@ void TZynProblem::Reset()
     Controller->Reset();
     ObjectManager->Reset();
     LayoutManager->Reset();
+    // A fresh start: the total counts the answers placed from here on, as
+    // at the first display (a later step's or a detour's answer is no
+    // longer asked).
+    ClearTotalAnswerPoints();
     HintCharges.clear();
     FRun.CurrentStep = nullptr;
     FRun.Tries = 0;

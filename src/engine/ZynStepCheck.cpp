@@ -144,6 +144,10 @@ bool TZynObjectManager::CheckAnswers()
     }
     int code = zynRight;
     TZynControlInfo *firstWrong = nullptr;
+    // An answer that cannot be read as a whole refuses the check wherever it
+    // stands: a wrong answer before it does not make the check a try.
+    TZynControlInfo *unread = nullptr;
+    int unreadCode = zynRight;
     // A written essay is for a person to grade: it is neither right nor
     // wrong here, and the step is judged by the other answers.
     std::vector<TZynControlInfo *> kept;
@@ -162,6 +166,14 @@ bool TZynObjectManager::CheckAnswers()
             firstWrong = info;
             code = r;
         }
+        if (!unread && (r == zynIncomplete || r == zynUnreadable)) {
+            unread = info;
+            unreadCode = r;
+        }
+    }
+    if (unread) {
+        firstWrong = unread;
+        code = unreadCode;
     }
 
     const bool socratic = isSocratic(problem);
@@ -291,8 +303,11 @@ bool TZynObjectManager::CheckAnswers()
     if (code == zynNothingEntered || code == zynIncomplete) {
         showText(IncompleteText);
     } else if (code == zynUnreadable) {
-        // The popup stays open beside the page while the student looks.
-        problem->ShowMessage(RichTextLine(ParenthesesText), false, 0);
+        // The popup stays open beside the page while the student looks. The
+        // answer says what it cannot be read as (a cell that is no number),
+        // else its parentheses are at fault.
+        const QString why = firstWrong && !firstWrong->CheckText.isEmpty() ? firstWrong->CheckText : ParenthesesText;
+        problem->ShowMessage(RichTextLine(why), false, 0);
     } else if ((code == zynWrongForm || code == zynWrongExplained) && n == 1) {
         if (firstWrong->Object->ShowOwnWrongMessage(final, r) || ShowStepWrongMessage(final, r))
             finishAfter(r);
@@ -454,6 +469,15 @@ bool TZynObjectManager::AnyWrong()
     return std::any_of(graded.begin(), graded.end(), [](const TZynControlInfo *Info) {
         return Info->CheckCode && *Info->CheckCode != zynRight && *Info->CheckCode != zynNotCheckable
                && *Info->CheckCode != zynNotGraded;
+    });
+}
+
+bool TZynObjectManager::AnyUnread()
+{
+    GetCheckResult();
+    const std::vector<TZynControlInfo *> graded = gradedRecords(*this);
+    return std::any_of(graded.begin(), graded.end(), [](const TZynControlInfo *Info) {
+        return Info->CheckCode && (*Info->CheckCode == zynIncomplete || *Info->CheckCode == zynUnreadable);
     });
 }
 

@@ -367,7 +367,9 @@ int TZynAccountingCell::Check(QString *Why, bool *Unworkable)
                                .arg(TZynAccountingTable::CellAddress(GetColIndex(), GetRowIndex()), unworkable);
             } else if (!parsed) {
                 if (!blank) {
-                    result = 6;
+                    // No number at all: the table's check is refused, told
+                    // which cell to mend, and uses no try.
+                    result = zynUnreadable;
                     if (table) {
                         table->CheckMessage = QStringLiteral("The value entered is not a valid number.");
                         table->InvalidCell = this;
@@ -1096,7 +1098,7 @@ int TZynAccountingTable::CheckCells(bool Empty)
     CheckMessage.clear();
     InvalidCell = nullptr;
     int counted = 0, right = 0, code = 0, judged = 0;
-    bool cannotJudge = false;
+    bool cannotJudge = false, unread = false;
     if (Empty) {
         code = 1;
     } else {
@@ -1122,6 +1124,10 @@ int TZynAccountingTable::CheckCells(bool Empty)
                 }
                 if (code == 0 && k != 0)
                     code = k;
+                // A cell that is no number refuses the whole check, whatever
+                // a cell before it said.
+                if (k == zynUnreadable)
+                    unread = true;
                 if (!cell->IsGradable())
                     continue;
                 ++judged;
@@ -1135,6 +1141,8 @@ int TZynAccountingTable::CheckCells(bool Empty)
                 }
             }
     }
+    if (unread)
+        code = zynUnreadable;
     if (code == 0 && cannotJudge)
         code = zynNotCheckable;
     FCorrect = code == 0;

@@ -26,6 +26,10 @@
 
 namespace {
 
+// The first sentence of the box for unmatched parentheses: the rest names
+// them, and an answer that cannot be read for another reason has none.
+const QString NotReadText = QStringLiteral("Sorry, your answer is not in the correct format.");
+
 QStringList NameList(int Count, QString (*Name)(int))
 {
     QStringList names;
@@ -489,6 +493,13 @@ int TZynInputField::CheckWithEvaluator(const TKivEqDocument &Editor)
     // student hears which of the two the check could not work out.
     const bool toleranceFault = unworkable.startsWith(QLatin1String("the tolerance"));
     const int verdict = evaluator.Answers().isEmpty() ? TZynEvaluator::resIncorrect : evaluator.Check();
+    // A whole expression that still cannot be read ("2+", "3*") is no answer
+    // to judge: refused as unmatched parentheses are, the student told to
+    // mend its form.
+    if (verdict == TZynEvaluator::resUnreadable && evaluator.ResponseNotRead()) {
+        CheckMessage = NotReadText;
+        return zynUnreadable;
+    }
     if (verdict != TZynEvaluator::resCorrect && (!unworkable.isEmpty() || verdict == TZynEvaluator::resAnswerUnreadable))
         return unworkable.isEmpty() ? NotCheckable(evaluator.Message(), TZynEvaluator::IsAnswerFaultText(evaluator.Message()))
                                     : NotCheckable(unworkable, toleranceFault, toleranceFault);

@@ -447,7 +447,10 @@ bool AssignmentRun::CheckProblemComplete(bool Record)
 {
     TZynProblem *shown = Shown();
     if (FTestMode) {
-        if (FReviewing || !shown || !shown->ObjectManager->AnyAnswered() || shown->AllAnswered())
+        // An answer that cannot be read (a test has no check to refuse it)
+        // is not one given: the student is told before leaving it.
+        if (FReviewing || !shown || !shown->ObjectManager->AnyAnswered()
+            || (shown->AllAnswered() && !shown->ObjectManager->AnyUnread()))
             return true;
         return !Ask(int(PromptKind::Warning),
                     QStringLiteral("You have not completed all parts of this exercise.\r\n\r\nDo you want to "
@@ -613,10 +616,9 @@ QStringList ungradedBySlips(TZynProblem &Problem)
     return why;
 }
 
-// Why a finished homework item earns nothing that could be judged: none of
-// its answers can be (an author's slip), so its record posts 0 and it is
-// left for the teacher; empty otherwise.
-QString homeworkLeftForTeacher(TZynProblem &Problem)
+} // namespace
+
+QString LeftForTeacher(TZynProblem &Problem)
 {
     // A socratic problem is scored by the points its hints left, and an
     // unfinished item posts no score; a problem that asks nothing (or only
@@ -625,8 +627,6 @@ QString homeworkLeftForTeacher(TZynProblem &Problem)
         return {};
     return ungradedBySlips(Problem).join(QLatin1Char(' '));
 }
-
-} // namespace
 
 QString NothingToGrade(TZynProblem &Problem)
 {
@@ -680,9 +680,11 @@ bool AssignmentRun::PostResult(TZynProblem *Sender, int Code)
         const TZynObjectManager &objects = *Sender->ObjectManager;
         post.Untouched = !post.LeftForTeacher.isEmpty() && !objects.AnyAnswered();
         post.NothingToAnswer = post.Untouched && objects.AllAnswered();
-        post.PartlyAnswered = objects.AnyAnswered() && !objects.AllAnswered();
-    } else if (Sender && FHomeworkMode) {
-        post.LeftForTeacher = homeworkLeftForTeacher(*Sender);
+        // An answer that cannot be read is none yet: the hand-in names the
+        // question as it names one with an answer left empty.
+        post.PartlyAnswered = objects.AnyAnswered() && (!objects.AllAnswered() || Sender->ObjectManager->AnyUnread());
+    } else if (Sender && !handIn) {
+        post.LeftForTeacher = ::LeftForTeacher(*Sender);
     }
     FLastResultBody = post.Body =
         BuildResultBody(Sender, server, post.LeftForTeacher, post.Code, post.Score, post.Elapsed, post.Token);
@@ -884,6 +886,12 @@ QString AssignmentRun::BuildResultBody(TZynProblem *Problem, const AssignmentSer
                 set("socratic", QStringLiteral("1"));
                 set("ptsremaining", QString::number(Sender.GetSocraticScore()));
             }
+        }
+        // Finished, and nothing of it could be judged (an author's slip):
+        // never all right, as on every other path.
+        if (!LeftForTeacher.isEmpty() && Code == 1) {
+            Code = 0;
+            Score = 0;
         }
         set("time", Elapsed);
         set("result", QString::number(Code));

@@ -96,6 +96,12 @@ bool SocraticAllKept(const TZynProblem &Problem);
 // cannot be a test item); empty when some can (a written essay's points
 // wait for its grade and count).
 QString NothingToGrade(TZynProblem &Problem);
+// Why a finished problem outside a test earns nothing that could be judged:
+// none of its answers can be (an author's slip), so it is never all right
+// and is left for the teacher, played alone, in an exercise list or as
+// homework alike; empty otherwise (a socratic problem, one not finished,
+// one with an answer judged).
+QString LeftForTeacher(TZynProblem &Problem);
 // Problem shows an essay the student has written in.
 bool HoldsWrittenEssay(TZynProblem &Problem);
 

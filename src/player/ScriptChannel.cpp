@@ -1409,11 +1409,14 @@ QJsonValue TScriptChannel::score()
     TZynProblem *problem = panel ? panel->Problem() : nullptr;
     if (!problem)
         throw ConvertError(QStringLiteral("no problem is shown"));
-    QJsonObject result{{"TotalAnswerPoints", problem->TotalAnswerPoints()}, {"earned", problem->GetEarnedPoints()}};
+    // An answer its check left ungraded (an author's slip) counts in no
+    // total, as the box, the record and the summary leave it out.
+    const int total = problem->TotalAnswerPoints() - (problem->ObjectManager ? problem->ObjectManager->UngradedPoints() : 0);
+    QJsonObject result{{"TotalAnswerPoints", total}, {"earned", problem->GetEarnedPoints()}};
     // A socratic problem earns the share of points its hints left, as its
     // records say, whatever its answers scored one by one.
     if (problem->ProblemType == zynSocraticEx) {
-        result.insert(QStringLiteral("earned"), SocraticShare(*problem) * problem->TotalAnswerPoints());
+        result.insert(QStringLiteral("earned"), SocraticShare(*problem) * total);
         result.insert(QStringLiteral("pointsRemaining"), problem->GetSocraticScore());
     }
     QJsonArray objects;

@@ -1394,11 +1394,15 @@ QString TZynProblemPanelBase::GetCompletionMessage() const
         return {};
     const TZynProblem &p = *FProblem;
     const bool table = p.ObjectManager && p.ObjectManager->HasAccountingTable();
-    // A finished homework item whose record could judge none of its answers
-    // (an author's slip) is left for the teacher.
-    const TZynExerciseInfo *item = HomeworkMode() && p.Run().State == complete ? Assignment().CurrentItem() : nullptr;
-    if (item && !item->LeftForTeacher.isEmpty())
-        return QStringLiteral("The exercise is complete. Left for the teacher: ") + item->LeftForTeacher;
+    // A finished problem none of whose answers could be judged (an author's
+    // slip) is left for the teacher, never all right: as its record says in
+    // a list, else as the problem itself says (played alone).
+    if (p.Run().State == complete && !TestMode()) {
+        const TZynExerciseInfo *item = Assignment().CurrentItem();
+        const QString left = item ? item->LeftForTeacher : ::LeftForTeacher(*FProblem);
+        if (!left.isEmpty())
+            return QStringLiteral("The exercise is complete. Left for the teacher: ") + left;
+    }
     if (p.Run().AllCorrect || !p.Run().AnswersShown)
         return QStringLiteral("The exercise is complete.");
     if (p.ReviewMode) {

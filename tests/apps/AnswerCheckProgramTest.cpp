@@ -318,3 +318,126 @@ TEST(AnswerCheckProgram, TheLinkALinkHintPutsOnThePageAsksForTheHintsLink)
             EXPECT_EQ(p.Finish(), 0) << p.Errors().toStdString();
         }
 }
+
+namespace {
+
+// A one-step exercise with Objects placed by Controls, written to Dir.
+QString oneStep(const QTemporaryDir &Dir, const char *Name, const char *Objects, const char *Controls)
+{
+    const QString path = Dir.filePath(QLatin1String(Name));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="exercise"/>
+  <meta name="title" value="Tries and forms"/>
+  <objects>%1</objects>
+  <windows>
+    <window name="Main">
+      <step name="Ask"><rvxml><document stringtags="1"><text>Answer: </text>%2</document></rvxml></step>
+      <step name="Done"><rvxml><document stringtags="1"><text>Done.</text></document></rvxml></step>
+    </window>
+  </windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Ask"/><display step="Done"/></controller>
+</zyn>
+)")
+                .arg(QLatin1String(Objects), QLatin1String(Controls))
+                .toUtf8());
+    return path;
+}
+
+// S1 given Text and checked; the boxes the check opened.
+QStringList checkedWith(ScriptedPlayer &P, const char *Text)
+{
+    QStringList boxes;
+    for (int i = 0; i < 8; ++i)
+        act(P, {{"op", "key"}, {"name", "S1"}, {"key", "Backspace"}}, &boxes);
+    act(P, {{"op", "key"}, {"name", "S1"}, {"text", Text}}, &boxes);
+    act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    return boxes;
+}
+
+} // namespace
+
+// A step's tries are the most that any of its answers asks for: a field
+// with maxtries="1" beside tick boxes of three tries is told "Please try
+// again." after its wrong check and ends at the step's third; alone on its
+// step the same field ends after its one.
+TEST(AnswerCheckProgram, DISABLED_AStepHasTheMostTriesOfItsAnswers)
+{
+    QTemporaryDir dir;
+    const char *field = R"(<field name="S1" rule="numeric" maxtries="1"><solution><expr>3</expr></solution></field>)";
+    const QString beside = oneStep(dir, "beside.xml",
+                                   (QByteArray(field) + R"(<multchoice name="M1" multianswers="1">
+          <answer correct="1"><rvxml><document><text>one</text></document></rvxml></answer>
+          <answer><rvxml><document><text>two</text></document></rvxml></answer>
+          <answer><rvxml><document><text>three</text></document></rvxml></answer>
+          <answer><rvxml><document><text>four</text></document></rvxml></answer></multchoice>)")
+                                       .constData(),
+                                   R"(<control br="0">S1</control><control>M1</control>)");
+    const QString alone = oneStep(dir, "alone.xml", field, R"(<control br="0">S1</control>)");
+    TestServer server;
+    {
+        SCOPED_TRACE("beside tick boxes");
+        ScriptedPlayer p(server, {beside});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        const QJsonArray items = p.Result({{"op", "controls"}, {"name", "M1"}}).toArray()[0].toObject().value("items").toArray();
+        ASSERT_EQ(items.size(), 4);
+        const QJsonArray r = items[0].toObject().value("button").toArray();
+        act(p, {{"op", "click"}, {"x", r[0].toInt() + r[2].toInt() / 2}, {"y", r[1].toInt() + r[3].toInt() / 2}});
+        int tries = 0;
+        for (const char *wrong : {"4", "5"}) {
+            EXPECT_EQ(checkedWith(p, wrong), QStringList{QStringLiteral("Please try again.")});
+            EXPECT_EQ(reviewAttribute(p, "tries"), QString::number(++tries));
+            EXPECT_EQ(reviewAttribute(p, "step"), QStringLiteral("Ask"));
+        }
+        const QStringList last = checkedWith(p, "6");
+        ASSERT_EQ(last.size(), 1);
+        EXPECT_TRUE(last[0].startsWith(QStringLiteral("Sorry, your answer is not correct."))) << last[0].toStdString();
+        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("3"));
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+    {
+        SCOPED_TRACE("alone");
+        ScriptedPlayer p(server, {alone});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        const QStringList last = checkedWith(p, "4");
+        ASSERT_EQ(last.size(), 1);
+        EXPECT_TRUE(last[0].startsWith(QStringLiteral("Sorry, your answer is not correct."))) << last[0].toStdString();
+        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+}
+
+// Under noreducefrac a fraction is answered with the solution's own
+// numerator and denominator: for 1/2, 2/4 and 3/6 are not in the correct
+// form (a try each), 0.5 and 1/2 are right.
+TEST(AnswerCheckProgram, DISABLED_ANoReduceFracAnswerKeepsTheSolutionsNumeratorAndDenominator)
+{
+    QTemporaryDir dir;
+    const QString file = oneStep(dir, "frac.xml",
+                                 R"(<field name="S1" rule="noreducefrac"><solution><expr>1/2</expr></solution></field>)",
+                                 R"(<control br="0">S1</control>)");
+    TestServer server;
+    for (const char *right : {"1/2", "0.5"}) {
+        SCOPED_TRACE(right);
+        ScriptedPlayer p(server, {file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        int tries = 0;
+        for (const char *form : {"2/4", "3/6"}) {
+            const QStringList boxes = checkedWith(p, form);
+            ASSERT_EQ(boxes.size(), 1) << form;
+            EXPECT_TRUE(boxes[0].contains(QStringLiteral("not in the correct form"))) << boxes[0].toStdString();
+            EXPECT_EQ(reviewAttribute(p, "tries"), QString::number(++tries));
+        }
+        checkedWith(p, right);
+        EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete"));
+        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("3"));
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+}

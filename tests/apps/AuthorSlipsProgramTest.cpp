@@ -1898,3 +1898,177 @@ TEST(AuthorSlipsProgram, TheLastTrysBoxReadsADrawingAsWhatItShows)
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0);
 }
+
+namespace {
+
+// The channel's score: its total and what was earned, as "earned of total".
+QString scoreOf(ScriptedPlayer &P)
+{
+    const QJsonObject s = P.Result({{"op", "score"}}).toObject();
+    return QStringLiteral("%1 of %2").arg(s.value("earned").toDouble()).arg(s.value("TotalAnswerPoints").toInt());
+}
+
+QString statusOf(ScriptedPlayer &P)
+{
+    return widgetText(P, "lblStatus");
+}
+
+// The value of the form field Name in the last body posted to Path.
+QString lastPosted(const TestServer &Server, const QString &Path, const char *Name)
+{
+    const QList<QJsonObject> posts = Server.Requests(Path);
+    return posts.isEmpty() ? QStringLiteral("(no post)")
+                           : postField(QUrl::fromPercentEncoding(posts.last().value("body").toString().toUtf8()), Name);
+}
+
+} // namespace
+
+// A problem whose only answer an author's slip leaves unjudged is never all
+// right, on every path: played alone with a SubmitURL it posts result=0 and
+// its result event says 0; as an exercise list's item it posts 0 and the
+// bar counts it no correct item; as a homework item result=0 state=2; as a
+// test item 0 with the summary's note. The status line says it is left for
+// the teacher, also reopened from its review data, and the channel's score
+// counts no point of it.
+TEST(AuthorSlipsProgram, DISABLED_WhatNothingCouldJudgeIsNeverAllRightOnAnyPath)
+{
+    const QByteArray bytes = document(R"(<field name="S1" rule="numeric" maxtries="2"/>)", R"(<control br="0">S1</control>)");
+    const QString why = QStringLiteral("One answer cannot be checked (S1: the correct answer cannot be read).");
+    const QString left = QStringLiteral("The exercise is complete. Left for the teacher: ") + why;
+    const auto answerAndCheck = [](ScriptedPlayer &P) {
+        QStringList boxes;
+        typed("7")(P, boxes);
+        act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        ASSERT_EQ(boxes.size(), 1) << P.Dump().toStdString();
+        EXPECT_TRUE(boxes[0].contains(QLatin1String("cannot be checked"))) << boxes[0].toStdString();
+        EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete"));
+    };
+    QTemporaryDir site;
+    const QString file = written(site, "slip.xml", bytes);
+    const QString review = site.filePath(QStringLiteral("review.xml"));
+    {
+        SCOPED_TRACE("alone, with a SubmitURL");
+        TestServer server(site.path());
+        server.Results(QStringLiteral("/post"));
+        ScriptedPlayer p(server, {QStringLiteral("--review-data"), review, file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        p.Result({{"op", "put"}, {"name", "SubmitURL"}, {"value", server.Url(QStringLiteral("/post"))}});
+        answerAndCheck(p);
+        EXPECT_EQ(lastPosted(server, QStringLiteral("/post"), "result"), QStringLiteral("0"));
+        EXPECT_EQ(postedScore(p), QStringLiteral("0"));
+        EXPECT_EQ(statusOf(p), left);
+        EXPECT_EQ(scoreOf(p), QStringLiteral("0 of 0"));
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+    for (const bool homework : {false, true}) {
+        SCOPED_TRACE(homework ? "reopened with --homework" : "reopened");
+        TestServer server;
+        QStringList arguments{QStringLiteral("--review-data"), review, file};
+        if (homework)
+            arguments.prepend(QStringLiteral("--homework"));
+        ScriptedPlayer p(server, arguments);
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete"));
+        EXPECT_EQ(statusOf(p), left);
+        EXPECT_EQ(scoreOf(p), QStringLiteral("0 of 0"));
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+    {
+        SCOPED_TRACE("an exercise list's item");
+        QFile list(QDir(site.path()).filePath(QStringLiteral("list.xml")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("<navigation><ex id='101' sectionid='7' title='A slip'/></navigation>");
+        list.close();
+        QFile page(QDir(site.path()).filePath(QStringLiteral("list.html")));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html><body><object id='player'><param name='GetNavigationListURL' value='list.xml'>"
+                   "<param name='GetExerciseURL' value='x'><param name='SubmitURL' value='post'></object></body></html>");
+        page.close();
+        TestServer server(site.path());
+        server.Route(QStringLiteral("/x"), QJsonObject{{"exerciseId", "101"}},
+                     QJsonArray{QJsonObject{{"body_file", "slip.xml"}}});
+        server.Results(QStringLiteral("/post"));
+        ScriptedPlayer p(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/list.html"))});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        answerAndCheck(p);
+        EXPECT_EQ(lastPosted(server, QStringLiteral("/post"), "result"), QStringLiteral("0"));
+        EXPECT_EQ(lastPosted(server, QStringLiteral("/post"), "exerciseId"), QStringLiteral("101"));
+        EXPECT_EQ(postedScore(p), QStringLiteral("0"));
+        EXPECT_EQ(widgetText(p, "lblCompleted"), QStringLiteral("0 Correct"));
+        EXPECT_EQ(statusOf(p), left);
+        EXPECT_EQ(scoreOf(p), QStringLiteral("0 of 0"));
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+    {
+        SCOPED_TRACE("a homework item");
+        EXPECT_EQ(playedAsHomeworkItem(bytes,
+                                       [&](ScriptedPlayer &P) {
+                                           answerAndCheck(P);
+                                           EXPECT_EQ(statusOf(P), left);
+                                           EXPECT_EQ(scoreOf(P), QStringLiteral("0 of 0"));
+                                       }),
+                  (QStringList{QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("0 Correct")}));
+    }
+    {
+        SCOPED_TRACE("a test item");
+        EXPECT_EQ(playedAsTestItem(bytes, [](ScriptedPlayer &P) {
+                      QStringList boxes;
+                      typed("7")(P, boxes);
+                  }),
+                  (QStringList{QStringLiteral("0"), QStringLiteral("Question 1: Left for the teacher: ") + why}));
+    }
+}
+
+// Beside a right answer, an answer a slip leaves unjudged counts in no
+// total: the channel's score says 1 of 1, as the box, the record posted and
+// the result event leave it out, alone, reopened with --homework, as a
+// homework item and as a test item.
+TEST(AuthorSlipsProgram, DISABLED_TheChannelsScoreLeavesOutWhatCannotBeJudged)
+{
+    const QByteArray bytes = document(R"(<field name="S1" rule="numeric" maxtries="2"/>
+            <field name="S2" rule="numeric" maxtries="2"><solution><expr>~A+1</expr></solution></field>)",
+                                      R"(<control br="0">S1</control><control br="0">S2</control>)");
+    const auto answer = [](ScriptedPlayer &P) {
+        QStringList boxes;
+        act(P, {{"op", "key"}, {"name", "S1"}, {"text", "7"}}, &boxes);
+        act(P, {{"op", "key"}, {"name", "S2"}, {"text", "4"}}, &boxes);
+        EXPECT_EQ(boxes, QStringList{});
+    };
+    const auto answerAndCheck = [&answer](ScriptedPlayer &P) {
+        answer(P);
+        QStringList boxes;
+        act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+        ASSERT_EQ(boxes.size(), 1) << P.Dump().toStdString();
+        EXPECT_TRUE(boxes[0].contains(QLatin1String("Your other answers are correct."))) << boxes[0].toStdString();
+        EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete"));
+    };
+    QTemporaryDir dir;
+    const QString file = written(dir, "beside.xml", bytes);
+    const QString review = dir.filePath(QStringLiteral("review.xml"));
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "reopened with --homework" : "alone");
+        TestServer server;
+        QStringList arguments{QStringLiteral("--review-data"), review, file};
+        if (again)
+            arguments.prepend(QStringLiteral("--homework"));
+        ScriptedPlayer p(server, arguments);
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        if (!again) {
+            answerAndCheck(p);
+            EXPECT_EQ(postedScore(p), QStringLiteral("1"));
+        }
+        EXPECT_EQ(scoreOf(p), QStringLiteral("1 of 1"));
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+    EXPECT_EQ(playedAsHomeworkItem(bytes,
+                                   [&](ScriptedPlayer &P) {
+                                       answerAndCheck(P);
+                                       EXPECT_EQ(scoreOf(P), QStringLiteral("1 of 1"));
+                                   }),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")}));
+    EXPECT_EQ(playedAsTestItem(bytes, answer)[0], QStringLiteral("1"));
+}

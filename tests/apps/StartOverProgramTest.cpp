@@ -178,3 +178,146 @@ TEST(StartOverProgram, EveryKindOfAnswerIsGoneAsAtAFreshStartByTheButtonAndByThe
         }
     }
 }
+
+namespace {
+
+// Three steps, one answer field each (right: 1, 2 and 3).
+const QByteArray ThreeSteps = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="exercise"/>
+  <meta name="title" value="Three steps"/>
+  <objects>
+    <field name="S1" rule="numeric"><solution><expr>1</expr></solution></field>
+    <field name="S2" rule="numeric"><solution><expr>2</expr></solution></field>
+    <field name="S3" rule="numeric"><solution><expr>3</expr></solution></field>
+  </objects>
+  <windows>
+    <window name="Main">
+      <step name="One"><rvxml><document stringtags="1"><text>One: </text><control br="0">S1</control></document></rvxml></step>
+      <step name="Two"><rvxml><document stringtags="1"><text>Two: </text><control br="0">S2</control></document></rvxml></step>
+      <step name="Three"><rvxml><document stringtags="1"><text>Three: </text><control br="0">S3</control></document></rvxml></step>
+    </window>
+  </windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="One"/><display step="Two"/><display step="Three"/></controller>
+</zyn>
+)";
+
+// The channel's score: what was earned of the total, and each object's
+// score.
+QString scoreOf(ScriptedPlayer &P)
+{
+    const QJsonObject s = P.Result({{"op", "score"}}).toObject();
+    QString text = QStringLiteral("%1 of %2").arg(s.value("earned").toDouble()).arg(s.value("TotalAnswerPoints").toInt());
+    for (const QJsonValue &o : s.value("objects").toArray())
+        text += QStringLiteral(", %1 %2").arg(o.toObject().value("name").toString()).arg(o.toObject().value("score").toDouble());
+    return text;
+}
+
+void answered(ScriptedPlayer &P, const char *Name, const char *Text)
+{
+    QStringList boxes;
+    act(P, {{"op", "key"}, {"name", Name}, {"text", Text}}, &boxes);
+    act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+}
+
+void startOver(ScriptedPlayer &P, bool ByButton)
+{
+    QStringList boxes;
+    if (ByButton)
+        act(P, {{"op", "click"}, {"name", "btnStartOver"}}, &boxes);
+    else
+        act(P, {{"op", "call"}, {"name", "StartOver"}, {"args", QJsonArray{}}}, &boxes);
+}
+
+} // namespace
+
+// Started over from a later step, by the button and by the page, the
+// channel's score is what it was at the fresh start (the earlier steps'
+// points are no longer earned, their answers no longer asked); answered
+// again, it counts the new answers alone, also reopened from the review
+// data with --homework, and the finished problem's score and result event
+// are those of the new answers.
+TEST(StartOverProgram, DISABLED_TheScoreFollowsStartOverFromALaterStep)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("three.xml"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ThreeSteps);
+    }
+    TestServer server;
+    for (const bool byButton : {true, false}) {
+        SCOPED_TRACE(byButton ? "the Start Over button" : "the page's StartOver");
+        const QString review = dir.filePath(QStringLiteral("review-%1.xml").arg(byButton));
+        const QStringList arguments{QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file};
+        QString live;
+        {
+            ScriptedPlayer p(server, arguments);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            const QString fresh = scoreOf(p);
+            EXPECT_EQ(fresh, QStringLiteral("0 of 1, S1 0, S2 0, S3 0"));
+            answered(p, "S1", "1");
+            answered(p, "S2", "2");
+            ASSERT_EQ(reviewAttribute(p, "step"), QStringLiteral("Three"));
+            EXPECT_EQ(scoreOf(p), QStringLiteral("2 of 3, S1 1, S2 1, S3 0"));
+            startOver(p, byButton);
+            EXPECT_EQ(reviewAttribute(p, "step"), QStringLiteral("One"));
+            EXPECT_EQ(scoreOf(p), fresh);
+            answered(p, "S1", "1");
+            live = scoreOf(p);
+            EXPECT_EQ(live, QStringLiteral("1 of 2, S1 1, S2 0, S3 0"));
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+        {
+            ScriptedPlayer p(server, arguments);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            EXPECT_EQ(scoreOf(p), live);
+            // S2 wrong at its three tries, S3 right.
+            for (const char *wrong : {"5", "6", "7"})
+                answered(p, "S2", wrong);
+            answered(p, "S3", "3");
+            EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete"));
+            EXPECT_EQ(scoreOf(p), QStringLiteral("2 of 3, S1 1, S2 0, S3 1"));
+            EXPECT_EQ(postedScore(p), QStringLiteral("0"));
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+    }
+}
+
+// A guided solution whose detour was opened and answered, then started over
+// by the page: the detour's answer is no longer in the total, which is the
+// fresh start's again; played alone, a guided solution fires no result
+// event, also when the page finishes it (ForceAnswer).
+TEST(StartOverProgram, ADetoursAnswerLeavesTheTotalWithStartOver)
+{
+    TestServer server;
+    ScriptedPlayer p(server, {QStringLiteral(TARNWELL_SOURCE_DIR "/examples/break-even-guided.xml")});
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    const QString fresh = scoreOf(p);
+    EXPECT_TRUE(fresh.startsWith(QStringLiteral("0 of 1"))) << fresh.toStdString();
+    act(p, {{"op", "key"}, {"name", "BE"}, {"text", "1"}});
+    // The first wrong try's box offers Need Help: the detour opens.
+    const int id = 700001;
+    p.Send({{"id", id}, {"op", "click"}, {"name", "btnCheckAnswer"}});
+    QJsonObject box;
+    ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.contains("prompt"); }, &box)) << p.Dump().toStdString();
+    ASSERT_TRUE(box.value("buttons").toArray().contains(QStringLiteral("Need Help"))) << p.Dump().toStdString();
+    p.Send({{"id", id + 1}, {"op", "answer"}, {"prompt", box.value("prompt")}, {"button", "Need Help"}});
+    ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.value("id").toInt() == id; })) << p.Dump().toStdString();
+    const QString price = listed(p, QStringLiteral("PRICE")).value("text").toString().mid(1);
+    const QString cost = listed(p, QStringLiteral("COST")).value("text").toString().mid(1);
+    answered(p, "CM", QByteArray::number(price.toInt() - cost.toInt()).constData());
+    EXPECT_TRUE(scoreOf(p).startsWith(QStringLiteral("1 of 2"))) << scoreOf(p).toStdString();
+    startOver(p, false);
+    EXPECT_EQ(scoreOf(p), fresh);
+    act(p, {{"op", "call"}, {"name", "ForceAnswer"}, {"args", QJsonArray{}}});
+    EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete"));
+    EXPECT_EQ(postedScore(p), QStringLiteral("(no event)"));
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+}

@@ -118,6 +118,40 @@ def invalid_cell_keys(args):
         expect(cell(2, 2)["text"].strip() == "48250", f"the sales cell shows {cell(2, 2)['text']!r}")
 
 
+def unread_cell_keys(args):
+    """income-statement: "4825o" typed by real keys into the sales cell and
+    Check Answer clicked, three times, each time with another letter typed
+    after Done closed the box: each time the box says the value is not a
+    valid number, no try is used and the problem still waits for the
+    answer; the amount mended, the check is the first try."""
+    with Session(args, "unread_cell_keys", "income-statement.xml") as s:
+        grid = lambda: s.shown("AT1")
+        cell = lambda r, c: next(x for x in grid()["cells"] if x["row"] == r and x["col"] == c)
+        s.display.click(*centre(cell(2, 2)["rect"]))
+        wait_for("the sales cell to be current", lambda: grid()["current"] == [2, 2])
+        s.display.type("4825o")
+        for round, more in enumerate(("", "p", "q")):
+            if more:
+                s.display.type(more)
+                wait_for(f"{more!r} to be typed", lambda: cell(2, 2)["text"].strip().endswith(more))
+            s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+            prompt = s.player.prompt_after(round, "the feedback of the check")
+            expect(prompt["text"] == "The value entered is not a valid number.", f"the feedback: {prompt}")
+            review = s.review()
+            expect(review_attr(review, "tries") == "0", f"check {round + 1} used a try: {review[:200]}")
+            expect(s.player.get("ProblemState") == "waitinginput", "the problem no longer waits for the answer")
+            s.display.click(*centre(box_button(s, "Done")["rect"]))
+            wait_for("the box to close", lambda: not s.on_screen("TfrmPopupMsg"))
+            expect(grid()["current"] == [2, 2], f"the current cell moved to {grid()['current']}")
+        s.shot("refused")
+        for _ in range(len("4825opq")):
+            s.display.key("BackSpace")
+        s.display.type("48250")
+        wait_for("the amount to be 48250", lambda: cell(2, 2)["text"].strip() == "48250")
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        wait_for("the check to use its first try", lambda: review_attr(s.review(), "tries") == "1")
+
+
 def cursor_status_keys(args):
     """point-alone and number-line-interval: the status line offers the
     arrow keys; a click on the frame beside the graph takes them, and the
@@ -150,4 +184,4 @@ def cursor_status_keys(args):
             s.shot("moved")
 
 
-CASES = (first_input_keys, finished_fillin_keys, invalid_cell_keys, cursor_status_keys)
+CASES = (first_input_keys, finished_fillin_keys, invalid_cell_keys, unread_cell_keys, cursor_status_keys)

@@ -272,8 +272,10 @@ TEST(AccountingTable, VerdictsCodesAndScores)
         {"$1,235", "-500", "", "250", 0, 3, "", -1},
         {"1234.5", "500", "", "250", 5, 2, "", -1},
         {"1235", "500", "0", "250", 5, 3 * 3 / 4.0, "", -1},
-        {"1", "abc", "", "250", 5, 1, "The value entered is not a valid number.", 1},
-        {"1235", "x", "", "y", 6, 1, "The value entered is not a valid number.", 3},
+        // An entry that is no number refuses the whole check (3), whatever
+        // a cell before it said; the last such cell is the one to mend.
+        {"1", "abc", "", "250", 3, 1, "The value entered is not a valid number.", 1},
+        {"1235", "x", "", "y", 3, 1, "The value entered is not a valid number.", 3},
     };
     for (const Case &k : cases) {
         TZynProblem p;
