@@ -136,6 +136,12 @@ bool TZynNamedObject::CanAssignFrom(const TZynNamedObject &Source) const
     return typeid(Source) == typeid(*this) && Source.TypeName == TypeName && Source.ElementName() == ElementName();
 }
 
+bool TZynNamedObject::IsSettled()
+{
+    const TZynProblem *problem = Problem();
+    return IsFinished() && !(problem && (problem->Preview || problem->Printing));
+}
+
 void TZynNamedObject::Assign(TZynNamedObject &Source)
 {
     if (&Source == this || !CanAssignFrom(Source))

@@ -148,6 +148,13 @@ public:
     // Copies an object of the same kind through its element; an object of
     // another kind changes nothing. Takes the source's problem when it has none.
     void Assign(TZynNamedObject &Source);
+    // Whether the object's answer is settled: a step finished it (answered
+    // right, or its last try used), so that each of its live places shows
+    // that answer and takes none, in the step that settled it and in every
+    // later one. One rule for every kind: the manager marks the places it
+    // makes then as settled, and each kind locks its places by it. A preview
+    // or a printout shows the places as they stand.
+    bool IsSettled();
 
     // --- Virtual operations ------------------------------------------------
     // Whether Assign takes Source: an object of the same class and type name.

@@ -154,7 +154,7 @@ QWidget *TZynObjectManager::CreateObjectControl(RichView *View, QString &Name, c
             throw TarnwellError(QStringLiteral("Object ") + objectName + QStringLiteral(" does not exist in this problem"));
         // An answer settled in an earlier step is shown here, never asked
         // again (what shows it is no answer of the student's).
-        settled = kind.isEmpty() && !preview && !(problem && problem->Printing) && object->IsFinished();
+        settled = kind.isEmpty() && object->IsSettled();
         control = object->CreateControlFor(View, params, kind);
     } catch (const std::exception &e) {
         failed = true;

@@ -317,8 +317,17 @@ private:
     void listAspect(TZynAuthorData &Data);
     void setWrong();
     void collect(bool Responses, std::vector<TZynXYGraphEditObject *> &List);
-    void bindPageControl(TZynXYGraph &Graph, TZynXYGraphControl &Control);
+    // Moving: the drawing goes on in another place of the graph, which
+    // starts nothing anew (no "clear").
+    void bindPageControl(TZynXYGraph &Graph, TZynXYGraphControl &Control, bool Moving = false);
     void detach();
+    // A graph placed in several places of the page is one answer: each place
+    // takes the drawing, the one the student reaches becomes the one drawn
+    // on (with the tool chosen), and the others show what is drawn there.
+    void offerPlaces(TZynXYGraph &Graph);
+    void placeReached(TZynXYGraphControl &Control);
+    void showInOtherPlaces();
+    bool FShowingPlaces = false;
 
     TRecordList FDrawn, FSample, FAvailable;
     std::vector<std::unique_ptr<TZynSDObject>> FReqObjects;

@@ -115,12 +115,71 @@ TGraphManager *TZynSDGrapher::pageManager() const
 void TZynSDGrapher::takeFromPage()
 {
     TZynProblem *problem = Problem();
-    TZynXYGraphControl *control = GetGraphControl();
-    // Only a control this grapher draws on holds its drawing.
-    if (!control || control != FBoundControl || !control->DrawingEnabled())
+    // Only the control this grapher draws on holds its drawing, whichever
+    // place of the graph the page made last.
+    TZynXYGraphControl *control = FBoundControl;
+    if (!control || !control->DrawingEnabled())
         return;
-    if (TGraphManager *manager = pageManager(); manager && problem && problem->CanTakeInput())
+    if (TGraphManager *manager = managerOf(control); manager && problem && problem->CanTakeInput())
         TakeDrawnObjects(*manager);
+}
+
+void TZynSDGrapher::offerPlaces(TZynXYGraph &Graph)
+{
+    std::weak_ptr<int> alive = FAlive;
+    for (TZynXYGraphControl *place : Graph.PageControls()) {
+        place->setEnabled(true);
+        place->SetDrawingEnabled(true);
+        place->OnReached = [this, alive](TZynXYGraphControl &C) {
+            if (!alive.expired())
+                placeReached(C);
+        };
+    }
+}
+
+void TZynSDGrapher::placeReached(TZynXYGraphControl &Control)
+{
+    TZynProblem *problem = Problem();
+    TZynXYGraph *graph = GetGraph();
+    if (&Control == FBoundControl || !graph || !problem || problem->Printing || !problem->CanTakeInput()
+        || IsFinished() || FCheckRunning || WindowOpen)
+        return;
+    // The tool chosen for the place left goes along: a click on the other
+    // place draws with it.
+    TGraphManager *left = FBoundControl ? managerOf(FBoundControl) : nullptr;
+    const int tool = left ? left->ToolIndex() : 0;
+    takeFromPage();
+    if (left)
+        left->SetTool(0);
+    graph->SetCurrentControl(Control);
+    bindPageControl(*graph, Control, true);
+    ShowOnGraphControls(FDrawn);
+    if (TGraphManager *manager = managerOf(&Control))
+        manager->SetTool(tool);
+    SetEmpty(FDrawn.empty());
+    problem->DoChange();
+}
+
+void TZynSDGrapher::showInOtherPlaces()
+{
+    TZynXYGraph *graph = GetGraph();
+    TGraphManager *bound = FBoundControl ? managerOf(FBoundControl) : nullptr;
+    TZynProblem *problem = Problem();
+    if (FShowingPlaces || !graph || !bound || (problem && problem->Printing))
+        return;
+    const std::vector<TZynXYGraphControl *> places = graph->PageControls();
+    if (places.size() < 2)
+        return;
+    const BoolSet showing(FShowingPlaces);
+    TRecordList drawn;
+    TakeDrawnObjects(*bound, drawn);
+    for (TZynXYGraphControl *place : places)
+        if (place != FBoundControl)
+            if (TGraphManager *manager = managerOf(place)) {
+                const int tool = manager->ToolIndex();
+                ShowOnManager(*manager, drawn);
+                manager->SetTool(tool);
+            }
 }
 
 void TZynSDGrapher::detach()
@@ -290,7 +349,7 @@ QWidget *TZynSDGrapher::CreateControl(QWidget *View, const QStringList &, const 
     return button;
 }
 
-void TZynSDGrapher::bindPageControl(TZynXYGraph &Graph, TZynXYGraphControl &Control)
+void TZynSDGrapher::bindPageControl(TZynXYGraph &Graph, TZynXYGraphControl &Control, bool Moving)
 {
     TZynProblem *problem = Problem();
     const bool printing = problem && problem->Printing;
@@ -301,7 +360,7 @@ void TZynSDGrapher::bindPageControl(TZynXYGraph &Graph, TZynXYGraphControl &Cont
     // Taking input here again: the drawing comes back live, so the picture
     // this grapher froze of it goes.
     freeFrozen(Control);
-    if (first && ClearEarlier) {
+    if (first && ClearEarlier && !Moving) {
         RemoveDrawnParts(Control);
         Graph.AddSDGrapher(QString());
     }
@@ -340,6 +399,8 @@ void TZynSDGrapher::bindPageControl(TZynXYGraph &Graph, TZynXYGraphControl &Cont
     if (first && (Graph.SDGraphers.isEmpty() || Graph.SDGraphers.last() != Name()))
         Graph.AddSDGrapher(Name());
     FBoundControl = &Control;
+    if (!printing)
+        offerPlaces(Graph);
 }
 
 void TZynSDGrapher::UpdateControl(QWidget *View, QWidget *Control, int &Shift)
@@ -487,6 +548,7 @@ void TZynSDGrapher::DrawingChanged()
 {
     if (FCheckRunning)
         return;
+    showInOtherPlaces();
     if (TZynProblem *problem = Problem())
         problem->AnswerChanged();
 }
@@ -504,6 +566,7 @@ void TZynSDGrapher::ClearResponse(TZynControlInfo &Info)
     TZynInputObject::ClearResponse(Info);
     if (TGraphManager *manager = pageManager(); manager && GetGraphControl() == FBoundControl)
         manager->ClearObjects();
+    showInOtherPlaces();
 }
 
 void TZynSDGrapher::Finish(TZynControlInfo &Info)
@@ -525,6 +588,18 @@ void TZynSDGrapher::Finish(TZynControlInfo &Info)
             manager->OnChange = nullptr;
         }
     }
+    // The graph's other places take no more drawing either, and what they
+    // show of it is a picture, as on the control drawn on.
+    if (TZynXYGraph *graph = GetGraph(); graph && !(problem && problem->Printing))
+        for (TZynXYGraphControl *place : graph->PageControls()) {
+            place->OnReached = nullptr;
+            if (place == GetGraphControl())
+                continue;
+            place->SetDrawingEnabled(false);
+            for (int i = 0; i < place->GetPartCount(); ++i)
+                if (TKivGraphPart *part = place->GetPart(i); part->Tag == -1)
+                    part->Tag = 1;
+        }
     if (auto *button = dynamic_cast<TZynSDGrapherButton *>(Info.Control.data())) {
         button->SetPicture(IsCorrect() ? 2 : 3);
         button->show();

@@ -244,6 +244,22 @@ TZynXYGraphControl *TZynXYGraph::GetCurrentControl() const
     return problem && problem->Printing ? FPrintControl.data() : FPageControl.data();
 }
 
+std::vector<TZynXYGraphControl *> TZynXYGraph::PageControls() const
+{
+    std::vector<TZynXYGraphControl *> places;
+    for (const QPointer<TZynXYGraphControl> &c : FPagePlaces)
+        if (c)
+            places.push_back(c.data());
+    return places;
+}
+
+void TZynXYGraph::SetCurrentControl(TZynXYGraphControl &Control)
+{
+    for (const QPointer<TZynXYGraphControl> &c : FPagePlaces)
+        if (c == &Control)
+            FPageControl = &Control;
+}
+
 TZynXYPlot *TZynXYGraph::AddPlot(std::unique_ptr<TZynXYPlot> Plot)
 {
     FPlots.push_back(std::move(Plot));
@@ -635,10 +651,13 @@ QWidget *TZynXYGraph::CreateControl(QWidget *View, const QStringList &, const QS
     }
     std::erase_if(FControls, [](const QPointer<TZynXYGraphControl> &c) { return c.isNull(); });
     FControls.emplace_back(control);
-    if (problem && problem->Printing)
+    if (problem && problem->Printing) {
         FPrintControl = control;
-    else
+    } else {
         FPageControl = control;
+        std::erase_if(FPagePlaces, [](const QPointer<TZynXYGraphControl> &c) { return c.isNull(); });
+        FPagePlaces.emplace_back(control);
+    }
     control->SetColor(clWhite);
     control->resize(200, 200);
     const Font text = ViewTextFont(View);

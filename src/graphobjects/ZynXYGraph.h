@@ -109,6 +109,13 @@ public:
     TColor GetPlotColor(TColor Color) const override;
 
     TZynXYGraphControl *GetCurrentControl() const;
+    // The graph's places in the page (a test shows every step at once, a
+    // guided problem keeps its earlier steps), in the order they were made;
+    // neither print controls nor enlarged windows.
+    std::vector<TZynXYGraphControl *> PageControls() const;
+    // The page's current control becomes Control, one of PageControls: the
+    // place the student works in.
+    void SetCurrentControl(TZynXYGraphControl &Control);
     int ControlCount() const { return int(FControls.size()); }
     TZynXYGraphControl *Controls(int Index) const { return FControls[std::size_t(Index)].data(); }
     int PlotCount() const { return int(FPlots.size()); }
@@ -221,6 +228,7 @@ private:
     // Every control made for the graph; a freed control is forgotten.
     std::vector<QPointer<TZynXYGraphControl>> FControls;
     QPointer<TZynXYGraphControl> FPageControl, FPrintControl;
+    std::vector<QPointer<TZynXYGraphControl>> FPagePlaces;
     std::unique_ptr<QMenu> FPopupMenu;
     QPointer<QWidget> FPopupControl;
 };

@@ -61,6 +61,21 @@ void TZynXYGraphControl::keyPressEvent(QKeyEvent *Event)
     }
 }
 
+void TZynXYGraphControl::focusInEvent(QFocusEvent *Event)
+{
+    TKivXYGraph::focusInEvent(Event);
+    if (OnReached)
+        OnReached(*this);
+}
+
+void TZynXYGraphControl::mousePressEvent(QMouseEvent *Event)
+{
+    // The handler may free the control's parts, never the control.
+    if (OnReached)
+        OnReached(*this);
+    TKivXYGraph::mousePressEvent(Event);
+}
+
 void TZynXYGraphControl::SetDrawingEnabled(bool Value)
 {
     if (Value != FDrawingEnabled) {

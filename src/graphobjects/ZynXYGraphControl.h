@@ -75,11 +75,19 @@ public:
     // Where the reminder is shown.
     Prompt *MessagePrompt = nullptr;
 
+    // The student reaches the control: it takes the focus, or the mouse
+    // presses on it, before the press does anything there (a drawing
+    // grapher moves its drawing to the place of its graph the student works
+    // in, with the tool chosen).
+    std::function<void(TZynXYGraphControl &)> OnReached;
+
     void DoGraphClick(double X, double Y) override;
     void ManagerSelectionChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *Event) override;
+    void focusInEvent(QFocusEvent *Event) override;
+    void mousePressEvent(QMouseEvent *Event) override;
 
 private:
     std::unique_ptr<TZynGraphDrawingManager> FManager;

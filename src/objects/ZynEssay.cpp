@@ -160,12 +160,28 @@ void TZynEssay::SetupItem(QWidget *View, RichControlItem &Item)
         const ScopedCount showing(FShowing);
         control->ClearAndLoad(FText);
     }
-    control->SetReadOnlyLook(problem && problem->ReviewMode);
+    control->SetReadOnlyLook(BoxesLocked());
+}
+
+bool TZynEssay::BoxesLocked()
+{
+    const TZynProblem *problem = Problem();
+    return (problem && problem->ReviewMode) || IsSettled();
+}
+
+void TZynEssay::ApplyLockToPlaces()
+{
+    std::erase_if(FPlaces, [](const QPointer<TZynEssayControl> &P) { return P.isNull(); });
+    const bool locked = BoxesLocked();
+    for (const QPointer<TZynEssayControl> &place : FPlaces)
+        if (place && place->Edit()->isReadOnly() != locked)
+            place->SetReadOnlyLook(locked);
 }
 
 void TZynEssay::ShowInOtherPlaces(TZynEssayControl &Changed)
 {
-    if (FShowing || !Changed.Kind().isEmpty())
+    // A locked box holds what the essay holds: nothing of it is news.
+    if (FShowing || !Changed.Kind().isEmpty() || Changed.Edit()->isReadOnly())
         return;
     // The boxes of earlier steps too: the page still shows them.
     std::erase_if(FPlaces, [](const QPointer<TZynEssayControl> &P) { return P.isNull(); });
@@ -244,6 +260,19 @@ void TZynEssay::ClearResponse(TZynControlInfo &Info)
         control->Edit()->documentReplaced();
         control->Edit()->format();
     }
+    ApplyLockToPlaces();
+}
+
+void TZynEssay::Finish(TZynControlInfo &Info)
+{
+    TZynInputObject::Finish(Info);
+    ApplyLockToPlaces();
+}
+
+void TZynEssay::ClearMarks(TZynControlInfo &Info)
+{
+    TZynInputObject::ClearMarks(Info);
+    ApplyLockToPlaces();
 }
 
 // --- Review data ----------------------------------------------------------------------

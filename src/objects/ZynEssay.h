@@ -55,6 +55,11 @@ public:
     int CheckAnswer(TZynControlInfo &Info) override;
     void StoreResponse(TZynControlInfo &Info) override;
     void ClearResponse(TZynControlInfo &Info) override;
+    // Settled (IsSettled) every box of the essay takes no more writing, the
+    // boxes of earlier steps still on the page among them; its marks cleared
+    // (the question asked again) they take it again.
+    void Finish(TZynControlInfo &Info) override;
+    void ClearMarks(TZynControlInfo &Info) override;
     // Starting over forgets the text written, as ClearResponse does.
     void Reset() override;
     // The answer's rich-text XML under a "data" element; a null node while no
@@ -72,6 +77,10 @@ public:
 
 private:
     static TZynEssayControl *ControlOf(TZynControlInfo &Info);
+    // A box the student writes in is read-only in review and once the
+    // essay is settled.
+    bool BoxesLocked();
+    void ApplyLockToPlaces();
 
     std::unique_ptr<TZynMessage> FSampleAnswerMsg;
     QString FText;

@@ -1,8 +1,9 @@
 """Cases of where the keys go on a real display: to the first input as a
 problem opens alone and to a detour's field after Need Help, not into a
-finished fill-in, back to the table's cell whose entry is no number once its
-box is closed, and, with a cursor's status line that says so, to the graph
-of the point. Registered by play_on_display.py."""
+finished fill-in nor into an essay checked in an earlier step, back to the
+table's cell whose entry is no number once its box is closed, and, with a
+cursor's status line that says so, to the graph of the point. Registered by
+play_on_display.py."""
 
 import re
 
@@ -83,6 +84,40 @@ def finished_fillin_keys(args):
         expect(not s.popups(), "a list opened on the finished fill-in")
         now = re.search(r'<data [^>]*value="([^"]*)"', s.review()).group(1)
         expect(now == recorded == "0", f"recorded {recorded!r}, now {now!r}")
+
+
+def settled_essay_keys(args):
+    """essay-twice: the essay written and A1 answered right, checked: step
+    two places the essay again. Keys typed after a click in the essay's box
+    of step one, and in its place in step two, change neither box nor the
+    review data, which keep the essay as it was checked."""
+    with Session(args, "settled_essay_keys", "../tests/fixtures/player/essay-twice.xml") as s:
+        box = s.shown("E1")["rect"]
+        s.display.click(box[0] + 40, box[1] + 20)
+        s.display.type("Prices rise.")
+        s.display.click(*centre(s.shown("A1")["rect"]))
+        s.display.type("20")
+        wait_for("Check Answer to be enabled", lambda: s.player.widget("btnCheckAnswer")["enabled"])
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        prompt = s.player.prompt_after(0, "the feedback of the check")
+        s.player.answer(prompt, prompt.get("default") or prompt["buttons"][0])
+        places = lambda: [c for c in s.player.request("controls", name="E1") if c["visible"]]
+        wait_for("step two to place the essay again", lambda: len(places()) == 2)
+        wait_for("the essay to be recorded", lambda: "Prices rise." in s.review())
+        s.shot("checked")
+        for place in places():
+            x, y = place["rect"][:2]
+            s.display.click(x + 40, y + 20)
+            s.display.type(" Later.")
+        # A click in step two's field after the keys: once it has the keys,
+        # the keys before the click have been handled.
+        s.display.click(*centre(s.shown("A2")["rect"]))
+        wait_for("A2 to have the keys", lambda: focused(s) == ["A2"])
+        s.shot("typed")
+        texts = [c["text"] for c in places()]
+        expect(all("Prices rise." in t and "Later" not in t for t in texts), f"the essay's boxes show {texts!r}")
+        review = s.review()
+        expect("Prices rise." in review and "Later" not in review, f"the review data hold {review!r}")
 
 
 def invalid_cell_keys(args):
@@ -184,4 +219,4 @@ def cursor_status_keys(args):
             s.shot("moved")
 
 
-CASES = (first_input_keys, finished_fillin_keys, invalid_cell_keys, unread_cell_keys, cursor_status_keys)
+CASES = (first_input_keys, finished_fillin_keys, settled_essay_keys, invalid_cell_keys, unread_cell_keys, cursor_status_keys)

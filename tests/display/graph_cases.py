@@ -424,5 +424,41 @@ def price_slider(args):
         wait_for("the problem to be complete", lambda: review_attr(s.review(), "state") == "complete")
 
 
-CASES = (drawing_after_hint, flat_graph, cursor_window_click, arrows_on_point, arrows_on_drawing, drawing_last_try,
+def point_on_first_place(args):
+    """graph-twice-guided: A1 answered right, the second step shows the
+    graph again with the drawing grapher. The palette's Point tool and a
+    click on the graph of the first step plot the point there (no box asks
+    for a tool), and Check Answer with A2 right takes it: the problem is
+    complete and the review data hold the point."""
+    with Session(args, "point_on_first_place", "../tests/fixtures/player/graph-twice-guided.xml") as s:
+        places = lambda: [c for c in s.player.request("controls", name="G") if c["visible"]]
+        s.display.click(*centre(s.shown("A1")["rect"]))
+        s.display.type("20")
+        before = len(s.player.prompts)
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        wait_for("the next step", lambda: len(s.player.prompts) > before or len(places()) == 2)
+        if len(s.player.prompts) > before:
+            prompt = s.player.prompts[before]
+            s.player.answer(prompt, prompt.get("default") or prompt["buttons"][0])
+        wait_for("the graph placed again", lambda: len(places()) == 2)
+        s.display.click(*centre(s.shown("btnPoint")["rect"]))
+        wait_for("the point tool to be chosen", lambda: s.control("btnPoint")["checked"])
+        said = status(s)
+        expect("Click the graph to plot your point." in said, f"the status says {said!r}")
+        before = len(s.player.prompts)
+        s.display.click(*centre(places()[0]["rect"]))
+        wait_for("the point to be drawn", lambda: len(drawn_objects(s.review(), "K1")) == 1)
+        expect(len(s.player.prompts) == before, f"a box came: {s.player.prompts[before:]}")
+        s.shot("plotted")
+        s.display.click(*centre(s.shown("A2")["rect"]))
+        s.display.type("30")
+        s.display.click(*centre(s.shown("btnCheckAnswer")["rect"]))
+        wait_for("the check's feedback", lambda: len(s.player.prompts) > before)
+        prompt = s.player.prompts[before]
+        s.player.answer(prompt, prompt.get("default") or prompt["buttons"][0])
+        wait_for("the problem to be complete", lambda: review_attr(s.review(), "state") == "complete")
+        expect(len(drawn_objects(s.review(), "K1")) == 1, "the review data lost the point")
+
+
+CASES = (drawing_after_hint, point_on_first_place, flat_graph, cursor_window_click, arrows_on_point, arrows_on_drawing, drawing_last_try,
          price_slider)

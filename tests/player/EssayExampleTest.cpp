@@ -287,8 +287,11 @@ TEST(EssayExample, WrittenWithEquationsCheckedAndRestored)
     TZynEssayControl *restored = again.restoreReviewOf(e.p);
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(EssayPlay::markup(*restored), written);
+    // The essay was checked: settled, its box and the editors in it take
+    // no more writing.
+    EXPECT_TRUE(restored->Edit()->isReadOnly());
     for (TZynEqEditor *eq : EssayEquations(*restored))
-        EXPECT_TRUE(eq->EqDocument().Authoring() && !eq->ReadOnly()) << "live editors";
+        EXPECT_TRUE(eq->EqDocument().Authoring() && eq->ReadOnly()) << "live editors, settled with the box";
     EXPECT_EQ(ShownText(restored->Edit()->document()), shown);
     EXPECT_EQ(restored->SaveText(), full);
     EXPECT_EQ(withoutTime(again.p.SaveReviewDataToString()), saved);
