@@ -197,10 +197,11 @@ bool FarOffAxis(double X, double Lo, double Hi)
 void ListGraphPlace(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem,
                     TZynExpression *Min, TZynExpression *Max, const QString &Axis, std::function<void()> Failed)
 {
-    if (Expression.Text().contains(QLatin1Char('@'))) {
-        ListGraphExpression(Data, Where, Expression, Problem);
+    // What the graph's plots and drawn objects stand for is known only as
+    // the graph is drawn (a grapher's drawing, too): such a text is tried
+    // then.
+    if (Expression.Text().contains(QLatin1Char('@')))
         return;
-    }
     Expression.SetProblem(Problem);
     Data.Number(Where, Expression, Failed);
     if (!Min || !Max || Expression.Text().contains(QLatin1Char('~')))
