@@ -39,12 +39,21 @@ void TZynFrame::SetFramePanel(TZynFramePanel *Panel)
 
 void TZynFrame::LoadFromXML(const XmlNode &Element)
 {
-    X = AttrToInt(Element.attributeValue(u"x"), 0);
-    Y = AttrToInt(Element.attributeValue(u"y"), 0);
-    MinLines = AttrToInt(Element.attributeValue(u"minlines"), 0);
-    Width = AttrToIntPercent(Element.attributeValue(u"width"), 0);
-    Height = AttrToIntPercent(Element.attributeValue(u"height"), 0);
+    X = AttrToInt(NumberAttr(Element, "x", TNumberReading::Integer), 0);
+    Y = AttrToInt(NumberAttr(Element, "y", TNumberReading::Integer), 0);
+    MinLines = AttrToInt(NumberAttr(Element, "minlines", TNumberReading::Integer), 0);
     WindowName = Element.attribute(QStringLiteral("window"));
+    // A size may end in "%"; one that does not read is not given.
+    const auto size = [&](const char *Name) {
+        const QString text = NumberAttr(Element, Name, TNumberReading::Integer, true);
+        const int size = AttrToIntPercent(text, 0);
+        if (size == 0 && !text.trimmed().isEmpty() && AttrToIntPercent(text, 1) == 1)
+            AddWarning(QStringLiteral("Frame of window %1 %2: \"%3\" is not a number; it is taken as not given")
+                           .arg(WindowName, QLatin1String(Name), text));
+        return size;
+    };
+    Width = size("width");
+    Height = size("height");
     FWindow = nullptr;
     if (!GetWindow())
         AddError(QStringLiteral("Window <%1> referenced in layout section does not exist.").arg(WindowName));

@@ -51,7 +51,7 @@ bool has(const XmlNode &e, const char *name)
 
 void readInt(const XmlNode &e, const char *name, int &value)
 {
-    value = AttrToInt(attr(e, name), value);
+    value = AttrToInt(NumberAttr(e, name, TNumberReading::Integer), value);
 }
 
 void readColor(const XmlNode &e, const char *name, TColor &value)
@@ -220,7 +220,7 @@ void TZynProblem::LoadStyles(const XmlNode &Element)
                 continue;
             RichTabStop tab;
             if (has(t, "position")) {
-                const std::optional<int> position = TextToInt(attr(t, "position"));
+                const std::optional<int> position = TextToInt(NumberAttr(t, "position", TNumberReading::Integer, true));
                 if (position)
                     tab.Position = *position;
                 else

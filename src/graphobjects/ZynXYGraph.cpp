@@ -455,8 +455,71 @@ void TZynXYGraph::ListAuthorData(TZynAuthorData &Data)
 {
     XAxis.ListAuthorData(Data, Name() + QStringLiteral(" xaxis"), Problem());
     YAxis.ListAuthorData(Data, Name() + QStringLiteral(" yaxis"), Problem());
-    for (std::size_t i = 0; i < FPlots.size(); ++i)
-        FPlots[i]->ListAuthorData(Data, QStringLiteral("%1 plot %2").arg(Name()).arg(i + 1));
+    for (std::size_t i = 0; i < FPlots.size(); ++i) {
+        const QString where = QStringLiteral("%1 plot %2").arg(Name()).arg(i + 1);
+        FPlots[i]->ListAuthorData(Data, where);
+        FPlots[i]->ListInteractionAuthorData(Data, where);
+    }
+    // What the author places on the graph: each is drawn where its numbers
+    // say, or told.
+    for (std::size_t i = 0; i < FLabels.size(); ++i) {
+        const QString where = QStringLiteral("%1 label %2 ").arg(Name()).arg(i + 1);
+        ListGraphPlace(Data, where + QLatin1Char('x'), FLabels[i]->X, Problem());
+        ListGraphPlace(Data, where + QLatin1Char('y'), FLabels[i]->Y, Problem());
+    }
+    for (std::size_t i = 0; i < FRegions.size(); ++i) {
+        const QString where = QStringLiteral("%1 region %2 ").arg(Name()).arg(i + 1);
+        ListGraphPlace(Data, where + QLatin1Char('x'), FRegions[i]->X, Problem());
+        ListGraphPlace(Data, where + QLatin1Char('y'), FRegions[i]->Y, Problem());
+    }
+    for (std::size_t i = 0; i < FShapes.size(); ++i) {
+        TZynXYShape *shape = FShapes[i].get();
+        const auto leftOut = [shape] { shape->LeftOut = true; };
+        for (int j = 0; j < shape->PointCount(); ++j) {
+            const QString where = QStringLiteral("%1 shape %2 point %3 ").arg(Name()).arg(i + 1).arg(j + 1);
+            ListGraphPlace(Data, where + QLatin1Char('x'), shape->Points(j)->X, Problem(), &XAxis.Min, &XAxis.Max,
+                           QStringLiteral("x axis"), leftOut);
+            ListGraphPlace(Data, where + QLatin1Char('y'), shape->Points(j)->Y, Problem(), &YAxis.Min, &YAxis.Max,
+                           QStringLiteral("y axis"), leftOut);
+        }
+    }
+    for (std::size_t i = 0; i < FXTicks.size(); ++i)
+        ListGraphPlace(Data, QStringLiteral("%1 xtick %2 value").arg(Name()).arg(i + 1), FXTicks[i]->Value, Problem());
+    for (std::size_t i = 0; i < FYTicks.size(); ++i)
+        ListGraphPlace(Data, QStringLiteral("%1 ytick %2 value").arg(Name()).arg(i + 1), FYTicks[i]->Value, Problem());
+    listDrawObjects(Data);
+}
+
+void TZynXYGraph::listDrawObjects(TZynAuthorData &Data)
+{
+    // A drawn object's point is a number, or with useexpr an expression:
+    // an object with a point that is neither would be drawn at the origin.
+    for (std::size_t i = 0; i < FDrawObjects.size(); ++i) {
+        TZynXYGraphEditObject *object = FDrawObjects[i].get();
+        const auto leftOut = [object] { object->LeftOut = true; };
+        for (int j = 0; j < object->GetPointCount(); ++j) {
+            const TKivGraphExprPt &point = object->GetPoint(j);
+            for (const auto &[text, axis] : {std::pair{&point.X, "x"}, std::pair{&point.Y, "y"}}) {
+                const auto where = [&] {
+                    return QStringLiteral("%1 object %2 (%3) point %4 %5")
+                        .arg(Name())
+                        .arg(i + 1)
+                        .arg(object->TypeName)
+                        .arg(j + 1)
+                        .arg(QLatin1String(axis));
+                };
+                if (!object->UseExpr)
+                    Data.Item(where, *text, [](const QString &Text) {
+                        double value = 0;
+                        return TryStrToFloat(Text, value) && std::isfinite(value)
+                                   ? QString()
+                                   : QStringLiteral("is not a number: the object is left out");
+                    }, leftOut);
+                else if (!text->contains(QLatin1Char('@')))
+                    Data.Number(where, *text, leftOut);
+            }
+        }
+    }
 }
 
 void TZynXYGraph::SaveToXML(XmlNode &E)
@@ -568,6 +631,8 @@ void TZynXYGraph::TransferDrawObjects(TGraphManager &Manager)
         graph.FreePart(earlier);
     }
     for (const auto &record : FDrawObjects) {
+        if (record->LeftOut)
+            continue;
         IEditableGraphObject *o = record->PutOnManager(Manager, true);
         if (!o)
             continue;
@@ -956,7 +1021,7 @@ void TZynXYGraph::BuildControl(TZynXYGraphControl &Control, bool WithEnlargeButt
     // its fill.
     const bool anyRegion = !FRegions.empty();
     for (const auto &plot : FPlots)
-        if (plot->Visible || anyRegion)
+        if ((plot->Visible || anyRegion) && !plot->LeftOut)
             plot->AddToGraph(Control);
     for (const auto &label : FLabels)
         if (label->Visible)
@@ -965,7 +1030,7 @@ void TZynXYGraph::BuildControl(TZynXYGraphControl &Control, bool WithEnlargeButt
         if (region->Visible)
             region->AddToGraph(Control);
     for (const auto &shape : FShapes)
-        if (shape->Visible)
+        if (shape->Visible && !shape->LeftOut)
             shape->AddToGraph(Control);
     // 15
     if (FDataGraph)

@@ -206,6 +206,8 @@ public:
 
 private:
     double evaluateSetting(TZynExpression &Expression, const QString &Setting);
+    // The points of the author's drawn objects, for the load to try.
+    void listDrawObjects(TZynAuthorData &Data);
     void readDrawObjects(const XmlNode &List);
     void buildTicks(TKivGraphAxis &Axis, TKivGraphTickList &List, bool &ProcessDefault, bool IsX);
     void addEnlargeButton(TZynXYGraphControl &Control);

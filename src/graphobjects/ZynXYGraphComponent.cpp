@@ -187,6 +187,37 @@ void ListGraphRange(TZynAuthorData &Data, const QString &Where, TZynExpression &
         }, {}, true);
 }
 
+bool FarOffAxis(double X, double Lo, double Hi)
+{
+    AxisEnds(Lo, Hi);
+    const double off = X < Lo ? Lo - X : X > Hi ? X - Hi : 0;
+    return !(off <= 1000 * (Hi - Lo));
+}
+
+void ListGraphPlace(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem,
+                    TZynExpression *Min, TZynExpression *Max, const QString &Axis, std::function<void()> Failed)
+{
+    // What the graph's plots and drawn objects stand for is known only as
+    // the graph is drawn (a grapher's drawing, too): such a text is tried
+    // then.
+    if (Expression.Text().contains(QLatin1Char('@')))
+        return;
+    Expression.SetProblem(Problem);
+    Data.Number(Where, Expression, Failed);
+    if (!Min || !Max || Expression.Text().contains(QLatin1Char('~')))
+        return;
+    const std::optional<double> value = loadValue(Expression, Problem);
+    const std::optional<double> lo = loadValue(*Min, Problem), hi = loadValue(*Max, Problem);
+    if (value && lo && hi && std::isfinite(*value) && std::isfinite(*lo) && std::isfinite(*hi)
+        && FarOffAxis(*value, *lo, *hi))
+        Data.Item(Where, Expression.Text(), [&](const QString &) {
+            double a = *lo, b = *hi;
+            AxisEnds(a, b);
+            return QStringLiteral("lies too far off the %1 (%2 to %3) to be drawn: it is left out")
+                .arg(Axis, FloatToStr(a), FloatToStr(b));
+        }, Failed);
+}
+
 double GraphSpacing(double Value)
 {
     return std::isfinite(Value) && Value > 0 ? Value : 0;
@@ -248,11 +279,23 @@ bool CursorStepReaches(double X, double Step, double Lo, double Hi, double Toler
     return false;
 }
 
-void ListGraphPoints(TZynAuthorData &Data, const QString &Where, const TZynXYPointList &Points, TZynProblem *Problem)
+void ListGraphPoints(TZynAuthorData &Data, const QString &Where, const TZynXYPointList &Points, TZynProblem *Problem,
+                     const std::function<void(int)> &Failed)
 {
     for (std::size_t i = 0; i < Points.size(); ++i) {
-        ListGraphExpression(Data, QStringLiteral("%1 point %2 x").arg(Where).arg(i + 1), Points[i]->X, Problem);
-        ListGraphExpression(Data, QStringLiteral("%1 point %2 y").arg(Where).arg(i + 1), Points[i]->Y, Problem);
+        const int index = int(i) + 1;
+        std::function<void()> failed;
+        if (Failed)
+            failed = [&Failed, index] { Failed(index); };
+        for (const auto &[expression, axis] : {std::pair{&Points[i]->X, 'x'}, std::pair{&Points[i]->Y, 'y'}}) {
+            const QString where = QStringLiteral("%1 point %2 %3").arg(Where).arg(index).arg(QLatin1Char(axis));
+            // A point that makes an array (its size may be any) is worked
+            // out by its plot with the values drawn, not here.
+            if (expression->Text().contains(QLatin1String("fillarray"), Qt::CaseInsensitive))
+                ListGraphExpression(Data, where, *expression, Problem);
+            else
+                ListGraphPlace(Data, where, *expression, Problem, nullptr, nullptr, {}, failed);
+        }
     }
 }
 

@@ -89,6 +89,18 @@ void ListGraphSpacing(TZynAuthorData &Data, const QString &Where, TZynExpression
 // told; the axis takes the two swapped (AxisEnds).
 void ListGraphRange(TZynAuthorData &Data, const QString &Where, TZynExpression &Min, TZynExpression &Max,
                     TZynProblem *Problem);
+// Lists a coordinate of something the graph places ("G1 label 1 x"): one
+// that refers to the graph's plots, drawn objects or earlier points
+// ("@DEM.YIntercept", "@1.x") is known only as the graph is drawn and is
+// read; any other is worked out as ListGraphNumber does. Given the axis
+// (Min to Max, named Axis), a value that lies more than a thousand times the
+// axis's length off it cannot be drawn: it is told, and Failed.
+void ListGraphPlace(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem,
+                    TZynExpression *Min = nullptr, TZynExpression *Max = nullptr, const QString &Axis = {},
+                    std::function<void()> Failed = {});
+// Whether X lies more than a thousand times the length of the axis from Lo
+// to Hi off it: too far to be drawn.
+bool FarOffAxis(double X, double Lo, double Hi);
 // A spacing as the graph uses it: one not more than 0, or endless, is none (0).
 double GraphSpacing(double Value);
 // An axis's ends as the graph uses them: the lower first.
@@ -113,6 +125,8 @@ public:
     TZynXYGraphComponent &operator=(const TZynXYGraphComponent &) = delete;
 
     bool Visible = true;
+    // The load found it cannot be drawn (told to the author): it is not.
+    bool LeftOut = false;
     // The component's name within its graph (plots are found by it).
     QString Label;
     // Shown as the part's hint.
@@ -167,8 +181,11 @@ TZynXYPlotDataPoint *InsertPoint(TZynXYPointList &Points, std::unique_ptr<TZynXY
 void ReadPoints(const XmlNode &Element, const std::function<TZynXYPlotDataPoint *()> &Add, bool FirstOnly = false);
 // Writes one "data" child with a "pt" for every point that is not empty.
 void WritePoints(XmlNode &Element, const TZynXYPointList &Points);
-// Lists the coordinates of the points as Where's ("G1 plot 2 point 3 x").
-void ListGraphPoints(TZynAuthorData &Data, const QString &Where, const TZynXYPointList &Points, TZynProblem *Problem);
+// Lists the coordinates of the points as Where's ("G1 plot 2 point 3 x"),
+// each placed as ListGraphPlace places it; Failed is told the point (counted
+// from 1) whose coordinate cannot be used.
+void ListGraphPoints(TZynAuthorData &Data, const QString &Where, const TZynXYPointList &Points, TZynProblem *Problem,
+                     const std::function<void(int)> &Failed = {});
 // "{x, y}, {x, y}" cut with "..." once the text is longer than 50 characters.
 QString DescribePoints(const TZynXYPointList &Points);
 

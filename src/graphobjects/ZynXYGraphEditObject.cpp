@@ -1,5 +1,7 @@
 #include "graphobjects/ZynXYGraphEditObject.h"
 
+#include "engine/ZynAttrReaders.h"
+
 #include "answer/ZynOrderedPairVariantType.h"
 #include "graphframe/GraphManager.h"
 #include "graphframe/GraphObjectGeometry.h"
@@ -896,8 +898,11 @@ void TZynXYGraphEditObject::LoadFromXML(const XmlNode &Element)
         if (!child.nameIs("point"))
             continue;
         TKivGraphExprPt &p = AddPoint();
-        p.X = child.hasAttribute(QStringLiteral("x")) ? child.attribute(QStringLiteral("x")) : QStringLiteral("0");
-        p.Y = child.hasAttribute(QStringLiteral("y")) ? child.attribute(QStringLiteral("y")) : QStringLiteral("0");
+        // Told at load by the graph that holds the object.
+        const TNumberReading reading = UseExpr ? TNumberReading::Expression : TNumberReading::Float;
+        const QString x = NumberAttr(child, "x", reading, true), y = NumberAttr(child, "y", reading, true);
+        p.X = child.hasAttribute(QStringLiteral("x")) ? x : QStringLiteral("0");
+        p.Y = child.hasAttribute(QStringLiteral("y")) ? y : QStringLiteral("0");
     }
 }
 

@@ -66,6 +66,8 @@ public:
     // The point texts are the author's expressions; otherwise they are plain
     // numbers (a student's response is never evaluated as an expression).
     bool UseExpr = false;
+    // A point is no number (told at load): the object is not drawn.
+    bool LeftOut = false;
     int LineStyle = 0; // 1 dashed
     QString Label;
     double LabelDX = 0, LabelDY = 0;

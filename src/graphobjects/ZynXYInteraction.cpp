@@ -19,6 +19,23 @@ TZynXYParam::TZynXYParam(TZynXYInteraction *Owner)
 {
 }
 
+QString ParamStepFault(double Inc)
+{
+    if (!(Inc > 0))
+        return QStringLiteral("is not more than 0; the slider moves by 1");
+    if (Inc <= FinestParamStep)
+        return QStringLiteral("is too fine a step for the slider; it moves by 1");
+    return {};
+}
+
+double ParamSteps(double Min, double Max, double Inc, int MaxSteps)
+{
+    const double steps = std::isfinite(Inc) && Inc > FinestParamStep ? std::round((Max - Min) / Inc)
+                                                                      : std::round(Max - Min);
+    // A tiny step cannot overflow the slider, nor leave it unusable.
+    return std::isfinite(steps) ? std::clamp(steps, 0.0, double(MaxSteps)) : 0;
+}
+
 TZynXYInteraction::TZynXYInteraction(TZynXYGraph *G) : Graph(G) {}
 
 TZynXYInteraction::~TZynXYInteraction() = default;

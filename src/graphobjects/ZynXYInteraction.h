@@ -35,6 +35,16 @@ public:
     Variant CurrentValue, PendingValue;
 };
 
+// The finest step a parameter's slider takes: a step not more than this
+// (0, below 0, 10^-300) is none, and the slider moves by about 1.
+constexpr double FinestParamStep = 1e-12;
+// Why Inc cannot be a parameter's step, in words that follow the quoted
+// step ("is not more than 0; ..."); empty when it can.
+QString ParamStepFault(double Inc);
+// The steps of a parameter's slider from Min to Max (the lower first) by
+// Inc, within 0 .. MaxSteps: one a unit where Inc is no step.
+double ParamSteps(double Min, double Max, double Inc, int MaxSteps);
+
 // How a link names a plot and which coordinate carries over to it.
 enum class TZynLinkKind { XX = 0, YY = 1, XY = 2, YX = 3 };
 

@@ -14,12 +14,14 @@
 #include "graphobjects/ZynXYGraph.h"
 #include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYPlotHistogram.h"
+#include "platform/FloatText.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
 #include "utils/KivMath.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -86,6 +88,30 @@ void pointsAt(const std::vector<TKivGraphPt> &P, double V, std::vector<TKivGraph
 TZynXYPlot::TZynXYPlot(TZynXYGraphBase *Graph) : TZynXYGraphComponent(Graph) {}
 
 TZynXYPlot::~TZynXYPlot() = default;
+
+void TZynXYPlot::ListInteractionAuthorData(TZynAuthorData &Data, const QString &Where)
+{
+    if (!FInteraction)
+        return;
+    for (int i = 0; i < FInteraction->ParamCount(); ++i) {
+        TZynXYParam *p = FInteraction->Params(i);
+        const QString where = QStringLiteral("%1 param %2 ").arg(Where, p->VarName.trimmed());
+        ListGraphNumber(Data, where + QStringLiteral("min"), p->Min, Problem());
+        ListGraphNumber(Data, where + QStringLiteral("max"), p->Max, Problem());
+        ListGraphNumber(Data, where + QStringLiteral("inc"), p->Inc, Problem());
+        ListGraphRange(Data, where.trimmed(), p->Min, p->Max, Problem());
+        if (p->Inc.Text().contains(QLatin1Char('~')) || p->Inc.Text().trimmed().isEmpty())
+            continue;
+        try {
+            const double inc = EvaluateIn(p->Inc, Problem()).ToDouble();
+            if (std::isfinite(inc))
+                Data.Item(where + QStringLiteral("inc"), p->Inc.Text(),
+                          [inc](const QString &) { return ParamStepFault(inc); }, {}, true);
+        } catch (const std::exception &) {
+            // Told as a number above.
+        }
+    }
+}
 
 bool TZynXYPlot::HasInteraction() const
 {
@@ -608,7 +634,8 @@ void TZynXYPlotData::SaveToXML(XmlNode &E) const
 
 void TZynXYPlotData::ListAuthorData(TZynAuthorData &Data, const QString &Where)
 {
-    ListGraphPoints(Data, Where, FPoints, Problem());
+    // A point that cannot be worked out is left out of the drawing, told here.
+    ListGraphPoints(Data, Where, FPoints, Problem(), [this](int Index) { FToldAtLoad.insert(Index); });
     // An array past the size any array may have cannot be drawn: the plot
     // leaves its point out. Worked out with the values the variables are
     // drawn with, as its size may depend on them. Only a point that makes
@@ -849,4 +876,42 @@ void TZynXYPlotNormal::ListAuthorData(TZynAuthorData &Data, const QString &Where
     }
     ListGraphNumber(Data, Where + QStringLiteral(" x1value"), X1Value, Problem());
     ListGraphNumber(Data, Where + QStringLiteral(" x2value"), X2Value, Problem());
+    // A deviation not more than 0 gives no curve; one far under a pixel of
+    // the x axis (a millionth of its length) a spike no sample meets, drawn
+    // flat.
+    const auto value = [this](TZynExpression &E) -> std::optional<double> {
+        if (E.Text().contains(QLatin1Char('~')) || E.Text().trimmed().isEmpty())
+            return std::nullopt;
+        try {
+            const double v = EvaluateIn(E, Problem()).ToDouble();
+            return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+        } catch (const std::exception &) {
+            return std::nullopt;
+        }
+    };
+    auto *xy = dynamic_cast<TZynXYGraph *>(GetGraph());
+    std::optional<double> lo, hi;
+    if (xy) {
+        lo = value(xy->XAxis.Min);
+        hi = value(xy->XAxis.Max);
+    }
+    double a = lo.value_or(0), b = hi.value_or(0);
+    AxisEnds(a, b);
+    const std::optional<double> sd = value(Sd), mu = value(Mu);
+    const bool narrow = sd && *sd > 0 && lo && hi && *sd < (b - a) * 1e-6;
+    if (sd && (!(*sd > 0) || narrow || !std::isfinite(1 / (*sd * 2.5066282746310002))))
+        Data.Item(Where + QStringLiteral(" sd"), Sd.Text(), [sd = *sd](const QString &) {
+            return sd > 0 ? QStringLiteral("is too small for the curve to be drawn: it is left out")
+                          : QStringLiteral("is not more than 0: the curve is left out");
+        }, [this] { LeftOut = true; });
+    // A middle more than ten deviations off the x axis leaves the curve flat
+    // along all of it.
+    if (!mu || !sd || !(*sd > 0) || !lo || !hi)
+        return;
+    const double off = *mu < a ? a - *mu : *mu > b ? *mu - b : 0;
+    if (!(off <= 10 * *sd))
+        Data.Item(Where + QStringLiteral(" mu"), Mu.Text(), [a, b](const QString &) {
+            return QStringLiteral("lies so far off the x axis (%1 to %2) that the curve is flat along it")
+                .arg(FloatToStr(a), FloatToStr(b));
+        });
 }

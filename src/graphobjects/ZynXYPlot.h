@@ -55,6 +55,9 @@ public:
     // Lists the expressions the plot is drawn from, as Where's ("G1 plot 2"),
     // for the load to try.
     virtual void ListAuthorData(TZynAuthorData &Data, const QString &Where) {}
+    // Lists the limits and steps of the interaction's parameters ("G1 plot 2
+    // param A inc"), each a number the slider can use.
+    void ListInteractionAuthorData(TZynAuthorData &Data, const QString &Where);
 
     // The plot made from a "type" name; none for a type not in the list.
     static std::unique_ptr<TZynXYPlot> Create(const QString &Type, TZynXYGraphBase *Graph);

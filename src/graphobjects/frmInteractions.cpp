@@ -241,13 +241,9 @@ void TfrmInteractions::BuildPanel()
     if (interaction->YAxis)
         addValueList(1, y, w, right);
 
-    Prompt *prompt = problem->GetPrompt();
-    auto report = [&](const QString &Text) {
-        if (prompt)
-            prompt->ShowMessage(PromptKind::Error, Text);
-        else
-            problem->DebugLog(Text);
-    };
+    // The load told the author of a limit or step that cannot be used: the
+    // student is shown no box for it.
+    auto report = [&](const QString &Text) { problem->DebugLog(Text); };
     for (int i = 0; i < interaction->ParamCount(); ++i) {
         TZynXYParam *p = interaction->Params(i);
         TZynNamedObject *v = problem->FindObject(p->VarName.trimmed());
@@ -281,18 +277,11 @@ void TfrmInteractions::BuildPanel()
                 row.Live = false;
             }
         }
-        const double min = limits[0], max = limits[1], inc = limits[2];
-        double steps;
-        if (std::fabs(inc) <= 1e-12) {
-            report(QStringLiteral("Increment for parameter %1 is set to zero.  This is not correct.  It must be set "
-                                  "to a number greater than zero.")
-                       .arg(p->VarName));
-            steps = std::round(max - min);
-        } else {
-            steps = std::round((max - min) / inc);
-        }
-        // A tiny or negative step cannot overflow the slider or leave it unusable.
-        steps = std::isfinite(steps) ? std::clamp(steps, 0.0, double(MaxSteps)) : 0;
+        double min = limits[0], max = limits[1];
+        const double inc = limits[2];
+        // Ends given the wrong way round are swapped, as an axis's are.
+        AxisEnds(min, max);
+        const double steps = ParamSteps(min, max, inc, MaxSteps);
         slider->setRange(0, int(steps));
         double value = min;
         try {
@@ -344,7 +333,8 @@ bool TfrmInteractions::sliderValue(const Row &R, double &Value) const
     TZynProblem *problem = FGraph ? FGraph->Problem() : nullptr;
     if (!p || !problem || !R.Slider)
         return false;
-    const double min = evaluate(p->Min, problem), max = evaluate(p->Max, problem);
+    double min = evaluate(p->Min, problem), max = evaluate(p->Max, problem);
+    AxisEnds(min, max);
     const int steps = R.Slider->maximum();
     Value = steps > 0 ? min + (max - min) * R.Slider->value() / steps : min;
     return true;

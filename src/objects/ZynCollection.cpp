@@ -9,12 +9,16 @@
 #include "engine/ZynProblem.h"
 #include "equation/KivEqDocument.h"
 #include "objects/ZynEqControls.h"
+#include "objects/ZynMultChoice.h"
 #include "platform/RichControlItem.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
 #include "utils/ScopedCount.h"
 
 #include <QResizeEvent>
+#include <algorithm>
+#include <map>
+#include <set>
 
 // --- TZynCollectionItem ----------------------------------------------------------------
 
@@ -313,6 +317,7 @@ bool TZynCollection::HasProperty(const QString &Name)
 
 void TZynCollection::ListAuthorData(TZynAuthorData &Data)
 {
+    ListShowingLoops(*this, Data);
     TZynProblem *problem = Problem();
     // An object, or an object's property ("A.value").
     const auto isObject = [problem](const QString &Reference) {
@@ -339,6 +344,133 @@ void TZynCollection::ListAuthorData(TZynAuthorData &Data)
         Data.Name(QStringLiteral("%1 object %2").arg(Name()).arg(i + 1), FItems[std::size_t(i)]->FName,
                   QStringLiteral("object of the problem"), isObject);
     Data.Name(QStringLiteral("%1 defobj").arg(Name()), FDefObj, QStringLiteral("object of the problem"), isObject);
+}
+
+namespace {
+
+// An object a choice's answer or a collection's entry shows: where it is
+// named ("answer 1", "object 2", "defobj") and the reference as written.
+struct TShown {
+    QString Where;
+    QString Reference;
+    // The choice's answer that shows it; none for a collection's.
+    TZynMCAnswer *Answer = nullptr;
+};
+
+std::vector<TShown> shownBy(TZynNamedObject &Object)
+{
+    std::vector<TShown> shown;
+    if (auto *choice = dynamic_cast<TZynMultChoice *>(&Object)) {
+        for (int i = 0; i < choice->AnswerCount(); ++i)
+            for (const QString &reference : choice->Answer(i).FControls)
+                shown.push_back({QStringLiteral("answer %1").arg(i + 1), reference, &choice->Answer(i)});
+    } else if (auto *collection = dynamic_cast<TZynCollection *>(&Object)) {
+        for (int i = 0; i < collection->ItemCount(); ++i)
+            shown.push_back({QStringLiteral("object %1").arg(i + 1), collection->Item(i).FName});
+        if (!collection->DefObj().trimmed().isEmpty())
+            shown.push_back({QStringLiteral("defobj"), collection->DefObj()});
+    }
+    return shown;
+}
+
+} // namespace
+
+void ListShowingLoops(TZynNamedObject &Start, TZynAuthorData &Data)
+{
+    TZynProblem *problem = Start.Problem();
+    if (!problem)
+        return;
+    const auto target = [problem](const QString &Reference) {
+        QString object, kind;
+        TZynObjectManager::SplitControlReference(Reference, object, kind);
+        return problem->FindObject(object.trimmed());
+    };
+    // The objects in document order, for the first of a loop.
+    const auto order = [problem](TZynNamedObject *Object) {
+        for (int i = 0; i < problem->ObjectManager->GetObjectCount(); ++i)
+            if (problem->ObjectManager->GetObject(i) == Object)
+                return i;
+        return -1;
+    };
+    struct TStep {
+        TZynNamedObject *From;
+        int Index;
+    };
+    std::map<TZynNamedObject *, std::vector<TShown>> shown;
+    const auto edges = [&](TZynNamedObject *Object) -> const std::vector<TShown> & {
+        auto it = shown.find(Object);
+        if (it == shown.end())
+            it = shown.emplace(Object, shownBy(*Object)).first;
+        return it->second;
+    };
+    const std::vector<TShown> &own = edges(&Start);
+    std::set<std::set<std::pair<TZynNamedObject *, int>>> told;
+    for (int e = 0; e < int(own.size()); ++e) {
+        TZynNamedObject *first = target(own[std::size_t(e)].Reference);
+        if (!first)
+            continue;
+        // The shortest way from the object shown back to Start.
+        std::map<TZynNamedObject *, TStep> cameFrom{{first, {&Start, e}}};
+        std::vector<TZynNamedObject *> queue{first};
+        bool found = first == &Start;
+        for (std::size_t q = 0; q < queue.size() && !found; ++q) {
+            const std::vector<TShown> &next = edges(queue[q]);
+            for (int n = 0; n < int(next.size()) && !found; ++n) {
+                TZynNamedObject *to = target(next[std::size_t(n)].Reference);
+                if (!to || (to != &Start && cameFrom.count(to)))
+                    continue;
+                cameFrom[to] = {queue[q], n};
+                if (to == &Start)
+                    found = true;
+                else
+                    queue.push_back(to);
+            }
+        }
+        if (!found)
+            continue;
+        std::vector<TStep> way;
+        for (TZynNamedObject *at = &Start;;) {
+            const TStep step = cameFrom.at(at);
+            way.insert(way.begin(), step);
+            at = step.From;
+            if (at == &Start)
+                break;
+        }
+        // Told at the loop's first object only, once.
+        const int at = order(&Start);
+        if (std::any_of(way.begin(), way.end(), [&](const TStep &S) { return order(S.From) < at; }))
+            continue;
+        std::set<std::pair<TZynNamedObject *, int>> loop;
+        for (const TStep &step : way)
+            loop.insert({step.From, step.Index});
+        if (!told.insert(loop).second)
+            continue;
+        QStringList path;
+        for (const TStep &step : way)
+            path.append(step.From->Name() + QLatin1Char(' ') + edges(step.From)[std::size_t(step.Index)].Where);
+        path.append(Start.Name());
+        const bool itself = first == &Start, choice = dynamic_cast<TZynMultChoice *>(&Start) != nullptr;
+        std::vector<TZynMCAnswer *> answers;
+        for (const TStep &step : way)
+            if (TZynMCAnswer *answer = edges(step.From)[std::size_t(step.Index)].Answer)
+                answers.push_back(answer);
+        Data.Item(
+            Start.Name() + QLatin1Char(' ') + own[std::size_t(e)].Where, own[std::size_t(e)].Reference,
+            [&](const QString &) {
+                if (itself)
+                    return choice ? QStringLiteral("is the choice itself: an answer cannot show its own choice (the "
+                                                   "page shows !ERROR there)")
+                                  : QStringLiteral("is the collection itself: it cannot show itself (the page shows "
+                                                   "!ERROR there)");
+                return QStringLiteral("leads round to %1 again (%2): an object cannot show itself (the page shows "
+                                      "!ERROR there)")
+                    .arg(Start.Name(), path.join(QStringLiteral(" \u2192 ")));
+            },
+            [&answers] {
+                for (TZynMCAnswer *answer : answers)
+                    answer->FLoops = true;
+            });
+    }
 }
 
 bool TZynCollection::IsGraded(TZynControlInfo &Info)

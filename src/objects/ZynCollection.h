@@ -68,6 +68,14 @@ private:
     bool FFullWidth = false;
 };
 
+// An object whose control shows, within it, an object that leads round to
+// it (a choice whose answer shows a collection that shows the choice) would
+// hold itself without end: the page shows !ERROR there. Tells each loop
+// through choices' answers and collections' entries that Start is the
+// first of (in document order), once, with the way round; each choice on it
+// leaves the answer that shows the loop unjudged.
+void ListShowingLoops(TZynNamedObject &Start, TZynAuthorData &Data);
+
 class TZynCollection : public TZynNamedObject {
 public:
     explicit TZynCollection(TZynObjectHolder *Owner);

@@ -1,4 +1,5 @@
 #include "objects/ZynMultChoice.h"
+#include "objects/ZynCollection.h"
 
 #include "answer/Variant.h"
 #include "engine/RVUtils.h"
@@ -414,54 +415,14 @@ void TZynMultChoice::LoadFromXML(const XmlNode &Element)
     }
 }
 
-namespace {
-
-// The choice an answer's control places; null for any other object.
-TZynMultChoice *placedChoice(const TZynProblem *Problem, const QString &Reference)
+bool TZynMultChoice::rightAnswerLoops() const
 {
-    QString object, kind;
-    TZynObjectManager::SplitControlReference(Reference, object, kind);
-    return Problem ? dynamic_cast<TZynMultChoice *>(Problem->FindObject(object)) : nullptr;
+    return std::any_of(FAnswers.begin(), FAnswers.end(), [](const auto &A) { return A->FLoops && A->FCorrect; });
 }
-
-// Whether the answers of From show Target, themselves or through choices
-// they show.
-bool showsChoice(const TZynProblem *Problem, const TZynMultChoice &From, const TZynMultChoice &Target,
-                 QSet<const TZynMultChoice *> &Seen)
-{
-    if (Seen.contains(&From))
-        return false;
-    Seen.insert(&From);
-    for (int i = 0; i < From.AnswerCount(); ++i)
-        for (const QString &reference : From.Answer(i).FControls)
-            if (const TZynMultChoice *shown = placedChoice(Problem, reference);
-                shown && (shown == &Target || showsChoice(Problem, *shown, Target, Seen)))
-                return true;
-    return false;
-}
-
-} // namespace
 
 void TZynMultChoice::ListAuthorData(TZynAuthorData &Data)
 {
-    // A choice shown in its own answers, or in the answers of a choice its
-    // answers show, would hold itself without end: its place shows !ERROR.
-    for (std::size_t i = 0; i < FAnswers.size(); ++i)
-        for (const QString &reference : FAnswers[i]->FControls) {
-            const TZynMultChoice *shown = placedChoice(Problem(), reference);
-            QSet<const TZynMultChoice *> seen;
-            if (!shown || (shown != this && !showsChoice(Problem(), *shown, *this, seen)))
-                continue;
-            const QString where = QStringLiteral("%1 answer %2").arg(Name()).arg(i + 1);
-            Data.Item(where, reference, [this, shown](const QString &) {
-                return shown == this
-                    ? QStringLiteral("is the choice itself: an answer cannot show its own choice (the page shows "
-                                     "!ERROR there)")
-                    : QStringLiteral("is a choice whose answers show %1: choices cannot show each other (the page "
-                                     "shows !ERROR there)")
-                          .arg(Name());
-            });
-        }
+    ListShowingLoops(*this, Data);
     // Letters run out after the 191st answer: past it the answers are
     // numbered, as distractor="number" numbers them.
     if (FDistractor == distLetter && FAnswers.size() > MaxLetterAnswers)
@@ -780,11 +741,23 @@ int TZynMultChoice::CheckAnswer(TZynControlInfo &Info)
             result = FAnswers[std::size_t(FSelected)]->FCorrect ? zynRight : zynWrong;
         }
     }
-    if ((FCorrectUnknown || FNoneCorrect || (FEveryCorrect && result == zynWrong)) && result != zynNothingEntered) {
+    // An answer that leads round to the question shows !ERROR: picked, or
+    // being the right one, it leaves the pick unjudged.
+    bool loopPicked = false;
+    if (FMultiAnswers) {
+        for (int p = 0; p < control->PanelCount() && p < int(FOrder.size()); ++p)
+            loopPicked = loopPicked || (control->Ticked(p) && FAnswers[std::size_t(FOrder[std::size_t(p)])]->FLoops);
+    } else {
+        loopPicked = FSelected >= 0 && FAnswers[std::size_t(FSelected)]->FLoops;
+    }
+    const bool loops = loopPicked || rightAnswerLoops();
+    if ((FCorrectUnknown || FNoneCorrect || loops || (FEveryCorrect && result == zynWrong))
+        && result != zynNothingEntered) {
         FCorrect = false;
         Score = 0;
         return NotCheckable(FCorrectUnknown ? QStringLiteral("the \"correct\" of an answer is neither 1 nor 0")
                             : FNoneCorrect  ? QStringLiteral("no answer is marked correct")
+                            : loops         ? QStringLiteral("an answer shows the question itself")
                                             : QStringLiteral("every answer is marked correct"));
     }
     FCorrect = result == zynRight;

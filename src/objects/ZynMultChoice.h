@@ -36,6 +36,9 @@ public:
     QString FCorrectText;
     // The objects the content places, as written.
     QStringList FControls;
+    // One of them leads round to the question (told at load): the answer
+    // shows !ERROR there and cannot be judged.
+    bool FLoops = false;
     // Multiple-answer questions: the student's tick as last stored.
     bool FChecked = false;
     // The answer's own message (plain kind).
@@ -125,8 +128,10 @@ public:
     bool IsGraded(TZynControlInfo &Info) override;
     bool IsEmpty(TZynControlInfo &Info) override;
     int CheckAnswer(TZynControlInfo &Info) override;
-    // No answer is marked correct, or a "correct" is neither 1 nor 0.
-    bool NoAnswerCheckable() const override { return FCorrectUnknown || FNoneCorrect; }
+    // No answer is marked correct, a "correct" is neither 1 nor 0, or the
+    // right answer cannot be shown.
+    bool NoAnswerCheckable() const override { return FCorrectUnknown || FNoneCorrect || rightAnswerLoops(); }
+
     // Without answers nothing can be picked.
     bool TakesAnswer() const override { return !FAnswers.empty(); }
     void StoreResponse(TZynControlInfo &Info) override;
@@ -189,4 +194,7 @@ private:
     // Set while the object fills one of its own views: an answer that
     // embeds the question itself would fill without end.
     int FFilling = 0;
+    // An answer marked right leads round to the question: the student
+    // cannot see which answer is right.
+    bool rightAnswerLoops() const;
 };

@@ -1190,10 +1190,23 @@ TEST(AuthorSlipsProgram, WhatOtherKindsCannotUseIsToldAndThePagePlaysOn)
          R"(<multchoice name="MC1"><answer correct="1"><rvxml><document><text>a </text><control br="0">MC2</control></document></rvxml></answer><answer><rvxml><document><text>b</text></document></rvxml></answer></multchoice>
             <multchoice name="MC2"><answer correct="1"><rvxml><document><text>c </text><control br="0">MC1</control></document></rvxml></answer><answer><rvxml><document><text>d</text></document></rvxml></answer></multchoice>)",
          R"(<control>MC1</control>)",
-         {"E MC1 answer 1: \"MC2\" is a choice whose answers show MC1: choices cannot show each other (the page "
-          "shows !ERROR there)",
-          "E MC2 answer 1: \"MC1\" is a choice whose answers show MC2: choices cannot show each other (the page "
-          "shows !ERROR there)"}},
+         {"E MC1 answer 1: \"MC2\" leads round to MC1 again (MC1 answer 1 \u2192 MC2 answer 1 \u2192 MC1): an object "
+          "cannot show itself (the page shows !ERROR there)"}},
+        {"a choice shown by a collection its answer shows",
+         R"(<var name="K" type="int" format="#"><constraint><incl><expr>1</expr></incl></constraint></var>
+            <multchoice name="MC1"><answer correct="1"><rvxml><document><text>a </text><control br="0">COL1</control></document></rvxml></answer><answer><rvxml><document><text>b</text></document></rvxml></answer></multchoice>
+            <collection name="COL1" enumvar="K"><object name="MC1"/></collection>)",
+         R"(<control>MC1</control>)",
+         {"E MC1 answer 1: \"COL1\" leads round to MC1 again (MC1 answer 1 \u2192 COL1 object 1 \u2192 MC1): an object "
+          "cannot show itself (the page shows !ERROR there)"}},
+        {"a loop through two collections, told once",
+         R"(<var name="K" type="int" format="#"><constraint><incl><expr>1</expr></incl></constraint></var>
+            <collection name="COL1" enumvar="K"><object name="COL2"/></collection>
+            <collection name="COL2" enumvar="K"><object name="MC1"/></collection>
+            <multchoice name="MC1"><answer correct="1"><rvxml><document><text>a </text><control br="0">COL1</control></document></rvxml></answer><answer><rvxml><document><text>b</text></document></rvxml></answer></multchoice>)",
+         R"(<control>MC1</control>)",
+         {"E COL1 object 1: \"COL2\" leads round to COL1 again (COL1 object 1 \u2192 COL2 object 1 \u2192 MC1 answer 1 "
+          "\u2192 COL1): an object cannot show itself (the page shows !ERROR there)"}},
         {"a name no object can take",
          "<var name=\"PR\xcdS\" type=\"int\"><constraint><incl><expr>1</expr></incl></constraint></var>",
          R"(<control br="0">A</control>)", {"W 'PR\xcdS' is not a valid component name"}},
@@ -1215,7 +1228,7 @@ TEST(AuthorSlipsProgram, WhatOtherKindsCannotUseIsToldAndThePagePlaysOn)
         for (std::size_t i = 0; i < c.Lines.size(); ++i) {
             const QString want = QStringLiteral("%1 %2: %3")
                                      .arg(c.Lines[i][0] == 'W' ? QStringLiteral("[Warning]") : QStringLiteral("[Error]"),
-                                          file, QLatin1String(c.Lines[i] + 2));
+                                          file, QString::fromUtf8(c.Lines[i] + 2).contains(QChar::ReplacementCharacter) ? QString::fromLatin1(c.Lines[i] + 2) : QString::fromUtf8(c.Lines[i] + 2));
             EXPECT_TRUE(lines[qsizetype(i)].startsWith(want)) << lines[qsizetype(i)].toStdString() << "\n"
                                                              << want.toStdString();
         }
@@ -1867,6 +1880,38 @@ TEST(AuthorSlipsProgram, AChoiceWithMoreAnswersThanLettersIsNumbered)
         EXPECT_TRUE(shown.contains(QLatin1String("200"))) << shown.toStdString();
     };
     playEverywhere(document(objects.c_str(), R"(<control>MC1</control>)"), expected);
+}
+
+// A choice whose right answer shows a collection that shows the choice
+// would hold itself without end: told once at load with the way round, and
+// picking that answer, which shows !ERROR, is never "Correct!": it is left
+// unjudged, alone, as a homework item and as a test item.
+TEST(AuthorSlipsProgram, AChoiceShownByWhatItsAnswerShowsIsToldAndNeverJudgedRight)
+{
+    const char *objects =
+        R"(<var name="K" type="int" format="#"><constraint><incl><expr>1</expr></incl></constraint></var>
+        <multchoice name="MC1" maxtries="2"><answer correct="1" fixed="1"><rvxml><document><text>this </text><control br="0">COL1</control></document></rvxml></answer><answer fixed="1"><rvxml><document><text>that</text></document></rvxml></answer></multchoice>
+        <collection name="COL1" enumvar="K"><object name="MC1"/></collection>
+        <field name="S1" rule="numeric" maxtries="2"><solution><expr>~A*2</expr></solution></field>)";
+    SlipPlayed expected{
+        {"E MC1 answer 1: \"COL1\" leads round to MC1 again (MC1 answer 1 \u2192 COL1 object 1 \u2192 MC1): an object "
+         "cannot show itself (the page shows !ERROR there)"},
+        [](ScriptedPlayer &P, QStringList &Boxes) {
+            const QJsonArray found = P.Result({{"op", "controls"}, {"name", "MC1"}}).toArray();
+            ASSERT_FALSE(found.isEmpty());
+            const QJsonArray items = found[0].toObject().value("items").toArray();
+            ASSERT_EQ(items.size(), 2);
+            const QJsonArray r = items[0].toObject().value("button").toArray();
+            act(P, {{"op", "click"}, {"x", r[0].toInt() + r[2].toInt() / 2}, {"y", r[1].toInt() + r[3].toInt() / 2}},
+                &Boxes);
+            act(P, {{"op", "key"}, {"name", "S1"}, {"text", "6"}}, &Boxes);
+        },
+        {"cannot be checked"},
+        "1",
+        "1",
+        "Question 1: One answer cannot be checked (MC1: the correct answer cannot be read) and is left ungraded."};
+    expected.Never = {"Correct!", "try again"};
+    playEverywhere(document(objects, R"(<control>MC1</control><control br="0">S1</control>)"), expected);
 }
 
 // The last try's box lists a drawing beside a field's answer: its pictures

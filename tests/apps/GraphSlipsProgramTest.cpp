@@ -485,3 +485,53 @@ TEST(GraphSlipsProgramValues, ACursorWithoutFormatShowsItsValuesAsPreciselyAsIts
     };
     playEverywhere(bytes, expected);
 }
+
+// Numbers the student would meet only as the page is drawn or explored: a
+// figure's element whose size or angle is no number, the limits and step of
+// a graph's slider, normal curves that cannot be drawn or lie far off the
+// axis, a shape's point far off the graph and a drawn line's point that is
+// no number. Each is told at load naming the object and the attribute; the
+// figure is on the page whole (not "not found", no !ERROR), a click on the
+// graph opens its sliders without a box, and the field beside them is
+// judged and scored alone, as a homework item and as a test item.
+TEST(GraphSlipsProgramNumbers, NumbersMetWhileDrawnAreToldAtLoadAndTheStudentMeetsNoBox)
+{
+    const char *objects =
+        R"(<field name="S1" rule="numeric" maxtries="2"><solution><expr>~A*2</expr></solution></field>
+        <figure name="FIG" version="0.9" width="120" height="80"><rectangle name="R1" originx="5" originy="5" angle="0" width="NaN" height="20"/><line name="L1" originx="5" originy="40" angle="abc" length="50" thickness="wide"/></figure>
+        <xygraph name="GR" size="large" title="Explore" grid="1"><xaxis min="0" max="10" tickspacing="1"/><yaxis min="0" max="10" tickspacing="1"/>
+          <plot type="function" title="Line" fx="~A*x/10"><Interaction xaxis="1"><Param varname="A" min="NaN" max="5" inc="0"/></Interaction></plot>
+          <plot type="normal" mu="10^300" sd="1"/>
+          <plot type="normal" mu="5" sd="10^-300"/>
+          <shape fillcolor="clYellow"><data><pt x="0" y="0"/><pt x="10^300" y="0"/><pt x="0" y="5"/></data></shape>
+          <drawobjects><object type="line" useexpr="1" label="L"><point x="abc" y="1"/><point x="5" y="5"/></object></drawobjects>
+        </xygraph>)";
+    SlipPlayed expected{
+        {"W FIG line thickness: \"wide\" is not a number; it is taken as not given",
+         "E FIG rectangle R1 width: \"NaN\" cannot be worked out: ",
+         "E FIG line L1 angle: \"abc\" cannot be worked out: ",
+         "E GR plot 1 param A min: \"NaN\" cannot be worked out: ",
+         "W GR plot 1 param A inc: \"0\" is not more than 0; the slider moves by 1",
+         "E GR plot 2 mu: \"10^300\" lies so far off the x axis (0 to 10) that the curve is flat along it",
+         "E GR plot 3 sd: \"10^-300\" is too small for the curve to be drawn: it is left out",
+         "E GR shape 1 point 2 x: \"10^300\" lies too far off the x axis (0 to 10) to be drawn: it is left out",
+         "E GR object 1 (line) point 1 x: \"abc\" cannot be worked out: "},
+        [](ScriptedPlayer &P, QStringList &Boxes) {
+            // The graph's sliders open on a click of it, without a box.
+            act(P, {{"op", "click"}, {"name", "GR"}}, &Boxes);
+            EXPECT_TRUE(P.Visible("sldParam1")) << P.Dump().toStdString();
+            act(P, {{"op", "key"}, {"name", "S1"}, {"text", "6"}}, &Boxes);
+        },
+        {},
+        "1",
+        "1",
+        ""};
+    expected.Shows = [](ScriptedPlayer &P) {
+        const QString shown = act(P, {{"op", "snapshot"}}).value("result").toObject().value("text").toString();
+        EXPECT_FALSE(shown.contains(QLatin1String("!ERROR"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QLatin1String("not found"))) << shown.toStdString();
+        EXPECT_EQ(rectOf(P, QStringLiteral("FIG")).size(), 4);
+    };
+    playEverywhere(document(objects, R"(<control br="0">S1</control><control>FIG</control><control>GR</control>)"),
+                   expected);
+}

@@ -208,23 +208,24 @@ TEST(GraphInteractionsWindow, ReleasingAnimatesInElevenFramesAndResetPutsEveryth
     EXPECT_EQ(plots, 1);
 }
 
-TEST(GraphInteractionsWindow, LimitsThatFailGiveADeadSliderAndSayWhy)
+// The load tells the author of limits and steps a slider cannot use: the
+// student is shown no box for them. A limit that cannot be worked out gives
+// a dead slider; a step not more than 0, or finer than 10^-12, moves it by
+// 1; ends the wrong way round are swapped.
+TEST(GraphInteractionsWindow, LimitsThatFailGiveADeadSliderWithoutABox)
 {
     struct Case {
         const char *param;
-        const char *message;
         bool live;
         int steps;
     } cases[] = {
-        {"min=\"1/\" max=\"10\" inc=\"1\"",
-         "Error getting min value for variable P\x1E" "Expression: 1/\r\nError: ", false, 10},
-        {"min=\"0\" max=\"10\" inc=\"0\"",
-         "Increment for parameter P is set to zero.  This is not correct.  It must be set to a number greater than "
-         "zero.",
-         true, 10},
-        // A tiny or negative step cannot overflow the slider.
-        {"min=\"0\" max=\"10\" inc=\"0.0000000001\"", nullptr, true, TfrmInteractions::MaxSteps},
-        {"min=\"0\" max=\"10\" inc=\"-1\"", nullptr, true, 0},
+        {"min=\"1/\" max=\"10\" inc=\"1\"", false, 10},
+        {"min=\"0\" max=\"10\" inc=\"0\"", true, 10},
+        {"min=\"0\" max=\"10\" inc=\"10^-300\"", true, 10},
+        // A tiny step cannot overflow the slider.
+        {"min=\"0\" max=\"10\" inc=\"0.0000000001\"", true, TfrmInteractions::MaxSteps},
+        {"min=\"0\" max=\"10\" inc=\"-1\"", true, 10},
+        {"min=\"10\" max=\"0\" inc=\"2\"", true, 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.param);
@@ -236,13 +237,7 @@ TEST(GraphInteractionsWindow, LimitsThatFailGiveADeadSliderAndSayWhy)
         ASSERT_EQ(w->RowCount(), 1);
         EXPECT_EQ(w->RowIsLive(0), c.live);
         EXPECT_EQ(w->Slider(0)->maximum(), c.steps);
-        if (c.message) {
-            ASSERT_EQ(e.prompt.texts.size(), 1);
-            EXPECT_TRUE(e.prompt.texts[0].startsWith(QString::fromLatin1(c.message))) << e.prompt.texts[0].toStdString();
-            EXPECT_EQ(e.prompt.kinds[0], PromptKind::Error);
-        } else {
-            EXPECT_TRUE(e.prompt.texts.isEmpty());
-        }
+        EXPECT_TRUE(e.prompt.texts.isEmpty()) << e.prompt.texts.join('\n').toStdString();
         // A dead slider moves nothing.
         w->Slider(0)->setValue(w->Slider(0)->maximum());
         QTest::mouseRelease(w->Slider(0), Qt::LeftButton);

@@ -2,6 +2,7 @@
 
 #include "answer/Variant.h"
 #include "engine/ZynAttrReaders.h"
+#include "engine/ZynAuthorData.h"
 #include "platform/DoublePtList.h"
 #include "platform/GraphMath.h"
 #include "platform/XmlDocument.h"
@@ -198,7 +199,15 @@ void TAbstractElement::SetPositionY(double V)
 void TAbstractElement::SetAngle(const QString &Text)
 {
     Rotation.SetText(Text);
-    const double radians = Rotation.Evaluate().ToDouble() * 0.017453292519943295769;
+    // An angle that is no number leaves the element unturned; the load
+    // tells the author of it (ListExpressions).
+    double radians = 0;
+    try {
+        radians = Rotation.Evaluate().ToDouble() * 0.017453292519943295769;
+    } catch (const std::exception &) {
+    }
+    if (!std::isfinite(radians))
+        radians = 0;
     Cosine.SetText(FloatToTrimmedStr(std::cos(radians)));
     Sine.SetText(FloatToTrimmedStr(std::sin(radians)));
 }
@@ -413,12 +422,35 @@ void TAbstractElement::SetUniqueName(const QString &Name, bool Separator)
 
 void TAbstractElement::LoadCommonXML(const XmlNode &Element)
 {
-    TranslationX.SetText(FigureAttrToStr(Element.attribute(QStringLiteral("shiftx")), QStringLiteral("0")));
-    TranslationY.SetText(FigureAttrToStr(Element.attribute(QStringLiteral("shifty")), QStringLiteral("0")));
-    SetPositionX(FigureAttrToFloat(Element.attribute(QStringLiteral("originx")), 0));
-    SetPositionY(FigureAttrToFloat(Element.attribute(QStringLiteral("originy")), 0));
-    SetInsertionX(FigureAttrToFloat(Element.attribute(QStringLiteral("insertx")), 0));
-    SetInsertionY(FigureAttrToFloat(Element.attribute(QStringLiteral("inserty")), 0));
+    FReadExpressions.clear();
+    FTag = Element.name();
+    TranslationX.SetText(ExpressionAttr(Element, "shiftx", TranslationX, QStringLiteral("0")));
+    TranslationY.SetText(ExpressionAttr(Element, "shifty", TranslationY, QStringLiteral("0")));
+    SetPositionX(FigureAttrToFloat(NumberAttr(Element, "originx", TNumberReading::Float), 0));
+    SetPositionY(FigureAttrToFloat(NumberAttr(Element, "originy", TNumberReading::Float), 0));
+    SetInsertionX(FigureAttrToFloat(NumberAttr(Element, "insertx", TNumberReading::Float), 0));
+    SetInsertionY(FigureAttrToFloat(NumberAttr(Element, "inserty", TNumberReading::Float), 0));
+}
+
+QString TAbstractElement::ExpressionAttr(const XmlNode &Element, const char *Name, TZynExpression &Holder,
+                                         const QString &Default)
+{
+    FReadExpressions.push_back({Name, &Holder, Default});
+    return FigureAttrToStr(NumberAttr(Element, Name, TNumberReading::Expression), Default);
+}
+
+void TAbstractElement::ListExpressions(TZynAuthorData &Data, const QString &Figure)
+{
+    // The element by its tag and its name, as the author wrote them.
+    const QString element = Name().isEmpty() ? FTag : FTag + QLatin1Char(' ') + Name();
+    const QString where = Figure + QLatin1Char(' ') + element;
+    for (const TReadExpression &read : FReadExpressions) {
+        TZynExpression *holder = read.Holder;
+        // An angle that cannot be worked out has left the element unturned
+        // (SetAngle).
+        Data.Number([&] { return where + QLatin1Char(' ') + QLatin1String(read.Attribute); }, *holder,
+                    [holder, text = read.Default] { holder->SetText(text); });
+    }
 }
 
 void TAbstractElement::SaveCommonXML(XmlNode &Element)

@@ -159,6 +159,14 @@ public:
 
     // The element's own attributes of the figure description.
     void LoadCommonXML(const XmlNode &Element);
+    // The text of the expression attribute Name of Element (Default when it
+    // is blank), kept with Holder, which takes it, so that the load can try
+    // it (ListExpressions).
+    QString ExpressionAttr(const XmlNode &Element, const char *Name, TZynExpression &Holder, const QString &Default);
+    // Lists each expression attribute read, as the figure Figure's element
+    // ("FIG rectangle R1 width"), for the load to try: one that cannot be
+    // worked out to a number takes its default.
+    void ListExpressions(TZynAuthorData &Data, const QString &Figure);
     void SaveCommonXML(XmlNode &Element);
     // Appends the element's own element to Parent.
     void SaveToXML(XmlNode &Parent) override = 0;
@@ -176,6 +184,15 @@ protected:
 private:
     TAbstractElement *FParent = nullptr;
     std::vector<std::unique_ptr<TAbstractElement>> FChildren;
+    // The expression attributes read: the attribute, its holder and default.
+    struct TReadExpression {
+        const char *Attribute;
+        TZynExpression *Holder;
+        QString Default;
+    };
+    std::vector<TReadExpression> FReadExpressions;
+    // The tag the element was read from.
+    QString FTag;
 };
 
 // An element that places its children as a group: they turn and scale about

@@ -1,6 +1,7 @@
 #include "objects/figure/LineElement.h"
 
 #include "answer/Variant.h"
+#include "engine/ZynAttrReaders.h"
 #include "engine/ZynProblem.h"
 #include "platform/DoublePtList.h"
 #include "platform/GraphMath.h"
@@ -29,9 +30,9 @@ QString attr(const XmlNode &E, const char *Name)
 
 void readShapeAttributes(TAbstractElement &E, const XmlNode &X, bool Fill)
 {
-    E.SetAngle(FigureAttrToStr(attr(X, "angle"), QStringLiteral("0.0")));
-    E.SetWidth(FigureAttrToStr(attr(X, "width"), QStringLiteral("0")));
-    E.SetHeight(FigureAttrToStr(attr(X, "height"), QStringLiteral("0")));
+    E.SetAngle(E.ExpressionAttr(X, "angle", E.Rotation, QStringLiteral("0.0")));
+    E.SetWidth(E.ExpressionAttr(X, "width", E.ScaleX, QStringLiteral("0")));
+    E.SetHeight(E.ExpressionAttr(X, "height", E.ScaleY, QStringLiteral("0")));
     E.ForeColor = FigureAttrToColor(attr(X, "color"), clBlack);
     if (Fill) {
         E.BackColor = FigureAttrToColor(attr(X, "backcolor"), clWhite);
@@ -68,15 +69,15 @@ TLineElement::TLineElement(TAbstractElement *Parent) : TAbstractElement(Parent)
 void TLineElement::LoadFromXML(const XmlNode &X)
 {
     LoadCommonXML(X);
-    SetAngle(FigureAttrToStr(attr(X, "angle"), QStringLiteral("0.0")));
-    SetWidth(FigureAttrToStr(attr(X, "length"), QStringLiteral("10")));
+    SetAngle(ExpressionAttr(X, "angle", Rotation, QStringLiteral("0.0")));
+    SetWidth(ExpressionAttr(X, "length", ScaleX, QStringLiteral("10")));
     ForeColor = FigureAttrToColor(attr(X, "color"), clBlack);
     Style = LineStyleFromText(attr(X, "style"));
     ArrowStyle = TLineArrowStyle(FigureAttrToIndex(
         attr(X, "arrows"), {QStringLiteral("arNone"), QStringLiteral("arTail"), QStringLiteral("arHead"), QStringLiteral("arBoth")},
         arNone));
-    Thickness = FigureAttrToInt(attr(X, "thickness"), 1);
-    ArrowSize = FigureAttrToInt(attr(X, "arrowsize"), 11);
+    Thickness = FigureAttrToInt(NumberAttr(X, "thickness", TNumberReading::Integer), 1);
+    ArrowSize = FigureAttrToInt(NumberAttr(X, "arrowsize", TNumberReading::Integer), 11);
 }
 
 void TLineElement::SaveToXML(XmlNode &Parent)

@@ -47,8 +47,8 @@ void TPictureElement::SetHeight(const QString &Text)
 void TPictureElement::LoadFromXML(const XmlNode &X)
 {
     LoadCommonXML(X);
-    SetWidth(FigureAttrToStr(X.attribute(QStringLiteral("width")), QStringLiteral("10")));
-    SetHeight(FigureAttrToStr(X.attribute(QStringLiteral("height")), QStringLiteral("10")));
+    SetWidth(ExpressionAttr(X, "width", ScaleX, QStringLiteral("10")));
+    SetHeight(ExpressionAttr(X, "height", ScaleY, QStringLiteral("10")));
     const XmlNode first = X.firstChild();
     if (!first)
         throw TarnwellError(QStringLiteral("Bad picture data: the picture element is empty"));

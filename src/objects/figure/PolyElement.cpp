@@ -1,5 +1,6 @@
 #include "objects/figure/PolyElement.h"
 
+#include "engine/ZynAttrReaders.h"
 #include "objects/figure/LineElement.h"
 #include "platform/GraphMath.h"
 #include "platform/XmlDocument.h"
@@ -65,8 +66,8 @@ void TPolyElement::LoadPoints(const XmlNode &Element)
     for (const XmlNode &child : Element.childElements()) {
         if (child.name() != QLatin1String("point"))
             continue;
-        list.AddXY(FigureAttrToFloat(child.attribute(QStringLiteral("x")), 0),
-                   FigureAttrToFloat(child.attribute(QStringLiteral("y")), 0));
+        list.AddXY(FigureAttrToFloat(NumberAttr(child, "x", TNumberReading::Float), 0),
+                   FigureAttrToFloat(NumberAttr(child, "y", TNumberReading::Float), 0));
     }
     SetPoints(list);
 }
@@ -86,8 +87,8 @@ void TPolygonElement::LoadFromXML(const XmlNode &X)
     ForeColor = FigureAttrToColor(X.attribute(QStringLiteral("color")), clBlack);
     BackColor = FigureAttrToColor(X.attribute(QStringLiteral("backcolor")), clWhite);
     FillStyle = FillStyleFromText(X.attribute(QStringLiteral("fill")));
-    SetWidth(FigureAttrToStr(X.attribute(QStringLiteral("width")), QStringLiteral("0")));
-    SetHeight(FigureAttrToStr(X.attribute(QStringLiteral("height")), QStringLiteral("0")));
+    SetWidth(ExpressionAttr(X, "width", ScaleX, QStringLiteral("0")));
+    SetHeight(ExpressionAttr(X, "height", ScaleY, QStringLiteral("0")));
     Style = LineStyleFromText(X.attribute(QStringLiteral("style")));
     LoadPoints(X);
 }
@@ -162,8 +163,8 @@ void TPolylineElement::LoadFromXML(const XmlNode &X)
 {
     LoadCommonXML(X);
     ForeColor = FigureAttrToColor(X.attribute(QStringLiteral("color")), clBlack);
-    SetWidth(FigureAttrToStr(X.attribute(QStringLiteral("width")), QStringLiteral("0")));
-    SetHeight(FigureAttrToStr(X.attribute(QStringLiteral("height")), QStringLiteral("0")));
+    SetWidth(ExpressionAttr(X, "width", ScaleX, QStringLiteral("0")));
+    SetHeight(ExpressionAttr(X, "height", ScaleY, QStringLiteral("0")));
     Style = LineStyleFromText(X.attribute(QStringLiteral("style")));
     LoadPoints(X);
 }

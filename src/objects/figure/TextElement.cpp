@@ -49,7 +49,7 @@ void TTextElement::LoadFromXML(const XmlNode &X)
     auto a = [&X](const char *name) { return X.attribute(QString::fromLatin1(name)); };
     LoadCommonXML(X);
     TextFont.Name = AttrToStr(a("fontname"), QStringLiteral("Arial"));
-    TextFont.Size = AttrToInt(a("fontsize"), 10);
+    TextFont.Size = AttrToInt(NumberAttr(X, "fontsize", TNumberReading::Integer), 10);
     Text = AttrToStr(a("value"), QStringLiteral("[empty]"));
     ForeColor = AttrToColor(a("color"), clBlack);
     // Of "formula" and "mathimage" the one read last wins.
@@ -60,8 +60,8 @@ void TTextElement::LoadFromXML(const XmlNode &X)
         SetMathImage(true);
     MathImageOptions.IsPlot = AttrToBool(a("isplot"), false);
     MathImageOptions.Evaluate = AttrToBool(a("meval"), false);
-    MathImageOptions.PlotWidth = AttrToInt(a("plotwidth"), 0);
-    MathImageOptions.PlotHeight = AttrToInt(a("plotheight"), 0);
+    MathImageOptions.PlotWidth = AttrToInt(NumberAttr(X, "plotwidth", TNumberReading::Integer), 0);
+    MathImageOptions.PlotHeight = AttrToInt(NumberAttr(X, "plotheight", TNumberReading::Integer), 0);
     TextFont.Style = 0;
     if (AttrToBool(a("bold"), false))
         TextFont.Style |= fsBold;

@@ -1,5 +1,6 @@
 #include "objects/figure/ZynFigure.h"
 
+#include "engine/ZynAttrReaders.h"
 #include "engine/ZynProblem.h"
 #include "objects/figure/LineElement.h"
 #include "objects/figure/PictureElement.h"
@@ -46,8 +47,8 @@ void TZynFigure::LoadFromXML(const XmlNode &Element)
     Version = Element.attribute(QStringLiteral("version"));
     AntialiasShapes = FigureAttrToBool(Element.attribute(QStringLiteral("aashapes")), true);
     AntialiasText = FigureAttrToBool(Element.attribute(QStringLiteral("aatext")), true);
-    Width = boundedSide(QStringLiteral("width"), Element.attribute(QStringLiteral("width")));
-    Height = boundedSide(QStringLiteral("height"), Element.attribute(QStringLiteral("height")));
+    Width = boundedSide(QStringLiteral("width"), NumberAttr(Element, "width", TNumberReading::Integer));
+    Height = boundedSide(QStringLiteral("height"), NumberAttr(Element, "height", TNumberReading::Integer));
     for (const XmlNode &node : Element.childNodes()) {
         if (node.isElement())
             LoadElement(node);
@@ -91,6 +92,12 @@ void TZynFigure::LoadElement(const XmlNode &Node)
         DeleteChild(element);
         throw;
     }
+}
+
+void TZynFigure::ListAuthorData(TZynAuthorData &Data)
+{
+    for (const auto &child : Children())
+        child->ListExpressions(Data, Name());
 }
 
 void TZynFigure::ReportUnknownNode(const XmlNode &Node)

@@ -40,6 +40,8 @@ public:
     void Clear() override;
     void LoadFromXML(const XmlNode &Element) override;
     void SaveToXML(XmlNode &Element) override;
+    // The elements' expressions (sizes, angles, shifts).
+    void ListAuthorData(TZynAuthorData &Data) override;
     // The older figure text (one command a line). An error ends the load;
     // the elements read before it stay.
     void LoadFromText(const QString &Text) override;
