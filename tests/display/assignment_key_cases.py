@@ -240,7 +240,8 @@ def same_face(s, name, before, label):
 
 def refused_test_box(args):
     """test: question 1 half answered; Tab along the bar to Submit Test,
-    Enter asks whether to submit a test partly answered: No. The keys are
+    Enter: No in the box that says the question is not complete, No in the
+    one that asks whether to submit the test. The keys are
     back on Submit Test, which wears its mark as before the box; F6 takes
     them into the problem, where typed digits go into its answer; nothing
     was handed in."""
@@ -255,6 +256,8 @@ def refused_test_box(args):
             count = len(s.player.prompts)
             s.display.key("Return")
             box = answer_asked(s, count, "No")
+            expect("You have not completed all parts of this exercise." in box["text"], f"unexpected box {box}")
+            box = answer_asked(s, count + 1, "No")
             expect("Are you sure you want to submit your test?" in box["text"], f"unexpected box {box}")
             wait_for("Submit Test to have the keys back", lambda: focused(s) == ["btnSubmitTest"])
             same_face(s, "btnSubmitTest", before, "after-no")

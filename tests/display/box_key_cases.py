@@ -81,7 +81,17 @@ def inspector_refusal(args):
     with Session(args, "inspector_refusal", "compound-interest.xml") as s:
         main = s.display.geometry(s.window)
         title = s.display.window_title(s.window)
+        # Where the first row stands in the inspector, read through the
+        # script channel; the student's own run clicks there.
+        s.player.request("call", name="ShowVarList", args=[])
+        inspector = s.wait_popup("the inspector's window")
+        wait_for("the inspector placed", lambda: (s.on_screen("FrmVarList") or (None, None))[:2]
+                 == s.display.geometry(inspector)[:2])
+        row = next(i for i in s.control("Grid")["items"] if i["text"] == "PRINCIPAL")
+        at = s.on_screen("FrmVarList")
+        offset = (centre(row["rect"])[0] - at[0], centre(row["rect"])[1] - at[1])
         s.player.kill()
+        s.wait_no_popup("the scripted player's windows to go")
         env = player_env(s.display, s.dir, args.data)
         player = subprocess.Popen([args.player, "--param", "EnableDiag=true",
                                    os.path.join(args.examples, "compound-interest.xml")], env=env,
@@ -98,8 +108,11 @@ def inspector_refusal(args):
             inspector = wait_for("the inspector", lambda: titled(s, player.pid, "Current Variable Values"))
             s.display.run(["xdotool", "windowactivate", "--sync", str(inspector)], check=False)
             wait_for("the inspector to have the keys", lambda: s.display.active_window() == inspector)
-            s.display.key("Home")
+            # The first row (PRINCIPAL, a number) clicked; the letters go to its value.
+            g = s.display.geometry(inspector)
+            s.display.click(g[0] + offset[0], g[1] + offset[1])
             s.display.type("abc")
+            s.shot("typed")
             s.display.key("Return")
             box = wait_for("the refusal", lambda: titled(s, player.pid, "Error"))
             wait_for("the refusal to have the keys", lambda: s.display.active_window() == box)
@@ -155,6 +168,8 @@ def reopened_keys_in_view(args):
     workdir = os.path.join(args.out, "reopened_keys_in_view")
     os.makedirs(workdir, exist_ok=True)
     review = os.path.join(workdir, "review.xml")
+    if os.path.exists(review):
+        os.remove(review)
     player_args = ["--homework", "--review-data", review, doc]
 
     def in_frame(s, name):
@@ -170,16 +185,33 @@ def reopened_keys_in_view(args):
         count = len(s.player.prompts)
         s.display.key("Return")
 
+        answered = []
+
         def second():
-            if len(s.player.prompts) > count:
-                box = s.player.prompts[count]
+            if len(s.player.prompts) > count + len(answered):
+                box = s.player.prompts[count + len(answered)]
+                answered.append(box)
                 s.player.answer(box, box.get("default") or box["buttons"][0])
                 return False
             return focused(s) == ["A2"]
         wait_for("the second question's field to have the keys", second)
         s.shot("second")
+        # The window closed: the work is kept.
         s.display.key("alt+F4")
-        wait_for("the player to end", lambda: s.player.proc.poll() is not None)
+        asked = len(s.player.prompts)
+
+        def ended():
+            # What the close asks is answered with its default.
+            if len(s.player.prompts) > asked + len(asked_list):
+                box = s.player.prompts[asked + len(asked_list)]
+                asked_list.append(box)
+                try:
+                    s.player.answer(box, box.get("default") or box["buttons"][0])
+                except Exception:
+                    pass
+            return s.player.proc.poll() is not None
+        asked_list = []
+        wait_for("the player to end", ended)
     with open(review) as f:
         expect('state="waitinginput"' in f.read(), "the file does not hold the unfinished problem")
     with Session(args, "reopened_keys_in_view_again", None, player_args) as s:
