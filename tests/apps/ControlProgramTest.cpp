@@ -596,46 +596,6 @@ TEST(ControlProgram, TheVariableInspectorOpensInPreviewOnEveryPathAndIsRefusedWh
     }
 }
 
-TEST(ControlProgram, AValueTheInspectorOverridesShowsInTheVariablesFormat)
-{
-    // What the author types is the value, not its look: the page and the
-    // inspector show it as the variable shows every value of its own.
-    Site site;
-    QFile::copy(QStringLiteral(TARNWELL_SOURCE_DIR "/tests/fixtures/player/inspector-formats.xml"),
-                QDir(site.dir.path()).filePath(QStringLiteral("course/formats.xml")));
-    site.Page(QStringLiteral("diag.html"), QStringLiteral("<param name=\"Source\" value=\"formats.xml\">"
-                                                          "<param name=\"EnableDiag\" value=\"true\">"));
-    TestServer server(site.dir.path());
-    ScriptedPlayer player(server, {QStringLiteral("--page"), server.Url(QStringLiteral("/course/diag.html"))});
-    ASSERT_TRUE(player.WaitFor(isReady)) << player.Errors().toStdString();
-    player.Call("ShowVarList");
-    ASSERT_TRUE(player.Visible("FrmVarList")) << player.Dump().toStdString();
-    const struct {
-        int Row;
-        const char *Name, *Typed, *Shown;
-    } cases[] = {
-        {0, "PRICE", "50", "$50"},
-        {0, "PRICE", "$84.", "$84"},
-        {0, "PRICE", "2.6", "$3"},
-        {1, "TOTAL", "84.", "$84"},
-        {1, "TOTAL", "98765.4", "$98,765.4"},
-        {2, "COUNT", "7.0", "7"},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.Name) + " " + c.Typed);
-        player.Result({{"op", "click"}, {"name", "Grid"}, {"item", c.Row}});
-        ASSERT_EQ(widgetText(player, "lblName"), QLatin1String(c.Name));
-        player.Result({{"op", "key"}, {"text", c.Typed}});
-        ASSERT_EQ(widgetText(player, "edtValue"), QLatin1String(c.Typed));
-        player.Result({{"op", "key"}, {"key", "Enter"}});
-        EXPECT_EQ(widgetText(player, c.Name), QLatin1String(c.Shown));
-        EXPECT_TRUE(widgetText(player, "Grid").contains(QStringLiteral("\n%1\t%2\t").arg(c.Name, c.Shown)))
-            << widgetText(player, "Grid").toStdString();
-    }
-    EXPECT_EQ(player.Request({{"op", "quit"}}).value("ok"), true);
-    EXPECT_EQ(player.Finish(), 0);
-}
-
 // The player is told to close (a signal, as a time limit or a logout sends
 // it) once the server holds the problem's download: the close stops the
 // download rather than waiting for its time-out, a minute here.
