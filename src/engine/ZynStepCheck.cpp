@@ -768,6 +768,10 @@ QString TZynObjectManager::GetInstructionText()
                                          "Check Answer.");
     if (fields == 1 && choices == 0)
         return QStringLiteral("Enter any number or expression in the edit field") + next("answer") + end;
+    // Enter in the last field checks once every field holds an answer.
+    if (fields >= 2 && choices == 0 && inputs.Graded == fields)
+        return QStringLiteral("Enter any number or expression in each of the edit fields") + next("field")
+            + (testMode ? end : QStringLiteral(", then press Enter or click Check Answer."));
     if (fields >= 2 && choices == 0)
         return QStringLiteral("Enter any number or expression in each of the edit fields") + next("field") + end;
     // Where there is no field the answers' own keys are named: those of

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -211,6 +212,24 @@ TfrmSAGrapher::~TfrmSAGrapher()
     // The palette lets go of the manager before it goes.
     Palette->SetManager(nullptr);
     FOwnManager.reset();
+}
+
+void TfrmSAGrapher::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->key() != Qt::Key_Escape || (Event->modifiers() & ~Qt::KeypadModifier) || !isWindow()
+        || btnClose->isHidden()) {
+        QWidget::keyPressEvent(Event);
+        return;
+    }
+    Event->accept();
+    // A key from the graph was offered to the drawing there already; from
+    // elsewhere in the window it is offered now.
+    int key = Event->key();
+    QWidget *keys = focusWidget();
+    if (FManager && keys != Graph && !(keys && Graph->isAncestorOf(keys)))
+        FManager->GraphKeyDown(key, Event->modifiers());
+    if (key != 0)
+        close();
 }
 
 void TfrmSAGrapher::showInstruction()

@@ -18,6 +18,7 @@
 
 class Prompt;
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenuBar;
 class QToolButton;
@@ -54,6 +55,12 @@ public:
     void Email();
     // The options dialog on the page of that caption, run modally.
     void EditSettings(const QString &Page);
+
+protected:
+    // Esc closes the window, as it closes the player's other windows,
+    // unless the drawing takes it (a polygon of three points or more
+    // closes on it); embedded, the grapher leaves it to its host.
+    void keyPressEvent(QKeyEvent *Event) override;
 
 private:
     void showInstruction();

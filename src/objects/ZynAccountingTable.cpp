@@ -714,12 +714,13 @@ QString TZynAccountingTable::GetAccountingTableInstructions(const std::vector<TZ
         look(this);
     const bool test = Problem() && Problem()->TestMode;
     // The keys that move through the cells are named as a field's line
-    // names the keys that move on from it.
+    // names the keys that move on from it; Enter checks once no other cell
+    // is empty.
     const QString keys = lists ? QStringLiteral(" (Down: list, Enter or Tab: next cell)")
                                : QStringLiteral(" (Enter or Tab: next cell)");
     const QString end = keys
         + (test ? QStringLiteral(", then click \"Next Question\" or \"Previous Question.\"")
-                : QStringLiteral(", then click Check Answer."));
+                : QStringLiteral(", then press Enter or click Check Answer."));
     if (lists && fields)
         return QStringLiteral("Choose from any list or enter any number in the input fields") + end;
     if (lists)

@@ -147,6 +147,29 @@ bool TZynEssayControl::eventFilter(QObject *Watched, QEvent *Event)
             return true;
         }
     }
+    // Tab and Shift+Tab in the text leave the essay, its equations too, as
+    // they leave an essay without one: the keys go to the page, where
+    // Enter hands the essay in (the status line says so). An equation is
+    // reached with the mouse, or made with Ctrl+E.
+    if (Watched == FEdit && Event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool back = key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && mods == Qt::ShiftModifier);
+        if (back || (key->key() == Qt::Key_Tab && mods == Qt::NoModifier)) {
+            QWidget *w = FEdit;
+            for (int n = 0; n < 10000; ++n) {
+                w = back ? w->previousInFocusChain() : w->nextInFocusChain();
+                if (!w || w == FEdit)
+                    break;
+                if (w == this || isAncestorOf(w) || w->window() != window())
+                    continue;
+                if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+                    w->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+                    return true;
+                }
+            }
+        }
+    }
     // Enter in an equation of the essay goes back to the text, as the
     // text's own Enter starts a line: neither hands the essay in.
     const bool keyEvent = Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress;

@@ -226,6 +226,23 @@ void TZynVariable::SetValueText(const QString &Text)
     }
 }
 
+void TZynVariable::SetTypedValueText(const QString &Text)
+{
+    if (IsNumeric()) {
+        double x = std::numeric_limits<double>::quiet_NaN();
+        try {
+            x = ParseNumber(Text);
+        } catch (const TarnwellError &) {
+        }
+        if (std::isfinite(x)) {
+            FFixed = true;
+            SetNumberText(FormatValue(x));
+            return;
+        }
+    }
+    SetValueText(Text);
+}
+
 QString TZynVariable::ValueTextError(const QString &Text) const
 {
     if (VarType != zvtInt && VarType != zvtReal)

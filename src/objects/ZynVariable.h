@@ -98,6 +98,10 @@ public:
     void SetValue(const Variant &Value);
     // Fixes the value given as text, converted by kind.
     void SetValueText(const QString &Text);
+    // Fixes the value a person typed for it (the inspector's Override): a
+    // number is kept and shown in the variable's format, as a drawn one is
+    // ("50" in a "$#" variable is "$50"), int values rounded.
+    void SetTypedValueText(const QString &Text);
     // Why Text cannot be this variable's value (a number variable's text
     // that reads as no number); empty when it can.
     QString ValueTextError(const QString &Text) const;

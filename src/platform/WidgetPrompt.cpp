@@ -63,15 +63,37 @@ QWidget *WidgetPrompt::DialogParent() const
 {
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
+    // A window of the parent's that has the keys (the variable inspector,
+    // which stays on top): the box comes above it, and the keys go back to
+    // it when the box closes.
+    QWidget *active = QApplication::activeWindow();
+    QWidget *own = FParent ? FParent->window() : nullptr;
+    if (active && own && active != own)
+        for (QWidget *w = active->parentWidget(); w; w = w->parentWidget())
+            if (w->window() == own)
+                return active;
     return FParent.data();
 }
 
-void WidgetPrompt::ShowMessage(PromptKind Kind, const QString &Text)
+namespace {
+
+// A box made on the heap: the window it belongs to may close and go while
+// the box waits, taking the box with it.
+int runBox(PromptKind Kind, const QString &Text, QMessageBox::StandardButtons Buttons, QWidget *Parent)
 {
     KeyMarkStyle style;
-    QMessageBox box(boxIcon(Kind), PromptTitle(Kind), Text, QMessageBox::Ok, DialogParent());
-    markKeys(box, style);
-    box.exec();
+    QPointer<QMessageBox> box = new QMessageBox(boxIcon(Kind), PromptTitle(Kind), Text, Buttons, Parent);
+    markKeys(*box, style);
+    const int answer = box->exec();
+    delete box.data();
+    return answer;
+}
+
+} // namespace
+
+void WidgetPrompt::ShowMessage(PromptKind Kind, const QString &Text)
+{
+    runBox(Kind, Text, QMessageBox::Ok, DialogParent());
 }
 
 PromptAnswer WidgetPrompt::Ask(PromptKind Kind, const QString &Text, PromptButtons Buttons)
@@ -91,10 +113,7 @@ PromptAnswer WidgetPrompt::Ask(PromptKind Kind, const QString &Text, PromptButto
         buttons = QMessageBox::Retry | QMessageBox::Cancel;
         break;
     }
-    KeyMarkStyle style;
-    QMessageBox box(boxIcon(Kind), PromptTitle(Kind), Text, buttons, DialogParent());
-    markKeys(box, style);
-    switch (box.exec()) {
+    switch (runBox(Kind, Text, buttons, DialogParent())) {
     case QMessageBox::Ok:
         return PromptAnswer::Ok;
     case QMessageBox::Yes:

@@ -696,7 +696,7 @@ void TFrmVarList::Override()
         edtValue->selectAll();
         return;
     }
-    variable->SetValueText(edtValue->text());
+    variable->SetTypedValueText(edtValue->text());
     if (OnOverride)
         OnOverride();
 }

@@ -40,6 +40,7 @@ constexpr int TimerInterval = 200;
 // What the panel and the problems are given: the control's prompt, with
 // every wait for an answer counted, so that the control is never destroyed
 // under one.
+// Every box hands the keys back as it closes (KeysBack).
 class TPlayerActiveForm::CountingPrompt : public Prompt {
 public:
     explicit CountingPrompt(TPlayerActiveForm &Form) : FForm(Form) {}
@@ -72,12 +73,54 @@ public:
 
 private:
     struct Count {
-        explicit Count(TPlayerActiveForm &F) : Form(F) { ++Form.FWaits; }
-        ~Count() { --Form.FWaits; }
+        explicit Count(TPlayerActiveForm &F) : Form(F), Keys(F.KeysNow()) { ++Form.FWaits; }
+        ~Count()
+        {
+            --Form.FWaits;
+            Form.KeysBack(Keys);
+        }
         TPlayerActiveForm &Form;
+        // The control that had the keys as the box opened.
+        QPointer<QWidget> Keys;
     };
     TPlayerActiveForm &FForm;
 };
+
+QWidget *TPlayerActiveForm::KeysNow() const
+{
+    if (QWidget *keys = QApplication::focusWidget())
+        return keys;
+    return window()->focusWidget();
+}
+
+void TPlayerActiveForm::KeysBack(QWidget *Keys)
+{
+    // A control that can show the keys: on screen, taking them, in a
+    // window that is up and not behind a box that still waits.
+    const auto usable = [](QWidget *W) {
+        if (!W || !W->isVisible() || !W->isEnabled() || W->focusPolicy() == Qt::NoFocus || !W->window()->isVisible())
+            return false;
+        QWidget *modal = QApplication::activeModalWidget();
+        return !modal || modal == W->window() || modal->isAncestorOf(W);
+    };
+    QWidget *target = usable(Keys) ? Keys : nullptr;
+    // Gone or hidden while the box waited (the page moved on): a control of
+    // the page on show takes them, as when it opens.
+    if (!target) {
+        if (QApplication::activeModalWidget() || !isVisible() || !FPanel)
+            return;
+        QWidget *now = KeysNow();
+        if (usable(now) && now != FPanel && now->window() == window())
+            return;
+        ActivatePanel();
+        return;
+    }
+    if (QApplication::focusWidget() == target)
+        return;
+    if (target->window() != QApplication::activeWindow())
+        target->window()->activateWindow();
+    target->setFocus(Qt::OtherFocusReason);
+}
 
 // The assignment's exchange: one transfer through the control's loader.
 class TPlayerActiveForm::LoaderExchange : public AssignmentExchange {
@@ -898,16 +941,22 @@ void TPlayerActiveForm::ActivatePanel()
             QWidget *keys = panel->window()->focusWidget();
             return keys && keys != panel && panel->isAncestorOf(keys);
         };
-        if (keysInProblem())
+        // The answer with the keys is in view, wherever the problem opened
+        // (a reopened one holds the keys in its current step).
+        if (keysInProblem()) {
+            panel->ShowControlWithKeys();
             return;
+        }
         // A problem that waits for an answer has the keys go to its first
         // input (the graph a status line about the arrow keys speaks of
         // first); otherwise the panel takes them.
         TZynProblem *problem = panel->Problem();
         if (problem && problem->Run().State == waitinginput && !problem->ReviewMode) {
             problem->FocusFirstInput();
-            if (keysInProblem())
+            if (keysInProblem()) {
+                panel->ShowControlWithKeys();
                 return;
+            }
         }
         panel->setFocus(Qt::ActiveWindowFocusReason);
     });

@@ -190,6 +190,13 @@ public:
     // The panel becomes the page's active control once the current event
     // has been handled.
     void ActivatePanel();
+    // Where the keys are: the focus, or the window's own while the window
+    // is not active.
+    QWidget *KeysNow() const;
+    // A box closed: the keys go back to Keys, the control that had them as
+    // it opened, when it is still there on screen; else a control of the
+    // page takes them as when the page opens.
+    void KeysBack(QWidget *Keys);
     // As the control goes: the shown item's work is kept as leaving it keeps
     // it; false when that record was not kept.
     bool StoreOnDestroy();

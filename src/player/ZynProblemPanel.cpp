@@ -62,6 +62,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -263,12 +264,26 @@ protected:
                 clickWith(Event->modifiers(), [this] { click(); });
             return;
         }
+        // Space clicks on its release, by which time Ctrl may be up
+        // already: the keys held at any time while Space was down count.
+        if (Event->key() == Qt::Key_Space && !Event->isAutoRepeat())
+            FSpaceModifiers = Event->modifiers() & ~Qt::KeypadModifier;
+        else if (FSpaceModifiers)
+            *FSpaceModifiers |= Event->modifiers() & ~Qt::KeypadModifier;
         clickWith(Event->modifiers(), [&] { QPushButton::keyPressEvent(Event); });
     }
     void keyReleaseEvent(QKeyEvent *Event) override
     {
-        // Space clicks on its release.
-        clickWith(Event->modifiers(), [&] { QPushButton::keyReleaseEvent(Event); });
+        Qt::KeyboardModifiers held = Event->modifiers();
+        const bool spaceUp = Event->key() == Qt::Key_Space && !Event->isAutoRepeat();
+        if (spaceUp && FSpaceModifiers)
+            held |= *std::exchange(FSpaceModifiers, std::nullopt);
+        clickWith(held, [&] { QPushButton::keyReleaseEvent(Event); });
+    }
+    void focusOutEvent(QFocusEvent *Event) override
+    {
+        FSpaceModifiers.reset();
+        QPushButton::focusOutEvent(Event);
     }
 
 private:
@@ -283,6 +298,8 @@ private:
             FClickModifiers.reset();
     }
     std::optional<Qt::KeyboardModifiers> FClickModifiers;
+    // While Space is held on the button: the keys held with it.
+    std::optional<Qt::KeyboardModifiers> FSpaceModifiers;
 };
 
 // A button the keys can press: a push or picture button, a question of the
@@ -1681,6 +1698,45 @@ void TZynProblemPanelBase::ActiveControlChanged()
         SetActiveGraph(nullptr);
     UpdateToolPalette();
     UpdateStatusLine();
+    // A control the pointer is pressing took the keys where the student
+    // sees it: the page does not move under the pointer.
+    if (QApplication::mouseButtons() == Qt::NoButton)
+        ShowControlWithKeys();
+}
+
+void TZynProblemPanelBase::ShowControlWithKeys()
+{
+    // The window's focus: also while the window manager has yet to make
+    // the window active.
+    QWidget *keys = window()->focusWidget();
+    if (!keys || !isAncestorOf(keys) || !keys->isVisible())
+        return;
+    // From the innermost view out: a view that scrolls shows the control,
+    // then the view that holds that view shows it in turn.
+    QWidget *shown = keys;
+    for (QWidget *w = keys->parentWidget(); w && w != this; w = w->parentWidget()) {
+        auto *view = qobject_cast<RichView *>(w);
+        if (!view || !view->viewport()->isAncestorOf(shown))
+            continue;
+        const int height = view->viewport()->height();
+        if (view->scrollMaximum(Qt::Vertical) > 0 && height > 0) {
+            const QRect at(shown->mapTo(view->viewport(), QPoint(0, 0)), shown->size());
+            const int margin = std::min(8, std::max(0, (height - at.height()) / 2));
+            int by = 0;
+            // A control taller than the view is shown from its top when
+            // none of it is in view.
+            if (at.height() + 2 * margin > height) {
+                if (at.bottom() < 0 || at.top() >= height)
+                    by = at.top() - margin;
+            } else if (at.top() < margin) {
+                by = at.top() - margin;
+            } else if (at.bottom() > height - 1 - margin)
+                by = at.bottom() - (height - 1 - margin);
+            if (by != 0)
+                view->scrollTo(view->verticalPosition() + by);
+        }
+        shown = view;
+    }
 }
 
 // ===========================================================================
@@ -2385,6 +2441,19 @@ void TZynProblemPanel::UpdateStatusLine()
         return;
     }
     lblStatus->setText(StatusText());
+    // A button of the bars that has the keys is what Enter presses there,
+    // not the page's Check Answer: the line says so.
+    QWidget *keys = window()->focusWidget();
+    if (keys && isAncestorOf(keys) && !pnlMainFrame->isAncestorOf(keys) && isButton(*keys)) {
+        QString name = keys->accessibleName();
+        if (name.isEmpty())
+            if (const auto *b = qobject_cast<const QAbstractButton *>(keys))
+                name = b->text().remove(QLatin1Char('&'));
+        if (name.isEmpty())
+            name = keys->toolTip();
+        if (!name.isEmpty())
+            lblStatus->setText(QStringLiteral("Enter or Space: %1 (F6: the problem and the other bars)").arg(name));
+    }
     QString hint;
     const int mark = CorrectMark(hint);
     SetCorrectMark(mark);

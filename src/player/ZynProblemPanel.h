@@ -287,6 +287,9 @@ public:
     TfrmToolPalette *ToolPalette() const { return FToolPalette; }
     // The focused control changed (the active-control manager's call).
     Q_INVOKABLE void ActiveControlChanged();
+    // The frames of the problem scroll so that the control with the keys is
+    // in view: typing never goes where the student cannot see it.
+    void ShowControlWithKeys();
     // The graph the student draws on that the graph palette serves: a graph
     // with drawing on that took the focus, until another one does, its
     // drawing goes off, the answer is checked or another problem shows.

@@ -230,6 +230,74 @@ def keys_homework(args):
                        f"item {item} is not posted complete:\n" + "\n".join(sent))
 
 
+def same_face(s, name, before, label):
+    """name's face on the screen is the one it had in the screenshot before
+    (the mark of the keys drawn as it was)."""
+    rect = s.shown(name)["rect"]
+    wait_for(f"{name} to look as it did with the keys",
+             lambda: (lambda img: img if changed(before, img, rect) == 0 else None)(s.shot(label)))
+
+
+def refused_test_box(args):
+    """test: question 1 half answered; Tab along the bar to Submit Test,
+    Enter: No in the box that says the question is not complete, No in the
+    one that asks whether to submit the test. The keys are
+    back on Submit Test, which wears its mark as before the box; F6 takes
+    them into the problem, where typed digits go into its answer; nothing
+    was handed in."""
+    workdir = os.path.join(args.out, "refused_test_box")
+    with AssignmentServer(args, workdir) as server:
+        with Session(args, "refused_test_box", None, ["--page", server.url("test.html")]) as s:
+            wait_for("A1 to have the keys", lambda: focused(s) == ["A1"])
+            typed(s, "A1", "20")
+            keys_to(s, ["F6"], "NavButton1")
+            tab_to(s, "btnSubmitTest")
+            before = s.shot("submit-keys")
+            count = len(s.player.prompts)
+            s.display.key("Return")
+            box = answer_asked(s, count, "No")
+            expect("You have not completed all parts of this exercise." in box["text"], f"unexpected box {box}")
+            box = answer_asked(s, count + 1, "No")
+            expect("Are you sure you want to submit your test?" in box["text"], f"unexpected box {box}")
+            wait_for("Submit Test to have the keys back", lambda: focused(s) == ["btnSubmitTest"])
+            same_face(s, "btnSubmitTest", before, "after-no")
+            keys_to(s, ["F6"], "A1")
+            s.display.type("5")
+            wait_for("the digit typed into A1", lambda: s.control("A1")["text"] == "205")
+            expect(not any("state=" in p for p in posts(server)), "the test was handed in:\n"
+                   + "\n".join(posts(server)))
+
+
+def refused_homework_box(args):
+    """homework: item 1 half answered; Shift+F6 to Submit Homework, Enter:
+    No in the warning that the item earns no credit yet, OK in "There is
+    nothing more to submit". The keys are back on Submit Homework, which
+    wears its mark as before; the next Enter presses it again (its warning
+    comes back) and checks nothing: no try is posted."""
+    workdir = os.path.join(args.out, "refused_homework_box")
+    with AssignmentServer(args, workdir) as server:
+        with Session(args, "refused_homework_box", None, ["--page", server.url("homework.html")]) as s:
+            wait_for("A1 to have the keys", lambda: focused(s) == ["A1"])
+            typed(s, "A1", "1.5")
+            keys_to(s, ["shift+F6"], "btnSubmitHomework")
+            before = s.shot("submit-keys")
+            count = len(s.player.prompts)
+            s.display.key("Return")
+            box = answer_asked(s, count, "No")
+            expect("You will not receive credit" in box["text"], f"unexpected box {box}")
+            box = answer_asked(s, count + 1, "OK")
+            expect(box["text"].startswith("There is nothing more to submit"), f"unexpected box {box}")
+            wait_for("Submit Homework to have the keys back", lambda: focused(s) == ["btnSubmitHomework"])
+            same_face(s, "btnSubmitHomework", before, "after-ok")
+            count = len(s.player.prompts)
+            s.display.key("Return")
+            box = s.player.prompt_after(count, "what Submit Homework says again")
+            s.player.answer(box, "Yes" if "Yes" in box["buttons"] else box.get("default") or box["buttons"][0])
+            expect("You will not receive credit" in box["text"], f"Enter did not press Submit Homework: {box}")
+            expect(not any('tries="1"' in p for p in posts(server)), "a try was posted:\n"
+                   + "\n".join(posts(server)))
+
+
 def frame_ink(image, rect):
     """Dark pixels on the edge of rect: a dotted frame round it."""
     x0, y0, w, h = rect
@@ -269,4 +337,4 @@ def choice_mark(args):
                                                               and frame_ink(img, second) < 4 else None)(s.shot("bar")))
 
 
-CASES = (keys_test, keys_homework, choice_mark)
+CASES = (keys_test, keys_homework, choice_mark, refused_test_box, refused_homework_box)

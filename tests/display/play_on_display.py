@@ -24,6 +24,7 @@ import traceback
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from screen import review_attr, Session, Skip, centre, expect, wait_for  # noqa: E402
 import assignment_key_cases  # noqa: E402
+import box_key_cases  # noqa: E402
 import feedback_cases  # noqa: E402
 import focus_cases  # noqa: E402
 import graph_cases  # noqa: E402
@@ -304,7 +305,7 @@ def grapher_title(args):
 CASES = {f.__name__: f for f in (account_pick, fillin_enter, fillin_reclick, scripted_clicks, tall_problem, formula_rows, essay_one_check, grapher_title)
          + panel_cases.CASES + graph_cases.CASES + feedback_cases.CASES + key_cases.CASES + window_cases.CASES + drawn_cases.CASES
          + load_cases.CASES + focus_cases.CASES + enter_cases.CASES + keyboard_cases.CASES
-         + assignment_key_cases.CASES + help_cases.CASES}
+         + assignment_key_cases.CASES + help_cases.CASES + box_key_cases.CASES}
 
 
 def main():

@@ -492,8 +492,8 @@ TEST(StepCheck, TheInstructionCountsTheFields)
          {Case{1, false, "Enter any number or expression in the edit field, then press Enter or click Check Answer."},
           Case{1, true, "Enter any number or expression in the edit field."},
           Case{2, false,
-               "Enter any number or expression in each of the edit fields (Enter or Ctrl+Tab: next field), then click "
-               "Check Answer."},
+               "Enter any number or expression in each of the edit fields (Enter or Ctrl+Tab: next field), then press "
+               "Enter or click Check Answer."},
           Case{3, true, "Enter any number or expression in each of the edit fields (Ctrl+Tab: next field)."},
           Case{0, false, "Enter your answers, then click Check Answer."}, Case{0, true, "Enter your answers."}}) {
         QList<FieldSpec> fields;

@@ -382,8 +382,8 @@ TEST(AccountingTable, InstructionsByTheKindsOfInputCells)
         bool test;
         const char *text;
     } const cases[] = {
-        {"type='inputfield'", "text='x'", false, "Enter any number in the edit fields (Enter or Tab: next cell), then click Check Answer."},
-        {"type='inputlist'", "", false, "Choose from any drop-down list (Down: list, Enter or Tab: next cell), then click Check Answer."},
+        {"type='inputfield'", "text='x'", false, "Enter any number in the edit fields (Enter or Tab: next cell), then press Enter or click Check Answer."},
+        {"type='inputlist'", "", false, "Choose from any drop-down list (Down: list, Enter or Tab: next cell), then press Enter or click Check Answer."},
         {"type='inputlist'", "type='inputfield'", true,
          "Choose from any list or enter any number in the input fields (Down: list, Enter or Tab: next cell), then click "
          "\"Next Question\" or \"Previous Question.\""},

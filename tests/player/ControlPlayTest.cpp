@@ -189,7 +189,7 @@ TEST(ControlPlay, TheStatusLineSaysHowTheKeysMoveOnFromAField)
     ASSERT_NE(w.problem(), nullptr);
     TZynProblem &p = *w.problem();
     EXPECT_EQ(w.statusText(), QStringLiteral("Enter any number or expression in each of the edit fields (Enter or "
-                                             "Ctrl+Tab: next field), then click Check Answer."));
+                                             "Ctrl+Tab: next field), then press Enter or click Check Answer."));
     const auto editor = [&](const QString &Name) -> TZynEqEditorField * {
         for (int i = 0; i < p.ObjectManager->GetControlInfoCount(); ++i) {
             TZynControlInfo *info = p.ObjectManager->GetControlInfo(i);

@@ -995,7 +995,7 @@ TEST(Examples, IncomeStatementWorksheetCheckedWithGroupsMessagesAndReviewData)
     auto &t = *grid->Table();
     EXPECT_EQ(g.p.ObjectManager->GetInstructionText(),
               QStringLiteral("Choose from any list or enter any number in the input fields (Down: list, Enter or Tab: "
-                             "next cell), then click Check Answer."));
+                             "next cell), then press Enter or click Check Answer."));
     EXPECT_EQ(worksheet(*grid), QStringLiteral("Harbor Lane Bakery||\nIncome Statement for the Year||\n"
                                                "Sales revenue||\nOperating expenses:||\n||\n||\n||\n"
                                                "Total operating expenses||\nNet income||"));

@@ -32,6 +32,7 @@
 #include "objects/ZynEqEditorField.h"
 #include "platform/RichWidgetControl.h"
 #include "platform/WidgetPrompt.h"
+#include "player/FrmVarList.h"
 #include "player/TarnwellX.h"
 #include "player/ZynProblemPanel.h"
 
@@ -604,8 +605,10 @@ private:
                                  .arg(FS.prompt->Texts[i].simplified(), by));
             }
             // An answer changes only while it has the keys, or when the run
-            // moved on (a check marks, a new step shows its own).
-            if (!checked)
+            // moved on (a check marks, a new step shows its own), or when the
+            // inspector's Override showed the problem again with a new value,
+            // as it is documented to.
+            if (!checked && !FOverridden)
                 for (auto [name, text] : now.Texts.asKeyValueRange())
                     if (FLast.Texts.contains(name) && FLast.Texts.value(name) != text && !FTouched.contains(name))
                         fail(QStringLiteral("%1 changed from \"%2\" to \"%3\" by %4")
@@ -614,7 +617,24 @@ private:
         FPromptsSeen = FS.prompt->Texts.size();
         FLast = now;
         FLegitReset = false;
+        FOverridden = false;
         FTouched.clear();
+    }
+
+    // The inspector open now tells the run of each Override it makes.
+    void watchOverrides()
+    {
+        TFrmVarList *list = FS.control ? FS.panel().VarList() : nullptr;
+        if (!list || list == FWatchedList)
+            return;
+        FWatchedList = list;
+        const QPointer<QObject> alive(&FGuard);
+        list->OnOverride = [this, alive, redisplay = list->OnOverride] {
+            if (alive)
+                FOverridden = true;
+            if (redisplay)
+                redisplay();
+        };
     }
 
     void pressed(QAbstractButton *B)
@@ -711,6 +731,7 @@ private:
 
     void send(const Stroke &K)
     {
+        watchOverrides();
         QWidget *target = nullptr;
         if (K.Call) {
             FSent << Sent{K, QStringLiteral("the page"), false, QString(), false};
@@ -806,6 +827,9 @@ private:
     QString FLastAnswer;
     qsizetype FPromptsSeen = 0;
     bool FLegitReset = false;
+    // The last key made the inspector override a variable.
+    bool FOverridden = false;
+    QPointer<TFrmVarList> FWatchedList;
     bool FAfterCheck = false;
     qsizetype FIndex = 0;
     int FClosing = 0;
