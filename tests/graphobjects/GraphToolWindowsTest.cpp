@@ -38,7 +38,9 @@ namespace {
 
 // A problem whose graph G is on a host panel; clicking it opens its window.
 struct Explored {
-    explicit Explored(const QByteArray &objects)
+    // Slips says the document holds an author's slip, told at load: its
+    // lines are left in p.Messages for the test to read.
+    explicit Explored(const QByteArray &objects, bool Slips = false)
     {
         ZynPlayerSetup::SetupProblem(p);
         p.AssignStyleSheet(hostStyleSheet());
@@ -48,7 +50,8 @@ struct Explored {
         QBuffer buffer(&doc);
         buffer.open(QIODevice::ReadOnly);
         p.LoadFromStream(buffer);
-        EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
+        if (!Slips)
+            EXPECT_TRUE(p.Messages.isEmpty()) << p.Messages.join('\n').toStdString();
         for (const char *name : {"G", "G2"})
             if (TZynXYGraph *g = graph(name)) {
                 auto *c = dynamic_cast<TZynXYGraphControl *>(g->CreateControl(&host, {}, {}));
@@ -218,19 +221,32 @@ TEST(GraphInteractionsWindow, LimitsThatFailGiveADeadSliderWithoutABox)
         const char *param;
         bool live;
         int steps;
+        const char *told; // the load's line, or none
     } cases[] = {
-        {"min=\"1/\" max=\"10\" inc=\"1\"", false, 10},
-        {"min=\"0\" max=\"10\" inc=\"0\"", true, 10},
-        {"min=\"0\" max=\"10\" inc=\"10^-300\"", true, 10},
+        {"min=\"1/\" max=\"10\" inc=\"1\"", false, 10, "[Error] G plot 1 param P min: \"1/\" cannot be read"},
+        {"min=\"0\" max=\"10\" inc=\"0\"", true, 10,
+         "[Warning] G plot 1 param P inc: \"0\" is not more than 0; the slider moves by 1"},
+        {"min=\"0\" max=\"10\" inc=\"10^-300\"", true, 10,
+         "[Warning] G plot 1 param P inc: \"10^-300\" is too fine a step for the slider; it moves by 1"},
         // A tiny step cannot overflow the slider.
-        {"min=\"0\" max=\"10\" inc=\"0.0000000001\"", true, TfrmInteractions::MaxSteps},
-        {"min=\"0\" max=\"10\" inc=\"-1\"", true, 10},
-        {"min=\"10\" max=\"0\" inc=\"2\"", true, 5},
+        {"min=\"0\" max=\"10\" inc=\"0.0000000001\"", true, TfrmInteractions::MaxSteps, nullptr},
+        {"min=\"0\" max=\"10\" inc=\"-1\"", true, 10,
+         "[Warning] G plot 1 param P inc: \"-1\" is not more than 0; the slider moves by 1"},
+        {"min=\"10\" max=\"0\" inc=\"2\"", true, 5,
+         "[Warning] G plot 1 param P min: \"10\" is above max \"0\"; the two are swapped"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.param);
         Explored e(graphWith("<Interaction><Param varname=\"P\" " + QByteArray(c.param) +
-                             "/><Param varname=\"nothing\" min=\"0\" max=\"1\" inc=\"1\"/></Interaction>"));
+                             "/><Param varname=\"nothing\" min=\"0\" max=\"1\" inc=\"1\"/></Interaction>"),
+                   true);
+        // Told once at load, naming the graph, the parameter and the attribute.
+        if (c.told) {
+            ASSERT_EQ(e.p.Messages.size(), 1) << e.p.Messages.join('\n').toStdString();
+            EXPECT_TRUE(e.p.Messages[0].startsWith(QString::fromUtf8(c.told))) << e.p.Messages[0].toStdString();
+        } else {
+            EXPECT_TRUE(e.p.Messages.isEmpty()) << e.p.Messages.join('\n').toStdString();
+        }
         auto *w = e.open<TfrmInteractions>();
         ASSERT_NE(w, nullptr);
         // A parameter whose variable does not exist has no row.

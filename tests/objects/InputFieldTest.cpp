@@ -166,7 +166,7 @@ TEST(InputField, EvaluatorVerdictsMapOntoTheFieldsResultCodes)
         {"anyform", "3/4", "   ", zynNothingEntered, false},
         {"reducednum", "3/4", "@DIV{6;8}", zynWrongForm, true},
         {"reducednum", "3/4", "@DIV{3;4}", zynRight, false},
-        {"anyform", "3/4", "3/+", zynWrong, false}, // unreadable: the parse message is dropped
+        {"anyform", "3/4", "3/+", zynUnreadable, true}, // unreadable: refused and told, never judged wrong
     };
     for (const Case &c : cases) {
         TZynProblem p;
