@@ -569,7 +569,8 @@ public:
             // An answer is settled after its step and left alone there; an
             // essay whose box still takes keys in a later step is told (the
             // controls of other kinds may show as enabled while they take
-            // nothing).
+            // nothing, and a settled essay's box is read-only, not
+            // disabled: a key typed into it tells).
             int latest = 0;
             for (const Object *o : open)
                 latest = std::max(latest, o->Step);
@@ -577,6 +578,14 @@ public:
                 if (o->Step >= latest)
                     return false;
                 if (o->What != Kind::Essay)
+                    return true;
+                const QStringList before = P.shown(o->Name);
+                const QJsonObject place = P.reach(o->Name, 0);
+                if (!place.isEmpty()) {
+                    P.clickAt(place.value("rect").toArray());
+                    P.type(QStringLiteral("z"));
+                }
+                if (P.shown(o->Name) == before)
                     return true;
                 const QString told = QStringLiteral("%1 (%2, asked in step %3) takes answers in step %4")
                                          .arg(o->Name, QLatin1String(KindName(o->What)))
@@ -1283,10 +1292,10 @@ std::uint64_t envNumber(const char *Name, std::uint64_t Default)
 }
 
 // The fixed seeds ./test.sh plays, in parts the program's shares split:
-// the first 24 but those whose shapes (an essay or a graph in later steps,
-// every answer a slip's, Guided Solution over typed work) wait for their
-// mends.
-const std::vector<int> FixedSeeds{1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 17, 20, 22, 23, 24};
+// the first 24 but 18, 19 and 21, whose shapes wait for their mends
+// (seed 19: a grapher placed again in later steps, started over, scores
+// 0.5 alone and 1 reopened).
+const std::vector<int> FixedSeeds{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 22, 23, 24};
 
 class GeneratedSeed : public ::testing::TestWithParam<int> {};
 
