@@ -365,7 +365,7 @@ QStringList checkedWith(ScriptedPlayer &P, const char *Text)
 // with maxtries="1" beside tick boxes of three tries is told "Please try
 // again." after its wrong check and ends at the step's third; alone on its
 // step the same field ends after its one.
-TEST(AnswerCheckProgram, DISABLED_AStepHasTheMostTriesOfItsAnswers)
+TEST(AnswerCheckProgram, AStepHasTheMostTriesOfItsAnswers)
 {
     QTemporaryDir dir;
     const char *field = R"(<field name="S1" rule="numeric" maxtries="1"><solution><expr>3</expr></solution></field>)";
@@ -396,7 +396,9 @@ TEST(AnswerCheckProgram, DISABLED_AStepHasTheMostTriesOfItsAnswers)
         const QStringList last = checkedWith(p, "6");
         ASSERT_EQ(last.size(), 1);
         EXPECT_TRUE(last[0].startsWith(QStringLiteral("Sorry, your answer is not correct."))) << last[0].toStdString();
-        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("3"));
+        // Finished: the review data say so and keep no tries.
+        EXPECT_EQ(reviewAttribute(p, "state"), QStringLiteral("complete"));
+        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("<none>"));
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
     }
@@ -407,7 +409,8 @@ TEST(AnswerCheckProgram, DISABLED_AStepHasTheMostTriesOfItsAnswers)
         const QStringList last = checkedWith(p, "4");
         ASSERT_EQ(last.size(), 1);
         EXPECT_TRUE(last[0].startsWith(QStringLiteral("Sorry, your answer is not correct."))) << last[0].toStdString();
-        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
+        EXPECT_EQ(reviewAttribute(p, "state"), QStringLiteral("complete"));
+        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("<none>"));
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
     }
@@ -416,7 +419,7 @@ TEST(AnswerCheckProgram, DISABLED_AStepHasTheMostTriesOfItsAnswers)
 // Under noreducefrac a fraction is answered with the solution's own
 // numerator and denominator: for 1/2, 2/4 and 3/6 are not in the correct
 // form (a try each), 0.5 and 1/2 are right.
-TEST(AnswerCheckProgram, DISABLED_ANoReduceFracAnswerKeepsTheSolutionsNumeratorAndDenominator)
+TEST(AnswerCheckProgram, ANoReduceFracAnswerKeepsTheSolutionsNumeratorAndDenominator)
 {
     QTemporaryDir dir;
     const QString file = oneStep(dir, "frac.xml",
@@ -434,9 +437,14 @@ TEST(AnswerCheckProgram, DISABLED_ANoReduceFracAnswerKeepsTheSolutionsNumeratorA
             EXPECT_TRUE(boxes[0].contains(QStringLiteral("not in the correct form"))) << boxes[0].toStdString();
             EXPECT_EQ(reviewAttribute(p, "tries"), QString::number(++tries));
         }
-        checkedWith(p, right);
+        // Praised (in words chosen at random), and finished.
+        const QStringList praised = checkedWith(p, right);
+        ASSERT_EQ(praised.size(), 1);
+        EXPECT_FALSE(praised[0].contains(QLatin1String("not"))) << praised[0].toStdString();
         EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete"));
-        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("3"));
+        // Finished: the review data say so and keep no tries.
+        EXPECT_EQ(reviewAttribute(p, "state"), QStringLiteral("complete"));
+        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("<none>"));
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
     }

@@ -1975,14 +1975,17 @@ QString lastPosted(const TestServer &Server, const QString &Path, const char *Na
 // test item 0 with the summary's note. The status line says it is left for
 // the teacher, also reopened from its review data, and the channel's score
 // counts no point of it.
-TEST(AuthorSlipsProgram, DISABLED_WhatNothingCouldJudgeIsNeverAllRightOnAnyPath)
+TEST(AuthorSlipsProgram, WhatNothingCouldJudgeIsNeverAllRightOnAnyPath)
 {
     const QByteArray bytes = document(R"(<field name="S1" rule="numeric" maxtries="2"/>)", R"(<control br="0">S1</control>)");
     const QString why = QStringLiteral("One answer cannot be checked (S1: the correct answer cannot be read).");
     const QString left = QStringLiteral("The exercise is complete. Left for the teacher: ") + why;
+    // The page listens from the check on (before it, it would be asked
+    // about every key).
     const auto answerAndCheck = [](ScriptedPlayer &P) {
         QStringList boxes;
         typed("7")(P, boxes);
+        act(P, {{"op", "advise"}});
         act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
         ASSERT_EQ(boxes.size(), 1) << P.Dump().toStdString();
         EXPECT_TRUE(boxes[0].contains(QLatin1String("cannot be checked"))) << boxes[0].toStdString();
@@ -2071,7 +2074,7 @@ TEST(AuthorSlipsProgram, DISABLED_WhatNothingCouldJudgeIsNeverAllRightOnAnyPath)
 // total: the channel's score says 1 of 1, as the box, the record posted and
 // the result event leave it out, alone, reopened with --homework, as a
 // homework item and as a test item.
-TEST(AuthorSlipsProgram, DISABLED_TheChannelsScoreLeavesOutWhatCannotBeJudged)
+TEST(AuthorSlipsProgram, TheChannelsScoreLeavesOutWhatCannotBeJudged)
 {
     const QByteArray bytes = document(R"(<field name="S1" rule="numeric" maxtries="2"/>
             <field name="S2" rule="numeric" maxtries="2"><solution><expr>~A+1</expr></solution></field>)",
@@ -2082,8 +2085,11 @@ TEST(AuthorSlipsProgram, DISABLED_TheChannelsScoreLeavesOutWhatCannotBeJudged)
         act(P, {{"op", "key"}, {"name", "S2"}, {"text", "4"}}, &boxes);
         EXPECT_EQ(boxes, QStringList{});
     };
+    // The page listens from the check on (before it, it would be asked
+    // about every key).
     const auto answerAndCheck = [&answer](ScriptedPlayer &P) {
         answer(P);
+        act(P, {{"op", "advise"}});
         QStringList boxes;
         act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
         ASSERT_EQ(boxes.size(), 1) << P.Dump().toStdString();

@@ -192,7 +192,8 @@ QStringList checked(ScriptedPlayer &P)
 }
 
 // The cell's amount refused three times in a row (each time another text
-// that is no number), beside a right amount.
+// that is no number), beside a right amount. The page listens to each
+// check's events (not to the keys, which would wait for its reply).
 void refusedThrice(ScriptedPlayer &P)
 {
     typeCell(P, 0, "100");
@@ -201,7 +202,9 @@ void refusedThrice(ScriptedPlayer &P)
         SCOPED_TRACE(more);
         if (*more)
             typeCell(P, 1, more);
+        act(P, {{"op", "advise"}});
         EXPECT_EQ(checked(P), QStringList{NotANumber});
+        act(P, {{"op", "unadvise"}});
         EXPECT_EQ(reviewAttribute(P, "tries"), QStringLiteral("0"));
         EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
     }
@@ -217,7 +220,7 @@ void refusedThrice(ScriptedPlayer &P)
 // too. A test item has no check: leaving it, and handing the test in, the
 // student is told it is not answered whole, and an amount that is no
 // number earns nothing when the test goes all the same.
-TEST(RefusedAnswerProgram, DISABLED_ACellThatIsNoNumberIsRefusedOnEveryPath)
+TEST(RefusedAnswerProgram, ACellThatIsNoNumberIsRefusedOnEveryPath)
 {
     const QByteArray bytes = document(TableObjects, "<control>AT1</control>");
     QTemporaryDir dir;
@@ -236,11 +239,14 @@ TEST(RefusedAnswerProgram, DISABLED_ACellThatIsNoNumberIsRefusedOnEveryPath)
         refusedThrice(p);
         EXPECT_EQ(reviewFile(), before) << "a refusal is no try to record";
         EXPECT_EQ(postedScore(p), QStringLiteral("(no event)"));
-        // Mended: right at the first try.
+        // Mended: right at the first try, and finished (the review data
+        // keep no tries then).
         retypeCell(p, 1, "4");
+        act(p, {{"op", "advise"}});
         const QStringList boxes = checked(p);
         EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join(" | ").toStdString();
-        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
+        EXPECT_EQ(reviewAttribute(p, "state"), QStringLiteral("complete"));
+        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("<none>"));
         EXPECT_EQ(postedScore(p), QStringLiteral("1"));
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
@@ -251,7 +257,8 @@ TEST(RefusedAnswerProgram, DISABLED_ACellThatIsNoNumberIsRefusedOnEveryPath)
         ScriptedPlayer p(server, {QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file});
         ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
         EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete"));
-        EXPECT_EQ(reviewAttribute(p, "tries"), QStringLiteral("1"));
+        EXPECT_EQ(reviewAttribute(p, "state"), QStringLiteral("complete"));
+        EXPECT_EQ(reviewAttribute(p, "step"), QStringLiteral("$$$"));
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
     }
@@ -273,7 +280,7 @@ TEST(RefusedAnswerProgram, DISABLED_ACellThatIsNoNumberIsRefusedOnEveryPath)
         ASSERT_EQ(posts.size(), 1) << posts.join('\n').toStdString();
         EXPECT_EQ(postField(posts[0], "result"), QStringLiteral("1"));
         EXPECT_EQ(postField(posts[0], "state"), QStringLiteral("2"));
-        EXPECT_TRUE(posts[0].contains(QLatin1String("tries=\"1\""))) << posts[0].toStdString();
+        EXPECT_TRUE(posts[0].contains(QLatin1String("state=\"complete\""))) << posts[0].toStdString();
         act(p, {{"op", "quit"}});
         EXPECT_EQ(p.Finish(), 0);
     }
