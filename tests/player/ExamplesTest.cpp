@@ -1049,9 +1049,10 @@ TEST(Examples, IncomeStatementWrongToTheEndShowsCorrectValuesAndRedCorners)
     ASSERT_NE(grid, nullptr);
     auto &t = *grid->Table();
     // A wrong worksheet for each of the three tries, each another (an
-    // unchanged one is not checked again).
+    // unchanged one is not checked again; a cell that is no number is
+    // refused without a try, so the wrong net income is a number).
     for (int i = 0; i < 3; ++i) {
-        answer(t, {{"C3", "48,250.40"}, {"B5", "12,000"}, {"C9", QStringLiteral("abc%1").arg(i)}},
+        answer(t, {{"C3", "48,250.40"}, {"B5", "12,000"}, {"C9", QString::number(100 + i)}},
                {{"A5", 0}, {"A6", 0}});
         g.check();
     }
