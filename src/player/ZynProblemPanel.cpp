@@ -1848,6 +1848,10 @@ TZynProblemPanel::TZynProblemPanel(QWidget *Parent) : TZynProblemPanelBase(Paren
     status->setContentsMargins(10, 0, 10, 0);
     lblStatus = new QLabel(pnlBottomWhite);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    // A long status line is cut at the window's edge; it never holds the
+    // window wider than the student makes it.
+    lblStatus->setMinimumWidth(1);
+    lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     status->addWidget(lblStatus, 1);
     frame->addWidget(pnlBottomWhite);
     middle->addWidget(pnlMainFrame, 1);
