@@ -1388,7 +1388,15 @@ bool TZynProblemPanelBase::CanCheckAnswer() const
 
 bool TZynProblemPanelBase::CanStartOver() const
 {
-    return FProblem && FProblem->ObjectManager && FProblem->ObjectManager->AnyAnswered();
+    if (!FProblem || !FProblem->ObjectManager)
+        return false;
+    if (FProblem->ObjectManager->AnyAnswered())
+        return true;
+    // Start Over takes the whole problem back to its start: an answer an
+    // earlier step settled, whose places went with that step, is work to
+    // start over from as well.
+    const std::vector<TZynNamedObject *> objects = FProblem->GetObjects();
+    return std::any_of(objects.begin(), objects.end(), [](TZynNamedObject *Object) { return Object->IsFinished(); });
 }
 
 bool TZynProblemPanelBase::IsSocratic() const

@@ -239,7 +239,7 @@ void startOver(ScriptedPlayer &P, bool ByButton)
 // again, it counts the new answers alone, also reopened from the review
 // data with --homework, and the finished problem's score and result event
 // are those of the new answers.
-TEST(StartOverProgram, DISABLED_TheScoreFollowsStartOverFromALaterStep)
+TEST(StartOverProgram, TheScoreFollowsStartOverFromALaterStep)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("three.xml"));
@@ -263,9 +263,16 @@ TEST(StartOverProgram, DISABLED_TheScoreFollowsStartOverFromALaterStep)
             answered(p, "S2", "2");
             ASSERT_EQ(reviewAttribute(p, "step"), QStringLiteral("Three"));
             EXPECT_EQ(scoreOf(p), QStringLiteral("2 of 3, S1 1, S2 1, S3 0"));
+            // Nothing typed in step three, yet the earlier steps' answers
+            // are there to start over from: the button takes the click.
+            const auto startOverEnabled = [&p] {
+                return p.Result({{"op", "widget"}, {"name", "btnStartOver"}}).toObject().value("enabled").toBool();
+            };
+            EXPECT_TRUE(startOverEnabled());
             startOver(p, byButton);
             EXPECT_EQ(reviewAttribute(p, "step"), QStringLiteral("One"));
             EXPECT_EQ(scoreOf(p), fresh);
+            EXPECT_FALSE(startOverEnabled()) << "a fresh start has nothing to start over from";
             answered(p, "S1", "1");
             live = scoreOf(p);
             EXPECT_EQ(live, QStringLiteral("1 of 2, S1 1, S2 0, S3 0"));
@@ -279,7 +286,12 @@ TEST(StartOverProgram, DISABLED_TheScoreFollowsStartOverFromALaterStep)
             // S2 wrong at its three tries, S3 right.
             for (const char *wrong : {"5", "6", "7"})
                 answered(p, "S2", wrong);
-            answered(p, "S3", "3");
+            // The page listens from the last check on (it would be asked
+            // about every key before it).
+            QStringList boxes;
+            act(p, {{"op", "key"}, {"name", "S3"}, {"text", "3"}}, &boxes);
+            act(p, {{"op", "advise"}});
+            act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
             EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete"));
             EXPECT_EQ(scoreOf(p), QStringLiteral("2 of 3, S1 1, S2 0, S3 1"));
             EXPECT_EQ(postedScore(p), QStringLiteral("0"));
