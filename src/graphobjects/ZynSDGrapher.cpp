@@ -564,33 +564,11 @@ void TZynSDGrapher::ListAuthorData(TZynAuthorData &Data)
     listAspect(Data);
     // The sample answer is shown to the student as the correct drawing: a
     // point of it that is no number would be drawn at the origin.
-    for (std::size_t i = 0; i < FSample.size(); ++i) {
-        TZynXYGraphEditObject *object = FSample[i].get();
-        for (int j = 0; j < object->GetPointCount(); ++j) {
-            const TKivGraphExprPt &point = object->GetPoint(j);
-            for (const auto &coordinate : {std::pair{&point.X, "x"}, std::pair{&point.Y, "y"}}) {
-                const QString *text = coordinate.first;
-                const char *axis = coordinate.second;
-                const auto where = [&] {
-                    return QStringLiteral("%1 answer object %2 (%3) point %4 %5")
-                        .arg(Name())
-                        .arg(i + 1)
-                        .arg(object->TypeName)
-                        .arg(j + 1)
-                        .arg(QLatin1String(axis));
-                };
-                if (!object->UseExpr)
-                    Data.Item(where, *text, [](const QString &Text) {
-                        double value = 0;
-                        return TryStrToFloat(Text, value) && std::isfinite(value)
-                                   ? QString()
-                                   : QStringLiteral("is not a number: the sample drawing shows it at the origin");
-                    });
-                else if (!text->contains(QLatin1Char('@')))
-                    Data.Number(where, *text);
-            }
-        }
-    }
+    std::vector<TZynXYGraphEditObject *> sample;
+    for (const auto &object : FSample)
+        sample.push_back(object.get());
+    ListDrawnPoints(Data, Name(), QStringLiteral("answer object"), sample,
+                    QStringLiteral("is not a number: the sample drawing shows it at the origin"));
 }
 
 void TZynSDGrapher::listAspect(TZynAuthorData &Data)

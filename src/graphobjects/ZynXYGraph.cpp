@@ -494,35 +494,11 @@ void TZynXYGraph::listDrawObjects(TZynAuthorData &Data)
 {
     // A drawn object's point is a number, or with useexpr an expression:
     // an object with a point that is neither would be drawn at the origin.
-    for (std::size_t i = 0; i < FDrawObjects.size(); ++i) {
-        TZynXYGraphEditObject *object = FDrawObjects[i].get();
-        const auto leftOut = [object] { object->LeftOut = true; };
-        for (int j = 0; j < object->GetPointCount(); ++j) {
-            const TKivGraphExprPt &point = object->GetPoint(j);
-            for (const auto &coordinate : {std::pair{&point.X, "x"}, std::pair{&point.Y, "y"}}) {
-                // Plain names, not a structured binding: clang 14 cannot capture one in a lambda.
-                const QString *text = coordinate.first;
-                const char *axis = coordinate.second;
-                const auto where = [&] {
-                    return QStringLiteral("%1 object %2 (%3) point %4 %5")
-                        .arg(Name())
-                        .arg(i + 1)
-                        .arg(object->TypeName)
-                        .arg(j + 1)
-                        .arg(QLatin1String(axis));
-                };
-                if (!object->UseExpr)
-                    Data.Item(where, *text, [](const QString &Text) {
-                        double value = 0;
-                        return TryStrToFloat(Text, value) && std::isfinite(value)
-                                   ? QString()
-                                   : QStringLiteral("is not a number: the object is left out");
-                    }, leftOut);
-                else if (!text->contains(QLatin1Char('@')))
-                    Data.Number(where, *text, leftOut);
-            }
-        }
-    }
+    std::vector<TZynXYGraphEditObject *> drawn;
+    for (const auto &object : FDrawObjects)
+        drawn.push_back(object.get());
+    ListDrawnPoints(Data, Name(), QStringLiteral("object"), drawn, QStringLiteral("is not a number: the object is left out"),
+                    [](TZynXYGraphEditObject &Object) { Object.LeftOut = true; });
 }
 
 void TZynXYGraph::SaveToXML(XmlNode &E)

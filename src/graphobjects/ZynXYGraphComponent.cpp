@@ -8,6 +8,8 @@
 #include "graphframe/KivCustomGraph.h"
 #include "graphobjects/ZynSDGrapher.h"
 #include "graphobjects/ZynXYGraph.h"
+#include "graphobjects/ZynXYGraphEditObject.h"
+#include "utils/KivStrUtils.h"
 #include "platform/FloatText.h"
 #include "platform/XmlDocument.h"
 #include "utils/Error.h"
@@ -810,5 +812,41 @@ void TZynXYShape::AddToGraph(TKivCustomGraph &Control)
         LogFailure(QStringLiteral("Error creating graph shape <%1> for graph %2.")
                        .arg(GetDescription(), graph ? graph->Name() : QString()),
                    e);
+    }
+}
+
+void ListDrawnPoints(TZynAuthorData &Data, const QString &Owner, const QString &Kind,
+                     const std::vector<TZynXYGraphEditObject *> &Objects, const QString &Unreadable,
+                     std::function<void(TZynXYGraphEditObject &)> Failed)
+{
+    for (std::size_t i = 0; i < Objects.size(); ++i) {
+        TZynXYGraphEditObject *object = Objects[i];
+        const auto failed = [object, Failed] {
+            if (Failed)
+                Failed(*object);
+        };
+        for (int j = 0; j < object->GetPointCount(); ++j) {
+            const TKivGraphExprPt &point = object->GetPoint(j);
+            for (const auto &coordinate : {std::pair{&point.X, "x"}, std::pair{&point.Y, "y"}}) {
+                // Plain names, not a structured binding: clang 14 cannot capture one in a lambda.
+                const QString *text = coordinate.first;
+                const char *axis = coordinate.second;
+                const auto where = [&] {
+                    return QStringLiteral("%1 %2 %3 (%4) point %5 %6")
+                        .arg(Owner, Kind)
+                        .arg(i + 1)
+                        .arg(object->TypeName)
+                        .arg(j + 1)
+                        .arg(QLatin1String(axis));
+                };
+                if (!object->UseExpr)
+                    Data.Item(where, *text, [Unreadable](const QString &Text) {
+                        double value = 0;
+                        return TryStrToFloat(Text, value) && std::isfinite(value) ? QString() : Unreadable;
+                    }, failed);
+                else if (!text->contains(QLatin1Char('@')))
+                    Data.Number(where, *text, failed);
+            }
+        }
     }
 }

@@ -95,6 +95,16 @@ void ListGraphRange(TZynAuthorData &Data, const QString &Where, TZynExpression &
 // read; any other is worked out as ListGraphNumber does. Given the axis
 // (Min to Max, named Axis), a value that lies more than a thousand times the
 // axis's length off it cannot be drawn: it is told, and Failed.
+// Lists each point of drawn objects ("G1 object 1 (line) point 1 x"): a
+// point is a number, or with useexpr an expression; one that is neither
+// would be drawn at the origin. Kind names the list ("object", "answer
+// object"), Unreadable says what becomes of the object, and Failed is
+// called with the object whose point failed.
+class TZynXYGraphEditObject;
+void ListDrawnPoints(TZynAuthorData &Data, const QString &Owner, const QString &Kind,
+                     const std::vector<TZynXYGraphEditObject *> &Objects, const QString &Unreadable,
+                     std::function<void(TZynXYGraphEditObject &)> Failed = {});
+
 void ListGraphPlace(TZynAuthorData &Data, const QString &Where, TZynExpression &Expression, TZynProblem *Problem,
                     TZynExpression *Min = nullptr, TZynExpression *Max = nullptr, const QString &Axis = {},
                     std::function<void()> Failed = {});
