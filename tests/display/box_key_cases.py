@@ -5,6 +5,7 @@ on Print previews whichever key is let go first, and a reopened problem
 shows the answer that has the keys. Registered by play_on_display.py."""
 
 import os
+import time
 import re
 import subprocess
 
@@ -198,9 +199,18 @@ def reopened_keys_in_view(args):
         s.shot("second")
         # The window closed: the work is kept.
         s.display.key("alt+F4")
+        pressed = time.monotonic()
         asked = len(s.player.prompts)
+        again = []
 
         def ended():
+            # On a busy machine the window manager now and then misses the
+            # key: with nothing asked and the player still there five
+            # seconds on, the student presses it again, once.
+            if (not again and not asked_list and len(s.player.prompts) == asked
+                    and time.monotonic() - pressed > 5 and s.player.proc.poll() is None):
+                again.append(True)
+                s.display.key("alt+F4")
             # What the close asks is answered with its default.
             if len(s.player.prompts) > asked + len(asked_list):
                 box = s.player.prompts[asked + len(asked_list)]

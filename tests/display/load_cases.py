@@ -9,7 +9,7 @@ import re
 import subprocess
 import time
 
-from screen import player_env, Failure, Display, expect, wait_for
+from screen import player_env, Failure, Display, expect, press_alt_f4, wait_for
 from panel_cases import AssignmentServer, count
 
 # The download time-out the player is given: a close that waited for it
@@ -73,18 +73,6 @@ def ended_within(proc, seconds, what):
         proc.wait()
         raise Failure(f"{what}: the player was still running {seconds} s later")
     return time.monotonic() - start
-
-
-def press_alt_f4(display, proc):
-    """Alt+F4, the window manager's close. On a busy machine the window
-    manager now and then misses the key (the player never hears of a close):
-    a student presses it again, and so does the case, once, five seconds
-    later; the time the close takes is counted from the first press."""
-    display.key("alt+F4")
-    try:
-        proc.wait(5)
-    except subprocess.TimeoutExpired:
-        display.key("alt+F4")
 
 
 def close_button(display, wid):

@@ -11,7 +11,7 @@ import subprocess
 import threading
 import urllib.parse
 
-from screen import Failure, Session, centre, expect, wait_for
+from screen import Failure, Session, centre, expect, press_alt_f4, wait_for
 
 
 def overlaps(a, b):
@@ -328,7 +328,7 @@ def close_keeps_work(args):
         shown = wait_for("P1 to show the answer", lambda: (lambda t: t if t.endswith("6") else None)(
             s.control("P1")["text"]))
         s.shot("typed")
-        s.display.key("alt+F4")
+        press_alt_f4(s.display, s.player.proc)
         wait_for("the player to end", lambda: s.player.proc.poll() is not None)
     expect(os.path.exists(review), "closing the window kept nothing")
     with open(review) as f:

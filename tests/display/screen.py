@@ -478,3 +478,15 @@ def review_attr(review, attr):
 # The tries the problem has used, as its review data says.
 def tries(s):
     return review_attr(s.review(), "tries")
+
+
+def press_alt_f4(display, proc):
+    """Alt+F4, the window manager's close. On a busy machine the window
+    manager now and then misses the key (the player never hears of a close):
+    a student presses it again, and so does the case, once, five seconds
+    later; the time the close takes is counted from the first press."""
+    display.key("alt+F4")
+    try:
+        proc.wait(5)
+    except subprocess.TimeoutExpired:
+        display.key("alt+F4")
