@@ -1473,6 +1473,11 @@ void TZynProblemPanelBase::RestartWithNewNumbers()
     p.PointMultiplier = 0.5;
     p.ClearSocPoints();
     p.ResetSocPoints();
+    // New numbers for half the points: nothing the hints cost before, a
+    // start over's included, is held against them.
+    TZynRunState run = p.Run();
+    run.SocSpentBefore = 0;
+    p.RestoreRun(run);
     p.ResetAnswers();
     p.AddSocStepReview(QStringLiteral("<restart>"));
     // The problem runs again from its first step with the values just drawn.
