@@ -93,6 +93,12 @@ void TZynProblem::Display(QWidget *Panel)
                         if (!HoldStep && FRun.Tries > 0 && FRun.Tries >= ObjectManager->StepMaxTries()) {
                             ObjectManager->GradeAll();
                             NextStep();
+                        } else if (FRun.Tries > 0) {
+                            // A try of the step was judged before the
+                            // student left: what it judged stands, as it
+                            // did then (each answer's score), and the next
+                            // check is the next try.
+                            ObjectManager->GetCheckResult();
                         }
                     }
                 }

@@ -487,8 +487,12 @@ void TZynProblem::ReplaySocratic()
             NextStep();
         DoChange();
     }
-    if (FRun.State == waitinginput)
+    if (FRun.State == waitinginput) {
         FRun.Tries = FRun.SavedTries;
+        // What a try of the question judged before the student left stands.
+        if (FRun.Tries > 0)
+            ObjectManager->GetCheckResult();
+    }
     FocusFirstInputWhenShown();
     UpdateActiveInput();
     UpdateLayout();
