@@ -499,7 +499,10 @@ void TZynXYGraph::listDrawObjects(TZynAuthorData &Data)
         const auto leftOut = [object] { object->LeftOut = true; };
         for (int j = 0; j < object->GetPointCount(); ++j) {
             const TKivGraphExprPt &point = object->GetPoint(j);
-            for (const auto &[text, axis] : {std::pair{&point.X, "x"}, std::pair{&point.Y, "y"}}) {
+            for (const auto &coordinate : {std::pair{&point.X, "x"}, std::pair{&point.Y, "y"}}) {
+                // Plain names, not a structured binding: clang 14 cannot capture one in a lambda.
+                const QString *text = coordinate.first;
+                const char *axis = coordinate.second;
                 const auto where = [&] {
                     return QStringLiteral("%1 object %2 (%3) point %4 %5")
                         .arg(Name())
