@@ -347,7 +347,7 @@ TEST(ReviewDataProgram, AGuidedSolutionOpenedOverTypedWorkRecordsTheAttemptWorke
             EXPECT_TRUE(shownText(p).contains(QStringLiteral("The item costs [$%1]").arg(shown[0])))
                 << shownText(p).toStdString();
             const QString kept = readText(review);
-            EXPECT_EQ(keptValue(kept, "COST"), QString::number(shown[0])) << kept.toStdString();
+            EXPECT_EQ(keptValue(kept, "COST"), QStringLiteral("$%1").arg(shown[0])) << kept.toStdString();
             EXPECT_EQ(keptValue(kept, "MARKUP"), QString::number(shown[1])) << kept.toStdString();
             EXPECT_EQ(keptValue(kept, "PRICE"), QStringLiteral("12")) << kept.toStdString();
             quit(p);
