@@ -755,8 +755,8 @@ private:
     void ShowToolWindow(TZynToolWindowKind Kind, TZynNamedObject *Graph, QWidget *Control);
 
     TZynRunState FRun;
-    // Socratic: the steps with input shown since the run began; a hint's
-    // chain asks none of them a second time.
+    // Socratic: the steps with input shown since the run began or was
+    // started over; a hint's chain asks none of them a second time.
     QSet<const TZynStep *> FAskedSocratic;
     QHash<FoldedName, TZynElement *> FElements;
     QStringList FMetaData;

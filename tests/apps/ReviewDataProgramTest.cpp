@@ -210,12 +210,16 @@ void rightAndWrong(ScriptedPlayer &P)
     EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
 }
 
-// S2 mended and checked: every answer right.
-void mended(ScriptedPlayer &P)
+// S2 mended and checked: every answer right. With Advise the page listens
+// to the check's events, from the end of the typing on (a page that listens
+// is asked about every key).
+void mended(ScriptedPlayer &P, bool Advise = false)
 {
     QStringList boxes;
     act(P, {{"op", "key"}, {"name", "S2"}, {"key", "Backspace"}}, &boxes);
     act(P, {{"op", "key"}, {"name", "S2"}, {"text", "4"}}, &boxes);
+    if (Advise)
+        act(P, {{"op", "advise"}}, &boxes);
     act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
     EXPECT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
     EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join('|').toStdString();
@@ -239,10 +243,9 @@ TEST(ReviewDataProgram, ATryJudgedBeforeTheStudentLeftIsStillJudgedWhenItComesBa
         TestServer server;
         ScriptedPlayer p(server, {file});
         ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
-        act(p, {{"op", "advise"}});
         rightAndWrong(p);
         EXPECT_EQ(scoreOf(p), Judged);
-        mended(p);
+        mended(p, true);
         EXPECT_EQ(postedScore(p), QStringLiteral("1"));
         EXPECT_EQ(scoreOf(p), QStringLiteral("2 of 2 (S1 1, S2 1)"));
         quit(p);
@@ -267,8 +270,7 @@ TEST(ReviewDataProgram, ATryJudgedBeforeTheStudentLeftIsStillJudgedWhenItComesBa
         EXPECT_EQ(widgetText(again, "S2"), QStringLiteral("5"));
         EXPECT_EQ(scoreOf(again), Judged);
         EXPECT_EQ(reviewAttribute(again, "tries"), QStringLiteral("1"));
-        act(again, {{"op", "advise"}});
-        mended(again);
+        mended(again, true);
         EXPECT_EQ(postedScore(again), QStringLiteral("1"));
         EXPECT_EQ(scoreOf(again), QStringLiteral("2 of 2 (S1 1, S2 1)"));
         quit(again);

@@ -276,14 +276,18 @@ const char *const ThreeQuestions = R"(<?xml version="1.0" encoding="UTF-8"?>
 )";
 
 // Text typed into the answer field Name in place of what it held, and
-// checked; the boxes.
-QStringList checked(ScriptedPlayer &P, const char *Name, const char *Text)
+// checked; the boxes. With Advise the page listens to the check's events:
+// it starts listening once the typing is done, since a page that listens
+// is asked about every key.
+QStringList checked(ScriptedPlayer &P, const char *Name, const char *Text, bool Advise = false)
 {
     QStringList boxes;
     act(P, {{"op", "key"}, {"name", Name}, {"key", "End"}}, &boxes);
     for (int i = 0; i < 3; ++i)
         act(P, {{"op", "key"}, {"name", Name}, {"key", "Backspace"}}, &boxes);
     act(P, {{"op", "key"}, {"name", Name}, {"text", Text}}, &boxes);
+    if (Advise)
+        act(P, {{"op", "advise"}}, &boxes);
     act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
     return boxes;
 }
@@ -469,10 +473,10 @@ TEST(StartOverProgram, ASocraticProblemStartsItsStepsAfreshAndKeepsWhatItsHintsC
         EXPECT_EQ(P.Result({{"op", "widget"}, {"name", "S2"}}).toObject().value("text").toString(), QString());
         EXPECT_TRUE(P.Result({{"op", "widget"}, {"name", "S2"}}).toObject().value("enabled").toBool());
     };
-    const auto toTheEnd = [](ScriptedPlayer &P) {
+    const auto toTheEnd = [](ScriptedPlayer &P, bool Advise) {
         EXPECT_EQ(checked(P, "S2", "42").size(), 1);
         ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
-        EXPECT_EQ(checked(P, "S3", "2").size(), 1);
+        EXPECT_EQ(checked(P, "S3", "2", Advise).size(), 1);
         EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
     };
     for (const Case &c : cases) {
@@ -485,8 +489,7 @@ TEST(StartOverProgram, ASocraticProblemStartsItsStepsAfreshAndKeepsWhatItsHintsC
             c.ToStartOver(p);
             checked(p, "S1", "6");
             atTheSecond(p);
-            act(p, {{"op", "advise"}});
-            toTheEnd(p);
+            toTheEnd(p, true);
             EXPECT_EQ(postedScore(p), QLatin1String(c.Result));
             EXPECT_EQ(pointsLeft(p), QLatin1String(c.Left));
             act(p, {{"op", "quit"}});
@@ -513,8 +516,7 @@ TEST(StartOverProgram, ASocraticProblemStartsItsStepsAfreshAndKeepsWhatItsHintsC
             EXPECT_EQ(boxes, QStringList{}) << "no hint is replayed";
             atTheSecond(p);
             EXPECT_EQ(pointsLeft(p), QLatin1String(c.Left));
-            act(p, {{"op", "advise"}});
-            toTheEnd(p);
+            toTheEnd(p, true);
             EXPECT_EQ(postedScore(p), QLatin1String(c.Result));
             EXPECT_EQ(pointsLeft(p), QLatin1String(c.Left));
             act(p, {{"op", "quit"}});
@@ -541,7 +543,7 @@ TEST(StartOverProgram, ASocraticProblemStartsItsStepsAfreshAndKeepsWhatItsHintsC
             c.ToStartOver(p);
             checked(p, "S1", "6");
             atTheSecond(p);
-            toTheEnd(p);
+            toTheEnd(p, false);
             EXPECT_EQ(pointsLeft(p), QLatin1String(c.Left));
             const QList<QJsonObject> posts = hw.Requests(QStringLiteral("/course/submit"));
             ASSERT_FALSE(posts.isEmpty());
