@@ -138,6 +138,8 @@ void TZynProblem::Clear()
     SocraticChoices.reset();
     FRun.SocMaxPoints = 0;
     FRun.SocLastSolStep.clear();
+    FRun.SocSpentBefore = 0;
+    FAskedSocratic.clear();
     ShownHints.clear();
     FRun.Tries = 0;
     Version.clear();

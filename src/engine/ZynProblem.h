@@ -544,7 +544,8 @@ public:
     void ShowStepText(const QString &Text);
     // MaxPoints x PointMultiplier, rounded half to even.
     int GetSocMaxPoints() const;
-    // GetSocMaxPoints less the points of the hints shown, at least 0.
+    // GetSocMaxPoints less the points of the hints shown (also before a
+    // start over), at least 0.
     int GetSocraticScore() const;
     // True when a variable draws its value at random.
     bool HasRandomVariables() const;
@@ -754,6 +755,9 @@ private:
     void ShowToolWindow(TZynToolWindowKind Kind, TZynNamedObject *Graph, QWidget *Control);
 
     TZynRunState FRun;
+    // Socratic: the steps with input shown since the run began or was
+    // started over; a hint's chain asks none of them a second time.
+    QSet<const TZynStep *> FAskedSocratic;
     QHash<FoldedName, TZynElement *> FElements;
     QStringList FMetaData;
     QStringList FToolButtonList;

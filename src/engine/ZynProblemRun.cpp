@@ -56,6 +56,7 @@ void TZynProblem::Display(QWidget *Panel)
     FRun.Answered = false;
     FRun.State = notstarted;
     FRun.OpenedDetours.clear();
+    FAskedSocratic.clear();
 
     ObjectManager->CloseObjectPopups();
     ObjectManager->EvaluateVariables();
@@ -92,6 +93,12 @@ void TZynProblem::Display(QWidget *Panel)
                         if (!HoldStep && FRun.Tries > 0 && FRun.Tries >= ObjectManager->StepMaxTries()) {
                             ObjectManager->GradeAll();
                             NextStep();
+                        } else if (FRun.Tries > 0) {
+                            // A try of the step was judged before the
+                            // student left: what it judged stands, as it
+                            // did then (each answer's score), and the next
+                            // check is the next try.
+                            ObjectManager->GetCheckResult();
                         }
                     }
                 }
@@ -140,6 +147,7 @@ void TZynProblem::Redisplay(QWidget *Panel)
     FRun.SocLastSolStep.clear();
     ClearSocPoints();
     HintCharges.clear();
+    FAskedSocratic.clear();
     const QStringList detours = std::exchange(FRun.OpenedDetours, {});
     NextStep();
 
@@ -343,6 +351,18 @@ void TZynProblem::Reset()
     // longer asked).
     ClearTotalAnswerPoints();
     HintCharges.clear();
+    FAskedSocratic.clear();
+    if (ProblemType == zynSocraticEx) {
+        // The steps begin afresh, and so does what a replay of the review
+        // data walks: the choices made before. What the hints cost stays
+        // charged, kept apart from the hints of the new start.
+        if (SocraticChoices)
+            SocraticChoices->clear();
+        for (const TZynSocPointInfo &hint : ShownHints)
+            FRun.SocSpentBefore += hint.Points;
+        ClearSocPoints();
+        ResetSocPoints();
+    }
     FRun.CurrentStep = nullptr;
     FRun.Tries = 0;
     FRun.Answered = false;
@@ -458,7 +478,7 @@ int TZynProblem::GetSocMaxPoints() const
 
 int TZynProblem::GetSocraticScore() const
 {
-    const int charged = std::accumulate(ShownHints.begin(), ShownHints.end(), 0,
+    const int charged = std::accumulate(ShownHints.begin(), ShownHints.end(), FRun.SocSpentBefore,
                                         [](int sum, const TZynSocPointInfo &hint) { return sum + hint.Points; });
     return std::max(0, GetSocMaxPoints() - charged);
 }

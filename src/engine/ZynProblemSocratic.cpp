@@ -375,27 +375,48 @@ void TZynProblem::ShowStepChain(const QString &StepName, int Cost, const QString
     ObjectManager->ClearControlInfos();
     ResetTries();
 
-    bool stopped = false;
+    bool stopped = false, skippedLast = false;
     TZynStep *const question = socraticQuestion(*ObjectManager);
-    walkStepChain(*this, StepName, Text, [this, &stopped, question](const QString &Name, const QString &Header) {
+    const auto askQuestionAgain = [this, question] {
+        FRun.CurrentStep = question;
+        ObjectManager->RestoreSocratic();
+        for (int i = 0; i < LayoutManager->GetFrameCount(); ++i)
+            if (TZynFramePanel *panel = LayoutManager->GetFrame(i)->FramePanel())
+                BindControls(panel->View());
+    };
+    walkStepChain(*this, StepName, Text, [&](const QString &Name, const QString &Header) {
         // Back at the question: it is asked again where it stands, its
         // answers kept, rather than shown a second time with boxes that are
         // finished. A chain that comes to a question answered before this
         // one leads back here too: that question and its score stay as
         // they were, and this one is still to be answered.
-        const TZynStep *step = FindStep(Name);
+        TZynStep *step = FindStep(Name);
+        skippedLast = false;
         if (question && step && (step == question || AskedBefore(*step, *question))) {
             FRun.CurrentStep = question;
             if (!Header.isEmpty())
                 ShowStepText(Header);
-            ObjectManager->RestoreSocratic();
-            for (int i = 0; i < LayoutManager->GetFrameCount(); ++i)
-                if (TZynFramePanel *panel = LayoutManager->GetFrame(i)->FramePanel())
-                    BindControls(panel->View());
+            askQuestionAgain();
             return stopped = true;
+        }
+        // A question of the chain asked already (the same hint taken again)
+        // is not put on the page a second time: it stands as it was
+        // answered, and the chain goes on from where it leads.
+        if (step && FAskedSocratic.contains(step)) {
+            if (!Header.isEmpty())
+                ShowStepText(Header);
+            FRun.CurrentStep = step;
+            skippedLast = true;
+            return stopped = false;
         }
         return stopped = ShowStep(Name, Header, false);
     });
+    // A chain that leads on from such a question to nothing new leads back
+    // to the question the hint was chosen at.
+    if (skippedLast && question) {
+        askQuestionAgain();
+        stopped = true;
+    }
     UpdateSocPoints(-1);
     if (!FRun.Replaying) {
         FocusFirstInputWhenShown();
@@ -466,8 +487,12 @@ void TZynProblem::ReplaySocratic()
             NextStep();
         DoChange();
     }
-    if (FRun.State == waitinginput)
+    if (FRun.State == waitinginput) {
         FRun.Tries = FRun.SavedTries;
+        // What a try of the question judged before the student left stands.
+        if (FRun.Tries > 0)
+            ObjectManager->GetCheckResult();
+    }
     FocusFirstInputWhenShown();
     UpdateActiveInput();
     UpdateLayout();
@@ -487,15 +512,32 @@ void TZynProblem::RenderStepChain(RichView &View, const QString &StepName, const
     // the hint was chosen at leads back to that one: the print shows the
     // header, and no question twice.
     TZynStep *const question = FRun.CurrentStep && IsSocraticQuestion(*FRun.CurrentStep) ? FRun.CurrentStep : nullptr;
+    bool skippedLast = false;
     walkStepChain(*this, StepName, Text, [&](const QString &Name, const QString &Header) {
-        if (const TZynStep *step = FindStep(Name); question && step && AskedBefore(*step, *question)) {
+        TZynStep *step = FindStep(Name);
+        skippedLast = false;
+        if (question && step && (step == question || AskedBefore(*step, *question))) {
             FRun.CurrentStep = question;
             if (!Header.isEmpty())
                 LoadStepText(View, Header, true, nextline);
             return true;
         }
-        return RenderStep(View, Name, Header);
+        // A question of the chain printed already (the same hint taken
+        // again) is printed once, as the page shows it.
+        if (step && FAskedSocratic.contains(step)) {
+            if (!Header.isEmpty())
+                LoadStepText(View, Header, true, nextline);
+            FRun.CurrentStep = step;
+            skippedLast = true;
+            return false;
+        }
+        const bool stops = RenderStep(View, Name, Header);
+        if (step && FRun.CurrentStep == step && IsSocraticQuestion(*step))
+            FAskedSocratic.insert(step);
+        return stops;
     });
+    if (skippedLast && question)
+        FRun.CurrentStep = question;
     UpdateSocPoints(-1);
 }
 
@@ -509,6 +551,9 @@ void TZynProblem::RenderSocraticSteps(const std::vector<RichView *> &Views, int 
     const QScopedValueRollback<QString> socLastSolStep(FRun.SocLastSolStep);
     const QScopedValueRollback<std::vector<TZynSocPointInfo>> shownHints(ShownHints);
     const QScopedValueRollback<std::map<QString, int, CaseInsensitiveLess>> hintCharges(HintCharges);
+    // The questions put in the print: a chain that leads back to one asks
+    // it again where it stands, as in play, and prints it once.
+    const QScopedValueRollback<QSet<const TZynStep *>> asked(FAskedSocratic, {});
     const std::optional<QStringList> stored = SocraticChoices;
     if (stored && !stored->isEmpty())
         RenderAllSocratic = false;
@@ -526,18 +571,15 @@ void TZynProblem::RenderSocraticSteps(const std::vector<RichView *> &Views, int 
         RichView *view = viewOf(FindStep(Name));
         return view ? RenderStep(*view, Name, QString()) : false;
     };
-    // The questions put in the print: a chain that leads back to one asks
-    // it again where it stands, as in play, and prints it once.
-    QSet<const TZynStep *> questions;
     const auto renderOnce = [&](const QString &Name) {
         TZynStep *step = FindStep(Name);
-        if (step && questions.contains(step)) {
+        if (step && FAskedSocratic.contains(step)) {
             FRun.CurrentStep = step;
             return true;
         }
         const bool stops = render(Name);
         if (step && FRun.CurrentStep == step && IsSocraticQuestion(*step))
-            questions.insert(step);
+            FAskedSocratic.insert(step);
         return stops;
     };
     std::function<void()> pass = [&] {

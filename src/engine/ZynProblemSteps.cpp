@@ -65,8 +65,10 @@ bool TZynProblem::ShowStep(const QString &StepName, const QString &Text, bool Fi
         // A socratic step with input of its own: the answers kept for the
         // hint chain are set aside. The step may be a question the chain
         // asks on the way, whose navto leads back to the question kept.
-        if (ProblemType == zynSocraticEx && step->HasInput)
+        if (ProblemType == zynSocraticEx && step->HasInput) {
             ObjectManager->SetAsideSocratic();
+            FAskedSocratic.insert(step);
+        }
         return step->Pauses();
     }
 

@@ -59,6 +59,10 @@ void TZynProblem::SaveReviewData(QIODevice &Stream)
         root.setAttribute(QStringLiteral("socmaxpoints"), QString::number(FRun.SocMaxPoints));
         root.setAttribute(QStringLiteral("soclastsolstep"), FRun.SocLastSolStep);
         root.setAttribute(QStringLiteral("socpointmult"), FloatToStrExact(PointMultiplier));
+        // The steps kept are those since the last start over; what the hints
+        // cost before it is kept beside them.
+        if (FRun.SocSpentBefore > 0)
+            root.setAttribute(QStringLiteral("socspent"), QString::number(FRun.SocSpentBefore));
         SaveSocraticSteps(root);
     }
     ObjectManager->SaveReviewData(root);
@@ -169,8 +173,11 @@ void TZynProblem::ReadReviewData(const XmlNode &Root)
         if (auto *display = dynamic_cast<TZynDisplayAction *>(Controller->GetAction(Controller->GetActionCount() - 1)))
             FRun.SavedStep = display->StepName;
 
-    if (ProblemType == zynSocraticEx)
+    if (ProblemType == zynSocraticEx) {
         readPointMultiplier(*this, Root.attribute(QStringLiteral("socpointmult")));
+        // Untrusted: never below nothing spent, nor above all the points.
+        FRun.SocSpentBefore = std::clamp(AttrToInt(Root.attributeValue(u"socspent"), 0), 0, std::max(MaxPoints, 0));
+    }
 
     for (const XmlNode &child : Root.childElements())
         if (child.nameIs("socraticsteps"))

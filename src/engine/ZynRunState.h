@@ -38,6 +38,10 @@ struct TZynRunState {
     // Socratic: the points left toward the current solution step, and its name.
     int SocMaxPoints = 0;
     QString SocLastSolStep;
+    // Socratic: the points the hints cost before the problem was started
+    // over (review data "socspent"). A start over begins the steps afresh,
+    // not the points: a hint seen stays paid for.
+    int SocSpentBefore = 0;
 
     // What review data brought back, replayed by the next display.
     QString SavedStep;

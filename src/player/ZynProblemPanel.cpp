@@ -852,7 +852,7 @@ void TZynProblemPanelBase::OpenGuidedSolution()
     // The exercise makes way for its guided solution and comes back with
     // new values: work typed into it and not finished is lost, so the
     // student is asked first, as when leaving an unfinished item. A
-    // homework item's attempt is recorded with the new values below.
+    // homework item's attempt is recorded below as the student left it.
     if (!FRun->CheckProblemComplete(false))
         return;
     try {
@@ -887,8 +887,15 @@ void TZynProblemPanelBase::LoadGuidedSolution(const QString &FileName)
         FGuidedPictures(*guided);
     guided->ProblemType = zynGuidedSolution;
     guided->ImportExercise(&exercise);
-    if (HomeworkMode())
-        SimilarExerciseOf(exercise);
+    // The attempt recorded is the one the student worked on: the numbers
+    // shown (those the guided solution works with) and the answers given.
+    // New numbers come with the way back (Back to Exercise is a similar
+    // exercise, drawn and recorded then); an item closed before that is
+    // opened again as it was recorded here.
+    if (HomeworkMode()) {
+        exercise.StoreAnswers();
+        exercise.RecordProgress();
+    }
     // The exercise goes before the view it was shown in is cleared.
     FPaletteBinding.reset();
     SetProblem(std::move(guided));
@@ -896,17 +903,6 @@ void TZynProblemPanelBase::LoadGuidedSolution(const QString &FileName)
     FPackage.GuidedInPlace = true;
     RefreshVariables();
     DisplayProblem();
-}
-
-void TZynProblemPanelBase::SimilarExerciseOf(TZynProblem &Exercise)
-{
-    // New values for the exercise the student goes back to, recorded as an
-    // attempt.
-    Exercise.ReviewMode = false;
-    Exercise.HomeworkReview = false;
-    Exercise.SetUsingInitialValues(zynRandomValues);
-    Exercise.ResetAnswers();
-    Exercise.RecordProgress();
 }
 
 void TZynProblemPanelBase::OpenSampleProblem(const QString &Title)
@@ -1503,6 +1499,11 @@ void TZynProblemPanelBase::RestartWithNewNumbers()
     p.PointMultiplier = 0.5;
     p.ClearSocPoints();
     p.ResetSocPoints();
+    // New numbers for half the points: nothing the hints cost before, a
+    // start over's included, is held against them.
+    TZynRunState run = p.Run();
+    run.SocSpentBefore = 0;
+    p.RestoreRun(run);
     p.ResetAnswers();
     p.AddSocStepReview(QStringLiteral("<restart>"));
     // The problem runs again from its first step with the values just drawn.

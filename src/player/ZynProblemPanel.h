@@ -449,7 +449,6 @@ protected:
     void ClearPackage();
 
 private:
-    void SimilarExerciseOf(TZynProblem &Exercise);
     void RunDeferredGoToStep();
     void RestartWithNewNumbers();
 

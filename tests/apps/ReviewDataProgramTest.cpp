@@ -4,7 +4,7 @@
 // unfinished problem), also for a guided problem played to its end, and the
 // next run starts where the student left off. Played through the script
 // channel as a student plays: keys into the answers, clicks on the buttons.
-#include "apps/ScriptedPlayer.h"
+#include "apps/SlipPlay.h"
 
 #include <QRegularExpression>
 
@@ -172,4 +172,193 @@ TEST(ReviewDataProgram, EveryJudgedTryIsKeptAtOnceAndSurvivesAPlayerThatGoesDown
     const QString restored = again.Get("ReviewData").toString();
     EXPECT_EQ(attribute(restored, "tries"), QStringLiteral("2")) << restored.toStdString();
     quit(again);
+}
+
+namespace {
+
+// One step asking two answers, 1 + 2 (S1) and 2 + 2 (S2), each worth a
+// point, with three tries.
+QByteArray twoAnswers()
+{
+    return document(R"(<field name="S1" rule="numeric"><solution><expr>3</expr></solution></field>
+    <field name="S2" rule="numeric"><solution><expr>4</expr></solution></field>)",
+                    R"(<text>1 + 2 = </text><control br="0">S1</control><text>2 + 2 = </text><control br="0">S2</control>)");
+}
+
+// What the channel's score says: the points earned of the answer points,
+// and each answer's own.
+QString scoreOf(ScriptedPlayer &P)
+{
+    const QJsonObject s = P.Result({{"op", "score"}}).toObject();
+    QStringList objects;
+    for (const QJsonValue &o : s.value("objects").toArray())
+        objects.append(QStringLiteral("%1 %2").arg(o.toObject().value("name").toString(),
+                                                   o.toObject().value("score").toVariant().toString()));
+    return QStringLiteral("%1 of %2 (%3)")
+        .arg(s.value("earned").toVariant().toString(), s.value("TotalAnswerPoints").toVariant().toString(),
+             objects.join(QStringLiteral(", ")));
+}
+
+// S1 right and S2 wrong, checked once: the one box says to try again.
+void rightAndWrong(ScriptedPlayer &P)
+{
+    QStringList boxes;
+    act(P, {{"op", "key"}, {"name", "S1"}, {"text", "3"}}, &boxes);
+    act(P, {{"op", "key"}, {"name", "S2"}, {"text", "5"}}, &boxes);
+    act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Please try again.")});
+    EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+}
+
+// S2 mended and checked: every answer right. With Advise the page listens
+// to the check's events, from the end of the typing on (a page that listens
+// is asked about every key).
+void mended(ScriptedPlayer &P, bool Advise = false)
+{
+    QStringList boxes;
+    act(P, {{"op", "key"}, {"name", "S2"}, {"key", "Backspace"}}, &boxes);
+    act(P, {{"op", "key"}, {"name", "S2"}, {"text", "4"}}, &boxes);
+    if (Advise)
+        act(P, {{"op", "advise"}}, &boxes);
+    act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    EXPECT_EQ(boxes.size(), 1) << boxes.join('|').toStdString();
+    EXPECT_EQ(P.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join('|').toStdString();
+}
+
+const QString Judged = QStringLiteral("1 of 2 (S1 1, S2 0)");
+
+} // namespace
+
+// A try judged before the student left is still judged when the problem
+// comes back: reopened from its review data (with the answers as they were
+// and the try used), and as a homework item the student left and came
+// back to, it scores what it scored then, and the answer mended finishes
+// it with every point, as it does played through alone.
+TEST(ReviewDataProgram, ATryJudgedBeforeTheStudentLeftIsStillJudgedWhenItComesBack)
+{
+    QTemporaryDir dir;
+    const QString file = written(dir, "two-answers.xml", twoAnswers());
+    {
+        SCOPED_TRACE("alone");
+        TestServer server;
+        ScriptedPlayer p(server, {file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        rightAndWrong(p);
+        EXPECT_EQ(scoreOf(p), Judged);
+        mended(p, true);
+        EXPECT_EQ(postedScore(p), QStringLiteral("1"));
+        EXPECT_EQ(scoreOf(p), QStringLiteral("2 of 2 (S1 1, S2 1)"));
+        quit(p);
+    }
+    {
+        SCOPED_TRACE("with --homework, left after the try and reopened");
+        const QString review = dir.filePath(QStringLiteral("review.xml"));
+        const QStringList args{QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file};
+        TestServer server;
+        {
+            ScriptedPlayer p(server, args);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            rightAndWrong(p);
+            EXPECT_EQ(scoreOf(p), Judged);
+            quit(p);
+        }
+        EXPECT_EQ(attribute(readText(review), "tries"), QStringLiteral("1"));
+        ScriptedPlayer again(server, args);
+        ASSERT_TRUE(again.WaitFor(isReady)) << again.Dump().toStdString();
+        EXPECT_EQ(again.Get("ProblemState").toString(), QStringLiteral("waitinginput"));
+        EXPECT_EQ(widgetText(again, "S1"), QStringLiteral("3"));
+        EXPECT_EQ(widgetText(again, "S2"), QStringLiteral("5"));
+        EXPECT_EQ(scoreOf(again), Judged);
+        EXPECT_EQ(reviewAttribute(again, "tries"), QStringLiteral("1"));
+        mended(again, true);
+        EXPECT_EQ(postedScore(again), QStringLiteral("1"));
+        EXPECT_EQ(scoreOf(again), QStringLiteral("2 of 2 (S1 1, S2 1)"));
+        quit(again);
+        EXPECT_EQ(attribute(readText(review), "state"), QStringLiteral("complete"));
+    }
+    {
+        SCOPED_TRACE("as a homework item left after the try and come back to");
+        QString back;
+        EXPECT_EQ(playedAsHomeworkItem(twoAnswers(),
+                                       [&back](ScriptedPlayer &P) {
+                                           rightAndWrong(P);
+                                           QStringList boxes;
+                                           act(P, {{"op", "put"}, {"name", "CurQuestion"}, {"value", 2}}, &boxes);
+                                           act(P, {{"op", "put"}, {"name", "CurQuestion"}, {"value", 1}}, &boxes);
+                                           back = scoreOf(P);
+                                           mended(P);
+                                       }),
+                  (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")}));
+        EXPECT_EQ(back, Judged);
+    }
+}
+
+namespace {
+
+// The value the review data keep for the object Name ("<none>" without it).
+QString keptValue(const QString &Review, const char *Name)
+{
+    const QRegularExpression element(QStringLiteral("<data\\b[^>]*\\bname=\"%1\"[^>]*>").arg(QLatin1String(Name)));
+    const QRegularExpressionMatch m = element.match(Review);
+    if (!m.hasMatch())
+        return QStringLiteral("<none>");
+    const QRegularExpressionMatch v = QRegularExpression(QStringLiteral("\\bvalue=\"([^\"]*)\"")).match(m.captured(0));
+    return v.hasMatch() ? v.captured(1) : QStringLiteral("<none>");
+}
+
+// The cost and the markup the exercise of the example package shows.
+QList<long long> markupNumbers(ScriptedPlayer &P)
+{
+    const QString text = shownText(P);
+    return {shownNumber(text, QStringLiteral("buys an item for ")), shownNumber(text, QStringLiteral("marks it up by "))};
+}
+
+} // namespace
+
+// The guided solution opened over work typed into a homework exercise: the
+// attempt recorded then is the one the student worked on, the numbers shown
+// (which the guided solution works with) and the answer typed; the student
+// who closes the player inside the guided solution finds the exercise as it
+// was recorded, those numbers beside that answer. Played a few times: the
+// numbers are drawn at random.
+TEST(ReviewDataProgram, AGuidedSolutionOpenedOverTypedWorkRecordsTheAttemptWorkedOn)
+{
+    TestServer server;
+    for (int run = 1; run <= 4; ++run) {
+        SCOPED_TRACE(run);
+        QTemporaryDir dir;
+        const QString review = dir.filePath(QStringLiteral("review.xml"));
+        const QStringList args = homeworkArgs(review, "markup-package.html");
+        QList<long long> shown;
+        {
+            ScriptedPlayer p(server, args);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            shown = markupNumbers(p);
+            act(p, {{"op", "key"}, {"name", "PRICE"}, {"text", "12"}});
+            // Asked whether to finish the exercise first: No opens the
+            // guided solution.
+            p.Send({{"id", 900000 + run}, {"op", "click"}, {"name", "btnLAGuidedSoln"}});
+            QJsonObject box;
+            ASSERT_TRUE(p.WaitFor([](const QJsonObject &o) { return o.contains("prompt"); }, &box))
+                << p.Dump().toStdString();
+            EXPECT_TRUE(box.value("text").toString().contains(QLatin1String("Do you want to complete this exercise")));
+            act(p, {{"op", "answer"}, {"prompt", box.value("prompt")}, {"button", "No"}});
+            ASSERT_TRUE(p.WaitFor([run](const QJsonObject &o) { return o.value("id").toInt() == 900000 + run; }))
+                << p.Dump().toStdString();
+            ASSERT_EQ(p.Get("ProblemType").toString(), QStringLiteral("guided")) << "the guided solution in place";
+            EXPECT_TRUE(shownText(p).contains(QStringLiteral("The item costs [$%1]").arg(shown[0])))
+                << shownText(p).toStdString();
+            const QString kept = readText(review);
+            EXPECT_EQ(keptValue(kept, "COST"), QStringLiteral("$%1").arg(shown[0])) << kept.toStdString();
+            EXPECT_EQ(keptValue(kept, "MARKUP"), QString::number(shown[1])) << kept.toStdString();
+            EXPECT_EQ(keptValue(kept, "PRICE"), QStringLiteral("12")) << kept.toStdString();
+            quit(p);
+        }
+        ScriptedPlayer again(server, args);
+        ASSERT_TRUE(again.WaitFor(isReady)) << again.Dump().toStdString();
+        EXPECT_EQ(again.Get("ProblemType").toString(), QStringLiteral("exercise"));
+        EXPECT_EQ(markupNumbers(again), shown);
+        EXPECT_EQ(widgetText(again, "PRICE"), QStringLiteral("12"));
+        quit(again);
+    }
 }

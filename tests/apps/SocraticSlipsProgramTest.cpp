@@ -372,6 +372,38 @@ TEST(SocraticSlipsProgram, AHintThatLeadsBackToTheQuestionAsksItAgain)
          socraticAsTestItem,
          {QStringLiteral("2 x 3 = "), QStringLiteral("6 x 7 = "), QStringLiteral("6 x 5 = "),
           QStringLiteral("1 + 1 = ")}},
+        // The same hint taken again: its question, answered the first time,
+        // stands as it was answered and is not asked a second time; the
+        // chain leads back to the question again.
+        {"the same hint taken twice, its question answered the first time",
+         threeQuestions("", R"(<hint text="Smaller numbers" summary="Smaller" nav="Sub" points="0"/>)",
+                        R"(<step name="Sub" newline="nextline">
+        <rvxml><document><text>6 x 5 = </text><control br="0">S4</control></document></rvxml>
+        <socratic navto="Ask2"/>
+      </step>)",
+                        R"(<field name="S4" rule="numeric"><solution><expr>30</expr></solution></field>)"),
+         {},
+         [](ScriptedPlayer &P) {
+             answeredRight(P, "S1", "6");
+             missedTwiceThenTheHint(P, "S2");
+             ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+             answeredRight(P, "S4", "30");
+         },
+         [](ScriptedPlayer &P) {
+             missedTwiceThenTheHint(P, "S2");
+             EXPECT_EQ(P.Result({{"op", "controls"}, {"name", "S4"}}).toArray().size(), 1);
+             EXPECT_EQ(widgetText(P, "S4"), QStringLiteral("30"));
+             askedAgain(P, "S2", "42");
+             ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+             answeredRight(P, "S3", "2");
+             EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
+         },
+         {QStringLiteral("Smaller (0 points)"), QStringLiteral("Well done.")},
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")},
+         "&item=1&correct=0&",
+         socraticAsTestItem,
+         {QStringLiteral("2 x 3 = "), QStringLiteral("6 x 7 = "), QStringLiteral("6 x 5 = "),
+          QStringLiteral("1 + 1 = ")}},
     };
     for (const Case &c : cases)
         play(c);
@@ -720,6 +752,20 @@ TEST(SocraticSlipsProgram, APrintShowsTheEarlierQuestionOnce)
              answeredRight(P, "S4", "30");
          },
          {"2x3=", "6x7=", "6x5=", "Smaller(0points)"}},
+        {"the same hint taken twice, its question answered the first time",
+         threeQuestions("", R"(<hint text="Smaller numbers" summary="Smaller" nav="Sub" points="0"/>)",
+                        R"(<step name="Sub" newline="nextline">
+        <rvxml><document><text>6 x 5 = </text><control br="0">S4</control></document></rvxml>
+        <socratic navto="Ask2"/>
+      </step>)",
+                        R"(<field name="S4" rule="numeric"><solution><expr>30</expr></solution></field>)"),
+         [](ScriptedPlayer &P) {
+             answeredRight(P, "S1", "6");
+             missedTwiceThenTheHint(P, "S2");
+             answeredRight(P, "S4", "30");
+             missedTwiceThenTheHint(P, "S2");
+         },
+         {"2x3=", "6x7=", "6x5="}},
     };
     for (const PrintCase &c : cases) {
         SCOPED_TRACE(c.What);

@@ -5,6 +5,7 @@
 #include "apps/ScriptedPlayer.h"
 
 #include <QRegularExpression>
+#include <QUrl>
 
 #include <functional>
 
@@ -231,6 +232,106 @@ void startOver(ScriptedPlayer &P, bool ByButton)
         act(P, {{"op", "call"}, {"name", "StartOver"}, {"args", QJsonArray{}}}, &boxes);
 }
 
+// Three socratic questions in turn, 2 x 3 (S1), 6 x 7 (S2) and 1 + 1 (S3),
+// two tries each. The first offers a hint of 20 points whose step asks
+// 2 + 1 (S4) and leads back to it.
+const char *const ThreeQuestions = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE zyn SYSTEM "zyn.dtd">
+<zyn version="1.0">
+  <meta name="problemtype" value="socratic"/>
+  <meta name="title" value="Started over"/>
+  <objects>
+    <field name="S1" rule="numeric"><solution><expr>6</expr></solution></field>
+    <field name="S2" rule="numeric"><solution><expr>42</expr></solution></field>
+    <field name="S3" rule="numeric"><solution><expr>2</expr></solution></field>
+    <field name="S4" rule="numeric"><solution><expr>3</expr></solution></field>
+  </objects>
+  <windows>
+    <window name="Main">
+      <step name="Ask1">
+        <rvxml><document><text>2 x 3 = </text><control br="0">S1</control></document></rvxml>
+        <socratic navto="Ask2"><hint text="Smaller numbers" summary="Smaller" nav="Sub" points="20"/></socratic>
+      </step>
+      <step name="Sub" newline="nextline">
+        <rvxml><document><text>2 + 1 = </text><control br="0">S4</control></document></rvxml>
+        <socratic navto="Ask1"/>
+      </step>
+      <step name="Ask2" newline="nextline">
+        <rvxml><document><text>6 x 7 = </text><control br="0">S2</control></document></rvxml>
+        <socratic navto="Ask3"/>
+      </step>
+      <step name="Ask3" newline="nextline">
+        <rvxml><document><text>1 + 1 = </text><control br="0">S3</control></document></rvxml>
+        <socratic navto="Done"/>
+      </step>
+      <step name="Done" newline="nextline">
+        <rvxml><document><text>Well done.</text></document></rvxml>
+        <socratic/>
+      </step>
+    </window>
+  </windows>
+  <layout type="full"><frame window="Main"/></layout>
+  <controller><display step="Ask1"/></controller>
+</zyn>
+)";
+
+// Text typed into the answer field Name in place of what it held, and
+// checked; the boxes. With Advise the page listens to the check's events:
+// it starts listening once the typing is done, since a page that listens
+// is asked about every key.
+QStringList checked(ScriptedPlayer &P, const char *Name, const char *Text, bool Advise = false)
+{
+    QStringList boxes;
+    act(P, {{"op", "key"}, {"name", Name}, {"key", "End"}}, &boxes);
+    for (int i = 0; i < 3; ++i)
+        act(P, {{"op", "key"}, {"name", Name}, {"key", "Backspace"}}, &boxes);
+    act(P, {{"op", "key"}, {"name", Name}, {"text", Text}}, &boxes);
+    if (Advise)
+        act(P, {{"op", "advise"}}, &boxes);
+    act(P, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    return boxes;
+}
+
+QString state(ScriptedPlayer &P)
+{
+    return P.Get("ProblemState").toString();
+}
+
+QString pageText(ScriptedPlayer &P)
+{
+    return act(P, {{"op", "snapshot"}}).value("result").toObject().value("text").toString();
+}
+
+QString pointsLeft(ScriptedPlayer &P)
+{
+    return P.Result({{"op", "score"}}).toObject().value("pointsRemaining").toVariant().toString();
+}
+
+// The first question missed twice, its 20-point hint taken (confirmed)
+// and the hint's question answered: back at the first question.
+void hintTakenAndAnswered(ScriptedPlayer &P)
+{
+    checked(P, "S1", "40");
+    checked(P, "S1", "41");
+    ASSERT_EQ(state(P), QStringLiteral("waitinghint")) << P.Dump().toStdString();
+    act(P, {{"op", "click"}, {"name", "btnHint0"}});
+    QJsonObject box;
+    ASSERT_TRUE(P.WaitFor([](const QJsonObject &o) { return o.contains("prompt"); }, &box)) << P.Dump().toStdString();
+    EXPECT_EQ(box.value("kind").toString(), QStringLiteral("hint confirmation"));
+    act(P, {{"op", "answer"}, {"prompt", box.value("prompt")}, {"button", "OK"}});
+    checked(P, "S4", "3");
+    ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+    EXPECT_EQ(pointsLeft(P), QStringLiteral("80"));
+}
+
+// Started over by the page: back at the first question.
+void startedOverToTheFirstQuestion(ScriptedPlayer &P)
+{
+    act(P, {{"op", "call"}, {"name", "StartOver"}, {"args", QJsonArray{}}});
+    EXPECT_EQ(state(P), QStringLiteral("waitinginput"));
+    EXPECT_FALSE(pageText(P).contains(QLatin1String("6 x 7 = "))) << "back at the first question";
+}
+
 } // namespace
 
 // Started over from a later step, by the button and by the page, the
@@ -332,4 +433,138 @@ TEST(StartOverProgram, ADetoursAnswerLeavesTheTotalWithStartOver)
     EXPECT_EQ(postedScore(p), QStringLiteral("(no event)"));
     act(p, {{"op", "quit"}});
     EXPECT_EQ(p.Finish(), 0);
+}
+
+// The page's StartOver in a socratic problem is a fresh start of its steps
+// on every path, a reopening included: after it the problem goes on from
+// its first question as if nothing had been answered (a question once
+// answered before the start over is asked again, and the next one too),
+// while what a hint cost stays charged. Played alone (the result event and
+// score), left with --homework after the start over and reopened from its
+// review data, and as a homework item.
+TEST(StartOverProgram, ASocraticProblemStartsItsStepsAfreshAndKeepsWhatItsHintsCost)
+{
+    struct Case {
+        const char *What;
+        // Up to the start over and the first question answered again.
+        std::function<void(ScriptedPlayer &)> ToStartOver;
+        // The points left and the record's score once every answer is right.
+        const char *Left, *Result;
+    };
+    const Case cases[] = {
+        {"the first question right, started over",
+         [](ScriptedPlayer &P) {
+             checked(P, "S1", "6");
+             ASSERT_EQ(state(P), QStringLiteral("waitinginput"));
+             ASSERT_TRUE(pageText(P).contains(QLatin1String("6 x 7 = ")));
+             startedOverToTheFirstQuestion(P);
+         },
+         "100", "1"},
+        {"a 20-point hint taken and its question answered, started over",
+         [](ScriptedPlayer &P) {
+             hintTakenAndAnswered(P);
+             startedOverToTheFirstQuestion(P);
+             EXPECT_EQ(pointsLeft(P), QStringLiteral("80")) << "the hint stays paid for";
+         },
+         "80", "0.8"},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("socratic.xml"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ThreeQuestions);
+    }
+    // The first question answered again after the start over: the second
+    // is asked, empty, and the third is not on the page yet.
+    const auto atTheSecond = [](ScriptedPlayer &P) {
+        ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+        const QString text = pageText(P);
+        EXPECT_EQ(text.count(QLatin1String("6 x 7 = ")), 1) << text.toStdString();
+        EXPECT_FALSE(text.contains(QLatin1String("1 + 1 = "))) << text.toStdString();
+        EXPECT_EQ(P.Result({{"op", "widget"}, {"name", "S2"}}).toObject().value("text").toString(), QString());
+        EXPECT_TRUE(P.Result({{"op", "widget"}, {"name", "S2"}}).toObject().value("enabled").toBool());
+    };
+    const auto toTheEnd = [](ScriptedPlayer &P, bool Advise) {
+        EXPECT_EQ(checked(P, "S2", "42").size(), 1);
+        ASSERT_EQ(state(P), QStringLiteral("waitinginput")) << P.Dump().toStdString();
+        EXPECT_EQ(checked(P, "S3", "2", Advise).size(), 1);
+        EXPECT_EQ(state(P), QStringLiteral("complete")) << P.Dump().toStdString();
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        TestServer server;
+        {
+            SCOPED_TRACE("alone");
+            ScriptedPlayer p(server, {file});
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            c.ToStartOver(p);
+            checked(p, "S1", "6");
+            atTheSecond(p);
+            toTheEnd(p, true);
+            EXPECT_EQ(postedScore(p), QLatin1String(c.Result));
+            EXPECT_EQ(pointsLeft(p), QLatin1String(c.Left));
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+        const QString review = dir.filePath(QStringLiteral("review.xml"));
+        QFile::remove(review);
+        const QStringList homework{QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file};
+        {
+            SCOPED_TRACE("with --homework, left after the start over");
+            ScriptedPlayer p(server, homework);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            c.ToStartOver(p);
+            checked(p, "S1", "6");
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+        {
+            SCOPED_TRACE("reopened from its review data");
+            ScriptedPlayer p(server, homework);
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            QStringList boxes;
+            act(p, {{"op", "get"}, {"name", "ProblemState"}}, &boxes);
+            EXPECT_EQ(boxes, QStringList{}) << "no hint is replayed";
+            atTheSecond(p);
+            EXPECT_EQ(pointsLeft(p), QLatin1String(c.Left));
+            toTheEnd(p, true);
+            EXPECT_EQ(postedScore(p), QLatin1String(c.Result));
+            EXPECT_EQ(pointsLeft(p), QLatin1String(c.Left));
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+        {
+            SCOPED_TRACE("as a homework item");
+            QTemporaryDir site;
+            QDir root(site.path());
+            root.mkpath(QStringLiteral("course"));
+            const QDir examples(QStringLiteral(TARNWELL_SOURCE_DIR "/examples/assignments"));
+            for (const QString &f : examples.entryList(QDir::Files))
+                QFile::copy(examples.filePath(f), root.filePath(QStringLiteral("course/") + f));
+            QFile::remove(root.filePath(QStringLiteral("course/hw1.xml")));
+            QFile::copy(file, root.filePath(QStringLiteral("course/hw1.xml")));
+            TestServer hw(site.path());
+            for (int i = 1; i <= 3; ++i)
+                hw.Route(QStringLiteral("/course/hw/item"), QJsonObject{{"item", QString::number(i)}},
+                         QJsonArray{QJsonObject{{"body_file", QStringLiteral("course/hw%1.xml").arg(i)}}});
+            hw.Route(QStringLiteral("/course/hw/results"), QJsonArray{QJsonObject{{"body", ""}}});
+            hw.Results(QStringLiteral("/course/submit"));
+            ScriptedPlayer p(hw, {QStringLiteral("--page"), hw.Url(QStringLiteral("/course/homework.html"))});
+            ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+            c.ToStartOver(p);
+            checked(p, "S1", "6");
+            atTheSecond(p);
+            toTheEnd(p, false);
+            EXPECT_EQ(pointsLeft(p), QLatin1String(c.Left));
+            const QList<QJsonObject> posts = hw.Requests(QStringLiteral("/course/submit"));
+            ASSERT_FALSE(posts.isEmpty());
+            const QString last = QUrl::fromPercentEncoding(posts.last().value("body").toString().toUtf8());
+            EXPECT_TRUE(last.contains(QStringLiteral("&result=%1&").arg(QLatin1String(c.Result)))
+                        || last.startsWith(QStringLiteral("result=%1&").arg(QLatin1String(c.Result))))
+                << last.toStdString();
+            act(p, {{"op", "quit"}});
+            EXPECT_EQ(p.Finish(), 0);
+        }
+    }
 }
