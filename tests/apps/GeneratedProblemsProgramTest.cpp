@@ -414,17 +414,12 @@ public:
     // load named unjudgeable left out as the record leaves it out. A
     // socratic problem's score is the share of its points its hints left,
     // over its answers' points as they stand: nothing to take out.
-    std::optional<double> share(const Document &D)
+    // The share score gives: its total already leaves out what a check
+    // left unjudged, so a slip's points are not taken out a second time.
+    std::optional<double> share(const Document &)
     {
         const QJsonObject s = req({{"op", "score"}}).value("result").toObject();
-        double total = s.value("TotalAnswerPoints").toDouble(), earned = s.value("earned").toDouble();
-        for (const QJsonValue &v : D.Problem == Type::Socratic ? QJsonArray{} : s.value("objects").toArray()) {
-            const Object *o = D.Find(v.toObject().value("name").toString());
-            if (o && o->Slip) {
-                total -= v.toObject().value("points").toDouble();
-                earned -= v.toObject().value("score").toDouble();
-            }
-        }
+        const double total = s.value("TotalAnswerPoints").toDouble(), earned = s.value("earned").toDouble();
         if (total <= 0)
             return std::nullopt;
         return earned / total;
