@@ -216,6 +216,7 @@ void rightAndWrong(ScriptedPlayer &P)
 void mended(ScriptedPlayer &P, bool Advise = false)
 {
     QStringList boxes;
+    act(P, {{"op", "key"}, {"name", "S2"}, {"key", "End"}}, &boxes);
     act(P, {{"op", "key"}, {"name", "S2"}, {"key", "Backspace"}}, &boxes);
     act(P, {{"op", "key"}, {"name", "S2"}, {"text", "4"}}, &boxes);
     if (Advise)
