@@ -175,6 +175,9 @@ bool TZynObjectManager::CheckAnswers()
         firstWrong = unread;
         code = unreadCode;
     }
+    // What this check could not judge leaves the total from now on, as the
+    // record of the try reads it: every score agrees on it between checks.
+    GetCheckResult();
 
     const bool socratic = isSocratic(problem);
     const bool hinting = offersHints(problem);

@@ -2123,3 +2123,54 @@ TEST(AuthorSlipsProgram, TheChannelsScoreLeavesOutWhatCannotBeJudged)
               (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1 Correct")}));
     EXPECT_EQ(playedAsTestItem(bytes, answer)[0], QStringLiteral("1"));
 }
+
+// A wrong try beside an answer a slip leaves unjudged: from that try on the
+// channel's score leaves the slip's points out, as the record of the try
+// does, whether the problem is played on or reopened, and re-checking the
+// same answers changes neither the total nor the tries.
+TEST(AuthorSlipsProgram, AWrongTryBesideASlipLeavesItsPointsOutOfTheScoreAtOnce)
+{
+    const QByteArray bytes = document(R"(<field name="S1" rule="numeric"/>
+            <field name="S2" rule="numeric"><solution><expr>4</expr></solution></field>
+            <field name="S3" rule="numeric"><solution><expr>5</expr></solution></field>)",
+                                      R"(<control br="0">S1</control><control br="0">S2</control><control br="0">S3</control>)");
+    QTemporaryDir dir;
+    const QString file = written(dir, "wrong-beside.xml", bytes);
+    const QString review = dir.filePath(QStringLiteral("review.xml"));
+    const QStringList arguments{QStringLiteral("--homework"), QStringLiteral("--review-data"), review, file};
+    TestServer server;
+    // Alone nothing records the try; with --homework its record does.
+    for (const bool homework : {false, true}) {
+        SCOPED_TRACE(homework ? "with --homework" : "alone");
+        ScriptedPlayer p(server, homework ? arguments : QStringList{file});
+        ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+        QStringList boxes;
+        act(p, {{"op", "key"}, {"name", "S1"}, {"text", "7"}}, &boxes);
+        act(p, {{"op", "key"}, {"name", "S2"}, {"text", "4"}}, &boxes);
+        act(p, {{"op", "key"}, {"name", "S3"}, {"text", "9"}}, &boxes);
+        for (int check = 1; check <= 2; ++check) {
+            SCOPED_TRACE(check);
+            act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+            EXPECT_EQ(boxes.takeLast(), QStringLiteral("Please try again."));
+            EXPECT_EQ(scoreOf(p), QStringLiteral("1 of 2"));
+            EXPECT_EQ(QRegularExpression(QStringLiteral("\\btries=\"(\\d+)\"")).match(p.Get("ReviewData").toString()).captured(1),
+                      QStringLiteral("1"));
+        }
+        act(p, {{"op", "quit"}});
+        EXPECT_EQ(p.Finish(), 0);
+    }
+    ScriptedPlayer p(server, arguments);
+    ASSERT_TRUE(p.WaitFor(isReady)) << p.Dump().toStdString();
+    EXPECT_EQ(scoreOf(p), QStringLiteral("1 of 2"));
+    QStringList boxes;
+    act(p, {{"op", "key"}, {"name", "S3"}, {"key", "End"}}, &boxes);
+    act(p, {{"op", "key"}, {"name", "S3"}, {"key", "Backspace"}}, &boxes);
+    act(p, {{"op", "key"}, {"name", "S3"}, {"text", "5"}}, &boxes);
+    act(p, {{"op", "advise"}});
+    act(p, {{"op", "click"}, {"name", "btnCheckAnswer"}}, &boxes);
+    EXPECT_EQ(p.Get("ProblemState").toString(), QStringLiteral("complete")) << boxes.join('|').toStdString();
+    EXPECT_EQ(scoreOf(p), QStringLiteral("2 of 2"));
+    EXPECT_EQ(postedScore(p), QStringLiteral("1"));
+    act(p, {{"op", "quit"}});
+    EXPECT_EQ(p.Finish(), 0);
+}

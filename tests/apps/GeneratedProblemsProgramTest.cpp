@@ -1286,12 +1286,8 @@ std::uint64_t envNumber(const char *Name, std::uint64_t Default)
     return ok ? n : Default;
 }
 
-// The fixed seeds ./test.sh plays, in parts the program's shares split:
-// the first 24 but 14, 18, 19 and 21, whose shapes wait for their mends
-// (seed 19: a grapher placed again in later steps, started over, scores
-// 0.5 alone and 1 reopened; seed 14, since Start Over takes the click in
-// a later step: a homework item posts 0.5, reopened score says 0.67).
-const std::vector<int> FixedSeeds{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 20, 22, 23, 24};
+// The fixed seeds ./test.sh plays, in parts the program's shares split.
+const std::vector<int> FixedSeeds{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
 
 class GeneratedSeed : public ::testing::TestWithParam<int> {};
 
